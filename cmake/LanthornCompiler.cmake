@@ -1,0 +1,32 @@
+# Compiler set-up shared by every target: warnings, ccache, sanitizers and
+# source paths that read the same on every machine.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Precompiled headers are only cached with these sloppiness settings.
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
+add_compile_options(-Wall -Wextra)
+# Assertions print the file they fail in; keep that path relative to the
+# source tree so messages do not depend on where the tree was checked out.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+if(LANTHORN_SANITIZE)
+  if(NOT LANTHORN_SANITIZE MATCHES "^(address,undefined|address|undefined|thread)$")
+    message(FATAL_ERROR "LANTHORN_SANITIZE must be address,undefined or thread, not '${LANTHORN_SANITIZE}'")
+  endif()
+  add_compile_options(-fsanitize=${LANTHORN_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${LANTHORN_SANITIZE})
+  if(LANTHORN_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# Precompiled header for targets that include wxWidgets everywhere.
+function(lanthorn_wx_pch target)
+  target_precompile_headers(${target} PRIVATE <wx/wxprec.h>)
+endfunction()

@@ -1,0 +1,46 @@
+// Message boxes and the assertion prompt. The GUI installs a presenter that
+// shows a real dialog; without one, in batch mode, in tests and whenever there
+// is no display nothing ever blocks: the text goes to standard error and the
+// request's default answer is taken.
+#pragma once
+
+#include <string>
+
+namespace platform::dialogs {
+
+enum class Icon { Information, Warning, Error };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct MessageBoxRequest {
+  std::string caption;
+  std::string text;
+  Icon icon = Icon::Information;
+  Buttons buttons = Buttons::Ok;
+  Answer defaultAnswer = Answer::Ok;
+  // Labels that replace the standard ones, in button order (empty: standard).
+  std::string labels[3];
+  void* owner = nullptr;  // owner window, when the presenter knows it
+};
+
+using Presenter = Answer (*)(const MessageBoxRequest& request, void* user);
+
+// Installs (or, with null, removes) the presenter that shows real dialogs.
+void SetPresenter(Presenter presenter, void* user);
+// Interactive is the default; batch runs and tests switch it off.
+void SetInteractive(bool interactive);
+bool IsInteractive();
+// True when an X or Wayland display is named in the environment.
+bool HasDisplay();
+
+// Shows the request through the presenter when interactive, a presenter is
+// installed and a display exists; otherwise writes it to standard error and
+// returns its default answer.
+Answer ShowMessageBox(const MessageBoxRequest& request);
+
+// Whether a debugger is attached to this process (TracerPid of /proc/self/status).
+bool IsDebuggerAttached();
+// Raises SIGTRAP when a debugger is attached; does nothing otherwise.
+void BreakIntoDebugger();
+
+}  // namespace platform::dialogs

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (benchmarks included, not run)
+# and runs every test through CTest. Tests that need a display run against an
+# Xvfb server started here, with Mesa's software OpenGL.
+#   ./test.sh                      plain build in build/
+#   ./test.sh --sanitize=address   address+undefined sanitizers in build-asan/
+#   ./test.sh --sanitize=thread    thread sanitizer in build-tsan/
+set -euo pipefail
+cd "$(dirname "$0")"
+
+sanitize=""
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize=address) sanitize="address,undefined" ;;
+    --sanitize=thread) sanitize="thread" ;;
+    *) echo "usage: ./test.sh [--sanitize=address|--sanitize=thread]" >&2; exit 2 ;;
+  esac
+done
+
+./scripts/install-deps.sh
+
+build=build
+bench=ON
+case "$sanitize" in
+  address,undefined) build=build-asan; bench=OFF ;;
+  thread) build=build-tsan; bench=OFF ;;
+esac
+
+cmake -S . -B "$build" -G Ninja -DLANTHORN_BUILD_TESTS=ON -DLANTHORN_BUILD_BENCH="$bench" \
+  -DLANTHORN_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build"
+
+# A private X server for the tests labelled gui.
+display=""
+for n in $(seq 90 130); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "test.sh: no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  [[ -e /tmp/.X11-unix/X${display#:} ]] && break
+  sleep 0.1
+done
+
+export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=dummy
+# Some kernels map memory where ThreadSanitizer does not expect it; running
+# without address randomisation avoids that.
+runner=()
+[[ "$sanitize" == thread ]] && command -v setarch >/dev/null && runner=(setarch "$(uname -m)" -R)
+
+cd "$build"
+"${runner[@]}" ctest --output-on-failure -j"$(nproc)"
