@@ -1,0 +1,32 @@
+// Context queries, make-current and swap over GLX.
+#include <GL/glx.h>
+
+#include "platform/gl.h"
+
+namespace platform::gl {
+
+Context GetCurrentContext() { return glXGetCurrentContext(); }
+
+bool MakeCurrent(const Surface* surface, Context context) {
+  if (!context) {
+    // Releasing needs a display connection; the current context knows its
+    // own, so a release works without a surface, and with nothing current
+    // there is nothing to do.
+    if (!glXGetCurrentContext()) return true;
+    Display* display =
+        surface && surface->display ? static_cast<Display*>(surface->display) : glXGetCurrentDisplay();
+    if (!display) return false;
+    return glXMakeCurrent(display, None, nullptr) == True;
+  }
+  if (!surface || !surface->display || !surface->drawable) return false;
+  return glXMakeCurrent(static_cast<Display*>(surface->display), static_cast<GLXDrawable>(surface->drawable),
+                        static_cast<GLXContext>(context)) == True;
+}
+
+bool SwapBuffers(const Surface* surface) {
+  if (!surface || !surface->display || !surface->drawable) return false;
+  glXSwapBuffers(static_cast<Display*>(surface->display), static_cast<GLXDrawable>(surface->drawable));
+  return true;
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,29 @@
+// OpenGL contexts over GLX, seen through opaque handles: which context is
+// current on the calling thread, making one current on a surface, and
+// presenting a surface.
+#pragma once
+
+namespace platform::gl {
+
+// A GLXContext.
+using Context = void*;
+
+// Where a context draws: an X display connection (Display*) and a GLX
+// drawable (a window or pbuffer id).
+struct Surface {
+  void* display = nullptr;
+  unsigned long drawable = 0;
+};
+
+// The context current on the calling thread, or null.
+Context GetCurrentContext();
+
+// Makes `context` current on `surface` for the calling thread. With a null
+// context the current one (if any) is released; that is safe without any
+// display. Answers whether the request took effect.
+bool MakeCurrent(const Surface* surface, Context context);
+
+// Presents the back buffer of the surface; false without a surface.
+bool SwapBuffers(const Surface* surface);
+
+}  // namespace platform::gl
