@@ -118,32 +118,35 @@ inline void Handle(int answer, std::atomic<bool>& ignored) {
 #define TBX_STRINGIFY(x) TBX_STRINGIFY_RAW(x)
 
 // The log line shows the condition after macro expansion, the dialog the
-// condition as written. The condition text is passed as an argument, never as
+// condition as written (both texts are made by the outermost macro, before its
+// argument is expanded). The condition text is passed as an argument, never as
 // part of a format, so a '%' in it is printed as it is. The condition is
 // evaluated only after the ignore flag, the switch and the level were tested.
-#define TBX_ASSERT_LEVEL(level, cond)                                                                 \
-  do {                                                                                                \
-    static ::std::atomic<bool> tbx_assert_ignored_{false};                                            \
-    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) && ::tbx::AreAssertsEnabled() &&       \
-        ::tbx::IsAssertLevelEnabled(level) && !(cond)) {                                              \
-      ::tbx::AssertLog(level, "%s(%d): %s", __FILE__, __LINE__, TBX_STRINGIFY(cond));                 \
-      ::tbx::assert_detail::Handle(::tbx::AssertFailed(level, __FILE__, __LINE__, "%s", #cond),       \
-                                   tbx_assert_ignored_);                                              \
-    }                                                                                                 \
+#define TBX_ASSERT_IMPL_(level, cond, written, expanded)                                          \
+  do {                                                                                            \
+    static ::std::atomic<bool> tbx_assert_ignored_{false};                                        \
+    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) && ::tbx::AreAssertsEnabled() &&   \
+        ::tbx::IsAssertLevelEnabled(level) && !(cond)) {                                          \
+      ::tbx::AssertLog(level, "%s(%d): %s", __FILE__, __LINE__, expanded);                        \
+      ::tbx::assert_detail::Handle(::tbx::AssertFailed(level, __FILE__, __LINE__, "%s", written), \
+                                   tbx_assert_ignored_);                                          \
+    }                                                                                             \
   } while (0)
+
+#define TBX_ASSERT_LEVEL(level, cond) TBX_ASSERT_IMPL_(level, cond, #cond, TBX_STRINGIFY(cond))
 
 // Form with a printf-style message in place of the condition text.
-#define TBX_ASSERT_MSG_LEVEL(level, cond, format, ...)                                                \
-  do {                                                                                                \
-    static ::std::atomic<bool> tbx_assert_ignored_{false};                                            \
-    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) && ::tbx::AreAssertsEnabled() &&       \
-        ::tbx::IsAssertLevelEnabled(level) && !(cond)) {                                              \
-      ::tbx::AssertLog(level, "%s(%d): " format, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__);      \
-      ::tbx::assert_detail::Handle(                                                                   \
-          ::tbx::AssertFailed(level, __FILE__, __LINE__, format __VA_OPT__(, ) __VA_ARGS__),          \
-          tbx_assert_ignored_);                                                                       \
-    }                                                                                                 \
+#define TBX_ASSERT_MSG_LEVEL(level, cond, format, ...)                                           \
+  do {                                                                                           \
+    static ::std::atomic<bool> tbx_assert_ignored_{false};                                       \
+    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) && ::tbx::AreAssertsEnabled() &&  \
+        ::tbx::IsAssertLevelEnabled(level) && !(cond)) {                                         \
+      ::tbx::AssertLog(level, "%s(%d): " format, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__); \
+      ::tbx::assert_detail::Handle(                                                              \
+          ::tbx::AssertFailed(level, __FILE__, __LINE__, format __VA_OPT__(, ) __VA_ARGS__),     \
+          tbx_assert_ignored_);                                                                  \
+    }                                                                                            \
   } while (0)
 
-#define TBX_ASSERT(cond) TBX_ASSERT_LEVEL(2, cond)
+#define TBX_ASSERT(cond) TBX_ASSERT_IMPL_(2, cond, #cond, TBX_STRINGIFY(cond))
 #define TBX_ASSERT_MSG(cond, format, ...) TBX_ASSERT_MSG_LEVEL(2, cond, format __VA_OPT__(, ) __VA_ARGS__)
