@@ -1,0 +1,15 @@
+// The editor's framework application object: the editor hosts the framework
+// and handles every framework event itself, so this app claims them all.
+#pragma once
+
+#include "tbx/app/app.h"
+
+class CDummyTbxApp : public tbx::App {
+ public:
+  CDummyTbxApp() : tbx::App(0) {}
+  ~CDummyTbxApp() override;
+
+  // True for every event, except the engine's log events while the editor has
+  // no log manager to take them.
+  bool OnEvent(const tbx::CoreEvent& event) override;
+};
