@@ -448,18 +448,20 @@ void ThreadMgr::OnThreadExit() {
 
   ReleaseThreadIndex();
 
+  // A mirror record belongs to its thread: it goes with the thread, also when
+  // the lists were full and it never made it into them.
   Thread* mirror = nullptr;
-  if (Thread* self = GetThisThread()) {
+  if (Thread* self = GetThisThread(); self && self->IsMirror()) {
     LockScope<RecursiveSpinLock> lock(mListLock);
+    mirror = self;
     for (int i = 0; i < mNumMirrorThreads; ++i) {
       if (mMirrorThreads[i] == self) {
-        mirror = self;
         mMirrorThreads[i] = mMirrorThreads[--mNumMirrorThreads];
         mMirrorThreads[mNumMirrorThreads] = nullptr;
-        RemoveThread(mirror);
         break;
       }
     }
+    RemoveThread(mirror);
   }
 
   {

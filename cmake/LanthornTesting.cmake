@@ -1,0 +1,16 @@
+# Registers a GoogleTest executable with CTest. Test suites whose name ends in
+# "Gui" need a display and carry the label `gui`; ./test.sh runs every test
+# against its own Xvfb server.
+function(lanthorn_discover_tests target)
+  gtest_discover_tests(${target}
+    TEST_FILTER "-*Gui.*"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target}
+    TEST_FILTER "*Gui.*"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    # Mesa's drivers leak a little and are unloaded before the leak check,
+    # so their reports carry no names a suppression could match.
+    PROPERTIES LABELS gui ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
+endfunction()

@@ -1,0 +1,103 @@
+// Message boxes: the presenter only when a person can answer, otherwise the
+// text on standard error and the default answer.
+#include "platform/dialogs.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testSupport.h"
+
+namespace pd = platform::dialogs;
+using lanthorn::test::ScopedEnv;
+
+namespace {
+
+struct PresenterLog {
+  int calls = 0;
+  std::string text;
+};
+
+pd::Answer RecordingPresenter(const pd::MessageBoxRequest& request, void* user) {
+  auto* log = static_cast<PresenterLog*>(user);
+  ++log->calls;
+  log->text = request.text;
+  return pd::Answer::No;
+}
+
+class DialogsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mWasInteractive = pd::IsInteractive();
+    pd::SetPresenter(RecordingPresenter, &mLog);
+  }
+  void TearDown() override {
+    pd::SetPresenter(nullptr, nullptr);
+    pd::SetInteractive(mWasInteractive);
+  }
+
+  pd::MessageBoxRequest Request() const {
+    pd::MessageBoxRequest request;
+    request.caption = "Lanthorn";
+    request.text = "Save changes?";
+    request.buttons = pd::Buttons::YesNoCancel;
+    request.defaultAnswer = pd::Answer::Cancel;
+    return request;
+  }
+
+  PresenterLog mLog;
+  bool mWasInteractive = false;
+};
+
+}  // namespace
+
+TEST_F(DialogsTest, PresenterShowsRequestWhenInteractiveWithDisplay) {
+  ScopedEnv display("DISPLAY", ":42");
+  pd::SetInteractive(true);
+  EXPECT_TRUE(pd::HasDisplay());
+  EXPECT_EQ(pd::ShowMessageBox(Request()), pd::Answer::No);
+  EXPECT_EQ(mLog.calls, 1);
+  EXPECT_EQ(mLog.text, "Save changes?");
+}
+
+TEST_F(DialogsTest, DefaultAnswerWithoutPersonOrDisplayOrPresenter) {
+  const struct {
+    const char* name;
+    bool interactive;
+    const char* display;
+    bool presenter;
+  } cases[] = {
+      {"batch", false, ":42", true},
+      {"no display", true, nullptr, true},
+      {"no presenter", true, ":42", false},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv display("DISPLAY", c.display);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    pd::SetInteractive(c.interactive);
+    if (!c.presenter) pd::SetPresenter(nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    const pd::Answer answer = pd::ShowMessageBox(Request());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, pd::Answer::Cancel) << c.name;
+    EXPECT_NE(err.find("Lanthorn"), std::string::npos) << c.name;
+    EXPECT_NE(err.find("Save changes?"), std::string::npos) << c.name;
+    pd::SetPresenter(RecordingPresenter, &mLog);
+  }
+  EXPECT_EQ(mLog.calls, 0);
+}
+
+TEST_F(DialogsTest, WaylandAloneCountsAsDisplay) {
+  ScopedEnv display("DISPLAY", nullptr);
+  {
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_TRUE(pd::HasDisplay());
+  }
+  ScopedEnv wayland("WAYLAND_DISPLAY", "");
+  EXPECT_FALSE(pd::HasDisplay());
+}
+
+TEST(Dialogs, BreakWithoutDebuggerDoesNothing) {
+  if (pd::IsDebuggerAttached()) GTEST_SKIP() << "running under a debugger";
+  pd::BreakIntoDebugger();  // no SIGTRAP: the test would die
+}
