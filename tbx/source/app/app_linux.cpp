@@ -33,10 +33,6 @@ bool WasDebuggerHotKeyPressed(bool& console) {
   return false;
 }
 
-// Completion routines of asynchronous file reads run on the main thread from
-// here, once per frame. Asynchronous reads do not exist yet.
-void RunAsyncReadCompletions() {}
-
 // Extra GL contexts share objects with the main context. Our GLX layer does
 // not create shared contexts yet, so every request fails (the caller then
 // lowers the number of extra contexts).
@@ -242,7 +238,9 @@ void AppImpl::PumpEvents() {
   if (mApp->GetCreationSettings().enableDebugger && WasDebuggerHotKeyPressed(console))
     debugger::LaunchClient(console);
   debugger::Debugger::GetInstance()->Update();
-  RunAsyncReadCompletions();
+  // Nothing of ours runs in an alertable sleep here: asynchronous file reads
+  // wait for their own transfers and call back on the reader thread
+  // (RunAsyncReadCompletions is not needed on this platform).
 }
 
 platform::gl::Context AppImpl::GetMainContext() const { return mApp->GetNativeWindow().mainContext; }
