@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "tbx/app/globals.h"
 #include "tbx/core/thread.h"
 
 namespace tbx::debugger {
@@ -93,7 +94,21 @@ ProfilerScope::~ProfilerScope() {
   if (mBegun) Profiler::EndEvent(Profiler::GetInstance(), nullptr);
 }
 
-void BeginNamedTrace(const char*) {}
-void EndNamedTrace() {}
+namespace {
+
+TraceHook* InstalledTraceHook() {
+  Globals* globals = GetGlobals();
+  return globals ? globals->GetTraceHook() : nullptr;
+}
+
+}  // namespace
+
+void BeginNamedTrace(const char* name) {
+  if (TraceHook* hook = InstalledTraceHook()) hook->BeginNamedTrace(name);
+}
+
+void EndNamedTrace() {
+  if (TraceHook* hook = InstalledTraceHook()) hook->EndNamedTrace();
+}
 
 }  // namespace tbx::debugger

@@ -64,6 +64,8 @@ class Globals : public SpecificGlobals, public GlobalsBase {
 
   // The application may install a trace hook; none is installed in this program.
   debugger::TraceHook* GetTraceHook() const { return mTraceHook; }
+  // The caller keeps the hook alive while it is installed (null removes it).
+  void SetTraceHook(debugger::TraceHook* hook) { mTraceHook = hook; }
 
  private:
   // Declaration order is construction order.

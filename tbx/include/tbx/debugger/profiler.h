@@ -85,8 +85,17 @@ class ProfilerScope {
   bool mBegun = false;
 };
 
-// Named trace events through the application's trace hook (none installed in
-// this program, so these do nothing).
+// Receives named trace events for a platform trace tool. The application may
+// install one in the framework globals; this program installs none.
+class TraceHook {
+ public:
+  virtual ~TraceHook() = default;
+  virtual void BeginNamedTrace(const char* name) = 0;
+  virtual void EndNamedTrace() = 0;
+};
+
+// Begin a named trace event and end the current one through the trace hook of
+// the framework globals; nothing happens when none is installed.
 void BeginNamedTrace(const char* name);
 void EndNamedTrace();
 
