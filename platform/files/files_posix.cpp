@@ -1,11 +1,14 @@
 // Files and folders over POSIX calls.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -34,6 +37,88 @@ std::string HomeFolder() {
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
     return found->pw_dir;
   return "";
+}
+
+// The folder part of a path ("." when it has none) and the name after it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+// Creates "<folder>/<prefix>" plus six random letters and digits with
+// O_CREAT | O_EXCL, trying other names while one is taken.
+FileHandle OpenUniqueFile(const std::string& folder, const std::string& prefix, mode_t permissions,
+                          std::string& path) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) return kInvalidFile;
+    std::string candidate = folder + "/" + prefix;
+    for (unsigned char r : random) candidate += kLetters[r % (sizeof(kLetters) - 1)];
+    int fd;
+    do {
+      fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      path = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return kInvalidFile;
+  }
+  return kInvalidFile;
+}
+
+// Makes a rename in the folder durable; a folder that cannot be flushed
+// leaves the rename done all the same.
+void FlushFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Writes `source` (or the bytes) to a new file beside `target` and renames it
+// into place; the new file is removed when anything fails.
+bool WriteBeside(const std::string& target, FileHandle source, const void* data, size_t size,
+                 mode_t permissions, bool keepPermissions, bool replace) {
+  std::string folder;
+  std::string name;
+  SplitPath(target, folder, name);
+  if (name.empty()) return false;
+  std::string temporary;
+  const FileHandle file = OpenUniqueFile(folder, "." + name + ".", 0666, temporary);
+  if (file == kInvalidFile) return false;
+  bool ok = !keepPermissions || fchmod(file, permissions) == 0;
+  if (ok && source != kInvalidFile) {
+    std::vector<char> block(1 << 16);
+    for (uint64_t offset = 0;;) {
+      const int64_t n = ReadFileAt(source, block.data(), block.size(), offset);
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      if (WriteFileAt(file, block.data(), static_cast<size_t>(n), offset) != n) {
+        ok = false;
+        break;
+      }
+      offset += static_cast<uint64_t>(n);
+    }
+  } else if (ok && size > 0) {
+    ok = WriteFileAt(file, data, size, 0) == static_cast<int64_t>(size);
+  }
+  ok = ok && FlushFile(file);
+  ok = CloseFile(file) && ok;
+  if (ok) ok = replace ? rename(temporary.c_str(), target.c_str()) == 0 : RenameNoReplace(temporary, target);
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  FlushFolder(folder);
+  return true;
 }
 
 }  // namespace
@@ -107,6 +192,120 @@ bool MakeDirectories(const std::string& path) {
 bool RemoveFile(const std::string& path) {
   // unlink refuses folders on Linux (EISDIR).
   return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+FileHandle OpenFile(const std::string& path, uint32_t mode) {
+  if (path.empty()) return kInvalidFile;
+  const bool read = (mode & kOpenRead) != 0;
+  const bool write = (mode & kOpenWrite) != 0;
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  if (mode & kOpenCreate) flags |= O_CREAT | ((mode & kOpenExclusive) ? O_EXCL : 0);
+  // O_TRUNC with read-only access is left undefined by POSIX.
+  if ((mode & kOpenTruncate) && write) flags |= O_TRUNC;
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return kInvalidFile;
+  // A folder opens for reading on Linux, but no file operation works on it.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return kInvalidFile;
+  }
+  return fd;
+}
+
+bool CloseFile(FileHandle file) {
+  // Linux releases the descriptor even when close reports EINTR: never retry.
+  return file >= 0 && close(file) == 0;
+}
+
+int64_t ReadFileAt(FileHandle file, void* buffer, size_t size, uint64_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        pread(file, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t WriteFileAt(FileHandle file, const void* buffer, size_t size, uint64_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        pwrite(file, static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) return -1;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t GetFileSize(FileHandle file) {
+  struct stat info;
+  if (fstat(file, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+bool TruncateFile(FileHandle file, uint64_t size) {
+  int result;
+  do {
+    result = ftruncate(file, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool FlushFile(FileHandle file) { return fsync(file) == 0; }
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return false;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without RENAME_NOREPLACE: a hard link fails when the name
+  // is taken; then the old name goes. Folders cannot be moved this way.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
+  const FileHandle source = OpenFile(from, kOpenRead);
+  if (source == kInvalidFile) return false;
+  struct stat info;
+  const bool ok =
+      fstat(source, &info) == 0 && WriteBeside(to, source, nullptr, 0, info.st_mode & 07777, true, overwrite);
+  CloseFile(source);
+  return ok;
+}
+
+FileHandle CreateTempFile(const std::string& folder, const std::string& prefix, std::string& path) {
+  if (folder.empty()) return kInvalidFile;
+  return OpenUniqueFile(WithoutTrailingSlash(folder), prefix, 0600, path);
+}
+
+bool ReplaceFile(const std::string& path, const void* data, size_t size) {
+  if (path.empty() || (data == nullptr && size > 0)) return false;
+  // A link is kept: the file it points to is the one replaced.
+  std::string target = path;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  }
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) return false;
+  return WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
 }
 
 }  // namespace platform::files

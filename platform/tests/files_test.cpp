@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,9 +14,20 @@
 #include "testSupport.h"
 
 namespace pf = platform::files;
+namespace sfs = std::filesystem;
 using lanthorn::test::ScopedEnv;
 
 namespace {
+
+using lanthorn::test::ReadAll;
+using lanthorn::test::WriteAll;
+
+// The names in a folder, to see that no temporary file was left behind.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : sfs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 // A fresh folder under the temp folder, removed with what the test left in it.
 class FilesTest : public testing::Test {
@@ -98,4 +112,133 @@ TEST_F(FilesTest, MakeDirectoriesMakesMissingParents) {
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   EXPECT_FALSE(pf::MakeDirectories(mRoot + "/plain/below"));
+}
+
+TEST_F(FilesTest, OpenFilesAreReadAndWrittenAtOffsets) {
+  const std::string path = mRoot + "/data.bin";
+  pf::FileHandle file = pf::OpenFile(path, pf::kOpenRead | pf::kOpenWrite | pf::kOpenCreate);
+  ASSERT_NE(file, pf::kInvalidFile);
+  EXPECT_EQ(pf::WriteFileAt(file, "world", 5, 6), 5);
+  EXPECT_EQ(pf::WriteFileAt(file, "hello ", 6, 0), 6);
+  EXPECT_EQ(pf::GetFileSize(file), 11);
+  char bytes[16] = {};
+  EXPECT_EQ(pf::ReadFileAt(file, bytes, 5, 6), 5);
+  EXPECT_EQ(std::string(bytes, 5), "world");
+  EXPECT_EQ(pf::ReadFileAt(file, bytes, 16, 0), 11);  // fewer at the end
+  EXPECT_EQ(pf::ReadFileAt(file, bytes, 4, 11), 0);
+  EXPECT_TRUE(pf::TruncateFile(file, 5));
+  EXPECT_EQ(pf::GetFileSize(file), 5);
+  EXPECT_TRUE(pf::FlushFile(file));
+  EXPECT_TRUE(pf::CloseFile(file));
+  EXPECT_EQ(ReadAll(path), "hello");
+
+  // Truncation empties an existing file; read-only access never truncates.
+  file = pf::OpenFile(path, pf::kOpenRead | pf::kOpenTruncate);
+  ASSERT_NE(file, pf::kInvalidFile);
+  EXPECT_EQ(pf::GetFileSize(file), 5);
+  EXPECT_EQ(pf::WriteFileAt(file, "x", 1, 0), -1);  // not open for writing
+  pf::CloseFile(file);
+  file = pf::OpenFile(path, pf::kOpenWrite | pf::kOpenTruncate);
+  ASSERT_NE(file, pf::kInvalidFile);
+  EXPECT_EQ(pf::GetFileSize(file), 0);
+  EXPECT_EQ(pf::ReadFileAt(file, bytes, 1, 0), -1);  // not open for reading
+  pf::CloseFile(file);
+}
+
+TEST_F(FilesTest, OpenRefusesWhatIsNotAnOpenableFile) {
+  WriteAll(mRoot + "/exists", "x");
+  struct Case {
+    const char* name;
+    std::string path;
+    uint32_t mode;
+  } cases[] = {
+      {"missing without create", mRoot + "/missing", pf::kOpenRead},
+      {"missing folder", mRoot + "/no/file", pf::kOpenWrite | pf::kOpenCreate},
+      {"folder for reading", mRoot, pf::kOpenRead},
+      {"folder for writing", mRoot, pf::kOpenWrite | pf::kOpenCreate | pf::kOpenTruncate},
+      {"exclusive on an existing file", mRoot + "/exists",
+       pf::kOpenWrite | pf::kOpenCreate | pf::kOpenExclusive},
+      {"empty path", "", pf::kOpenRead},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pf::OpenFile(c.path, c.mode), pf::kInvalidFile) << c.name;
+  EXPECT_FALSE(pf::Exists(mRoot + "/missing"));
+  EXPECT_EQ(ReadAll(mRoot + "/exists"), "x");
+}
+
+TEST_F(FilesTest, RenameNoReplaceNeverOverwrites) {
+  WriteAll(mRoot + "/a", "A");
+  WriteAll(mRoot + "/b", "B");
+  EXPECT_FALSE(pf::RenameNoReplace(mRoot + "/a", mRoot + "/b"));
+  EXPECT_EQ(ReadAll(mRoot + "/b"), "B");
+  EXPECT_TRUE(pf::RenameNoReplace(mRoot + "/a", mRoot + "/c"));
+  EXPECT_FALSE(pf::Exists(mRoot + "/a"));
+  EXPECT_EQ(ReadAll(mRoot + "/c"), "A");
+  EXPECT_FALSE(pf::RenameNoReplace(mRoot + "/missing", mRoot + "/d"));
+}
+
+TEST_F(FilesTest, CopyFileCopiesBytesAndPermissionsWholeOrNotAtAll) {
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+  WriteAll(mRoot + "/source", bytes);
+  sfs::permissions(mRoot + "/source",
+                   sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read);
+  WriteAll(mRoot + "/taken", "old");
+
+  EXPECT_TRUE(pf::CopyFile(mRoot + "/source", mRoot + "/copy", false));
+  EXPECT_EQ(ReadAll(mRoot + "/copy"), bytes);
+  EXPECT_EQ(sfs::status(mRoot + "/copy").permissions(), sfs::status(mRoot + "/source").permissions());
+  EXPECT_FALSE(pf::CopyFile(mRoot + "/source", mRoot + "/taken", false));
+  EXPECT_EQ(ReadAll(mRoot + "/taken"), "old");
+  EXPECT_TRUE(pf::CopyFile(mRoot + "/source", mRoot + "/taken", true));
+  EXPECT_EQ(ReadAll(mRoot + "/taken"), bytes);
+  EXPECT_FALSE(pf::CopyFile(mRoot + "/missing", mRoot + "/other", true));
+  EXPECT_FALSE(pf::CopyFile(mRoot + "/source", mRoot + "/no/folder/copy", true));
+  EXPECT_EQ(Names(mRoot), (std::set<std::string>{"source", "copy", "taken"}));
+}
+
+TEST_F(FilesTest, TempFilesAreNewPrivateAndDistinct) {
+  std::string first;
+  std::string second;
+  const pf::FileHandle a = pf::CreateTempFile(mRoot + "/", "work-", first);
+  const pf::FileHandle b = pf::CreateTempFile(mRoot, "work-", second);
+  ASSERT_NE(a, pf::kInvalidFile);
+  ASSERT_NE(b, pf::kInvalidFile);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(mRoot + "/work-", 0), 0u) << first;
+  EXPECT_EQ(first.size(), mRoot.size() + 1 + 5 + 6);
+  EXPECT_EQ(pf::GetFileSize(a), 0);
+  EXPECT_EQ(sfs::status(first).permissions(), sfs::perms::owner_read | sfs::perms::owner_write);
+  EXPECT_EQ(pf::WriteFileAt(a, "abc", 3, 0), 3);
+  pf::CloseFile(a);
+  pf::CloseFile(b);
+  std::string unused;
+  EXPECT_EQ(pf::CreateTempFile(mRoot + "/missing", "x", unused), pf::kInvalidFile);
+}
+
+TEST_F(FilesTest, ReplaceFileSwapsTheWholeFileAndKeepsPermissions) {
+  const std::string path = mRoot + "/level.lvl";
+  EXPECT_TRUE(pf::ReplaceFile(path, "first", 5));  // a new file
+  EXPECT_EQ(ReadAll(path), "first");
+  sfs::permissions(path, sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read);
+  EXPECT_TRUE(pf::ReplaceFile(path, "second version", 14));
+  EXPECT_EQ(ReadAll(path), "second version");
+  EXPECT_EQ(sfs::status(path).permissions(),
+            sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read);
+  EXPECT_TRUE(pf::ReplaceFile(path, nullptr, 0));
+  EXPECT_EQ(ReadAll(path), "");
+
+  // A link stays a link: the file it points to gets the bytes.
+  sfs::create_symlink(path, mRoot + "/link.lvl");
+  EXPECT_TRUE(pf::ReplaceFile(mRoot + "/link.lvl", "through the link", 16));
+  EXPECT_TRUE(sfs::is_symlink(mRoot + "/link.lvl"));
+  EXPECT_EQ(ReadAll(path), "through the link");
+
+  // Failures leave everything as it was.
+  sfs::create_directory(mRoot + "/folder");
+  EXPECT_FALSE(pf::ReplaceFile(mRoot + "/folder", "x", 1));
+  EXPECT_TRUE(pf::IsDirectory(mRoot + "/folder"));
+  EXPECT_FALSE(pf::ReplaceFile(mRoot + "/no/such/file", "x", 1));
+  EXPECT_FALSE(pf::ReplaceFile(path, nullptr, 3));
+  EXPECT_EQ(ReadAll(path), "through the link");
+  EXPECT_EQ(Names(mRoot), (std::set<std::string>{"level.lvl", "link.lvl", "folder"}));
 }

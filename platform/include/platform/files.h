@@ -1,8 +1,11 @@
 // Files and folders: the working directory, the program's own location, the
-// temporary and application-data folders, and the few file operations the
-// log file and the data and home locations need. Paths are UTF-8 with '/'.
+// temporary and application-data folders, open files read and written at
+// offsets, renaming, copying, temporary files and the atomic replacement that
+// saves the user's work. Paths are UTF-8 with '/'.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform::files {
@@ -30,5 +33,57 @@ bool MakeDirectory(const std::string& path);
 bool MakeDirectories(const std::string& path);
 // Removes a file (not a folder).
 bool RemoveFile(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Open files
+
+// An open file: a descriptor, kInvalidFile when none.
+using FileHandle = int;
+constexpr FileHandle kInvalidFile = -1;
+
+enum OpenMode : uint32_t {
+  kOpenRead = 0x1,
+  kOpenWrite = 0x2,
+  kOpenCreate = 0x4,      // a missing file is created
+  kOpenTruncate = 0x8,    // an existing file's content is dropped (only with kOpenWrite)
+  kOpenExclusive = 0x10,  // with kOpenCreate: fails when the file exists
+};
+
+// Opens a file; kInvalidFile when it cannot be opened. Folders are refused.
+// The handle is not inherited by programs this process starts.
+FileHandle OpenFile(const std::string& path, uint32_t mode);
+// False when closing reported an error (data may not have reached the file).
+bool CloseFile(FileHandle file);
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+// The count, or -1 on error.
+int64_t ReadFileAt(FileHandle file, void* buffer, size_t size, uint64_t offset);
+// Writes all `size` bytes at `offset`: `size`, or -1 when they could not all
+// be written.
+int64_t WriteFileAt(FileHandle file, const void* buffer, size_t size, uint64_t offset);
+// The size in bytes, or -1.
+int64_t GetFileSize(FileHandle file);
+bool TruncateFile(FileHandle file, uint64_t size);
+// Waits until the file's data has reached the disk.
+bool FlushFile(FileHandle file);
+
+// Renames a file or folder; false (and nothing changed) when the destination
+// exists.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+// Copies a file's bytes to a new file, complete or not at all: the copy is
+// made beside the destination and renamed into place. With `overwrite` an
+// existing destination is replaced, otherwise the copy fails when it exists.
+bool CopyFile(const std::string& from, const std::string& to, bool overwrite);
+
+// Creates a new, empty file "<folder>/<prefix>XXXXXX" with a name no other
+// file has (O_EXCL), open for reading and writing; its path is stored in
+// `path`. kInvalidFile when none could be made.
+FileHandle CreateTempFile(const std::string& folder, const std::string& prefix, std::string& path);
+
+// Replaces the file at `path` (or creates it) with exactly these bytes, so
+// that the file is at every moment either the old one or the new one: the
+// bytes go to a new file in the same folder, every write is checked, the data
+// is flushed to disk, then it is renamed over the old file. An existing
+// file's permissions are kept. False (old file untouched) on any failure.
+bool ReplaceFile(const std::string& path, const void* data, size_t size);
 
 }  // namespace platform::files

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
+#include "platform/files.h"
 #include "sessionStats.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/infos.h"
@@ -22,6 +24,7 @@
 #include "tbx/debugger/remoteController.h"
 #include "tbx/input/inputManager.h"
 #include "tbx/io/fileStreamMgr.h"
+#include "tbx/io/fs.h"
 #include "tbx/io/perfCounters.h"
 
 namespace tbx {
@@ -123,9 +126,15 @@ void ParseStartupSwitches(int argc, char** argv, StartupSwitches& switches) {
 // Platform layer, the parts every platform shares
 
 AppImpl::AppImpl(App* app, int platformFlags) : mApp(app), mSessionStats(new SessionStats(app)) {
-  // The device and folder information that platformFlags steers is published
-  // with the device and session information.
-  (void)platformFlags;
+  // The data, home and temporary roots, named after the program. Keeping or
+  // changing the working directory (platformFlags bit 1) and publishing the
+  // device information come with the device and session information.
+  if (Fs* fs = app->GetFs()) {
+    const std::string exe = platform::files::GetExecutablePath();
+    const size_t slash = exe.find_last_of('/');
+    const std::string program = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    fs->SetUpDefaultRoots(program.empty() ? "tbx" : program.c_str(), platformFlags);
+  }
 }
 
 AppImpl::~AppImpl() { delete mSessionStats; }

@@ -1,0 +1,54 @@
+// Folders: listing their entries, reading an entry's kind, size and times, and
+// removing folders with or without their contents. Paths are UTF-8 with '/'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::files {
+
+struct EntryInfo {
+  std::string name;  // the entry's name within its folder
+  bool isDirectory = false;
+  // Linux has no hidden attribute: names beginning with "." are hidden.
+  bool isHidden = false;
+  uint64_t size = 0;
+  // Seconds since 1970. The creation time is the birth time where the file
+  // system records one, else the last status change.
+  int64_t creationTime = 0;
+  int64_t lastWriteTime = 0;
+  int64_t lastAccessTime = 0;
+};
+
+// Kind, size and times of the file or folder at path (links are followed);
+// false when nothing is there.
+bool GetEntryInfo(const std::string& path, EntryInfo& info);
+
+// One pass over a folder's entries, "." and ".." included, in the order the
+// file system gives them. A symbolic link is described by what it points to.
+class DirectoryListing {
+ public:
+  DirectoryListing() = default;
+  ~DirectoryListing() { Close(); }
+  DirectoryListing(const DirectoryListing&) = delete;
+  DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+  // Closes a running listing first; false when the path is not a readable folder.
+  bool Open(const std::string& path);
+  // False at the end, and when no listing is open.
+  bool Next(EntryInfo& info);
+  void Close();
+  bool IsOpen() const { return mHandle != nullptr; }
+
+ private:
+  void* mHandle = nullptr;
+};
+
+// Removes an empty folder.
+bool RemoveDirectory(const std::string& path);
+// Removes everything inside the folder and keeps it. Symbolic links are
+// removed, never followed. False when the folder cannot be listed or any
+// entry could not be removed (the others are removed all the same).
+bool RemoveDirectoryContents(const std::string& path);
+
+}  // namespace platform::files

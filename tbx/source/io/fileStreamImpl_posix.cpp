@@ -1,0 +1,108 @@
+// The file stream back end over the platform's positioned file calls: every
+// transfer names its offset, so the reader thread's positioned reads and the
+// stream's own reads never disturb each other's position.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/files.h"
+#include "tbx/core/assert.h"
+#include "tbx/io/fileStreamImpl.h"
+
+namespace tbx {
+namespace {
+
+namespace pf = platform::files;
+
+// Positions and sizes are 32-bit: larger files are refused rather than
+// having their sizes cut.
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFFu;
+
+bool HasTrailingSpaces(const char* name) {
+  const size_t length = std::strlen(name);
+  return length > 0 && (name[0] == ' ' || name[length - 1] == ' ');
+}
+
+class PosixFileBackEnd : public FileStreamImpl::Impl {
+ public:
+  explicit PosixFileBackEnd(FileStreamImpl* owner) : Impl(owner) {}
+  ~PosixFileBackEnd() override { Close(); }
+
+  bool Open(const char* path, uint32_t flags) override {
+    TBX_ASSERT_MSG(
+        !HasTrailingSpaces(path),
+        "%s: \"%s\" has trailing spaces. this might work on windows, but will most likely fail on device",
+        "tbx::FileStreamImpl::Impl::Open", path);
+    Close();
+    uint32_t mode = 0;
+    if (flags & tbx::Read) mode |= pf::kOpenRead;
+    if (flags & tbx::Write) mode |= pf::kOpenWrite;
+    if (flags & tbx::Create) mode |= pf::kOpenCreate;
+    // Truncation empties an existing file as it is opened; it never deletes
+    // one, so without Create a missing file fails and an existing one stays.
+    if (flags & tbx::Truncate) mode |= pf::kOpenTruncate;
+    const pf::FileHandle file = pf::OpenFile(path, mode);
+    if (file == pf::kInvalidFile) return false;
+    const int64_t size = pf::GetFileSize(file);
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
+      pf::CloseFile(file);
+      return false;
+    }
+    mFile = file;
+    SetOwnerSize(static_cast<uint32_t>(size));
+    mPosition = (flags & tbx::Append) ? static_cast<uint32_t>(size) : 0;
+    return true;
+  }
+
+  void Close() override {
+    if (mFile != pf::kInvalidFile) pf::CloseFile(mFile);
+    mFile = pf::kInvalidFile;
+  }
+
+  bool Seek(int32_t offset, int origin) override {
+    int64_t position = offset;
+    if (origin == 1)
+      position += mPosition;
+    else if (origin == 2)
+      position += GetOwnerSize();
+    mPosition = static_cast<uint32_t>(std::clamp<int64_t>(position, 0, kMaxFileSize));
+    return true;
+  }
+
+  uint32_t Tell() override { return mPosition; }
+
+  int32_t Read(void* buffer, uint32_t size) override {
+    const int32_t n = ReadAt(buffer, size, mPosition);
+    if (n > 0) mPosition += static_cast<uint32_t>(n);
+    return n;
+  }
+
+  // Reads stop at the size the stream knows, as the original did.
+  int32_t ReadAt(void* buffer, uint32_t size, uint32_t offset) override {
+    if (mFile == pf::kInvalidFile) return -1;
+    const uint32_t known = GetOwnerSize();
+    const uint32_t count = offset >= known ? 0 : std::min(known - offset, size);
+    if (count == 0) return 0;
+    // One transfer answers at most 2^31 - 1 bytes: the count is signed.
+    const int64_t n = pf::ReadFileAt(mFile, buffer, std::min<uint32_t>(count, INT32_MAX), offset);
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+  }
+
+  int32_t Write(const void* buffer, uint32_t size) override {
+    if (mFile == pf::kInvalidFile) return -1;
+    if (size > INT32_MAX || uint64_t{mPosition} + size > kMaxFileSize) return -1;
+    if (pf::WriteFileAt(mFile, buffer, size, mPosition) != static_cast<int64_t>(size)) return -1;
+    mPosition += size;
+    return static_cast<int32_t>(size);
+  }
+
+ private:
+  pf::FileHandle mFile = pf::kInvalidFile;
+  uint32_t mPosition = 0;
+};
+
+}  // namespace
+
+FileStreamImpl::Impl* CreateFileStreamBackEnd(FileStreamImpl* owner) { return new PosixFileBackEnd(owner); }
+
+}  // namespace tbx
