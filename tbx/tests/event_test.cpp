@@ -467,10 +467,18 @@ int CheckOrientationThroughTheApp() {
 
 TEST(EventManagerWithApp, OrientationTheAppRefusesIsDropped) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The globals rotate "log.txt" in the working directory the child inherits.
-  lanthorn::test::ScopedTempDir folder("lanthorn-event");
-  lanthorn::test::ScopedWorkingDirectory workingDirectory(folder.path());
-  EXPECT_EXIT(std::_Exit(CheckOrientationThroughTheApp()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        int code = 0;
+        {
+          // The globals rotate "log.txt" in the working directory.
+          lanthorn::test::ScopedTempDir folder("lanthorn-event");
+          lanthorn::test::ScopedWorkingDirectory workingDirectory(folder.path());
+          code = CheckOrientationThroughTheApp();
+        }
+        std::_Exit(code);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(EventRecords, BuildWithTheirDefaults) {

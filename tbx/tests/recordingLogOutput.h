@@ -65,6 +65,12 @@ class LogCapture {
 
   RecordingLogOutput& Output() { return *mOutput; }
   std::vector<SeenRecord> Asserts() { return mOutput->RecordsOn("assert"); }
+  // Whether an assertion report holding `text` was logged.
+  bool AssertLogged(const std::string& text) {
+    for (const SeenRecord& record : Asserts())
+      if (record.text.find(text) != std::string::npos) return true;
+    return false;
+  }
 
  private:
   tbx::intrusive_ptr<RecordingLogOutput> mOutput;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "recordingLogOutput.h"
+#include "taskTesting.h"
 #include "tbx/core/readWriteMutexLock.h"
 #include "tbx/core/syncEvent.h"
 #include "tbx/core/thread.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tbx_test::Clock;
+using tbx_test::MsSince;
 
 // Runs `body` on `count` threads at once and waits for all of them.
 template <typename Body>
@@ -32,12 +30,6 @@ void RunOnThreads(int count, Body body) {
   std::vector<std::thread> threads;
   for (int i = 0; i < count; ++i) threads.emplace_back([&body, i] { body(i); });
   for (std::thread& t : threads) t.join();
-}
-
-bool AssertLogged(tbx_test::LogCapture& log, const std::string& condition) {
-  for (const tbx_test::SeenRecord& record : log.Asserts())
-    if (record.text.find(condition) != std::string::npos) return true;
-  return false;
 }
 
 // Counts the profiler events begun on one category while the scope lives.
@@ -355,10 +347,10 @@ TEST(SyncEvent, UseBeforeInitIsReportedAndDoesNothing) {
   tbx::SyncEvent event;
   event.Signal();
   EXPECT_FALSE(event.Wait(1));
-  EXPECT_TRUE(AssertLogged(log, "m_Initialized"));
+  EXPECT_TRUE(log.AssertLogged("m_Initialized"));
   event.Init();
   event.Init();
-  EXPECT_TRUE(AssertLogged(log, "m_Initialized == false"));
+  EXPECT_TRUE(log.AssertLogged("m_Initialized == false"));
 }
 
 TEST(SyncEvent, PingPongBetweenTwoThreads) {
@@ -458,7 +450,7 @@ TEST(ReadWriteMutexLock, WriteUnlockByAnotherThreadIsReportedAndStillCounts) {
   ASSERT_TRUE(lock.WriteLock());
   ASSERT_TRUE(lock.WriteLock());
   std::thread([&] { lock.WriteUnlock(); }).join();
-  EXPECT_TRUE(AssertLogged(log, "WriteAccessOwner == GetCurrentThreadId()"));
+  EXPECT_TRUE(log.AssertLogged("WriteAccessOwner == GetCurrentThreadId()"));
   lock.WriteUnlock();  // the last hold: free for others now
   bool other = false;
   std::thread([&] {
@@ -472,9 +464,9 @@ TEST(ReadWriteMutexLock, UnmatchedUnlocksAreReportedAndLeaveLockUsable) {
   tbx_test::LogCapture log;
   tbx::ReadWriteMutexLock lock;
   EXPECT_TRUE(lock.ReadUnlock());
-  EXPECT_TRUE(AssertLogged(log, "Readers > 0"));
+  EXPECT_TRUE(log.AssertLogged("Readers > 0"));
   EXPECT_TRUE(lock.WriteUnlock());
-  EXPECT_TRUE(AssertLogged(log, "Writers > 0"));
+  EXPECT_TRUE(log.AssertLogged("Writers > 0"));
   bool other = false;
   std::thread([&] {
     other = lock.TryWriteLock();
@@ -491,7 +483,7 @@ TEST(ReadWriteMutexLock, DestroyingWhileReadHeldIsReported) {
     tbx::ReadWriteMutexLock lock;
     ASSERT_TRUE(lock.ReadLock());
   }
-  EXPECT_TRUE(AssertLogged(log, "Readers == 0"));
+  EXPECT_TRUE(log.AssertLogged("Readers == 0"));
 }
 
 TEST(ReadWriteMutexLock, ReadersAndWritersKeepInvariantUnderContention) {

@@ -18,12 +18,6 @@
 
 namespace {
 
-bool AssertLogged(tbx_test::LogCapture& log, const std::string& condition) {
-  for (const tbx_test::SeenRecord& record : log.Asserts())
-    if (record.text.find(condition) != std::string::npos) return true;
-  return false;
-}
-
 // A framework thread that notes what it sees about itself while it runs.
 class RecordingThread : public tbx::Thread {
  public:
@@ -190,7 +184,7 @@ TEST_F(ThreadTest, NumbersRunOutAfterThirtyTwoThreads) {
     numbers.push_back(got.get());
   }
   ASSERT_EQ(numbers.back(), 0);
-  EXPECT_TRUE(AssertLogged(log, "usedId != 0xFFFFFFFF"));
+  EXPECT_TRUE(log.AssertLogged("usedId != 0xFFFFFFFF"));
   numbers.pop_back();
   const std::set<int> distinct(numbers.begin(), numbers.end());
   EXPECT_EQ(distinct.size(), numbers.size());
@@ -295,7 +289,7 @@ TEST_F(ThreadTest, HandlerSlotsAreTakenLowestFirstAndRunOut) {
 
   tbx_test::LogCapture log;
   EXPECT_EQ(tbx::RemoveThreadStartExitHandler(32), nullptr);
-  EXPECT_TRUE(AssertLogged(log, "id >= 0 && id < "));  // the log shows the size expanded
+  EXPECT_TRUE(log.AssertLogged("id >= 0 && id < "));  // the log shows the size expanded
 }
 
 TEST_F(ThreadTest, HandlersRunOnTheThreadStartingAndEndingInSlotOrder) {
@@ -349,7 +343,7 @@ TEST(Thread, SchedulingPolicyNames) {
   for (const auto& c : cases) EXPECT_STREQ(tbx::GetSchedulingPolicyName(c.mode), c.name);
   tbx_test::LogCapture log;
   EXPECT_STREQ(tbx::GetSchedulingPolicyName(6), "unknown");
-  EXPECT_TRUE(AssertLogged(log, "mode >= 0 && mode < "));
+  EXPECT_TRUE(log.AssertLogged("mode >= 0 && mode < "));
 }
 
 TEST(Thread, SuspendAndResumeAreNotSupported) {
@@ -368,7 +362,7 @@ TEST_F(ThreadTest, AskingAfterDestroyIsReportedAndBuildsANewManager) {
   tbx_test::LogCapture log;
   tbx::ThreadMgr* rebuilt = tbx::ThreadMgr::Get();
   ASSERT_NE(rebuilt, nullptr);
-  EXPECT_TRUE(AssertLogged(log, "s_threadMgr != ThreadMgrDestroyedPtr"));
+  EXPECT_TRUE(log.AssertLogged("s_threadMgr != ThreadMgrDestroyedPtr"));
   EXPECT_TRUE(tbx::IsMainThread());  // the asking thread is the new main thread
   tbx::Thread* self = tbx::GetCurrentThread();
   ASSERT_NE(self, nullptr);
