@@ -1,0 +1,145 @@
+// Read files over the framework's file streams, and the pool of asynchronous
+// read requests they share.
+#include "orvane/io/CTbxReadFile.h"
+
+#include <vector>
+
+#include "orvane/os.h"
+#include "tbx/core/synchronization.h"
+#include "tbx/io/fileStream.h"
+
+namespace orvane::io {
+
+// One asynchronous read in flight. Records are never freed: the pool grows
+// in blocks and keeps what it made.
+struct CTbxReadFile::SAsyncRequest {
+  CTbxReadFile* file = nullptr;
+  AsyncCallback callback = nullptr;
+  void* buffer = nullptr;
+  u32 size = 0;
+  u32 offset = 0;
+  void* userData = nullptr;
+  SAsyncRequest* nextFree = nullptr;
+};
+
+namespace {
+
+constexpr int kRequestBlockSize = 32;
+
+struct SRequestPool {
+  tbx::SpinLock lock;
+  CTbxReadFile::SAsyncRequest* freeList = nullptr;
+  int inUse = 0;
+};
+
+SRequestPool& getRequestPool() {
+  // Never destroyed: a completion may still return its record at exit.
+  static SRequestPool* pool = new SRequestPool();
+  return *pool;
+}
+
+}  // namespace
+
+CTbxReadFile::CTbxReadFile(const char* name) : mFileName(name ? name : "") {
+  if (mFileName.empty()) return;
+  auto stream = std::make_unique<tbx::FileStream>();
+  if (!stream->Open(mFileName.c_str(), tbx::Read | tbx::VerifyChecksum)) {
+    os::logf(ELL_ERROR, "Cannot open file %s", mFileName.c_str());
+    return;
+  }
+  mFullPath = stream->GetPath();
+  mStream = std::move(stream);
+}
+
+CTbxReadFile::~CTbxReadFile() { close(); }
+
+void CTbxReadFile::onPreDelete() {
+  if (mStream) mStream->WaitASync(-1);
+}
+
+void CTbxReadFile::close() { mStream.reset(); }
+
+s32 CTbxReadFile::read(void* buffer, u32 size) {
+  if (!mStream || size == 0) return 0;
+  const s32 n = mStream->Read(buffer, size);
+  return n > 0 ? n : 0;
+}
+
+bool CTbxReadFile::readAsync(void* buffer, u32 size, u32 offset, AsyncCallback callback, void* userData) {
+  if (!mStream) return false;
+  SRequestPool& pool = getRequestPool();
+  SAsyncRequest* request;
+  pool.lock.Lock();
+  if (pool.freeList == nullptr) {
+    SAsyncRequest* block = new SAsyncRequest[kRequestBlockSize];
+    for (int i = 0; i < kRequestBlockSize; ++i) {
+      block[i].nextFree = pool.freeList;
+      pool.freeList = &block[i];
+    }
+  }
+  request = pool.freeList;
+  pool.freeList = request->nextFree;
+  ++pool.inUse;
+  pool.lock.Unlock();
+
+  request->file = this;
+  request->callback = callback;
+  request->buffer = buffer;
+  request->size = size;
+  request->offset = offset;
+  request->userData = userData;
+  request->nextFree = nullptr;
+  mAsyncPending.store(true, std::memory_order_release);
+
+  if (mStream->ReadASync(buffer, size, offset, &CTbxReadFile::onAsyncReadDone, request)) return true;
+  // Not queued: nothing will complete it.
+  mAsyncPending.store(false, std::memory_order_release);
+  pool.lock.Lock();
+  request->nextFree = pool.freeList;
+  pool.freeList = request;
+  --pool.inUse;
+  pool.lock.Unlock();
+  return false;
+}
+
+void CTbxReadFile::onAsyncReadDone(s32 result, tbx::Stream*, void* userData) {
+  SAsyncRequest* request = static_cast<SAsyncRequest*>(userData);
+  // A failed read counts as nothing read.
+  const u32 bytesRead = result > 0 ? static_cast<u32>(result) : 0;
+  request->file->mAsyncPending.store(false, std::memory_order_release);
+  if (request->callback)
+    request->callback(bytesRead, bytesRead != request->size, request->file, request->userData);
+  SRequestPool& pool = getRequestPool();
+  pool.lock.Lock();
+  request->nextFree = pool.freeList;
+  pool.freeList = request;
+  --pool.inUse;
+  pool.lock.Unlock();
+}
+
+bool CTbxReadFile::seek(s32 position, bool relative) {
+  if (!mStream) return false;
+  return mStream->Seek(position, relative ? 1 : 0);
+}
+
+IReadFilePtr CTbxReadFile::clone(bool keepPosition) {
+  boost::intrusive_ptr<CTbxReadFile> copy(new CTbxReadFile(mFileName.c_str()));
+  if (!copy->isOpen()) return nullptr;
+  if (keepPosition) copy->seek(getPos());
+  return copy;
+}
+
+s32 CTbxReadFile::getSize() const { return mStream ? static_cast<s32>(mStream->GetSize()) : 0; }
+
+s32 CTbxReadFile::getPos() const { return mStream ? static_cast<s32>(mStream->Tell()) : 0; }
+
+CFolderReadFile::CFolderReadFile(const char* fullPath, const char* displayName)
+    : CTbxReadFile(fullPath), mDisplayName(displayName ? displayName : "") {}
+
+IReadFilePtr createReadFile(const char* name) {
+  boost::intrusive_ptr<CTbxReadFile> file(new CTbxReadFile(name));
+  if (!file->isOpen()) return nullptr;
+  return file;
+}
+
+}  // namespace orvane::io
