@@ -1,0 +1,213 @@
+// The engine XML writer's bytes: UTF-16LE with mark, CR LF, tab indentation,
+// its escape table, checked byte for byte against golden files.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/io/CWriteFile.h"
+#include "orvane/io/CXMLWriter.h"
+#include "testSupport.h"
+
+namespace {
+
+using orvane::io::CXMLWriter;
+using orvane::io::IWriteFile;
+using orvane::io::IWriteFilePtr;
+
+// Collects what is written, and counts flushes.
+class MemoryWriteFile : public IWriteFile {
+ public:
+  int32_t write(const void* buffer, uint32_t size) override {
+    bytes.append(static_cast<const char*>(buffer), size);
+    return static_cast<int32_t>(size);
+  }
+  void flush() override { ++flushes; }
+  bool seek(int32_t, bool) override { return false; }
+  int32_t getPos() const override { return static_cast<int32_t>(bytes.size()); }
+  const char* getFileName() const override { return "memory"; }
+
+  std::string bytes;
+  int flushes = 0;
+};
+
+std::string golden(const char* name) {
+  return lanthorn::test::ReadAll(std::string(LANTHORN_TEST_DATA_DIR) + "/xml/" + name);
+}
+
+// Characters as UTF-16LE bytes, for expectations written as plain text.
+std::string utf16(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+struct WriterFixture : ::testing::Test {
+  boost::intrusive_ptr<MemoryWriteFile> file{new MemoryWriteFile};
+  boost::intrusive_ptr<CXMLWriter> writer{new CXMLWriter(file, false)};
+};
+
+TEST_F(WriterFixture, WritesTheDocumentedSequenceByteForByte) {
+  writer->writeXMLHeader();
+  writer->writeElement(L"root", false);
+  writer->writeLineBreak();
+  writer->writeElement(L"item", true, L"x", L"1");
+  writer->writeLineBreak();
+  writer->writeClosingTag(L"root");
+  writer->writeLineBreak();
+
+  const std::string expected = golden("writerExample.xml");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(file->bytes, expected);
+}
+
+// The same bytes reach the disk through an engine write file.
+TEST(XMLWriter, WritesTheGoldenBytesToAFileOnDisk) {
+  lanthorn::test::ScopedTempDir folder;
+  const std::string path = (folder.path() / "example.xml").string();
+  {
+    IWriteFilePtr file = orvane::io::createWriteFile(path.c_str(), false, false);
+    ASSERT_TRUE(file);
+    boost::intrusive_ptr<CXMLWriter> writer(new CXMLWriter(file, false));
+    writer->writeXMLHeader();
+    writer->writeElement(L"root", false);
+    writer->writeLineBreak();
+    writer->writeElement(L"item", true, L"x", L"1");
+    writer->writeLineBreak();
+    writer->writeClosingTag(L"root");
+    writer->writeLineBreak();
+  }
+  EXPECT_EQ(lanthorn::test::ReadAll(path), golden("writerExample.xml"));
+}
+
+TEST_F(WriterFixture, WritesEveryFormEscapedAndIndentedByteForByte) {
+  writer->writeXMLHeader();
+  writer->writeComment(L"made by <tests> & \"friends\"");
+  writer->writeLineBreak();
+  writer->writeElement(L"attributes", false);
+  writer->writeLineBreak();
+  writer->writeElement(L"string", true, L"name", L"quote", L"value", L"a<b & \"c\"");
+  writer->writeLineBreak();
+  writer->writeElement(L"string", true, L"name", L"apostrophe", L"value", L"it's\nline\r2>1");
+  writer->writeLineBreak();
+  writer->writeElement(L"group", false, L"name", L"inner");
+  writer->writeLineBreak();
+  // Only the pairs with both a name and a value are written.
+  writer->writeElement(L"pairs", true, L"first", L"1", nullptr, L"skipped", L"third", L"3", L"fourth",
+                       nullptr, L"fifth", L"5");
+  writer->writeLineBreak();
+  // Three names and two values: two attributes.
+  writer->writeElement(L"list", true, {L"count", L"value0", L"value1"}, {L"2", L"x"});
+  writer->writeLineBreak();
+  writer->writeElement(L"text", false);
+  // A character beyond 16 bits goes out as its surrogate pair.
+  writer->writeText(L"caf\u00e9 \U0001F600 ok");
+  writer->writeClosingTag(L"text");
+  writer->writeLineBreak();
+  writer->writeElement(L"empty", false, L"v", L"");
+  writer->writeLineBreak();
+  writer->writeClosingTag(L"empty");
+  writer->writeLineBreak();
+  writer->writeClosingTag(L"group");
+  writer->writeLineBreak();
+  writer->writeClosingTag(L"attributes");
+  writer->writeLineBreak();
+
+  const std::string expected = golden("writerAllForms.xml");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(file->bytes, expected);
+}
+
+TEST_F(WriterFixture, HeaderAndLineBreakHaveTheirFixedSizes) {
+  writer->writeXMLHeader();
+  ASSERT_EQ(file->bytes.size(), 2u + 2u * 21u + 4u);
+  EXPECT_EQ(file->bytes.substr(0, 2), std::string("\xFF\xFE", 2));
+  file->bytes.clear();
+  writer->writeLineBreak();
+  EXPECT_EQ(file->bytes, utf16(u"\r\n"));
+}
+
+TEST_F(WriterFixture, WritesNoMarkWithoutHeader) {
+  writer->writeElement(L"a", true);
+  EXPECT_EQ(file->bytes, utf16(u"<a />"));
+}
+
+TEST_F(WriterFixture, IndentsByOpenElementsAndNotAfterText) {
+  writer->writeElement(L"a", false);
+  writer->writeElement(L"b", false);
+  writer->writeLineBreak();
+  writer->writeClosingTag(L"b");
+  EXPECT_EQ(file->bytes, utf16(u"<a>\t<b>\r\n\t</b>"));
+
+  file->bytes.clear();
+  writer->writeElement(L"e", false);
+  writer->writeText(L"text");
+  writer->writeClosingTag(L"e");
+  EXPECT_EQ(file->bytes, utf16(u"\t<e>text</e>"));
+  // A comment counts as text too.
+  file->bytes.clear();
+  writer->writeElement(L"c", false);
+  writer->writeComment(L"x");
+  writer->writeClosingTag(L"c");
+  EXPECT_EQ(file->bytes, utf16(u"\t<c><!--x--></c>"));
+}
+
+TEST_F(WriterFixture, ClosingMoreTagsThanOpenedWritesNoIndentation) {
+  writer->writeClosingTag(L"x");
+  writer->writeClosingTag(L"y");
+  writer->writeElement(L"z", true);
+  EXPECT_EQ(file->bytes, utf16(u"</x></y><z />"));
+}
+
+TEST_F(WriterFixture, ClosingTagFlushesTheFile) {
+  writer->writeElement(L"a", false);
+  EXPECT_EQ(file->flushes, 0);
+  writer->writeClosingTag(L"a");
+  EXPECT_EQ(file->flushes, 1);
+}
+
+TEST_F(WriterFixture, EmptyArgumentsWriteNothing) {
+  writer->writeElement(nullptr, false);
+  writer->writeElement(L"", true, L"a", L"b");
+  writer->writeElement(nullptr, false, std::vector<std::wstring>{L"a"}, std::vector<std::wstring>{L"b"});
+  writer->writeText(nullptr);
+  writer->writeComment(nullptr);
+  writer->writeClosingTag(nullptr);
+  EXPECT_TRUE(file->bytes.empty());
+  // Nothing was opened: the next element is not indented.
+  writer->writeElement(L"a", false);
+  EXPECT_EQ(file->bytes, utf16(u"<a>"));
+}
+
+TEST(XMLWriter, WithoutAFileEveryCallDoesNothing) {
+  boost::intrusive_ptr<CXMLWriter> writer(new CXMLWriter(nullptr, false));
+  writer->writeXMLHeader();
+  writer->writeElement(L"a", false, L"b", L"c");
+  writer->writeElement(L"a", false, {L"b"}, {L"c"});
+  writer->writeText(L"t");
+  writer->writeComment(L"t");
+  writer->writeClosingTag(L"a");
+  writer->writeLineBreak();
+  SUCCEED();
+}
+
+TEST(XMLWriter, HoldsItsOwnFileReferenceAndStartsCountAsAsked) {
+  boost::intrusive_ptr<MemoryWriteFile> file(new MemoryWriteFile);
+  EXPECT_EQ(file->getReferenceCount(), 1);
+  {
+    boost::intrusive_ptr<CXMLWriter> writer(new CXMLWriter(file, false));
+    EXPECT_EQ(writer->getReferenceCount(), 1);
+    EXPECT_EQ(file->getReferenceCount(), 2);
+  }
+  EXPECT_EQ(file->getReferenceCount(), 1);
+
+  CXMLWriter* owned = new CXMLWriter(file, true);
+  EXPECT_EQ(owned->getReferenceCount(), 1);
+  EXPECT_TRUE(owned->drop());
+  EXPECT_EQ(file->getReferenceCount(), 1);
+}
+
+}  // namespace
