@@ -1,0 +1,34 @@
+// The engine's reference-counted light description. Attributes and shader
+// parameters only hold and hand out references to it; its contents are the
+// video core's.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace orvane::video {
+
+struct SLight {
+  // The count is the record's first word; it starts at 0 and the creator's
+  // intrusive pointer makes it 1.
+  mutable std::atomic<int32_t> ReferenceCounter{0};
+
+  SLight() = default;
+  SLight(const SLight&) = delete;
+  SLight& operator=(const SLight&) = delete;
+};
+
+using SLightPtr = boost::intrusive_ptr<SLight>;
+
+inline void intrusive_ptr_add_ref(const SLight* light) {
+  light->ReferenceCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Frees the record with its last reference.
+inline void intrusive_ptr_release(const SLight* light) {
+  if (light->ReferenceCounter.fetch_sub(1, std::memory_order_acq_rel) == 1) delete light;
+}
+
+}  // namespace orvane::video

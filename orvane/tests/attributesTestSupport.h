@@ -1,0 +1,78 @@
+// Test doubles of the attribute tests: a texture, a texture lookup that
+// records what it is asked, and a write file that keeps its bytes in memory.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvane/io/IWriteFile.h"
+#include "orvane/video/ITextureLookup.h"
+
+namespace orvane::io::test {
+
+class FakeTexture : public video::ITexture {
+ public:
+  explicit FakeTexture(const char* name) : ITexture(name) {}
+};
+
+class FakeTextureLookup : public video::ITextureLookup {
+ public:
+  // Registers a texture under its name with the given source path and id.
+  video::ITexturePtr add(const char* name, const char* path, uint16_t id) {
+    video::ITexturePtr texture = new FakeTexture(name);
+    texture->setID(id);
+    mByName[name] = texture;
+    mPaths[id] = path;
+    return texture;
+  }
+  video::ITexturePtr find(const char* name) const {
+    const auto it = mByName.find(name);
+    return it == mByName.end() ? nullptr : it->second;
+  }
+
+  const char* getTextureFileName(uint16_t id) const override {
+    const auto it = mPaths.find(id);
+    return it == mPaths.end() ? nullptr : it->second.c_str();
+  }
+  video::ITexturePtr getTexture(const char* path, const char* name) override {
+    requests.emplace_back(path ? path : "", name ? name : "");
+    return find(name && *name ? name : path);
+  }
+
+  std::vector<std::pair<std::string, std::string>> requests;
+
+ private:
+  std::map<std::string, video::ITexturePtr> mByName;
+  std::map<uint16_t, std::string> mPaths;
+};
+
+class MemoryWriteFile : public IWriteFile {
+ public:
+  s32 write(const void* buffer, u32 size) override {
+    const auto* bytes = static_cast<const char*>(buffer);
+    if (mBytes.size() < mPosition + size) mBytes.resize(mPosition + size);
+    std::memcpy(&mBytes[mPosition], bytes, size);
+    mPosition += size;
+    return static_cast<s32>(size);
+  }
+  bool seek(s32 position, bool relative) override {
+    mPosition = static_cast<size_t>(relative ? static_cast<s32>(mPosition) + position : position);
+    return true;
+  }
+  s32 getPos() const override { return static_cast<s32>(mPosition); }
+  const char* getFileName() const override { return "memory.xml"; }
+
+  const std::string& bytes() const { return mBytes; }
+
+ private:
+  std::string mBytes;
+  size_t mPosition = 0;
+};
+
+inline std::string narrowAscii(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+inline std::wstring widenAscii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+}  // namespace orvane::io::test
