@@ -157,14 +157,23 @@ std::string GetTempFolder() {
   return folder.empty() ? "/tmp" : WithoutTrailingSlash(folder);
 }
 
-std::string GetAppDataFolder() {
-  // The XDG rules ignore a relative XDG_DATA_HOME.
-  const std::string folder = EnvironmentValue("XDG_DATA_HOME");
+namespace {
+
+// An XDG base folder: the variable's value, or the fallback under the home
+// folder. The XDG rules ignore a relative value.
+std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
+  const std::string folder = EnvironmentValue(variable);
   if (!folder.empty() && folder[0] == '/') return WithoutTrailingSlash(folder);
   const std::string home = HomeFolder();
   if (home.empty()) return "";
-  return WithoutTrailingSlash(home) + "/.local/share";
+  return WithoutTrailingSlash(home) + fallbackUnderHome;
 }
+
+}  // namespace
+
+std::string GetAppDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string GetConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
 bool Exists(const std::string& path) {
   struct stat info;

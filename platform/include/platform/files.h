@@ -22,6 +22,8 @@ std::string GetExecutableFolder();
 std::string GetTempFolder();
 // $XDG_DATA_HOME, or ~/.local/share when it is not set (no trailing '/').
 std::string GetAppDataFolder();
+// $XDG_CONFIG_HOME, or ~/.config when it is not set (no trailing '/').
+std::string GetConfigFolder();
 
 // True when anything (file or folder) exists at the path.
 bool Exists(const std::string& path);

@@ -1,0 +1,34 @@
+// The current user's registry: keys with "\"-separated paths
+// ("Software\Hollenby\Lanthorn") holding named string values, kept in one XML
+// file under the user's configuration folder.
+#pragma once
+
+#include <string>
+
+namespace platform::registry {
+
+enum class Status {
+  kOk,
+  kNoKey,        // the key does not exist (nor, perhaps, the registry file)
+  kNoValue,      // the key exists but holds no value of that name
+  kUnreadable,   // the registry file cannot be read or is not a registry; it is left as it is
+  kWriteFailed,  // the registry file could not be written; the old one is untouched
+};
+
+// "$XDG_CONFIG_HOME/hollenby/registry.xml", with ~/.config in place of
+// $XDG_CONFIG_HOME when that is not set (or not absolute); empty when the
+// user has no home folder.
+std::string GetStorePath();
+
+// Key paths and value names compare without regard to ASCII case, as on
+// Windows; empty path parts ("\Software\\Hollenby\") are skipped. On any
+// status but kOk, `error` (when given) receives a sentence for a log.
+Status GetString(const std::string& key, const std::string& name, std::string& value,
+                 std::string* error = nullptr);
+// Stores a value, making the key and the file when they are missing. Other
+// keys and values in the file, and anything in it this layer does not know,
+// are kept; a file that cannot be read is never overwritten.
+Status SetString(const std::string& key, const std::string& name, const std::string& value,
+                 std::string* error = nullptr);
+
+}  // namespace platform::registry
