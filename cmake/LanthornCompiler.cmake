@@ -26,6 +26,22 @@ if(LANTHORN_SANITIZE)
   endif()
 endif()
 
+# The libFuzzer build (tests/fuzz/) instruments every target for coverage and
+# checks it with the address and undefined-behaviour sanitizers; only the fuzz
+# executables link libFuzzer's own main.
+if(LANTHORN_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LANTHORN_BUILD_FUZZ needs clang (libFuzzer), not ${CMAKE_CXX_COMPILER_ID}: "
+                        "configure a separate build with CXX=clang++ CC=clang")
+  endif()
+  if(LANTHORN_SANITIZE)
+    message(FATAL_ERROR "LANTHORN_BUILD_FUZZ brings its own sanitizers; leave LANTHORN_SANITIZE empty")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Precompiled header for targets that include wxWidgets everywhere.
 function(lanthorn_wx_pch target)
   target_precompile_headers(${target} PRIVATE <wx/wxprec.h>)
