@@ -1,0 +1,138 @@
+// The keyboard shortcut table with its defaults and its "config.xml" form.
+#include "ShortcutManager.h"
+
+#include <cstring>
+
+#include <tinyxml.h>
+#include <wx/defs.h>
+
+#include "MainWindow/SettingsXml.h"
+
+namespace {
+
+constexpr int kNoKey = -2;
+
+SShortcut Entry(int command, const char* name, bool ctrl, bool alt, bool shift, int key) {
+  return SShortcut{command, ctrl, alt, shift, key, 0, nullptr, 0, nullptr, 0, name};
+}
+SShortcut Plain(int command, const char* name, int key) {
+  return Entry(command, name, false, false, false, key);
+}
+SShortcut Ctrl(int command, const char* name, int key) {
+  return Entry(command, name, true, false, false, key);
+}
+SShortcut None(int command, const char* name) { return Entry(command, name, false, false, false, kNoKey); }
+
+// In table order; the look-ups answer the first match, so the order matters
+// (Ctrl+V is on two entries).
+SShortcut s_shortcuts[] = {
+    Ctrl(12, "New level", 'N'),
+    Ctrl(13, "Open level", 'O'),
+    Ctrl(14, "Save", 'S'),
+    Entry(15, "Save as..", true, false, true, 'S'),
+    Ctrl(16, "Reopen level", 'R'),
+    None(17, "Open solution"),
+    None(18, "Close solution"),
+    Ctrl(19, "Export level", 'E'),
+    Ctrl(20, "Export collisions", 'L'),
+    Ctrl(21, "Export navmesh", 'M'),
+    Ctrl(22, "Export dynamic occlusion", 'D'),
+    Ctrl(23, "Export obj file", 'V'),
+    None(24, "Export game obj lib & header"),
+    None(25, "Edit game obj lib"),
+    None(26, "Edit component lib"),
+    Entry(27, "Exit", false, true, false, WXK_F4),
+    Ctrl(10, "Undo", 'Z'),
+    Ctrl(11, "Redo", 'Y'),
+    Plain(8, "Render viewport", WXK_F9),
+    Plain(9, "Bake lightmap", WXK_F10),
+    None(28, "Toggle level objects"),
+    None(29, "Toggle solution browser"),
+    None(30, "Toggle game objects"),
+    None(31, "Toggle object properties"),
+    None(32, "Toggle console"),
+    None(33, "Toggle curve editor"),
+    Plain(2, "Start Game", WXK_F5),
+    Plain(4, "Send level to device", WXK_F6),
+    Plain(6, "Cycle windows resolution", WXK_F7),
+    Plain(0, "Cycle display modes", WXK_F4),
+    Ctrl(1, "Irradiance Simulator 1", WXK_F5),
+    Ctrl(3, "Irradiance Simulator 2", WXK_F6),
+    Ctrl(5, "Irradiance Simulator 3", WXK_F7),
+    Ctrl(7, "Irradiance Simulator 4", WXK_F8),
+    Plain(34, "Selection mode", 'Q'),
+    Plain(35, "Translation mode", 'W'),
+    Plain(36, "Rotation mode", 'E'),
+    Plain(37, "Uniform scale mode", 'R'),
+    None(38, "Non uniform scale mode"),
+    None(39, "Object align tool"),
+    Plain(40, "Toggle camera mode", 'C'),
+    None(41, "Toggle geometry mode"),
+    Plain(42, "Toggle terrain mode", 'B'),
+    Plain(43, "View left", 'L'),
+    Plain(44, "View perspective", 'P'),
+    Plain(45, "View top", 'T'),
+    Plain(46, "View front", 'F'),
+    Plain(47, "Toggle animations", WXK_SPACE),
+    Plain(48, "Deselect", 'D'),
+    Plain(49, "Delete", WXK_DELETE),
+    Plain(50, "Delete alternative", WXK_NUMPAD_DELETE),
+    Ctrl(56, "Copy Selected Object ID", 'I'),
+    Entry(51, "Clone selection", false, true, false, 'C'),
+    Ctrl(52, "Copy selection", 'C'),
+    Ctrl(53, "Copy selection alternative", WXK_INSERT),
+    Ctrl(54, "Paste selection", 'V'),
+    Entry(55, "Paste selection alternative", false, false, true, WXK_INSERT),
+    Plain(57, "Reset tools", WXK_ESCAPE),
+    Plain(58, "Toggle select on right click", 'J'),
+    Plain(59, "Toggle select menu", 'U'),
+    Plain(60, "Insert object template", 'I'),
+    Plain(61, "Insert object clone", 'Y'),
+    Plain(62, "Script", 'S'),
+    Plain(63, "Mesh Info Window", 'M'),
+};
+
+constexpr int kShortcutCount = static_cast<int>(sizeof(s_shortcuts) / sizeof(s_shortcuts[0]));
+static_assert(kShortcutCount == 64, "the shortcut table has 64 entries");
+
+}  // namespace
+
+int GetShortcutCount() { return kShortcutCount; }
+
+int FindShortcutByName(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < kShortcutCount; ++i) {
+    if (std::strcmp(s_shortcuts[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+
+int FindShortcutByKeys(bool ctrl, bool alt, bool shift, int key) {
+  for (int i = 0; i < kShortcutCount; ++i) {
+    const SShortcut& entry = s_shortcuts[i];
+    if (entry.ctrl == ctrl && entry.alt == alt && entry.shift == shift && entry.key == key) return i;
+  }
+  return -1;
+}
+
+void SaveShortcuts(TiXmlElement* element) {
+  for (const SShortcut& entry : s_shortcuts) {
+    TiXmlElement* shortcut = new TiXmlElement("Shortcut");
+    shortcut->SetAttribute("NAME", entry.name);
+    settings_xml::WriteFlag(shortcut, "CTRL", entry.ctrl);
+    settings_xml::WriteFlag(shortcut, "ALT", entry.alt);
+    settings_xml::WriteFlag(shortcut, "SHIFT", entry.shift);
+    settings_xml::WriteInt(shortcut, "KEY", entry.key);
+    element->LinkEndChild(shortcut);
+  }
+}
+
+void LoadShortcut(TiXmlElement* element) {
+  const int index = FindShortcutByName(element->Attribute("NAME"));
+  if (index < 0) return;
+  SShortcut& entry = s_shortcuts[index];
+  entry.ctrl = settings_xml::ParseInt(element->Attribute("CTRL")) != 0;
+  entry.alt = settings_xml::ParseInt(element->Attribute("ALT")) != 0;
+  entry.shift = settings_xml::ParseInt(element->Attribute("SHIFT")) != 0;
+  entry.key = settings_xml::ParseInt(element->Attribute("KEY"));
+}
