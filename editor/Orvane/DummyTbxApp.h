@@ -10,6 +10,7 @@ class CDummyTbxApp : public tbx::App {
   ~CDummyTbxApp() override;
 
   // True for every event, except the engine's log events while the editor has
-  // no log manager to take them.
+  // no log manager to take them. Engine warnings and errors go to that log;
+  // other log levels are dropped.
   bool OnEvent(const tbx::CoreEvent& event) override;
 };

@@ -1,0 +1,106 @@
+// The editor's log: entries kept for the run, the "Console" pane and the
+// process console.
+#include "LogManager/LogManager.h"
+
+#include <cstdio>
+
+#include <wx/textctrl.h>
+
+#include "Memory/Memory.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "tbx/core/assert.h"
+
+namespace {
+
+CLogManager* sSingleton = nullptr;
+
+// Console attributes by kind: bright red, bright yellow, bright green.
+const int kConsoleAttributes[] = {0x0C, 0x0E, 0x0A};
+
+const wxColour& PaneColour(int kind) {
+  static const wxColour colours[] = {wxColour(255, 0, 0), wxColour(255, 255, 0), wxColour(0, 0, 0)};
+  return colours[kind];
+}
+
+// The console's colour before the first write of the process; 0xFFFF until
+// that write reads it.
+int sConsoleAttribute = 0xFFFF;
+
+}  // namespace
+
+void ConsolePrintf(int attribute, const char* text) {
+  if (sConsoleAttribute == 0xFFFF) sConsoleAttribute = platform::console::GetTextAttribute();
+  platform::console::SetTextAttribute(attribute);
+  // Written as it is: a percent sign in a message is no format directive.
+  std::fputs(text ? text : "", stdout);
+  platform::console::SetTextAttribute(sConsoleAttribute);
+  std::fflush(stdout);
+}
+
+CLogManager::CLogManager() : m_pLogWindow(nullptr), m_consoleEcho(true) {
+  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
+  sSingleton = this;
+}
+
+CLogManager::~CLogManager() {
+  Clear();
+  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
+  if (sSingleton == this) sSingleton = nullptr;
+}
+
+CLogManager* CLogManager::GetSingleton() { return sSingleton; }
+
+void CLogManager::LogError(const wxString& text) { Log(SLogEntry::KIND_ERROR, text); }
+
+void CLogManager::LogWarning(const wxString& text) { Log(SLogEntry::KIND_WARNING, text); }
+
+void CLogManager::LogMessage(const wxString& text) { Log(SLogEntry::KIND_MESSAGE, text); }
+
+void CLogManager::ShowError(const wxString& text) {
+  LogError(text);
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = "Error";
+  request.text = text.utf8_string();
+  request.icon = platform::dialogs::Icon::Error;
+  platform::dialogs::ShowMessageBox(request);
+}
+
+void CLogManager::Clear() {
+  for (SLogEntry* entry : m_entries) delete entry;
+  m_entries.clear();
+}
+
+void CLogManager::SetLogWindow(wxTextCtrl* textCtrl) { m_pLogWindow = textCtrl; }
+
+void CLogManager::FormatEntry(const SLogEntry& entry, wxString& out) const {
+  out.clear();
+  if (entry.m_kind == SLogEntry::KIND_ERROR)
+    out = "ERROR: ";
+  else if (entry.m_kind == SLogEntry::KIND_WARNING)
+    out = "WARNING: ";
+  out += entry.m_text;
+  out += "\n";
+}
+
+void CLogManager::EnableConsole(bool on) {
+  // The process keeps the console (or pipe) it was started with, so binding
+  // and releasing it is only whether entries are echoed there.
+  m_consoleEcho = on;
+}
+
+void CLogManager::Log(int kind, const wxString& text) {
+  SLogEntry* entry = EDITOR_NEW SLogEntry{kind, text};
+  m_entries.push_back(entry);
+  if (!m_pLogWindow && !m_consoleEcho) return;
+
+  wxString display;
+  FormatEntry(*entry, display);
+  if (m_pLogWindow) {
+    m_pLogWindow->SetDefaultStyle(wxTextAttr(PaneColour(kind), m_pLogWindow->GetBackgroundColour()));
+    m_pLogWindow->AppendText(display);
+  }
+  // Narrow text is UTF-8 whatever the locale, so no message is lost to a
+  // locale that cannot encode it.
+  if (m_consoleEcho) ConsolePrintf(kConsoleAttributes[kind], display.utf8_str());
+}

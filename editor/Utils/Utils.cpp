@@ -1,0 +1,228 @@
+// Units of length, path and identifier texts, library text parsers, debugger
+// output and the matrix inverse shared by the editor.
+#include "Utils/Utils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "tbx/core/numberFormat.h"
+
+namespace {
+
+struct SUnit {
+  const char* name;
+  float metres;
+};
+
+// A mile is 1609.3 m here, not 1609.344: the settings and grids were made
+// with this factor.
+const SUnit kUnits[] = {
+    {"Inches", 0.0254f},    {"Feet", 0.3048f}, {"Miles", 1609.3f},      {"Millimeters", 0.001f},
+    {"Centimeters", 0.01f}, {"Meters", 1.0f},  {"Kilometers", 1000.0f},
+};
+const int kUnitCount = static_cast<int>(sizeof(kUnits) / sizeof(kUnits[0]));
+
+const wxString kUnitNames[] = {kUnits[0].name, kUnits[1].name, kUnits[2].name, kUnits[3].name,
+                               kUnits[4].name, kUnits[5].name, kUnits[6].name};
+const wxString kUnknownUnit = "unit unknown";
+
+bool IsSeparator(wxUniChar c) { return c == '\\' || c == '/'; }
+
+// ASCII only, so identifiers do not depend on the process locale.
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+wxString GetUnitName(int unit) { return (unit >= 0 && unit < kUnitCount) ? kUnitNames[unit] : kUnknownUnit; }
+
+float GetUnitScale(unsigned int unit) {
+  return unit < static_cast<unsigned int>(kUnitCount) ? kUnits[unit].metres : 0.0f;
+}
+
+float ConvertUnits(float value, int from, int to, float fromScale, float toScale) {
+  const float divisor = GetUnitScale(static_cast<unsigned int>(to)) * toScale;
+  if (divisor == 0.0f) return 1.0f;
+  return value * (GetUnitScale(static_cast<unsigned int>(from)) * fromScale) / divisor;
+}
+
+float GetMaxFloat(float a, float b) { return b > a ? b : a; }
+
+wxString MakeRelativePath(const wxString& baseText, const wxString& targetText) {
+  const wxString base = baseText.Lower();
+  const wxString target = targetText.Lower();
+  const size_t shorter = std::min(base.length(), target.length());
+
+  size_t matched = 0;
+  size_t afterLastSeparator = 0;  // 0 while no common separator was met
+  for (; matched < shorter; ++matched) {
+    const wxUniChar a = base[matched];
+    const wxUniChar b = target[matched];
+    if (IsSeparator(a) && IsSeparator(b)) {
+      afterLastSeparator = matched + 1;
+      continue;
+    }
+    if (a != b) break;
+  }
+  if (matched == 0) return target;
+
+  // The target lies in the base folder itself: the walk used up the base and
+  // stopped at a folder boundary.
+  if (matched == base.length()) {
+    if (matched == target.length() || IsSeparator(target[matched])) return "." + target.Mid(matched);
+    if (IsSeparator(base[matched - 1])) return "." + target.Mid(matched - 1);
+  }
+
+  // One step up for the folder the paths part in and one for every folder of
+  // the base below it; a trailing separator of the base opens no folder.
+  wxString rest = base.Mid(afterLastSeparator);
+  if (!rest.empty() && IsSeparator(rest.Last())) rest.RemoveLast();
+  wxString result = "..\\";
+  for (const wxUniChar c : rest)
+    if (IsSeparator(c)) result += "..\\";
+  return result + target.Mid(afterLastSeparator);
+}
+
+wxString GetFileName(const wxString& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == wxString::npos ? path : path.Mid(separator + 1);
+}
+
+wxString MakeFolderPath(const wxString& base, const wxString& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return base + "\\" + (separator == wxString::npos ? path : path.Left(separator));
+}
+
+std::string MakeIdentifier(const wxString& text) {
+  const std::string narrow = text.utf8_string();
+  std::string result;
+  for (const char c : narrow) {
+    const char upper = UpperAscii(c);
+    if (IsUpperAscii(c) && !result.empty()) result += '_';
+    result += (c == ' ') ? '_' : upper;
+  }
+  return result;
+}
+
+bool ParseVector3(orvane::core::vector3df& out, const wxString& text) {
+  const std::string narrow = text.utf8_string();
+  const size_t first = narrow.find(',');
+  if (first == std::string::npos) return false;
+  const size_t second = narrow.find(',', first + 1);
+  if (second == std::string::npos) return false;
+  // atof in the C locale: each part is read up to the first character that
+  // is not part of a number, and is 0 when none starts it.
+  out.X = static_cast<float>(tbx::ParseDouble(narrow.substr(0, first).c_str()));
+  out.Y = static_cast<float>(tbx::ParseDouble(narrow.substr(first + 1, second - first - 1).c_str()));
+  out.Z = static_cast<float>(tbx::ParseDouble(narrow.substr(second + 1).c_str()));
+  return true;
+}
+
+bool ParseBool(const wxString& text, bool& out) {
+  if (text.empty()) return false;
+  out = text.Lower() == "true";
+  return out;
+}
+
+bool ParseInt(const wxString& text, int& out) {
+  if (text.empty()) return false;
+  const std::string narrow = text.utf8_string();
+  const char* start = narrow.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(start, &end, 10);
+  if (end == start || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+  // A text of blanks only has no digits: strtol then leaves end at start.
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ParseColor(const wxString& text, wxColour& out) {
+  if (text.empty()) return false;
+  size_t commas[3];
+  size_t from = 0;
+  for (size_t& comma : commas) {
+    comma = text.find(',', from);
+    if (comma == wxString::npos) return false;
+    from = comma + 1;
+  }
+  const wxString parts[4] = {text.Left(commas[0]), text.Mid(commas[0] + 1, commas[1] - commas[0] - 1),
+                             text.Mid(commas[1] + 1, commas[2] - commas[1] - 1), text.Mid(commas[2] + 1)};
+  int values[4];
+  for (int i = 0; i < 4; ++i)
+    if (!ParseInt(parts[i], values[i])) values[i] = 0;
+  out.Set(static_cast<unsigned char>(values[0] & 0xFF), static_cast<unsigned char>(values[1] & 0xFF),
+          static_cast<unsigned char>(values[2] & 0xFF), static_cast<unsigned char>(values[3] & 0xFF));
+  return true;
+}
+
+namespace {
+
+std::string FormatDebugLine(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+std::string FormatDebugLine(const char* format, va_list args) {
+  // The line fits the 1024-byte buffer of the debugger channel with room for
+  // the line feed and the terminator; longer texts are cut.
+  constexpr size_t kMaxLength = 1021;
+  std::string line = tbx::FormatCV(format, args);
+  if (line.size() > kMaxLength) line.resize(kMaxLength);
+  if (line.empty() || line.back() != '\n') line += '\n';
+  return line;
+}
+
+}  // namespace
+
+std::string FormatDebugOutput(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = FormatDebugLine(format, args);
+  va_end(args);
+  return line;
+}
+
+void DebugOutput(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string line = FormatDebugLine(format, args);
+  va_end(args);
+  platform::console::WriteDebuggerOutput(line.c_str());
+}
+
+bool InvertMatrix(const orvane::core::matrix4& m, orvane::core::matrix4& out) {
+  // Laplace expansion in complementary 2x2 minors of the top two and the
+  // bottom two rows.
+  auto a = [&m](int row, int column) { return static_cast<double>(m(row, column)); };
+  const double s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
+  const double s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
+  const double s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
+  const double s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
+  const double s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
+  const double s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
+  const double c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
+  const double c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
+  const double c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
+  const double c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
+  const double c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
+  const double c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
+  const double determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  if (std::fabs(determinant) <= 1e-9) return false;
+  const double d = 1.0 / determinant;
+
+  const double inverse[16] = {
+      (a(1, 1) * c5 - a(1, 2) * c4 + a(1, 3) * c3) * d,  (-a(0, 1) * c5 + a(0, 2) * c4 - a(0, 3) * c3) * d,
+      (a(3, 1) * s5 - a(3, 2) * s4 + a(3, 3) * s3) * d,  (-a(2, 1) * s5 + a(2, 2) * s4 - a(2, 3) * s3) * d,
+      (-a(1, 0) * c5 + a(1, 2) * c2 - a(1, 3) * c1) * d, (a(0, 0) * c5 - a(0, 2) * c2 + a(0, 3) * c1) * d,
+      (-a(3, 0) * s5 + a(3, 2) * s2 - a(3, 3) * s1) * d, (a(2, 0) * s5 - a(2, 2) * s2 + a(2, 3) * s1) * d,
+      (a(1, 0) * c4 - a(1, 1) * c2 + a(1, 3) * c0) * d,  (-a(0, 0) * c4 + a(0, 1) * c2 - a(0, 3) * c0) * d,
+      (a(3, 0) * s4 - a(3, 1) * s2 + a(3, 3) * s0) * d,  (-a(2, 0) * s4 + a(2, 1) * s2 - a(2, 3) * s0) * d,
+      (-a(1, 0) * c3 + a(1, 1) * c1 - a(1, 2) * c0) * d, (a(0, 0) * c3 - a(0, 1) * c1 + a(0, 2) * c0) * d,
+      (-a(3, 0) * s3 + a(3, 1) * s1 - a(3, 2) * s0) * d, (a(2, 0) * s3 - a(2, 1) * s1 + a(2, 2) * s0) * d,
+  };
+  for (unsigned int i = 0; i < 16; ++i) out[i] = static_cast<float>(inverse[i]);
+  return true;
+}
