@@ -1,0 +1,355 @@
+// The editor's application object: the toolkit's start, the editor's managers
+// created and deleted in their fixed order, and the frame step run from idle
+// time (there is no render timer).
+#include "Application.h"
+
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "GameObjects/GameObjectsManager.h"
+#include "GeometryBuilder/GeometryBuilderManager.h"
+#include "LevelManager/Animation/AnimEventManager.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/SelectionManager.h"
+#include "LightBuilder/LightBuilder.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "Memory/Memory.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "ParticleSystem_CQE/EffectsConfig.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "Solution/Solution.h"
+#include "SoundManager/SoundBrowser.h"
+#include "SpriteManager/SpriteManager.h"
+#include "TerrainBuilder/TerrainBuilderManager.h"
+#include "UndoRedo/UndoManager.h"
+#include "commonExtend/SunOcclusionManager.h"
+#include "platform/registry.h"
+
+// The toolkit's factory for the one application object, registered at static
+// initialisation, and wxGetApp.
+wxIMPLEMENT_APP_NO_MAIN(CMainApp);
+
+namespace {
+
+std::vector<std::string>& Trace() {
+  static std::vector<std::string> trace;
+  return trace;
+}
+
+// Managers come from the labelled allocation; a null block leaves the manager
+// absent.
+template <typename T, typename... Args>
+T* CreateManager(const char* name, Args&&... args) {
+  T* manager = EDITOR_NEW T(std::forward<Args>(args)...);
+  if (manager) Trace().push_back(std::string("+") + name);
+  return manager;
+}
+
+template <typename T>
+void DeleteManager(const char* name, T* manager) {
+  if (!manager) return;
+  delete manager;
+  Trace().push_back(std::string("-") + name);
+}
+
+platform::dialogs::Answer PresentMessageBox(const platform::dialogs::MessageBoxRequest& request, void*) {
+  using platform::dialogs::Answer;
+  using platform::dialogs::Buttons;
+  using platform::dialogs::Icon;
+  long style = wxCENTRE;
+  switch (request.buttons) {
+    case Buttons::Ok:
+      style |= wxOK;
+      break;
+    case Buttons::YesNo:
+      style |= wxYES_NO;
+      break;
+    case Buttons::YesNoCancel:
+      style |= wxYES_NO | wxCANCEL;
+      break;
+  }
+  switch (request.icon) {
+    case Icon::Information:
+      style |= wxICON_INFORMATION;
+      break;
+    case Icon::Warning:
+      style |= wxICON_EXCLAMATION;
+      break;
+    case Icon::Error:
+      style |= wxICON_ERROR;
+      break;
+  }
+  if (request.defaultAnswer == Answer::No) style |= wxNO_DEFAULT;
+  if (request.defaultAnswer == Answer::Cancel) style |= wxCANCEL_DEFAULT;
+
+  wxMessageDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.text),
+                         wxString::FromUTF8(request.caption), style);
+  const wxString l0 = wxString::FromUTF8(request.labels[0]);
+  const wxString l1 = wxString::FromUTF8(request.labels[1]);
+  const wxString l2 = wxString::FromUTF8(request.labels[2]);
+  if (!l0.empty()) {
+    if (request.buttons == Buttons::Ok)
+      dialog.SetOKLabel(l0);
+    else if (request.buttons == Buttons::YesNo)
+      dialog.SetYesNoLabels(l0, l1);
+    else
+      dialog.SetYesNoCancelLabels(l0, l1, l2);
+  }
+  switch (dialog.ShowModal()) {
+    case wxID_YES:
+      return Answer::Yes;
+    case wxID_NO:
+      return Answer::No;
+    case wxID_CANCEL:
+      return Answer::Cancel;
+    default:
+      return Answer::Ok;
+  }
+}
+
+// The toolkit's failed assertions go to standard error; its own handler would
+// open a modal dialog and stall a run nobody watches.
+void LogToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                      const wxString& msg) {
+  std::fprintf(stderr, "wxWidgets assertion failed: %s(%d) in %s: %s %s\n", file.utf8_str().data(), line,
+               func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+}
+
+// Without a display the toolkit's own log target could only open dialogs:
+// its messages go to standard error instead. A target already in place is
+// kept, since replacing it would flush it.
+void UseConsoleLog() {
+  wxLog::DontCreateOnDemand();
+  if (!wxLog::GetActiveTarget()) wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+// A terminate request closes the editor the way its close box does, so the
+// settings are saved and every manager is torn down.
+void CloseOnTerminate(int) {
+  CMainApp& app = wxGetApp();
+  if (MainWindow* window = app.GetMainWindow())
+    window->Close(false);
+  else
+    app.ExitMainLoop();
+}
+
+}  // namespace
+
+CMainApp::CMainApp()
+    : m_pMainWindow(nullptr),
+      m_pEffectsWindow(nullptr),
+      m_guiReady(false),
+      m_previousAssertHandler(wxSetAssertHandler(&LogToolkitAssert)),
+      m_exitStatus(0) {}
+
+CMainApp::~CMainApp() { wxSetAssertHandler(m_previousAssertHandler); }
+
+void CMainApp::ClearMainWindow() {
+  if (m_pMainWindow) Trace().push_back("-MainWindow");
+  m_pMainWindow = nullptr;
+}
+
+const std::vector<std::string>& CMainApp::GetLifecycleTrace() { return Trace(); }
+
+void CMainApp::ShowMessage(const wxString& caption, const wxString& text, platform::dialogs::Icon icon,
+                           wxWindow* parent) {
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = caption.utf8_string();
+  request.text = text.utf8_string();
+  request.icon = icon;
+  request.owner = parent;
+  platform::dialogs::ShowMessageBox(request);
+}
+
+bool CMainApp::Initialize(int& argc, wxChar** argv) {
+  if (!platform::dialogs::HasDisplay()) {
+    UseConsoleLog();
+    return wxAppConsole::Initialize(argc, argv);
+  }
+  if (!wxApp::Initialize(argc, argv)) return false;
+  m_guiReady = true;
+  platform::dialogs::SetPresenter(&PresentMessageBox, nullptr);
+  return true;
+}
+
+void CMainApp::CleanUp() {
+  if (!m_guiReady) {
+    wxAppConsole::CleanUp();
+    return;
+  }
+  platform::dialogs::SetPresenter(nullptr, nullptr);
+  wxApp::CleanUp();
+}
+
+void CMainApp::BuildDeviceArguments() {
+  m_deviceArgs.clear();
+  m_deviceArgv.clear();
+  const wxArrayString& args = argv.GetArguments();
+  for (const wxString& arg : args) m_deviceArgs.push_back(arg.utf8_string());
+  for (std::string& arg : m_deviceArgs) m_deviceArgv.push_back(arg.data());
+  m_deviceArgv.push_back(nullptr);
+}
+
+bool CMainApp::OnInit() {
+  Trace().clear();
+  m_exitStatus = 0;
+  if (!m_guiReady) UseConsoleLog();
+
+  const bool localeSupported = m_locale.Init(wxLANGUAGE_ENGLISH_US, wxLOCALE_LOAD_DEFAULT);
+  if (!wxApp::OnInit()) return false;
+  // The locale's message waits for the command line: an export run must not
+  // stop at a dialog.
+  if (HasExportSwitch()) platform::dialogs::SetInteractive(false);
+  if (!localeSupported)
+    ShowMessage("Message", "This language is not supported by the system.",
+                platform::dialogs::Icon::Information, nullptr);
+  if (!m_guiReady && !HasExportSwitch()) {
+    std::fprintf(stderr,
+                 "lanthorn: no display to show the editor on; without one only the export switches run.\n");
+    return false;
+  }
+
+  BuildDeviceArguments();
+  CreateManager<CMainOrvaneDevice>("CMainOrvaneDevice", static_cast<int>(m_deviceArgs.size()),
+                                   m_deviceArgv.data());
+  CreateManager<CLogManager>("CLogManager");
+  if (!IsBatchMode()) CreateManager<CUndoManager>("CUndoManager");
+
+  CEditorProperties* settings = CreateManager<CEditorProperties>("CEditorProperties");
+  if (settings) settings->LoadConfig();
+  if (!settings || !settings->LoadIdConfig()) {
+    ShowMessage("Error loading file", "Cannot load ID configuration file ('id_config.xml')!\n",
+                platform::dialogs::Icon::Warning, nullptr);
+    return false;
+  }
+
+  ReadEnginePath();
+
+  CreateManager<CSolution>("CSolution");
+  CreateManager<CLevelManager>("CLevelManager");
+  CreateManager<CSpriteManager>("CSpriteManager");
+  CreateManager<CGameObjectsManager>("CGameObjectsManager");
+  if (!IsBatchMode()) {
+    CreateManager<CGeometryBuilderManager>("CGeometryBuilderManager");
+    CreateManager<CTerrainBuilderManager>("CTerrainBuilderManager");
+  }
+  CreateManager<CSelectionManager>("CSelectionManager");
+  CreateManager<CCollisionManager>("CCollisionManager");
+
+  const wxString title = wxString(kEditorTitle) + " - " + kEditorVersion;
+  // An export run without a display has no windows at all.
+  if (m_guiReady) {
+    m_pMainWindow = EDITOR_NEW MainWindow(title);
+    if (m_pMainWindow) Trace().push_back("+MainWindow");
+  }
+  // The engine's resource-file manager, the engine device that the
+  // sun-occlusion and effects managers are given, the effects editor window,
+  // the editor's engine file system (UsePvx) and the scene fog arrive with the
+  // engine hosting; until then start-up has nothing to hand them.
+
+  if (CLightBuilder* lightBuilder = CreateManager<CLightBuilder>("CLightBuilder"))
+    lightBuilder->LoadSettings("LightBuilder.xml");
+  CreateManager<comext::CSunOcclusionManager>("comext::CSunOcclusionManager");
+  CreateManager<CAnimEventManager>("CAnimEventManager");
+  CreateManager<CEffectsManagerCQE>("CEffectsManagerCQE");
+
+  if (!IsBatchMode()) {
+    if (CTerrainBuilderManager* terrainBuilder = CTerrainBuilderManager::GetSingleton())
+      terrainBuilder->Init();
+  }
+
+  if (!RunBatchExport()) {
+    if (m_pMainWindow) m_pMainWindow->Close(false);
+    return true;
+  }
+
+  if (CLevelManager* levelManager = CLevelManager::GetSingleton()) levelManager->LoadLinkMesh();
+  if (m_pMainWindow) {
+    m_pMainWindow->Show();
+    // A terminate request closes the editor like its close box.
+    SetSignalHandler(SIGTERM, &CloseOnTerminate);
+  }
+  OpenSolutionFromCommandLine();
+  OpenLevelFromCommandLine();
+  return true;
+}
+
+int CMainApp::OnRun() {
+  // Without a display an export run is over once start-up returns.
+  if (!m_guiReady) return m_exitStatus;
+  const int status = wxApp::OnRun();
+  return m_exitStatus != 0 ? m_exitStatus : status;
+}
+
+int CMainApp::OnExit() {
+  if (wxWindow* top = GetTopWindow()) {
+    delete top;
+    SetTopWindow(nullptr);
+  }
+
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    if (!IsBatchMode() && !IsExportBatchStreaming()) {
+      settings->Save();
+      // The effects settings write their own file once more after the
+      // settings' save has written it.
+      if (CEffectsConfig* effectsConfig = settings->GetEffectsConfig()) effectsConfig->Save(nullptr);
+    }
+    DeleteManager("CEditorProperties", settings);
+  }
+
+  DeleteManager("CGeometryBuilderManager", CGeometryBuilderManager::GetSingleton());
+  DeleteManager("CTerrainBuilderManager", CTerrainBuilderManager::GetSingleton());
+  ReleaseSoundList();
+  DeleteManager("CSpriteManager", CSpriteManager::GetSingleton());
+  DeleteManager("CLevelManager", CLevelManager::GetSingleton());
+  DeleteManager("CSolution", CSolution::GetSingleton());
+  DeleteManager("CGameObjectsManager", CGameObjectsManager::GetSingleton());
+  DeleteManager("CSelectionManager", CSelectionManager::GetSingleton());
+  DeleteManager("CLogManager", CLogManager::GetSingleton());
+  DeleteManager("CUndoManager", CUndoManager::GetSingleton());
+  DeleteManager("CCollisionManager", GetCollisionManager());
+  DeleteManager("CEffectsManagerCQE", CEffectsManagerCQE::GetSingleton());
+  DeleteManager("CLightBuilder", CLightBuilder::GetSingleton());
+  DeleteManager("comext::CSunOcclusionManager", comext::CSunOcclusionManager::GetInstance());
+  DeleteManager("CMainOrvaneDevice", CMainOrvaneDevice::GetSingleton());
+  // The string manager and the registry of the object pools come last, once
+  // they exist.
+  return 0;
+}
+
+void CMainApp::ReadEnginePath() {
+  std::string path;
+  switch (platform::registry::GetString("Software\\Hollenby\\Lanthorn", "Path", path)) {
+    case platform::registry::Status::kOk:
+      m_enginePath = path;
+      return;
+    case platform::registry::Status::kNoValue:
+      std::fputs("Could not get the event message file.", stdout);
+      break;
+    default:
+      std::fputs("Could not open the registry key.", stdout);
+      break;
+  }
+  std::fflush(stdout);
+}
+
+bool CMainApp::ProcessIdle() {
+  Tick();
+  // Sampled before the idle events go out: a handler that moves the focus
+  // affects the next step only.
+  const bool focused = m_pMainWindow && m_pMainWindow->IsApplicationFocused();
+  const bool moreRequested = wxApp::ProcessIdle();
+  return focused || moreRequested;
+}
+
+void CMainApp::Tick() {
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->Tick();
+  if (m_pMainWindow) m_pMainWindow->UpdateFrame();
+}

@@ -1,0 +1,20 @@
+// The effects editor's manager, as far as it exists: the single instance.
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+
+#include "tbx/core/assert.h"
+
+namespace {
+CEffectsManagerCQE* sSingleton = nullptr;
+}
+
+CEffectsManagerCQE::CEffectsManagerCQE() {
+  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
+  sSingleton = this;
+}
+
+CEffectsManagerCQE::~CEffectsManagerCQE() {
+  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
+  if (sSingleton == this) sSingleton = nullptr;
+}
+
+CEffectsManagerCQE* CEffectsManagerCQE::GetSingleton() { return sSingleton; }

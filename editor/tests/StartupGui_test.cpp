@@ -1,0 +1,61 @@
+// The built editor on a display: its main window appears, is captured to a
+// screenshot, and a terminate request closes the editor cleanly.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "childProcess.h"
+#include "testSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Captures the window with that title into `file`; false while no such window
+// is on the screen.
+bool CaptureWindow(const std::string& title, const fs::path& folder, const fs::path& file) {
+  lanthorn::test::ChildProcess xwd("/usr/bin/xwd", {"-name", title, "-silent", "-out", file.string()}, folder,
+                                   {});
+  if (!xwd.Started()) return false;
+  const std::optional<int> status = xwd.Wait(std::chrono::seconds(2));
+  return status == 0 && fs::exists(file) && fs::file_size(file) > 0;
+}
+
+TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  if (!fs::exists("/usr/bin/xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui");
+  const fs::path editorOutput = folder.path() / "editor";
+  const fs::path xwdOutput = folder.path() / "xwd";
+  fs::create_directories(editorOutput);
+  fs::create_directories(xwdOutput);
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {}, editorOutput, environment);
+  ASSERT_TRUE(editor.Started());
+
+  const std::string title = std::string(kEditorTitle) + " - " + kEditorVersion;
+  const fs::path screenshot = folder.path() / "mainWindow.xwd";
+  bool shown = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (!shown && std::chrono::steady_clock::now() < deadline &&
+         !editor.Wait(std::chrono::milliseconds(0))) {
+    shown = CaptureWindow(title, xwdOutput, screenshot);
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(shown) << editor.Stdout() << editor.Stderr();
+  // The capture holds the window's pixels, not only a header.
+  EXPECT_GT(fs::file_size(screenshot), 100u);
+
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(std::chrono::seconds(3)), 0) << editor.Stderr();
+  EXPECT_EQ(editor.Stderr().find("assertion"), std::string::npos) << editor.Stderr();
+}
+
+}  // namespace

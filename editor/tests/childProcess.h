@@ -1,0 +1,130 @@
+// Runs the built editor as a child process for the start-up tests: its
+// standard output and error go to files, its environment is this process's
+// with some variables changed, and it is stopped when it outlives its time.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testSupport.h"
+
+extern char** environ;
+
+namespace lanthorn::test {
+
+class ChildProcess {
+ public:
+  // Starts `program` with `args` (argv[0] is added), writing its output to
+  // stdout.txt and stderr.txt in `folder`. A variable mapped to nullopt is
+  // removed from the child's environment.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& folder,
+               const std::map<std::string, std::optional<std::string>>& environment)
+      : mStdoutPath(folder / "stdout.txt"), mStderrPath(folder / "stderr.txt") {
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<std::string> envStrings;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string text = *entry;
+      if (environment.count(text.substr(0, text.find('='))) == 0) envStrings.push_back(text);
+    }
+    for (const auto& [name, value] : environment)
+      if (value) envStrings.push_back(name + "=" + *value);
+
+    // Everything the child needs is built before fork: after it, the child
+    // only redirects its output and executes.
+    std::vector<char*> argv, envp;
+    for (std::string& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (std::string& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    const std::string out = mStdoutPath.string(), err = mStderrPath.string();
+
+    mPid = fork();
+    if (mPid == 0) {
+      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (outFd < 0 || errFd < 0) _exit(126);
+      dup2(outFd, STDOUT_FILENO);
+      dup2(errFd, STDERR_FILENO);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+
+  ~ChildProcess() {
+    if (mPid > 0 && !mStatus) {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return mPid > 0; }
+  void Signal(int signal) const { kill(mPid, signal); }
+
+  // The exit code once the child has exited within `timeout`; -1 when it was
+  // ended by a signal, nullopt when it is still running.
+  std::optional<int> Wait(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!mStatus) {
+      int status = 0;
+      if (waitpid(mPid, &status, WNOHANG) == mPid) {
+        mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return mStatus;
+  }
+
+  std::string Stdout() const { return ReadAll(mStdoutPath); }
+  std::string Stderr() const { return ReadAll(mStderrPath); }
+
+ private:
+  std::filesystem::path mStdoutPath;
+  std::filesystem::path mStderrPath;
+  pid_t mPid = -1;
+  std::optional<int> mStatus;
+};
+
+// The sanitizers' settings for a child editor: the toolkit's libraries leak a
+// little and race inside font loading, which says nothing about the editor.
+inline std::map<std::string, std::optional<std::string>> SanitizerEnvironment(
+    const std::filesystem::path& folder) {
+  const std::filesystem::path suppressions = folder / "tsan-suppressions.txt";
+  WriteAll(suppressions, "race:libfontconfig.so\nrace:libglib-2.0.so\n");
+  const char* tsan = std::getenv("TSAN_OPTIONS");
+  return {{"LSAN_OPTIONS", "detect_leaks=0"},
+          {"TSAN_OPTIONS", std::string(tsan ? tsan : "") + " suppressions=" + suppressions.string()}};
+}
+
+// Runs the editor to its end (a few seconds at most) and answers its exit
+// code, -1 for a signal, nullopt when it had to be stopped.
+inline std::optional<int> RunEditor(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                                    const std::map<std::string, std::optional<std::string>>& environment,
+                                    std::string* out, std::string* err) {
+  std::map<std::string, std::optional<std::string>> childEnvironment = SanitizerEnvironment(folder);
+  for (const auto& [name, value] : environment) childEnvironment[name] = value;
+  ChildProcess child(LANTHORN_EXECUTABLE, args, folder, childEnvironment);
+  if (!child.Started()) return std::nullopt;
+  const std::optional<int> status = child.Wait(std::chrono::seconds(10));
+  if (out) *out = child.Stdout();
+  if (err) *err = child.Stderr();
+  return status;
+}
+
+}  // namespace lanthorn::test
