@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "Components/StringManager.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GeometryBuilder/GeometryBuilderManager.h"
 #include "LevelManager/Animation/AnimEventManager.h"
@@ -21,6 +22,8 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Memory/Memory.h"
+#include "Memory/MemoryAllocator.h"
+#include "Memory/ObjectMemoryAllocator.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
@@ -319,8 +322,10 @@ int CMainApp::OnExit() {
   DeleteManager("CLightBuilder", CLightBuilder::GetSingleton());
   DeleteManager("comext::CSunOcclusionManager", comext::CSunOcclusionManager::GetInstance());
   DeleteManager("CMainOrvaneDevice", CMainOrvaneDevice::GetSingleton());
-  // The string manager and the registry of the object pools come last, once
-  // they exist.
+  // The string manager and the registry of the object pools come last, when
+  // something has created them; the registry kills every object pool.
+  if (CStringManager::Exists()) DeleteManager("CStringManager", CStringManager::GetSingleton());
+  DeleteManager("MemoryAllocator", ObjectMemoryAllocator::FindPoolList());
   return 0;
 }
 

@@ -11,9 +11,12 @@
 #include <wx/event.h>
 
 #include "Application.h"
+#include "Components/StringManager.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Memory/MemoryAllocator.h"
+#include "Memory/ObjectMemoryAllocator.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "UndoRedo/UndoManager.h"
 #include "childProcess.h"
@@ -42,7 +45,13 @@ class Startup : public ::testing::Test {
     std::string out, err;
   };
 
-  void SetUp() override { WriteAll("id_config.xml", kIdConfig); }
+  void SetUp() override {
+    WriteAll("id_config.xml", kIdConfig);
+    // Exit deletes the string manager and the pool registry when they exist;
+    // whatever earlier tests left of them must not show in the trace.
+    delete CStringManager::GetSingleton();
+    delete ObjectMemoryAllocator::FindPoolList();
+  }
 
   void TearDown() override {
     // Start-up leaves these alive when it gives up, and nothing ever deletes
@@ -127,6 +136,26 @@ TEST_F(Startup, BatchRunCreatesAndDeletesManagersInFixedOrder) {
   EXPECT_EQ(CLogManager::GetSingleton(), nullptr);
   EXPECT_EQ(CMainOrvaneDevice::GetSingleton(), nullptr);
   EXPECT_NE(CAnimEventManager::GetSingleton(), nullptr);
+}
+
+TEST_F(Startup, ExitDeletesStringManagerAndPoolRegistryLast) {
+  WriteAll("demo.lvs", "<Solution/>");
+  CStringManager::GetSingleton()->AddString(STRING_PROPERTY_NAME, "name");
+  ObjectMemoryAllocator pool("StartupPool", 16, 10);
+  void* block = pool.Alloc(16);
+  ASSERT_NE(block, nullptr);
+  pool.Free(block);
+
+  const Run run = StartAndExit({"-egol", "-elvs", "demo.lvs"});
+  ASSERT_TRUE(run.started) << run.err;
+  std::vector<std::string> expected = kBatchTrace;
+  expected.push_back("-CStringManager");
+  expected.push_back("-MemoryAllocator");
+  EXPECT_EQ(run.trace, expected);
+  EXPECT_FALSE(CStringManager::Exists());
+  EXPECT_EQ(ObjectMemoryAllocator::FindPoolList(), nullptr);
+  // The registry killed the pool: it holds no chunk any more.
+  EXPECT_EQ(pool.GetBlocks(), 0u);
 }
 
 TEST_F(Startup, BatchStreamingRunKeepsUndoAndBuildersAndSavesNothing) {

@@ -1,0 +1,89 @@
+// The interned property texts: twelve ordered sets of texts over one recycling
+// pool of string objects, all static so that they outlive the manager.
+#include "Components/StringManager.h"
+
+#include "LogManager/LogManager.h"
+#include "Memory/Memory.h"
+#include "Utils/IndexedSet.h"
+#include "Utils/ObjPool.h"
+#include "tbx/core/assert.h"
+
+namespace {
+
+// The pool is built before the sets and destroyed after them: the sets point
+// into the pool's string objects.
+struct Storage {
+  ObjPool<wxString> strings{50};
+  IndexedSet<wxString> categories[STRING_CATEGORY_COUNT];
+};
+
+Storage& GetStorage() {
+  static Storage storage;
+  return storage;
+}
+
+CStringManager* s_pSingleton = nullptr;
+
+bool IsCategory(int category) { return category >= 0 && category < STRING_CATEGORY_COUNT; }
+
+void ReportError(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
+}
+
+}  // namespace
+
+CStringManager* CStringManager::GetSingleton() {
+  if (!s_pSingleton) s_pSingleton = EDITOR_NEW CStringManager;
+  return s_pSingleton;
+}
+
+bool CStringManager::Exists() { return s_pSingleton != nullptr; }
+
+CStringManager::CStringManager() { GetStorage(); }
+
+CStringManager::~CStringManager() {
+  Clear();
+  if (s_pSingleton == this) s_pSingleton = nullptr;
+}
+
+StringId CStringManager::AddString(int category, const wxString& text) {
+  TBX_ASSERT_MSG(IsCategory(category), "text category %d out of range", category);
+  if (!IsCategory(category)) return kNoStringId;
+  Storage& storage = GetStorage();
+  IndexedSet<wxString>& set = storage.categories[category];
+
+  // A full category refuses new texts: its next node index would be the id
+  // that means "no text", and properties could not tell the two apart.
+  if (set.GetNodes().GetCount() > kMaxStringId) {
+    const int32_t found = set.Find(text);
+    if (found >= 0) return static_cast<StringId>(found);
+    TBX_ASSERT_MSG(false, "text category %d is full (%d texts)", category, static_cast<int>(kMaxStringId));
+    ReportError(wxString::Format("Too many texts in category %d: \"%s\" was not stored.", category, text));
+    return kNoStringId;
+  }
+
+  wxString* candidate = storage.strings.Alloc();
+  *candidate = text;
+  int32_t index = -1;
+  if (!set.Insert(candidate, index)) storage.strings.Free(candidate);
+  return static_cast<StringId>(index);
+}
+
+const wxString& CStringManager::GetString(int category, StringId id) const {
+  static const wxString kEmpty;
+  if (id == kNoStringId) return kEmpty;
+  const bool valid =
+      IsCategory(category) && id >= 1 && id < GetStorage().categories[category].GetNodes().GetCount();
+  TBX_ASSERT_MSG(valid, "no text %d in category %d", static_cast<int>(id), category);
+  if (!valid) return kEmpty;
+  return *GetStorage().categories[category].GetNodes().Item(id).element;
+}
+
+int CStringManager::GetCount(int category) const {
+  if (!IsCategory(category)) return 0;
+  return GetStorage().categories[category].GetNodes().GetCount() - 1;
+}
+
+void CStringManager::Clear() {
+  for (IndexedSet<wxString>& set : GetStorage().categories) set.Reset();
+}

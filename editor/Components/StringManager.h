@@ -1,0 +1,60 @@
+// The process-wide table of interned property texts: twelve categories, each
+// an ordered set of unique texts known by 16-bit ids from 1. Properties keep
+// the ids; a copy of a property copies ids, never texts.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+// The kinds of text, each with its own id space.
+enum EStringCategory : int {
+  STRING_PROPERTY_NAME = 0,
+  STRING_COMPONENT_NAME = 1,
+  STRING_UNIT = 2,
+  STRING_DESCRIPTION = 3,
+  STRING_FILE_FILTER = 4,   // FILE(...) parameters
+  STRING_ARRAY_LABELS = 5,  // first label of ARRAY_LABELS
+  STRING_OBJECT_TYPE = 6,   // OBJECT_PROP(...) and OBJECT_LIST(...) parameters
+  STRING_FRAMES = 7,        // FRAMES(...) parameters
+  STRING_ENUM = 8,          // USE_ENUM(...) parameters and enumeration values
+  STRING_VALUE = 9,         // values of string properties
+  STRING_SCRIPT_FUNCTION = 10,
+  STRING_SCRIPT_TEXT = 11,
+  STRING_CATEGORY_COUNT = 12,
+};
+
+using StringId = uint16_t;
+// The id a property keeps when it has no text.
+constexpr StringId kNoStringId = 0xFFFF;
+// The highest id a category can hand out; a category never reaches kNoStringId.
+constexpr StringId kMaxStringId = 0xFFFE;
+
+// Created on first use and deleted last at exit. The texts themselves live in
+// static storage that outlives the instance, so a reference from GetString
+// stays valid until Clear.
+class CStringManager {
+ public:
+  static CStringManager* GetSingleton();
+  static bool Exists();
+
+  // Clears every category.
+  ~CStringManager();
+  CStringManager(const CStringManager&) = delete;
+  CStringManager& operator=(const CStringManager&) = delete;
+
+  // The id of `text` in `category`, added when it is new. kNoStringId, after
+  // an assertion and an error line, when the category is invalid or already
+  // holds kMaxStringId texts.
+  StringId AddString(int category, const wxString& text);
+  // The stored text of an id; the empty text for kNoStringId, and (after an
+  // assertion) for an invalid category or an id the category never handed out.
+  const wxString& GetString(int category, StringId id) const;
+  // Number of texts in a category (its ids run from 1 to this number).
+  int GetCount(int category) const;
+  // Empties all twelve categories; ids handed out so far become invalid.
+  void Clear();
+
+ private:
+  CStringManager();
+};
