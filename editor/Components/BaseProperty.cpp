@@ -1,0 +1,548 @@
+// The base of the typed properties: texts, flags, labels, the flags text and
+// the base record.
+#include "Components/BaseProperty.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <map>
+
+#include "Components/PropertiesContainer.h"
+#include "IO/MemoryStream.h"
+#include "LogManager/LogManager.h"
+#include "tbx/debug/logger.h"
+
+namespace {
+
+const orvane::video::SColor kWhite(255, 255, 255, 255);
+
+struct SNamedBit {
+  const char* name;
+  int flag;
+  uint64_t sync;
+};
+
+// Plain words of the flags text, in the order they are tried.
+const SNamedBit kPlainWords[] = {
+    {"READONLY", PROPERTY_READONLY, 0},
+    {"DONT_EXPORT", PROPERTY_DONT_EXPORT, 0},
+    {"SINGULARITY", PROPERTY_SINGULARITY, 0},
+    {"LINK_SELECTION", PROPERTY_LINK_SELECTION, 0},
+    {"COLLISION_NODE", PROPERTY_COLLISION_NODE, 0},
+    {"LIST", PROPERTY_LIST, 0},
+    {"EXPORT_LIST", PROPERTY_EXPORT_LIST, 0},
+    {"GLOBAL_SCRIPT", PROPERTY_GLOBAL_SCRIPT, 0},
+    {"DONT_PLAY_ANIMATION", PROPERTY_DONT_PLAY_ANIMATION, 0},
+    {"EXPORT_AS_STRING", PROPERTY_EXPORT_AS_STRING, 0},
+    {"SYNC_ID", 0, SYNC_ID},
+    {"SYNC_POSITION", 0, SYNC_POSITION},
+    {"SYNC_ROTATION", 0, SYNC_ROTATION},
+    {"SYNC_SCALE", 0, SYNC_SCALE},
+    {"SYNC_MESHFILE", 0, SYNC_MESHFILE},
+    {"SYNC_ANIMFILE", 0, SYNC_ANIMFILE},
+    {"SYNC_ANIMATION", 0, SYNC_ANIMATION},
+    {"SYNC_COLLISION", 0, SYNC_COLLISION},
+    {"SYNC_COLLISION_TRIANGLES", 0, SYNC_COLLISION_TRIANGLES},
+    {"SYNC_NODE", 0, SYNC_NODE},
+    {"SYNC_WIREFRAME", 0, SYNC_WIREFRAME},
+    {"SYNC_EFFECT", 0, SYNC_EFFECT},
+    {"SYNC_GROUP", 0, SYNC_GROUP},
+    {"SYNC_ARRAY_LABEL", 0, SYNC_ARRAY_LABEL},
+    {"SYNC_COLLISION_TYPE", 0, SYNC_COLLISION_TYPE},
+    {"SYNC_CAPSULE", 0, SYNC_CAPSULE},
+    {"SYNC_NODE_COLLISION", 0, SYNC_NODE_COLLISION},
+    {"SYNC_ANIMATION_LENGTH", 0, SYNC_ANIMATION_LENGTH},
+    {"SYNC_RADIUS", 0, SYNC_RADIUS},
+    {"SYNC_LIGHT_DIFFUSE", 0, SYNC_LIGHT_DIFFUSE},
+    {"SYNC_LIGHT_AMBIENT", 0, SYNC_LIGHT_AMBIENT},
+    {"SYNC_LIGHT_SPECULAR", 0, SYNC_LIGHT_SPECULAR},
+    {"SYNC_LIGHT_ATTENUATION", 0, SYNC_LIGHT_ATTENUATION},
+    {"SYNC_LIGHT_RADIUS", 0, SYNC_LIGHT_RADIUS},
+    {"SYNC_LIGHT_MOD_RADIUS", 0, SYNC_LIGHT_MOD_RADIUS},
+    {"SYNC_LIGHT_MULTIPLIER", 0, SYNC_LIGHT_MULTIPLIER},
+    {"SYNC_MATERIAL_GLOBAL", 0, SYNC_MATERIAL_GLOBAL},
+    {"SYNC_MATERIAL_LOCAL", 0, SYNC_MATERIAL_LOCAL},
+    {"SYNC_STRINGS", 0, SYNC_STRINGS},
+    {"SYNC_PARENT", 0, SYNC_PARENT},
+    {"SYNC_FOG", 0, SYNC_FOG},
+    {"SYNC_COLLISION_COLOR_TYPE", 0, SYNC_COLLISION_COLOR_TYPE},
+    {"SYNC_BOUNDINGBOX", 0, SYNC_BOUNDINGBOX},
+    {"SYNC_FRAMES", 0, SYNC_FRAMES},
+    {"SYNC_BEAST_ATLASING", 0, SYNC_BEAST_ATLASING},
+    {"SYNC_BEAST_LIGHTMAP", 0, SYNC_BEAST_LIGHTMAP},
+    {"SYNC_BATCH", 0, SYNC_BATCH},
+    {"SYNC_DRAW_LAYER", 0, SYNC_DRAW_LAYER},
+    {"SYNC_SPRITE", 0, SYNC_SPRITE},
+    {"SYNC_FRAME_RECT", 0, SYNC_FRAME_RECT},
+    {"SYNC_ICON", 0, SYNC_ICON},
+    {"SYNC_MAIN_LIGHT", 0, SYNC_MAIN_LIGHT},
+    {"SOUND", PROPERTY_SOUND, 0},
+};
+
+// The names the components editor offers.
+const std::map<wxString, int>& PropertyFlagTable() {
+  static const std::map<wxString, int> table = {{"READONLY", 0x1},         {"FILE", 0x2},
+                                                {"LABELS", 0x4},           {"DONT_EXPORT", 0x8},
+                                                {"SINGULARITY", 0x10},     {"LIST", 0x20},
+                                                {"OBJ_TYPE", 0x40},        {"LINK_SELECTION", 0x80},
+                                                {"COLLISION_NODE", 0x100}, {"ARRAY_LABELS", 0x200},
+                                                {"EXPORT_LIST", 0x400},    {"GLOBAL_SCRIPT", 0x800},
+                                                {"FUNCTIONS", 0x1000},     {"OBJECT_PROP", 0x2000},
+                                                {"OBJECT_LIST", 0x4000},   {"DONT_PLAY_ANIMATION", 0x8000},
+                                                {"SOUND", 0x10000},        {"USE_ENUM", 0x20000},
+                                                {"IS_GLOBAL", 0x10000000}};
+  return table;
+}
+
+const std::map<wxString, int64_t>& SyncFlagTable() {
+  static const std::map<wxString, int64_t> table = [] {
+    static const char* const names[] = {"SYNC_ID",
+                                        "SYNC_POSITION",
+                                        "SYNC_ROTATION",
+                                        "SYNC_SCALE",
+                                        "SYNC_MESHFILE",
+                                        "SYNC_ANIMFILE",
+                                        "SYNC_BUILTIN",
+                                        "SYNC_ANIMATION",
+                                        "SYNC_COLLISION",
+                                        "SYNC_COLLISION_TRIANGLES",
+                                        "SYNC_NODE",
+                                        "SYNC_WIREFRAME",
+                                        "SYNC_EFFECT",
+                                        "SYNC_GROUP",
+                                        "SYNC_ARRAY_LABEL",
+                                        "SYNC_COLLISION_TYPE",
+                                        "SYNC_CAPSULE",
+                                        "SYNC_NODE_COLLISION",
+                                        "SYNC_ANIMATION_LENGTH",
+                                        "SYNC_FILE",
+                                        "SYNC_RADIUS",
+                                        "SYNC_LIGHT_DIFFUSE",
+                                        "SYNC_LIGHT_AMBIENT",
+                                        "SYNC_LIGHT_SPECULAR",
+                                        "SYNC_LIGHT_ATTENUATION",
+                                        "SYNC_LIGHT_RADIUS",
+                                        "SYNC_LIGHT_MOD_RADIUS",
+                                        "SYNC_LIGHT_MULTIPLIER",
+                                        "SYNC_MATERIAL_GLOBAL",
+                                        "SYNC_MATERIAL_LOCAL",
+                                        "SYNC_STRINGS",
+                                        "SYNC_PARENT",
+                                        "SYNC_FOG",
+                                        "SYNC_COLLISION_COLOR_TYPE",
+                                        "SYNC_BOUNDINGBOX",
+                                        "SYNC_FRAMES",
+                                        "SYNC_ANIMS"};
+    std::map<wxString, int64_t> t;
+    for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i) t[names[i]] = int64_t(1) << i;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void LogPropertyError(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) {
+    log->LogError(text);
+  } else {
+    tbx::Log("Properties", tbx::LOG_ERROR, "%s", text.utf8_str().data());
+  }
+}
+
+uint16_t CBaseProperty::Intern(int category, const wxString& text) {
+  return CStringManager::GetSingleton()->AddString(category, text);
+}
+
+const wxString& CBaseProperty::TextOf(int category, uint16_t id) {
+  static const wxString empty;
+  if (id == kNoStringId) return empty;
+  return CStringManager::GetSingleton()->GetString(category, id);
+}
+
+CBaseProperty::CBaseProperty(const wxString& name, const wxString& description)
+    : m_pTemplateProperty(nullptr),
+      m_syncFlags(0),
+      m_flags(0),
+      m_rowColour(kWhite),
+      m_pElementTemplate(nullptr),
+      m_pOwner(nullptr),
+      m_nameId(Intern(STRING_PROPERTY_NAME, name)),
+      m_unitId(kNoStringId),
+      m_descriptionId(Intern(STRING_DESCRIPTION, description)),
+      m_componentId(kNoStringId),
+      m_typeParameterId(kNoStringId),
+      m_fileFilterId(kNoStringId),
+      m_arrayLabelsKeyId(kNoStringId),
+      m_enumNameId(kNoStringId),
+      m_framesId(kNoStringId),
+      m_visible(true) {}
+
+CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
+    : m_pTemplateProperty(nullptr),
+      m_syncFlags(0),
+      m_flags(0),
+      m_rowColour(kWhite),
+      m_pElementTemplate(nullptr),
+      m_pOwner(nullptr),
+      m_nameId(kNoStringId),
+      m_unitId(kNoStringId),
+      m_descriptionId(kNoStringId),
+      m_componentId(kNoStringId),
+      m_typeParameterId(kNoStringId),
+      m_fileFilterId(kNoStringId),
+      m_arrayLabelsKeyId(kNoStringId),
+      m_enumNameId(kNoStringId),
+      m_framesId(kNoStringId),
+      m_visible(true) {
+  if (source == nullptr) return;
+  // A copy of a linked property is linked to the same root template.
+  if (source->m_pTemplateProperty != nullptr) {
+    m_pTemplateProperty = source->m_pTemplateProperty;
+  } else if (link) {
+    m_pTemplateProperty = const_cast<CBaseProperty*>(source);
+  }
+  if (!link) {
+    m_nameId = source->m_nameId;
+    m_unitId = source->m_unitId;
+    m_descriptionId = source->m_descriptionId;
+  }
+  m_componentId = source->m_componentId;
+  m_flags = source->m_flags;
+  m_syncFlags = source->m_syncFlags;
+  m_fileFilterId = source->m_fileFilterId;
+  m_labels = source->m_labels;
+  m_arrayLabelsKeyId = source->m_arrayLabelsKeyId;
+  m_typeParameterId = source->m_typeParameterId;
+  m_enumNameId = source->m_enumNameId;
+  m_framesId = source->m_framesId;
+  m_pElementTemplate = source->m_pElementTemplate;
+  m_rowColour = source->m_rowColour;
+  m_visible = source->m_visible;
+  m_elements.reserve(source->m_elements.size());
+  for (const CPropertiesContainer* element : source->m_elements) {
+    if (CPropertiesContainer* copy = element->CreateArrayElement(this)) m_elements.push_back(copy);
+  }
+}
+
+CBaseProperty::~CBaseProperty() {
+  for (CPropertiesContainer* element : m_elements) delete element;
+  m_elements.clear();
+  m_labels.clear();
+}
+
+void CBaseProperty::GetValueString(wxString&) const {}
+bool CBaseProperty::SetValueString(const wxString&) { return true; }
+void CBaseProperty::ExportValue(CMemoryStream&, CGameObjectTemplate*, CGameObjectTemplate*) const {}
+
+uint16_t CBaseProperty::GetNameId() const {
+  return m_pTemplateProperty ? m_pTemplateProperty->m_nameId : m_nameId;
+}
+const wxString& CBaseProperty::GetName() const { return TextOf(STRING_PROPERTY_NAME, GetNameId()); }
+const wxString& CBaseProperty::GetUnit() const {
+  return TextOf(STRING_UNIT, m_pTemplateProperty ? m_pTemplateProperty->m_unitId : m_unitId);
+}
+const wxString& CBaseProperty::GetDescription() const {
+  return TextOf(STRING_DESCRIPTION,
+                m_pTemplateProperty ? m_pTemplateProperty->m_descriptionId : m_descriptionId);
+}
+const wxString& CBaseProperty::GetComponentName() const {
+  return TextOf(STRING_COMPONENT_NAME, m_componentId);
+}
+const wxString& CBaseProperty::GetTypeParameter() const {
+  return TextOf(STRING_OBJECT_TYPE, m_typeParameterId);
+}
+const wxString& CBaseProperty::GetFileFilter() const { return TextOf(STRING_FILE_FILTER, m_fileFilterId); }
+const wxString& CBaseProperty::GetArrayLabelsKey() const {
+  return TextOf(STRING_ARRAY_LABELS, m_arrayLabelsKeyId);
+}
+const wxString& CBaseProperty::GetEnumName() const { return TextOf(STRING_ENUM, m_enumNameId); }
+const wxString& CBaseProperty::GetFramesParameter() const { return TextOf(STRING_FRAMES, m_framesId); }
+void CBaseProperty::SetName(const wxString& text) { m_nameId = Intern(STRING_PROPERTY_NAME, text); }
+void CBaseProperty::SetComponentName(const wxString& text) {
+  m_componentId = Intern(STRING_COMPONENT_NAME, text);
+}
+void CBaseProperty::SetUnit(const wxString& text) { m_unitId = Intern(STRING_UNIT, text); }
+void CBaseProperty::SetDescription(const wxString& text) {
+  m_descriptionId = Intern(STRING_DESCRIPTION, text);
+}
+void CBaseProperty::SetTypeParameter(const wxString& text) {
+  m_typeParameterId = Intern(STRING_OBJECT_TYPE, text);
+}
+void CBaseProperty::SetFileFilter(const wxString& text) { m_fileFilterId = Intern(STRING_FILE_FILTER, text); }
+void CBaseProperty::SetArrayLabelsKey(const wxString& text) {
+  m_arrayLabelsKeyId = Intern(STRING_ARRAY_LABELS, text);
+}
+void CBaseProperty::SetEnumName(const wxString& text) { m_enumNameId = Intern(STRING_ENUM, text); }
+void CBaseProperty::SetFramesParameter(const wxString& text) { m_framesId = Intern(STRING_FRAMES, text); }
+
+void CBaseProperty::SetFlags(uint32_t low, uint32_t high) { m_syncFlags |= (uint64_t(high) << 32) | low; }
+void CBaseProperty::ClearSyncFlags(uint32_t low, uint32_t high) {
+  m_syncFlags &= ~((uint64_t(high) << 32) | low);
+}
+bool CBaseProperty::HasSyncFlags(uint32_t low, uint32_t high) const {
+  return (m_syncFlags & ((uint64_t(high) << 32) | low)) != 0;
+}
+
+void CBaseProperty::ParseLabels(const wxString& text) {
+  if (m_labels.capacity() < 4) m_labels.reserve(4);
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(';', start);
+    wxString piece = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+    piece.Trim(true).Trim(false);
+    m_labels.push_back(piece);
+    if (end == wxString::npos) break;
+    start = end + 1;
+  }
+}
+
+void CBaseProperty::SetLabels(const std::vector<wxString>& labels) { m_labels = labels; }
+void CBaseProperty::ClearLabels() { m_labels.clear(); }
+void CBaseProperty::AddLabel(const wxString& label) {
+  if (m_labels.capacity() < 4) m_labels.reserve(4);
+  m_labels.push_back(label);
+}
+
+CBaseProperty* CBaseProperty::FindLinkedProperty() const {
+  if (!HasPropertyFlags(PROPERTY_OBJECT_PROP) || m_pOwner == nullptr) return nullptr;
+  return m_pOwner->FindPropertyByName(GetTypeParameter());
+}
+
+void CBaseProperty::GetArrayLabelChoices(std::vector<wxString>& out, CGameObjectTemplate* tmpl,
+                                         CGameObjectTemplate* parent) {
+  (void)parent;
+  if (!IsList() || !IsArrayLabels() || m_arrayLabelsKeyId == kNoStringId) return;
+  if (GetArrayLabelsKey().empty()) return;
+  // Referenced templates are looked up through the game-objects manager, which
+  // keeps no templates yet: only the enclosing arrays are searched.
+  if (IsObjectProp()) {
+    CBaseProperty* linked = FindLinkedProperty();
+    if (linked == nullptr) return;
+    wxString value;
+    linked->GetValueString(value);
+    if (!value.empty()) return;
+  }
+  const CBaseProperty* array = nullptr;
+  for (const CBaseProperty* p = this; p != nullptr;) {
+    if (p->IsArrayProperty() && p->m_arrayLabelsKeyId == m_arrayLabelsKeyId) {
+      array = p;
+      break;
+    }
+    CPropertiesContainer* owner = p->m_pOwner;
+    p = owner ? owner->GetOwner() : nullptr;
+  }
+  if (array == nullptr) return;
+  out = array->m_labels;
+  if (IsEnum() && tmpl == nullptr) FitValueToLabels(out);
+}
+
+void CBaseProperty::GetListChoices(std::vector<wxString>& out, CGameObjectTemplate* tmpl,
+                                   CGameObjectTemplate* parent) {
+  if (IsObjectList()) {
+    // Template names come from the game-objects manager, which keeps no
+    // templates yet: the list is empty, with the empty entry of a group.
+    out.clear();
+    if (GetTypeParameter().Upper() != "ALL") out.push_back(wxString());
+  } else if (IsList() && IsArrayLabels()) {
+    GetArrayLabelChoices(out, tmpl, parent);
+  }
+}
+
+void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& parameter) {
+  if (name == "FILE") {
+    m_flags |= PROPERTY_FILE;
+    m_syncFlags |= SYNC_FILE;
+    SetFileFilter(parameter);
+  } else if (name == "LABELS") {
+    m_flags |= PROPERTY_LABELS;
+    ParseLabels(parameter);
+  } else if (name == "ARRAY_LABELS") {
+    m_flags |= PROPERTY_ARRAY_LABELS;
+    ParseLabels(parameter);
+    if (!m_labels.empty()) SetArrayLabelsKey(m_labels.front());
+  } else if (name == "ENUM") {
+    ParseLabels(parameter);
+    if (IsEnum() && !IsArrayLabels()) FitValueToLabels(m_labels);
+  } else if (name == "USE_ENUM") {
+    // Enum definitions live in the components library, which has none yet:
+    // the word sets only its flag, as for an unknown enum.
+    m_flags |= PROPERTY_USE_ENUM;
+  } else if (name == "OBJ_TYPE" || name == "TEMPLATE_TYPE") {
+    ParseLabels(parameter);
+  } else if (name == "FUNCTIONS") {
+    m_flags |= PROPERTY_FUNCTIONS;
+    ParseLabels(parameter);
+  } else if (name == "FRAMES") {
+    m_flags |= PROPERTY_FRAMES;
+    SetFramesParameter(parameter);
+  } else if (name == "OBJECT_PROP") {
+    m_flags |= PROPERTY_OBJECT_PROP;
+    SetTypeParameter(parameter);
+  } else if (name == "OBJECT_LIST") {
+    m_flags |= PROPERTY_OBJECT_LIST;
+    SetTypeParameter(parameter);
+  }
+}
+
+void CBaseProperty::ParseFlags(const wxString& text) {
+  if (text.empty()) return;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(',', start);
+    wxString word = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
+    word.Trim(true).Trim(false);
+    bool matched = false;
+    for (const SNamedBit& bit : kPlainWords) {
+      if (word == bit.name) {
+        m_flags |= bit.flag;
+        m_syncFlags |= bit.sync;
+        matched = true;
+        break;
+      }
+    }
+    size_t open = word.find('(');
+    if (!matched && open != wxString::npos) {
+      size_t close = word.rfind(')');
+      if (close == wxString::npos || close < open) {
+        LogPropertyError(wxString::Format("Property '%s': flag '%s': missing ')'", GetName(), word));
+      } else {
+        wxString name = word.substr(0, open);
+        name.Trim(true).Trim(false);
+        ParseTypedFlag(name, word.substr(open + 1, close - open - 1));
+      }
+    }
+    if (end == wxString::npos) break;
+    start = end + 1;
+  }
+}
+
+void CBaseProperty::MarkBuiltin() {
+  m_syncFlags |= SYNC_BUILTIN;
+  if (!IsArrayProperty()) return;
+  for (CPropertiesContainer* element : m_elements) {
+    for (CBaseProperty* property : element->GetProperties()) property->MarkBuiltin();
+  }
+}
+
+void CBaseProperty::Serialize(CMemoryStream& stream) const {
+  stream.WriteInt(GetType());
+  stream.WriteString(GetName());
+  stream.WriteString(GetComponentName());
+  stream.WriteString(GetDescription());
+  stream.WriteBool(m_visible);
+  stream.WriteInt(int(uint32_t(m_syncFlags >> 32)));
+  stream.WriteInt(int(uint32_t(m_syncFlags)));
+  stream.WriteInt(m_flags);
+  stream.WriteString(GetFileFilter());
+  stream.WriteInt16(short(m_labels.size()));
+  for (const wxString& label : m_labels) stream.WriteString(label);
+  stream.WriteString(GetArrayLabelsKey());
+  stream.WriteString(GetTypeParameter());
+  stream.WriteBool(m_pElementTemplate != nullptr);
+  if (m_pElementTemplate != nullptr) stream.WriteString(m_pElementTemplate->GetName());
+  stream.WriteInt16(short(m_elements.size()));
+  for (const CPropertiesContainer* element : m_elements) element->Serialize(stream);
+}
+
+bool CBaseProperty::Deserialize(CMemoryStream& stream) {
+  wxString text;
+  stream.ReadString(text);
+  m_nameId = Intern(STRING_PROPERTY_NAME, text);
+  stream.ReadString(text);
+  m_componentId = Intern(STRING_COMPONENT_NAME, text);
+  stream.ReadString(text);
+  m_descriptionId = Intern(STRING_DESCRIPTION, text);
+  stream.ReadBool(m_visible);
+  uint32_t high = uint32_t(stream.ReadInt());
+  uint32_t low = uint32_t(stream.ReadInt());
+  m_syncFlags = (uint64_t(high) << 32) | low;
+  m_flags = stream.ReadInt();
+  stream.ReadString(text);
+  m_fileFilterId = Intern(STRING_FILE_FILTER, text);
+  int labelCount = stream.ReadShort();
+  if (labelCount < 0 || stream.HasError()) {
+    LogPropertyError(wxString::Format("Property '%s': truncated or malformed record (label count %d)",
+                                      GetName(), labelCount));
+    return false;
+  }
+  m_labels.clear();
+  m_labels.reserve(labelCount);
+  for (int i = 0; i < labelCount && !stream.HasError(); ++i) {
+    stream.ReadString(text);
+    m_labels.push_back(text);
+  }
+  stream.ReadString(text);
+  m_arrayLabelsKeyId = Intern(STRING_ARRAY_LABELS, text);
+  stream.ReadString(text);
+  m_typeParameterId = Intern(STRING_OBJECT_TYPE, text);
+  for (CPropertiesContainer* element : m_elements) delete element;
+  m_elements.clear();
+  bool hasElementTemplate = false;
+  stream.ReadBool(hasElementTemplate);
+  if (hasElementTemplate) {
+    stream.ReadString(text);
+    // Element templates are the components library's; without it only the
+    // template already known under that name is kept.
+    if (m_pElementTemplate != nullptr && m_pElementTemplate->GetName() != text) m_pElementTemplate = nullptr;
+  }
+  int elementCount = stream.ReadShort();
+  if (elementCount < 0 || (elementCount > 0 && m_pElementTemplate == nullptr) || stream.HasError()) {
+    LogPropertyError(
+        wxString::Format("Property '%s': malformed record (%d elements without an element template)",
+                         GetName(), elementCount));
+    return false;
+  }
+  m_elements.reserve(elementCount);
+  for (int i = 0; i < elementCount; ++i) {
+    CPropertiesContainer* element = m_pElementTemplate->CreateArrayElement(this);
+    if (element == nullptr) return false;
+    m_elements.push_back(element);
+    if (!element->Deserialize(stream)) return false;
+    element->SetOwner(this);
+  }
+  return !stream.HasError();
+}
+
+bool StringToInt(const wxString& text, int& value) {
+  std::string s = text.ToStdString();
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(begin, &end, 10);
+  // Hexadecimal prefixes are not decimal: "0x10" stops after the 0.
+  if (s.empty() || end == begin || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    value = 0;
+    return false;
+  }
+  value = int(v);
+  return true;
+}
+
+bool StringToFloat(const wxString& text, float& value) {
+  std::string s = text.ToStdString();
+  // Leading white space and a sign are allowed; the rest must be a decimal
+  // number to the end, read in the C locale whatever the user's.
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) return false;
+  double v = 0;
+  auto [end, error] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
+  if (error != std::errc() || end != s.data() + s.size()) return false;
+  value = float(negative ? -v : v);
+  return true;
+}
+
+int GetPropertyFlagValue(const wxString& name) {
+  auto it = PropertyFlagTable().find(name);
+  return it == PropertyFlagTable().end() ? -1 : it->second;
+}
+
+int64_t GetSyncFlagValue(const wxString& name) {
+  auto it = SyncFlagTable().find(name);
+  return it == SyncFlagTable().end() ? -1 : it->second;
+}

@@ -1,0 +1,333 @@
+// Integer, float, bool, vector, quaternion and colour properties: record,
+// text forms and export of each value.
+#include "Components/ScalarProperties.h"
+
+#include <charconv>
+
+#include "IO/MemoryStream.h"
+
+namespace {
+
+// "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0.
+void AppendFloat(wxString& out, float value) {
+  if (value > -0.001f && value <= 0.0f) value = 0.0f;
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), double(value), std::chars_format::fixed, 3);
+  out.append(buffer, result.ptr - buffer);
+}
+
+void FormatFloats(wxString& out, const float* values, int count) {
+  out.clear();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ", ";
+    AppendFloat(out, values[i]);
+  }
+}
+
+// Cuts text into exactly count parts at its commas: the last part runs to the
+// end. False when there are too few commas.
+bool SplitParts(const wxString& text, wxString* parts, int count) {
+  size_t start = 0;
+  for (int i = 0; i < count - 1; ++i) {
+    size_t comma = text.find(',', start);
+    if (comma == wxString::npos) return false;
+    parts[i] = text.substr(start, comma - start);
+    start = comma + 1;
+  }
+  parts[count - 1] = text.substr(start);
+  return true;
+}
+
+// All parts or nothing: a part that is not a number leaves every value as it was.
+bool ParseFloats(const wxString& text, float* values, int count, const wxString& name) {
+  wxString parts[4];
+  if (!SplitParts(text, parts, count)) {
+    LogPropertyError(
+        wxString::Format("Property '%s': '%s' needs %d comma-separated values", name, text, count));
+    return false;
+  }
+  float parsed[4] = {0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    if (!StringToFloat(parts[i], parsed[i])) {
+      LogPropertyError(wxString::Format("Property '%s': '%s' is not a list of numbers", name, text));
+      return false;
+    }
+  }
+  for (int i = 0; i < count; ++i) values[i] = parsed[i];
+  return true;
+}
+
+bool ParseInts(const wxString& text, int* values, int count, const wxString& name) {
+  wxString parts[4];
+  if (!SplitParts(text, parts, count)) {
+    LogPropertyError(
+        wxString::Format("Property '%s': '%s' needs %d comma-separated values", name, text, count));
+    return false;
+  }
+  int parsed[4] = {0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    if (!StringToInt(parts[i], parsed[i])) {
+      LogPropertyError(wxString::Format("Property '%s': '%s' is not a list of integers", name, text));
+      return false;
+    }
+  }
+  for (int i = 0; i < count; ++i) values[i] = parsed[i];
+  return true;
+}
+
+template <class Kind>
+const Kind* SameKind(const CBaseProperty* source) {
+  return source != nullptr && source->GetType() == Kind::kType ? static_cast<const Kind*>(source) : nullptr;
+}
+
+}  // namespace
+
+// Each kind: a definition constructor applying the value text (an empty one
+// leaves the default), a copy
+// constructor taking the value from a source of the same kind.
+#define IMPLEMENT_SCALAR_CONSTRUCTORS(Class, Default)                                                    \
+  IMPLEMENT_PROPERTY_POOL(Class)                                                                         \
+  Class::Class(const wxString& name, const wxString& value, const wxString& description)                 \
+      : CBaseProperty(name, description), m_value(Default) {                                             \
+    if (!value.empty()) SetValueString(value);                                                           \
+  }                                                                                                      \
+  Class::Class(const CBaseProperty* source, bool link) : CBaseProperty(source, link), m_value(Default) { \
+    if (const Class* same = SameKind<Class>(source)) m_value = same->m_value;                            \
+  }
+
+// ---- int ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CIntProperty, 0)
+
+void CIntProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  stream.WriteInt(m_value);
+}
+bool CIntProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  m_value = stream.ReadInt();
+  return !stream.HasError();
+}
+void CIntProperty::GetValueString(wxString& out) const { out = wxString::Format("%d", m_value); }
+bool CIntProperty::SetValueString(const wxString& text) {
+  int value = 0;
+  if (StringToInt(text, value)) {
+    m_value = value;
+    return true;
+  }
+  LogPropertyError(wxString::Format("Property '%s': '%s' is not an integer", GetName(), text));
+  return false;
+}
+void CIntProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {
+  stream.WriteInt(m_value);
+}
+
+// ---- float ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CFloatProperty, 0.0f)
+
+void CFloatProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  stream.WriteFloat(m_value);
+}
+bool CFloatProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  m_value = stream.ReadFloat();
+  return !stream.HasError();
+}
+void CFloatProperty::GetValueString(wxString& out) const { FormatFloats(out, &m_value, 1); }
+bool CFloatProperty::SetValueString(const wxString& text) {
+  if (StringToFloat(text, m_value)) return true;
+  LogPropertyError(wxString::Format("Property '%s': '%s' is not a number", GetName(), text));
+  return false;
+}
+void CFloatProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {
+  stream.WriteFloat(m_value);
+}
+
+// ---- bool ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CBoolProperty, false)
+
+void CBoolProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  stream.WriteBool(m_value);
+}
+bool CBoolProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  stream.ReadBool(m_value);
+  return !stream.HasError();
+}
+void CBoolProperty::GetValueString(wxString& out) const { out = m_value ? "true" : "false"; }
+bool CBoolProperty::SetValueString(const wxString& text) {
+  m_value = text.Lower() == "true";
+  return true;
+}
+void CBoolProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {
+  stream.WriteUChar(m_value ? 1 : 0);
+}
+
+// ---- vector2d ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CVector2dProperty, Value(0.0f, 0.0f))
+
+void CVector2dProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  stream.WriteFloat(m_value.X);
+  stream.WriteFloat(m_value.Y);
+}
+bool CVector2dProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  m_value.X = stream.ReadFloat();
+  m_value.Y = stream.ReadFloat();
+  return !stream.HasError();
+}
+void CVector2dProperty::GetValueString(wxString& out) const {
+  float v[2] = {m_value.X, m_value.Y};
+  FormatFloats(out, v, 2);
+}
+bool CVector2dProperty::SetValueString(const wxString& text) {
+  float v[2] = {m_value.X, m_value.Y};
+  bool ok = ParseFloats(text, v, 2, GetName());
+  m_value.X = v[0];
+  m_value.Y = v[1];
+  return ok;
+}
+void CVector2dProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {
+  stream.WriteFloat(m_value.X);
+  stream.WriteFloat(m_value.Y);
+}
+
+// ---- vector2di ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CVector2diProperty, Value(0, 0))
+
+void CVector2diProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  stream.WriteInt(m_value.X);
+  stream.WriteInt(m_value.Y);
+}
+bool CVector2diProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  m_value.X = stream.ReadInt();
+  m_value.Y = stream.ReadInt();
+  return !stream.HasError();
+}
+void CVector2diProperty::GetValueString(wxString& out) const {
+  out = wxString::Format("%d, %d", m_value.X, m_value.Y);
+}
+bool CVector2diProperty::SetValueString(const wxString& text) {
+  int v[2] = {m_value.X, m_value.Y};
+  bool ok = ParseInts(text, v, 2, GetName());
+  m_value.X = v[0];
+  m_value.Y = v[1];
+  return ok;
+}
+void CVector2diProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*,
+                                     CGameObjectTemplate*) const {
+  stream.WriteInt(m_value.X);
+  stream.WriteInt(m_value.Y);
+}
+
+// ---- vector3d ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CVector3dProperty, Value(0.0f, 0.0f, 0.0f))
+
+void CVector3dProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  stream.WriteFloat(m_value.X);
+  stream.WriteFloat(m_value.Y);
+  stream.WriteFloat(m_value.Z);
+}
+bool CVector3dProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  m_value.X = stream.ReadFloat();
+  m_value.Y = stream.ReadFloat();
+  m_value.Z = stream.ReadFloat();
+  return !stream.HasError();
+}
+void CVector3dProperty::GetValueString(wxString& out) const {
+  float v[3] = {m_value.X, m_value.Y, m_value.Z};
+  FormatFloats(out, v, 3);
+}
+bool CVector3dProperty::SetValueString(const wxString& text) {
+  float v[3] = {m_value.X, m_value.Y, m_value.Z};
+  bool ok = ParseFloats(text, v, 3, GetName());
+  m_value.X = v[0];
+  m_value.Y = v[1];
+  m_value.Z = v[2];
+  return ok;
+}
+void CVector3dProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {
+  stream.WriteFloat(m_value.X);
+  stream.WriteFloat(m_value.Y);
+  stream.WriteFloat(m_value.Z);
+}
+
+// ---- vector4d and quaternion: four floats X, Y, Z, W ----
+#define IMPLEMENT_FOUR_FLOATS(Class)                                                                 \
+  void Class::Serialize(CMemoryStream& stream) const {                                               \
+    CBaseProperty::Serialize(stream);                                                                \
+    stream.WriteFloat(m_value.X);                                                                    \
+    stream.WriteFloat(m_value.Y);                                                                    \
+    stream.WriteFloat(m_value.Z);                                                                    \
+    stream.WriteFloat(m_value.W);                                                                    \
+  }                                                                                                  \
+  bool Class::Deserialize(CMemoryStream& stream) {                                                   \
+    if (!CBaseProperty::Deserialize(stream)) return false;                                           \
+    m_value.X = stream.ReadFloat();                                                                  \
+    m_value.Y = stream.ReadFloat();                                                                  \
+    m_value.Z = stream.ReadFloat();                                                                  \
+    m_value.W = stream.ReadFloat();                                                                  \
+    return !stream.HasError();                                                                       \
+  }                                                                                                  \
+  void Class::GetValueString(wxString& out) const {                                                  \
+    float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                       \
+    FormatFloats(out, v, 4);                                                                         \
+  }                                                                                                  \
+  bool Class::SetValueString(const wxString& text) {                                                 \
+    float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                       \
+    bool ok = ParseFloats(text, v, 4, GetName());                                                    \
+    m_value.X = v[0];                                                                                \
+    m_value.Y = v[1];                                                                                \
+    m_value.Z = v[2];                                                                                \
+    m_value.W = v[3];                                                                                \
+    return ok;                                                                                       \
+  }                                                                                                  \
+  void Class::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const { \
+    stream.WriteFloat(m_value.X);                                                                    \
+    stream.WriteFloat(m_value.Y);                                                                    \
+    stream.WriteFloat(m_value.Z);                                                                    \
+    stream.WriteFloat(m_value.W);                                                                    \
+  }
+
+IMPLEMENT_SCALAR_CONSTRUCTORS(CVector4dProperty, Value(0.0f, 0.0f, 0.0f, 0.0f))
+IMPLEMENT_FOUR_FLOATS(CVector4dProperty)
+IMPLEMENT_SCALAR_CONSTRUCTORS(CQuaternionProperty, Value(0.0f, 0.0f, 0.0f, 1.0f))
+IMPLEMENT_FOUR_FLOATS(CQuaternionProperty)
+
+// ---- color: bytes red, green, blue, alpha ----
+IMPLEMENT_SCALAR_CONSTRUCTORS(CColorProperty, Value(0u))
+
+void CColorProperty::Serialize(CMemoryStream& stream) const {
+  CBaseProperty::Serialize(stream);
+  ExportValue(stream, nullptr, nullptr);
+}
+bool CColorProperty::Deserialize(CMemoryStream& stream) {
+  if (!CBaseProperty::Deserialize(stream)) return false;
+  unsigned char rgba[4];
+  for (unsigned char& byte : rgba) stream.ReadUChar(byte);
+  m_value = Value(rgba[3], rgba[0], rgba[1], rgba[2]);
+  return !stream.HasError();
+}
+void CColorProperty::GetValueString(wxString& out) const {
+  out = wxString::Format("%u, %u, %u, %u", m_value.getRed(), m_value.getGreen(), m_value.getBlue(),
+                         m_value.getAlpha());
+}
+bool CColorProperty::SetValueString(const wxString& text) {
+  int v[4] = {0, 0, 0, 0};
+  if (!ParseInts(text, v, 4, GetName())) return false;
+  // Each channel keeps the low 8 bits of its integer.
+  m_value = Value(uint32_t(v[3]) & 0xFF, uint32_t(v[0]) & 0xFF, uint32_t(v[1]) & 0xFF, uint32_t(v[2]) & 0xFF);
+  return true;
+}
+void CColorProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {
+  stream.WriteUChar(static_cast<unsigned char>(m_value.getRed()));
+  stream.WriteUChar(static_cast<unsigned char>(m_value.getGreen()));
+  stream.WriteUChar(static_cast<unsigned char>(m_value.getBlue()));
+  stream.WriteUChar(static_cast<unsigned char>(m_value.getAlpha()));
+}

@@ -1,0 +1,280 @@
+// Typed properties: every scalar kind through one table, the text rules, the
+// flags text, the registry, links, containers and malformed input.
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Components/PropertiesContainer.h"
+#include "Components/ScalarProperties.h"
+#include "LogManager/LogManager.h"
+#include "propertyTable.h"
+
+namespace {
+
+std::vector<unsigned char> Floats(std::initializer_list<float> values) {
+  std::vector<unsigned char> bytes;
+  for (float v : values) {
+    unsigned char b[4];
+    std::memcpy(b, &v, 4);
+    bytes.insert(bytes.end(), b, b + 4);
+  }
+  return bytes;
+}
+
+std::vector<unsigned char> Ints(std::initializer_list<int> values) {
+  std::vector<unsigned char> bytes;
+  for (int v : values) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(uint32_t(v) >> (8 * i)));
+  }
+  return bytes;
+}
+
+class ScalarPropertyTable : public testing::TestWithParam<SPropertyRow> {};
+
+TEST_P(ScalarPropertyTable, RoundTrips) { RunPropertyRow(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScalarPropertyTable,
+    testing::Values(
+        SPropertyRow{"int", "-5", "", "-5", Ints({-5})},
+        SPropertyRow{"int", " 12", "READONLY", "12", Ints({12})},
+        SPropertyRow{"float", "2.5", "", "2.500", Floats({2.5f})},
+        SPropertyRow{"float", "-0.0004", "", "0.000", Floats({-0.0004f})},
+        SPropertyRow{"float", "-0.001", "DONT_EXPORT", "-0.001", Floats({-0.001f})},
+        SPropertyRow{"float", "1", "", "1.000", Floats({1.0f})},
+        SPropertyRow{"bool", "TRUE", "", "true", {1}}, SPropertyRow{"bool", "1", "", "false", {0}},
+        SPropertyRow{"vector2d", "1, 2", "LABELS(u;v)", "1.000, 2.000", Floats({1, 2})},
+        SPropertyRow{"vector2di", "3,-4", "", "3, -4", Ints({3, -4})},
+        SPropertyRow{"vector3d", "1, 2, 3", "SYNC_POSITION", "1.000, 2.000, 3.000", Floats({1, 2, 3})},
+        SPropertyRow{"vector4d", "1, 2, 3, -0.0001", "", "1.000, 2.000, 3.000, 0.000",
+                     Floats({1, 2, 3, -0.0001f})},
+        SPropertyRow{"quaternion", "", "", "0.000, 0.000, 0.000, 1.000", Floats({0, 0, 0, 1})},
+        SPropertyRow{"quaternion", "0, 0, 0, 2", "", "0.000, 0.000, 0.000, 2.000", Floats({0, 0, 0, 2})},
+        SPropertyRow{"color", "10, 20, 30, 40", "SYNC_FOG", "10, 20, 30, 40", {10, 20, 30, 40}},
+        SPropertyRow{"color", "256, -1, 0, 255", "", "0, 255, 0, 255", {0, 255, 0, 255}}));
+
+// A log for the test's lifetime, to see the error lines.
+class PropertiesTest : public testing::Test {
+ protected:
+  bool LoggedErrorContaining(const char* text) const {
+    for (const SLogEntry* entry : mLog.GetEntries()) {
+      if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text.Contains(text)) return true;
+    }
+    return false;
+  }
+  std::unique_ptr<CBaseProperty> Make(const char* type, const char* value, const char* flags = "") {
+    return std::unique_ptr<CBaseProperty>(CreateProperty("p", type, value, flags, "", "", ""));
+  }
+  static wxString Text(const CBaseProperty& property) {
+    wxString text;
+    property.GetValueString(text);
+    return text;
+  }
+
+  CLogManager mLog;
+};
+
+struct STextCase {
+  const char* type;
+  const char* start;
+  const char* text;
+  bool accepted;
+  const char* result;
+};
+
+TEST_F(PropertiesTest, ValueTextsFollowTheRulesAndRefusalsKeepTheValue) {
+  const STextCase cases[] = {
+      {"int", "7", "-5", true, "-5"},
+      {"int", "7", " 12", true, "12"},
+      {"int", "7", "12 ", false, "7"},
+      {"int", "7", "12abc", false, "7"},
+      {"int", "7", "0x10", false, "7"},
+      {"int", "7", "", false, "7"},
+      {"float", "1.5", "abc", false, "1.500"},
+      {"float", "1.5", "1e2", true, "100.000"},
+      {"float", "1.5", "nan", false, "1.500"},
+      {"bool", "true", "True", true, "true"},
+      {"bool", "true", " true", true, "false"},
+      {"vector2d", "5, 6", "1.5", false, "5.000, 6.000"},
+      {"vector2d", "5, 6", "1, 2, 3", false, "5.000, 6.000"},
+      {"vector2d", "5, 6", "1 , 2", false, "5.000, 6.000"},
+      {"vector3d", "5, 6, 7", "1,2", false, "5.000, 6.000, 7.000"},
+      {"vector2di", "5, 6", "1, x", false, "5, 6"},
+      {"color", "1, 2, 3, 4", "255, 0, 0", false, "1, 2, 3, 4"},
+  };
+  for (const STextCase& c : cases) {
+    auto property = Make(c.type, c.start);
+    ASSERT_NE(property, nullptr) << c.type;
+    EXPECT_EQ(property->SetValueString(c.text), c.accepted) << c.type << " '" << c.text << "'";
+    EXPECT_EQ(Text(*property), wxString(c.result)) << c.type << " '" << c.text << "'";
+  }
+  EXPECT_TRUE(LoggedErrorContaining("12abc"));
+}
+
+TEST_F(PropertiesTest, FlagsTextSetsFlagsAndParameters) {
+  auto p = Make("int", "0", "READONLY , LIST,,DONT_EXPORT");
+  EXPECT_EQ(p->GetPropertyFlags(), 1 | 32 | 8);
+  EXPECT_EQ(Make("int", "0", "readonly")->GetPropertyFlags(), 0);
+
+  auto file = Make("int", "0", "FILE(*.bdae)");
+  EXPECT_EQ(file->GetPropertyFlags(), PROPERTY_FILE);
+  EXPECT_TRUE(file->HasSync(SYNC_FILE));
+  EXPECT_EQ(file->GetFileFilter(), "*.bdae");
+
+  auto labels = Make("vector3d", "", "LABELS(x;y;z), ARRAY_LABELS(first)");
+  ASSERT_EQ(labels->GetLabels().size(), 4u);
+  EXPECT_EQ(labels->GetLabels()[3], "first");
+  EXPECT_EQ(labels->GetArrayLabelsKey(), "x");
+  EXPECT_EQ(labels->GetPropertyFlags(), PROPERTY_LABELS | PROPERTY_ARRAY_LABELS);
+
+  auto sync = Make("int", "0", "SYNC_POSITION, SYNC_MAIN_LIGHT, SYNC_BUILTIN, SOUND, OBJECT_PROP(Target)");
+  EXPECT_EQ(sync->GetSyncFlags(), SYNC_POSITION | SYNC_MAIN_LIGHT);  // SYNC_BUILTIN is not a word of the text
+  EXPECT_EQ(sync->GetPropertyFlags(), PROPERTY_SOUND | PROPERTY_OBJECT_PROP);
+  EXPECT_EQ(sync->GetTypeParameter(), "Target");
+
+  auto missing = Make("int", "0", "LABELS(a;b, READONLY");
+  EXPECT_EQ(missing->GetPropertyFlags(), PROPERTY_READONLY);
+  EXPECT_TRUE(missing->GetLabels().empty());
+  EXPECT_TRUE(LoggedErrorContaining("missing ')'"));
+
+  auto useEnum = Make("int", "0", "LABELS(a), USE_ENUM(NoSuchEnum)");
+  EXPECT_EQ(useEnum->GetPropertyFlags(), PROPERTY_LABELS | PROPERTY_USE_ENUM);
+  EXPECT_EQ(useEnum->GetLabels().size(), 1u);
+}
+
+TEST_F(PropertiesTest, RegistryKnowsExactTypeNames) {
+  EXPECT_EQ(GetPropertyType("int"), 0);
+  EXPECT_EQ(GetPropertyType("curve"), 16);
+  EXPECT_EQ(GetPropertyType("Int"), -1);
+  EXPECT_FALSE(IsPropertyType(""));
+  EXPECT_EQ(GetPropertyTypeName(17), "");
+  EXPECT_EQ(GetPropertyTypeName(11), "color");
+  EXPECT_EQ(CreateProperty("p", "Int", "1", "", "", "", ""), nullptr);
+  EXPECT_TRUE(LoggedErrorContaining("unknown type 'Int'"));
+  EXPECT_EQ(CloneProperty(17, nullptr, false), nullptr);
+
+  std::unique_ptr<CBaseProperty> hidden(CreateProperty("p", "int", "1", "", "", "", "TRUE"));
+  EXPECT_FALSE(hidden->IsVisible());
+  std::unique_ptr<CBaseProperty> shown(CreateProperty("p", "int", "1", "", "", "", ""));
+  EXPECT_TRUE(shown->IsVisible());
+  EXPECT_EQ(shown->GetRowColour().color, orvane::video::SColor(255, 255, 255, 255).color);
+}
+
+TEST_F(PropertiesTest, LinkedCopiesReadTextsThroughTheirTemplate) {
+  std::unique_ptr<CBaseProperty> definition(
+      CreateProperty("Speed", "float", "2", "READONLY", "m/s", "How fast", ""));
+  std::unique_ptr<CBaseProperty> linked(CloneProperty(PROPERTY_FLOAT, definition.get(), true));
+  linked->SetName("Other");
+  EXPECT_EQ(linked->GetName(), "Speed");
+  EXPECT_EQ(linked->GetUnit(), "m/s");
+  EXPECT_EQ(linked->GetTemplateProperty(), definition.get());
+  EXPECT_EQ(Text(*linked), "2.000");
+  EXPECT_TRUE(linked->IsReadOnly());
+
+  std::unique_ptr<CBaseProperty> copyOfLinked(CloneProperty(PROPERTY_FLOAT, linked.get(), false));
+  EXPECT_EQ(copyOfLinked->GetTemplateProperty(), definition.get());
+
+  std::unique_ptr<CBaseProperty> unlinked(CloneProperty(PROPERTY_FLOAT, definition.get(), false));
+  unlinked->SetName("Own");
+  EXPECT_EQ(unlinked->GetName(), "Own");
+  EXPECT_EQ(unlinked->GetTemplateProperty(), nullptr);
+
+  // A copy of another kind keeps its default value.
+  std::unique_ptr<CBaseProperty> otherKind(CloneProperty(PROPERTY_QUATERNION, definition.get(), false));
+  EXPECT_EQ(Text(*otherKind), "0.000, 0.000, 0.000, 1.000");
+}
+
+TEST_F(PropertiesTest, LabelsAndFlagTables) {
+  auto p = Make("int", "0");
+  p->ParseLabels(" a ; b ;;c");
+  ASSERT_EQ(p->GetLabels().size(), 4u);
+  EXPECT_EQ(p->GetLabels()[0], "a");
+  EXPECT_EQ(p->GetLabels()[1], "b");
+  EXPECT_EQ(p->GetLabels()[2], "");
+  EXPECT_EQ(p->GetLabels()[3], "c");
+
+  int i = 5;
+  EXPECT_FALSE(StringToInt("12x", i));
+  EXPECT_EQ(i, 0);
+  float f = 3.0f;
+  EXPECT_FALSE(StringToFloat("", f));
+  EXPECT_EQ(f, 3.0f);
+
+  EXPECT_EQ(GetPropertyFlagValue("IS_GLOBAL"), 0x10000000);
+  EXPECT_EQ(GetPropertyFlagValue("FRAMES"), -1);
+  EXPECT_EQ(GetSyncFlagValue("SYNC_ANIMS"), int64_t(1) << 36);
+  EXPECT_EQ(GetSyncFlagValue("SYNC_MAIN_LIGHT"), -1);
+}
+
+TEST_F(PropertiesTest, ContainersCopyFindAndRoundTrip) {
+  CPropertiesContainer::ResetIdCounter();
+  CPropertiesContainer first;
+  CPropertiesContainer second;
+  EXPECT_EQ(first.GetName(), "0");
+  EXPECT_EQ(second.GetName(), "1");
+
+  CPropertiesContainer box("Box");
+  CBaseProperty* size = CreateProperty("Size", "vector3d", "1, 2, 3", "SYNC_SCALE", "", "", "");
+  size->SetComponentName("Box");
+  box.AddProperty(size);
+  CBaseProperty* pos = CreateProperty("Pos", "vector3d", "4, 5, 6", "SYNC_POSITION", "", "", "");
+  box.AddProperty(pos);
+  EXPECT_EQ(size->GetOwner(), &box);
+  EXPECT_EQ(box.FindProperty("Size"), size);
+  EXPECT_EQ(box.FindProperty("Pos"), nullptr);  // its component text differs
+  EXPECT_EQ(box.FindPropertyByName("Pos"), pos);
+  EXPECT_EQ(box.FindPropertyByName(""), nullptr);
+  EXPECT_EQ(box.FindPropertyWithFlags(uint32_t(SYNC_POSITION), 0), pos);
+
+  CPropertiesContainer copy(box);
+  ASSERT_EQ(copy.GetProperties().size(), 2u);
+  EXPECT_EQ(copy.GetSerial(), box.GetSerial());
+  EXPECT_EQ(copy.GetProperties()[1]->GetComponentName(), "Box");
+  EXPECT_EQ(Text(*copy.GetProperties()[1]), "4.000, 5.000, 6.000");
+
+  CMemoryStream record(512);
+  CPropertiesContainer::ResetIdCounter();
+  for (int i = 0; i < 40; ++i) CPropertiesContainer counted;
+  box.Serialize(record);
+  CPropertiesContainer::ResetIdCounter();
+  record.Seek(0);
+  CPropertiesContainer read;
+  ASSERT_TRUE(read.Deserialize(record));
+  EXPECT_EQ(CPropertiesContainer::GetIdCounter(), 40);
+  CPropertiesContainer next;
+  EXPECT_EQ(next.GetName(), "40");
+  EXPECT_EQ(read.GetName(), "Box");
+  ASSERT_EQ(read.GetProperties().size(), 2u);
+  EXPECT_EQ(Text(*read.FindProperty("Size")), "1.000, 2.000, 3.000");
+  EXPECT_TRUE(read.FindPropertyByName("Pos")->HasSync(SYNC_POSITION));
+}
+
+TEST_F(PropertiesTest, MalformedRecordsAreRefusedWithALogLine) {
+  CMemoryStream unknown(16);
+  unknown.WriteInt(99);
+  unknown.Seek(0);
+  EXPECT_EQ(ReadProperty(unknown), nullptr);
+  EXPECT_TRUE(LoggedErrorContaining("unknown type id 99"));
+
+  auto p = Make("vector3d", "1, 2, 3", "LABELS(a;b)");
+  CMemoryStream record(256);
+  p->Serialize(record);
+  for (int cut : {4, record.GetSize() / 2, record.GetSize() - 1}) {
+    CMemoryStream truncated(record.GetBuffer(), cut, false);
+    EXPECT_EQ(ReadProperty(truncated), nullptr) << cut;
+  }
+
+  // Elements without a known element template cannot be created.
+  CMemoryStream elements(256);
+  auto q = Make("int", "3");
+  q->Serialize(elements);
+  // The element count sits right before the 4 value bytes: make it 1.
+  elements.GetBuffer()[elements.GetSize() - 6] = 1;
+  elements.Seek(0);
+  EXPECT_EQ(ReadProperty(elements), nullptr);
+  EXPECT_TRUE(LoggedErrorContaining("without an element template"));
+}
+
+}  // namespace
