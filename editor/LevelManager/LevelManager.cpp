@@ -40,3 +40,5 @@ bool CLevelManager::Load(bool) {
     log->LogError("Cannot load the level '" + m_levelFile + "': this editor cannot read level files yet.");
   return false;
 }
+
+void CLevelManager::RefreshLinks(CGameObjectTemplate*) {}

@@ -2,7 +2,12 @@
 // the manager keeps the level path and says so when asked to load.
 #pragma once
 
+#include <map>
+
+#include <wx/arrstr.h>
 #include <wx/string.h>
+
+class CGameObjectTemplate;
 
 class CLevelManager {
  public:
@@ -26,6 +31,14 @@ class CLevelManager {
   // log, when it cannot.
   bool Load(bool exportMode);
 
+  // The level's named lists of texts (the lists USE_ENUM and "anim_labels"
+  // name); an unknown name adds an empty list under it.
+  wxArrayString& GetEnumValues(const wxString& name) { return m_enumValues[name]; }
+  // Rebuilds the drawn links of every object of the template (all objects
+  // when null). A level holds no objects yet, so there are none to rebuild.
+  void RefreshLinks(CGameObjectTemplate* pTemplate);
+
  private:
   wxString m_levelFile;
+  std::map<wxString, wxArrayString> m_enumValues;
 };

@@ -1,0 +1,133 @@
+// The property-grid page behind every property window of the editor: it turns
+// typed properties into rows of a wxWidgets property grid, refreshes them and
+// receives the grid's change events.
+#pragma once
+
+#include <vector>
+
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "UndoRedo/UndoManager.h"
+
+class CBaseProperty;
+class CLevelObject;
+
+class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
+ public:
+  // `pObject` is the level object whose properties the page shows, or null
+  // in grids that show no object.
+  explicit CGridProperties(CLevelObject* pObject);
+  ~CGridProperties() override;
+  CGridProperties(const CGridProperties&) = delete;
+  CGridProperties& operator=(const CGridProperties&) = delete;
+
+  // Derived grids build their rows here once the page has its manager.
+  void Init() override {}
+  // Grid events that reach the page are not passed on to the manager's
+  // parent.
+  bool IsHandlingAllEvents() const override { return true; }
+  void OnShow() override {}
+
+  // The row of one property under the row named `prefix` (the top level when
+  // empty); null for kinds the page does not build. Derived grids call this
+  // first and build the kinds it leaves out.
+  virtual wxPGProperty* CreateGridProperty(CBaseProperty* pProperty, const wxString& prefix);
+  // Called once an edited value has been written into its property.
+  virtual void OnPropertyChanged(CBaseProperty* pProperty);
+  // The property a row stands for, by the row's property and component name.
+  virtual CBaseProperty* FindBaseProperty(const wxString& name, const wxString& componentName);
+  // The last step of a change event, with the changed property or null.
+  virtual void OnPropertyEdited(CBaseProperty* pProperty);
+  // True only where array rows show one element's definition.
+  virtual bool IsTemplateEditor() const { return false; }
+
+  void ApplyUndoRedo(int key, const void* data, int size) override;
+
+  // Writes the property's current value into its existing rows; nothing when
+  // the row does not exist.
+  void RefreshGridProperty(CBaseProperty* pProperty, const wxString& prefix);
+
+  // A "<composed>" row with that label at the top level, or under the row
+  // whose full name is `parentName`.
+  wxPGProperty* AppendComposedRow(const wxString& label);
+  wxPGProperty* AppendComposedRowIn(const wxString& label, const wxString& parentName);
+
+  void UpdateFileRow(wxPGProperty* pRow, CBaseProperty* pProperty);
+
+  void OnPropertyGridChanged(wxPropertyGridEvent& event);
+
+  // Hands the edited row's value to its property; the property, or null
+  // when the row stands for none. Writing values back with undo steps is not
+  // built yet: no row stands for a property so far.
+  CBaseProperty* ApplyRowValue(wxPGProperty* pRow);
+
+  // The full name of a property's row under a prefix.
+  static wxString FullName(CBaseProperty* pProperty, const wxString& prefix);
+  // The name of child `index` of a vector or quaternion row.
+  static wxString VectorChildName(CBaseProperty* pProperty, unsigned index);
+  // The help text of a property's row: its unit (when it has one), then its
+  // description.
+  static wxString HelpText(CBaseProperty* pProperty);
+
+  // How many shared choice lists large enumerations have built so far.
+  size_t GetEnumChoicesCacheSize() const { return m_EnumChoicesCache.size(); }
+
+ protected:
+  wxPGProperty* CreateIntRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateFloatRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateBoolRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateEnumRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateSpriteFrameRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateFlagsRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateStringRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateStringListRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateFileRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateSoundRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateVector2dRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateVector2diRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateVector3dRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateVector4dRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateQuaternionRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateColorRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateCurveRow(CBaseProperty* pProperty, const wxString& prefix);
+  wxPGProperty* CreateArrayRow(CBaseProperty* pProperty, const wxString& prefix);
+
+  void RefreshIntRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshFloatRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshBoolRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshEnumRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshFlagsRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshVector2dRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshVector2diRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshVector3dRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshVector4dRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshQuaternionRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshColorRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshScriptRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshListRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshFileRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshStringRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshArrayRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshObjectRow(const wxString& name, CBaseProperty* pProperty);
+  void RefreshTemplateRow(const wxString& name, CBaseProperty* pProperty);
+
+  CLevelObject* m_pObject;
+  // Shared choice lists of enumerations with more than 20 entries; only
+  // grows, and lives as long as the page.
+  std::vector<wxPGChoices*> m_EnumChoicesCache;
+
+ private:
+  // Appends a top row under the prefix (the top level when empty).
+  wxPGProperty* PlaceRow(wxPGProperty* pRow, const wxString& prefix);
+  // The composed row of a vector kind with `count` children.
+  wxPGProperty* CreateVectorRow(CBaseProperty* pProperty, const wxString& prefix, const float* values,
+                                unsigned count);
+  // The choice list of an enumeration or LIST string row, as texts.
+  wxArrayString ListEntries(CBaseProperty* pProperty);
+  // The shared list of a large enumeration, built on first use.
+  wxPGChoices& SharedChoices(const wxArrayString& entries);
+  wxString InitialPath(CBaseProperty* pProperty) const;
+
+  wxDECLARE_EVENT_TABLE();
+};
