@@ -26,6 +26,7 @@
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
 #include "testSupport.h"
+#include "wxGuiTest.h"
 
 namespace pc = platform::console;
 namespace pd = platform::dialogs;
@@ -235,51 +236,19 @@ TEST(DummyTbxApp, PassesEngineWarningsAndErrorsToTheLog) {
   tbx::SetGlobals(nullptr);
 }
 
-}  // namespace
-
-#if defined(__SANITIZE_THREAD__)
-// GTK starts fontconfig on a thread of glib's pool and hands its results back
-// through glib's futex locks, which ThreadSanitizer cannot see in these
-// uninstrumented libraries: their reports are not about this program.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libfontconfig.so\n"
-         "race:libglib-2.0.so\n";
-}
-#endif
-
-namespace {
-
 // The "Console" pane, built inside a frame that is never shown.
-class LogWindowGui : public ::testing::Test {
+class LogWindowGui : public WxGuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (wxTheApp) return;
-    wxApp::SetInstance(new wxApp());
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char* argv[] = {name, nullptr};
-    sStarted = wxEntryStart(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    if (sStarted) wxEntryCleanup();
-    sStarted = false;
-  }
-
   void SetUp() override {
-    if (!wxTheApp || !wxTheApp->IsGUI() || !pd::HasDisplay()) GTEST_SKIP() << "no display";
-    wxSetAssertHandler(
-        [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
-          ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-        });
+    if (!StartWindows()) GTEST_SKIP() << "no display";
     mFrame = new wxFrame(nullptr, wxID_ANY, "log");
     mWindow = new CLogWindow(mFrame, wxID_ANY);
   }
   void TearDown() override {
     delete mFrame;
-    wxSetDefaultAssertHandler();
+    StopWindows();
   }
 
-  static inline bool sStarted = false;
   wxFrame* mFrame = nullptr;
   CLogWindow* mWindow = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Memory/Memory.h"
+#include "quietAsserts.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -19,17 +20,7 @@ Bytes Contents(const CMemoryStream& stream) {
   return Bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
 }
 
-// Contract assertions that a test provokes on purpose stay out of its output.
-class QuietAsserts {
- public:
-  QuietAsserts() : m_behaviour(tbx::GetAssertBehaviour()) {
-    tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
-  }
-  ~QuietAsserts() { tbx::SetAssertBehaviour(m_behaviour); }
-
- private:
-  int m_behaviour;
-};
+using lanthorn::test::QuietAsserts;
 
 TEST(MemoryStream, ValuesAreLittleEndianWithoutPadding) {
   struct Case {

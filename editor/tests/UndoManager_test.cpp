@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
+#include "quietAsserts.h"
 #include "tbx/core/assert.h"
 #include "testSupport.h"
 
@@ -41,17 +42,7 @@ class Owner final : public IUndoRedoObject {
   std::string m_name;
 };
 
-// Assertions that a test provokes on purpose stay out of its output.
-class QuietAsserts {
- public:
-  QuietAsserts() : m_behaviour(tbx::GetAssertBehaviour()) {
-    tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
-  }
-  ~QuietAsserts() { tbx::SetAssertBehaviour(m_behaviour); }
-
- private:
-  int m_behaviour;
-};
+using lanthorn::test::QuietAsserts;
 
 // Bytes that differ from group to group and from position to position.
 std::string Pattern(int length, int seed) {

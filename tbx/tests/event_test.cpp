@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quietAsserts.h"
 #include "tbx/app/app.h"
 #include "tbx/app/globals.h"
 #include "tbx/core/assert.h"
@@ -42,17 +43,7 @@ class Recorder : public tbx::EventReceiver {
   bool mHandles;
 };
 
-// Assertions fired on purpose take the default answer and stay quiet.
-class QuietAsserts {
- public:
-  QuietAsserts() : mBehaviour(tbx::GetAssertBehaviour()) {
-    tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
-  }
-  ~QuietAsserts() { tbx::SetAssertBehaviour(mBehaviour); }
-
- private:
-  int mBehaviour;
-};
+using lanthorn::test::QuietAsserts;
 
 struct PayloadEvent : tbx::CoreEvent {
   explicit PayloadEvent(uint16_t type) : tbx::CoreEvent(type) {}

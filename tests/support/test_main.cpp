@@ -11,6 +11,16 @@
 
 #include "platform/dialogs.h"
 
+#if defined(__SANITIZE_THREAD__)
+// GTK starts fontconfig on a thread of glib's pool and hands its results back
+// through glib's futex locks, which ThreadSanitizer cannot see in these
+// uninstrumented libraries: their reports are not about this program.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\n"
+         "race:libglib-2.0.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   platform::dialogs::SetInteractive(false);
   // Death-test children run this main again with the parent's environment:
