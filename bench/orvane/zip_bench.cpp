@@ -66,23 +66,23 @@ class BenchArchive {
     mFolder = pattern;
     mPath = (mFolder / "bench.zip").string();
 
-    std::vector<orvane::test::ZipEntrySpec> specs;
+    std::vector<orvane::test::ZipTestEntry> testEntries;
     size_t compressed = 0;
     for (uint32_t i = 0; compressed < kArchiveSize; ++i) {
-      orvane::test::ZipEntrySpec spec{"entries/e" + std::to_string(i) + ".bin", EntryData(i), 8};
-      spec.deflated = orvane::test::Deflate(spec.data);
-      compressed += spec.deflated.size();
-      specs.push_back(std::move(spec));
+      orvane::test::ZipTestEntry testEntry{"entries/e" + std::to_string(i) + ".bin", EntryData(i), 8};
+      testEntry.deflated = orvane::test::Deflate(testEntry.data);
+      compressed += testEntry.deflated.size();
+      testEntries.push_back(std::move(testEntry));
     }
     orvane::test::ZipLayout layout;
-    const std::string zip = orvane::test::BuildZip(specs, &layout);
+    const std::string zip = orvane::test::BuildZip(testEntries, &layout);
     std::ofstream(mPath, std::ios::binary).write(zip.data(), static_cast<std::streamsize>(zip.size()));
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < testEntries.size(); ++i) {
       const size_t local = layout.localHeaders[i];
       const uint32_t compressedSize = orvane::test::Get32(zip, local + 18);
-      mEntries.push_back({specs[i].name, static_cast<uint32_t>(local + 30 + specs[i].name.size()),
-                          compressedSize, static_cast<uint32_t>(specs[i].data.size())});
-      mTotal += specs[i].data.size();
+      mEntries.push_back({testEntries[i].name, static_cast<uint32_t>(local + 30 + testEntries[i].name.size()),
+                          compressedSize, static_cast<uint32_t>(testEntries[i].data.size())});
+      mTotal += testEntries[i].data.size();
     }
     mArchiveSize = zip.size();
   }

@@ -21,8 +21,8 @@ namespace {
 using namespace orvane;
 using namespace orvane::io;
 using test::BuildZip;
-using test::ZipEntrySpec;
 using test::ZipLayout;
+using test::ZipTestEntry;
 
 // Compressible but not trivial: words from a small generator.
 std::string SampleText(size_t size, uint32_t seed = 1) {
@@ -70,8 +70,8 @@ class ZipReaderTest : public testing::Test {
   void TearDown() override { tbx::SetAssertsEnabled(true); }
 };
 
-const std::vector<ZipEntrySpec>& SampleEntries() {
-  static const std::vector<ZipEntrySpec> entries = {
+const std::vector<ZipTestEntry>& SampleEntries() {
+  static const std::vector<ZipTestEntry> entries = {
       {"readme.txt", "stored bytes", 0},
       {"data/level.bin", SampleText(20000), 8},
       {"empty.txt", "", 8},
@@ -86,12 +86,12 @@ TEST_F(ZipReaderTest, StoredAndDeflatedEntriesReadBack) {
   ASSERT_EQ(reader->getFileCount(), 4u);
   EXPECT_EQ(LookupNames(*reader),
             (std::vector<std::string>{"Textures/Rock.TGA", "data/level.bin", "empty.txt", "readme.txt"}));
-  for (const ZipEntrySpec& spec : SampleEntries()) {
-    IReadFilePtr file = reader->openFile(spec.name.c_str());
-    ASSERT_NE(file, nullptr) << spec.name;
-    EXPECT_EQ(file->getSize(), static_cast<s32>(spec.data.size())) << spec.name;
-    EXPECT_EQ(ReadWhole(file), spec.data) << spec.name;
-    EXPECT_STREQ(file->getFileName(), spec.name.c_str());
+  for (const ZipTestEntry& testEntry : SampleEntries()) {
+    IReadFilePtr file = reader->openFile(testEntry.name.c_str());
+    ASSERT_NE(file, nullptr) << testEntry.name;
+    EXPECT_EQ(file->getSize(), static_cast<s32>(testEntry.data.size())) << testEntry.name;
+    EXPECT_EQ(ReadWhole(file), testEntry.data) << testEntry.name;
+    EXPECT_STREQ(file->getFileName(), testEntry.name.c_str());
   }
   EXPECT_EQ(reader->openFile("missing.txt"), nullptr);
   EXPECT_EQ(reader->releaseCache(), 0u);
@@ -254,8 +254,9 @@ TEST_F(ZipReaderTest, CorruptDeflateStreamIsAnError) {
 // Every table entry: the damage, then how many entries stay in the table.
 TEST_F(ZipReaderTest, HostileDirectoriesNeverReachOutsideTheFile) {
   ZipLayout layout;
-  const std::vector<ZipEntrySpec> specs = {{"one.txt", "first entry", 0}, {"two.bin", SampleText(4000), 8}};
-  const std::string good = BuildZip(specs, &layout);
+  const std::vector<ZipTestEntry> testEntries = {{"one.txt", "first entry", 0},
+                                                 {"two.bin", SampleText(4000), 8}};
+  const std::string good = BuildZip(testEntries, &layout);
   const size_t local0 = layout.localHeaders[0];
   const size_t local1 = layout.localHeaders[1];
   const size_t central0 = layout.centralRecords[0];
@@ -298,19 +299,19 @@ TEST_F(ZipReaderTest, HostileDirectoriesNeverReachOutsideTheFile) {
     EXPECT_EQ(reader->isValid(), c.valid) << c.what;
     EXPECT_EQ(reader->getFileCount(), c.entries) << c.what;
     // What stays in the table opens as the right bytes.
-    for (const ZipEntrySpec& spec : specs) {
-      const s32 index = reader->findFile(spec.name.c_str());
+    for (const ZipTestEntry& testEntry : testEntries) {
+      const s32 index = reader->findFile(testEntry.name.c_str());
       if (index < 0) continue;
       IReadFilePtr file = reader->openFile(index);
-      ASSERT_NE(file, nullptr) << c.what << ": " << spec.name;
-      EXPECT_EQ(ReadWhole(file), spec.data) << c.what << ": " << spec.name;
+      ASSERT_NE(file, nullptr) << c.what << ": " << testEntry.name;
+      EXPECT_EQ(ReadWhole(file), testEntry.data) << c.what << ": " << testEntry.name;
     }
   }
 }
 
 TEST_F(ZipReaderTest, TruncatedArchivesNeverCrashOrReadPastTheirEnd) {
-  const std::vector<ZipEntrySpec> specs = {{"a.txt", "alpha", 0}, {"b.bin", SampleText(600), 8}};
-  const std::string good = BuildZip(specs);
+  const std::vector<ZipTestEntry> testEntries = {{"a.txt", "alpha", 0}, {"b.bin", SampleText(600), 8}};
+  const std::string good = BuildZip(testEntries);
   for (size_t length = 0; length < good.size(); ++length) {
     // Cut the archive, then keep a valid end record so the directory is read.
     std::string cut = good.substr(0, length);
@@ -324,7 +325,7 @@ TEST_F(ZipReaderTest, TruncatedArchivesNeverCrashOrReadPastTheirEnd) {
       if (!file) continue;
       const std::string bytes = ReadWhole(file);
       const std::string& name = readerWithEnd->getEntry(i).lookupName;
-      EXPECT_EQ(bytes, name == "a.txt" ? specs[0].data : specs[1].data) << length;
+      EXPECT_EQ(bytes, name == "a.txt" ? testEntries[0].data : testEntries[1].data) << length;
     }
   }
 }
@@ -338,9 +339,9 @@ TEST_F(ZipReaderTest, NamesOfAThousandBytesAreRefused) {
 }
 
 TEST_F(ZipReaderTest, ReadsArchivesOfMoreThan32767Entries) {
-  std::vector<ZipEntrySpec> specs;
-  for (int i = 0; i < 33000; ++i) specs.push_back({"f" + std::to_string(i), "", 0});
-  auto reader = Reader(BuildZip(specs));
+  std::vector<ZipTestEntry> testEntries;
+  for (int i = 0; i < 33000; ++i) testEntries.push_back({"f" + std::to_string(i), "", 0});
+  auto reader = Reader(BuildZip(testEntries));
   EXPECT_EQ(reader->getFileCount(), 33000u);
   EXPECT_GE(reader->findFile("f32999"), 0);
 }

@@ -15,7 +15,7 @@
 
 namespace orvane::test {
 
-struct ZipEntrySpec {
+struct ZipTestEntry {
   std::string name;
   std::string data;
   // 0 stores the data, 8 deflates it; any other method stores the data as it
@@ -82,12 +82,12 @@ struct ZipLayout {
   size_t endRecord = 0;
 };
 
-inline std::string BuildZip(const std::vector<ZipEntrySpec>& entries, ZipLayout* layout = nullptr) {
+inline std::string BuildZip(const std::vector<ZipTestEntry>& entries, ZipLayout* layout = nullptr) {
   std::string out;
   std::string central;
   ZipLayout where;
   std::vector<size_t> centralOffsets;
-  for (const ZipEntrySpec& entry : entries) {
+  for (const ZipTestEntry& entry : entries) {
     const std::string stored =
         entry.method == 8 ? (entry.deflated.empty() ? Deflate(entry.data) : entry.deflated) : entry.data;
     const uint32_t crc = Crc(entry.data);

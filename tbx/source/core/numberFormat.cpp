@@ -44,23 +44,23 @@ const char* ReadNumber(const char* p, int& value) {
   return p;
 }
 
-const char* ReadFlags(const char* p, ConversionSpec& spec) {
+const char* ReadFlags(const char* p, ConversionSpec& conv) {
   for (;; ++p) {
     switch (*p) {
       case '-':
-        spec.mLeft = true;
+        conv.mLeft = true;
         break;
       case '+':
-        spec.mPlus = true;
+        conv.mPlus = true;
         break;
       case ' ':
-        spec.mSpace = true;
+        conv.mSpace = true;
         break;
       case '0':
-        spec.mZero = true;
+        conv.mZero = true;
         break;
       case '#':
-        spec.mAlternate = true;
+        conv.mAlternate = true;
         break;
       default:
         return p;
@@ -105,21 +105,21 @@ void WidenExponent(std::string& digits) {
 }
 
 // The magnitude part of a finite value for one conversion.
-std::string FormatMagnitude(double magnitude, const ConversionSpec& spec) {
-  const char conversion = static_cast<char>(spec.mConversion | 0x20);  // lower case
+std::string FormatMagnitude(double magnitude, const ConversionSpec& conv) {
+  const char conversion = static_cast<char>(conv.mConversion | 0x20);  // lower case
   std::string digits;
   if (conversion == 'f') {
-    const int precision = spec.mPrecision < 0 ? 6 : spec.mPrecision;
+    const int precision = conv.mPrecision < 0 ? 6 : conv.mPrecision;
     digits = ToChars(magnitude, std::chars_format::fixed, precision);
-    if (spec.mAlternate && precision == 0) digits += '.';
+    if (conv.mAlternate && precision == 0) digits += '.';
   } else if (conversion == 'e') {
-    const int precision = spec.mPrecision < 0 ? 6 : spec.mPrecision;
+    const int precision = conv.mPrecision < 0 ? 6 : conv.mPrecision;
     digits = ToChars(magnitude, std::chars_format::scientific, precision);
-    if (spec.mAlternate && precision == 0) digits.insert(1, 1, '.');
+    if (conv.mAlternate && precision == 0) digits.insert(1, 1, '.');
   } else if (conversion == 'g') {
     // The C rule: with P significant digits and X the exponent after
     // rounding, fixed notation when P > X >= -4, otherwise scientific.
-    int precision = spec.mPrecision < 0 ? 6 : spec.mPrecision;
+    int precision = conv.mPrecision < 0 ? 6 : conv.mPrecision;
     if (precision == 0) precision = 1;
     const std::string scientific = ToChars(magnitude, std::chars_format::scientific, precision - 1);
     const int exponent = DecimalExponent(scientific);
@@ -128,7 +128,7 @@ std::string FormatMagnitude(double magnitude, const ConversionSpec& spec) {
     } else {
       digits = scientific;
     }
-    if (!spec.mAlternate) {
+    if (!conv.mAlternate) {
       const size_t e = digits.find('e');
       std::string exponentPart;
       if (e != std::string::npos) {
@@ -142,36 +142,36 @@ std::string FormatMagnitude(double magnitude, const ConversionSpec& spec) {
       digits.insert(e == std::string::npos ? digits.size() : e, 1, '.');
     }
   } else {  // 'a': hexadecimal, whose binary exponent keeps its own width
-    std::vector<char> buffer(static_cast<size_t>(spec.mPrecision < 0 ? 0 : spec.mPrecision) + 64);
+    std::vector<char> buffer(static_cast<size_t>(conv.mPrecision < 0 ? 0 : conv.mPrecision) + 64);
     char* const first = buffer.data();
     char* const last = first + buffer.size();
     const std::to_chars_result result =
-        spec.mPrecision < 0 ? std::to_chars(first, last, magnitude, std::chars_format::hex)
-                            : std::to_chars(first, last, magnitude, std::chars_format::hex, spec.mPrecision);
+        conv.mPrecision < 0 ? std::to_chars(first, last, magnitude, std::chars_format::hex)
+                            : std::to_chars(first, last, magnitude, std::chars_format::hex, conv.mPrecision);
     digits = "0x" + std::string(first, result.ptr);
-    if (spec.mConversion == 'A') {
+    if (conv.mConversion == 'A') {
       for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return digits;
   }
   WidenExponent(digits);
-  if (spec.mConversion == 'E' || spec.mConversion == 'G') {
+  if (conv.mConversion == 'E' || conv.mConversion == 'G') {
     for (char& c : digits)
       if (c == 'e') c = 'E';
   }
   return digits;
 }
 
-std::string FormatWithSpec(const ConversionSpec& spec, double value) {
+std::string FormatWithSpec(const ConversionSpec& conv, double value) {
   std::string sign;
   if (std::signbit(value)) {
     sign = "-";
-  } else if (spec.mPlus) {
+  } else if (conv.mPlus) {
     sign = "+";
-  } else if (spec.mSpace) {
+  } else if (conv.mSpace) {
     sign = " ";
   }
-  const bool upper = spec.mConversion >= 'A' && spec.mConversion <= 'Z';
+  const bool upper = conv.mConversion >= 'A' && conv.mConversion <= 'Z';
   const bool finite = std::isfinite(value);
   std::string body;
   if (std::isnan(value)) {
@@ -179,13 +179,13 @@ std::string FormatWithSpec(const ConversionSpec& spec, double value) {
   } else if (std::isinf(value)) {
     body = upper ? "INF" : "inf";
   } else {
-    body = FormatMagnitude(std::fabs(value), spec);
+    body = FormatMagnitude(std::fabs(value), conv);
   }
   const size_t length = sign.size() + body.size();
-  if (static_cast<size_t>(spec.mWidth) <= length) return sign + body;
-  const size_t padding = static_cast<size_t>(spec.mWidth) - length;
-  if (spec.mLeft) return sign + body + std::string(padding, ' ');
-  if (spec.mZero && finite) {
+  if (static_cast<size_t>(conv.mWidth) <= length) return sign + body;
+  const size_t padding = static_cast<size_t>(conv.mWidth) - length;
+  if (conv.mLeft) return sign + body + std::string(padding, ' ');
+  if (conv.mZero && finite) {
     // Zeros go after the sign and after a hexadecimal prefix.
     if (body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X'))
       return sign + body.substr(0, 2) + std::string(padding, '0') + body.substr(2);
@@ -196,16 +196,16 @@ std::string FormatWithSpec(const ConversionSpec& spec, double value) {
 
 // Parses "%[flags][width][.precision]conv" of one float conversion; false
 // for anything else (also for trailing text).
-bool ParseSingleConversion(const char* conversion, ConversionSpec& spec) {
+bool ParseSingleConversion(const char* conversion, ConversionSpec& conv) {
   if (conversion == nullptr || conversion[0] != '%') return false;
-  const char* p = ReadFlags(conversion + 1, spec);
-  p = ReadNumber(p, spec.mWidth);
+  const char* p = ReadFlags(conversion + 1, conv);
+  p = ReadNumber(p, conv.mWidth);
   if (*p == '.') {
-    p = ReadNumber(p + 1, spec.mPrecision);
+    p = ReadNumber(p + 1, conv.mPrecision);
   }
   if (*p == 'l' || *p == 'L') ++p;  // "%lf" and "%Lf" print the same
   if (!IsFloatConversion(*p) || p[1] != '\0') return false;
-  spec.mConversion = *p;
+  conv.mConversion = *p;
   return true;
 }
 
@@ -264,22 +264,22 @@ bool IsOverflow(const char* first, const char* last, bool hex) {
 }  // namespace
 
 std::string FormatNumber(const char* conversion, double value) {
-  ConversionSpec spec;
-  if (!ParseSingleConversion(conversion, spec)) {
+  ConversionSpec conv;
+  if (!ParseSingleConversion(conversion, conv)) {
     TBX_ASSERT_MSG(false, "unsupported number conversion \"%s\"", conversion ? conversion : "(null)");
     return std::string();
   }
-  return FormatWithSpec(spec, value);
+  return FormatWithSpec(conv, value);
 }
 
 int FormatNumber(char* buffer, size_t size, const char* conversion, double value) {
-  ConversionSpec spec;
-  if (!ParseSingleConversion(conversion, spec)) {
+  ConversionSpec conv;
+  if (!ParseSingleConversion(conversion, conv)) {
     TBX_ASSERT_MSG(false, "unsupported number conversion \"%s\"", conversion ? conversion : "(null)");
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return -1;
   }
-  const std::string text = FormatWithSpec(spec, value);
+  const std::string text = FormatWithSpec(conv, value);
   if (buffer != nullptr && size > 0) {
     const size_t count = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(buffer, text.data(), count);
@@ -289,24 +289,24 @@ int FormatNumber(char* buffer, size_t size, const char* conversion, double value
 }
 
 std::string FormatG(double value, int precision) {
-  ConversionSpec spec;
-  spec.mConversion = 'g';
-  spec.mPrecision = precision;
-  return FormatWithSpec(spec, value);
+  ConversionSpec conv;
+  conv.mConversion = 'g';
+  conv.mPrecision = precision;
+  return FormatWithSpec(conv, value);
 }
 
 std::string FormatF(double value, int precision) {
-  ConversionSpec spec;
-  spec.mConversion = 'f';
-  spec.mPrecision = precision;
-  return FormatWithSpec(spec, value);
+  ConversionSpec conv;
+  conv.mConversion = 'f';
+  conv.mPrecision = precision;
+  return FormatWithSpec(conv, value);
 }
 
 std::string FormatE(double value, int precision) {
-  ConversionSpec spec;
-  spec.mConversion = 'e';
-  spec.mPrecision = precision;
-  return FormatWithSpec(spec, value);
+  ConversionSpec conv;
+  conv.mConversion = 'e';
+  conv.mPrecision = precision;
+  return FormatWithSpec(conv, value);
 }
 
 std::string FormatC(const char* format, ...) {
@@ -337,28 +337,28 @@ std::string FormatCV(const char* format, va_list args) {
       continue;
     }
     const char* start = p;
-    ConversionSpec spec;
-    p = ReadFlags(p + 1, spec);
+    ConversionSpec conv;
+    p = ReadFlags(p + 1, conv);
     // The thousands-grouping flag depends on the locale: it is dropped.
     while (*p == '\'') ++p;
     if (*p == '*') {
-      spec.mWidth = va_arg(ap, int);
-      if (spec.mWidth < 0) {
-        spec.mLeft = true;
-        spec.mWidth = spec.mWidth == std::numeric_limits<int>::min() ? 0 : -spec.mWidth;
+      conv.mWidth = va_arg(ap, int);
+      if (conv.mWidth < 0) {
+        conv.mLeft = true;
+        conv.mWidth = conv.mWidth == std::numeric_limits<int>::min() ? 0 : -conv.mWidth;
       }
       ++p;
     } else {
-      p = ReadNumber(p, spec.mWidth);
+      p = ReadNumber(p, conv.mWidth);
     }
     if (*p == '.') {
       ++p;
       if (*p == '*') {
-        spec.mPrecision = va_arg(ap, int);
-        if (spec.mPrecision < 0) spec.mPrecision = -1;
+        conv.mPrecision = va_arg(ap, int);
+        if (conv.mPrecision < 0) conv.mPrecision = -1;
         ++p;
       } else {
-        p = ReadNumber(p, spec.mPrecision);
+        p = ReadNumber(p, conv.mPrecision);
       }
     }
     std::string length;
@@ -373,23 +373,23 @@ std::string FormatCV(const char* format, va_list args) {
       break;
     }
     ++p;
-    spec.mConversion = conversion;
+    conv.mConversion = conversion;
     if (IsFloatConversion(conversion)) {
       const double value = (length == "L" || length == "q") ? static_cast<double>(va_arg(ap, long double))
                                                             : va_arg(ap, double);
-      out += FormatWithSpec(spec, value);
+      out += FormatWithSpec(conv, value);
       continue;
     }
     // The rest goes to the C library one conversion at a time, with the
     // star arguments already resolved.
     std::string chunk = "%";
-    if (spec.mLeft) chunk += '-';
-    if (spec.mPlus) chunk += '+';
-    if (spec.mSpace) chunk += ' ';
-    if (spec.mZero) chunk += '0';
-    if (spec.mAlternate) chunk += '#';
-    if (spec.mWidth > 0) chunk += std::to_string(spec.mWidth);
-    if (spec.mPrecision >= 0) chunk += '.' + std::to_string(spec.mPrecision);
+    if (conv.mLeft) chunk += '-';
+    if (conv.mPlus) chunk += '+';
+    if (conv.mSpace) chunk += ' ';
+    if (conv.mZero) chunk += '0';
+    if (conv.mAlternate) chunk += '#';
+    if (conv.mWidth > 0) chunk += std::to_string(conv.mWidth);
+    if (conv.mPrecision >= 0) chunk += '.' + std::to_string(conv.mPrecision);
     chunk += length;
     chunk += conversion;
     switch (conversion) {
