@@ -1,14 +1,190 @@
-// The game-objects manager: it will hold the components, templates, script
-// functions and strings libraries of the open solution. Libraries cannot be
-// read yet, so it holds none.
+// The game-objects manager: the components, enums, configuration tables and
+// object templates of the open solution's libraries, their loading and saving,
+// and the lookups by name and id.
 #pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "GameObjects/ComponentTemplate.h"
+#include "GameObjects/EnumDefinition.h"
+
+namespace pugi {
+class xml_node;
+class xml_document;
+}  // namespace pugi
+
+class CBaseProperty;
+class CPropertiesContainer;
+class CGameObjectTemplate;
+
+// What SavePropertyXML writes: the components-library form, the short
+// templates-library form, or nothing (calling it then is an error).
+enum ESaveState { ESS_NONE = 0, ESS_COMPONENTS = 1, ESS_TEMPLATES = 2 };
+
+// The library files of the open solution. The solution hands them over before
+// it runs the load; the built-in components file is read from builtinFolder
+// (the editor's own folder unless set otherwise).
+struct SLibraryFiles {
+  wxString solutionFolder;
+  std::vector<wxString> componentsFiles;
+  std::vector<wxString> templatesFiles;
+  wxString builtinFolder;
+};
+
+// The resource and batch-streaming settings of the level exports that travel
+// in the components library's configuration. They belong to the level
+// manager; until it keeps them they are held here, so a save writes back what
+// was read.
+struct SLevelExportConfig {
+  wxString resConfigFile;
+  bool batchEnabled = false;
+  wxString batchFolder;
+  wxString vrelBatchFileProp;
+  wxString meshComp;
+  wxString meshCanBatchProp;
+  wxString meshRmOnLowDeviceProp;
+  std::vector<wxString> objCompExclude;
+  wxString animComponent;
+  wxString animStreamProp;
+};
 
 class CGameObjectsManager {
  public:
+  static constexpr const char* kBuiltinComponentsFile = "builtin_object_components.xml";
+
   CGameObjectsManager();
   ~CGameObjectsManager();
   CGameObjectsManager(const CGameObjectsManager&) = delete;
   CGameObjectsManager& operator=(const CGameObjectsManager&) = delete;
 
   static CGameObjectsManager* GetSingleton();
+
+  // Forgets every library: templates, components, element definitions, enums,
+  // configuration tables and comments.
+  void Clear();
+
+  void SetLibraryFiles(const SLibraryFiles& files) { m_libraryFiles = files; }
+  const SLibraryFiles& GetLibraryFiles() const { return m_libraryFiles; }
+  // The solution folder joined with the name at that index; empty outside the list.
+  wxString GetTemplatesLibraryPath(int index) const;
+
+  // ---- Components library (components, enums, configuration) ----
+  // The solution's components files in order, then the built-in file. False
+  // at the first file that cannot be read.
+  bool LoadComponents();
+  bool LoadComponentsFile(const wxString& path);
+  void LoadComponentsLibrary(const pugi::xml_node& node);
+  void LoadComponent(const pugi::xml_node& node);
+  bool LoadComponentProperty(const pugi::xml_node& node);
+  void LoadEnum(const pugi::xml_node& node);
+  void LoadConfig(const pugi::xml_node& node);
+  // Writes the solution's components library (built-in components left out).
+  // False, with the file untouched, when it cannot be written or when the
+  // last load did not finish (saving then would lose what was not read).
+  bool SaveComponentsLibrary(const wxString& path);
+  void SaveConfig(pugi::xml_document& document);
+  void SaveCinematics(pugi::xml_document& document);
+  void SaveEnums(pugi::xml_document& document);
+  // Fills the values of a USE_FILE enum from a text file.
+  void LoadEnumFromFile(const wxString& fileName, const wxString& param1, const wxString& param2,
+                        CEnumDefinition* enumDefinition);
+  // True when the last LoadComponents read every file.
+  bool AreComponentsLoaded() const { return m_componentsLoaded; }
+
+  void SetSaveState(ESaveState state) { m_saveState = state; }
+  ESaveState GetSaveState() const { return m_saveState; }
+
+  CComponentTemplate* FindComponent(const wxString& name) const;
+  CComponentTemplate* FindComponentById(int id) const;
+  const std::map<wxString, CComponentTemplate*>& GetComponents() const { return m_components; }
+  CEnumDefinition* FindEnum(const wxString& name) const;
+  const std::map<wxString, CEnumDefinition*>& GetEnums() const { return m_enums; }
+  // Takes ownership; replaces (and deletes) an enum of the same name.
+  void AddEnum(CEnumDefinition* enumDefinition);
+  CPropertiesContainer* FindElementDefinition(const wxString& name) const;
+  const std::map<wxString, wxString>& GetStateSetConfig() const { return m_stateSets; }
+  const std::map<wxString, wxString>& GetCinematicConfig() const { return m_cinematics; }
+  const std::map<wxString, bool>& GetConfigFlags() const { return m_configFlags; }
+  // False for a flag that is not configured.
+  bool GetConfigFlag(const wxString& id) const;
+  const wxArrayString& GetComments() const { return m_comments; }
+  const SLevelExportConfig& GetLevelExportConfig() const { return m_levelExportConfig; }
+
+  // ---- Templates libraries ----
+  void ResetTemplateIds();
+  // Reads / writes the templates library file at that index of the list.
+  void LoadObjectTemplates(int libraryIndex);
+  void SaveObjectTemplates(int libraryIndex);
+  // Gives templates without an id one, resolves child templates, sorts, and
+  // marks the templates loaded.
+  void FinishTemplatesLoad();
+
+  CGameObjectTemplate* FindTemplate(const wxString& name) const;
+  // The first, in name order, with that id.
+  CGameObjectTemplate* FindTemplateById(int id) const;
+  const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
+  // Takes ownership; replaces (and deletes) a template of the same name.
+  void AddTemplate(CGameObjectTemplate* pTemplate);
+  int16_t GetTemplatesVersion() const { return m_templatesVersion; }
+  void SetTemplatesVersion(int16_t version) { m_templatesVersion = version; }
+  bool AreTemplatesLoaded() const { return m_templatesLoaded; }
+  CGameObjectTemplate* GetRootTemplate() const { return m_pRootTemplate; }
+  void SetRootTemplate(CGameObjectTemplate* pTemplate) { m_pRootTemplate = pTemplate; }
+  int GetCurrentLibraryIndex() const { return m_currentLibraryIndex; }
+  void SetCurrentLibraryIndex(int index) { m_currentLibraryIndex = index; }
+
+  // ---- Reading state shared by the library readers ----
+  CComponentTemplate* GetCurrentComponent() const { return m_pCurrentComponent; }
+  void SetCurrentComponent(CComponentTemplate* component) { m_pCurrentComponent = component; }
+  CGameObjectTemplate* GetCurrentTemplate() const { return m_pCurrentTemplate; }
+  void SetCurrentTemplate(CGameObjectTemplate* pTemplate) { m_pCurrentTemplate = pTemplate; }
+  void PushProperty(CBaseProperty* property);
+  void PopProperty();
+  // Null when the stack is empty.
+  CBaseProperty* GetTopProperty() const;
+  void PushElementDefinition(CPropertiesContainer* container);
+  void PopElementDefinition();
+  CPropertiesContainer* GetTopElementDefinition() const;
+  void ClearReadStacks();
+
+ private:
+  void DeleteTemplates();
+  void DeleteComponents();
+  void DeleteEnums();
+  // Opens the element definition of the array property just read.
+  void OpenElementDefinition(CBaseProperty* property);
+
+  bool m_loadingBuiltin;
+  CComponentTemplate* m_pCurrentComponent;
+  CGameObjectTemplate* m_pCurrentTemplate;
+  CEnumDefinition* m_pCurrentEnum;
+  std::map<wxString, wxString> m_stateSets;
+  std::map<wxString, wxString> m_cinematics;
+  std::map<wxString, bool> m_configFlags;
+  std::vector<CBaseProperty*> m_propertyStack;
+  std::vector<CPropertiesContainer*> m_elementDefinitionStack;
+  std::map<wxString, CPropertiesContainer*> m_elementDefinitions;
+  std::map<wxString, CComponentTemplate*> m_components;
+  std::map<int32_t, CComponentTemplate*> m_componentsById;
+  std::map<wxString, CGameObjectTemplate*> m_templates;
+  std::map<wxString, CEnumDefinition*> m_enums;
+  int16_t m_templatesVersion;
+  bool m_templatesLoaded;
+  int m_currentLibraryIndex;
+  wxArrayString m_comments;
+  CGameObjectTemplate* m_pRootTemplate;
+  ESaveState m_saveState;
+  bool m_componentsLoaded;
+  SLibraryFiles m_libraryFiles;
+  SLevelExportConfig m_levelExportConfig;
 };
+
+// The writers of one component and of one property (the form follows the
+// manager's save state).
+void SaveComponentTemplateXML(pugi::xml_node& parent, const CComponentTemplate& component);
+void SavePropertyXML(const CBaseProperty* property, pugi::xml_node& parent);

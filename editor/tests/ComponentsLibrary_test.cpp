@@ -1,0 +1,426 @@
+// The components library file: reading with its warnings, writing back in its
+// fixed layout, and keeping the file safe when a load or save goes wrong.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components/ArrayProperties.h"
+#include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "LogManager/LogManager.h"
+#include "testSupport.h"
+
+namespace {
+
+using lanthorn::test::ReadAll;
+using lanthorn::test::WriteAll;
+
+class ComponentsLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_log.EnableConsole(false);
+    std::filesystem::create_directories(m_dir.path() / "builtin");
+    WriteAll(m_dir.path() / "builtin" / "builtin_object_components.xml", m_builtin);
+  }
+
+  std::string PathOf(const std::string& name) const { return (m_dir.path() / name).string(); }
+
+  // Loads the texts as the solution's components files, in order.
+  bool Load(const std::vector<std::string>& files) {
+    SLibraryFiles library;
+    library.solutionFolder = wxString::FromUTF8(m_dir.path().string());
+    library.builtinFolder = wxString::FromUTF8((m_dir.path() / "builtin").string());
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string name = "lib" + std::to_string(i) + ".xml";
+      WriteAll(m_dir.path() / name, files[i]);
+      library.componentsFiles.push_back(name);
+    }
+    m_manager.SetLibraryFiles(library);
+    m_log.Clear();
+    return m_manager.LoadComponents();
+  }
+
+  std::vector<wxString> Entries(int kind) const {
+    std::vector<wxString> texts;
+    for (const SLogEntry* entry : m_log.GetEntries())
+      if (entry->m_kind == kind) texts.push_back(entry->m_text);
+    return texts;
+  }
+  std::vector<wxString> Warnings() const { return Entries(SLogEntry::KIND_WARNING); }
+  std::vector<wxString> Errors() const { return Entries(SLogEntry::KIND_ERROR); }
+
+  std::string Save(const std::string& name = "saved.xml") {
+    EXPECT_TRUE(m_manager.SaveComponentsLibrary(wxString::FromUTF8(PathOf(name))));
+    return ReadAll(m_dir.path() / name);
+  }
+
+  CLogManager m_log;
+  CGameObjectsManager m_manager;
+  lanthorn::test::ScopedTempDir m_dir{"lanthorn-components"};
+  std::string m_builtin =
+      "<components><component name=\"Builtin\"><property type=\"int\" name=\"b\" value=\"1\"/>"
+      "</component></components>";
+};
+
+struct SWarningCase {
+  const char* what;
+  const char* xml;
+  const char* warning;
+};
+
+TEST_F(ComponentsLibrary, ReportsEachMalformedElementAndSkipsOnlyIt) {
+  const SWarningCase cases[] = {
+      {"component in component",
+       "<components><component name=\"A\"><component name=\"B\"/></component></components>",
+       "Load Components: Component \"B\" is inside component \"A"},
+      {"component without name", "<components><component/></components>",
+       "Load Components: Component without name"},
+      {"same name twice", "<components><component name=\"A\"/><component name=\"A\"/></components>",
+       "Load Components: Component \"A\" and component \"A\" have the same hash"},
+      {"property outside component", "<components><property name=\"p\" type=\"int\"/></components>",
+       "Load Components: Property \"p\" is outside component"},
+      {"property without name",
+       "<components><component name=\"A\"><property type=\"int\"/></component></components>",
+       "Load Components: Property without name from component \"A\""},
+      {"unknown property type",
+       "<components><component name=\"A\"><property name=\"p\" type=\"integer\"/></component></components>",
+       "Load Components: Invalid property type \"integer\" from component A\""},
+      {"empty property type",
+       "<components><component name=\"A\"><property name=\"p\"/></component></components>",
+       "Load Components: Invalid property type \"\" from component A\""},
+      {"enum in enum", "<enums><enum name=\"E\"><enum name=\"F\"/></enum></enums>",
+       "Load Components: Enum \"F\" is inside enum \"E"},
+      {"enum without name", "<enums><enum/></enums>", "Load Components: Enum without name"},
+      {"value outside enum", "<enums><enumvalue value=\"x\"/></enums>",
+       "Load Components: Enum value \"x\" is outside enum"},
+      {"value without value", "<enums><enum name=\"E\"><enumvalue/></enum></enums>",
+       "Load Components: Enum value without value in enum E"},
+      {"constant missing",
+       "<enums><enum name=\"E\" flags=\"WITH_CONST_VALUE\"><enumvalue value=\"x\"/></enum></enums>",
+       "Load Components: Enum value \"x\" has no constvalue but with FLAG_WITH_CONST_VALUE flag"},
+  };
+  for (const SWarningCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_manager.Clear();
+    // A sound component after the broken element shows that reading went on.
+    std::string xml = std::string("<lib>") + c.xml +
+                      "<components><component name=\"Good\"><property type=\"int\" name=\"g\" value=\"3\"/>"
+                      "</component></components></lib>";
+    ASSERT_TRUE(Load({xml}));
+    EXPECT_EQ(Warnings(), std::vector<wxString>{wxString::FromUTF8(c.warning)});
+    ASSERT_NE(m_manager.FindComponent("Good"), nullptr);
+    EXPECT_EQ(m_manager.FindComponent("Good")->GetProperties().size(), 1u);
+  }
+}
+
+TEST_F(ComponentsLibrary, SkippedElementsLeaveTheirNeighboursIntact) {
+  ASSERT_TRUE(
+      Load({"<components><component name=\"A\"><property type=\"int\"/>"
+            "<property name=\"x\" type=\"bogus\"/><property name=\"ok\" type=\"float\" value=\"2\"/>"
+            "<component name=\"Inner\"/></component></components>"
+            "<enums><enum name=\"E\" flags=\"WITH_CONST_VALUE\"><enumvalue value=\"a\" constvalue=\"12ab\"/>"
+            "<enumvalue value=\"b\"/><enumvalue value=\"c\" constvalue=\"7\"/></enum></enums>"}));
+  CComponentTemplate* a = m_manager.FindComponent("A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->GetProperties().size(), 1u);
+  EXPECT_EQ(a->GetProperties()[0]->GetName(), "ok");
+  EXPECT_EQ(m_manager.FindComponent("Inner"), nullptr);
+  CEnumDefinition* e = m_manager.FindEnum("E");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetValueCount(), 3);
+  EXPECT_EQ(e->GetConstValue("a"), 0);  // letters after the digits
+  EXPECT_EQ(e->GetConstValue("b"), 0);
+  EXPECT_FALSE(e->HasConstValue("b"));
+  EXPECT_EQ(e->GetConstValue("c"), 7);
+}
+
+TEST_F(ComponentsLibrary, UnreadableFileStopsTheLoadWithTheParserReason) {
+  struct SCase {
+    const char* what;
+    bool create;
+    const char* text;
+    const char* reason;
+  } cases[] = {{"broken XML", true, "<components><component name=\"A\">", "Start-end tags mismatch"},
+               {"missing file", false, "", "File was not found"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_manager.Clear();
+    SLibraryFiles library;
+    library.solutionFolder = wxString::FromUTF8(m_dir.path().string());
+    library.builtinFolder = wxString::FromUTF8((m_dir.path() / "builtin").string());
+    library.componentsFiles = {"first.xml", "broken.xml", "last.xml"};
+    WriteAll(m_dir.path() / "first.xml", "<components><component name=\"First\"/></components>");
+    std::filesystem::remove(m_dir.path() / "broken.xml");
+    if (c.create) WriteAll(m_dir.path() / "broken.xml", c.text);
+    WriteAll(m_dir.path() / "last.xml", "<components><component name=\"Last\"/></components>");
+    m_manager.SetLibraryFiles(library);
+    m_log.Clear();
+    EXPECT_FALSE(m_manager.LoadComponents());
+    const wxString path = library.solutionFolder + "/broken.xml";
+    EXPECT_EQ(Errors(), std::vector<wxString>{"LOAD : CANNOT OPEN FILE " + path + " !!!" + c.reason});
+    EXPECT_NE(m_manager.FindComponent("First"), nullptr);
+    EXPECT_EQ(m_manager.FindComponent("Last"), nullptr);
+    EXPECT_EQ(m_manager.FindComponent("Builtin"), nullptr);
+    EXPECT_FALSE(m_manager.AreComponentsLoaded());
+  }
+}
+
+TEST_F(ComponentsLibrary, UnreadableBuiltinFileFailsAfterTheSolutionsComponents) {
+  WriteAll(m_dir.path() / "builtin" / "builtin_object_components.xml", "<oops>");
+  EXPECT_FALSE(Load({"<components><component name=\"Mine\"/></components>"}));
+  EXPECT_NE(m_manager.FindComponent("Mine"), nullptr);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(Errors()[0].Contains("builtin_object_components.xml !!!"));
+}
+
+// Everything the writer produces, in its order; reading it back and saving
+// again gives the same bytes.
+const char* const kGolden =
+    "<?xml version=\"1.0\"?>\n"
+    "<!-- Game components -->\n"
+    "<!--second-->\n"
+    "<config>\n"
+    "\t<flag id=\"Fast\" value=\"false\" />\n"
+    "\t<flag id=\"UseX\" value=\"true\" />\n"
+    "\t<stateset id=\"1\" name=\"Idle\" />\n"
+    "\t<stateset id=\"2\" name=\"Run\" />\n"
+    "\t<resconfig filename=\"res.cfg\" />\n"
+    "\t<batchconfig enabled=\"true\" batchFolder=\"batches\" vrelBatchFileProp=\"vrel\" meshComp=\"Mesh\" "
+    "meshCanBatchProp=\"canBatch\" meshRmOnLowDeviceProp=\"lowRm\" objCompExclude=\"Light, Sound\" />\n"
+    "\t<animstream animComponent=\"Anim\" animStreamProp=\"stream\" />\n"
+    "</config>\n"
+    "<config>\n"
+    "\t<cinematic id=\"10\" name=\"Intro\" />\n"
+    "</config>\n"
+    "<enums>\n"
+    "\t<enum name=\"Codes\" flags=\"DONT_EXPORT, WITH_CONST_VALUE\">\n"
+    "\t\t<enumvalue value=\"Low\" constvalue=\"5\" />\n"
+    "\t\t<enumvalue value=\"High\" constvalue=\"-40\" />\n"
+    "\t</enum>\n"
+    "\t<enum name=\"Colours\">\n"
+    "\t\t<enumvalue value=\"Red\" />\n"
+    "\t\t<enumvalue value=\"Green\" />\n"
+    "\t</enum>\n"
+    "</enums>\n"
+    "<components>\n"
+    "\t<component name=\"Health\">\n"
+    "\t\t<property type=\"int\" name=\"hp\" value=\"100\" flags=\"READONLY\" description=\"Hit points\" />\n"
+    "\t\t<property type=\"float\" name=\"regen\" value=\"0.500\" visible=\"0\" unit=\"hp/s\" />\n"
+    "\t\t<property type=\"array\" name=\"slots\" value=\"2\" flags=\"ARRAY_LABELS(Slot)\">\n"
+    "\t\t\t<property type=\"string\" name=\"item\" value=\"none\" />\n"
+    "\t\t</property>\n"
+    "\t</component>\n"
+    "</components>\n";
+
+TEST_F(ComponentsLibrary, SavesInTheFixedLayoutAndReloadsUnchanged) {
+  // Out of order, with extra blanks and a comment inside "components" (not kept).
+  const char* source =
+      "<?xml version=\"1.0\"?>\n"
+      "<!-- Game components -->\n"
+      "<root><!--second-->\n"
+      "<components><!-- dropped -->\n"
+      " <component name=\"Health\">\n"
+      "  <property name=\"hp\" type=\"int\" value=\"100\" flags=\" READONLY \" description=\"Hit points\"/>\n"
+      "  <property name=\"regen\" type=\"float\" value=\"0.5\" visible=\"false\" unit=\"hp/s\"/>\n"
+      "  <property name=\"slots\" type=\"array\" value=\"2\" flags=\"ARRAY_LABELS(Slot)\">\n"
+      "   <property name=\"item\" type=\"string\" value=\"none\"/>\n"
+      "  </property>\n"
+      " </component>\n"
+      "</components>\n"
+      "<enums><enum name=\"Colours\"><enumvalue value=\"Red\"/><enumvalue value=\"Green\"/></enum>\n"
+      " <enum name=\"Codes\" flags=\"WITH_CONST_VALUE ,DONT_EXPORT\"><enumvalue value=\"Low\" "
+      "constvalue=\"5\"/>"
+      "<enumvalue value=\"High\" constvalue=\"-40\"/></enum>\n"
+      " <enum name=\"Hidden\" flags=\"DONT_SAVE\"><enumvalue value=\"h\"/></enum></enums>\n"
+      "<config><flag id=\"UseX\" value=\"true\"/><flag id=\"Fast\" value=\"TRUE\"/><flag id=\"Gone\"/>\n"
+      " <stateset id=\"2\" name=\"Run\"/><stateset id=\"1\" name=\"Idle\"/>\n"
+      " <group><cinematic id=\"10\" name=\"Intro\"/></group>\n"
+      " <resconfig filename=\"res.cfg\"/>\n"
+      " <batchconfig enabled=\"True\" batchFolder=\"batches\" vrelBatchFileProp=\"vrel\" meshComp=\"Mesh\""
+      " meshCanBatchProp=\"canBatch\" meshRmOnLowDeviceProp=\"lowRm\" objCompExclude=\" Light ,Sound \"/>\n"
+      " <animstream animComponent=\"Anim\" animStreamProp=\"stream\"/>\n"
+      "</config></root>\n";
+  ASSERT_TRUE(Load({source}));
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_TRUE(m_manager.GetLevelExportConfig().batchEnabled);
+  EXPECT_EQ(m_manager.GetLevelExportConfig().objCompExclude, (std::vector<wxString>{"Light", "Sound"}));
+  EXPECT_FALSE(m_manager.GetConfigFlag("Fast"));
+  EXPECT_EQ(m_manager.GetConfigFlags().count("Gone"), 0u);
+
+  m_log.Clear();
+  const std::string saved = Save();
+  EXPECT_EQ(saved, kGolden);
+  ASSERT_EQ(Entries(SLogEntry::KIND_MESSAGE).size(), 1u);
+  EXPECT_EQ(Entries(SLogEntry::KIND_MESSAGE)[0],
+            "SAVE: Saved \"" + wxString::FromUTF8(PathOf("saved.xml")) + "\"");
+
+  m_manager.Clear();
+  ASSERT_TRUE(Load({saved}));
+  EXPECT_EQ(Save("again.xml"), kGolden);
+}
+
+TEST_F(ComponentsLibrary, ScriptFunctionsOfAComponentPropertySurviveASave) {
+  ASSERT_TRUE(
+      Load({"<components><component name=\"Logic\"><property type=\"script\" name=\"s\" value=\"\">"
+            "<script name=\"OnStart\"><![CDATA[x = 1 ]]]]><![CDATA[> 2]]></script>"
+            "</property></component></components>"}));
+  const std::string first = Save();
+  EXPECT_NE(first.find("<script name=\"OnStart\"><![CDATA[x = 1 ]]]]><![CDATA[> 2]]></script>"),
+            std::string::npos)
+      << first;
+  m_manager.Clear();
+  ASSERT_TRUE(Load({first}));
+  EXPECT_EQ(Save("again.xml"), first);
+}
+
+TEST_F(ComponentsLibrary, EmptyLibraryStillWritesItsEnumsAndConfig) {
+  m_builtin = "<enums/>";
+  WriteAll(m_dir.path() / "builtin" / "builtin_object_components.xml", m_builtin);
+  ASSERT_TRUE(Load({"<enums><enum name=\"Only\" flags=\"DONT_SAVE\"/></enums>"}));
+  const std::string saved = Save();
+  EXPECT_NE(saved.find("<enums />"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<components"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<config>"), saved.rfind("<config>"));  // no cinematics block
+}
+
+TEST_F(ComponentsLibrary, BuiltinComponentsAreMarkedAndNeverWritten) {
+  m_builtin =
+      "<components><component name=\"Builtin\"><property type=\"array\" name=\"list\" value=\"2\">"
+      "<property type=\"int\" name=\"n\" value=\"0\"/></property></component></components>";
+  WriteAll(m_dir.path() / "builtin" / "builtin_object_components.xml", m_builtin);
+  ASSERT_TRUE(
+      Load({"<components><component name=\"Mine\"><property type=\"int\" name=\"m\" value=\"0\"/>"
+            "</component></components>"}));
+  CComponentTemplate* builtin = m_manager.FindComponent("Builtin");
+  ASSERT_NE(builtin, nullptr);
+  EXPECT_TRUE(builtin->IsBuiltin());
+  CBaseProperty* list = builtin->GetProperties()[0];
+  EXPECT_TRUE(list->HasSync(SYNC_BUILTIN));
+  ASSERT_EQ(list->GetElements().size(), 2u);
+  for (CPropertiesContainer* element : list->GetElements())
+    EXPECT_TRUE(element->GetProperties()[0]->HasSync(SYNC_BUILTIN));
+  CComponentTemplate* mine = m_manager.FindComponent("Mine");
+  EXPECT_FALSE(mine->IsBuiltin());
+  EXPECT_FALSE(mine->GetProperties()[0]->HasSync(SYNC_BUILTIN));
+  EXPECT_LT(mine->GetOrder(), builtin->GetOrder());
+
+  const std::string saved = Save();
+  EXPECT_NE(saved.find("<component name=\"Mine\">"), std::string::npos);
+  EXPECT_EQ(saved.find("Builtin"), std::string::npos);
+}
+
+TEST_F(ComponentsLibrary, CollidingIdsKeepTheFirstComponentInTheIdMap) {
+  // "Ab" and "BU" hash alike: (42*13 + 'A')*13 + 'b' == (42*13 + 'B')*13 + 'U'.
+  ASSERT_EQ(CComponentTemplate::ComputeId("Ab"), CComponentTemplate::ComputeId("BU"));
+  ASSERT_TRUE(Load({"<components><component name=\"Ab\"/><component name=\"BU\"/></components>"}));
+  EXPECT_EQ(Warnings(), std::vector<wxString>{
+                            "Load Components: Component \"BU\" and component \"Ab\" have the same hash"});
+  ASSERT_NE(m_manager.FindComponent("Ab"), nullptr);
+  ASSERT_NE(m_manager.FindComponent("BU"), nullptr);
+  EXPECT_EQ(m_manager.FindComponentById(CComponentTemplate::ComputeId("Ab")), m_manager.FindComponent("Ab"));
+}
+
+TEST_F(ComponentsLibrary, SameNameReplacesTheEarlierComponentEverywhere) {
+  ASSERT_TRUE(
+      Load({"<components><component name=\"A\"><property type=\"int\" name=\"old\"/></component>"
+            "<component name=\"A\"><property type=\"int\" name=\"new\"/></component></components>"}));
+  CComponentTemplate* a = m_manager.FindComponent("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetProperties()[0]->GetName(), "new");
+  EXPECT_EQ(m_manager.FindComponentById(a->GetId()), a);
+}
+
+TEST_F(ComponentsLibrary, ComponentIdIsTheSeededThirteenHash) {
+  uint32_t h = 42;
+  for (char c : std::string("Transform")) h = h * 13u + static_cast<unsigned char>(c);
+  EXPECT_EQ(CComponentTemplate::ComputeId("Transform"), static_cast<int32_t>(h & 0x7FFFFFFFu));
+  EXPECT_EQ(CComponentTemplate::ComputeId(""), 42);
+}
+
+TEST_F(ComponentsLibrary, ElementDefinitionsWithTheSameLabelGetUnderscores) {
+  std::string xml = "<components><component name=\"A\">";
+  for (const char* name : {"a", "b", "c"})
+    xml += std::string("<property type=\"array\" name=\"") + name +
+           "\" value=\"1\" flags=\"ARRAY_LABELS(Row; x)\"><property type=\"int\" name=\"v\"/></property>";
+  xml += "<property type=\"array\" name=\"plain\" value=\"0\"><property type=\"int\" name=\"v\"/></property>";
+  xml += "</component></components>";
+  ASSERT_TRUE(Load({xml}));
+  const auto& properties = m_manager.FindComponent("A")->GetProperties();
+  ASSERT_EQ(properties.size(), 4u);
+  EXPECT_EQ(properties[0]->GetElementTemplate()->GetName(), "Row");
+  EXPECT_EQ(properties[1]->GetElementTemplate()->GetName(), "Row_");
+  EXPECT_EQ(properties[2]->GetElementTemplate()->GetName(), "Row__");
+  long number = -1;  // an automatic name: the container counter
+  EXPECT_TRUE(properties[3]->GetElementTemplate()->GetName().ToLong(&number))
+      << properties[3]->GetElementTemplate()->GetName();
+  EXPECT_EQ(m_manager.FindElementDefinition("Row__"), properties[2]->GetElementTemplate());
+  EXPECT_EQ(properties[0]->GetElements().size(), 1u);
+}
+
+TEST_F(ComponentsLibrary, NestedDefinitionsInANonArrayPropertyAreReportedNotMerged) {
+  ASSERT_TRUE(
+      Load({"<components><component name=\"A\"><property type=\"int\" name=\"n\">"
+            "<property type=\"int\" name=\"stray\"/></property></component></components>"}));
+  EXPECT_EQ(m_manager.FindComponent("A")->GetProperties().size(), 1u);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_TRUE(Warnings()[0].StartsWith("Load Components: Property \"stray\" is inside property \"n\""));
+}
+
+TEST_F(ComponentsLibrary, SaveAfterAFailedLoadLeavesTheFileAlone) {
+  WriteAll(m_dir.path() / "broken.xml", "<components><component name=\"A\">");
+  SLibraryFiles library;
+  library.solutionFolder = wxString::FromUTF8(m_dir.path().string());
+  library.componentsFiles = {"good.xml", "broken.xml"};
+  WriteAll(m_dir.path() / "good.xml", "<components><component name=\"G\"/></components>");
+  m_manager.SetLibraryFiles(library);
+  ASSERT_FALSE(m_manager.LoadComponents());
+  m_log.Clear();
+
+  for (const char* name : {"good.xml", "broken.xml"}) {
+    const std::string before = ReadAll(m_dir.path() / name);
+    EXPECT_FALSE(m_manager.SaveComponentsLibrary(wxString::FromUTF8(PathOf(name))));
+    EXPECT_EQ(ReadAll(m_dir.path() / name), before);
+  }
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_TRUE(Errors()[0].StartsWith("SAVE Component Templates Library  : "));
+  // A new file loses nothing: it may be written.
+  EXPECT_TRUE(m_manager.SaveComponentsLibrary(wxString::FromUTF8(PathOf("new.xml"))));
+  EXPECT_NE(ReadAll(m_dir.path() / "new.xml").find("<component name=\"G\" />"), std::string::npos);
+  EXPECT_EQ(m_manager.GetSaveState(), ESS_NONE);
+}
+
+TEST_F(ComponentsLibrary, SaveThatCannotCreateTheFileReportsIt) {
+  ASSERT_TRUE(Load({"<components><component name=\"A\"/></components>"}));
+  m_log.Clear();
+  EXPECT_FALSE(m_manager.SaveComponentsLibrary(wxString::FromUTF8(PathOf("no/such/folder/lib.xml"))));
+  EXPECT_EQ(Errors(), std::vector<wxString>{"SAVE Component Templates Library  : CANNOT CREATE FILE!!!"});
+  EXPECT_NE(m_manager.FindComponent("A"), nullptr);
+  EXPECT_EQ(m_manager.GetSaveState(), ESS_NONE);
+}
+
+TEST(EnumDefinition, ConstantsFollowTheFlag) {
+  CEnumDefinition plain("P");
+  plain.AddValue("a");
+  plain.AddValue("b");
+  plain.AddValue("a");
+  EXPECT_EQ(plain.IndexOfValue("a"), 0);
+  EXPECT_EQ(plain.GetConstValue("b"), 1);
+  EXPECT_EQ(plain.GetConstValue("zz"), 0);
+  EXPECT_EQ(plain.GetConstValueAt(5), 0);
+  EXPECT_EQ(plain.GetValue(-1), "");
+
+  CEnumDefinition constants("C");
+  constants.ParseFlags(" WITH_CONST_VALUE , nonsense,USE_NODES");
+  EXPECT_EQ(constants.GetFlags(), ENUM_WITH_CONST_VALUE | ENUM_USE_NODES);
+  constants.SetConstValue("x", 9);
+  EXPECT_EQ(constants.GetValueCount(), 1);
+  EXPECT_EQ(constants.GetConstValueAt(0), 9);
+  wxString text;
+  constants.FormatFlags(text);
+  EXPECT_EQ(text, "USE_NODES, WITH_CONST_VALUE");
+}
+
+}  // namespace
