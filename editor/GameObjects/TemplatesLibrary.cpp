@@ -1,0 +1,558 @@
+// Templates library files: reading the "objects" XML into the game-objects
+// manager's templates and writing each file back with its own templates, in
+// its groups, tab-indented.
+#include "GameObjects/TemplatesLibrary.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "Components/ArrayProperties.h"
+#include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/ComponentTemplate.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/SpriteInfo.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LogManager/LogManager.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "tbx/io/paths.h"
+
+// ---- Folder layout ----
+
+void CTemplatesLayout::Reset() {
+  m_items.clear();
+  m_items.push_back({"Objects", true, {}});
+}
+
+int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
+  const int item = static_cast<int>(m_items.size());
+  m_items.push_back({text, folder, {}});
+  m_items[parent].children.push_back(item);
+  return item;
+}
+
+int CTemplatesLayout::AppendFolder(int parent, const wxString& text) { return Append(parent, text, true); }
+
+int CTemplatesLayout::AppendTemplate(int parent, const wxString& text) { return Append(parent, text, false); }
+
+int CTemplatesLayout::FindItem(int start, const wxString& text) const {
+  for (int child : m_items[start].children) {
+    if (m_items[child].text == text) return child;
+    const int found = FindItem(child, text);
+    if (found != kNone) return found;
+  }
+  return kNone;
+}
+
+namespace {
+
+// Per run of the libraries: the layout, and the files whose last load failed
+// (saving those would replace the user's file with an empty library).
+struct SLibraryRun {
+  CTemplatesLayout layout;
+  std::set<int> unreadFiles;
+};
+
+SLibraryRun& GetRun() {
+  static SLibraryRun run;
+  return run;
+}
+
+void ShowErrorBox(const wxString& text, bool log) {
+  if (log) {
+    if (CLogManager* logManager = CLogManager::GetSingleton()) {
+      logManager->ShowError(text);
+      return;
+    }
+  }
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = "Error";
+  request.text = text.utf8_string();
+  request.icon = platform::dialogs::Icon::Error;
+  platform::dialogs::ShowMessageBox(request);
+}
+
+// UTF-8 to wxString; plain ASCII, what nearly every attribute holds, is
+// widened directly instead of going through the converter.
+wxString ToWx(const char* text) {
+  size_t length = 0;
+  bool ascii = true;
+  for (; text[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(text[length]) < 0x80;
+  if (!ascii) return wxString::FromUTF8(text, length);
+  std::wstring wide(length, L'\0');
+  for (size_t i = 0; i < length; ++i) wide[i] = static_cast<wchar_t>(text[i]);
+  return wxString(wide);
+}
+
+wxString Attribute(const pugi::xml_node& node, const char* name) {
+  return ToWx(node.attribute(name).value());
+}
+
+// A whole decimal integer in int range, blanks before it allowed (the rule of
+// the editor's ParseInt, here on the file's own text).
+bool ParseWholeInt(const char* text, int& out) {
+  if (*text == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+// "r, g, b, a": cut at the first three commas, each part a whole integer (0
+// when it is not one), its low byte taken; fewer than three commas leave the
+// colour as it is.
+void ParseColourText(const char* text, wxColour& colour) {
+  const char* commas[3];
+  const char* from = text;
+  for (const char*& comma : commas) {
+    comma = std::strchr(from, ',');
+    if (comma == nullptr) return;
+    from = comma + 1;
+  }
+  int values[4];
+  const char* start = text;
+  for (int i = 0; i < 4; ++i) {
+    const char* end = i < 3 ? commas[i] : start + std::strlen(start);
+    const std::string part(start, end);
+    if (!ParseWholeInt(part.c_str(), values[i])) values[i] = 0;
+    start = end + 1;
+  }
+  colour.Set(static_cast<unsigned char>(values[0] & 0xFF), static_cast<unsigned char>(values[1] & 0xFF),
+             static_cast<unsigned char>(values[2] & 0xFF), static_cast<unsigned char>(values[3] & 0xFF));
+}
+
+bool IsTrueIgnoringCase(const char* text) {
+  const char* expected = "true";
+  for (; *expected != '\0'; ++text, ++expected)
+    if (std::tolower(static_cast<unsigned char>(*text)) != *expected) return false;
+  return *text == '\0';
+}
+
+std::string ToUtf8(const wxString& text) { return text.utf8_string(); }
+
+// The decimal integer at the start of a text, as the C library's atoi reads
+// it: blanks and a sign first, 0 without digits, the rest ignored.
+int LeadingInt(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string FormatColour(const wxColour& colour) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d, %d, %d, %d", colour.Red(), colour.Green(), colour.Blue(),
+                colour.Alpha());
+  return text;
+}
+
+std::string FormatInt(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+
+void ReadStyle(const pugi::xml_node& node, const char* boldName, const char* colourName, bool& bold,
+               wxColour& colour) {
+  bold = IsTrueIgnoringCase(node.attribute(boldName).value());
+  ParseColourText(node.attribute(colourName).value(), colour);
+}
+
+void LockProperty(CBaseProperty* property) {
+  if (!property->IsDontExport()) property->SetPropertyFlags(PROPERTY_IS_GLOBAL);
+}
+
+void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* component,
+                         CGameObjectTemplate* tmpl) {
+  const char* flags = node.attribute("component_flags").value();
+  if (std::strstr(flags, "IS_GLOBAL") != nullptr) tmpl->MarkComponentGlobal(component->GetId(), true);
+  if (std::strstr(flags, "MUST_EXPAND") != nullptr) component->SetMustExpand(true);
+  // Values given as attributes named after the properties: looked for only
+  // when the element has attributes besides its own two.
+  bool valueAttributes = false;
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+       attribute = attribute.next_attribute())
+    if (std::strcmp(attribute.name(), "name") != 0 && std::strcmp(attribute.name(), "component_flags") != 0)
+      valueAttributes = true;
+  if (valueAttributes) {
+    for (const CBaseProperty* definition : component->GetProperties()) {
+      const pugi::xml_attribute attribute = node.attribute(ToUtf8(definition->GetName()).c_str());
+      if (attribute && *attribute.value() != '\0')
+        tmpl->SetPropertyValue(definition->GetName(), component->GetName(), ToWx(attribute.value()));
+    }
+  }
+  if (!tmpl->IsComponentGlobal(component)) return;
+  for (const CBaseProperty* definition : component->GetProperties()) {
+    CBaseProperty* property = tmpl->FindProperty(definition->GetName(), component->GetName());
+    if (property == nullptr) continue;  // AddComponent copied every definition
+    LockProperty(property);
+    if (!property->IsArrayProperty()) continue;
+    for (const CPropertiesContainer* element : property->GetElements())
+      for (CBaseProperty* elementProperty : element->GetProperties()) LockProperty(elementProperty);
+  }
+}
+
+bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
+  const wxString name = Attribute(node, "name");
+  CGameObjectTemplate* tmpl = manager.GetCurrentTemplate();
+  if (name.empty()) {
+    EditorLogWarning("Load Object Templates: SetProperty without name from object \"" +
+                     (tmpl ? tmpl->GetName() : wxString()) + "\"");
+    return false;
+  }
+  CComponentTemplate* component = manager.GetCurrentComponent();
+  if (component == nullptr || tmpl == nullptr) {
+    EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" outside any component");
+    return false;
+  }
+  CBaseProperty* property = nullptr;
+  if (CPropertiesContainer* element = manager.GetTopElementDefinition())
+    property = element->FindProperty(name);
+  else
+    property = tmpl->FindProperty(name, component->GetName());
+  if (property == nullptr) {
+    EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
+    return false;
+  }
+  property->SetValueString(Attribute(node, "value"));
+  if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
+  const char* visible = node.attribute("visible").value();
+  if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
+  manager.PushProperty(property);
+  return true;
+}
+
+void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
+  const wxString name = Attribute(node, "name");
+  const wxString type = Attribute(node, "type");
+  if (name.empty()) {
+    EditorLogWarning("Load Object Templates: Property without name from object \"" + tmpl->GetName() + "\"");
+    return;
+  }
+  if (!IsPropertyType(type)) {
+    EditorLogWarning("Load Object Templates: Invalid property type \"" + type + "\" from object " +
+                     tmpl->GetName() + "\"");
+    return;
+  }
+  CBaseProperty* property =
+      CreateProperty(name, type, Attribute(node, "value"), Attribute(node, "flags"), Attribute(node, "unit"),
+                     Attribute(node, "description"), Attribute(node, "visible"));
+  if (property != nullptr) tmpl->AddProperty(property);
+}
+
+void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
+  CBaseProperty* top = manager.GetTopProperty();
+  if (top == nullptr || !top->IsScript()) return;
+  const wxString name = ToWx(node.first_attribute().value());
+  if (name.empty()) {
+    EditorLogWarning("Load Object Templates: Script function without name in property \"" + top->GetName() +
+                     "\"");
+    return;
+  }
+  CScriptProperty* script = top->AsScript();
+  if (node.first_child()) script->AddFunction(name, ToWx(node.first_child().value()));
+  // The template's update step for this property: a locked script names its
+  // functions after the template.
+  if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
+    if (script->HasPropertyFlags(PROPERTY_IS_GLOBAL)) script->SetOwnerId(tmpl->GetId());
+}
+
+void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node& node, int folder,
+                             const wxString& group) {
+  CTemplatesLayout& layout = GetRun().layout;
+  const char* element = node.name();
+  int childFolder = folder;
+  wxString childGroup = group;
+  CGameObjectTemplate* created = nullptr;
+  CComponentTemplate* openedComponent = nullptr;
+  bool pushedProperty = false;
+  bool pushedElement = false;
+
+  if (std::strcmp(element, "object") == 0) {
+    const wxString name = Attribute(node, "name");
+    if (CGameObjectTemplate* current = manager.GetCurrentTemplate()) {
+      EditorLogWarning("Load Object Templates: Object template \"" + name +
+                       "\" is inside object template \"" + current->GetName());
+    } else if (name.empty()) {
+      EditorLogWarning("Load Object Templates: Object Template without name");
+    } else {
+      created = new CGameObjectTemplate(name, Attribute(node, "flags"));
+      manager.SetCurrentTemplate(created);
+      int value = -1;
+      if (!ParseWholeInt(node.attribute("id").value(), value)) value = -1;
+      created->SetId(value);
+      created->SetLibraryIndex(manager.GetCurrentLibraryIndex());
+      STemplateItemStyle style;
+      ReadStyle(node, "go_item_is_bold", "go_item_color", style.goBold, style.goColour);
+      ReadStyle(node, "lo_item_is_bold", "lo_item_color", style.loBold, style.loColour);
+      created->SetDisplayStyle(style);
+      if (manager.FindTemplate(name) != nullptr)
+        ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
+      created->SetGroup(group);
+      manager.AddTemplate(created);
+      childFolder = layout.AppendTemplate(folder, name);
+      if (created->IsRoot()) manager.SetRootTemplate(created);
+    }
+  } else if (std::strcmp(element, "group") == 0) {
+    childGroup = Attribute(node, "name");
+    if (childGroup.empty()) EditorLogWarning("Load Object Templates: Group without name");
+    childFolder = layout.FindItem(folder, childGroup);
+    if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
+      childFolder = layout.AppendFolder(folder, childGroup);
+  } else if (std::strcmp(element, "component") == 0) {
+    const wxString name = Attribute(node, "name");
+    if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
+      openedComponent = manager.FindComponent(name);
+      manager.SetCurrentComponent(openedComponent);
+      if (openedComponent == nullptr) {
+        EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
+      } else {
+        tmpl->AddComponent(openedComponent);
+        LoadObjectComponent(node, openedComponent, tmpl);
+      }
+    } else {
+      EditorLogWarning("Load Object Templates: Component \"" + name + "\" is outside object template");
+    }
+  } else if (std::strcmp(element, "setobject") == 0) {
+    const wxString name = Attribute(node, "name");
+    if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
+      tmpl->AddChildName(name);
+    else
+      EditorLogWarning("Load Object Templates: SetObject \"" + name + "\" is outside object template");
+  } else if (std::strcmp(element, "property") == 0) {
+    if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
+      LoadObjectProperty(tmpl, node);
+    else
+      EditorLogWarning("Load Object Templates: Property \"" + Attribute(node, "name") +
+                       "\" is outside object template");
+  } else if (std::strcmp(element, "p") == 0 || std::strcmp(element, "setproperty") == 0) {
+    pushedProperty = LoadSetProperty(manager, node);
+  } else if (std::strcmp(element, "element_array") == 0) {
+    if (CBaseProperty* top = manager.GetTopProperty()) {
+      if (top->IsArrayProperty()) {
+        const int index = LeadingInt(node.attribute("index").value());
+        CArrayProperty* array = top->AsArrayProperty();
+        if (index >= 0 && index < array->GetElementCount()) {
+          manager.PushElementDefinition(array->GetElement(index));
+          pushedElement = true;
+        } else {
+          EditorLogWarning(
+              wxString::Format("Load Object Templates: Invalid element array index \"%d\"", index) +
+              "\" for property \"" + top->GetName() + "\"");
+        }
+      } else {
+        EditorLogWarning("Load Object Templates: Element array outside property array");
+      }
+    }
+  } else if (std::strcmp(element, "script") == 0) {
+    LoadScript(manager, node);
+  } else if (std::strcmp(element, "objects") == 0) {
+    const pugi::xml_attribute version = node.attribute("version");
+    if (*version.value() == '\0')
+      EditorLogWarning("Load Object Templates: invalid version");
+    else
+      manager.SetTemplatesVersion(static_cast<int16_t>(LeadingInt(version.value())));
+  }
+
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(manager, child, childFolder, childGroup);
+
+  if (pushedElement) manager.PopElementDefinition();
+  if (pushedProperty) manager.PopProperty();
+  if (openedComponent != nullptr || std::strcmp(element, "component") == 0)
+    manager.SetCurrentComponent(nullptr);
+  if (created != nullptr) {
+    for (CBaseProperty* property : created->GetProperties())
+      if (property->HasSync(SYNC_SPRITE)) LoadBSpriteInfo(property, created, nullptr);
+    manager.SetCurrentTemplate(nullptr);
+  }
+}
+
+// What one save writes: the file's index and the templates written so far (a
+// name reached twice in the layout is written once).
+struct SSaveRun {
+  int libraryIndex;
+  std::set<const CGameObjectTemplate*> written;
+};
+
+void SaveTemplate(SSaveRun& run, const CGameObjectTemplate* tmpl, pugi::xml_node& parent) {
+  if (tmpl == nullptr || tmpl->GetLibraryIndex() != run.libraryIndex) return;
+  if (!run.written.insert(tmpl).second) return;
+  tmpl->SaveXML(parent);
+}
+
+void SaveTemplatesGroup(CGameObjectsManager& manager, SSaveRun& run, int item, pugi::xml_node& element) {
+  const CTemplatesLayout& layout = GetRun().layout;
+  for (int child : layout.GetChildren(item)) {
+    if (layout.IsFolder(child)) {
+      pugi::xml_node group = element.append_child("group");
+      group.append_attribute("name").set_value(ToUtf8(layout.GetText(child)).c_str());
+      SaveTemplatesGroup(manager, run, child, group);
+      if (!group.first_child()) element.remove_child(group);
+    } else {
+      SaveTemplate(run, manager.FindTemplate(layout.GetText(child)), element);
+    }
+  }
+}
+
+// Templates of the file that the layout does not hold (made after the load):
+// written under a group of their group's name, so that none is lost.
+void SaveTemplatesOutsideLayout(CGameObjectsManager& manager, SSaveRun& run, pugi::xml_node& objects) {
+  for (const auto& [name, tmpl] : manager.GetTemplates()) {
+    if (tmpl->GetLibraryIndex() != run.libraryIndex || run.written.count(tmpl) != 0) continue;
+    pugi::xml_node parent = objects;
+    const wxString& group = tmpl->GetGroup();
+    if (!group.empty() && group != "Root") {
+      const std::string groupName = ToUtf8(group);
+      parent = objects.find_child_by_attribute("group", "name", groupName.c_str());
+      if (!parent) {
+        parent = objects.append_child("group");
+        parent.append_attribute("name").set_value(groupName.c_str());
+      }
+    }
+    SaveTemplate(run, tmpl, parent);
+  }
+}
+
+struct SStringWriter : pugi::xml_writer {
+  std::string bytes;
+  void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+};
+
+std::string ToFileSystemPath(const wxString& path) {
+  std::string fsPath = ToUtf8(path);
+  tbx::NormalizeSeparators(fsPath);
+  return fsPath;
+}
+
+}  // namespace
+
+CTemplatesLayout& GetTemplatesLayout() { return GetRun().layout; }
+
+// ---- Reading ----
+
+void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
+  SLibraryRun& run = GetRun();
+  // An empty templates map means a new load of the solution's libraries.
+  if (GetTemplates().empty()) run.layout.Reset();
+  run.unreadFiles.erase(libraryIndex);
+
+  const wxString path = GetTemplatesLibraryPath(libraryIndex);
+  pugi::xml_document document;
+  const pugi::xml_parse_result result =
+      path.empty()
+          ? pugi::xml_parse_result()
+          : document.load_file(ToFileSystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+  if (!result) {
+    SetTemplatesVersion(-1);
+    run.unreadFiles.insert(libraryIndex);
+    EditorLogWarning("Load Object Templates: invalid file \"" + path + "\"");
+    return;
+  }
+  SetCurrentTemplate(nullptr);
+  SetCurrentComponent(nullptr);
+  ClearReadStacks();
+  SetCurrentLibraryIndex(libraryIndex);
+  LoadObjectTemplatesNode(*this, document.first_child(), CTemplatesLayout::kRoot, "Root");
+  SetCurrentTemplate(nullptr);
+  SetCurrentComponent(nullptr);
+  ClearReadStacks();
+}
+
+// ---- Writing ----
+
+void CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
+  if (!AreTemplatesLoaded()) {
+    ShowErrorBox("Templates Not Loaded !!! Cannot Save !!!", false);
+    return;
+  }
+  const wxString path = GetTemplatesLibraryPath(libraryIndex);
+  if (path.empty()) {
+    EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
+    return;
+  }
+  // The file was not read, so none of its templates are loaded: writing it
+  // would replace the user's library with an empty one.
+  if (GetRun().unreadFiles.count(libraryIndex) != 0) {
+    EditorLogError("SAVE Game Objects Library  : \"" + path +
+                   "\" could not be read when the solution was opened; it is not saved.");
+    return;
+  }
+  SetCurrentLibraryIndex(libraryIndex);
+  // Property values go out in the short "p" form.
+  const ESaveState previousState = GetSaveState();
+  SetSaveState(ESS_TEMPLATES);
+
+  pugi::xml_document document;
+  pugi::xml_node objects = document.append_child("objects");
+  objects.append_attribute("version").set_value(FormatInt(GetTemplatesVersion()).c_str());
+  SSaveRun run{libraryIndex, {}};
+  SaveTemplatesGroup(*this, run, CTemplatesLayout::kRoot, objects);
+  SaveTemplatesOutsideLayout(*this, run, objects);
+  SetSaveState(previousState);
+
+  SStringWriter writer;
+  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+  if (!platform::files::ReplaceFile(ToFileSystemPath(path), writer.bytes.data(), writer.bytes.size())) {
+    EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
+    return;
+  }
+  EditorLogMessage("SAVE: Saved \"" + path + "\"");
+}
+
+void CGameObjectTemplate::SaveXML(pugi::xml_node& parent) const {
+  pugi::xml_node object = parent.append_child("object");
+  object.append_attribute("name").set_value(ToUtf8(m_name).c_str());
+  const wxString flags = GetFlagsText();
+  if (!flags.empty()) object.append_attribute("flags").set_value(ToUtf8(flags).c_str());
+  object.append_attribute("id").set_value(FormatInt(m_id).c_str());
+  object.append_attribute("go_item_is_bold").set_value(m_itemStyle.goBold ? "true" : "false");
+  object.append_attribute("go_item_color").set_value(FormatColour(m_itemStyle.goColour).c_str());
+  object.append_attribute("lo_item_is_bold").set_value(m_itemStyle.loBold ? "true" : "false");
+  object.append_attribute("lo_item_color").set_value(FormatColour(m_itemStyle.loColour).c_str());
+  for (const wxString& child : m_childNames)
+    object.append_child("setobject").append_attribute("name").set_value(ToUtf8(child).c_str());
+  for (CComponentTemplate* component : m_components) SaveComponentXML(object, component);
+  SaveOwnPropertiesXML(object);
+}
+
+void CGameObjectTemplate::SaveComponentXML(pugi::xml_node& parent, CComponentTemplate* component) const {
+  pugi::xml_node node = parent.append_child("component");
+  node.append_attribute("name").set_value(ToUtf8(component->GetName()).c_str());
+  std::string flags;
+  if (IsComponentGlobal(component)) flags = "IS_GLOBAL";
+  if (component->MustExpand()) flags += flags.empty() ? "MUST_EXPAND" : ", MUST_EXPAND";
+  if (!flags.empty()) node.append_attribute("component_flags").set_value(flags.c_str());
+  for (const CBaseProperty* property : m_properties)
+    if (property->GetComponentName() == component->GetName()) SavePropertyXML(property, node);
+}
+
+void CGameObjectTemplate::SaveOwnPropertiesXML(pugi::xml_node& parent) const {
+  for (const CBaseProperty* property : m_properties) {
+    if (!property->GetComponentName().empty()) continue;
+    pugi::xml_node node = parent.append_child("property");
+    node.append_attribute("type").set_value(ToUtf8(GetPropertyTypeName(property->GetType())).c_str());
+    node.append_attribute("name").set_value(ToUtf8(property->GetName()).c_str());
+    wxString value;
+    property->GetValueString(value);
+    node.append_attribute("value").set_value(ToUtf8(value).c_str());
+    const wxString flags = FormatPropertyFlags(*property);
+    if (!flags.empty()) node.append_attribute("flags").set_value(ToUtf8(flags).c_str());
+    if (!property->GetDescription().empty())
+      node.append_attribute("description").set_value(ToUtf8(property->GetDescription()).c_str());
+  }
+}

@@ -1,0 +1,46 @@
+// The templates library files of a solution: the reader and writer of their
+// XML (the game-objects manager's LoadObjectTemplates / SaveObjectTemplates and
+// the template's SaveXML are defined in TemplatesLibrary.cpp), and the folder
+// layout the writer follows when no explorer tree holds the groups.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+// The groups (folders) and templates of every templates library read, in
+// reading order: what the game-objects explorer tree holds. The reader builds
+// it and the writer walks it, so a library keeps its groups when saved from a
+// run without an explorer tree (batch runs, tests).
+class CTemplatesLayout {
+ public:
+  static constexpr int kRoot = 0;
+  static constexpr int kNone = -1;
+
+  CTemplatesLayout() { Reset(); }
+
+  // A single root folder with the text "Objects".
+  void Reset();
+  int AppendFolder(int parent, const wxString& text);
+  int AppendTemplate(int parent, const wxString& text);
+  // The first item below start (depth-first) whose text equals text; kNone
+  // when there is none.
+  int FindItem(int start, const wxString& text) const;
+  // True for the root and for folders.
+  bool IsFolder(int item) const { return m_items[item].folder; }
+  const wxString& GetText(int item) const { return m_items[item].text; }
+  const std::vector<int>& GetChildren(int item) const { return m_items[item].children; }
+
+ private:
+  struct SItem {
+    wxString text;
+    bool folder;
+    std::vector<int> children;
+  };
+  int Append(int parent, const wxString& text, bool folder);
+
+  std::vector<SItem> m_items;
+};
+
+// The layout of the open solution's templates libraries.
+CTemplatesLayout& GetTemplatesLayout();

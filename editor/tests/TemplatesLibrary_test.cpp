@@ -1,0 +1,259 @@
+// Templates library files: the warnings of broken files, a byte-exact save and
+// reload of a library, files that keep only their own templates, and saves
+// that must leave the file on disk alone.
+#include "GameObjects/TemplatesLibrary.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components/BaseProperty.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LogManager/LogManager.h"
+#include "testSupport.h"
+
+namespace fs = std::filesystem;
+using lanthorn::test::ReadAll;
+using lanthorn::test::WriteAll;
+
+namespace {
+
+const fs::path kData = fs::path(LANTHORN_TEST_DATA_DIR) / "gameobjects";
+
+// A manager with the fixture components loaded and the given templates files
+// (written into a temporary solution folder).
+class TemplatesLibraryTest : public testing::Test {
+ protected:
+  TemplatesLibraryTest() {
+    mLog.EnableConsole(false);
+    fs::copy_file(kData / "components.xml", mDir.path() / "components.xml");
+    fs::copy_file(kData / "builtin_object_components.xml", mDir.path() / "builtin_object_components.xml");
+  }
+
+  // Loads the files in order, as a solution does.
+  void Load(const std::vector<std::string>& files) {
+    SLibraryFiles libraryFiles;
+    libraryFiles.solutionFolder = wxString::FromUTF8(mDir.path().string());
+    libraryFiles.builtinFolder = libraryFiles.solutionFolder;
+    libraryFiles.componentsFiles.push_back("components.xml");
+    for (const std::string& file : files) libraryFiles.templatesFiles.push_back(wxString::FromUTF8(file));
+    mManager.Clear();
+    mManager.SetLibraryFiles(libraryFiles);
+    ASSERT_TRUE(mManager.LoadComponents());
+    mManager.ResetTemplateIds();
+    for (size_t i = 0; i < files.size(); ++i) mManager.LoadObjectTemplates(static_cast<int>(i));
+    mManager.FinishTemplatesLoad();
+  }
+
+  void Write(const std::string& file, const std::string& text) { WriteAll(mDir.path() / file, text); }
+  std::string Read(const std::string& file) const { return ReadAll(mDir.path() / file); }
+
+  bool Logged(int kind, const wxString& text) const {
+    for (const SLogEntry* entry : mLog.GetEntries())
+      if (entry->m_kind == kind && entry->m_text == text) return true;
+    return false;
+  }
+  std::string Entries() const {
+    std::string all;
+    for (const SLogEntry* entry : mLog.GetEntries()) all += entry->m_text.utf8_string() + "\n";
+    return all;
+  }
+
+  CLogManager mLog;
+  CGameObjectsManager mManager;
+  lanthorn::test::ScopedTempDir mDir;
+};
+
+struct SBrokenFile {
+  const char* key;
+  const char* xml;
+  int kind;
+  const char* message;  // "%s" stands for the file's path
+};
+
+constexpr int kWarning = SLogEntry::KIND_WARNING;
+constexpr int kError = SLogEntry::KIND_ERROR;
+
+const SBrokenFile kBrokenFiles[] = {
+    {"T1", "<objects version=\"1\"><object name=\"A\"></objects>", kWarning,
+     "Load Object Templates: invalid file \"%s\""},
+    {"T2", "<objects><object name=\"A\" id=\"100\"/></objects>", kWarning,
+     "Load Object Templates: invalid version"},
+    {"T3", "<objects version=\"1\"><object name=\"A\"><object name=\"B\"/></object></objects>", kWarning,
+     "Load Object Templates: Object template \"B\" is inside object template \"A"},
+    {"T4", "<objects version=\"1\"><object id=\"5\"/></objects>", kWarning,
+     "Load Object Templates: Object Template without name"},
+    {"T5",
+     "<objects version=\"1\"><object name=\"A\"/><group name=\"G\"><object name=\"A\"/></group></objects>",
+     kError, "Object Already Exists A !!!!"},
+    {"T6", "<objects version=\"1\"><group><object name=\"A\"/></group></objects>", kWarning,
+     "Load Object Templates: Group without name"},
+    {"T7", "<objects version=\"1\"><object name=\"A\"><component name=\"Nope\"/></object></objects>",
+     kWarning, "Load Object Templates: Component \"Nope\" not defined "},
+    {"T8", "<objects version=\"1\"><component name=\"Base\"/></objects>", kWarning,
+     "Load Object Templates: Component \"Base\" is outside object template"},
+    {"T9", "<objects version=\"1\"><setobject name=\"Kid\"/></objects>", kWarning,
+     "Load Object Templates: SetObject \"Kid\" is outside object template"},
+    {"T10",
+     "<objects version=\"1\"><object name=\"A\"><component name=\"Base\"><p "
+     "value=\"1\"/></component></object></objects>",
+     kWarning, "Load Object Templates: SetProperty without name from object \"A\""},
+    {"T11",
+     "<objects version=\"1\"><object name=\"A\"><component name=\"Base\"><p name=\"speed\" "
+     "value=\"1\"/></component>"
+     "</object></objects>",
+     kWarning, "Load Object Templates: SetProperty with name  \"speed\" without property"},
+    {"T12",
+     "<objects version=\"1\"><object name=\"A\"><component name=\"Nope\"><setproperty name=\"health\" "
+     "value=\"1\"/>"
+     "</component></object></objects>",
+     kWarning, "Load Object Templates: SetProperty with name  \"health\" outside any component"},
+    {"T13",
+     "<objects version=\"1\"><object name=\"A\"><component name=\"Path\"><p name=\"points\" value=\"1\">"
+     "<element_array index=\"1\"/></p></component></object></objects>",
+     kWarning, "Load Object Templates: Invalid element array index \"1\"\" for property \"points\""},
+    {"T13 negative",
+     "<objects version=\"1\"><object name=\"A\"><component name=\"Path\"><p name=\"points\" value=\"1\">"
+     "<element_array index=\"-1\"/></p></component></object></objects>",
+     kWarning, "Load Object Templates: Invalid element array index \"-1\"\" for property \"points\""},
+    {"T14",
+     "<objects version=\"1\"><object name=\"A\"><component name=\"Path\"><p name=\"speed\" value=\"1\">"
+     "<element_array index=\"0\"/></p></component></object></objects>",
+     kWarning, "Load Object Templates: Element array outside property array"},
+    {"T15",
+     "<objects version=\"1\"><object name=\"A\"><property type=\"int\" value=\"1\"/></object></objects>",
+     kWarning, "Load Object Templates: Property without name from object \"A\""},
+    {"T16",
+     "<objects version=\"1\"><object name=\"A\"><property type=\"long\" name=\"x\" "
+     "value=\"1\"/></object></objects>",
+     kWarning, "Load Object Templates: Invalid property type \"long\" from object A\""},
+};
+
+TEST_F(TemplatesLibraryTest, BrokenFilesAreReportedWithTheirWarnings) {
+  for (const SBrokenFile& row : kBrokenFiles) {
+    SCOPED_TRACE(row.key);
+    mLog.Clear();
+    Write("broken.xml", row.xml);
+    Load({"broken.xml"});
+    const wxString path = wxString::FromUTF8((mDir.path() / "broken.xml").string());
+    wxString message = wxString::FromUTF8(row.message);
+    message.Replace("%s", path);
+    EXPECT_TRUE(Logged(row.kind, message)) << Entries();
+  }
+}
+
+TEST_F(TemplatesLibraryTest, LibrarySavesBackByteForByteAndReloadsUnchanged) {
+  const std::string golden = ReadAll(kData / "templates.xml");
+  Write("templates.xml", golden);
+  Load({"templates.xml"});
+  EXPECT_EQ(mManager.GetTemplatesVersion(), 3);
+  ASSERT_EQ(mManager.GetTemplates().size(), 4u);
+  EXPECT_EQ(mManager.GetRootTemplate(), mManager.FindTemplate("World"));
+  const CGameObjectTemplate* guard = mManager.FindTemplate("Guard");
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->GetGroup(), "Actors");
+  EXPECT_EQ(mManager.FindTemplate("Lamp")->GetGroup(), "Lights");
+  EXPECT_EQ(guard->GetExportTarget(), "guards/*.bin");
+  EXPECT_TRUE(guard->IsComponentGlobal(wxString("Logic")));
+  // The global component's properties are locked, except those left out of exports.
+  EXPECT_TRUE(guard->FindProperty("onInit", "Logic")->IsGlobal());
+  EXPECT_FALSE(guard->FindProperty("level", "Logic")->IsGlobal());
+  EXPECT_FALSE(guard->FindProperty("mesh", "Base")->IsVisible());
+
+  mManager.SaveObjectTemplates(0);
+  EXPECT_EQ(Read("templates.xml"), golden);
+
+  Load({"templates.xml"});
+  mManager.SaveObjectTemplates(0);
+  EXPECT_EQ(Read("templates.xml"), golden);
+}
+
+TEST_F(TemplatesLibraryTest, AttributeTextsReadAsTheFormatSays) {
+  Write("odd.xml",
+        "<objects version=\"12abc\">"
+        "<object name=\"A\" id=\"7x\" go_item_is_bold=\"TRUE\" go_item_color=\" 1, 2,3 ,4\" "
+        "lo_item_color=\"1,2\">"
+        "<component name=\"Path\" component_flags=\"MUST_EXPANDIS_GLOBAL\" speed=\"4\">"
+        "<setproperty name=\"points\" value=\"2\"><element_array index=\"1\">"
+        "<p name=\"wait\" value=\"9\"/></element_array></setproperty></component></object></objects>");
+  Load({"odd.xml"});
+  EXPECT_EQ(mManager.GetTemplatesVersion(), 12);
+  const CGameObjectTemplate* a = mManager.FindTemplate("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_GE(a->GetId(), 0);  // "7x" is no id: a new one was given
+  EXPECT_NE(a->GetId(), 7);
+  const STemplateItemStyle& style = a->GetDisplayStyle();
+  EXPECT_TRUE(style.goBold);
+  EXPECT_EQ(style.goColour, wxColour(1, 2, 0, 4));  // "3 " has a trailing blank
+  EXPECT_EQ(style.loColour, wxColour(0, 0, 0, 255));
+  EXPECT_TRUE(a->IsComponentGlobal(wxString("Path")));
+  EXPECT_TRUE(mManager.FindComponent("Path")->MustExpand());
+  wxString speed;
+  a->FindProperty("speed", "Path")->GetValueString(speed);
+  EXPECT_EQ(speed, "4.000");
+
+  mManager.SaveObjectTemplates(0);
+  const std::string saved = Read("odd.xml");
+  EXPECT_NE(saved.find("component_flags=\"IS_GLOBAL, MUST_EXPAND\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<p name=\"wait\" value=\"9\" />"), std::string::npos) << saved;
+}
+
+TEST_F(TemplatesLibraryTest, EachFileKeepsOnlyItsOwnTemplatesInTheirGroups) {
+  Write("first.xml",
+        "<objects version=\"1\"><group name=\"Shared\"><object name=\"A\" id=\"100\"/></group>"
+        "<group name=\"OnlyFirst\"><object name=\"B\" id=\"101\"/></group></objects>");
+  Write("second.xml",
+        "<objects version=\"1\"><group name=\"Shared\"><object name=\"C\" id=\"102\"/></group>"
+        "<group name=\"Empty\"/></objects>");
+  Load({"first.xml", "second.xml"});
+  mManager.SaveObjectTemplates(1);
+  const std::string saved = Read("second.xml");
+  EXPECT_NE(saved.find("<group name=\"Shared\">"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("name=\"C\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("name=\"A\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("OnlyFirst"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Empty"), std::string::npos) << saved;
+}
+
+TEST_F(TemplatesLibraryTest, SavingALibraryThatFailedToLoadLeavesTheFile) {
+  const std::string broken = "<objects version=\"1\"><object name=\"A\">";
+  Write("good.xml", "<objects version=\"1\"><object name=\"G\" id=\"100\"/></objects>");
+  Write("broken.xml", broken);
+  Load({"good.xml", "broken.xml"});
+  EXPECT_EQ(mManager.GetTemplatesVersion(), -1);
+  EXPECT_TRUE(mManager.AreTemplatesLoaded());
+  mLog.Clear();
+  mManager.SaveObjectTemplates(1);
+  EXPECT_EQ(Read("broken.xml"), broken);
+  ASSERT_FALSE(mLog.GetEntries().empty());
+  EXPECT_EQ(mLog.GetEntries().back()->m_kind, kError);
+}
+
+TEST_F(TemplatesLibraryTest, SaveRefusesWithoutLoadedTemplatesOrAWritableFile) {
+  Write("lib.xml", "<objects version=\"1\"><object name=\"G\" id=\"100\"/></objects>");
+  Load({"lib.xml"});
+  mManager.Clear();
+  mManager.SaveObjectTemplates(0);  // T18: a message box only
+  EXPECT_EQ(Read("lib.xml"), "<objects version=\"1\"><object name=\"G\" id=\"100\"/></objects>");
+
+  Load({"lib.xml"});
+  SLibraryFiles files = mManager.GetLibraryFiles();
+  files.templatesFiles[0] = "missing/lib.xml";
+  mManager.SetLibraryFiles(files);
+  mLog.Clear();
+  mManager.SaveObjectTemplates(0);
+  EXPECT_TRUE(Logged(kError, "SAVE Game Objects Library  : CANNOT CREATE FILE!!!")) << Entries();
+}
+
+TEST_F(TemplatesLibraryTest, SaveLogsThePathItWrote) {
+  Write("lib.xml", "<objects version=\"1\"><object name=\"G\" id=\"100\"/></objects>");
+  Load({"lib.xml"});
+  mManager.SaveObjectTemplates(0);
+  const wxString path = mManager.GetTemplatesLibraryPath(0);
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE: Saved \"" + path + "\"")) << Entries();
+}
+
+}  // namespace
