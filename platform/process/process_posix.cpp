@@ -1,0 +1,111 @@
+// Running programs through posix_spawn: never a shell, the exit status read
+// with waitpid.
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace platform::process {
+
+namespace {
+
+std::string Describe(const std::string& program, int error) {
+  if (error == ENOENT) return "cannot run \"" + program + "\": it is not installed (no such file)";
+  if (error == EACCES) return "cannot run \"" + program + "\": it is not an executable program";
+  return "cannot run \"" + program + "\": " + std::strerror(error);
+}
+
+}  // namespace
+
+RunResult Run(const std::string& program, const std::vector<std::string>& arguments) {
+  RunResult result;
+  if (program.empty()) {
+    result.error = "cannot run a program without a name";
+    return result;
+  }
+  const bool isPath = program.find('/') != std::string::npos;
+  if (isPath) {
+    // A folder passes the executable test; spawning it would fail later with
+    // a less helpful EACCES.
+    struct stat info;
+    if (stat(program.c_str(), &info) != 0) {
+      result.error = Describe(program, errno);
+      return result;
+    }
+    if (!S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0) {
+      result.error = Describe(program, EACCES);
+      return result;
+    }
+  }
+
+  std::vector<std::string> strings{program};
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // A program that waits for input would otherwise wait for ever in a batch
+  // run nobody types into.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+  pid_t pid = -1;
+  // glibc reports a failed exec as the result of the spawn itself.
+  const int error = isPath ? posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                           : posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    result.error = Describe(program, error);
+    return result;
+  }
+
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    result.error = "cannot wait for \"" + program + "\": " + std::strerror(errno);
+    return result;
+  }
+  result.started = true;
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.error = "\"" + program + "\" was ended by signal " + std::to_string(result.signal);
+  }
+  return result;
+}
+
+std::vector<std::string> SplitArguments(const std::string& text) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inArgument = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+      if (inArgument) arguments.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) arguments.push_back(current);
+  return arguments;
+}
+
+}  // namespace platform::process

@@ -1,0 +1,121 @@
+// Running programs: exit statuses, arguments that no shell interprets, and
+// clear errors for programs that are missing or cannot be executed.
+#include "platform/process.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testSupport.h"
+
+namespace pp = platform::process;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+class ProcessTest : public testing::Test {
+ protected:
+  // A script in the temporary folder, executable unless asked otherwise.
+  std::string WriteScript(const std::string& name, const std::string& body, bool executable = true) {
+    const stdfs::path path = mDir.path() / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    stdfs::permissions(path, executable ? stdfs::perms::owner_all : stdfs::perms::owner_read);
+    return path.string();
+  }
+
+  std::string ReadFile(const std::string& name) {
+    std::ifstream in(mDir.path() / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  lanthorn::test::ScopedTempDir mDir{"lanthorn-process"};
+};
+
+}  // namespace
+
+TEST_F(ProcessTest, ReportsTheProgramsExitStatus) {
+  struct Case {
+    const char* body;
+    int exitCode;
+  } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 127", 127}};
+  for (const Case& c : cases) {
+    const pp::RunResult result = pp::Run(WriteScript("status.sh", c.body), {});
+    EXPECT_TRUE(result.started) << c.body << ": " << result.error;
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.body;
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.Succeeded(), c.exitCode == 0) << c.body;
+  }
+}
+
+TEST_F(ProcessTest, ArgumentsReachTheProgramUninterpreted) {
+  const std::string out = (mDir.path() / "args.txt").string();
+  const std::string script =
+      WriteScript("args.sh", "for a in \"$@\"; do echo \"[$a]\"; done > \"" + out + "\"");
+  const std::vector<std::string> args = {"two words", "; rm -rf /", "$HOME", "`id`", "", "a\"b"};
+  ASSERT_TRUE(pp::Run(script, args).Succeeded());
+  EXPECT_EQ(ReadFile("args.txt"), "[two words]\n[; rm -rf /]\n[$HOME]\n[`id`]\n[]\n[a\"b]\n");
+}
+
+TEST_F(ProcessTest, BareNamesAreLookedForInPath) {
+  const pp::RunResult ok = pp::Run("true", {});
+  EXPECT_TRUE(ok.Succeeded()) << ok.error;
+  const pp::RunResult failed = pp::Run("false", {});
+  EXPECT_TRUE(failed.started);
+  EXPECT_EQ(failed.exitCode, 1);
+}
+
+TEST_F(ProcessTest, MissingOrUnrunnableProgramsFailWithAClearError) {
+  const std::string notExecutable = WriteScript("plain.sh", "exit 0", false);
+  struct Case {
+    std::string program;
+    const char* expected;
+  } cases[] = {
+      {(mDir.path() / "emulator").string(), "not installed"},
+      {"lanthorn-no-such-program-anywhere", "not installed"},
+      {notExecutable, "not an executable program"},
+      {mDir.path().string(), "not an executable program"},
+      {"", "without a name"},
+  };
+  for (const Case& c : cases) {
+    const pp::RunResult result = pp::Run(c.program, {"x"});
+    EXPECT_FALSE(result.started) << c.program;
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.program << ": " << result.error;
+  }
+}
+
+TEST_F(ProcessTest, ProgramsReadNoInput) {
+  // Reading standard input ends at once instead of waiting for a user.
+  const pp::RunResult result = pp::Run(WriteScript("reads.sh", "cat > /dev/null; exit 4"), {});
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exitCode, 4);
+}
+
+TEST_F(ProcessTest, ReportsTheSignalThatEndedTheProgram) {
+  const pp::RunResult result = pp::Run(WriteScript("killed.sh", "kill -TERM $$"), {});
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.signal, SIGTERM);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_NE(result.error.find("signal"), std::string::npos);
+}
+
+TEST(ProcessArguments, SplitsAtBlanksAndGroupsQuotes) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"a b\tc", {"a", "b", "c"}},
+      {"  -x   1 ", {"-x", "1"}},
+      {"\"two words\" next", {"two words", "next"}},
+      {"pre\"fix suf\"fix", {"prefix suffix"}},
+      {"\"\" end", {"", "end"}},
+      {"a;b $X", {"a;b", "$X"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pp::SplitArguments(c.text), c.expected) << c.text;
+}
