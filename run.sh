@@ -7,4 +7,6 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target lanthorn
+# Without switches the editor opens the bundled sample solution.
+if [ $# -eq 0 ]; then set -- -ls samples/harbour.lvs; fi
 exec ./build/editor/lanthorn "$@"

@@ -1,45 +1,502 @@
-// The solution and its exports, as far as they exist: the single instance and
-// honest failures.
+// The solution file reader and the open solution: content folders mounted in
+// the editor's engine file system, pre-launch commands, the library load, and
+// the locks on the templates library files.
 #include "Solution/Solution.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <pugixml.hpp>
+#include <wx/dir.h>
+
+#include "Application.h"
+#include "GameObjects/EnumDefinition.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "IO/MemoryStream.h"
+#include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/EditorFileSystem.h"
+#include "platform/process.h"
 #include "tbx/core/assert.h"
+#include "tbx/io/paths.h"
 
 namespace {
+
 CSolution* sSingleton = nullptr;
 
-void LogError(const wxString& text) {
-  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
+bool IsBatchRun() {
+  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  return app && app->IsBatchMode();
 }
+
+wxString Text(const pugi::xml_node& node, const char* attribute) {
+  return wxString::FromUTF8(node.attribute(attribute).value());
+}
+
+wxString LowerText(const pugi::xml_node& node, const char* attribute) {
+  return Text(node, attribute).Lower();
+}
+
+// A path of a file as the operating system takes it: separators made "/".
+std::string SystemPath(const wxString& path) {
+  std::string text = path.utf8_string();
+  tbx::NormalizeSeparators(text);
+  return text;
+}
+
+// The leading decimal integer of a text (blanks and a sign allowed before the
+// digits); false when it starts with no number. Values past 32 bits are held
+// at the nearest bound.
+bool ReadLeadingInt(const wxString& text, int32_t& value) {
+  const std::string bytes = text.utf8_string();
+  const char* start = bytes.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long number = std::strtoll(start, &end, 10);
+  if (end == start) return false;
+  value = number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : static_cast<int32_t>(number);
+  return true;
+}
+
+int32_t LeadingIntOr(const wxString& text, int32_t fallback) {
+  int32_t value = fallback;
+  ReadLeadingInt(text, value);
+  return value;
+}
+
+// Adds or removes each sub-folder of a content folder, at every depth, except
+// those whose names begin with ".".
+class ContentFolderSink : public wxDirTraverser {
+ public:
+  explicit ContentFolderSink(bool adding) : m_adding(adding) {}
+
+  wxDirTraverseResult OnFile(const wxString&) override { return wxDIR_CONTINUE; }
+  wxDirTraverseResult OnDir(const wxString& folder) override {
+    if (wxFileName(folder).GetFullName().StartsWith(".")) return wxDIR_CONTINUE;
+    CEditorFileSystem* fileSystem = GetEditorFileSystem();
+    const std::string path = SystemPath(folder);
+    if (m_adding)
+      fileSystem->AddSearchFolder(path.c_str(), false);
+    else
+      fileSystem->removeFileArchive(path.c_str());
+    return wxDIR_CONTINUE;
+  }
+
+ private:
+  bool m_adding;
+};
+
+void WalkSubFolders(const wxString& folder, bool adding) {
+  const wxString path = wxString::FromUTF8(SystemPath(folder));
+  if (!wxDir::Exists(path)) return;
+  wxDir dir(path);
+  if (!dir.IsOpened() || (!dir.HasFiles() && !dir.HasSubDirs())) return;
+  ContentFolderSink sink(adding);
+  dir.Traverse(sink, wxEmptyString, wxDIR_DIRS);
+}
+
+// Engine working directory changes that a missing folder refuses; the empty
+// directory of a fresh file system is put back as it was.
+void RestoreWorkingDirectory(CEditorFileSystem* fileSystem, const std::string& folder) {
+  if (folder.empty())
+    fileSystem->orvane::io::CTbxFileSystem::changeWorkingDirectoryTo("");
+  else
+    fileSystem->changeWorkingDirectoryTo(folder.c_str());
+}
+
 }  // namespace
 
-CSolution::CSolution() {
+// ---------------------------------------------------------------------------
+// CSolutionFile
+
+CSolutionFile::CSolutionFile(const wxString& path)
+    : m_loaded(false), m_noCollision(false), m_checkReduplicateFilename(false) {
+  m_loaded = Load(path);
+}
+
+CSolutionFile::~CSolutionFile() {
+  for (SGameObjectsLibraryEntry* entry : m_gameObjectsLibraries) delete entry;
+}
+
+wxString CSolutionFile::GetFullPathOf(const wxString& relative) const {
+  return wxString::FromUTF8(SystemPath(GetSolutionFolder() + "\\" + relative));
+}
+
+bool CSolutionFile::Load(const wxString& path) {
+  if (path.empty()) return false;
+  Assign(wxString::FromUTF8(SystemPath(path)));
+  Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
+            wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
+
+  pugi::xml_document document;
+  const pugi::xml_parse_result result =
+      document.load_file(GetFullPath().utf8_string().c_str(), pugi::parse_default, pugi::encoding_auto);
+  if (!result) {
+    EditorLogError("LOAD : CANNOT OPEN FILE " + GetFullPath() + " !!! " +
+                   wxString::FromUTF8(result.description()));
+    return false;
+  }
+  LoadXml(document);
+
+  CEditorFileSystem* fileSystem = GetEditorFileSystem();
+  const std::string workingDirectory = fileSystem->getWorkingDirectory();
+  for (const SContentDirectory& content : m_contentDirectories) {
+    const wxString folder = GetFullPathOf(content.path);
+    fileSystem->changeWorkingDirectoryTo(folder.utf8_string().c_str());
+    AddContentDirectory(folder, content.includeSubDirs);
+  }
+  // The engine's post-process pipeline, which would be set up here from the
+  // define, params and cfcfg files, is not part of this editor yet.
+  if (!m_define.empty() && !m_params.empty())
+    EditorLogWarning("Post-process set-up skipped for " + GetFullPath() +
+                     ": the engine's post-process pipeline is not available.");
+  RestoreWorkingDirectory(fileSystem, workingDirectory);
+  return true;
+}
+
+void CSolutionFile::ReadPostProcess(const pugi::xml_node& node) {
+  for (pugi::xml_node child : node.children()) {
+    const std::string name = child.name();
+    const wxString value = Text(child, "name");
+    if (name == "define")
+      m_define = value;
+    else if (name == "sequence")
+      m_sequence = value;
+    else if (name == "params")
+      m_params = value;
+    else if (name == "rtcfg")
+      m_rtcfg = value;
+    else if (name == "cfcfg")
+      m_cfcfg = value;
+  }
+}
+
+void CSolutionFile::LoadXml(const pugi::xml_node& document) {
+  const pugi::xml_node solution = document.child("solution");
+  if (!solution) {
+    EditorLogError("LOAD SOLUTION: <solution> tag not found");
+    return;
+  }
+
+  if (pugi::xml_node content = solution.child("content")) {
+    m_checkReduplicateFilename = LowerText(content, "checkReduplicateFilename") == "true";
+    for (pugi::xml_node folder : content.children("contentDirectory"))
+      m_contentDirectories.push_back({Text(folder, "path"), LowerText(folder, "includeSubDirs") != "false"});
+  }
+
+  if (pugi::xml_node levels = solution.child("levels")) {
+    m_levelsExport = Text(levels, "export");
+    m_levelsParams = Text(levels, "params");
+    m_noCollision = m_levelsParams == "nocol";
+    m_exportLvcPath = Text(levels, "export_lvc_path");
+    for (pugi::xml_node level : levels.children("level"))
+      m_levels.push_back(
+          {Text(level, "location"), Text(level, "name"), LeadingIntOr(Text(level, "base_id"), 0)});
+  }
+
+  if (pugi::xml_node libraries = solution.child("components_lib")) {
+    for (pugi::xml_node library : libraries.children("components_library"))
+      m_componentsLibraries.push_back({Text(library, "name"), Text(library, "export")});
+  }
+  if (pugi::xml_node library = solution.child("components_library")) {
+    EditorLogWarning("components_library should move to components_lib.");
+    m_componentsLibraries.push_back({Text(library, "name"), Text(library, "export")});
+  }
+
+  if (pugi::xml_node events = solution.child("pre_launch_events")) {
+    for (pugi::xml_node event : events.children("event"))
+      m_preLaunchEvents.push_back({Text(event, "command"), Text(event, "params")});
+  }
+
+  // A batch run draws nothing: the post-process set-up is not read at all.
+  if (pugi::xml_node postProcess = solution.child("post_process"); postProcess && !IsBatchRun())
+    ReadPostProcess(postProcess);
+
+  if (pugi::xml_node libraries = solution.child("game_objects_lib")) {
+    m_headersPath = Text(libraries, "headersPath");
+    for (pugi::xml_node library : libraries.children("game_objects_library"))
+      AddGameObjectsLibrary(Text(library, "name"), Text(library, "export"), Text(library, "header"));
+  } else if (pugi::xml_node library = solution.child("game_objects_library")) {
+    AddGameObjectsLibrary(Text(library, "name"), Text(library, "export"), Text(library, "header"));
+  }
+
+  for (pugi::xml_node library : solution.children("scripting_library"))
+    m_scriptingLibraries.push_back(Text(library, "name"));
+  m_scriptingApi = Text(solution.child("scripting_api"), "name");
+  m_effectsLibrary = Text(solution.child("effects_library"), "name");
+  m_soundsLibrary = Text(solution.child("sounds_library"), "name");
+  m_levelTmpDirectory = Text(solution.child("level_tmp_directory"), "name");
+  m_golTmpDirectory = Text(solution.child("gol_tmp_directory"), "name");
+  m_headersTmpDirectory = Text(solution.child("headers_tmp_directory"), "name");
+
+  if (pugi::xml_node users = solution.child("users")) {
+    m_users.push_back("NONE");
+    for (pugi::xml_node user : users.children("user")) m_users.push_back(Text(user, "name"));
+  }
+
+  const auto readLaunchers = [&](const char* listName, const char* itemName,
+                                 std::vector<SEmulatorInfo>& out) {
+    for (pugi::xml_node item : solution.child(listName).children()) {
+      if (item.type() != pugi::node_element || !wxString::FromUTF8(item.name()).IsSameAs(itemName, false))
+        continue;
+      out.push_back({Text(item, "name"), Text(item, "file"), Text(item, "params")});
+    }
+  };
+  readLaunchers("emulators", "emulator", m_emulators);
+  readLaunchers("simulators", "simulator", m_simulators);
+
+  if (pugi::xml_node vrel = solution.child("vrel")) {
+    if (pugi::xml_node lod = vrel.child("lod")) {
+      m_lodSettings.level = LeadingIntOr(Text(lod, "level"), m_lodSettings.level);
+      m_lodSettings.scale = LeadingIntOr(Text(lod, "scale"), m_lodSettings.scale);
+      for (pugi::xml_node item : lod.children()) {
+        if (item.type() != pugi::node_element ||
+            !wxString::FromUTF8(item.name()).IsSameAs("range_hysteresis", false))
+          continue;
+        // A value that is not a number counts as 0.
+        m_lodSettings.ranges.push_back(static_cast<float>(LeadingIntOr(Text(item, "range"), 0)));
+        m_lodSettings.hysteresis.push_back(static_cast<float>(LeadingIntOr(Text(item, "hysteresis"), 0)));
+      }
+    }
+    LoadBulletMaterials(Text(vrel.child("bullet_materials"), "file"));
+  }
+}
+
+void CSolutionFile::AddGameObjectsLibrary(const wxString& name, const wxString& exportFile,
+                                          const wxString& header) {
+  const auto positionOf = [](std::vector<wxString>& list, const wxString& text) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == text) return static_cast<int>(i);
+    list.push_back(text);
+    return static_cast<int>(list.size() - 1);
+  };
+  SGameObjectsLibraryEntry* entry = new SGameObjectsLibraryEntry;
+  entry->name = name;
+  entry->index = static_cast<int>(m_gameObjectsLibraries.size());
+  entry->exportIndex = positionOf(m_exportFiles, exportFile);
+  entry->headerIndex = positionOf(m_headerFiles, header);
+  m_gameObjectsLibraries.push_back(entry);
+}
+
+void CSolutionFile::AddContentDirectory(const wxString& folder, bool includeSubDirs) {
+  GetEditorFileSystem()->AddSearchFolder(SystemPath(folder).c_str(), true);
+  if (includeSubDirs) WalkSubFolders(folder, true);
+}
+
+void CSolutionFile::RemoveContentDirectory(const wxString& folder, bool includeSubDirs) {
+  GetEditorFileSystem()->removeFileArchive(SystemPath(folder).c_str());
+  if (includeSubDirs) WalkSubFolders(folder, false);
+}
+
+bool CSolutionFile::LoadBulletMaterials(const wxString& file) {
+  if (file.empty()) return false;
+  const wxString path = GetFullPathOf(file);
+  if (!GetEditorFileSystem()->createAndOpenFile(path.utf8_string().c_str())) return false;
+  // The file is a parameter set of the engine's extension library, whose
+  // reader this editor does not have yet: the table stays empty.
+  EditorLogError("Cannot read the bullet materials " + path + ": parameter-set files cannot be read yet.");
+  return false;
+}
+
+void CSolutionFile::Unload() {
+  // Every sub-folder is walked whatever the folder's own setting says:
+  // removing a folder that was never added does nothing.
+  for (const SContentDirectory& content : m_contentDirectories)
+    RemoveContentDirectory(GetFullPathOf(content.path), true);
+  m_contentDirectories.clear();
+  Clear();
+  for (SGameObjectsLibraryEntry* entry : m_gameObjectsLibraries) delete entry;
+  m_gameObjectsLibraries.clear();
+  m_exportFiles.clear();
+  m_headerFiles.clear();
+}
+
+wxString CSolutionFile::GetRelativePath() const {
+  if (!IsOk()) return wxString();
+  wxFileName relative(*this);
+  if (CLevelManager* levels = CLevelManager::GetSingleton()) relative.MakeRelativeTo(levels->GetLevelPath());
+  return relative.GetFullPath();
+}
+
+// ---------------------------------------------------------------------------
+// CSolution
+
+CSolution::CSolution()
+    : m_levelFileLock(platform::files::kInvalidFile), m_exporting(false), m_pSolutionFile(nullptr) {
   TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
   sSingleton = this;
 }
 
 CSolution::~CSolution() {
+  // The content stays mounted: the program is ending. The lock handles are
+  // given back all the same.
+  for (platform::files::FileHandle& lock : m_libraryLocks)
+    if (lock != platform::files::kInvalidFile) platform::files::CloseFile(lock);
+  delete m_pSolutionFile;
   TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;
 }
 
 CSolution* CSolution::GetSingleton() { return sSingleton; }
 
-bool CSolution::Open(const wxString& fileName) {
-  LogError("Cannot open the solution '" + fileName + "': this editor cannot read solution files yet.");
+bool CSolution::Open(const wxString& path) {
+  Close();
+  GetEditorFileSystem()->RescanSearchFolders();
+
+  m_pSolutionFile = new CSolutionFile(path);
+  if (!m_pSolutionFile->IsLoaded()) {
+    // The reason is in the log already; an unread solution is no success.
+    EditorLogError("Cannot open the solution '" + path + "'.");
+    return false;
+  }
+
+  CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
+  if (!objects) {
+    EditorLogError("Cannot load the libraries of the solution '" + path +
+                   "': there is no game-objects manager.");
+    return false;
+  }
+  // The folder of the built-in components is the manager's business; the
+  // solution only hands over its own files.
+  const wxString builtinFolder = objects->GetLibraryFiles().builtinFolder;
+  objects->Clear();
+
+  const auto addSolutionEnum = [&](const char* name, const std::vector<wxString>& values) {
+    CEnumDefinition* definition = new CEnumDefinition(name);
+    definition->AddFlags(ENUM_CANNOT_EDIT | ENUM_DONT_SAVE);
+    for (const wxString& value : values) definition->AddValue(value);
+    objects->AddEnum(definition);
+  };
+  std::vector<wxString> levelNames, locations;
+  for (const SSolutionLevel& level : m_pSolutionFile->GetLevels()) {
+    levelNames.push_back(level.name);
+    bool known = false;
+    for (const wxString& location : locations) known = known || location == level.location;
+    if (!known) locations.push_back(level.location);
+  }
+  addSolutionEnum("SolutionLevels", levelNames);
+  addSolutionEnum("SolutionLocations", locations);
+  addSolutionEnum("SolutionUsers", m_pSolutionFile->GetUsers());
+
+  if (!RunPreLaunchEvents()) return false;
+
+  SLibraryFiles files;
+  files.solutionFolder = wxString::FromUTF8(SystemPath(m_pSolutionFile->GetSolutionFolder()));
+  for (const SComponentsLibrary& library : m_pSolutionFile->GetComponentsLibraries())
+    files.componentsFiles.push_back(wxString::FromUTF8(SystemPath(library.name)));
+  for (const SGameObjectsLibraryEntry* library : m_pSolutionFile->GetGameObjectLibraries())
+    files.templatesFiles.push_back(wxString::FromUTF8(SystemPath(library->name)));
+  files.builtinFolder = builtinFolder;
+  objects->SetLibraryFiles(files);
+  if (!objects->LoadComponents()) return false;
+
+  objects->ResetTemplateIds();
+  const int libraryCount = static_cast<int>(m_pSolutionFile->GetGameObjectLibraries().size());
+  m_libraryLocks.assign(libraryCount, platform::files::kInvalidFile);
+  for (int i = 0; i < libraryCount; ++i) {
+    objects->LoadObjectTemplates(i);
+    LockGameObjectsLibrary(i);
+  }
+  objects->FinishTemplatesLoad();
+
+  EditorLogMessage("*** Loading Solution " + path + " Done!");
+  return true;
+}
+
+// Each command is the solution's program file, given the solution folder and
+// its own parameters. No shell is involved: the parameters are split at
+// blanks (double quotes group) and reach the program as they are.
+bool CSolution::RunPreLaunchEvents() {
+  const wxString folder = wxString::FromUTF8(SystemPath(m_pSolutionFile->GetSolutionFolder()));
+  for (const SPreLaunchEvent& event : m_pSolutionFile->GetPreLaunchEvents()) {
+    const wxString program = m_pSolutionFile->GetFullPathOf(event.command);
+    const wxString commandLine = program + " " + folder + " " + event.params;
+    std::vector<std::string> arguments{folder.utf8_string()};
+    for (const std::string& argument : platform::process::SplitArguments(event.params.utf8_string()))
+      arguments.push_back(argument);
+    const platform::process::RunResult result = platform::process::Run(program.utf8_string(), arguments);
+    if (result.Succeeded()) continue;
+    if (!result.error.empty()) EditorLogError(wxString::FromUTF8(result.error));
+    EditorLogWarning("PreLaunchEvent failed: " + commandLine);
+    return false;
+  }
+  return true;
+}
+
+bool CSolution::OpenIfDifferent(const wxString& path) {
+  if (m_pSolutionFile && m_pSolutionFile->IsLoaded()) {
+    wxFileName other(wxString::FromUTF8(SystemPath(path)));
+    other.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
+                    wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
+    if (m_pSolutionFile->SameAs(other)) return true;
+  }
+  return Open(path);
+}
+
+void CSolution::Close() {
+  if (!m_pSolutionFile) return;
+  for (int i = 0; i < static_cast<int>(m_libraryLocks.size()); ++i) UnlockGameObjectsLibrary(i);
+  m_libraryLocks.clear();
+  if (m_levelFileLock != platform::files::kInvalidFile) {
+    platform::files::CloseFile(m_levelFileLock);
+    m_levelFileLock = platform::files::kInvalidFile;
+  }
+  m_pSolutionFile->Unload();
+  delete m_pSolutionFile;
+  m_pSolutionFile = nullptr;
+}
+
+// Linux has no share modes: the open handle marks the file as in use by this
+// editor but does not keep other programs from writing it.
+void CSolution::LockGameObjectsLibrary(int index) {
+  if (!m_pSolutionFile || index < 0) return;
+  const std::vector<SGameObjectsLibraryEntry*>& libraries = m_pSolutionFile->GetGameObjectLibraries();
+  if (index >= static_cast<int>(libraries.size())) return;
+  if (index >= static_cast<int>(m_libraryLocks.size()))
+    m_libraryLocks.resize(index + 1, platform::files::kInvalidFile);
+  UnlockGameObjectsLibrary(index);
+  m_libraryLocks[index] = platform::files::OpenFile(
+      SystemPath(m_pSolutionFile->GetFullPathOf(libraries[index]->name)), platform::files::kOpenRead);
+}
+
+void CSolution::UnlockGameObjectsLibrary(int index) {
+  if (index < 0 || index >= static_cast<int>(m_libraryLocks.size())) return;
+  if (m_libraryLocks[index] == platform::files::kInvalidFile) return;
+  platform::files::CloseFile(m_libraryLocks[index]);
+  m_libraryLocks[index] = platform::files::kInvalidFile;
+}
+
+bool CSolution::IsGameObjectsLibraryLocked(int index) const {
+  return index >= 0 && index < static_cast<int>(m_libraryLocks.size()) &&
+         m_libraryLocks[index] != platform::files::kInvalidFile;
+}
+
+void CSolution::WriteContentPaths(CMemoryStream& stream) const {
+  if (!m_pSolutionFile || !m_pSolutionFile->IsLoaded()) return;
+  stream.WriteString(m_pSolutionFile->GetSolutionFolder());
+  const std::vector<SContentDirectory>& folders = m_pSolutionFile->GetContentDirectories();
+  stream.WriteInt(static_cast<int>(folders.size()));
+  for (const SContentDirectory& folder : folders) stream.WriteString(folder.path);
+}
+
+// The exports are not part of this editor yet: each says so and fails, so no
+// run ever reports an export that did not happen.
+bool CSolution::ReportExportUnavailable(const char* what) const {
+  if (!m_pSolutionFile || !m_pSolutionFile->IsLoaded())
+    EditorLogError(wxString::Format("Cannot export %s: no solution is open.", what));
+  else
+    EditorLogError(wxString::Format("Cannot export %s: this editor cannot export solutions yet.", what));
   return false;
 }
 
-bool CSolution::ReportNoSolution(const char* what) const {
-  LogError(wxString::Format("Cannot export %s: no solution is open.", what));
-  return false;
-}
-
-bool CSolution::ExportSolution() { return ReportNoSolution("the solution"); }
-bool CSolution::ExportGameObjectsLibrary() { return ReportNoSolution("the game objects library"); }
-bool CSolution::ExportTemplateHeaders() { return ReportNoSolution("the template headers"); }
-bool CSolution::ExportLevels() { return ReportNoSolution("the levels"); }
-bool CSolution::ExportCollisions() { return ReportNoSolution("the collisions"); }
-bool CSolution::ExportNavMeshes() { return ReportNoSolution("the navigation meshes"); }
-bool CSolution::ExportDynamicOcclusion() { return ReportNoSolution("the dynamic occlusion"); }
-bool CSolution::ExportBatches() { return ReportNoSolution("the batch streaming data"); }
+bool CSolution::ExportSolution() { return ReportExportUnavailable("the solution"); }
+bool CSolution::ExportGameObjectsLibrary() { return ReportExportUnavailable("the game objects library"); }
+bool CSolution::ExportGameObjectsData() { return ReportExportUnavailable("the game objects data"); }
+bool CSolution::ExportTemplateHeaders() { return ReportExportUnavailable("the template headers"); }
+bool CSolution::ExportLevels() { return ReportExportUnavailable("the levels"); }
+bool CSolution::ExportCollisions() { return ReportExportUnavailable("the collisions"); }
+bool CSolution::ExportNavMeshes() { return ReportExportUnavailable("the navigation meshes"); }
+bool CSolution::ExportDynamicOcclusion() { return ReportExportUnavailable("the dynamic occlusion"); }
+bool CSolution::ExportBatches() { return ReportExportUnavailable("the batch streaming data"); }

@@ -10,4 +10,12 @@ class CSpriteManager {
   CSpriteManager& operator=(const CSpriteManager&) = delete;
 
   static CSpriteManager* GetSingleton();
+
+  // How sprites are loaded: false for binary ".bsprite" files, true for
+  // sprite text data. Set by the sprite information reader.
+  void SetLoadMode(bool textMode) { m_loadMode = textMode; }
+  bool GetLoadMode() const { return m_loadMode; }
+
+ private:
+  bool m_loadMode = false;
 };

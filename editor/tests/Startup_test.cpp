@@ -123,13 +123,14 @@ const std::vector<std::string> kBatchTrace = {
 };
 
 TEST_F(Startup, BatchRunCreatesAndDeletesManagersInFixedOrder) {
-  WriteAll("demo.lvs", "<Solution/>");
+  WriteAll("demo.lvs", "<solution><levels></solution>");
   const Run run = StartAndExit({"-egol", "-elvs", "demo.lvs"});
   ASSERT_TRUE(run.started) << run.err;
   EXPECT_EQ(run.trace, kBatchTrace);
-  // Solution files cannot be read yet: the run says so and fails.
+  // A solution file that cannot be read: the run says so and fails.
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.out.find("ERROR: Cannot open the solution 'demo.lvs'"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ERROR: LOAD : CANNOT OPEN FILE "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ERROR: Cannot open the solution 'demo.lvs'."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("ERROR: The export failed"), std::string::npos) << run.out;
   // A batch run keeps the settings as they were.
   EXPECT_FALSE(fs::exists("config.xml"));
@@ -326,9 +327,11 @@ class BatchProgram : public ::testing::Test {
 
 TEST_F(BatchProgram, ExportOfSolutionThatCannotBeReadFails) {
   const fs::path solution = mFolder.path() / "demo.lvs";
-  WriteAll(solution, "<Solution/>");
+  WriteAll(solution, "<solution><levels></solution>");
   EXPECT_EQ(Run({"-egol", "-elvs", solution.string()}), 1);
-  EXPECT_NE(mOut.find("ERROR: Cannot open the solution '" + solution.string() + "'"), std::string::npos)
+  EXPECT_NE(mOut.find("ERROR: LOAD : CANNOT OPEN FILE " + solution.string() + " !!! "), std::string::npos)
+      << mOut << mErr;
+  EXPECT_NE(mOut.find("ERROR: Cannot open the solution '" + solution.string() + "'."), std::string::npos)
       << mOut << mErr;
   EXPECT_NE(mOut.find("ERROR: The export failed"), std::string::npos) << mOut;
 }
