@@ -49,10 +49,6 @@ bool IsExistingFile(const wxString& fileName) {
   return !fileName.empty() && wxFileName::FileExists(fileName);
 }
 
-void LogError(const wxString& text) {
-  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
-}
-
 }  // namespace
 
 void CMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
@@ -149,7 +145,7 @@ bool CMainApp::RunBatchExport() {
 void CMainApp::EndBatchExport(bool succeeded) {
   if (succeeded) return;
   m_exitStatus = 1;
-  LogError("The export failed; see the errors above.");
+  EditorLogError("The export failed; see the errors above.");
 }
 
 // An export asked for with a file that does not exist ends the run: the

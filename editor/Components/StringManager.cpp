@@ -26,10 +26,6 @@ CStringManager* s_pSingleton = nullptr;
 
 bool IsCategory(int category) { return category >= 0 && category < STRING_CATEGORY_COUNT; }
 
-void ReportError(const wxString& text) {
-  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
-}
-
 }  // namespace
 
 CStringManager* CStringManager::GetSingleton() {
@@ -58,7 +54,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     const int32_t found = set.Find(text);
     if (found >= 0) return static_cast<StringId>(found);
     TBX_ASSERT_MSG(false, "text category %d is full (%d texts)", category, static_cast<int>(kMaxStringId));
-    ReportError(wxString::Format("Too many texts in category %d: \"%s\" was not stored.", category, text));
+    EditorLogError(wxString::Format("Too many texts in category %d: \"%s\" was not stored.", category, text));
     return kNoStringId;
   }
 

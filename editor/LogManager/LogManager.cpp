@@ -104,3 +104,15 @@ void CLogManager::Log(int kind, const wxString& text) {
   // locale that cannot encode it.
   if (m_consoleEcho) ConsolePrintf(kConsoleAttributes[kind], display.utf8_str());
 }
+
+void EditorLogError(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
+}
+
+void EditorLogWarning(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
+}
+
+void EditorLogMessage(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogMessage(text);
+}

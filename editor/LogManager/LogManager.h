@@ -59,3 +59,9 @@ class CLogManager {
   wxTextCtrl* m_pLogWindow;
   bool m_consoleEcho;
 };
+
+// The log manager's entries when one exists; nothing otherwise (tests and the
+// first steps of start-up run without one).
+void EditorLogError(const wxString& text);
+void EditorLogWarning(const wxString& text);
+void EditorLogMessage(const wxString& text);
