@@ -357,8 +357,13 @@ void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
   if (p->HasSync(SYNC_LIGHT_DIFFUSE) && p->IsColor()) m_pSyncLightDiffuse = p->AsColor();
   if (p->HasSync(SYNC_LIGHT_MULTIPLIER) && p->IsFloat()) m_pSyncLightMultiplier = p->AsFloat();
   if (p->HasSync(SYNC_LIGHT_MOD_RADIUS) && p->IsFloat()) m_pSyncLightModRadius = p->AsFloat();
-  if (p->GetName() == "sceneSeg") m_pSceneSegments = p->AsArrayProperty();
-  if (p->GetName() == "collisionSeg") m_pCollisionSegments = p->AsArrayProperty();
+  // Compared with prepared texts: this runs for every property of every
+  // template a library loads.
+  static const wxString kSceneSegments("sceneSeg");
+  static const wxString kCollisionSegments("collisionSeg");
+  const wxString& name = p->GetName();
+  if (name == kSceneSegments) m_pSceneSegments = p->AsArrayProperty();
+  if (name == kCollisionSegments) m_pCollisionSegments = p->AsArrayProperty();
   if (p->HasSync(SYNC_DRAW_LAYER) && p->IsInt()) m_pSyncDrawLayer = p->AsInt();
   if (p->HasSync(SYNC_ICON)) m_pSyncIcon = p->AsString();
   if (p->HasSync(SYNC_COLLISION)) m_hasCollision = true;
