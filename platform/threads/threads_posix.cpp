@@ -17,6 +17,8 @@
 
 #include "platform/threads.h"
 
+#include <cerrno>
+
 namespace platform::threads {
 namespace {
 
@@ -230,12 +232,24 @@ bool RecursiveMutex::TryLock(uint32_t timeoutMs) {
   pthread_mutex_t* mutex = AsMutex(mStorage);
   if (timeoutMs == 0) return pthread_mutex_trylock(mutex) == 0;
   if (timeoutMs == kInfinite) return pthread_mutex_lock(mutex) == 0;
-  // pthread_mutex_timedlock only takes a wall-clock deadline; these waits are
-  // short enough that a clock change during one does not matter.
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  const timespec deadline = AddMs(now, timeoutMs);
-  return pthread_mutex_timedlock(mutex, &deadline) == 0;
+  // pthread_mutex_timedlock only takes a wall-clock deadline, and the wall
+  // clock may be slewed or set while we wait: the monotonic clock decides
+  // when the time is really up, and an early time-out waits again.
+  const timespec start = MonotonicNow();
+  const int64_t limitNs = static_cast<int64_t>(timeoutMs) * 1000000;
+  int64_t waitedNs = 0;
+  while (waitedNs < limitNs) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const uint32_t remainingMs = static_cast<uint32_t>((limitNs - waitedNs + 999999) / 1000000);
+    const timespec deadline = AddMs(now, remainingMs);
+    const int result = pthread_mutex_timedlock(mutex, &deadline);
+    if (result == 0) return true;
+    if (result != ETIMEDOUT) return false;
+    const timespec after = MonotonicNow();
+    waitedNs = (after.tv_sec - start.tv_sec) * 1000000000LL + (after.tv_nsec - start.tv_nsec);
+  }
+  return false;
 }
 
 void RecursiveMutex::Unlock() { pthread_mutex_unlock(AsMutex(mStorage)); }
