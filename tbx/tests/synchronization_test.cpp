@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,18 +82,6 @@ TEST(SpinLock, TryLockFailsWhileHeldElsewhere) {
   lock.Unlock();
 }
 
-TEST(SpinLock, KeepsCounterExactUnderContention) {
-  tbx::SpinLock lock;
-  int counter = 0;
-  RunOnThreads(4, [&](int) {
-    for (int i = 0; i < 5000; ++i) {
-      tbx::LockScope<tbx::SpinLock> scope(lock);
-      ++counter;
-    }
-  });
-  EXPECT_EQ(counter, 20000);
-}
-
 TEST(RecursiveSpinLock, OwnerReentersAndReleasesAfterMatchingUnlocks) {
   tbx::RecursiveSpinLock lock;
   EXPECT_TRUE(lock.Lock());
@@ -111,34 +100,8 @@ TEST(RecursiveSpinLock, OwnerReentersAndReleasesAfterMatchingUnlocks) {
   EXPECT_TRUE(otherHolds.load());
 }
 
-TEST(RecursiveSpinLock, KeepsCounterExactUnderContention) {
-  tbx::RecursiveSpinLock lock;
-  int counter = 0;
-  RunOnThreads(4, [&](int) {
-    for (int i = 0; i < 3000; ++i) {
-      tbx::LockScope<tbx::RecursiveSpinLock> outer(lock);
-      tbx::LockScope<tbx::RecursiveSpinLock> inner(lock);
-      ++counter;
-    }
-  });
-  EXPECT_EQ(counter, 12000);
-}
-
 // ---------------------------------------------------------------------------
 // Mutexes
-
-TEST(Mutex, IsReentrantAndKeepsCounterExactUnderContention) {
-  tbx::Mutex mutex;
-  int counter = 0;
-  RunOnThreads(4, [&](int) {
-    for (int i = 0; i < 3000; ++i) {
-      tbx::LockScope<tbx::Mutex> outer(mutex);
-      tbx::LockScope<tbx::Mutex> inner(mutex);
-      ++counter;
-    }
-  });
-  EXPECT_EQ(counter, 12000);
-}
 
 TEST(Mutex, TryLockHeldElsewhereFailsAfterAboutOneMsWithoutProfilerEvent) {
   tbx::Mutex mutex;
@@ -182,6 +145,28 @@ TEST(RawMutex, ReentrantAndExcludesOtherThreads) {
     if (otherTook) mutex.Unlock();
   }).join();
   EXPECT_TRUE(otherTook);
+}
+
+// Every lock keeps a shared counter exact when four threads hammer it; the
+// re-entrant ones are taken twice each time.
+template <typename Lock>
+class LockContention : public testing::Test {};
+using ContendedLocks = testing::Types<tbx::SpinLock, tbx::RecursiveSpinLock, tbx::Mutex, tbx::RawMutex>;
+TYPED_TEST_SUITE(LockContention, ContendedLocks);
+
+TYPED_TEST(LockContention, KeepsCounterExact) {
+  constexpr bool kReentrant = !std::is_same_v<TypeParam, tbx::SpinLock>;
+  TypeParam lock;
+  int counter = 0;
+  RunOnThreads(4, [&](int) {
+    for (int i = 0; i < 3000; ++i) {
+      tbx::LockScope<TypeParam> outer(lock);
+      if constexpr (kReentrant) lock.Lock();
+      ++counter;
+      if constexpr (kReentrant) lock.Unlock();
+    }
+  });
+  EXPECT_EQ(counter, 12000);
 }
 
 // ---------------------------------------------------------------------------
