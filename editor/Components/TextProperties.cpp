@@ -287,6 +287,16 @@ void CScriptProperty::AddFunction(const wxString& name, const wxString& script) 
   m_functions.push_back({Intern(STRING_SCRIPT_FUNCTION, name), Intern(STRING_SCRIPT_TEXT, script)});
 }
 
+void CScriptProperty::SetFunction(const wxString& name, const wxString& script) {
+  for (SScriptFunction& function : m_functions) {
+    if (function.GetName() == name) {
+      function.scriptId = Intern(STRING_SCRIPT_TEXT, script);
+      return;
+    }
+  }
+  AddFunction(name, script);
+}
+
 void CScriptProperty::Serialize(CMemoryStream& stream) const {
   CBaseProperty::Serialize(stream);
   stream.WriteInt(static_cast<int>(m_functions.size()));

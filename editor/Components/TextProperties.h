@@ -126,6 +126,9 @@ class CScriptProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   void AddFunction(const wxString& name, const wxString& script);
+  // Replaces the text of the function of that name, or appends it when there
+  // is none.
+  void SetFunction(const wxString& name, const wxString& script);
   const std::vector<SScriptFunction>& GetFunctions() const { return m_functions; }
   int GetOwnerId() const { return m_ownerId; }
   void SetOwnerId(int id) { m_ownerId = id; }

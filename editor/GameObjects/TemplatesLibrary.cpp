@@ -264,7 +264,10 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
     return;
   }
   CScriptProperty* script = top->AsScript();
-  if (node.first_child()) script->AddFunction(name, ToWx(node.first_child().value()));
+  // A template holds each function once: the one it saved replaces the one it
+  // took over from its component (appending would add a copy at every save
+  // and reload).
+  if (node.first_child()) script->SetFunction(name, ToWx(node.first_child().value()));
   // The template's update step for this property: a locked script names its
   // functions after the template.
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())

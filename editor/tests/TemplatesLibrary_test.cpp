@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Components/BaseProperty.h"
+#include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
@@ -169,6 +170,32 @@ TEST_F(TemplatesLibraryTest, LibrarySavesBackByteForByteAndReloadsUnchanged) {
   Load({"templates.xml"});
   mManager.SaveObjectTemplates(0);
   EXPECT_EQ(Read("templates.xml"), golden);
+}
+
+TEST_F(TemplatesLibraryTest, ScriptFunctionOfTheComponentIsKeptOnceOverSavesAndReloads) {
+  Write("components.xml",
+        "<?xml version=\"1.0\"?>\n<components>\n\t<component name=\"Logic\">\n"
+        "\t\t<property type=\"script\" name=\"onInit\" value=\"\">"
+        "<script name=\"Start\"><![CDATA[print(\"component\")]]></script></property>\n"
+        "\t</component>\n</components>\n");
+  Write("templates.xml",
+        "<?xml version=\"1.0\"?>\n<objects version=\"1\"><object name=\"A\"><component name=\"Logic\">"
+        "<p name=\"onInit\" value=\"1\"><script name=\"Start\"><![CDATA[print(\"template\")]]></script></p>"
+        "</component></object></objects>\n");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Load({"templates.xml"});
+    const CGameObjectTemplate* a = mManager.FindTemplate("A");
+    ASSERT_NE(a, nullptr);
+    CBaseProperty* onInit = a->FindProperty("onInit", "Logic");
+    ASSERT_NE(onInit, nullptr);
+    ASSERT_TRUE(onInit->IsScript());
+    const std::vector<SScriptFunction>& functions = onInit->AsScript()->GetFunctions();
+    ASSERT_EQ(functions.size(), 1u);
+    EXPECT_EQ(functions[0].GetName(), "Start");
+    EXPECT_EQ(functions[0].GetScript(), "print(\"template\")");
+    mManager.SaveObjectTemplates(0);
+  }
 }
 
 TEST_F(TemplatesLibraryTest, AttributeTextsReadAsTheFormatSays) {
