@@ -275,9 +275,11 @@ bool CMainApp::OnInit() {
 
   if (CLevelManager* levelManager = CLevelManager::GetSingleton()) levelManager->LoadLinkMesh();
   if (m_pMainWindow) {
-    m_pMainWindow->Show();
-    // A terminate request closes the editor like its close box.
+    // A terminate request closes the editor like its close box; the handler
+    // is in place before the window shows, so no request can find the
+    // default action (which would end the program without shutting down).
     SetSignalHandler(SIGTERM, &CloseOnTerminate);
+    m_pMainWindow->Show();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();
