@@ -11,6 +11,8 @@ function(lanthorn_discover_tests target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     # Mesa's drivers leak a little and are unloaded before the leak check,
-    # so their reports carry no names a suppression could match.
-    PROPERTIES LABELS gui ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
+    # so their reports carry no names a suppression could match. Tests on the
+    # one X display take turns: a test that looks for its window by title
+    # must not find the window of another test's editor.
+    PROPERTIES LABELS gui RESOURCE_LOCK display ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endfunction()
