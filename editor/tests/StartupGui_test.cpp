@@ -37,11 +37,20 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   fs::create_directories(xwdOutput);
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
+
+  // The window is found by its title on a display that other tests share
+  // (one at a time): wait until an editor window left by an earlier test is
+  // gone, so the one captured below is this test's own.
+  const std::string title = std::string(kEditorTitle) + " - " + kEditorVersion;
+  const fs::path screenshot = folder.path() / "mainWindow.xwd";
+  const auto leftoverDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (CaptureWindow(title, xwdOutput, screenshot) && std::chrono::steady_clock::now() < leftoverDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  fs::remove(screenshot);
+
   lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {}, editorOutput, environment);
   ASSERT_TRUE(editor.Started());
 
-  const std::string title = std::string(kEditorTitle) + " - " + kEditorVersion;
-  const fs::path screenshot = folder.path() / "mainWindow.xwd";
   bool shown = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (!shown && std::chrono::steady_clock::now() < deadline &&
