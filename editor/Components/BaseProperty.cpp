@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "Components/PropertiesContainer.h"
 #include "IO/MemoryStream.h"
@@ -506,23 +507,42 @@ bool CBaseProperty::Deserialize(CMemoryStream& stream) {
   return !stream.HasError();
 }
 
-bool StringToInt(const wxString& text, int& value) {
-  std::string s = text.ToStdString();
-  const char* begin = s.c_str();
+bool AsciiText(const wxString& text, std::string& out) {
+  out.clear();
+  out.reserve(text.length());
+  for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+    const wxUniChar c = *it;
+    if (!c.IsAscii()) return false;
+    out.push_back(static_cast<char>(c.GetValue()));
+  }
+  return true;
+}
+
+bool AsciiToInt(std::string_view text, int& value) {
+  // strtol wants a terminated text; numbers are short, so a stack copy
+  // nearly always does.
+  value = 0;
+  if (text.empty()) return false;
+  char small[64];
+  std::string large;
+  char* buffer = small;
+  if (text.size() < sizeof(small)) {
+    text.copy(small, text.size());
+    small[text.size()] = '\0';
+  } else {
+    large.assign(text);
+    buffer = large.data();
+  }
   char* end = nullptr;
   errno = 0;
-  long v = std::strtol(begin, &end, 10);
+  const long v = std::strtol(buffer, &end, 10);
   // Hexadecimal prefixes are not decimal: "0x10" stops after the 0.
-  if (s.empty() || end == begin || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-    value = 0;
-    return false;
-  }
+  if (end == buffer || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
   value = int(v);
   return true;
 }
 
-bool StringToFloat(const wxString& text, float& value) {
-  std::string s = text.ToStdString();
+bool AsciiToFloat(std::string_view s, float& value) {
   // Leading white space and a sign are allowed; the rest must be a decimal
   // number to the end, read in the C locale whatever the user's.
   size_t i = 0;
@@ -535,6 +555,20 @@ bool StringToFloat(const wxString& text, float& value) {
   if (error != std::errc() || end != s.data() + s.size()) return false;
   value = float(negative ? -v : v);
   return true;
+}
+
+bool StringToInt(const wxString& text, int& value) {
+  std::string s;
+  if (!AsciiText(text, s)) {
+    value = 0;
+    return false;
+  }
+  return AsciiToInt(s, value);
+}
+
+bool StringToFloat(const wxString& text, float& value) {
+  std::string s;
+  return AsciiText(text, s) && AsciiToFloat(s, value);
 }
 
 int GetPropertyFlagValue(const wxString& name) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -336,6 +338,13 @@ CBaseProperty* ReadProperty(CMemoryStream& stream);
 bool StringToInt(const wxString& text, int& value);
 // Whole-text decimal number narrowed to float; on failure value is kept.
 bool StringToFloat(const wxString& text, float& value);
+// The same two rules on narrow text, for callers that cut a text into
+// numbers themselves.
+bool AsciiToInt(std::string_view text, int& value);
+bool AsciiToFloat(std::string_view text, float& value);
+// A number is plain ASCII: the text's characters as they are, without the
+// locale's converter; false for any other character (no number holds one).
+bool AsciiText(const wxString& text, std::string& out);
 // -1 for a name not in the table.
 int GetPropertyFlagValue(const wxString& name);
 int64_t GetSyncFlagValue(const wxString& name);

@@ -26,11 +26,11 @@ void FormatFloats(wxString& out, const float* values, int count) {
 
 // Cuts text into exactly count parts at its commas: the last part runs to the
 // end. False when there are too few commas.
-bool SplitParts(const wxString& text, wxString* parts, int count) {
+bool SplitParts(std::string_view text, std::string_view* parts, int count) {
   size_t start = 0;
   for (int i = 0; i < count - 1; ++i) {
-    size_t comma = text.find(',', start);
-    if (comma == wxString::npos) return false;
+    const size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) return false;
     parts[i] = text.substr(start, comma - start);
     start = comma + 1;
   }
@@ -38,18 +38,28 @@ bool SplitParts(const wxString& text, wxString* parts, int count) {
   return true;
 }
 
-// All parts or nothing: a part that is not a number leaves every value as it was.
-bool ParseFloats(const wxString& text, float* values, int count, const wxString& name) {
-  wxString parts[4];
-  if (!SplitParts(text, parts, count)) {
-    LogPropertyError(
-        wxString::Format("Property '%s': '%s' needs %d comma-separated values", name, text, count));
+// All parts or nothing: a part that is not a number leaves every value as it
+// was. `parse` reads one part (AsciiToFloat or AsciiToInt).
+template <typename T, typename Parse>
+bool ParseNumbers(const wxString& text, T* values, int count, const wxString& name, Parse parse,
+                  const char* what) {
+  std::string ascii;
+  std::string_view parts[4];
+  if (!AsciiText(text, ascii) || !SplitParts(ascii, parts, count)) {
+    // A text with other than ASCII characters cannot be numbers: the message
+    // depends on whether it has the commas.
+    if (text.Freq(',') < count - 1) {
+      LogPropertyError(
+          wxString::Format("Property '%s': '%s' needs %d comma-separated values", name, text, count));
+      return false;
+    }
+    LogPropertyError(wxString::Format("Property '%s': '%s' is not a list of %s", name, text, what));
     return false;
   }
-  float parsed[4] = {0, 0, 0, 0};
+  T parsed[4] = {};
   for (int i = 0; i < count; ++i) {
-    if (!StringToFloat(parts[i], parsed[i])) {
-      LogPropertyError(wxString::Format("Property '%s': '%s' is not a list of numbers", name, text));
+    if (!parse(parts[i], parsed[i])) {
+      LogPropertyError(wxString::Format("Property '%s': '%s' is not a list of %s", name, text, what));
       return false;
     }
   }
@@ -57,22 +67,12 @@ bool ParseFloats(const wxString& text, float* values, int count, const wxString&
   return true;
 }
 
+bool ParseFloats(const wxString& text, float* values, int count, const wxString& name) {
+  return ParseNumbers(text, values, count, name, AsciiToFloat, "numbers");
+}
+
 bool ParseInts(const wxString& text, int* values, int count, const wxString& name) {
-  wxString parts[4];
-  if (!SplitParts(text, parts, count)) {
-    LogPropertyError(
-        wxString::Format("Property '%s': '%s' needs %d comma-separated values", name, text, count));
-    return false;
-  }
-  int parsed[4] = {0, 0, 0, 0};
-  for (int i = 0; i < count; ++i) {
-    if (!StringToInt(parts[i], parsed[i])) {
-      LogPropertyError(wxString::Format("Property '%s': '%s' is not a list of integers", name, text));
-      return false;
-    }
-  }
-  for (int i = 0; i < count; ++i) values[i] = parsed[i];
-  return true;
+  return ParseNumbers(text, values, count, name, AsciiToInt, "integers");
 }
 
 template <class Kind>
@@ -157,7 +157,7 @@ bool CBoolProperty::Deserialize(CMemoryStream& stream) {
 }
 void CBoolProperty::GetValueString(wxString& out) const { out = m_value ? "true" : "false"; }
 bool CBoolProperty::SetValueString(const wxString& text) {
-  m_value = text.Lower() == "true";
+  m_value = text.length() == 4 && text.CmpNoCase(wxS("true")) == 0;
   return true;
 }
 void CBoolProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CGameObjectTemplate*) const {

@@ -2,6 +2,9 @@
 // pool of string objects, all static so that they outlive the manager.
 #include "Components/StringManager.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "LogManager/LogManager.h"
 #include "Memory/Memory.h"
 #include "Utils/IndexedSet.h"
@@ -12,10 +15,17 @@ namespace {
 
 // The pool is built before the sets and destroyed after them: the sets point
 // into the pool's string objects.
+// Each category also has a hash index over the stored texts, so a text that
+// is already known (most of what a library load interns) is found without
+// copying it or walking the tree. The views point into the pooled strings,
+// which never change while they are in a set.
 struct Storage {
   ObjPool<wxString> strings{50};
   IndexedSet<wxString> categories[STRING_CATEGORY_COUNT];
+  std::unordered_map<std::wstring_view, StringId> known[STRING_CATEGORY_COUNT];
 };
+
+std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
 
 Storage& GetStorage() {
   static Storage storage;
@@ -47,12 +57,12 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   if (!IsCategory(category)) return kNoStringId;
   Storage& storage = GetStorage();
   IndexedSet<wxString>& set = storage.categories[category];
+  std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
+  if (const auto found = known.find(View(text)); found != known.end()) return found->second;
 
   // A full category refuses new texts: its next node index would be the id
   // that means "no text", and properties could not tell the two apart.
   if (set.GetNodes().GetCount() > kMaxStringId) {
-    const int32_t found = set.Find(text);
-    if (found >= 0) return static_cast<StringId>(found);
     TBX_ASSERT_MSG(false, "text category %d is full (%d texts)", category, static_cast<int>(kMaxStringId));
     EditorLogError(wxString::Format("Too many texts in category %d: \"%s\" was not stored.", category, text));
     return kNoStringId;
@@ -61,8 +71,18 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   wxString* candidate = storage.strings.Alloc();
   *candidate = text;
   int32_t index = -1;
-  if (!set.Insert(candidate, index)) storage.strings.Free(candidate);
+  if (set.Insert(candidate, index))
+    known.emplace(View(*candidate), static_cast<StringId>(index));
+  else
+    storage.strings.Free(candidate);
   return static_cast<StringId>(index);
+}
+
+StringId CStringManager::FindString(int category, const wxString& text) const {
+  if (!IsCategory(category)) return kNoStringId;
+  const auto& known = GetStorage().known[category];
+  const auto found = known.find(View(text));
+  return found == known.end() ? kNoStringId : found->second;
 }
 
 const wxString& CStringManager::GetString(int category, StringId id) const {
@@ -81,5 +101,13 @@ int CStringManager::GetCount(int category) const {
 }
 
 void CStringManager::Clear() {
-  for (IndexedSet<wxString>& set : GetStorage().categories) set.Reset();
+  Storage& storage = GetStorage();
+  // The texts go back to the pool, so loading the next solution reuses them.
+  for (IndexedSet<wxString>& set : storage.categories) {
+    const auto& nodes = set.GetNodes();
+    for (int32_t i = 0; i < nodes.GetCount(); ++i)
+      if (i != set.GetNil()) storage.strings.Free(nodes.Item(i).element);
+    set.Reset();
+  }
+  for (auto& known : storage.known) known.clear();
 }

@@ -47,6 +47,9 @@ class CStringManager {
   // an assertion and an error line, when the category is invalid or already
   // holds kMaxStringId texts.
   StringId AddString(int category, const wxString& text);
+  // The id of `text` in `category` when it is stored; kNoStringId otherwise
+  // (and for an invalid category). Stores nothing.
+  StringId FindString(int category, const wxString& text) const;
   // The stored text of an id; the empty text for kNoStringId, and (after an
   // assertion) for an invalid category or an id the category never handed out.
   const wxString& GetString(int category, StringId id) const;

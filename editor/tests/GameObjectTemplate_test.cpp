@@ -287,6 +287,25 @@ TEST_F(GameObjectTemplateTest, SyncAccessorsWriteThroughTheirProperties) {
 
 // ---- Components ----
 
+TEST_F(GameObjectTemplateTest, FindPropertyTellsOwnPropertiesFromComponentOnes) {
+  CComponentTemplate logic("Logic", false);
+  logic.AddProperty(Make("hp", "int", "10", ""));
+  CGameObjectTemplate tmpl("T", "");
+  tmpl.AddComponent(&logic);
+  CBaseProperty* own = Make("hp", "int", "3", "");
+  tmpl.AddProperty(own);
+
+  // A template's own property has no component: the empty component name
+  // finds it, "*" the first of either, and names nobody used find nothing.
+  EXPECT_EQ(tmpl.FindProperty("hp", ""), own);
+  ASSERT_NE(tmpl.FindProperty("hp", "Logic"), nullptr);
+  EXPECT_NE(tmpl.FindProperty("hp", "Logic"), own);
+  EXPECT_EQ(tmpl.FindProperty("hp", "*"), tmpl.GetProperties().front());
+  EXPECT_EQ(tmpl.FindProperty("never used anywhere", "*"), nullptr);
+  EXPECT_EQ(tmpl.FindProperty("hp", "never used anywhere"), nullptr);
+  EXPECT_EQ(tmpl.FindProperty("", "*"), nullptr);
+}
+
 TEST_F(GameObjectTemplateTest, ComponentsBringLinkedCopiesAndLeaveCleanly) {
   CComponentTemplate mesh("Mesh", true);
   mesh.AddProperty(Make("file", "string", "a.bdae", "SYNC_MESHFILE"));

@@ -73,6 +73,24 @@ TEST_F(StringManager, FullCategoryRefusesNewTextsInsteadOfUsingTheNoTextId) {
   EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1);
 }
 
+TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {
+  m_pManager->AddString(STRING_PROPERTY_NAME, "speed");
+  m_pManager->AddString(STRING_PROPERTY_NAME, "");
+  EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "speed"), 1);
+  EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, ""), 2);
+  EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "Speed"), kNoStringId);
+  EXPECT_EQ(m_pManager->FindString(STRING_UNIT, "speed"), kNoStringId);
+  EXPECT_EQ(m_pManager->FindString(-1, "speed"), kNoStringId);
+  EXPECT_EQ(m_pManager->GetCount(STRING_PROPERTY_NAME), 2);
+  EXPECT_EQ(m_pManager->GetCount(STRING_UNIT), 0);
+  m_pManager->Clear();
+  EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "speed"), kNoStringId);
+  // Texts handed back by Clear are reused, and read as what was added anew.
+  EXPECT_EQ(m_pManager->AddString(STRING_PROPERTY_NAME, "hp"), 1);
+  EXPECT_EQ(m_pManager->GetString(STRING_PROPERTY_NAME, 1), "hp");
+  EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "hp"), 1);
+}
+
 TEST_F(StringManager, ClearStartsEveryCategoryAfresh) {
   m_pManager->AddString(STRING_ENUM, "x");
   m_pManager->AddString(STRING_ENUM, "y");

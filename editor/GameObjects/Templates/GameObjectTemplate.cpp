@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "Components/ArrayProperties.h"
@@ -104,9 +105,23 @@ void UpdatePropertyStep(CGameObjectTemplate* tmpl, CBaseProperty* property, void
 
 std::span<const STemplateFlagInfo> GetTemplateFlagTable() { return kTemplateFlags; }
 
+namespace {
+
+// Equality with an ASCII name, character by character: comparing a wxString
+// with a narrow text converts the text first, on every comparison.
+bool SameAsciiName(const wxString& text, const char* name) {
+  const size_t length = std::strlen(name);
+  if (text.length() != length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] != wxUniChar(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
 uint32_t GetTemplateFlagValue(const wxString& name) {
   for (const STemplateFlagInfo& flag : kTemplateFlags)
-    if (name == flag.name) return flag.value;
+    if (SameAsciiName(name, flag.name)) return flag.value;
   return 0;
 }
 
@@ -448,11 +463,24 @@ CComponentTemplate* CGameObjectTemplate::FindComponent(const wxString& name) con
 
 CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxString& componentName) const {
   if (name.empty()) return nullptr;
-  const bool anyComponent = componentName == "*";
-  for (CBaseProperty* property : m_properties) {
-    if (property->GetName() == name && (anyComponent || property->GetComponentName() == componentName))
-      return property;
+  // Names are interned, so the ids are compared instead of the texts; a text
+  // that was never interned names no property. This runs for every value a
+  // library sets.
+  const CStringManager* strings = CStringManager::GetSingleton();
+  const StringId nameId = strings->FindString(STRING_PROPERTY_NAME, name);
+  if (nameId == kNoStringId) return nullptr;
+  const bool anyComponent = componentName.length() == 1 && componentName[0] == wxUniChar('*');
+  if (anyComponent || componentName.empty()) {
+    // No component reads as the empty name, whatever its id.
+    for (CBaseProperty* property : m_properties)
+      if (property->GetNameId() == nameId && (anyComponent || property->GetComponentName().empty()))
+        return property;
+    return nullptr;
   }
+  const StringId componentId = strings->FindString(STRING_COMPONENT_NAME, componentName);
+  if (componentId == kNoStringId) return nullptr;
+  for (CBaseProperty* property : m_properties)
+    if (property->GetNameId() == nameId && property->GetComponentId() == componentId) return property;
   return nullptr;
 }
 
