@@ -1,0 +1,260 @@
+// The directory watcher: changes reach listeners once, after their file has
+// been quiet; file watches pick their file; watches can be removed from
+// inside a callback; recursive watches follow new sub-folders.
+#include "orvane/io/DirectoryWatcher.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testSupport.h"
+
+namespace stdfs = std::filesystem;
+using lanthorn::test::WriteAll;
+
+namespace {
+
+// Short enough to keep the tests quick, long enough that back-to-back writes
+// fall within it.
+constexpr uint32_t kQuietMs = 60;
+
+struct Action {
+  tbx::WatchId id;
+  std::string directory;
+  std::string name;
+  uint32_t action;
+};
+
+class RecordingListener : public tbx::WatchListener {
+ public:
+  using tbx::WatchListener::WatchListener;
+  void handleFileAction(tbx::WatchId id, const std::string& directory, const std::string& fileName,
+                        uint32_t action) override {
+    actions.push_back({id, directory, fileName, action});
+    if (onAction) onAction(id);
+  }
+  std::vector<Action> actions;
+  std::function<void(tbx::WatchId)> onAction;
+};
+
+class DirectoryWatcherTest : public testing::Test {
+ protected:
+  // Updates until `done` holds or a deadline passes; answers `done`.
+  bool UpdateUntil(const std::function<bool()>& done, int deadlineMs = 2000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      mWatcher.update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  // Keeps updating for a while, for checks that nothing more arrives.
+  void UpdateFor(int ms) {
+    UpdateUntil([] { return false; }, ms);
+  }
+
+  lanthorn::test::ScopedTempDir mDir{"lanthorn-watcher"};
+  const stdfs::path mRoot = mDir.path();
+  tbx::DirectoryWatcher mWatcher{kQuietMs};
+  RecordingListener mListener{&mWatcher};
+};
+
+TEST_F(DirectoryWatcherTest, FileWrittenSeveralTimesGivesOneModifiedAfterTheQuietTime) {
+  const stdfs::path texture = mRoot / "rock.png";
+  WriteAll(texture, "v1");
+  const tbx::WatchId id = mWatcher.addFileWatch(texture.string(), &mListener);
+  ASSERT_NE(id, tbx::WatchInvalid);
+  mWatcher.update();  // starts listening
+
+  const auto written = std::chrono::steady_clock::now();
+  for (const char* bytes : {"v2", "v3", "v4"}) WriteAll(texture, bytes);
+  mWatcher.update();
+  EXPECT_TRUE(mListener.actions.empty()) << "reported before the file was quiet";
+
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - written, std::chrono::milliseconds(kQuietMs));
+  UpdateFor(3 * kQuietMs);
+  ASSERT_EQ(mListener.actions.size(), 1u);
+  EXPECT_EQ(mListener.actions[0].id, id);
+  EXPECT_EQ(mListener.actions[0].directory, mRoot.string());
+  EXPECT_EQ(mListener.actions[0].name, "rock.png");
+  EXPECT_EQ(mListener.actions[0].action, static_cast<uint32_t>(tbx::WatchActionModified));
+}
+
+TEST_F(DirectoryWatcherTest, FileWatchIgnoresOtherFilesOfItsDirectory) {
+  WriteAll(mRoot / "rock.png", "v1");
+  ASSERT_NE(mWatcher.addFileWatch((mRoot / "rock.png").string(), &mListener), tbx::WatchInvalid);
+  mWatcher.update();
+  // "ock.png" is a tail of the watched path's text but another file.
+  WriteAll(mRoot / "ock.png", "x");
+  WriteAll(mRoot / "sand.png", "x");
+  WriteAll(mRoot / "rock.png", "v2");
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  UpdateFor(2 * kQuietMs);
+  for (const Action& action : mListener.actions) EXPECT_EQ(action.name, "rock.png");
+}
+
+TEST_F(DirectoryWatcherTest, DeletingAndMovingOntoAWatchedFileGiveDeletedAndAdded) {
+  const stdfs::path texture = mRoot / "rock.png";
+  WriteAll(texture, "v1");
+  ASSERT_NE(mWatcher.addFileWatch(texture.string(), &mListener), tbx::WatchInvalid);
+  mWatcher.update();
+
+  stdfs::remove(texture);
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  ASSERT_EQ(mListener.actions.size(), 1u);
+  EXPECT_EQ(mListener.actions[0].action, static_cast<uint32_t>(tbx::WatchActionDeleted));
+
+  mListener.actions.clear();
+  WriteAll(mRoot / "incoming.tmp", "v2");
+  stdfs::rename(mRoot / "incoming.tmp", texture);
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  UpdateFor(2 * kQuietMs);
+  ASSERT_EQ(mListener.actions.size(), 1u);
+  EXPECT_EQ(mListener.actions[0].action, static_cast<uint32_t>(tbx::WatchActionAdded));
+}
+
+TEST_F(DirectoryWatcherTest, PathWithoutSeparatorWatchesTheWorkingDirectory) {
+  lanthorn::test::ScopedWorkingDirectory cwd(mRoot);
+  WriteAll(mRoot / "rock.png", "v1");
+  ASSERT_NE(mWatcher.addFileWatch("rock.png", &mListener), tbx::WatchInvalid);
+  mWatcher.update();
+  WriteAll(mRoot / "rock.png", "v2");
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  EXPECT_EQ(mListener.actions[0].directory, ".");
+  EXPECT_EQ(mListener.actions[0].name, "rock.png");
+}
+
+TEST_F(DirectoryWatcherTest, MissingFileOrDirectoryGivesNoWatch) {
+  EXPECT_EQ(mWatcher.addFileWatch((mRoot / "missing.png").string(), &mListener), tbx::WatchInvalid);
+  EXPECT_EQ(mWatcher.addWatch((mRoot / "missing").string(), &mListener), tbx::WatchInvalid);
+  EXPECT_TRUE(mListener.getWatchIds().empty());
+  mWatcher.removeWatch(12345);
+  mWatcher.removeWatch((mRoot / "missing").string());
+}
+
+TEST_F(DirectoryWatcherTest, IdsStartAtTwoAndCountUp) {
+  EXPECT_EQ(mWatcher.addWatch(mRoot.string(), &mListener), 2u);
+  EXPECT_EQ(mWatcher.addWatch(mRoot.string(), &mListener), 3u);
+  EXPECT_EQ(mListener.getWatchIds(), (std::vector<tbx::WatchId>{2, 3}));
+  mWatcher.removeWatch(mRoot.string());
+  EXPECT_EQ(mListener.getWatchIds(), (std::vector<tbx::WatchId>{3}));
+}
+
+TEST_F(DirectoryWatcherTest, RemovedWatchDropsItsQueuedChanges) {
+  const tbx::WatchId id = mWatcher.addWatch(mRoot.string(), &mListener);
+  mWatcher.update();
+  WriteAll(mRoot / "rock.png", "v1");
+  mWatcher.update();  // the change is queued now
+  mWatcher.removeWatch(id);
+  UpdateFor(3 * kQuietMs);
+  EXPECT_TRUE(mListener.actions.empty());
+}
+
+TEST_F(DirectoryWatcherTest, CallbackMayRemoveItsOwnAndOtherWatches) {
+  stdfs::create_directories(mRoot / "a");
+  stdfs::create_directories(mRoot / "b");
+  const tbx::WatchId first = mWatcher.addWatch((mRoot / "a").string(), &mListener);
+  const tbx::WatchId second = mWatcher.addWatch((mRoot / "b").string(), &mListener);
+  mWatcher.update();
+  // Both changes come due in the same update; the first callback removes
+  // both watches, so the second change must not be delivered.
+  mListener.onAction = [&](tbx::WatchId) {
+    mWatcher.removeWatch(first);
+    mWatcher.removeWatch(second);
+  };
+  WriteAll(mRoot / "a" / "one.png", "x");
+  WriteAll(mRoot / "b" / "two.png", "x");
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  UpdateFor(2 * kQuietMs);
+  EXPECT_EQ(mListener.actions.size(), 1u);
+  EXPECT_TRUE(mListener.getWatchIds().empty());
+}
+
+TEST_F(DirectoryWatcherTest, CallbackMayDestroyItsListener) {
+  auto* listener = new RecordingListener(&mWatcher);
+  ASSERT_NE(mWatcher.addWatch(mRoot.string(), listener), tbx::WatchInvalid);
+  ASSERT_NE(mWatcher.addWatch(mRoot.string(), listener), tbx::WatchInvalid);
+  mWatcher.update();
+  int calls = 0;
+  listener->onAction = [&](tbx::WatchId) {
+    ++calls;
+    delete listener;  // its destructor removes both watches
+  };
+  WriteAll(mRoot / "rock.png", "x");
+  ASSERT_TRUE(UpdateUntil([&] { return calls > 0; }));
+  UpdateFor(2 * kQuietMs);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DirectoryWatcherTest, RecursiveWatchSeesNewSubFolders) {
+  const tbx::WatchId id = mWatcher.addWatch(mRoot.string(), &mListener, true);
+  mWatcher.update();
+  stdfs::create_directories(mRoot / "props");
+  mWatcher.update();  // takes the new folder in
+  WriteAll(mRoot / "props" / "crate.png", "x");
+  ASSERT_TRUE(UpdateUntil([&] {
+    for (const Action& action : mListener.actions)
+      if (action.name == "props/crate.png") return true;
+    return false;
+  }));
+  for (const Action& action : mListener.actions) {
+    EXPECT_EQ(action.id, id);
+    EXPECT_EQ(action.directory, mRoot.string());
+  }
+}
+
+TEST_F(DirectoryWatcherTest, FlatWatchDoesNotSeeSubFolders) {
+  stdfs::create_directories(mRoot / "props");
+  mWatcher.addWatch(mRoot.string(), &mListener, false);
+  mWatcher.update();
+  WriteAll(mRoot / "props" / "crate.png", "x");
+  UpdateFor(3 * kQuietMs);
+  EXPECT_TRUE(mListener.actions.empty());
+}
+
+TEST_F(DirectoryWatcherTest, ChangesBeforeTheFirstUpdateAreNotReported) {
+  mWatcher.addWatch(mRoot.string(), &mListener);
+  WriteAll(mRoot / "early.png", "x");
+  UpdateFor(3 * kQuietMs);
+  EXPECT_TRUE(mListener.actions.empty());
+}
+
+TEST(DirectoryWatcherLifetime, ListenerDestroyedFirstRemovesItsWatches) {
+  lanthorn::test::ScopedTempDir dir{"lanthorn-watcher"};
+  tbx::DirectoryWatcher watcher{kQuietMs};
+  {
+    RecordingListener listener;  // the watcher links itself on the first add
+    ASSERT_NE(watcher.addWatch(dir.path().string(), &listener), tbx::WatchInvalid);
+    watcher.update();
+    EXPECT_EQ(listener.getWatcher(), &watcher);
+    WriteAll(dir.path() / "rock.png", "x");
+    watcher.update();  // the change is queued for the listener
+  }
+  // Nothing may reach the destroyed listener (AddressSanitizer would tell).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kQuietMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    watcher.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+TEST(DirectoryWatcherLifetime, WatcherDestroyedFirstLeavesListenersSafe) {
+  lanthorn::test::ScopedTempDir dir{"lanthorn-watcher"};
+  RecordingListener listener;
+  {
+    tbx::DirectoryWatcher watcher{kQuietMs};
+    ASSERT_NE(watcher.addWatch(dir.path().string(), &listener), tbx::WatchInvalid);
+  }
+  EXPECT_TRUE(listener.getWatchIds().empty());
+  EXPECT_EQ(listener.getWatcher(), nullptr);
+}
+
+}  // namespace
