@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "orvane/io/IWriteFile.h"
+#include "orvane/video/CNullTexture.h"
 #include "orvane/video/ITextureLookup.h"
 
 namespace orvane::io::test {
 
-class FakeTexture : public video::ITexture {
+class FakeTexture : public video::CNullTexture {
  public:
-  explicit FakeTexture(const char* name) : ITexture(name) {}
+  explicit FakeTexture(const char* name) : CNullTexture(name) {}
 };
 
 class FakeTextureLookup : public video::ITextureLookup {

@@ -1,0 +1,92 @@
+// The driver that draws nothing: every API operation is accepted and does no
+// work, so that the engine runs headless (tests, batch tools).
+#pragma once
+
+#include "orvane/video/IBuffer.h"
+#include "orvane/video/ICodeShaderManager.h"
+#include "orvane/video/IRenderTarget.h"
+#include "orvane/video/IVideoDriver.h"
+
+namespace orvane::video {
+
+// A render target with no API object behind it.
+class CNullRenderTarget : public IFramebufferRenderTarget {
+ public:
+  // A target of a fixed size (window surfaces, targets with a colour texture).
+  CNullRenderTarget(IVideoDriver* driver, const core::dimension2d<s32>& size, E_MULTISAMPLING_MODE mode);
+  // A target without attachments; its first attachment gives its size.
+  CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE mode);
+
+  void bind() override { mRebind = false; }
+  void unbind(bool, IRenderTarget*, u32) override {}
+};
+
+// A buffer whose only copy is its host copy.
+class CNullBuffer : public IBuffer {
+ public:
+  CNullBuffer(IVideoDriver* driver, const SBufferDescription& description) : IBuffer(driver, description) {}
+
+ protected:
+  bool bindImpl() override { return true; }
+  void unbindImpl() override {}
+};
+
+class CNullRenderBuffer : public IRenderBuffer {
+ public:
+  using IRenderBuffer::IRenderBuffer;
+};
+
+// The null driver's shader manager: it compiles nothing.
+class CNullShaderManager : public ICodeShaderManager {
+ public:
+  using ICodeShaderManager::ICodeShaderManager;
+};
+
+class CNullDriver : public IVideoDriver {
+ public:
+  // device may be null (tests). With initializeNow the driver is ready at
+  // once (init); otherwise init must run before the first scene.
+  explicit CNullDriver(IDevice* device, bool initializeNow = true);
+
+  // Makes the window target (0 x 0 until onResize) and puts it at the bottom
+  // of the render-target stack; runs once.
+  bool init();
+
+  void begin2D() override;
+  void end2D() override;
+  u32 getDriverType() const override { return 0; }
+  // "unknown": there is no surface.
+  u8 getColorFormat() const override { return 62; }
+  bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;
+  bool createWindowRenderTarget(IRenderTargetPtr& out, void* windowHandle) override;
+  // A render buffer of the format and size; never refused.
+  bool createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, const core::dimension2d<s32>& size);
+  // A CNullTexture of the description.
+  ITexturePtr createTexture(const char* name, const STextureDesc& desc) override;
+  bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
+  u32 flush(u32) override { return 0; }
+  void setViewportImpl(const core::rect<s32>&) override {}
+  void setScissor(bool, const core::rect<s32>&) override {}
+
+ protected:
+  void setTransformImpl(u32, const core::matrix4&, const core::aabbox3df&, u32) override {}
+  void restoreShadowState() override {}
+  bool createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>& size, u8 colorFormat,
+                              E_MULTISAMPLING_MODE mode) override;
+  bool createEmptyRenderTargetImpl(IRenderTargetPtr& out, E_MULTISAMPLING_MODE mode) override;
+  void clearBuffersImpl(u32) override {}
+  // Applies the pending target and clears, as a real draw would, and counts it.
+  void drawImpl(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream,
+                u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) override;
+  void onMaterialUnset() override {}
+  void onMaterialChanged() override { clearRenderStateDirty(); }
+
+ private:
+  // The three matrices and the batching option saved by begin2D.
+  core::matrix4 m2DSavedTransforms[ETS_COUNT];
+  bool m2DSavedBatching = false;
+};
+
+using CNullDriverPtr = boost::intrusive_ptr<CNullDriver>;
+
+}  // namespace orvane::video

@@ -1,0 +1,224 @@
+// The engine's texture cache: names textures and gives them 16-bit ids, loads
+// them from files through its image loaders, hands out default textures and
+// policies, and reloads textures in place when their files change.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/core/SColor.h"
+#include "orvane/core/orvaneTypes.h"
+#include "orvane/core/position2d.h"
+#include "orvane/io/DirectoryWatcher.h"
+#include "orvane/io/IFileSystem.h"
+#include "orvane/io/IReadFile.h"
+#include "orvane/video/IImageLoader.h"
+#include "orvane/video/ITexture.h"
+#include "orvane/video/ITextureLookup.h"
+#include "orvane/video/ITexturePolicy.h"
+#include "tbx/core/synchronization.h"
+
+namespace tbx {
+class TaskManager;
+}
+
+namespace orvane::video {
+
+class IVideoDriver;
+class CTextureManager;
+
+// One registered texture.
+struct STextureEntry {
+  std::string SourcePath;
+  tbx::WatchId WatchId = tbx::WatchInvalid;
+  // Ring of entries sharing one watch; points to itself when alone.
+  STextureEntry* NextSharer = this;
+  ITexturePtr Texture;
+  std::string Key;
+  u16 Id = ITexture::INVALID_ID;
+};
+
+}  // namespace orvane::video
+
+namespace orvane::core {
+
+// Entries by name and by id, under one spin lock so that single look-ups and
+// inserts are safe from any thread. Ids are reused lowest first.
+class CIdTable {
+ public:
+  CIdTable() = default;
+  ~CIdTable();
+  CIdTable(const CIdTable&) = delete;
+  CIdTable& operator=(const CIdTable&) = delete;
+
+  // INVALID_ID when the name is taken.
+  u16 insert(const char* key, const video::ITexturePtr& texture);
+  // The texture (with a reference taken under the lock), or null.
+  video::ITexturePtr get(u16 id) const;
+  video::ITexturePtr get(const char* key) const;
+  u16 getId(const char* key) const;
+  bool contains(const char* key) const;
+  // Runs f(entry) under the lock; false when the id holds no entry.
+  template <typename F>
+  bool withEntry(u16 id, F&& f) {
+    tbx::LockScope scope(mLock);
+    if (id >= mById.size() || !mById[id]) return false;
+    f(*mById[id]);
+    return true;
+  }
+  // Removes the entry when its texture holds exactly `references` references
+  // (or with force); hands the entry to the caller, null when kept.
+  std::unique_ptr<video::STextureEntry> remove(u16 id, s32 references, bool force);
+  std::vector<video::ITexturePtr> getAll() const;
+  u32 size() const;
+
+ private:
+  mutable tbx::SpinLock mLock;
+  std::unordered_map<std::string, video::STextureEntry*> mByName;
+  std::vector<video::STextureEntry*> mById;
+  u16 mNextFreeId = 0;
+};
+
+}  // namespace orvane::core
+
+namespace orvane::video {
+
+// Options of the texture manager.
+enum E_TEXTURE_MANAGER_OPTION : u32 {
+  ETMO_NO_RECOMMIT = 0x001,
+  ETMO_COMMIT_ON_LOAD = 0x002,
+  ETMO_NAME_RESOLVED_PATH = 0x004,
+  ETMO_NAME_FILE_NAME = 0x008,
+  ETMO_USAGE_DYNAMIC = 0x010,
+  ETMO_USAGE_SYSTEM = 0x020,
+  ETMO_FILE_MIPMAPS = 0x040,
+  ETMO_ARCHIVES = 0x080,
+  ETMO_DEFER_DATA = 0x100,
+  ETMO_LOAD_ON_LOCK = 0x200,
+};
+
+class CTextureManager : public ITextureLookup {
+ public:
+  // The file system opens texture files; null leaves every file unfound.
+  explicit CTextureManager(IVideoDriver* driver, io::IFileSystemPtr fileSystem = nullptr);
+  ~CTextureManager() override;
+  CTextureManager(const CTextureManager&) = delete;
+  CTextureManager& operator=(const CTextureManager&) = delete;
+
+  IVideoDriver* getDriver() const { return mDriver; }
+  const io::IFileSystemPtr& getFileSystem() const { return mFileSystem; }
+  void setFileSystem(io::IFileSystemPtr fileSystem) { mFileSystem = std::move(fileSystem); }
+
+  // Loading tasks started on the main thread go to this queue, served by
+  // `workerCount` workers; without a queue (or workers) they run at once.
+  void setTaskQueue(tbx::TaskManager* queue, int workerCount);
+
+  // Look-ups.
+  u16 getTextureId(const char* name) const;
+  ITexturePtr getTexture(u16 id) const;
+  ITexturePtr getTexture(const char* name) const;
+  const char* getTextureFileName(u16 id) const override;
+  // The texture registered under the name (or the name derived from the
+  // path), loaded from the path on a miss. Null when the file is missing or
+  // unreadable.
+  ITexturePtr getTexture(const char* path, const char* name) override;
+
+  // Adding and removing. `isNew` tells whether the texture was created.
+  ITexturePtr addTexture(const char* name, const STextureDesc& desc, bool returnExisting,
+                         bool* isNew = nullptr);
+  ITexturePtr addTexture(u32 width, u32 height, const char* name, u32 pixelFormat, bool returnExisting,
+                         bool* isNew = nullptr);
+  u16 registerTexture(const ITexturePtr& texture, const char* sourcePath, const ITexturePtr& existing);
+  bool removeTexture(ITexture* texture);
+  void removeAll();
+  // Kind 0 stands for a texture that was not found, 1 for one that failed to bind.
+  ITexturePtr getDefaultTexture(u32 kind, u32 type);
+  void releaseAllVideoData();
+  void commitIfNeeded(ITexture* texture);
+
+  // Colour keys: texels of the key colour become fully transparent black,
+  // all others opaque. The key is a colour, or the texel at a position.
+  void makeColorKeyTexture(ITexture* texture, SColor color);
+  void makeColorKeyTexture(ITexture* texture, core::position2d<s32> position);
+
+  // Loading.
+  IImageLoaderPtr findLoader(io::IReadFile* file) const;
+  io::IReadFilePtr openSourceFile(ITexture* texture) const;
+  bool loadTextureData(ITexture* texture);
+  ITexturePtr loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing);
+  ITexturePtr createTextureFromFile(io::IReadFile* file, const char* name, const char* sourcePath,
+                                    s32 sourceOffset, const ITexturePtr& existing);
+  bool loadData(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset);
+  ITexturePtr getProxyTexture(ITexture* texture);
+  bool reloadTexture(ITexture* texture, const char* path);
+
+  u32 getOptions() const { return mOptions.load(std::memory_order_relaxed); }
+  void setOptions(u32 options) { mOptions.store(options, std::memory_order_relaxed); }
+  bool getOption(u32 bits) const { return (getOptions() & bits) != 0; }
+
+  const ITexturePolicySelectorPtr& getPolicySelector() const { return mPolicySelector; }
+  void setPolicySelector(ITexturePolicySelectorPtr selector) { mPolicySelector = std::move(selector); }
+  const std::vector<IImageLoaderPtr>& getLoaders() const { return mLoaders; }
+
+  // Directory watching of the loaded textures' files.
+  tbx::DirectoryWatcher& getWatcher() { return *mWatcher; }
+  void setFileWatchingEnabled(bool on) { mFileWatchingEnabled = on; }
+  bool isFileWatchingEnabled() const { return mFileWatchingEnabled; }
+  // The watch of a registered texture's file; WatchInvalid when none.
+  tbx::WatchId getWatchId(u16 textureId) const;
+  // The reload entry of the watch listener.
+  void handleFileAction(tbx::WatchId id, const std::string& directory, const std::string& fileName,
+                        u32 action);
+
+  // A name free in the table, "tex", "texA" ... "texZ", "texAA" ...; empty
+  // when none fits.
+  std::string makeUniqueName(const char* name) const;
+
+ private:
+  class CWatchListener : public tbx::WatchListener {
+   public:
+    CWatchListener(tbx::DirectoryWatcher* watcher, CTextureManager* manager)
+        : tbx::WatchListener(watcher), mManager(manager) {}
+    void handleFileAction(tbx::WatchId id, const std::string& directory, const std::string& fileName,
+                          uint32_t action) override {
+      mManager->handleFileAction(id, directory, fileName, action);
+    }
+    std::multimap<tbx::WatchId, u16> Textures;
+
+   private:
+    CTextureManager* mManager;
+  };
+
+  std::string getNameFromPath(const char* path) const;
+  void watchFile(u16 id, const std::string& fullPath);
+  void releaseWatch(STextureEntry& entry);
+  void startLoadingTask(ITexture* texture, io::IReadFilePtr file, IImageLoaderPtr loader);
+  static void runLoadingTask(CTextureManager* manager, ITexture* texture, io::IReadFilePtr file,
+                             IImageLoaderPtr loader, bool commitBit0, bool upload);
+  ITexturePtr createTexture(const char* name, const STextureDesc& desc);
+  bool reinitializeTexture(ITexture* texture, const STextureDesc& desc);
+
+  core::CIdTable mTable;
+  IVideoDriver* mDriver;
+  io::IFileSystemPtr mFileSystem;
+  std::vector<IImageLoaderPtr> mLoaders;
+  ITexturePtr mDefaultTextures[2][ETT_COUNT];
+  std::vector<ITexture*> mListedTextures;
+  std::atomic<u32> mOptions{0x42};
+  ITexturePolicySelectorPtr mPolicySelector;
+  mutable tbx::Mutex mMutex;
+  std::unique_ptr<tbx::DirectoryWatcher> mWatcher;
+  std::unique_ptr<CWatchListener> mListener;
+  bool mFileWatchingEnabled = true;
+  tbx::TaskManager* mTaskQueue = nullptr;
+  int mWorkerCount = 0;
+};
+
+using CTextureManagerPtr = boost::intrusive_ptr<CTextureManager>;
+
+}  // namespace orvane::video

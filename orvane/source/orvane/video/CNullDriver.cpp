@@ -1,0 +1,116 @@
+// The null driver: accepts every operation and draws nothing, so the engine
+// runs without a graphics API.
+#include "orvane/video/CNullDriver.h"
+
+#include "orvane/video/CNullTexture.h"
+
+namespace orvane::video {
+
+namespace {
+SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDriver* driver) {
+  SVideoDriverCreationParameters parameters;
+  parameters.Device = device;
+  // Constructed with the driver that is being built: the manager only keeps
+  // the pointer.
+  parameters.ShaderManager = new CNullShaderManager(driver);
+  return parameters;
+}
+}  // namespace
+
+CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, const core::dimension2d<s32>& size,
+                                     E_MULTISAMPLING_MODE mode)
+    : IFramebufferRenderTarget(driver, mode) {
+  mSize = size;
+  mViewport = core::rect<s32>(0, 0, size.Width, size.Height);
+  mScissor = mViewport;
+}
+
+CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE mode)
+    : IFramebufferRenderTarget(driver, mode) {}
+
+CNullDriver::CNullDriver(IDevice* device, bool initializeNow)
+    : IVideoDriver(nullDriverParameters(device, this)) {
+  setDriverStrings("", "", "NullDriver");
+  setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
+  setRenderTargetLimits(IFramebufferRenderTarget::MAX_COLOR_ATTACHMENTS, 0);
+  if (initializeNow) init();
+}
+
+bool CNullDriver::init() {
+  if (getFlags(EDF_INITIALIZED)) return true;
+  IRenderTargetPtr windowTarget;
+  createWindowRenderTarget(windowTarget, nullptr);
+  initialize(windowTarget, SDriverConfiguration());
+  return true;
+}
+
+void CNullDriver::begin2D() {
+  for (u32 i = 0; i < ETS_COUNT; ++i) m2DSavedTransforms[i] = getTransform(i);
+  m2DSavedBatching = getOption(EVDO_BATCHING);
+  setOption(EVDO_BATCHING, true);
+  core::matrix4 identity;
+  identity.makeIdentity();
+  setTransform(ETS_VIEW, identity);
+  setTransform(ETS_WORLD, identity);
+  setMode2D(1);
+}
+
+void CNullDriver::end2D() {
+  flush(1);
+  if (!m2DSavedBatching) setOption(EVDO_BATCHING, false);
+  for (u32 i = 0; i < ETS_COUNT; ++i) setTransform(i, m2DSavedTransforms[i]);
+  setMode2D(2);
+}
+
+bool CNullDriver::createBuffer(IBufferPtr& out, const SBufferDescription& description) {
+  out = new CNullBuffer(this, description);
+  return true;
+}
+
+bool CNullDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
+  out = new CNullRenderTarget(this, core::dimension2d<s32>(0, 0), EMM_NONE);
+  return true;
+}
+
+bool CNullDriver::createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat,
+                                     const core::dimension2d<s32>& size) {
+  out = new CNullRenderBuffer(pixelFormat, size);
+  return true;
+}
+
+ITexturePtr CNullDriver::createTexture(const char* name, const STextureDesc& desc) {
+  return new CNullTexture(name ? name : "", this, desc);
+}
+
+bool CNullDriver::reinitializeTexture(ITexture* texture, const STextureDesc& desc) {
+  if (!texture) return false;
+  texture->reinitialize(desc, desc.PixelFormat, desc.Layout);
+  return true;
+}
+
+bool CNullDriver::createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>& size, u8,
+                                         E_MULTISAMPLING_MODE mode) {
+  out = new CNullRenderTarget(this, size, mode);
+  return true;
+}
+
+bool CNullDriver::createEmptyRenderTargetImpl(IRenderTargetPtr& out, E_MULTISAMPLING_MODE mode) {
+  out = new CNullRenderTarget(this, mode);
+  return true;
+}
+
+void CNullDriver::drawImpl(const CVertexStreams*, const CPrimitiveStream& primitiveStream, u32,
+                           const CMaterialVertexAttributeMap*) {
+  setFlags(EDF_APPLY_TARGET, true);
+  applyRenderTarget();
+  setFlags(EDF_APPLY_TARGET, false);
+  SFrameStatistics& statistics = getFrameStatistics();
+  const u32 vertices = primitiveStream.isIndexed()
+                           ? primitiveStream.getIndexCount()
+                           : primitiveStream.getVertexEnd() - primitiveStream.getFirstVertex();
+  statistics.Counters[0] += primitiveStream.getPrimitiveType() == EPT_TRIANGLES ? vertices / 3 : vertices;
+  ++statistics.Counters[1];
+  countDraw(0);
+}
+
+}  // namespace orvane::video

@@ -1,0 +1,749 @@
+// The texture cache: id table, naming, registration and removal, default
+// textures, loading from files (at once, deferred, or by a task on the
+// engine's worker) and reloading when a watched file changes.
+#include "orvane/video/CTextureManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+#include "orvane/io/CLimitReadFile.h"
+#include "orvane/os.h"
+#include "tbx/core/assert.h"
+#include "tbx/core/thread.h"
+#include "tbx/task/task.h"
+#include "tbx/task/taskManager.h"
+#include "textureDriverAccess.h"
+#include "texturePixelFormat.h"
+
+namespace orvane::core {
+
+CIdTable::~CIdTable() {
+  for (video::STextureEntry* entry : mById) delete entry;
+}
+
+u16 CIdTable::insert(const char* key, const video::ITexturePtr& texture) {
+  tbx::LockScope scope(mLock);
+  if (mByName.count(key)) return video::ITexture::INVALID_ID;
+  // The last id stays free: it is the "not registered" mark.
+  if (mNextFreeId >= video::ITexture::INVALID_ID) return video::ITexture::INVALID_ID;
+  auto* entry = new video::STextureEntry;
+  entry->Key = key;
+  entry->Texture = texture;
+  entry->Id = mNextFreeId;
+  if (mNextFreeId == mById.size()) mById.push_back(nullptr);
+  mById[mNextFreeId] = entry;
+  mByName[entry->Key] = entry;
+  while (mNextFreeId < mById.size() && mById[mNextFreeId]) ++mNextFreeId;
+  return entry->Id;
+}
+
+video::ITexturePtr CIdTable::get(u16 id) const {
+  tbx::LockScope scope(mLock);
+  return id < mById.size() && mById[id] ? mById[id]->Texture : nullptr;
+}
+
+video::ITexturePtr CIdTable::get(const char* key) const {
+  tbx::LockScope scope(mLock);
+  const auto it = mByName.find(key);
+  return it == mByName.end() ? nullptr : it->second->Texture;
+}
+
+u16 CIdTable::getId(const char* key) const {
+  tbx::LockScope scope(mLock);
+  const auto it = mByName.find(key);
+  return it == mByName.end() ? video::ITexture::INVALID_ID : it->second->Id;
+}
+
+bool CIdTable::contains(const char* key) const {
+  tbx::LockScope scope(mLock);
+  return mByName.count(key) != 0;
+}
+
+std::unique_ptr<video::STextureEntry> CIdTable::remove(u16 id, s32 references, bool force) {
+  tbx::LockScope scope(mLock);
+  if (id >= mById.size() || !mById[id]) return nullptr;
+  video::STextureEntry* entry = mById[id];
+  if (!force && (!entry->Texture || entry->Texture->getReferenceCount() != references)) return nullptr;
+  mByName.erase(entry->Key);
+  mById[id] = nullptr;
+  mNextFreeId = std::min(mNextFreeId, id);
+  while (!mById.empty() && !mById.back()) mById.pop_back();
+  return std::unique_ptr<video::STextureEntry>(entry);
+}
+
+std::vector<video::ITexturePtr> CIdTable::getAll() const {
+  tbx::LockScope scope(mLock);
+  std::vector<video::ITexturePtr> textures;
+  for (video::STextureEntry* entry : mById)
+    if (entry) textures.push_back(entry->Texture);
+  return textures;
+}
+
+u32 CIdTable::size() const {
+  tbx::LockScope scope(mLock);
+  return static_cast<u32>(mByName.size());
+}
+
+}  // namespace orvane::core
+
+namespace orvane::video {
+
+namespace {
+
+constexpr u64 kTexturePoolCapacity = 268435456;  // 256 MiB
+constexpr size_t kUniqueNameBuffer = 1016;
+
+STextureDesc defaultFileDescription() {
+  STextureDesc desc;
+  desc.Type = ETT_2D;
+  desc.PixelFormat = pixel_format::EPF_A8R8G8B8;
+  return desc;
+}
+
+// Only textures marked for notification reach it, and nothing marks any yet.
+void onTextureEvicted(ITexture* texture, void* context) {
+  (void)texture;
+  (void)context;
+}
+
+// Makes sure a texture has a client buffer before a loader locks it, so that
+// the lock does not ask the manager to load the same data again.
+bool ensureClientData(ITexture* texture) {
+  if (texture->getClientData()) return true;
+  u8* data = new (std::nothrow) u8[texture->getDataSize()]();
+  if (!data) return false;
+  texture->setClientData(data, true, (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) != 0);
+  return true;
+}
+
+}  // namespace
+
+CTextureManager::CTextureManager(IVideoDriver* driver, io::IFileSystemPtr fileSystem)
+    : mDriver(driver), mFileSystem(std::move(fileSystem)) {
+  if (!mFileSystem) mFileSystem = textureDriverGetFileSystem(driver);
+  // Only TGA files have a loader in this build; the other formats' loaders
+  // are not written yet.
+  mLoaders.push_back(createImageLoaderTGA());
+  mWatcher = std::make_unique<tbx::DirectoryWatcher>();
+  mListener = std::make_unique<CWatchListener>(mWatcher.get(), this);
+  ITexturePolicyPtr policy =
+      new CDefaultTexturePolicy(new CTextureMemoryPool(kTexturePoolCapacity, &onTextureEvicted, this));
+  mPolicySelector = new CDefaultTexturePolicySelector(policy);
+}
+
+CTextureManager::~CTextureManager() {
+  removeAll();
+  mListener.reset();
+  mWatcher.reset();
+  mPolicySelector = nullptr;
+  mLoaders.clear();
+  mFileSystem = nullptr;
+}
+
+void CTextureManager::setTaskQueue(tbx::TaskManager* queue, int workerCount) {
+  tbx::LockScope scope(mMutex);
+  mTaskQueue = queue;
+  mWorkerCount = workerCount;
+}
+
+ITexturePtr CTextureManager::createTexture(const char* name, const STextureDesc& desc) {
+  return textureDriverCreateTexture(mDriver, name, desc);
+}
+
+bool CTextureManager::reinitializeTexture(ITexture* texture, const STextureDesc& desc) {
+  return textureDriverReinitializeTexture(mDriver, texture, desc);
+}
+
+// Look-ups
+
+u16 CTextureManager::getTextureId(const char* name) const {
+  if (!name) return ITexture::INVALID_ID;
+  tbx::LockScope scope(mMutex);
+  return mTable.getId(name);
+}
+
+ITexturePtr CTextureManager::getTexture(u16 id) const {
+  tbx::LockScope scope(mMutex);
+  return mTable.get(id);
+}
+
+ITexturePtr CTextureManager::getTexture(const char* name) const {
+  if (!name) return nullptr;
+  tbx::LockScope scope(mMutex);
+  return mTable.get(name);
+}
+
+const char* CTextureManager::getTextureFileName(u16 id) const {
+  tbx::LockScope scope(mMutex);
+  const char* path = nullptr;
+  const bool found = const_cast<core::CIdTable&>(mTable).withEntry(
+      id, [&](STextureEntry& entry) { path = entry.SourcePath.c_str(); });
+  TBX_ASSERT_MSG(found, "texture id %u has no entry", id);
+  return path;
+}
+
+std::string CTextureManager::getNameFromPath(const char* path) const {
+  if (getOption(ETMO_NAME_FILE_NAME) && mFileSystem) {
+    if (io::IReadFilePtr file = mFileSystem->createAndOpenFile(path)) return file->getFileName();
+    return path;
+  }
+  if (getOption(ETMO_NAME_RESOLVED_PATH) && mFileSystem) return mFileSystem->getAbsolutePath(path);
+  return path;
+}
+
+ITexturePtr CTextureManager::getTexture(const char* path, const char* name) {
+  if ((!path || !*path) && (!name || !*name)) return nullptr;
+  const std::string key = name && *name ? std::string(name) : getNameFromPath(path);
+  if (ITexturePtr texture = getTexture(key.c_str())) return texture;
+
+  // Held for the rest, so that two requests for one file make one texture.
+  tbx::LockScope scope(mMutex);
+  if (ITexturePtr texture = mTable.get(key.c_str())) return texture;
+  io::IReadFilePtr file = mFileSystem && path && *path ? mFileSystem->createAndOpenFile(path) : nullptr;
+  if (!file) {
+    os::logWithHint("Could not find texture file", path ? path : "", ELL_ERROR);
+    return nullptr;
+  }
+  return loadTexture(file.get(), key.c_str(), nullptr);
+}
+
+// Adding and removing
+
+std::string CTextureManager::makeUniqueName(const char* name) const {
+  std::string buffer(name ? name : "");
+  if (buffer.size() >= kUniqueNameBuffer - 1) buffer.resize(kUniqueNameBuffer - 2);
+  if (!mTable.contains(buffer.c_str())) return buffer;
+  const size_t base = buffer.size();
+  buffer.push_back('A');
+  size_t position = base;
+  while (mTable.contains(buffer.c_str())) {
+    if (buffer[position] != 'Z') {
+      ++buffer[position];
+      continue;
+    }
+    if (position + 1 >= kUniqueNameBuffer - 1) return std::string();
+    buffer.push_back('A');
+    // Carry: trailing Zs of the generated part roll over to A, the first
+    // letter before them goes up by one.
+    for (size_t i = position + 1; i-- > base;) {
+      if (buffer[i] == 'Z') {
+        buffer[i] = 'A';
+        continue;
+      }
+      ++buffer[i];
+      break;
+    }
+    ++position;
+  }
+  return buffer;
+}
+
+ITexturePtr CTextureManager::addTexture(const char* name, const STextureDesc& desc, bool returnExisting,
+                                        bool* isNew) {
+  if (isNew) *isNew = false;
+  if (!name) return nullptr;
+  tbx::LockScope scope(mMutex);
+  std::string unique = name;
+  if (ITexturePtr existing = mTable.get(name)) {
+    if (returnExisting) {
+      os::logf(ELL_INFORMATION, "adding texture %s: name exists already", name);
+      return existing;
+    }
+    unique = makeUniqueName(name);
+    if (unique.empty()) {
+      os::logf(ELL_ERROR, "adding texture %s: Could not generate a unique name", name);
+      return existing;
+    }
+  }
+  ITexturePtr texture = createTexture(unique.c_str(), desc);
+  if (!texture) return nullptr;
+  if (registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
+  if (desc.Listed) mListedTextures.push_back(texture.get());
+  if (isNew) *isNew = true;
+  return texture;
+}
+
+ITexturePtr CTextureManager::addTexture(u32 width, u32 height, const char* name, u32 pixelFormat,
+                                        bool returnExisting, bool* isNew) {
+  STextureDesc desc;
+  desc.Type = ETT_2D;
+  desc.PixelFormat = pixelFormat;
+  desc.Width = width;
+  desc.Height = height;
+  desc.Depth = 1;
+  desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
+               : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC
+                                               : ETU_STATIC;
+  desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1);
+  return addTexture(name, desc, returnExisting, isNew);
+}
+
+u16 CTextureManager::registerTexture(const ITexturePtr& texture, const char* sourcePath,
+                                     const ITexturePtr& existing) {
+  if (!texture) return ITexture::INVALID_ID;
+  tbx::LockScope scope(mMutex);
+  u16 id = ITexture::INVALID_ID;
+  if (existing && existing->getID() != ITexture::INVALID_ID) {
+    id = existing->getID();
+  } else {
+    id = mTable.insert(texture->getName().c_str(), texture);
+    TBX_ASSERT_MSG(id != ITexture::INVALID_ID, "registering texture %s: name taken",
+                   texture->getName().c_str());
+    if (id == ITexture::INVALID_ID) return id;
+  }
+  texture->setID(id);
+  if (sourcePath) mTable.withEntry(id, [&](STextureEntry& entry) { entry.SourcePath = sourcePath; });
+  return id;
+}
+
+bool CTextureManager::removeTexture(ITexture* texture) {
+  if (!texture) return false;
+  const u16 id = texture->getID();
+  if (id == ITexture::INVALID_ID) return false;
+  tbx::LockScope scope(mMutex);
+  if (!mTable.get(id)) {
+    TBX_ASSERT_MSG(false, "removing texture %s: id %u has no entry", texture->getName().c_str(), id);
+    return false;
+  }
+  // The entry's reference and the caller's; the table checks it under its lock.
+  std::unique_ptr<STextureEntry> entry = mTable.remove(id, 2, false);
+  if (!entry) return false;
+  mListedTextures.erase(std::remove(mListedTextures.begin(), mListedTextures.end(), texture),
+                        mListedTextures.end());
+  // Unregistered before the entry's reference goes, so that dropping it does
+  // not come back here.
+  texture->setID(ITexture::INVALID_ID);
+  releaseWatch(*entry);
+  for (auto& slots : mDefaultTextures) {
+    const u32 type = texture->getType();
+    if (type < ETT_COUNT && slots[type].get() == texture) slots[type] = nullptr;
+  }
+  entry.reset();
+  return true;
+}
+
+void CTextureManager::removeAll() {
+  tbx::LockScope scope(mMutex);
+  for (auto& slots : mDefaultTextures)
+    for (ITexturePtr& slot : slots) slot = nullptr;
+  for (const ITexturePtr& texture : mTable.getAll()) {
+    std::unique_ptr<STextureEntry> entry = mTable.remove(texture->getID(), 0, true);
+    texture->setID(ITexture::INVALID_ID);
+    if (entry) releaseWatch(*entry);
+  }
+  mListedTextures.clear();
+}
+
+ITexturePtr CTextureManager::getDefaultTexture(u32 kind, u32 type) {
+  TBX_ASSERT_MSG(kind <= 1 && type < ETT_COUNT, "default texture of kind %u type %u", kind, type);
+  if (kind > 1 || type >= ETT_COUNT) return nullptr;
+  tbx::LockScope scope(mMutex);
+  if (mDefaultTextures[kind][type]) return mDefaultTextures[kind][type];
+
+  std::string name = kind == 0 ? "orvane::texture-not-found-" : "orvane::texture-bind-failed-";
+  for (const char* c = TextureTypeNames[type]; *c; ++c)
+    name += *c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+
+  STextureDesc desc;
+  desc.Type = type;
+  desc.PixelFormat = pixel_format::EPF_R8G8B8A8;
+  desc.Layout = ETL_LINEAR;
+  desc.Usage = ETU_STATIC;
+  desc.Width = desc.Height = desc.Depth = 1;
+  desc.HasMipmaps = 0;
+
+  // Raised so that making the texture is not logged.
+  const ELOG_LEVEL level = os::getLogLevel();
+  os::setLogLevel(ELL_NONE);
+  bool isNew = false;
+  ITexturePtr texture = addTexture(name.c_str(), desc, true, &isNew);
+  os::setLogLevel(level);
+  if (!texture) return nullptr;
+  TBX_ASSERT(texture->getPixelFormat() == pixel_format::EPF_R8G8B8A8);
+  if (isNew) {
+    static const u8 kTexels[2][4] = {{255, 0, 128, 255}, {55, 215, 55, 255}};
+    for (u32 face = 0; face < texture->getFaceCount(); ++face) {
+      if (u8* texel = static_cast<u8*>(texture->lock(1, face, 0))) {
+        std::memcpy(texel, kTexels[kind], 4);
+        texture->unlock();
+      }
+    }
+    texture->setMinFilter(ETFT_NEAREST);
+    texture->setMagFilter(ETFT_NEAREST);
+  }
+  mDefaultTextures[kind][type] = texture;
+  return texture;
+}
+
+void CTextureManager::releaseAllVideoData() {
+  tbx::LockScope scope(mMutex);
+  for (const ITexturePtr& texture : mTable.getAll()) texture->releaseVideoData(6, 0);
+}
+
+void CTextureManager::commitIfNeeded(ITexture* texture) {
+  if (!texture) return;
+  const u32 options = getOptions();
+  const u32 request = ((texture->getFlags() & ETF_OWNS_CLIENT_DATA) ? 0u : 0x02u) |
+                      ((options & ETMO_NO_RECOMMIT) ? 0u : 0x01u);
+  if (texture->isBound()) {
+    if (texture->getClientData() && !(options & ETMO_NO_RECOMMIT)) texture->commit(request, 0);
+  } else if (options & ETMO_COMMIT_ON_LOAD) {
+    texture->commit(request, 0);
+  }
+}
+
+// Colour keys
+
+namespace {
+
+// Only the 32-bit format is keyed here: the 16-bit "A1R5G5B5" format has no
+// entry in this build's pixel-format table.
+bool lockForColorKey(ITexture* texture, u32*& texels) {
+  if (!texture) return false;
+  if (texture->getPixelFormat() != pixel_format::EPF_A8R8G8B8) {
+    os::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
+    return false;
+  }
+  texels = static_cast<u32*>(texture->lock(1, 0, 0));
+  if (!texels) {
+    os::log("Could not lock texture for making color key channel.", ELL_ERROR);
+    return false;
+  }
+  return true;
+}
+
+void applyColorKey(ITexture* texture, u32* texels, u32 key) {
+  const u32 pitch = texture->getPitch(0);
+  u8* row = reinterpret_cast<u8*>(texels);
+  for (s32 y = 0; y < texture->getHeight(); ++y, row += pitch) {
+    u32* texel = reinterpret_cast<u32*>(row);
+    for (s32 x = 0; x < texture->getWidth(); ++x) {
+      const u32 value = texel[x] | 0xFF000000u;
+      texel[x] = value == key ? 0 : value;
+    }
+  }
+  texture->unlock();
+}
+
+}  // namespace
+
+void CTextureManager::makeColorKeyTexture(ITexture* texture, SColor color) {
+  u32* texels = nullptr;
+  if (!lockForColorKey(texture, texels)) return;
+  applyColorKey(texture, texels, color.toARGB() | 0xFF000000u);
+}
+
+void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s32> position) {
+  u32* texels = nullptr;
+  if (!lockForColorKey(texture, texels)) return;
+  const s64 index = static_cast<s64>(position.X) + static_cast<s64>(position.Y) * texture->getWidth();
+  if (position.X < 0 || position.Y < 0 ||
+      index >= static_cast<s64>(texture->getWidth()) * texture->getHeight()) {
+    // A position outside the texture names no key.
+    texture->unlock();
+    return;
+  }
+  applyColorKey(texture, texels, texels[index] | 0xFF000000u);
+}
+
+// Loading
+
+IImageLoaderPtr CTextureManager::findLoader(io::IReadFile* file) const {
+  if (!file) return nullptr;
+  const s32 position = file->getPos();
+  for (const IImageLoaderPtr& loader : mLoaders) {
+    const bool accepts = loader->isALoadableFileFormat(file);
+    file->seek(position);
+    if (accepts) return loader;
+  }
+  for (const IImageLoaderPtr& loader : mLoaders)
+    if (loader->isALoadableFileExtension(file->getFileName())) return loader;
+  return nullptr;
+}
+
+io::IReadFilePtr CTextureManager::openSourceFile(ITexture* texture) const {
+  if (!texture || !mFileSystem || texture->getSourcePath().empty()) return nullptr;
+  io::IReadFilePtr file = mFileSystem->createAndOpenFile(texture->getSourcePath().c_str());
+  if (!file || texture->getSourceOffset() < 1) return file;
+  if (!file->seek(texture->getSourceOffset())) return nullptr;
+  const s32 size =
+      texture->getSourceSize() < 0 ? file->getSize() - texture->getSourceOffset() : texture->getSourceSize();
+  if (size < 0) return nullptr;
+  return new io::CLimitReadFile(file, static_cast<u32>(size), texture->getName().c_str());
+}
+
+bool CTextureManager::loadTextureData(ITexture* texture) {
+  io::IReadFilePtr file = openSourceFile(texture);
+  if (!file) return false;
+  IImageLoaderPtr loader = findLoader(file.get());
+  if (!loader) {
+    os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
+    return false;
+  }
+  STextureDesc desc = defaultFileDescription();
+  if (!loader->loadTextureHeader(file.get(), desc)) {
+    os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
+    return false;
+  }
+  if (!ensureClientData(texture) || !loader->loadTextureData(file.get(), desc, texture)) {
+    os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
+    return false;
+  }
+  texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, false);
+  texture->setUploadTick(os::getTickCount());
+  texture->setFlags(ETF_RESIDENT, true);
+  return true;
+}
+
+ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing) {
+  if (!file || !name) return nullptr;
+  tbx::LockScope scope(mMutex);
+  std::string previousPath;
+  const bool hadEntry =
+      existing && existing->getID() != ITexture::INVALID_ID &&
+      mTable.withEntry(existing->getID(), [&](STextureEntry& e) { previousPath = e.SourcePath; });
+  ITexturePtr texture = createTextureFromFile(file, name, file->getFileName(), 0, existing);
+  if (!texture) {
+    os::logf(ELL_ERROR, "Could not load texture: %s", file->getFileName());
+    return nullptr;
+  }
+  os::logf(ELL_INFORMATION, "Loaded texture: %s", file->getFileName());
+  const u16 id = registerTexture(texture, file->getFileName(), existing);
+  if (id != ITexture::INVALID_ID && (!hadEntry || previousPath != file->getFileName()))
+    watchFile(id, file->getFullPath() ? file->getFullPath() : file->getFileName());
+  return texture;
+}
+
+ITexturePtr CTextureManager::createTextureFromFile(io::IReadFile* file, const char* name,
+                                                   const char* sourcePath, s32 sourceOffset,
+                                                   const ITexturePtr& existing) {
+  IImageLoaderPtr loader = findLoader(file);
+  if (!loader) {
+    os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
+    return nullptr;
+  }
+  if (!loader->supportsTextureLoading()) {
+    os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
+    return nullptr;
+  }
+  STextureDesc desc = defaultFileDescription();
+  if (!loader->loadTextureHeader(file, desc)) {
+    os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
+    return nullptr;
+  }
+  const bool fileMipmaps = desc.HasMipmaps != 0;
+  const bool useFileMipmaps = fileMipmaps && getOption(ETMO_FILE_MIPMAPS);
+  desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1) || useFileMipmaps;
+  desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
+               : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC
+                                               : ETU_STATIC;
+
+  ITexturePtr texture;
+  if (existing) {
+    if (!reinitializeTexture(existing.get(), desc)) return nullptr;
+    texture = existing;
+  } else {
+    texture = createTexture(name, desc);
+    if (!texture) return nullptr;
+  }
+  texture->setClientData(nullptr, true, !useFileMipmaps);
+
+  if (getOption(ETMO_DEFER_DATA)) {
+    texture->setSource(sourcePath, sourceOffset, file->getSize());
+    texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, true);
+    if (mPolicySelector) texture->setPolicy(mPolicySelector->getPolicy(texture.get()));
+    return texture;
+  }
+  if (!loadData(texture.get(), file, sourcePath, sourceOffset)) return nullptr;
+  return texture;
+}
+
+bool CTextureManager::loadData(ITexture* texture, io::IReadFile* file, const char* sourcePath,
+                               s32 sourceOffset) {
+  if (!texture) return false;
+  io::IReadFilePtr opened;
+  if (file) {
+    file->seek(0);
+    texture->setSource(sourcePath, sourceOffset, file->getSize());
+  } else {
+    opened = openSourceFile(texture);
+    if (!opened) return false;
+    file = opened.get();
+  }
+  IImageLoaderPtr loader = findLoader(file);
+  if (!loader) {
+    os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
+    return false;
+  }
+  STextureDesc desc = defaultFileDescription();
+  if (!loader->loadTextureHeader(file, desc)) {
+    os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
+    return false;
+  }
+  ITexturePolicyPtr policy = mPolicySelector ? mPolicySelector->getPolicy(texture) : nullptr;
+  texture->setPolicy(policy);
+  const bool useFileMipmaps = desc.HasMipmaps && getOption(ETMO_FILE_MIPMAPS);
+  texture->setClientData(nullptr, true, !useFileMipmaps);
+  texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, false);
+
+  // Textures of files without mipmaps load at once: a proxy would be the
+  // full image again.
+  texture->setLinkedTexture(nullptr);
+  if (!ensureClientData(texture) || !loader->loadTextureData(file, desc, texture)) {
+    os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
+    return false;
+  }
+  texture->setUploadTick(os::getTickCount());
+  texture->setFlags(ETF_RESIDENT, true);
+  commitIfNeeded(texture);
+  return true;
+}
+
+void CTextureManager::startLoadingTask(ITexture* texture, io::IReadFilePtr file, IImageLoaderPtr loader) {
+  os::logf(ELL_DEBUG, "- TASK: creating loading task for texture: %s", texture->getName().c_str());
+  texture->setDirtyFlags(ETDF_LOADING_PENDING, true);
+  const bool commitBit0 = !getOption(ETMO_NO_RECOMMIT);
+  const bool upload = getOption(ETMO_COMMIT_ON_LOAD);
+  tbx::TaskManager* queue = nullptr;
+  {
+    tbx::LockScope scope(mMutex);
+    if (mWorkerCount > 0) queue = mTaskQueue;
+  }
+  if (queue && tbx::IsMainThread()) {
+    ITexturePtr held(texture);
+    auto* task =
+        new tbx::Task([this, held, file, loader, commitBit0,
+                       upload] { runLoadingTask(this, held.get(), file, loader, commitBit0, upload); },
+                      true);
+    if (task) {
+      queue->Push(task, true);
+      return;
+    }
+  }
+  runLoadingTask(this, texture, std::move(file), std::move(loader), commitBit0, upload);
+}
+
+void CTextureManager::runLoadingTask(CTextureManager* manager, ITexture* texture, io::IReadFilePtr file,
+                                     IImageLoaderPtr loader, bool commitBit0, bool upload) {
+  const ITexturePolicyPtr& policy = texture->getPolicy();
+  if (policy &&
+      (!policy->makeRoomInMemoryPool(texture->getDataSize()) || !policy->addToMemoryPool(texture))) {
+    os::logf(ELL_DEBUG, "- TASK: not enough memory to load texture: %s", texture->getSourcePath().c_str());
+    texture->setDirtyFlags(ETDF_LOADING_PENDING, false);
+    return;
+  }
+  if (!file) file = manager->openSourceFile(texture);
+  if (file && !loader) loader = manager->findLoader(file.get());
+  STextureDesc desc = defaultFileDescription();
+  if (!file || !loader || !loader->loadTextureHeader(file.get(), desc)) {
+    os::logf(ELL_ERROR, "loading %s: corrupt header",
+             file ? file->getFileName() : texture->getSourcePath().c_str());
+    texture->setDirtyFlags(ETDF_LOADING_PENDING, false);
+    return;
+  }
+  os::logf(ELL_DEBUG, "- TASK: loading texture: %s", texture->getSourcePath().c_str());
+  if (ensureClientData(texture) && loader->loadTextureData(file.get(), desc, texture)) {
+    texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, false);
+    texture->setUploadTick(os::getTickCount());
+    texture->setFlags(ETF_RESIDENT, true);
+    const u32 request = commitBit0 ? 5 : 4;
+    if (texture->isBound()) {
+      if (texture->getClientData() && (texture->getDirtyFlags() & ETDF_CLIENT_DATA))
+        texture->commit(request, 0);
+    } else if (upload) {
+      texture->commit(request, 0);
+    }
+  } else {
+    os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
+  }
+  // Last: whoever sees the flag gone sees the data.
+  texture->setDirtyFlags(ETDF_LOADING_PENDING, false);
+}
+
+ITexturePtr CTextureManager::getProxyTexture(ITexture* texture) {
+  if (!texture) return nullptr;
+  if (texture->getFlags() & ETF_RESIDENT) return texture;
+  if (!texture->getClientData() && !(texture->getDirtyFlags() & ETDF_LOADING_PENDING))
+    startLoadingTask(texture, nullptr, nullptr);
+  // Files without mipmaps give no smaller proxy: until the data is in, the
+  // caller draws its default texture.
+  const ITexturePtr& linked = texture->getLinkedTexture();
+  return linked && linked->isBound() ? linked : nullptr;
+}
+
+bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
+  if (!texture || !path || !mFileSystem) return false;
+  io::IReadFilePtr file = mFileSystem->createAndOpenFile(path);
+  if (!file) return false;
+  ITexturePtr main(texture);
+  const std::string& name = texture->getName();
+  static const char kAlpha[] = "-alpha";
+  if (name.size() >= 7 && name.compare(name.size() - 6, 6, kAlpha) == 0)
+    if (ITexturePtr owner = getTexture(name.substr(0, name.size() - 6).c_str())) main = owner;
+  // The data may still be on its way from the worker; it is replaced anyway.
+  for (ITexture* t : {main.get()}) {
+    if (t->isLocked()) return false;
+    t->setClientData(nullptr, true, false);
+    t->setDirtyFlags(ETDF_LOADING_PENDING, false);
+    t->releaseVideoData(4, 0);
+  }
+  return loadTexture(file.get(), main->getName().c_str(), main) != nullptr;
+}
+
+// File watches
+
+void CTextureManager::watchFile(u16 id, const std::string& fullPath) {
+  tbx::LockScope scope(mMutex);
+  STextureEntry* entry = nullptr;
+  mTable.withEntry(id, [&](STextureEntry& e) { entry = &e; });
+  if (!entry) return;
+  releaseWatch(*entry);
+  const tbx::WatchId watch = mWatcher->addFileWatch(fullPath, mListener.get());
+  entry->WatchId = watch;
+  if (watch != tbx::WatchInvalid) mListener->Textures.emplace(watch, id);
+}
+
+void CTextureManager::releaseWatch(STextureEntry& entry) {
+  if (entry.WatchId == tbx::WatchInvalid) return;
+  if (entry.NextSharer == &entry) {
+    auto range = mListener->Textures.equal_range(entry.WatchId);
+    auto it =
+        std::find_if(range.first, range.second, [&](const auto& node) { return node.second == entry.Id; });
+    TBX_ASSERT_MSG(it != mListener->Textures.end() && it != range.second,
+                   "watch id/texture management error, @orvane: fix your logic/buf");
+    if (it != range.second) mListener->Textures.erase(it);
+    mWatcher->removeWatch(entry.WatchId);
+  } else {
+    STextureEntry* previous = entry.NextSharer;
+    while (previous->NextSharer != &entry) previous = previous->NextSharer;
+    previous->NextSharer = entry.NextSharer;
+    entry.NextSharer = &entry;
+  }
+  entry.WatchId = tbx::WatchInvalid;
+}
+
+tbx::WatchId CTextureManager::getWatchId(u16 textureId) const {
+  tbx::LockScope scope(mMutex);
+  tbx::WatchId watch = tbx::WatchInvalid;
+  const_cast<core::CIdTable&>(mTable).withEntry(textureId,
+                                                [&](STextureEntry& entry) { watch = entry.WatchId; });
+  return watch;
+}
+
+void CTextureManager::handleFileAction(tbx::WatchId id, const std::string& directory,
+                                       const std::string& fileName, u32 action) {
+  if (action == tbx::WatchActionDeleted || !mFileWatchingEnabled) return;
+  tbx::LockScope scope(mMutex);
+  const auto it = mListener->Textures.find(id);
+  TBX_ASSERT_MSG(it != mListener->Textures.end(),
+                 "watch id/texture management error, @orvane: fix your logic/buf");
+  if (it == mListener->Textures.end()) return;
+  ITexturePtr texture = mTable.get(it->second);
+  if (!texture) return;
+  const std::string path = directory + "/" + fileName;
+  reloadTexture(texture.get(), path.c_str());
+}
+
+}  // namespace orvane::video

@@ -1,0 +1,115 @@
+// The video driver's material binding: technique resolution, the error
+// material for shaders that failed, and committing a pass's render state.
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/IVideoDriver.h"
+#include "tbx/core/assert.h"
+
+namespace orvane::video {
+
+namespace {
+bool hasPasses(const CMaterialRenderer* renderer, u8 technique) {
+  return renderer && technique < renderer->getTechniqueCount() && renderer->getPassCount(technique) > 0;
+}
+}  // namespace
+
+void IVideoDriver::setMaterial(const CMaterialPtr& material,
+                               const CMaterialVertexAttributeMapPtr& attributeMap) {
+  CMaterialPtr bound = material;
+  u8 technique = NO_TECHNIQUE;
+  if (bound) {
+    technique = bound->getTechnique();
+    const CMaterialRenderer* renderer = bound->getMaterialRenderer().get();
+    const bool valid = hasPasses(renderer, technique);
+    TBX_ASSERT_MSG(valid, "material \"%s\": technique %u has no passes", bound->getName(), technique);
+    if (!valid) return;
+
+    // A shader that did not link is never bound: the error renderer's
+    // material shows the failure on screen instead.
+    const IShaderPtr& shader = renderer->getPass(technique, 0).Shader;
+    if (shader && !shader->isLinked()) {
+      bound = mMaterialRendererManager
+                  ? mMaterialRendererManager->createMaterialInstance(
+                        this, CMaterialRendererManager::ERROR_RENDERER, 0, shader->getName())
+                  : nullptr;
+      technique = bound ? 0 : NO_TECHNIQUE;
+    }
+  }
+  const CMaterialVertexAttributeMapPtr map = attributeMap;
+
+  if (mFlags & EDF_RESTORE_SHADOW_STATE) {
+    restoreShadowState();
+    mFlags &= ~EDF_RESTORE_SHADOW_STATE;
+  }
+  mFlags &= ~EDF_BATCHING_SWITCHED_OFF;
+
+  // Dynamic batching is not part of this driver yet: every material is bound
+  // directly, so whatever is pending must be drawn first.
+  if ((mOptions & EVDO_BATCHING) && (mFlags & EDF_IN_SCENE)) flush(1);
+
+  if (!bound)
+    setCurrentMaterial(nullptr, NO_TECHNIQUE, map);
+  else
+    setMaterialInternal(bound, technique, map);
+}
+
+void IVideoDriver::setMaterialInternal(const CMaterialPtr& material, u8 technique,
+                                       const CMaterialVertexAttributeMapPtr& attributeMap) {
+  if (!material) {
+    setCurrentMaterial(nullptr, NO_TECHNIQUE, attributeMap);
+    return;
+  }
+  CMaterialRenderer* renderer = material->getMaterialRenderer().get();
+  const bool valid = hasPasses(renderer, technique);
+  TBX_ASSERT_MSG(valid, "material \"%s\": technique %u has no passes", material->getName(), technique);
+  if (!valid) return;
+
+  const CMaterialPtr last = mLastMaterial;
+  setCurrentMaterial(material, technique, attributeMap);
+  mFlags |= EDF_MATERIAL_CHANGED;
+
+  STechnique& entry = renderer->getTechnique(technique);
+  SPass& pass = entry.Passes[0];
+  const auto copyPassState = [&] {
+    mRenderState = pass.RenderState;
+    mRenderStateDirty = 1;
+    pass.RenderStateChanged = 0;
+    mPassStateDirty = 0;
+  };
+
+  const bool sameSinglePass = material == last && technique == mLastTechnique && entry.getPassCount() <= 1;
+  if (sameSinglePass && !material->isTechniqueDirty(technique) && !mForceFullCommit) {
+    // Nothing to commit but a pass render state that changed meanwhile.
+    if (pass.RenderStateChanged || mPassStateDirty) copyPassState();
+    return;
+  }
+  if (!(sameSinglePass && !pass.RenderStateChanged && !mPassStateDirty)) copyPassState();
+  onMaterialChanged();
+  material->refreshTechnique(technique);
+  mLastMaterial = material;
+  mLastTechnique = technique;
+}
+
+void IVideoDriver::setCurrentMaterial(const CMaterialPtr& material, u8 technique,
+                                      const CMaterialVertexAttributeMapPtr& attributeMap) {
+  if (!material) {
+    onMaterialUnset();
+    mCurrentAttributeMap = nullptr;
+    mLastMaterial = nullptr;
+    mLastPassObject = nullptr;
+    mLastTechnique = NO_TECHNIQUE;
+    mCurrentMaterial = nullptr;
+    mCurrentTechnique = NO_TECHNIQUE;
+    return;
+  }
+  mCurrentMaterial = material;
+  mCurrentTechnique = technique;
+  mCurrentAttributeMap = attributeMap;
+}
+
+void IVideoDriver::setCurrentAttributeMap(const CMaterialVertexAttributeMapPtr& attributeMap) {
+  if (mCurrentMaterial) mCurrentAttributeMap = attributeMap;
+}
+
+}  // namespace orvane::video

@@ -1,0 +1,348 @@
+// The engine device: what it builds and logs, its frame step (resizes, task
+// handlers, the clock) and its worker thread. Every test builds framework
+// globals and an application, whose end tears down the process's thread
+// manager, so each runs its body in a child process of its own.
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/CTbxDevice.h"
+#include "orvane/os.h"
+#include "orvane/video/CNullDriver.h"
+#include "quietAsserts.h"
+#include "tbx/app/app.h"
+#include "tbx/app/globals.h"
+#include "tbx/core/event.h"
+#include "tbx/core/thread.h"
+#include "tbx/task/task.h"
+#include "tbx/task/taskManager.h"
+#include "testSupport.h"
+
+namespace {
+
+template <typename Body>
+void RunIsolated(Body body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        body();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Framework globals and an application in a fresh working directory; the
+// renderer field 0 asks for the null driver.
+class AppWorld {
+ public:
+  explicit AppWorld(int32_t renderer = 0) {
+    mGlobals = new tbx::Globals();
+    tbx::SetGlobals(mGlobals);
+    mApp = new tbx::App(0);
+    mApp->GetCreationSettings().graphicsApi = renderer;
+    mApp->GetCreationSettings().width = 800;
+    mApp->GetCreationSettings().height = 600;
+  }
+  ~AppWorld() {
+    mApp->Destroy();
+    delete mGlobals;
+    tbx::SetGlobals(nullptr);
+  }
+  tbx::App* app() const { return mApp; }
+
+ private:
+  lanthorn::test::ScopedTempDir mFolder{"lanthorn-device"};
+  lanthorn::test::ScopedWorkingDirectory mWorkingDirectory{mFolder.path()};
+  tbx::Globals* mGlobals;
+  tbx::App* mApp;
+};
+
+class RecordingLogger : public orvane::ILogger {
+ public:
+  orvane::ELOG_LEVEL getLogLevel() const override { return orvane::ELL_DEBUG; }
+  void setLogLevel(orvane::ELOG_LEVEL) override {}
+  orvane::s32 logWithHint(const char* text, const char*, orvane::ELOG_LEVEL level) override {
+    return log(text, level);
+  }
+  orvane::s32 log(const char* text, orvane::ELOG_LEVEL level) override {
+    lines.push_back({text, level});
+    return 1;
+  }
+  orvane::s32 logv(orvane::ELOG_LEVEL level, const char* format, va_list args) override {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    return log(text, level);
+  }
+  int count(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : lines) n += line.first == text ? 1 : 0;
+    return n;
+  }
+  std::vector<std::pair<std::string, orvane::ELOG_LEVEL>> lines;
+};
+
+// Installs a recording logger for the scope; the device shares it.
+class ScopedLogger {
+ public:
+  ScopedLogger() : mLogger(new RecordingLogger) { orvane::os::setLogger(mLogger.get()); }
+  ~ScopedLogger() { orvane::os::setLogger(nullptr); }
+  RecordingLogger& operator*() const { return *mLogger; }
+  RecordingLogger* operator->() const { return mLogger.get(); }
+
+ private:
+  boost::intrusive_ptr<RecordingLogger> mLogger;
+};
+
+class CountingNullDriver : public orvane::video::CNullDriver {
+ public:
+  using orvane::video::CNullDriver::CNullDriver;
+  void onResize(const orvane::core::dimension2d<orvane::s32>& size, orvane::s32 window) override {
+    sizes.push_back(size);
+    orvane::video::CNullDriver::onResize(size, window);
+  }
+  std::vector<orvane::core::dimension2d<orvane::s32>> sizes;
+};
+
+// A device whose window has the size the test sets (the framework's
+// application cannot report a host window's size without a display).
+class SizedDevice : public orvane::CTbxDevice {
+ public:
+  explicit SizedDevice(tbx::App* app) : orvane::CTbxDevice(app, parameters()) {
+    driver = new CountingNullDriver(this);
+    videoDriver = driver;
+  }
+  static orvane::SDeviceCreationParameters parameters() {
+    orvane::SDeviceCreationParameters p;
+    p.version = "0.1.0.2";
+    return p;
+  }
+  void queryWindowSize(orvane::s32& w, orvane::s32& h) const override {
+    w = width;
+    h = height;
+  }
+  orvane::s32 width = 800;
+  orvane::s32 height = 600;
+  CountingNullDriver* driver;
+};
+
+class ResizeEvents : public tbx::EventReceiver {
+ public:
+  bool OnEvent(const tbx::CoreEvent& event) override {
+    if (event.mType == orvane::getDeviceResizeEventType())
+      events.push_back(static_cast<const orvane::CDeviceResizeEvent&>(event));
+    return false;
+  }
+  std::vector<orvane::CDeviceResizeEvent> events;
+};
+
+TEST(Device, CreationLogsTheVersionAndBuildsTheNullDriver) {
+  RunIsolated([] {
+    AppWorld world(0);
+    ScopedLogger logger;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    EXPECT_EQ(logger->count("Orvane Engine version 0.1.0.2"), 1);
+    EXPECT_NE(device->getVideoDriver(), nullptr);
+    EXPECT_NE(device->getFileSystem(), nullptr);
+    EXPECT_NE(device->getTimer(), nullptr);
+    EXPECT_EQ(device->getLogger(), &*logger);
+    EXPECT_EQ(device->getSceneManager(), nullptr);
+
+    const orvane::SDeviceCreationParameters& p = device->getCreationParameters();
+    EXPECT_EQ(p.field1, 0x40000u);
+    EXPECT_EQ(p.field2, 128u);
+    EXPECT_STREQ(p.version, "0.1.0.2");
+    EXPECT_EQ(p.field6, 0x500000u);
+    EXPECT_EQ(p.field7, 0xA0000u);
+    EXPECT_EQ(p.batchVertexBytes, 0x8000u);
+    EXPECT_EQ(p.batchIndexBytes, 0x1000u);
+
+    tbx::EventManager* events = world.app()->GetEventManager();
+    EXPECT_EQ(events->GetUserEventType("orvane::CDeviceResizeEvent"), orvane::getDeviceResizeEventType());
+    EXPECT_GE(orvane::getDeviceResizeEventType(), 1000);
+    EXPECT_EQ(events->GetUserEventType("orvane::CLogEvent"), orvane::getLogEventType());
+    EXPECT_GE(orvane::getLogEventType(), 1000);
+  });
+}
+
+TEST(Device, RenderersWithoutADriverInThisBuildGiveNoDevice) {
+  struct Case {
+    int32_t renderer;
+    const char* message;
+  } cases[] = {
+      {0x100, "DIRECT3D9 Driver was not compiled into this dll. Try another one."},
+      {0x200, "Unable to create video driver of unknown type or type not cimpiled in."},
+      {0x2, "Unable to create video driver of unknown type or type not cimpiled in."},
+      {16, "Could not create OpenGL driver."},
+      {3, "Could not create OpenGL driver."},
+  };
+  for (const Case& c : cases) {
+    RunIsolated([&] {
+      AppWorld world(c.renderer);
+      ScopedLogger logger;
+      lanthorn::test::QuietAsserts quiet;
+      EXPECT_FALSE(orvane::createDevice(world.app())) << c.renderer;
+      EXPECT_EQ(logger->count(c.message), 1) << c.renderer;
+      for (const auto& line : logger->lines) {
+        if (line.first == c.message) {
+          EXPECT_EQ(line.second, orvane::ELL_ERROR);
+        }
+      }
+    });
+  }
+}
+
+TEST(Device, FirstFrameAt800By600ResizesOnceAndPostsTheEvent) {
+  RunIsolated([] {
+    AppWorld world;
+    ScopedLogger logger;
+    ResizeEvents receiver;
+    boost::intrusive_ptr<SizedDevice> device(new SizedDevice(world.app()));
+    tbx::EventManager* events = world.app()->GetEventManager();
+    events->AddEventReceiver(&receiver, 1000, {orvane::getDeviceResizeEventType()});
+
+    EXPECT_TRUE(device->run());
+    events->DispatchQueuedEvents();
+    EXPECT_EQ(logger->count("Resizing window (800 600)"), 1);
+    ASSERT_EQ(device->driver->sizes.size(), 1u);
+    EXPECT_EQ(device->driver->sizes[0], orvane::core::dimension2d<orvane::s32>(800, 600));
+    ASSERT_EQ(receiver.events.size(), 1u);
+    EXPECT_EQ(receiver.events[0].previousWidth, 0);
+    EXPECT_EQ(receiver.events[0].previousHeight, 0);
+    EXPECT_EQ(receiver.events[0].newWidth, 800);
+    EXPECT_EQ(receiver.events[0].newHeight, 600);
+
+    // The same size again changes nothing.
+    EXPECT_TRUE(device->run());
+    events->DispatchQueuedEvents();
+    EXPECT_EQ(logger->count("Resizing window (800 600)"), 1);
+    EXPECT_EQ(device->driver->sizes.size(), 1u);
+    EXPECT_EQ(receiver.events.size(), 1u);
+
+    // A new size reports the last accepted one as the previous size.
+    device->width = 1024;
+    device->run();
+    events->DispatchQueuedEvents();
+    ASSERT_EQ(receiver.events.size(), 2u);
+    EXPECT_EQ(receiver.events[1].previousWidth, 800);
+    EXPECT_EQ(receiver.events[1].newWidth, 1024);
+    EXPECT_EQ(device->getFrameCount(), 3u);
+    events->RemoveEventReceiver(&receiver);
+  });
+}
+
+TEST(Device, TooSmallOrEmptyWindowsAreIgnored) {
+  RunIsolated([] {
+    AppWorld world;
+    ScopedLogger logger;
+    boost::intrusive_ptr<SizedDevice> device(new SizedDevice(world.app()));
+    device->width = 1;
+    device->run();
+    device->run();
+    EXPECT_EQ(logger->count("Ignoring resize operation to (1 600)"), 2);
+    device->width = 0;
+    device->run();
+    EXPECT_EQ(logger->count("Ignoring resize operation to (0 600)"), 0);
+    EXPECT_TRUE(device->driver->sizes.empty());
+    orvane::s32 w = -1, h = -1;
+    orvane::CTbxDevice::getLastAcceptedSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+  });
+}
+
+TEST(Device, WorkerThreadRunsBackgroundTasksAndStopsWithTheDevice) {
+  RunIsolated([] {
+    AppWorld world;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    std::atomic<uint64_t> ranOn{0};
+    auto* task = new tbx::Task([&] { ranOn = tbx::GetCurrentThreadIdentifier(); }, false);
+    orvane::pushTask(orvane::getBackgroundTaskManager(), task);
+    ASSERT_TRUE(task->Wait(2000));
+    delete task;
+    EXPECT_NE(ranOn.load(), 0u);
+    EXPECT_NE(ranOn.load(), tbx::GetCurrentThreadIdentifier());
+    device = nullptr;  // joins the worker
+  });
+}
+
+TEST(Device, FrameStepRunsRenderAndExtensionTasksOnItsThread) {
+  RunIsolated([] {
+    AppWorld world;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    std::vector<uint64_t> threads;
+    for (tbx::TaskManager* manager : {&orvane::getRenderTaskManager(), &orvane::getExtensionTaskManager()})
+      manager->Push(new tbx::Task([&] { threads.push_back(tbx::GetCurrentThreadIdentifier()); }, true),
+                    false);
+    device->run();
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0], tbx::GetCurrentThreadIdentifier());
+    EXPECT_EQ(threads[1], tbx::GetCurrentThreadIdentifier());
+  });
+}
+
+TEST(Device, SleepWithPausedTimerKeepsTheVirtualTime) {
+  RunIsolated([] {
+    AppWorld world;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::os::tick();
+    orvane::u32 before = orvane::os::getTime();
+    device->sleep(20, true);
+    orvane::os::tick();
+    EXPECT_LT(orvane::os::getTime() - before, 20u);
+    EXPECT_FALSE(device->getTimer()->isStopped());
+
+    before = orvane::os::getTime();
+    device->sleep(20, false);
+    orvane::os::tick();
+    EXPECT_GE(orvane::os::getTime() - before, 20u);
+  });
+}
+
+TEST(Device, InstalledLoggerIsSharedAndOutlivesTheFirstDevice) {
+  RunIsolated([] {
+    AppWorld world;
+    ScopedLogger logger;
+    orvane::IDevicePtr first = orvane::createDevice(world.app());
+    orvane::IDevicePtr second = orvane::createDevice(world.app());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getLogger(), &*logger);
+    EXPECT_EQ(second->getLogger(), &*logger);
+    first = nullptr;
+    EXPECT_EQ(orvane::os::getLogger(), &*logger);
+    EXPECT_EQ(logger->count("Orvane Engine version 0.1.0.2"), 2);
+  });
+}
+
+TEST(Device, WithoutAnInstalledLoggerNothingIsInstalled) {
+  RunIsolated([] {
+    AppWorld world;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->getLogger(), nullptr);
+    EXPECT_EQ(orvane::os::getLogger(), nullptr);
+  });
+}
+
+TEST(CursorControl, ReportsVisibleAndTheOriginWithoutCursorRecords) {
+  RunIsolated([] {
+    AppWorld world;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::ICursorControl* cursor = device->getCursorControl();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->isVisible());
+    cursor->setVisible(false);
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_EQ(cursor->getPosition(), orvane::core::vector2d<orvane::s32>(0, 0));
+    EXPECT_EQ(cursor->getRelativePosition(), orvane::core::vector2d<orvane::f32>(0.0f, 0.0f));
+  });
+}
+
+}  // namespace

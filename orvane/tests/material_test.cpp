@@ -1,0 +1,891 @@
+// Materials: parameter writes and their dirty masks, conversions, values that
+// hold textures, lights and matrices through 4-byte handles, copies, hash
+// codes and comparisons, technique remapping and the attribute dump.
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/ILogger.h"
+#include "orvane/io/CAttributes.h"
+#include "orvane/io/CMemoryReadFile.h"
+#include "orvane/io/CXMLAttributesReader.h"
+#include "orvane/io/CXMLAttributesWriter.h"
+#include "orvane/io/CXMLWriter.h"
+#include "orvane/io/IWriteFile.h"
+#include "orvane/io/IXMLReader.h"
+#include "orvane/os.h"
+#include "orvane/video/CHandleTable.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CMatrixPool.h"
+#include "orvane/video/CNullTexture.h"
+#include "orvane/video/ITextureLookup.h"
+#include "quietAsserts.h"
+
+namespace orvane::video {
+namespace {
+
+using lanthorn::test::QuietAsserts;
+
+// Parameter ids of the test renderer.
+enum : u16 {
+  P_COUNT,
+  P_SCALE,
+  P_OFFSET,
+  P_TINT,
+  P_DIFFUSE,
+  P_EMISSIVE,
+  P_WORLD,
+  P_BONES,
+  P_BASE_MAP,
+  P_VOLUME,
+  P_LIGHT,
+  P_WEIGHTS,
+  P_FLAGS,
+  P_CELL,
+  P_BASIS,
+  P_PARAMETER_COUNT
+};
+
+std::vector<SShaderParameterDesc> testParameters() {
+  return {
+      {"count", 0, ESPVT_INT, 0, 1},
+      {"scale", 0, ESPVT_FLOAT, 1, 1},
+      {"offset", 0, ESPVT_FLOAT_VECTOR_3, 0, 1},
+      {"tint", 1, ESPVT_FLOAT_VECTOR_4, 0, 1},
+      {"diffuse", 6, ESPVT_COLOR, 0, 1},
+      {"emissive", 9, ESPVT_COLORF, 0, 1},
+      {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 1},
+      {"bones", ESPT_BONE_MATRICES, ESPVT_FLOAT_MATRIX_4, 0, 2},
+      {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 0, 1},
+      {"volume", ESPT_TEXTURE, ESPVT_SAMPLER_3D, 0, 1},
+      {"light", 16, ESPVT_LIGHT, 0, 1},
+      {"weights", ESPT_WEIGHT_MASK, ESPVT_FLOAT, 0, 3},
+      {"flags", 0, ESPVT_UBYTE4, 0, 1},
+      {"cell", 0, ESPVT_INT2, 0, 1},
+      {"basis", 0, ESPVT_FLOAT_MATRIX_3, 0, 1},
+  };
+}
+
+// A pass whose shader binds every material parameter, plus one global one.
+SPass makePass(u16 shaderId, u16 parameterCount) {
+  SPass pass;
+  pass.Shader = new IShader(shaderId, "shader", IShader::STATUS_LINKED);
+  for (u16 id = 0; id < parameterCount; ++id) pass.ParameterMap.push_back(id);
+  pass.ParameterMap.push_back(0x8003);
+  pass.Shader->setParameterRange(ESS_VERTEX, ESPS_MAIN, 0, static_cast<u16>(pass.ParameterMap.size()));
+  return pass;
+}
+
+STechnique makeTechnique(const char* name, u8 passes, u16 shaderId, u16 parameterCount) {
+  STechnique technique;
+  technique.Name = name;
+  for (u8 i = 0; i < passes; ++i)
+    technique.Passes.push_back(makePass(static_cast<u16>(shaderId + i), parameterCount));
+  return technique;
+}
+
+// One modifier ("fog"), two base techniques; "glow" has two passes.
+CMaterialRendererPtr makeRenderer(IVideoDriver* driver = nullptr) {
+  std::vector<STechnique> techniques;
+  techniques.push_back(makeTechnique("solid", 1, 10, P_PARAMETER_COUNT));
+  techniques.push_back(makeTechnique("solid_fog", 1, 11, P_PARAMETER_COUNT));
+  techniques.push_back(makeTechnique("glow", 2, 12, P_PARAMETER_COUNT));
+  techniques.push_back(makeTechnique("glow_fog", 2, 14, P_PARAMETER_COUNT));
+  return new CMaterialRenderer(driver, "lit", {"fog"}, std::move(techniques), testParameters());
+}
+
+// No modifiers, three parameters, the last an array of three.
+CMaterialRendererPtr makePlainRenderer() {
+  std::vector<STechnique> techniques;
+  techniques.push_back(makeTechnique("only", 1, 30, 3));
+  techniques.push_back(makeTechnique("other", 1, 31, 3));
+  return new CMaterialRenderer(nullptr, "plain", {}, std::move(techniques),
+                               {{"count", 0, ESPVT_INT, 0, 1},
+                                {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 1},
+                                {"weights", 0, ESPVT_FLOAT, 0, 3}});
+}
+
+// A view of another texture (the sub-texture kind): shares its parent's state.
+class ViewTexture : public ITexture {
+ public:
+  ViewTexture(const char* name, const ITexturePtr& parent) : ITexture(name, parent, 1, 1, 1) {}
+
+ protected:
+  bool readBackImpl(u32, u32, u32, void*) override { return false; }
+  bool bindImpl(u32, u32) override { return false; }
+  bool releaseVideoImpl(u32, u32) override { return false; }
+  void* lockImpl(u32, u32, u32) override { return nullptr; }
+  void unlockImpl() override {}
+  void* getVideoLockData() const override { return nullptr; }
+  bool generateMipmapsImpl() override { return false; }
+};
+
+// Only value kinds whose attributes the XML reader reads back.
+CMaterialRendererPtr makeDumpRenderer() {
+  std::vector<STechnique> techniques;
+  for (const char* name : {"solid", "solid_fog", "glow", "glow_fog"})
+    techniques.push_back(makeTechnique(name, 1, 40, 9));
+  return new CMaterialRenderer(nullptr, "dump", {"fog"}, std::move(techniques),
+                               {{"count", 0, ESPVT_INT, 0, 1},
+                                {"offset", 0, ESPVT_FLOAT_VECTOR_3, 0, 1},
+                                {"tint", 1, ESPVT_FLOAT_VECTOR_4, 0, 1},
+                                {"diffuse", 6, ESPVT_COLOR, 0, 1},
+                                {"emissive", 9, ESPVT_COLORF, 0, 1},
+                                {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 2},
+                                {"weights", ESPT_WEIGHT_MASK, ESPVT_FLOAT, 0, 3},
+                                {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 0, 1},
+                                {"flags", 0, ESPVT_UBYTE4, 0, 1}});
+}
+
+ITexturePtr makeTexture(const char* name, u32 type = ETT_2D, u16 id = ITexture::INVALID_ID) {
+  STextureDesc desc;
+  desc.Type = type;
+  ITexturePtr texture = new CNullTexture(name, nullptr, desc);
+  texture->setID(id);
+  return texture;
+}
+
+// Commits every technique as the driver would, leaving technique 0's bits clear.
+void commitAll(CMaterial& material) {
+  for (u8 t = 0; t < material.getMaterialRenderer()->getTechniqueCount(); ++t) {
+    material.updateHashCode(t, IShader::DEFAULT_EXCLUDED_SEMANTICS);
+    material.refreshTechnique(t);
+  }
+}
+
+bool isMarked(const CMaterial& material) {
+  return material.getDirtyTechniques() == 0xFFFF && material.getRebindTechniques() == 0xFFFF;
+}
+
+TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
+  EXPECT_EQ(sizeof(SShaderParameterDef), 16u);
+  for (u8 type : {ESPVT_FLOAT_MATRIX_4, ESPVT_SAMPLER_1D, ESPVT_SAMPLER_2D, ESPVT_SAMPLER_3D,
+                  ESPVT_SAMPLER_CUBE, ESPVT_SAMPLER_RECT, ESPVT_LIGHT})
+    EXPECT_EQ(getShaderParameterValueTypeSize(type), 4u) << int(type);
+
+  const CMaterialRendererPtr renderer = makeRenderer();
+  // count 4, scale 4, offset 12, tint 16, diffuse 4, emissive 16, world 4,
+  // bones 2 x 4, baseMap 4, volume 4, light 4, weights 3 x 4, flags 4, cell 8, basis 36.
+  const u32 expected[P_PARAMETER_COUNT] = {0, 4, 8, 20, 36, 40, 56, 60, 68, 72, 76, 80, 92, 96, 104};
+  for (u16 id = 0; id < P_PARAMETER_COUNT; ++id)
+    EXPECT_EQ(renderer->getParameterDef(id)->Offset, expected[id]) << id;
+  EXPECT_EQ(renderer->getParameterDataSize(), 140u);
+}
+
+TEST(MaterialParameters, WritesMarkOnlyWhenTheValueChanges) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const ITexturePtr stone = makeTexture("stone");
+  const SLightPtr sun = new SLight();
+  struct Case {
+    const char* name;
+    std::function<bool(CMaterial&)> first, same, different;
+  };
+  const std::vector<Case> cases = {
+      {"int", [](CMaterial& m) { return m.setParameter(P_COUNT, 0, 3); },
+       [](CMaterial& m) { return m.setParameter(P_COUNT, 0, 3); },
+       [](CMaterial& m) { return m.setParameter(P_COUNT, 0, 4); }},
+      {"float3", [](CMaterial& m) { return m.setParameter(P_OFFSET, 0, core::vector3df(1, 2, 3)); },
+       [](CMaterial& m) { return m.setParameter(P_OFFSET, 0, core::vector3df(1, 2, 3)); },
+       [](CMaterial& m) { return m.setParameter(P_OFFSET, 0, core::vector3df(1, 2, 4)); }},
+      {"float -0.0 equals 0.0", [](CMaterial& m) { return m.setParameter(P_SCALE, 0, 0.0f); },
+       [](CMaterial& m) { return m.setParameter(P_SCALE, 0, -0.0f); },
+       [](CMaterial& m) { return m.setParameter(P_SCALE, 0, 0.5f); }},
+      {"colorf within tolerance",
+       [](CMaterial& m) { return m.setParameter(P_EMISSIVE, 0, SColorf(0.5f, 0.5f, 0.5f)); },
+       [](CMaterial& m) { return m.setParameter(P_EMISSIVE, 0, SColorf(0.5000005f, 0.5f, 0.5f)); },
+       [](CMaterial& m) { return m.setParameter(P_EMISSIVE, 0, SColorf(0.50001f, 0.5f, 0.5f)); }},
+      {"color", [](CMaterial& m) { return m.setParameter(P_DIFFUSE, 0, SColor(255, 1, 2, 3)); },
+       [](CMaterial& m) { return m.setParameter(P_DIFFUSE, 0, SColor(255, 1, 2, 3)); },
+       [](CMaterial& m) { return m.setParameter(P_DIFFUSE, 0, SColor(254, 1, 2, 3)); }},
+      {"texture", [&](CMaterial& m) { return m.setParameter(P_BASE_MAP, 0, stone); },
+       [&](CMaterial& m) { return m.setParameter(P_BASE_MAP, 0, stone); },
+       [](CMaterial& m) { return m.setParameter(P_BASE_MAP, 0, ITexturePtr()); }},
+      {"light", [&](CMaterial& m) { return m.setParameter(P_LIGHT, 0, sun); },
+       [&](CMaterial& m) { return m.setParameter(P_LIGHT, 0, sun); },
+       [](CMaterial& m) { return m.setParameter(P_LIGHT, 0, SLightPtr()); }},
+      {"converted float4 into colour",
+       [](CMaterial& m) { return m.setParameterConverted(P_DIFFUSE, 0, core::vector4df(1, 0, 0, 1)); },
+       [](CMaterial& m) { return m.setParameterConverted(P_DIFFUSE, 0, core::vector4df(1, 0, 0, 1)); },
+       [](CMaterial& m) { return m.setParameterConverted(P_DIFFUSE, 0, core::vector4df(0, 0, 0, 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CMaterialPtr material = CMaterial::allocate(renderer, "m");
+    ASSERT_TRUE(c.first(*material));
+    commitAll(*material);
+    ASSERT_FALSE(material->isTechniqueDirty(0));
+    EXPECT_TRUE(c.same(*material));
+    EXPECT_FALSE(material->isTechniqueDirty(0));
+    EXPECT_EQ(material->getRebindTechniques() & 1, 0);
+    EXPECT_TRUE(c.different(*material));
+    EXPECT_TRUE(isMarked(*material));
+  }
+}
+
+TEST(MaterialParameters, MatrixWritesAlwaysMark) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  ASSERT_TRUE(material->setParameter(P_WORLD, 0, core::matrix4()));
+  commitAll(*material);
+  EXPECT_TRUE(material->setParameter(P_WORLD, 0, core::matrix4()));
+  EXPECT_TRUE(isMarked(*material));
+}
+
+TEST(MaterialParameters, ConvertsBetweenColourTypes) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  ASSERT_TRUE(material->setParameterConverted(P_DIFFUSE, 0, core::vector4df(1.0f, 0.5f, 0.0f, 1.0f)));
+  SColor color;
+  ASSERT_TRUE(material->getParameter(P_DIFFUSE, 0, color));
+  EXPECT_EQ(color.getRed(), 255u);
+  EXPECT_EQ(color.getGreen(), 127u);  // 127.5 truncated
+  EXPECT_EQ(color.getBlue(), 0u);
+  EXPECT_EQ(color.getAlpha(), 255u);
+
+  ASSERT_TRUE(material->setParameterConverted(P_EMISSIVE, 0, SColor(255, 255, 0, 128)));
+  SColorf colorf;
+  ASSERT_TRUE(material->getParameter(P_EMISSIVE, 0, colorf));
+  EXPECT_EQ(colorf.r, 1.0f);
+  EXPECT_EQ(colorf.g, 0.0f);
+  EXPECT_EQ(colorf.b, 0.501960814f);
+  EXPECT_EQ(colorf.a, 1.0f);
+
+  // The array form converts each element the same way.
+  const SColorf sources[1] = {SColorf(0.0f, 1.0f, 0.5f, 0.0f)};
+  ASSERT_TRUE(material->setParameterConverted(P_DIFFUSE, sources, 0, 1));
+  ASSERT_TRUE(material->getParameter(P_DIFFUSE, 0, color));
+  EXPECT_EQ(color.color, 0x007FFF00u);
+}
+
+TEST(MaterialParameters, RefusedWritesAndReadsChangeNothing) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  commitAll(*material);
+  const s32 ints[3] = {1, 2, 3};
+  struct Case {
+    const char* name;
+    std::function<bool(CMaterial&)> call;
+  };
+  const std::vector<Case> cases = {
+      {"int array into float", [&](CMaterial& m) { return m.setParameterConverted(P_WEIGHTS, ints, 0, 3); }},
+      {"id past the count", [](CMaterial& m) { return m.setParameter(P_PARAMETER_COUNT, 0, 1); }},
+      {"index past the array", [](CMaterial& m) { return m.setParameter(P_WEIGHTS, 3, 1.0f); }},
+      {"exact write of another type", [](CMaterial& m) { return m.setParameter(P_SCALE, 0, 1); }},
+      {"converting write the table forbids",
+       [](CMaterial& m) { return m.setParameterConverted(P_OFFSET, 0, 1.0f); }},
+      {"run-time type below int",
+       [&](CMaterial& m) { return m.setParameterConverted(P_FLAGS, 3, ints, 0, 1); }},
+      {"2D texture into a 3D sampler",
+       [](CMaterial& m) { return m.setParameter(P_VOLUME, 0, makeTexture("flat")); }},
+      {"read of another type",
+       [](CMaterial& m) {
+         f32 v;
+         return m.getParameter(P_COUNT, 0, v);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.call(*material));
+    EXPECT_FALSE(material->isTechniqueDirty(0));
+  }
+}
+
+TEST(MaterialParameters, UnsetMatrixReadsAsIdentity) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  core::matrix4 value(core::EM4CONST_NOTHING);
+  std::memset(value.M, 0, sizeof(value.M));
+  ASSERT_TRUE(material->getParameter(P_WORLD, 0, value));
+  EXPECT_TRUE(value == core::matrix4());
+}
+
+TEST(MaterialParameters, WrongTextureKindInArrayWriteIsLoggedAndSkipped) {
+  class Lines : public ILogger {
+   public:
+    ELOG_LEVEL getLogLevel() const override { return ELL_DEBUG; }
+    void setLogLevel(ELOG_LEVEL) override {}
+    s32 logWithHint(const char* text, const char*, ELOG_LEVEL level) override { return log(text, level); }
+    s32 log(const char* text, ELOG_LEVEL level) override {
+      lines.emplace_back(text, level);
+      return 1;
+    }
+    s32 logv(ELOG_LEVEL level, const char* format, va_list args) override {
+      char text[512];
+      std::vsnprintf(text, sizeof text, format, args);
+      return log(text, level);
+    }
+    std::vector<std::pair<std::string, ELOG_LEVEL>> lines;
+  };
+  const boost::intrusive_ptr<Lines> logger = new Lines();
+  os::setLogger(logger.get());
+
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  const ITexturePtr volume = makeTexture("volume", ETT_3D);
+  const ITexturePtr flat = makeTexture("flat", ETT_2D);
+  ASSERT_TRUE(material->setParameter(P_VOLUME, 0, volume));
+  ITexture* const sources[1] = {flat.get()};
+  EXPECT_TRUE(material->setParameterConverted(P_VOLUME, sources, 0, 1));
+  os::setLogger(nullptr);
+
+  ITexture* held = nullptr;
+  ASSERT_TRUE(material->getParameter(P_VOLUME, 0, held));
+  EXPECT_EQ(held, volume.get());
+  ASSERT_EQ(logger->lines.size(), 1u);
+  EXPECT_EQ(logger->lines[0].first,
+            "Material Parameter Error: trying to set parameter volume of type sampler3D from type sampler2D");
+  EXPECT_EQ(logger->lines[0].second, ELL_ERROR);
+}
+
+TEST(MaterialParameters, ArrayWritesHonourTheStride) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  commitAll(*material);
+  const f32 packed[3] = {1, 2, 3};
+  ASSERT_TRUE(material->setParameterConverted(P_WEIGHTS, packed, 0, 3, 0));
+  EXPECT_TRUE(isMarked(*material));
+  f32 read[3] = {};
+  ASSERT_TRUE(material->getParameter(P_WEIGHTS, read));
+  EXPECT_EQ(std::vector<f32>(read, read + 3), std::vector<f32>({1, 2, 3}));
+
+  // Every other float of the source, into elements 1 and 2.
+  const f32 spaced[4] = {7, -1, 8, -1};
+  ASSERT_TRUE(material->setParameterConverted(P_WEIGHTS, spaced, 1, 2, 2 * sizeof(f32)));
+  f32 wide[6] = {};
+  ASSERT_TRUE(material->getParameter(P_WEIGHTS, wide, 2 * sizeof(f32)));
+  EXPECT_EQ(std::vector<f32>({wide[0], wide[2], wide[4]}), std::vector<f32>({1, 7, 8}));
+
+  // Writes past the end of the array are cut off.
+  const f32 many[5] = {4, 5, 6, 7, 8};
+  EXPECT_TRUE(material->setParameterConverted(P_WEIGHTS, many, 1, 5));
+  ASSERT_TRUE(material->getParameter(P_WEIGHTS, read));
+  EXPECT_EQ(std::vector<f32>(read, read + 3), std::vector<f32>({1, 4, 5}));
+}
+
+TEST(Material, TexturesAndLightsAreHeldWhileReferenced) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const ITexturePtr stone = makeTexture("stone");
+  const SLightPtr sun = new SLight();
+  const u32 handlesBefore = getTextureHandleTable().getLiveCount();
+  {
+    const CMaterialPtr material = CMaterial::allocate(renderer, "m");
+    ASSERT_TRUE(material->setParameter(P_BASE_MAP, 0, stone));
+    ASSERT_TRUE(material->setParameter(P_LIGHT, 0, sun));
+    EXPECT_EQ(stone->getReferenceCount(), 2);
+    EXPECT_EQ(sun->ReferenceCounter.load(), 2);
+    EXPECT_EQ(getTextureHandleTable().getLiveCount(), handlesBefore + 1);
+
+    const CMaterialPtr copy = material->clone();
+    EXPECT_EQ(stone->getReferenceCount(), 3);
+    EXPECT_EQ(sun->ReferenceCounter.load(), 3);
+    // The same texture keeps one handle: both blocks hold the same bytes.
+    EXPECT_EQ(std::memcmp(material->getParameterBlock(), copy->getParameterBlock(),
+                          renderer->getParameterDataSize()),
+              0);
+
+    material->clearParameters();
+    EXPECT_EQ(stone->getReferenceCount(), 2);
+    ITexturePtr held;
+    ASSERT_TRUE(copy->getParameter(P_BASE_MAP, 0, held));
+    EXPECT_EQ(held, stone);
+    EXPECT_EQ(stone->getReferenceCount(), 3);
+  }
+  EXPECT_EQ(stone->getReferenceCount(), 1);
+  EXPECT_EQ(sun->ReferenceCounter.load(), 1);
+  EXPECT_EQ(getTextureHandleTable().getLiveCount(), handlesBefore);
+}
+
+TEST(Material, CloneOwnsItsMatrices) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const u32 blocksBefore = getLiveMatrixBlockCount();
+  core::matrix4 translation;
+  translation.M[12] = 5;
+  CMaterialPtr original = CMaterial::allocate(renderer, "original");
+  ASSERT_TRUE(original->setParameter(P_WORLD, 0, translation));
+  CMaterialPtr copy = original->clone();
+  EXPECT_EQ(getLiveMatrixBlockCount(), blocksBefore + 2);
+
+  core::matrix4 other;
+  other.M[13] = 9;
+  ASSERT_TRUE(copy->setParameter(P_WORLD, 0, other));
+  core::matrix4 read;
+  ASSERT_TRUE(original->getParameter(P_WORLD, 0, read));
+  EXPECT_TRUE(read == translation);
+
+  original = nullptr;
+  ASSERT_TRUE(copy->getParameter(P_WORLD, 0, read));
+  EXPECT_TRUE(read == other);
+  copy = nullptr;
+  EXPECT_EQ(getLiveMatrixBlockCount(), blocksBefore);
+}
+
+TEST(Material, CloneKeepsStateAndMarksParametersChanged) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "rock", 1);
+  material->setTechniqueModifiers(1);
+  material->setGroup(2);
+  ASSERT_TRUE(material->setParameter(P_SCALE, 0, 0.25f));
+  commitAll(*material);
+  const u32 hash = material->getHashCode(0);
+
+  const CMaterialPtr copy = material->clone();
+  EXPECT_STREQ(copy->getName(), "rock");
+  EXPECT_EQ(copy->getTechniqueByte(), 3);
+  EXPECT_EQ(copy->getGroup(), 2);
+  EXPECT_EQ(copy->getDirtyTechniques(), 0xFFFF);
+  EXPECT_EQ(copy->getRebindTechniques(), material->getRebindTechniques());
+  EXPECT_EQ(copy->getHashCode(0), hash);
+  f32 scale = 0;
+  ASSERT_TRUE(copy->getParameter(P_SCALE, 0, scale));
+  EXPECT_EQ(scale, 0.25f);
+  EXPECT_STREQ(material->clone("pebble")->getName(), "pebble");
+}
+
+TEST(Material, ResetKeepsModifierBitsAndRestoresDefaults) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  {
+    const CMaterialPtr defaults = CMaterial::allocate(renderer, "defaults");
+    ASSERT_TRUE(defaults->setParameter(P_SCALE, 0, 2.0f));
+    ASSERT_TRUE(renderer->setDefaultParameters(*defaults));
+  }
+  const CMaterialPtr material = CMaterial::allocate(renderer, "m", 1);
+  f32 scale = 0;
+  ASSERT_TRUE(material->getParameter(P_SCALE, 0, scale));
+  EXPECT_EQ(scale, 2.0f);
+  material->setTechniqueModifiers(1);
+  material->setGroup(1);
+  ASSERT_TRUE(material->setParameter(P_SCALE, 0, 7.0f));
+  commitAll(*material);
+
+  material->reset();
+  EXPECT_EQ(material->getTechniqueByte(), 1);  // base 0, modifier kept
+  EXPECT_EQ(material->getGroup(), 0);
+  EXPECT_TRUE(isMarked(*material));
+  ASSERT_TRUE(material->getParameter(P_SCALE, 0, scale));
+  EXPECT_EQ(scale, 2.0f);
+}
+
+TEST(Material, AssignTakesValuesOfTheSameRendererOnly) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const CMaterialPtr source = CMaterial::allocate(renderer, "source", 1);
+  ASSERT_TRUE(source->setParameter(P_COUNT, 0, 9));
+  const CMaterialPtr target = CMaterial::allocate(renderer, "target");
+  commitAll(*target);
+  const u16 rebind = target->getRebindTechniques();
+
+  EXPECT_TRUE(target->assign(source));
+  s32 count = 0;
+  ASSERT_TRUE(target->getParameter(P_COUNT, 0, count));
+  EXPECT_EQ(count, 9);
+  EXPECT_EQ(target->getBaseTechnique(), 1);
+  EXPECT_EQ(target->getDirtyTechniques(), 0xFFFF);
+  EXPECT_EQ(target->getRebindTechniques(), rebind);
+  EXPECT_TRUE(target->assign(target));
+
+  const CMaterialPtr stranger = CMaterial::allocate(makeRenderer(), "stranger");
+  EXPECT_FALSE(target->assign(stranger));
+}
+
+TEST(Material, TechniqueNumberingAndModifiers) {
+  QuietAsserts quiet;
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m", 1);
+  EXPECT_EQ(material->getTechniqueByte(), 2);
+  EXPECT_EQ(material->getBaseTechniqueCount(), 2);
+  material->setTechniqueModifiers(1);
+  EXPECT_TRUE(material->getTechniqueModifier(0));
+  EXPECT_EQ(material->getTechniqueByte(), 3);
+  material->setBaseTechnique(0);
+  EXPECT_EQ(material->getTechniqueByte(), 1);
+  // Out of range: reported and not taken (the technique indexes tables).
+  material->setBaseTechnique(2);
+  EXPECT_EQ(material->getTechniqueByte(), 1);
+  // Bits above the modifier count are reported and dropped.
+  material->setTechniqueModifiers(0x3);
+  EXPECT_EQ(material->getTechniqueByte(), 1);
+
+  const CMaterialPtr plain = CMaterial::allocate(makePlainRenderer(), "p", 1);
+  EXPECT_EQ(plain->getTechniqueByte(), 1);
+  EXPECT_EQ(plain->getBaseTechnique(), 1);
+  EXPECT_EQ(plain->getMaterialRenderer()->getBaseTechniqueId("other"), 1);
+  EXPECT_EQ(plain->getMaterialRenderer()->getBaseTechniqueId("missing"), 0xFF);
+  EXPECT_EQ(material->getMaterialRenderer()->getBaseTechniqueId("solid_fog"), 0xFF);
+}
+
+TEST(Material, TechniqueMapsRemapTheBaseTechnique) {
+  const CMaterialRendererManagerPtr manager = new CMaterialRendererManager();
+  manager->addTechniqueModifier("night");
+  manager->addGroup("default");
+  manager->addGroup("props");
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const u16 id = manager->addRenderer(renderer);
+  const CMaterialPtr material = manager->createMaterialInstance(nullptr, id, 1, "m");  // solid, fog on
+  ASSERT_TRUE(material);
+  material->setGroup(1);
+
+  EXPECT_EQ(material->getTechnique(-1, manager.get()), 1);
+  EXPECT_EQ(material->getTechnique(0, manager.get()), 1);  // no remap table yet
+  // B = 2 base techniques, G = 2 groups: index 2 x (2 x 0 + group) + base.
+  ASSERT_TRUE(manager->setTechniqueRemapTable(id, {0, 1, 1, 0}));
+  EXPECT_EQ(material->getTechnique(0, manager.get()), 3);  // glow, fog kept
+  material->setGroup(0);
+  EXPECT_EQ(material->getTechnique(0, manager.get()), 1);
+  EXPECT_FALSE(manager->setTechniqueRemapTable(id, {0, 1}));
+}
+
+TEST(Material, HashCodes) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const CMaterialPtr a = CMaterial::allocate(renderer, "a");
+  const CMaterialPtr b = CMaterial::allocate(renderer, "b");
+  const ITexturePtr texture = makeTexture("t", ETT_2D, 0x0102);
+  for (const CMaterialPtr& m : {a, b}) {
+    ASSERT_TRUE(m->setParameter(P_SCALE, 0, 0.5f));
+    ASSERT_TRUE(m->setParameter(P_BASE_MAP, 0, texture));
+  }
+  // Only excluded semantics differ: bone matrices and the weight mask.
+  core::matrix4 bone;
+  bone.M[0] = 3;
+  ASSERT_TRUE(a->setParameter(P_BONES, 1, bone));
+  const f32 weights[3] = {1, 2, 3};
+  ASSERT_TRUE(b->setParameterConverted(P_WEIGHTS, weights, 0, 3));
+  a->refreshTechnique(0);
+  b->refreshTechnique(0);
+  EXPECT_EQ(a->getHashCode(0), b->getHashCode(0));
+  EXPECT_EQ(a->getRebindTechniques() & 1, 0);
+  EXPECT_TRUE(a->hasSameParameters(0, 1, *b, 0, IShader::DEFAULT_EXCLUDED_SEMANTICS, false));
+  EXPECT_FALSE(a->hasSameParameters(0, 1, *b, 0, 0, false));
+
+  // The texture hash is made of the two bytes of each texture's id.
+  const CMaterialPtr c = CMaterial::allocate(renderer, "c");
+  ASSERT_TRUE(c->setParameter(P_BASE_MAP, 0, texture));
+  c->computeHashCode(0, ~0ull);
+  EXPECT_EQ(c->getHashCode(0) >> 16, (2u * 13 + 1) & 0xFFFF);
+
+  // A two-pass technique has no hash code.
+  a->setBaseTechnique(1);
+  a->updateHashCode(2, 0);
+  EXPECT_EQ(a->getHashCode(2), CMaterial::NO_HASH_CODE);
+}
+
+TEST(Material, BatchingEqualityTreatsUnsetMatrixAsIdentityAndViewsAsParents) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const CMaterialPtr a = CMaterial::allocate(renderer, "a");
+  const CMaterialPtr b = CMaterial::allocate(renderer, "b");
+  ASSERT_TRUE(b->setParameter(P_WORLD, 0, core::matrix4()));
+  EXPECT_TRUE(a->hasSameParameters(0, 1, *b, 0, 0, false));
+
+  const ITexturePtr atlas = makeTexture("atlas");
+  ASSERT_TRUE(a->setParameter(P_BASE_MAP, 0, atlas));
+  EXPECT_FALSE(a->hasSameParameters(0, 1, *b, 0, 0, false));
+  const ITexturePtr part = new ViewTexture("part", atlas);
+  ASSERT_TRUE(b->setParameter(P_BASE_MAP, 0, part));
+  EXPECT_TRUE(a->hasSameParameters(0, 1, *b, 0, 0, false));
+
+  // A flagged parameter is skipped only on request.
+  ASSERT_TRUE(a->setParameter(P_SCALE, 0, 1.0f));
+  EXPECT_FALSE(a->hasSameParameters(0, 1, *b, 0, 0, false));
+  EXPECT_TRUE(a->hasSameParameters(0, 1, *b, 0, 0, true));
+}
+
+TEST(Material, RenderListOrdering) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const CMaterialPtr a = CMaterial::allocate(renderer, "a");
+  const CMaterialPtr b = CMaterial::allocate(renderer, "b");
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+  // Shader ids first: technique 1's shader id is larger.
+  EXPECT_TRUE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_FALSE(b->isLessThan(1, 1, *a, 0));
+
+  // Values compare as bytes; a texture difference decides before them.
+  ASSERT_TRUE(b->setParameter(P_COUNT, 0, 1));
+  EXPECT_TRUE(a->isLessThan(0, 1, *b, 0));
+  EXPECT_FALSE(b->isLessThan(0, 1, *a, 0));
+  const ITexturePtr stone = makeTexture("stone");
+  ASSERT_TRUE(a->setParameter(P_BASE_MAP, 0, stone));
+  EXPECT_TRUE(b->isLessThan(0, 1, *a, 0));  // null sorts first
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+}
+
+// A registry that lists materials and drops them on request.
+class MaterialList : public IMaterialOwner {
+ public:
+  void add(const CMaterialPtr& material) {
+    material->setOwner(this);
+    mMaterials.push_back(material);
+  }
+  void removeMaterial(CMaterial* material) override {
+    for (auto it = mMaterials.begin(); it != mMaterials.end(); ++it) {
+      if (it->get() == material) {
+        mMaterials.erase(it);
+        return;
+      }
+    }
+  }
+  size_t size() const { return mMaterials.size(); }
+
+ private:
+  std::vector<CMaterialPtr> mMaterials;
+};
+
+TEST(Material, LastOutsideReferenceLetsTheOwnerGo) {
+  const CMaterialRendererPtr renderer = makeRenderer();
+  MaterialList list;
+  CMaterialPtr material = CMaterial::allocate(renderer, "owned");
+  list.add(material);
+  CMaterialPtr second = material;
+  EXPECT_EQ(material->getReferenceCount(), 3);
+  second = nullptr;
+  EXPECT_EQ(list.size(), 1u);
+  const s32 rendererReferences = renderer->getReferenceCount();
+  material = nullptr;
+  EXPECT_EQ(list.size(), 0u);
+  EXPECT_EQ(renderer->getReferenceCount(), rendererReferences - 1);
+}
+
+// Texture lookup for reading the dump back: textures by name, paths by id.
+class TextureLookup : public ITextureLookup {
+ public:
+  void add(const ITexturePtr& texture, const char* path) {
+    mByName[texture->getName()] = texture;
+    mPaths[texture->getID()] = path;
+  }
+  const char* getTextureFileName(uint16_t id) const override {
+    const auto it = mPaths.find(id);
+    return it == mPaths.end() ? nullptr : it->second.c_str();
+  }
+  ITexturePtr getTexture(const char* path, const char* name) override {
+    const auto it = mByName.find(name && *name ? name : path);
+    return it == mByName.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::map<std::string, ITexturePtr> mByName;
+  std::map<uint16_t, std::string> mPaths;
+};
+
+class MemoryFile : public io::IWriteFile {
+ public:
+  s32 write(const void* buffer, u32 size) override {
+    mBytes.append(static_cast<const char*>(buffer), size);
+    return static_cast<s32>(size);
+  }
+  bool seek(s32, bool) override { return false; }
+  s32 getPos() const override { return static_cast<s32>(mBytes.size()); }
+  const char* getFileName() const override { return "memory.xml"; }
+  const std::string& bytes() const { return mBytes; }
+
+ private:
+  std::string mBytes;
+};
+
+void expectSameAttributes(io::CAttributes& expected, io::CAttributes& actual) {
+  SCOPED_TRACE(std::string("group \"") + expected.getGroupName() + "\"");
+  ASSERT_EQ(actual.getAttributeCount(), expected.getAttributeCount());
+  for (s32 i = 0; i < static_cast<s32>(expected.getAttributeCount()); ++i) {
+    SCOPED_TRACE(expected.getAttributeName(i));
+    EXPECT_STREQ(actual.getAttributeName(i), expected.getAttributeName(i));
+    EXPECT_STREQ(actual.getAttributeTypeString(i), expected.getAttributeTypeString(i));
+    EXPECT_EQ(actual.getAttributeAsStringW(i), expected.getAttributeAsStringW(i));
+  }
+  ASSERT_EQ(actual.getGroupCount(), expected.getGroupCount());
+  for (s32 i = 0; i < static_cast<s32>(expected.getGroupCount()); ++i) {
+    expected.enterGroup(i);
+    actual.enterGroup(i);
+    EXPECT_STREQ(actual.getGroupName(), expected.getGroupName());
+    expectSameAttributes(expected, actual);
+    expected.endGroup();
+    actual.endGroup();
+  }
+}
+
+TEST(Material, DumpDescribesTechniquesAndParameters) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "rock", 1);
+  material->setTechniqueModifiers(1);
+  const f32 weights[3] = {0.25f, 0.5f, 0.75f};
+  ASSERT_TRUE(material->setParameterConverted(P_WEIGHTS, weights, 0, 3));
+  const SLightPtr sun = new SLight();
+  ASSERT_TRUE(material->setParameter(P_LIGHT, 0, sun));
+
+  const boost::intrusive_ptr<io::CAttributes> attributes = new io::CAttributes();
+  material->serializeAttributes(attributes.get());
+  EXPECT_STREQ(attributes->getAttributeName(0), "Name");
+  EXPECT_STREQ(attributes->getAttributeName(1), "Material Renderer");
+  EXPECT_STREQ(attributes->getAttributeName(2), "BDAE File");
+  EXPECT_STREQ(attributes->getAttributeAsEnumeration("BaseTechnique"), "glow");
+  EXPECT_STREQ(attributes->getAttributeAsEnumeration("Used Technique"), "glow_fog");
+  attributes->beginGroup("Technique Modifiers");
+  EXPECT_TRUE(attributes->getAttributeAsBool("fog"));
+  attributes->endGroup();
+  attributes->beginGroup("Parameters");
+  attributes->beginGroup("weights");
+  EXPECT_EQ(attributes->getAttributeAsInt("Id"), P_WEIGHTS);
+  EXPECT_STREQ(attributes->getAttributeAsEnumeration("Type"), "weight_mask");
+  EXPECT_STREQ(attributes->getAttributeAsEnumeration("Value Type"), "float");
+  EXPECT_EQ(attributes->getAttributeAsInt("Array Size"), 3);
+  EXPECT_EQ(attributes->getAttributeAsFloat("[2]"), 0.75f);
+  attributes->endGroup();
+  attributes->beginGroup("flags");
+  EXPECT_EQ(attributes->getAttributeCount(), 4u);  // ubyte values have no attribute
+  attributes->endGroup();
+  attributes->beginGroup("bones");
+  EXPECT_EQ(attributes->getAttributeAsMatrix("[1]"), core::matrix4());
+  attributes->endGroup();
+  attributes->beginGroup("light");
+  EXPECT_EQ(attributes->getAttributeAsLight("value"), sun);
+  attributes->endGroup();
+  attributes->endGroup();
+}
+
+TEST(Material, DumpsToAttributeXmlAndReadsBack) {
+  const boost::intrusive_ptr<TextureLookup> textures = new TextureLookup();
+  const ITexturePtr stone = makeTexture("stone", ETT_2D, 4);
+  textures->add(stone, "textures/stone.png");
+
+  const CMaterialPtr material = CMaterial::allocate(makeDumpRenderer(), "rock", 1);
+  material->setTechniqueModifiers(1);
+  core::matrix4 world;
+  world.M[12] = 2.5f;
+  const f32 weights[3] = {0.25f, 0.5f, 0.75f};
+  ASSERT_TRUE(material->setParameter(0, 0, -3));
+  ASSERT_TRUE(material->setParameter(1, 0, core::vector3df(1, 2, 3)));
+  ASSERT_TRUE(material->setParameter(2, 0, core::vector4df(0.5f, 1, 2, 4)));
+  ASSERT_TRUE(material->setParameter(3, 0, SColor(255, 10, 20, 30)));
+  ASSERT_TRUE(material->setParameter(4, 0, SColorf(0.5f, 0.25f, 0.125f, 1)));
+  ASSERT_TRUE(material->setParameter(5, 1, world));
+  ASSERT_TRUE(material->setParameterConverted(6, weights, 0, 3));
+  ASSERT_TRUE(material->setParameter(7, 0, stone));
+
+  const boost::intrusive_ptr<io::CAttributes> written = new io::CAttributes(textures);
+  material->serializeAttributes(written.get());
+
+  const boost::intrusive_ptr<MemoryFile> file = new MemoryFile();
+  io::CXMLAttributesWriter writer(new io::CXMLWriter(file, false), true, L"attributes");
+  ASSERT_TRUE(writer.write(written.get()));
+
+  const std::string& bytes = file->bytes();
+  auto* memory = new u8[bytes.size()];
+  std::memcpy(memory, bytes.data(), bytes.size());
+  io::CXMLAttributesReader reader(io::createWideXMLReader(io::createMemoryReadFile(
+                                      memory, static_cast<u32>(bytes.size()), "memory.xml", true)),
+                                  false, L"attributes");
+  const boost::intrusive_ptr<io::CAttributes> read = new io::CAttributes(textures);
+  ASSERT_TRUE(reader.read(read.get()));
+  expectSameAttributes(*written, *read);
+
+  read->beginGroup("Parameters");
+  read->beginGroup("baseMap");
+  EXPECT_EQ(read->getAttributeAsTexture("value"), stone);
+  read->endGroup();
+  read->beginGroup("world");
+  EXPECT_EQ(read->getAttributeAsMatrix("[1]"), world);
+  read->endGroup();
+  read->endGroup();
+}
+
+TEST(Material, DumpOfARendererWithoutModifiers) {
+  const CMaterialPtr material = CMaterial::allocate(makePlainRenderer(), "p");
+  const boost::intrusive_ptr<io::CAttributes> attributes = new io::CAttributes();
+  material->serializeAttributes(attributes.get());
+  EXPECT_EQ(attributes->getGroupCount(), 1u);  // "Parameters" only
+  attributes->beginGroup("Parameters");
+  attributes->beginGroup("weights");
+  EXPECT_STREQ(attributes->getAttributeName(4), "[0]");
+  EXPECT_STREQ(attributes->getAttributeName(5), "[1]");
+  EXPECT_STREQ(attributes->getAttributeName(6), "[2]");
+  attributes->endGroup();
+  attributes->beginGroup("count");
+  EXPECT_STREQ(attributes->getAttributeName(4), "value");
+  attributes->endGroup();
+  attributes->endGroup();
+}
+
+TEST(MaterialRendererManager, CreatesInstancesAndSnapshots) {
+  QuietAsserts quiet;
+  const CMaterialRendererManagerPtr manager = new CMaterialRendererManager();
+  EXPECT_FALSE(
+      manager->createMaterialInstance(nullptr, CMaterialRendererManager::ERROR_RENDERER, 0, "broken"));
+  ASSERT_TRUE(manager->setRenderer(CMaterialRendererManager::ERROR_RENDERER, makePlainRenderer()));
+  const CMaterialPtr error =
+      manager->createMaterialInstance(nullptr, CMaterialRendererManager::ERROR_RENDERER, 0, "x");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->getMaterialRenderer()->getID(), CMaterialRendererManager::ERROR_RENDERER);
+
+  const CMaterialRendererPtr renderer = makeRenderer();
+  const u16 id = manager->addRenderer(renderer);
+  EXPECT_EQ(id, 0);
+  const CMaterialPtr material = manager->createMaterialInstance(nullptr, id, 2, "m");
+  ASSERT_TRUE(material->setParameter(P_COUNT, 0, 5));
+  const CMaterialPtr snapshot = manager->getSnapshotMaterial(material);
+  ASSERT_TRUE(snapshot);
+  EXPECT_NE(snapshot, material);
+  s32 count = 0;
+  ASSERT_TRUE(snapshot->getParameter(P_COUNT, 0, count));
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(snapshot->getTechniqueByte(), 2);
+  EXPECT_EQ(manager->getSnapshotMaterial(material), snapshot);
+}
+
+TEST(MaterialRendererManager, RemoveUnusedDropsRenderersOnlyItHolds) {
+  const CMaterialRendererManagerPtr manager = new CMaterialRendererManager();
+  const u16 kept = manager->addRenderer(makeRenderer());
+  const u16 dropped = manager->addRenderer(makePlainRenderer());
+  const CMaterialPtr material = manager->createMaterialInstance(nullptr, kept, 0, "m");
+  manager->getSnapshotMaterial(manager->createMaterialInstance(nullptr, dropped, 0, "gone"));
+  manager->removeUnused();
+  EXPECT_TRUE(manager->getRenderer(kept));
+  EXPECT_FALSE(manager->getRenderer(dropped));
+}
+
+TEST(MatrixPool, HandsOutBlocksAcrossThreads) {
+  const u32 before = getLiveMatrixBlockCount();
+  std::vector<std::thread> threads;
+  std::atomic<bool> failed{false};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failed] {
+      std::vector<u32> handles;
+      for (int i = 0; i < 300; ++i) {
+        const u32 handle = allocateMatrixHandle();
+        if (handle == 0) failed = true;
+        getMatrixBlock(handle)[0] = static_cast<f32>(t * 1000 + i);
+        handles.push_back(handle);
+      }
+      for (int i = 0; i < 300; ++i) {
+        if (getMatrixBlock(handles[i])[0] != static_cast<f32>(t * 1000 + i)) failed = true;
+        releaseMatrixHandle(handles[i]);
+      }
+      f32* block = allocateMatrixBlock();
+      releaseMatrixBlock(block);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(getLiveMatrixBlockCount(), before);
+}
+
+TEST(HandleTable, OneHandlePerLiveObject) {
+  const auto owned = std::make_unique<CHandleTable<SLight>>();
+  CHandleTable<SLight>& table = *owned;
+  const SLightPtr a = new SLight();
+  const SLightPtr b = new SLight();
+  const u32 ha = table.acquire(a.get());
+  EXPECT_EQ(table.acquire(a.get()), ha);
+  const u32 hb = table.acquire(b.get());
+  EXPECT_NE(ha, hb);
+  EXPECT_EQ(table.get(ha), a.get());
+  EXPECT_EQ(a->ReferenceCounter.load(), 3);
+  EXPECT_EQ(table.acquire(nullptr), 0u);
+  EXPECT_EQ(table.get(0), nullptr);
+  table.release(ha);
+  table.release(ha);
+  EXPECT_EQ(table.get(ha), nullptr);
+  EXPECT_EQ(a->ReferenceCounter.load(), 1);
+  // A freed handle is reused.
+  const SLightPtr c = new SLight();
+  EXPECT_EQ(table.acquire(c.get()), ha);
+  table.release(ha);
+  table.release(hb);
+  EXPECT_EQ(table.getLiveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orvane::video

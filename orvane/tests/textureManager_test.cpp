@@ -1,0 +1,388 @@
+// The texture manager on the null driver: unique names, default textures,
+// ids freed with the last outside reference, loading TGA files (good, missing
+// and corrupt), deferred loads on the engine's worker, and reloads in place.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "orvane/io/CTbxFileSystem.h"
+#include "orvane/video/CNullTexture.h"
+#include "tbx/io/fs.h"
+#include "tbx/task/task.h"
+#include "tbx/task/taskDirector_impl.h"
+#include "tbx/task/taskManager.h"
+#include "testSupport.h"
+#include "textureTestSupport.h"
+
+namespace orvane::video {
+namespace {
+
+namespace stdfs = std::filesystem;
+using lanthorn::test::ScopedTempDir;
+using test::CTextureTestDriver;
+using test::makeTGA;
+using test::ScopedLogCapture;
+
+void writeFile(const stdfs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Top row red, green; bottom row blue, half-transparent white (B, G, R, A).
+const std::vector<u8> kTexels = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128};
+
+class TextureManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mDriver = new CTextureTestDriver;
+    mManager = mDriver->getTextureManager();
+    mManager->setFileSystem(new io::CTbxFileSystem());
+  }
+  void TearDown() override { mManager->removeAll(); }
+
+  std::string path(const std::string& name) const { return (mDir.path() / name).string(); }
+  std::string writeTexture(const std::string& name, const std::string& bytes) const {
+    writeFile(mDir.path() / name, bytes);
+    return path(name);
+  }
+
+  tbx::Fs mFs;
+  ScopedTempDir mDir{"lanthorn-textures"};
+  boost::intrusive_ptr<CTextureTestDriver> mDriver;
+  CTextureManager* mManager = nullptr;
+};
+
+std::vector<u8> texelsOf(ITexture* texture) {
+  const u8* data = static_cast<const u8*>(texture->getClientData(0, 0));
+  if (!data) return {};
+  return std::vector<u8>(data, data + texture->getLevelDataSize(0));
+}
+
+TEST_F(TextureManagerTest, AddingOneNameThreeTimesGivesTexTexATexB) {
+  const char* expected[] = {"tex", "texA", "texB"};
+  std::vector<ITexturePtr> held;
+  for (const char* name : expected) {
+    bool isNew = false;
+    held.push_back(mManager->addTexture(4, 4, "tex", 13, false, &isNew));
+    ASSERT_TRUE(held.back());
+    EXPECT_EQ(held.back()->getName(), name);
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(mManager->getTexture(name), held.back());
+  }
+  EXPECT_EQ(held[0]->getID(), 0u);
+  EXPECT_EQ(held[2]->getID(), 2u);
+}
+
+TEST_F(TextureManagerTest, UniqueNamesCarryPastZ) {
+  struct Case {
+    std::vector<std::string> taken;
+    const char* next;
+  };
+  std::vector<std::string> aToZ = {"tex"};
+  for (char c = 'A'; c <= 'Z'; ++c) aToZ.push_back(std::string("tex") + c);
+  std::vector<std::string> toAZ = aToZ;
+  for (char c = 'A'; c <= 'Z'; ++c) toAZ.push_back(std::string("texA") + c);
+  const Case cases[] = {{{}, "tex"}, {{"tex"}, "texA"}, {aToZ, "texAA"}, {toAZ, "texBAA"}};
+  for (const Case& c : cases) {
+    std::vector<ITexturePtr> held;
+    for (const std::string& name : c.taken)
+      held.push_back(mManager->addTexture(1, 1, name.c_str(), 13, true));
+    EXPECT_EQ(mManager->makeUniqueName("tex"), c.next);
+    held.clear();
+  }
+}
+
+TEST_F(TextureManagerTest, ReturnExistingFlagHandsBackTheTakenName) {
+  ScopedLogCapture log;
+  ITexturePtr first = mManager->addTexture(4, 4, "tex", 13, false);
+  bool isNew = true;
+  ITexturePtr again = mManager->addTexture(8, 8, "tex", 13, true, &isNew);
+  EXPECT_EQ(again, first);
+  EXPECT_FALSE(isNew);
+  EXPECT_EQ(log->count("adding texture tex: name exists already", ELL_INFORMATION), 1u);
+}
+
+TEST_F(TextureManagerTest, DefaultTexturesHaveTheirNamesAndTexels) {
+  struct Case {
+    u32 kind, type;
+    const char* name;
+    u8 texel[4];
+  };
+  const Case cases[] = {{0, ETT_2D, "orvane::texture-not-found-2d", {255, 0, 128, 255}},
+                        {1, ETT_CUBE_MAP, "orvane::texture-bind-failed-cube-map", {55, 215, 55, 255}},
+                        {0, ETT_SHADOW_CUBE, "orvane::texture-not-found-shadow-cube", {255, 0, 128, 255}}};
+  for (const Case& c : cases) {
+    ITexturePtr texture = mManager->getDefaultTexture(c.kind, c.type);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getName(), c.name);
+    EXPECT_EQ(texture->getPixelFormat(), 15u);
+    EXPECT_EQ(texture->getWidth(), 1);
+    EXPECT_EQ(texture->getMipmapCount(), 1u);
+    EXPECT_EQ(texture->getMinFilter(), ETFT_NEAREST);
+    EXPECT_EQ(texture->getMagFilter(), ETFT_NEAREST);
+    for (u32 face = 0; face < texture->getFaceCount(); ++face)
+      EXPECT_EQ(std::memcmp(texture->getClientData(face, 0), c.texel, 4), 0) << c.name << " face " << face;
+    EXPECT_EQ(mManager->getDefaultTexture(c.kind, c.type), texture);
+    EXPECT_EQ(mManager->getTexture(c.name), texture);
+  }
+}
+
+TEST_F(TextureManagerTest, ColorKeyClearsKeyedTexelsAndMakesOthersOpaque) {
+  ITexturePtr texture = mManager->addTexture(3, 1, "keyed", 13, false);
+  auto fill = [&] {
+    u32* texels = static_cast<u32*>(texture->lock(1));
+    texels[0] = 0x00FF00FFu;  // magenta, alpha 0
+    texels[1] = 0x10203040u;
+    texels[2] = 0x80FF00FFu;  // magenta, alpha 128
+    texture->unlock();
+  };
+  const std::vector<u32> keyed = {0u, 0xFF203040u, 0u};
+  auto read = [&] {
+    const u32* texels = static_cast<const u32*>(texture->getClientData());
+    return std::vector<u32>(texels, texels + 3);
+  };
+  fill();
+  mManager->makeColorKeyTexture(texture.get(), SColor(0, 255, 0, 255));
+  EXPECT_EQ(read(), keyed);
+  fill();
+  mManager->makeColorKeyTexture(texture.get(), core::position2d<s32>(2, 0));
+  EXPECT_EQ(read(), keyed);
+  EXPECT_FALSE(texture->isLocked());
+
+  ScopedLogCapture log;
+  ITexturePtr other = mManager->addTexture(2, 2, "r8g8b8a8", 15, false);
+  mManager->makeColorKeyTexture(other.get(), SColor(0, 255, 0, 255));
+  EXPECT_EQ(log->count("Error: Unsupported texture color format for making color key channel.", ELL_ERROR),
+            1u);
+}
+
+TEST_F(TextureManagerTest, DroppingLastOutsideReferenceFreesTextureAndId) {
+  static std::atomic<int> destroyed{0};
+  struct CCountedTexture : CNullTexture {
+    using CNullTexture::CNullTexture;
+    ~CCountedTexture() override { ++destroyed; }
+  };
+  destroyed = 0;
+  ITexturePtr keep = mManager->addTexture(2, 2, "keep", 13, false);
+  STextureDesc desc;
+  ITexturePtr texture = new CCountedTexture("gone", mDriver.get(), desc);
+  const u16 id = mManager->registerTexture(texture, "gone.tga", nullptr);
+  ASSERT_NE(id, ITexture::INVALID_ID);
+  EXPECT_EQ(texture->getReferenceCount(), 2);
+  EXPECT_STREQ(mManager->getTextureFileName(id), "gone.tga");
+
+  ITexture* raw = texture.get();
+  ITexturePtr second = texture;
+  texture = nullptr;
+  EXPECT_EQ(destroyed, 0) << "another outside reference remains";
+  EXPECT_EQ(raw->getID(), id);
+  second = nullptr;
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(mManager->getTexture("gone"), nullptr);
+  EXPECT_EQ(mManager->getTextureId("gone"), ITexture::INVALID_ID);
+  ITexturePtr next = mManager->addTexture(2, 2, "next", 13, false);
+  EXPECT_EQ(next->getID(), id);
+}
+
+TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
+  struct Case {
+    const char* file;
+    u8 bits;
+    bool rle;
+  };
+  const Case cases[] = {{"plain.tga", 32, false}, {"packed.tga", 32, true}, {"rgb.tga", 24, false}};
+  for (const Case& c : cases) {
+    std::vector<u8> source = kTexels;
+    if (c.bits == 24) source[15] = 255;  // 24-bit files are opaque
+    const std::string file = writeTexture(c.file, makeTGA(2, 2, source, c.bits, c.rle));
+    ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+    ASSERT_TRUE(texture) << c.file;
+    EXPECT_EQ(texture->getName(), file);
+    EXPECT_EQ(texture->getWidth(), 2);
+    EXPECT_EQ(texelsOf(texture.get()), source) << c.file;
+    EXPECT_TRUE(texture->isBound()) << "committed after loading (option 0x002)";
+    EXPECT_STREQ(mManager->getTextureFileName(texture->getID()), file.c_str());
+    // The second request is a cache hit: the file is not opened again.
+    stdfs::remove(file);
+    EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
+  }
+}
+
+TEST_F(TextureManagerTest, ContentTestWinsOverExtension) {
+  const std::string file = writeTexture("really-a-tga.png", makeTGA(2, 2, kTexels));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), "named");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->getName(), "named");
+  EXPECT_EQ(texelsOf(texture.get()), kTexels);
+}
+
+TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
+  std::string truncatedRle = makeTGA(2, 2, kTexels, 32, true, false);
+  truncatedRle.resize(truncatedRle.size() - 3);
+  std::string zeroWidth = makeTGA(2, 2, kTexels);
+  zeroWidth[12] = 0;
+  std::string badType = makeTGA(2, 2, kTexels);
+  badType[2] = 7;
+  std::string shortData = makeTGA(2, 2, kTexels, 32, false, false);
+  shortData.resize(30);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* line;  // the first error line, with %s the file's name
+  };
+  const Case cases[] = {
+      {"truncated-rle.tga", truncatedRle, "loading %s: failed to load data"},
+      {"zero-width.tga", zeroWidth, "loading %s: corrupt header"},
+      {"bad-type.tga", badType, "loading %s: corrupt header"},
+      {"short-data.tga", shortData, "loading %s: failed to load data"},
+      {"header-only.tga", std::string(10, '\x02'), "loading %s: corrupt header"},
+      {"text.bin", "not an image at all", "loading %s: no available loader"},
+  };
+  for (const Case& c : cases) {
+    ScopedLogCapture log;
+    const std::string file = writeTexture(c.file, c.bytes);
+    EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), nullptr) << c.file;
+    std::string expected = c.line;
+    expected.replace(expected.find("%s"), 2, file);
+    EXPECT_EQ(log->count(expected, ELL_ERROR), 1u) << c.file;
+    EXPECT_EQ(log->count("Could not load texture: " + file, ELL_ERROR), 1u) << c.file;
+    EXPECT_EQ(mManager->getTextureId(file.c_str()), ITexture::INVALID_ID);
+  }
+  ScopedLogCapture log;
+  const std::string missing = path("missing.tga");
+  EXPECT_EQ(mManager->getTexture(missing.c_str(), nullptr), nullptr);
+  EXPECT_EQ(log->count("Could not find texture file | " + missing, ELL_ERROR), 1u);
+  // What a caller draws in place of the missing texture.
+  ITexturePtr fallback = mManager->getDefaultTexture(0, ETT_2D);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->getName(), "orvane::texture-not-found-2d");
+}
+
+TEST_F(TextureManagerTest, DeferredTextureLoadsAtFirstCommit) {
+  mManager->setOptions(mManager->getOptions() | ETMO_DEFER_DATA);
+  const std::string file = writeTexture("deferred.tga", makeTGA(2, 2, kTexels));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->getClientData(), nullptr);
+  EXPECT_TRUE(texture->getDirtyFlags() & ETDF_LOAD_BEFORE_UPLOAD);
+  EXPECT_EQ(texture->getSourcePath(), file);
+  EXPECT_TRUE(texture->commit(1, 0));
+  EXPECT_FALSE(texture->getDirtyFlags() & ETDF_LOAD_BEFORE_UPLOAD);
+  EXPECT_EQ(texelsOf(texture.get()), kTexels);
+}
+
+// One worker serving a task queue, as the engine device runs it.
+class WorkerTextureTest : public TextureManagerTest {
+ protected:
+  void SetUp() override {
+    TextureManagerTest::SetUp();
+    tbx::TaskWorkerParams params;
+    params.context = false;
+    mDirector.SetWorkerCount(1, params, 0);
+    mManager->setTaskQueue(&mQueue, mDirector.GetWorkerCount());
+  }
+  void TearDown() override {
+    mManager->setTaskQueue(nullptr, 0);
+    TextureManagerTest::TearDown();
+  }
+
+  static bool waitFor(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+
+  tbx::TaskManager mQueue;
+  tbx::TaskDirector<> mDirector{mQueue};
+};
+
+TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
+  ScopedLogCapture log;
+  mManager->setOptions(mManager->getOptions() | ETMO_DEFER_DATA);
+  const std::string file = writeTexture("streamed.tga", makeTGA(2, 2, kTexels));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(mManager->getProxyTexture(texture.get()), nullptr) << "nothing resident to draw yet";
+  ASSERT_TRUE(waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
+  EXPECT_EQ(texelsOf(texture.get()), kTexels);
+  EXPECT_TRUE(texture->getFlags() & ETF_RESIDENT);
+  EXPECT_EQ(mManager->getProxyTexture(texture.get()), texture);
+  EXPECT_EQ(log->count("- TASK: creating loading task for texture: " + file, ELL_DEBUG), 1u);
+  EXPECT_EQ(log->count("- TASK: loading texture: " + file, ELL_DEBUG), 1u);
+}
+
+TEST_F(WorkerTextureTest, WorkerAndRenderThreadShareTexturesWithoutRaces) {
+  const std::string file = writeTexture("shared.tga", makeTGA(2, 2, kTexels));
+  std::atomic<int> sameObject{0};
+  std::atomic<int> finished{0};
+  constexpr int kTasks = 16;
+  ITexturePtr mine = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(mine);
+  ITexture* expected = mine.get();
+  for (int i = 0; i < kTasks; ++i) {
+    auto* task = new tbx::Task(
+        [&, i] {
+          // Fetch, use and drop on the worker while the render thread does the same.
+          ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+          sameObject += texture.get() == expected;
+          ITexturePtr scratch =
+              mManager->addTexture(1, 1, ("scratch" + std::to_string(i)).c_str(), 13, false);
+          scratch = nullptr;
+          ++finished;
+        },
+        true);
+    mQueue.Push(task, true);
+    ITexturePtr again = mManager->getTexture(file.c_str(), nullptr);
+    EXPECT_EQ(again.get(), expected);
+    ITexturePtr local = mManager->addTexture(1, 1, "local", 13, false);
+  }
+  ASSERT_TRUE(waitFor([&] { return finished.load() == kTasks; }));
+  EXPECT_EQ(sameObject.load(), kTasks);
+  // Every scratch and local texture left the manager with its last reference.
+  EXPECT_EQ(mManager->getTextureId("scratch0"), ITexture::INVALID_ID);
+  EXPECT_EQ(mManager->getTextureId("local"), ITexture::INVALID_ID);
+  EXPECT_EQ(mine->getID(), 0u);
+}
+
+TEST_F(TextureManagerTest, ModifiedFileReloadsTextureInPlace) {
+  const std::string file = writeTexture("watched.tga", makeTGA(2, 2, kTexels));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(texture);
+  const tbx::WatchId watch = mManager->getWatchId(texture->getID());
+  ASSERT_NE(watch, tbx::WatchInvalid);
+
+  std::vector<u8> changed(kTexels.rbegin(), kTexels.rend());
+  writeFile(mDir.path() / "watched.tga", makeTGA(2, 2, changed));
+  mManager->handleFileAction(watch, mDir.path().string(), "watched.tga", tbx::WatchActionDeleted);
+  EXPECT_EQ(texelsOf(texture.get()), kTexels) << "a deletion changes nothing";
+  mManager->handleFileAction(watch, mDir.path().string(), "watched.tga", tbx::WatchActionModified);
+  EXPECT_EQ(texelsOf(texture.get()), changed);
+  EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
+
+  writeFile(mDir.path() / "watched.tga", makeTGA(4, 1, std::vector<u8>(16, 9)));
+  mManager->handleFileAction(mManager->getWatchId(texture->getID()), mDir.path().string(), "watched.tga",
+                             tbx::WatchActionModified);
+  EXPECT_EQ(texture->getWidth(), 4) << "a new size re-initialises the same object";
+  EXPECT_EQ(texelsOf(texture.get()), std::vector<u8>(16, 9));
+}
+
+TEST_F(TextureManagerTest, RemovingTextureReleasesItsWatch) {
+  const std::string file = writeTexture("w.tga", makeTGA(2, 2, kTexels));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(texture);
+  const u16 id = texture->getID();
+  EXPECT_NE(mManager->getWatchId(id), tbx::WatchInvalid);
+  texture = nullptr;
+  EXPECT_EQ(mManager->getTexture(file.c_str()), nullptr);
+  EXPECT_EQ(mManager->getWatchId(id), tbx::WatchInvalid);
+}
+
+}  // namespace
+}  // namespace orvane::video

@@ -1,0 +1,156 @@
+// A null driver that records the concrete calls the driver base makes (clears,
+// binds, flushes, material hooks) in order, render targets that report their
+// binds to it, and a logger that keeps the engine's log lines.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "orvane/ILogger.h"
+#include "orvane/os.h"
+#include "orvane/video/CNullDriver.h"
+
+namespace orvane::video::test {
+
+// One concrete call, with the state the driver had when it was made.
+struct SRecordedCall {
+  std::string Name;
+  u32 Mask = 0;
+  const IRenderTarget* Target = nullptr;  // the bound target (clears) or the target itself (binds)
+  SColor ClearColor;
+  f32 ClearDepth = 0.0f;
+  bool ScissorTest = false;
+  core::rect<s32> Scissor;
+};
+
+class CRecordingDriver;
+
+class CRecordingRenderTarget : public CNullRenderTarget {
+ public:
+  CRecordingRenderTarget(CRecordingDriver* driver, const core::dimension2d<s32>& size);
+  void bind() override;
+  void unbind(bool poppedWindowTarget, IRenderTarget* next, u32 event) override;
+
+ private:
+  CRecordingDriver* mRecorder;
+};
+
+class CRecordingDriver : public CNullDriver {
+ public:
+  explicit CRecordingDriver(bool initializeNow = true) : CNullDriver(nullptr, false) {
+    if (initializeNow) init();
+  }
+
+  IRenderTargetPtr makeTarget(s32 width = 64, s32 height = 32) {
+    return new CRecordingRenderTarget(this, core::dimension2d<s32>(width, height));
+  }
+  // The calls of that name, in order.
+  std::vector<SRecordedCall> callsNamed(const std::string& name) const {
+    std::vector<SRecordedCall> out;
+    for (const SRecordedCall& call : Calls)
+      if (call.Name == name) out.push_back(call);
+    return out;
+  }
+  std::vector<std::string> callNames() const {
+    std::vector<std::string> out;
+    for (const SRecordedCall& call : Calls) out.push_back(call.Name);
+    return out;
+  }
+  void record(const std::string& name, const IRenderTarget* target, u32 mask = 0) {
+    SRecordedCall call;
+    call.Name = name;
+    call.Mask = mask;
+    call.Target = target;
+    call.ClearColor = getFramebufferState()->ClearColor;
+    call.ClearDepth = getFramebufferState()->ClearDepth;
+    if (const IRenderTarget* top = getCurrentRenderTarget()) {
+      call.ScissorTest = top->getScissorTest();
+      call.Scissor = top->getScissor();
+    }
+    Calls.push_back(call);
+  }
+  // A draw of one triangle, as scene code issues it.
+  void drawTriangle() {
+    CVertexStreams streams(1, 3);
+    drawPrimitives(&streams, CPrimitiveStream(0, 3, EPT_TRIANGLES));
+  }
+
+  bool createWindowRenderTarget(IRenderTargetPtr& out, void*) override {
+    out = makeTarget(0, 0);
+    return true;
+  }
+  u32 flush(u32 what) override {
+    record("flush", nullptr, what);
+    return 0;
+  }
+  void setScissor(bool enable, const core::rect<s32>& area) override {
+    record("setScissor", nullptr, enable ? 1 : 0);
+    Calls.back().Scissor = area;
+  }
+  void setViewportImpl(const core::rect<s32>& area) override {
+    record("setViewport", nullptr);
+    Calls.back().Scissor = area;
+  }
+
+  using IVideoDriver::setFeature;
+  using IVideoDriver::setFlags;
+  using IVideoDriver::setRenderTargetLimits;
+  using IVideoDriver::setSupportedOptions;
+
+  std::vector<SRecordedCall> Calls;
+  core::aabbox3df LastTransformBox;
+  u32 MaterialChanges = 0;
+  u32 MaterialUnsets = 0;
+  u32 ShadowRestores = 0;
+
+ protected:
+  void clearBuffersImpl(u32 mask) override { record("clear", getBoundTarget().get(), mask); }
+  void setTransformImpl(u32, const core::matrix4&, const core::aabbox3df& box, u32) override {
+    LastTransformBox = box;
+  }
+  void onMaterialChanged() override {
+    ++MaterialChanges;
+    CNullDriver::onMaterialChanged();
+  }
+  void onMaterialUnset() override { ++MaterialUnsets; }
+  void restoreShadowState() override { ++ShadowRestores; }
+};
+
+inline CRecordingRenderTarget::CRecordingRenderTarget(CRecordingDriver* driver,
+                                                      const core::dimension2d<s32>& size)
+    : CNullRenderTarget(driver, size, EMM_NONE), mRecorder(driver) {}
+
+inline void CRecordingRenderTarget::bind() {
+  mRecorder->record("bind", this);
+  CNullRenderTarget::bind();
+}
+
+inline void CRecordingRenderTarget::unbind(bool, IRenderTarget*, u32) { mRecorder->record("unbind", this); }
+
+// Keeps every line the engine logs while it is installed.
+class CLogCapture : public ILogger {
+ public:
+  CLogCapture() { os::setLogger(this); }
+  ~CLogCapture() override { os::setLogger(nullptr); }
+
+  ELOG_LEVEL getLogLevel() const override { return ELL_DEBUG; }
+  void setLogLevel(ELOG_LEVEL) override {}
+  s32 logWithHint(const char* text, const char*, ELOG_LEVEL level) override {
+    Lines.push_back(text ? text : "");
+    Levels.push_back(level);
+    return 1;
+  }
+  s32 log(const char* text, ELOG_LEVEL level) override { return logWithHint(text, nullptr, level); }
+  s32 logv(ELOG_LEVEL level, const char* format, va_list args) override {
+    char buffer[1024];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    return logWithHint(buffer, nullptr, level);
+  }
+
+  std::vector<std::string> Lines;
+  std::vector<ELOG_LEVEL> Levels;
+};
+
+}  // namespace orvane::video::test

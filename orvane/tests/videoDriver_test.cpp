@@ -1,0 +1,275 @@
+// The video driver base on the null driver: defaults, collaborators,
+// transforms, options, scenes and frame counters.
+#include <gtest/gtest.h>
+
+#include "../../tests/support/quietAsserts.h"
+#include "orvane/video/CFPSCounter.h"
+#include "orvane/video/CGlobalMaterialParameterManager.h"
+#include "orvane/video/CTextureManager.h"
+#include "videoDriverTestSupport.h"
+
+namespace orvane::video::test {
+namespace {
+
+using lanthorn::test::QuietAsserts;
+
+TEST(NullDriver, NamesItselfAndAnswersDriverTypeZero) {
+  CNullDriverPtr driver = new CNullDriver(nullptr);
+  EXPECT_STREQ("NullDriver", driver->getName());
+  EXPECT_EQ(0u, driver->getDriverType());
+  EXPECT_TRUE(driver->getFlags(EDF_INITIALIZED));
+  EXPECT_NE(nullptr, driver->getWindowRenderTarget(0));
+  EXPECT_EQ(driver->getWindowRenderTarget(0), driver->getCurrentRenderTarget());
+}
+
+TEST(NullDriver, FreshDriverHasTheDefaults) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver(false);
+  for (u32 state = 0; state < ETS_COUNT; ++state) EXPECT_TRUE(driver->getTransform(state).isIdentity());
+  EXPECT_TRUE(driver->getOption(EVDO_TEXTURE_MIPMAPS));
+  for (u32 option : {EVDO_BATCHING, EVDO_BATCH_RESTORE_MATERIAL, EVDO_FORCE_COMMIT_TEXTURE,
+                     EVDO_FORCE_COMMIT_SHADER, EVDO_ANALYZER_CAPTURE, EVDO_VALIDATE_PRIMITIVES})
+    EXPECT_FALSE(driver->getOption(option)) << option;
+  const SFramebufferState* framebuffer = driver->getFramebufferState();
+  EXPECT_EQ(0x1F00FFu, framebuffer->StencilAndColorMasks);
+  EXPECT_EQ(0u, framebuffer->ClearColor.color);
+  EXPECT_EQ(0.0f, framebuffer->DepthRangeNear);
+  EXPECT_EQ(1.0f, framebuffer->DepthRangeFar);
+  EXPECT_EQ(1.0f, framebuffer->ClearDepth);
+  EXPECT_EQ(nullptr, driver->getCurrentRenderTarget());
+  EXPECT_EQ(0u, driver->getRenderTargetStackSize());
+  EXPECT_EQ(SRenderState(), driver->getRenderState());
+  EXPECT_EQ(0xFF000101u, driver->getRenderState().Packed[0]);
+  EXPECT_EQ(0xC0000EC0u, driver->getRenderState().Packed[1]);
+  EXPECT_TRUE(driver->queryFeature(EVDF_TEXTURE_2D));
+  EXPECT_TRUE(driver->queryFeature(30));
+  EXPECT_TRUE(driver->queryFeature(32));
+  EXPECT_FALSE(driver->queryFeature(EVDF_DRAW_INSTANCED));
+  EXPECT_EQ(IVideoDriver::NO_TECHNIQUE, driver->getCurrentTechnique());
+  EXPECT_EQ(-1, driver->getCurrentTechniqueMap());
+  EXPECT_EQ(60u, driver->getFPS(0));
+  EXPECT_EQ(60u, driver->getFPS(1));
+
+  EXPECT_TRUE(driver->init());
+  EXPECT_EQ(1u, driver->getRenderTargetStackSize());
+}
+
+TEST(NullDriver, CreatesAndOwnsTheMissingManagers) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  EXPECT_NE(nullptr, driver->getMaterialRendererManager());
+  EXPECT_NE(nullptr, driver->getDriverRegistry());
+  EXPECT_NE(nullptr, driver->getGlobalMaterialParameterManager());
+  ASSERT_NE(nullptr, driver->getTextureManager());
+  EXPECT_EQ(driver.get(), driver->getTextureManager()->getDriver());
+  EXPECT_TRUE(driver->getFlags(EDF_OWNS_MATERIAL_RENDERER_MANAGER));
+  EXPECT_TRUE(driver->getFlags(EDF_OWNS_TEXTURE_MANAGER));
+  EXPECT_TRUE(driver->getFlags(EDF_OWNS_DRIVER_REGISTRY));
+  EXPECT_TRUE(driver->getFlags(EDF_OWNS_GLOBAL_PARAMETER_MANAGER));
+  EXPECT_NE(nullptr, driver->getDefaultLight());
+  ASSERT_NE(nullptr, driver->getShaderManager());
+  EXPECT_TRUE(driver->getShaderManager()->isDriverRegistered(driver.get()));
+}
+
+TEST(NullDriver, CreatesNullBuffersTexturesAndRenderBuffers) {
+  CNullDriverPtr driver = new CNullDriver(nullptr);
+  const u8 bytes[4] = {1, 2, 3, 4};
+  SBufferDescription description;
+  description.Kind = EBK_INDEX_DATA;
+  description.Size = sizeof(bytes);
+  description.ClientData = const_cast<u8*>(bytes);
+  IBufferPtr buffer;
+  ASSERT_TRUE(driver->createBuffer(buffer, description));
+  EXPECT_EQ(EBK_INDEX_DATA, buffer->getKind());
+  EXPECT_TRUE(buffer->bind());
+  EXPECT_TRUE(buffer->isBound());
+  u8* mapped = static_cast<u8*>(buffer->map(EBA_READ_WRITE, 2, 2));
+  ASSERT_NE(nullptr, mapped);
+  EXPECT_EQ(3, mapped[0]);
+  EXPECT_EQ(nullptr, buffer->map(EBA_READ, 3, 2)) << "a range past the end is refused";
+  buffer->unmap();
+  EXPECT_TRUE(buffer->isDirty());
+  EXPECT_EQ(1, bytes[0]) << "the buffer keeps its own copy";
+
+  STextureDesc textureDescription;
+  textureDescription.Width = 16;
+  textureDescription.Height = 8;
+  ITexturePtr texture = driver->createTexture("t", textureDescription);
+  ASSERT_NE(nullptr, texture);
+  EXPECT_EQ("t", texture->getName());
+  EXPECT_EQ(16, texture->getWidth());
+
+  IRenderBufferPtr renderBuffer;
+  ASSERT_TRUE(driver->createRenderBuffer(renderBuffer, 58, core::dimension2d<s32>(4, 4)));
+  EXPECT_EQ(58, renderBuffer->getPixelFormat());
+}
+
+TEST(VideoDriver, WorldTransformNeverFlushesProjectionAndViewDo) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  core::matrix4 m;
+  m.makeIdentity();
+  m[12] = 1.0f;
+  m[13] = 2.0f;
+  m[14] = 3.0f;
+  ASSERT_TRUE(driver->beginScene(0));
+  driver->Calls.clear();
+  driver->setTransform(ETS_WORLD, m);
+  EXPECT_TRUE(driver->callsNamed("flush").empty());
+  EXPECT_EQ(m, driver->getTransform(ETS_WORLD));
+  EXPECT_EQ(core::vector3df(1, 2, 3), driver->LastTransformBox.MinCorner);
+  EXPECT_EQ(core::vector3df(1, 2, 3), driver->LastTransformBox.MaxCorner);
+  driver->setTransform(ETS_PROJECTION, m);
+  driver->setTransform(ETS_VIEW, m);
+  EXPECT_EQ(2u, driver->callsNamed("flush").size());
+  driver->endScene();
+
+  driver->Calls.clear();
+  driver->setTransform(ETS_VIEW, m);
+  EXPECT_TRUE(driver->callsNamed("flush").empty()) << "outside a scene nothing is pending";
+}
+
+TEST(VideoDriver, TransformStateOutOfRangeIsRefused) {
+  QuietAsserts quiet;
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  core::matrix4 m;
+  m.makeIdentity();
+  m[0] = 5.0f;
+  driver->setTransform(3, m);
+  driver->setTransformWithBox(7, m, core::aabbox3df());
+  for (u32 state = 0; state < ETS_COUNT; ++state) EXPECT_TRUE(driver->getTransform(state).isIdentity());
+}
+
+TEST(VideoDriver, SwitchingBatchingOffMarksItEvenOutsideAScene) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  driver->setOption(EVDO_BATCHING, false);
+  EXPECT_FALSE(driver->getFlags(EDF_BATCHING_SWITCHED_OFF)) << "it was not on";
+
+  driver->setOption(EVDO_BATCHING, true);
+  EXPECT_TRUE(driver->getOption(EVDO_BATCHING));
+  driver->setOption(EVDO_BATCHING, false);
+  EXPECT_FALSE(driver->getOption(EVDO_BATCHING));
+  EXPECT_TRUE(driver->getFlags(EDF_BATCHING_SWITCHED_OFF));
+  EXPECT_TRUE(driver->callsNamed("flush").empty());
+
+  driver->setOption(EVDO_BATCHING, true);
+  ASSERT_TRUE(driver->beginScene(0));
+  driver->setOption(EVDO_BATCHING, false);
+  EXPECT_EQ(1u, driver->callsNamed("flush").size()) << "inside a scene the pending batch is drawn first";
+  driver->endScene();
+}
+
+TEST(VideoDriver, OptionsOutsideTheSupportedSetStayOff) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  driver->setSupportedOptions(EVDO_TEXTURE_MIPMAPS | EVDO_BATCHING);
+  driver->setOption(EVDO_BATCHING | EVDO_FORCE_COMMIT_SHADER, true);
+  EXPECT_TRUE(driver->getOption(EVDO_BATCHING));
+  EXPECT_FALSE(driver->getOption(EVDO_FORCE_COMMIT_SHADER));
+}
+
+TEST(VideoDriver, SecondWindowNeedsItsSizeBeforeAScene) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  EXPECT_FALSE(driver->beginScene(-1));
+  EXPECT_FALSE(driver->beginScene(1));
+  EXPECT_FALSE(driver->getFlags(EDF_IN_SCENE));
+  EXPECT_EQ(nullptr, driver->getWindowRenderTarget(1));
+
+  driver->onResize(core::dimension2d<s32>(320, 240), 1);
+  ASSERT_TRUE(driver->beginScene(1));
+  EXPECT_TRUE(driver->getFlags(EDF_IN_SCENE));
+  IRenderTarget* window1 = driver->getWindowRenderTarget(1);
+  ASSERT_NE(nullptr, window1);
+  EXPECT_EQ(window1, driver->getCurrentRenderTarget());
+  EXPECT_EQ(core::dimension2d<s32>(320, 240), window1->getSize());
+  EXPECT_TRUE(driver->endScene());
+  EXPECT_FALSE(driver->getFlags(EDF_IN_SCENE));
+
+  ASSERT_TRUE(driver->beginScene(0));
+  EXPECT_EQ(driver->getWindowRenderTarget(0), driver->getCurrentRenderTarget());
+  driver->endScene();
+}
+
+TEST(VideoDriver, ScenesCountPrimitivesAndDrawCalls) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  ASSERT_TRUE(driver->beginScene(0));
+  driver->drawTriangle();
+  driver->drawTriangle();
+  driver->endScene();
+  EXPECT_EQ(2u, driver->getPrimitiveCountDrawn(0, 0));
+  EXPECT_EQ(2u, driver->getPrimitiveCountDrawn(2, 0));
+  EXPECT_EQ(2u, driver->getDrawCallCount(0x1, 0));
+  EXPECT_EQ(2u, driver->getTotalDrawCallCount(0));
+  EXPECT_EQ(2u, driver->getDrawCount(0x7FF));
+  EXPECT_EQ(0u, driver->getPrimitiveCountDrawn(0, 1));
+
+  ASSERT_TRUE(driver->beginScene(0));
+  driver->endScene();
+  EXPECT_EQ(0u, driver->getPrimitiveCountDrawn(0, 0)) << "statistics restart with every scene";
+  EXPECT_EQ(2u, driver->getPrimitiveCountDrawn(2, 0));
+}
+
+TEST(VideoDriver, UnpairedScenesAreReported) {
+  QuietAsserts quiet;
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  EXPECT_TRUE(driver->endScene());
+  EXPECT_FALSE(driver->getFlags(EDF_IN_SCENE));
+  ASSERT_TRUE(driver->beginScene(0));
+  EXPECT_TRUE(driver->beginScene(0));
+  EXPECT_TRUE(driver->endScene());
+  EXPECT_FALSE(driver->getFlags(EDF_IN_SCENE));
+}
+
+TEST(FPSCounter, StaysAtSixtyUntilEnoughTimeWasCounted) {
+  CFPSCounter counter;
+  SFrameStatistics frame;
+  frame.Counters[0] = 10;
+  u32 time = 100000;
+  counter.registerFrame(time, frame);
+  for (int i = 0; i < 14; ++i) {
+    time += 100;
+    counter.registerFrame(time, frame);
+    EXPECT_EQ(60u, counter.getFPS()) << i;
+  }
+  time += 100;  // 1500 ms after the first frame, 15 frames later
+  counter.registerFrame(time, frame);
+  EXPECT_EQ(10u, counter.getFPS());
+  EXPECT_EQ(100u, counter.getPrimitivesPerSecond());
+  EXPECT_EQ(160u, counter.getPrimitivesSinceStart());
+  EXPECT_EQ(10u, counter.getPrimitivesDrawnLastFrame());
+}
+
+TEST(FPSCounter, RoundsUpAndSurvivesTheClockWrapping) {
+  CFPSCounter counter;
+  SFrameStatistics frame;
+  u32 time = 0xFFFFFF00u;
+  counter.registerFrame(time, frame);
+  for (int i = 0; i < 7; ++i) counter.registerFrame(time += 300, frame);
+  EXPECT_EQ(4u, counter.getFPS()) << "ceil(7 x 1000 / 2100)";
+}
+
+TEST(GlobalMaterialParameters, AddLookUpAndRemove) {
+  CGlobalMaterialParameterManager globals(nullptr, 4);
+  const u16 light = globals.addParameter("SceneAmbientLight", 5, 22, 1);
+  ASSERT_NE(CGlobalMaterialParameterManager::INVALID_ID, light);
+  EXPECT_EQ(light, globals.addParameter("SceneAmbientLight", 5, 22, 1));
+  EXPECT_EQ(CGlobalMaterialParameterManager::INVALID_ID, globals.addParameter("SceneAmbientLight", 5, 8, 1));
+  EXPECT_EQ(CGlobalMaterialParameterManager::INVALID_ID, globals.addParameter("", 5, 8, 1));
+  const u16 other = globals.addParameter("ColorMatrix", 0, 14, 1);
+  EXPECT_NE(light, other);
+  EXPECT_EQ(other, globals.getId("ColorMatrix"));
+  EXPECT_EQ(22, globals.getParameterDef(light)->ValueType);
+  EXPECT_TRUE(globals.removeParameter(light));
+  EXPECT_FALSE(globals.removeParameter(light));
+  EXPECT_EQ(nullptr, globals.getParameterDef(light));
+  EXPECT_EQ(1u, globals.getParameterCount());
+}
+
+TEST(VertexAttributes, Names) {
+  EXPECT_STREQ("position", getVertexAttributeName(0));
+  EXPECT_STREQ("texcoord13", getVertexAttributeName(14));
+  EXPECT_STREQ("normal", getVertexAttributeName(15));
+  EXPECT_STREQ("binormal3", getVertexAttributeName(25));
+  EXPECT_STREQ("instance_id", getVertexAttributeName(29));
+  EXPECT_STREQ("unknown", getVertexAttributeName(30));
+  EXPECT_STREQ("unknown", getVertexAttributeName(255));
+}
+
+}  // namespace
+}  // namespace orvane::video::test
