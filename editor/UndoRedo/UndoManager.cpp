@@ -391,6 +391,17 @@ void CUndoManager::ReplaceObject(IUndoRedoObject* newObject, int id, void* conte
   }
 }
 
+void CUndoManager::ForgetObject(IUndoRedoObject* object) {
+  for (const auto& entry : m_ownerMap)
+    if (entry.second.second == object) return;
+  // A later object at the same address must start a sub-list of its own.
+  if (m_cursor.pOwner == object) m_cursor.pOwner = nullptr;
+  auto found = m_handles.find(object);
+  if (found == m_handles.end()) return;
+  m_owners[found->second - 1] = nullptr;
+  m_handles.erase(found);
+}
+
 void CUndoManager::Retarget(IUndoRedoObject* from, IUndoRedoObject* to) {
   if (from == to) return;
   if (m_cursor.pOwner == from) m_cursor.pOwner = to;

@@ -27,6 +27,9 @@ class IUndoRedoObject {
   // Re-targeting with this object as context.
   void RememberUndoObject(IUndoRedoObject* object, int id);
   void ReplaceUndoObject(IUndoRedoObject* object, int id);
+  // Called by an object that is going away, so that undoing its records
+  // later does not reach a destroyed object.
+  void ForgetUndoObject();
 
  protected:
   // Objects are never deleted through this interface.
@@ -69,6 +72,10 @@ class CUndoManager {
   // a context; replacing it hands its whole history to the new object.
   void RememberObject(IUndoRedoObject* object, int id, void* context);
   void ReplaceObject(IUndoRedoObject* newObject, int id, void* context);
+  // An owner that is destroyed for good: its records stay in the history but
+  // are skipped from now on. An owner remembered for replacement keeps its
+  // records, which the replacement takes over.
+  void ForgetObject(IUndoRedoObject* object);
 
   uint32_t GetRingSize() const { return m_ringSize; }
   uint32_t GetWritePosition() const { return m_writePosition; }
@@ -158,4 +165,8 @@ inline void IUndoRedoObject::RememberUndoObject(IUndoRedoObject* object, int id)
 
 inline void IUndoRedoObject::ReplaceUndoObject(IUndoRedoObject* object, int id) {
   if (CUndoManager* manager = CUndoManager::GetSingleton()) manager->ReplaceObject(object, id, this);
+}
+
+inline void IUndoRedoObject::ForgetUndoObject() {
+  if (CUndoManager* manager = CUndoManager::GetSingleton()) manager->ForgetObject(this);
 }

@@ -4,6 +4,7 @@
 #include "UndoRedo/UndoManager.h"
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -319,6 +320,40 @@ TEST_F(UndoManager, ObjectRememberedUnderAnotherContextIsNotReplaced) {
   window.ReplaceUndoObject(&C, 8);
   EXPECT_TRUE(m_manager.Undo());
   EXPECT_EQ(Take(), Log{"A1:old"});
+}
+
+TEST_F(UndoManager, ForgottenOwnerIsSkippedAndANewOwnerAtItsAddressStartsAfresh) {
+  A.Record(1, "a-", "a+");
+  B.Record(5, "b-", "b+");
+  A.EndUndoGroup();
+  {
+    auto gone = std::make_unique<Owner>(m_log, "G");
+    gone->Record(3, "g-", "g+");
+    gone->EndUndoGroup();
+    gone->ForgetUndoObject();
+  }
+  // Whatever is built next, even at the same address, has no history.
+  auto next = std::make_unique<Owner>(m_log, "N");
+  next->Record(4, "n-", "n+");
+  next->EndUndoGroup();
+
+  while (m_manager.Undo()) {
+  }
+  EXPECT_EQ(Take(), (Log{"N4:n-", "B5:b-", "A1:a-"}));
+  while (m_manager.Redo()) {
+  }
+  EXPECT_EQ(Take(), (Log{"A1:a+", "B5:b+", "N4:n+"}));
+}
+
+TEST_F(UndoManager, RememberedOwnerKeepsItsHistoryWhenItForgetsItself) {
+  Owner window(m_log, "W");
+  A.Record(1, "old", "new");
+  A.EndUndoGroup();
+  window.RememberUndoObject(&A, 7);
+  A.ForgetUndoObject();  // destroyed to be rebuilt
+  window.ReplaceUndoObject(&C, 7);
+  EXPECT_TRUE(m_manager.Undo());
+  EXPECT_EQ(Take(), Log{"C1:old"});
 }
 
 // Each group of these tests: one owner, one record, equal undo and redo
