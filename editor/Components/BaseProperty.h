@@ -224,6 +224,8 @@ class CBaseProperty {
   void SetRowColour(orvane::video::SColor colour) { m_rowColour = colour; }
 
   CBaseProperty* GetTemplateProperty() const { return m_pTemplateProperty; }
+  // The property this copy reads its name, unit and description through.
+  void SetTemplateProperty(CBaseProperty* property) { m_pTemplateProperty = property; }
   CPropertiesContainer* GetOwner() const { return m_pOwner; }
   void SetOwner(CPropertiesContainer* owner) { m_pOwner = owner; }
   CPropertiesContainer* GetElementTemplate() const { return m_pElementTemplate; }

@@ -1,27 +1,240 @@
-// The level manager, as far as it exists: the single instance and the level
-// path.
+// The level manager: object ids, the object tree and its id map, clearing the
+// level, the per-frame update, and the level path.
 #include "LevelManager/LevelManager.h"
 
 #include <wx/filename.h>
 
+#include "Components/BaseProperty.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "UndoRedo/UndoManager.h"
+#include "platform/dialogs.h"
 #include "tbx/core/assert.h"
 
 namespace {
+
 CLevelManager* sSingleton = nullptr;
+
+// A link property: an object reference the link mode fills by clicking.
+bool HasLinkProperty(const CLevelObject* object) {
+  const CGameObjectTemplate* copy = object->GetTemplate();
+  if (!copy) return false;
+  for (const CBaseProperty* property : copy->GetProperties())
+    if (property->HasPropertyFlags(PROPERTY_LINK_SELECTION) && property->IsObject()) return true;
+  return false;
 }
 
-CLevelManager::CLevelManager() {
+// Visits start and every object below it, depth first in child order,
+// parents before their children. Iterative, so deep chains of objects do not
+// exhaust the stack.
+template <class Visit>
+void WalkTree(CLevelObject* start, Visit visit) {
+  std::vector<CLevelObject*> pending{start};
+  while (!pending.empty()) {
+    CLevelObject* object = pending.back();
+    pending.pop_back();
+    visit(object);
+    const CLevelObject::ChildList& children = object->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+}
+
+}  // namespace
+
+CLevelManager::CLevelManager()
+    : m_saving(false),
+      m_nextObjectId(0),
+      m_pRoot(nullptr),
+      m_linkDisplayDirty(true),
+      m_pLinkObject(nullptr),
+      m_pLinkProperty(nullptr),
+      m_linkMode(false),
+      m_alignMode(false),
+      m_pInsertPreview(nullptr),
+      m_lastPickDistance(0.0f) {
   TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
   sSingleton = this;
+  ClearLevel();
 }
 
 CLevelManager::~CLevelManager() {
+  // The history refers to the objects about to go.
+  if (CUndoManager* undo = CUndoManager::GetSingleton()) undo->SetEnabled(false);
+  DeleteObjectTree(m_pRoot);
+  if (m_pRoot) {
+    DestroyObject(m_pRoot);
+    m_pRoot = nullptr;
+  }
+  delete m_pInsertPreview;
+  m_pInsertPreview = nullptr;
   TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;
 }
 
 CLevelManager* CLevelManager::GetSingleton() { return sSingleton; }
+
+int CLevelManager::GenerateObjectId() {
+  const int id = m_nextObjectId++;
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (!settings) return id;
+  const int rangeStart = settings->GetIdRangeMin();
+  const int rangeEnd = settings->GetIdRangeMax();
+  if (id > rangeEnd) {
+    const wxString text = wxString::Format(
+        "Ids range overflow: current id = %d, your ids range is [ %d, %d ]", id, rangeStart, rangeEnd);
+    platform::dialogs::MessageBoxRequest request;
+    request.caption = "Warning";
+    request.text = text.utf8_string();
+    request.icon = platform::dialogs::Icon::Warning;
+    platform::dialogs::ShowMessageBox(request);
+    EditorLogError(text);
+  }
+  return id;
+}
+
+CLevelObject* CLevelManager::GetObjectById(int id) const {
+  const auto found = m_objectsById.find(id);
+  return found == m_objectsById.end() ? nullptr : found->second;
+}
+
+CLevelObject* CLevelManager::CreateRoot() {
+  if (!m_pRoot) {
+    m_pRoot = new CLevelObject();
+    m_objectsById[m_pRoot->GetId()] = m_pRoot;
+  }
+  return m_pRoot;
+}
+
+CLevelObject* CLevelManager::CreateObject(CLevelObject* parent) { return CreateObject(parent, nullptr); }
+
+CLevelObject* CLevelManager::CreateObject(CLevelObject* parent, CGameObjectTemplate* libraryTemplate) {
+  CLevelObject* object = new CLevelObject(GenerateObjectId(), libraryTemplate, false, nullptr);
+  if (parent) AttachNewObject(parent, object);
+  return object;
+}
+
+void CLevelManager::AttachNewObject(CLevelObject* parent, CLevelObject* object) {
+  parent->AddChild(object);
+  const auto found = m_objectsById.find(object->GetId());
+  if (found != m_objectsById.end() && found->second != object)
+    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
+  m_objectsById[object->GetId()] = object;
+}
+
+void CLevelManager::DeleteObject(CLevelObject* object) {
+  if (!object) return;
+  bool hadLink = false;
+  WalkTree(object, [&hadLink](CLevelObject* each) { hadLink = hadLink || HasLinkProperty(each); });
+  // Every object below goes with it: left alive, they would keep ids in the
+  // map while no longer reachable from the root, and a parent pointer to a
+  // destroyed object.
+  DestroyDescendants(object);
+  if (object != m_pRoot) DestroyObject(object);
+  if (hadLink) RefreshLinks(nullptr);
+}
+
+void CLevelManager::DeleteObjectTree(CLevelObject* object) {
+  if (!object) return;
+  DestroyDescendants(object);
+  if (object != m_pRoot) DestroyObject(object);
+}
+
+void CLevelManager::DestroyDescendants(CLevelObject* object) {
+  // Post order without recursion: an object goes once its children have
+  // gone, and always leaves the list it was found in.
+  std::vector<CLevelObject*> pending{object};
+  while (!pending.empty()) {
+    CLevelObject* top = pending.back();
+    if (top->GetChildren().empty()) {
+      pending.pop_back();
+      continue;
+    }
+    CLevelObject* child = top->GetChildren().front();
+    if (!child->GetChildren().empty()) {
+      pending.push_back(child);
+      continue;
+    }
+    // Out of the tree before it goes: with no parent left, its destruction
+    // does not search the (possibly long) child list again.
+    child->SetParent(nullptr);
+    DestroyObject(child);
+  }
+}
+
+void CLevelManager::DestroyObject(CLevelObject* object) {
+  const auto found = m_objectsById.find(object->GetId());
+  if (found != m_objectsById.end() && found->second == object) m_objectsById.erase(found);
+  if (CLevelObject* parent = object->GetParent()) parent->RemoveChild(object);
+  if (object == m_pLinkObject) {
+    m_pLinkObject = nullptr;
+    m_pLinkProperty = nullptr;
+  }
+  delete object;
+}
+
+void CLevelManager::GetAllObjects(std::vector<CLevelObject*>& list, CLevelObject* start) const {
+  if (!start) start = m_pRoot;
+  if (!start) return;
+  WalkTree(start, [&list, start](CLevelObject* object) {
+    if (object != start) list.push_back(object);
+  });
+}
+
+int CLevelManager::CountExportableObjects(CLevelObject* object) const {
+  if (!object) return 0;
+  int count = 0;
+  WalkTree(object, [&count](CLevelObject* each) {
+    if (!each->IsRoot() && !each->IsGroup()) ++count;
+  });
+  return count;
+}
+
+void CLevelManager::UpdateObjects(int) {
+  // A level object's frame step advances its animation player and the
+  // effects its animation events started. Level objects have neither yet, so
+  // a frame changes nothing in the level.
+}
+
+void CLevelManager::ResetSingularity(const wxString& templateName, const wxString& propertyName,
+                                     const wxString& componentName, int exceptId) {
+  if (!m_pRoot) return;
+  WalkTree(m_pRoot, [&](CLevelObject* object) {
+    CGameObjectTemplate* copy = object->GetTemplate();
+    if (object->GetId() == exceptId || !copy) return;
+    CBaseProperty* property = copy->FindProperty(propertyName, componentName);
+    if (property && property->IsBool() && (!componentName.empty() || copy->GetName() == templateName))
+      property->SetValueString("false");
+  });
+}
+
+void CLevelManager::ClearLevel() {
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    settings->SetIdRangeMin(settings->GetConfiguredIdMin());
+    settings->SetIdRangeMax(settings->GetConfiguredIdMax());
+    m_nextObjectId = settings->GetIdRangeMin();
+  }
+  m_lastPickDistance = 0.0f;
+  if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->ClearSelection();
+  // The objects explorer, whose filter is cleared here and which gets its
+  // root item back, is not built yet.
+  DeleteObjectTree(m_pRoot);
+  if (m_pRoot) {
+    const CGameObjectTemplate* copy = m_pRoot->GetTemplate();
+    if (copy && copy->IsRoot()) {
+      DestroyObject(m_pRoot);
+      m_pRoot = nullptr;
+    } else {
+      m_pRoot->UnmarkSelected();
+    }
+  }
+  m_pLinkObject = nullptr;
+  m_pLinkProperty = nullptr;
+  m_linkMode = false;
+  m_alignMode = false;
+}
 
 void CLevelManager::LoadLinkMesh() {}
 
@@ -42,3 +255,5 @@ bool CLevelManager::Load(bool) {
 }
 
 void CLevelManager::RefreshLinks(CGameObjectTemplate*) {}
+
+void CLevelManager::RefreshObjectItem(CLevelObject*) {}

@@ -1,22 +1,90 @@
-// The level manager: the open level and its file. Levels cannot be loaded yet;
-// the manager keeps the level path and says so when asked to load.
+// The level manager: the level being edited, as a tree of level objects under
+// one root, the map from object id to object, the generator of object ids in
+// the user's id range, and the level file's path.
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 class CGameObjectTemplate;
+class CLevelObject;
+class CObjectProperty;
 
 class CLevelManager {
  public:
+  using ObjectMap = std::map<int, CLevelObject*>;
+
+  // Publishes the instance and starts an empty level (ClearLevel).
   CLevelManager();
+  // Switches undo recording off, then destroys the whole level.
   ~CLevelManager();
   CLevelManager(const CLevelManager&) = delete;
   CLevelManager& operator=(const CLevelManager&) = delete;
 
   static CLevelManager* GetSingleton();
+
+  // ---- Ids ----
+  // The next id of the user's range. Past the range end the id is still
+  // handed out, with a warning box and an error line at every call.
+  int GenerateObjectId();
+  int GetNextObjectId() const { return m_nextObjectId; }
+  // Null when no object of the level has the id.
+  CLevelObject* GetObjectById(int id) const;
+  const ObjectMap& GetObjects() const { return m_objectsById; }
+
+  // ---- Object tree ----
+  // The root, made on first use (id 0).
+  CLevelObject* CreateRoot();
+  CLevelObject* GetRoot() const { return m_pRoot; }
+  // A new group with a fresh id. With a parent it is appended to the
+  // parent's children and registered; without one it is neither.
+  CLevelObject* CreateObject(CLevelObject* parent);
+  // A new object of the library template (a group for null) with a fresh id,
+  // appended to the parent's children and registered; without a parent it
+  // is neither.
+  CLevelObject* CreateObject(CLevelObject* parent, CGameObjectTemplate* libraryTemplate);
+  // Destroys the object and its whole subtree, descendants first; each
+  // leaves the id map. For the root, the root and its id stay and every
+  // object below it goes. Rebuilds the links when the object had a link
+  // property.
+  void DeleteObject(CLevelObject* object);
+  // The same without the link rebuild: the object's subtree is destroyed;
+  // the root itself stays, any other object goes too.
+  void DeleteObjectTree(CLevelObject* object);
+  // Appends every descendant of start (the root for null), depth first in
+  // child order, parents before their children; start itself is excluded.
+  void GetAllObjects(std::vector<CLevelObject*>& list, CLevelObject* start) const;
+  // Objects of the subtree other than the root and groups.
+  int CountExportableObjects(CLevelObject* object) const;
+  // The per-frame update of the level's objects (the frame step calls it
+  // while "AnimateObjects" is on).
+  void UpdateObjects(int elapsedMilliseconds);
+  // Sets the boolean property (found by name and component) to false on
+  // every object but the excepted one; without a component name only on
+  // objects of the named template.
+  void ResetSingularity(const wxString& templateName, const wxString& propertyName,
+                        const wxString& componentName, int exceptId);
+
+  // Empties the level: the id counter restarts at the configured range, the
+  // selection is cleared and every object below the root is destroyed; a
+  // root made from an IS_ROOT template goes too.
+  void ClearLevel();
+
+  // ---- Link display and modes ----
+  // Set whenever the selection changes; the link display recomputes its
+  // highlighted links at its next draw.
+  void SetLinkDisplayDirty(bool dirty) { m_linkDisplayDirty = dirty; }
+  bool IsLinkDisplayDirty() const { return m_linkDisplayDirty; }
+  bool IsLinkMode() const { return m_linkMode; }
+  bool IsAlignMode() const { return m_alignMode; }
+  float GetLastPickDistance() const { return m_lastPickDistance; }
+  bool IsSaving() const { return m_saving; }
+  // The preview object that follows the mouse while inserting; it is in
+  // neither the tree nor the id map.
+  CLevelObject* GetInsertPreview() const { return m_pInsertPreview; }
 
   // Loads the mesh that shows the links between level objects; there is no
   // engine scene to load it into yet, so nothing happens.
@@ -35,10 +103,34 @@ class CLevelManager {
   // name); an unknown name adds an empty list under it.
   wxArrayString& GetEnumValues(const wxString& name) { return m_enumValues[name]; }
   // Rebuilds the drawn links of every object of the template (all objects
-  // when null). A level holds no objects yet, so there are none to rebuild.
+  // when null). The link display is not built yet, so there is nothing to
+  // rebuild.
   void RefreshLinks(CGameObjectTemplate* pTemplate);
+  // Updates the object's item in the objects explorer; the explorer is not
+  // built yet, so there is none to update.
+  void RefreshObjectItem(CLevelObject* object);
 
  private:
+  // Registers a new object under the parent; a duplicate id is warned about
+  // and the newer object takes the id.
+  void AttachNewObject(CLevelObject* parent, CLevelObject* object);
+  // Destroys the subtree below object, descendants first.
+  void DestroyDescendants(CLevelObject* object);
+  // Erases the object's id from the map (when it maps to this object) and
+  // destroys it.
+  void DestroyObject(CLevelObject* object);
+
+  bool m_saving;
   wxString m_levelFile;
+  int m_nextObjectId;
+  CLevelObject* m_pRoot;
+  ObjectMap m_objectsById;
+  bool m_linkDisplayDirty;
+  CLevelObject* m_pLinkObject;
+  CObjectProperty* m_pLinkProperty;
+  bool m_linkMode;
+  bool m_alignMode;
+  CLevelObject* m_pInsertPreview;
+  float m_lastPickDistance;
   std::map<wxString, wxArrayString> m_enumValues;
 };

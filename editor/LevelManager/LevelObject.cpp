@@ -1,17 +1,641 @@
-// The level object's answers to the property grids.
+// Level objects: construction and destruction, names, the object tree, ids,
+// visibility and freezing, and transforms with their undo records.
 #include "LevelManager/LevelObject.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
 
+#include <wx/app.h>
+
+#include "Application.h"
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
 
-int CLevelObject::GetEnumValueIndex(CEnumProperty* pProperty) const {
-  const bool listed = pProperty->IsObjectList() || (pProperty->IsList() && pProperty->IsArrayLabels());
-  if (!listed) return pProperty->GetValueIndex();
-  std::vector<wxString> choices = pProperty->GetLabels();
-  // Templates do not know their parent template yet: none is passed.
-  pProperty->GetListChoices(choices, m_pTemplate, nullptr);
-  const auto found = std::find(choices.begin(), choices.end(), pProperty->GetValue());
-  return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
+OBJECT_POOL_IMPLEMENT(CLevelObject)
+
+namespace {
+
+// The explorer's order option, held here until the objects explorer exists.
+bool sDisplayNameFirst = false;
+
+bool IsBatchRun() {
+  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  return app && app->IsBatchMode();
+}
+
+CGameObjectTemplate* FindLibraryTemplate(const wxString& name) {
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  return manager != nullptr ? manager->FindTemplate(name) : nullptr;
+}
+
+// Undo payloads: the raw floats, X Y Z (W).
+struct SVectorPayload {
+  float v[3];
+};
+struct SQuaternionPayload {
+  float v[4];
+};
+
+SVectorPayload ToPayload(const orvane::core::vector3df& value) { return {{value.X, value.Y, value.Z}}; }
+SQuaternionPayload ToPayload(const orvane::core::quaternion& value) {
+  return {{value.X, value.Y, value.Z, value.W}};
+}
+
+// Undo recording suspended for the children, restored as it was.
+class CSuspendUndo {
+ public:
+  explicit CSuspendUndo(IUndoRedoObject* owner) : m_pOwner(owner), m_wasOn(owner->SetUndoRecording(false)) {}
+  ~CSuspendUndo() {
+    if (m_wasOn) m_pOwner->SetUndoRecording(true);
+  }
+  CSuspendUndo(const CSuspendUndo&) = delete;
+  CSuspendUndo& operator=(const CSuspendUndo&) = delete;
+
+ private:
+  IUndoRedoObject* m_pOwner;
+  bool m_wasOn;
+};
+
+const orvane::core::matrix4& ParentTransform(const orvane::scene::ISceneNode* node) {
+  static const orvane::core::matrix4 identity;
+  return node->getParent() != nullptr ? node->getParent()->getAbsoluteTransformation() : identity;
+}
+
+}  // namespace
+
+const std::vector<wxString>& GetBuiltinKindNames() {
+  static const std::vector<wxString> names = {BUILTIN_BOX,
+                                              BUILTIN_PLANE,
+                                              BUILTIN_CYLINDER,
+                                              BUILTIN_COLLISION_BOX,
+                                              BUILTIN_COLLISION_PLANE,
+                                              BUILTIN_SKY_BOX,
+                                              BUILTIN_NAV_MESH,
+                                              BUILTIN_NAV_MESH_AUTO,
+                                              BUILTIN_NAV_SPACE,
+                                              BUILTIN_TERRAIN,
+                                              BUILTIN_EFFECT,
+                                              BUILTIN_WAYPOINT_BOX,
+                                              BUILTIN_COVER,
+                                              BUILTIN_IRRADIANCE_VOLUME,
+                                              BUILTIN_GROUP};
+  return names;
+}
+
+bool IsBuiltinKindName(const wxString& name) {
+  const std::vector<wxString>& names = GetBuiltinKindNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// ---- Construction ----
+
+void CLevelObject::Construct() {
+  m_id = 0;
+  m_layer = 0;
+  m_position.set(0.0f, 0.0f, 0.0f);
+  m_rotation = orvane::core::quaternion();
+  m_scale.set(1.0f, 1.0f, 1.0f);
+  m_visible = true;
+  m_userVisible = true;
+  m_frozen = false;
+  m_userFrozen = false;
+  m_selected = false;
+  m_expanded = false;
+  m_expandedInScripts = false;
+  m_updateEnabled = true;
+  m_group = false;
+  m_root = false;
+  m_capsulesEnabled = false;
+  m_collisionRegistered = false;
+  m_fillingEmptyAnimation = false;
+  m_pTemplate = nullptr;
+  m_pTemplateNameProperty = nullptr;
+  m_pObjectNameProperty = nullptr;
+  m_pUserProperty = nullptr;
+  m_pExportToProperty = nullptr;
+  m_pParent = nullptr;
+}
+
+CLevelObject::CLevelObject() {
+  Construct();
+  m_root = true;
+  m_displayName = "Root";
+  CreateOwnProperties("Root", "Root");
+}
+
+CLevelObject::CLevelObject(int id, CGameObjectTemplate* libraryTemplate, bool capsulesEnabled,
+                           CGameObjectTemplate* baseTemplate) {
+  Construct();
+  m_id = id;
+  m_capsulesEnabled = capsulesEnabled;
+  m_group = libraryTemplate == nullptr;
+  if (libraryTemplate == nullptr)
+    libraryTemplate = FindLibraryTemplate(GROUP_TEMPLATE_NAME);
+  else if (libraryTemplate->GetName() == GROUP_TEMPLATE_NAME)
+    m_group = true;
+
+  wxString name = "NewGroup";
+  if (libraryTemplate != nullptr) {
+    TakeTemplateCopy(libraryTemplate, baseTemplate);
+    if (m_pTemplate != nullptr) m_pTemplate->SetSyncId(id);
+    name = libraryTemplate->GetName();
+    // The scene side (mesh, built-in parts) is built by the mesh loading,
+    // which the level model does not have yet.
+  }
+  RegisterCollision();
+  CreateOwnProperties(name, name);
+}
+
+CLevelObject::CLevelObject(const wxString& objectName, const wxString& templateName) {
+  Construct();
+  m_id = -1;
+  m_group = templateName.empty();
+  if (m_group) {
+    if (CGameObjectTemplate* groupTemplate = FindLibraryTemplate(GROUP_TEMPLATE_NAME))
+      TakeTemplateCopy(groupTemplate, nullptr);
+  } else if (CGameObjectTemplate* libraryTemplate = FindLibraryTemplate(templateName)) {
+    TakeTemplateCopy(libraryTemplate, nullptr);
+  } else {
+    EditorLogError("Create Level Object: Object Template \"" + templateName + "\" not found");
+  }
+  RegisterCollision();
+  CreateOwnProperties(templateName, objectName);
+}
+
+void CLevelObject::TakeTemplateCopy(CGameObjectTemplate* libraryTemplate, CGameObjectTemplate* baseTemplate) {
+  m_pTemplate = libraryTemplate->Clone(true);
+  if (m_pTemplate != nullptr && baseTemplate != nullptr) m_pTemplate->SetParent(baseTemplate);
+}
+
+void CLevelObject::CreateOwnProperties(const wxString& templateName, const wxString& objectName) {
+  CreateTemplateNameProperty(templateName);
+  CreateEditorNameProperty(objectName);
+  UpdateEditorName(true, false);
+  if (AllowsChildren()) {
+    CreateUserProperty();
+    CreateExportToProperty();
+  }
+}
+
+static CStringProperty* CreateOwnStringProperty(const wxString& name, const wxString& value) {
+  CBaseProperty* property =
+      CreateProperty(name, "string", value, wxString(), wxString(), wxString(), wxString());
+  return property != nullptr ? property->AsString() : nullptr;
+}
+
+void CLevelObject::CreateTemplateNameProperty(const wxString& value) {
+  m_pTemplateNameProperty = CreateOwnStringProperty("TemplateName", value);
+}
+
+void CLevelObject::CreateEditorNameProperty(const wxString& value) {
+  m_pObjectNameProperty = CreateOwnStringProperty("EditorName", value);
+}
+
+void CLevelObject::CreateUserProperty() {
+  m_pUserProperty =
+      CreateProperty("User", "enum", "0", "USE_ENUM(SolutionUsers)", wxString(), wxString(), wxString());
+}
+
+void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty("ExportTo", ""); }
+
+CLevelObject::~CLevelObject() {
+  // Every entry goes, not only one: the selection may list an object twice.
+  if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->RemoveFromSelection(this);
+  UnregisterCollision();
+  ForgetUndoObject();
+  m_formerOwners.clear();
+  if (m_pParent != nullptr) m_pParent->RemoveChild(this);
+  // Children outliving their parent must not keep pointing at it.
+  for (CLevelObject* child : m_children) {
+    if (child->m_pParent == this) child->m_pParent = nullptr;
+  }
+  m_children.clear();
+  delete m_pTemplate;
+  m_pTemplate = nullptr;
+  if (m_pSceneNode) {
+    m_pSceneNode->remove();
+    m_pSceneNode.reset();
+  }
+  delete m_pTemplateNameProperty;
+  delete m_pObjectNameProperty;
+  delete m_pUserProperty;
+  delete m_pExportToProperty;
+}
+
+// ---- Names ----
+
+wxString CLevelObject::GetObjectName() const {
+  return m_pObjectNameProperty != nullptr ? m_pObjectNameProperty->GetValue() : wxString();
+}
+
+wxString CLevelObject::GetTemplateName() const {
+  return m_pTemplate != nullptr ? m_pTemplate->GetName() : wxString();
+}
+
+void CLevelObject::SetObjectName(const wxString& name, bool refreshExplorer, bool notifyInspectors) {
+  if (m_pObjectNameProperty != nullptr) m_pObjectNameProperty->SetValueString(name);
+  UpdateEditorName(refreshExplorer, notifyInspectors);
+}
+
+wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
+  const wxString name = GetObjectName();
+  if (m_root) return name;
+  return nameFirst ? wxString::Format("%s_%d", name, m_id) : wxString::Format("%d_%s", m_id, name);
+}
+
+void CLevelObject::UpdateEditorName(bool refreshExplorer, bool notifyInspectors) {
+  if (IsBatchRun()) return;
+  m_displayName = FormatDisplayName(sDisplayNameFirst);
+  if (refreshExplorer) {
+    if (CLevelManager* manager = CLevelManager::GetSingleton()) manager->RefreshObjectItem(this);
+  }
+  if (notifyInspectors && m_selected) NotifyChanged(m_pObjectNameProperty);
+}
+
+void CLevelObject::SetDisplayNameFirst(bool nameFirst) { sDisplayNameFirst = nameFirst; }
+
+bool CLevelObject::IsDisplayNameFirst() { return sDisplayNameFirst; }
+
+void CLevelObject::NotifyChanged(CBaseProperty* property) {
+  if (CSelectionManager* selection = CSelectionManager::GetSingleton())
+    selection->NotifyPropertyChanged(this, property, this);
+}
+
+// ---- Tree ----
+
+bool CLevelObject::IsDescendantOf(const CLevelObject* ancestor) const {
+  for (const CLevelObject* object = this; object != nullptr; object = object->m_pParent) {
+    if (object == ancestor) return true;
+  }
+  return false;
+}
+
+void CLevelObject::AddChild(CLevelObject* child) {
+  // An object cannot hold itself or one of its ancestors: the tree walks
+  // would never end.
+  if (child == nullptr || IsDescendantOf(child)) return;
+  // A child can only be listed already when it names this object as parent.
+  if (child->m_pParent == this && std::find(m_children.begin(), m_children.end(), child) != m_children.end())
+    return;
+  child->LinkToParent(this);
+  m_children.push_back(child);
+}
+
+void CLevelObject::LinkToParent(CLevelObject* parent) {
+  m_pParent = parent;
+  // The scene node would hang under the scene manager's root here; there is
+  // no editor scene manager yet, so the node stays where its owner put it.
+  WriteParentIdToGroupProperty();
+}
+
+void CLevelObject::WriteParentIdToGroupProperty() {
+  if (m_pTemplate != nullptr && m_pTemplate->HasSyncGroup() && m_pParent != nullptr)
+    m_pTemplate->SetSyncGroup(m_pParent->GetId());
+}
+
+bool CLevelObject::RemoveChild(CLevelObject* child) {
+  const auto found = std::find(m_children.begin(), m_children.end(), child);
+  if (found == m_children.end()) return false;
+  m_children.erase(found);
+  return true;
+}
+
+void CLevelObject::DetachChildren() { m_children.clear(); }
+
+void CLevelObject::SetParent(CLevelObject* newParent) {
+  if (newParent != nullptr && newParent->IsDescendantOf(this)) return;
+  if (m_pParent != nullptr) m_pParent->RemoveChild(this);
+  if (newParent != nullptr)
+    newParent->AddChild(this);
+  else
+    m_pParent = nullptr;  // out of the tree: no stale parent
+  WriteParentIdToGroupProperty();
+}
+
+bool CLevelObject::AllowsChildren() const {
+  if (m_root || m_group) return true;
+  return m_pTemplate != nullptr && m_pTemplate->IsAllowChildren();
+}
+
+// ---- Identity and template ----
+
+void CLevelObject::SetId(int id) {
+  m_id = id;
+  if (m_pTemplate != nullptr) {
+    m_pTemplate->SetSyncId(id);
+    VisitProperties(
+        m_pTemplate->GetProperties(),
+        [](CLevelObject* object, CBaseProperty* property, void*) { object->BindScriptProperty(property); },
+        nullptr, nullptr);
+  }
+  // Also for objects without a template: their display name shows the id.
+  UpdateEditorName(true, false);
+}
+
+void CLevelObject::VisitProperties(const std::vector<CBaseProperty*>& properties, PropertyVisitor before,
+                                   PropertyVisitor after, void* context) {
+  for (CBaseProperty* property : properties) {
+    if (before != nullptr) before(this, property, context);
+    if (property->IsArrayProperty()) {
+      for (CPropertiesContainer* element : property->GetElements()) {
+        if (element != nullptr) VisitProperties(element->GetProperties(), before, after, context);
+      }
+    }
+    if (after != nullptr) after(this, property, context);
+  }
+}
+
+namespace {
+
+// Copies values from the copy's list into the library's; false when the two
+// structures differ (the library keeps what was written up to there).
+bool WriteBackProperties(const std::vector<CBaseProperty*>& library,
+                         const std::vector<CBaseProperty*>& copy) {
+  const size_t count = std::min(library.size(), copy.size());
+  for (size_t i = 0; i < count; ++i) {
+    CBaseProperty* target = library[i];
+    const CBaseProperty* source = copy[i];
+    if (target->GetType() != source->GetType()) return false;
+    target->SetLabels(source->GetLabels());
+    wxString value;
+    source->GetValueString(value);
+    target->SetValueString(value);
+    if (source->IsArrayProperty()) {
+      const std::vector<CPropertiesContainer*>& sourceElements = source->GetElements();
+      std::vector<CPropertiesContainer*>& targetElements = target->GetElements();
+      if (sourceElements.size() != targetElements.size()) return false;
+      for (size_t e = 0; e < sourceElements.size(); ++e) {
+        if (sourceElements[e] == nullptr) continue;
+        if (targetElements[e] == nullptr) return false;
+        if (!WriteBackProperties(targetElements[e]->GetProperties(), sourceElements[e]->GetProperties()))
+          return false;
+      }
+    } else if (source->IsScript()) {
+      const CScriptProperty* sourceScript = static_cast<const CScriptProperty*>(source);
+      CScriptProperty* targetScript = target->AsScript();
+      for (const SScriptFunction& function : sourceScript->GetFunctions())
+        targetScript->SetFunction(function.GetName(), function.GetScript());
+      targetScript->SetOwnerId(sourceScript->GetOwnerId());
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CLevelObject::WriteBackToLibraryTemplate() {
+  if (m_pTemplate == nullptr) return false;
+  CGameObjectTemplate* library = FindLibraryTemplate(m_pTemplate->GetName());
+  if (library == nullptr || library == m_pTemplate) return false;
+  // Differing structures stop the walk: the library keeps its own values
+  // for the rest rather than taking another property's.
+  if (!WriteBackProperties(library->GetProperties(), m_pTemplate->GetProperties())) return false;
+  library->GetChildNames() = m_pTemplate->GetChildNames();
+  return true;
+}
+
+// ---- Flags ----
+
+void CLevelObject::MarkSelected() {
+  m_selected = true;
+  if (m_pSceneNode) m_pSceneNode->refreshAbsoluteTransformation(true);
+}
+
+void CLevelObject::UnmarkSelected() { m_selected = false; }
+
+void CLevelObject::UpdateEffectiveVisibility() {
+  m_visible = m_userVisible && (m_pParent == nullptr || m_pParent->m_visible) && IsTemplateShown();
+}
+
+void CLevelObject::SetVisible(bool visible, bool setUserValue) {
+  if (setUserValue) m_userVisible = visible;
+  const bool wasVisible = m_visible;
+  UpdateEffectiveVisibility();
+  if (m_pSceneNode) m_pSceneNode->setVisible(m_visible);
+  // Descendants' flags follow; their nodes get their transforms again.
+  struct SWalk {
+    static void Children(CLevelObject* object) {
+      for (CLevelObject* child : object->m_children) {
+        child->UpdateEffectiveVisibility();
+        if (child->m_visible) child->ApplyNodeTransform();
+        Children(child);
+      }
+    }
+  };
+  SWalk::Children(this);
+  if (!m_root && m_pSceneNode && !wasVisible && m_visible) m_pSceneNode->refreshAbsoluteTransformation(false);
+}
+
+void CLevelObject::UpdateEffectiveFrozen() {
+  // The root has no parent yet is in the tree: only its user flag counts,
+  // or nothing in a level could ever be edited.
+  m_frozen = m_userFrozen || (!m_root && (m_pParent == nullptr || m_pParent->m_frozen));
+  for (CLevelObject* child : m_children) child->UpdateEffectiveFrozen();
+}
+
+void CLevelObject::SetFrozen(bool frozen) {
+  m_userFrozen = frozen;
+  UpdateEffectiveFrozen();
+}
+
+// ---- Scene ----
+
+void CLevelObject::SetSceneNode(orvane::scene::ISceneNode* node) {
+  if (m_pSceneNode.get() == node) return;
+  if (m_pSceneNode) m_pSceneNode->remove();
+  m_pSceneNode.reset(node);
+  if (m_pSceneNode) {
+    m_pSceneNode->setID(m_id);
+    ApplyNodeTransform();
+  }
+}
+
+void CLevelObject::ApplyNodeTransform() {
+  if (!m_pSceneNode) return;
+  m_pSceneNode->setPosition(m_position);
+  m_pSceneNode->setRotation(m_rotation);
+  m_pSceneNode->setScale(m_scale);
+  m_pSceneNode->refreshAbsoluteTransformation(true);
+}
+
+// ---- Collisions ----
+
+bool CLevelObject::IsCollidable() const { return m_pTemplate != nullptr && m_pTemplate->HasCollision(); }
+
+void CLevelObject::RegisterCollision() {
+  CCollisionManager* manager = GetCollisionManager();
+  if (manager == nullptr) return;
+  if (IsCollidable()) {
+    manager->RegisterObject(this);
+    m_collisionRegistered = true;
+  } else {
+    UnregisterCollision();
+  }
+}
+
+void CLevelObject::UnregisterCollision() {
+  if (!m_collisionRegistered) return;
+  if (CCollisionManager* manager = GetCollisionManager()) manager->UnregisterObject(this);
+  m_collisionRegistered = false;
+}
+
+// ---- Transforms ----
+
+void CLevelObject::SetPosition(const orvane::core::vector3df& position, bool commit, bool record) {
+  const bool accepted = record && m_pTemplate != nullptr && m_pTemplate->SetSyncPosition(position);
+  if (accepted || m_group || !record) {
+    const orvane::core::vector3df old = m_position;
+    if (record) {
+      const SVectorPayload undo = ToPayload(old);
+      const SVectorPayload redo = ToPayload(position);
+      AddUndoRecord(kUndoPosition, &undo, sizeof undo, &redo, sizeof redo);
+      if (commit) EndUndoGroup();
+    }
+    const orvane::core::vector3df delta = position - old;
+    {
+      CSuspendUndo suspend(this);
+      for (CLevelObject* child : m_children) child->SetPosition(child->m_position + delta, commit, record);
+    }
+    m_position = position;
+    ApplyNodeTransform();
+  }
+  if (commit && record && m_pTemplate != nullptr && m_pTemplate->GetSyncPositionProperty() != nullptr)
+    NotifyChanged(m_pTemplate->GetSyncPositionProperty());
+}
+
+void CLevelObject::SetScale(const orvane::core::vector3df& scale, bool commit, bool record) {
+  const bool accepted = record && m_pTemplate != nullptr && m_pTemplate->SetSyncScale(scale);
+  if (accepted || m_group || !record) {
+    const orvane::core::vector3df old = m_scale;
+    if (record) {
+      const SVectorPayload undo = ToPayload(old);
+      const SVectorPayload redo = ToPayload(scale);
+      AddUndoRecord(kUndoScale, &undo, sizeof undo, &redo, sizeof redo);
+      if (commit) EndUndoGroup();
+    }
+    // A zero component of the old scale cannot be divided by: the children
+    // keep that axis as it is instead of taking a non-finite factor.
+    const orvane::core::vector3df ratio(old.X != 0.0f ? scale.X / old.X : 1.0f,
+                                        old.Y != 0.0f ? scale.Y / old.Y : 1.0f,
+                                        old.Z != 0.0f ? scale.Z / old.Z : 1.0f);
+    {
+      CSuspendUndo suspend(this);
+      for (CLevelObject* child : m_children) child->ScaleAround(ratio, m_position, commit, record);
+    }
+    m_scale = scale;
+    ApplyNodeTransform();
+  }
+  if (commit && record && m_pTemplate != nullptr && m_pTemplate->GetSyncScaleProperty() != nullptr)
+    NotifyChanged(m_pTemplate->GetSyncScaleProperty());
+}
+
+void CLevelObject::SetRotation(const orvane::core::quaternion& rotation, bool commit, bool record) {
+  const bool accepted = record && m_pTemplate != nullptr && m_pTemplate->SetSyncRotation(rotation);
+  if (accepted || m_group || !record) {
+    const orvane::core::quaternion old = m_rotation;
+    if (record) {
+      const SQuaternionPayload undo = ToPayload(old);
+      const SQuaternionPayload redo = ToPayload(rotation);
+      AddUndoRecord(kUndoRotation, &undo, sizeof undo, &redo, sizeof redo);
+      if (commit) EndUndoGroup();
+    }
+    const orvane::core::quaternion delta = rotation * old.getConjugate();
+    {
+      CSuspendUndo suspend(this);
+      for (CLevelObject* child : m_children) child->RotateAround(delta, m_position, commit, record);
+    }
+    m_rotation = rotation;
+    ApplyNodeTransform();
+  }
+  if (commit && record && m_pTemplate != nullptr && m_pTemplate->GetSyncRotationProperty() != nullptr)
+    NotifyChanged(m_pTemplate->GetSyncRotationProperty());
+}
+
+void CLevelObject::Translate(const orvane::core::vector3df& offset, bool commit, bool record) {
+  SetPosition(m_position + offset, commit, record);
+}
+
+void CLevelObject::Scale(const orvane::core::vector3df& factor, bool commit, bool record) {
+  SetScale(m_scale * factor, commit, record);
+}
+
+void CLevelObject::Rotate(const orvane::core::quaternion& rotation, bool commit, bool record) {
+  SetRotation(m_rotation * rotation, commit, record);
+}
+
+void CLevelObject::ScaleAround(const orvane::core::vector3df& factor, const orvane::core::vector3df& pivot,
+                               bool commit, bool record) {
+  if (!m_pSceneNode) {
+    for (CLevelObject* child : m_children) child->ScaleAround(factor, pivot, commit, record);
+    return;
+  }
+  orvane::core::matrix4 m = m_pSceneNode->getAbsoluteTransformation();
+  m.setTranslation(m.getTranslation() - pivot);
+  m.postScale(factor);
+  m.setTranslation(m.getTranslation() + pivot);
+  orvane::core::matrix4 inverse;
+  if (!ParentTransform(m_pSceneNode.get()).getInverse(inverse)) return;
+  orvane::core::matrix4 local = inverse * m;
+
+  SetPosition(local.getTranslation(), commit, record);
+  SetScale(local.getScale(), commit, record);
+  for (int row = 0; row < 3; ++row) {
+    const float s = row == 0 ? m_scale.X : (row == 1 ? m_scale.Y : m_scale.Z);
+    if (s == 0.0f) continue;
+    for (int column = 0; column < 3; ++column) local.M[row * 4 + column] /= s;
+  }
+  SetRotation(orvane::core::quaternion(local), commit, record);
+  m_pSceneNode->refreshAbsoluteTransformation(false);
+}
+
+void CLevelObject::RotateAround(const orvane::core::quaternion& rotation,
+                                const orvane::core::vector3df& pivot, bool commit, bool record) {
+  if (!m_pSceneNode) {
+    for (CLevelObject* child : m_children) child->RotateAround(rotation, pivot, commit, record);
+    return;
+  }
+  orvane::core::matrix4 m = m_pSceneNode->getAbsoluteTransformation();
+  m.setTranslation(m.getTranslation() - pivot);
+  m = rotation.getMatrix() * m;
+  m.setTranslation(m.getTranslation() + pivot);
+  orvane::core::matrix4 inverse;
+  if (!ParentTransform(m_pSceneNode.get()).getInverse(inverse)) return;
+  orvane::core::matrix4 local = inverse * m;
+
+  SetPosition(local.getTranslation(), commit, record);
+  SetScale(local.getScale(), commit, record);
+  for (int row = 0; row < 3; ++row) {
+    const float s = row == 0 ? m_scale.X : (row == 1 ? m_scale.Y : m_scale.Z);
+    if (s == 0.0f) continue;
+    for (int column = 0; column < 3; ++column) local.M[row * 4 + column] /= s;
+  }
+  SetRotation(orvane::core::quaternion(local), commit, record);
+  m_pSceneNode->refreshAbsoluteTransformation(false);
+}
+
+void CLevelObject::ApplyUndoRedo(int key, const void* data, int size) {
+  if (data == nullptr) return;
+  if (key == kUndoPosition || key == kUndoScale) {
+    if (size < static_cast<int>(sizeof(SVectorPayload))) return;
+    SVectorPayload payload;
+    std::memcpy(&payload, data, sizeof payload);
+    const orvane::core::vector3df value(payload.v[0], payload.v[1], payload.v[2]);
+    if (key == kUndoPosition)
+      SetPosition(value, true, true);
+    else
+      SetScale(value, true, true);
+  } else if (key == kUndoRotation) {
+    if (size < static_cast<int>(sizeof(SQuaternionPayload))) return;
+    SQuaternionPayload payload;
+    std::memcpy(&payload, data, sizeof payload);
+    SetRotation(orvane::core::quaternion(payload.v[0], payload.v[1], payload.v[2], payload.v[3]), true, true);
+  }
 }

@@ -1,13 +1,36 @@
-// The selection manager, as far as it exists: the single instance.
+// The selection manager: selection changes, passes, the selection's box and
+// centre, transforms of the whole selection and the inspector notifications.
 #include "LevelManager/SelectionManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Components/BaseProperty.h"
+#include "Components/ScalarProperties.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "MainWindow/EditorProperties.h"
+#include "UndoRedo/UndoManager.h"
 #include "tbx/core/assert.h"
 
 namespace {
+
 CSelectionManager* sSingleton = nullptr;
+
+bool IsPointBox(const orvane::core::aabbox3df& box) {
+  constexpr float kTolerance = 1e-6f;
+  return std::fabs(box.MaxCorner.X - box.MinCorner.X) <= kTolerance &&
+         std::fabs(box.MaxCorner.Y - box.MinCorner.Y) <= kTolerance &&
+         std::fabs(box.MaxCorner.Z - box.MinCorner.Z) <= kTolerance;
 }
 
-CSelectionManager::CSelectionManager() {
+bool IsSelectable(const CLevelObject* object) { return object && !object->IsFrozen() && object->IsVisible(); }
+
+}  // namespace
+
+CSelectionManager::CSelectionManager()
+    : m_notifyDepth(0), m_inspectorGaps(false), m_pass(0), m_changed(false) {
   TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
   sSingleton = this;
 }
@@ -20,3 +43,230 @@ CSelectionManager::~CSelectionManager() {
 CSelectionManager* CSelectionManager::GetSingleton() { return sSingleton; }
 
 bool CSelectionManager::Exists() { return sSingleton != nullptr; }
+
+void CSelectionManager::AddInspector(CLevelObjectInspector* inspector) {
+  if (inspector) m_inspectors.push_back(inspector);
+}
+
+void CSelectionManager::RemoveInspector(CLevelObjectInspector* inspector) {
+  if (!inspector) return;
+  const auto found = std::find(m_inspectors.begin(), m_inspectors.end(), inspector);
+  if (found == m_inspectors.end()) return;
+  // A notification walks the list by index: leave a gap instead of moving
+  // the inspectors it has still to call.
+  if (m_notifyDepth > 0) {
+    *found = nullptr;
+    m_inspectorGaps = true;
+  } else {
+    m_inspectors.erase(found);
+  }
+}
+
+int CSelectionManager::GetInspectorCount() const {
+  return static_cast<int>(m_inspectors.size() -
+                          std::count(m_inspectors.begin(), m_inspectors.end(), nullptr));
+}
+
+// Inspectors registered during the walk are told from the next notification
+// on; inspectors removed during it are not called again.
+template <class Call>
+void CSelectionManager::ForEachInspector(Call call) {
+  const size_t count = m_inspectors.size();
+  ++m_notifyDepth;
+  for (size_t i = 0; i < count; ++i)
+    if (CLevelObjectInspector* inspector = m_inspectors[i]) call(inspector);
+  if (--m_notifyDepth == 0 && m_inspectorGaps) {
+    m_inspectors.erase(std::remove(m_inspectors.begin(), m_inspectors.end(), nullptr), m_inspectors.end());
+    m_inspectorGaps = false;
+  }
+}
+
+void CSelectionManager::NotifyPropertyChanged(CLevelObject* object, CBaseProperty* property,
+                                              const void* sender) {
+  if (sender == this) return;
+  if (property && property->HasSyncFlags(static_cast<uint32_t>(SYNC_POSITION), 0)) UpdateSelectionCentre();
+  ForEachInspector(
+      [&](CLevelObjectInspector* inspector) { inspector->OnPropertyChanged(object, property, sender); });
+}
+
+void CSelectionManager::NotifySelectionChanged() {
+  UpdateSelectionCentre();
+  ForEachInspector([](CLevelObjectInspector* inspector) { inspector->OnSelectionChanged(); });
+  if (CLevelManager* levelManager = CLevelManager::GetSingleton()) levelManager->SetLinkDisplayDirty(true);
+}
+
+void CSelectionManager::Select(CLevelObject* object) {
+  if (!IsSelectable(object)) return;
+  object->MarkSelected();
+  m_selection.push_back({object, 0});
+  NotifySelectionChanged();
+}
+
+void CSelectionManager::Deselect(CLevelObject* object) {
+  if (!object) return;
+  object->UnmarkSelected();
+  const auto found = std::find_if(m_selection.begin(), m_selection.end(),
+                                  [object](const SSelectionEntry& entry) { return entry.object == object; });
+  if (found == m_selection.end()) return;
+  m_selection.erase(found);
+  NotifySelectionChanged();
+}
+
+void CSelectionManager::RemoveFromSelection(CLevelObject* object) {
+  if (m_selection.empty()) return;
+  for (auto it = m_selection.begin(); it != m_selection.end();) {
+    if (it->object == object) {
+      if (object) object->UnmarkSelected();
+      it = m_selection.erase(it);
+      m_changed = true;
+    } else {
+      ++it;
+    }
+  }
+  // The flag is not cleared first: it still holds what earlier removals left
+  // until the next pass begins.
+  if (m_changed) NotifySelectionChanged();
+}
+
+void CSelectionManager::ClearSelection() {
+  if (m_selection.empty()) return;
+  for (const SSelectionEntry& entry : m_selection)
+    if (entry.object) entry.object->UnmarkSelected();
+  m_selection.clear();
+  m_changed = true;
+  NotifySelectionChanged();
+}
+
+void CSelectionManager::BeginSelectionPass() {
+  ++m_pass;
+  m_changed = false;
+}
+
+void CSelectionManager::SelectInPass(CLevelObject* object) {
+  if (!IsSelectable(object)) return;
+  for (SSelectionEntry& entry : m_selection) {
+    if (entry.object == object) {
+      entry.pass = m_pass;
+      return;
+    }
+  }
+  object->MarkSelected();
+  m_selection.push_back({object, m_pass});
+  m_changed = true;
+}
+
+void CSelectionManager::EndSelectionPass() {
+  for (auto it = m_selection.begin(); it != m_selection.end();) {
+    if (it->pass != m_pass) {
+      if (it->object) it->object->UnmarkSelected();
+      it = m_selection.erase(it);
+      m_changed = true;
+    } else {
+      ++it;
+    }
+  }
+  if (m_changed) NotifySelectionChanged();
+}
+
+bool CSelectionManager::IsSelected(const CLevelObject* object) const {
+  return std::any_of(m_selection.begin(), m_selection.end(),
+                     [object](const SSelectionEntry& entry) { return entry.object == object; });
+}
+
+CLevelObject* CSelectionManager::GetFirstSelected() const {
+  return m_selection.empty() ? nullptr : m_selection.front().object;
+}
+
+void CSelectionManager::UpdateSelectionCentre() {
+  orvane::core::aabbox3df box;
+  box.reset(0.0f, 0.0f, 0.0f);
+  orvane::core::vector3df sum;
+  int count = 0;
+  for (const SSelectionEntry& entry : m_selection) {
+    const CLevelObject* object = entry.object;
+    if (!object) continue;
+    orvane::core::aabbox3df objectBox;
+    orvane::core::vector3df point;
+    if (orvane::scene::ISceneNode* node = object->GetSceneNode()) {
+      object->GetNodeBoundingBox(objectBox);
+      point = node->getAbsolutePosition();
+    } else {
+      object->GetBoundingBox(objectBox);
+      point = objectBox.getCenter();
+    }
+    if (IsPointBox(box)) {
+      box = objectBox;
+    } else if (!IsPointBox(objectBox)) {
+      box.addInternalPoint(objectBox.MinCorner);
+      box.addInternalPoint(objectBox.MaxCorner);
+    } else {
+      // A point object beside a real box adds nothing to box or centre.
+      continue;
+    }
+    sum += point;
+    ++count;
+  }
+  m_box = box;
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings && settings->IsSelectBoundingBox())
+    m_centre = box.getCenter();
+  else if (count > 0)
+    m_centre = sum / static_cast<float>(count);
+  else
+    m_centre = orvane::core::vector3df();
+}
+
+void CSelectionManager::TranslateSelection(const orvane::core::vector3df& offset, bool commit) {
+  for (const SSelectionEntry& entry : m_selection)
+    if (entry.object) entry.object->Translate(offset, commit, true);
+  UpdateSelectionCentre();
+}
+
+void CSelectionManager::ScaleSelection(const orvane::core::vector3df& factors, bool commit) {
+  for (const SSelectionEntry& entry : m_selection)
+    if (entry.object) entry.object->Scale(factors, commit, true);
+  UpdateSelectionCentre();
+}
+
+void CSelectionManager::ScaleSelectionAround(const orvane::core::vector3df& factors,
+                                             const orvane::core::vector3df& pivot, bool commit) {
+  for (const SSelectionEntry& entry : m_selection)
+    if (entry.object) entry.object->ScaleAround(factors, pivot, commit, true);
+  UpdateSelectionCentre();
+}
+
+void CSelectionManager::RotateSelection(const orvane::core::quaternion& rotation, bool commit) {
+  for (const SSelectionEntry& entry : m_selection)
+    if (entry.object) entry.object->Rotate(rotation, commit, true);
+  UpdateSelectionCentre();
+}
+
+void CSelectionManager::RotateSelectionAround(const orvane::core::quaternion& rotation,
+                                              const orvane::core::vector3df& pivot, bool commit) {
+  for (const SSelectionEntry& entry : m_selection)
+    if (entry.object) entry.object->RotateAround(rotation, pivot, commit, true);
+  UpdateSelectionCentre();
+}
+
+void CSelectionManager::ApplyToSelection(int flags) {
+  for (const SSelectionEntry& entry : m_selection) {
+    CLevelObject* object = entry.object;
+    if (!object) continue;
+    // Each changed transform property goes out with the object as sender, as
+    // the object's own transform changes do. Rebuilding its collision data and
+    // re-recording its lightmap baking data on commit belong to the level
+    // object and the light builder, which do not offer them yet.
+    if (CGameObjectTemplate* copy = object->GetTemplate()) {
+      if ((flags & kApplyPosition) && copy->GetSyncPositionProperty())
+        NotifyPropertyChanged(object, copy->GetSyncPositionProperty(), object);
+      if ((flags & kApplyRotation) && copy->GetSyncRotationProperty())
+        NotifyPropertyChanged(object, copy->GetSyncRotationProperty(), object);
+      if ((flags & kApplyScale) && copy->GetSyncScaleProperty())
+        NotifyPropertyChanged(object, copy->GetSyncScaleProperty(), object);
+    }
+  }
+  // One drag is one undo step.
+  if (flags & kApplyCommit) {
+    if (CUndoManager* undo = CUndoManager::GetSingleton()) undo->EndGroup();
+  }
+}
