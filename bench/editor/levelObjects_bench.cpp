@@ -1,0 +1,159 @@
+// A level of many objects made from the sample solution's templates: creating
+// them, looking their ids up and deleting them all. Each case reports its
+// time per object, which should stay flat from 10,000 to 100,000 objects.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Objects per group: levels keep their objects in groups rather than all
+// under the root.
+constexpr int kGroupSize = 100;
+
+// The sample solution's folder: found above the executable (build folders
+// live in the source tree) or above this source file.
+fs::path FindSamples() {
+  for (fs::path start :
+       {fs::path(platform::files::GetExecutableFolder()), fs::absolute(__FILE__).parent_path()}) {
+    for (fs::path folder = start; !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path())
+      if (fs::exists(folder / "samples" / "harbour.lvs")) return folder / "samples";
+  }
+  return {};
+}
+
+// The editor's managers with the sample templates loaded, made once.
+struct SEditor {
+  SEditor() {
+    log.EnableConsole(false);
+    settings.GetConfiguredIdMin() = 1000;
+    settings.GetConfiguredIdMax() = 100000000;
+    const fs::path samples = FindSamples();
+    SLibraryFiles files;
+    files.solutionFolder = wxString::FromUTF8(samples.string());
+    files.builtinFolder = files.solutionFolder;
+    files.componentsFiles.push_back("libraries/harbour_components.xml");
+    files.templatesFiles.push_back("libraries/harbour_objects.xml");
+    objects.SetLibraryFiles(files);
+    objects.LoadComponents();
+    objects.ResetTemplateIds();
+    objects.LoadObjectTemplates(0);
+    objects.FinishTemplatesLoad();
+    for (const char* name : {"Quay", "Crate", "Barrel", "CargoStack", "Guard", "Merchant", "Seagull",
+                             "Lantern", "Lighthouse", "PatrolPoint", "Trigger", "FogHorn"})
+      if (CGameObjectTemplate* found = objects.FindTemplate(name)) templates.push_back(found);
+    if (templates.empty()) {
+      std::fprintf(stderr, "levelObjects_bench: the sample templates were not found\n");
+      std::exit(1);
+    }
+    level = std::make_unique<CLevelManager>();
+  }
+
+  // A new level of count objects in groups under the root (or all directly
+  // under the root when not grouped); returns the groups.
+  std::vector<CLevelObject*> Fill(int count, bool grouped = true) {
+    level->ClearLevel();
+    CLevelObject* root = level->CreateRoot();
+    std::vector<CLevelObject*> groups;
+    for (int i = 0; i < count; ++i) {
+      if (grouped && i % kGroupSize == 0) groups.push_back(level->CreateObject(root));
+      level->CreateObject(grouped ? groups.back() : root, templates[i % templates.size()]);
+    }
+    return groups;
+  }
+
+  CLogManager log;
+  CEditorProperties settings;
+  CSelectionManager selection;
+  CCollisionManager collisions;
+  CGameObjectsManager objects;
+  std::vector<CGameObjectTemplate*> templates;
+  std::unique_ptr<CLevelManager> level;
+};
+
+SEditor& Editor() {
+  static SEditor editor;
+  return editor;
+}
+
+void PerObject(benchmark::State& state, int64_t count) {
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(count),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_CreateObjects(benchmark::State& state) {
+  SEditor& editor = Editor();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(editor.Fill(count));
+    state.PauseTiming();
+    editor.level->ClearLevel();
+    state.ResumeTiming();
+  }
+  PerObject(state, count);
+}
+
+void BM_LookUpIds(benchmark::State& state) {
+  SEditor& editor = Editor();
+  const int count = static_cast<int>(state.range(0));
+  editor.Fill(count);
+  const int first = 1000;
+  const int last = editor.level->GetNextObjectId();
+  for (auto _ : state) {
+    for (int id = first; id < last; ++id) benchmark::DoNotOptimize(editor.level->GetObjectById(id));
+  }
+  editor.level->ClearLevel();
+  PerObject(state, count);
+}
+
+void BM_DeleteObjects(benchmark::State& state) {
+  SEditor& editor = Editor();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<CLevelObject*> groups = editor.Fill(count);
+    state.ResumeTiming();
+    // Each group goes with its whole subtree.
+    for (CLevelObject* group : groups) editor.level->DeleteObject(group);
+  }
+  PerObject(state, count);
+}
+
+// A level without groups, cleared at once: the root's one long child list.
+void BM_ClearFlatLevel(benchmark::State& state) {
+  SEditor& editor = Editor();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.Fill(count, false);
+    state.ResumeTiming();
+    editor.level->ClearLevel();
+  }
+  PerObject(state, count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpIds)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearFlatLevel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
