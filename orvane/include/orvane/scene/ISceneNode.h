@@ -1,6 +1,7 @@
 // The engine's scene node: a reference-counted node of the scene graph with
 // an id, a name, a parent and ordered children, a transform relative to its
-// parent, visibility and a bounding box. Nodes are kept but not drawn here.
+// parent, flags (visibility among them) and a bounding box. Nodes are kept
+// but not drawn here.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,30 @@ constexpr uint32_t MakeNodeType(char a, char b, char c, char d) {
 constexpr uint32_t ESNT_EMPTY = MakeNodeType('e', 'm', 'p', 't');
 // The root node of a COLLADA model.
 constexpr uint32_t ESNT_COLLADA_ROOT = MakeNodeType('d', 'a', 'e', 'r');
+// The three kinds of COLLADA mesh node: plain, skinned and the variant.
+constexpr uint32_t ESNT_COLLADA_MESH = MakeNodeType('d', 'a', 'e', 'm');
+constexpr uint32_t ESNT_COLLADA_SKIN_MESH = MakeNodeType('d', 'a', 'e', 's');
+constexpr uint32_t ESNT_COLLADA_MESH_VARIANT = MakeNodeType('d', 'a', 'e', 'M');
+constexpr uint32_t ESNT_LIGHT = MakeNodeType('l', 'g', 'h', 't');
+constexpr uint32_t ESNT_CAMERA = MakeNodeType('c', 'a', 'm', '_');
 
+constexpr bool isColladaMeshType(uint32_t type) {
+  return type == ESNT_COLLADA_MESH || type == ESNT_COLLADA_SKIN_MESH || type == ESNT_COLLADA_MESH_VARIANT;
+}
+
+// Node flag bits.
+enum E_SCENE_NODE_FLAG : uint32_t {
+  // Three bits whose meaning belongs to the node's type (COLLADA mesh nodes
+  // keep their mesh options there).
+  ESNF_TYPE_BITS = 0x7,
+  // The node's own visibility (setVisible).
+  ESNF_VISIBLE = 0x8,
+  // Every ancestor is visible; kept current as visibility and parents change,
+  // so that a node's true visibility is one test of its own flags.
+  ESNF_ANCESTORS_VISIBLE = 0x10,
+};
+
+class IMesh;
 class ISceneNode;
 using ISceneNodePtr = boost::intrusive_ptr<ISceneNode>;
 
@@ -62,10 +86,18 @@ class ISceneNode : public IReferenceCounted {
   uint32_t getType() const { return mType; }
 
   // Shows or hides the node and, through isTrulyVisible, its subtree.
-  void setVisible(bool visible) { mVisible = visible; }
-  bool isVisible() const { return mVisible; }
-  // Visible itself and every ancestor visible.
-  bool isTrulyVisible() const;
+  void setVisible(bool visible);
+  bool isVisible() const { return (mFlags & ESNF_VISIBLE) != 0; }
+  // Visible itself and every ancestor visible: both visibility bits set.
+  bool isTrulyVisible() const {
+    return (mFlags & (ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE)) == (ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE);
+  }
+  uint32_t getFlags() const { return mFlags; }
+  // Replaces the three type bits (ESNF_TYPE_BITS) by the low bits of value.
+  void setTypeBits(uint32_t value) { mFlags = (mFlags & ~ESNF_TYPE_BITS) | (value & ESNF_TYPE_BITS); }
+
+  // The mesh a mesh node draws; null for every other node.
+  virtual IMesh* getMesh() const { return nullptr; }
 
   // Transform relative to the parent.
   const core::vector3df& getPosition() const { return mPosition; }
@@ -95,13 +127,15 @@ class ISceneNode : public IReferenceCounted {
 
  private:
   void refreshSubtree();
+  // Sets ESNF_ANCESTORS_VISIBLE and carries a change of true visibility down.
+  void setAncestorsVisible(bool visible);
 
   ISceneNode* mParent;
   std::list<ISceneNode*> mChildren;
   int mId;
   uint32_t mType;
   std::string mName;
-  bool mVisible;
+  uint32_t mFlags;
   bool mBoxCentred;
   core::vector3df mPosition;
   core::quaternion mRotation;

@@ -64,6 +64,8 @@ class CNullDriver : public IVideoDriver {
   // A CNullTexture of the description.
   ITexturePtr createTexture(const char* name, const STextureDesc& desc) override;
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
+  void draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
+                       SColor) override {}
   u32 flush(u32) override { return 0; }
   void setViewportImpl(const core::rect<s32>&) override {}
   void setScissor(bool, const core::rect<s32>&) override {}

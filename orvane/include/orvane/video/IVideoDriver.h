@@ -179,6 +179,12 @@ class IVideoDriver : public io::IAttributeExchangingObject {
                                   const CPrimitiveStream& primitiveStream, u32 instanceCount,
                                   const CMaterialVertexAttributeMap* attributeMap);
 
+  // Fills a screen rectangle (pixels, top-left origin), its colour shaded
+  // between the four corner colours, cut to the clip rectangle; drawn in the
+  // driver's own 2D state, without a material.
+  virtual void draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp,
+                               SColor rightUp, SColor leftDown, SColor rightDown) = 0;
+
   // Bit 0 draws the pending batch, bit 1 flushes the API command stream.
   virtual u32 flush(u32 what) = 0;
   // Applies a viewport or the scissor settings of the current target to the API.

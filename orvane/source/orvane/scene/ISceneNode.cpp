@@ -23,7 +23,7 @@ ISceneNode::ISceneNode(ISceneNode* parent, int id, uint32_t type)
     : mParent(nullptr),
       mId(id),
       mType(type),
-      mVisible(true),
+      mFlags(ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE),
       mBoxCentred(false),
       mPosition(0.0f, 0.0f, 0.0f),
       mScale(1.0f, 1.0f, 1.0f),
@@ -43,6 +43,7 @@ void ISceneNode::addChild(ISceneNode* child) {
   child->remove();
   child->mParent = this;
   mChildren.push_back(child);
+  child->setAncestorsVisible(isTrulyVisible());
 }
 
 bool ISceneNode::removeChild(ISceneNode* child) {
@@ -50,6 +51,7 @@ bool ISceneNode::removeChild(ISceneNode* child) {
   if (found == mChildren.end()) return false;
   mChildren.erase(found);
   child->mParent = nullptr;
+  child->setAncestorsVisible(true);
   child->drop();
   return true;
 }
@@ -63,6 +65,7 @@ void ISceneNode::removeAll() {
   children.swap(mChildren);
   for (ISceneNode* child : children) {
     child->mParent = nullptr;
+    child->setAncestorsVisible(true);
     child->drop();
   }
 }
@@ -76,11 +79,21 @@ ISceneNodePtr ISceneNode::findNodeByName(const char* name) {
   return nullptr;
 }
 
-bool ISceneNode::isTrulyVisible() const {
-  for (const ISceneNode* node = this; node != nullptr; node = node->mParent) {
-    if (!node->mVisible) return false;
+void ISceneNode::setVisible(bool visible) {
+  const bool wasTrulyVisible = isTrulyVisible();
+  mFlags = visible ? (mFlags | ESNF_VISIBLE) : (mFlags & ~ESNF_VISIBLE);
+  if (isTrulyVisible() != wasTrulyVisible) {
+    for (ISceneNode* child : mChildren) child->setAncestorsVisible(isTrulyVisible());
   }
-  return true;
+}
+
+void ISceneNode::setAncestorsVisible(bool visible) {
+  if (((mFlags & ESNF_ANCESTORS_VISIBLE) != 0) == visible) return;
+  const bool wasTrulyVisible = isTrulyVisible();
+  mFlags = visible ? (mFlags | ESNF_ANCESTORS_VISIBLE) : (mFlags & ~ESNF_ANCESTORS_VISIBLE);
+  if (isTrulyVisible() != wasTrulyVisible) {
+    for (ISceneNode* child : mChildren) child->setAncestorsVisible(isTrulyVisible());
+  }
 }
 
 core::matrix4 ISceneNode::getRelativeTransformation() const {
