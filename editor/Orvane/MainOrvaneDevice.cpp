@@ -21,6 +21,9 @@ CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) : mGlobals(nullptr),
 }
 
 CMainOrvaneDevice::~CMainOrvaneDevice() {
+  // The scene and the driver go before the framework they may still log to.
+  m_pSceneManager = nullptr;
+  m_pVideoDriver = nullptr;
   delete mGlobals;
   tbx::SetGlobals(nullptr);
   TBX_ASSERT_MSG(sSingleton == this, "this == Singleton");

@@ -2,6 +2,8 @@
 // application object) and runs one framework frame per editor tick.
 #pragma once
 
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/app/globals.h"
 
 class CDummyTbxApp;
@@ -27,7 +29,19 @@ class CMainOrvaneDevice {
   CDummyTbxApp* GetTbxApp() const { return mTbxApp; }
   tbx::Globals* GetGlobals() const { return mGlobals; }
 
+  // The video driver and the scene manager the editor draws with; both null
+  // until they are set (the engine device is not created here yet, so tests
+  // install a null driver and a scene manager of their own).
+  orvane::video::IVideoDriver* GetVideoDriver() const { return m_pVideoDriver.get(); }
+  void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver) { m_pVideoDriver = driver; }
+  const orvane::scene::CSceneManagerPtr& GetSceneManager() const { return m_pSceneManager; }
+  void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) {
+    m_pSceneManager = sceneManager;
+  }
+
  private:
   tbx::Globals* mGlobals;
   CDummyTbxApp* mTbxApp;
+  orvane::video::IVideoDriverPtr m_pVideoDriver;
+  orvane::scene::CSceneManagerPtr m_pSceneManager;
 };

@@ -1,5 +1,5 @@
 // Units of length, path and identifier texts, library text parsers, debugger
-// output and the matrix inverse shared by the editor.
+// output, the matrix inverse and the scene-graph helpers shared by the editor.
 #include "Utils/Utils.h"
 
 #include <algorithm>
@@ -8,7 +8,15 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <vector>
 
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/core/vector4d.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/scene/ISceneNode.h"
+#include "orvane/video/IVideoDriver.h"
 #include "platform/console.h"
 #include "tbx/core/numberFormat.h"
 
@@ -225,4 +233,129 @@ bool InvertMatrix(const orvane::core::matrix4& m, orvane::core::matrix4& out) {
   };
   for (unsigned int i = 0; i < 16; ++i) out[i] = static_cast<float>(inverse[i]);
   return true;
+}
+
+using orvane::core::aabbox3df;
+using orvane::core::vector3df;
+using orvane::scene::ISceneNode;
+using orvane::scene::isColladaMeshType;
+
+namespace {
+
+orvane::video::IVideoDriver* RenderDriver() {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device != nullptr ? device->GetVideoDriver() : nullptr;
+}
+
+bool IsPointBox(const aabbox3df& box) {
+  return std::fabs(box.MinCorner.X - box.MaxCorner.X) <= 1e-6f &&
+         std::fabs(box.MinCorner.Y - box.MaxCorner.Y) <= 1e-6f &&
+         std::fabs(box.MinCorner.Z - box.MaxCorner.Z) <= 1e-6f;
+}
+
+}  // namespace
+
+void RefreshAbsoluteTransformations(ISceneNode* node) {
+  if (node == nullptr) return;
+  std::vector<ISceneNode*> ancestors;
+  for (ISceneNode* parent = node->getParent(); parent != nullptr; parent = parent->getParent())
+    ancestors.push_back(parent);
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+    (*it)->refreshAbsoluteTransformation(false);
+  node->refreshAbsoluteTransformation(true);
+}
+
+bool ProjectToScreen(const vector3df& position, orvane::core::vector2df& screen,
+                     const orvane::scene::CCameraSceneNode* camera) {
+  orvane::video::IVideoDriver* driver = RenderDriver();
+  if (driver == nullptr) return false;
+  if (camera == nullptr) {
+    const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    if (device->GetSceneManager()) camera = device->GetSceneManager()->getActiveCamera().get();
+    if (camera == nullptr) return false;
+  }
+
+  orvane::core::vector4df point(position.X, position.Y, position.Z, 1.0f);
+  (camera->getProjectionMatrix() * camera->getViewMatrix()).transformVect(point);
+  if (point.W < 0.01f) return false;
+
+  const orvane::core::rect<orvane::s32> viewport = driver->getViewPort();
+  const float halfWidth = static_cast<float>(viewport.getWidth()) * 0.5f;
+  const float halfHeight = static_cast<float>(viewport.getHeight()) * 0.5f;
+  screen.X = halfWidth * (point.X / point.W + 1.0f);
+  screen.Y = halfHeight * (1.0f - point.Y / point.W);
+  return true;
+}
+
+void Draw2DRectangle(orvane::video::SColor color, const orvane::core::rect<orvane::s32>& rectangle) {
+  if (orvane::video::IVideoDriver* driver = RenderDriver())
+    driver->draw2DRectangle(rectangle, rectangle, color, color, color, color);
+}
+
+ISceneNode* FindSceneNodeByName(const wxString& name, ISceneNode* node) {
+  if (node == nullptr) return nullptr;
+  const std::string narrow = name.utf8_string();
+  if (node->getName() == narrow) return node;
+  for (ISceneNode* child : node->getChildren()) {
+    if (ISceneNode* found = FindSceneNodeByName(name, child)) return found;
+  }
+  return nullptr;
+}
+
+ISceneNode* FindLightNode(ISceneNode* node) {
+  if (node == nullptr) return nullptr;
+  if (node->getType() == orvane::scene::ESNT_LIGHT) return node;
+  for (ISceneNode* child : node->getChildren()) {
+    if (ISceneNode* found = FindLightNode(child)) return found;
+  }
+  return nullptr;
+}
+
+void SetColladaMeshFlags(ISceneNode* node, unsigned int value) {
+  if (node == nullptr) return;
+  if (isColladaMeshType(node->getType())) node->setTypeBits(value);
+  for (ISceneNode* child : node->getChildren()) SetColladaMeshFlags(child, value);
+}
+
+bool HasNoColladaIndices(ISceneNode* node) {
+  if (node == nullptr) return true;
+  for (ISceneNode* child : node->getChildren()) {
+    if (!HasNoColladaIndices(child)) return false;
+  }
+  if (!isColladaMeshType(node->getType())) return true;
+  const orvane::scene::IMesh* mesh = node->getMesh();
+  if (mesh == nullptr) return true;
+  for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+    const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+    if (buffer != nullptr && buffer->getPrimitiveStream().getIndexCount() != 0) return false;
+  }
+  return true;
+}
+
+void GetSceneNodeBox(ISceneNode* node, aabbox3df& out) {
+  if (node == nullptr) return;
+  if (node->getType() == orvane::scene::ESNT_COLLADA_ROOT) {
+    out.reset(vector3df(0.0f, 0.0f, 0.0f));
+    AddColladaMeshBoxes(node, out);
+  } else {
+    out = node->getBoundingBox();
+    node->getAbsoluteTransformation().transformBoxEx(out);
+  }
+}
+
+void AddColladaMeshBoxes(ISceneNode* node, aabbox3df& box) {
+  if (node == nullptr || !node->isTrulyVisible()) return;
+  if (isColladaMeshType(node->getType())) {
+    aabbox3df meshBox = node->getBoundingBox();
+    const orvane::scene::IMesh* mesh = node->getMesh();
+    const orvane::u32 kind = mesh != nullptr ? mesh->getKind() : 0;
+    // The animated kinds keep their box in world space already.
+    if (kind < 1 || kind > 3) node->getAbsoluteTransformation().transformBoxEx(meshBox);
+    if (IsPointBox(box)) {
+      box = meshBox;
+    } else {
+      box.addInternalBox(meshBox);
+    }
+  }
+  for (ISceneNode* child : node->getChildren()) AddColladaMeshBoxes(child, box);
 }

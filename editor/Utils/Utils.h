@@ -1,6 +1,6 @@
 // Free functions shared by the editor: units of length, path and identifier
-// texts, parsers of the texts stored in the libraries, debugger output and a
-// 4x4 matrix inverse.
+// texts, parsers of the texts stored in the libraries, debugger output, a
+// 4x4 matrix inverse and helpers over the engine's scene graph.
 #pragma once
 
 #include <string>
@@ -8,8 +8,17 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "orvane/core/SColor.h"
+#include "orvane/core/aabbox3d.h"
 #include "orvane/core/matrix4.h"
+#include "orvane/core/rect.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
+
+namespace orvane::scene {
+class ISceneNode;
+class CCameraSceneNode;
+}  // namespace orvane::scene
 
 // Units of length 0-6: inches, feet, miles, millimetres, centimetres, metres,
 // kilometres. Any other unit is "unit unknown" with 0 metres per unit.
@@ -55,3 +64,39 @@ std::string FormatDebugOutput(const char* format, ...) __attribute__((format(pri
 // The inverse of m by cofactors in double precision; false, and `out`
 // untouched, when |determinant| <= 1e-9.
 bool InvertMatrix(const orvane::core::matrix4& m, orvane::core::matrix4& out);
+
+// Scene graph. Collada mesh nodes are the node types "daem", "daes" and
+// "daeM"; "daer" is the root of a loaded collada scene.
+
+// Refreshes the absolute transformations of the node's ancestors from the
+// root down, each alone, then of the node's whole subtree: after a node
+// moved, its world matrix and those below it are current.
+void RefreshAbsoluteTransformations(orvane::scene::ISceneNode* node);
+// The screen point (pixels, top-left origin, sized by the current viewport)
+// of a world position seen through the camera, or through the render
+// device's active camera when none is given. False for a point behind or at
+// the camera (w < 0.01), and without a camera or a video driver.
+bool ProjectToScreen(const orvane::core::vector3df& position, orvane::core::vector2df& screen,
+                     const orvane::scene::CCameraSceneNode* camera = nullptr);
+// Fills the screen rectangle in one colour through the render device's video
+// driver; nothing without a driver.
+void Draw2DRectangle(orvane::video::SColor color, const orvane::core::rect<orvane::s32>& rectangle);
+// Depth first, each node before its children: the first node whose name is
+// exactly `name` (as UTF-8), or null.
+orvane::scene::ISceneNode* FindSceneNodeByName(const wxString& name, orvane::scene::ISceneNode* node);
+// Depth first, each node before its children: the first light node, or null.
+orvane::scene::ISceneNode* FindLightNode(orvane::scene::ISceneNode* node);
+// Replaces the three type bits of every collada mesh node of the subtree by
+// the low three bits of value.
+void SetColladaMeshFlags(orvane::scene::ISceneNode* node, unsigned int value);
+// False when a collada mesh node of the subtree has a mesh buffer with
+// indices; true otherwise.
+bool HasNoColladaIndices(orvane::scene::ISceneNode* node);
+// The node's world box: for a collada scene root, the boxes of its visible
+// collada meshes grown from the point at the origin; for any other node its
+// bounding box carried exactly through its absolute transformation.
+void GetSceneNodeBox(orvane::scene::ISceneNode* node, orvane::core::aabbox3df& out);
+// Adds to `box` the world boxes of the truly visible collada mesh nodes of
+// the subtree; a hidden node hides its subtree. A box that is still a point
+// is replaced by the first mesh box instead of grown.
+void AddColladaMeshBoxes(orvane::scene::ISceneNode* node, orvane::core::aabbox3df& box);

@@ -12,6 +12,7 @@
 #include "LevelManager/Collisions/CollisionGeometry.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelObject.h"
+#include "Utils/Utils.h"
 #include "orvane/scene/ISceneNode.h"
 #include "tbx/core/assert.h"
 
@@ -32,15 +33,6 @@ constexpr uint32_t kPlaneNode = MakeNodeType('n', 'v', 'p', 'l');
 
 bool IsCollisionPartName(const std::string& name) {
   return name.find(kCollisionPartMarker) != std::string::npos;
-}
-
-// The absolute transformations of the node's ancestors from the root down,
-// then of the node and its subtree.
-void RefreshNodeAndAncestors(ISceneNode* node) {
-  std::vector<ISceneNode*> chain;
-  for (ISceneNode* n = node->getParent(); n != nullptr; n = n->getParent()) chain.push_back(n);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->refreshAbsoluteTransformation(false);
-  node->refreshAbsoluteTransformation(true);
 }
 
 }  // namespace
@@ -148,7 +140,7 @@ void ICollisionObject::RefreshCollisionData(ISceneNode* collisionNode, ISceneNod
     // Without a collision node there is nothing to collect parts from.
     if (rebuild) ClearParts();
     if (sceneNode != nullptr) {
-      RefreshNodeAndAncestors(sceneNode);
+      RefreshAbsoluteTransformations(sceneNode);
       BuildTriangles();
     }
     return;
