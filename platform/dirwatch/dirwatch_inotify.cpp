@@ -1,8 +1,14 @@
-// Directory-change notification over inotify: one inotify instance per watch
-// and one inotify watch per folder of the watched tree.
+// Directory-change notification over inotify: one inotify instance for the
+// whole process (the system allows only a few per user, 128 by default on
+// Debian, and an editor watches every texture it loads), one inotify watch per
+// folder shared by every watch that covers it, and per watch a queue of the
+// events read for it.
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,9 +20,78 @@
 
 namespace platform::dirwatch {
 
+class Watch;
+
+namespace {
+
+// An event as read, kept until the watch it concerns is polled.
+struct RawEvent {
+  int wd;
+  uint32_t mask;
+  std::string name;
+};
+
+// Events held for a watch that is not polled are dropped past this count.
+constexpr size_t kMaxPendingEvents = 65536;
+
+// The process's inotify instance. inotify hands out one descriptor per folder
+// whatever the number of callers, so each folder keeps the set of watches
+// that use it and is released with the last of them.
+class Hub {
+ public:
+  // Never destroyed: watches may be closed by other objects' destructors at
+  // exit, in any order.
+  static Hub& Get() {
+    static Hub* hub = new Hub;
+    return *hub;
+  }
+
+  // The inotify watch of a folder for `watch`; -1 when it cannot be had.
+  int Add(const std::string& path, uint32_t mask, Watch* watch) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mFd < 0) mFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (mFd < 0) return -1;
+    // Added to what other watches of the folder asked for: each watch picks
+    // its own events.
+    const int wd = inotify_add_watch(mFd, path.c_str(), mask | IN_MASK_ADD);
+    if (wd >= 0) mUsers[wd].insert(watch);
+    return wd;
+  }
+
+  void Remove(int wd, Watch* watch) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto users = mUsers.find(wd);
+    if (users == mUsers.end()) return;
+    users->second.erase(watch);
+    if (users->second.empty()) {
+      inotify_rm_watch(mFd, wd);
+      mUsers.erase(users);
+    }
+  }
+
+  // Reads what the system has and hands each event to the watches of its
+  // folder; then moves the events of `watch` out.
+  std::deque<RawEvent> Take(Watch* watch);
+
+  // Forgets a watch that is being closed, with its held events.
+  void Drop(Watch* watch) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPending.erase(watch);
+  }
+
+ private:
+  void Read();
+
+  std::mutex mMutex;
+  int mFd = -1;
+  std::unordered_map<int, std::unordered_set<Watch*>> mUsers;
+  std::unordered_map<Watch*, std::deque<RawEvent>> mPending;
+};
+
+}  // namespace
+
 class Watch {
  public:
-  int fd = -1;
   bool recursive = false;
   uint32_t filter = 0;
   uint32_t mask = 0;
@@ -35,7 +110,7 @@ class Watch {
   // `reportFiles`, files found in them are reported as added: they appeared
   // together with a new folder before its own watch was in place.
   bool addTree(const std::string& relative, std::vector<Change>* reportFiles) {
-    const int wd = inotify_add_watch(fd, fullPath(relative).c_str(), mask);
+    const int wd = Hub::Get().Add(fullPath(relative), mask, this);
     if (wd < 0) return false;
     folders[wd] = relative;
     if (!recursive) return true;
@@ -63,7 +138,7 @@ class Watch {
     const std::string prefix = relative + "/";
     for (auto it = folders.begin(); it != folders.end();) {
       if (it->second == relative || it->second.compare(0, prefix.size(), prefix) == 0) {
-        inotify_rm_watch(fd, it->first);
+        Hub::Get().Remove(it->first, this);
         it = folders.erase(it);
       } else {
         ++it;
@@ -71,8 +146,9 @@ class Watch {
     }
   }
 
-  void handle(const inotify_event& event, std::vector<Change>& changes) {
+  void handle(const RawEvent& event, std::vector<Change>& changes) {
     if (event.mask & IN_IGNORED) {
+      // The folder is gone; the hub forgot it too.
       folders.erase(event.wd);
       return;
     }
@@ -82,8 +158,8 @@ class Watch {
       if (folder->second.empty()) rootGone = true;
       return;
     }
-    if (event.len == 0) return;
-    const std::string name = join(folder->second, event.name);
+    if (event.name.empty()) return;
+    const std::string name = join(folder->second, event.name.c_str());
     const bool isFolder = (event.mask & IN_ISDIR) != 0;
 
     if (isFolder && recursive) {
@@ -116,11 +192,6 @@ Watch* Open(const std::string& directory, bool recursive, uint32_t filter) {
   struct stat info;
   if (directory.empty() || stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   auto* watch = new Watch;
-  watch->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch->fd < 0) {
-    delete watch;
-    return nullptr;
-  }
   watch->recursive = recursive;
   watch->filter = filter;
   watch->root = directory;
@@ -141,24 +212,53 @@ Watch* Open(const std::string& directory, bool recursive, uint32_t filter) {
 
 bool Poll(Watch* watch, std::vector<Change>& changes) {
   if (!watch) return false;
-  alignas(inotify_event) char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t size = read(watch->fd, buffer, sizeof buffer);
-    if (size < 0 && errno == EINTR) continue;
-    if (size <= 0) break;
-    for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= size;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-      watch->handle(*event, changes);
-      offset += sizeof(inotify_event) + event->len;
-    }
-  }
+  // Handled outside the hub's lock: a new sub-folder adds watches.
+  for (const RawEvent& event : Hub::Get().Take(watch)) watch->handle(event, changes);
   return !watch->rootGone;
 }
 
 void Close(Watch* watch) {
   if (!watch) return;
-  if (watch->fd >= 0) close(watch->fd);
+  for (const auto& [wd, relative] : watch->folders) Hub::Get().Remove(wd, watch);
+  Hub::Get().Drop(watch);
   delete watch;
 }
+
+namespace {
+
+std::deque<RawEvent> Hub::Take(Watch* watch) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  Read();
+  const auto pending = mPending.find(watch);
+  if (pending == mPending.end()) return {};
+  std::deque<RawEvent> events = std::move(pending->second);
+  mPending.erase(pending);
+  return events;
+}
+
+void Hub::Read() {
+  if (mFd < 0) return;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t size = read(mFd, buffer, sizeof buffer);
+    if (size < 0 && errno == EINTR) continue;
+    if (size <= 0) break;
+    for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+      offset += sizeof(inotify_event) + event->len;
+      const auto users = mUsers.find(event->wd);
+      if (users == mUsers.end()) continue;
+      const RawEvent raw{event->wd, event->mask, event->len ? std::string(event->name) : std::string()};
+      for (Watch* user : users->second) {
+        std::deque<RawEvent>& queue = mPending[user];
+        if (queue.size() < kMaxPendingEvents) queue.push_back(raw);
+      }
+      // The system dropped the folder (deleted, or its file system went).
+      if (event->mask & IN_IGNORED) mUsers.erase(users);
+    }
+  }
+}
+
+}  // namespace
 
 }  // namespace platform::dirwatch

@@ -155,3 +155,56 @@ TEST(DirWatch, OpenFailsForMissingFolderOrFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirWatchMany, MoreWatchesThanTheSystemGivesInotifyInstancesAllReport) {
+  // The system's default limit is 128 inotify instances per user.
+  lanthorn::test::ScopedTempDir dir{"lanthorn-dirwatch-many"};
+  constexpr int kWatches = 300;
+  std::vector<dw::Watch*> watches;
+  for (int i = 0; i < kWatches; ++i) {
+    const stdfs::path folder = dir.path() / std::to_string(i);
+    stdfs::create_directory(folder);
+    watches.push_back(dw::Open(folder.string(), false, kTextureFilter));
+    ASSERT_NE(watches.back(), nullptr) << i;
+  }
+  WriteAll(dir.path() / "0" / "a.png", "x");
+  WriteAll(dir.path() / std::to_string(kWatches - 1) / "b.png", "x");
+  std::vector<dw::Change> first, last, middle;
+  EXPECT_TRUE(dw::Poll(watches.front(), first));
+  EXPECT_TRUE(dw::Poll(watches.back(), last));
+  EXPECT_TRUE(dw::Poll(watches[kWatches / 2], middle));
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front().name, "a.png");
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.front().name, "b.png");
+  EXPECT_TRUE(middle.empty());
+  for (dw::Watch* watch : watches) dw::Close(watch);
+}
+
+TEST(DirWatchShared, TwoWatchesOfOneFolderEachSeeItsChangesAndCloseApart) {
+  lanthorn::test::ScopedTempDir dir{"lanthorn-dirwatch-shared"};
+  dw::Watch* files = dw::Open(dir.path().string(), false, kTextureFilter);
+  dw::Watch* tree = dw::Open(dir.path().string(), true, dw::kFileName | dw::kDirectoryName);
+  ASSERT_NE(files, nullptr);
+  ASSERT_NE(tree, nullptr);
+
+  WriteAll(dir.path() / "a.png", "x");
+  std::vector<dw::Change> fileChanges, treeChanges;
+  EXPECT_TRUE(dw::Poll(files, fileChanges));
+  EXPECT_TRUE(dw::Poll(tree, treeChanges));
+  EXPECT_FALSE(fileChanges.empty());
+  EXPECT_FALSE(treeChanges.empty());
+
+  // Closing one leaves the other's folder watched.
+  dw::Close(tree);
+  fileChanges.clear();
+  WriteAll(dir.path() / "b.png", "x");
+  EXPECT_TRUE(dw::Poll(files, fileChanges));
+  ASSERT_FALSE(fileChanges.empty());
+  EXPECT_EQ(fileChanges.front().name, "b.png");
+  dw::Close(files);
+}
+
+}  // namespace
