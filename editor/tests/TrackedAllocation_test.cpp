@@ -217,3 +217,20 @@ TEST(TrackedAllocation, ThreadsAllocateAndFreeConcurrently) {
   }
   EXPECT_EQ(LiveBlocks(), before);
 }
+
+TEST(TrackedAllocation, BlocksFreedOnAnotherThreadLeaveTheCountsRight) {
+  std::vector<void*> blocks;
+  blocks.reserve(100);
+  const platform::alloc::Stats before = platform::alloc::GetStats();
+  std::thread producer([&blocks] {
+    for (int i = 0; i < 100; ++i) blocks.push_back(platform::alloc::Allocate(64));
+  });
+  producer.join();
+  EXPECT_EQ(LiveBlocks(), before.liveBlocks + 100);
+  std::thread consumer([&blocks] {
+    for (void* block : blocks) platform::alloc::Free(block);
+  });
+  consumer.join();
+  EXPECT_EQ(LiveBlocks(), before.liveBlocks);
+  EXPECT_EQ(platform::alloc::GetStats().liveBytes, before.liveBytes);
+}
