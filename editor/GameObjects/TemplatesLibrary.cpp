@@ -89,9 +89,16 @@ wxString ToWx(const char* text) {
   bool ascii = true;
   for (; text[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(text[length]) < 0x80;
   if (!ascii) return wxString::FromUTF8(text, length);
-  std::wstring wide(length, L'\0');
+  // Widened on the stack when short, so the string is allocated once.
+  wchar_t small[128];
+  std::wstring large;
+  wchar_t* wide = small;
+  if (length > std::size(small)) {
+    large.resize(length);
+    wide = large.data();
+  }
   for (size_t i = 0; i < length; ++i) wide[i] = static_cast<wchar_t>(text[i]);
-  return wxString(wide);
+  return wxString(wide, length);
 }
 
 wxString Attribute(const pugi::xml_node& node, const char* name) {
