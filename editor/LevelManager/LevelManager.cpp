@@ -10,7 +10,9 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/EditorFileSystem.h"
 #include "UndoRedo/UndoManager.h"
+#include "orvane/scene/ISceneNode.h"
 #include "platform/dialogs.h"
 #include "tbx/core/assert.h"
 
@@ -240,11 +242,33 @@ void CLevelManager::LoadLinkMesh() {}
 
 void CLevelManager::SetLevelPath(const wxString& fileName) {
   wxFileName file(fileName);
-  file.MakeAbsolute();
+  if (!file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE)) {
+    EditorLogError("Level load: unable to construct the absolute level path with " + fileName);
+    return;
+  }
   m_levelFile = file.GetFullPath();
+  GetEditorFileSystem()->changeWorkingDirectoryTo(GetLevelPath().utf8_string().c_str());
 }
 
-wxString CLevelManager::GetLevelPath() const { return wxFileName(m_levelFile).GetPath(); }
+wxString CLevelManager::GetLevelPath() const {
+  return wxFileName(m_levelFile).GetPath(wxPATH_GET_VOLUME, wxPATH_NATIVE);
+}
+
+wxString CLevelManager::GetLevelName() const { return wxFileName(m_levelFile).GetName(); }
+
+wxString CLevelManager::GetLevelFileName() const { return wxFileName(m_levelFile).GetFullName(); }
+
+void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
+  m_geometryTriangles.clear();
+  m_geometryCollisionTypes.clear();
+  m_geometrySoundTypes.clear();
+  if (object == nullptr || object->GetTemplate() == nullptr || !object->IsCollidable()) return;
+  // Objects have no separate collision node until their models load; the
+  // scene node carries the collision parts.
+  if (orvane::scene::ISceneNode* node = object->GetSceneNode())
+    object->AddNodeTriangles(node, true, m_geometryTriangles, m_geometryCollisionTypes, m_geometrySoundTypes,
+                             orvane::core::matrix4());
+}
 
 void CLevelManager::LoadObjectCount() {}
 

@@ -3,15 +3,19 @@
 // the user's id range, and the level file's path.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orvane/core/triangle3d.h"
+
 class CGameObjectTemplate;
 class CLevelObject;
 class CObjectProperty;
+class ObjectsExplorerTree;
 
 class CLevelManager {
  public:
@@ -89,10 +93,30 @@ class CLevelManager {
   // Loads the mesh that shows the links between level objects; there is no
   // engine scene to load it into yet, so nothing happens.
   void LoadLinkMesh();
-  // Stores the level file's path, made absolute.
+  // Stores the level file's path, made absolute and normalised, and makes
+  // its folder the engine's working directory. A path that cannot be made
+  // absolute is logged and changes nothing.
   void SetLevelPath(const wxString& fileName);
+  void ClearLevelPath() { m_levelFile.clear(); }
   // The folder of the level file.
   wxString GetLevelPath() const;
+  // The file name without folder and extension.
+  wxString GetLevelName() const;
+  // The file name with its extension, without folder.
+  wxString GetLevelFileName() const;
+  wxString GetLevelFullPath() const { return m_levelFile; }
+
+  // The objects explorer of the main window, set by the objects pane.
+  void SetObjectsExplorer(ObjectsExplorerTree* explorer) { m_pObjectsExplorer = explorer; }
+  ObjectsExplorerTree* GetObjectsExplorer() const { return m_pObjectsExplorer; }
+
+  // The triangles of a collidable object's model in its own space, with a
+  // collision type and a sound type each (the collision exports read them);
+  // all three lists are emptied first.
+  void CollectObjectGeometry(CLevelObject* object);
+  const std::vector<orvane::core::triangle3df>& GetGeometryTriangles() const { return m_geometryTriangles; }
+  const std::vector<uint8_t>& GetGeometryCollisionTypes() const { return m_geometryCollisionTypes; }
+  const std::vector<uint8_t>& GetGeometrySoundTypes() const { return m_geometrySoundTypes; }
   // Reads the object count of the level file for the progress display.
   void LoadObjectCount();
   // Loads the level file set by SetLevelPath. False, with the reason in the
@@ -133,4 +157,8 @@ class CLevelManager {
   CLevelObject* m_pInsertPreview;
   float m_lastPickDistance;
   std::map<wxString, wxArrayString> m_enumValues;
+  ObjectsExplorerTree* m_pObjectsExplorer = nullptr;
+  std::vector<orvane::core::triangle3df> m_geometryTriangles;
+  std::vector<uint8_t> m_geometryCollisionTypes;
+  std::vector<uint8_t> m_geometrySoundTypes;
 };
