@@ -98,6 +98,12 @@ class IRenderTarget : public virtual IReferenceCounted {
   }
   // A window target follows its window's size (the driver's onResize).
   void setSize(const core::dimension2d<s32>& size) { mSize = size; }
+  // The rotation of a window surface against the caller's view: 0 to 3 for
+  // 0, 90, 180 and 270 degrees.
+  u8 getOrientation() const { return mOrientation; }
+  // A quarter turn more or less swaps width and height, and the axes of the
+  // viewport and scissor rectangle, which are kept in the caller's view.
+  void setOrientation(u8 orientation);
 
   // Makes the target the API's output.
   virtual void bind() = 0;
@@ -121,6 +127,7 @@ class IRenderTarget : public virtual IReferenceCounted {
   bool mRebind = true;
   core::position2d<s32> mSurfaceOrigin{0, 0};
   core::dimension2d<s32> mSurfaceMargins{0, 0};
+  u8 mOrientation = 0;
 
  private:
   bool isCurrent() const;

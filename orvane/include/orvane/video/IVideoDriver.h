@@ -224,6 +224,9 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   }
   // Null when the stack is empty.
   IRenderTarget* getCurrentRenderTarget() const;
+  // The window surface's target: the bottom stack entry, or window 0's
+  // target while the stack is empty.
+  IRenderTarget* getWindowTarget() const;
   const IRenderTargetPtr& getBoundTarget() const { return mBoundTarget; }
   IRenderTarget* getWindowRenderTarget(u32 window) const {
     return window < WINDOW_COUNT ? mWindowTargets[window].get() : nullptr;
@@ -239,6 +242,46 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   bool createRenderTarget(IRenderTargetPtr& out, const core::dimension2d<s32>& size, u8 colorFormat,
                           E_MULTISAMPLING_MODE mode);
   bool createRenderTarget(IRenderTargetPtr& out, E_MULTISAMPLING_MODE mode);
+  // ---- window surface orientation ----
+  // A point of the caller's view on the window surface: the target's origin
+  // is added, then the point is turned with the window target's
+  // orientation. Nothing changes for an unturned target that fills its
+  // window.
+  void toSurface(s32& x, s32& y) const;
+  // The inverse of toSurface.
+  void fromSurface(s32& x, s32& y) const;
+  // Swaps the x and y members of a rectangle when the window target is
+  // turned a quarter (orientation 1 or 3).
+  void swapForOrientation(core::rect<s32>& area) const;
+  // Before pixels are read back: the pending target and clears are applied
+  // (unless apply is false, or a draw is applying them already), then the
+  // area is clamped to the window target's viewport.
+  void prepareReadBack(core::rect<s32>& area, bool apply = true);
+  // Sets the window target's orientation for a read-back and puts the old
+  // one back when it ends.
+  class SOrientationScope {
+   public:
+    SOrientationScope(IVideoDriver& driver, u8 orientation);
+    ~SOrientationScope();
+    SOrientationScope(const SOrientationScope&) = delete;
+    SOrientationScope& operator=(const SOrientationScope&) = delete;
+
+   private:
+    IRenderTarget* mTarget;
+    u8 mPrevious;
+  };
+
+  // ---- GPU analyzer hooks ----
+  // Asks for the next frames to be captured; beginScene takes the request.
+  void requestFrameCapture(u32 frames) {
+    mCaptureRequested = 1;
+    mCaptureFrames = frames;
+  }
+  bool isFrameCaptureRequested() const { return mCaptureRequested != 0; }
+  // No GPU analyzer is attached in this build: never capturing, never active.
+  bool isGPUAnalyzerCapturing() const { return false; }
+  bool isGPUAnalyzerActive() const { return false; }
+
   // The concrete driver's limits for frame-buffer targets.
   u8 getMaxColorAttachmentCount() const { return mMaxColorAttachments; }
   u32 getMaxSampleCount() const { return mMaxSamples; }
@@ -409,6 +452,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   u8 mPassStateDirty = 0;
   u8 mFramebufferStateDirty = 0;
   u8 mPoppedWindowTarget = 0;
+  u8 mCaptureRequested = 0;
+  u32 mCaptureFrames = 0;
   u32 mFlags = 0;
 };
 

@@ -401,3 +401,26 @@ u8 IFramebufferRenderTarget::getAttachmentKind(E_ATTACHMENT_TYPE type, u32 index
 }
 
 }  // namespace orvane::video
+
+namespace orvane::video {
+
+namespace {
+
+core::rect<s32> swapAxes(const core::rect<s32>& r) {
+  return core::rect<s32>(r.UpperLeftCorner.Y, r.UpperLeftCorner.X, r.LowerRightCorner.Y,
+                         r.LowerRightCorner.X);
+}
+
+}  // namespace
+
+void IRenderTarget::setOrientation(u8 orientation) {
+  orientation &= 3;
+  if ((orientation ^ mOrientation) & 1) {
+    mSize = core::dimension2d<s32>(mSize.Height, mSize.Width);
+    mViewport = swapAxes(mViewport);
+    mScissor = swapAxes(mScissor);
+  }
+  mOrientation = orientation;
+}
+
+}  // namespace orvane::video

@@ -148,6 +148,12 @@ bool IVideoDriver::beginScene(s32 window) {
   }
   if (window == 1 || mExtraWindowCount > 0) makeWindowSurfaceCurrent(window);
   mCurrentWindow = window;
+  // A capture needs the GPU analyzer, which this build does not have: the
+  // request is taken and dropped, once, with a line saying so.
+  if (mCaptureRequested) {
+    os::logf(ELL_WARNING, "No GPU analyzer: the capture of %u frames was not made", mCaptureFrames);
+    mCaptureRequested = 0;
+  }
   return true;
 }
 

@@ -252,3 +252,124 @@ bool IVideoDriver::createRenderTarget(IRenderTargetPtr& out, E_MULTISAMPLING_MOD
 }
 
 }  // namespace orvane::video
+
+namespace orvane::video {
+
+IRenderTarget* IVideoDriver::getWindowTarget() const {
+  if (mStackTop >= 0 && mStack[0].Target) return mStack[0].Target.get();
+  return mWindowTargets[0].get();
+}
+
+namespace {
+
+// What the conversions between the caller's view and the window surface
+// need of the window target; `moves` is false when nothing is to be done.
+struct SSurfaceFrame {
+  bool moves = false;
+  u8 orientation = 0;
+  core::position2d<s32> origin{0, 0};
+  s32 width = 0;   // right margin + width
+  s32 height = 0;  // bottom margin + height
+};
+
+SSurfaceFrame surfaceFrameOf(const IRenderTarget* target) {
+  SSurfaceFrame frame;
+  if (!target) return frame;
+  frame.origin = target->getSurfaceOrigin();
+  const core::dimension2d<s32>& margins = target->getSurfaceMargins();
+  const bool placed = frame.origin.X != 0 || frame.origin.Y != 0 || margins.Width != 0 || margins.Height != 0;
+  frame.orientation = target->getOrientation();
+  frame.moves = frame.orientation != 0 || placed;
+  frame.width = margins.Width + target->getSize().Width;
+  frame.height = margins.Height + target->getSize().Height;
+  return frame;
+}
+
+}  // namespace
+
+void IVideoDriver::toSurface(s32& x, s32& y) const {
+  const SSurfaceFrame frame = surfaceFrameOf(getWindowTarget());
+  if (!frame.moves) return;
+  const s32 px = x + frame.origin.X;
+  const s32 py = y + frame.origin.Y;
+  switch (frame.orientation) {
+    case 1:
+      x = py;
+      y = frame.width - px;
+      break;
+    case 2:
+      x = frame.width - px;
+      y = frame.height - py;
+      break;
+    case 3:
+      x = frame.height - py;
+      y = px;
+      break;
+    default:
+      x = px;
+      y = py;
+      break;
+  }
+}
+
+void IVideoDriver::fromSurface(s32& x, s32& y) const {
+  const SSurfaceFrame frame = surfaceFrameOf(getWindowTarget());
+  if (!frame.moves) return;
+  const s32 sx = x;
+  const s32 sy = y;
+  switch (frame.orientation) {
+    case 1:
+      x = frame.width - sy;
+      y = sx;
+      break;
+    case 2:
+      x = frame.width - sx;
+      y = frame.height - sy;
+      break;
+    case 3:
+      x = sy;
+      y = frame.height - sx;
+      break;
+    default:
+      break;
+  }
+  x -= frame.origin.X;
+  y -= frame.origin.Y;
+}
+
+void IVideoDriver::swapForOrientation(core::rect<s32>& area) const {
+  const IRenderTarget* target = getWindowTarget();
+  if (!target || (target->getOrientation() & 1) == 0) return;
+  area = core::rect<s32>(area.UpperLeftCorner.Y, area.UpperLeftCorner.X, area.LowerRightCorner.Y,
+                         area.LowerRightCorner.X);
+}
+
+void IVideoDriver::prepareReadBack(core::rect<s32>& area, bool apply) {
+  if (apply && !(mFlags & EDF_APPLY_TARGET)) {
+    mFlags |= EDF_APPLY_TARGET;
+    applyRenderTarget();
+    mFlags &= ~EDF_APPLY_TARGET;
+  }
+  if (const IRenderTarget* target = getWindowTarget()) {
+    const core::rect<s32>& viewport = target->getViewport();
+    area.UpperLeftCorner.X =
+        std::clamp(area.UpperLeftCorner.X, viewport.UpperLeftCorner.X, viewport.LowerRightCorner.X);
+    area.UpperLeftCorner.Y =
+        std::clamp(area.UpperLeftCorner.Y, viewport.UpperLeftCorner.Y, viewport.LowerRightCorner.Y);
+    area.LowerRightCorner.X =
+        std::clamp(area.LowerRightCorner.X, area.UpperLeftCorner.X, viewport.LowerRightCorner.X);
+    area.LowerRightCorner.Y =
+        std::clamp(area.LowerRightCorner.Y, area.UpperLeftCorner.Y, viewport.LowerRightCorner.Y);
+  }
+}
+
+IVideoDriver::SOrientationScope::SOrientationScope(IVideoDriver& driver, u8 orientation)
+    : mTarget(driver.getWindowTarget()), mPrevious(mTarget ? mTarget->getOrientation() : 0) {
+  if (mTarget) mTarget->setOrientation(orientation);
+}
+
+IVideoDriver::SOrientationScope::~SOrientationScope() {
+  if (mTarget) mTarget->setOrientation(mPrevious);
+}
+
+}  // namespace orvane::video
