@@ -265,6 +265,7 @@ void CLevelObject::SetDisplayNameFirst(bool nameFirst) { sDisplayNameFirst = nam
 bool CLevelObject::IsDisplayNameFirst() { return sDisplayNameFirst; }
 
 void CLevelObject::NotifyChanged(CBaseProperty* property) {
+  if (property == nullptr) return;  // a template without that property
   if (CSelectionManager* selection = CSelectionManager::GetSingleton())
     selection->NotifyPropertyChanged(this, property, this);
 }
@@ -489,16 +490,19 @@ void CLevelObject::UnregisterCollision() {
 
 // ---- Transforms ----
 
+template <typename T>
+void CLevelObject::RecordTransform(unsigned key, const T& before, const T& after, bool commit) {
+  const auto undo = ToPayload(before);
+  const auto redo = ToPayload(after);
+  AddUndoRecord(key, &undo, sizeof undo, &redo, sizeof redo);
+  if (commit) EndUndoGroup();
+}
+
 void CLevelObject::SetPosition(const orvane::core::vector3df& position, bool commit, bool record) {
   const bool accepted = record && m_pTemplate != nullptr && m_pTemplate->SetSyncPosition(position);
   if (accepted || m_group || !record) {
     const orvane::core::vector3df old = m_position;
-    if (record) {
-      const SVectorPayload undo = ToPayload(old);
-      const SVectorPayload redo = ToPayload(position);
-      AddUndoRecord(kUndoPosition, &undo, sizeof undo, &redo, sizeof redo);
-      if (commit) EndUndoGroup();
-    }
+    if (record) RecordTransform(kUndoPosition, old, position, commit);
     const orvane::core::vector3df delta = position - old;
     {
       CSuspendUndo suspend(this);
@@ -507,20 +511,14 @@ void CLevelObject::SetPosition(const orvane::core::vector3df& position, bool com
     m_position = position;
     ApplyNodeTransform();
   }
-  if (commit && record && m_pTemplate != nullptr && m_pTemplate->GetSyncPositionProperty() != nullptr)
-    NotifyChanged(m_pTemplate->GetSyncPositionProperty());
+  if (commit && record && m_pTemplate != nullptr) NotifyChanged(m_pTemplate->GetSyncPositionProperty());
 }
 
 void CLevelObject::SetScale(const orvane::core::vector3df& scale, bool commit, bool record) {
   const bool accepted = record && m_pTemplate != nullptr && m_pTemplate->SetSyncScale(scale);
   if (accepted || m_group || !record) {
     const orvane::core::vector3df old = m_scale;
-    if (record) {
-      const SVectorPayload undo = ToPayload(old);
-      const SVectorPayload redo = ToPayload(scale);
-      AddUndoRecord(kUndoScale, &undo, sizeof undo, &redo, sizeof redo);
-      if (commit) EndUndoGroup();
-    }
+    if (record) RecordTransform(kUndoScale, old, scale, commit);
     // A zero component of the old scale cannot be divided by: the children
     // keep that axis as it is instead of taking a non-finite factor.
     const orvane::core::vector3df ratio(old.X != 0.0f ? scale.X / old.X : 1.0f,
@@ -533,20 +531,14 @@ void CLevelObject::SetScale(const orvane::core::vector3df& scale, bool commit, b
     m_scale = scale;
     ApplyNodeTransform();
   }
-  if (commit && record && m_pTemplate != nullptr && m_pTemplate->GetSyncScaleProperty() != nullptr)
-    NotifyChanged(m_pTemplate->GetSyncScaleProperty());
+  if (commit && record && m_pTemplate != nullptr) NotifyChanged(m_pTemplate->GetSyncScaleProperty());
 }
 
 void CLevelObject::SetRotation(const orvane::core::quaternion& rotation, bool commit, bool record) {
   const bool accepted = record && m_pTemplate != nullptr && m_pTemplate->SetSyncRotation(rotation);
   if (accepted || m_group || !record) {
     const orvane::core::quaternion old = m_rotation;
-    if (record) {
-      const SQuaternionPayload undo = ToPayload(old);
-      const SQuaternionPayload redo = ToPayload(rotation);
-      AddUndoRecord(kUndoRotation, &undo, sizeof undo, &redo, sizeof redo);
-      if (commit) EndUndoGroup();
-    }
+    if (record) RecordTransform(kUndoRotation, old, rotation, commit);
     const orvane::core::quaternion delta = rotation * old.getConjugate();
     {
       CSuspendUndo suspend(this);
@@ -555,8 +547,7 @@ void CLevelObject::SetRotation(const orvane::core::quaternion& rotation, bool co
     m_rotation = rotation;
     ApplyNodeTransform();
   }
-  if (commit && record && m_pTemplate != nullptr && m_pTemplate->GetSyncRotationProperty() != nullptr)
-    NotifyChanged(m_pTemplate->GetSyncRotationProperty());
+  if (commit && record && m_pTemplate != nullptr) NotifyChanged(m_pTemplate->GetSyncRotationProperty());
 }
 
 void CLevelObject::Translate(const orvane::core::vector3df& offset, bool commit, bool record) {

@@ -233,7 +233,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   void ApplyNodeTransform();
   void RegisterCollision();
   void UnregisterCollision();
+  // Tells the inspectors; nothing for a null property.
   void NotifyChanged(CBaseProperty* property);
+  // Records a transform change under its undo key; commit ends the group.
+  template <typename T>
+  void RecordTransform(unsigned key, const T& before, const T& after, bool commit);
   void TakeTemplateCopy(CGameObjectTemplate* libraryTemplate, CGameObjectTemplate* baseTemplate);
 
   int m_id;

@@ -13,6 +13,7 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Utils/Utils.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -21,22 +22,9 @@ using orvane::core::aabbox3df;
 using orvane::core::vector3df;
 using orvane::scene::ISceneNode;
 
-bool IsPointBox(const aabbox3df& box) {
-  return std::fabs(box.MinCorner.X - box.MaxCorner.X) <= 1e-6f &&
-         std::fabs(box.MinCorner.Y - box.MaxCorner.Y) <= 1e-6f &&
-         std::fabs(box.MinCorner.Z - box.MaxCorner.Z) <= 1e-6f;
-}
-
-bool IsMeshNode(const ISceneNode* node) {
-  using orvane::scene::MakeNodeType;
-  const uint32_t type = node->getType();
-  return type == MakeNodeType('d', 'a', 'e', 'm') || type == MakeNodeType('d', 'a', 'e', 's') ||
-         type == MakeNodeType('d', 'a', 'e', 'M');
-}
-
 // Grows the box by the world boxes of the mesh nodes of the subtree.
 void AddSubtreeMeshBoxes(const ISceneNode* node, aabbox3df& box) {
-  if (IsMeshNode(node)) {
+  if (orvane::scene::isColladaMeshType(node->getType())) {
     aabbox3df world = node->getBoundingBox();
     node->getAbsoluteTransformation().transformBoxEx(world);
     box.addInternalBox(world);

@@ -247,13 +247,13 @@ orvane::video::IVideoDriver* RenderDriver() {
   return device != nullptr ? device->GetVideoDriver() : nullptr;
 }
 
+}  // namespace
+
 bool IsPointBox(const aabbox3df& box) {
   return std::fabs(box.MinCorner.X - box.MaxCorner.X) <= 1e-6f &&
          std::fabs(box.MinCorner.Y - box.MaxCorner.Y) <= 1e-6f &&
          std::fabs(box.MinCorner.Z - box.MaxCorner.Z) <= 1e-6f;
 }
-
-}  // namespace
 
 void RefreshAbsoluteTransformations(ISceneNode* node) {
   if (node == nullptr) return;

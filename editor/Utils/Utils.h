@@ -96,6 +96,8 @@ bool HasNoColladaIndices(orvane::scene::ISceneNode* node);
 // collada meshes grown from the point at the origin; for any other node its
 // bounding box carried exactly through its absolute transformation.
 void GetSceneNodeBox(orvane::scene::ISceneNode* node, orvane::core::aabbox3df& out);
+// A box whose minimum and maximum are equal within 1e-6 on every axis.
+bool IsPointBox(const orvane::core::aabbox3df& box);
 // Adds to `box` the world boxes of the truly visible collada mesh nodes of
 // the subtree; a hidden node hides its subtree. A box that is still a point
 // is replaced by the first mesh box instead of grown.

@@ -47,6 +47,18 @@ triangle3df Transformed(const triangle3df& triangle, const matrix4& transform) {
   return out;
 }
 
+// Calls visit(world triangle) for the triangles of every placed part of the
+// object, each transformed by its node's absolute transformation.
+template <typename Visit>
+void ForEachWorldTriangle(const ICollisionObject& object, Visit visit) {
+  for (int partIndex = 0; partIndex < object.GetCollisionCount(); ++partIndex) {
+    const SCollisionPart& part = object.GetCollision(partIndex);
+    if (!part.linkedNode) continue;
+    const matrix4& transform = part.linkedNode->getAbsoluteTransformation();
+    for (const triangle3df& local : part.triangles) visit(Transformed(local, transform));
+  }
+}
+
 }  // namespace
 
 CCollisionManager::CCollisionManager() {
@@ -107,29 +119,22 @@ bool CCollisionManager::GetCollisionPoint(const vector3df& start, const vector3d
       continue;
     }
 
-    for (int partIndex = 0; partIndex < object->GetCollisionCount(); ++partIndex) {
-      const SCollisionPart& part = object->GetCollision(partIndex);
-      if (!part.linkedNode) continue;
-      const matrix4& transform = part.linkedNode->getAbsoluteTransformation();
-      for (const triangle3df& local : part.triangles) {
-        const triangle3df world = Transformed(local, transform);
-        if (IsOutsideBox(world, searchBox)) continue;
-        if (!world.isFrontFacing(direction)) continue;
-        vector3df point;
-        if (!world.getIntersectionWithLine(start, direction, point)) continue;
-        // The crossing must lie strictly between start and end. Measuring the
-        // second distance from the current hit instead of from the end would
-        // let crossings behind the start through once a hit has been found.
-        const float fromStart = point.getDistanceFromSQ(start);
-        if (fromStart < lengthSQ && point.getDistanceFromSQ(end) < lengthSQ && fromStart < best) {
-          best = fromStart;
-          found = true;
-          hit = point;
-          triangle = world;
-          searchBox = BoxOf(start, hit);
-        }
+    ForEachWorldTriangle(*object, [&](const triangle3df& world) {
+      if (IsOutsideBox(world, searchBox) || !world.isFrontFacing(direction)) return;
+      vector3df point;
+      if (!world.getIntersectionWithLine(start, direction, point)) return;
+      // The crossing must lie strictly between start and end. Measuring the
+      // second distance from the current hit instead of from the end would
+      // let crossings behind the start through once a hit has been found.
+      const float fromStart = point.getDistanceFromSQ(start);
+      if (fromStart < lengthSQ && point.getDistanceFromSQ(end) < lengthSQ && fromStart < best) {
+        best = fromStart;
+        found = true;
+        hit = point;
+        triangle = world;
+        searchBox = BoxOf(start, hit);
       }
-    }
+    });
   }
   return found;
 }
@@ -160,17 +165,11 @@ int CCollisionManager::GetAllCollisionPoints(const vector3df& start, const vecto
       continue;
     }
 
-    for (int partIndex = 0; partIndex < object->GetCollisionCount(); ++partIndex) {
-      const SCollisionPart& part = object->GetCollision(partIndex);
-      if (!part.linkedNode) continue;
-      const matrix4& transform = part.linkedNode->getAbsoluteTransformation();
-      for (const triangle3df& local : part.triangles) {
-        const triangle3df world = Transformed(local, transform);
-        if (!world.isFrontFacing(direction)) continue;
-        vector3df point;
-        if (world.getIntersectionWithLine(start, direction, point)) points.push_back(point);
-      }
-    }
+    ForEachWorldTriangle(*object, [&](const triangle3df& world) {
+      vector3df point;
+      if (world.isFrontFacing(direction) && world.getIntersectionWithLine(start, direction, point))
+        points.push_back(point);
+    });
   }
   return static_cast<int>(points.size() - before);
 }

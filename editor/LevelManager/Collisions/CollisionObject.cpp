@@ -24,9 +24,6 @@ using orvane::scene::MakeNodeType;
 
 namespace {
 
-constexpr uint32_t kMeshNode = MakeNodeType('d', 'a', 'e', 'm');
-constexpr uint32_t kSkinnedMeshNode = MakeNodeType('d', 'a', 'e', 's');
-constexpr uint32_t kMorphMeshNode = MakeNodeType('d', 'a', 'e', 'M');
 constexpr uint32_t kBoxNode = MakeNodeType('n', 'v', 'b', 'x');
 constexpr uint32_t kCylinderNode = MakeNodeType('n', 'v', 'c', 'y');
 constexpr uint32_t kPlaneNode = MakeNodeType('n', 'v', 'p', 'l');
@@ -89,7 +86,7 @@ void ICollisionObject::AddNodeTriangles(ISceneNode* node, bool top, std::vector<
   const matrix4 m = top ? transform : transform * node->getRelativeTransformation();
 
   const uint32_t type = node->getType();
-  if (type == kMeshNode || type == kSkinnedMeshNode || type == kMorphMeshNode) {
+  if (orvane::scene::isColladaMeshType(type)) {
     if (const auto* mesh = dynamic_cast<const ICollisionMeshNode*>(node)) {
       for (int b = 0; b < mesh->GetCollisionBufferCount(); ++b) {
         const SCollisionMeshBuffer& buffer = mesh->GetCollisionBuffer(b);

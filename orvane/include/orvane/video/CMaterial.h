@@ -249,6 +249,7 @@ class CMaterial {
   const u8* parameterData(const SShaderParameterDef& def) const { return getParameterBlock() + def.Offset; }
   // Takes over the values of a byte-copied block (new matrix blocks, one more
   // reference to every texture and light) and gives them back.
+  bool passesExist(u8 passCount, u8 technique, const CMaterial& other, u8 otherTechnique) const;
   static void grabParameterValues(const CMaterialRenderer& renderer, u8* block);
   static void releaseParameterValues(const CMaterialRenderer& renderer, u8* block);
 

@@ -319,13 +319,18 @@ void CMaterial::updateHashCode(u8 technique, u64 excludedSemantics) {
   clearBit(mRebindTechniques, technique);
 }
 
+// Both techniques must have the passes a comparison walks.
+bool CMaterial::passesExist(u8 passCount, u8 technique, const CMaterial& other, u8 otherTechnique) const {
+  const bool exist = passCount <= mRenderer->getPassCount(technique) &&
+                     passCount <= other.mRenderer->getPassCount(otherTechnique);
+  TBX_ASSERT(exist);
+  return exist;
+}
+
 bool CMaterial::isLessThan(u8 technique, u8 passCount, const CMaterial& other, u8 otherTechnique) const {
   const CMaterialRenderer& renderer = *mRenderer;
   const CMaterialRenderer& otherRenderer = *other.mRenderer;
-  TBX_ASSERT(passCount <= renderer.getPassCount(technique) &&
-             passCount <= otherRenderer.getPassCount(otherTechnique));
-  if (passCount > renderer.getPassCount(technique) || passCount > otherRenderer.getPassCount(otherTechnique))
-    return false;
+  if (!passesExist(passCount, technique, other, otherTechnique)) return false;
   for (u8 p = 0; p < passCount; ++p) {
     const SPass& pass = renderer.getPass(technique, p);
     const SPass& otherPass = otherRenderer.getPass(otherTechnique, p);
@@ -375,10 +380,7 @@ bool CMaterial::hasSameParameters(u8 technique, u8 passCount, const CMaterial& o
                                   u64 excludedSemantics, bool skipFlagged) const {
   const CMaterialRenderer& renderer = *mRenderer;
   const CMaterialRenderer& otherRenderer = *other.mRenderer;
-  TBX_ASSERT(passCount <= renderer.getPassCount(technique) &&
-             passCount <= otherRenderer.getPassCount(otherTechnique));
-  if (passCount > renderer.getPassCount(technique) || passCount > otherRenderer.getPassCount(otherTechnique))
-    return false;
+  if (!passesExist(passCount, technique, other, otherTechnique)) return false;
   for (u8 p = 0; p < passCount; ++p) {
     const SPass& pass = renderer.getPass(technique, p);
     const SPass& otherPass = otherRenderer.getPass(otherTechnique, p);
