@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "orvane/io/CAttributes.h"
 #include "orvane/io/IWriteFile.h"
 #include "orvane/video/CNullTexture.h"
 #include "orvane/video/ITextureLookup.h"
@@ -75,5 +78,27 @@ class MemoryWriteFile : public IWriteFile {
 
 inline std::string narrowAscii(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 inline std::wstring widenAscii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Walks both sets from their current groups, as the writer does.
+inline void expectSameSet(CAttributes& expected, CAttributes& actual) {
+  SCOPED_TRACE(std::string("group \"") + expected.getGroupName() + "\"");
+  EXPECT_STREQ(actual.getGroupName(), expected.getGroupName());
+  ASSERT_EQ(actual.getAttributeCount(), expected.getAttributeCount());
+  for (s32 i = 0; i < static_cast<s32>(expected.getAttributeCount()); ++i) {
+    SCOPED_TRACE(expected.getAttributeName(i));
+    EXPECT_STREQ(actual.getAttributeName(i), expected.getAttributeName(i));
+    EXPECT_STREQ(actual.getAttributeTypeString(i), expected.getAttributeTypeString(i));
+    EXPECT_EQ(actual.getAttributeAsStringW(i), expected.getAttributeAsStringW(i));
+    EXPECT_EQ(actual.getAttributeAsArray(i), expected.getAttributeAsArray(i));
+  }
+  ASSERT_EQ(actual.getGroupCount(), expected.getGroupCount());
+  for (s32 i = 0; i < static_cast<s32>(expected.getGroupCount()); ++i) {
+    expected.enterGroup(i);
+    actual.enterGroup(i);
+    expectSameSet(expected, actual);
+    expected.endGroup();
+    actual.endGroup();
+  }
+}
 
 }  // namespace orvane::io::test

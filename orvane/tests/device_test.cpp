@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "logCapture.h"
 #include "orvane/CTbxDevice.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
@@ -60,41 +61,8 @@ class AppWorld {
   tbx::App* mApp;
 };
 
-class RecordingLogger : public orvane::ILogger {
- public:
-  orvane::ELOG_LEVEL getLogLevel() const override { return orvane::ELL_DEBUG; }
-  void setLogLevel(orvane::ELOG_LEVEL) override {}
-  orvane::s32 logWithHint(const char* text, const char*, orvane::ELOG_LEVEL level) override {
-    return log(text, level);
-  }
-  orvane::s32 log(const char* text, orvane::ELOG_LEVEL level) override {
-    lines.push_back({text, level});
-    return 1;
-  }
-  orvane::s32 logv(orvane::ELOG_LEVEL level, const char* format, va_list args) override {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    return log(text, level);
-  }
-  int count(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : lines) n += line.first == text ? 1 : 0;
-    return n;
-  }
-  std::vector<std::pair<std::string, orvane::ELOG_LEVEL>> lines;
-};
-
 // Installs a recording logger for the scope; the device shares it.
-class ScopedLogger {
- public:
-  ScopedLogger() : mLogger(new RecordingLogger) { orvane::os::setLogger(mLogger.get()); }
-  ~ScopedLogger() { orvane::os::setLogger(nullptr); }
-  RecordingLogger& operator*() const { return *mLogger; }
-  RecordingLogger* operator->() const { return mLogger.get(); }
-
- private:
-  boost::intrusive_ptr<RecordingLogger> mLogger;
-};
+using ScopedLogger = orvane::test::LogCapture;
 
 class CountingNullDriver : public orvane::video::CNullDriver {
  public:
@@ -148,7 +116,7 @@ TEST(Device, CreationLogsTheVersionAndBuildsTheNullDriver) {
     EXPECT_NE(device->getVideoDriver(), nullptr);
     EXPECT_NE(device->getFileSystem(), nullptr);
     EXPECT_NE(device->getTimer(), nullptr);
-    EXPECT_EQ(device->getLogger(), &*logger);
+    EXPECT_EQ(device->getLogger(), logger.recorder());
     EXPECT_EQ(device->getSceneManager(), nullptr);
 
     const orvane::SDeviceCreationParameters& p = device->getCreationParameters();
@@ -186,9 +154,9 @@ TEST(Device, RenderersWithoutADriverInThisBuildGiveNoDevice) {
       lanthorn::test::QuietAsserts quiet;
       EXPECT_FALSE(orvane::createDevice(world.app())) << c.renderer;
       EXPECT_EQ(logger->count(c.message), 1) << c.renderer;
-      for (const auto& line : logger->lines) {
-        if (line.first == c.message) {
-          EXPECT_EQ(line.second, orvane::ELL_ERROR);
+      for (const auto& line : logger->lines()) {
+        if (line.text == c.message) {
+          EXPECT_EQ(line.level, orvane::ELL_ERROR);
         }
       }
     });
@@ -312,10 +280,10 @@ TEST(Device, InstalledLoggerIsSharedAndOutlivesTheFirstDevice) {
     orvane::IDevicePtr first = orvane::createDevice(world.app());
     orvane::IDevicePtr second = orvane::createDevice(world.app());
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->getLogger(), &*logger);
-    EXPECT_EQ(second->getLogger(), &*logger);
+    EXPECT_EQ(first->getLogger(), logger.recorder());
+    EXPECT_EQ(second->getLogger(), logger.recorder());
     first = nullptr;
-    EXPECT_EQ(orvane::os::getLogger(), &*logger);
+    EXPECT_EQ(orvane::os::getLogger(), logger.recorder());
     EXPECT_EQ(logger->count("Orvane Engine version 0.1.0.2"), 2);
   });
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "attributesTestSupport.h"
+#include "logCapture.h"
 #include "orvane/ILogger.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/CMemoryReadFile.h"
@@ -304,24 +306,7 @@ TEST(MaterialParameters, UnsetMatrixReadsAsIdentity) {
 }
 
 TEST(MaterialParameters, WrongTextureKindInArrayWriteIsLoggedAndSkipped) {
-  class Lines : public ILogger {
-   public:
-    ELOG_LEVEL getLogLevel() const override { return ELL_DEBUG; }
-    void setLogLevel(ELOG_LEVEL) override {}
-    s32 logWithHint(const char* text, const char*, ELOG_LEVEL level) override { return log(text, level); }
-    s32 log(const char* text, ELOG_LEVEL level) override {
-      lines.emplace_back(text, level);
-      return 1;
-    }
-    s32 logv(ELOG_LEVEL level, const char* format, va_list args) override {
-      char text[512];
-      std::vsnprintf(text, sizeof text, format, args);
-      return log(text, level);
-    }
-    std::vector<std::pair<std::string, ELOG_LEVEL>> lines;
-  };
-  const boost::intrusive_ptr<Lines> logger = new Lines();
-  os::setLogger(logger.get());
+  orvane::test::LogCapture logger;
 
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   const ITexturePtr volume = makeTexture("volume", ETT_3D);
@@ -334,10 +319,10 @@ TEST(MaterialParameters, WrongTextureKindInArrayWriteIsLoggedAndSkipped) {
   ITexture* held = nullptr;
   ASSERT_TRUE(material->getParameter(P_VOLUME, 0, held));
   EXPECT_EQ(held, volume.get());
-  ASSERT_EQ(logger->lines.size(), 1u);
-  EXPECT_EQ(logger->lines[0].first,
+  ASSERT_EQ(logger.lines().size(), 1u);
+  EXPECT_EQ(logger.lines()[0].text,
             "Material Parameter Error: trying to set parameter volume of type sampler3D from type sampler2D");
-  EXPECT_EQ(logger->lines[0].second, ELL_ERROR);
+  EXPECT_EQ(logger.lines()[0].level, ELL_ERROR);
 }
 
 TEST(MaterialParameters, ArrayWritesHonourTheStride) {
@@ -642,62 +627,6 @@ TEST(Material, LastOutsideReferenceLetsTheOwnerGo) {
   EXPECT_EQ(renderer->getReferenceCount(), rendererReferences - 1);
 }
 
-// Texture lookup for reading the dump back: textures by name, paths by id.
-class TextureLookup : public ITextureLookup {
- public:
-  void add(const ITexturePtr& texture, const char* path) {
-    mByName[texture->getName()] = texture;
-    mPaths[texture->getID()] = path;
-  }
-  const char* getTextureFileName(uint16_t id) const override {
-    const auto it = mPaths.find(id);
-    return it == mPaths.end() ? nullptr : it->second.c_str();
-  }
-  ITexturePtr getTexture(const char* path, const char* name) override {
-    const auto it = mByName.find(name && *name ? name : path);
-    return it == mByName.end() ? nullptr : it->second;
-  }
-
- private:
-  std::map<std::string, ITexturePtr> mByName;
-  std::map<uint16_t, std::string> mPaths;
-};
-
-class MemoryFile : public io::IWriteFile {
- public:
-  s32 write(const void* buffer, u32 size) override {
-    mBytes.append(static_cast<const char*>(buffer), size);
-    return static_cast<s32>(size);
-  }
-  bool seek(s32, bool) override { return false; }
-  s32 getPos() const override { return static_cast<s32>(mBytes.size()); }
-  const char* getFileName() const override { return "memory.xml"; }
-  const std::string& bytes() const { return mBytes; }
-
- private:
-  std::string mBytes;
-};
-
-void expectSameAttributes(io::CAttributes& expected, io::CAttributes& actual) {
-  SCOPED_TRACE(std::string("group \"") + expected.getGroupName() + "\"");
-  ASSERT_EQ(actual.getAttributeCount(), expected.getAttributeCount());
-  for (s32 i = 0; i < static_cast<s32>(expected.getAttributeCount()); ++i) {
-    SCOPED_TRACE(expected.getAttributeName(i));
-    EXPECT_STREQ(actual.getAttributeName(i), expected.getAttributeName(i));
-    EXPECT_STREQ(actual.getAttributeTypeString(i), expected.getAttributeTypeString(i));
-    EXPECT_EQ(actual.getAttributeAsStringW(i), expected.getAttributeAsStringW(i));
-  }
-  ASSERT_EQ(actual.getGroupCount(), expected.getGroupCount());
-  for (s32 i = 0; i < static_cast<s32>(expected.getGroupCount()); ++i) {
-    expected.enterGroup(i);
-    actual.enterGroup(i);
-    EXPECT_STREQ(actual.getGroupName(), expected.getGroupName());
-    expectSameAttributes(expected, actual);
-    expected.endGroup();
-    actual.endGroup();
-  }
-}
-
 TEST(Material, DumpDescribesTechniquesAndParameters) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "rock", 1);
   material->setTechniqueModifiers(1);
@@ -737,9 +666,8 @@ TEST(Material, DumpDescribesTechniquesAndParameters) {
 }
 
 TEST(Material, DumpsToAttributeXmlAndReadsBack) {
-  const boost::intrusive_ptr<TextureLookup> textures = new TextureLookup();
-  const ITexturePtr stone = makeTexture("stone", ETT_2D, 4);
-  textures->add(stone, "textures/stone.png");
+  const boost::intrusive_ptr<io::test::FakeTextureLookup> textures = new io::test::FakeTextureLookup();
+  const ITexturePtr stone = textures->add("stone", "textures/stone.png", 4);
 
   const CMaterialPtr material = CMaterial::allocate(makeDumpRenderer(), "rock", 1);
   material->setTechniqueModifiers(1);
@@ -758,7 +686,7 @@ TEST(Material, DumpsToAttributeXmlAndReadsBack) {
   const boost::intrusive_ptr<io::CAttributes> written = new io::CAttributes(textures);
   material->serializeAttributes(written.get());
 
-  const boost::intrusive_ptr<MemoryFile> file = new MemoryFile();
+  const boost::intrusive_ptr<io::test::MemoryWriteFile> file = new io::test::MemoryWriteFile();
   io::CXMLAttributesWriter writer(new io::CXMLWriter(file, false), true, L"attributes");
   ASSERT_TRUE(writer.write(written.get()));
 
@@ -770,7 +698,7 @@ TEST(Material, DumpsToAttributeXmlAndReadsBack) {
                                   false, L"attributes");
   const boost::intrusive_ptr<io::CAttributes> read = new io::CAttributes(textures);
   ASSERT_TRUE(reader.read(read.get()));
-  expectSameAttributes(*written, *read);
+  io::test::expectSameSet(*written, *read);
 
   read->beginGroup("Parameters");
   read->beginGroup("baseMap");

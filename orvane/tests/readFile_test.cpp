@@ -46,9 +46,9 @@ TEST_F(ReadFileTest, MissingFileLogsOnceAndGivesNull) {
   test::LogCapture log;
   const std::string missing = (mDir.path() / "missing.bin").string();
   EXPECT_EQ(createReadFile(missing.c_str()), nullptr);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "Cannot open file " + missing);
-  EXPECT_EQ(log.lines[0].level, ELL_ERROR);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Cannot open file " + missing);
+  EXPECT_EQ(log.lines()[0].level, ELL_ERROR);
 }
 
 TEST_F(ReadFileTest, FileWithoutStreamAnswersNothing) {

@@ -193,17 +193,17 @@ TEST_F(RenderTargetStack, ValidateMultisampling) {
   CLogCapture log;
   EXPECT_EQ(EMM_NONE, driver->validateMultisampling(EMM_INHERITED));
   EXPECT_EQ(EMM_NONE, driver->validateMultisampling(EMM_NONE));
-  EXPECT_TRUE(log.Lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 
   EXPECT_EQ(EMM_NONE, driver->validateMultisampling(EMM_4X));
-  ASSERT_EQ(1u, log.Lines.size());
-  EXPECT_EQ("render target multisampling not supported, using None instead of 4X", log.Lines[0]);
-  EXPECT_EQ(ELL_WARNING, log.Levels[0]);
+  ASSERT_EQ(1u, log.lines().size());
+  EXPECT_EQ("render target multisampling not supported, using None instead of 4X", log.lines()[0].text);
+  EXPECT_EQ(ELL_WARNING, log.lines()[0].level);
 
   driver->setFeature(EVDF_RENDER_TARGET_MULTISAMPLING, true);
   EXPECT_EQ(EMM_4X, driver->validateMultisampling(EMM_4X));
   EXPECT_EQ(EMM_NONE, driver->validateMultisampling(EMM_INHERITED));
-  EXPECT_EQ(1u, log.Lines.size());
+  EXPECT_EQ(1u, log.lines().size());
 }
 
 TEST_F(RenderTargetStack, CreatedTargetsUseTheValidatedMode) {

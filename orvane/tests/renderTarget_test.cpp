@@ -124,11 +124,11 @@ TEST_F(RenderTarget, RefusedAttachmentsChangeNothing) {
     ASSERT_TRUE(driver->createRenderTarget(fresh, EMM_NONE));
     auto* fb = static_cast<IFramebufferRenderTarget*>(fresh.get());
     ASSERT_TRUE(fb->setRenderBuffer(c.firstType, renderBuffer(c.firstFormat)));
-    log.Lines.clear();
+    log.clear();
     EXPECT_FALSE(fb->setRenderBuffer(c.secondType, renderBuffer(c.secondFormat, c.secondSize)));
-    ASSERT_EQ(1u, log.Lines.size());
-    EXPECT_EQ(c.message, log.Lines[0]);
-    EXPECT_EQ(ELL_ERROR, log.Levels[0]);
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_EQ(c.message, log.lines()[0].text);
+    EXPECT_EQ(ELL_ERROR, log.lines()[0].level);
     EXPECT_EQ(core::dimension2d<s32>(128, 128), fb->getSize());
     EXPECT_EQ(c.firstType == EAT_COLOR ? 1u : 0u, fb->hasAttachment(EAT_COLOR));
     EXPECT_EQ(c.firstFormat, fb->getAttachment(c.firstType)->getPixelFormat());
@@ -138,12 +138,12 @@ TEST_F(RenderTarget, RefusedAttachmentsChangeNothing) {
 TEST_F(RenderTarget, FifthColourAttachmentOverflows) {
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8))) << i;
   EXPECT_FALSE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8)));
-  ASSERT_FALSE(log.Lines.empty());
-  EXPECT_EQ("Color attachment overflow", log.Lines.back());
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ("Color attachment overflow", log.lines().back().text);
   EXPECT_EQ(4u, framebuffer->hasAttachment(EAT_COLOR));
 
   EXPECT_FALSE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8), 0, 0, 4));
-  EXPECT_EQ("color attachment index out of bounds", log.Lines.back());
+  EXPECT_EQ("color attachment index out of bounds", log.lines().back().text);
   ITexturePtr replacement = texture(A8R8G8B8);
   EXPECT_TRUE(framebuffer->setTexture(EAT_COLOR, replacement, 0, 0, 2));
   EXPECT_EQ(replacement, framebuffer->getAttachment(EAT_COLOR, 2)->Texture);
@@ -190,15 +190,15 @@ TEST_F(RenderTarget, TextureAttachmentRules) {
   EXPECT_FALSE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8, 16, 16, ETT_3D)));
 
   EXPECT_FALSE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8), 0, 1));
-  ASSERT_FALSE(log.Lines.empty());
+  ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(
       "rendering to texture mipmap level 1 not supported because driver does not support rendering to "
       "texture "
       "mipmap levels",
-      log.Lines.back());
+      log.lines().back().text);
 
   EXPECT_FALSE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8), 3));
-  EXPECT_EQ("can not render to texture face Negative Y on non cube map texture", log.Lines.back());
+  EXPECT_EQ("can not render to texture face Negative Y on non cube map texture", log.lines().back().text);
   EXPECT_TRUE(framebuffer->setTexture(EAT_COLOR, texture(A8R8G8B8, 128, 128, ETT_CUBE_MAP), 3));
   EXPECT_EQ(3, framebuffer->getAttachment(EAT_COLOR)->Face);
 
@@ -215,14 +215,14 @@ TEST_F(RenderTarget, WithoutFramebufferObjectsOnlyOneColourTextureAttaches) {
       "rendering to attachment type Color not supported because driver does not support framebuffer objects "
       "and "
       "only one color attachment is su",
-      log.Lines.back());
+      log.lines().back().text);
   EXPECT_FALSE(framebuffer->setTexture(EAT_DEPTH, texture(DEPTH16)));
   EXPECT_EQ(
       "rendering to attachment type Depth not supported because driver does not support framebuffer objects",
-      log.Lines.back());
+      log.lines().back().text);
   EXPECT_FALSE(framebuffer->setRenderBuffer(EAT_COLOR, renderBuffer(A8R8G8B8)));
   EXPECT_EQ("can not set render buffer, video driver does not support frame buffer objects",
-            log.Lines.back());
+            log.lines().back().text);
   EXPECT_EQ(1u, framebuffer->hasAttachment(EAT_COLOR));
 }
 
@@ -236,13 +236,13 @@ TEST_F(RenderTarget, RenderBufferRules) {
   EXPECT_EQ(
       "can not assign non-discardable render buffer for Depth because video driver does not support "
       "multisampling depth/stencil as output",
-      log.Lines.back());
+      log.lines().back().text);
   EXPECT_TRUE(fb->setRenderBuffer(EAT_DEPTH, renderBuffer(DEPTH16), IFramebufferRenderTarget::APPEND, true));
   EXPECT_EQ(1, fb->getAttachment(EAT_DEPTH)->Discardable);
 
   EXPECT_TRUE(fb->setRenderBuffer(EAT_COLOR, renderBuffer(A8R8G8B8), IFramebufferRenderTarget::APPEND, true));
   EXPECT_FALSE(fb->setRenderBuffer(EAT_COLOR, renderBuffer(A8R8G8B8)));
-  EXPECT_EQ("render target color attachments discard setting mismatch", log.Lines.back());
+  EXPECT_EQ("render target color attachments discard setting mismatch", log.lines().back().text);
   EXPECT_TRUE(fb->setRenderBuffer(EAT_COLOR, renderBuffer(A8R8G8B8), 0, false)) << "replacing the only one";
   EXPECT_FALSE(framebuffer->setRenderBuffer(EAT_COLOR, nullptr));
 }

@@ -103,7 +103,7 @@ TEST_F(TextureManagerTest, ReturnExistingFlagHandsBackTheTakenName) {
   ITexturePtr again = mManager->addTexture(8, 8, "tex", 13, true, &isNew);
   EXPECT_EQ(again, first);
   EXPECT_FALSE(isNew);
-  EXPECT_EQ(log->count("adding texture tex: name exists already", ELL_INFORMATION), 1u);
+  EXPECT_EQ(log->count("adding texture tex: name exists already", ELL_INFORMATION), 1);
 }
 
 TEST_F(TextureManagerTest, DefaultTexturesHaveTheirNamesAndTexels) {
@@ -157,7 +157,7 @@ TEST_F(TextureManagerTest, ColorKeyClearsKeyedTexelsAndMakesOthersOpaque) {
   ITexturePtr other = mManager->addTexture(2, 2, "r8g8b8a8", 15, false);
   mManager->makeColorKeyTexture(other.get(), SColor(0, 255, 0, 255));
   EXPECT_EQ(log->count("Error: Unsupported texture color format for making color key channel.", ELL_ERROR),
-            1u);
+            1);
 }
 
 TEST_F(TextureManagerTest, DroppingLastOutsideReferenceFreesTextureAndId) {
@@ -248,14 +248,14 @@ TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
     EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), nullptr) << c.file;
     std::string expected = c.line;
     expected.replace(expected.find("%s"), 2, file);
-    EXPECT_EQ(log->count(expected, ELL_ERROR), 1u) << c.file;
-    EXPECT_EQ(log->count("Could not load texture: " + file, ELL_ERROR), 1u) << c.file;
+    EXPECT_EQ(log->count(expected, ELL_ERROR), 1) << c.file;
+    EXPECT_EQ(log->count("Could not load texture: " + file, ELL_ERROR), 1) << c.file;
     EXPECT_EQ(mManager->getTextureId(file.c_str()), ITexture::INVALID_ID);
   }
   ScopedLogCapture log;
   const std::string missing = path("missing.tga");
   EXPECT_EQ(mManager->getTexture(missing.c_str(), nullptr), nullptr);
-  EXPECT_EQ(log->count("Could not find texture file | " + missing, ELL_ERROR), 1u);
+  EXPECT_EQ(log->count("Could not find texture file", missing, ELL_ERROR), 1);
   // What a caller draws in place of the missing texture.
   ITexturePtr fallback = mManager->getDefaultTexture(0, ETT_2D);
   ASSERT_TRUE(fallback);
@@ -314,8 +314,8 @@ TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
   EXPECT_EQ(texelsOf(texture.get()), kTexels);
   EXPECT_TRUE(texture->getFlags() & ETF_RESIDENT);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), texture);
-  EXPECT_EQ(log->count("- TASK: creating loading task for texture: " + file, ELL_DEBUG), 1u);
-  EXPECT_EQ(log->count("- TASK: loading texture: " + file, ELL_DEBUG), 1u);
+  EXPECT_EQ(log->count("- TASK: creating loading task for texture: " + file, ELL_DEBUG), 1);
+  EXPECT_EQ(log->count("- TASK: loading texture: " + file, ELL_DEBUG), 1);
 }
 
 TEST_F(WorkerTextureTest, WorkerAndRenderThreadShareTexturesWithoutRaces) {

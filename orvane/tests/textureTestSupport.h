@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "logCapture.h"
 #include "orvane/ILogger.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/os.h"
@@ -25,66 +26,8 @@ class CTextureTestDriver : public CNullDriver {
   }
 };
 
-class CSharedLogCapture : public ILogger {
- public:
-  CSharedLogCapture() {
-    grab();
-    os::setLogger(this);
-  }
-  ~CSharedLogCapture() override = default;
-  void uninstall() { os::setLogger(nullptr); }
-
-  ELOG_LEVEL getLogLevel() const override { return ELL_DEBUG; }
-  void setLogLevel(ELOG_LEVEL) override {}
-  s32 logWithHint(const char* text, const char* hint, ELOG_LEVEL level) override {
-    std::lock_guard<std::mutex> lock(mLock);
-    mLines.push_back(std::string(text ? text : "") + (hint && *hint ? std::string(" | ") + hint : ""));
-    mLevels.push_back(level);
-    return 1;
-  }
-  s32 log(const char* text, ELOG_LEVEL level) override { return logWithHint(text, nullptr, level); }
-  s32 logv(ELOG_LEVEL level, const char* format, va_list args) override {
-    char buffer[1024];
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    return logWithHint(buffer, nullptr, level);
-  }
-
-  std::vector<std::string> lines() const {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mLines;
-  }
-  // How many lines equal the text at the level.
-  size_t count(const std::string& text, ELOG_LEVEL level) const {
-    std::lock_guard<std::mutex> lock(mLock);
-    size_t n = 0;
-    for (size_t i = 0; i < mLines.size(); ++i) n += mLines[i] == text && mLevels[i] == level;
-    return n;
-  }
-  void clear() {
-    std::lock_guard<std::mutex> lock(mLock);
-    mLines.clear();
-    mLevels.clear();
-  }
-
- private:
-  mutable std::mutex mLock;
-  std::vector<std::string> mLines;
-  std::vector<ELOG_LEVEL> mLevels;
-};
-
-// Installs the capture for one test and takes it out again.
-class ScopedLogCapture {
- public:
-  ScopedLogCapture() : mCapture(new CSharedLogCapture) {}
-  ~ScopedLogCapture() {
-    mCapture->uninstall();
-    mCapture->drop();
-  }
-  CSharedLogCapture* operator->() { return mCapture; }
-
- private:
-  CSharedLogCapture* mCapture;
-};
+// Installs a recorder of the engine's log lines for one test.
+using ScopedLogCapture = orvane::test::LogCapture;
 
 // A TGA file of width x height texels given top row first as B, G, R, A
 // bytes; stored bottom-up as TGA files usually are, with a 2.0 footer.

@@ -60,11 +60,11 @@ TEST(Texture, WrapModesFollowDriverRules) {
     auto driver = makeDriver();
     ITexturePtr npot = new CNullTexture("npot", driver.get(), makeDesc(ETT_2D, 100, 60, false));
     for (u32 axis = 0; axis < 3; ++axis) EXPECT_EQ(npot->getWrap(axis), ETC_CLAMP_TO_EDGE);
-    EXPECT_EQ(log->count("set wrap mode Repeat failed", ELL_INFORMATION), 3u);
+    EXPECT_EQ(log->count("set wrap mode Repeat failed", ELL_INFORMATION), 3);
     log->clear();
     npot->setWrap(ETWA_S, ETC_MIRROR);
     EXPECT_EQ(npot->getWrap(ETWA_S), ETC_CLAMP_TO_EDGE);
-    EXPECT_EQ(log->count("set wrap mode Mirror failed", ELL_INFORMATION), 1u);
+    EXPECT_EQ(log->count("set wrap mode Mirror failed", ELL_INFORMATION), 1);
   }
   auto driver = makeDriver();
   ITexturePtr pot = new CNullTexture("pot", driver.get(), makeDesc(ETT_2D, 64, 32, false));
@@ -126,7 +126,7 @@ TEST(Texture, LevelZeroOnlyCompressedDataWithoutGenerationDropsMipmaps) {
   EXPECT_EQ(log->count("texture pvr: disabling mipmaps for texture with level 0 only data because compressed "
                        "pixel format mipmap generation is not supported",
                        ELL_ERROR),
-            1u);
+            1);
 }
 
 TEST(Texture, CommitUploadsOnlyWhatChanged) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "logCapture.h"
 #include "orvane/ILogger.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
@@ -130,27 +131,6 @@ inline void CRecordingRenderTarget::bind() {
 inline void CRecordingRenderTarget::unbind(bool, IRenderTarget*, u32) { mRecorder->record("unbind", this); }
 
 // Keeps every line the engine logs while it is installed.
-class CLogCapture : public ILogger {
- public:
-  CLogCapture() { os::setLogger(this); }
-  ~CLogCapture() override { os::setLogger(nullptr); }
-
-  ELOG_LEVEL getLogLevel() const override { return ELL_DEBUG; }
-  void setLogLevel(ELOG_LEVEL) override {}
-  s32 logWithHint(const char* text, const char*, ELOG_LEVEL level) override {
-    Lines.push_back(text ? text : "");
-    Levels.push_back(level);
-    return 1;
-  }
-  s32 log(const char* text, ELOG_LEVEL level) override { return logWithHint(text, nullptr, level); }
-  s32 logv(ELOG_LEVEL level, const char* format, va_list args) override {
-    char buffer[1024];
-    vsnprintf(buffer, sizeof(buffer), format, args);
-    return logWithHint(buffer, nullptr, level);
-  }
-
-  std::vector<std::string> Lines;
-  std::vector<ELOG_LEVEL> Levels;
-};
+using CLogCapture = orvane::test::LogCapture;
 
 }  // namespace orvane::video::test

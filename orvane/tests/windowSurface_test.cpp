@@ -98,9 +98,9 @@ TEST_F(WindowSurface, CaptureRequestIsTakenByTheNextSceneAndSaidToBeImpossible) 
   ASSERT_TRUE(driver->beginScene(0));
   driver->endScene();
   EXPECT_FALSE(driver->isFrameCaptureRequested());
-  ASSERT_EQ(log.Lines.size(), 1u);
-  EXPECT_EQ(log.Lines[0], "No GPU analyzer: the capture of 3 frames was not made");
-  EXPECT_EQ(log.Levels[0], ELL_WARNING);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "No GPU analyzer: the capture of 3 frames was not made");
+  EXPECT_EQ(log.lines()[0].level, ELL_WARNING);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 namespace orvane::io {
 namespace {
 
+using test::expectSameSet;
 using test::FakeTextureLookup;
 using test::MemoryWriteFile;
 
@@ -56,28 +57,6 @@ bool readXml(const std::string& bytes, CAttributes& attributes, bool currentElem
              const wchar_t* elementName = L"attributes") {
   CXMLAttributesReader reader(readerOver(bytes), currentElementOnly, elementName);
   return reader.read(&attributes);
-}
-
-// Walks both sets from their current groups, as the writer does.
-void expectSameSet(CAttributes& expected, CAttributes& actual) {
-  SCOPED_TRACE(std::string("group \"") + expected.getGroupName() + "\"");
-  EXPECT_STREQ(actual.getGroupName(), expected.getGroupName());
-  ASSERT_EQ(actual.getAttributeCount(), expected.getAttributeCount());
-  for (s32 i = 0; i < static_cast<s32>(expected.getAttributeCount()); ++i) {
-    SCOPED_TRACE(expected.getAttributeName(i));
-    EXPECT_STREQ(actual.getAttributeName(i), expected.getAttributeName(i));
-    EXPECT_STREQ(actual.getAttributeTypeString(i), expected.getAttributeTypeString(i));
-    EXPECT_EQ(actual.getAttributeAsStringW(i), expected.getAttributeAsStringW(i));
-    EXPECT_EQ(actual.getAttributeAsArray(i), expected.getAttributeAsArray(i));
-  }
-  ASSERT_EQ(actual.getGroupCount(), expected.getGroupCount());
-  for (s32 i = 0; i < static_cast<s32>(expected.getGroupCount()); ++i) {
-    expected.enterGroup(i);
-    actual.enterGroup(i);
-    expectSameSet(expected, actual);
-    expected.endGroup();
-    actual.endGroup();
-  }
 }
 
 TEST(XMLAttributes, WritesOneElementPerAttributeAndNestsGroups) {

@@ -190,8 +190,8 @@ TEST_F(ZipReaderTest, UnsupportedMethodLogsAndOpensAsNull) {
   ASSERT_EQ(reader->getFileCount(), 1u);
   EXPECT_EQ(reader->openFile("packed.bin"), nullptr);
   ASSERT_EQ(log.count("file has unsupported compression method."), 1);
-  EXPECT_EQ(log.lines.back().hint, "packed.bin");
-  EXPECT_EQ(log.lines.back().level, ELL_ERROR);
+  EXPECT_EQ(log.lines().back().hint, "packed.bin");
+  EXPECT_EQ(log.lines().back().level, ELL_ERROR);
 }
 
 TEST_F(ZipReaderTest, ArchiveWithoutEntriesFindsNothing) {

@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "logCapture.h"
 #include "orvane/ILogger.h"
 #include "orvane/io/CZipReader.h"
 #include "orvane/os.h"
@@ -178,40 +179,5 @@ inline std::string ScrambleZip(const std::string& zip) {
   }
   return out;
 }
-
-// Keeps every line the engine logs while it is installed.
-class LogCapture : public ILogger {
- public:
-  struct Line {
-    std::string text;
-    std::string hint;
-    ELOG_LEVEL level;
-  };
-
-  LogCapture() { os::setLogger(this); }
-  ~LogCapture() override { os::setLogger(nullptr); }
-
-  ELOG_LEVEL getLogLevel() const override { return ELL_DEBUG; }
-  void setLogLevel(ELOG_LEVEL) override {}
-  s32 logWithHint(const char* text, const char* hint, ELOG_LEVEL level) override {
-    lines.push_back({text ? text : "", hint ? hint : "", level});
-    return 1;
-  }
-  s32 log(const char* text, ELOG_LEVEL level) override { return logWithHint(text, nullptr, level); }
-  s32 logv(ELOG_LEVEL level, const char* format, va_list args) override {
-    char buffer[2048];
-    vsnprintf(buffer, sizeof(buffer), format, args);
-    return logWithHint(buffer, nullptr, level);
-  }
-
-  int count(const std::string& text) const {
-    int n = 0;
-    for (const Line& line : lines)
-      if (line.text == text) ++n;
-    return n;
-  }
-
-  std::vector<Line> lines;
-};
 
 }  // namespace orvane::test
