@@ -562,19 +562,12 @@ void CLevelObject::Rotate(const orvane::core::quaternion& rotation, bool commit,
   SetRotation(m_rotation * rotation, commit, record);
 }
 
-void CLevelObject::ScaleAround(const orvane::core::vector3df& factor, const orvane::core::vector3df& pivot,
-                               bool commit, bool record) {
-  if (!m_pSceneNode) {
-    for (CLevelObject* child : m_children) child->ScaleAround(factor, pivot, commit, record);
-    return;
-  }
-  orvane::core::matrix4 m = m_pSceneNode->getAbsoluteTransformation();
-  m.setTranslation(m.getTranslation() - pivot);
-  m.postScale(factor);
-  m.setTranslation(m.getTranslation() + pivot);
+// Position, scale and rotation that put the scene node at `world` under its
+// parent.
+void CLevelObject::SetWorldTransform(const orvane::core::matrix4& world, bool commit, bool record) {
   orvane::core::matrix4 inverse;
   if (!ParentTransform(m_pSceneNode.get()).getInverse(inverse)) return;
-  orvane::core::matrix4 local = inverse * m;
+  orvane::core::matrix4 local = inverse * world;
 
   SetPosition(local.getTranslation(), commit, record);
   SetScale(local.getScale(), commit, record);
@@ -587,6 +580,19 @@ void CLevelObject::ScaleAround(const orvane::core::vector3df& factor, const orva
   m_pSceneNode->refreshAbsoluteTransformation(false);
 }
 
+void CLevelObject::ScaleAround(const orvane::core::vector3df& factor, const orvane::core::vector3df& pivot,
+                               bool commit, bool record) {
+  if (!m_pSceneNode) {
+    for (CLevelObject* child : m_children) child->ScaleAround(factor, pivot, commit, record);
+    return;
+  }
+  orvane::core::matrix4 m = m_pSceneNode->getAbsoluteTransformation();
+  m.setTranslation(m.getTranslation() - pivot);
+  m.postScale(factor);
+  m.setTranslation(m.getTranslation() + pivot);
+  SetWorldTransform(m, commit, record);
+}
+
 void CLevelObject::RotateAround(const orvane::core::quaternion& rotation,
                                 const orvane::core::vector3df& pivot, bool commit, bool record) {
   if (!m_pSceneNode) {
@@ -597,19 +603,7 @@ void CLevelObject::RotateAround(const orvane::core::quaternion& rotation,
   m.setTranslation(m.getTranslation() - pivot);
   m = rotation.getMatrix() * m;
   m.setTranslation(m.getTranslation() + pivot);
-  orvane::core::matrix4 inverse;
-  if (!ParentTransform(m_pSceneNode.get()).getInverse(inverse)) return;
-  orvane::core::matrix4 local = inverse * m;
-
-  SetPosition(local.getTranslation(), commit, record);
-  SetScale(local.getScale(), commit, record);
-  for (int row = 0; row < 3; ++row) {
-    const float s = row == 0 ? m_scale.X : (row == 1 ? m_scale.Y : m_scale.Z);
-    if (s == 0.0f) continue;
-    for (int column = 0; column < 3; ++column) local.M[row * 4 + column] /= s;
-  }
-  SetRotation(orvane::core::quaternion(local), commit, record);
-  m_pSceneNode->refreshAbsoluteTransformation(false);
+  SetWorldTransform(m, commit, record);
 }
 
 void CLevelObject::ApplyUndoRedo(int key, const void* data, int size) {

@@ -235,6 +235,7 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   void UnregisterCollision();
   // Tells the inspectors; nothing for a null property.
   void NotifyChanged(CBaseProperty* property);
+  void SetWorldTransform(const orvane::core::matrix4& world, bool commit, bool record);
   // Records a transform change under its undo key; commit ends the group.
   template <typename T>
   void RecordTransform(unsigned key, const T& before, const T& after, bool commit);
