@@ -1,6 +1,7 @@
 // Name hashes whose values are pinned by files and by the game: the
-// multiply-by-13 byte hash, computed in 32-bit unsigned arithmetic so that the
-// result is the same on every platform and word size.
+// multiply-by-13 byte hash and the golden-ratio combine over signed bytes, both
+// computed in 32-bit unsigned arithmetic so that the result is the same on
+// every platform and word size.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,21 @@ constexpr uint32_t kNameHashSeed = 42;
 // id is never negative as a signed 32-bit value.
 constexpr int32_t NameHash(std::string_view bytes) {
   return static_cast<int32_t>(ComputeNameHash(bytes, kNameHashSeed) & 0x7FFFFFFFu);
+}
+
+// One step of the golden-ratio combine: seed ^ (v + 0x9E3779B9 + (seed << 6) +
+// (seed >> 2)), wrapping around at 32 bits.
+constexpr uint32_t HashCombine(uint32_t seed, uint32_t v) {
+  return seed ^ (v + 0x9E3779B9u + (seed << 6) + (seed >> 2));
+}
+
+// The golden-ratio combine over a text from seed 0, each byte taken as a signed
+// 8-bit value widened to 32 bits (bytes 0x80-0xFF count as negative). The empty
+// text hashes to 0. Shader, renderer and pooled names are keyed by it.
+constexpr uint32_t ComputeStringHash(std::string_view text) {
+  uint32_t h = 0;
+  for (char c : text) h = HashCombine(h, static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))));
+  return h;
 }
 
 }  // namespace tbx
