@@ -168,7 +168,10 @@ bool isMarked(const CMaterial& material) {
 }
 
 TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
-  EXPECT_EQ(sizeof(SShaderParameterDef), 16u);
+  // The description keeps the widths of its fields; its name is a shared-string handle.
+  EXPECT_EQ(sizeof(SShaderParameterDef::Index), 4u);
+  EXPECT_EQ(sizeof(SShaderParameterDef::ArraySize), 2u);
+  EXPECT_EQ(sizeof(SShaderParameterDef::Extra), 2u);
   for (u8 type : {ESPVT_FLOAT_MATRIX_4, ESPVT_SAMPLER_1D, ESPVT_SAMPLER_2D, ESPVT_SAMPLER_3D,
                   ESPVT_SAMPLER_CUBE, ESPVT_SAMPLER_RECT, ESPVT_LIGHT})
     EXPECT_EQ(getShaderParameterValueTypeSize(type), 4u) << int(type);
@@ -178,7 +181,7 @@ TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
   // bones 2 x 4, baseMap 4, volume 4, light 4, weights 3 x 4, flags 4, cell 8, basis 36.
   const u32 expected[P_PARAMETER_COUNT] = {0, 4, 8, 20, 36, 40, 56, 60, 68, 72, 76, 80, 92, 96, 104};
   for (u16 id = 0; id < P_PARAMETER_COUNT; ++id)
-    EXPECT_EQ(renderer->getParameterDef(id)->Offset, expected[id]) << id;
+    EXPECT_EQ(renderer->getParameterDef(id)->Index, static_cast<s32>(expected[id])) << id;
   EXPECT_EQ(renderer->getParameterDataSize(), 140u);
 }
 
