@@ -3,22 +3,12 @@
 
 #include <utility>
 
+#include "attributeEnum.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/video/shaderParameterNames.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::video {
-
-namespace {
-
-// An enumeration read back: its position in the table, 255 for a value the
-// table does not hold.
-u8 enumValue(const io::CAttributes* in, const char* key, const char* const* names) {
-  const s32 value = in->getAttributeAsEnumeration(key, names);
-  return value < 0 || value > 254 ? 255 : static_cast<u8>(value);
-}
-
-}  // namespace
 
 SShaderParameterDef::SShaderParameterDef(core::SSharedString name, u8 type, u8 valueType, u16 arraySize,
                                          s32 index, u8 subId, u16 extra, u8 flags)
@@ -59,8 +49,8 @@ void SShaderParameterDef::serializeAttributes(io::CAttributes* out) const {
 void SShaderParameterDef::deserializeAttributes(io::CAttributes* in) {
   if (!in || Name.isNull()) return;
   in->beginGroup(Name.text());
-  Type = enumValue(in, "Type", getShaderParameterSemanticNames());
-  ValueType = enumValue(in, "ValueType", getShaderParameterTypeNames());
+  Type = readEnumAttribute(in, "Type", getShaderParameterSemanticNames());
+  ValueType = readEnumAttribute(in, "ValueType", getShaderParameterTypeNames());
   Flags = static_cast<u8>(in->getAttributeAsInt("Flags"));
   SubID = static_cast<u8>(in->getAttributeAsInt("SubID"));
   Extra = static_cast<u16>(in->getAttributeAsInt("Extra"));

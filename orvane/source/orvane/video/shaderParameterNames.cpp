@@ -326,27 +326,6 @@ u8 numberAfter(std::string_view name, std::string_view keyword) {
   return value;
 }
 
-// Restores the thread's process-buffer fall-back flag and gives the block
-// back on every way out.
-class CScratchText {
- public:
-  explicit CScratchText(size_t size) : mFallback(core::getProcessBufferFallback()) {
-    core::setProcessBufferFallback(true);
-    mText = static_cast<char*>(core::allocProcessBuffer(static_cast<u32>(size)));
-  }
-  ~CScratchText() {
-    core::releaseProcessBuffer(mText);
-    core::setProcessBufferFallback(mFallback);
-  }
-  CScratchText(const CScratchText&) = delete;
-  CScratchText& operator=(const CScratchText&) = delete;
-  char* get() const { return mText; }
-
- private:
-  bool mFallback;
-  char* mText;
-};
-
 }  // namespace
 
 const char* const* getShaderParameterSemanticNames() { return kSemanticNames; }
@@ -361,7 +340,7 @@ u8 getShaderParameterTypeFromName(std::string_view name, bool wholeNameOnly) {
   constexpr std::string_view kEnginePrefix = "orvane_";
   if (name.substr(0, kEnginePrefix.size()) == kEnginePrefix) name.remove_prefix(kEnginePrefix.size());
 
-  CScratchText scratch(name.size() + 1);
+  const core::CProcessBufferArray<char> scratch(name.size() + 1);
   char* work = scratch.get();
   if (!work) return ESPT_UNKNOWN;
   size_t length = 0;
