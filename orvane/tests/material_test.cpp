@@ -79,10 +79,14 @@ std::vector<SShaderParameterDesc> testParameters() {
 // A pass whose shader binds every material parameter, plus one global one.
 SPass makePass(u16 shaderId, u16 parameterCount) {
   SPass pass;
-  pass.Shader = new IShader(shaderId, "shader", IShader::STATUS_LINKED);
+  pass.Shader = new IShader(shaderId, "shader", nullptr);
+  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
   for (u16 id = 0; id < parameterCount; ++id) pass.ParameterMap.push_back(id);
   pass.ParameterMap.push_back(0x8003);
-  pass.Shader->setParameterRange(ESS_VERTEX, ESPS_MAIN, 0, static_cast<u16>(pass.ParameterMap.size()));
+  std::vector<SShaderParameterDef> uniforms;
+  for (size_t i = 0; i < pass.ParameterMap.size(); ++i)
+    uniforms.emplace_back(("u" + std::to_string(i)).c_str(), ESPT_CONSTANT, ESPVT_FLOAT, 1, s32(i));
+  pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, std::move(uniforms), 0);
   return pass;
 }
 
