@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "orvane/core/processBuffer.h"
 
@@ -284,11 +286,58 @@ static_assert(namesAreUnique(kWholeNames), "a whole name gives one type");
 static_assert(std::is_sorted(std::begin(kSuffixes), std::end(kSuffixes), byName), "suffixes are sorted");
 static_assert(std::size(kSuffixes) == 21, "21 suffixes");
 
-// Exact match by halving; 255 when absent.
-template <typename Table>
-u8 lookUp(const Table& table, std::string_view text) {
-  const auto found = std::lower_bound(std::begin(table), std::end(table), SNameType{text, 0}, byName);
-  return found != std::end(table) && found->Name == text ? found->Type : kUnknownType;
+// The first eight bytes of a text as one big-endian number, zero-padded:
+// comparing two of them orders texts as their first eight bytes do, so the
+// halving compares numbers and only reads further on equal prefixes.
+constexpr u64 prefixOf(std::string_view text) {
+  u64 prefix = 0;
+  for (size_t i = 0; i < 8; ++i)
+    prefix |= u64(i < text.size() ? static_cast<unsigned char>(text[i]) : 0) << (56 - 8 * i);
+  return prefix;
+}
+
+// A table sorted by name, with the prefix of every name beside it.
+template <size_t N>
+struct SSortedNames {
+  std::array<SNameType, N> Entries;
+  std::array<u64, N> Prefixes;
+};
+
+template <size_t N>
+constexpr SSortedNames<N> withPrefixes(const std::array<SNameType, N>& sorted) {
+  SSortedNames<N> table{sorted, {}};
+  for (size_t i = 0; i < N; ++i) table.Prefixes[i] = prefixOf(sorted[i].Name);
+  return table;
+}
+
+constexpr auto kWholeNameTable = withPrefixes(kWholeNames);
+constexpr auto kSuffixTable = withPrefixes(sortedByName(kSuffixes));
+
+// Exact match by halving; 255 when absent. The halving over the prefixes
+// chooses without branches (the next step depends on the data, so a branch
+// would be mispredicted half the time); the few names that share the text's
+// prefix are then compared in full.
+template <size_t N>
+u8 lookUp(const SSortedNames<N>& table, std::string_view text) {
+  u64 prefix;
+  if (text.size() >= 8) {
+    std::memcpy(&prefix, text.data(), 8);
+    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+  } else {
+    prefix = prefixOf(text);
+  }
+  const u64* first = table.Prefixes.data();
+  size_t count = N;
+  while (count > 1) {
+    const size_t half = count / 2;
+    first = first[half - 1] < prefix ? first + half : first;
+    count -= half;
+  }
+  size_t i = static_cast<size_t>(first - table.Prefixes.data());
+  if (i < N && table.Prefixes[i] < prefix) ++i;
+  for (; i < N && table.Prefixes[i] == prefix; ++i)
+    if (table.Entries[i].Name == text) return table.Entries[i].Type;
+  return kUnknownType;
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -326,6 +375,51 @@ u8 numberAfter(std::string_view name, std::string_view keyword) {
   return value;
 }
 
+// How the look-up treats each byte of a name: copied lower-cased, dropped
+// (digits), or the start of a bracketed part (which is dropped whole).
+enum : u8 { C_KEEP, C_DROP, C_OPEN, C_CLOSE };
+struct SCharacterTables {
+  u8 Class[256];
+  char Lower[256];
+};
+constexpr SCharacterTables makeCharacterTables() {
+  SCharacterTables tables{};
+  for (int c = 0; c < 256; ++c) {
+    tables.Class[c] = c >= '0' && c <= '9' ? C_DROP : c == '[' ? C_OPEN : c == ']' ? C_CLOSE : C_KEEP;
+    tables.Lower[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return tables;
+}
+constexpr SCharacterTables kCharacters = makeCharacterTables();
+
+// The look-up over a work buffer of at least name.size() bytes.
+u8 typeFromName(std::string_view name, bool wholeNameOnly, char* work) {
+  size_t length = 0;
+  size_t lastUnderscore = std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const u8 kind = kCharacters.Class[c];
+    if (kind == C_OPEN) {
+      // Skip to the bracket that closes this one; brackets nest.
+      u32 depth = 1;
+      while (depth != 0 && ++i < name.size()) depth += name[i] == '[' ? 1 : name[i] == ']' ? -1 : 0;
+      continue;
+    }
+    // No uniform or hint name holds a stray closing bracket.
+    if (kind == C_CLOSE) return kUnknownType;
+    work[length] = kCharacters.Lower[c];
+    lastUnderscore = c == '_' ? length : lastUnderscore;
+    length += kind == C_KEEP ? 1 : 0;
+  }
+  const std::string_view text(work, length);
+
+  if (!wholeNameOnly && lastUnderscore != std::string_view::npos && lastUnderscore > 0) {
+    const u8 type = lookUp(kSuffixTable, text.substr(lastUnderscore + 1));
+    if (type != kUnknownType) return type;
+  }
+  return lookUp(kWholeNameTable, text);
+}
+
 }  // namespace
 
 const char* const* getShaderParameterSemanticNames() { return kSemanticNames; }
@@ -340,32 +434,12 @@ u8 getShaderParameterTypeFromName(std::string_view name, bool wholeNameOnly) {
   constexpr std::string_view kEnginePrefix = "orvane_";
   if (name.substr(0, kEnginePrefix.size()) == kEnginePrefix) name.remove_prefix(kEnginePrefix.size());
 
-  const core::CProcessBufferArray<char> scratch(name.size() + 1);
-  char* work = scratch.get();
-  if (!work) return ESPT_UNKNOWN;
-  size_t length = 0;
-  u32 depth = 0;
-  for (char c : name) {
-    if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      // No uniform or hint name holds a stray closing bracket.
-      if (depth == 0) return ESPT_UNKNOWN;
-      --depth;
-    } else if (depth == 0 && !isDigit(c)) {
-      work[length++] = lower(c);
-    }
-  }
-  const std::string_view text(work, length);
-
-  if (!wholeNameOnly) {
-    const size_t underscore = text.rfind('_');
-    if (underscore != std::string_view::npos && underscore > 0) {
-      const u8 type = lookUp(kSuffixes, text.substr(underscore + 1));
-      if (type != ESPT_UNKNOWN) return type;
-    }
-  }
-  return lookUp(kWholeNames, text);
+  // Uniform names are short: their work text is built on the stack, and only
+  // longer names take a block of the process buffer.
+  char local[128];
+  if (name.size() <= sizeof(local)) return typeFromName(name, wholeNameOnly, local);
+  const core::CProcessBufferArray<char> scratch(name.size());
+  return scratch.get() ? typeFromName(name, wholeNameOnly, scratch.get()) : kUnknownType;
 }
 
 u8 guessShaderParameterType(SShaderParameterDef& def, const char* hintName) {
