@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         SParseCase{"SemanticAndId", "lightPos", ESPVT_FLOAT_VECTOR_3, "_semlightposition_id2", true, 17, 2, 0xFFFF, 0, nullptr},
         SParseCase{"TextureCoordinates", "diffuse", ESPVT_SAMPLER_2D, "_semtexture_tcTexCoord0", true, 2, 255, 1, 0, nullptr},
         SParseCase{"AllFour", "uv", ESPVT_SAMPLER_2D, "_semtexture_tcTexCoord0_id3_inst1", true, 2, 3, 1, 1, nullptr},
+        SParseCase{"TextureMatrixTooShortToSplit", "m", ESPVT_FLOAT_MATRIX_4, "_semtexturematrix", true, 3, 255, 0xFFFF, 0, nullptr},
         SParseCase{"InstanceOff", "gain", ESPVT_FLOAT, "_inst0", true, 0, 255, 0xFFFF, 0, nullptr},
         SParseCase{"NoProperties", "LightPosition[1]", ESPVT_FLOAT_VECTOR_3, nullptr, true, 17, 1, 0xFFFF, 0, nullptr},
         SParseCase{"EmptyProperties", "gain", ESPVT_FLOAT, "", true, 255, 255, 0xFFFF, 0, nullptr},
