@@ -1,8 +1,10 @@
 // Scope guards shared by the tests: an environment variable set for one scope,
-// a fresh temporary folder, and a working directory taken for one scope.
+// a fresh temporary folder, a working directory taken for one scope and a
+// process locale that writes numbers with a decimal comma.
 #pragma once
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,32 @@ class ScopedWorkingDirectory {
 
  private:
   std::filesystem::path mPrevious;
+};
+
+// Switches the process to the first installed locale whose decimal point is
+// a comma, and back to "C" on destruction. Machines without one keep "C":
+// name() is then null and the test checks what it can without.
+class ScopedCommaLocale {
+ public:
+  ScopedCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
+                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name) == nullptr) continue;
+      if (std::localeconv()->decimal_point[0] == ',') {
+        mName = name;
+        return;
+      }
+    }
+    std::setlocale(LC_ALL, "C");
+  }
+  ~ScopedCommaLocale() { std::setlocale(LC_ALL, "C"); }
+  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+
+  const char* name() const { return mName; }
+
+ private:
+  const char* mName = nullptr;
 };
 
 // The whole content of a file, read with the standard library (empty when it
