@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LogManager/LogManager.h"
 #include "quietAsserts.h"
 #include "tbx/core/assert.h"
 
@@ -71,6 +72,28 @@ TEST_F(StringManager, FullCategoryRefusesNewTextsInsteadOfUsingTheNoTextId) {
   EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "65534"), kMaxStringId);
   EXPECT_EQ(m_pManager->GetString(STRING_VALUE, kMaxStringId), "65534");
   EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1);
+}
+
+TEST_F(StringManager, FullCategoryIsReportedOnceUntilCleared) {
+  QuietAsserts quiet;
+  CLogManager log;
+  log.EnableConsole(false);
+  auto errors = [&log] {
+    size_t count = 0;
+    for (const SLogEntry* entry : log.GetEntries()) count += entry->m_kind == SLogEntry::KIND_ERROR;
+    return count;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first load" : "after a clear");
+    m_pManager->Clear();
+    for (int i = 1; i <= kMaxStringId; ++i) m_pManager->AddString(STRING_DESCRIPTION, wxString::Format("%d", i));
+    for (int i = 0; i < 1000; ++i)
+      EXPECT_EQ(m_pManager->AddString(STRING_DESCRIPTION, wxString::Format("extra %d", i)), kNoStringId);
+    EXPECT_EQ(errors(), static_cast<size_t>(round + 1));
+  }
+  // Another category that fills up has its own report.
+  for (int i = 1; i <= kMaxStringId + 1; ++i) m_pManager->AddString(STRING_UNIT, wxString::Format("%d", i));
+  EXPECT_EQ(errors(), 3u);
 }
 
 TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {
