@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,12 @@
 #include <system_error>
 
 namespace lanthorn::test {
+
+// How long a test waits for a window, a process, a file or a thread before
+// it gives up. Generous, because a loaded machine (a sanitizer build under
+// parallel ctest) must never fail a test; every wait ends as soon as what it
+// waits for has happened, so a passing test never takes this long.
+inline constexpr std::chrono::seconds kGenerousWait{120};
 
 // Sets an environment variable, or clears it when the value is null, and puts
 // back the previous value (or absence) on destruction.
