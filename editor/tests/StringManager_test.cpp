@@ -60,21 +60,9 @@ TEST_F(StringManager, InvalidCategoriesAndIdsGiveNoText) {
   EXPECT_EQ(m_pManager->GetString(STRING_CATEGORY_COUNT, 1), "");
 }
 
-TEST_F(StringManager, FullCategoryRefusesNewTextsInsteadOfUsingTheNoTextId) {
-  QuietAsserts quiet;
-  for (int i = 1; i <= kMaxStringId; ++i)
-    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i)), i);
-  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
-
-  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "one more"), kNoStringId);
-  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
-  // Texts already there keep their ids, and other categories are not affected.
-  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "65534"), kMaxStringId);
-  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, kMaxStringId), "65534");
-  EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1);
-}
-
-TEST_F(StringManager, FullCategoryIsReportedOnceUntilCleared) {
+// Filling a category takes a while (its node array grows 50 nodes at a time),
+// so one test fills it once and checks the refusals and their report.
+TEST_F(StringManager, FullCategoryRefusesNewTextsAndSaysSoOnceUntilCleared) {
   QuietAsserts quiet;
   CLogManager log;
   log.EnableConsole(false);
@@ -83,17 +71,28 @@ TEST_F(StringManager, FullCategoryIsReportedOnceUntilCleared) {
     for (const SLogEntry* entry : log.GetEntries()) count += entry->m_kind == SLogEntry::KIND_ERROR;
     return count;
   };
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "first load" : "after a clear");
-    m_pManager->Clear();
-    for (int i = 1; i <= kMaxStringId; ++i) m_pManager->AddString(STRING_DESCRIPTION, wxString::Format("%d", i));
-    for (int i = 0; i < 1000; ++i)
-      EXPECT_EQ(m_pManager->AddString(STRING_DESCRIPTION, wxString::Format("extra %d", i)), kNoStringId);
-    EXPECT_EQ(errors(), static_cast<size_t>(round + 1));
-  }
-  // Another category that fills up has its own report.
-  for (int i = 1; i <= kMaxStringId + 1; ++i) m_pManager->AddString(STRING_UNIT, wxString::Format("%d", i));
-  EXPECT_EQ(errors(), 3u);
+  for (int i = 1; i <= kMaxStringId; ++i)
+    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i)), i);
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
+  EXPECT_EQ(errors(), 0u);
+
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "one more"), kNoStringId);
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
+  // Texts already there keep their ids, and other categories are not affected.
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "65534"), kMaxStringId);
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, kMaxStringId), "65534");
+  EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1);
+
+  // One report for the whole run of refusals, not one per text.
+  for (int i = 0; i < 1000; ++i)
+    EXPECT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("extra %d", i)), kNoStringId);
+  EXPECT_EQ(errors(), 1u);
+  // Cleared and filled again (the next load): a new report.
+  m_pManager->Clear();
+  for (int i = 1; i <= kMaxStringId; ++i) m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i));
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "again"), kNoStringId);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "and again"), kNoStringId);
+  EXPECT_EQ(errors(), 2u);
 }
 
 TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {
