@@ -30,7 +30,8 @@ void EnterProgramFolder(std::vector<std::string>& args) {
 
 // An argument as the toolkit's text. Arguments and paths are UTF-8 whatever
 // the locale says (with LANG unset the locale's decoding would take a folder
-// named "Région" for "RÃ©gion"); bytes that are no UTF-8 keep their values.
+// named "Région" for "RÃ©gion"); an argument that is no UTF-8 is taken as
+// Latin-1 rather than dropped.
 wxString ArgumentText(const std::string& arg) {
   const wxString text = wxString::FromUTF8(arg);
   return text.empty() && !arg.empty() ? wxString::From8BitData(arg.data(), arg.size()) : text;
