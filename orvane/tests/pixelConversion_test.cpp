@@ -350,5 +350,31 @@ TEST(Convert, EveryPairOfFormatsStaysInsideItsBuffers) {
   }
 }
 
+// Large images convert through tables of every component value; small ones
+// pixel by pixel. Both give the same bytes for every pair of formats.
+TEST(Convert, LargeImagesGiveTheBytesOfRowByRowConversions) {
+  test::LogCapture log;
+  const u32 side = 64;
+  // Compressed and stencil formats have no whole bytes per pixel.
+  const auto bytePixels = [](u32 format) {
+    const SPixelFormatDesc& desc = pf::getDesc(format);
+    return !pf::isCompressed(format) && desc.bitsPerPixel == 8u * desc.bytesPerUnit;
+  };
+  for (u32 from = 0; from < EPF_UNKNOWN; ++from) {
+    if (!bytePixels(from)) continue;
+    const Bytes source = distinctPixels(E_PIXEL_FORMAT(from), side * side);
+    for (u32 to = 0; to < EPF_UNKNOWN; ++to) {
+      if (!bytePixels(to)) continue;
+      const u32 outBytes = bytesPerPixel(E_PIXEL_FORMAT(to));
+      Bytes whole(size_t(side) * side * outBytes), rows(whole.size());
+      if (!pf::convert(from, source.data(), 0, to, whole.data(), 0, side, side)) continue;
+      for (u32 y = 0; y < side; ++y)
+        ASSERT_TRUE(pf::convert(from, &source[size_t(y) * side * bytesPerPixel(E_PIXEL_FORMAT(from))], 0, to,
+                                &rows[size_t(y) * side * outBytes], 0, side, 1));
+      ASSERT_EQ(whole, rows) << pf::getName(from) << " to " << pf::getName(to);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::video

@@ -23,8 +23,11 @@ bool isPVRTC(u32 format) {
 
 bool isPowerOfTwo(u32 value) { return value != 0 && (value & (value - 1)) == 0; }
 
-// Pixels of 1 or 4 bits (stencil) have no byte address of their own.
-bool hasBytePixels(const SPixelFormatDesc& desc) { return desc.bitsPerPixel >= 8u * desc.bytesPerUnit; }
+// Pixels of 1 or 4 bits (stencil) have no byte address of their own;
+// compressed images are addressed by blocks.
+bool hasBytePixels(const SPixelFormatDesc& desc) {
+  return (desc.flags & EPFF_COMPRESSED) || desc.bitsPerPixel >= 8u * desc.bytesPerUnit;
+}
 
 s64 floorDivide(s64 value, s64 divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
 s64 ceilDivide(s64 value, s64 divisor) { return -floorDivide(-value, divisor); }

@@ -4,6 +4,7 @@
 // luminance. Every mask, shift and form is chosen once per call; the inner
 // loops are instantiated per pixel size.
 #include <algorithm>
+#include <vector>
 
 #include "orvane/os.h"
 #include "texturePixelConversion.h"
@@ -192,17 +193,102 @@ bool withDestinationBytes(u32 dstBytes, EForm colour, EForm alpha, const SWordRe
 
 bool isWordType(E_PIXEL_COMPONENT_TYPE type) { return type == EPCT_U8 || type == EPCT_U16 || type == EPCT_U32; }
 
-// Runs the family member of the two pixel sizes and the two forms.
+// When every component's term depends on that component's bits alone, the
+// terms of all its values are tabled once per call and each pixel is four
+// look-ups: the same words, without the shifts and masks per pixel.
+constexpr u32 LOOKUP_BITS = 10;
+
+struct SLookupRecipe {
+  u32 shift[4];
+  u32 mask[4];  // of the component value, after the shift
+  std::vector<u32> terms[4];
+  u32 alphaFill;
+};
+
+bool contiguous(u32 mask, u32 bits, u32 shift) {
+  return bits <= 32 && shift + bits <= 32 && u64(mask) == ((u64(1) << bits) - 1) << shift;
+}
+
+u32 termOf(EForm form, const SComponent& c, u32 p) {
+  switch (form) {
+    case EForm::Replicate: return term<EForm::Replicate>(c, p);
+    case EForm::Table: return term<EForm::Table>(c, p);
+    default: return term<EForm::Narrow>(c, p);
+  }
+}
+
+bool makeLookupRecipe(const SPixelFormatDesc& source, const SPixelFormatDesc& destination, EForm colour,
+                      EForm alpha, const SWordRecipe& recipe, SLookupRecipe& lookup) {
+  lookup.alphaFill = recipe.alphaFill;
+  for (u32 c = 0; c < 4; ++c) {
+    const SWidths w = widthsOf(source, destination, c);
+    const EForm form = c == 3 ? alpha : colour;
+    lookup.shift[c] = 0;
+    lookup.mask[c] = 0;
+    lookup.terms[c].assign(1, 0);
+    // No bits, or bits the alpha fill sets anyway.
+    if (w.dMask == 0 || (c == 3 && recipe.alphaFill == w.dMask)) continue;
+    // The narrow form reads past a component it more than doubles, and a
+    // component the source lacks is the low bits of the whole word.
+    if (w.s == 0 || w.s > LOOKUP_BITS || (form == EForm::Narrow && w.d > 2 * w.s)) return false;
+    if (!contiguous(w.sMask, w.s, w.sShift) || !contiguous(w.dMask, w.d, w.dShift)) return false;
+    lookup.shift[c] = w.sShift;
+    lookup.mask[c] = (1u << w.s) - 1;
+    lookup.terms[c].resize(size_t(1) << w.s);
+    for (u32 v = 0; v < lookup.terms[c].size(); ++v) lookup.terms[c][v] = termOf(form, recipe.components[c], v << w.sShift);
+  }
+  return true;
+}
+
+template <u32 SrcBytes, u32 DstBytes>
+bool convertByLookup(const SLookupRecipe& lookup, const SRequest& q) {
+  const u32* t0 = lookup.terms[0].data();
+  const u32* t1 = lookup.terms[1].data();
+  const u32* t2 = lookup.terms[2].data();
+  const u32* t3 = lookup.terms[3].data();
+  const u32 s0 = lookup.shift[0], s1 = lookup.shift[1], s2 = lookup.shift[2], s3 = lookup.shift[3];
+  const u32 m0 = lookup.mask[0], m1 = lookup.mask[1], m2 = lookup.mask[2], m3 = lookup.mask[3];
+  const u32 fill = lookup.alphaFill;
+  return applyPixelOp<SrcBytes, DstBytes>(q, [=](const u8* s, u8* d) {
+    const u32 p = loadWord<SrcBytes>(s);
+    storeWord<DstBytes>(d, t0[(p >> s0) & m0] | t1[(p >> s1) & m1] | t2[(p >> s2) & m2] | t3[(p >> s3) & m3] | fill);
+  });
+}
+
+template <u32 SrcBytes>
+bool lookupToDestinationBytes(u32 dstBytes, const SLookupRecipe& lookup, const SRequest& q) {
+  switch (dstBytes) {
+    case 1: return convertByLookup<SrcBytes, 1>(lookup, q);
+    case 2: return convertByLookup<SrcBytes, 2>(lookup, q);
+    case 3: return convertByLookup<SrcBytes, 3>(lookup, q);
+    case 4: return convertByLookup<SrcBytes, 4>(lookup, q);
+    default: return false;
+  }
+}
+
+// Runs the family member of the two pixel sizes and the two forms, through
+// the tables when the image is large enough to repay them.
 bool convertByRecipe(u32 srcFormat, u32 dstFormat, EForm colour, EForm alpha, const SRequest& q) {
   const SPixelFormatDesc& source = getDesc(srcFormat);
   const SPixelFormatDesc& destination = getDesc(dstFormat);
   const SWordRecipe recipe = makeRecipe(source, destination, colour, alpha);
   if (q.width == 0 || q.height == 0) return true;
+  const u32 dstBytes = destination.bytesPerUnit;
+  SLookupRecipe lookup;
+  if (u64(q.width) * q.height >= 4096 && makeLookupRecipe(source, destination, colour, alpha, recipe, lookup)) {
+    switch (source.bytesPerUnit) {
+      case 1: return lookupToDestinationBytes<1>(dstBytes, lookup, q);
+      case 2: return lookupToDestinationBytes<2>(dstBytes, lookup, q);
+      case 3: return lookupToDestinationBytes<3>(dstBytes, lookup, q);
+      case 4: return lookupToDestinationBytes<4>(dstBytes, lookup, q);
+      default: return false;
+    }
+  }
   switch (source.bytesPerUnit) {
-    case 1: return withDestinationBytes<1>(destination.bytesPerUnit, colour, alpha, recipe, q);
-    case 2: return withDestinationBytes<2>(destination.bytesPerUnit, colour, alpha, recipe, q);
-    case 3: return withDestinationBytes<3>(destination.bytesPerUnit, colour, alpha, recipe, q);
-    case 4: return withDestinationBytes<4>(destination.bytesPerUnit, colour, alpha, recipe, q);
+    case 1: return withDestinationBytes<1>(dstBytes, colour, alpha, recipe, q);
+    case 2: return withDestinationBytes<2>(dstBytes, colour, alpha, recipe, q);
+    case 3: return withDestinationBytes<3>(dstBytes, colour, alpha, recipe, q);
+    case 4: return withDestinationBytes<4>(dstBytes, colour, alpha, recipe, q);
     default: return false;
   }
 }
