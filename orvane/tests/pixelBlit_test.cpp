@@ -1,6 +1,7 @@
 // Palette unpacking, rectangle copies with their clipping, PVRTC block copies
 // in twiddled order and box-filter resampling, over buffers of exactly the
 // size each operation may touch.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct SUnpackCase {
   u32 width;
   Bytes expectedIndexes;
 };
+
+// CTest lists cases by name, not by the bytes of the case.
+void PrintTo(const SUnpackCase& c, std::ostream* out) { *out << c.name; }
 
 class UnpackPalette : public ::testing::TestWithParam<SUnpackCase> {};
 
@@ -98,6 +102,8 @@ struct SPaletteRefusal {
   const char* text;
   const char* hint;
 };
+
+void PrintTo(const SPaletteRefusal& c, std::ostream* out) { *out << c.name; }
 
 class UnpackPaletteRefusal : public ::testing::TestWithParam<SPaletteRefusal> {};
 

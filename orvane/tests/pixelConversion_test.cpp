@@ -4,6 +4,7 @@
 // Every buffer has exactly the size the conversion may touch.
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct SPathCase {
   const char* name;
   E_PIXEL_FORMAT from, to;
 };
+
+// CTest lists cases by name, not by the bytes of the case.
+void PrintTo(const SPathCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelWalk : public ::testing::TestWithParam<SPathCase> {};
 
@@ -176,6 +180,8 @@ struct SBytesCase {
   Bytes expected;
 };
 
+void PrintTo(const SBytesCase& c, std::ostream* out) { *out << c.name; }
+
 class ConvertBytes : public ::testing::TestWithParam<SBytesCase> {};
 
 TEST_P(ConvertBytes, GivesTheBytes) {
@@ -238,6 +244,8 @@ struct SRefusalCase {
   const char* hint;
   ELOG_LEVEL level;
 };
+
+void PrintTo(const SRefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class ConvertRefusal : public ::testing::TestWithParam<SRefusalCase> {};
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ Bytes flipRows(const Bytes& pixels, u32 rowBytes) {
 struct SEtc1Size {
   u32 width, height;
 };
+
+void PrintTo(const SEtc1Size& size, std::ostream* out) { *out << size.width << " x " << size.height; }
 
 class Etc1AgainstEtc1tool : public ::testing::TestWithParam<SEtc1Size> {};
 

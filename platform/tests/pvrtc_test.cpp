@@ -2,6 +2,7 @@
 // solid colours of both kinds, modulation weights, punch-through alpha, the
 // three ways 2-bit blocks fill their unstored pixels, and the block order.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ struct SSolidCase {
   Pixel expected;
 };
 
+// CTest lists cases by name, not by the bytes of the case.
+void PrintTo(const SSolidCase& c, std::ostream* out) { *out << c.name; }
+
 class PvrtcSolid : public ::testing::TestWithParam<SSolidCase> {};
 
 TEST_P(PvrtcSolid, EveryPixelHasTheBlockColour) {
@@ -179,6 +183,8 @@ struct SInterpolatedCase {
   // The weight of B, in 255ths, of a pixel whose x + y is odd, in rows 0 and 1.
   double oddInEvenRow, oddInOddRow;
 };
+
+void PrintTo(const SInterpolatedCase& c, std::ostream* out) { *out << c.name; }
 
 class PvrtcInterpolated : public ::testing::TestWithParam<SInterpolatedCase> {};
 

@@ -83,17 +83,14 @@ namespace {
 
 using namespace detail;
 
-// Bytes a compressed image of natural pitch occupies, which for PVRTC is more
-// than its rows of blocks when it is smaller than the format's minimum.
-u64 naturalImageBytes(u32 format, u32 width, u32 height) { return computeSize64(format, width, height); }
-
 // Exchanges rows top and bottom inwards through one scratch row of the
 // calling thread's process buffer.
 bool flipRowsInPlace(u8* data, s32 pitch, size_t rowBytes, u32 rows) {
   const bool fallback = core::getProcessBufferFallback();
   core::setProcessBufferFallback(true);
   auto* scratch = static_cast<u8*>(core::allocProcessBuffer(u32(rowBytes)));
-  if (scratch) {
+  const bool haveScratch = scratch != nullptr;
+  if (haveScratch) {
     for (u32 top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
       u8* upper = data + ptrdiff_t(top) * pitch;
       u8* lower = data + ptrdiff_t(bottom) * pitch;
@@ -106,7 +103,7 @@ bool flipRowsInPlace(u8* data, s32 pitch, size_t rowBytes, u32 rows) {
     os::logWithHint("not enough memory for a temporary image", "pixel conversion", ELL_ERROR);
   }
   core::setProcessBufferFallback(fallback);
-  return scratch != nullptr;
+  return haveScratch;
 }
 
 template <u32 Bytes>
@@ -203,8 +200,10 @@ bool copy(u32 format, const void* src, s32 srcPitch, void* dst, s32 dstPitch, u3
 
   if (rotation == 0) {
     if (!flip && size_t(srcPitch) == rowBytes && size_t(dstPitch) == rowBytes) {
+      // PVRTC images smaller than the format's minimum hold more than their
+      // rows of blocks.
       u64 bytes = u64(rowBytes) * rows;
-      if (desc.flags & EPFF_COMPRESSED) bytes = std::max(bytes, naturalImageBytes(format, width, height));
+      if (desc.flags & EPFF_COMPRESSED) bytes = std::max(bytes, computeSize64(format, width, height));
       std::memcpy(destination, source, bytes);
       return true;
     }
@@ -262,7 +261,7 @@ bool convert(u32 srcFormat, const void* src, s32 srcPitch, u32 dstFormat, void* 
     os::log("slow path conversion: in place rotation needs copying to a temporary buffer", ELL_WARNING);
     const s32 pitch = s32(computePitch(srcFormat, width));
     u64 bytes = u64(u32(pitch)) * height;
-    if (isCompressed(srcFormat)) bytes = std::max(bytes, naturalImageBytes(srcFormat, width, height));
+    if (isCompressed(srcFormat)) bytes = std::max(bytes, computeSize64(srcFormat, width, height));
     unturned = allocTemporary(bytes);
     if (!unturned || !copy(srcFormat, src, srcPitch, unturned.get(), pitch, width, height, flip, 0)) return false;
     src = unturned.get();
