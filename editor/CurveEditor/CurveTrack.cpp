@@ -138,7 +138,7 @@ void CurveKey::SetRightType(int type) {
 // ---------------------------------------------------------------------------
 // Segments
 
-Curve::Curve(CurveKey* key) : m_next(1, nullptr), m_key(key), m_steps(0) {}
+Curve::Curve(CurveKey* key) : m_next{nullptr}, m_key(key), m_steps(0) {}
 
 void Curve::LinkNext(const std::vector<CurveKey*>& keys, size_t index) {
   m_next[0] = index + 1 < keys.size() ? keys[index + 1] : nullptr;

@@ -3,6 +3,7 @@
 // cubic bezier, with its evaluation, its discretised copy and its edits.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -98,9 +99,11 @@ class Curve {
 
   CurveKey* Next() const { return m_next[0]; }
 
-  std::vector<CurveKey*> m_next;  // one element: the end key, null when none
-  CurveKey* m_key;                // not owned; null for a track's lead-in
-  int m_steps;                    // line steps of the segment's last draw
+  // One element: the end key, null when none. A fixed array, so that the
+  // thousands of segments of a discretised copy cost no allocation each.
+  std::array<CurveKey*, 1> m_next;
+  CurveKey* m_key;  // not owned; null for a track's lead-in
+  int m_steps;      // line steps of the segment's last draw
 
  private:
   float Bezier(float u) const;
