@@ -17,16 +17,16 @@
 
 namespace {
 
-struct SKeySpec {
+struct SKeyPoint {
   float time;
   float value;
 };
 
 // A track without range or colour whose keys arrive in time order, each
 // with the default handles of the given types.
-std::unique_ptr<CurveTrack> MakeTrack(const std::vector<SKeySpec>& keys, int type = TANGENT_BEZIER) {
+std::unique_ptr<CurveTrack> MakeTrack(const std::vector<SKeyPoint>& keys, int type = TANGENT_BEZIER) {
   auto track = std::make_unique<CurveTrack>(0.0f, 0.0f, nullptr);
-  for (const SKeySpec& key : keys) track->AddKey(new CurveKey(key.time, key.value, type, type));
+  for (const SKeyPoint& key : keys) track->AddKey(new CurveKey(key.time, key.value, type, type));
   return track;
 }
 
@@ -204,7 +204,7 @@ TEST(CurveTrack, StepsThatAreNotPositiveAreRefusedAndTinyOnesAreBounded) {
 
 TEST(CurveTrack, HugeSpansStopAtTheTrackBound) {
   // Each segment would take 10^8 samples; three of them pass the track bound.
-  std::vector<SKeySpec> keys;
+  std::vector<SKeyPoint> keys;
   for (int i = 0; i < 4; ++i) keys.push_back({i * 1e7f, static_cast<float>(i % 2)});
   auto track = MakeTrack(keys);
   EXPECT_LE(track->m_discreteKeys.size(), keys.size() + CurveTrack::kMaxTrackSamples);
@@ -541,7 +541,7 @@ class CurveRescale : public ::testing::TestWithParam<SRescaleCase> {};
 
 TEST_P(CurveRescale, MovedKeyRescalesTheHandlesAroundIt) {
   const SRescaleCase& c = GetParam();
-  std::vector<SKeySpec> keys;
+  std::vector<SKeyPoint> keys;
   for (const float t : c.times) keys.push_back({t, 0.0f});
   auto track = MakeTrack(keys);
   UnitHandles(*track);
