@@ -16,6 +16,7 @@
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "Forms/FormBase.h"
 #include "wxGuiTest.h"
@@ -143,19 +144,24 @@ class FormBaseGui : public WxGuiTest {
   void TearDown() override { StopWindows(); }
 };
 
-// The dialog is shown modeless: a modal loop run by a test, with no main loop
-// around it, leaves the display unpainted for the tests after it.
 TEST_F(FormBaseGui, DefaultHandlersSkipSoOkStillEndsTheDialog) {
   auto form = std::make_unique<CSampleFormDlg>(nullptr);
   SaveScreenshot(form.get(), "FormBaseGui.png");
-  ASSERT_TRUE(form->IsShown());
-  wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
-  Send(form->FindWindow(wxID_OK), click);
-  EXPECT_FALSE(form->IsShown());
+  form->Hide();
+  // Should the click go astray, the dialog ends as cancelled after a while.
+  wxTimer fallback;
+  fallback.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { form->EndModal(wxID_CANCEL); });
+  fallback.StartOnce(20000);
+  form->CallAfter([&] {
+    wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
+    Send(form->FindWindow(wxID_OK), click);
+  });
+  EXPECT_EQ(form->ShowModal(), wxID_OK);
 
   // A window whose handler does not skip keeps the click for itself.
   auto keeping = std::make_unique<CKeepingWindow>(nullptr);
   keeping->Show();
+  wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
   Send(keeping->FindWindow(wxID_OK), click);
   EXPECT_TRUE(keeping->IsShown());
   EXPECT_EQ(sCalls, (std::vector<std::string>{"ok"}));
