@@ -44,6 +44,22 @@ pugi::xml_node NextElement(pugi::xml_node node) {
   return node;
 }
 
+// The grid element holds sizeY x sizeZ rows named "r" of at least sizeX
+// characters (sizes within 16 bits).
+bool HoldsRows(const pugi::xml_node& grid, const long long sizes[3]) {
+  for (int axis = 0; axis < 3; ++axis)
+    if (sizes[axis] < 0 || sizes[axis] > 65535) return false;
+  const long long needed = sizes[1] * sizes[2];
+  long long found = 0;
+  for (pugi::xml_node row = NextElement(grid.first_child()); row && found < needed;
+       row = NextElement(row.next_sibling())) {
+    if (std::strcmp(row.name(), "r") != 0) continue;
+    if (static_cast<long long>(std::strlen(row.text().get())) < sizes[0]) return false;
+    ++found;
+  }
+  return found == needed;
+}
+
 }  // namespace
 
 CNavSpaceObject::CNavSpaceObject(int ownerId)
@@ -561,11 +577,14 @@ bool CNavSpaceObject::ReadNavSpaceData(const pugi::xml_node& element) {
   float cellSize = 0.0f;
   if (!ReadListNumbers(node.text().get(), 1, &cellSize)) return fail();
   m_cellSize = cellSize;
-  // Sizes are 16-bit and their product is allocated: larger grids are refused.
-  if (!AllocateGrid(sizes[0], sizes[1], sizes[2])) return fail();
 
+  // Sizes are 16-bit and their product is allocated: larger grids are
+  // refused, and so is a grid whose rows the element does not hold, before
+  // anything is allocated for it.
   node = NextElement(node.next_sibling());
-  if (std::strcmp(node.name(), "grid_data") != 0) return fail();
+  if (std::strcmp(node.name(), "grid_data") != 0 || !HoldsRows(node, sizes) ||
+      !AllocateGrid(sizes[0], sizes[1], sizes[2]))
+    return fail();
   pugi::xml_node row = NextElement(node.first_child());
   for (size_t z = 0; z < m_sizeZ; ++z) {
     for (size_t y = 0; y < m_sizeY; ++y) {
