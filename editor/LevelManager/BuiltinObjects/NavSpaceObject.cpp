@@ -300,44 +300,65 @@ void CNavSpaceObject::RasterizeTriangle(const vector3df& a, const vector3df& b, 
     return;
   }
 
-  // Separating axes: each edge crossed with each unit axis, then the normal.
+  // Separating axes: each edge crossed with each unit axis, and the normal,
+  // which is tested first since it rules out most cells of the box (the
+  // order of the tests does not change which cells overlap).
+  struct SAxis {
+    vector3df direction;
+    float triangleMin;
+    float triangleMax;
+    // Per component, 1 when the cube's high end takes its maximum there.
+    int high[3];
+  };
+  SAxis axes[10];
   const vector3df edges[3] = {b - c, c - a, a - b};
   const vector3df units[3] = {vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(0, 0, 1)};
-  vector3df axes[10];
+  axes[0].direction = (b - a).crossProduct(c - a);
   for (int e = 0; e < 3; ++e)
-    for (int u = 0; u < 3; ++u) axes[e * 3 + u] = edges[e].crossProduct(units[u]);
-  axes[9] = (b - a).crossProduct(c - a);
-  float triangleMin[10];
-  float triangleMax[10];
-  for (int i = 0; i < 10; ++i) {
-    const float pa = axes[i].dotProduct(a);
-    const float pb = axes[i].dotProduct(b);
-    const float pc = axes[i].dotProduct(c);
-    triangleMin[i] = std::min({pa, pb, pc});
-    triangleMax[i] = std::max({pa, pb, pc});
+    for (int u = 0; u < 3; ++u) axes[1 + e * 3 + u].direction = edges[e].crossProduct(units[u]);
+  for (SAxis& axis : axes) {
+    const float pa = axis.direction.dotProduct(a);
+    const float pb = axis.direction.dotProduct(b);
+    const float pc = axis.direction.dotProduct(c);
+    axis.triangleMin = std::min({pa, pb, pc});
+    axis.triangleMax = std::max({pa, pb, pc});
+    for (unsigned k = 0; k < 3; ++k) axis.high[k] = axis.direction[k] > 0.0f ? 1 : 0;
   }
+  // A cube's projection on an axis runs between its corners picked by the
+  // signs of the axis: per component, the product with the cube's maximum
+  // where the axis is positive (for the high end), else with its minimum.
+  // The products of Y and Z are taken once per row and layer.
+  const auto products = [&](unsigned k, const float ends[2], float* high, float* low) {
+    for (int i = 0; i < 10; ++i) {
+      const float d = axes[i].direction[k];
+      high[i] = d * ends[axes[i].high[k]];
+      low[i] = d * ends[1 - axes[i].high[k]];
+    }
+  };
 
   // Only the cells of the triangle's box that lie in the grid.
   const long long fromX = std::max(low[0], 0LL), toX = std::min(high[0], sizes[0]);
   const long long fromY = std::max(low[1], 0LL), toY = std::min(high[1], sizes[1]);
   const long long fromZ = std::max(low[2], 0LL), toZ = std::min(high[2], sizes[2]);
+  float zHigh[10], zLow[10], yHigh[10], yLow[10];
   for (long long z = fromZ; z < toZ; ++z) {
+    const float minZ = m_origin.Z + static_cast<float>(z) * m_cellSize;
+    const float zEnds[2] = {minZ, minZ + m_cellSize};
+    products(2, zEnds, zHigh, zLow);
     for (long long y = fromY; y < toY; ++y) {
+      const float minY = m_origin.Y + static_cast<float>(y) * m_cellSize;
+      const float yEnds[2] = {minY, minY + m_cellSize};
+      products(1, yEnds, yHigh, yLow);
       for (long long x = fromX; x < toX; ++x) {
-        const vector3df cubeMin = m_origin + vector3df(static_cast<float>(x), static_cast<float>(y),
-                                                       static_cast<float>(z)) * m_cellSize;
-        const vector3df cubeMax = cubeMin + vector3df(m_cellSize, m_cellSize, m_cellSize);
+        const float minX = m_origin.X + static_cast<float>(x) * m_cellSize;
+        const float xEnds[2] = {minX, minX + m_cellSize};
         bool overlaps = true;
         for (int i = 0; i < 10 && overlaps; ++i) {
-          const vector3df& axis = axes[i];
-          float cubeHigh = 0.0f;
-          float cubeLow = 0.0f;
-          for (unsigned k = 0; k < 3; ++k) {
-            const bool positive = axis[k] > 0.0f;
-            cubeHigh += axis[k] * (positive ? cubeMax[k] : cubeMin[k]);
-            cubeLow += axis[k] * (positive ? cubeMin[k] : cubeMax[k]);
-          }
-          overlaps = cubeHigh >= triangleMin[i] && triangleMax[i] >= cubeLow;
+          const SAxis& axis = axes[i];
+          const float d = axis.direction.X;
+          const float cubeHigh = (d * xEnds[axis.high[0]] + yHigh[i]) + zHigh[i];
+          const float cubeLow = (d * xEnds[1 - axis.high[0]] + yLow[i]) + zLow[i];
+          overlaps = cubeHigh >= axis.triangleMin && axis.triangleMax >= cubeLow;
         }
         if (overlaps) cells.push_back(index(x, y, z));
       }
@@ -353,9 +374,10 @@ void CNavSpaceObject::RasterizeTriangles() {
     const vector3df& c = m_vertices[static_cast<size_t>(m_indices[t * 3 + 2])];
     touched.clear();
     RasterizeTriangle(a, b, c, touched);
-    // The copy raised by the agent radius along the normal.
+    // The copy raised by the agent radius along the normal; without a lift
+    // it is the triangle itself and touches the same cells.
     const vector3df lift = (b - a).crossProduct(c - a).normalize() * m_agentRadius;
-    RasterizeTriangle(a + lift, b + lift, c + lift, touched);
+    if (lift.X != 0.0f || lift.Y != 0.0f || lift.Z != 0.0f) RasterizeTriangle(a + lift, b + lift, c + lift, touched);
     for (int32_t cell : touched) m_cells[static_cast<size_t>(cell)] = CELL_BLOCKED;
   }
 }
