@@ -337,6 +337,8 @@ struct HostileCase {
   bool cleared;  // else the vertices and cells read stay
 };
 
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
 class NavMeshHostileElement : public NavMeshTest, public testing::WithParamInterface<HostileCase> {};
 
 TEST_P(NavMeshHostileElement, IsRefusedWithTheFormatError) {

@@ -218,6 +218,8 @@ struct HostileSpace {
   const char* portals;
 };
 
+std::ostream& operator<<(std::ostream& out, const HostileSpace& c) { return out << c.name; }
+
 class NavSpaceHostileElement : public NavSpaceTest, public testing::WithParamInterface<HostileSpace> {};
 
 TEST_P(NavSpaceHostileElement, IsRefusedWithTheFormatError) {

@@ -4,6 +4,7 @@
 // of the built editor on the sample solution.
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,8 @@ struct SLevelDriver {
   bool (CSolution::*run)();
   const char* message;
 };
+
+std::ostream& operator<<(std::ostream& out, const SLevelDriver& c) { return out << c.name; }
 
 class LevelDriverTest : public SolutionExportTest, public testing::WithParamInterface<SLevelDriver> {};
 

@@ -51,8 +51,10 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {}, editorOutput, environment);
   ASSERT_TRUE(editor.Started());
 
+  // A sanitizer build on a loaded machine takes several seconds to show the
+  // window; the wait ends as soon as it is there.
   bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!shown && std::chrono::steady_clock::now() < deadline &&
          !editor.Wait(std::chrono::milliseconds(0))) {
     shown = CaptureWindow(title, xwdOutput, screenshot);

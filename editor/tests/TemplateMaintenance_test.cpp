@@ -2,6 +2,7 @@
 // relinking children to parents, configuration and enum look-ups, enums read
 // from text files, and carrying a template edit to the level's objects.
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ struct EnumFileCase {
   int index;
   std::vector<wxString> values;
 };
+
+std::ostream& operator<<(std::ostream& out, const EnumFileCase& c) { return out << c.name; }
 
 class EnumFileValues : public testing::TestWithParam<EnumFileCase> {};
 
