@@ -26,8 +26,8 @@ bool canStore(const CParamMap& map, const FixedString& key, s32 type) {
   std::string typeName, tag, heldName, heldTag;
   getParamTypeNames(type, typeName, tag);
   getParamTypeNames(held, heldName, heldTag);
-  warnParam(key, "parameter holds a " + heldName + (heldTag.empty() ? "" : " " + heldTag) + " value, not a " +
-                     typeName + (tag.empty() ? "" : " " + tag) + " value");
+  warnParam(key, "parameter holds type " + heldName + (heldTag.empty() ? "" : " " + heldTag) + ", not type " +
+                     typeName + (tag.empty() ? "" : " " + tag));
   return false;
 }
 
