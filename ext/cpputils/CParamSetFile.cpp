@@ -4,6 +4,8 @@
 // save and a load; descriptor strings keep their own grammar.
 #include "cpputils/CParamSetFile.h"
 
+#include <optional>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "cpputils/CParamHandlers.h"
@@ -18,8 +20,12 @@ namespace cpputils {
 
 namespace {
 
-std::string lowerCase(const char* text) {
-  std::string lower = text ? text : "";
+// The wide reader hands out UTF-16 code units; names and values are UTF-8 in
+// memory.
+std::string narrow(const wchar_t* text) { return text ? orvane::io::utf16ToUtf8(text) : std::string(); }
+
+std::string lowerCase(const wchar_t* text) {
+  std::string lower = narrow(text);
   orvane::core::makeLower(lower);
   return lower;
 }
@@ -94,15 +100,21 @@ void CParamSetFile::collectEntries(const orvane::io::IReadFilePtr& file, u32 opt
     pending.clear();
   };
 
-  boost::intrusive_ptr<orvane::io::IXMLReaderUTF8> reader = orvane::io::createNarrowXMLReader(file);
+  boost::intrusive_ptr<orvane::io::IXMLReader> reader = orvane::io::createWideXMLReader(file);
+  // An attribute as UTF-8, or nothing when the element lacks it.
+  auto attribute = [&reader](const wchar_t* name) -> std::optional<std::string> {
+    const wchar_t* value = reader->getAttributeValue(name);
+    if (!value) return std::nullopt;
+    return narrow(value);
+  };
   while (reader && reader->read()) {
     const orvane::io::EXML_NODE node = reader->getNodeType();
     if (node == orvane::io::EXN_ELEMENT) {
       const std::string element = lowerCase(reader->getNodeName());
       if (element == "group") {
-        const char* name = reader->getAttributeValue("name");
+        const std::optional<std::string> name = attribute(L"name");
         if (++groupDepth > 1) {
-          warn("nested group element \"" + std::string(name ? name : "") + "\" ignored", std::string());
+          warn("nested group element \"" + name.value_or(std::string()) + "\" ignored", std::string());
           continue;
         }
         if (!name) {
@@ -111,25 +123,25 @@ void CParamSetFile::collectEntries(const orvane::io::IReadFilePtr& file, u32 opt
           continue;
         }
         if (currentIsUngrouped) appendPending();
-        groupName = name;
+        groupName = *name;
         if (grouping) {
           current = &records[groupName];
           currentIsUngrouped = groupName == UNGROUPED;
         }
       } else if (element != "attributes") {
-        const char* name = reader->getAttributeValue("name");
+        const std::optional<std::string> name = attribute(L"name");
         if (!name) {
           warn("attr name is empty: <" + element + "> skipped", std::string());
           continue;
         }
         const std::string prefix = prefixed && !groupName.empty() ? groupName + "_" : std::string();
-        const std::string paramName = prefix + name;
-        if (const char* value = reader->getAttributeValue("value"))
-          pending.push_back({paramName, element, value});
+        const std::string paramName = prefix + *name;
+        if (std::optional<std::string> value = attribute(L"value"))
+          pending.push_back({paramName, element, std::move(*value)});
         else
           warn("attr value is empty: <" + element + "> skipped", paramName);
-        if (const char* range = reader->getAttributeValue("range"); range && !paramName.empty())
-          current->ranges[paramName] = range;
+        if (std::optional<std::string> range = attribute(L"range"); range && !paramName.empty())
+          current->ranges[paramName] = std::move(*range);
       }
     } else if (node == orvane::io::EXN_ELEMENT_END && lowerCase(reader->getNodeName()) == "group") {
       if (groupDepth == 0 || --groupDepth > 0) continue;
