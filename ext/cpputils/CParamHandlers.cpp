@@ -1,13 +1,16 @@
 // The basic parameter handlers and the texture handler. Numbers are read the
 // way a classic-locale stream reads them (leading blanks skipped, reading
-// stops at the first character that cannot continue the number) and written
+// stops at the first character that cannot continue the number), without a
+// stream's locale look-ups, and written
 // in the C locale; floats in "%g" form through the framework's number
 // formatting, so very small and very large values carry three exponent digits.
 #include "cpputils/CParamHandlers.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <locale>
-#include <sstream>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "orvane/os.h"
@@ -41,16 +44,40 @@ bool isBasicPair(const std::string& typeName, const std::string& tag, const char
   return tag.empty() && typeName == name;
 }
 
-// Reads one number of type T from the start of the text; false (value
-// untouched) when none reads or it is out of the type's range.
+// Reads one number of type T from the start of the text as a classic-locale
+// stream would: leading blanks skipped, an optional sign, hexadecimal digits
+// with an optional "0x" when asked; whatever follows the number is ignored.
+// False (value untouched) when no number starts there or it is out of the
+// type's range.
 template <class T>
 bool readNumber(const std::string& text, T& value, bool hex = false) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  if (hex) in >> std::hex;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (hex && end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
   T read{};
-  in >> read;
-  if (in.fail()) return false;
+  std::from_chars_result result{};
+  if constexpr (std::is_floating_point_v<T>) {
+    // Streams read no "inf" or "nan".
+    if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) return false;
+    result = std::from_chars(p, end, read, std::chars_format::general);
+    if (negative) read = -read;
+  } else if constexpr (std::is_signed_v<T>) {
+    std::int64_t wide = 0;
+    result = std::from_chars(p, end, wide, hex ? 16 : 10);
+    if (negative) wide = -wide;
+    if (wide < std::numeric_limits<T>::min() || wide > std::numeric_limits<T>::max()) return false;
+    read = static_cast<T>(wide);
+  } else {
+    if (negative) return false;
+    result = std::from_chars(p, end, read, hex ? 16 : 10);
+  }
+  if (result.ec != std::errc() || result.ptr == p) return false;
   value = read;
   return true;
 }

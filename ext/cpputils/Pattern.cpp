@@ -41,32 +41,58 @@ bool takes(const SPatternNode* node, char c) {
   }
 }
 
-// Whether the chain from node on matches at the position. Plain nodes are
-// walked in a loop; only quantifiers recurse, to try the rest at each length.
-bool matchesAt(const SPatternNode* node, const char* position) {
-  for (; node; node = node->next) {
+// Matching runs the chain as a set of threads, one per node a thread is
+// about to test, each remembering the start position it came from; for every
+// node only the thread of the smallest start is kept. One pass over the text
+// thus finds the smallest start at which the chain matches, whatever the
+// quantifiers, with no backtracking and no allocation.
+constexpr s32 NONE = std::numeric_limits<s32>::max();
+
+struct SThreads {
+  s32 before[MAX_PATTERN_NODES + 1];  // about to test node k
+  s32 looping[MAX_PATTERN_NODES + 1];  // inside the "+" of node k, one taken
+
+  void clear(u32 count) {
+    std::fill(before, before + count + 1, NONE);
+    std::fill(looping, looping + count + 1, NONE);
+  }
+};
+
+void keep(s32& slot, s32 start) { slot = std::min(slot, start); }
+
+// Threads that move on without taking a character: past a "*", past a "+"
+// that took one, past the anchor, and past "$" at the end of the text.
+void close(const SPatternNode* first, SThreads& t, bool atEnd) {
+  u32 k = 0;
+  for (const SPatternNode* node = first; node; node = node->next, ++k) {
+    if (t.looping[k] != NONE) keep(t.before[k + 1], t.looping[k]);
+    if (t.before[k] == NONE) continue;
+    if (node->kind == EPNK_STAR || node->kind == EPNK_ANCHOR || (node->kind == EPNK_END && atEnd))
+      keep(t.before[k + 1], t.before[k]);
+  }
+}
+
+void step(const SPatternNode* first, const SThreads& from, SThreads& to, u32 count, char c) {
+  to.clear(count);
+  u32 k = 0;
+  for (const SPatternNode* node = first; node; node = node->next, ++k) {
     switch (node->kind) {
-      case EPNK_ANCHOR:
-        break;
-      case EPNK_END:
-        return *position == '\0';
       case EPNK_STAR:
+        if (from.before[k] != NONE && takes(node->quantified, c)) keep(to.before[k], from.before[k]);
+        break;
       case EPNK_PLUS: {
-        size_t count = 0;
-        while (position[count] != '\0' && takes(node->quantified, position[count])) ++count;
-        const size_t least = node->kind == EPNK_PLUS ? 1 : 0;
-        // Greedy, giving back one character at a time.
-        for (size_t k = count + 1; k-- > least;)
-          if (matchesAt(node->next, position + k)) return true;
-        return false;
+        const s32 start = std::min(from.before[k], from.looping[k]);
+        if (start != NONE && takes(node->quantified, c)) keep(to.looping[k], start);
+        break;
       }
+      case EPNK_ANCHOR:
+      case EPNK_END:
+        break;
       default:
-        if (*position == '\0' || !takes(node, *position)) return false;
-        ++position;
+        if (from.before[k] != NONE && takes(node, c)) keep(to.before[k + 1], from.before[k]);
         break;
     }
   }
-  return true;
 }
 
 void freeNode(SPatternNode* node) {
@@ -167,7 +193,10 @@ SPatternNode* makeNode(EPatternNodeKind kind, char literal = 0) {
 SPatternNode* compilePattern(const char* pattern) {
   if (!pattern || !*pattern) return nullptr;
   CChainBuilder chain;
+  u32 nodes = 0;
   for (size_t i = 0; pattern[i] != '\0';) {
+    // Quantifiers replace a node, every other element adds one.
+    if (pattern[i] != '*' && pattern[i] != '+' && ++nodes > MAX_PATTERN_NODES) return nullptr;
     const char c = pattern[i];
     if (c == '^' && i == 0) {
       chain.append(makeNode(EPNK_ANCHOR));
@@ -214,13 +243,31 @@ SPatternNode* compilePattern(const char* pattern) {
 s32 findPattern(const SPatternNode* pattern, const char* text) {
   TBX_ASSERT(pattern != nullptr);
   if (!pattern || !text) return -1;
-  if (pattern->kind == EPNK_ANCHOR) return matchesAt(pattern->next, text) ? 0 : -1;
+  u32 count = 0;
+  for (const SPatternNode* node = pattern; node; node = node->next) ++count;
   const size_t length = std::strlen(text);
-  const size_t last = length == 0 ? 0 : length - 1;
-  const size_t limit = std::min<size_t>(last, static_cast<size_t>(std::numeric_limits<s32>::max()));
-  for (size_t start = 0; start <= limit; ++start)
-    if (matchesAt(pattern, text + start)) return static_cast<s32>(start);
-  return -1;
+  // Start positions tried: 0 to length - 1 (0 alone for an empty text), only
+  // 0 after the anchor.
+  const size_t lastStart = pattern->kind == EPNK_ANCHOR || length == 0 ? 0 : length - 1;
+  SThreads buffers[2];
+  SThreads* now = &buffers[0];
+  SThreads* next = &buffers[1];
+  now->clear(count);
+  s32 best = NONE;
+  for (size_t position = 0;; ++position) {
+    if (position <= lastStart && position < static_cast<size_t>(best) && position < static_cast<size_t>(NONE))
+      keep(now->before[0], static_cast<s32>(position));
+    close(pattern, *now, position == length);
+    // A thread past the last node has matched a prefix from its start.
+    keep(best, now->before[count]);
+    if (position == length) break;
+    s32 alive = NONE;
+    for (u32 k = 0; k < count; ++k) alive = std::min({alive, now->before[k], now->looping[k]});
+    if (alive >= best && (best != NONE || position >= lastStart)) break;
+    step(pattern, *now, *next, count, text[position]);
+    std::swap(now, next);
+  }
+  return best == NONE ? -1 : best;
 }
 
 void freePattern(SPatternNode* pattern) {

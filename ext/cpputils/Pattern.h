@@ -41,12 +41,16 @@ struct SPatternNode {
   SPatternNode* next = nullptr;
 };
 
+// The most elements a pattern may have; a longer one does not compile.
+inline constexpr orvane::u32 MAX_PATTERN_NODES = 255;
+
 // The first node of the compiled pattern, or null when the text is null,
 // empty or not a valid pattern (nothing is left allocated then).
 SPatternNode* compilePattern(const char* pattern);
 // The first position of the text at which the pattern matches a prefix of
 // the rest of the text, or -1; -1 for a null text. The pattern must not be
-// null. Matching allocates nothing.
+// null. Matching allocates nothing and takes time linear in the text's
+// length times the pattern's.
 orvane::s32 findPattern(const SPatternNode* pattern, const char* text);
 // Frees the chain from the given node on; null is accepted.
 void freePattern(SPatternNode* pattern);

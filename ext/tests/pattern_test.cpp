@@ -76,6 +76,21 @@ TEST(Pattern, RefusesPatternsWithSyntaxErrors) {
   EXPECT_NE(compiled.node, nullptr);
 }
 
+TEST(Pattern, ManyQuantifiersMatchWithoutBacktrackingBlowUp) {
+  // 40 "a*" in a row against 2,000 a's and no final b: exhaustive
+  // backtracking would try every split of the a's among the quantifiers.
+  std::string pattern;
+  for (int i = 0; i < 40; ++i) pattern += "a*";
+  SCompiled compiled((pattern + "b").c_str());
+  ASSERT_NE(compiled.node, nullptr);
+  EXPECT_EQ(findPattern(compiled.node, std::string(2000, 'a').c_str()), -1);
+  EXPECT_EQ(findPattern(compiled.node, (std::string(2000, 'a') + "b").c_str()), 0);
+  // Patterns of more than 255 elements do not compile.
+  EXPECT_EQ(compilePattern(std::string(256, 'x').c_str()), nullptr);
+  SCompiled longest(std::string(255, 'x').c_str());
+  EXPECT_NE(longest.node, nullptr);
+}
+
 TEST(Pattern, NullTextMatchesNowhere) {
   SCompiled compiled("a");
   EXPECT_EQ(findPattern(compiled.node, nullptr), -1);
