@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "assertCapture.h"
+#include "logCapture.h"
+#include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/IMaterialRendererFactory.h"
@@ -117,5 +122,62 @@ inline CMaterialRendererPtr defineRenderer(IVideoDriver* driver, const char* nam
   }
   return manager.endMaterialRenderer(context);
 }
+
+// A null driver whose shader manager holds the fallback shader (its vertex
+// stage with an engine-supplied matrix and a "diffuse_color"), with the
+// engine's log lines and the framework's assertion reports kept; a test that
+// provokes no assertion on purpose must raise none.
+class CRendererTest : public ::testing::Test {
+ public:
+  using SContext = CMaterialRendererManager::SCreationContext;
+  using STechniqueBuilder = CMaterialRendererManager::STechniqueBuilder;
+  using SParameter = CMaterialRendererManager::SMaterialParameterDesc;
+
+  CRendererTest() : driver(new CNullDriver(nullptr)) {
+    pink = shader(CMaterialRendererManager::FALLBACK_SHADER_NAME,
+                  {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
+                   {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}});
+  }
+  void TearDown() override {
+    if (!expectAsserts) {
+      EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+    }
+  }
+
+  CMaterialRendererManager& manager() { return *driver->getMaterialRendererManager(); }
+  CGlobalMaterialParameterManager& globals() { return *driver->getGlobalMaterialParameterManager(); }
+  // A shader registered with the driver's shader manager under the next id.
+  IShaderPtr shader(const char* name, const std::vector<SUniform>& vertex, const std::vector<SUniform>& fragment = {}) {
+    ICodeShaderManager& shaders = *driver->getShaderManager();
+    IShaderPtr made = makeShader(driver.get(), shaders.getNextShaderId(), name, vertex, fragment);
+    shaders.addShader(made);
+    return made;
+  }
+  // A renderer of one technique "main" of one pass of the shader, with no
+  // parameters of its own; the shader's uniforms are bound at finalisation.
+  CMaterialRendererPtr defineWith(const char* name, const IShaderPtr& passShader,
+                                  const SRenderState& state = SRenderState()) {
+    SContext context;
+    manager().beginMaterialRenderer(driver.get(), name, nullptr, true, context);
+    context.beginTechnique("main");
+    context.addRenderPass(passShader, state);
+    context.endTechnique();
+    return manager().endMaterialRenderer(context);
+  }
+  // A renderer with a plain shader of one float uniform "alpha".
+  CMaterialRendererPtr defineSimple(const char* name) {
+    if (!mSimple) mSimple = shader("simple", {{"alpha", ESPT_CONSTANT, ESPVT_FLOAT}});
+    return defineWith(name, mSimple);
+  }
+
+  orvane::test::LogCapture log;
+  orvane::test::AssertCapture asserts;
+  bool expectAsserts = false;
+  CNullDriverPtr driver;
+  IShaderPtr pink;
+
+ private:
+  IShaderPtr mSimple;
+};
 
 }  // namespace orvane::video::test
