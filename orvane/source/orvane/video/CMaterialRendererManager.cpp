@@ -38,7 +38,9 @@ struct CMaterialRendererManager::SEntry : public core::CNameTableHook {
 struct CMaterialRendererManager::SRegistry {
   using Scope = tbx::LockScope<tbx::SpinLock>;
 
-  explicit SRegistry(u32 bucketCount) : Names(bucketCount) {}
+  // The id table starts with room for as many renderers as the name table
+  // has buckets.
+  explicit SRegistry(u32 bucketCount) : Names(bucketCount) { Entries.reserve(bucketCount); }
 
   // Under the lock.
   SEntry* findLocked(const char* name) const { return name ? Names.find(name) : nullptr; }
