@@ -155,6 +155,9 @@ class CMaterialRenderer : public IReferenceCounted {
   // The block goes back to the engine allocator.
   static void operator delete(void* block);
 
+  // Where the parts of the block start (CMaterialRenderer.cpp).
+  struct SLayout;
+
   CMaterialRenderer(const CMaterialRenderer&) = delete;
   CMaterialRenderer& operator=(const CMaterialRenderer&) = delete;
 
@@ -283,7 +286,7 @@ class CMaterialRenderer : public IReferenceCounted {
   void serializeAttributes(io::CAttributes* attributes, const u32* options = nullptr) const;
 
  private:
-  CMaterialRenderer(const SMaterialRendererSource& source, u32 blockSize);
+  CMaterialRenderer(const SMaterialRendererSource& source, const SLayout& layout);
   ~CMaterialRenderer() override;
 
   u8* defaultData(u16 index) { return mDefaultValues + mParameters[index].Index; }

@@ -66,8 +66,25 @@ u16 countAutomatic(const SMaterialRendererPassSource& pass) {
   return static_cast<u16>(automatic);
 }
 
-// Where each part of the block starts.
-struct SLayout {
+u8 modifierCountOf(const SMaterialRendererSource& source) {
+  return source.Factory ? source.Factory->getTechniqueModifierCount() : 0;
+}
+
+// The pair list's order: the ordinary local pairs, then the special local
+// ones, then the global ones.
+enum EPairClass : u8 { ORDINARY, SPECIAL, GLOBAL };
+
+// Local pairs that feed a texture, a light or a texture property go after
+// the ordinary ones (so do texture-coordinate modifiers tied to a unit).
+bool isSpecialType(u8 rendererType) {
+  return rendererType == ESPT_TEXTURE || rendererType == ESPT_LIGHT || rendererType == ESPT_FRAMEBUFFER_COLOR ||
+         rendererType == ESPT_FRAMEBUFFER_DEPTH || isTexturePropertyType(rendererType);
+}
+
+}  // namespace
+
+// Where each part of the block starts, worked out once by allocate.
+struct CMaterialRenderer::SLayout {
   size_t Techniques = 0;
   size_t Parameters = 0;
   size_t Defaults = 0;
@@ -80,9 +97,11 @@ struct SLayout {
   size_t Total = 0;
 };
 
-SLayout layoutBlock(const SMaterialRendererSource& source, u8 modifierCount, u32 passCount, u32 pairCount,
-                    u32 listLength) {
-  SLayout layout;
+namespace {
+
+CMaterialRenderer::SLayout layoutBlock(const SMaterialRendererSource& source, u8 modifierCount, u32 passCount,
+                                       u32 pairCount, u32 listLength) {
+  CMaterialRenderer::SLayout layout;
   size_t offset = alignUp(sizeof(CMaterialRenderer), alignof(STechnique));
   layout.Techniques = offset;
   offset = alignUp(offset + sizeof(STechnique) * source.TechniqueCount, alignof(SShaderParameterDef));
@@ -104,21 +123,6 @@ SLayout layoutBlock(const SMaterialRendererSource& source, u8 modifierCount, u32
   offset += std::strlen(source.Name) + 1;
   layout.Total = alignUp(offset, alignof(std::max_align_t));
   return layout;
-}
-
-u8 modifierCountOf(const SMaterialRendererSource& source) {
-  return source.Factory ? source.Factory->getTechniqueModifierCount() : 0;
-}
-
-// The pair list's order: the ordinary local pairs, then the special local
-// ones, then the global ones.
-enum EPairClass : u8 { ORDINARY, SPECIAL, GLOBAL };
-
-bool isSpecialPair(u8 rendererType, const SShaderParameterDef& shaderParameter) {
-  if (rendererType == ESPT_TEXTURE || rendererType == ESPT_LIGHT || rendererType == ESPT_FRAMEBUFFER_COLOR ||
-      rendererType == ESPT_FRAMEBUFFER_DEPTH || isTexturePropertyType(rendererType))
-    return true;
-  return isTexCoordModifierType(rendererType) && shaderParameter.SubID != SShaderParameterDef::UNSET;
 }
 
 }  // namespace
@@ -196,13 +200,13 @@ bool CMaterialRenderer::allocate(CMaterialRendererPtr& out, const SMaterialRende
   const SLayout layout = layoutBlock(source, modifierCountOf(source), passCount, pairCount, listLength);
   void* block = OrvaneAlloc(layout.Total, 0);
   if (!block) return false;
-  out = new (block) CMaterialRenderer(source, static_cast<u32>(layout.Total));
+  out = new (block) CMaterialRenderer(source, layout);
   return true;
 }
 
 void CMaterialRenderer::operator delete(void* block) { FreeMemory(block); }
 
-CMaterialRenderer::CMaterialRenderer(const SMaterialRendererSource& source, u32 blockSize)
+CMaterialRenderer::CMaterialRenderer(const SMaterialRendererSource& source, const SLayout& layout)
     : mDriver(source.Driver),
       mName(nullptr),
       mID(source.ID),
@@ -210,22 +214,8 @@ CMaterialRenderer::CMaterialRenderer(const SMaterialRendererSource& source, u32 
       mModifierCount(modifierCountOf(source)),
       mTechniqueCount(static_cast<u8>(source.TechniqueCount)),
       mDefaultValueSize(source.DefaultValueSize),
-      mBlockSize(blockSize) {
+      mBlockSize(static_cast<u32>(layout.Total)) {
   TBX_ASSERT(source.TechniqueCount <= 255);
-  u32 passCount = 0;
-  u32 pairCount = 0;
-  u32 listLength = 0;
-  for (u32 t = 0; t < source.TechniqueCount; ++t) {
-    passCount += source.Techniques[t].PassCount;
-    for (u8 p = 0; p < source.Techniques[t].PassCount; ++p) {
-      const SMaterialRendererPassSource& pass = source.Techniques[t].Passes[p];
-      const u16 automatic = countAutomatic(pass);
-      pairCount += totalParameterCount(*pass.Shader) - automatic;
-      listLength += automatic + (pass.BindingSlots ? pass.Shader->getMaterialParameterCount(ESPS_MAIN) : 0);
-    }
-  }
-  const SLayout layout = layoutBlock(source, mModifierCount, passCount, pairCount, listLength);
-  TBX_ASSERT(layout.Total <= blockSize);
   u8* base = reinterpret_cast<u8*>(this);
   mTechniques = reinterpret_cast<STechnique*>(base + layout.Techniques);
   mParameters = reinterpret_cast<SShaderParameterDef*>(base + layout.Parameters);
@@ -236,6 +226,8 @@ CMaterialRenderer::CMaterialRenderer(const SMaterialRendererSource& source, u32 
   u32* pairs = reinterpret_cast<u32*>(base + layout.Pairs);
   u16* lists = reinterpret_cast<u16*>(base + layout.Lists);
   char* name = reinterpret_cast<char*>(base + layout.Name);
+  const u32* const pairsEnd = reinterpret_cast<const u32*>(base + layout.Lists);
+  const u16* const listsEnd = reinterpret_cast<const u16*>(base + layout.Name);
 
   for (u8 m = 0; m < mModifierCount; ++m)
     new (&mModifierNames[m]) core::SSharedString(source.Factory->getTechniqueModifierName(m));
@@ -249,71 +241,92 @@ CMaterialRenderer::CMaterialRenderer(const SMaterialRendererSource& source, u32 
     for (u8 p = 0; p < technique.PassCount; ++p) {
       const SMaterialRendererPassSource& definition = technique.Passes[p];
       IShader& shader = *definition.Shader;
-      const u16 bindable = shader.getMaterialParameterCount(ESPS_MAIN);
-      const u16 total = totalParameterCount(shader);
-      const u16 automatic = countAutomatic(definition);
-      TBX_ASSERT_MSG(automatic == definition.AutomaticCount,
-                     "renderer \"%s\": pass %u of technique %u feeds %u parameters automatically, its definition %u",
-                     source.Name, p, t, automatic, definition.AutomaticCount);
+      u16 counts[ESS_COUNT];
+      u16 leading[ESS_COUNT];
+      u16 bindable = 0;
+      for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
+        counts[stage] = shader.getParameterCount(stage, ESPS_MAIN);
+        leading[stage] = shader.getAutomaticParameterCount(stage, ESPS_MAIN);
+        bindable = static_cast<u16>(bindable + counts[stage] - leading[stage]);
+      }
+      const u16* slots = definition.BindingSlots;
+      // A pass without a binding list lets the driver feed everything.
+      TBX_ASSERT(slots || bindable == 0);
 
       const u16* definitionList = nullptr;
-      if (definition.BindingSlots && bindable != 0) {
-        std::memcpy(lists, definition.BindingSlots, sizeof(u16) * bindable);
+      if (slots && bindable != 0) {
+        TBX_ASSERT(lists + bindable <= listsEnd);
+        std::memcpy(lists, slots, sizeof(u16) * bindable);
         definitionList = lists;
         lists += bindable;
       }
-      // A pass without a binding list lets the driver feed everything.
-      TBX_ASSERT(definition.BindingSlots || bindable == 0);
 
+      // The class of a bound slot; a texture-coordinate modifier is special
+      // when its shader parameter is tied to a texture unit.
+      const auto classOf = [&](u16 value, u16 index, u8 stage) -> u8 {
+        if (value & SRenderPass::GLOBAL_BINDING) return GLOBAL;
+        const u8 type = mParameters[value].Type;
+        if (isSpecialType(type)) return SPECIAL;
+        if (isTexCoordModifierType(type) &&
+            shader.getParameter(index, stage, ESPS_MAIN)->SubID != SShaderParameterDef::UNSET)
+          return SPECIAL;
+        return ORDINARY;
+      };
+
+      // The first walk writes the automatic list, counts the pairs of each
+      // class and adds the global parameters' uses; the second writes the
+      // pairs in their final order: ordinary, special, global.
       u16* automaticList = lists;
       u16 automaticWritten = 0;
-      u32* pairList = pairs;
       u16 pairCounts[3] = {};
-      // Three walks over the slots write the pairs in their final order:
-      // ordinary, special, global; the first walk also writes the automatic
-      // list.
-      for (u8 walk = ORDINARY; walk <= GLOBAL; ++walk) {
-        u32 slot = 0;
-        for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
-          const u16 count = shader.getParameterCount(stage, ESPS_MAIN);
-          const u16 first = shader.getAutomaticParameterCount(stage, ESPS_MAIN);
-          const u16 stageBits = static_cast<u16>(stage << SRenderPass::STAGE_SHIFT);
-          if (walk == ORDINARY)
-            for (u16 i = 0; i < first; ++i) automaticList[automaticWritten++] = static_cast<u16>(i | stageBits);
-          for (u16 i = first; i < count; ++i, ++slot) {
-            const u16 value = definition.BindingSlots ? definition.BindingSlots[slot] : SRenderPass::UNBOUND;
-            const SShaderParameterDef& parameter = *shader.getParameter(i, stage, ESPS_MAIN);
-            if (value == SRenderPass::UNBOUND) {
-              if (walk != ORDINARY) continue;
-              // The driver feeds lights, fog, frame buffers and the like, and
-              // texture properties whose texture it feeds.
-              TBX_ASSERT(parameter.Type >= ESPT_LIGHT && parameter.Type <= ESPT_TEXTURE_SCALE_OFFSET);
-              automaticList[automaticWritten++] = static_cast<u16>(i | stageBits);
-              continue;
-            }
-            u8 pairClass = GLOBAL;
-            if (!(value & SRenderPass::GLOBAL_BINDING)) {
-              TBX_ASSERT(value < mParameterCount);
-              if (value >= mParameterCount) continue;
-              pairClass = isSpecialPair(mParameters[value].Type, parameter) ? SPECIAL : ORDINARY;
-            } else if (walk == GLOBAL) {
-              const u16 id = static_cast<u16>(value & ~SRenderPass::GLOBAL_BINDING);
-              TBX_ASSERT(!globals || globals->getParameterDef(id) != nullptr);
-              if (globals) globals->addUse(id);
-            }
-            if (pairClass != walk) continue;
-            *pairList++ = (u32(value) << 16) | u32(i | stageBits);
-            ++pairCounts[walk];
+      u32 slot = 0;
+      for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
+        const u16 stageBits = static_cast<u16>(stage << SRenderPass::STAGE_SHIFT);
+        for (u16 i = 0; i < leading[stage]; ++i) automaticList[automaticWritten++] = static_cast<u16>(i | stageBits);
+        for (u16 i = leading[stage]; i < counts[stage]; ++i, ++slot) {
+          const u16 value = slots ? slots[slot] : SRenderPass::UNBOUND;
+          if (value == SRenderPass::UNBOUND) {
+            // The driver feeds lights, fog, frame buffers and the like, and
+            // texture properties whose texture it feeds.
+            TBX_ASSERT(shader.getParameter(i, stage, ESPS_MAIN)->Type >= ESPT_LIGHT &&
+                       shader.getParameter(i, stage, ESPS_MAIN)->Type <= ESPT_TEXTURE_SCALE_OFFSET);
+            automaticList[automaticWritten++] = static_cast<u16>(i | stageBits);
+            continue;
           }
+          if (!(value & SRenderPass::GLOBAL_BINDING)) {
+            TBX_ASSERT(value < mParameterCount);
+            if (value >= mParameterCount) continue;
+          } else {
+            const u16 id = static_cast<u16>(value & ~SRenderPass::GLOBAL_BINDING);
+            TBX_ASSERT(!globals || globals->getParameterDef(id) != nullptr);
+            if (globals) globals->addUse(id);
+          }
+          ++pairCounts[classOf(value, i, stage)];
         }
       }
-      TBX_ASSERT(automaticWritten == automatic);
-      TBX_ASSERT(u32(pairCounts[ORDINARY]) + pairCounts[SPECIAL] + pairCounts[GLOBAL] == u32(total - automatic));
+      TBX_ASSERT_MSG(automaticWritten == definition.AutomaticCount,
+                     "renderer \"%s\": pass %u of technique %u feeds %u parameters automatically, its definition %u",
+                     source.Name, p, t, automaticWritten, definition.AutomaticCount);
+      TBX_ASSERT(automaticList + automaticWritten <= listsEnd);
+      const u32 pairTotal = u32(pairCounts[ORDINARY]) + pairCounts[SPECIAL] + pairCounts[GLOBAL];
+      TBX_ASSERT(pairTotal == u32(counts[ESS_VERTEX] + counts[ESS_FRAGMENT] - automaticWritten));
+      TBX_ASSERT(pairs + pairTotal <= pairsEnd);
+      u32* cursors[3] = {pairs, pairs + pairCounts[ORDINARY], pairs + pairCounts[ORDINARY] + pairCounts[SPECIAL]};
+      slot = 0;
+      for (u8 stage = 0; slots && stage < ESS_COUNT; ++stage) {
+        const u16 stageBits = static_cast<u16>(stage << SRenderPass::STAGE_SHIFT);
+        for (u16 i = leading[stage]; i < counts[stage]; ++i, ++slot) {
+          const u16 value = slots[slot];
+          if (value == SRenderPass::UNBOUND) continue;
+          if (!(value & SRenderPass::GLOBAL_BINDING) && value >= mParameterCount) continue;
+          *cursors[classOf(value, i, stage)]++ = (u32(value) << 16) | u32(i | stageBits);
+        }
+      }
       lists += automaticWritten;
       new (nextPass) SRenderPass(definition.RenderState, definition.Shader, definitionList, pairs,
                                  automaticWritten != 0 ? automaticList : nullptr, pairCounts[ORDINARY],
                                  pairCounts[SPECIAL], automaticWritten);
-      pairs = pairList;
+      pairs += pairTotal;
       ++nextPass;
     }
     STechnique* record = new (&mTechniques[t]) STechnique();

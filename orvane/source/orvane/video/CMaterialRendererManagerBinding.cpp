@@ -83,17 +83,13 @@ bool checkBindTarget(const SCreationState& state, STechniqueBuilder* technique, 
   return true;
 }
 
-u32 driverFedBit(const IShader& shader, u16 index, u8 stage) {
-  return stage == ESS_VERTEX ? index : u32(shader.getParameterCount(ESS_VERTEX, ESPS_MAIN)) + index;
+// The stage's parameters (parameter set 0), which a shader keeps as one
+// array; null for a stage without any. Read once per walk over a stage.
+const SShaderParameterDef* stageParameters(const IShader& shader, u8 stage, u16 count) {
+  return count != 0 ? shader.getParameter(0, stage, ESPS_MAIN) : nullptr;
 }
 
 }  // namespace
-
-u16 bindingPosition(const IShader& shader, u16 index, u8 stage) {
-  u32 position = 0;
-  for (u8 s = 0; s < stage; ++s) position += shader.getMaterialParameterCount(s, ESPS_MAIN);
-  return static_cast<u16>(position + index - shader.getAutomaticParameterCount(stage, ESPS_MAIN));
-}
 
 // ---- declaration ----------------------------------------------------------------
 
@@ -262,7 +258,7 @@ bool SCreationState::checkAndBind(SParameterDesc* parameter, u16 globalId, u8 su
   const char* renderer = Name.c_str();
   const char* techniqueText = technique.Name.text();
   const char* name = source.name();
-  if (index >= shader.getParameterCount(stage, ESPS_MAIN)) {
+  if (index >= pass.StageCounts[stage]) {
     os::logf(ELL_ERROR, "%s/%s: binding parameter \"%s\": invalid shader parameter id (%u)", renderer, techniqueText,
              name, index);
     return false;
@@ -285,7 +281,7 @@ bool SCreationState::checkAndBind(SParameterDesc* parameter, u16 globalId, u8 su
   // The leading engine-supplied parameters have no binding position at all.
   const auto fedByDriver = [](u8 t) { return isTexturePropertyType(t) || isEngineSuppliedType(t); };
   const bool driverOnly = fedByDriver(s) || (type == ESPT_UNKNOWN && fedByDriver(c)) ||
-                          index < shader.getAutomaticParameterCount(stage, ESPS_MAIN);
+                          index < pass.StageAutomatic[stage];
   if (driverOnly) {
     os::logf(ELL_ERROR, "%s/%s: binding parameter \"%s\": shader parameter \"%s\" is not bindable (type is '%s')",
              renderer, techniqueText, name, q->Name.text(), typeName(c));
@@ -333,7 +329,7 @@ bool SCreationState::checkAndBind(SParameterDesc* parameter, u16 globalId, u8 su
     parameter->Definition.Flags |= ESPF_INSTANCIABLE;
   }
 
-  const u16 position = bindingPosition(shader, index, stage);
+  const u16 position = pass.bindingPosition(index, stage);
   TBX_ASSERT(position < pass.BindableCount);
   if (position >= pass.BindableCount) return false;
   SBindingEntry& entry = pass.Bindings[position];
@@ -378,7 +374,7 @@ bool SCreationState::bindAutomatically(STechniqueBuilder& technique, SPassDefini
   const u16 global = Driver ? Driver->getGlobalParameterID(&shader, index, stage, lightLimit) : 0xFFFF;
   if (global == 0xFFFF) {
     if (isDriverFedType(q.Type)) {
-      const u32 bit = driverFedBit(shader, index, stage);
+      const u32 bit = pass.driverFedBit(index, stage);
       if (bit < pass.DriverFed.size() && !pass.DriverFed[bit]) {
         pass.DriverFed[bit] = true;
         ++pass.AutomaticCount;
@@ -411,28 +407,30 @@ bool SCreationState::finalise(CMaterialRendererPtr& out) {
       IShader& shader = *pass.Shader;
       u32 lightCounter = 0;
       for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
-        const u16 count = shader.getParameterCount(stage, ESPS_MAIN);
-        for (u16 i = shader.getAutomaticParameterCount(stage, ESPS_MAIN); i < count; ++i) {
-          const SShaderParameterDef& q = *shader.getParameter(i, stage, ESPS_MAIN);
-          if (isTexturePropertyType(q.Type)) continue;
-          SBindingEntry* entry = &pass.Bindings[bindingPosition(shader, i, stage)];
-          if (!entry->isBound()) {
-            if (pass.DriverFed[driverFedBit(shader, i, stage)]) continue;
-            if (!isDriverFedType(q.Type))
+        const u16 count = pass.StageCounts[stage];
+        const SShaderParameterDef* parameters = stageParameters(shader, stage, count);
+        for (u16 i = pass.StageAutomatic[stage]; i < count; ++i) {
+          const SShaderParameterDef* q = &parameters[i];
+          if (isTexturePropertyType(q->Type)) continue;
+          const SBindingEntry& entry = pass.Bindings[pass.bindingPosition(i, stage)];
+          if (!entry.isBound()) {
+            if (pass.DriverFed[pass.driverFedBit(i, stage)]) continue;
+            if (!isDriverFedType(q->Type))
               os::logf(ELL_WARNING, "finalizing renderer %s: unbound parameter \"%s\" for shader \"%s\" in technique \"%s\"",
-                       Name.c_str(), q.Name.text(), shader.getName(), technique.Name.text());
+                       Name.c_str(), q->Name.text(), shader.getName(), technique.Name.text());
             const bool bound = bindAutomatically(technique, pass, i, stage, lightCounter, 0);
-            TBX_ASSERT(bound || pass.DriverFed[driverFedBit(shader, i, stage)]);
+            TBX_ASSERT(bound || pass.DriverFed[pass.driverFedBit(i, stage)]);
             if (!bound) continue;
-            entry = &pass.Bindings[bindingPosition(shader, i, stage)];
+            // The binding may have given the shader parameter the subtype.
+            q = shader.getParameter(i, stage, ESPS_MAIN);
           }
-          if (entry->Global) {
-            TBX_ASSERT(globals && globals->getParameterDef(entry->GlobalId));
+          if (entry.Global) {
+            TBX_ASSERT(globals && globals->getParameterDef(entry.GlobalId));
             continue;
           }
-          SShaderParameterDef& d = entry->Parameter->Definition;
-          const SShaderParameterDef& bound = *shader.getParameter(i, stage, ESPS_MAIN);
-          if (entry->Parameter->TypeToDeduce) {
+          SShaderParameterDef& d = entry.Parameter->Definition;
+          const SShaderParameterDef& bound = *q;
+          if (entry.Parameter->TypeToDeduce) {
             TBX_ASSERT(bound.Type != ESPT_UNKNOWN);
             if (d.Type == ESPT_UNKNOWN)
               d.Type = bound.Type;
@@ -442,7 +440,7 @@ bool SCreationState::finalise(CMaterialRendererPtr& out) {
                        Name.c_str(), d.Name.text(), typeName(d.Type), typeName(bound.Type));
           }
           if (d.Type == ESPT_LIGHT) ++lightCounter;
-          if (entry->Parameter->ValueTypeToDeduce) {
+          if (entry.Parameter->ValueTypeToDeduce) {
             if (d.Type == ESPT_LIGHT) {
               d.ValueType = ESPVT_LIGHT;
             } else {
@@ -458,7 +456,7 @@ bool SCreationState::finalise(CMaterialRendererPtr& out) {
           }
           // The flag stays set, so every later binding is checked against the
           // size the first one gave.
-          if (entry->Parameter->ArraySizeToDeduce) {
+          if (entry.Parameter->ArraySizeToDeduce) {
             TBX_ASSERT(bound.ArraySize != 0xFFFF);
             if (d.ArraySize == 0xFFFF)
               d.ArraySize = bound.ArraySize;
@@ -521,9 +519,10 @@ bool SCreationState::finalise(CMaterialRendererPtr& out) {
       const u32 first = slot;
       const IShader& shader = *pass.Shader;
       for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
-        const u16 count = shader.getParameterCount(stage, ESPS_MAIN);
-        for (u16 i = shader.getAutomaticParameterCount(stage, ESPS_MAIN); i < count; ++i, ++slot) {
-          const SShaderParameterDef& q = *shader.getParameter(i, stage, ESPS_MAIN);
+        const u16 count = pass.StageCounts[stage];
+        const SShaderParameterDef* parameters = stageParameters(shader, stage, count);
+        for (u16 i = pass.StageAutomatic[stage]; i < count; ++i, ++slot) {
+          const SShaderParameterDef& q = parameters[i];
           const SBindingEntry& entry = pass.Bindings[slot - first];
           u16 value = SRenderPass::UNBOUND;
           if (entry.Global) {

@@ -172,9 +172,11 @@ bool SCreationState::addPass(const IShaderPtr& shader, const SRenderState& rende
   pass.Shader = shader;
   u16 total = 0;
   for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
-    pass.BindableCount = static_cast<u16>(pass.BindableCount + shader->getMaterialParameterCount(stage, ESPS_MAIN));
-    pass.AutomaticCount = static_cast<u16>(pass.AutomaticCount + shader->getAutomaticParameterCount(stage, ESPS_MAIN));
-    total = static_cast<u16>(total + shader->getParameterCount(stage, ESPS_MAIN));
+    pass.StageCounts[stage] = shader->getParameterCount(stage, ESPS_MAIN);
+    pass.StageAutomatic[stage] = shader->getAutomaticParameterCount(stage, ESPS_MAIN);
+    pass.BindableCount = static_cast<u16>(pass.BindableCount + pass.StageCounts[stage] - pass.StageAutomatic[stage]);
+    pass.AutomaticCount = static_cast<u16>(pass.AutomaticCount + pass.StageAutomatic[stage]);
+    total = static_cast<u16>(total + pass.StageCounts[stage]);
   }
   if (pass.BindableCount != 0) {
     void* entries = Arena.allocate(sizeof(SBindingEntry) * pass.BindableCount, alignof(SBindingEntry));
@@ -342,7 +344,7 @@ CMaterialRendererManager::STechniqueBuilder* CMaterialRendererManager::SCreation
     for (SPassDefinition& pass : technique.Passes) {
       if (!pass.Shader) continue;
       for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
-        const u16 count = pass.Shader->getParameterCount(stage, ESPS_MAIN);
+        const u16 count = pass.StageCounts[stage];
         for (u16 i = 0; i < count; ++i) {
           const u8 type = pass.Shader->getParameter(i, stage, ESPS_MAIN)->Type;
           if (isEngineSuppliedType(type) || isTexturePropertyType(type)) continue;

@@ -51,6 +51,20 @@ struct SPassDefinition {
   // One bit per shader parameter (the vertex stage's, then the fragment
   // stage's): left to the driver by the automatic binding.
   std::pmr::vector<bool> DriverFed;
+  // The shader's parameter counts per stage (parameter set 0) and their
+  // leading engine-supplied parts, read once when the pass is added.
+  u16 StageCounts[ESS_COUNT] = {};
+  u16 StageAutomatic[ESS_COUNT] = {};
+
+  // The position of parameter `index` of the stage among the bindable
+  // parameters: the earlier stages' bindable ones come first.
+  u16 bindingPosition(u16 index, u8 stage) const {
+    u32 position = index - StageAutomatic[stage];
+    for (u8 s = 0; s < stage; ++s) position += StageCounts[s] - StageAutomatic[s];
+    return static_cast<u16>(position);
+  }
+  // The bit of parameter `index` of the stage in DriverFed.
+  u32 driverFedBit(u16 index, u8 stage) const { return stage == ESS_VERTEX ? index : u32(StageCounts[0]) + index; }
 };
 
 struct CMaterialRendererManager::STechniqueBuilder {
@@ -146,9 +160,5 @@ struct CMaterialRendererManager::SCreationState {
   // entries into slots and builds the renderer.
   bool finalise(CMaterialRendererPtr& out);
 };
-
-// The position of parameter `index` of the stage among the pass's bindable
-// parameters.
-u16 bindingPosition(const IShader& shader, u16 index, u8 stage);
 
 }  // namespace orvane::video
