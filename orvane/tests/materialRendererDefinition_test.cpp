@@ -200,6 +200,25 @@ TEST_F(RendererDefinition, GeneratedNamesNeverPassTheLimit) {
   manager().beginMaterialRenderer(driver.get(), shorter.c_str(), nullptr, false, context);
   ASSERT_TRUE(context.isValid());
   EXPECT_EQ(shorter + "AA", context.getName());
+
+  // Technique names follow the same rule: a taken name of 1015 characters
+  // leaves no room for a suffix.
+  SContext techniques;
+  manager().beginMaterialRenderer(driver.get(), "T", nullptr, true, techniques);
+  const std::string longest(1015, 't');
+  ASSERT_TRUE(beginTechniqueWithPass(techniques, longest.c_str()));
+  techniques.endTechnique();
+  EXPECT_FALSE(techniques.beginTechnique(longest.c_str(), false));
+  EXPECT_EQ(1, log.count("creating renderer T: could not generate a unique technique name based on \"" + longest + "\"",
+                         ELL_ERROR));
+  // One character shorter, taken too: the suffix fits.
+  const std::string shorterTechnique = longest.substr(1);
+  ASSERT_TRUE(beginTechniqueWithPass(techniques, shorterTechnique.c_str()));
+  techniques.endTechnique();
+  ASSERT_TRUE(techniques.beginTechnique(shorterTechnique.c_str(), false));
+  techniques.addRenderPass(plain, SRenderState());
+  techniques.endTechnique();
+  EXPECT_NE(nullptr, techniques.getTechnique((shorterTechnique + "A").c_str()));
 }
 
 TEST_F(RendererDefinition, ExactNameGivesTheRegisteredRendererAndNoDefinition) {

@@ -186,6 +186,21 @@ TEST_F(MaterialRendererBlock, TypedDefaultSettersConvertBetweenColourTypes) {
          EXPECT_EQ(0u, color.getGreen());
          EXPECT_EQ(255u, color.getAlpha());
        }},
+      {"out-of-range floats into a colour keep the low byte of their truncated product",
+       [](CMaterialRenderer& r) {
+         // 33554436 x 255 = 8,556,381,180 = 0x1_FE00_03FC (past 32 bits);
+         // -1 x 255 = -255, whose low byte is 1; 0.999 x 255 = 254.7 -> 254.
+         const SColorf value(33554436.0f, -1.0f, 0.999f, 0.0f);
+         return r.setParameter(0, &value, 0, 1, sizeof(SColorf));
+       },
+       true,
+       [](MaterialRendererBlock& t, const CMaterialRendererPtr& r) {
+         const SColor color = t.read<SColor>(r, 0);
+         EXPECT_EQ(0xFCu, color.getRed());
+         EXPECT_EQ(1u, color.getGreen());
+         EXPECT_EQ(254u, color.getBlue());
+         EXPECT_EQ(0u, color.getAlpha());
+       }},
       {"255 bytes into a float4 give ones",
        [](CMaterialRenderer& r) {
          const SColor white(255, 255, 255, 255);
@@ -294,6 +309,16 @@ TEST_F(MaterialRendererBlock, ResetGivesEveryElementItsTypeDefaultAndReleasesRef
   EXPECT_EQ(blocks + 1, getLiveMatrixBlockCount());
   renderer->releaseParameterValue(4);
   EXPECT_EQ(blocks, getLiveMatrixBlockCount());
+
+  // The release lets go of what every element holds, 1D samplers included.
+  ASSERT_TRUE(renderer->setParameter(3, ramps, 0, 2, sizeof(ITexture*)));
+  ASSERT_TRUE(renderer->setParameter(4, bones, 0, 2));
+  ASSERT_TRUE(renderer->setParameter(5, 0, sun.get()));
+  renderer->releaseParameterValues();
+  EXPECT_EQ(1, ramp->getReferenceCount());
+  EXPECT_EQ(1, sun->ReferenceCounter.load());
+  EXPECT_EQ(blocks, getLiveMatrixBlockCount());
+  EXPECT_EQ(0u, read<u32>(renderer, 3, 1));
 }
 
 TEST_F(MaterialRendererBlock, TextureAndLightDefaultsFollowTheirSamplerAndValueType) {
