@@ -110,6 +110,30 @@ class CRendererFixture : public ::testing::Test {
                                  {"flags", ESPT_CONSTANT, ESPVT_UBYTE4, 1}},
                                 true);
   }
+  // One integer, one texture and one matrix; the two techniques, "low" and
+  // "high", are a pass each of one shader and differ in their render state.
+  CMaterialRendererPtr makeStateRenderer() {
+    const IShaderPtr shader = test::makeShader(driver.get(), 50, "states",
+                                               {{"count", ESPT_CONSTANT, ESPVT_INT},
+                                                {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 0},
+                                                {"world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4}});
+    CMaterialRendererManager::SCreationContext context;
+    manager().beginMaterialRenderer(driver.get(), uniqueName("states").c_str(), nullptr, true, context);
+    CMaterialRendererManager::SMaterialParameterDesc* parameters[3] = {
+        context.addParameter("count", ESPT_CONSTANT, ESPVT_INT, 1),
+        context.addParameter("baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1),
+        context.addParameter("world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4, 1)};
+    const char* const names[3] = {"count", "baseMap", "world"};
+    for (u32 reference : {1u, 2u}) {
+      SRenderState state;
+      state.StencilFuncRef = reference;
+      context.beginTechnique(reference == 1 ? "low" : "high");
+      context.addRenderPass(shader, state);
+      CMaterialRendererManager::STechniqueBuilder* technique = context.endTechnique();
+      for (u32 i = 0; i < 3; ++i) context.bindParameter(parameters[i], ESPT_UNKNOWN, technique, 0, names[i], ESS_VERTEX);
+    }
+    return manager().endMaterialRenderer(context);
+  }
   CMaterialRendererManager& manager() { return *driver->getMaterialRendererManager(); }
 
   const CNullDriverPtr driver = new CNullDriver(nullptr);
@@ -547,6 +571,51 @@ TEST_F(Material, HashCodes) {
   EXPECT_EQ(a->getHashCode(2), CMaterial::NO_HASH_CODE);
 }
 
+TEST_F(Material, HashCodeHalvesFoldTextureIdsAndValueBytes) {
+  const CMaterialRendererPtr renderer = makeStateRenderer();
+  const ITexturePtr texture = makeTexture("t", ETT_2D, 0x0102);
+  // h = h * 13 + byte over the integer's four bytes, low byte first, then
+  // the 64 bytes of the matrix; only the low 16 bits of each half are kept.
+  // An unset matrix hashes as the identity, like a set identity.
+  auto identityFold = [](u32 h) {
+    const core::matrix4 identity;
+    const u8* bytes = reinterpret_cast<const u8*>(identity.M);
+    for (int i = 0; i < 64; ++i) h = h * 13 + bytes[i];
+    return h;
+  };
+  struct Case {
+    const char* name;
+    s32 count;
+    bool textured;
+    u32 valueHashBeforeMatrix;
+  };
+  const Case cases[] = {
+      {"one", 1, false, 2197},          // 01 00 00 00
+      {"two bytes", 0x0201, false, 2535},  // 01 02 00 00
+      {"all bits", -1, false, 606900},  // FF FF FF FF, beyond 16 bits
+      {"with a texture", 1, true, 2197},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CMaterialPtr material = CMaterial::allocate(renderer, "m");
+    ASSERT_TRUE(material->setParameter(P_COUNT, 0, c.count));
+    if (c.textured) {
+      ASSERT_TRUE(material->setParameter(u16(1), 0, texture));
+    }
+    material->computeHashCode(0, 0);
+    const u32 textureHalf = c.textured ? 2u * 13 + 1 : 0u;
+    EXPECT_EQ(material->getHashCode(0), (textureHalf << 16) | (identityFold(c.valueHashBeforeMatrix) & 0xFFFF));
+    // Another matrix changes the value half only.
+    core::matrix4 moved;
+    moved.M[12] = 5;
+    ASSERT_TRUE(material->setParameter(u16(2), 0, moved));
+    const u32 before = material->getHashCode(0);
+    material->computeHashCode(0, 0);
+    EXPECT_EQ(material->getHashCode(0) >> 16, before >> 16);
+    EXPECT_NE(material->getHashCode(0) & 0xFFFF, before & 0xFFFF);
+  }
+}
+
 TEST_F(Material, BatchingEqualityTreatsUnsetMatrixAsIdentityAndViewsAsParents) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const CMaterialPtr a = CMaterial::allocate(renderer, "a");
@@ -584,6 +653,30 @@ TEST_F(Material, RenderListOrdering) {
   ASSERT_TRUE(a->setParameter(P_BASE_MAP, 0, stone));
   EXPECT_TRUE(b->isLessThan(0, 1, *a, 0));  // null sorts first
   EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+}
+
+TEST_F(Material, RenderStateDecidesAfterTexturesAndBeforeValues) {
+  const CMaterialRendererPtr renderer = makeStateRenderer();
+  const CMaterialPtr a = CMaterial::allocate(renderer, "a");
+  const CMaterialPtr b = CMaterial::allocate(renderer, "b");
+  // Same shader, same values: the smaller render state sorts first.
+  EXPECT_TRUE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_FALSE(b->isLessThan(1, 1, *a, 0));
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+
+  // A value difference is pending only: the render state still decides.
+  ASSERT_TRUE(a->setParameter(P_COUNT, 0, 5));
+  EXPECT_TRUE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_FALSE(b->isLessThan(1, 1, *a, 0));
+  // With equal render states the pending difference decides.
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+  EXPECT_TRUE(b->isLessThan(0, 1, *a, 0));
+
+  // A texture difference decides at once, before the render state.
+  const ITexturePtr stone = makeTexture("stone");
+  ASSERT_TRUE(a->setParameter(u16(1), 0, stone));
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_TRUE(b->isLessThan(1, 1, *a, 0));
 }
 
 // A registry that lists materials and drops them on request.
