@@ -645,6 +645,9 @@ Path FileSystem::GetCanonicalPath(const Path& path) { return MakeRootRelative(No
 void FileSystem::ListDirectory(const Path& path, uint32_t flags, std::vector<DirEntry>& directories,
                                std::vector<DirEntry>& files) {
   intrusive_ptr<Dir> dir = OpenDir(path, flags, 0);
+  // Handles report root-relative paths: the listed path is compared in that
+  // form too.
+  const Path relativeBase = MakeRootRelative(PreprocessPath(path));
   while (dir && dir->IsValid()) {
     const DirEntry* entry = dir->GetEntry();
     const bool isDirectory = entry->status.type == kTypeDirectory;
@@ -652,10 +655,12 @@ void FileSystem::ListDirectory(const Path& path, uint32_t flags, std::vector<Dir
       DirEntry copy = *entry;
       const Path directory = dir->GetPath();
       Path relative;
-      if (directory == path)
+      if (directory == path || directory == relativeBase)
         relative = Path();
+      else if (relativeBase.IsEmpty())
+        relative = directory;
       else
-        relative = directory.StripPrefix(path);
+        relative = directory.StripPrefix(directory.StripPrefix(relativeBase) != directory ? relativeBase : path);
       const Path name = relative / Path(entry->name);
       std::snprintf(copy.name, sizeof(copy.name), "%s", name.c_str());
       (isDirectory ? directories : files).push_back(copy);

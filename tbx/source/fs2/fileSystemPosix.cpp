@@ -21,9 +21,7 @@ namespace {
 namespace pf = platform::files;
 
 // Describes a path; links are described as themselves, never as folders.
-bool Describe(const Path& path, pf::EntryInfo& info) {
-  return pf::GetEntryInfo(path.IsEmpty() ? "." : path.GetString(), info, false);
-}
+bool Describe(const std::string& path, pf::EntryInfo& info) { return pf::GetEntryInfo(path, info, false); }
 
 void FillStatus(const pf::EntryInfo& info, FileStatus& status) {
   status.type = info.isDirectory ? kTypeDirectory : kTypeRegular;
@@ -36,6 +34,13 @@ void FillStatus(const pf::EntryInfo& info, FileStatus& status) {
 }
 
 }  // namespace
+
+// Root-relative paths reach the system joined with the root, so a file
+// system works whatever the working directory (Init makes them the same).
+std::string FileSystemPosix::OsPath(const Path& path) const {
+  if (path.IsAbsolute() || path.HasRootDirectory() || mRoot.IsEmpty()) return path.IsEmpty() ? "." : path.GetString();
+  return (mRoot / path).GetString();
+}
 
 void FileSystemPosix::RecordSystemError(const char* operation) {
   SetLastError(pf::GetLastErrorCode(), GetSystemCategory(), operation);
@@ -50,14 +55,14 @@ bool FileSystemPosix::Mkdir(const Path& path) {
   }
   const Path parent = path.GetParentPath();
   if (!parent.IsEmpty() && parent.Compare(path) != 0) Mkdir(parent);
-  const bool ok = pf::MakeDirectory(path.GetString());
+  const bool ok = pf::MakeDirectory(OsPath(path));
   if (ok) pf::SetLastErrorCode(0);
   RecordSystemError("tbx::fs2::FileSystemPosix::Mkdir");
   return ok;
 }
 
 bool FileSystemPosix::Move(const Path& from, const Path& to) {
-  const bool ok = pf::RenameNoReplace(from.GetString(), to.GetString());
+  const bool ok = pf::RenameNoReplace(OsPath(from), OsPath(to));
   RecordSystemError("tbx::fs2::FileSystemPosix::Move");
   TraceMove(from.c_str(), to.c_str(), ok);
   return ok;
@@ -66,7 +71,7 @@ bool FileSystemPosix::Move(const Path& from, const Path& to) {
 bool FileSystemPosix::Remove(const Path& path, bool recursive) {
   pf::EntryInfo info;
   bool ok = false;
-  if (!Describe(path, info)) {
+  if (!Describe(OsPath(path), info)) {
     pf::SetLastErrorCode(ENOENT);
   } else if (info.isDirectory) {
     ok = true;
@@ -77,9 +82,9 @@ bool FileSystemPosix::Remove(const Path& path, bool recursive) {
         dir->Advance();
       }
     }
-    if (ok) ok = pf::RemoveDirectory(path.GetString());
+    if (ok) ok = pf::RemoveDirectory(OsPath(path));
   } else {
-    ok = pf::RemoveFile(path.GetString());
+    ok = pf::RemoveFile(OsPath(path));
   }
   if (ok) pf::SetLastErrorCode(0);
   RecordSystemError("tbx::fs2::FileSystemPosix::Remove");
@@ -90,11 +95,11 @@ bool FileSystemPosix::Remove(const Path& path, bool recursive) {
 bool FileSystemPosix::Copy(const Path& from, const Path& to, bool recursive) {
   pf::EntryInfo info;
   bool ok = false;
-  if (!Describe(from, info) || info.isLink) {
+  if (!Describe(OsPath(from), info) || info.isLink) {
     // A link is neither copied nor followed.
     pf::SetLastErrorCode(ENOENT);
   } else if (info.isDirectory) {
-    ok = pf::MakeDirectory(to.GetString());
+    ok = pf::MakeDirectory(OsPath(to));
     if (ok && recursive) {
       intrusive_ptr<Dir> dir = OpenDirV(from, kDirDirectories | kDirFiles, 0);
       while (dir && dir->IsValid()) {
@@ -104,7 +109,7 @@ bool FileSystemPosix::Copy(const Path& from, const Path& to, bool recursive) {
       }
     }
   } else {
-    ok = pf::CopyFile(from.GetString(), to.GetString(), true);
+    ok = pf::CopyFile(OsPath(from), OsPath(to), true);
   }
   RecordSystemError("tbx::fs2::FileSystemPosix::Copy");
   return ok;
@@ -113,7 +118,7 @@ bool FileSystemPosix::Copy(const Path& from, const Path& to, bool recursive) {
 FileStatus FileSystemPosix::GetStatusV(const Path& path) {
   mStats.Add(FileSystemStats::kStatQueries);
   pf::EntryInfo info;
-  const bool ok = pf::GetEntryInfo(path.IsEmpty() ? "." : path.GetString(), info);
+  const bool ok = pf::GetEntryInfo(OsPath(path), info);
   RecordSystemError("tbx::fs2::FileSystemPosix::GetStatusV");
   FileStatus status;
   status.type = kTypeNotFound;
@@ -126,10 +131,11 @@ FileStatus FileSystemPosix::GetStatusV(const Path& path) {
 }
 
 intrusive_ptr<io2::File> FileSystemPosix::OpenV(const Path& path, uint32_t mode) {
-  const int handle = io2::FilePosix::OpenHandle(path.GetString(), mode);
+  const std::string osPath = OsPath(path);
+  const int handle = io2::FilePosix::OpenHandle(osPath, mode);
   RecordSystemError("tbx::fs2::FileSystemPosix::OpenV");
   if (handle < 0) return nullptr;
-  return intrusive_ptr<io2::File>(new io2::FilePosix(this, path.GetString(), handle, mode));
+  return intrusive_ptr<io2::File>(new io2::FilePosix(this, osPath, handle, mode));
 }
 
 intrusive_ptr<Dir> FileSystemPosix::OpenDirV(const Path& path, uint32_t flags, uint32_t tag) {
@@ -142,7 +148,7 @@ intrusive_ptr<Dir> FileSystemPosix::OpenDirV(const Path& path, uint32_t flags, u
 
 DirPosix::DirPosix(FileSystem* owner, const Path& path, uint32_t flags, uint32_t extra)
     : Dir(owner, path, flags, extra) {
-  mValid = mListing.Open(path.IsEmpty() ? "." : path.GetString(), false) && NextUsable();
+  mValid = mListing.Open(static_cast<FileSystemPosix*>(owner)->OsPath(path), false) && NextUsable();
   TraceOpenDir(path.c_str(), mValid);
   SkipFiltered();
 }

@@ -30,32 +30,37 @@ void FileMgr::Add(File* file) {
   Balance(file);
 }
 
+// A file suspended by its owner rather than by Balance stays in the active
+// list: both lists are searched, the expected one first.
 void FileMgr::Remove(File* file) {
   LockScope<Mutex> lock(mLock);
-  if (file->IsSuspended()) {
-    const auto it = std::find(mInactive.begin(), mInactive.end(), file);
-    TBX_ASSERT(it != mInactive.end());
-    if (it != mInactive.end()) mInactive.erase(it);
-  } else {
-    const auto it = std::find(mActive.begin(), mActive.end(), file);
-    TBX_ASSERT(it != mActive.end());
-    if (it != mActive.end()) mActive.erase(it);
+  std::list<File*>& expected = file->IsSuspended() ? mInactive : mActive;
+  std::list<File*>& other = file->IsSuspended() ? mActive : mInactive;
+  auto it = std::find(expected.begin(), expected.end(), file);
+  if (it != expected.end()) {
+    expected.erase(it);
+    return;
   }
+  it = std::find(other.begin(), other.end(), file);
+  TBX_ASSERT(it != other.end());
+  if (it != other.end()) other.erase(it);
 }
 
 void FileMgr::Activate(File* file) {
   LockScope<Mutex> lock(mLock);
-  if (file->IsSuspended()) {
-    const auto it = std::find(mInactive.begin(), mInactive.end(), file);
-    TBX_ASSERT(it != mInactive.end());
-    if (it == mInactive.end()) return;
+  auto it = std::find(mInactive.begin(), mInactive.end(), file);
+  if (it != mInactive.end()) {
     mInactive.erase(it);
     mActive.push_front(file);
+  } else {
+    it = std::find(mActive.begin(), mActive.end(), file);
+    TBX_ASSERT(it != mActive.end());
+    if (it == mActive.end()) return;
+    mActive.splice(mActive.begin(), mActive, it);
+  }
+  if (file->IsSuspended()) {
     Balance(file);
     file->Resume();
-  } else {
-    const auto it = std::find(mActive.begin(), mActive.end(), file);
-    if (it != mActive.end()) mActive.splice(mActive.begin(), mActive, it);
   }
 }
 

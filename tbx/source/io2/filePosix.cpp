@@ -145,7 +145,7 @@ bool FilePosix::Open(const std::string& path, uint32_t mode) {
 fs2::FileSystemStats* FilePosix::OwnerStats() { return mOwner ? &mOwner->GetStats() : nullptr; }
 
 int FilePosix::BeginOperation() {
-  for (;;) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
     {
       std::lock_guard<std::mutex> lock(mStateLock);
       const int handle = mHandle.load();
@@ -159,6 +159,8 @@ int FilePosix::BeginOperation() {
     // fails, leaving it closed).
     Touch();
   }
+  // Other threads suspended it again every time: the operation fails.
+  return kClosed;
 }
 
 bool FilePosix::Seek(int64_t offset, int origin) {

@@ -21,6 +21,8 @@ class FileSystemPosix : public FileSystem {
   FileStatus GetStatusV(const Path& path) override;
   intrusive_ptr<io2::File> OpenV(const Path& path, uint32_t mode) override;
   intrusive_ptr<Dir> OpenDirV(const Path& path, uint32_t flags, uint32_t tag) override;
+  // The path handed to the system: root-relative paths joined with the root.
+  std::string OsPath(const Path& path) const;
 
  protected:
   // Records the calling thread's errno for the operation.
