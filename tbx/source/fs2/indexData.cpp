@@ -329,6 +329,13 @@ int32_t IndexData::FindSubfolder(uint32_t folder, const LimitString& name) const
   return -1;
 }
 
+void IndexData::ReportCaseMismatch(const LimitString& name, const char* stored) const {
+  if (!HasAllOptions(1) || CompareNames(name, stored) == 0) return;
+  const std::string requested = name.ToString();
+  TBX_ASSERT_MSG(false, "trying to opening file with different case.\nrequested:  %s\nfilesystem: %s\n",
+                 requested.c_str(), stored);
+}
+
 int32_t IndexData::FindFile(uint32_t folder, const LimitString& name) const {
   if (folder >= mArrays.folders.size()) return -1;
   const Folder& f = mArrays.folders[folder];
@@ -343,7 +350,10 @@ int32_t IndexData::FindFile(uint32_t folder, const LimitString& name) const {
       const uint32_t middle = low + (high - low) / 2;
       const char* candidate = GetEntryName(first + middle);
       const int c = caseSensitive ? CompareNames(name, candidate) : ICompareNames(name, candidate);
-      if (c == 0) return static_cast<int32_t>(first + middle);
+      if (c == 0) {
+        if (!caseSensitive) ReportCaseMismatch(name, candidate);
+        return static_cast<int32_t>(first + middle);
+      }
       if (c < 0)
         high = middle;
       else
@@ -356,11 +366,7 @@ int32_t IndexData::FindFile(uint32_t folder, const LimitString& name) const {
     const char* candidate = GetEntryName(first + i);
     const int c = (mFlags & kCaseSensitive) ? CompareNames(name, candidate) : ICompareNames(name, candidate);
     if (c != 0) continue;
-    if (HasAllOptions(1) && (mFlags & (kSorted | kSortedNoCase)) && CompareNames(name, candidate) != 0) {
-      const std::string requested = name.ToString();
-      TBX_ASSERT_MSG(false, "trying to opening file with different case.\nrequested:  %s\nfilesystem: %s\n",
-                     requested.c_str(), candidate);
-    }
+    if (mFlags & (kSorted | kSortedNoCase)) ReportCaseMismatch(name, candidate);
     return static_cast<int32_t>(first + i);
   }
   return -1;

@@ -142,6 +142,8 @@ class IndexData : public FileSystem {
   int32_t FindByNameOnly(const Path& path) const;
   int32_t FindByWalk(const Path& path) const;
   void SortFolderHashes(std::vector<HashPair>& hashes) const;
+  // With option bit 1: the assertion naming both names when they differ in case.
+  void ReportCaseMismatch(const LimitString& name, const char* stored) const;
 
   Path mPrefix;
   uint32_t mFlags;
