@@ -84,6 +84,29 @@ bool CopyFile(const std::string& from, const std::string& to, bool overwrite);
 // `path`. kInvalidFile when none could be made.
 FileHandle CreateTempFile(const std::string& folder, const std::string& prefix, std::string& path);
 
+// The error code (errno) the last failed call of this thread left, and
+// setting it (callers that report a failure of their own). The calls of this
+// facility leave it as the failing system call set it.
+int GetLastErrorCode();
+void SetLastErrorCode(int code);
+// The system's text for an error code ("No such file or directory"); empty
+// for 0.
+std::string GetErrorText(int code);
+
+// The size of a memory page: the alignment of mapped offsets.
+uint64_t GetPageSize();
+// Maps `size` bytes of the open file from `offset` (a multiple of the page
+// size). Writable views are shared: what is written reaches the file.
+// Read-only views are private and copy-on-write: writes into them stay in
+// memory. Null on failure; a view that would reach past the end of the file
+// is refused (touching such pages raises SIGBUS).
+void* MapFile(FileHandle file, uint64_t offset, uint64_t size, bool writable);
+bool UnmapFile(void* address, uint64_t size);
+
+// The path the system actually opened for the file (links resolved, the
+// names' real letter case), through /proc/self/fd; empty when unknown.
+std::string GetOpenFilePath(FileHandle file);
+
 // Replaces the file at `path` (or creates it) with exactly these bytes, so
 // that the file is at every moment either the old one or the new one: the
 // bytes go to a new file in the same folder, every write is checked, the data

@@ -19,15 +19,12 @@
 #include "tbx/core/strings.h"
 #include "tbx/debug/console.h"
 #include "tbx/debug/logger.h"
+#include "tbx/fs2/fileSystem.h"
 #include "tbx/io/checksumRegistry.h"
 #include "tbx/io/fileStream.h"
 #include "tbx/io/paths.h"
 
 namespace tbx {
-
-namespace fs2 {
-bool IsInit() { return false; }
-}  // namespace fs2
 
 namespace {
 

@@ -10,8 +10,8 @@
 namespace tbx {
 
 namespace fs2 {
-// Whether the virtual file system is initialised. It never is in this
-// program, and the virtual file system is not built yet: always false.
+// Whether the virtual file system is initialised (tbx/fs2/fileSystem.h). It
+// never is in the editor.
 bool IsInit();
 }  // namespace fs2
 
