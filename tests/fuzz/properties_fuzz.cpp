@@ -1,0 +1,14 @@
+// Feeds arbitrary bytes to the "properties.bin" reader of the property store
+// and writes the store back as text.
+#include <cstddef>
+#include <cstdint>
+
+#include "tbx/core/infos.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tbx::Infos infos;
+  infos.LoadFromText(reinterpret_cast<const char*>(data), size);
+  for (const auto& [name, value] : infos.GetProperties()) infos.SetPersistent(name.c_str());
+  (void)infos.SaveToText();
+  return 0;
+}
