@@ -9,7 +9,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "sessionStats.h"
+#include "tbx/app/sessionStats.h"
 #include "tbx/app/app.h"
 #include "tbx/core/alloc.h"
 #include "tbx/core/infos.h"
