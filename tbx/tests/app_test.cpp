@@ -16,6 +16,7 @@
 #include "tbx/core/infos.h"
 #include "tbx/core/thread.h"
 #include "tbx/debug/timeReport.h"
+#include "tbx/input/inputManager.h"
 #include "tbx/io/perfCounters.h"
 #include "testSupport.h"
 
@@ -426,9 +427,9 @@ TEST(App, SdlWindowPostsDisplayEventsAndHandlesQuitAndResize) {
     EXPECT_EQ(display.events[2].mSizes[0].width, 640);
     EXPECT_EQ(display.events[2].mSizes[0].height, 400);
     EXPECT_EQ(app->GetImpl()->GetSurface()->w, 640);
-    // Keyboard events stay queued for the input manager.
-    SDL_Event peeked;
-    EXPECT_EQ(SDL_PeepEvents(&peeked, 1, SDL_PEEKEVENT, SDL_KEYDOWNMASK), 1);
+    // Keyboard events stay queued for the input manager, which takes them
+    // later in the same frame.
+    EXPECT_TRUE(tbx::GetInputManager()->GetKeyboard(0)->IsKeyDown(10));
 
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
