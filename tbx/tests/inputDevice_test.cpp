@@ -17,19 +17,6 @@
 using testing::HasSubstr;
 using tbx_test::InputWorld;
 
-namespace {
-
-std::string CaptureConsole(const std::function<void()>& body) {
-  const bool was = tbx::Console::SetEnabled(true);
-  testing::internal::CaptureStdout();
-  body();
-  std::string text = testing::internal::GetCapturedStdout();
-  tbx::Console::SetEnabled(was);
-  return text;
-}
-
-}  // namespace
-
 TEST(SimpleButton, CountsWithinAFrame) {
   struct Step {
     const char* name;
@@ -375,7 +362,7 @@ TEST(InputDevice, UpdateVisitsOnlyMarkedDevicesOnce) {
 TEST(InputDevice, OutOfRangeIndicesArePrintedOncePerPrimitiveTypeAndStayInside) {
   tbx::IPhoneController pad;
   tbx::Keyboard keyboard;
-  std::string text = CaptureConsole([&] {
+  std::string text = tbx_test::CaptureConsole([&] {
     EXPECT_EQ(&pad.GetButtons()[4], &pad.GetButtons()[3]);
     EXPECT_EQ(&pad.GetButtons()[-1], &pad.GetButtons()[3]);
     pad.GetCursors()[9];

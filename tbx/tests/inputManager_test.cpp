@@ -61,14 +61,6 @@ class SdlInput : public testing::Test {
   InputWorld world;
 };
 
-std::string CaptureConsole(const std::function<void()>& body) {
-  const bool was = tbx::Console::SetEnabled(true);
-  testing::internal::CaptureStdout();
-  body();
-  std::string text = testing::internal::GetCapturedStdout();
-  tbx::Console::SetEnabled(was);
-  return text;
-}
 
 // A joystick described by tables.
 class TableJoystick : public tbx::JoystickReader {
@@ -189,7 +181,7 @@ TEST_F(SdlInput, LeftDragIsAFingerOnThePhonePadOfPlayerZero) {
 
 TEST_F(SdlInput, ChordStartsAMirroredFinger) {
   tbx::DebugDisplay& display = *tbx::DebugDisplay::GetInstance();
-  const std::string text = CaptureConsole([&] {
+  const std::string text = tbx_test::CaptureConsole([&] {
     Key(SDLK_LCTRL, true);
     Key(SDLK_LSHIFT, true);
     Motion(100, 80);

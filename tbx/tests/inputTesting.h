@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
+#include "tbx/debug/console.h"
 #include "tbx/input/inputManager.h"
 #include "testSupport.h"
 
@@ -68,5 +73,15 @@ class InputWorld {
   lanthorn::test::ScopedWorkingDirectory mCwd;
   tbx::Globals* mGlobals;
 };
+
+// What the console prints while the body runs, with the console switched on.
+inline std::string CaptureConsole(const std::function<void()>& body) {
+  const bool was = tbx::Console::SetEnabled(true);
+  testing::internal::CaptureStdout();
+  body();
+  std::string text = testing::internal::GetCapturedStdout();
+  tbx::Console::SetEnabled(was);
+  return text;
+}
 
 }  // namespace tbx_test
