@@ -37,7 +37,7 @@ SessionClock DefaultSessionClock() { return SessionClock{&GetMilliseconds, &GetT
 // Session statistics
 
 SessionStats::SessionStats(App* app, const SessionClock& clock)
-    : mEvents(app ? app->GetEventManager() : GetEventManager()), mClock(clock), mApp(app) {
+    : mEvents(app ? app->GetEventManager() : GetEventManager()), mClock(clock) {
   const int64_t now = static_cast<int64_t>(mClock.milliseconds());
   mSessionStart = now;
   mBackgroundStart = now;

@@ -62,7 +62,6 @@ class SessionStats : public EventReceiver {
   int64_t mBackgroundStart;
   int64_t mBackgroundStartTicks;
   int64_t mLastActivity;
-  App* mApp;
 };
 
 // The first network adapter's address as "%02X:%02X:%02X:%02X:%02X:%02X";
