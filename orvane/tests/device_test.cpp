@@ -18,6 +18,7 @@
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
 #include "tbx/core/thread.h"
+#include "tbx/input/inputManager.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
 #include "testSupport.h"
@@ -298,7 +299,7 @@ TEST(Device, WithoutAnInstalledLoggerNothingIsInstalled) {
   });
 }
 
-TEST(CursorControl, ReportsVisibleAndTheOriginWithoutCursorRecords) {
+TEST(CursorControl, ReportsVisibleAndThePointerOfMouseZero) {
   RunIsolated([] {
     AppWorld world;
     orvane::IDevicePtr device = orvane::createDevice(world.app());
@@ -310,6 +311,11 @@ TEST(CursorControl, ReportsVisibleAndTheOriginWithoutCursorRecords) {
     EXPECT_TRUE(cursor->isVisible());
     EXPECT_EQ(cursor->getPosition(), orvane::core::vector2d<orvane::s32>(0, 0));
     EXPECT_EQ(cursor->getRelativePosition(), orvane::core::vector2d<orvane::f32>(0.0f, 0.0f));
+
+    tbx::GetInputManager()->GetMouse(0)->SendMovedEvent(200.0f, 150.0f, 0);
+    tbx::GetEventManager()->DispatchQueuedEvents();
+    EXPECT_EQ(cursor->getPosition(), orvane::core::vector2d<orvane::s32>(200, 150));
+    EXPECT_EQ(cursor->getRelativePosition(), orvane::core::vector2d<orvane::f32>(0.25f, 0.25f));
   });
 }
 

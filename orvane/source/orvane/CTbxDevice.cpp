@@ -41,8 +41,7 @@ class CTimer : public ITimer {
   void tick() override { os::tick(); }
 };
 
-// The cursor over the device's window. The framework's input manager keeps
-// no cursor records on this platform, so the position reads as the origin.
+// The cursor over the device's window: the pointer of the framework's mouse 0.
 class CTbxCursorControl : public ICursorControl {
  public:
   CTbxCursorControl(tbx::InputManager* input, IDevice* device, u32 width, u32 height)
@@ -57,7 +56,12 @@ class CTbxCursorControl : public ICursorControl {
                 static_cast<s32>(y * static_cast<f32>(mHeight)));
   }
   void setPosition(const core::vector2d<f32>& position) override { setPosition(position.X, position.Y); }
-  core::vector2d<s32> getPosition() override { return core::vector2d<s32>(0, 0); }
+  core::vector2d<s32> getPosition() override {
+    tbx::Mouse* mouse = mInput ? mInput->GetMouse(0) : nullptr;
+    if (mouse == nullptr) return core::vector2d<s32>(0, 0);
+    const tbx::Point16 position = mouse->GetCursor(0).GetPosition();
+    return core::vector2d<s32>(position.x, position.y);
+  }
   core::vector2d<f32> getRelativePosition() override {
     const core::vector2d<s32> position = getPosition();
     // A window without area has no relative positions.
@@ -68,7 +72,7 @@ class CTbxCursorControl : public ICursorControl {
   void setReferenceRect(const void*) override {}
 
  private:
-  [[maybe_unused]] tbx::InputManager* mInput;
+  tbx::InputManager* mInput;
   [[maybe_unused]] IDevice* mDevice;
   u32 mWidth;
   u32 mHeight;
