@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include <atomic>
+
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
@@ -24,6 +29,9 @@ int sDeviceResizeEventType = -1;
 int sLogEventType = -1;
 s32 sLastWidth = 0;
 s32 sLastHeight = 0;
+// Devices alive: the first gives its thread the default scratch heap, the
+// last frees the heap of the thread that ends it.
+std::atomic<int> sEngineStarts{0};
 
 // The engine clock as an object; it has no state of its own.
 class CTimer : public ITimer {
@@ -134,6 +142,8 @@ IDevice::IDevice(const SDeviceCreationParameters& parameters)
 
   renderTaskHandler.bindToCurrentThread();
   extensionTaskHandler.bindToCurrentThread();
+  engineStarted = true;
+  if (sEngineStarts.fetch_add(1) == 0) core::initDefaultProcessBufferHeap();
   workerPool = std::make_unique<CWorkerPool>();
 }
 
@@ -145,6 +155,9 @@ void IDevice::shutdown() {
     if (video::CTextureManager* textures = videoDriver->getTextureManager())
       textures->setTaskQueue(nullptr, 0);
   workerPool.reset();
+  // Loaded files may still ask the file system to unload their dependencies.
+  animationStreamingManager = nullptr;
+  resFileManager = nullptr;
   cursorControl = nullptr;
   videoDriver = nullptr;
   timer = nullptr;
@@ -156,6 +169,10 @@ void IDevice::shutdown() {
   }
   renderTaskHandler.unbind();
   extensionTaskHandler.unbind();
+  if (engineStarted) {
+    engineStarted = false;
+    if (sEngineStarts.fetch_sub(1) == 1) core::freeProcessBufferHeapAtExit();
+  }
 }
 
 bool IDevice::isFullscreen() const {
@@ -178,6 +195,8 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
     : IDevice(parameters), app(application) {
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
+  resFileManager = new collada::CResFileManager(fileSystem);
+  animationStreamingManager = new collada::CColladaAnimationStreamingManager;
   cursorControl = new CTbxCursorControl(app ? app->GetInputManager() : nullptr, this,
                                         settingOrZero(settings.width), settingOrZero(settings.height));
   createVideoDriver();
