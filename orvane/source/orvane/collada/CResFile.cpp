@@ -220,15 +220,16 @@ void CResFile::releaseDynamicData() {
   res::write32(root + SCollada::kRuntimeList, 0);
 
   // Taking a handle and dropping it frees loaded data nobody holds.
-  const auto releaseUnheld = [&own]<typename T>(const u8* record, T*) {
-    if (record && own.holds(record, res::ondemand::kRecordSize))
+  const auto releaseUnheld = []<typename T>(const res::view& within, const u8* record, T*) {
+    if (record && within.holds(record, res::ondemand::kRecordSize))
       res::onDemandPointer<T>(const_cast<u8*>(record)).reset();
   };
   if (own.arrayOf(root + SLibraryAnimations::kChannels, SAnimationChannel::kSize).count > 0) {
     if (const u8* table = own.reference(root + SLibraryAnimations::kClipTable, 8)) {
       const res::array clips = own.arrayOf(table, SAnimationClip::kSize);
       for (u32 i = 0; i < clips.count; ++i)
-        releaseUnheld(clips.at(i, SAnimationClip::kSize) + SAnimationClip::kData, static_cast<SAnimationData*>(nullptr));
+        releaseUnheld(own, clips.at(i, SAnimationClip::kSize) + SAnimationClip::kData,
+                      static_cast<SAnimationData*>(nullptr));
     }
   }
 
@@ -242,16 +243,11 @@ void CResFile::releaseDynamicData() {
     const res::span loaded = res::dataSpan(record);
     if (loaded.begin) {
       const res::view chunk(&loaded, 1);
-      releaseUnheld(chunk.holds(loaded.begin + SMesh::kVertexData, res::ondemand::kRecordSize)
-                        ? loaded.begin + SMesh::kVertexData
-                        : nullptr,
-                    static_cast<SRawData*>(nullptr));
+      releaseUnheld(chunk, loaded.begin + SMesh::kVertexData, static_cast<SRawData*>(nullptr));
       const res::array groups = chunk.arrayOf(loaded.begin + SMesh::kGroups, SPrimitiveGroup::kSize);
-      for (u32 g = 0; g < groups.count; ++g) {
-        const u8* group = groups.at(g, SPrimitiveGroup::kSize);
-        if (res::isRecord(group + SPrimitiveGroup::kIndexData))
-          res::onDemandPointer<SRawData>(const_cast<u8*>(group + SPrimitiveGroup::kIndexData)).reset();
-      }
+      for (u32 g = 0; g < groups.count; ++g)
+        releaseUnheld(chunk, groups.at(g, SPrimitiveGroup::kSize) + SPrimitiveGroup::kIndexData,
+                      static_cast<SRawData*>(nullptr));
     }
   }
 
@@ -262,13 +258,14 @@ void CResFile::releaseDynamicData() {
     const u8* record = own.reference(controller + SController::kData, res::ondemand::kRecordSize);
     if (!record) continue;
     if (type == SController::EMorph) {
-      releaseUnheld(record, static_cast<SMorph*>(nullptr));
+      releaseUnheld(own, record, static_cast<SMorph*>(nullptr));
     } else if (type == SController::ESkin) {
       res::onDemandPointer<SSkin> skin(const_cast<u8*>(record));
       const res::span loaded = res::dataSpan(record);
+      const res::view chunk(&loaded, 1);
       if (loaded.size() >= SSkin::kSize) {
-        res::onDemandPointer<SRawData>(const_cast<u8*>(loaded.begin) + SSkin::kSkinningData).reset();
-        res::onDemandPointer<SRawData>(const_cast<u8*>(loaded.begin) + SSkin::kSecondBlock).reset();
+        releaseUnheld(chunk, loaded.begin + SSkin::kSkinningData, static_cast<SRawData*>(nullptr));
+        releaseUnheld(chunk, loaded.begin + SSkin::kSecondBlock, static_cast<SRawData*>(nullptr));
       }
     }
   }
