@@ -195,8 +195,10 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
     : IDevice(parameters), app(application) {
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
-  resFileManager = new collada::CResFileManager(fileSystem);
-  animationStreamingManager = new collada::CColladaAnimationStreamingManager;
+  // One of each for the process: a second engine uses the first one's.
+  if (!collada::CResFileManager::getInst()) resFileManager = new collada::CResFileManager(fileSystem);
+  if (!collada::CColladaAnimationStreamingManager::getInst())
+    animationStreamingManager = new collada::CColladaAnimationStreamingManager;
   cursorControl = new CTbxCursorControl(app ? app->GetInputManager() : nullptr, this,
                                         settingOrZero(settings.width), settingOrZero(settings.height));
   createVideoDriver();

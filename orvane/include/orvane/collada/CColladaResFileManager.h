@@ -107,8 +107,6 @@ class CResFileManager : public IReferenceCounted {
   tbx::ReadWriteMutexLock mLock;
   // Changed only by the thread holding the write lock.
   int mWriteDepth = 0;
-  // Paths being loaded by the writer (a file that links itself stops here).
-  std::set<std::string> mLoading;
   // Paths being converted, and the waiters for the end of a conversion.
   std::mutex mConvertMutex;
   std::condition_variable mConvertDone;

@@ -42,7 +42,12 @@ void writeReference(u8* field, const u8* target) {
   res::write32(field, static_cast<u32>(distance));
 }
 
-// Marks a path as being loaded by the writer for one scope.
+// The paths the calling thread is loading, outermost first: loading one of
+// them again from inside its own load (a file linking itself) stops there.
+// Another thread waits for the write lock (or for the conversion) instead.
+thread_local std::set<std::string> tLoading;
+
+// Marks a path as being loaded by this thread for one scope.
 class CLoadingMark {
  public:
   CLoadingMark(std::set<std::string>& loading, const std::string& path) : mLoading(loading) { add(path); }
@@ -161,11 +166,11 @@ CResFilePtr CResFileManager::load(const char* name, u32 flags) {
 }
 
 CResFilePtr CResFileManager::loadLocked(std::string path, u32 flags, CWriteScope& scope) {
-  if (mLoading.count(path)) {
+  if (tLoading.count(path)) {
     os::logf(ELL_ERROR, "Cannot load \"%s\": it is being loaded already (a file that links itself)", path.c_str());
     return nullptr;
   }
-  CLoadingMark loading(mLoading, path);
+  CLoadingMark loading(tLoading, path);
   const auto open = [this, &path]() -> io::IReadFilePtr {
     io::IReadFilePtr opened = mFileSystem->createAndOpenFile(path.c_str());
     if (!opened) os::logf(ELL_WARNING, "File not found: %s", path.c_str());
