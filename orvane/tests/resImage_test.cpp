@@ -364,4 +364,23 @@ TEST(ResourceArenaBlocks, OffsetZeroIsNeverHandedOutAndFreedRangesMerge) {
   EXPECT_EQ(arena.allocate(largest + 1), nullptr);
 }
 
+TEST(ResourceArenaBlocks, FreeMemoryBeyond64MiBIsGivenBack) {
+  res::arena arena(size_t{512} << 20);
+  std::vector<u8*> blocks;
+  for (int i = 0; i < 160; ++i) {
+    blocks.push_back(arena.allocate(size_t{1} << 20));
+    ASSERT_NE(blocks.back(), nullptr);
+  }
+  EXPECT_GE(arena.held(), size_t{160} << 20);
+  for (size_t i = 0; i < 20; ++i) arena.release(blocks[i]);
+  EXPECT_GE(arena.held(), size_t{160} << 20);  // 20 MiB free are kept
+  for (size_t i = 20; i < blocks.size(); ++i) arena.release(blocks[i]);
+  EXPECT_LE(arena.held(), (size_t{64} << 20) + (size_t{2} << 20));
+  // Given back, not taken away: the pages serve new blocks.
+  u8* again = arena.allocate(size_t{100} << 20);
+  ASSERT_NE(again, nullptr);
+  again[(size_t{100} << 20) - 1] = 1;
+  EXPECT_GE(arena.held(), size_t{100} << 20);
+}
+
 }  // namespace

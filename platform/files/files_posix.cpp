@@ -350,6 +350,13 @@ bool DecommitAddressSpace(void* address, size_t size) {
   return remapped == address;
 }
 
+bool DiscardPages(void* address, size_t size) {
+  if (size == 0) return true;
+  // MADV_FREE is lazy and cheap; kernels without it take MADV_DONTNEED.
+  if (madvise(address, size, MADV_FREE) == 0) return true;
+  return madvise(address, size, MADV_DONTNEED) == 0;
+}
+
 void ReleaseAddressSpace(void* address, size_t size) {
   if (address && size) munmap(address, size);
 }

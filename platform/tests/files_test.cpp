@@ -278,6 +278,21 @@ TEST(AddressSpace, PagesNeverCommittedCannotBeTouched) {
   pf::ReleaseAddressSpace(const_cast<char*>(base), 16 * page);
 }
 
+TEST(AddressSpace, DiscardedPagesStayUsable) {
+  const size_t page = pf::GetPageSize();
+  char* base = static_cast<char*>(pf::ReserveAddressSpace(8 * page));
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(pf::CommitAddressSpace(base, 4 * page));
+  std::memset(base, 0x33, 4 * page);
+  EXPECT_TRUE(pf::DiscardPages(base, 4 * page));
+  // The contents are gone or not, whatever the system chose; the pages take
+  // new data either way.
+  EXPECT_TRUE(base[0] == 0x33 || base[0] == 0);
+  base[page] = 0x44;
+  EXPECT_EQ(base[page], 0x44);
+  pf::ReleaseAddressSpace(base, 8 * page);
+}
+
 TEST(AddressSpace, SizesThatAreNotWholePagesAreRefused) {
   EXPECT_EQ(pf::ReserveAddressSpace(0), nullptr);
   EXPECT_EQ(pf::ReserveAddressSpace(pf::GetPageSize() + 1), nullptr);

@@ -1,5 +1,6 @@
-// The resource arena: best-fit blocks in a reserved range, pages committed as
-// blocks need them and given back when a large free range opens up.
+// The resource arena: best-fit blocks in a reserved range, pages committed the
+// first time a block needs them, their memory given back to the system (not
+// their commitment) when a large free range opens up.
 #include "resArena.h"
 
 #include <algorithm>
@@ -13,8 +14,10 @@ constexpr size_t kMaxCapacity = size_t{1} << 31;
 // Smallest reservation worth trying when the full size is refused.
 constexpr size_t kMinCapacity = size_t{64} << 20;
 constexpr uint32_t kGrain = 16;
-// Free ranges of at least this many whole pages give their memory back.
-constexpr size_t kDecommitPages = 16;
+// Free memory is given back to the system only while more than this much of
+// it is held: giving it back costs the next load that reuses it far more than
+// the system call (measured: a 50 MiB archive loaded twice as slowly).
+constexpr size_t kKeptFree = size_t{64} << 20;
 
 }  // namespace
 
@@ -39,6 +42,7 @@ arena::arena(size_t capacity) {
   }
   if (!mBase || mCapacity <= kGrain) return;
   mCommitted.assign((mCapacity / mPageSize + 63) / 64, 0);
+  mDiscarded.assign(mCommitted.size(), 0);
   // Offset 0 stays unused: a relocated field of 0 means "none".
   const auto size = static_cast<uint32_t>(mCapacity - kGrain);
   mFree.emplace(kGrain, size);
@@ -48,24 +52,43 @@ arena::arena(size_t capacity) {
 arena::~arena() { platform::files::ReleaseAddressSpace(mBase, mCapacity); }
 
 bool arena::commitPages(size_t first, size_t end) {
+  const auto bit = [](size_t page) { return uint64_t{1} << (page % 64); };
   size_t page = first;
   while (page < end) {
-    if (mCommitted[page / 64] & (uint64_t{1} << (page % 64))) {
+    if (mCommitted[page / 64] & bit(page)) {
+      if (mDiscarded[page / 64] & bit(page)) {
+        mDiscarded[page / 64] &= ~bit(page);
+        ++mHeldPages;
+      }
       ++page;
       continue;
     }
     size_t runEnd = page;
-    while (runEnd < end && !(mCommitted[runEnd / 64] & (uint64_t{1} << (runEnd % 64)))) ++runEnd;
+    while (runEnd < end && !(mCommitted[runEnd / 64] & bit(runEnd))) ++runEnd;
     if (!platform::files::CommitAddressSpace(mBase + page * mPageSize, (runEnd - page) * mPageSize)) return false;
-    for (; page < runEnd; ++page) mCommitted[page / 64] |= uint64_t{1} << (page % 64);
+    mHeldPages += runEnd - page;
+    mPageEnd = std::max(mPageEnd, runEnd);
+    for (; page < runEnd; ++page) mCommitted[page / 64] |= bit(page);
   }
   return true;
 }
 
-void arena::decommitPages(size_t begin, size_t end) {
-  if (end <= begin || end - begin < kDecommitPages) return;
-  platform::files::DecommitAddressSpace(mBase + begin * mPageSize, (end - begin) * mPageSize);
-  for (size_t page = begin; page < end; ++page) mCommitted[page / 64] &= ~(uint64_t{1} << (page % 64));
+void arena::discardPages(size_t begin, size_t end) {
+  const auto bit = [](size_t page) { return uint64_t{1} << (page % 64); };
+  size_t page = begin;
+  while (page < end) {
+    // Runs of pages in use before and not given back since.
+    if (!(mCommitted[page / 64] & bit(page)) || (mDiscarded[page / 64] & bit(page))) {
+      ++page;
+      continue;
+    }
+    size_t runEnd = page;
+    while (runEnd < end && (mCommitted[runEnd / 64] & bit(runEnd)) && !(mDiscarded[runEnd / 64] & bit(runEnd)))
+      ++runEnd;
+    platform::files::DiscardPages(mBase + page * mPageSize, (runEnd - page) * mPageSize);
+    mHeldPages -= runEnd - page;
+    for (; page < runEnd; ++page) mDiscarded[page / 64] |= bit(page);
+  }
 }
 
 uint8_t* arena::allocate(size_t size) {
@@ -130,7 +153,10 @@ void arena::releaseLocked(uint32_t at) {
   }
   mFree.emplace(begin, end - begin);
   mBySize.emplace(end - begin, begin);
-  decommitPages((begin + mPageSize - 1) / mPageSize, end / mPageSize);
+  // Pages stay committed: a later block there needs no system call, and
+  // while the system has not taken a page back, not even a fault.
+  if (mHeldPages * mPageSize > mUsed + kKeptFree)
+    discardPages((begin + mPageSize - 1) / mPageSize, std::min(end / mPageSize, mPageEnd));
 }
 
 bool arena::contains(const void* address, size_t size) const {
@@ -142,6 +168,11 @@ bool arena::contains(const void* address, size_t size) const {
 size_t arena::used() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mUsed;
+}
+
+size_t arena::held() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mHeldPages * mPageSize;
 }
 
 size_t arena::largestFree() const {

@@ -131,12 +131,17 @@ uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const record
   if (compressed == 0) {
     if (reader.read(size, position, block) != size) return refuse(reader, position, "the file ends inside it", block);
   } else {
-    orvane::core::SProcessBufferPtr packed(compressed);
-    if (!packed.get()) return refuse(reader, position, "no memory to read it", block);
-    if (reader.read(compressed, position, packed.get()) != compressed)
-      return refuse(reader, position, "the file ends inside it", block);
+    orvane::core::SProcessBufferPtr packed;
+    const void* source = reader.peek(compressed, position);
+    if (!source) {
+      packed.reset(compressed);
+      if (!packed.get()) return refuse(reader, position, "no memory to read it", block);
+      if (reader.read(compressed, position, packed.get()) != compressed)
+        return refuse(reader, position, "the file ends inside it", block);
+      source = packed.get();
+    }
     uLongf inflated = size;
-    const int result = uncompress(block, &inflated, static_cast<const Bytef*>(packed.get()), compressed);
+    const int result = uncompress(block, &inflated, static_cast<const Bytef*>(source), compressed);
     if (result != Z_OK || inflated != size) return refuse(reader, position, "it does not inflate to its size", block);
   }
 

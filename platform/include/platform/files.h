@@ -105,6 +105,11 @@ bool CommitAddressSpace(void* address, size_t size);
 // Gives whole pages of a reservation back to the system: their contents are
 // dropped and they can no longer be touched until committed again.
 bool DecommitAddressSpace(void* address, size_t size);
+// Tells the system that the contents of whole committed pages are no longer
+// needed: it may take the memory back when it runs short, and the pages then
+// read as zero. They stay usable (and are reused without a fault while the
+// system has not taken them).
+bool DiscardPages(void* address, size_t size);
 // Ends a reservation made by ReserveAddressSpace.
 void ReleaseAddressSpace(void* address, size_t size);
 

@@ -2,6 +2,8 @@
 // place inside the archive (through an "onDemand" window) or directly.
 #pragma once
 
+#include <vector>
+
 #include "orvane/collada/CResFile.h"
 #include "orvane/io/IReadFile.h"
 #include "resOnDemand.h"
@@ -20,13 +22,23 @@ class CColladaOnDemandReader : public res::chunkSource {
   int64_t read(u32 size, u32 position, void* buffer) override;
   bool holdsChunk(u32 position, u32 size) const override;
   const char* name() const override;
+  const void* peek(u32 size, u32 position) override;
   bool isOpen() const { return mFile != nullptr; }
+
+  // Reads of at most half of `bytes` are then served from a window of that
+  // many bytes read at once: many chunks read in file order (preloading) cost
+  // a few large reads instead of one each. 0 reads every chunk by itself.
+  void setReadAhead(u32 bytes);
 
  private:
   void setSourceFile(const io::IReadFilePtr& file);
+  int64_t readDirect(u32 size, u32 position, void* buffer);
 
   CResFilePtr mResFile;
   io::IReadFilePtr mFile;
+  std::vector<u8> mWindow;
+  u32 mWindowStart = 0;
+  u32 mWindowSize = 0;
 };
 
 }  // namespace orvane::collada

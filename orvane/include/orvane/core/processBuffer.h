@@ -30,9 +30,28 @@ class CProcessBufferHeap {
   s32 reset(u32 size, bool force);
   // A block of at least `size` bytes: from the region when it fits, else from
   // the general allocator when the fallback is on, else null.
-  void* allocate(u32 size);
+  void* allocate(u32 size) {
+    // 64 bits: a size near 4 GiB must not wrap to a small block.
+    const u64 n = (static_cast<u64>(size) + 3) / 4 + 2;
+    if (!mBegin || n > static_cast<u64>(mEnd - mTop)) return allocateElsewhere(size);
+    mTop[0] = static_cast<s32>(n);
+    mTop[n - 1] = static_cast<s32>(n);
+    void* payload = mTop + 1;
+    mTop += n;
+    return payload;
+  }
   // Gives a block back; one outside the region goes to the general allocator.
-  void release(void* block);
+  void release(void* block) {
+    // The usual case, the block on top with a block in use (or nothing) below
+    // it, is a pop; everything else takes the full road.
+    s32* header = static_cast<s32*>(block) - 1;
+    if (header >= mBegin && header < mTop && header[0] > 0 && header[0] == mTop - header &&
+        mTop[-1] == header[0] && header[-1] >= 0) {
+      mTop = header;
+      return;
+    }
+    releaseElsewhere(block);
+  }
   // Writes each block in use as "0x%08lx: %8d" (payload address and size) to
   // the logger when one is given; the number of blocks in use.
   s32 dump(ILogger* logger, ELOG_LEVEL level) const;
@@ -50,6 +69,9 @@ class CProcessBufferHeap {
   const s32* getEnd() const { return mEnd; }
 
  private:
+  void* allocateElsewhere(u32 size);
+  void releaseElsewhere(void* block);
+
   s32* mBegin = nullptr;
   s32* mEnd = nullptr;
   s32* mTop = nullptr;
@@ -57,15 +79,27 @@ class CProcessBufferHeap {
   bool mFallback = true;
 };
 
+namespace process_buffer_detail {
+// The calling thread's heap once made. The engine is linked into programs,
+// not loaded later, so the thread's slot is reached without a lookup call.
+extern thread_local CProcessBufferHeap* tHeap __attribute__((tls_model("initial-exec")));
+CProcessBufferHeap& makeHeap();
+}  // namespace process_buffer_detail
+
 // The calling thread's heap, made on first use; it has no region until some
 // code gives it one.
-CProcessBufferHeap& getProcessBufferHeap();
+inline CProcessBufferHeap& getProcessBufferHeap() {
+  if (CProcessBufferHeap* heap = process_buffer_detail::tHeap) return *heap;
+  return process_buffer_detail::makeHeap();
+}
 
 // A scratch block of at least size bytes; null when it cannot be had and the
 // thread's fallback flag is off.
-void* allocProcessBuffer(u32 size);
+inline void* allocProcessBuffer(u32 size) { return getProcessBufferHeap().allocate(size); }
 // Gives a block of allocProcessBuffer back (null is ignored).
-void releaseProcessBuffer(void* block);
+inline void releaseProcessBuffer(void* block) {
+  if (block) getProcessBufferHeap().release(block);
+}
 // reset (size, false) of the calling thread's heap.
 s32 initProcessBufferHeap(u32 size);
 // The largest block the calling thread's region still holds.

@@ -50,11 +50,14 @@ class arena {
   size_t used() const;
   // The largest block allocate could hand out now.
   size_t largestFree() const;
+  // Bytes of committed pages not given back to the system: those of the
+  // blocks in use and at most 64 MiB of free ones.
+  size_t held() const;
 
  private:
   bool commitPages(size_t first, size_t end);
   void releaseLocked(uint32_t offset);
-  void decommitPages(size_t begin, size_t end);
+  void discardPages(size_t begin, size_t end);
 
   uint8_t* mBase = nullptr;
   size_t mCapacity = 0;
@@ -64,6 +67,9 @@ class arena {
   std::multimap<uint32_t, uint32_t> mBySize;  // size -> offset of the same free ranges
   std::map<uint32_t, uint32_t> mBlocks;     // offset -> size of the blocks handed out
   std::vector<uint64_t> mCommitted;         // one bit per page
+  std::vector<uint64_t> mDiscarded;         // one bit per page given back since its last use
+  size_t mHeldPages = 0;                    // committed and not given back
+  size_t mPageEnd = 0;                      // past the highest page ever committed
   size_t mUsed = 0;
 };
 

@@ -37,6 +37,13 @@ class chunkSource {
   virtual int64_t read(uint32_t size, uint32_t position, void* buffer) = 0;
   // Whether `size` stored bytes at `position` lie in the dynamic area.
   virtual bool holdsChunk(uint32_t position, uint32_t size) const = 0;
+  // The `size` bytes at `position` where the source already holds them in
+  // memory (until its next read), or null: they are then read.
+  virtual const void* peek(uint32_t size, uint32_t position) {
+    (void)size;
+    (void)position;
+    return nullptr;
+  }
   // The document's name, for log lines.
   virtual const char* name() const = 0;
 };

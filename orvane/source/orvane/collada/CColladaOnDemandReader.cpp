@@ -46,11 +46,38 @@ void CColladaOnDemandReader::setSourceFile(const io::IReadFilePtr& file) {
   if (file->seek(static_cast<s32>(position))) mFile = new io::CLimitReadFile(file, size, "onDemand", nullptr, true);
 }
 
-int64_t CColladaOnDemandReader::read(u32 size, u32 position, void* buffer) {
+int64_t CColladaOnDemandReader::readDirect(u32 size, u32 position, void* buffer) {
   // A failed seek reads nothing rather than bytes from the wrong place.
   if (!mFile || position > static_cast<u32>(INT32_MAX) || !mFile->seek(static_cast<s32>(position))) return 0;
   const s32 got = mFile->read(buffer, size);
   return got < 0 ? 0 : got;
+}
+
+int64_t CColladaOnDemandReader::read(u32 size, u32 position, void* buffer) {
+  if (const void* held = peek(size, position)) {
+    std::memcpy(buffer, held, size);
+    return size;
+  }
+  return readDirect(size, position, buffer);
+}
+
+void CColladaOnDemandReader::setReadAhead(u32 bytes) {
+  mWindow.assign(bytes, 0);
+  mWindow.shrink_to_fit();
+  mWindowStart = 0;
+  mWindowSize = 0;
+}
+
+const void* CColladaOnDemandReader::peek(u32 size, u32 position) {
+  if (mWindow.empty() || size > mWindow.size() / 2) return nullptr;
+  const u64 end = static_cast<u64>(position) + size;
+  if (position < mWindowStart || end > static_cast<u64>(mWindowStart) + mWindowSize) {
+    const int64_t got = readDirect(static_cast<u32>(mWindow.size()), position, mWindow.data());
+    mWindowStart = position;
+    mWindowSize = static_cast<u32>(got);
+    if (end > static_cast<u64>(mWindowStart) + mWindowSize) return nullptr;
+  }
+  return mWindow.data() + (position - mWindowStart);
 }
 
 bool CColladaOnDemandReader::holdsChunk(u32 position, u32 size) const {

@@ -27,6 +27,7 @@ std::atomic<CResFileManager*> sInstance{nullptr};
 constexpr const char* kQuantizedMember = "little_endian_quantized.bdae";
 constexpr const char* kNotQuantizedMember = "little_endian_not_quantized.bdae";
 constexpr const char* kVersionMember = "version.nfo";
+constexpr u32 kPreloadWindow = 4u << 20;
 
 tbx::debugger::ProfilerCategory& colladaCategory() {
   static tbx::debugger::ProfilerCategory category("orvane/Collada", false);
@@ -509,6 +510,8 @@ int CResFileManager::postLoad(const CResFilePtr& resFile, u32 flags, const io::I
   const bool dynamic = (res::read32(root + SLibraryAnimations::kFlags) & SLibraryAnimations::EF_DYNAMIC) != 0;
   if (flags & (ELF_ANIMATIONS | ELF_MESHES | ELF_SKINS | ELF_MORPHS)) {
     CColladaOnDemandReader reader(resFile, file);
+    // The chunks lie in the dynamic area in about the order they are met.
+    reader.setReadAhead(kPreloadWindow);
     const auto record = [&own](const u8* field) -> u8* {
       return const_cast<u8*>(own.reference(field, res::ondemand::kRecordSize));
     };

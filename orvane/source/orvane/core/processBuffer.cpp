@@ -15,24 +15,16 @@
 namespace orvane::core {
 namespace {
 
-// The hot path reads a plain pointer; the owner, whose destructor runs when
-// the thread ends, is touched only when the heap is made.
-thread_local CProcessBufferHeap* tHeap = nullptr;
-
+// The owner, whose destructor runs when the thread ends, is touched only when
+// the heap is made; the hot path reads the plain pointer.
 struct SHeapOwner {
   CProcessBufferHeap* heap = nullptr;
   ~SHeapOwner() {
-    tHeap = nullptr;
+    process_buffer_detail::tHeap = nullptr;
     delete heap;
   }
 };
 thread_local SHeapOwner tOwner;
-
-CProcessBufferHeap& makeHeap() {
-  tOwner.heap = new CProcessBufferHeap;
-  tHeap = tOwner.heap;
-  return *tHeap;
-}
 
 bool inside(const void* p, const s32* begin, const s32* end) {
   const auto address = reinterpret_cast<uintptr_t>(p);
@@ -40,6 +32,18 @@ bool inside(const void* p, const s32* begin, const s32* end) {
 }
 
 }  // namespace
+
+namespace process_buffer_detail {
+
+thread_local CProcessBufferHeap* tHeap __attribute__((tls_model("initial-exec"))) = nullptr;
+
+CProcessBufferHeap& makeHeap() {
+  tOwner.heap = new CProcessBufferHeap;
+  tHeap = tOwner.heap;
+  return *tHeap;
+}
+
+}  // namespace process_buffer_detail
 
 CProcessBufferHeap::~CProcessBufferHeap() {
   if (reset(0, false) == EPRR_IN_USE) {
@@ -69,21 +73,15 @@ s32 CProcessBufferHeap::reset(u32 size, bool force) {
   return EPRR_DONE;
 }
 
-void* CProcessBufferHeap::allocate(u32 size) {
-  if (!mBegin && mDefaultSize) reset(mDefaultSize, false);
-  // 64 bits: a size near 4 GiB must not wrap to a small block.
-  const u64 n = (static_cast<u64>(size) + 3) / 4 + 2;
-  if (mBegin && n <= static_cast<u64>(mEnd - mTop)) {
-    mTop[0] = static_cast<s32>(n);
-    mTop[n - 1] = static_cast<s32>(n);
-    void* payload = mTop + 1;
-    mTop += n;
-    return payload;
+void* CProcessBufferHeap::allocateElsewhere(u32 size) {
+  if (!mBegin && mDefaultSize) {
+    reset(mDefaultSize, false);
+    if (mBegin) return allocate(size);
   }
   return mFallback ? std::malloc(size ? size : 1) : nullptr;
 }
 
-void CProcessBufferHeap::release(void* block) {
+void CProcessBufferHeap::releaseElsewhere(void* block) {
   if (!block) return;
   if (!inside(block, mBegin, mEnd)) {
     std::free(block);
@@ -140,17 +138,6 @@ s32 CProcessBufferHeap::dump(ILogger* logger, ELOG_LEVEL level) const {
 u32 CProcessBufferHeap::getFreeSize() const {
   const u64 bytes = mBegin ? static_cast<u64>(mEnd - mTop) * sizeof(s32) : 0;
   return bytes > 8 ? static_cast<u32>(bytes - 8) : 0;
-}
-
-CProcessBufferHeap& getProcessBufferHeap() {
-  if (CProcessBufferHeap* heap = tHeap) return *heap;
-  return makeHeap();
-}
-
-void* allocProcessBuffer(u32 size) { return getProcessBufferHeap().allocate(size); }
-
-void releaseProcessBuffer(void* block) {
-  if (block) getProcessBufferHeap().release(block);
 }
 
 s32 initProcessBufferHeap(u32 size) { return getProcessBufferHeap().reset(size, false); }
