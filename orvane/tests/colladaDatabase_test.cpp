@@ -2,6 +2,7 @@
 // unloading rule of the last one, lookups by id (findEntry's masks), by index,
 // of nodes depth first (also through a cyclic tree) and of animation clips by
 // key, the runtime list, and the scene-construction thread guard.
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -49,6 +50,8 @@ TEST_F(Database, TwoDatabasesShareTheFileAndTheLastOneUnloadsIt) {
   const collada::CResFile* file = first->getResFile().get();
   EXPECT_EQ(file->getReferenceCount(), 3);
   EXPECT_STREQ(first->getFileName(), path.c_str());
+  EXPECT_EQ(mManager->unload(path.c_str(), false), 2);  // still held by the databases
+  EXPECT_TRUE(mManager->find(path.c_str()));
   first.reset();
   EXPECT_EQ(file->getReferenceCount(), 2);
   EXPECT_TRUE(mManager->find(path.c_str()));
@@ -67,6 +70,22 @@ TEST_F(Database, ACopyKeepsTheFileAfterTheOriginalGoes) {
   original.reset();
   EXPECT_TRUE(mManager->find(path.c_str()));
   EXPECT_STREQ(copy.getVersion(), "0,0,0,911");
+}
+
+TEST_F(Database, AFileNamedRelativeToAnotherDatabaseIsFoundInItsFolder) {
+  std::filesystem::create_directories(mDir.path() / "models");
+  Write("models/base.bdae", bdae::DocumentWriter().finish());
+  bdae::DocumentWriter neighbour;
+  neighbour.effect(neighbour.library(format::kRootEffects, 1, format::kEffectSize), "neighbour-effect");
+  Write("models/neighbour.bdae", neighbour.finish());
+  collada::CColladaDatabase base(Path("models/base.bdae").c_str());
+  ASSERT_TRUE(base.getResFile());
+  EXPECT_FALSE(collada::CColladaDatabase("neighbour.bdae").getResFile());
+  collada::CColladaDatabase relative(base, "neighbour.bdae", nullptr);
+  ASSERT_TRUE(relative.getResFile());
+  EXPECT_NE(relative.findEffect("neighbour-effect"), nullptr);
+  // The folder is mounted only for that load.
+  EXPECT_EQ(mFileSystem->getFileArchiveCount(), 0u);
 }
 
 TEST_F(Database, AFileThatDoesNotLoadLeavesTheDatabaseWithoutFile) {

@@ -244,12 +244,19 @@ class Preparation : public ColladaTest {
     const bdae::Place child = doc.children(top, 1);
     doc.node(child, "emitter-node");
     doc.instance(doc.instances(child, 1), 3, doc.urlRecord(16, "#geometry-x"));
-    const bdae::Place systems = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+    const bdae::Place systems = doc.library(format::kRootParticleSystems, 2, format::kParticleSystemSize);
     doc.idEntry(systems, "particles");
     doc.image().put8(systems.at(100), 1);
     const bdae::Place followed = doc.image().block(8);
     doc.image().text(followed, "#emitter-node");
     doc.image().reference(systems.at(104), followed);
+    // A node without instances leaves its particle system's record as it is.
+    const bdae::Place bare = systems.at(format::kParticleSystemSize);
+    doc.idEntry(bare, "bare-particles");
+    doc.image().put8(bare.at(100), 1);
+    const bdae::Place bareFollowed = doc.image().block(8);
+    doc.image().text(bareFollowed, "#root-node");
+    doc.image().reference(bare.at(104), bareFollowed);
     return Write("main.bdae", doc.finish());
   }
   std::string WriteOther() {
@@ -328,6 +335,10 @@ TEST_F(Preparation, AParticleSystemTakesTheUrlOfItsNodesFirstInstance) {
   const u8* record = db.getView().reference(system + collada::SParticleSystem::kNodeRecord, 8);
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(db.getView().text(record), "#geometry-x");
+  const u8* bare = db.findParticleSystem("bare-particles");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_STREQ(db.getView().text(db.getView().reference(bare + collada::SParticleSystem::kNodeRecord, 8)),
+               "#root-node");
 }
 
 TEST_F(Preparation, ASharedDocumentIsNotPrepared) {

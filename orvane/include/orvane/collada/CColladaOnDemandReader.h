@@ -2,7 +2,7 @@
 // place inside the archive (through an "onDemand" window) or directly.
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "orvane/collada/CResFile.h"
 #include "orvane/io/IReadFile.h"
@@ -26,8 +26,9 @@ class CColladaOnDemandReader : public res::chunkSource {
   bool isOpen() const { return mFile != nullptr; }
 
   // Reads of at most half of `bytes` are then served from a window of that
-  // many bytes read at once: many chunks read in file order (preloading) cost
-  // a few large reads instead of one each. 0 reads every chunk by itself.
+  // many bytes (at most the dynamic area's size) read at once: many chunks
+  // read in file order (preloading) cost a few large reads instead of one
+  // each. 0 reads every chunk by itself.
   void setReadAhead(u32 bytes);
 
  private:
@@ -36,7 +37,8 @@ class CColladaOnDemandReader : public res::chunkSource {
 
   CResFilePtr mResFile;
   io::IReadFilePtr mFile;
-  std::vector<u8> mWindow;
+  std::unique_ptr<u8[]> mWindow;
+  u32 mWindowCapacity = 0;
   u32 mWindowStart = 0;
   u32 mWindowSize = 0;
 };

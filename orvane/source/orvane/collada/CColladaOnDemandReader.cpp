@@ -3,6 +3,7 @@
 // stored in one, or the inflated copy of a compressed member.
 #include "orvane/collada/CColladaOnDemandReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "orvane/collada/CColladaResFileManager.h"
@@ -62,22 +63,23 @@ int64_t CColladaOnDemandReader::read(u32 size, u32 position, void* buffer) {
 }
 
 void CColladaOnDemandReader::setReadAhead(u32 bytes) {
-  mWindow.assign(bytes, 0);
-  mWindow.shrink_to_fit();
+  if (mResFile) bytes = std::min(bytes, mResFile->getData().dynamicSize());
+  mWindow.reset(bytes ? new u8[bytes] : nullptr);
+  mWindowCapacity = bytes;
   mWindowStart = 0;
   mWindowSize = 0;
 }
 
 const void* CColladaOnDemandReader::peek(u32 size, u32 position) {
-  if (mWindow.empty() || size > mWindow.size() / 2) return nullptr;
+  if (!mWindow || size > mWindowCapacity / 2) return nullptr;
   const u64 end = static_cast<u64>(position) + size;
   if (position < mWindowStart || end > static_cast<u64>(mWindowStart) + mWindowSize) {
-    const int64_t got = readDirect(static_cast<u32>(mWindow.size()), position, mWindow.data());
+    const int64_t got = readDirect(mWindowCapacity, position, mWindow.get());
     mWindowStart = position;
     mWindowSize = static_cast<u32>(got);
     if (end > static_cast<u64>(mWindowStart) + mWindowSize) return nullptr;
   }
-  return mWindow.data() + (position - mWindowStart);
+  return mWindow.get() + (position - mWindowStart);
 }
 
 bool CColladaOnDemandReader::holdsChunk(u32 position, u32 size) const {
