@@ -1,7 +1,7 @@
 // Loading, relocating and freeing dynamic chunks. A chunk is read (or
 // inflated) whole into one arena block, its relocation entries taken from the
 // block's front, every entry and target checked against the payload, and the
-// data published after a full barrier: the mark first, then the data word.
+// data published with a full barrier: the mark first, then the data word.
 #include "resOnDemand.h"
 
 #include <atomic>
@@ -153,9 +153,10 @@ uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const record
 
   setMark(record, markValue);
   byteOf(record, kOwned).store(1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // A sequentially consistent exchange is the full barrier: whoever sees the
+  // data word sees the mark and the relocated payload.
   uint32_t none = 0;
-  if (!dataOf(record).compare_exchange_strong(none, arena::instance().offsetOf(payload), std::memory_order_acq_rel)) {
+  if (!dataOf(record).compare_exchange_strong(none, arena::instance().offsetOf(payload), std::memory_order_seq_cst)) {
     // Another thread attached it meanwhile.
     arena::instance().release(block);
     return nullptr;
@@ -171,9 +172,8 @@ bool attachEmbedded(void* record, const view& within) {
   if (!within.holds(target, payloadSize(record))) return false;
   setMark(record, 1);
   byteOf(record, kOwned).store(0, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
   uint32_t none = 0;
-  return dataOf(record).compare_exchange_strong(none, arena::instance().offsetOf(target), std::memory_order_acq_rel);
+  return dataOf(record).compare_exchange_strong(none, arena::instance().offsetOf(target), std::memory_order_seq_cst);
 }
 
 }  // namespace res

@@ -43,8 +43,8 @@ class CResFile : public IReferenceCounted {
   const io::IReadFilePtr& getInnerFile() const { return mInnerFile; }
 
   // Where this file's records may lead: its own image first, then the images
-  // of the files it depends on. A view is good until a dependency is added.
-  res::view getView() const { return res::view(mSpans.data(), mSpans.size()); }
+  // of the files it depends on (also those added after the view was taken).
+  res::view getView() const { return res::view(mSpans); }
   const std::vector<CResFilePtr>& getDependencies() const { return mDependencies; }
   // Records that this file's records point into the database's file (once;
   // the file itself needs no record). False, and nothing recorded, when that

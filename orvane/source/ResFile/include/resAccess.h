@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "resArena.h"
 
@@ -61,17 +62,21 @@ struct array {
   }
 };
 
-// Where references read from some records may lead: a list of spans owned
-// by whoever hands the view out (a resource file, a loaded chunk).
+// Where references read from some records may lead: spans owned by whoever
+// hands the view out (a loaded chunk), or a list of them (a resource file's,
+// which grows as the file gains dependencies; the view always reads it whole).
 class view {
  public:
   view() = default;
   view(const span* spans, size_t count) : mSpans(spans), mCount(count) {}
+  explicit view(const std::vector<span>& list) : mList(&list) {}
 
   // The span that holds all `size` bytes at p, or null.
   const span* spanOf(const void* p, size_t size) const {
-    for (size_t i = 0; i < mCount; ++i)
-      if (mSpans[i].holds(p, size)) return &mSpans[i];
+    const span* spans = mList ? mList->data() : mSpans;
+    const size_t count = mList ? mList->size() : mCount;
+    for (size_t i = 0; i < count; ++i)
+      if (spans[i].holds(p, size)) return &spans[i];
     return nullptr;
   }
   bool holds(const void* p, size_t size) const { return spanOf(p, size) != nullptr; }
@@ -122,6 +127,7 @@ class view {
  private:
   const span* mSpans = nullptr;
   size_t mCount = 0;
+  const std::vector<span>* mList = nullptr;
 };
 
 }  // namespace res

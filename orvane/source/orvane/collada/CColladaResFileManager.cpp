@@ -444,7 +444,7 @@ int CResFileManager::postLoad(const CResFilePtr& resFile, u32 flags, const io::I
     while (!pending.empty() && budget-- > 0) {
       const SItem item = pending.back();
       pending.pop_back();
-      res::view view = resFile->getView();
+      const res::view view = resFile->getView();
       std::vector<SItem> next;
       if (item.group) {
         auto* group = const_cast<u8*>(item.record);
@@ -455,8 +455,6 @@ int CResFileManager::postLoad(const CResFilePtr& resFile, u32 flags, const io::I
           if (openOther(otherFile, other))
             controller = other.findController(idOfUrl(view.text(group + SInstanceLODGroup::kUrl)));
           writeReference(group + SInstanceLODGroup::kSelector, controller);
-          // A new dependency rebuilt the file's spans.
-          view = resFile->getView();
         }
         next.push_back({group + SInstanceLODGroup::kBaseNode, false});
         const res::array levels = view.arrayOf(group + SInstanceLODGroup::kLevelNodes, SNode::kSize);
