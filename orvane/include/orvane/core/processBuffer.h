@@ -82,7 +82,7 @@ class CProcessBufferHeap {
 namespace process_buffer_detail {
 // The calling thread's heap once made. The engine is linked into programs,
 // not loaded later, so the thread's slot is reached without a lookup call.
-extern thread_local CProcessBufferHeap* tHeap __attribute__((tls_model("initial-exec")));
+extern constinit thread_local CProcessBufferHeap* tHeap __attribute__((tls_model("initial-exec")));
 CProcessBufferHeap& makeHeap();
 }  // namespace process_buffer_detail
 

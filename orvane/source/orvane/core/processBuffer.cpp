@@ -35,7 +35,7 @@ bool inside(const void* p, const s32* begin, const s32* end) {
 
 namespace process_buffer_detail {
 
-thread_local CProcessBufferHeap* tHeap __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local CProcessBufferHeap* tHeap __attribute__((tls_model("initial-exec"))) = nullptr;
 
 CProcessBufferHeap& makeHeap() {
   tOwner.heap = new CProcessBufferHeap;
