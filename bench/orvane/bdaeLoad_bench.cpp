@@ -30,8 +30,8 @@ namespace bdae = lanthorn::test::bdae;
 namespace format = bdae::format;
 
 constexpr uint32_t kGeometries = 2000;
-constexpr uint32_t kVertexBytes = 20 * 1024;
-constexpr uint32_t kIndexBytes = 6 * 1024;
+constexpr uint32_t kVertexBytes = 30 * 1024;
+constexpr uint32_t kIndexBytes = 9 * 1024;
 
 // Vertex-like data that compresses about two to one: a grid of floats with
 // small noise.
@@ -137,8 +137,9 @@ void BM_LoadArchiveAgainstReadAndUncompress(benchmark::State& state) {
   }
   state.counters["ratio"] = load > 0 ? baseline / load : 0;
   state.counters["baseline_ms"] = baseline * 1000 / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(std::filesystem::file_size(fixture.path)));
+  const auto archiveBytes = static_cast<int64_t>(std::filesystem::file_size(fixture.path));
+  state.counters["archive_MiB"] = static_cast<double>(archiveBytes) / (1024.0 * 1024.0);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * archiveBytes);
 }
 BENCHMARK(BM_LoadArchiveAgainstReadAndUncompress)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -375,7 +375,9 @@ TEST(ResourceArenaBlocks, FreeMemoryBeyond64MiBIsGivenBack) {
   for (size_t i = 0; i < 20; ++i) arena.release(blocks[i]);
   EXPECT_GE(arena.held(), size_t{160} << 20);  // 20 MiB free are kept
   for (size_t i = 20; i < blocks.size(); ++i) arena.release(blocks[i]);
+  // Only what lies beyond 64 MiB is given back.
   EXPECT_LE(arena.held(), (size_t{64} << 20) + (size_t{2} << 20));
+  EXPECT_GE(arena.held(), size_t{64} << 20);
   // Given back, not taken away: the pages serve new blocks.
   u8* again = arena.allocate(size_t{100} << 20);
   ASSERT_NE(again, nullptr);

@@ -73,21 +73,25 @@ bool arena::commitPages(size_t first, size_t end) {
   return true;
 }
 
-void arena::discardPages(size_t begin, size_t end) {
+void arena::discardPages(size_t begin, size_t end, size_t count) {
   const auto bit = [](size_t page) { return uint64_t{1} << (page % 64); };
-  size_t page = begin;
-  while (page < end) {
-    // Runs of pages in use before and not given back since.
-    if (!(mCommitted[page / 64] & bit(page)) || (mDiscarded[page / 64] & bit(page))) {
-      ++page;
+  const auto held = [&](size_t page) {
+    return (mCommitted[page / 64] & bit(page)) && !(mDiscarded[page / 64] & bit(page));
+  };
+  // From the top of the range down, in runs of pages in use before and not
+  // given back since, until `count` pages are given back.
+  size_t page = end;
+  while (page > begin && count > 0) {
+    if (!held(page - 1)) {
+      --page;
       continue;
     }
-    size_t runEnd = page;
-    while (runEnd < end && (mCommitted[runEnd / 64] & bit(runEnd)) && !(mDiscarded[runEnd / 64] & bit(runEnd)))
-      ++runEnd;
-    platform::files::DiscardPages(mBase + page * mPageSize, (runEnd - page) * mPageSize);
-    mHeldPages -= runEnd - page;
-    for (; page < runEnd; ++page) mDiscarded[page / 64] |= bit(page);
+    size_t runBegin = page;
+    while (runBegin > begin && page - runBegin < count && held(runBegin - 1)) --runBegin;
+    platform::files::DiscardPages(mBase + runBegin * mPageSize, (page - runBegin) * mPageSize);
+    mHeldPages -= page - runBegin;
+    count -= page - runBegin;
+    for (; page > runBegin; --page) mDiscarded[(page - 1) / 64] |= bit(page - 1);
   }
 }
 
@@ -155,8 +159,11 @@ void arena::releaseLocked(uint32_t at) {
   mBySize.emplace(end - begin, begin);
   // Pages stay committed: a later block there needs no system call, and
   // while the system has not taken a page back, not even a fault.
-  if (mHeldPages * mPageSize > mUsed + kKeptFree)
-    discardPages((begin + mPageSize - 1) / mPageSize, std::min(end / mPageSize, mPageEnd));
+  // Only the pages beyond the kept amount go: the rest stay warm for the next
+  // load.
+  const size_t keptPages = (mUsed + kKeptFree + mPageSize - 1) / mPageSize;
+  if (mHeldPages > keptPages)
+    discardPages((begin + mPageSize - 1) / mPageSize, std::min(end / mPageSize, mPageEnd), mHeldPages - keptPages);
 }
 
 bool arena::contains(const void* address, size_t size) const {

@@ -57,7 +57,8 @@ class arena {
  private:
   bool commitPages(size_t first, size_t end);
   void releaseLocked(uint32_t offset);
-  void discardPages(size_t begin, size_t end);
+  // Gives back up to `count` held pages of [begin, end), highest first.
+  void discardPages(size_t begin, size_t end, size_t count);
 
   uint8_t* mBase = nullptr;
   size_t mCapacity = 0;
