@@ -9,6 +9,7 @@
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
+#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
@@ -193,6 +194,7 @@ bool IDevice::run() {
 
 CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& parameters)
     : IDevice(parameters), app(application) {
+  startEngine();
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
   // One of each for the process: a second engine uses the first one's.
@@ -208,7 +210,10 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
       textures->setTaskQueue(&getBackgroundTaskManager(), workerPool->getWorkerCount());
 }
 
-CTbxDevice::~CTbxDevice() { shutdown(); }
+CTbxDevice::~CTbxDevice() {
+  shutdown();
+  stopEngine();
+}
 
 void CTbxDevice::createVideoDriver() {
   const s32 renderer = app ? app->GetCreationSettings().graphicsApi : 0;
