@@ -350,11 +350,6 @@ std::string GetErrorText(int code) {
   return text ? text : "";
 }
 
-uint64_t GetPageSize() {
-  const long size = sysconf(_SC_PAGESIZE);
-  return size > 0 ? static_cast<uint64_t>(size) : 4096;
-}
-
 void* MapFile(FileHandle file, uint64_t offset, uint64_t size, bool writable) {
   if (size == 0 || offset % GetPageSize() != 0) {
     errno = EINVAL;

@@ -94,8 +94,6 @@ void SetLastErrorCode(int code);
 // for 0.
 std::string GetErrorText(int code);
 
-// The size of a memory page: the alignment of mapped offsets.
-uint64_t GetPageSize();
 // Maps `size` bytes of the open file from `offset` (a multiple of the page
 // size). Writable views are shared: what is written reaches the file.
 // Read-only views are private and copy-on-write: writes into them stay in
@@ -120,7 +118,8 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size);
 // ---------------------------------------------------------------------------
 // Reserved address space
 
-// The size of a memory page in bytes.
+// The size of a memory page in bytes: the alignment of mapped offsets and
+// of reserved ranges.
 size_t GetPageSize();
 
 // Reserves `size` bytes of address space (a whole number of pages) that can
