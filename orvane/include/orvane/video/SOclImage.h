@@ -51,10 +51,10 @@ constexpr u32 OCL_CHANNEL_TYPE_COUNT = 15;
 constexpr u32 OCL_NO_IMAGE_FORMAT = 0xFFFFFFFF;
 
 // Channels of each order, indexed by order - EOCO_R.
-extern const u8 OclChannelCount[OCL_CHANNEL_ORDER_COUNT];
+inline constexpr u8 OclChannelCount[OCL_CHANNEL_ORDER_COUNT] = {1, 1, 2, 2, 3, 4, 4, 4, 1, 1, 1, 2, 3};
 // Bytes of one channel of each type, indexed by type - EOCT_SNORM_INT8; the
 // packed types give the size of their whole-texel word.
-extern const u8 OclChannelSize[OCL_CHANNEL_TYPE_COUNT];
+inline constexpr u8 OclChannelSize[OCL_CHANNEL_TYPE_COUNT] = {1, 2, 1, 2, 2, 2, 4, 1, 2, 4, 1, 2, 4, 2, 4};
 
 struct SOclImageFormat {
   u32 channelOrder;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 
@@ -28,7 +29,7 @@ inline s32 truncToIndex(f32 value) {
 // Normalising, addressing and scaling of one float coordinate: arithmetic in
 // double, every stored intermediate rounded to single precision.
 template <u32 Addressing, bool Normalized>
-inline f32 toTexelSpace(f32 u, u32 size) {
+[[gnu::always_inline]] inline f32 toTexelSpace(f32 u, u32 size) {
   if constexpr (!Normalized) u = f32(f64(u) / f64(size));
   if constexpr (Addressing == EOAM_CLAMP_TO_EDGE || Addressing == EOAM_CLAMP) {
     u = std::min(std::max(u, 0.f), 1.f);
@@ -46,21 +47,18 @@ inline f32 toTexelSpace(f32 u, u32 size) {
 template <class Quad>
 using ElementOf = std::remove_reference_t<decltype(Quad::X[0])>;
 
-template <class T>
-inline void fetchAs(const SOclImage& image, const u8* texels, s32 x, s32 y, s32 z, T out[4], bool& refused) {
-  if constexpr (std::is_same_v<T, f32>) {
-    fetchFloat(image, texels, x, y, z, out);
-  } else {
-    refused = !fetchInteger(image, texels, x, y, z, out);
-  }
+// Integer reads of a refused channel type leave every lane at zero.
+template <class Result>
+inline bool refusesType(const SOclImage& image, Result& result) {
+  if (readsType<ElementOf<Result>>(image.channelDataType)) return false;
+  result = Result{};
+  return true;
 }
 
+// The four result rows, red to alpha.
 template <class Result>
-inline void storeLane(Result& result, u32 lane, const ElementOf<Result> colour[4]) {
-  result.X[lane] = colour[0];
-  result.Y[lane] = colour[1];
-  result.Z[lane] = colour[2];
-  result.W[lane] = colour[3];
+inline std::array<ElementOf<Result>*, 4> rowsOf(Result& result) {
+  return {result.X, result.Y, result.Z, result.W};
 }
 
 // Lanes of coordinate rows; the two-dimensional vectors have no third row.
@@ -102,15 +100,18 @@ class COclSampler final : public IOclSampler {
   ReadImageui3Df getReadImageui3Df() const override { return &readFloatCoordinates<SQuadUInt4, SQuadFloat4>; }
   ReadImageui3Di getReadImageui3Di() const override { return &readIntegerCoordinates<SQuadUInt4, SQuadInt4>; }
 
+  // The texel addresses of all four lanes are found before any texel is
+  // decoded, so that the lanes' memory reads overlap.
   template <class Result, class Coords>
   static Result& readFloatCoordinates(Result& result, const Coords& coords, const SOclImage& image) {
     using T = ocl::ElementOf<Result>;
-    const u8* texels = getOclImageTexels(image);
-    for (u32 lane = 0; lane < 4; ++lane) {
-      const f32 x = ocl::toTexelSpace<AddressingMode, Normalized>(coords.X[lane], image.width);
-      const f32 y = ocl::toTexelSpace<AddressingMode, Normalized>(coords.Y[lane], image.height);
-      T colour[4] = {0, 0, 0, 0};
-      if constexpr (FilterMode == EOFM_NEAREST) {
+    if (ocl::refusesType(image, result)) return result;
+    const ocl::STexelGrid grid(image);
+    if constexpr (FilterMode == EOFM_NEAREST) {
+      const u8* at[4];
+      for (u32 lane = 0; lane < 4; ++lane) {
+        const f32 x = ocl::toTexelSpace<AddressingMode, Normalized>(coords.X[lane], image.width);
+        const f32 y = ocl::toTexelSpace<AddressingMode, Normalized>(coords.Y[lane], image.height);
         s32 k = 0;
         if constexpr (ocl::isVolume<Coords>) {
           const f32 z = ocl::toTexelSpace<AddressingMode, Normalized>(coords.Z[lane], image.depth);
@@ -118,16 +119,21 @@ class COclSampler final : public IOclSampler {
         }
         const s32 i = std::min(ocl::truncToIndex(x), s32(image.width) - 1);
         const s32 j = std::min(ocl::truncToIndex(y), s32(image.height) - 1);
-        bool refused = false;
-        ocl::fetchAs(image, texels, i, j, k, colour, refused);
-        if (refused) std::fill_n(colour, 4, T(0));
-      } else {
+        at[lane] = grid.at(i, j, k);
+      }
+      ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr, ocl::rowsOf(result).data());
+    } else {
+      const u8* at[16];
+      f32 weights[16];
+      for (u32 lane = 0; lane < 4; ++lane) {
+        const f32 x = ocl::toTexelSpace<AddressingMode, Normalized>(coords.X[lane], image.width);
+        const f32 y = ocl::toTexelSpace<AddressingMode, Normalized>(coords.Y[lane], image.height);
         s32 k = 0;
         if constexpr (ocl::isVolume<Coords>)
           k = ocl::truncToIndex(ocl::toTexelSpace<AddressingMode, Normalized>(coords.Z[lane], image.depth));
-        linear(image, texels, x, y, k, colour);
+        linearTaps(grid, x, y, k, at + 4 * lane, weights + 4 * lane);
       }
-      ocl::storeLane(result, lane, colour);
+      ocl::texelGather<T, 4>(image.channelDataType, image.channelOrder)(image, at, weights, ocl::rowsOf(result).data());
     }
     return result;
   }
@@ -135,7 +141,9 @@ class COclSampler final : public IOclSampler {
   template <class Result, class Coords>
   static Result& readIntegerCoordinates(Result& result, const Coords& coords, const SOclImage& image) {
     using T = ocl::ElementOf<Result>;
-    const u8* texels = getOclImageTexels(image);
+    if (ocl::refusesType(image, result)) return result;
+    const ocl::STexelGrid grid(image);
+    const u8* at[4];
     for (u32 lane = 0; lane < 4; ++lane) {
       s32 i = coords.X[lane];
       s32 j = coords.Y[lane];
@@ -145,19 +153,15 @@ class COclSampler final : public IOclSampler {
         j = ocl::clampIndex(j, image.height);
         k = ocl::clampIndex(k, image.depth);
       }
-      T colour[4] = {0, 0, 0, 0};
-      bool refused = false;
-      ocl::fetchAs(image, texels, i, j, k, colour, refused);
-      if (refused) std::fill_n(colour, 4, T(0));
-      ocl::storeLane(result, lane, colour);
+      at[lane] = grid.at(i, j, k);
     }
+    ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr, ocl::rowsOf(result).data());
     return result;
   }
 
  private:
-  // Bilinear within slice k; integer results keep only taps of weight 1.
-  template <class T>
-  static void linear(const SOclImage& image, const u8* texels, f32 x, f32 y, s32 k, T colour[4]) {
+  // The four taps of a bilinear read within slice k and their weights.
+  [[gnu::always_inline]] static void linearTaps(const ocl::STexelGrid& grid, f32 x, f32 y, s32 k, const u8* at[4], f32 weights[4]) {
     f32 a = x - 0.5f;
     f32 b = y - 0.5f;
     a = !(a >= 0.f) ? 0.f : std::min(a, ocl::COORDINATE_LIMIT);
@@ -166,24 +170,16 @@ class COclSampler final : public IOclSampler {
     const s32 j0 = s32(b);
     const f32 wx = 1.f - (a - f32(i0));
     const f32 wy = 1.f - (b - f32(j0));
-    const f32 weights[4] = {wx * wy, (1.f - wx) * wy, wx * (1.f - wy), (1.f - wx) * (1.f - wy)};
-    const s32 taps[4][2] = {{i0, j0}, {i0 + 1, j0}, {i0, j0 + 1}, {i0 + 1, j0 + 1}};
-    for (u32 t = 0; t < 4; ++t) {
-      T tap[4] = {0, 0, 0, 0};
-      bool refused = false;
-      ocl::fetchAs(image, texels, taps[t][0], taps[t][1], k, tap, refused);
-      if (refused) {
-        std::fill_n(colour, 4, T(0));
-        return;
-      }
-      if constexpr (std::is_same_v<T, f32>) {
-        for (u32 c = 0; c < 4; ++c) colour[c] += tap[c] * weights[t];
-      } else {
-        // Sums wrap as 32-bit arithmetic does.
-        const T weight = T(weights[t]);
-        for (u32 c = 0; c < 4; ++c) colour[c] = T(u32(colour[c]) + u32(tap[c]) * u32(weight));
-      }
-    }
+    weights[0] = wx * wy;
+    weights[1] = (1.f - wx) * wy;
+    weights[2] = wx * (1.f - wy);
+    weights[3] = (1.f - wx) * (1.f - wy);
+    const u8* row0 = grid.row(j0, k);
+    const u8* row1 = grid.row(j0 + 1, k);
+    at[0] = grid.inRow(row0, i0);
+    at[1] = grid.inRow(row0, i0 + 1);
+    at[2] = grid.inRow(row1, i0);
+    at[3] = grid.inRow(row1, i0 + 1);
   }
 };
 

@@ -9,10 +9,6 @@
 
 namespace orvane::video {
 
-const u8 OclChannelCount[OCL_CHANNEL_ORDER_COUNT] = {1, 1, 2, 2, 3, 4, 4, 4, 1, 1, 1, 2, 3};
-
-const u8 OclChannelSize[OCL_CHANNEL_TYPE_COUNT] = {1, 2, 1, 2, 2, 2, 4, 1, 2, 4, 1, 2, 4, 2, 4};
-
 namespace {
 
 constexpr SOclImageFormat NONE = {OCL_NO_IMAGE_FORMAT, OCL_NO_IMAGE_FORMAT};
@@ -85,16 +81,15 @@ void applyChannelOrder(u32 channelOrder, u32 result[4], const u32 channels[4]) {
 }
 
 bool fetchTexelf(const SOclImage& image, s32 x, s32 y, s32 z, f32 result[4]) {
-  ocl::fetchFloat(image, getOclImageTexels(image), x, y, z, result);
-  return true;
+  return ocl::fetch(image, x, y, z, result);
 }
 
 bool fetchTexeli(const SOclImage& image, s32 x, s32 y, s32 z, s32 result[4]) {
-  return ocl::fetchInteger(image, getOclImageTexels(image), x, y, z, result);
+  return ocl::fetch(image, x, y, z, result);
 }
 
 bool fetchTexelui(const SOclImage& image, s32 x, s32 y, s32 z, u32 result[4]) {
-  return ocl::fetchInteger(image, getOclImageTexels(image), x, y, z, result);
+  return ocl::fetch(image, x, y, z, result);
 }
 
 }  // namespace orvane::video
