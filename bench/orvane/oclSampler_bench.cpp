@@ -1,11 +1,11 @@
 // Four-lane bilinear reads of a kernel sampler (normalised, clamp to edge,
 // linear) against a plain scalar bilinear loop over the same coordinates of
 // the same 1024 x 1024 RGBA image; each run does 1,000,000 four-lane reads.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "orvane/video/IOclSampler.h"
 
@@ -94,7 +94,8 @@ void ScalarBilinearLoop(benchmark::State& state) {
         const u8* t11 = texels + (size_t(j1) * SIZE + size_t(i1)) * 4;
         f32 c[4];
         for (u32 k = 0; k < 4; ++k) {
-          c[k] = ((1 - fx) * (1 - fy) * t00[k] + fx * (1 - fy) * t10[k] + (1 - fx) * fy * t01[k] + fx * fy * t11[k]) *
+          c[k] = ((1 - fx) * (1 - fy) * t00[k] + fx * (1 - fy) * t10[k] + (1 - fx) * fy * t01[k] +
+                  fx * fy * t11[k]) *
                  (1.f / 255.f);
         }
         colour.X[lane] = c[0];

@@ -84,19 +84,33 @@ const SFetchCase FETCH_CASES[] = {
     {"SnormInt8Midpoint", EOCO_R, EOCT_SNORM_INT8, {128}, {0.f, 0.f, 0.f, 1.f}},
     {"SnormInt8Zero", EOCO_R, EOCT_SNORM_INT8, {0}, {-1.f, 0.f, 0.f, 1.f}},
     {"SnormInt8Top", EOCO_R, EOCT_SNORM_INT8, {255}, {0.9921875f, 0.f, 0.f, 1.f}},
-    {"SnormInt16Top", EOCO_R, EOCT_SNORM_INT16, words16({65535}), {f32(65535.0 / 32767.0 - 1.0), 0.f, 0.f, 1.f}},
+    {"SnormInt16Top",
+     EOCO_R,
+     EOCT_SNORM_INT16,
+     words16({65535}),
+     {f32(65535.0 / 32767.0 - 1.0), 0.f, 0.f, 1.f}},
     {"UnormInt16", EOCO_RG, EOCT_UNORM_INT16, words16({65535, 0}), {1.f, 0.f, 0.f, 1.f}},
-    {"Unorm101010AllColourBits", EOCO_R, EOCT_UNORM_INT_101010, word32(0x3FFFFFFF),
+    {"Unorm101010AllColourBits",
+     EOCO_R,
+     EOCT_UNORM_INT_101010,
+     word32(0x3FFFFFFF),
      {1023.f / 1024, 1023.f / 1024, 1023.f / 1024, 1.f}},
     {"Unorm101010TopBitsIgnored", EOCO_R, EOCT_UNORM_INT_101010, word32(0xC0000000), {0.f, 0.f, 0.f, 1.f}},
     {"Unorm565Red", EOCO_R, EOCT_UNORM_SHORT_565, words16({0x001F}), {1.f, 0.f, 0.f, 1.f}},
     {"Unorm565GreenBlue", EOCO_R, EOCT_UNORM_SHORT_565, words16({0xFFE0}), {0.f, 1.f, 1.f, 1.f}},
-    {"Unorm555Bit15Ignored", EOCO_R, EOCT_UNORM_SHORT_555, words16({0x8000 | (31 << 10)}), {0.f, 0.f, 1.f, 1.f}},
+    {"Unorm555Bit15Ignored",
+     EOCO_R,
+     EOCT_UNORM_SHORT_555,
+     words16({0x8000 | (31 << 10)}),
+     {0.f, 0.f, 1.f, 1.f}},
     {"SignedInt8NotNormalised", EOCO_R, EOCT_SIGNED_INT8, {0xFF}, {-1.f, 0.f, 0.f, 1.f}},
     {"SignedInt16", EOCO_R, EOCT_SIGNED_INT16, words16({0x8000}), {-32768.f, 0.f, 0.f, 1.f}},
     {"UnsignedInt32Exact", EOCO_R, EOCT_UNSIGNED_INT32, word32(0xFFFFFFFF), {4294967295.f, 0.f, 0.f, 1.f}},
     {"FloatRgba", EOCO_RGBA, EOCT_FLOAT, floats({0.5f, -2.f, 3.25f, 0.125f}), {0.5f, -2.f, 3.25f, 0.125f}},
-    {"HalfFloat", EOCO_RGBA, EOCT_HALF_FLOAT, words16({0x3C00, 0xC000, 0x3555, 0x0001}),
+    {"HalfFloat",
+     EOCO_RGBA,
+     EOCT_HALF_FLOAT,
+     words16({0x3C00, 0xC000, 0x3555, 0x0001}),
      {1.f, -2.f, 0.333251953125f, 5.9604644775390625e-8f}},
     {"RgbLeavesAlphaPreset", EOCO_RGB, EOCT_UNSIGNED_INT8, {1, 2, 3}, {1.f, 2.f, 3.f, 1.f}},
     {"UnknownTypeReadsNothing", EOCO_RGBA, 0, {1, 2, 3, 4}, {0.f, 0.f, 0.f, 0.f}},
@@ -104,7 +118,9 @@ const SFetchCase FETCH_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Channels, OclFetchFloat, testing::ValuesIn(FETCH_CASES),
-                         [](const testing::TestParamInfo<SFetchCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SFetchCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(OclFetch, HalfFloatInfinityAndNaN) {
   SBufferImage image(EOCO_RG, EOCT_HALF_FLOAT, 1, 1, 1, words16({0xFC00, 0x7E00}));
@@ -130,12 +146,21 @@ TEST(OclFetch, IntegerFetchesAcceptOnlyTheirOwnTypes) {
     bool signedAccepts, unsignedAccepts;
   };
   const Case cases[] = {
-      {EOCT_SNORM_INT8, false, false},       {EOCT_SNORM_INT16, false, false},  {EOCT_UNORM_INT8, false, false},
-      {EOCT_UNORM_INT16, false, false},      {EOCT_UNORM_SHORT_565, false, false},
-      {EOCT_UNORM_SHORT_555, false, false},  {EOCT_UNORM_INT_101010, false, false},
-      {EOCT_SIGNED_INT8, true, false},       {EOCT_SIGNED_INT16, true, false},  {EOCT_SIGNED_INT32, true, false},
-      {EOCT_UNSIGNED_INT8, false, true},     {EOCT_UNSIGNED_INT16, false, true},
-      {EOCT_UNSIGNED_INT32, false, true},    {EOCT_HALF_FLOAT, false, false},   {EOCT_FLOAT, false, false},
+      {EOCT_SNORM_INT8, false, false},
+      {EOCT_SNORM_INT16, false, false},
+      {EOCT_UNORM_INT8, false, false},
+      {EOCT_UNORM_INT16, false, false},
+      {EOCT_UNORM_SHORT_565, false, false},
+      {EOCT_UNORM_SHORT_555, false, false},
+      {EOCT_UNORM_INT_101010, false, false},
+      {EOCT_SIGNED_INT8, true, false},
+      {EOCT_SIGNED_INT16, true, false},
+      {EOCT_SIGNED_INT32, true, false},
+      {EOCT_UNSIGNED_INT8, false, true},
+      {EOCT_UNSIGNED_INT16, false, true},
+      {EOCT_UNSIGNED_INT32, false, true},
+      {EOCT_HALF_FLOAT, false, false},
+      {EOCT_FLOAT, false, false},
   };
   for (const Case& c : cases) {
     SBufferImage image(EOCO_R, c.type, 1, 1, 1, std::vector<u8>(4, 0x11));
@@ -186,16 +211,17 @@ TEST(OclFetch, ChannelOrderPlacesStoredChannels) {
   };
   const f32 stored[4] = {1.f, 2.f, 3.f, 4.f};
   const Case cases[] = {
-      {EOCO_R, {1, -1, -1, -1}},   {EOCO_A, {-1, -1, -1, 1}},      {EOCO_RG, {1, 2, -1, -1}},
-      {EOCO_RA, {1, -1, -1, 2}},   {EOCO_RGB, {1, 2, 3, -1}},      {EOCO_RGBA, {1, 2, 3, 4}},
-      {EOCO_BGRA, {3, 2, 1, 4}},   {EOCO_ARGB, {2, 3, 4, 1}},      {EOCO_INTENSITY, {1, 1, 1, 1}},
+      {EOCO_R, {1, -1, -1, -1}},       {EOCO_A, {-1, -1, -1, 1}},  {EOCO_RG, {1, 2, -1, -1}},
+      {EOCO_RA, {1, -1, -1, 2}},       {EOCO_RGB, {1, 2, 3, -1}},  {EOCO_RGBA, {1, 2, 3, 4}},
+      {EOCO_BGRA, {3, 2, 1, 4}},       {EOCO_ARGB, {2, 3, 4, 1}},  {EOCO_INTENSITY, {1, 1, 1, 1}},
       {EOCO_LUMINANCE, {1, 1, 1, -1}}, {EOCO_Rx, {1, -1, -1, -1}}, {EOCO_RGx, {1, 2, -1, -1}},
-      {EOCO_RGBx, {1, 2, 3, -1}},  {0x10BD, {-1, -1, -1, -1}},
+      {EOCO_RGBx, {1, 2, 3, -1}},      {0x10BD, {-1, -1, -1, -1}},
   };
   for (const Case& c : cases) {
     f32 result[4] = {-1, -1, -1, -1};
     applyChannelOrder(c.order, result, stored);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(result[i], c.expected[i]) << std::hex << c.order << " channel " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(result[i], c.expected[i]) << std::hex << c.order << " channel " << i;
   }
 }
 
@@ -209,8 +235,9 @@ TEST(OclFetch, PositionsOutsideTheImageReadItsNearestTexel) {
     u32 texel;
   };
   const Case cases[] = {
-      {-1, 0, 0, 0},         {-2147483647 - 1, -5, -9, 0}, {3, 0, 0, 2},           {5, 7, 9, 11},
-      {2147483647, 1, 0, 5}, {1, 1, 1, 10},                {1, -1, 2, 7},
+      {-1, 0, 0, 0}, {-2147483647 - 1, -5, -9, 0}, {3, 0, 0, 2},
+      {5, 7, 9, 11}, {2147483647, 1, 0, 5},        {1, 1, 1, 10},
+      {1, -1, 2, 7},
   };
   for (const Case& c : cases) {
     u32 result[4] = {0, 0, 0, 0};
@@ -289,7 +316,8 @@ TEST(OclImageRecord, RecordsBeyondTheirTextureReadNothing) {
       {"more channels", [](SOclImage& r) { r.channelOrder = EOCO_RGBA; }},
       {"data moved on", [](SOclImage& r) { r.data += 1; }},
       {"data before", [](SOclImage& r) { r.data -= 1; }},
-      {"other data", [](SOclImage& r) {
+      {"other data",
+       [](SOclImage& r) {
          static const u8 elsewhere[64] = {};
          r.data = elsewhere;
        }},
@@ -313,12 +341,17 @@ TEST(OclImageFormat, PairsOfThePixelFormats) {
     u32 format, order, type;
   };
   const Case cases[] = {
-      {pf::EPF_L8, EOCO_LUMINANCE, EOCT_UNORM_INT8},     {pf::EPF_L16, EOCO_LUMINANCE, EOCT_UNORM_INT16},
-      {pf::EPF_A8, EOCO_A, EOCT_UNORM_INT8},             {pf::EPF_A8R8G8B8, EOCO_ARGB, EOCT_UNORM_INT8},
-      {pf::EPF_B8G8R8A8, EOCO_BGRA, EOCT_UNORM_INT8},    {pf::EPF_R8G8B8A8, EOCO_RGBA, EOCT_UNORM_INT8},
+      {pf::EPF_L8, EOCO_LUMINANCE, EOCT_UNORM_INT8},
+      {pf::EPF_L16, EOCO_LUMINANCE, EOCT_UNORM_INT16},
+      {pf::EPF_A8, EOCO_A, EOCT_UNORM_INT8},
+      {pf::EPF_A8R8G8B8, EOCO_ARGB, EOCT_UNORM_INT8},
+      {pf::EPF_B8G8R8A8, EOCO_BGRA, EOCT_UNORM_INT8},
+      {pf::EPF_R8G8B8A8, EOCO_RGBA, EOCT_UNORM_INT8},
       // The five pairs at the formats whose layouts they describe.
-      {pf::EPF_L8A8, EOCO_RA, EOCT_UNORM_INT8},          {pf::EPF_RGBA32I, EOCO_RGBA, EOCT_SIGNED_INT32},
-      {pf::EPF_RGBA16F, EOCO_RGBA, EOCT_HALF_FLOAT},     {pf::EPF_RGBA32F, EOCO_RGBA, EOCT_FLOAT},
+      {pf::EPF_L8A8, EOCO_RA, EOCT_UNORM_INT8},
+      {pf::EPF_RGBA32I, EOCO_RGBA, EOCT_SIGNED_INT32},
+      {pf::EPF_RGBA16F, EOCO_RGBA, EOCT_HALF_FLOAT},
+      {pf::EPF_RGBA32F, EOCO_RGBA, EOCT_FLOAT},
       {pf::EPF_LF, EOCO_LUMINANCE, EOCT_FLOAT},
   };
   for (u32 format = 0; format <= pf::EPF_UNKNOWN; ++format) {

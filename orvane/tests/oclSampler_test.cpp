@@ -23,7 +23,8 @@ namespace {
 using SamplerPtr = std::unique_ptr<IOclSampler>;
 
 template <u32 Number>
-using SamplerOfClass = COclSampler<EOFM_NEAREST + Number / 10, EOAM_NONE + (Number % 10) / 2, Number % 2 == 0>;
+using SamplerOfClass =
+    COclSampler<EOFM_NEAREST + Number / 10, EOAM_NONE + (Number % 10) / 2, Number % 2 == 0>;
 
 template <u32... Numbers>
 std::vector<const std::type_info*> classTypes(std::integer_sequence<u32, Numbers...>) {
@@ -94,7 +95,9 @@ f32 referenceTexelSpace(const SSettings& s, f32 u, u32 size) {
 }
 
 // Fetch of the result's type; the fetch moves positions into the image.
-void referenceFetch(const SOclImage& image, s32 x, s32 y, s32 z, f32 out[4]) { fetchTexelf(image, x, y, z, out); }
+void referenceFetch(const SOclImage& image, s32 x, s32 y, s32 z, f32 out[4]) {
+  fetchTexelf(image, x, y, z, out);
+}
 void referenceFetch(const SOclImage& image, s32 x, s32 y, s32 z, s32 out[4]) {
   if (!fetchTexeli(image, x, y, z, out)) out[0] = out[1] = out[2] = out[3] = 0;
 }
@@ -103,7 +106,8 @@ void referenceFetch(const SOclImage& image, s32 x, s32 y, s32 z, u32 out[4]) {
 }
 
 template <class T>
-void referenceRead(const SSettings& s, const SOclImage& image, f32 fx, f32 fy, f32 fz, bool volume, T out[4]) {
+void referenceRead(const SSettings& s, const SOclImage& image, f32 fx, f32 fy, f32 fz, bool volume,
+                   T out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = 0;
   const f32 x = referenceTexelSpace(s, fx, image.width);
   const f32 y = referenceTexelSpace(s, fy, image.height);
@@ -203,7 +207,8 @@ class OclSamplerClass : public testing::TestWithParam<u32> {};
 // Coordinates around and beyond both images, exact texel edges and centres
 // among them, grouped four lanes at a time.
 std::vector<f32> floatCoordinates(u32 seed, f32 low, f32 high) {
-  std::vector<f32> values = {0.f, 0.25f, 0.5f, 1.f, 1.25f, -0.25f, 2.5f, 2.3f, 2.7f, 0.2f, 3.f, 7.5f, -1.f, 8.f};
+  std::vector<f32> values = {0.f,  0.25f, 0.5f, 1.f, 1.25f, -0.25f, 2.5f,
+                             2.3f, 2.7f,  0.2f, 3.f, 7.5f,  -1.f,   8.f};
   for (int i = 0; i < 50; ++i) {
     seed = seed * 214013u + 2531011u;
     values.push_back(low + (high - low) * f32((seed >> 8) & 0xFFFF) / 65535.f);
@@ -472,7 +477,8 @@ TEST(OclSampler, IntegerCoordinatesClampOnlyUnderClampModes) {
 TEST(OclSampler, UnnormalisedCoordinatesComeBackToTheirTexel) {
   SRow row(10);
   SamplerPtr sampler = makeSampler(EOFM_NEAREST, EOAM_CLAMP_TO_EDGE, false);
-  EXPECT_EQ(readRow(*sampler, row.image, {3.f, 7.f, 9.f, 0.f}, false), (std::array<f32, 4>{3.f, 7.f, 9.f, 0.f}));
+  EXPECT_EQ(readRow(*sampler, row.image, {3.f, 7.f, 9.f, 0.f}, false),
+            (std::array<f32, 4>{3.f, 7.f, 9.f, 0.f}));
 }
 
 TEST(OclSampler, VolumeLinearReadBlendsOneSlice) {
@@ -512,7 +518,8 @@ TEST(OclSampler, ReadsOutsideTheImageStayOnItsEdges) {
         EXPECT_GE(f.X[l], 0.f) << number << " " << x;
         EXPECT_LE(f.X[l], 7.f) << number << " " << x;
       }
-      const SQuadInt4 ints = {{s32(-2147483647 - 1), 2147483647, -9, 8}, {8, -1, 2147483647, 0}, {5, -5, 0, 1}, {}};
+      const SQuadInt4 ints = {
+          {s32(-2147483647 - 1), 2147483647, -9, 8}, {8, -1, 2147483647, 0}, {5, -5, 0, 1}, {}};
       sampler->getReadImagef3Di()(f, ints, row.image);
       for (u32 l = 0; l < 4; ++l) EXPECT_TRUE(f.X[l] == 0.f || f.X[l] == 7.f) << number;
     }
@@ -522,7 +529,8 @@ TEST(OclSampler, ReadsOutsideTheImageStayOnItsEdges) {
 TEST(OclSampler, LinearTapsBeyondTheLastTexelReadTheEdge) {
   SRow row(4, 1);
   SamplerPtr sampler = makeSampler(EOFM_LINEAR, EOAM_CLAMP_TO_EDGE, true);
-  EXPECT_EQ(readRow(*sampler, row.image, {1.f, 0.99f, 0.9f, 0.f}, true), (std::array<f32, 4>{3.f, 3.f, 3.f, 0.f}));
+  EXPECT_EQ(readRow(*sampler, row.image, {1.f, 0.99f, 0.9f, 0.f}, true),
+            (std::array<f32, 4>{3.f, 3.f, 3.f, 0.f}));
 }
 
 TEST(OclSampler, SlicesBeyondTheDepthReadTheLastSlice) {
@@ -530,7 +538,8 @@ TEST(OclSampler, SlicesBeyondTheDepthReadTheLastSlice) {
   for (u32 i = 0; i < 3; ++i) volume.texels<f32>()[i] = f32(i);
   SamplerPtr sampler = makeSampler(EOFM_LINEAR, EOAM_REPEAT, false);
   // Repeating keeps z within the depth; whole periods land on slice 0.
-  const SQuadFloat4 coords = {{0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {3.f, 2.9f, 5.9f, -0.1f}, {}};
+  const SQuadFloat4 coords = {
+      {0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {3.f, 2.9f, 5.9f, -0.1f}, {}};
   SQuadFloat4 result;
   sampler->getReadImagef3Df()(result, coords, volume.image);
   EXPECT_EQ(result.X[0], 0.f);  // 3 / 3 repeats to 0
@@ -538,7 +547,8 @@ TEST(OclSampler, SlicesBeyondTheDepthReadTheLastSlice) {
   EXPECT_EQ(result.X[2], 2.f);
   EXPECT_EQ(result.X[3], 0.f);
   SamplerPtr none = makeSampler(EOFM_LINEAR, EOAM_NONE, false);
-  const SQuadFloat4 beyond = {{0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {3.f, 4.5f, 1e20f, 2.f}, {}};
+  const SQuadFloat4 beyond = {
+      {0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {3.f, 4.5f, 1e20f, 2.f}, {}};
   none->getReadImagef3Df()(result, beyond, volume.image);
   for (u32 l = 0; l < 4; ++l) EXPECT_EQ(result.X[l], 2.f);
 }

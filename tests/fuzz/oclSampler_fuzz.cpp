@@ -4,12 +4,12 @@
 // buffers have exactly the bytes they describe; records over a texture get
 // fuzzed sizes and formats against the texture's exact host copy, so
 // AddressSanitizer sees any read outside the texels.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "orvane/video/CNullTexture.h"
 #include "orvane/video/IOclSampler.h"
@@ -21,7 +21,8 @@ using namespace orvane::video;
 
 u32 pickOrder(FuzzedDataProvider& input) {
   // Mostly table values, sometimes anything.
-  return input.ConsumeBool() ? EOCO_R + input.ConsumeIntegralInRange<u32>(0, 13) : input.ConsumeIntegral<u32>();
+  return input.ConsumeBool() ? EOCO_R + input.ConsumeIntegralInRange<u32>(0, 13)
+                             : input.ConsumeIntegral<u32>();
 }
 
 u32 pickType(FuzzedDataProvider& input) {
@@ -31,10 +32,14 @@ u32 pickType(FuzzedDataProvider& input) {
 
 f32 pickFloat(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: return input.ConsumeFloatingPoint<f32>();
-    case 1: return input.ConsumeFloatingPointInRange<f32>(-3.f, 3.f);
-    case 2: return f32(input.ConsumeIntegralInRange<s32>(-40, 40)) * 0.5f;
-    default: return input.ConsumeFloatingPointInRange<f32>(-100.f, 100.f);
+    case 0:
+      return input.ConsumeFloatingPoint<f32>();
+    case 1:
+      return input.ConsumeFloatingPointInRange<f32>(-3.f, 3.f);
+    case 2:
+      return f32(input.ConsumeIntegralInRange<s32>(-40, 40)) * 0.5f;
+    default:
+      return input.ConsumeFloatingPointInRange<f32>(-100.f, 100.f);
   }
 }
 

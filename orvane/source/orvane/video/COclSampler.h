@@ -71,7 +71,9 @@ inline auto laneZ(const Coords& coords, u32 lane) {
 }
 
 template <class Coords>
-constexpr bool isVolume = requires(Coords c) { c.Z[0]; };
+constexpr bool isVolume = requires(Coords c) {
+  c.Z[0];
+};
 
 }  // namespace ocl
 
@@ -121,7 +123,8 @@ class COclSampler final : public IOclSampler {
         const s32 j = std::min(ocl::truncToIndex(y), s32(image.height) - 1);
         at[lane] = grid.at(i, j, k);
       }
-      ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr, ocl::rowsOf(result).data());
+      ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr,
+                                                                        ocl::rowsOf(result).data());
     } else {
       const u8* at[16];
       f32 weights[16];
@@ -133,7 +136,8 @@ class COclSampler final : public IOclSampler {
           k = ocl::truncToIndex(ocl::toTexelSpace<AddressingMode, Normalized>(coords.Z[lane], image.depth));
         linearTaps(grid, x, y, k, at + 4 * lane, weights + 4 * lane);
       }
-      ocl::texelGather<T, 4>(image.channelDataType, image.channelOrder)(image, at, weights, ocl::rowsOf(result).data());
+      ocl::texelGather<T, 4>(image.channelDataType, image.channelOrder)(image, at, weights,
+                                                                        ocl::rowsOf(result).data());
     }
     return result;
   }
@@ -155,13 +159,15 @@ class COclSampler final : public IOclSampler {
       }
       at[lane] = grid.at(i, j, k);
     }
-    ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr, ocl::rowsOf(result).data());
+    ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr,
+                                                                      ocl::rowsOf(result).data());
     return result;
   }
 
  private:
   // The four taps of a bilinear read within slice k and their weights.
-  [[gnu::always_inline]] static void linearTaps(const ocl::STexelGrid& grid, f32 x, f32 y, s32 k, const u8* at[4], f32 weights[4]) {
+  [[gnu::always_inline]] static void linearTaps(const ocl::STexelGrid& grid, f32 x, f32 y, s32 k,
+                                                const u8* at[4], f32 weights[4]) {
     f32 a = x - 0.5f;
     f32 b = y - 0.5f;
     a = !(a >= 0.f) ? 0.f : std::min(a, ocl::COORDINATE_LIMIT);

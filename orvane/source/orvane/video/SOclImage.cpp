@@ -18,10 +18,10 @@ constexpr SOclImageFormat ZERO = {0, 0};
 
 static_assert(sizeof(PixelFormatToOclImageFormat) / sizeof(SOclImageFormat) == EPF_UNKNOWN + 1);
 
-// Only formats whose texels are laid out as the pair describes have a pair:
-// L8A8 and the four wide formats take the pairs that describe them, the
-// 16-bit and compressed formats none, so no image ever claims more bytes
-// than its texture holds.
+// L8A8 and the four wide formats hold the pairs that describe their texels;
+// the 16-bit and compressed formats have none, so that no image claims more
+// bytes than its texture holds.
+// clang-format off
 const SOclImageFormat PixelFormatToOclImageFormat[63] = {
     {EOCO_LUMINANCE, EOCT_UNORM_INT8},   // L8
     {EOCO_LUMINANCE, EOCT_UNORM_INT16},  // L16
@@ -46,6 +46,7 @@ const SOclImageFormat PixelFormatToOclImageFormat[63] = {
     // 55 on: depth, stencil and the unknown format
     ZERO, ZERO, ZERO, ZERO, ZERO, ZERO, ZERO, ZERO,
 };
+// clang-format on
 
 u32 getOclTexelSize(u32 channelOrder, u32 channelDataType) {
   return ocl::channelSize(channelDataType) * ocl::channelCount(channelOrder);
@@ -53,7 +54,8 @@ u32 getOclTexelSize(u32 channelOrder, u32 channelDataType) {
 
 const u8* getOclImageTexels(const SOclImage& image) {
   const u32 texelSize = getOclTexelSize(image.channelOrder, image.channelDataType);
-  if (!image.data || texelSize == 0 || image.width == 0 || image.height == 0 || image.depth == 0) return nullptr;
+  if (!image.data || texelSize == 0 || image.width == 0 || image.height == 0 || image.depth == 0)
+    return nullptr;
   if (!image.texture) return image.data;
   // Addresses compared as numbers: the record may point anywhere.
   const uintptr_t begin = reinterpret_cast<uintptr_t>(image.texture->getClientData());

@@ -143,8 +143,9 @@ struct STexelGrid {
   }
 
   [[gnu::always_inline]] const u8* row(s32 y, s32 z) const {
-    return texels ? texels + size_t(clampIndex(z, depth)) * sliceBytes + size_t(clampIndex(y, height)) * rowBytes
-                  : nullptr;
+    return texels
+               ? texels + size_t(clampIndex(z, depth)) * sliceBytes + size_t(clampIndex(y, height)) * rowBytes
+               : nullptr;
   }
   [[gnu::always_inline]] const u8* inRow(const u8* rowStart, s32 x) const {
     return rowStart ? rowStart + size_t(clampIndex(x, width)) * texelSize : nullptr;
@@ -215,7 +216,8 @@ constexpr bool isPacked =
 // f(0) to f(N - 1), written out (for channels and taps).
 template <u32 N, class F>
 [[gnu::always_inline]] inline void forEachChannel(F&& f) {
-  [&]<u32... C>(std::integer_sequence<u32, C...>) { (f(C), ...); }(std::make_integer_sequence<u32, N>{});
+  [&]<u32... C>(std::integer_sequence<u32, C...>) { (f(C), ...); }
+  (std::make_integer_sequence<u32, N>{});
 }
 
 // Reads texels for four lanes at once into the rows red, green, blue and
@@ -231,7 +233,8 @@ template <u32 N, class F>
 // first and placed once per lane; that gives the same sums as placing every
 // tap, while a texel costs just its own channels.
 template <class T>
-using TexelGather = void (*)(const SOclImage& image, const u8* const at[], const f32 weights[], T* const rows[4]);
+using TexelGather = void (*)(const SOclImage& image, const u8* const at[], const f32 weights[],
+                             T* const rows[4]);
 
 template <class T, u32 Taps, u32 Type, u32 Channels>
 void gatherTexels(const SOclImage& image, const u8* const at[], const f32 weights[], T* const rows[4]) {
@@ -300,17 +303,22 @@ TexelGather<T> texelGather(u32 type, u32 order) {
       return &gatherTexels<T, Taps, 0, 0>;
     } else {
       switch (channels) {
-        case 1: return &gatherTexels<T, Taps, Type, 1>;
-        case 2: return &gatherTexels<T, Taps, Type, 2>;
-        case 3: return &gatherTexels<T, Taps, Type, 3>;
-        case 4: return &gatherTexels<T, Taps, Type, 4>;
-        default: return &gatherTexels<T, Taps, 0, 0>;
+        case 1:
+          return &gatherTexels<T, Taps, Type, 1>;
+        case 2:
+          return &gatherTexels<T, Taps, Type, 2>;
+        case 3:
+          return &gatherTexels<T, Taps, Type, 3>;
+        case 4:
+          return &gatherTexels<T, Taps, Type, 4>;
+        default:
+          return &gatherTexels<T, Taps, 0, 0>;
       }
     }
   };
   switch (type) {
 #define ORVANE_OCL_GATHER(TYPE) \
-  case TYPE:                   \
+  case TYPE:                    \
     return pick.template operator()<TYPE>();
     ORVANE_OCL_GATHER(EOCT_SNORM_INT8)
     ORVANE_OCL_GATHER(EOCT_SNORM_INT16)
