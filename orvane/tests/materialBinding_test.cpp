@@ -28,7 +28,7 @@ class MaterialBinding : public ::testing::Test {
     technique.Name = "default";
     for (u8 i = 0; i < passCount; ++i) {
       SPass pass;
-      pass.RenderState.Values[0] = 0x40u + i;
+      pass.RenderState.StencilFuncRef = 0x40u + i;
       pass.Shader = new IShader(1, name, shaderStatus);
       technique.Passes.push_back(pass);
     }
@@ -77,11 +77,11 @@ TEST_F(MaterialBinding, ChangedParameterCommitsAgain) {
 
 TEST_F(MaterialBinding, ChangedPassStateIsCopiedWithoutACommit) {
   driver->setMaterial(material, map);
-  firstPass().RenderState.Values[1] = 7;
+  firstPass().RenderState.BlendColor = SColor(7);
   firstPass().RenderStateChanged = 1;
   driver->setMaterial(material, map);
   EXPECT_EQ(1u, driver->MaterialChanges);
-  EXPECT_EQ(7u, driver->getRenderState().Values[1]);
+  EXPECT_EQ(7u, driver->getRenderState().BlendColor.color);
   EXPECT_EQ(0, firstPass().RenderStateChanged);
   EXPECT_TRUE(driver->isRenderStateDirty());
 }
@@ -161,7 +161,7 @@ TEST_F(MaterialBinding, MultiPassTechniqueIsCommittedEveryTime) {
   driver->setMaterial(twoPass, map);
   driver->setMaterial(twoPass, map);
   EXPECT_EQ(2u, driver->MaterialChanges);
-  EXPECT_EQ(0x40u, driver->getRenderState().Values[0]) << "the first pass's state";
+  EXPECT_EQ(0x40u, driver->getRenderState().StencilFuncRef) << "the first pass's state";
 }
 
 }  // namespace
