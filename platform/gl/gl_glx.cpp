@@ -1,4 +1,4 @@
-// Context queries, make-current and swap over GLX.
+// Context queries, make-current, swap and entry-point look-up over GLX.
 #include <GL/glx.h>
 
 #include "platform/gl.h"
@@ -27,6 +27,11 @@ bool SwapBuffers(const Surface* surface) {
   if (!surface || !surface->display || !surface->drawable) return false;
   glXSwapBuffers(static_cast<Display*>(surface->display), static_cast<GLXDrawable>(surface->drawable));
   return true;
+}
+
+void* GetProcAddress(const char* name) {
+  if (!name) return nullptr;
+  return reinterpret_cast<void*>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
 }
 
 }  // namespace platform::gl

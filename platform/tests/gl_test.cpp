@@ -23,6 +23,12 @@ TEST(Gl, RefusesContextWithoutSurface) {
   EXPECT_FALSE(pg::SwapBuffers(&empty));
 }
 
+TEST(Gl, LooksUpEntryPointsByName) {
+  EXPECT_EQ(pg::GetProcAddress(nullptr), nullptr);
+  // GLX answers without a context; the address of a core entry point exists.
+  EXPECT_NE(pg::GetProcAddress("glCreateProgram"), nullptr);
+}
+
 TEST(GlGui, MakesRealContextCurrentAndReleasesIt) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) GTEST_SKIP() << "no X display";

@@ -42,6 +42,10 @@ class CNullShaderManager : public ICodeShaderManager {
   using ICodeShaderManager::ICodeShaderManager;
 };
 
+// Creation parameters of a driver whose shader manager compiles nothing; the
+// other managers are made by the driver base.
+SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver);
+
 class CNullDriver : public IVideoDriver {
  public:
   // device may be null (tests). With initializeNow the driver is ready at

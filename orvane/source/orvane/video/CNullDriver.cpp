@@ -6,8 +6,7 @@
 
 namespace orvane::video {
 
-namespace {
-SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDriver* driver) {
+SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver) {
   SVideoDriverCreationParameters parameters;
   parameters.Device = device;
   // Constructed with the driver that is being built: the manager only keeps
@@ -15,7 +14,6 @@ SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDrive
   parameters.ShaderManager = new CNullShaderManager(driver);
   return parameters;
 }
-}  // namespace
 
 CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, const core::dimension2d<s32>& size,
                                      E_MULTISAMPLING_MODE mode)
@@ -29,7 +27,7 @@ CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE 
     : IFramebufferRenderTarget(driver, mode) {}
 
 CNullDriver::CNullDriver(IDevice* device, bool initializeNow)
-    : IVideoDriver(nullDriverParameters(device, this)) {
+    : IVideoDriver(makeNullShaderDriverParameters(device, this)) {
   setDriverStrings("", "", "NullDriver");
   setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
   setRenderTargetLimits(IFramebufferRenderTarget::MAX_COLOR_ATTACHMENTS, 0);
@@ -40,7 +38,7 @@ bool CNullDriver::init() {
   if (getFlags(EDF_INITIALIZED)) return true;
   IRenderTargetPtr windowTarget;
   createWindowRenderTarget(windowTarget, nullptr);
-  initialize(windowTarget, SDriverConfiguration());
+  initialize(windowTarget, SDriverCaps());
   return true;
 }
 
