@@ -146,7 +146,8 @@ constexpr SProvider PROVIDERS[] = {
     {"glVertexAttribDivisorARB", 0, 0, EGLEXT_ARB_instanced_arrays},
     {"glVertexAttribDivisorEXT", 0, 0, EGLEXT_EXT_instanced_arrays},
     {"glVertexAttribDivisorNV", 0, 0, EGLEXT_NV_instanced_arrays},
-    // programs and shaders
+    // programs and shaders; no context has an entry point named glBindProgram
+    {"glBindProgram", 0, 0},
     {"glCreateProgram", 200, 200},
     {"glDeleteProgram", 200, 200},
     {"glAttachShader", 200, 200},
