@@ -50,6 +50,16 @@ bool hasCurrentGLContext() {
   return app && app->HasContext();
 }
 
-void assertGLContext() { TBX_ASSERT_MSG(hasCurrentGLContext(), "no OpenGL context is current on this thread"); }
+void assertGLContext() {
+  // GLX's current-context query costs a system call (glvnd checks for a fork
+  // on every entry): a thread's positive answer holds until the GL layer
+  // reports a change of contexts.
+  thread_local unsigned long verified = 0;
+  const unsigned long generation = platform::gl::GetContextGeneration();
+  if (verified == generation) return;
+  const bool current = hasCurrentGLContext();
+  TBX_ASSERT_MSG(current, "no OpenGL context is current on this thread");
+  if (current) verified = generation;
+}
 
 }  // namespace orvane::video
