@@ -294,6 +294,8 @@ TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) 
     std::mt19937 random(7);
     driver->applyRenderState(makeRandomRenderState(random));
     driver->applyFrameBufferState(makeRandomFramebufferState(random));
+    driver->setActiveTexture(3);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), s32(GL_TEXTURE3));
 
     // Someone else's GL code.
     const CCommonGLFunctionPointerSet& gl = driver->getFunctions();
@@ -314,7 +316,7 @@ TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) 
 
     driver->restoreShadowState();
     expectOpenGLHoldsTheShadow(*driver, true, "after restoring");
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), s32(GL_TEXTURE0 + driver->getActiveTextureUnit()));
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), s32(GL_TEXTURE3));
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
     EXPECT_FALSE(driver->reportGLErrors());
   });

@@ -75,6 +75,12 @@ class RenderStateTraceGui : public ::testing::Test {
     }
     lanthorn::test::ScopedTempDir folder("lanthorn-trace");
     const std::string trace = (folder.path() / "program.trace").string();
+    // apitrace preloads its wrapper, so a sanitized program's runtime does not
+    // come first in the library list, which the address sanitizer refuses
+    // unless told otherwise.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    lanthorn::test::ScopedEnv sanitizerOptions("ASAN_OPTIONS", options.c_str());
     const platform::process::RunResult traced =
         platform::process::Run("apitrace", {"trace", "--output", trace, LANTHORN_GL_TRACE_PROGRAM});
     if (!traced.Succeeded()) {
@@ -154,6 +160,17 @@ TEST_F(RenderStateTraceGui, RestoringSendsEveryGroupAndDisablesEveryVertexAttrib
       EXPECT_EQ(call.arguments, "index = " + std::to_string(index++));
     }
   }
+}
+
+TEST_F(RenderStateTraceGui, ViewportsAndScissorsCountFromTheWindowsBottomAndAreNotRepeated) {
+  EXPECT_EQ(namesOf(scene("viewport")),
+            std::vector<std::string>{"glViewport(x = 10, y = 170, width = 100, height = 50)"});
+  EXPECT_TRUE(scene("same-viewport").empty());
+  EXPECT_TRUE(scene("empty-viewport").empty());
+  const std::vector<std::string> scissor = {"glEnable(cap = GL_SCISSOR_TEST)",
+                                            "glScissor(x = 10, y = 170, width = 100, height = 50)"};
+  EXPECT_EQ(namesOf(scene("scissor")), scissor);
+  EXPECT_TRUE(scene("same-scissor").empty());
 }
 
 // A thousand passes alternating two states that differ in one group: one

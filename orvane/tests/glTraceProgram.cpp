@@ -77,6 +77,16 @@ int main() {
 
   scene("restore", [&] { driver->restoreShadowState(); });
 
+  // Rectangles of the 320 x 240 window: y counted from its bottom; the same
+  // rectangle again, or an empty one, sends nothing.
+  const orvane::core::rect<orvane::s32> area(10, 20, 110, 70);
+  scene("viewport", [&] { driver->setViewPort(area); });
+  scene("same-viewport", [&] { driver->setViewPort(area); });
+  scene("empty-viewport", [&] { driver->setViewPort(orvane::core::rect<orvane::s32>(30, 30, 30, 90)); });
+  scene("scissor", [&] { driver->setScissor(true, area); });
+  scene("same-scissor", [&] { driver->setScissor(true, area); });
+  driver->setScissor(false, area);
+
   // A thousand passes alternating two states that differ in the depth
   // function, through the shadow and sent whole.
   SRenderState first = base;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CNullTexture.h"
@@ -523,10 +524,14 @@ bool CCommonGLDriver::toWindowRect(const core::rect<s32>& area, bool allowEmpty,
   return true;
 }
 
-void CCommonGLDriver::setViewportImpl(const core::rect<s32>& area) {
+void CCommonGLDriver::setViewportImpl(const core::rect<s32>& requested) {
   const IRenderTarget* target = getCurrentRenderTarget();
   TBX_ASSERT_MSG(target, "a viewport without a render target");
-  TBX_ASSERT_MSG(!target || target->getViewport() == area, "the viewport is not the render target's");
+  TBX_ASSERT_MSG(!target || target->getViewport() == requested, "the viewport is not the render target's");
+  core::rect<s32> area = requested;
+  const u8* options = debugger::getViewOptions();
+  if (options && options[debugger::VIEW_OPTION_ONE_PIXEL_VIEWPORT])
+    area.LowerRightCorner = core::position2d<s32>(area.UpperLeftCorner.X + 1, area.UpperLeftCorner.Y + 1);
   const s32 tag = getRectangleTag();
   if (tag == mShadowViewportTag && area == mShadowViewport) return;
   s32 window[4];

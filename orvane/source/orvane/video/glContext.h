@@ -1,5 +1,5 @@
-// What the OpenGL driver asks of a context while it starts (strings, limits,
-// entry points), behind one interface so that start-up decisions can be made
+// What the OpenGL driver asks of a context (strings, limits, entry points and
+// pending errors), behind one interface so that start-up decisions can be made
 // against a scripted context too, and the check that a context is current.
 #pragma once
 
