@@ -52,7 +52,8 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   ASSERT_TRUE(editor.Started());
 
   bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  // Generous: a loaded machine (sanitizers, parallel tests) starts the editor slowly.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!shown && std::chrono::steady_clock::now() < deadline &&
          !editor.Wait(std::chrono::milliseconds(0))) {
     shown = CaptureWindow(title, xwdOutput, screenshot);
