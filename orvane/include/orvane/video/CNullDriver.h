@@ -42,15 +42,18 @@ class CNullShaderManager : public ICodeShaderManager {
   using ICodeShaderManager::ICodeShaderManager;
 };
 
-// Creation parameters of a driver whose shader manager compiles nothing; the
-// other managers are made by the driver base.
-SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver);
+// Creation parameters of a driver with the given shader manager, or with one
+// that compiles nothing when none is given; the other managers are made by
+// the driver base.
+SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver,
+                                                             ICodeShaderManager* shaderManager = nullptr);
 
 class CNullDriver : public IVideoDriver {
  public:
   // device may be null (tests). With initializeNow the driver is ready at
-  // once (init); otherwise init must run before the first scene.
-  explicit CNullDriver(IDevice* device, bool initializeNow = true);
+  // once (init); otherwise init must run before the first scene. Without a
+  // shader manager the driver makes a CNullShaderManager of its own.
+  explicit CNullDriver(IDevice* device, bool initializeNow = true, ICodeShaderManager* shaderManager = nullptr);
 
   // Makes the window target (0 x 0 until onResize) and puts it at the bottom
   // of the render-target stack; runs once.

@@ -30,6 +30,8 @@ enum E_VERTEX_ATTRIBUTE : u8 {
 
 // "position", "texcoord0" ... "instance_id"; "unknown" for anything else.
 const char* getVertexAttributeName(u8 attribute);
+// The same names in a null-terminated table.
+const char* const* getVertexAttributeNames();
 
 // One attribute's stream.
 struct SVertexStream {

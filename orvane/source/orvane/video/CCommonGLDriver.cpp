@@ -466,9 +466,8 @@ void CCommonGLDriver::applyFrameBufferState(const SFramebufferState& f) {
 
 void CCommonGLDriver::applyAlphaTest(const IShader* program, f32 alphaRef) {
   if (!program) return;
-  const u32 status = program->getStatus();
-  if (status & IShader::STATUS_ALPHA_TEST) {
-    const u8 func = static_cast<u8>(status & IShader::STATUS_ALPHA_FUNC_MASK);
+  if (program->hasAlphaTest()) {
+    const u8 func = program->getAlphaFunc();
     if (!mShadowAlphaTestEnable) {
       enable(GL_ALPHA_TEST, true);
       mFunctions.alphaFunc(compareFunc(func), alphaRef);

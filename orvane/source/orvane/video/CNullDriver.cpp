@@ -6,12 +6,13 @@
 
 namespace orvane::video {
 
-SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver) {
+SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver,
+                                                             ICodeShaderManager* shaderManager) {
   SVideoDriverCreationParameters parameters;
   parameters.Device = device;
   // Constructed with the driver that is being built: the manager only keeps
   // the pointer.
-  parameters.ShaderManager = new CNullShaderManager(driver);
+  parameters.ShaderManager = shaderManager ? shaderManager : new CNullShaderManager(driver);
   return parameters;
 }
 
@@ -26,8 +27,8 @@ CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, const core::dimension
 CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE mode)
     : IFramebufferRenderTarget(driver, mode) {}
 
-CNullDriver::CNullDriver(IDevice* device, bool initializeNow)
-    : IVideoDriver(makeNullShaderDriverParameters(device, this)) {
+CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager* shaderManager)
+    : IVideoDriver(makeNullShaderDriverParameters(device, this, shaderManager)) {
   setDriverStrings("", "", "NullDriver");
   setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
   setRenderTargetLimits(IFramebufferRenderTarget::MAX_COLOR_ATTACHMENTS, 0);

@@ -68,7 +68,7 @@ IVideoDriver::~IVideoDriver() {
   for (IRenderTargetPtr& target : mWindowTargets) target = nullptr;
 
   if (mShaderManager) {
-    mShaderManager->releaseUnusedShaders();
+    mShaderManager->removeUnusedShaders();
     mShaderManager->registerDriver(this, false);
   }
   if (mFlags & EDF_OWNS_MATERIAL_RENDERER_MANAGER) mMaterialRendererManager->drop();
