@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "glWindowSupport.h"
+#include "orvane/video/IShader.h"
 #include "logCapture.h"
 
 namespace orvane::video::test {
@@ -318,6 +319,50 @@ TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) 
     expectOpenGLHoldsTheShadow(*driver, true, "after restoring");
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), s32(GL_TEXTURE3));
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
+    EXPECT_FALSE(driver->reportGLErrors());
+  });
+}
+
+// The fixed-function alpha test follows the bound program's flags: the test
+// switched on with its function and reference, a new function sent, switched
+// off by a program without it, and restored after outside changes.
+TEST(OpenGLDriverGui, AlphaTestFollowsTheProgramsFlags) {
+  if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
+  RunOnWindow([](COpenGLDriver& window, LogCapture&) {
+    COpenGLDriver* driver = &window;
+    ASSERT_TRUE(driver->queryFeature(38)) << "the compatibility context has the fixed-function alpha test";
+    const IShaderPtr greater = new IShader(1, "greater", driver, true, ECF_GREATER);
+    const IShaderPtr less = new IShader(2, "less", driver, true, ECF_LESS);
+    const IShaderPtr none = new IShader(3, "none", driver);
+    EXPECT_FALSE(enabled(GL_ALPHA_TEST)) << "start-up leaves the test off";
+
+    driver->applyAlphaTest(greater.get(), 0.5f);
+    EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+    EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_GREATER));
+    EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), 0.5f);
+    EXPECT_TRUE(driver->getShadowAlphaTestEnable());
+    EXPECT_EQ(driver->getShadowAlphaFunc(), u8(ECF_GREATER));
+
+    driver->applyAlphaTest(less.get(), 0.5f);
+    EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+    EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_LESS));
+    EXPECT_EQ(driver->getShadowAlphaFunc(), u8(ECF_LESS));
+
+    driver->applyAlphaTest(none.get(), 0.5f);
+    EXPECT_FALSE(enabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(driver->getShadowAlphaTestEnable());
+
+    // The reference restored is the shadow render state's.
+    SRenderState state;
+    state.AlphaRef = 0.25f;
+    driver->applyRenderState(state);
+    driver->applyAlphaTest(greater.get(), 0.25f);
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_NEVER, 0.75f);
+    driver->restoreShadowState();
+    EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+    EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_GREATER));
+    EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), 0.25f);
     EXPECT_FALSE(driver->reportGLErrors());
   });
 }
