@@ -28,6 +28,40 @@ struct SRecordedCall {
 
 class CRecordingDriver;
 
+// A buffer whose driver copy is a record: binding makes it bound and clean,
+// uploads of ranges are kept in order.
+class CRecordingBuffer : public IBuffer {
+ public:
+  struct SUpload {
+    u32 Offset, Size, Flags;
+    const void* Data;
+  };
+  CRecordingBuffer(IVideoDriver* driver, const SBufferDescription& description) : IBuffer(driver, description) {}
+
+  std::vector<SUpload> Uploads;
+  u32 BindCount = 0;
+  std::vector<u32> UnbindReasons;
+
+ protected:
+  void bindImpl(u32, u32) override {
+    ++BindCount;
+    setFlags(EBF_BOUND, true);
+    setFlags(EBF_DIRTY, false);
+  }
+  void unbindImpl(u32 reason, u32) override { UnbindReasons.push_back(reason); }
+  void* mapImpl(E_BUFFER_ACCESS, u32, u32, u32) override { return nullptr; }
+  void unmapImpl() override {}
+  bool transferImpl(u32, u32) override { return false; }
+  bool createBufferImpl(IBufferPtr& out, const SBufferDescription& description) const override {
+    out = new CRecordingBuffer(getDriver(), description);
+    return true;
+  }
+  void uploadRangeImpl(u32 offset, u32 size, const void* data, u32 flags, u32) override {
+    Uploads.push_back({offset, size, flags, data});
+  }
+  void updateImpl(CDirtyRangeSet& ranges, u32, u32) override { ranges.clear(); }
+};
+
 class CRecordingRenderTarget : public CNullRenderTarget {
  public:
   CRecordingRenderTarget(CRecordingDriver* driver, const core::dimension2d<s32>& size);
@@ -80,6 +114,10 @@ class CRecordingDriver : public CNullDriver {
 
   bool createWindowRenderTarget(IRenderTargetPtr& out, void*) override {
     out = makeTarget(0, 0);
+    return true;
+  }
+  bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override {
+    out = new CRecordingBuffer(this, description);
     return true;
   }
   u32 flush(u32 what) override {

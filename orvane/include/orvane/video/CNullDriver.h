@@ -21,14 +21,24 @@ class CNullRenderTarget : public IFramebufferRenderTarget {
   void unbind(bool, IRenderTarget*, u32) override {}
 };
 
-// A buffer whose only copy is its host copy.
+// A buffer without a driver copy: binding does nothing, so its only bytes
+// are its client data.
 class CNullBuffer : public IBuffer {
  public:
   CNullBuffer(IVideoDriver* driver, const SBufferDescription& description) : IBuffer(driver, description) {}
 
  protected:
-  bool bindImpl() override { return true; }
-  void unbindImpl() override {}
+  void bindImpl(u32, u32) override {}
+  void unbindImpl(u32, u32) override {}
+  void* mapImpl(E_BUFFER_ACCESS, u32, u32, u32) override { return nullptr; }
+  void unmapImpl() override {}
+  bool transferImpl(u32, u32) override { return false; }
+  bool createBufferImpl(IBufferPtr& out, const SBufferDescription& description) const override {
+    out = new CNullBuffer(getDriver(), description);
+    return true;
+  }
+  void uploadRangeImpl(u32, u32, const void*, u32, u32) override {}
+  void updateImpl(CDirtyRangeSet& ranges, u32, u32) override { ranges.clear(); }
 };
 
 class CNullRenderBuffer : public IRenderBuffer {
