@@ -108,8 +108,9 @@ class CRecordingDriver : public CNullDriver {
   }
   // A draw of one triangle, as scene code issues it.
   void drawTriangle() {
-    CVertexStreams streams(1, 3);
-    drawPrimitives(&streams, CPrimitiveStream(0, 3, EPT_TRIANGLES));
+    CVertexStreamsPtr streams = CVertexStreams::createFromMask(1);
+    streams->setVertexCount(3);
+    drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
   }
 
   bool createWindowRenderTarget(IRenderTargetPtr& out, void*) override {
