@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -15,6 +16,26 @@ namespace orvane::video {
 // Shader stages and parameter sets.
 enum E_SHADER_STAGE : u8 { ESS_VERTEX = 0, ESS_FRAGMENT = 1, ESS_COUNT = 2 };
 enum E_SHADER_PARAMETER_SET : u8 { ESPS_MAIN = 0, ESPS_EXTRA = 1, ESPS_COUNT = 2 };
+
+// One parameter record of a stage and parameter set: what the driver and
+// batching read of it.
+struct SShaderParameter {
+  std::string Name;
+  u8 Semantic = 0;  // the parameter's type (semantic code)
+  u8 ValueType = 255;
+  // Light index of a light semantic, fog or frame-buffer index, or the sub id
+  // that pairs a texture-coordinate scale with its offset.
+  u8 SubId = 0;
+  u16 ArraySize = 1;
+};
+
+// A vertex attribute the program reads, with the vertex-stage parameters
+// (indices into the vertex stage's main set) that modify it, in the order
+// they apply.
+struct SShaderVertexInput {
+  u8 Attribute = 255;
+  std::vector<u16> Modifiers;
+};
 
 class IShader : public IReferenceCounted {
  public:
@@ -43,6 +64,16 @@ class IShader : public IReferenceCounted {
   // for set 0.
   u16 getMaterialParameterCount(u8 paramSet = ESPS_MAIN) const;
 
+  // The records of a stage and set; the count becomes their number.
+  void setParameters(u8 stage, u8 paramSet, u16 start, std::vector<SShaderParameter> parameters);
+  // Null, after the report, for a stage, set or index outside the table.
+  const SShaderParameter* getParameter(u16 index, u8 stage, u8 paramSet) const;
+  // The lowest light index among the light parameters.
+  u8 getFirstLightIndex() const { return mFirstLightIndex; }
+  void setFirstLightIndex(u8 index) { mFirstLightIndex = index; }
+  const std::vector<SShaderVertexInput>& getVertexInputs() const { return mVertexInputs; }
+  void setVertexInputs(std::vector<SShaderVertexInput> inputs) { mVertexInputs = std::move(inputs); }
+
   // Semantics (bit n for semantic n) that the shader's batching object leaves
   // out of a material's hash code. A shader without one answers bone matrices
   // and weight mask (semantics 12 and 13).
@@ -55,6 +86,9 @@ class IShader : public IReferenceCounted {
   u32 mStatus;
   u16 mStart[ESS_COUNT][ESPS_COUNT] = {};
   u16 mCount[ESS_COUNT][ESPS_COUNT] = {};
+  std::vector<SShaderParameter> mParameters[ESS_COUNT][ESPS_COUNT];
+  std::vector<SShaderVertexInput> mVertexInputs;
+  u8 mFirstLightIndex = 0;
 };
 
 using IShaderPtr = boost::intrusive_ptr<IShader>;
