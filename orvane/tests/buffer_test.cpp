@@ -40,6 +40,12 @@ class BufferTest : public testing::Test {
     return data;
   }
 
+  void SetUp() override {
+    // Bits 10 and 11 also stand for texture types the null driver accepts.
+    mDriver->setFeature(kCanMap, false);
+    mDriver->setFeature(kCanMapForReading, false);
+  }
+
   boost::intrusive_ptr<CRecordingDriver> mDriver = new CRecordingDriver();
 };
 

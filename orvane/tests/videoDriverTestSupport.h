@@ -11,6 +11,7 @@
 #include "logCapture.h"
 #include "orvane/ILogger.h"
 #include "orvane/os.h"
+#include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 
 namespace orvane::video::test {
@@ -74,7 +75,9 @@ class CRecordingRenderTarget : public CNullRenderTarget {
 
 class CRecordingDriver : public CNullDriver {
  public:
-  explicit CRecordingDriver(bool initializeNow = true) : CNullDriver(nullptr, false) {
+  explicit CRecordingDriver(bool initializeNow = true, u32 batchVertexBytes = 0, u32 batchIndexBytes = 0)
+      : CNullDriver(nullptr, false) {
+    setBatchCapacities(batchVertexBytes, batchIndexBytes);
     if (initializeNow) init();
   }
 
@@ -123,7 +126,7 @@ class CRecordingDriver : public CNullDriver {
   }
   u32 flush(u32 what) override {
     record("flush", nullptr, what);
-    return 0;
+    return CNullDriver::flush(what);
   }
   void setScissor(bool enable, const core::rect<s32>& area) override {
     record("setScissor", nullptr, enable ? 1 : 0);
@@ -139,6 +142,22 @@ class CRecordingDriver : public CNullDriver {
   using IVideoDriver::setRenderTargetLimits;
   using IVideoDriver::setSupportedOptions;
 
+  // One drawImpl call, with the state it was made in.
+  struct SDraw {
+    const CVertexStreams* Streams;
+    CPrimitiveStream Primitives;
+    core::matrix4 World;
+    CMaterialPtr Material;
+    u8 Technique;
+    u32 Instances;
+  };
+  std::vector<SDraw> Draws;
+  u32 DriverType = 0;
+  u32 getDriverType() const override { return DriverType; }
+  using IVideoDriver::drawPendingBatch;
+  using IVideoDriver::releaseResources;
+  using IVideoDriver::setBatchCapacities;
+
   std::vector<SRecordedCall> Calls;
   core::aabbox3df LastTransformBox;
   u32 MaterialChanges = 0;
@@ -147,6 +166,11 @@ class CRecordingDriver : public CNullDriver {
 
  protected:
   void clearBuffersImpl(u32 mask) override { record("clear", getBoundTarget().get(), mask); }
+  void drawImpl(const CVertexStreams* streams, const CPrimitiveStream& primitives, u32 instances,
+                const CMaterialVertexAttributeMap* map) override {
+    Draws.push_back({streams, primitives, getTransform(ETS_WORLD), getCurrentMaterial(), getCurrentTechnique(), instances});
+    CNullDriver::drawImpl(streams, primitives, instances, map);
+  }
   void setTransformImpl(u32, const core::matrix4&, const core::aabbox3df& box, u32) override {
     LastTransformBox = box;
   }

@@ -58,8 +58,10 @@ class CNullDriver : public IVideoDriver {
   // once (init); otherwise init must run before the first scene.
   explicit CNullDriver(IDevice* device, bool initializeNow = true);
 
-  // Makes the window target (0 x 0 until onResize) and puts it at the bottom
-  // of the render-target stack; runs once.
+  // Makes the debug-drawing resources and the window target (0 x 0 until
+  // onResize), registers the global parameters and puts the target at the
+  // bottom of the render-target stack; runs once. False when a registration
+  // failed.
   bool init();
 
   void begin2D() override;
@@ -76,7 +78,8 @@ class CNullDriver : public IVideoDriver {
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
   void draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
                        SColor) override {}
-  u32 flush(u32) override { return 0; }
+  // Bit 0 draws the pending batch; there is no API stream to flush.
+  u32 flush(u32 what) override;
   void setViewportImpl(const core::rect<s32>&) override {}
   void setScissor(bool, const core::rect<s32>&) override {}
 
@@ -92,6 +95,10 @@ class CNullDriver : public IVideoDriver {
                 u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) override;
   void onMaterialUnset() override {}
   void onMaterialChanged() override { clearRenderStateDirty(); }
+  bool createQueryImpl(IQueryPtr& out, u8 type) override {
+    out = new IQuery(type);
+    return true;
+  }
 
  private:
   // The three matrices and the batching option saved by begin2D.

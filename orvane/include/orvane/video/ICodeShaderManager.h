@@ -3,12 +3,15 @@
 // shader code belongs to the concrete flavour.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/video/IShader.h"
+#include "orvane/video/IShaderBatcher.h"
 
 namespace orvane::video {
 
@@ -28,10 +31,18 @@ class ICodeShaderManager : public virtual IReferenceCounted {
 
   // Drops the shaders that nothing references; answers how many went.
   virtual u32 releaseUnusedShaders() { return 0; }
+  // The second clean-up step of removeUnused; nothing to do here.
+  virtual void releaseUnusedCodes() {}
+  // Drops every shader and batching object (the driver's context goes away).
+  virtual void releaseAll() { mBatchers.clear(); }
+
+  // The batching object of the shader's id, made on first request.
+  IShaderBatcherPtr getShaderBatcher(const IShaderPtr& shader);
 
  private:
   IVideoDriver* mDriver;
   std::vector<IVideoDriver*> mDrivers;
+  std::unordered_map<u16, IShaderBatcherPtr> mBatchers;
 };
 
 using ICodeShaderManagerPtr = boost::intrusive_ptr<ICodeShaderManager>;
