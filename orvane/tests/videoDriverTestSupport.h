@@ -155,6 +155,8 @@ class CRecordingDriver : public CNullDriver {
   u32 DriverType = 0;
   u32 getDriverType() const override { return DriverType; }
   using IVideoDriver::drawPendingBatch;
+  // initialize once more with the configuration it has.
+  bool reinitialize() { return initialize(nullptr, getConfiguration()); }
   using IVideoDriver::releaseResources;
   using IVideoDriver::setBatchCapacities;
 

@@ -62,7 +62,7 @@ class CNullDriver : public IVideoDriver {
   // onResize), registers the global parameters and puts the target at the
   // bottom of the render-target stack; runs once. False when a registration
   // failed.
-  bool init();
+  bool init(const SDriverConfiguration& configuration = SDriverConfiguration());
 
   void begin2D() override;
   void end2D() override;

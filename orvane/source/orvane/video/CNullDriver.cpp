@@ -41,12 +41,12 @@ CNullDriver::CNullDriver(IDevice* device, bool initializeNow)
   if (initializeNow) init();
 }
 
-bool CNullDriver::init() {
+bool CNullDriver::init(const SDriverConfiguration& configuration) {
   if (getFlags(EDF_INITIALIZED)) return true;
   if (!getPositionBuffer()) createDebugDrawResources();
   IRenderTargetPtr windowTarget;
   createWindowRenderTarget(windowTarget, nullptr);
-  return initialize(windowTarget, SDriverConfiguration());
+  return initialize(windowTarget, configuration);
 }
 
 u32 CNullDriver::flush(u32 what) {
