@@ -55,8 +55,9 @@ class CNullShaderManager : public ICodeShaderManager {
 class CNullDriver : public IVideoDriver {
  public:
   // device may be null (tests). With initializeNow the driver is ready at
-  // once (init); otherwise init must run before the first scene.
-  explicit CNullDriver(IDevice* device, bool initializeNow = true);
+  // once (init); otherwise init must run before the first scene. Without a
+  // shader manager the driver makes a CNullShaderManager.
+  explicit CNullDriver(IDevice* device, bool initializeNow = true, ICodeShaderManager* shaderManager = nullptr);
 
   // Makes the debug-drawing resources and the window target (0 x 0 until
   // onResize), registers the global parameters and puts the target at the

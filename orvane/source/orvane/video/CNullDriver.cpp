@@ -7,12 +7,13 @@
 namespace orvane::video {
 
 namespace {
-SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDriver* driver) {
+SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDriver* driver,
+                                                   ICodeShaderManager* shaderManager) {
   SVideoDriverCreationParameters parameters;
   parameters.Device = device;
   // Constructed with the driver that is being built: the manager only keeps
   // the pointer.
-  parameters.ShaderManager = new CNullShaderManager(driver);
+  parameters.ShaderManager = shaderManager ? shaderManager : new CNullShaderManager(driver);
   return parameters;
 }
 }  // namespace
@@ -28,8 +29,8 @@ CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, const core::dimension
 CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE mode)
     : IFramebufferRenderTarget(driver, mode) {}
 
-CNullDriver::CNullDriver(IDevice* device, bool initializeNow)
-    : IVideoDriver(nullDriverParameters(device, this)) {
+CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager* shaderManager)
+    : IVideoDriver(nullDriverParameters(device, this, shaderManager)) {
   setDriverStrings("", "", "NullDriver");
   setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
   // Textures of every type, size and format: nothing is refused.
