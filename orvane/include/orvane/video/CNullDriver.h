@@ -68,6 +68,8 @@ class CNullDriver : public IVideoDriver {
   void begin2D() override;
   void end2D() override;
   u32 getDriverType() const override { return 0; }
+  // Nothing to wait for: the null driver keeps no API context.
+  bool hasGraphicsContext() const override { return true; }
   // "unknown": there is no surface.
   u8 getColorFormat() const override { return 62; }
   bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;

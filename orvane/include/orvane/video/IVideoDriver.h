@@ -290,6 +290,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   virtual void setViewportImpl(const core::rect<s32>& area) = 0;
   virtual void setScissor(bool enable, const core::rect<s32>& area) = 0;
 
+  // Whether the graphics context is there to take texture data at once.
+  virtual bool hasGraphicsContext() const;
   // Driver-type bits: 0-2 fixed-function GL ES, 3-5 GL ES 2, 6-7 Cg, 9 HLSL.
   virtual u32 getDriverType() const = 0;
   // The pixel format of the window surface's colour buffer.

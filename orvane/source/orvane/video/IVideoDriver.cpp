@@ -88,6 +88,11 @@ IVideoDriver::~IVideoDriver() {
   if (mFlags & EDF_OWNS_GLOBAL_PARAMETER_MANAGER) delete mGlobalParameterManager;
 }
 
+bool IVideoDriver::hasGraphicsContext() const {
+  const tbx::App* app = tbx::GetApp();
+  return app && app->HasContext();
+}
+
 void IVideoDriver::setDriverStrings(const char* vendor, const char* renderer, const char* name) {
   mDriverStrings[0] = vendor ? vendor : "";
   mDriverStrings[1] = renderer ? renderer : "";
