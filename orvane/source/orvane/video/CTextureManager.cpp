@@ -1024,9 +1024,9 @@ ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CIma
   const bool samePitch = texture->getPitch(0) == image->getPitch() &&
                          (levels < 2 || texture->getSlicePitch(0) == image->getSlicePitch());
   if (texture->getPixelFormat() == format && !(options & ETMO_NO_RECOMMIT) && (options & ETMO_COMMIT_ON_LOAD) &&
-      samePitch && image->getLevelCount() >= levels && textureDriverHasContext(mDriver)) {
+      samePitch && textureDriverHasContext(mDriver)) {
     // Borrowed: the texture keeps the image alive as long as it uses its texels.
-    texture->setClientData(image->getData(), false, false);
+    texture->setClientData(image->getData(), false, image->getLevelCount() < levels);
     texture->setClientDataOwner(image.get());
     texture->commit(0x02 | 0x01, 0);
   } else {
