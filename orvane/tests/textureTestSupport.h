@@ -17,6 +17,7 @@
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "tbx/core/thread.h"
 #include "tbx/task/taskDirector_impl.h"
 #include "tbx/task/taskManager.h"
 
@@ -34,6 +35,9 @@ class CTextureTestDriver : public CNullDriver {
 // One worker serving a task queue, as the engine device runs it.
 struct STestWorker {
   void serve(CTextureManager* manager) {
+    // Tasks are queued only from the main thread: the test thread is it,
+    // whether or not an earlier test made the thread manager.
+    tbx::ThreadMgr::Get()->SetMainThread();
     tbx::TaskWorkerParams params;
     params.context = false;
     Director.SetWorkerCount(1, params, 0);
