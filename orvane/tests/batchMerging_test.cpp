@@ -193,7 +193,7 @@ class AppendVerticesTest : public testing::Test {
 
   bool append(const CMaterialPtr& material, const CVertexStreamsPtr& input, bool world = true) {
     for (u32 a = 0; a < EVA_COUNT; ++a) mInMap[a] = input->getStreamIndex(a);
-    SBatchInputItem in{mInMap, input.get(), 0, 2, material, 0, 9};
+    SBatchInputItem in{mInMap, input.get(), 0, 2, material.get(), 0, 9};
     SBatchOutputItem out{mOutMap, mBatch.get(), 1, ~0u};
     return appendVertices(in, out, mDriver.get(), world, world, true);
   }
@@ -308,7 +308,8 @@ TEST_F(AppendVerticesTest, AttributesTheBatchLacksOrMasksOutAreSkipped) {
   SBatchOutputItem out{mOutMap, mBatch.get(), 1, ~bit(EVA_COLOR0)};
   CVertexStreamsPtr input = makeInput(bit(0) | bit(16) | bit(17));
   for (u32 a = 0; a < EVA_COUNT; ++a) mInMap[a] = input->getStreamIndex(a);
-  SBatchInputItem in{mInMap, input.get(), 0, 2, makeMaterial({EVA_COLOR0, EVA_COLOR1, EVA_POSITION}, true), 0, 9};
+  const CMaterialPtr material = makeMaterial({EVA_COLOR0, EVA_COLOR1, EVA_POSITION}, true);
+  SBatchInputItem in{mInMap, input.get(), 0, 2, material.get(), 0, 9};
   EXPECT_TRUE(appendVertices(in, out, mDriver.get(), false, false, true));
   EXPECT_EQ(element(EVA_COLOR0, 1), std::vector<u8>(4, 0)) << "masked out";
   EXPECT_EQ(element(EVA_POSITION, 1), floats({1, 2, 3}));

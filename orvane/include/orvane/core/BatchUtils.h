@@ -25,7 +25,8 @@ struct SBatchInputItem {
   const video::CVertexStreams* Streams = nullptr;
   u32 VertexStart = 0;
   u32 VertexEnd = 0;
-  video::CMaterialPtr Material;
+  // Held by the caller for the call.
+  const video::CMaterial* Material = nullptr;
   u8 Technique = 0;
   // Written into an "instance_id" stream the item lacks.
   u8 InstanceId = 0;

@@ -32,13 +32,16 @@ class CBatchMeshBuffer : public IReferenceCounted {
 
   u32 getVertexCapacity() const { return mVertexCapacity; }
   u32 getIndexCapacity() const { return mIndexCapacity; }
-  u32 getVertexBytesUsed() const { return mVertexBytesUsed; }
-  u32 getIndexBytesUsed() const { return mIndexBytesUsed; }
+  u32 getVertexBytesUsed() const { return mVerticesUsed * mVertexStride; }
+  u32 getIndexBytesUsed() const { return mIndicesUsed * mIndexSize; }
   u32 getVertexStride() const { return mVertexStride; }
   u32 getIndexSize() const { return mIndexSize; }
-  u32 getVerticesUsed() const { return mVertexStride ? mVertexBytesUsed / mVertexStride : 0; }
-  u32 getIndicesUsed() const { return mIndexSize ? mIndexBytesUsed / mIndexSize : 0; }
-  u32 triangleCount() const { return getIndicesUsed() / 3; }
+  u32 getVerticesUsed() const { return mVerticesUsed; }
+  u32 getIndicesUsed() const { return mIndicesUsed; }
+  u32 triangleCount() const { return mIndicesUsed / 3; }
+  // What fits in an empty buffer: capacity over stride and index size.
+  u32 getVertexLimit() const { return mVertexLimit; }
+  u32 getIndexLimit() const { return mIndexLimit; }
 
   // Whether v more vertices and i more indices fit, the vertices also within
   // what the index type can address.
@@ -64,12 +67,16 @@ class CBatchMeshBuffer : public IReferenceCounted {
  private:
   CVertexStreamsPtr mVertexStreams;
   CPrimitiveStream mPrimitives;
+  // Counts rather than bytes: one append checks and grows them without
+  // dividing by the stride.
   u32 mVertexCapacity;
-  u32 mVertexBytesUsed = 0;
+  u32 mVerticesUsed = 0;
   u32 mIndexCapacity;
-  u32 mIndexBytesUsed = 0;
+  u32 mIndicesUsed = 0;
   u32 mVertexStride = 0;
   u32 mIndexSize;
+  u32 mVertexLimit = 0;
+  u32 mIndexLimit = 0;
   IBufferPtr mVertexBuffer;
   IBufferPtr mIndexBuffer;
   std::vector<u8> mFormatSignature;

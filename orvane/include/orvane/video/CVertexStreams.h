@@ -14,6 +14,7 @@
 #include "orvane/core/vector3d.h"
 #include "orvane/video/IBuffer.h"
 #include "orvane/video/SVertexStream.h"
+#include "tbx/core/assert.h"
 
 namespace orvane::video {
 
@@ -61,8 +62,11 @@ class CVertexStreams {
   u16 getFlags() const { return mFlags; }
 
   // Entries by index (asserted below the stream count).
-  SVertexStreamEntry& getStream(u32 index);
-  const SVertexStreamEntry& getStream(u32 index) const;
+  SVertexStreamEntry& getStream(u32 index) {
+    TBX_ASSERT_MSG(index < mStreamCount, "stream index %u of %u", index, mStreamCount);
+    return entries()[index < mStreamCount ? index : 0];
+  }
+  const SVertexStreamEntry& getStream(u32 index) const { return const_cast<CVertexStreams*>(this)->getStream(index); }
   const SVertexStreamEntry& getPositionStream() const { return getStream(0); }
   const SVertexStreamEntry& getTexCoordStream(u32 index) const;
   const SVertexStreamEntry& getNormalStream() const;

@@ -22,7 +22,7 @@ using CMaterialPtr = boost::intrusive_ptr<CMaterial>;
 struct SBatchAppendSource {
   const CVertexStreams* VertexStreams = nullptr;
   const CPrimitiveStream* Primitives = nullptr;
-  CMaterialPtr Material;  // the batching snapshot of the draw's material
+  const CMaterial* Material = nullptr;  // the batching snapshot of the draw's material
   u8 Technique = 0;
   const u8* AttributeTable = nullptr;  // per attribute the stream index, 255 for none
   u32 VertexStart = 0;
@@ -36,7 +36,7 @@ struct SBatchAppendSource {
 struct SBatchAppendDestination {
   CVertexStreams* VertexStreams = nullptr;
   CPrimitiveStream* Primitives = nullptr;
-  CMaterialPtr Material;  // the batch material
+  const CMaterial* Material = nullptr;  // the batch material
   const u8* AttributeTable = nullptr;
   u32 VertexStart = 0;
   u32 VertexEnd = 0;

@@ -581,6 +581,12 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   u8 mBatchTechnique = NO_TECHNIQUE;
   CMaterialVertexAttributeMapPtr mBatchUserAttributeMap;
   s32 mBatchVertexLimit = 16;
+  // Attribute-to-stream tables kept between appends: the draw's (it follows
+  // from the streams' attribute mask alone) and the batch's (the key's).
+  u8 mDrawStreamTable[32];
+  u32 mDrawStreamTableMask = 0;
+  u8 mBatchStreamTable[32];
+  const IShaderBatcher* mBatchStreamTableKey = nullptr;
   u32 mBatchVertexBytes = 0;
   u32 mBatchIndexBytes = 0;
 

@@ -3,6 +3,7 @@
 #include "orvane/core/BatchUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "orvane/os.h"
@@ -455,7 +456,7 @@ struct SStep {
 
 bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output, IVideoDriver* driver,
                     bool transformPositions, bool transformDirections, bool applyTexCoordModifiers) {
-  const CMaterial* material = input.Material.get();
+  const CMaterial* material = input.Material;
   const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
   const bool techniqueValid =
       renderer && input.Technique < renderer->getTechniqueCount() && renderer->getPassCount(input.Technique) > 0;
@@ -471,17 +472,45 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
   const u32 count = input.VertexEnd - input.VertexStart;
   const u32 mask = output.AttributeMask & outVS.getAttributeMask();
 
-  // Mapped at most once each; on every return the outputs are unmapped
-  // first, then the inputs, each in reverse index order.
-  SMappedVertexStream reads[EVA_COUNT];
-  SMappedVertexStream writes[EVA_COUNT];
+  // Each stream is mapped at most once. On every return the outputs are
+  // unmapped first, then the inputs, each in reverse index order.
+  struct SMappings {
+    // The pointer arrays are read only where the masks say they were written.
+    SMappings(const CVertexStreams& in, const CVertexStreams& out) : In(in), Out(out) {}
+    const CVertexStreams& In;
+    const CVertexStreams& Out;
+    u8* Reads[EVA_COUNT];
+    u8* Writes[EVA_COUNT];
+    u32 ReadMask = 0;
+    u32 WriteMask = 0;
+    ~SMappings() {
+      for (u32 m = WriteMask; m;) {
+        const u32 i = 31 - std::countl_zero(m);
+        Out.getStream(i).Buffer->unmap();
+        m &= ~(1u << i);
+      }
+      for (u32 m = ReadMask; m;) {
+        const u32 i = 31 - std::countl_zero(m);
+        In.getStream(i).Buffer->unmap();
+        m &= ~(1u << i);
+      }
+    }
+    // The stream's first element in its whole mapped buffer; null (and the
+    // report) when the buffer gives no pointer.
+    static u8* map(const SVertexStream& stream, E_BUFFER_ACCESS access) {
+      u8* base = static_cast<u8*>(stream.Buffer->map(access, 0, stream.Buffer->getSize()));
+      TBX_ASSERT_MSG(base, "Failed to map the buffer in %s access.", access == EBA_READ ? "read" : "write");
+      return base ? base + stream.Offset : nullptr;
+    }
+  } mapped(inVS, outVS);
   SStep steps[EVA_COUNT];
   u32 stepCount = 0;
 
   const auto mapOutput = [&](u8 o, u32 attribute) {
-    if (writes[o].isMapped()) return true;
-    if (!writes[o].map(&outVS.getStream(o), EBA_WRITE))
-      return failWith("Cannot map output buffer for batching stream %s.", attribute);
+    if (mapped.WriteMask & (1u << o)) return true;
+    mapped.Writes[o] = SMappings::map(outVS.getStream(o), EBA_WRITE);
+    if (!mapped.Writes[o]) return failWith("Cannot map output buffer for batching stream %s.", attribute);
+    mapped.WriteMask |= 1u << o;
     return true;
   };
 
@@ -503,8 +532,11 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
       if (!outStream->Buffer) return false;
       if (!mapOutput(o, a)) return false;
       const SVertexStreamEntry& inStream = inVS.getStream(i);
-      if (!reads[i].isMapped() && !reads[i].map(&inStream, EBA_READ))
-        return failWith("Cannot map input buffer for batching stream %s.", a);
+      if (!(mapped.ReadMask & (1u << i))) {
+        mapped.Reads[i] = SMappings::map(inStream, EBA_READ);
+        if (!mapped.Reads[i]) return failWith("Cannot map input buffer for batching stream %s.", a);
+        mapped.ReadMask |= 1u << i;
+      }
       if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
       // A stream of another shape, or one that ends before the vertices do,
       // fails the item instead of being read or written past its end.
@@ -523,17 +555,16 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     steps[stepCount++] = {a, group, EA_FILL, 255, o, &vertexInput};
   }
 
-  matrix4 positionMatrix;
-  matrix4 directionMatrix;
-  if (transformPositions && driver) positionMatrix = driver->getTransform(ETS_WORLD);
-  if (transformDirections && driver) directionMatrix = driver->getTransform(ETS_WORLD);
+  static const matrix4 identity;
+  const matrix4& positionMatrix = transformPositions && driver ? driver->getTransform(ETS_WORLD) : identity;
+  const matrix4& directionMatrix = transformDirections && driver ? driver->getTransform(ETS_WORLD) : identity;
   bool colorFetched = false;
   u32 defaultColor = 0xFFFFFFFFu;
 
   for (u32 s = 0; s < stepCount; ++s) {
     const SStep& step = steps[s];
     const SVertexStreamEntry& out = outVS.getStream(step.Out);
-    u8* dst = writes[step.Out].get() + size_t(out.Stride) * output.VertexOffset;
+    u8* dst = mapped.Writes[step.Out] + size_t(out.Stride) * output.VertexOffset;
     if (step.Action == EA_FILL) {
       switch (step.Group) {
         case EG_TEXCOORD:
@@ -564,7 +595,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     }
 
     const SVertexStreamEntry& in = inVS.getStream(step.In);
-    const u8* src = reads[step.In].get() + size_t(in.Stride) * input.VertexStart;
+    const u8* src = mapped.Reads[step.In] + size_t(in.Stride) * input.VertexStart;
     switch (step.Group) {
       case EG_POSITION: {
         matrix4 m = positionMatrix;

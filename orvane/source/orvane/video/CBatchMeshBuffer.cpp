@@ -31,24 +31,23 @@ CBatchMeshBuffer::CBatchMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideo
       mVertexBuffer(makeBuffer(driver, EBK_VERTEX_DATA, bufferUsage, vertexCapacity)),
       mIndexBuffer(makeBuffer(driver, EBK_INDEX_DATA, bufferUsage, indexCapacity)) {
   mPrimitives = CPrimitiveStream(mIndexBuffer, 0, 0, 0, 0, indexType, EPT_TRIANGLES);
+  mIndexLimit = mIndexCapacity / mIndexSize;
 }
 
 bool CBatchMeshBuffer::hasRoom(u32 vertices, u32 indices) const {
-  if (!mVertexStride) return false;
   const u64 largestIndex = mIndexSize == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-  return (mVertexCapacity - mVertexBytesUsed) / mVertexStride >= vertices &&
-         (mIndexCapacity - mIndexBytesUsed) / mIndexSize >= indices &&
-         u64(vertices) + getVerticesUsed() <= largestIndex;
+  return mVertexLimit - mVerticesUsed >= vertices && mIndexLimit - mIndicesUsed >= indices &&
+         u64(vertices) + mVerticesUsed <= largestIndex;
 }
 
 void CBatchMeshBuffer::growVertices(u32 first, u32 count) {
-  TBX_ASSERT(first == getVerticesUsed());
-  mVertexBytesUsed = std::min(mVertexCapacity, (first + count) * mVertexStride);
+  TBX_ASSERT(first == mVerticesUsed);
+  mVerticesUsed = std::min(mVertexLimit, first + count);
 }
 
 void CBatchMeshBuffer::growIndices(u32 first, u32 count) {
-  TBX_ASSERT(first == getIndicesUsed());
-  mIndexBytesUsed = std::min(mIndexCapacity, (first + count) * mIndexSize);
+  TBX_ASSERT(first == mIndicesUsed);
+  mIndicesUsed = std::min(mIndexLimit, first + count);
 }
 
 void CBatchMeshBuffer::finalizePrimitives() {
@@ -58,8 +57,8 @@ void CBatchMeshBuffer::finalizePrimitives() {
 }
 
 void CBatchMeshBuffer::reset() {
-  mVertexBytesUsed = 0;
-  mIndexBytesUsed = 0;
+  mVerticesUsed = 0;
+  mIndicesUsed = 0;
 }
 
 void CBatchMeshBuffer::unmapAll() {
@@ -70,9 +69,10 @@ void CBatchMeshBuffer::unmapAll() {
 }
 
 void CBatchMeshBuffer::setFormat(u32 vertexStride, std::vector<u8> signature) {
-  TBX_ASSERT_MSG(mVertexBytesUsed == 0 || signature == mFormatSignature,
+  TBX_ASSERT_MSG(mVerticesUsed == 0 || signature == mFormatSignature,
                  "batch buffer format changed while it holds vertices");
   mVertexStride = vertexStride;
+  mVertexLimit = vertexStride ? mVertexCapacity / vertexStride : 0;
   mFormatSignature = std::move(signature);
 }
 

@@ -201,15 +201,6 @@ CVertexStreamsPtr CVertexStreams::clone() const {
   return copy;
 }
 
-SVertexStreamEntry& CVertexStreams::getStream(u32 index) {
-  TBX_ASSERT_MSG(index < mStreamCount, "stream index %u of %u", index, mStreamCount);
-  return entries()[index < mStreamCount ? index : 0];
-}
-
-const SVertexStreamEntry& CVertexStreams::getStream(u32 index) const {
-  return const_cast<CVertexStreams*>(this)->getStream(index);
-}
-
 const SVertexStreamEntry& CVertexStreams::getTexCoordStream(u32 index) const {
   TBX_ASSERT_MSG(index < mTexCoordCount, "texture-coordinate stream %u of %u", index, mTexCoordCount);
   return getStream(1 + index);

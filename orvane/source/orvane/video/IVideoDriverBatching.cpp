@@ -53,6 +53,7 @@ void IVideoDriver::drawInstanced(const CVertexStreams* vertexStreams, const CPri
 void IVideoDriver::refreshStaleBatchFormat() {
   if (!(mFlags & EDF_BATCH_FORMAT_STALE)) return;
   mFlags &= ~EDF_BATCH_FORMAT_STALE;
+  mBatchStreamTableKey = nullptr;
   if (mBatchKey) mBatchKey->attachBatchBuffer(mCurrentBatch);
 }
 
@@ -67,8 +68,7 @@ void IVideoDriver::appendToBatch(const CVertexStreams* vertexStreams, const CPri
   // A draw reaching past its streams' vertices is never copied.
   bool batchable = mBatchKey && batch && batch->getVertexStride() != 0 && vertexStreams->getStreamCount() > 0 &&
                    primitives.getVertexEnd() <= vertexStreams->getVertexCount() &&
-                   vertexRange <= batch->getVertexCapacity() / batch->getVertexStride() &&
-                   u64(triangles) * 3 <= batch->getIndexCapacity() / batch->getIndexSize() &&
+                   vertexRange <= batch->getVertexLimit() && u64(triangles) * 3 <= batch->getIndexLimit() &&
                    vertexRange <= u32(mBatchVertexLimit) && primitives.isTriangleKind() &&
                    primitives.getType() <= EPT_TRIANGLES &&
                    (primitives.getIndexType() == EIT_16BIT || !primitives.getIndexBuffer()) &&
@@ -81,22 +81,28 @@ void IVideoDriver::appendToBatch(const CVertexStreams* vertexStreams, const CPri
       batch = mCurrentBatch;
     }
     TBX_ASSERT(mBatchSnapshotMaterial);
-    u8 table[32];
-    if (!mBatchUserAttributeMap)
-      buildAttributeStreamTable(vertexStreams, table);
-    else
-      for (u32 a = 0; a < 32; ++a) table[a] = mBatchUserAttributeMap->getStreamIndex(0, static_cast<u8>(a));
-    CMaterialVertexAttributeMapPtr keyMap;
-    mBatchKey->getAttributeMap(keyMap);
-    u8 batchTable[32];
-    for (u32 a = 0; a < 32; ++a) batchTable[a] = keyMap ? keyMap->getStreamIndex(0, static_cast<u8>(a)) : 255;
+    u8 userTable[32];
+    const u8* table = mDrawStreamTable;
+    if (mBatchUserAttributeMap) {
+      for (u32 a = 0; a < 32; ++a) userTable[a] = mBatchUserAttributeMap->getStreamIndex(0, static_cast<u8>(a));
+      table = userTable;
+    } else if (vertexStreams->getAttributeMask() != mDrawStreamTableMask) {
+      buildAttributeStreamTable(vertexStreams, mDrawStreamTable);
+      mDrawStreamTableMask = vertexStreams->getAttributeMask();
+    }
+    if (mBatchStreamTableKey != mBatchKey.get()) {
+      CMaterialVertexAttributeMapPtr keyMap;
+      mBatchKey->getAttributeMap(keyMap);
+      for (u32 a = 0; a < 32; ++a) mBatchStreamTable[a] = keyMap ? keyMap->getStreamIndex(0, static_cast<u8>(a)) : 255;
+      mBatchStreamTableKey = mBatchKey.get();
+    }
 
     const u32 verticesUsed = batch->getVerticesUsed();
     const u32 trianglesUsed = batch->triangleCount();
     SBatchAppendSource source;
     source.VertexStreams = vertexStreams;
     source.Primitives = &primitives;
-    source.Material = mBatchSnapshotMaterial;
+    source.Material = mBatchSnapshotMaterial.get();
     source.Technique = mBatchTechnique;
     source.AttributeTable = table;
     source.VertexStart = vertexStart;
@@ -106,8 +112,8 @@ void IVideoDriver::appendToBatch(const CVertexStreams* vertexStreams, const CPri
     SBatchAppendDestination destination;
     destination.VertexStreams = batch->getVertexStreams().get();
     destination.Primitives = &batch->getPrimitives();
-    destination.Material = mBatchMaterial;
-    destination.AttributeTable = batchTable;
+    destination.Material = mBatchMaterial.get();
+    destination.AttributeTable = mBatchStreamTable;
     destination.VertexStart = verticesUsed;
     destination.VertexEnd = verticesUsed + vertexRange;
     destination.FirstTriangle = trianglesUsed;
@@ -174,6 +180,7 @@ void IVideoDriver::setupBatchKey(const CMaterialPtr& material, u8 technique) {
   const CMaterialRenderer& renderer = *material->getMaterialRenderer();
   const IShaderPtr& shader = renderer.getPass(technique, 0).Shader;
   mBatchKey = mShaderManager ? mShaderManager->getShaderBatcher(shader) : nullptr;
+  mBatchStreamTableKey = nullptr;
   mBatchMaterial = nullptr;
   if (mBatchKey) {
     mBatchKey->makeBatchMaterial(mBatchMaterial, material, technique);

@@ -63,6 +63,7 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
         mCurrentBatch->reset();  // outside a scene nothing is drawn; the old format's vertices go
       setupBatchKey(bound, technique);
     } else if (mFlags & EDF_BATCH_FORMAT_STALE) {
+      mBatchStreamTableKey = nullptr;
       mBatchKey->attachBatchBuffer(mCurrentBatch);
     }
     if (!isBatchMaterial) {
