@@ -218,6 +218,9 @@ class CTextureManager : public ITextureLookup {
   // The alpha texture's entry joins the main texture's watch.
   void shareWatch(u16 mainId, u16 alphaId);
   void releaseWatch(STextureEntry& entry);
+  // loadData with the loader and header already found, when given.
+  bool loadDataWith(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset,
+                    IImageLoaderPtr loader, const STextureDesc* knownHeader);
   ITexturePtr createTextureFromFileImpl(io::IReadFile* file, const char* name, const char* sourcePath,
                                         s32 sourceOffset, const ITexturePtr& existing, bool canDefer);
   // Makes and fills the linked low-resolution texture from the file's

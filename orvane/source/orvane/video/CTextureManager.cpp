@@ -726,6 +726,8 @@ ITexturePtr CTextureManager::createTextureFromFileImpl(io::IReadFile* file, cons
     os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
     return nullptr;
   }
+  // The file's header as read: loadData reads no second one.
+  const STextureDesc header = desc;
   const bool useFileMipmaps = desc.HasMipmaps && getOption(ETMO_FILE_MIPMAPS);
   desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1) || useFileMipmaps;
   desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
@@ -748,11 +750,16 @@ ITexturePtr CTextureManager::createTextureFromFileImpl(io::IReadFile* file, cons
     if (mPolicySelector) texture->setPolicy(mPolicySelector->getPolicy(texture.get()));
     return texture;
   }
-  if (!loadData(texture.get(), file, sourcePath, sourceOffset)) return nullptr;
+  if (!loadDataWith(texture.get(), file, sourcePath, sourceOffset, loader, &header)) return nullptr;
   return texture;
 }
 
 bool CTextureManager::loadData(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset) {
+  return loadDataWith(texture, file, sourcePath, sourceOffset, nullptr, nullptr);
+}
+
+bool CTextureManager::loadDataWith(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset,
+                                   IImageLoaderPtr loader, const STextureDesc* knownHeader) {
   if (!texture) return false;
   io::IReadFilePtr opened;
   if (file) {
@@ -763,13 +770,15 @@ bool CTextureManager::loadData(ITexture* texture, io::IReadFile* file, const cha
     if (!opened) return false;
     file = opened.get();
   }
-  IImageLoaderPtr loader = findLoader(file);
+  if (!loader) loader = findLoader(file);
   if (!loader) {
     os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
     return false;
   }
   STextureDesc header = defaultFileDescription();
-  if (!loader->loadTextureHeader(file, header)) {
+  if (knownHeader) {
+    header = *knownHeader;
+  } else if (!loader->loadTextureHeader(file, header)) {
     os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
     return false;
   }
