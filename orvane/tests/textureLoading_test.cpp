@@ -220,7 +220,7 @@ TEST_F(TextureLoadingTest, HostileArchivesGiveNoTextureAndTheirLogLine) {
       {"channel 7", {{"SPLIT", splitOf(7), 0}, {"rgb.tga", tga, 8}, {"alpha.tga", tga, 8}},
        "loading %s: invalid alpha channel: 7"},
       {"corrupt member", {{"SPLIT", splitOf(1), 0}, {"rgb.tga", tga.substr(0, 30), 0}, {"alpha.tga", tga, 0}},
-       "loading rgb.tga: failed to load data"},
+       "loading rgb.tga: corrupt header"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -229,6 +229,10 @@ TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
   badType[2] = 7;
   std::string shortData = makeTGA(2, 2, kTexels, 32, false, false);
   shortData.resize(30);
+  // 16384 x 16384 texels claimed by a file of a few bytes.
+  std::string huge = makeTGA(2, 2, kTexels, 32, true);
+  huge[12] = huge[14] = 0;
+  huge[13] = huge[15] = 0x40;
   struct Case {
     const char* file;
     std::string bytes;
@@ -238,7 +242,8 @@ TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
       {"truncated-rle.tga", truncatedRle, "loading %s: failed to load data"},
       {"zero-width.tga", zeroWidth, "loading %s: corrupt header"},
       {"bad-type.tga", badType, "loading %s: corrupt header"},
-      {"short-data.tga", shortData, "loading %s: failed to load data"},
+      {"short-data.tga", shortData, "loading %s: corrupt header"},  // more texels than the file holds
+      {"huge.tga", huge, "loading %s: corrupt header"},
       {"header-only.tga", std::string(10, '\x02'), "loading %s: corrupt header"},
       {"text.bin", "not an image at all", "loading %s: no available loader"},
   };

@@ -54,7 +54,13 @@ bool readHeader(io::IReadFile* file, STGAHeader& header) {
   if (header.Width == 0 || header.Height == 0 || header.Width > kMaxDimension ||
       header.Height > kMaxDimension)
     return false;
-  return true;
+  // The texels must fit the file: a short file claiming a huge image would
+  // otherwise have its texture allocated before the data runs out. Run-length
+  // data needs at least one packet (a byte and one texel) per 128 texels.
+  const u64 texels = u64(header.Width) * header.Height;
+  const u64 bytes = header.BitsPerPixel / 8u;
+  const u64 least = header.ImageType >= 9 ? (texels + 127) / 128 * (1 + bytes) : texels * bytes;
+  return kHeaderSize + header.IdLength + least <= u64(file->getSize());
 }
 
 void writeTexel(u8* out, const u8* in, u32 bytes) {
