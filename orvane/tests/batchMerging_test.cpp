@@ -315,5 +315,32 @@ TEST_F(AppendVerticesTest, AttributesTheBatchLacksOrMasksOutAreSkipped) {
   EXPECT_EQ(element(EVA_POSITION, 1), floats({1, 2, 3}));
 }
 
+TEST_F(AppendVerticesTest, MoreThan65535VerticesAreAllConverted) {
+  constexpr u32 kCount = 70000;
+  std::vector<f32> points(3 * kCount);
+  for (u32 i = 0; i < kCount; ++i) points[3 * i] = f32(i);
+  CVertexStreamsPtr input = CVertexStreams::createFromMask(bit(0));
+  input->setStream(0, SVertexStream{makeBuffer(mDriver.get(), EBK_VERTEX_DATA, points.data(), 12 * kCount), 0,
+                                    EVAVT_FLOAT, 3, 0, 12});
+  input->setVertexCount(kCount);
+  CVertexStreamsPtr batch = CVertexStreams::createFromMask(bit(0));
+  IBufferPtr out = makeBuffer(mDriver.get(), EBK_VERTEX_DATA, nullptr, 12 * kCount);
+  batch->setupStreams(out, bit(0));
+  for (u32 a = 0; a < EVA_COUNT; ++a) {
+    mInMap[a] = input->getStreamIndex(a);
+    mOutMap[a] = batch->getStreamIndex(a);
+  }
+  core::matrix4 world;
+  world[12] = 1.f;
+  mDriver->setTransform(ETS_WORLD, world);
+  const CMaterialPtr material = makeMaterial({EVA_POSITION}, true);
+  SBatchInputItem in{mInMap, input.get(), 0, kCount, material.get(), 0, 0};
+  SBatchOutputItem target{mOutMap, batch.get(), 0, ~0u};
+  ASSERT_TRUE(appendVertices(in, target, mDriver.get(), true, true, true));
+  const std::vector<f32> written = readAs<f32>(out);
+  for (u32 i : {0u, 65534u, 65535u, 65536u, kCount - 1})
+    EXPECT_EQ(written[3 * i], f32(i) + 1.f) << "vertex " << i << " is converted, none truncated";
+}
+
 }  // namespace
 }  // namespace orvane::core

@@ -167,7 +167,9 @@ class TextureLoadingTest : public testing::Test {
     mManager->addLoader(new CImageLoaderTMIP);
     mManager->setOptions(mManager->getOptions() | ETMO_ARCHIVES);
   }
-  void TearDown() override { mManager->removeAll(); }
+  void TearDown() override {
+    if (mManager) mManager->removeAll();
+  }
 
   std::string write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(mDir.path() / name, std::ios::binary | std::ios::trunc);
@@ -305,7 +307,7 @@ class WorkerLoadingTest : public TextureLoadingTest {
     mWorker.serve(mManager);
   }
   void TearDown() override {
-    mManager->setTaskQueue(nullptr, 0);
+    if (mManager) mManager->setTaskQueue(nullptr, 0);
     TextureLoadingTest::TearDown();
   }
 
@@ -361,6 +363,29 @@ TEST_F(WorkerLoadingTest, ReloadWaitsForThePendingLoadAndTheManagerForItsTasks) 
   mManager->getProxyTexture(texture.get());
   ASSERT_TRUE(test::waitFor([&] { return texture->getClientData() && !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
   EXPECT_EQ(texelsOf(texture.get())[0], 0x55);
+}
+
+TEST_F(WorkerLoadingTest, TheManagerWaitsForItsTasksBeforeItGoes) {
+  boost::intrusive_ptr<CTestPolicy> policy = new CTestPolicy;
+  mManager->setPolicySelector(new CDefaultTexturePolicySelector(policy));
+  const std::string file = write("last.tmip", makeTMIP(8, 8, 4));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(texture);
+  policy->Open = false;
+  mManager->getProxyTexture(texture.get());
+  ASSERT_TRUE(policy->waitForTask());
+  texture = nullptr;
+  std::atomic<bool> gone{false};
+  std::thread release([&] {
+    mDriver = nullptr;  // the last reference: the driver and its manager go
+    gone = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(gone) << "the task still uses the manager";
+  policy->open();
+  release.join();
+  EXPECT_TRUE(gone);
+  mManager = nullptr;
 }
 
 // ---- images ----

@@ -890,8 +890,13 @@ void CTextureManager::startLoadingTask(ITexture* texture, io::IReadFilePtr file,
   if (queue && tbx::IsMainThread()) {
     ITexturePtr held(texture);
     auto* task = new tbx::Task(
-        [this, held, file, loader, commitBit0, upload] {
+        [this, held, file, loader, commitBit0, upload]() mutable {
           runLoadingTask(this, held.get(), file, loader, commitBit0, upload);
+          // Released while the manager is still there: a last reference
+          // leaves the manager, which may go once the task is counted out.
+          held = nullptr;
+          file = nullptr;
+          loader = nullptr;
           taskFinished();
         },
         true);
