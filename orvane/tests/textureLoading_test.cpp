@@ -361,7 +361,9 @@ TEST_F(WorkerLoadingTest, ReloadWaitsForThePendingLoadAndTheManagerForItsTasks) 
   EXPECT_EQ(mManager->getTasksInFlight(), 0u);
   ASSERT_TRUE(test::waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
   mManager->getProxyTexture(texture.get());
-  ASSERT_TRUE(test::waitFor([&] { return texture->getClientData() && !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
+  // The flag goes last: the data is there once it is seen clear.
+  ASSERT_TRUE(test::waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
+  ASSERT_NE(texture->getClientData(), nullptr);
   EXPECT_EQ(texelsOf(texture.get())[0], 0x55);
 }
 

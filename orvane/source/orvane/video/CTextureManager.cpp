@@ -1099,11 +1099,13 @@ bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
     companion = alpha;
   }
   if (companion && main->getAlphaTexture() == companion) main->setAlphaTexture(nullptr, 3);
+  // The worker would otherwise write into data freed here (and lock the
+  // texture while it does).
+  for (ITexture* t : {main.get(), companion.get()}) waitForPendingLoad(t);
+  for (ITexture* t : {main.get(), companion.get()})
+    if (t && t->isLocked()) return false;
   for (ITexture* t : {main.get(), companion.get()}) {
     if (!t) continue;
-    if (t->isLocked()) return false;
-    // The worker would otherwise write into data freed here.
-    waitForPendingLoad(t);
     t->setClientData(nullptr, true, false);
     t->setDirtyFlags(ETDF_LOADING_PENDING, false);
     t->releaseVideoData(4, 0);
