@@ -286,6 +286,23 @@ TEST_F(BufferTest, CloneTakesItsOwnCopyOfOwnedData) {
   EXPECT_EQ(sharing->clone()->getData(), borrowed);
 }
 
+TEST_F(BufferTest, ScopedMappingsUnmapAndLetGoWhenTheyEnd) {
+  u8 bytes[16] = {};
+  IBufferPtr buffer = make(16, bytes);
+  {
+    SMappedBuffer write(buffer, EBA_WRITE, 4, 8);
+    ASSERT_EQ(write.get(), bytes + 4);
+    EXPECT_EQ(buffer->getReferenceCount(), 2);
+    AssertCapture asserts;
+    SMappedConstBuffer read(buffer, 0, 16);
+    EXPECT_EQ(read.get(), nullptr) << "a read inside a write mapping is refused";
+    EXPECT_EQ(asserts.count("incompatible nested buffer mapping"), 1);
+    EXPECT_EQ(buffer->getMapNesting(), 1);
+  }
+  EXPECT_FALSE(buffer->isMapped());
+  EXPECT_EQ(buffer->getReferenceCount(), 1);
+}
+
 // ---- dirty ranges ----
 
 std::vector<std::pair<u32, u32>> rangesOf(IBuffer::CDirtyRangeSet& set) {

@@ -239,4 +239,37 @@ class IBuffer : public virtual IReferenceCounted {
   u8 mMapState = 0;  // bits 0-4 nesting count, bits 5-7 access
 };
 
+// A mapping for the lifetime of the object: mapped by the constructor,
+// unmapped (and the buffer's reference let go) by the destructor.
+class SMappedBuffer {
+ public:
+  SMappedBuffer(const IBufferPtr& buffer, E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0)
+      : mBuffer(buffer), mData(buffer ? buffer->map(access, offset, size, flags) : nullptr) {}
+  ~SMappedBuffer() {
+    if (mData) mBuffer->unmap();
+  }
+  SMappedBuffer(const SMappedBuffer&) = delete;
+  SMappedBuffer& operator=(const SMappedBuffer&) = delete;
+
+  // Null when the mapping failed.
+  void* get() const { return mData; }
+  const IBufferPtr& getBuffer() const { return mBuffer; }
+
+ private:
+  IBufferPtr mBuffer;
+  void* mData;
+};
+
+// The same for reading.
+class SMappedConstBuffer {
+ public:
+  SMappedConstBuffer(const IBufferPtr& buffer, u32 offset, u32 size, u32 flags = 0)
+      : mMapping(buffer, EBA_READ, offset, size, flags) {}
+  const void* get() const { return mMapping.get(); }
+  const IBufferPtr& getBuffer() const { return mMapping.getBuffer(); }
+
+ private:
+  SMappedBuffer mMapping;
+};
+
 }  // namespace orvane::video
