@@ -1,12 +1,18 @@
 # Registers a GoogleTest executable with CTest. Test suites whose name ends in
 # "Gui" need a display and carry the label `gui`; ./test.sh runs every test
 # against its own Xvfb server.
+# CTest names are the GoogleTest names as they are: parameterised cases keep
+# the readable names their suites give them, never a dump of the parameter's
+# bytes, which changes with every build (ctest -R and --rerun-failed need
+# stable names).
 function(lanthorn_discover_tests target)
   gtest_discover_tests(${target}
+    NO_PRETTY_VALUES
     TEST_FILTER "-*Gui.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${target}
+    NO_PRETTY_VALUES
     TEST_FILTER "*Gui.*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/strconv.h>
 
 #include "Application.h"
 #include "platform/files.h"
@@ -27,13 +28,26 @@ void EnterProgramFolder(std::vector<std::string>& args) {
   }
 }
 
+// An argument as the toolkit's text. Arguments and paths are UTF-8 whatever
+// the locale says (with LANG unset the locale's decoding would take a folder
+// named "Région" for "RÃ©gion"); an argument that is no UTF-8 is taken as
+// Latin-1 rather than dropped.
+wxString ArgumentText(const std::string& arg) {
+  const wxString text = wxString::FromUTF8(arg);
+  return text.empty() && !arg.empty() ? wxString::From8BitData(arg.data(), arg.size()) : text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // File names reach the system as UTF-8 too, not through the locale.
+  wxConvFileName = &wxConvUTF8;
   std::vector<std::string> args(argv, argv + argc);
   EnterProgramFolder(args);
-  std::vector<char*> pointers;
-  for (std::string& arg : args) pointers.push_back(arg.data());
+  std::vector<wxString> texts;
+  for (const std::string& arg : args) texts.push_back(ArgumentText(arg));
+  std::vector<wxChar*> pointers;
+  for (wxString& text : texts) pointers.push_back(const_cast<wxChar*>(text.wc_str()));
   pointers.push_back(nullptr);
 
   int count = static_cast<int>(args.size());

@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev zlib1g-dev libboost-dev libboost-filesystem-dev libboost-system-dev
   xvfb xauth x11-utils imagemagick x11-apps mesa-utils libgl1-mesa-dri libgl-dev
   libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache
-  pkg-config locales
+  pkg-config locales libxml2-utils
 )
 
 missing=()
@@ -27,10 +27,11 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The editor asks for US English at start-up; make sure the locale exists.
-if ! locale -a 2>/dev/null | grep -qix 'en_US.utf8'; then
+# The editor asks for US English at start-up; the tests also write numbers
+# under a locale with a decimal comma. Make sure both locales exist.
+if ! locale -a 2>/dev/null | grep -qix 'en_US.utf8' || ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   sudo_cmd=()
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" sed -i 's/^# *\(en_US.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  "${sudo_cmd[@]}" sed -i -e 's/^# *\(en_US.UTF-8 UTF-8\)/\1/' -e 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

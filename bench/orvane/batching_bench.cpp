@@ -38,8 +38,9 @@ std::vector<core::matrix4> worlds() {
 void BM_BatchedDraws(benchmark::State& state) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
   SPass pass;
-  pass.Shader = new IShader(1, "batched", IShader::STATUS_LINKED);
-  pass.Shader->setVertexInputs({{EVA_POSITION, {}}});
+  pass.Shader = new IShader(1, "batched", nullptr);
+  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
+  pass.Shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
   STechnique technique;
   technique.Batchable = 1;
   technique.Passes.push_back(pass);

@@ -9,6 +9,7 @@
 #include "Components/PropertiesContainer.h"
 #include "CurveEditor/Track.h"
 #include "IO/MemoryStream.h"
+#include "tbx/core/numberFormat.h"
 
 IMPLEMENT_PROPERTY_POOL(CCurveProperty);
 IMPLEMENT_PROPERTY_POOL(CArrayProperty);
@@ -18,12 +19,12 @@ namespace {
 // Time, value, four tangent floats and two 16-bit tangent types.
 constexpr int kKeyRecordSize = 6 * 4 + 2 * 2;
 
-wxString FormatFloat(float value) { return wxString::Format("%#.7g", static_cast<double>(value)); }
+// Numbers in level files are C-locale text whatever the user's locale.
+std::string FormatFloat(float value) { return tbx::FormatNumber("%#.7g", static_cast<double>(value)); }
 
 float AttributeFloat(const TiXmlElement& element, const char* name) {
-  double value = 0.0;
-  element.QueryDoubleAttribute(name, &value);
-  return static_cast<float>(value);
+  const char* text = element.Attribute(name);
+  return text != nullptr ? tbx::ParseFloat(text) : 0.0f;
 }
 
 int AttributeInt(const TiXmlElement& element, const char* name) {
@@ -172,13 +173,13 @@ void CCurveProperty::WriteXml(TiXmlElement& element) const {
   for (int i = 0; i < m_pTrack->GetKeyCount(); ++i) {
     const CurveEditor::Key* pKey = m_pTrack->GetKey(i);
     TiXmlElement key("key");
-    key.SetAttribute("time", FormatFloat(pKey->GetTime()).utf8_string().c_str());
-    key.SetAttribute("value", FormatFloat(pKey->GetValue()).utf8_string().c_str());
+    key.SetAttribute("time", FormatFloat(pKey->GetTime()).c_str());
+    key.SetAttribute("value", FormatFloat(pKey->GetValue()).c_str());
     for (const bool right : {false, true}) {
       const CurveEditor::STangent& t = right ? pKey->GetRightTangent() : pKey->GetLeftTangent();
       TiXmlElement tangent("tangent");
-      tangent.SetAttribute("x", FormatFloat(t.x).utf8_string().c_str());
-      tangent.SetAttribute("y", FormatFloat(t.y).utf8_string().c_str());
+      tangent.SetAttribute("x", FormatFloat(t.x).c_str());
+      tangent.SetAttribute("y", FormatFloat(t.y).c_str());
       tangent.SetAttribute("type", t.type);
       tangent.SetAttribute("dir", right ? "right" : "left");
       key.InsertEndChild(tangent);

@@ -23,6 +23,9 @@ struct Storage {
   ObjPool<wxString> strings{50};
   IndexedSet<wxString> categories[STRING_CATEGORY_COUNT];
   std::unordered_map<std::wstring_view, StringId> known[STRING_CATEGORY_COUNT];
+  // A full category is reported once until it is emptied: a library with
+  // more texts than ids would otherwise raise one report per refused text.
+  bool fullReported[STRING_CATEGORY_COUNT] = {};
 };
 
 std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
@@ -63,8 +66,13 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   // A full category refuses new texts: its next node index would be the id
   // that means "no text", and properties could not tell the two apart.
   if (set.GetNodes().GetCount() > kMaxStringId) {
-    TBX_ASSERT_MSG(false, "text category %d is full (%d texts)", category, static_cast<int>(kMaxStringId));
-    EditorLogError(wxString::Format("Too many texts in category %d: \"%s\" was not stored.", category, text));
+    if (!storage.fullReported[category]) {
+      storage.fullReported[category] = true;
+      TBX_ASSERT_MSG(false, "text category %d is full (%d texts)", category, static_cast<int>(kMaxStringId));
+      EditorLogError(wxString::Format(
+          "Too many texts in category %d: \"%s\" and every further new text of it are not stored.", category,
+          text));
+    }
     return kNoStringId;
   }
 
@@ -110,4 +118,5 @@ void CStringManager::Clear() {
     set.Reset();
   }
   for (auto& known : storage.known) known.clear();
+  for (bool& reported : storage.fullReported) reported = false;
 }

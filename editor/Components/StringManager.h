@@ -44,8 +44,9 @@ class CStringManager {
   CStringManager& operator=(const CStringManager&) = delete;
 
   // The id of `text` in `category`, added when it is new. kNoStringId, after
-  // an assertion and an error line, when the category is invalid or already
-  // holds kMaxStringId texts.
+  // an assertion, when the category is invalid; kNoStringId when it already
+  // holds kMaxStringId texts, with an assertion and an error line for the
+  // first text it refuses until it is cleared.
   StringId AddString(int category, const wxString& text);
   // The id of `text` in `category` when it is stored; kNoStringId otherwise
   // (and for an invalid category). Stores nothing.

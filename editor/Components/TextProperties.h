@@ -130,6 +130,8 @@ class CScriptProperty : public CBaseProperty {
   // is none.
   void SetFunction(const wxString& name, const wxString& script);
   const std::vector<SScriptFunction>& GetFunctions() const { return m_functions; }
+  // Replaces every function, so a function missing from the list is gone.
+  void SetFunctions(const std::vector<SScriptFunction>& functions) { m_functions = functions; }
   int GetOwnerId() const { return m_ownerId; }
   void SetOwnerId(int id) { m_ownerId = id; }
   // The text that ExportValue writes, for a template id (used when the owner

@@ -272,8 +272,9 @@ void CGameObjectsManager::LoadEnum(const pugi::xml_node& node) {
       if (!flags.empty()) definition->ParseFlags(flags);
       definition->SetValueText(Attribute(node, "value"));
       if (definition->HasFlags(ENUM_USE_ANIMS)) {
-        // The animation names come from a COLLADA database, which the editor
-        // cannot open yet: the enum stays without values.
+        // A stand-in until the editor loads animations: the names would come
+        // from the COLLADA database the value names, which cannot be opened
+        // yet, so the enum stays without values and a warning says so.
         EditorLogWarning("Load Components: Enum \"" + name + "\": animations of \"" +
                          definition->GetValueText() + "\" cannot be read");
       } else if (definition->HasFlags(ENUM_USE_FILE)) {
@@ -310,7 +311,7 @@ void CGameObjectsManager::LoadEnumFromFile(const wxString& fileName, const wxStr
                                            const wxString& param2, CEnumDefinition* enumDefinition) {
   (void)param1;
   (void)param2;
-  // The enum text-file reader is not part of the editor yet: no values.
+  // A stand-in until the enum text-file reader exists: no values.
   EditorLogWarning("Load Components: Enum \"" + enumDefinition->GetName() + "\": values of file \"" +
                    fileName + "\" cannot be read");
 }

@@ -382,8 +382,7 @@ bool WriteBackProperties(const std::vector<CBaseProperty*>& library,
     } else if (source->IsScript()) {
       const CScriptProperty* sourceScript = static_cast<const CScriptProperty*>(source);
       CScriptProperty* targetScript = target->AsScript();
-      for (const SScriptFunction& function : sourceScript->GetFunctions())
-        targetScript->SetFunction(function.GetName(), function.GetScript());
+      targetScript->SetFunctions(sourceScript->GetFunctions());
       targetScript->SetOwnerId(sourceScript->GetOwnerId());
     }
   }
@@ -399,7 +398,10 @@ bool CLevelObject::WriteBackToLibraryTemplate() {
   // Differing structures stop the walk: the library keeps its own values
   // for the rest rather than taking another property's.
   if (!WriteBackProperties(library->GetProperties(), m_pTemplate->GetProperties())) return false;
+  // Names and templates go together: the resolved templates are the first
+  // names of the list, so one without the other would pair the wrong ones.
   library->GetChildNames() = m_pTemplate->GetChildNames();
+  library->GetChildTemplates() = m_pTemplate->GetChildTemplates();
   return true;
 }
 

@@ -20,17 +20,6 @@ namespace {
 
 using orvane::core::aabbox3df;
 using orvane::core::vector3df;
-using orvane::scene::ISceneNode;
-
-// Grows the box by the world boxes of the mesh nodes of the subtree.
-void AddSubtreeMeshBoxes(const ISceneNode* node, aabbox3df& box) {
-  if (orvane::scene::isColladaMeshType(node->getType())) {
-    aabbox3df world = node->getBoundingBox();
-    node->getAbsoluteTransformation().transformBoxEx(world);
-    box.addInternalBox(world);
-  }
-  for (const ISceneNode* child : node->getChildren()) AddSubtreeMeshBoxes(child, box);
-}
 
 CStringProperty* FirstStringProperty(const CPropertiesContainer* container) {
   if (container == nullptr) return nullptr;
@@ -58,15 +47,10 @@ vector3df& CLevelObject::GetPivot(vector3df& out) const {
 }
 
 aabbox3df& CLevelObject::GetNodeBoundingBox(aabbox3df& out) const {
-  if (!m_pSceneNode) {
+  if (!m_pSceneNode)
     out.reset(m_position);
-  } else if (m_pSceneNode->getType() == orvane::scene::ESNT_COLLADA_ROOT) {
-    out.reset(vector3df(0.0f, 0.0f, 0.0f));
-    AddSubtreeMeshBoxes(m_pSceneNode.get(), out);
-  } else {
-    out = m_pSceneNode->getBoundingBox();
-    m_pSceneNode->getAbsoluteTransformation().transformBoxEx(out);
-  }
+  else
+    GetSceneNodeBox(m_pSceneNode.get(), out);
   return out;
 }
 

@@ -121,7 +121,8 @@ CEditorProperties::CEditorProperties()
       m_idRangeMin(0),
       m_idRangeMax(0),
       m_pickedTemplate(-1),
-      m_effectsElementSeen(false) {
+      m_effectsElementSeen(false),
+      m_keepUnreadableConfig(false) {
   TBX_ASSERT_MSG(s_pSingleton == nullptr, "0 == Singleton");
   s_pSingleton = this;
   m_pEffectsConfig = std::make_unique<CEffectsConfig>();

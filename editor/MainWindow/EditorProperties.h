@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/colour.h>
@@ -43,7 +44,9 @@ class CEditorProperties {
 
   // "config.xml" in the application directory. A missing or malformed file
   // leaves every setting as it is; then the effects settings read their own
-  // file.
+  // file. A file that cannot be read is set aside ("config.xml.unreadable")
+  // with a warning, so that saving the defaults does not destroy it; a window
+  // placement no screen could show keeps its default, also with a warning.
   void LoadConfig();
   // Walks a node and its descendants, handing every element to Load.
   void LoadTree(TiXmlNode* node);
@@ -51,7 +54,8 @@ class CEditorProperties {
   bool Load(TiXmlElement* element);
   // Writes "config.xml" (atomically: a failed save leaves the old file) and
   // then the effects settings' own file. False when either could not be
-  // written.
+  // written. A read-only "config.xml", or an unreadable one that could not be
+  // set aside, is left as it is and the error is logged.
   bool Save();
 
   // "id_config.xml" in the application directory. True when it was read and
@@ -315,6 +319,8 @@ class CEditorProperties {
 
  private:
   void SaveTo(TiXmlNode* document) const;
+  // Moves an unreadable "config.xml" out of the next save's way.
+  void SetAsideUnreadableConfig(const std::string& path);
 
   int m_versionMajor;
   int m_versionMinor;
@@ -435,6 +441,9 @@ class CEditorProperties {
   int m_pickedTemplate;
   std::unique_ptr<CEffectsConfig> m_pEffectsConfig;
   bool m_effectsElementSeen;
+  // The last load found "config.xml" unreadable and could not set it aside:
+  // saving over it would lose it.
+  bool m_keepUnreadableConfig;
 };
 
 // The effects editor's settings, held by the editor settings; null when no

@@ -11,6 +11,7 @@
 #include "MainWindow/SettingsXml.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ShortcutManager.h"
+#include "platform/files.h"
 #include "tbx/core/numberFormat.h"
 
 using namespace settings_xml;
@@ -34,20 +35,46 @@ TiXmlElement* AddElement(TiXmlNode* parent, const char* name) {
   return element;
 }
 
+// Placements beyond these no screen shows: a window there would stay out of
+// reach for good, so the setting keeps its default instead. Even wall-sized
+// desktops of several monitors stay below 16384 pixels; a window needs at
+// least one pixel each way.
+constexpr int kMaxWindowCoordinate = 16384;
+constexpr int kMinWindowExtent = 1;
+constexpr int kMaxWindowExtent = 16384;
+
+bool IsUsablePosition(int x, int y) {
+  return (x == wxDefaultCoord && y == wxDefaultCoord) ||
+         (x >= -kMaxWindowCoordinate && x <= kMaxWindowCoordinate && y >= -kMaxWindowCoordinate &&
+          y <= kMaxWindowCoordinate);
+}
+
+bool IsUsableExtent(int extent) { return extent >= kMinWindowExtent && extent <= kMaxWindowExtent; }
+
 // A window's frame: the position only when both coordinates are given, the
-// size only when both extents are.
+// size only when both extents are, and either only when a screen can show it.
 void ReadWindow(const TiXmlElement* element, wxPoint& position, wxSize& size) {
   int x = 0;
   int y = 0;
   if (element->Attribute("posX") != nullptr && element->Attribute("posY") != nullptr) {
     ReadInt(element, "posX", x);
     ReadInt(element, "posY", y);
-    position = wxPoint(x, y);
+    if (IsUsablePosition(x, y))
+      position = wxPoint(x, y);
+    else
+      EditorLogWarning(wxString::Format(
+          "config.xml: the position (%d, %d) of \"%s\" is off any screen; the default position is used.", x, y,
+          element->Value()));
   }
   if (element->Attribute("width") != nullptr && element->Attribute("height") != nullptr) {
     ReadInt(element, "width", x);
     ReadInt(element, "height", y);
-    size = wxSize(x, y);
+    if (IsUsableExtent(x) && IsUsableExtent(y))
+      size = wxSize(x, y);
+    else
+      EditorLogWarning(wxString::Format(
+          "config.xml: the size %d x %d of \"%s\" is more than a screen can show; the default size is used.", x,
+          y, element->Value()));
   }
 }
 
@@ -109,9 +136,37 @@ bool ParseSelectionKey(const char* name, int& key) {
 
 void CEditorProperties::LoadConfig() {
   m_effectsElementSeen = false;
+  m_keepUnreadableConfig = false;
+  const std::string path = ToFileText(m_applicationDirectory) + "/" + kConfigFileName;
   TiXmlDocument document;
-  if (LoadDocument(document, ToFileText(m_applicationDirectory) + "/" + kConfigFileName)) LoadTree(&document);
+  if (LoadDocument(document, path))
+    LoadTree(&document);
+  else
+    SetAsideUnreadableConfig(path);
   if (!m_effectsElementSeen) m_pEffectsConfig->Load(nullptr);
+}
+
+void CEditorProperties::SetAsideUnreadableConfig(const std::string& path) {
+  // A missing file is a fresh start, an empty one holds no settings to lose.
+  const platform::files::FileHandle file = platform::files::OpenFile(path, platform::files::kOpenRead);
+  const int64_t size = file != platform::files::kInvalidFile ? platform::files::GetFileSize(file) : -1;
+  if (file != platform::files::kInvalidFile) platform::files::CloseFile(file);
+  if (size == 0 || (size < 0 && !platform::files::Exists(path))) return;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string aside = path + ".unreadable" + (attempt == 0 ? "" : "." + std::to_string(attempt));
+    if (platform::files::RenameNoReplace(path, aside)) {
+      EditorLogWarning(wxString::Format(
+          "The editor settings file '%s' cannot be read; it is kept as '%s' and the default settings are used.",
+          FromFileText(path.c_str()), FromFileText(aside.c_str())));
+      return;
+    }
+    if (!platform::files::Exists(aside)) break;
+  }
+  m_keepUnreadableConfig = true;
+  EditorLogWarning(wxString::Format(
+      "The editor settings file '%s' cannot be read; the default settings are used and will not be saved over "
+      "it.",
+      FromFileText(path.c_str())));
 }
 
 void CEditorProperties::LoadTree(TiXmlNode* node) {
@@ -385,11 +440,19 @@ bool CEditorProperties::Save() {
   TiXmlDocument document;
   SaveTo(&document);
   const std::string path = ToFileText(m_applicationDirectory) + "/" + kConfigFileName;
-  const bool saved = SaveDocument(document, path);
-  if (!saved) {
-    if (CLogManager* log = CLogManager::GetSingleton())
-      log->LogError(wxString::Format("Cannot save the editor settings to '%s'; the previous file is kept.",
-                                     FromFileText(path.c_str())));
+  bool saved = false;
+  if (m_keepUnreadableConfig) {
+    EditorLogError(wxString::Format(
+        "The editor settings are not saved: '%s' could not be read and is kept as it is.",
+        FromFileText(path.c_str())));
+  } else if (platform::files::Exists(path) && !platform::files::IsWritable(path)) {
+    EditorLogError(wxString::Format("The editor settings are not saved: '%s' is read-only.",
+                                    FromFileText(path.c_str())));
+  } else {
+    saved = SaveDocument(document, path);
+    if (!saved)
+      EditorLogError(wxString::Format("Cannot save the editor settings to '%s'; the previous file is kept.",
+                                      FromFileText(path.c_str())));
   }
   const bool effectsSaved = m_pEffectsConfig->Save(nullptr);
   if (!effectsSaved) {

@@ -45,7 +45,7 @@ CUndoManager::CUndoManager(uint32_t ringSize)
       m_cursorApplied(true),
       m_cursorUndone(false) {
   TBX_ASSERT_MSG(s_pSingleton == nullptr, "0 == Singleton");
-  if (s_pSingleton == nullptr) s_pSingleton = this;
+  s_pSingleton = this;
   m_pRing = static_cast<unsigned char*>(AllocateMemory(m_ringSize, 0, 0, __FILE__, __LINE__));
   TBX_ASSERT_MSG(m_pRing != nullptr, "No memory for the undo history");
   SetEnabled(true);
@@ -405,9 +405,10 @@ void CUndoManager::ForgetObject(IUndoRedoObject* object) {
 void CUndoManager::Retarget(IUndoRedoObject* from, IUndoRedoObject* to) {
   if (from == to) return;
   if (m_cursor.pOwner == from) m_cursor.pOwner = to;
-  auto found = m_handles.find(from);
+  const auto found = m_handles.find(from);
   if (found == m_handles.end()) return;
   const uint32_t fromHandle = found->second;
+  // May insert into the map and rehash it: `found` is not used after this.
   const uint32_t toHandle = HandleOf(to);
 
   SGroupCursor group = m_cursor;
@@ -432,6 +433,6 @@ void CUndoManager::Retarget(IUndoRedoObject* from, IUndoRedoObject* to) {
 
   // Every reachable record now names the new object; the old address may be
   // reused by an unrelated object, which must not inherit the history.
-  m_handles.erase(found);
+  m_handles.erase(from);
   m_owners[fromHandle - 1] = nullptr;
 }

@@ -4,13 +4,16 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <tinyxml.h>
 #include <wx/defs.h>
 
+#include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
@@ -26,7 +29,10 @@ namespace {
 class ConfigFile : public ::testing::Test {
  protected:
   // The shortcut table is program-wide: every test gets it back as it was.
-  void SetUp() override { SaveShortcuts(&m_shortcuts); }
+  void SetUp() override {
+    m_log.EnableConsole(false);
+    SaveShortcuts(&m_shortcuts);
+  }
   void TearDown() override { RestoreShortcuts(); }
   void RestoreShortcuts() {
     for (TiXmlElement* e = m_shortcuts.FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
@@ -36,6 +42,19 @@ class ConfigFile : public ::testing::Test {
   fs::path ConfigPath() const { return m_folder.path() / "config.xml"; }
   fs::path EffectsPath() const { return m_folder.path() / "eff_config.xml"; }
 
+  std::vector<wxString> Logged(int kind) const {
+    std::vector<wxString> texts;
+    for (const SLogEntry* entry : m_log.GetEntries())
+      if (entry->m_kind == kind) texts.push_back(entry->m_text);
+    return texts;
+  }
+  std::set<std::string> FolderNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_folder.path())) names.insert(entry.path().filename());
+    return names;
+  }
+
+  CLogManager m_log;
   lanthorn::test::ScopedTempDir m_folder{"lanthorn-config"};
   lanthorn::test::ScopedWorkingDirectory m_cwd{m_folder.path()};
   TiXmlElement m_shortcuts{"Shortcutmap"};
@@ -518,6 +537,112 @@ TEST_F(ConfigFile, MissingFileKeepsDefaultsAndReadsTheEffectsFile) {
   settings.LoadConfig();
   EXPECT_EQ(settings.GetEditMode(), 1);
   EXPECT_EQ(settings.GetEffectsConfig()->GetEnvLinkNode(), "hand_R");
+}
+
+// A settings file that cannot be read is set aside before the defaults are
+// saved over it: the user's settings stay at hand and the log says where.
+struct UnreadableCase {
+  const char* name;
+  std::string content;
+};
+
+class UnreadableConfig : public ConfigFile, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableConfig, IsSetAsideWithAWarningAndSurvivesTheNextSave) {
+  const std::string content = GetParam().content;
+  WriteAll(ConfigPath(), content);
+  WriteAll(m_folder.path() / "config.xml.unreadable", "set aside by an earlier run");
+  {
+    CEditorProperties settings;
+    settings.LoadConfig();
+    EXPECT_EQ(settings.GetEditMode(), 1);
+    ASSERT_EQ(Logged(SLogEntry::KIND_WARNING).size(), 1u);
+    const wxString warning = Logged(SLogEntry::KIND_WARNING)[0];
+    EXPECT_NE(warning.find("cannot be read"), wxString::npos) << warning;
+    EXPECT_NE(warning.find("config.xml.unreadable.1"), wxString::npos) << warning;
+    ASSERT_TRUE(settings.Save());
+  }
+  EXPECT_EQ(ReadAll(m_folder.path() / "config.xml.unreadable.1"), content);
+  EXPECT_EQ(ReadAll(m_folder.path() / "config.xml.unreadable"), "set aside by an earlier run");
+  CEditorProperties reread;
+  reread.LoadConfig();
+  EXPECT_EQ(Logged(SLogEntry::KIND_WARNING).size(), 1u) << "the saved defaults read without a word";
+}
+
+const UnreadableCase kUnreadableCases[] = {
+    {"Truncated", "<?xml version=\"1.0\" ?>\n<Config version=\"0.10\">\n    <EditMode value=\"3\" />\n    <Uni"},
+    {"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    {"NotXmlAtAll", "EditMode = 3\nUnit = 9\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableConfig, ::testing::ValuesIn(kUnreadableCases),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST_F(ConfigFile, EmptyOrMissingFileIsNoCauseForAWarning) {
+  CEditorProperties settings;
+  settings.LoadConfig();
+  WriteAll(ConfigPath(), "");
+  settings.LoadConfig();
+  EXPECT_TRUE(m_log.GetEntries().empty());
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"config.xml"});
+}
+
+// A placement no screen can show would keep the window out of reach for good.
+struct PlacementCase {
+  const char* name;
+  const char* element;
+  wxPoint position;
+  wxSize size;
+  size_t warnings;
+};
+
+class WindowPlacement : public ConfigFile, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(WindowPlacement, OutOfRangeFallsBackToTheDefaultWithAWarning) {
+  WriteAll(ConfigPath(), std::string("<Config>") + GetParam().element + "</Config>");
+  CEditorProperties settings;
+  settings.LoadConfig();
+  EXPECT_EQ(settings.GetMainWindowPosition(), GetParam().position);
+  EXPECT_EQ(settings.GetMainWindowSize(), GetParam().size);
+  const std::vector<wxString> warnings = Logged(SLogEntry::KIND_WARNING);
+  ASSERT_EQ(warnings.size(), GetParam().warnings);
+  for (const wxString& warning : warnings) EXPECT_NE(warning.find("\"MainWindow\""), wxString::npos) << warning;
+}
+
+const PlacementCase kPlacementCases[] = {
+    {"UsualPlacement", "<MainWindow posX=\"10\" posY=\"-20\" width=\"800\" height=\"600\" />", wxPoint(10, -20),
+     wxSize(800, 600), 0},
+    {"DefaultPositionStays", "<MainWindow posX=\"-1\" posY=\"-1\" />", wxDefaultPosition, wxSize(1024, 768), 0},
+    {"HugeWidth", "<MainWindow width=\"999999999\" height=\"600\" />", wxDefaultPosition, wxSize(1024, 768), 1},
+    {"NegativeHeight", "<MainWindow width=\"800\" height=\"-5\" />", wxDefaultPosition, wxSize(1024, 768), 1},
+    {"FarPosition", "<MainWindow posX=\"99999\" posY=\"10\" />", wxDefaultPosition, wxSize(1024, 768), 1},
+    {"MinimisedWindowsPosition", "<MainWindow posX=\"-32000\" posY=\"-32000\" width=\"0\" height=\"0\" />",
+     wxDefaultPosition, wxSize(1024, 768), 2},
+    {"SizeKeptWhenOnlyThePositionIsOff", "<MainWindow posX=\"5\" posY=\"88888\" width=\"640\" height=\"480\" />",
+     wxDefaultPosition, wxSize(640, 480), 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowPlacement, ::testing::ValuesIn(kPlacementCases),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+TEST_F(ConfigFile, ReadOnlyFileIsNotReplacedAndTheSaveSaysSo) {
+  const std::string old = "<?xml version=\"1.0\" ?>\n<Config version=\"0.10\" />\n";
+  WriteAll(ConfigPath(), old);
+  fs::permissions(ConfigPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  CEditorProperties settings;
+  settings.SetEditMode(3);
+  EXPECT_FALSE(settings.Save());
+  EXPECT_EQ(ReadAll(ConfigPath()), old);
+  const std::vector<wxString> errors = Logged(SLogEntry::KIND_ERROR);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("read-only"), wxString::npos) << errors[0];
+}
+
+TEST_F(ConfigFile, SaveRemovesWhatAKilledSaveLeftBehind) {
+  WriteAll(m_folder.path() / ".config.xml.q7Tz0P", "<Config><EditMode value=");
+  CEditorProperties settings;
+  ASSERT_TRUE(settings.Save());
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"config.xml", "eff_config.xml"}));
 }
 
 TEST_F(ConfigFile, FailedSaveIsReportedAndKeepsTheOldFile) {

@@ -1,5 +1,6 @@
 // "id_config.xml": the user's object-id range, read wherever its two
 // elements stand, and a clear failure for a missing or unusable file.
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -64,5 +65,28 @@ const IdCase kIdCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdConfig, ::testing::ValuesIn(kIdCases),
                          [](const ::testing::TestParamInfo<IdCase>& info) { return info.param.name; });
+
+// The build puts the default range beside the editor; every configure (and
+// so every ./run.sh) runs that step again, which must leave a range the user
+// set alone.
+TEST(IdConfigDefault, IsInstalledOnlyWhereTheUserHasNone) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-iddefault");
+  const std::filesystem::path source = folder.path() / "default.xml";
+  const std::filesystem::path installed = folder.path() / "editor" / "id_config.xml";
+  lanthorn::test::WriteAll(source, "<ids><min_id value=\"1000\" /><max_id value=\"999999\" /></ids>");
+  const std::filesystem::path script = folder.path() / "install.cmake";
+  lanthorn::test::WriteAll(script, "include(\"" LANTHORN_CMAKE_MODULES "/LanthornInstallDefault.cmake\")\n"
+                                   "lanthorn_install_default(\"" + source.string() + "\" \"" +
+                                       installed.string() + "\")\n");
+  const std::string command = "\"" LANTHORN_CMAKE_COMMAND "\" -P \"" + script.string() + "\"";
+
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(lanthorn::test::ReadAll(installed), lanthorn::test::ReadAll(source));
+
+  const std::string edited = "<ids><min_id value=\"5000\" /><max_id value=\"5999\" /></ids>";
+  lanthorn::test::WriteAll(installed, edited);
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(lanthorn::test::ReadAll(installed), edited);
+}
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "LogManager/LogManager.h"
 #include "ScriptEditor/ScriptSyntax.h"
 #include "propertyTable.h"
+#include "testSupport.h"
 
 namespace {
 
@@ -398,6 +399,27 @@ TEST_F(PropertyKinds, CurveXmlRoundTripAndOnlyExactFalseHides) {
   hidden.FirstChildElement("visible")->SetAttribute("value", "false");
   read->AsCurveProperty()->ReadXml(hidden);
   EXPECT_FALSE(read->IsVisible());
+}
+
+TEST_F(PropertyKinds, CurveXmlNumbersIgnoreTheProcessLocale) {
+  lanthorn::test::ScopedCommaLocale locale;
+  SCOPED_TRACE(locale.name() != nullptr ? locale.name() : "C (no decimal-comma locale installed)");
+  PropertyPtr property = Create("curve", "", "");
+  CCurveProperty* pCurve = property->AsCurveProperty();
+  pCurve->GetTrack()->AddKey(new CurveEditor::Key(0.25f, 1.5f, {-0.75f, 0.125f, 0}, {0.5f, -2.5f, 1}));
+  TiXmlElement element("property");
+  pCurve->WriteXml(element);
+  const TiXmlElement* key = element.FirstChildElement("keys")->FirstChildElement("key")->NextSiblingElement("key");
+  EXPECT_STREQ(key->Attribute("time"), "0.2500000");
+  EXPECT_STREQ(key->Attribute("value"), "1.500000");
+  const TiXmlElement* left = key->FirstChildElement("tangent");
+  EXPECT_STREQ(left->Attribute("x"), "-0.7500000");
+  EXPECT_STREQ(left->Attribute("y"), "0.1250000");
+
+  // A file written elsewhere reads the same here.
+  PropertyPtr read = Create("curve", "", "");
+  read->AsCurveProperty()->ReadXml(element);
+  EXPECT_EQ(ExportOf(*read), ExportOf(*pCurve));
 }
 
 TEST_F(PropertyKinds, MalformedCurveRecordIsRefusedAndLogged) {

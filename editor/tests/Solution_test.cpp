@@ -465,14 +465,14 @@ TEST(SolutionGui, EditorOpensTheSampleFromItsCommandLine) {
   ASSERT_TRUE(editor.Started());
 
   const std::string done = "*** Loading Solution " + sample + " Done!";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
   while (editor.Stdout().find(done) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
          !editor.Wait(std::chrono::milliseconds(0)))
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(editor.Stdout().find(done), std::string::npos) << editor.Stdout() << editor.Stderr();
 
   editor.Signal(SIGTERM);
-  EXPECT_EQ(editor.Wait(std::chrono::seconds(3)), 0) << editor.Stderr();
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ bool CaptureWindow(const std::string& title, const fs::path& folder, const fs::p
   lanthorn::test::ChildProcess xwd("/usr/bin/xwd", {"-name", title, "-silent", "-out", file.string()}, folder,
                                    {});
   if (!xwd.Started()) return false;
-  const std::optional<int> status = xwd.Wait(std::chrono::seconds(2));
+  const std::optional<int> status = xwd.Wait(lanthorn::test::kGenerousWait);
   return status == 0 && fs::exists(file) && fs::file_size(file) > 0;
 }
 
@@ -43,7 +43,7 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   // gone, so the one captured below is this test's own.
   const std::string title = std::string(kEditorTitle) + " - " + kEditorVersion;
   const fs::path screenshot = folder.path() / "mainWindow.xwd";
-  const auto leftoverDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const auto leftoverDeadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
   while (CaptureWindow(title, xwdOutput, screenshot) && std::chrono::steady_clock::now() < leftoverDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   fs::remove(screenshot);
@@ -52,7 +52,7 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   ASSERT_TRUE(editor.Started());
 
   bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
   while (!shown && std::chrono::steady_clock::now() < deadline &&
          !editor.Wait(std::chrono::milliseconds(0))) {
     shown = CaptureWindow(title, xwdOutput, screenshot);
@@ -63,7 +63,7 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   EXPECT_GT(fs::file_size(screenshot), 100u);
 
   editor.Signal(SIGTERM);
-  EXPECT_EQ(editor.Wait(std::chrono::seconds(3)), 0) << editor.Stderr();
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   EXPECT_EQ(editor.Stderr().find("assertion"), std::string::npos) << editor.Stderr();
 }
 

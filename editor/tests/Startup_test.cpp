@@ -4,6 +4,7 @@
 // of the built editor.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,44 @@ TEST_F(BatchProgram, ExportOfSolutionThatCannotBeReadFails) {
       << mOut << mErr;
   EXPECT_NE(mOut.find("ERROR: The export failed"), std::string::npos) << mOut;
 }
+
+// Arguments and paths are UTF-8 whatever the locale: a solution in a folder
+// with a non-ASCII name is found (and read) however LANG and LC_ALL are set.
+struct LocaleCase {
+  const char* name;
+  std::optional<std::string> lang;
+  std::optional<std::string> lcAll;
+};
+
+class BatchProgramLocale : public BatchProgram, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(BatchProgramLocale, FindsASolutionUnderANonAsciiFolder) {
+  const fs::path folder = mFolder.path() / "R\xC3\xA9gion \xE6\xB8\xAF";
+  fs::create_directory(folder);
+  const fs::path solution = folder / "demo.lvs";
+  WriteAll(solution, "<solution><levels></solution>");
+  const std::optional<int> status = lanthorn::test::RunEditor(
+      {"-egol", "-elvs", solution.string()}, mFolder.path(),
+      {{"DISPLAY", std::nullopt},
+       {"WAYLAND_DISPLAY", std::nullopt},
+       {"XDG_CONFIG_HOME", mFolder.path().string()},
+       {"LANG", GetParam().lang},
+       {"LC_ALL", GetParam().lcAll},
+       {"LC_CTYPE", std::nullopt},
+       {"LANGUAGE", std::nullopt}},
+      &mOut, &mErr);
+  EXPECT_EQ(status, 1);
+  // Found and parsed: the failure is the file's content, under its own name.
+  EXPECT_NE(mOut.find("ERROR: LOAD : CANNOT OPEN FILE " + solution.string() + " !!! "), std::string::npos)
+      << mOut << mErr;
+  EXPECT_EQ(mErr.find("Not found"), std::string::npos) << mErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchProgramLocale,
+                         ::testing::Values(LocaleCase{"Unset", std::nullopt, std::nullopt},
+                                           LocaleCase{"CLocale", std::nullopt, "C"},
+                                           LocaleCase{"UsEnglish", "en_US.UTF-8", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchProgram, MissingSolutionFailsWithItsMessage) {
   const std::string missing = (mFolder.path() / "missing.lvs").string();

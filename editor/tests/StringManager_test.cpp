@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LogManager/LogManager.h"
 #include "quietAsserts.h"
 #include "tbx/core/assert.h"
 
@@ -59,11 +60,21 @@ TEST_F(StringManager, InvalidCategoriesAndIdsGiveNoText) {
   EXPECT_EQ(m_pManager->GetString(STRING_CATEGORY_COUNT, 1), "");
 }
 
-TEST_F(StringManager, FullCategoryRefusesNewTextsInsteadOfUsingTheNoTextId) {
+// Filling a category takes a while (its node array grows 50 nodes at a time),
+// so one test fills it once and checks the refusals and their report.
+TEST_F(StringManager, FullCategoryRefusesNewTextsAndSaysSoOnceUntilCleared) {
   QuietAsserts quiet;
+  CLogManager log;
+  log.EnableConsole(false);
+  auto errors = [&log] {
+    size_t count = 0;
+    for (const SLogEntry* entry : log.GetEntries()) count += entry->m_kind == SLogEntry::KIND_ERROR;
+    return count;
+  };
   for (int i = 1; i <= kMaxStringId; ++i)
     ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i)), i);
   EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
+  EXPECT_EQ(errors(), 0u);
 
   EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "one more"), kNoStringId);
   EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
@@ -71,6 +82,17 @@ TEST_F(StringManager, FullCategoryRefusesNewTextsInsteadOfUsingTheNoTextId) {
   EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "65534"), kMaxStringId);
   EXPECT_EQ(m_pManager->GetString(STRING_VALUE, kMaxStringId), "65534");
   EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1);
+
+  // One report for the whole run of refusals, not one per text.
+  for (int i = 0; i < 1000; ++i)
+    EXPECT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("extra %d", i)), kNoStringId);
+  EXPECT_EQ(errors(), 1u);
+  // Cleared and filled again (the next load): a new report.
+  m_pManager->Clear();
+  for (int i = 1; i <= kMaxStringId; ++i) m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i));
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "again"), kNoStringId);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "and again"), kNoStringId);
+  EXPECT_EQ(errors(), 2u);
 }
 
 TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {

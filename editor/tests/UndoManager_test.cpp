@@ -85,7 +85,7 @@ TEST(UndoManagerSingleton, IsPublishedWhileTheManagerLives) {
   EXPECT_EQ(CUndoManager::GetSingleton(), nullptr);
 }
 
-TEST(UndoManagerSingleton, SecondInstanceAssertsAndLeavesTheFirstPublished) {
+TEST(UndoManagerSingleton, SecondInstanceAssertsAndIsPublished) {
   struct Shown {
     static platform::dialogs::Answer Present(const platform::dialogs::MessageBoxRequest& request,
                                              void* user) {
@@ -103,16 +103,18 @@ TEST(UndoManagerSingleton, SecondInstanceAssertsAndLeavesTheFirstPublished) {
     CUndoManager first(256);
     {
       CUndoManager second(256);
-      EXPECT_EQ(CUndoManager::GetSingleton(), &first);
+      EXPECT_EQ(CUndoManager::GetSingleton(), &second);
     }
-    EXPECT_EQ(CUndoManager::GetSingleton(), &first);
+    // The second cleared the instance: the first one's end finds none.
+    EXPECT_EQ(CUndoManager::GetSingleton(), nullptr);
   }
   platform::dialogs::SetInteractive(false);
   platform::dialogs::SetPresenter(nullptr, nullptr);
   tbx::SetAssertBehaviour(behaviour);
 
-  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].rfind("0 == Singleton\n", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1].rfind("Singleton\n", 0), 0u) << shown[1];
   EXPECT_FALSE(CUndoManager::Exists());
 }
 
@@ -308,6 +310,34 @@ TEST_F(UndoManager, ReplacedObjectReceivesTheHistoryOfTheOneItReplaces) {
   while (m_manager.Redo()) {
   }
   EXPECT_EQ(Take(), (Log{"C1:g1+", "C1:g2+", "B5:b+", "C2:o2+"}));
+}
+
+TEST_F(UndoManager, ReplacingWhileManyOwnersAreKnownKeepsEveryHistory) {
+  // Each round knows one owner more, so the new object's entry in the
+  // owner table lands on every table size, rehashes included.
+  for (int known = 1; known <= 40; ++known) {
+    m_manager.Reset();
+    std::vector<std::unique_ptr<Owner>> owners;
+    for (int i = 0; i < known; ++i) {
+      owners.push_back(std::make_unique<Owner>(m_log, "O" + std::to_string(i) + "."));
+      owners.back()->Record(1, "-", "+");
+    }
+    owners.back()->EndUndoGroup();
+    Owner window(m_log, "W");
+    Owner rebuilt(m_log, "R");
+    window.RememberUndoObject(owners.front().get(), 7);
+    window.ReplaceUndoObject(&rebuilt, 7);
+    // The replaced object's address may come back for an unrelated owner.
+    owners.front()->Record(2, "x", "y");
+    owners.front()->EndUndoGroup();
+
+    ASSERT_TRUE(m_manager.Undo());
+    ASSERT_EQ(Take(), Log{"O0.2:x"}) << known << " owners";
+    ASSERT_TRUE(m_manager.Undo());
+    const Log undone = Take();
+    ASSERT_EQ(undone.size(), static_cast<size_t>(known));
+    EXPECT_EQ(undone.back(), "R1:-") << known << " owners";
+  }
 }
 
 TEST_F(UndoManager, ObjectRememberedUnderAnotherContextIsNotReplaced) {

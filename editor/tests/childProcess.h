@@ -121,7 +121,7 @@ inline std::optional<int> RunEditor(const std::vector<std::string>& args, const 
   for (const auto& [name, value] : environment) childEnvironment[name] = value;
   ChildProcess child(LANTHORN_EXECUTABLE, args, folder, childEnvironment);
   if (!child.Started()) return std::nullopt;
-  const std::optional<int> status = child.Wait(std::chrono::seconds(10));
+  const std::optional<int> status = child.Wait(kGenerousWait);
   if (out) *out = child.Stdout();
   if (err) *err = child.Stderr();
   return status;

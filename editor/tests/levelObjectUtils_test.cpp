@@ -9,6 +9,7 @@
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "levelObjectFixture.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "quietAsserts.h"
 
@@ -29,6 +30,12 @@ class LevelObjectUtilsTest : public LevelObjectFixture {
     auto* node = new ISceneNode();
     node->setBoundingBox(aabbox3df(-1, -1, -1, 1, 1, 1));
     node->setPosition(position);
+    return node;
+  }
+  // A collada mesh node under parent whose mesh is of the kind.
+  static ISceneNode* AddMeshNode(ISceneNode* parent, const aabbox3df& box, unsigned kind) {
+    auto* node = new orvane::scene::CMeshSceneNode(new orvane::scene::CMesh(kind), parent);
+    node->setBoundingBox(box);
     return node;
   }
 };
@@ -106,16 +113,29 @@ TEST_F(LevelObjectUtilsTest, NodeBoxIsTheWorldBoxOfTheNode) {
   EXPECT_EQ(object.GetNodeBoundingBox(box), aabbox3df(3, -1, -1, 7, 1, 1));
 }
 
-TEST_F(LevelObjectUtilsTest, ColladaRootBoxGrowsFromTheOriginByItsMeshNodes) {
+TEST_F(LevelObjectUtilsTest, ColladaRootBoxHoldsItsVisibleMeshesAndNotTheOrigin) {
   CLevelObject object(1, nullptr, false, nullptr);
   auto* root = new ISceneNode(nullptr, 1, orvane::scene::ESNT_COLLADA_ROOT);
-  auto* mesh = new ISceneNode(root, -1, orvane::scene::MakeNodeType('d', 'a', 'e', 'm'));
-  mesh->setBoundingBox(aabbox3df(4, 4, 4, 5, 5, 5));
-  auto* empty = new ISceneNode(root);
-  empty->setBoundingBox(aabbox3df(-9, -9, -9, 9, 9, 9));
+  AddMeshNode(root, aabbox3df(0, 0, 0, 2, 2, 2), 0);
+  // A hidden mesh and a node that is no mesh add nothing.
+  AddMeshNode(root, aabbox3df(-50, -50, -50, 50, 50, 50), 0)->setVisible(false);
+  (new ISceneNode(root))->setBoundingBox(aabbox3df(-9, -9, -9, 9, 9, 9));
   object.SetSceneNode(root);
+  object.SetPosition(vector3df(100, 0, 0), true, false);
   aabbox3df box;
-  EXPECT_EQ(object.GetNodeBoundingBox(box), aabbox3df(0, 0, 0, 5, 5, 5));
+  EXPECT_EQ(object.GetNodeBoundingBox(box), aabbox3df(100, 0, 0, 102, 2, 2));
+
+  // The pivot on a box centre follows the same box.
+  vector3df pivot;
+  mSettings.SetSelectBoundingBox(true);
+  EXPECT_TRUE(object.GetPivot(pivot).equals(vector3df(101, 1, 1)));
+  mSettings.SetSelectBoundingBox(false);
+  EXPECT_TRUE(object.GetPivot(pivot).equals(vector3df(100, 0, 0)));
+
+  // An animated mesh keeps its box in world space: it is not moved again.
+  AddMeshNode(root, aabbox3df(110, 0, 0, 111, 1, 1), 2);
+  root->refreshAbsoluteTransformation(true);
+  EXPECT_EQ(object.GetNodeBoundingBox(box), aabbox3df(100, 0, 0, 111, 2, 2));
 }
 
 TEST_F(LevelObjectUtilsTest, GroupBoxJoinsItsChildrenAndSkipsPointChildren) {

@@ -255,6 +255,37 @@ TEST_F(LevelObjectTest, WriteBackCopiesValuesIntoTheLibraryTemplate) {
   EXPECT_FALSE(orphan.WriteBackToLibraryTemplate());
 }
 
+TEST_F(LevelObjectTest, WriteBackReplacesScriptFunctionsAndBothChildLists) {
+  CGameObjectTemplate* lid = AddTemplate("Lid", "", PARTS_NONE);
+  CGameObjectTemplate* handle = AddTemplate("Handle", "", PARTS_NONE);
+  CGameObjectTemplate* chest = AddTemplate("Chest", "", PARTS_NONE);
+  CBaseProperty* script = Make("Events", "script", "", "");
+  script->AsScript()->AddFunction("OnOpen", "print(1)");
+  script->AsScript()->AddFunction("OnClose", "print(2)");
+  chest->AddProperty(script);
+  chest->AddChildName("Lid");
+  chest->ResolveChildTemplates();
+  ASSERT_EQ(chest->GetChildTemplates(), std::vector<CGameObjectTemplate*>{lid});
+
+  CLevelObject object(1, chest, false, nullptr);
+  CGameObjectTemplate* copy = object.GetTemplate();
+  // The user deletes OnClose, edits OnOpen and swaps the child.
+  const wxString sep(wxUniChar(CScriptProperty::kSeparator));
+  copy->SetPropertyValue("Events", "*", "OnOpen" + sep + "print(3)");
+  copy->GetChildNames().Clear();
+  copy->GetChildNames().Add("Handle");
+  copy->GetChildTemplates() = {handle};
+
+  ASSERT_TRUE(object.WriteBackToLibraryTemplate());
+  const std::vector<SScriptFunction>& functions = chest->FindProperty("Events", "*")->AsScript()->GetFunctions();
+  ASSERT_EQ(functions.size(), 1u);
+  EXPECT_EQ(functions[0].GetName(), "OnOpen");
+  EXPECT_EQ(functions[0].GetScript(), "print(3)");
+  ASSERT_EQ(chest->GetChildNames().size(), 1u);
+  EXPECT_EQ(chest->GetChildNames()[0], "Handle");
+  EXPECT_EQ(chest->GetChildTemplates(), std::vector<CGameObjectTemplate*>{handle});
+}
+
 // ---- Collisions ----
 
 TEST_F(LevelObjectTest, CollidableObjectsRegisterWhileTheyLive) {

@@ -2,6 +2,7 @@
 // with rebased indices, and vertices copied per attribute with world
 // transforms, decoded quantization, defaults for missing attributes and
 // texture-coordinate modifiers baked in list order.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "assertCapture.h"
 #include "logCapture.h"
 #include "orvane/core/BatchUtils.h"
+#include "orvane/video/CNullTexture.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "videoDriverTestSupport.h"
 
@@ -120,33 +122,56 @@ TEST(AppendTriangles, AnOutputTooSmallForTheTrianglesIsLeftAlone) {
 // ---- vertices ----
 
 // Material parameter ids of the test renderer.
-enum : u16 { P_DIFFUSE, P_UV_SCALE, P_UV_MATRIX };
+enum : u16 { P_DIFFUSE, P_UV_SCALE, P_UV_MATRIX, P_ATLAS };
+// Its shader's vertex-stage parameters.
+enum : u16 { Q_UV_SCALE, Q_UV_MATRIX, Q_ATLAS };
+
+// A texture placed in an atlas: its coordinates are halved and shifted.
+class AtlasTexture : public CNullTexture {
+ public:
+  AtlasTexture() : CNullTexture("atlas") {}
+  void getScaleAndOffset(f32 scale[3], f32 offset[3]) const override {
+    const f32 s[3] = {0.5f, 0.5f, 1.f}, t[3] = {0.25f, 0.f, 0.f};
+    std::copy(s, s + 3, scale);
+    std::copy(t, t + 3, offset);
+  }
+};
 
 class AppendVerticesTest : public testing::Test {
  protected:
   // A renderer whose one pass reads the given attributes; texcoord0 is
-  // modified by the vertex-stage parameters listed (0: the uv scale, 1: the
-  // uv matrix). Without a diffuse colour the first parameter is a float.
-  CMaterialPtr makeMaterial(const std::vector<u8>& attributes, bool diffuse, std::vector<u16> modifiers = {}) {
+  // modified by the vertex-stage parameter linked to it (Q_UV_SCALE or
+  // Q_UV_MATRIX) and, with atlas, by a texture reading it. Without a diffuse
+  // colour the first parameter is a float.
+  CMaterialPtr makeMaterial(const std::vector<u8>& attributes, bool diffuse,
+                            u16 link = SShaderVertexAttribute::NO_PARAMETER, bool atlas = false) {
     SPass pass;
-    pass.Shader = new IShader(1, "batched", IShader::STATUS_LINKED);
-    std::vector<SShaderVertexInput> inputs;
-    for (u8 a : attributes) inputs.push_back({a, a == EVA_TEXCOORD0 ? modifiers : std::vector<u16>{}});
-    pass.Shader->setVertexInputs(inputs);
-    pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, 0,
-                               {{"uvScale", 45, ESPVT_FLOAT_VECTOR_2, 0, 1}, {"uvMatrix", 3, ESPVT_FLOAT_MATRIX_4, 0, 1}});
-    pass.ParameterMap = {P_UV_SCALE, P_UV_MATRIX};
+    pass.Shader = new IShader(1, "batched", nullptr);
+    pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
+    std::vector<SShaderVertexAttribute> inputs;
+    for (u8 a : attributes)
+      inputs.emplace_back(getVertexAttributeName(a), a, EVCT_FLOAT, 0, 0,
+                          a == EVA_TEXCOORD0 ? link : SShaderVertexAttribute::NO_PARAMETER);
+    pass.Shader->setVertexAttributes(inputs);
+    pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN,
+                               {{"uvScale", ESPT_TEXCOORD_SCALE, ESPVT_FLOAT_VECTOR_2, 1, 0, EVA_TEXCOORD0},
+                                {"uvMatrix", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT_MATRIX_4, 1, 1, EVA_TEXCOORD0},
+                                {"atlas", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 2, 0, atlas ? u16(EVA_TEXCOORD0) : SShaderParameterDef::NO_EXTRA}},
+                               0);
+    pass.ParameterMap = {P_UV_SCALE, P_UV_MATRIX, P_ATLAS};
     STechnique technique;
     technique.Name = "t";
     technique.Passes.push_back(pass);
     std::vector<SShaderParameterDesc> parameters = {
         diffuse ? SShaderParameterDesc{"diffuse", 6, ESPVT_COLOR, 0, 1} : SShaderParameterDesc{"shine", 10, ESPVT_FLOAT, 0, 1},
         {"uvScale", 45, ESPVT_FLOAT_VECTOR_2, 0, 1},
-        {"uvMatrix", 3, ESPVT_FLOAT_MATRIX_4, 0, 1}};
+        {"uvMatrix", 3, ESPVT_FLOAT_MATRIX_4, 0, 1},
+        {"atlas", 2, ESPVT_SAMPLER_2D, 0, 1}};
     CMaterialRendererPtr renderer = new CMaterialRenderer(mDriver.get(), "r", {}, {technique}, parameters);
     CMaterialPtr material = CMaterial::allocate(renderer, "m");
     if (diffuse) material->setParameter(P_DIFFUSE, 0, SColor(0x80102030));
     material->setParameter(P_UV_SCALE, 0, core::vector2df(2.f, 4.f));
+    material->setParameter(P_ATLAS, 0, ITexturePtr(new AtlasTexture()));
     core::matrix4 shift;
     shift[8] = 0.5f;  // 2D translation row
     material->setParameter(P_UV_MATRIX, 0, shift);
@@ -263,15 +288,26 @@ TEST_F(AppendVerticesTest, PositionsAndDirectionsMoveToWorldSpace) {
 
 TEST_F(AppendVerticesTest, ModifiersAreBakedInListOrder) {
   struct Case {
-    std::vector<u16> modifiers;
+    const char* name;
+    u16 link;
+    bool atlas;
     std::vector<u8> expected;
   };
-  // (0.5, 0.25) scaled by (2, 4) then shifted by 0.5 in u, or the other way.
-  const Case cases[] = {{{0, 1}, floats({1.5f, 1.f})}, {{1, 0}, floats({2.f, 1.f})}, {{}, floats({0.5f, 0.25f})}};
+  // (0.5, 0.25): scaled by (2, 4); shifted by 0.5 in u; in the atlas halved
+  // and shifted by 0.25 in u. The linked modifier comes first, the texture
+  // after it.
+  const Case cases[] = {
+      {"scale", Q_UV_SCALE, false, floats({1.f, 1.f})},
+      {"matrix", Q_UV_MATRIX, false, floats({1.f, 0.25f})},
+      {"scale then atlas", Q_UV_SCALE, true, floats({0.75f, 0.5f})},
+      {"matrix then atlas", Q_UV_MATRIX, true, floats({0.75f, 0.125f})},
+      {"atlas alone", SShaderVertexAttribute::NO_PARAMETER, true, floats({0.5f, 0.125f})},
+      {"none", SShaderVertexAttribute::NO_PARAMETER, false, floats({0.5f, 0.25f})},
+  };
   for (const Case& c : cases) {
     makeBatch();
-    ASSERT_TRUE(append(makeMaterial({EVA_TEXCOORD0}, true, c.modifiers), makeInput(bit(0) | bit(1))));
-    EXPECT_EQ(element(EVA_TEXCOORD0, 1), c.expected) << c.modifiers.size();
+    ASSERT_TRUE(append(makeMaterial({EVA_TEXCOORD0}, true, c.link, c.atlas), makeInput(bit(0) | bit(1)))) << c.name;
+    EXPECT_EQ(element(EVA_TEXCOORD0, 1), c.expected) << c.name;
   }
 }
 

@@ -163,7 +163,8 @@ class ForcedCommitTest : public testing::Test {
     std::vector<STechnique> techniques(8);
     for (u32 t = 0; t < 8; ++t) {
       SPass pass;
-      pass.Shader = new IShader(static_cast<u16>(20 + t), "s", IShader::STATUS_LINKED);
+      pass.Shader = new IShader(static_cast<u16>(20 + t), "s", nullptr);
+      pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
       techniques[t].Name = "t" + std::to_string(t);
       techniques[t].Passes.push_back(pass);
     }
@@ -210,7 +211,8 @@ TEST_F(ForcedCommitTest, ShaderCommitDoesNothingWithoutItsFeatureOrOnTypeZero) {
 
 TEST_F(ForcedCommitTest, TextureCommitDrawsOnePointWithTheCommitMaterialAndRestoresState) {
   SPass pass;
-  pass.Shader = new IShader(40, "commit", IShader::STATUS_LINKED);
+  pass.Shader = new IShader(40, "commit", nullptr);
+  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
   std::vector<STechnique> techniques(5);
   for (STechnique& technique : techniques) technique.Passes.push_back(pass);
   CMaterialRendererPtr commitRenderer = new CMaterialRenderer(
@@ -258,7 +260,7 @@ TEST_F(ForcedCommitTest, OffTheRenderThreadCommitsAreQueuedForIt) {
 class CRecordingShaderManager : public CNullShaderManager {
  public:
   CRecordingShaderManager() : CNullShaderManager(nullptr) {}
-  u32 releaseUnusedShaders() override {
+  u16 removeUnusedShaders() override {
     Steps.push_back(describe("shaders"));
     return 0;
   }

@@ -22,9 +22,10 @@ class DynamicBatchingTest : public testing::Test {
   void start(u32 vertexBytes = 0, u32 indexBytes = 0) {
     mDriver = new CRecordingDriver(true, vertexBytes, indexBytes);
     SPass pass;
-    pass.Shader = new IShader(7, "batched", IShader::STATUS_LINKED);
-    pass.Shader->setVertexInputs({{EVA_POSITION, {}}});
-    pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, 0, {{"tint", 1, ESPVT_FLOAT, 0, 1}});
+    pass.Shader = new IShader(7, "batched", nullptr);
+    pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
+    pass.Shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
+    pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, {SShaderParameterDef("tint", ESPT_COLOR, ESPVT_FLOAT, 1, 0)}, 0);
     pass.ParameterMap = {0};
     STechnique technique;
     technique.Name = "t";

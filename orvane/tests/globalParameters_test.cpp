@@ -26,10 +26,18 @@ boost::intrusive_ptr<CRecordingDriver> makeDriver(u16 dynamicLights = 1, u8 fram
   return driver;
 }
 
-IShaderPtr shaderWith(std::vector<SShaderParameter> parameters, u8 firstLight = 0) {
-  IShaderPtr shader = new IShader(3, "s", IShader::STATUS_LINKED);
-  shader->setParameters(ESS_VERTEX, ESPS_MAIN, 0, std::move(parameters));
-  shader->setFirstLightIndex(firstLight);
+// A vertex-stage parameter: name, type, value type, sub id, array size.
+SShaderParameterDef parameter(const char* name, u8 type, u8 valueType, u8 subId, u16 arraySize) {
+  return SShaderParameterDef(name, type, valueType, arraySize, -1, subId);
+}
+
+// A shader of the parameters; with firstLight below 255 a per-light parameter
+// of that light follows them, making it the shader's lowest light.
+IShaderPtr shaderWith(std::vector<SShaderParameterDef> parameters, u8 firstLight = 255) {
+  IShaderPtr shader = new IShader(3, "s", nullptr);
+  shader->setFlags(shader->getFlags() | IShader::FLAG_LINKED);
+  if (firstLight != 255) parameters.push_back(parameter("lowestLight", ESPT_LIGHT_POSITION, ESPVT_FLOAT_VECTOR_3, firstLight, 1));
+  shader->setParameters(ESS_VERTEX, ESPS_MAIN, std::move(parameters), 0);
   return shader;
 }
 
@@ -75,18 +83,19 @@ TEST(GlobalParameters, ShaderParametersResolveToTheirGlobalIds) {
   const u16 lights = driver->getFirstDynamicLightId();
   struct Case {
     const char* name;
-    SShaderParameter parameter;
+    SShaderParameterDef parameter;
     u8 firstLight, lightBase;
     u16 expected;
   };
   const Case cases[] = {
-      {"fog 3 start-end", {"fogStartEnd", 41, ESPVT_FLOAT_VECTOR_3, 3, 1}, 0, 0, u16(fog + 11)},
-      {"fog 0 colour", {"fogColor", 39, ESPVT_COLOR, 0, 1}, 0, 0, fog},
-      {"light 3 from 1 with base 1", {"lightDir", 19, ESPVT_FLOAT_VECTOR_3, 3, 1}, 1, 1, u16(lights + 1)},
-      {"ambient", {"ambient", 37, ESPVT_COLORF, 0, 1}, 0, 0, driver->getSceneAmbientLightId()},
-      {"colour matrix", {"cm", 38, ESPVT_FLOAT_MATRIX_4, 0, 1}, 0, 0, driver->getColorMatrixId()},
-      {"frame-buffer depth 1", {"fbd", 43, ESPVT_SAMPLER_2D, 1, 1}, 0, 0, u16(driver->getFirstFramebufferId() + 3)},
-      {"plain constant", {"shine", 0, ESPVT_FLOAT, 0, 1}, 0, 0, 0xFFFF},
+      {"fog 3 start-end", parameter("fogStartEnd", 41, ESPVT_FLOAT_VECTOR_3, 3, 1), 0, 0, u16(fog + 11)},
+      {"fog 0 colour", parameter("fogColor", 39, ESPVT_COLOR, 0, 1), 0, 0, fog},
+      {"light 3 from 1 with base 1", parameter("lightDir", 19, ESPVT_FLOAT_VECTOR_3, 3, 1), 1, 1, u16(lights + 1)},
+      {"ambient", parameter("ambient", 37, ESPVT_COLORF, 0, 1), 0, 0, driver->getSceneAmbientLightId()},
+      {"colour matrix", parameter("cm", 38, ESPVT_FLOAT_MATRIX_4, 0, 1), 0, 0, driver->getColorMatrixId()},
+      {"frame-buffer depth 1", parameter("fbd", 43, ESPVT_SAMPLER_2D, 1, 1), 0, 0, u16(driver->getFirstFramebufferId() + 3)},
+      {"plain constant", parameter("shine", 0, ESPVT_FLOAT, 0, 1), 0, 0, 0xFFFF},
+      {"light 1, no per-light parameter", parameter("sun", 16, ESPVT_LIGHT, 1, 1), 255, 0, u16(lights + 1)},
   };
   for (const Case& c : cases) {
     IShaderPtr shader = shaderWith({c.parameter}, c.firstLight);
@@ -98,12 +107,12 @@ TEST(GlobalParameters, FailedIndexChecksNeverAnswerANeighboursId) {
   auto driver = makeDriver(2);
   struct Case {
     const char* name;
-    SShaderParameter parameter;
+    SShaderParameterDef parameter;
   };
   const Case cases[] = {
-      {"fog set 4", {"fog", 40, ESPVT_FLOAT, 4, 1}},
-      {"light slot 2 of 2", {"light", 16, ESPVT_LIGHT, 2, 1}},
-      {"frame buffer without any", {"fb", 42, ESPVT_SAMPLER_2D, 0, 1}},
+      {"fog set 4", parameter("fog", 40, ESPVT_FLOAT, 4, 1)},
+      {"light slot 2 of 2", parameter("light", 16, ESPVT_LIGHT, 2, 1)},
+      {"frame buffer without any", parameter("fb", 42, ESPVT_SAMPLER_2D, 0, 1)},
   };
   for (const Case& c : cases) {
     AssertCapture asserts;
@@ -112,16 +121,16 @@ TEST(GlobalParameters, FailedIndexChecksNeverAnswerANeighboursId) {
     EXPECT_FALSE(asserts.empty()) << c.name;
   }
   AssertCapture asserts;
-  IShaderPtr shader = shaderWith({{"fog", 40, ESPVT_FLOAT, 0, 1}});
+  IShaderPtr shader = shaderWith({parameter("fog", 40, ESPVT_FLOAT, 0, 1)});
   EXPECT_EQ(shader->getParameter(1, ESS_VERTEX, ESPS_MAIN), nullptr) << "past the table";
   EXPECT_EQ(driver->getGlobalParameterID(shader.get(), 1, ESS_VERTEX, 0), 0xFFFF);
-  EXPECT_EQ(asserts.count("invalid shader parameter index"), 2);
+  EXPECT_EQ(asserts.count("index < getParameterCount(stage, paramSet)"), 2);
 }
 
 TEST(GlobalParameters, ALightBelowTheBaseFallsBackToSlotZeroWithAMessage) {
   auto driver = makeDriver(4);
   test::CLogCapture log;
-  IShaderPtr shader = shaderWith({{"lightColor", 24, ESPVT_COLORF, 1, 1}}, 1);
+  IShaderPtr shader = shaderWith({parameter("lightColor", 24, ESPVT_COLORF, 1, 1)}, 1);
   EXPECT_EQ(driver->getGlobalParameterID(shader.get(), 0, ESS_VERTEX, 2), driver->getFirstDynamicLightId());
   EXPECT_EQ(log.count("lightColor: binding dynamic light with ID value less than IDs of lights in material instance",
                       ELL_WARNING),
@@ -132,8 +141,8 @@ TEST(GlobalParameters, GlobalPrefixRegistersOneParameterForEveryShader) {
   auto driver = makeDriver();
   CGlobalMaterialParameterManager& globals = *driver->getGlobalMaterialParameterManager();
   const u32 before = globals.getParameterCount();
-  IShaderPtr first = shaderWith({{"global_x", 0, ESPVT_FLOAT_VECTOR_4, 0, 2}});
-  IShaderPtr second = shaderWith({{"other", 0, ESPVT_FLOAT, 0, 1}, {"global_x", 0, ESPVT_FLOAT_VECTOR_4, 0, 2}});
+  IShaderPtr first = shaderWith({parameter("global_x", 0, ESPVT_FLOAT_VECTOR_4, 0, 2)});
+  IShaderPtr second = shaderWith({parameter("other", 0, ESPVT_FLOAT, 0, 1), parameter("global_x", 0, ESPVT_FLOAT_VECTOR_4, 0, 2)});
   const u16 id = driver->getGlobalParameterID(first.get(), 0, ESS_VERTEX, 0);
   ASSERT_NE(id, 0xFFFF);
   EXPECT_EQ(driver->getGlobalParameterID(second.get(), 1, ESS_VERTEX, 0), id);
@@ -141,7 +150,7 @@ TEST(GlobalParameters, GlobalPrefixRegistersOneParameterForEveryShader) {
   EXPECT_EQ(globals.getId("x"), id);
   EXPECT_EQ(globals.getParameterDef(id)->ArraySize, 2);
 
-  IShaderPtr light = shaderWith({{"global_sun", 19, ESPVT_FLOAT_VECTOR_3, 0, 1}});
+  IShaderPtr light = shaderWith({parameter("global_sun", 19, ESPVT_FLOAT_VECTOR_3, 0, 1)});
   const u16 sun = driver->getGlobalParameterID(light.get(), 0, ESS_VERTEX, 0);
   EXPECT_EQ(globals.getParameterDef(sun)->Semantic, 16) << "light fields fold to the light";
   EXPECT_EQ(globals.getParameterDef(sun)->ValueType, ESPVT_LIGHT);

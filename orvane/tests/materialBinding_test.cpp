@@ -17,19 +17,20 @@ class MaterialBinding : public ::testing::Test {
  protected:
   void SetUp() override {
     driver = new CRecordingDriver();
-    renderer = makeRenderer("Lit", IShader::STATUS_LINKED);
+    renderer = makeRenderer("Lit", true);
     material = CMaterial::allocate(renderer, "stone");
     ASSERT_NE(nullptr, material);
     map = new CMaterialVertexAttributeMap();
   }
 
-  CMaterialRendererPtr makeRenderer(const char* name, u32 shaderStatus, u8 passCount = 1) {
+  CMaterialRendererPtr makeRenderer(const char* name, bool linked, u8 passCount = 1) {
     STechnique technique;
     technique.Name = "default";
     for (u8 i = 0; i < passCount; ++i) {
       SPass pass;
       pass.RenderState.Values[0] = 0x40u + i;
-      pass.Shader = new IShader(1, name, shaderStatus);
+      pass.Shader = new IShader(1, name, driver.get());
+      if (linked) pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
       technique.Passes.push_back(pass);
     }
     SShaderParameterDesc alpha;
@@ -110,8 +111,8 @@ TEST_F(MaterialBinding, NullMaterialUnsetsEverything) {
 
 TEST_F(MaterialBinding, FailedShaderIsDrawnWithTheErrorMaterial) {
   driver->getMaterialRendererManager()->setRenderer(CMaterialRendererManager::ERROR_RENDERER,
-                                                    makeRenderer("Error", IShader::STATUS_LINKED));
-  CMaterialRendererPtr broken = makeRenderer("Broken", 0);
+                                                    makeRenderer("Error", true));
+  CMaterialRendererPtr broken = makeRenderer("Broken", false);
   CMaterialPtr failing = CMaterial::allocate(broken, "failing");
   const s32 references = failing->getReferenceCount();
 
@@ -128,14 +129,14 @@ TEST_F(MaterialBinding, FailedShaderIsDrawnWithTheErrorMaterial) {
 TEST_F(MaterialBinding, FailedShaderWithoutAnErrorRendererBindsNothing) {
   QuietAsserts quiet;
   driver->setMaterial(material, map);
-  driver->setMaterial(CMaterial::allocate(makeRenderer("Broken", 0), "failing"), map);
+  driver->setMaterial(CMaterial::allocate(makeRenderer("Broken", false), "failing"), map);
   EXPECT_EQ(nullptr, driver->getCurrentMaterial());
   EXPECT_EQ(1u, driver->MaterialUnsets);
 }
 
 TEST_F(MaterialBinding, TechniqueWithoutPassesIsRefused) {
   QuietAsserts quiet;
-  CMaterialPtr empty = CMaterial::allocate(makeRenderer("Empty", IShader::STATUS_LINKED, 0), "empty");
+  CMaterialPtr empty = CMaterial::allocate(makeRenderer("Empty", true, 0), "empty");
   ASSERT_NE(nullptr, empty);
   driver->setMaterial(material, map);
   driver->setMaterial(empty, map);
@@ -157,7 +158,7 @@ TEST_F(MaterialBinding, SettingAMaterialClearsBatchingSwitchedOffAndRestoresShad
 }
 
 TEST_F(MaterialBinding, MultiPassTechniqueIsCommittedEveryTime) {
-  CMaterialPtr twoPass = CMaterial::allocate(makeRenderer("TwoPass", IShader::STATUS_LINKED, 2), "two");
+  CMaterialPtr twoPass = CMaterial::allocate(makeRenderer("TwoPass", true, 2), "two");
   driver->setMaterial(twoPass, map);
   driver->setMaterial(twoPass, map);
   EXPECT_EQ(2u, driver->MaterialChanges);

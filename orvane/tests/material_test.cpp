@@ -79,10 +79,14 @@ std::vector<SShaderParameterDesc> testParameters() {
 // A pass whose shader binds every material parameter, plus one global one.
 SPass makePass(u16 shaderId, u16 parameterCount) {
   SPass pass;
-  pass.Shader = new IShader(shaderId, "shader", IShader::STATUS_LINKED);
+  pass.Shader = new IShader(shaderId, "shader", nullptr);
+  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
   for (u16 id = 0; id < parameterCount; ++id) pass.ParameterMap.push_back(id);
   pass.ParameterMap.push_back(0x8003);
-  pass.Shader->setParameterRange(ESS_VERTEX, ESPS_MAIN, 0, static_cast<u16>(pass.ParameterMap.size()));
+  std::vector<SShaderParameterDef> uniforms;
+  for (size_t i = 0; i < pass.ParameterMap.size(); ++i)
+    uniforms.emplace_back(("u" + std::to_string(i)).c_str(), ESPT_CONSTANT, ESPVT_FLOAT, 1, s32(i));
+  pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, std::move(uniforms), 0);
   return pass;
 }
 
@@ -168,7 +172,10 @@ bool isMarked(const CMaterial& material) {
 }
 
 TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
-  EXPECT_EQ(sizeof(SShaderParameterDef), 16u);
+  // The description keeps the widths of its fields; its name is a shared-string handle.
+  EXPECT_EQ(sizeof(SShaderParameterDef::Index), 4u);
+  EXPECT_EQ(sizeof(SShaderParameterDef::ArraySize), 2u);
+  EXPECT_EQ(sizeof(SShaderParameterDef::Extra), 2u);
   for (u8 type : {ESPVT_FLOAT_MATRIX_4, ESPVT_SAMPLER_1D, ESPVT_SAMPLER_2D, ESPVT_SAMPLER_3D,
                   ESPVT_SAMPLER_CUBE, ESPVT_SAMPLER_RECT, ESPVT_LIGHT})
     EXPECT_EQ(getShaderParameterValueTypeSize(type), 4u) << int(type);
@@ -178,7 +185,7 @@ TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
   // bones 2 x 4, baseMap 4, volume 4, light 4, weights 3 x 4, flags 4, cell 8, basis 36.
   const u32 expected[P_PARAMETER_COUNT] = {0, 4, 8, 20, 36, 40, 56, 60, 68, 72, 76, 80, 92, 96, 104};
   for (u16 id = 0; id < P_PARAMETER_COUNT; ++id)
-    EXPECT_EQ(renderer->getParameterDef(id)->Offset, expected[id]) << id;
+    EXPECT_EQ(renderer->getParameterDef(id)->Index, static_cast<s32>(expected[id])) << id;
   EXPECT_EQ(renderer->getParameterDataSize(), 140u);
 }
 
@@ -552,6 +559,66 @@ TEST(Material, HashCodes) {
   EXPECT_EQ(a->getHashCode(2), CMaterial::NO_HASH_CODE);
 }
 
+// One integer, one texture and one matrix, each technique a pass of its own
+// shader; the two techniques share a shader and differ in their render state.
+CMaterialRendererPtr makeStateRenderer() {
+  std::vector<STechnique> techniques;
+  techniques.push_back(makeTechnique("low", 1, 50, 3));
+  techniques.push_back(makeTechnique("high", 1, 50, 3));
+  techniques[1].Passes[0].Shader = techniques[0].Passes[0].Shader;
+  techniques[0].Passes[0].RenderState.Values[0] = 1;
+  techniques[1].Passes[0].RenderState.Values[0] = 2;
+  return new CMaterialRenderer(nullptr, "states", {}, std::move(techniques),
+                               {{"count", 0, ESPVT_INT, 0, 1},
+                                {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 0, 1},
+                                {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 1}});
+}
+
+TEST(Material, HashCodeHalvesFoldTextureIdsAndValueBytes) {
+  const CMaterialRendererPtr renderer = makeStateRenderer();
+  const ITexturePtr texture = makeTexture("t", ETT_2D, 0x0102);
+  // h = h * 13 + byte over the integer's four bytes, low byte first, then
+  // the 64 bytes of the matrix; only the low 16 bits of each half are kept.
+  // An unset matrix hashes as the identity, like a set identity.
+  auto identityFold = [](u32 h) {
+    const core::matrix4 identity;
+    const u8* bytes = reinterpret_cast<const u8*>(identity.M);
+    for (int i = 0; i < 64; ++i) h = h * 13 + bytes[i];
+    return h;
+  };
+  struct Case {
+    const char* name;
+    s32 count;
+    bool textured;
+    u32 valueHashBeforeMatrix;
+  };
+  const Case cases[] = {
+      {"one", 1, false, 2197},          // 01 00 00 00
+      {"two bytes", 0x0201, false, 2535},  // 01 02 00 00
+      {"all bits", -1, false, 606900},  // FF FF FF FF, beyond 16 bits
+      {"with a texture", 1, true, 2197},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CMaterialPtr material = CMaterial::allocate(renderer, "m");
+    ASSERT_TRUE(material->setParameter(P_COUNT, 0, c.count));
+    if (c.textured) {
+      ASSERT_TRUE(material->setParameter(u16(1), 0, texture));
+    }
+    material->computeHashCode(0, 0);
+    const u32 textureHalf = c.textured ? 2u * 13 + 1 : 0u;
+    EXPECT_EQ(material->getHashCode(0), (textureHalf << 16) | (identityFold(c.valueHashBeforeMatrix) & 0xFFFF));
+    // Another matrix changes the value half only.
+    core::matrix4 moved;
+    moved.M[12] = 5;
+    ASSERT_TRUE(material->setParameter(u16(2), 0, moved));
+    const u32 before = material->getHashCode(0);
+    material->computeHashCode(0, 0);
+    EXPECT_EQ(material->getHashCode(0) >> 16, before >> 16);
+    EXPECT_NE(material->getHashCode(0) & 0xFFFF, before & 0xFFFF);
+  }
+}
+
 TEST(Material, BatchingEqualityTreatsUnsetMatrixAsIdentityAndViewsAsParents) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const CMaterialPtr a = CMaterial::allocate(renderer, "a");
@@ -589,6 +656,30 @@ TEST(Material, RenderListOrdering) {
   ASSERT_TRUE(a->setParameter(P_BASE_MAP, 0, stone));
   EXPECT_TRUE(b->isLessThan(0, 1, *a, 0));  // null sorts first
   EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+}
+
+TEST(Material, RenderStateDecidesAfterTexturesAndBeforeValues) {
+  const CMaterialRendererPtr renderer = makeStateRenderer();
+  const CMaterialPtr a = CMaterial::allocate(renderer, "a");
+  const CMaterialPtr b = CMaterial::allocate(renderer, "b");
+  // Same shader, same values: the smaller render state sorts first.
+  EXPECT_TRUE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_FALSE(b->isLessThan(1, 1, *a, 0));
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+
+  // A value difference is pending only: the render state still decides.
+  ASSERT_TRUE(a->setParameter(P_COUNT, 0, 5));
+  EXPECT_TRUE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_FALSE(b->isLessThan(1, 1, *a, 0));
+  // With equal render states the pending difference decides.
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
+  EXPECT_TRUE(b->isLessThan(0, 1, *a, 0));
+
+  // A texture difference decides at once, before the render state.
+  const ITexturePtr stone = makeTexture("stone");
+  ASSERT_TRUE(a->setParameter(u16(1), 0, stone));
+  EXPECT_FALSE(a->isLessThan(0, 1, *b, 1));
+  EXPECT_TRUE(b->isLessThan(1, 1, *a, 0));
 }
 
 // A registry that lists materials and drops them on request.

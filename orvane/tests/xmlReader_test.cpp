@@ -189,25 +189,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(XMLReader, ConvertsCharactersToItsWidthUnitByUnit) {
   struct Case {
+    const char* name;
     std::string bytes;
     const char* wide;    // the nodes as the wide reader gives them
     const char* narrow;  // and as the narrow reader does
   };
+  // U+0100, U+4E00, U+10000 and the low surrogate 0xDE00 have a zero low
+  // byte; U+10000 also has zero low 16 bits. None of them ends the text: a
+  // character that keeps nothing but zero bits becomes '?'.
+  const std::u32string text = U"<t>\u00E9\u0100\u4E00\U0001F600\U00010000x</t>";
   const Case cases[] = {
-      // 8-bit bytes are signed for the wide reader; UTF-8 is not decoded.
-      {"<t>\xE9t\xC3\xA9</t>", "E:t|T:\\u{ffe9}t\\u{ffc3}\\u{ffa9}|e:t", "E:t|T:\\u{e9}t\\u{c3}\\u{a9}|e:t"},
-      {"\xEF\xBB\xBF<t>\xE9t\xC3\xA9</t>", "E:t|T:\\u{ffe9}t\\u{ffc3}\\u{ffa9}|e:t",
-       "E:t|T:\\u{e9}t\\u{c3}\\u{a9}|e:t"},
+      // 8-bit bytes widen as unsigned values; UTF-8 is not decoded.
+      {"8-bit", "<t>\xE9t\xC3\xA9</t>", "E:t|T:\\u{e9}t\\u{c3}\\u{a9}|e:t", "E:t|T:\\u{e9}t\\u{c3}\\u{a9}|e:t"},
+      {"UTF-8 with mark", "\xEF\xBB\xBF<t>\xE9t\xC3\xA9\xFF</t>", "E:t|T:\\u{e9}t\\u{c3}\\u{a9}\\u{ff}|e:t",
+       "E:t|T:\\u{e9}t\\u{c3}\\u{a9}\\u{ff}|e:t"},
       // UTF-16 keeps its units, surrogates included; the narrow reader keeps
-      // low bytes, and a low byte of zero ends its text (0xDE00 here).
-      {encode(U"<t>\u4E2D\U0001F600x</t>", ETF_UTF16_LE), "E:t|T:\\u{4e2d}\\u{d83d}\\u{de00}x|e:t", "E:t"},
-      {encode(U"<t>\u0101</t>", ETF_UTF16_BE), "E:t|T:\\u{101}|e:t", "E:t|T:\x01|e:t"},
+      // low bytes (0xD83D gives '=').
+      {"UTF-16 LE", encode(text, ETF_UTF16_LE),
+       "E:t|T:\\u{e9}\\u{100}\\u{4e00}\\u{d83d}\\u{de00}\\u{d800}\\u{dc00}x|e:t", "E:t|T:\\u{e9}?" "?=???x|e:t"},
+      {"UTF-16 BE", encode(text, ETF_UTF16_BE),
+       "E:t|T:\\u{e9}\\u{100}\\u{4e00}\\u{d83d}\\u{de00}\\u{d800}\\u{dc00}x|e:t", "E:t|T:\\u{e9}?" "?=???x|e:t"},
       // UTF-32 keeps the low 16 bits (wide) or the low byte (narrow).
-      {encode(U"<t>\U0001F641x</t>", ETF_UTF32_LE), "E:t|T:\\u{f641}x|e:t", "E:t|T:Ax|e:t"},
-      {encode(U"<t>\U0001F641x</t>", ETF_UTF32_BE), "E:t|T:\\u{f641}x|e:t", "E:t|T:Ax|e:t"},
+      {"UTF-32 LE", encode(text, ETF_UTF32_LE), "E:t|T:\\u{e9}\\u{100}\\u{4e00}\\u{f600}?x|e:t",
+       "E:t|T:\\u{e9}????x|e:t"},
+      {"UTF-32 BE", encode(text, ETF_UTF32_BE), "E:t|T:\\u{e9}\\u{100}\\u{4e00}\\u{f600}?x|e:t",
+       "E:t|T:\\u{e9}????x|e:t"},
+      {"UTF-32 LE beyond 16 bits", encode(U"<t>\U0001F641x</t>", ETF_UTF32_LE), "E:t|T:\\u{f641}x|e:t",
+       "E:t|T:Ax|e:t"},
+      // A real zero character still ends the text.
+      {"UTF-16 LE zero", encode(std::u32string(U"<t>a</t>") + U'\0' + U"<b/>", ETF_UTF16_LE), "E:t|T:a|e:t",
+       "E:t|T:a|e:t"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.wide);
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(trace(*makeReader<wchar_t>(c.bytes)), c.wide);
     EXPECT_EQ(trace(*makeReader<char>(c.bytes)), c.narrow);
   }

@@ -1,5 +1,6 @@
 // The engine XML writer's bytes: UTF-16LE with mark, CR LF, tab indentation,
 // its escape table, checked byte for byte against golden files.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,73 @@ TEST_F(WriterFixture, WritesEveryFormEscapedAndIndentedByteForByte) {
   const std::string expected = golden("writerAllForms.xml");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(file->bytes, expected);
+}
+
+// What XML cannot carry is changed as little as possible: a blank between
+// hyphens in comments and after a final one, U+FFFD for characters no XML 1.0
+// document may hold.
+struct WellFormedCase {
+  const char* name;
+  enum { COMMENT, TEXT, ATTRIBUTE } form;
+  std::wstring input;
+  std::u16string expected;
+};
+
+const WellFormedCase kWellFormedCases[] = {
+    {"double hyphen in a comment", WellFormedCase::COMMENT, L"a--b", u"<!--a- -b-->"},
+    {"comment of hyphens", WellFormedCase::COMMENT, L"---", u"<!--- - - -->"},
+    {"comment ending in a hyphen", WellFormedCase::COMMENT, L"end-", u"<!--end- -->"},
+    {"single hyphens in a comment stay", WellFormedCase::COMMENT, L"-a-b", u"<!---a-b-->"},
+    {"control characters in a comment", WellFormedCase::COMMENT, L"x\x07y", u"<!--x\uFFFDy-->"},
+    {"control characters in text", WellFormedCase::TEXT, L"a\x01" L"b\x0B\x0C\x1F" L"c\td",
+     u"a\uFFFDb\uFFFD\uFFFD\uFFFDc\td"},
+    {"noncharacters in a value", WellFormedCase::ATTRIBUTE, L"\xFFFE\xFFFFz", u"<e v=\"\uFFFD\uFFFDz\" />"},
+    {"lone surrogates in text", WellFormedCase::TEXT, L"\xD800x\xDC00", u"\uFFFDx\uFFFD"},
+    {"surrogates in the wrong order", WellFormedCase::TEXT, L"\xDE00\xD83D", u"\uFFFD\uFFFD"},
+    {"a pair already in 16-bit units stays", WellFormedCase::TEXT, L"\xD83D\xDE00", u"\xD83D\xDE00"},
+};
+
+void WriteCase(CXMLWriter& writer, const WellFormedCase& c) {
+  switch (c.form) {
+    case WellFormedCase::COMMENT:
+      writer.writeComment(c.input.c_str());
+      break;
+    case WellFormedCase::TEXT:
+      writer.writeText(c.input.c_str());
+      break;
+    case WellFormedCase::ATTRIBUTE:
+      writer.writeElement(L"e", true, L"v", c.input.c_str());
+      break;
+  }
+}
+
+TEST_F(WriterFixture, ReplacesWhatXmlCannotCarryWithTheLeastChange) {
+  for (const WellFormedCase& c : kWellFormedCases) {
+    SCOPED_TRACE(c.name);
+    file->bytes.clear();
+    WriteCase(*writer, c);
+    EXPECT_EQ(file->bytes, utf16(c.expected));
+  }
+}
+
+TEST(XMLWriter, EveryDocumentItWritesIsWellFormedForAnOutsideReader) {
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+  lanthorn::test::ScopedTempDir folder;
+  for (const WellFormedCase& c : kWellFormedCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder.path() / "case.xml").string();
+    {
+      IWriteFilePtr file = orvane::io::createWriteFile(path.c_str(), false, false);
+      ASSERT_TRUE(file);
+      boost::intrusive_ptr<CXMLWriter> writer(new CXMLWriter(file, false));
+      writer->writeXMLHeader();
+      writer->writeElement(L"root", false);
+      WriteCase(*writer, c);
+      writer->writeClosingTag(L"root");
+      writer->writeLineBreak();
+    }
+    EXPECT_EQ(std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()), 0);
+  }
 }
 
 TEST_F(WriterFixture, HeaderAndLineBreakHaveTheirFixedSizes) {

@@ -1,9 +1,11 @@
 // Files and folders over POSIX calls.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -51,13 +53,15 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   }
 }
 
+const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kUniqueLength = 6;
+
 // Creates "<folder>/<prefix>" plus six random letters and digits with
 // O_CREAT | O_EXCL, trying other names while one is taken.
 FileHandle OpenUniqueFile(const std::string& folder, const std::string& prefix, mode_t permissions,
                           std::string& path) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
+    unsigned char random[kUniqueLength];
     if (getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) return kInvalidFile;
     std::string candidate = folder + "/" + prefix;
     for (unsigned char r : random) candidate += kLetters[r % (sizeof(kLetters) - 1)];
@@ -81,6 +85,28 @@ void FlushFolder(const std::string& folder) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+// A save killed between making its new file and renaming it leaves that file
+// behind, hidden, for good: the next save of the same file removes every
+// regular file named like one of its new files (".<name>." and six letters).
+void RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string candidate = entry->d_name;
+    if (candidate.size() != prefix.size() + kUniqueLength || candidate.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    if (candidate.find_first_not_of(kLetters, prefix.size()) != std::string::npos) continue;
+    stale.push_back(folder + "/" + candidate);
+  }
+  closedir(listing);
+  for (const std::string& path : stale) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+  }
 }
 
 // Writes `source` (or the bytes) to a new file beside `target` and renames it
@@ -183,6 +209,14 @@ bool Exists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsWritable(const std::string& path) {
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0) return false;
+  // Write permission for nobody marks a file its owner made read-only, also
+  // for a process (root) that the permissions would not stop.
+  return (info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
 }
 
 bool MakeDirectory(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
@@ -314,6 +348,13 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   }
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) return false;
+  // Renaming over a file needs no permission on the file itself: a file the
+  // user made read-only would be replaced all the same.
+  if (exists && !IsWritable(target)) return false;
+  std::string folder;
+  std::string name;
+  SplitPath(target, folder, name);
+  RemoveStaleNewFiles(folder, name);
   return WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
 }
 

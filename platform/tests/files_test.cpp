@@ -242,3 +242,32 @@ TEST_F(FilesTest, ReplaceFileSwapsTheWholeFileAndKeepsPermissions) {
   EXPECT_EQ(ReadAll(path), "through the link");
   EXPECT_EQ(Names(mRoot), (std::set<std::string>{"level.lvl", "link.lvl", "folder"}));
 }
+
+TEST_F(FilesTest, ReplaceFileRemovesWhatKilledSavesOfThatFileLeftBehind) {
+  const std::string path = mRoot + "/config.xml";
+  WriteAll(path, "old");
+  // New files of saves killed before their rename, and look-alikes that are
+  // someone else's.
+  for (const char* name : {".config.xml.Ab12cZ", ".config.xml.000000", ".config.xml.Ab12c", ".config.xml.Ab12cZ9",
+                           ".config.xml.Ab-2cZ", ".other.xml.Ab12cZ", "config.xml.Ab12cZ"})
+    WriteAll(mRoot + "/" + name, "partial");
+  sfs::create_directory(mRoot + "/.config.xml.folder");
+  ASSERT_TRUE(pf::ReplaceFile(path, "new", 3));
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_EQ(Names(mRoot), (std::set<std::string>{"config.xml", ".config.xml.Ab12c", ".config.xml.Ab12cZ9",
+                                                 ".config.xml.Ab-2cZ", ".other.xml.Ab12cZ", "config.xml.Ab12cZ",
+                                                 ".config.xml.folder"}));
+}
+
+TEST_F(FilesTest, ReplaceFileLeavesAReadOnlyFileAlone) {
+  const std::string path = mRoot + "/config.xml";
+  WriteAll(path, "kept");
+  EXPECT_TRUE(pf::IsWritable(path));
+  sfs::permissions(path, sfs::perms::owner_read | sfs::perms::group_read | sfs::perms::others_read);
+  // Also when the process could write it anyway (as root does).
+  EXPECT_FALSE(pf::IsWritable(path));
+  EXPECT_FALSE(pf::ReplaceFile(path, "lost", 4));
+  EXPECT_EQ(ReadAll(path), "kept");
+  EXPECT_EQ(Names(mRoot), std::set<std::string>{"config.xml"});
+  EXPECT_FALSE(pf::IsWritable(mRoot + "/missing"));
+}

@@ -16,6 +16,7 @@
 #include "taskTesting.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskDirector_impl.h"
+#include "testSupport.h"
 
 namespace {
 
@@ -25,10 +26,11 @@ using tbx_test::MsSince;
 using tbx_test::PushTask;
 
 template <typename Predicate>
-bool Eventually(Predicate done, int ms = 2000) {
+bool Eventually(Predicate done) {
   const Clock::time_point start = Clock::now();
+  const double limitMs = std::chrono::duration<double, std::milli>(lanthorn::test::kGenerousWait).count();
   while (!done()) {
-    if (MsSince(start) > ms) return false;
+    if (MsSince(start) > limitMs) return false;
     std::this_thread::yield();
   }
   return true;
@@ -129,7 +131,9 @@ TEST(TaskManager, DestroyingAManagerWithQueuedTasksIsReported) {
 
 TEST(TaskWaiter, WorkArrivingDuringTheSpinEndsTheWaitWithoutSleeping) {
   tbx::TaskManager manager;
-  tbx::TaskWaiter waiter(500000);  // a spin window far longer than the test
+  // A spin window no loaded machine outlasts: a push after the window would
+  // find the worker asleep with nobody to wake it, and the test would hang.
+  tbx::TaskWaiter waiter(std::chrono::microseconds(lanthorn::test::kGenerousWait).count());
   waiter.AddManager(&manager);
   EXPECT_EQ(manager.GetAwakeCount(), 1);
   std::atomic<int> lowestAwake{1};
@@ -143,11 +147,11 @@ TEST(TaskWaiter, WorkArrivingDuringTheSpinEndsTheWaitWithoutSleeping) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(returned.load());
-  const Clock::time_point pushed = Clock::now();
   manager.Push(Fake(0), false);  // no wake-up asked for
   worker.join();
   watcher.join();
-  EXPECT_LT(MsSince(pushed), 400.0);
+  // The worker never counted itself asleep: the spin saw the task. (How soon
+  // is the machine's business: under a sanitizer and a full load it varies.)
   EXPECT_EQ(lowestAwake.load(), 1);
   EXPECT_FALSE(waiter.IsWaiting());
   EXPECT_EQ(manager.Pop(), Fake(0));

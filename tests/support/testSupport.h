@@ -1,8 +1,11 @@
 // Scope guards shared by the tests: an environment variable set for one scope,
-// a fresh temporary folder, and a working directory taken for one scope.
+// a fresh temporary folder, a working directory taken for one scope and a
+// process locale that writes numbers with a decimal comma.
 #pragma once
 
 #include <cerrno>
+#include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,12 @@
 #include <system_error>
 
 namespace lanthorn::test {
+
+// How long a test waits for a window, a process, a file or a thread before
+// it gives up. Generous, because a loaded machine (a sanitizer build under
+// parallel ctest) must never fail a test; every wait ends as soon as what it
+// waits for has happened, so a passing test never takes this long.
+inline constexpr std::chrono::seconds kGenerousWait{120};
 
 // Sets an environment variable, or clears it when the value is null, and puts
 // back the previous value (or absence) on destruction.
@@ -79,6 +88,32 @@ class ScopedWorkingDirectory {
 
  private:
   std::filesystem::path mPrevious;
+};
+
+// Switches the process to the first installed locale whose decimal point is
+// a comma, and back to "C" on destruction. Machines without one keep "C":
+// name() is then null and the test checks what it can without.
+class ScopedCommaLocale {
+ public:
+  ScopedCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
+                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name) == nullptr) continue;
+      if (std::localeconv()->decimal_point[0] == ',') {
+        mName = name;
+        return;
+      }
+    }
+    std::setlocale(LC_ALL, "C");
+  }
+  ~ScopedCommaLocale() { std::setlocale(LC_ALL, "C"); }
+  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+
+  const char* name() const { return mName; }
+
+ private:
+  const char* mName = nullptr;
 };
 
 // The whole content of a file, read with the standard library (empty when it

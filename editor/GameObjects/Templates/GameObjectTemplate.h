@@ -196,6 +196,7 @@ class CGameObjectTemplate {
   wxArrayString& GetChildNames() { return m_childNames; }
   const wxArrayString& GetChildNames() const { return m_childNames; }
   void AddChildName(const wxString& name) { m_childNames.Add(name); }
+  TemplateList& GetChildTemplates() { return m_childTemplates; }
   const TemplateList& GetChildTemplates() const { return m_childTemplates; }
   // Resolves the child names through the game-objects manager; the names it
   // cannot resolve move to the end of the list and are logged once.

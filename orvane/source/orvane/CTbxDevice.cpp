@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
@@ -176,6 +177,7 @@ bool IDevice::run() {
 
 CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& parameters)
     : IDevice(parameters), app(application) {
+  startEngine();
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
   cursorControl = new CTbxCursorControl(app ? app->GetInputManager() : nullptr, this,
@@ -187,7 +189,10 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
       textures->setTaskQueue(&getBackgroundTaskManager(), workerPool->getWorkerCount());
 }
 
-CTbxDevice::~CTbxDevice() { shutdown(); }
+CTbxDevice::~CTbxDevice() {
+  shutdown();
+  stopEngine();
+}
 
 void CTbxDevice::createVideoDriver() {
   const s32 renderer = app ? app->GetCreationSettings().graphicsApi : 0;

@@ -28,6 +28,9 @@ std::string GetConfigFolder();
 // True when anything (file or folder) exists at the path.
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// True when the file exists and may be written: some write permission is set
+// and this process has write access.
+bool IsWritable(const std::string& path);
 
 // Makes one folder; false when it could not be made (also when it exists).
 bool MakeDirectory(const std::string& path);
@@ -85,7 +88,9 @@ FileHandle CreateTempFile(const std::string& folder, const std::string& prefix, 
 // that the file is at every moment either the old one or the new one: the
 // bytes go to a new file in the same folder, every write is checked, the data
 // is flushed to disk, then it is renamed over the old file. An existing
-// file's permissions are kept. False (old file untouched) on any failure.
+// file's permissions are kept; one that is not writable (IsWritable) is not
+// replaced. New files that interrupted saves of the same file left behind
+// are removed. False (old file untouched) on any failure.
 bool ReplaceFile(const std::string& path, const void* data, size_t size);
 
 }  // namespace platform::files

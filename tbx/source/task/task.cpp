@@ -60,7 +60,9 @@ bool Task::Wait(uint32_t timeoutMs) {
     switch (mState.CompareExchange(TASK_WAIT_SETUP, TASK_PENDING)) {
       case TASK_PENDING:
         mEvent.Init();
-        MemoryBarrier();
+        // The state's stores are atomic exchanges and its loads atomic loads:
+        // this store releases the event's set-up to the worker's acquiring
+        // load, with no separate fence (which ThreadSanitizer cannot follow).
         mState = TASK_WAITED;
         return WaitForEvent(timeoutMs);
       case TASK_WAITED:
@@ -105,11 +107,9 @@ void Task::Execute() {
       [[fallthrough]];
     case TASK_WAITED:
       mEvent.Signal();
-      MemoryBarrier();
-      mState = TASK_DONE;
+      mState = TASK_DONE;  // releases every earlier access to the task
       break;
     case TASK_PENDING:
-      MemoryBarrier();
       mState = TASK_DONE;
       break;
     default:

@@ -61,6 +61,8 @@ class CAttributes : public IReferenceCounted {
   // EAT_UNKNOWN when missing.
   virtual E_ATTRIBUTE_TYPE getAttributeType(s32 index) const;
   virtual E_ATTRIBUTE_TYPE getAttributeType(const char* name) const;
+  // The flag the attribute was added with; false when missing.
+  virtual bool getAttributeCreationFlag(s32 index) const;
   // L"unknown" when missing.
   virtual const wchar_t* getAttributeTypeString(s32 index) const;
   virtual const wchar_t* getAttributeTypeString(const char* name) const;

@@ -245,8 +245,8 @@ class CMaterial {
   ~CMaterial();
 
   u8* parameterBlock() { return reinterpret_cast<u8*>(this + 1); }
-  u8* parameterData(const SShaderParameterDef& def) { return parameterBlock() + def.Offset; }
-  const u8* parameterData(const SShaderParameterDef& def) const { return getParameterBlock() + def.Offset; }
+  u8* parameterData(const SShaderParameterDef& def) { return parameterBlock() + def.Index; }
+  const u8* parameterData(const SShaderParameterDef& def) const { return getParameterBlock() + def.Index; }
   // Takes over the values of a byte-copied block (new matrix blocks, one more
   // reference to every texture and light) and gives them back.
   bool passesExist(u8 passCount, u8 technique, const CMaterial& other, u8 otherTechnique) const;

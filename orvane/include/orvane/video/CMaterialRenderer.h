@@ -11,54 +11,13 @@
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/IShader.h"
+#include "orvane/video/SShaderParameterDef.h"
 #include "orvane/video/SRenderState.h"
 
 namespace orvane::video {
 
 class IVideoDriver;
 class CMaterial;
-
-// Value types of shader parameters. The names are those of
-// getShaderParameterTypeNames().
-enum E_SHADER_PARAMETER_VALUE_TYPE : u8 {
-  ESPVT_UBYTE = 0,
-  ESPVT_UBYTE2,
-  ESPVT_UBYTE3,
-  ESPVT_UBYTE4,
-  ESPVT_INT,
-  ESPVT_INT2,
-  ESPVT_INT3,
-  ESPVT_INT4,
-  ESPVT_FLOAT,
-  ESPVT_FLOAT_VECTOR_2,
-  ESPVT_FLOAT_VECTOR_3,
-  ESPVT_FLOAT_VECTOR_4,
-  ESPVT_FLOAT_MATRIX_2,
-  ESPVT_FLOAT_MATRIX_3,
-  ESPVT_FLOAT_MATRIX_4,
-  ESPVT_SAMPLER_1D,
-  ESPVT_SAMPLER_2D,
-  ESPVT_SAMPLER_3D,
-  ESPVT_SAMPLER_CUBE,
-  ESPVT_SAMPLER_RECT,
-  ESPVT_COLOR,
-  ESPVT_COLORF,
-  ESPVT_LIGHT,
-  ESPVT_COUNT,
-  ESPVT_UNKNOWN = 255
-};
-
-// The semantics the video core itself treats specially (the full list is in
-// getShaderParameterSemanticNames()).
-enum E_SHADER_PARAMETER_TYPE : u8 {
-  ESPT_TEXTURE = 2,
-  ESPT_BONE_MATRICES = 12,
-  ESPT_WEIGHT_MASK = 13,
-  ESPT_INSTANCE_TABLE = 15,
-  ESPT_FRAMEBUFFER_COLOR = 42,
-  ESPT_FRAMEBUFFER_DEPTH = 43,
-  ESPT_UNKNOWN = 255
-};
 
 // Bytes one element of a value type takes in a parameter block; 0 for codes
 // without a type. Matrices of 4x4, textures and lights take a 4-byte handle
@@ -68,26 +27,6 @@ u32 getShaderParameterValueTypeSize(u8 valueType);
 // target type: every type accepts itself; "float4", "color" and "colorf"
 // accept each other.
 bool isShaderParameterValueTypeConvertible(u8 sourceType, u8 targetType);
-inline bool isSamplerValueType(u8 valueType) {
-  return valueType >= ESPVT_SAMPLER_1D && valueType <= ESPVT_SAMPLER_RECT;
-}
-inline bool isTextureSemantic(u8 semantic) {
-  return semantic == ESPT_TEXTURE || semantic == ESPT_FRAMEBUFFER_COLOR || semantic == ESPT_FRAMEBUFFER_DEPTH;
-}
-
-// One parameter of a renderer, 16 bytes as in the original layout. The name
-// is an index into the renderer's name table (getParameterName).
-struct SShaderParameterDef {
-  u32 Name;
-  u32 Offset;  // of the parameter's storage in a material's parameter block
-  u8 Semantic;
-  u8 ValueType;
-  u8 Flags;  // bit 0: left out of the batching comparison on request
-  u8 Reserved = 0;
-  u16 ArraySize;
-  u16 Reserved2 = 0;
-};
-static_assert(sizeof(SShaderParameterDef) == 16, "parameter definitions are 16-byte records");
 
 // A pass: the render-state block the driver copies when it binds the pass, a
 // flag set when that block changed, its shader, and one entry per
@@ -176,8 +115,8 @@ class CMaterialRenderer : public IReferenceCounted {
   u16 mID = 0xFFFF;
   std::vector<std::string> mModifierNames;
   std::vector<STechnique> mTechniques;
+  // Index is the offset of each parameter's values in the default block.
   std::vector<SShaderParameterDef> mParameters;
-  std::vector<std::string> mParameterNames;
   std::vector<u8> mDefaultParameters;
 };
 

@@ -56,7 +56,7 @@ class CNullDriver : public IVideoDriver {
  public:
   // device may be null (tests). With initializeNow the driver is ready at
   // once (init); otherwise init must run before the first scene. Without a
-  // shader manager the driver makes a CNullShaderManager.
+  // shader manager the driver makes a CNullShaderManager of its own.
   explicit CNullDriver(IDevice* device, bool initializeNow = true, ICodeShaderManager* shaderManager = nullptr);
 
   // Makes the debug-drawing resources and the window target (0 x 0 until

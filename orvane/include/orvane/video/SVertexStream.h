@@ -43,6 +43,8 @@ enum E_VERTEX_ATTRIBUTE_VALUE_TYPE : u16 {
 
 // "position", "texcoord0" ... "instance_id"; "unknown" for anything else.
 const char* getVertexAttributeName(u8 attribute);
+// The same names in a null-terminated table.
+const char* const* getVertexAttributeNames();
 // "Byte" ... "Float"; "unknown" for anything else.
 const char* getVertexAttributeValueTypeName(u16 valueType);
 // Bytes of one component; 0 for a value outside the table.

@@ -322,7 +322,7 @@ struct SModifierContext {
 // The binding of vertex-stage parameter q: a material or global parameter id,
 // or 0xFFFF.
 u16 bindingOf(const SModifierContext& c, u16 q) {
-  const u16 start = c.Shader.getParameterStart(ESS_VERTEX, ESPS_MAIN);
+  const u16 start = c.Shader.getAutomaticParameterCount(ESS_VERTEX, ESPS_MAIN);
   if (q < start) return UNBOUND_PARAMETER_ID;
   const size_t k = q - start;
   return k < c.Pass.ParameterMap.size() ? c.Pass.ParameterMap[k] : UNBOUND_PARAMETER_ID;
@@ -330,7 +330,7 @@ u16 bindingOf(const SModifierContext& c, u16 q) {
 
 // Reads a scale or offset parameter as the output's component count asks;
 // zero when the read fails.
-bool readScaleOrOffset(const SModifierContext& c, const SShaderParameter& def, u16 binding, f32 (&v)[3]) {
+bool readScaleOrOffset(const SModifierContext& c, const SShaderParameterDef& def, u16 binding, f32 (&v)[3]) {
   v[0] = v[1] = v[2] = 0.f;
   if (c.OutComponents == 2) {
     vector2df value;
@@ -366,9 +366,9 @@ void putTranslation(matrix4& m, u8 components, const f32 (&v)[3]) {
 matrix4 modifierMatrix(SModifierContext& c, u16 q) {
   matrix4 m;
   if (q >= c.Shader.getParameterCount(ESS_VERTEX, ESPS_MAIN)) return m;
-  const SShaderParameter* def = c.Shader.getParameter(q, ESS_VERTEX, ESPS_MAIN);
+  const SShaderParameterDef* def = c.Shader.getParameter(q, ESS_VERTEX, ESPS_MAIN);
   if (!def) return m;
-  const u8 type = def->Semantic;
+  const u8 type = def->Type;
   const u16 binding = bindingOf(c, q);
   TBX_ASSERT(video::isShaderParameterTypeTexCoordModifier(type) || type == video::ESPT_TEXTURE);
   TBX_ASSERT(isShaderParameterTypeTexCoordScaleOffset(type) || binding != u16(-1));
@@ -429,8 +429,8 @@ matrix4 modifierMatrix(SModifierContext& c, u16 q) {
     if (c.OutComponents == 3) m[10] = v[2];
     const u16 next = static_cast<u16>(q + 1);
     if (next < c.Shader.getParameterCount(ESS_VERTEX, ESPS_MAIN)) {
-      const SShaderParameter* ndef = c.Shader.getParameter(next, ESS_VERTEX, ESPS_MAIN);
-      if (ndef && ndef->Semantic == ESPT_TEXCOORD_OFFSET && ndef->SubId == def->SubId) {
+      const SShaderParameterDef* ndef = c.Shader.getParameter(next, ESS_VERTEX, ESPS_MAIN);
+      if (ndef && ndef->Type == ESPT_TEXCOORD_OFFSET && ndef->SubID == def->SubID) {
         TBX_ASSERT(ndef->ValueType == def->ValueType);
         f32 t[3];
         if (readScaleOrOffset(c, *ndef, bindingOf(c, next), t)) putTranslation(m, c.OutComponents, t);
@@ -449,7 +449,7 @@ struct SStep {
   EGroup Group;
   EAction Action;
   u8 In, Out;
-  const SShaderVertexInput* Input;
+  const SShaderVertexAttribute* Input;
 };
 
 }  // namespace
@@ -516,9 +516,10 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
 
   // First every attribute is checked and every stream mapped, so that a
   // failure leaves the batch as it was.
-  for (const SShaderVertexInput& vertexInput : shader->getVertexInputs()) {
+  for (u8 n = 0; n < shader->getVertexAttributeCount(); ++n) {
+    const SShaderVertexAttribute& vertexInput = shader->getVertexAttribute(n);
     if (stepCount == EVA_COUNT) break;
-    const u32 a = vertexInput.Attribute;
+    const u32 a = vertexInput.Type;
     u8 o = a < EVA_COUNT ? output.AttributeMap[a] : 255;
     const u8 i = a < EVA_COUNT ? input.AttributeMap[a] : 255;
     if (o >= outVS.getStreamCount()) o = 255;
@@ -578,7 +579,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
             colorFetched = true;
             for (u16 id = 0; id < material->getParameterCount(); ++id) {
               const SShaderParameterDef* def = material->getParameterDef(id);
-              if (def->Semantic != ESPT_DIFFUSE_COLOR) continue;
+              if (def->Type != ESPT_DIFFUSE_COLOR) continue;
               SColor color;
               if (def->ValueType == ESPVT_COLOR && material->getParameter(id, 0, color))
                 std::memcpy(&defaultColor, &color, 4);
@@ -625,7 +626,15 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
         matrix4 a;
         if (applyTexCoordModifiers) {
           SModifierContext context{*material, *shader, pass, out.ArraySize};
-          for (u16 q : step.Input->Modifiers) a = product(a, modifierMatrix(context, q));
+          // The parameters that modify the attribute, in order: its linked
+          // texture-coordinate modifier, then every texture reading it.
+          if (step.Input->ParameterLink != SShaderVertexAttribute::NO_PARAMETER)
+            a = product(a, modifierMatrix(context, step.Input->ParameterLink));
+          const u16 parameterCount = shader->getParameterCount(ESS_VERTEX, ESPS_MAIN);
+          for (u16 q = 0; q < parameterCount; ++q) {
+            const SShaderParameterDef* def = shader->getParameter(q, ESS_VERTEX, ESPS_MAIN);
+            if (def->Type == ESPT_TEXTURE && def->Extra == step.Input->Type) a = product(a, modifierMatrix(context, q));
+          }
         }
         const u32 set = step.Attribute - EVA_TEXCOORD0;
         if (set < inVS.getTexCoordStreamCount() && inVS.isTexCoordQuantized(set)) {

@@ -79,6 +79,11 @@ E_ATTRIBUTE_TYPE CAttributes::getAttributeType(const char* name) const {
   return attribute ? attribute->getType() : EAT_UNKNOWN;
 }
 
+bool CAttributes::getAttributeCreationFlag(s32 index) const {
+  const IAttribute* attribute = at(index);
+  return attribute && attribute->getCreationFlag();
+}
+
 const wchar_t* CAttributes::getAttributeTypeString(s32 index) const {
   const IAttribute* attribute = at(index);
   return attribute ? attribute->getTypeString() : L"unknown";

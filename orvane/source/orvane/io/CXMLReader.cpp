@@ -43,24 +43,29 @@ inline uint32_t readUnit32(const uint8_t* p, bool bigEndian) {
 }
 
 // One source unit as a character of the reader's width: the wide reader keeps
-// 16 bits (an 8-bit byte is taken as signed, so 0x80 becomes 0xFF80), the
+// 16 bits (an 8-bit byte widens as an unsigned value, so 0xC3 is U+00C3), the
 // narrow reader the low byte. UTF-8 sequences are not decoded.
 template <typename CharT>
 inline CharT fromByte(uint8_t b);
 template <>
 inline wchar_t fromByte<wchar_t>(uint8_t b) {
-  return static_cast<wchar_t>(static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(b))));
+  return static_cast<wchar_t>(b);
 }
 
+// A character whose kept bits are all zero (U+0100 for the narrow reader,
+// U+10000 for the wide one) is no end of the text: it becomes '?', so what
+// follows it is still read.
 template <typename CharT>
 inline CharT fromUnit(uint32_t unit);
 template <>
 inline wchar_t fromUnit<wchar_t>(uint32_t unit) {
-  return static_cast<wchar_t>(unit & 0xFFFFu);
+  const uint32_t kept = unit & 0xFFFFu;
+  return kept == 0 && unit != 0 ? L'?' : static_cast<wchar_t>(kept);
 }
 template <>
 inline char fromUnit<char>(uint32_t unit) {
-  return static_cast<char>(unit & 0xFFu);
+  const uint32_t kept = unit & 0xFFu;
+  return kept == 0 && unit != 0 ? '?' : static_cast<char>(kept);
 }
 
 // The value read like C strtod, in the C locale whatever LC_NUMERIC says; a
@@ -173,7 +178,7 @@ void CXMLReader<CharT>::readFile(CXMLReadFileCallback& callback) {
     }
     length = n;
   } else {
-    // A unit whose kept bits are zero ends the text as well.
+    // Only a zero unit ends the text.
     for (; length < unitCount; ++length, p += unitSize) {
       const uint32_t unit = unitSize == 2 ? readUnit16(p, bigEndian) : readUnit32(p, bigEndian);
       const CharT c = fromUnit<CharT>(unit);

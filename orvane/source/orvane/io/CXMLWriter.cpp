@@ -9,26 +9,54 @@ namespace orvane::io {
 
 namespace {
 
-// Appends one character as UTF-16LE. wchar_t holds 32 bits here: a character
-// beyond the 16-bit range goes out as its surrogate pair (what a 16-bit wide
-// string would have held), one that is no character at all as U+FFFD.
-inline void appendUtf16(std::string& out, wchar_t c) {
-  auto unit = [&out](uint32_t u) {
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>((u >> 8) & 0xFF));
-  };
-  const auto code = static_cast<uint32_t>(c);
-  if (code <= 0xFFFF) {
-    unit(code);
-  } else if (code <= 0x10FFFF) {
-    unit(0xD800 + ((code - 0x10000) >> 10));
-    unit(0xDC00 + ((code - 0x10000) & 0x3FF));
-  } else {
-    unit(0xFFFD);
-  }
+inline bool isHighSurrogate(uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+inline bool isLowSurrogate(uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// Characters an XML 1.0 document cannot hold at all, not even escaped: the
+// control characters but tab, line feed and carriage return, and U+FFFE and
+// U+FFFF. Surrogates are judged with their neighbours (see writeRaw).
+inline bool isForbiddenInXml(uint32_t code) {
+  return (code >= 0x01 && code <= 0x08) || code == 0x0B || code == 0x0C || (code >= 0x0E && code <= 0x1F) ||
+         code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
+}
+
+inline void appendUnit(std::string& out, uint32_t unit) {
+  out.push_back(static_cast<char>(unit & 0xFF));
+  out.push_back(static_cast<char>((unit >> 8) & 0xFF));
 }
 
 inline bool isEmpty(const wchar_t* text) { return text == nullptr || *text == L'\0'; }
+
+// The text escaped by the writer's table; every other character unchanged.
+std::wstring escape(const wchar_t* text) {
+  std::wstring escaped;
+  for (const wchar_t* p = text; *p; ++p) {
+    switch (*p) {
+      case L'&':
+        escaped += L"&amp;";
+        break;
+      case L'<':
+        escaped += L"&lt;";
+        break;
+      case L'>':
+        escaped += L"&gt;";
+        break;
+      case L'"':
+        escaped += L"&quot;";
+        break;
+      case L'\n':
+        escaped += L"&#10;";
+        break;
+      case L'\r':
+        escaped += L"&#13;";
+        break;
+      default:
+        escaped += *p;
+        break;
+    }
+  }
+  return escaped;
+}
 
 }  // namespace
 
@@ -39,11 +67,30 @@ CXMLWriter::CXMLWriter(const IWriteFilePtr& file, bool initialReference) : mFile
 void CXMLWriter::writeRaw(const wchar_t* text, size_t length) {
   std::string bytes;
   bytes.reserve(length * 2);
-  for (size_t i = 0; i < length; ++i) appendUtf16(bytes, text[i]);
+  for (size_t i = 0; i < length; ++i) {
+    const auto code = static_cast<uint32_t>(text[i]);
+    if (isHighSurrogate(code) && i + 1 < length && isLowSurrogate(static_cast<uint32_t>(text[i + 1]))) {
+      // A pair already split into 16-bit units stays the pair it is.
+      appendUnit(bytes, code);
+      appendUnit(bytes, static_cast<uint32_t>(text[++i]));
+    } else if (isHighSurrogate(code) || isLowSurrogate(code) || isForbiddenInXml(code)) {
+      // No reader would take the document with it: the replacement character
+      // keeps the place of what could not be carried.
+      appendUnit(bytes, 0xFFFD);
+    } else if (code > 0xFFFF) {
+      // wchar_t holds 32 bits here: a character beyond the 16-bit range goes
+      // out as its surrogate pair, what a 16-bit wide string would have held.
+      appendUnit(bytes, 0xD800 + ((code - 0x10000) >> 10));
+      appendUnit(bytes, 0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      appendUnit(bytes, code);
+    }
+  }
   // A file that cannot take the bytes loses them; the format has no way to
   // report it.
   mFile->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
+
 
 void CXMLWriter::writeRaw(const wchar_t* text) { writeRaw(text, std::wcslen(text)); }
 
@@ -114,9 +161,18 @@ void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* at
 
 void CXMLWriter::writeComment(const wchar_t* comment) {
   if (!mFile || isEmpty(comment)) return;
+  // A comment may hold neither "--" nor a "-" just before its end: a blank
+  // goes between such hyphens and after a final one.
+  std::wstring text;
+  for (const wchar_t c : escape(comment)) {
+    if (c == L'-' && !text.empty() && text.back() == L'-') text += L' ';
+    text += c;
+  }
+  if (text.back() == L'-') text += L' ';
   writeRaw(L"<!--");
-  writeText(comment);
+  writeRaw(text.c_str(), text.size());
   writeRaw(L"-->");
+  mTextWritten = true;
 }
 
 void CXMLWriter::writeClosingTag(const wchar_t* name) {
@@ -133,32 +189,7 @@ void CXMLWriter::writeClosingTag(const wchar_t* name) {
 
 void CXMLWriter::writeText(const wchar_t* text) {
   if (!mFile || isEmpty(text)) return;
-  std::wstring escaped;
-  for (const wchar_t* p = text; *p; ++p) {
-    switch (*p) {
-      case L'&':
-        escaped += L"&amp;";
-        break;
-      case L'<':
-        escaped += L"&lt;";
-        break;
-      case L'>':
-        escaped += L"&gt;";
-        break;
-      case L'"':
-        escaped += L"&quot;";
-        break;
-      case L'\n':
-        escaped += L"&#10;";
-        break;
-      case L'\r':
-        escaped += L"&#13;";
-        break;
-      default:
-        escaped += *p;
-        break;
-    }
-  }
+  const std::wstring escaped = escape(text);
   writeRaw(escaped.c_str(), escaped.size());
   mTextWritten = true;
 }

@@ -140,7 +140,7 @@ void forEachHandleSlot(const CMaterialRenderer& renderer, u8* block, Visit visit
     else
       continue;
     for (u32 i = 0; i < def.ArraySize; ++i) {
-      u8* slot = block + def.Offset + 4 * i;
+      u8* slot = block + def.Index + 4 * i;
       const u32 handle = readHandle(slot);
       if (handle != 0) visit(kind, slot, handle);
     }
@@ -289,7 +289,7 @@ void CMaterial::computeHashCode(u8 technique, u64 excludedSemantics) {
     const SShaderParameterDef* def = getParameterDef(id);
     if (!def) continue;
     const u8* data = parameterData(*def);
-    if (isTextureSemantic(def->Semantic) && isSamplerValueType(def->ValueType)) {
+    if (isTextureSemantic(def->Type) && isSamplerValueType(def->ValueType)) {
       for (u32 i = 0; i < def->ArraySize; ++i) {
         const ITexture* texture = textureIdentity(data + 4 * i);
         if (!texture) continue;
@@ -297,7 +297,7 @@ void CMaterial::computeHashCode(u8 technique, u64 excludedSemantics) {
         const u8 bytes[2] = {static_cast<u8>(textureId & 0xFF), static_cast<u8>(textureId >> 8)};
         textureHash = fold(textureHash, bytes, 2);
       }
-    } else if (isExcluded(excludedSemantics, def->Semantic)) {
+    } else if (isExcluded(excludedSemantics, def->Type)) {
       continue;
     } else if (def->ValueType == ESPVT_FLOAT_MATRIX_4) {
       for (u32 i = 0; i < def->ArraySize; ++i) valueHash = fold(valueHash, matrixOf(data + 4 * i), 64);
@@ -352,7 +352,7 @@ bool CMaterial::isLessThan(u8 technique, u8 passCount, const CMaterial& other, u
         continue;
       const u8* data = parameterData(*def);
       const u8* otherData = other.parameterData(*otherDef);
-      if (isTextureSemantic(def->Semantic) && isTextureSemantic(otherDef->Semantic) &&
+      if (isTextureSemantic(def->Type) && isTextureSemantic(otherDef->Type) &&
           isSamplerValueType(def->ValueType)) {
         for (u32 i = 0; i < def->ArraySize; ++i) {
           const ITexture* a = textureIdentity(data + 4 * i);
@@ -396,7 +396,7 @@ bool CMaterial::hasSameParameters(u8 technique, u8 passCount, const CMaterial& o
         TBX_ASSERT(otherDef->Flags & 1);
         continue;
       }
-      if (def->Semantic == ESPT_INSTANCE_TABLE || isExcluded(excludedSemantics, def->Semantic)) continue;
+      if (def->Type == ESPT_INSTANCE_TABLE || isExcluded(excludedSemantics, def->Type)) continue;
       if (def->ArraySize != otherDef->ArraySize || def->ValueType != otherDef->ValueType) return false;
       const u8* data = parameterData(*def);
       const u8* otherData = other.parameterData(*otherDef);

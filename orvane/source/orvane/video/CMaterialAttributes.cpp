@@ -79,7 +79,7 @@ void CMaterial::serializeParameterAttributes(io::CAttributes* attributes, const 
     const SShaderParameterDef& def = *getParameterDef(id);
     attributes->beginGroup(mRenderer->getParameterName(id));
     attributes->addInt("Id", id, true);
-    attributes->addEnum("Type", def.Semantic, getShaderParameterSemanticNames(), true);
+    attributes->addEnum("Type", def.Type, getShaderParameterSemanticNames(), true);
     attributes->addEnum("Value Type", def.ValueType, getShaderParameterTypeNames(), true);
     attributes->addInt("Array Size", def.ArraySize, true);
 

@@ -59,15 +59,9 @@ CMaterialRenderer::CMaterialRenderer(IVideoDriver* driver, const char* name,
   u32 offset = 0;
   mParameters.reserve(parameters.size());
   for (const SShaderParameterDesc& desc : parameters) {
-    SShaderParameterDef def{};
-    def.Name = static_cast<u32>(mParameterNames.size());
-    def.Offset = offset;
-    def.Semantic = desc.Semantic;
-    def.ValueType = desc.ValueType;
-    def.Flags = desc.Flags;
-    def.ArraySize = desc.ArraySize;
-    mParameters.push_back(def);
-    mParameterNames.push_back(desc.Name);
+    mParameters.emplace_back(desc.Name.c_str(), desc.Semantic, desc.ValueType, desc.ArraySize,
+                             static_cast<s32>(offset), SShaderParameterDef::UNSET, SShaderParameterDef::NO_EXTRA,
+                             desc.Flags);
     // Every parameter starts at a 4-byte boundary.
     offset += (getShaderParameterValueTypeSize(desc.ValueType) * desc.ArraySize + 3) & ~3u;
   }
@@ -96,13 +90,15 @@ u8 CMaterialRenderer::getBaseTechniqueId(const char* name) const {
 
 const char* CMaterialRenderer::getParameterName(u16 id) const {
   const SShaderParameterDef* def = getParameterDef(id);
-  return def ? mParameterNames[def->Name].c_str() : "";
+  return def ? def->Name.text() : "";
 }
 
 u16 CMaterialRenderer::getParameterID(const char* name) const {
-  if (!name) return INVALID_PARAMETER_ID;
+  // A text that was never interned names no parameter: nothing is interned.
+  const core::SSharedString wanted = core::SSharedString::find(name);
+  if (wanted.isNull()) return INVALID_PARAMETER_ID;
   for (u16 id = 0; id < mParameters.size(); ++id) {
-    if (mParameterNames[mParameters[id].Name] == name) return id;
+    if (mParameters[id].Name == wanted) return id;
   }
   return INVALID_PARAMETER_ID;
 }

@@ -8,7 +8,7 @@ namespace orvane::video {
 
 namespace {
 SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDriver* driver,
-                                                   ICodeShaderManager* shaderManager) {
+                                                    ICodeShaderManager* shaderManager) {
   SVideoDriverCreationParameters parameters;
   parameters.Device = device;
   // Constructed with the driver that is being built: the manager only keeps

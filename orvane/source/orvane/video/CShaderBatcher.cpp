@@ -13,9 +13,7 @@ namespace orvane::video {
 
 CShaderBatcher::CShaderBatcher(IShaderPtr shader)
     : mShader(std::move(shader)), mAttributeMap(new CMaterialVertexAttributeMap(1)) {
-  if (mShader)
-    for (const SShaderVertexInput& input : mShader->getVertexInputs())
-      if (input.Attribute < EVA_COUNT) mMask |= 1u << input.Attribute;
+  if (mShader) mMask = mShader->getVertexAttributeMask() & ((1u << EVA_COUNT) - 1);
   mMask |= 1u;  // positions always: the batch is drawn from them
 }
 
@@ -43,7 +41,7 @@ void CShaderBatcher::makeBatchMaterial(CMaterialPtr& out, const CMaterialPtr& ma
     std::vector<SShaderParameterDesc> parameters;
     for (u16 id = 0; id < renderer->getParameterCount(); ++id) {
       const SShaderParameterDef* def = renderer->getParameterDef(id);
-      parameters.push_back({renderer->getParameterName(id), def->Semantic, def->ValueType, def->Flags, def->ArraySize});
+      parameters.push_back({renderer->getParameterName(id), def->Type, def->ValueType, def->Flags, def->ArraySize});
     }
     STechnique copy = renderer->getTechnique(technique);
     mBatchRenderer = new CMaterialRenderer(renderer->getVideoDriver(), (std::string(renderer->getName()) + "#batch").c_str(),

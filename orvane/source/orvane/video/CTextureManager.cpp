@@ -460,26 +460,12 @@ namespace {
 
 constexpr u32 kZipLocalHeaderSignature = 0x04034B50;
 
-// Stand-in for the pixel conversion of the video core: byte formats of four
-// one-byte components, named in memory byte order, into each other.
-bool byteOrderOf(u32 format, u8 (&order)[4]) {
-  // Byte index of red, green, blue and alpha.
-  switch (format) {
-    case 13:  // A8R8G8B8
-      order[0] = 1, order[1] = 2, order[2] = 3, order[3] = 0;
-      return true;
-    case 14:  // B8G8R8A8
-      order[0] = 2, order[1] = 1, order[2] = 0, order[3] = 3;
-      return true;
-    case 15:  // R8G8B8A8
-      order[0] = 0, order[1] = 1, order[2] = 2, order[3] = 3;
-      return true;
-    case 17:  // A8B8G8R8
-      order[0] = 3, order[1] = 2, order[2] = 1, order[3] = 0;
-      return true;
-    default:
-      return false;
-  }
+// Formats of four one-byte elements (red, green, blue, alpha or padding in
+// some order): the ones converted texel by texel here.
+bool isFourByteFormat(u32 format) {
+  const SPixelFormatDesc& desc = pixel_format::getDesc(format);
+  return desc.componentType == EPCT_U8 && desc.bytesPerUnit == 4 &&
+         !(desc.flags & (EPFF_COMPRESSED | EPFF_PACKED));
 }
 
 bool convertTexels(u32 sourceFormat, const u8* source, u32 sourcePitch, u32 targetFormat, u8* target,
@@ -489,13 +475,15 @@ bool convertTexels(u32 sourceFormat, const u8* source, u32 sourcePitch, u32 targ
     for (u32 y = 0; y < height; ++y) std::memcpy(target + size_t(y) * targetPitch, source + size_t(y) * sourcePitch, row);
     return true;
   }
-  u8 from[4], to[4];
-  if (!byteOrderOf(sourceFormat, from) || !byteOrderOf(targetFormat, to)) return false;
+  if (!isFourByteFormat(sourceFormat) || !isFourByteFormat(targetFormat)) return false;
+  // Elements the source has nothing for (alpha, padding) become 0xFF.
+  u8 map[4] = {255, 255, 255, 255};
+  pixel_format::makeSwizzleMap(sourceFormat, targetFormat, map);
   for (u32 y = 0; y < height; ++y) {
     const u8* in = source + size_t(y) * sourcePitch;
     u8* out = target + size_t(y) * targetPitch;
     for (u32 x = 0; x < width; ++x, in += 4, out += 4)
-      for (u32 c = 0; c < 4; ++c) out[to[c]] = in[from[c]];
+      for (u32 j = 0; j < 4; ++j) out[j] = map[j] < 4 ? in[map[j]] : u8(0xFF);
   }
   return true;
 }
@@ -513,8 +501,9 @@ u32 floorLog2(u32 value) {
 // never below the format's block nor below 1, so at most as many levels go
 // as the smaller side has halvings.
 STextureDesc dropLevels(const STextureDesc& desc, u32 drop) {
-  u32 blockWidth, blockHeight, blockDepth;
-  pixel_format::getBlockSize(desc.PixelFormat, blockWidth, blockHeight, blockDepth);
+  // An unknown format has no block: one texel then.
+  const SPixelFormatDesc& format = pixel_format::getDesc(desc.PixelFormat);
+  const u32 blockWidth = std::max<u32>(format.blockWidth, 1), blockHeight = std::max<u32>(format.blockHeight, 1);
   STextureDesc limited = desc;
   for (u32 i = 0; i < drop; ++i) {
     const u32 w = limited.Width >> 1, h = limited.Height >> 1;
@@ -1004,7 +993,8 @@ ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CIma
                                                : ETU_STATIC;
   const u32 format = image->getPixelFormat();
   const char* overrideName = layoutOverride < ETL_COUNT ? TextureLayoutNames[layoutOverride] : "unknown";
-  if (format >= pixel_format::EPF_PVRTC_FIRST && format <= pixel_format::EPF_PVRTC_LAST) {
+  if (format >= pixel_format::EPF_COMPRESSED_RGB_PVRTC_2BPP &&
+      format <= pixel_format::EPF_COMPRESSED_SRGB_ALPHA_PVRTC2_4BPP) {
     if (layoutOverride != ETL_SWIZZLED)
       os::logf(ELL_WARNING,
                "adding texture %s: ignore layout override %s (not supported when creating textures from images in "

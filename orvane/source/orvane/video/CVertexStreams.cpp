@@ -10,26 +10,33 @@
 #include <cstring>
 #include <new>
 
+#include "orvane/video/SShaderVertexAttribute.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::video {
 
 // ---- names, sizes, formats ----
 
+namespace {
+const char* const kVertexAttributeNames[EVA_COUNT + 1] = {
+    "position",   "texcoord0",  "texcoord1",    "texcoord2",    "texcoord3", "texcoord4",
+    "texcoord5",  "texcoord6",  "texcoord7",    "texcoord8",    "texcoord9", "texcoord10",
+    "texcoord11", "texcoord12", "texcoord13",   "normal",       "color0",    "color1",
+    "tangent0",   "tangent1",   "tangent2",     "tangent3",     "binormal0", "binormal1",
+    "binormal2",  "binormal3",  "skin_weights", "skin_indices", "custom",    "instance_id",
+    nullptr};
+}  // namespace
+
 const char* getVertexAttributeName(u8 attribute) {
-  static const char* const NAMES[EVA_COUNT] = {
-      "position",   "texcoord0",  "texcoord1",    "texcoord2",    "texcoord3", "texcoord4",
-      "texcoord5",  "texcoord6",  "texcoord7",    "texcoord8",    "texcoord9", "texcoord10",
-      "texcoord11", "texcoord12", "texcoord13",   "normal",       "color0",    "color1",
-      "tangent0",   "tangent1",   "tangent2",     "tangent3",     "binormal0", "binormal1",
-      "binormal2",  "binormal3",  "skin_weights", "skin_indices", "custom",    "instance_id"};
-  return attribute < EVA_COUNT ? NAMES[attribute] : "unknown";
+  return attribute < EVA_COUNT ? kVertexAttributeNames[attribute] : "unknown";
 }
 
+const char* const* getVertexAttributeNames() { return kVertexAttributeNames; }
+
+// The value types and the shaders' component types are one numbering.
+static_assert(u32(EVAVT_COUNT) == u32(EVCT_COUNT) && u32(EVAVT_FLOAT) == u32(EVCT_FLOAT));
 const char* getVertexAttributeValueTypeName(u16 valueType) {
-  static const char* const NAMES[EVAVT_COUNT] = {"Byte", "Unsigned Byte", "Short", "Unsigned Short",
-                                                 "Int",  "Unsigned Int",  "Float"};
-  return valueType < EVAVT_COUNT ? NAMES[valueType] : "unknown";
+  return valueType < EVAVT_COUNT ? getVertexComponentTypeName(static_cast<u8>(valueType)) : "unknown";
 }
 
 u32 getVertexAttributeValueTypeSize(u16 valueType) {

@@ -13,41 +13,15 @@ namespace orvane::video {
 
 namespace {
 
-constexpr u32 FORMAT_DEPTH = 0x10;
-constexpr u32 FORMAT_STENCIL = 0x20;
+// A format with both flags is a packed depth-stencil format
+// ("DEPTH24_STENCIL8"); colour formats have neither.
+constexpr u32 FORMAT_DEPTH = EPFF_DEPTH;
+constexpr u32 FORMAT_STENCIL = EPFF_STENCIL;
 constexpr u32 FORMAT_PACKED_DEPTH_STENCIL = FORMAT_DEPTH | FORMAT_STENCIL;
 
-// The depth and stencil formats (53 "DEPTH16" to 61 "STENCIL8") and their
-// flags; every other format is a colour format.
-struct SDepthStencilFormat {
-  const char* Name;
-  u32 Flags;
-};
-constexpr u32 FIRST_DEPTH_STENCIL_FORMAT = 53;
-constexpr SDepthStencilFormat DEPTH_STENCIL_FORMATS[] = {
-    {"DEPTH16", FORMAT_DEPTH},    {"DEPTH16_NONLINEAR", FORMAT_DEPTH},
-    {"DEPTH24", FORMAT_DEPTH},    {"DEPTH32", FORMAT_DEPTH},
-    {"DEPTH32F", FORMAT_DEPTH},   {"DEPTH24_STENCIL8", FORMAT_PACKED_DEPTH_STENCIL},
-    {"STENCIL1", FORMAT_STENCIL}, {"STENCIL4", FORMAT_STENCIL},
-    {"STENCIL8", FORMAT_STENCIL}};
-constexpr u32 DEPTH_STENCIL_FORMAT_COUNT = sizeof(DEPTH_STENCIL_FORMATS) / sizeof(DEPTH_STENCIL_FORMATS[0]);
+u32 formatFlags(u32 format) { return pixel_format::getDesc(format).flags & FORMAT_PACKED_DEPTH_STENCIL; }
 
-const SDepthStencilFormat* findDepthStencilFormat(u32 format) {
-  const u32 index = format - FIRST_DEPTH_STENCIL_FORMAT;
-  return format >= FIRST_DEPTH_STENCIL_FORMAT && index < DEPTH_STENCIL_FORMAT_COUNT
-             ? &DEPTH_STENCIL_FORMATS[index]
-             : nullptr;
-}
-
-u32 formatFlags(u32 format) {
-  const SDepthStencilFormat* entry = findDepthStencilFormat(format);
-  return entry ? entry->Flags : 0;
-}
-
-const char* formatName(u32 format) {
-  const SDepthStencilFormat* entry = findDepthStencilFormat(format);
-  return entry ? entry->Name : pixel_format::getName(format);
-}
+const char* formatName(u32 format) { return pixel_format::getName(format); }
 
 bool isPacked(u32 format) {
   return (formatFlags(format) & FORMAT_PACKED_DEPTH_STENCIL) == FORMAT_PACKED_DEPTH_STENCIL;

@@ -166,7 +166,7 @@ void ITexture::initialize(const STextureDesc& desc, u32 clientPixelFormat, u32 c
   s.LevelTable.reset(new u32[words]());
   const bool uniform = desc.Layout == ETL_LINEAR_UNIFORM_PITCH;
   for (u32 level = 0; level < s.MipCount; ++level)
-    s.LevelTable[level + 1] = s.LevelTable[level] + pixel_format::computeLevelSize(
+    s.LevelTable[level + 1] = s.LevelTable[level] + pixel_format::computeMipLevelSize(
                                                         clientPixelFormat, static_cast<u32>(mWidth),
                                                         static_cast<u32>(mHeight), mDepth, level, uniform);
   markAllDirty(true);
@@ -303,7 +303,7 @@ u32 ITexture::getVideoMemorySize(bool ownFormat, bool excludeLinked) const {
     const u32 format = ownFormat ? getPixelFormat() : getClientPixelFormat();
     const bool uniform = getLayout() == ETL_LINEAR_UNIFORM_PITCH;
     for (u32 level = 0; level < getMipmapCount(); ++level)
-      size += pixel_format::computeLevelSize(format, static_cast<u32>(mWidth), static_cast<u32>(mHeight),
+      size += pixel_format::computeMipLevelSize(format, static_cast<u32>(mWidth), static_cast<u32>(mHeight),
                                              mDepth, level, uniform);
     size *= getFaceCount();
   }

@@ -79,7 +79,7 @@ IVideoDriver::~IVideoDriver() {
 
   if (mShaderManager) {
     mShaderManager->releaseAll();
-    mShaderManager->releaseUnusedShaders();
+    mShaderManager->removeUnusedShaders();
     mShaderManager->registerDriver(this, false);
   }
   if (mFlags & EDF_OWNS_MATERIAL_RENDERER_MANAGER) mMaterialRendererManager->drop();

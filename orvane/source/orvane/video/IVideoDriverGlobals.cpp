@@ -123,16 +123,19 @@ u16 IVideoDriver::getFramebufferParameterID(u8 semantic, u8 index) const {
 
 u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stage, u8 lightBase) {
   if (!shader) return 0xFFFF;
-  const SShaderParameter* record = shader->getParameter(index, stage, ESPS_MAIN);
+  const SShaderParameterDef* record = shader->getParameter(index, stage, ESPS_MAIN);
   if (!record) return 0xFFFF;
-  const u8 s = record->Semantic;
+  const u8 s = record->Type;
   u16 result = 0xFFFF;
   if (s >= SEM_LIGHT && s <= SEM_LIGHT_LAST) {
-    const s32 relative = s32(record->SubId) - s32(shader->getFirstLightIndex());
+    // A shader without per-light values (lowest index 255) numbers its
+    // lights from 0.
+    const u8 lowest = shader->getLowestLightIndex();
+    const s32 relative = s32(record->SubID) - (lowest == 255 ? 0 : s32(lowest));
     s32 slot = relative - lightBase;
     if (relative < lightBase) {
       os::logf(ELL_WARNING, "%s: binding dynamic light with ID value less than IDs of lights in material instance",
-               record->Name.c_str());
+               record->Name.text());
       slot = 0;
     }
     // A slot past the bound lights names no light: never a neighbour's id.
@@ -140,22 +143,22 @@ u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stag
     TBX_ASSERT_MSG(valid, "dynamic light slot %d of %u", slot, mConfiguration.DynamicLightCount);
     result = valid ? static_cast<u16>(mFirstDynamicLightId + slot) : 0xFFFF;
   } else if (s >= SEM_FOG_COLOR && s <= SEM_FOG_START_END) {
-    result = getFogParameterID(s, record->SubId);
+    result = getFogParameterID(s, record->SubID);
   } else if (s == SEM_SCENE_AMBIENT_LIGHT) {
     result = mSceneAmbientLightId;
   } else if (s == SEM_COLOR_MATRIX) {
     result = mColorMatrixId;
   } else if (s == SEM_FRAMEBUFFER_COLOR || s == SEM_FRAMEBUFFER_DEPTH) {
-    result = getFramebufferParameterID(s, record->SubId);
+    result = getFramebufferParameterID(s, record->SubID);
   } else {
     static const char kPrefix[] = "global_";
-    if (record->Name.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0 || !mGlobalParameterManager) return 0xFFFF;
+    if (!record->Name.view().starts_with(kPrefix) || !mGlobalParameterManager) return 0xFFFF;
     const u8 folded = foldLightSemantic(s);
-    return mGlobalParameterManager->addParameter(record->Name.c_str() + sizeof(kPrefix) - 1, folded,
+    return mGlobalParameterManager->addParameter(record->Name.text() + sizeof(kPrefix) - 1, folded,
                                                  folded == SEM_LIGHT ? u8(ESPVT_LIGHT) : record->ValueType,
                                                  record->ArraySize);
   }
-  TBX_ASSERT_MSG(result != 0xFFFF, "global parameter of %s is not registered", record->Name.c_str());
+  TBX_ASSERT_MSG(result != 0xFFFF, "global parameter of %s is not registered", record->Name.text());
   return result;
 }
 

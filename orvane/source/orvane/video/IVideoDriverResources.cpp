@@ -2,6 +2,7 @@
 // texture creation checks, forced shader and texture commits (queued for the
 // render thread when called elsewhere), and the clean-up of what nothing
 // references and of everything before the API context goes.
+#include <algorithm>
 #include <cstdio>
 
 #include "orvane/CTaskHandler.h"
@@ -78,14 +79,16 @@ bool IVideoDriver::checkTextureCreation(const char* name, const STextureDesc& de
              desc.Width, desc.Height, depth);
     return false;
   }
-  u32 blockWidth, blockHeight, blockDepth;
-  pixel_format::getBlockSize(desc.PixelFormat, blockWidth, blockHeight, blockDepth);
+  const SPixelFormatDesc& format = pixel_format::getDesc(desc.PixelFormat);
+  // An unknown format has no block: one texel then.
+  const u32 blockWidth = std::max<u32>(format.blockWidth, 1), blockHeight = std::max<u32>(format.blockHeight, 1),
+            blockDepth = std::max<u32>(format.blockDepth, 1);
   if (desc.Width % blockWidth || desc.Height % blockHeight || depth % blockDepth) {
     os::logf(ELL_ERROR, "adding texture %s: texture size is not a multiple of its pixel format's (%s) block size (%ux%ux%u)",
              name, pixel_format::getName(desc.PixelFormat), blockWidth, blockHeight, blockDepth);
     return false;
   }
-  const u32 flags = pixel_format::getFlags(desc.PixelFormat);
+  const u32 flags = format.flags;
   if (((flags & 0x10) &&
        (!queryFeature(EVDF_DEPTH_FORMATS) || type == ETT_3D || (type == ETT_CUBE_MAP && !queryFeature(EVDF_DEPTH_CUBE_FORMATS)))) ||
       ((flags & 0x2) && !queryFeature(EVDF_FORMAT_FLAG_2))) {
@@ -205,7 +208,7 @@ void IVideoDriver::forceCommitTextureNow(const ITexturePtr& texture) {
 void IVideoDriver::removeUnused() {
   TBX_ASSERT_MSG(thread::this_thread::isRenderContextOwner(), "Remove unused must be done on a render thread");
   setMaterial(nullptr, nullptr);
-  if (mShaderManager) mShaderManager->releaseUnusedShaders();
+  if (mShaderManager) mShaderManager->removeUnusedShaders();
   if (mMaterialRendererManager) mMaterialRendererManager->removeUnused();
   if (mShaderManager) mShaderManager->releaseUnusedCodes();
   if (mDriverRegistry) mDriverRegistry->removeUnused();

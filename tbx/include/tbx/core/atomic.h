@@ -34,6 +34,8 @@ class AtomicInt {
   std::atomic<int32_t> mValue;
 };
 
+// ThreadSanitizer does not follow fences: code that publishes through an
+// atomic orders by that atomic's own operations instead.
 inline void MemoryBarrier() { std::atomic_thread_fence(std::memory_order_seq_cst); }
 
 }  // namespace tbx

@@ -1,0 +1,127 @@
+// The shader manager base: shaders registered by name and id, removal of the
+// unused ones, companions, device-object release and search directories.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CNullDriver.h"
+#include "orvane/video/IShaderManager.h"
+#include "quietAsserts.h"
+
+namespace orvane::video {
+namespace {
+
+class CCountingShader : public IShader {
+ public:
+  using IShader::IShader;
+  void releaseDeviceObjects() override { ++Releases; }
+  int Releases = 0;
+};
+
+class ShaderManager : public testing::Test {
+ protected:
+  ShaderManager() : driver(new CNullDriver(nullptr)), manager(driver->getShaderManager()) {}
+
+  IShaderPtr addShader(const char* name) {
+    IShaderPtr shader = new CCountingShader(manager->getNextShaderId(), name, driver.get());
+    EXPECT_EQ(shader->getID(), manager->addShader(shader)) << name;
+    return shader;
+  }
+
+  boost::intrusive_ptr<CNullDriver> driver;
+  IShaderManager* manager;
+};
+
+TEST_F(ShaderManager, RegistersShadersByNameAndId) {
+  const IShaderPtr lit = addShader("lit.vert|lit.frag");
+  const IShaderPtr sky = addShader("sky.vert|sky.frag");
+  EXPECT_EQ(0, lit->getID());
+  EXPECT_EQ(1, sky->getID());
+  EXPECT_EQ(sky, manager->findShader("sky.vert|sky.frag"));
+  EXPECT_EQ(lit, manager->getShader(0));
+  EXPECT_EQ(nullptr, manager->findShader("missing"));
+  EXPECT_EQ(nullptr, manager->getShader(7));
+
+  lanthorn::test::QuietAsserts quiet;
+  const IShaderPtr again = new IShader(2, "lit.vert|lit.frag", driver.get());
+  EXPECT_EQ(0xFFFF, manager->addShader(again));
+  EXPECT_EQ(2u, manager->getShaderCount());
+}
+
+TEST_F(ShaderManager, RemoveUnusedShadersKeepsAShaderAMaterialHolds) {
+  CMaterialPtr material;
+  {
+    IShaderPtr held = addShader("held");
+    addShader("unused");
+    STechnique technique;
+    technique.Name = "default";
+    SPass pass;
+    pass.Shader = held;
+    technique.Passes.push_back(pass);
+    SShaderParameterDesc alpha;
+    alpha.Name = "Alpha";
+    alpha.ValueType = ESPVT_FLOAT;
+    const CMaterialRendererPtr renderer = new CMaterialRenderer(driver.get(), "Lit", {}, {technique}, {alpha});
+    material = CMaterial::allocate(renderer, "stone");
+  }
+  EXPECT_EQ(1, manager->removeUnusedShaders());
+  EXPECT_NE(nullptr, manager->findShader("held"));
+  EXPECT_EQ(nullptr, manager->findShader("unused"));
+
+  material = nullptr;
+  EXPECT_EQ(1, manager->removeUnusedShaders());
+  EXPECT_EQ(0u, manager->getShaderCount());
+  EXPECT_EQ(0, manager->getNextShaderId());
+}
+
+TEST_F(ShaderManager, CompanionsAreMadeOnceAndReleasedWhenUnused) {
+  IShaderPtr shader = new IShader(manager->getNextShaderId(), "instanced", driver.get());
+  std::vector<SShaderParameterDef> parameters;
+  parameters.emplace_back("offset", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, 1, 0, 255, 0xFFFF, ESPF_INSTANCIABLE);
+  shader->setParameters(ESS_VERTEX, ESPS_MAIN, std::move(parameters), 0);
+  const u16 id = manager->addShader(shader);
+  addShader("plain");
+
+  CShaderCompanionPtr companion = shader->getCompanion();
+  ASSERT_NE(nullptr, companion);
+  EXPECT_EQ(shader.get(), companion->getShader());
+  EXPECT_TRUE(companion->hasInstanciableParameters());
+  EXPECT_EQ(companion, manager->getShaderCompanion(id));
+  EXPECT_FALSE(manager->getShaderCompanion(1)->hasInstanciableParameters());
+  EXPECT_EQ(nullptr, manager->getShaderCompanion(9));
+
+  // The plain shader's companion is held by nothing but the manager.
+  EXPECT_EQ(1, manager->releaseUnusedShaderCompanions());
+  companion = nullptr;
+  EXPECT_EQ(1, manager->releaseUnusedShaderCompanions());
+  EXPECT_EQ(0, manager->releaseUnusedShaderCompanions());
+  const CShaderCompanionPtr fresh = manager->getShaderCompanion(id);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_EQ(2, fresh->getReferenceCount());
+}
+
+TEST_F(ShaderManager, ReleasesDeviceObjectsOfEveryShaderAndKeepsThem) {
+  const IShaderPtr a = addShader("a");
+  const IShaderPtr b = addShader("b");
+  manager->releaseAllDeviceObjects();
+  EXPECT_EQ(1, static_cast<CCountingShader&>(*a).Releases);
+  EXPECT_EQ(1, static_cast<CCountingShader&>(*b).Releases);
+  EXPECT_EQ(2u, manager->getShaderCount());
+}
+
+TEST_F(ShaderManager, SearchDirectoriesAreListedOnce) {
+  manager->setDriver(driver.get(), true);
+  EXPECT_EQ(".", manager->getWorkingDirectory());
+  manager->addSearchDirectory("shaders");
+  manager->addSearchDirectory("common", true);
+  manager->addSearchDirectory("shaders", true);
+  manager->addSearchDirectory("common");
+  manager->addSearchDirectory(".", true);
+  EXPECT_EQ((std::vector<std::string>{"common", ".", "shaders"}), manager->getSearchDirectories());
+}
+
+}  // namespace
+}  // namespace orvane::video
