@@ -2,12 +2,15 @@
 #include "Components/ArrayProperties.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <tinyxml.h>
+#include <wx/pen.h>
 
 #include "Components/PropertiesContainer.h"
-#include "CurveEditor/Track.h"
+#include "CurveEditor/CurveTrack.h"
 #include "IO/MemoryStream.h"
 #include "tbx/core/numberFormat.h"
 
@@ -39,7 +42,7 @@ int AttributeInt(const TiXmlElement& element, const char* name) {
 // Curve
 
 CCurveProperty::CCurveProperty(const wxString& name, const wxString&, const wxString& description)
-    : CBaseProperty(name, description), m_pTrack(new CurveEditor::Track(0.0f, 0.0f)) {
+    : CBaseProperty(name, description), m_pTrack(new CurveTrack(0.0f, 0.0f, nullptr)) {
   AddKey(0.0f, 0.0f);
   AddKey(1.0f, 0.0f);
   m_pTrack->Update();
@@ -49,11 +52,11 @@ CCurveProperty::CCurveProperty(const CBaseProperty* source, bool link)
     : CBaseProperty(source, link), m_pTrack(nullptr) {
   if (source != nullptr && source->GetType() == kType) {
     const auto* pSource = static_cast<const CCurveProperty*>(source);
-    m_pTrack = new CurveEditor::Track(*pSource->m_pTrack);
+    m_pTrack = new CurveTrack(*pSource->m_pTrack);
     SetColour(pSource->GetColour());
     return;
   }
-  m_pTrack = new CurveEditor::Track(0.0f, 0.0f);
+  m_pTrack = new CurveTrack(0.0f, 0.0f, nullptr);
   AddKey(0.0f, 0.0f);
   AddKey(1.0f, 0.0f);
   m_pTrack->Update();
@@ -62,14 +65,14 @@ CCurveProperty::CCurveProperty(const CBaseProperty* source, bool link)
 CCurveProperty::~CCurveProperty() { delete m_pTrack; }
 
 void CCurveProperty::AddKey(float time, float value) {
-  const CurveEditor::STangent left{-0.5f, 0.0f, kTangentType};
-  const CurveEditor::STangent right{0.5f, 0.0f, kTangentType};
-  m_pTrack->AddKey(new CurveEditor::Key(time, value, left, right));
+  const CurveTangent left{-0.5f, 0.0f, kTangentType};
+  const CurveTangent right{0.5f, 0.0f, kTangentType};
+  m_pTrack->AddKey(new CurveKey(time, value, left, right));
 }
 
 orvane::video::SColor CCurveProperty::GetColour() const {
-  const CurveEditor::SPen& pen = m_pTrack->GetPen();
-  return orvane::video::SColor(255, pen.red, pen.green, pen.blue);
+  const wxColour pen = m_pTrack->m_curvePen->GetColour();
+  return orvane::video::SColor(255, pen.Red(), pen.Green(), pen.Blue());
 }
 
 void CCurveProperty::SetColour(orvane::video::SColor colour) {
@@ -82,15 +85,15 @@ void CCurveProperty::SetColour(orvane::video::SColor colour) {
 void CCurveProperty::WriteKeys(CMemoryStream& stream) const {
   stream.WriteInt(m_pTrack->GetKeyCount());
   for (int i = 0; i < m_pTrack->GetKeyCount(); ++i) {
-    const CurveEditor::Key* pKey = m_pTrack->GetKey(i);
-    stream.WriteFloat32(pKey->GetTime());
-    stream.WriteFloat32(pKey->GetValue());
-    stream.WriteFloat32(pKey->GetLeftTangent().x);
-    stream.WriteFloat32(pKey->GetLeftTangent().y);
-    stream.WriteFloat32(pKey->GetRightTangent().x);
-    stream.WriteFloat32(pKey->GetRightTangent().y);
-    stream.WriteInt16(static_cast<short>(pKey->GetLeftTangent().type));
-    stream.WriteInt16(static_cast<short>(pKey->GetRightTangent().type));
+    const CurveKey* pKey = m_pTrack->GetKey(i);
+    stream.WriteFloat32(pKey->m_time);
+    stream.WriteFloat32(pKey->m_value);
+    stream.WriteFloat32(pKey->m_left.m_dx);
+    stream.WriteFloat32(pKey->m_left.m_dy);
+    stream.WriteFloat32(pKey->m_right.m_dx);
+    stream.WriteFloat32(pKey->m_right.m_dy);
+    stream.WriteInt16(static_cast<short>(pKey->m_left.m_type));
+    stream.WriteInt16(static_cast<short>(pKey->m_right.m_type));
   }
 }
 
@@ -113,29 +116,46 @@ bool CCurveProperty::Deserialize(CMemoryStream& stream) {
         "The curve \"%s\" has a bad key count %d in its record; the curve is kept.", GetName(), count));
     return false;
   }
-  m_pTrack->ClearKeys();
-  for (int i = 0; i < count; ++i) {
-    const float time = stream.ReadFloat();
-    const float value = stream.ReadFloat();
-    AddKey(time, value);
-    CurveEditor::Key* pKey = m_pTrack->GetKey(m_pTrack->GetKeyCount() - 1);
+  // The whole key list is read and checked before the track changes: a key
+  // with a number that is not finite (NaN, infinity) refuses the record.
+  struct SKeyRecord {
+    float time, value, leftX, leftY, rightX, rightY;
+    short leftType, rightType;
+  };
+  std::vector<SKeyRecord> records(static_cast<size_t>(count));
+  for (SKeyRecord& r : records) {
+    r.time = stream.ReadFloat();
+    r.value = stream.ReadFloat();
+    r.leftX = stream.ReadFloat();
+    r.leftY = stream.ReadFloat();
+    r.rightX = stream.ReadFloat();
+    r.rightY = stream.ReadFloat();
+    r.leftType = stream.ReadShort();
+    r.rightType = stream.ReadShort();
+    for (const float number : {r.time, r.value, r.leftX, r.leftY, r.rightX, r.rightY}) {
+      if (std::isfinite(number)) continue;
+      LogPropertyError(wxString::Format(
+          "The curve \"%s\" has a key that is not a number in its record; the curve is kept.", GetName()));
+      return false;
+    }
+  }
+  m_pTrack->DeleteAllKeys();
+  for (const SKeyRecord& r : records) {
+    AddKey(r.time, r.value);
+    CurveKey* pKey = m_pTrack->GetKey(m_pTrack->GetKeyCount() - 1);
     // Keys of equal time keep their record order, so the last added is the
     // last of its time, not always the last of the track.
     for (int k = 0; k < m_pTrack->GetKeyCount(); ++k) {
-      CurveEditor::Key* pCandidate = m_pTrack->GetKey(k);
-      if (pCandidate->GetTime() > time) break;
+      CurveKey* pCandidate = m_pTrack->GetKey(k);
+      if (pCandidate->m_time > r.time) break;
       pKey = pCandidate;
     }
-    const float leftX = stream.ReadFloat();
-    const float leftY = stream.ReadFloat();
-    const float rightX = stream.ReadFloat();
-    const float rightY = stream.ReadFloat();
-    const short leftType = stream.ReadShort();
-    const short rightType = stream.ReadShort();
-    pKey->SetLeftTangent(leftX, leftY);
-    pKey->SetRightTangent(rightX, rightY);
-    pKey->SetLeftTangentType(leftType);
-    pKey->SetRightTangentType(rightType);
+    pKey->m_left.m_dx = r.leftX;
+    pKey->m_left.m_dy = r.leftY;
+    pKey->m_right.m_dx = r.rightX;
+    pKey->m_right.m_dy = r.rightY;
+    pKey->SetLeftType(r.leftType);
+    pKey->SetRightType(r.rightType);
   }
   m_pTrack->Update();
   unsigned char alpha = 0, red = 0, green = 0, blue = 0;
@@ -171,16 +191,16 @@ void CCurveProperty::WriteXml(TiXmlElement& element) const {
   TiXmlElement keys("keys");
   keys.SetAttribute("count", m_pTrack->GetKeyCount());
   for (int i = 0; i < m_pTrack->GetKeyCount(); ++i) {
-    const CurveEditor::Key* pKey = m_pTrack->GetKey(i);
+    const CurveKey* pKey = m_pTrack->GetKey(i);
     TiXmlElement key("key");
-    key.SetAttribute("time", FormatFloat(pKey->GetTime()).c_str());
-    key.SetAttribute("value", FormatFloat(pKey->GetValue()).c_str());
+    key.SetAttribute("time", FormatFloat(pKey->m_time).c_str());
+    key.SetAttribute("value", FormatFloat(pKey->m_value).c_str());
     for (const bool right : {false, true}) {
-      const CurveEditor::STangent& t = right ? pKey->GetRightTangent() : pKey->GetLeftTangent();
+      const CurveTangent& t = right ? pKey->m_right : pKey->m_left;
       TiXmlElement tangent("tangent");
-      tangent.SetAttribute("x", FormatFloat(t.x).c_str());
-      tangent.SetAttribute("y", FormatFloat(t.y).c_str());
-      tangent.SetAttribute("type", t.type);
+      tangent.SetAttribute("x", FormatFloat(t.m_dx).c_str());
+      tangent.SetAttribute("y", FormatFloat(t.m_dy).c_str());
+      tangent.SetAttribute("type", t.m_type);
       tangent.SetAttribute("dir", right ? "right" : "left");
       key.InsertEndChild(tangent);
     }
@@ -206,12 +226,17 @@ void CCurveProperty::ReadXml(const TiXmlElement& element) {
       const char* value = pChild->Attribute("value");
       if (value != nullptr && std::string(value) == "false") SetVisible(false);
     } else if (name == "keys") {
-      m_pTrack->ClearKeys();
+      m_pTrack->DeleteAllKeys();
       for (const TiXmlElement* pKeyElement = pChild->FirstChildElement(); pKeyElement != nullptr;
            pKeyElement = pKeyElement->NextSiblingElement()) {
         const float time = AttributeFloat(*pKeyElement, "time");
-        auto* pKey = new CurveEditor::Key(time, AttributeFloat(*pKeyElement, "value"),
-                                          {-0.5f, 0.0f, kTangentType}, {0.5f, 0.0f, kTangentType});
+        const float value = AttributeFloat(*pKeyElement, "value");
+        if (!std::isfinite(time) || !std::isfinite(value)) {
+          LogPropertyError(wxString::Format(
+              "The curve \"%s\" has a key whose time or value is not a number; the key is left out.", GetName()));
+          continue;
+        }
+        auto* pKey = new CurveKey(time, value, {-0.5f, 0.0f, kTangentType}, {0.5f, 0.0f, kTangentType});
         m_pTrack->AddKey(pKey);
         for (const TiXmlElement* pTangent = pKeyElement->FirstChildElement(); pTangent != nullptr;
              pTangent = pTangent->NextSiblingElement()) {
@@ -219,13 +244,19 @@ void CCurveProperty::ReadXml(const TiXmlElement& element) {
           const float x = AttributeFloat(*pTangent, "x");
           const float y = AttributeFloat(*pTangent, "y");
           const int type = AttributeInt(*pTangent, "type");
-          if (dir != nullptr && std::string(dir) == "right") {
-            pKey->SetRightTangent(x, y);
-            pKey->SetRightTangentType(type);
+          const bool right = dir != nullptr && std::string(dir) == "right";
+          CurveTangent& tangent = right ? pKey->m_right : pKey->m_left;
+          if (std::isfinite(x) && std::isfinite(y)) {
+            tangent.m_dx = x;
+            tangent.m_dy = y;
           } else {
-            pKey->SetLeftTangent(x, y);
-            pKey->SetLeftTangentType(type);
+            LogPropertyError(wxString::Format(
+                "The curve \"%s\" has a handle that is not a number; the handle keeps its default.", GetName()));
           }
+          if (right)
+            pKey->SetRightType(type);
+          else
+            pKey->SetLeftType(type);
         }
       }
       m_pTrack->Update();

@@ -6,9 +6,7 @@
 
 #include "Components/BaseProperty.h"
 
-namespace CurveEditor {
-class Track;
-}
+class CurveTrack;
 class TiXmlElement;
 
 class CCurveProperty : public CBaseProperty {
@@ -36,7 +34,7 @@ class CCurveProperty : public CBaseProperty {
   void WriteXml(TiXmlElement& element) const;
   void ReadXml(const TiXmlElement& element);
 
-  CurveEditor::Track* GetTrack() const { return m_pTrack; }
+  CurveTrack* GetTrack() const { return m_pTrack; }
   orvane::video::SColor GetColour() const;
   void SetColour(orvane::video::SColor colour);
 
@@ -47,7 +45,7 @@ class CCurveProperty : public CBaseProperty {
   void AddKey(float time, float value);
   void WriteKeys(CMemoryStream& stream) const;
 
-  CurveEditor::Track* m_pTrack;
+  CurveTrack* m_pTrack;
 };
 
 // A change of the elements not yet shown by the property grid.

@@ -100,28 +100,6 @@ wxString LabelsOf(int count, const wxString& stem) {
   return labels;
 }
 
-// Saves the frame's pixels as a PNG beside the test binary.
-void SaveScreenshot(wxFrame* frame, const std::string& fileName) {
-  frame->Show();
-  frame->Raise();
-  frame->Update();
-  for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
-  const wxRect rect = frame->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  const std::filesystem::path folder =
-      std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
-  std::filesystem::create_directories(folder);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const std::filesystem::path file = folder / fileName;
-  ASSERT_TRUE(bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG));
-  EXPECT_GT(std::filesystem::file_size(file), 1000u);
-}
-
 TEST_F(PropertyGridGui, BuildsOneRowPerKindOfASampleComponent) {
   CGridProperties* page = AddPage();
   struct Row {

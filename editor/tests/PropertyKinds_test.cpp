@@ -1,17 +1,20 @@
 // The text, script, reference, curve and array kinds: definitions, text forms,
 // records and game exports byte for byte, element operations and refusals.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <wx/pen.h>
 
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/StringManager.h"
 #include "Components/TextProperties.h"
-#include "CurveEditor/Track.h"
+#include "CurveEditor/CurveTrack.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "ScriptEditor/ScriptSyntax.h"
@@ -328,10 +331,11 @@ TEST_F(PropertyKinds, ScriptThatDoesNotCompileIsLoggedAndStillExported) {
 TEST_F(PropertyKinds, CurveRecordKeepsKeysTangentsAndColour) {
   PropertyPtr property = Create("curve", "", "");
   CCurveProperty* pCurve = property->AsCurveProperty();
-  CurveEditor::Key* pKey = pCurve->GetTrack()->GetKey(1);
-  pKey->SetValue(3.0f);
-  pKey->SetLeftTangent(-0.25f, 1.0f);
-  pKey->SetRightTangentType(1);
+  CurveKey* pKey = pCurve->GetTrack()->GetKey(1);
+  pKey->m_value = 3.0f;
+  pKey->m_left.m_dx = -0.25f;
+  pKey->m_left.m_dy = 1.0f;
+  pKey->SetRightType(1);
   pCurve->SetColour(orvane::video::SColor(0, 10, 20, 30));
   EXPECT_EQ(pCurve->GetColour(), orvane::video::SColor(255, 10, 20, 30));
 
@@ -349,29 +353,29 @@ TEST_F(PropertyKinds, CurveRecordKeepsKeysTangentsAndColour) {
 
   // A copy is deep and keeps the colour.
   PropertyPtr clone(CloneProperty(PROPERTY_CURVE, pCurve, false));
-  pKey->SetValue(5.0f);
-  EXPECT_EQ(clone->AsCurveProperty()->GetTrack()->GetKey(1)->GetValue(), 3.0f);
+  pKey->m_value = 5.0f;
+  EXPECT_EQ(clone->AsCurveProperty()->GetTrack()->GetKey(1)->m_value, 3.0f);
   EXPECT_EQ(clone->AsCurveProperty()->GetColour(), orvane::video::SColor(255, 10, 20, 30));
 }
 
 TEST_F(PropertyKinds, NewCurvesBorrowDefaultPensUntilGivenAColour) {
   PropertyPtr first = Create("curve", "", "");
   PropertyPtr second = Create("curve", "", "");
-  CurveEditor::Track* pFirst = first->AsCurveProperty()->GetTrack();
-  EXPECT_FALSE(pFirst->OwnsPens());
+  CurveTrack* pFirst = first->AsCurveProperty()->GetTrack();
+  EXPECT_FALSE(pFirst->m_ownsPens);
   EXPECT_NE(first->AsCurveProperty()->GetColour(), second->AsCurveProperty()->GetColour());
   const orvane::video::SColor shared = second->AsCurveProperty()->GetColour();
   first->AsCurveProperty()->SetColour(orvane::video::SColor(255, 1, 2, 3));
-  EXPECT_TRUE(pFirst->OwnsPens());
-  EXPECT_EQ(pFirst->GetPen().width, 2);
-  EXPECT_TRUE(pFirst->GetDashedPen().shortDash);
+  EXPECT_TRUE(pFirst->m_ownsPens);
+  EXPECT_EQ(pFirst->m_curvePen->GetWidth(), 2);
+  EXPECT_EQ(pFirst->m_extensionPen->GetStyle(), wxPENSTYLE_SHORT_DASH);
   EXPECT_EQ(second->AsCurveProperty()->GetColour(), shared);
 }
 
 TEST_F(PropertyKinds, CurveXmlRoundTripAndOnlyExactFalseHides) {
   PropertyPtr property = Create("curve", "", "");
   CCurveProperty* pCurve = property->AsCurveProperty();
-  pCurve->GetTrack()->AddKey(new CurveEditor::Key(0.5f, 2.0f, {-0.1f, 0.2f, 0}, {0.3f, 0.4f, 1}));
+  pCurve->GetTrack()->AddKey(new CurveKey(0.5f, 2.0f, {-0.1f, 0.2f, 0}, {0.3f, 0.4f, 1}));
   pCurve->SetColour(orvane::video::SColor(255, 200, 100, 50));
   TiXmlElement element("property");
   pCurve->WriteXml(element);
@@ -406,7 +410,12 @@ TEST_F(PropertyKinds, CurveXmlNumbersIgnoreTheProcessLocale) {
   SCOPED_TRACE(locale.name() != nullptr ? locale.name() : "C (no decimal-comma locale installed)");
   PropertyPtr property = Create("curve", "", "");
   CCurveProperty* pCurve = property->AsCurveProperty();
-  pCurve->GetTrack()->AddKey(new CurveEditor::Key(0.25f, 1.5f, {-0.75f, 0.125f, 0}, {0.5f, -2.5f, 1}));
+  // A key added between two others takes handles towards them: written
+  // after adding, the handles are the ones given here.
+  auto* pKey = new CurveKey(0.25f, 1.5f, TANGENT_STEP, TANGENT_LINEAR);
+  pCurve->GetTrack()->AddKey(pKey);
+  pKey->m_left = {-0.75f, 0.125f, TANGENT_STEP};
+  pKey->m_right = {0.5f, -2.5f, TANGENT_LINEAR};
   TiXmlElement element("property");
   pCurve->WriteXml(element);
   const TiXmlElement* key = element.FirstChildElement("keys")->FirstChildElement("key")->NextSiblingElement("key");
@@ -433,6 +442,69 @@ TEST_F(PropertyKinds, MalformedCurveRecordIsRefusedAndLogged) {
   CMemoryStream reader(record.GetBuffer(), record.GetSize(), false);
   EXPECT_EQ(ReadProperty(reader), nullptr);
   EXPECT_TRUE(LogMentions("bad key count -1"));
+}
+
+TEST_F(PropertyKinds, CurveRecordWithAKeyThatIsNotANumberIsRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  float CurveKey::*fields[] = {&CurveKey::m_time, &CurveKey::m_value};
+  for (const float bad : {nan, inf, -inf}) {
+    for (int field = 0; field < 4; ++field) {
+      PropertyPtr source = Create("curve", "", "");
+      CurveKey* key = source->AsCurveProperty()->GetTrack()->GetKey(1);
+      if (field < 2)
+        key->*fields[field] = bad;
+      else
+        (field == 2 ? key->m_left.m_dy : key->m_right.m_dx) = bad;
+      CMemoryStream record(64);
+      source->Serialize(record);
+      CMemoryStream reader(record.GetBuffer(), record.GetSize(), false);
+      EXPECT_EQ(ReadProperty(reader), nullptr) << bad << " in field " << field;
+    }
+  }
+  EXPECT_TRUE(LogMentions("not a number"));
+}
+
+TEST_F(PropertyKinds, CurveXmlLeavesOutKeysThatAreNotNumbers) {
+  TiXmlDocument document;
+  document.Parse(
+      "<property><keys count=\"7\">"
+      "<key time=\"0\" value=\"0\"/>"
+      "<key time=\"nan\" value=\"1\"/>"
+      "<key time=\"0.5\" value=\"inf\"/>"
+      "<key time=\"1e300\" value=\"1\"/>"
+      "<key time=\"1\" value=\"2\"><tangent x=\"nan\" y=\"0\" type=\"2\" dir=\"left\"/>"
+      "<tangent x=\"0.5\" y=\"-inf\" type=\"1\" dir=\"right\"/></key>"
+      "<key time=\"1\" value=\"3\"/>"
+      "<key time=\"2\" value=\"1\"/>"
+      "</keys></property>");
+  ASSERT_FALSE(document.Error());
+  PropertyPtr property = Create("curve", "", "");
+  property->AsCurveProperty()->ReadXml(*document.RootElement());
+  CurveTrack* track = property->AsCurveProperty()->GetTrack();
+  ASSERT_EQ(track->GetKeyCount(), 4);
+  EXPECT_EQ(track->GetKey(1)->m_value, 2.0f);
+  EXPECT_EQ(track->GetKey(2)->m_value, 3.0f);
+  // The bad handles keep their defaults; their types are read.
+  EXPECT_EQ(track->GetKey(1)->m_left.m_dx, -0.5f);
+  EXPECT_EQ(track->GetKey(1)->m_right.m_dy, 0.0f);
+  EXPECT_EQ(track->GetKey(1)->m_right.m_type, 1);
+  EXPECT_EQ(ErrorCount(), 5);
+  for (float t = -0.5f; t <= 2.5f; t += 0.03125f) {
+    EXPECT_TRUE(std::isfinite(track->Evaluate(t, false))) << t;
+    EXPECT_TRUE(std::isfinite(track->Evaluate(t, true))) << t;
+  }
+  for (const CurveKey* key : track->m_discreteKeys) EXPECT_TRUE(std::isfinite(key->m_value));
+
+  // An empty key list gives an empty curve that still copies and evaluates.
+  TiXmlDocument empty;
+  empty.Parse("<property><keys count=\"0\"/></property>");
+  property->AsCurveProperty()->ReadXml(*empty.RootElement());
+  EXPECT_EQ(track->GetKeyCount(), 0);
+  EXPECT_EQ(track->Evaluate(0.5f, false), 0.0f);
+  PropertyPtr clone(CloneProperty(PROPERTY_CURVE, property.get(), false));
+  EXPECT_EQ(clone->AsCurveProperty()->GetTrack()->GetKeyCount(), 0);
+  EXPECT_EQ(Text(*clone), "0");
 }
 
 // An element template with a label property and a value, and its array.

@@ -1,13 +1,23 @@
 // Base of the editor tests that build real windows: wxWidgets started once
 // for the suite, the test skipped without a display, and wx assertions turned
-// into test failures instead of dialogs.
+// into test failures instead of dialogs; and the screenshot every window a
+// test opens leaves beside the test binary.
 #pragma once
+
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/time.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 
+#include "childProcess.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 class WxGuiTest : public ::testing::Test {
  protected:
@@ -38,3 +48,57 @@ class WxGuiTest : public ::testing::Test {
  private:
   static inline bool sStarted = false;
 };
+
+// Notes that a window was painted.
+struct CPaintWatch : wxEvtHandler {
+  bool painted = false;
+  void OnPaint(wxPaintEvent& event) {
+    painted = true;
+    event.Skip();
+  }
+};
+
+// Shows the window, repaints it and saves what the display shows of it as
+// screenshots/<fileName> (PNG) beside the test binary, with popups floating
+// over it. ImageMagick's import reads the display: reading the screen back
+// through the toolkit gives stale pixels once it has been done in a process. A window raised first would
+// cover the popups over it.
+inline void SaveScreenshot(wxTopLevelWindow* window, const std::string& fileName, bool raise = true) {
+  CPaintWatch watch;
+  window->Bind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
+  window->Show();
+  if (raise) window->Raise();
+  window->Refresh();
+  // The toolkit paints on its own clock: wait for the window's paint, then
+  // give its children a few more rounds.
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  while (!watch.painted && wxGetLocalTimeMillis() < deadline) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+  window->Unbind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
+  EXPECT_TRUE(watch.painted) << fileName;
+
+  const wxRect rect = window->GetScreenRect();
+  const std::filesystem::path folder =
+      std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / fileName;
+  const std::string crop = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
+                           std::to_string(rect.x) + "+" + std::to_string(rect.y);
+  lanthorn::test::ScopedTempDir temp("lanthorn-screenshot");
+  lanthorn::test::ChildProcess grab("/usr/bin/import",
+                                    {"-silent", "-window", "root", "-crop", crop, "+repage", file.string()},
+                                    temp.path(), {});
+  ASSERT_EQ(grab.Wait(std::chrono::seconds(20)), 0) << grab.Stderr();
+  // The window's size, and more than one colour: something was drawn.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const wxImage image(file.string(), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(image.IsOk()) << file;
+  EXPECT_EQ(image.GetSize(), rect.GetSize()) << file;
+  EXPECT_GT(image.CountColours(1), 1u) << file;
+}

@@ -95,6 +95,10 @@ class ISceneNode : public IReferenceCounted {
   uint32_t getFlags() const { return mFlags; }
   // Replaces the three type bits (ESNF_TYPE_BITS) by the low bits of value.
   void setTypeBits(uint32_t value) { mFlags = (mFlags & ~ESNF_TYPE_BITS) | (value & ESNF_TYPE_BITS); }
+  // The automatic-culling mode lives in those three bits: 0 off, 1 box,
+  // 2 frustum box, 3 frustum sphere, 4 frustum box 3.
+  uint32_t getAutomaticCulling() const { return mFlags & ESNF_TYPE_BITS; }
+  void setAutomaticCulling(uint32_t mode) { setTypeBits(mode); }
 
   // The mesh a mesh node draws; null for every other node.
   virtual IMesh* getMesh() const { return nullptr; }

@@ -16,6 +16,7 @@
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
 #include "textureDriverAccess.h"
+#include "texturePixelConversion.h"
 #include "texturePixelFormat.h"
 
 namespace orvane::core {
@@ -459,34 +460,6 @@ void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s3
 namespace {
 
 constexpr u32 kZipLocalHeaderSignature = 0x04034B50;
-
-// Formats of four one-byte elements (red, green, blue, alpha or padding in
-// some order): the ones converted texel by texel here.
-bool isFourByteFormat(u32 format) {
-  const SPixelFormatDesc& desc = pixel_format::getDesc(format);
-  return desc.componentType == EPCT_U8 && desc.bytesPerUnit == 4 &&
-         !(desc.flags & (EPFF_COMPRESSED | EPFF_PACKED));
-}
-
-bool convertTexels(u32 sourceFormat, const u8* source, u32 sourcePitch, u32 targetFormat, u8* target,
-                   u32 targetPitch, u32 width, u32 height) {
-  if (sourceFormat == targetFormat) {
-    const u32 row = pixel_format::computePitch(sourceFormat, width);
-    for (u32 y = 0; y < height; ++y) std::memcpy(target + size_t(y) * targetPitch, source + size_t(y) * sourcePitch, row);
-    return true;
-  }
-  if (!isFourByteFormat(sourceFormat) || !isFourByteFormat(targetFormat)) return false;
-  // Elements the source has nothing for (alpha, padding) become 0xFF.
-  u8 map[4] = {255, 255, 255, 255};
-  pixel_format::makeSwizzleMap(sourceFormat, targetFormat, map);
-  for (u32 y = 0; y < height; ++y) {
-    const u8* in = source + size_t(y) * sourcePitch;
-    u8* out = target + size_t(y) * targetPitch;
-    for (u32 x = 0; x < width; ++x, in += 4, out += 4)
-      for (u32 j = 0; j < 4; ++j) out[j] = map[j] < 4 ? in[map[j]] : u8(0xFF);
-  }
-  return true;
-}
 
 u32 floorLog2(u32 value) {
   u32 log = 0;
@@ -980,7 +953,8 @@ ITexturePtr CTextureManager::getProxyTexture(ITexture* texture) {
 
 ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CImagePtr& image, u32 layoutOverride,
                                                     const ITexturePtr& existing) {
-  if (!image || !name) return nullptr;
+  // An image whose memory could not be had holds no level to take texels from.
+  if (!image || !name || image->getLevelCount() == 0) return nullptr;
   STextureDesc desc;
   desc.Type = ETT_2D;
   desc.PixelFormat = image->getPixelFormat();
@@ -1047,9 +1021,10 @@ ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CIma
     for (u32 level = 0; level < fill; ++level) {
       u8* target = static_cast<u8*>(texture->lock(1, 0, level));
       if (!target) return nullptr;
-      const bool converted = convertTexels(format, image->getLevelData(level), image->getLevelPitch(level),
-                                           texture->getPixelFormat(), target, texture->getPitch(level),
-                                           image->getLevelWidth(level), image->getLevelHeight(level));
+      const bool converted = pixel_format::convert(
+          format, image->getLevelData(level), static_cast<s32>(image->getLevelPitch(level)),
+          texture->getPixelFormat(), target, static_cast<s32>(texture->getPitch(level)), image->getLevelWidth(level),
+          image->getLevelHeight(level));
       texture->unlock();
       if (!converted) return nullptr;
     }

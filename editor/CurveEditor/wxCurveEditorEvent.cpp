@@ -1,0 +1,47 @@
+// Event types and class registrations of the curve editor's notifications.
+#include "CurveEditor/wxCurveEditorEvent.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorEvent, wxNotifyEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorBeginAddKeyEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorEndAddKeyEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorBeginDelKeyEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorEndDelKeyEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorKeyMoveBeginEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorKeyMoveEndEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorKeyMoveEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorLeftTangentMoveBeginEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorLeftTangentMoveEndEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorLeftTangentMoveEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorLeftTangentTypeBeginChangeEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorLeftTangentTypeEndChangeEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorRightTangentMoveBeginEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorRightTangentMoveEndEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorRightTangentMoveEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorRightTangentTypeBeginChangeEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorRightTangentTypeEndChangeEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorModifBeginEvent, wxCurveEditorEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxCurveEditorModifEndEvent, wxCurveEditorEvent);
+
+// Each type comes from wxNewEventType during static initialisation, in this
+// order, which is the order of the types' own table.
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_BEGIN_ADD_KEY, wxCurveEditorBeginAddKeyEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_END_ADD_KEY, wxCurveEditorEndAddKeyEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_BEGIN_DEL_KEY, wxCurveEditorBeginDelKeyEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_END_DEL_KEY, wxCurveEditorEndDelKeyEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_KEY_MOVE_BEGIN, wxCurveEditorKeyMoveBeginEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_KEY_MOVE_END, wxCurveEditorKeyMoveEndEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_KEY_MOVE, wxCurveEditorKeyMoveEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_LEFT_TANGENT_MOVE_BEGIN, wxCurveEditorLeftTangentMoveBeginEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_LEFT_TANGENT_MOVE_END, wxCurveEditorLeftTangentMoveEndEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_LEFT_TANGENT_MOVE, wxCurveEditorLeftTangentMoveEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_LEFT_TANGENT_TYPE_BEGIN_CHANGE,
+               wxCurveEditorLeftTangentTypeBeginChangeEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_LEFT_TANGENT_TYPE_END_CHANGE, wxCurveEditorLeftTangentTypeEndChangeEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_RIGHT_TANGENT_MOVE_BEGIN, wxCurveEditorRightTangentMoveBeginEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_RIGHT_TANGENT_MOVE_END, wxCurveEditorRightTangentMoveEndEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_RIGHT_TANGENT_MOVE, wxCurveEditorRightTangentMoveEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_RIGHT_TANGENT_TYPE_BEGIN_CHANGE,
+               wxCurveEditorRightTangentTypeBeginChangeEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_RIGHT_TANGENT_TYPE_END_CHANGE, wxCurveEditorRightTangentTypeEndChangeEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_MODIF_BEGIN, wxCurveEditorModifBeginEvent);
+wxDEFINE_EVENT(wxEVT_CURVE_EDITOR_MODIF_END, wxCurveEditorModifEndEvent);

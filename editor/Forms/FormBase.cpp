@@ -1,0 +1,72 @@
+// The connect table of the generated forms and their sizer helpers.
+#include "Forms/FormBase.h"
+
+#include <wx/sizer.h>
+#include <wx/window.h>
+
+CFormConnections::~CFormConnections() { DisconnectAll(); }
+
+void CFormConnections::Connect(wxEvtHandler* control, wxEventType type, wxObjectEventFunction handler,
+                               wxEvtHandler* form) {
+  control->Connect(type, handler, nullptr, form);
+  m_rows.push_back({control, type, handler, form});
+}
+
+void CFormConnections::ConnectOwn(wxEvtHandler* form, wxEventType type, wxObjectEventFunction handler) {
+  form->Connect(type, handler);
+  m_rows.push_back({form, type, handler, nullptr});
+}
+
+void CFormConnections::DisconnectAll() {
+  for (const SRow& row : m_rows) {
+    if (row.sink)
+      row.source->Disconnect(row.type, row.handler, nullptr, row.sink);
+    else
+      row.source->Disconnect(row.type, row.handler);
+  }
+  m_rows.clear();
+}
+
+int FormSizerFlags(const wxSizer* sizer, int flags) {
+  const int horizontal = wxALIGN_RIGHT | wxALIGN_CENTRE_HORIZONTAL;
+  const int vertical = wxALIGN_BOTTOM | wxALIGN_CENTRE_VERTICAL;
+  // Static-box and standard-button sizers are box sizers too.
+  if (const auto* box = dynamic_cast<const wxBoxSizer*>(sizer)) {
+    if ((flags & wxEXPAND) && !(flags & wxSHAPED)) return flags & ~(horizontal | vertical);
+    // wxALIGN_CENTER names both centrings and has always been accepted.
+    if (box->GetOrientation() == wxVERTICAL) {
+      flags &= ~wxALIGN_BOTTOM;
+      if (!(flags & wxALIGN_CENTRE_HORIZONTAL)) flags &= ~wxALIGN_CENTRE_VERTICAL;
+    } else {
+      flags &= ~wxALIGN_RIGHT;
+      if (!(flags & wxALIGN_CENTRE_VERTICAL)) flags &= ~wxALIGN_CENTRE_HORIZONTAL;
+    }
+    return flags;
+  }
+  // Grid sizers used to let wxEXPAND fill the cell whatever the alignment;
+  // today alignment in both directions would win over it.
+  if (dynamic_cast<const wxGridSizer*>(sizer)) {
+    if ((flags & wxEXPAND) && (flags & horizontal) && (flags & vertical))
+      return flags & ~(horizontal | vertical);
+  }
+  return flags;
+}
+
+wxSizerItem* FormAdd(wxSizer* sizer, wxWindow* window, int proportion, int flags, int border) {
+  return sizer->Add(window, proportion, FormSizerFlags(sizer, flags), border);
+}
+
+wxSizerItem* FormAdd(wxSizer* sizer, wxSizer* child, int proportion, int flags, int border) {
+  return sizer->Add(child, proportion, FormSizerFlags(sizer, flags), border);
+}
+
+wxSizerItem* FormAddSpacer(wxSizer* sizer, int width, int height, int proportion, int flags, int border) {
+  return sizer->Add(width, height, proportion, FormSizerFlags(sizer, flags), border);
+}
+
+void FormSetSizer(wxWindow* form, wxSizer* top, bool fit, bool centre) {
+  form->SetSizer(top);
+  form->Layout();
+  if (fit) top->Fit(form);
+  if (centre) form->Centre(wxBOTH);
+}
