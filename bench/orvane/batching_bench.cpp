@@ -37,14 +37,21 @@ std::vector<core::matrix4> worlds() {
 
 void BM_BatchedDraws(benchmark::State& state) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  SPass pass;
-  pass.Shader = new IShader(1, "batched", nullptr);
-  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
-  pass.Shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
-  STechnique technique;
-  technique.Batchable = 1;
-  technique.Passes.push_back(pass);
-  CMaterialRendererPtr renderer = new CMaterialRenderer(driver.get(), "r", {}, {technique}, {});
+  IShaderPtr shader = new IShader(1, "batched", nullptr);
+  shader->setFlags(shader->getFlags() | IShader::FLAG_LINKED | IShader::FLAG_UNLIT_STATIC);
+  shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
+  SMaterialRendererPassSource pass;
+  pass.Shader = shader.get();
+  SMaterialRendererTechniqueSource technique;
+  technique.Passes = &pass;
+  technique.PassCount = 1;
+  SMaterialRendererSource source;
+  source.Driver = driver.get();
+  source.Name = "r";
+  source.Techniques = &technique;
+  source.TechniqueCount = 1;
+  CMaterialRendererPtr renderer;
+  CMaterialRenderer::allocate(renderer, source);
   CMaterialPtr material = CMaterial::allocate(renderer, "m");
 
   const std::vector<f32> positions = itemPositions();

@@ -173,6 +173,14 @@ class CBaseProperty {
   // other kinds ignore it.
   virtual void FitValueToLabels(const std::vector<wxString>& labels) { (void)labels; }
 
+  // The game-side reader of the exported value: the member declaration, the
+  // lines of the Load function that read it from the named stream, and the
+  // anonymous enum of the labels (nothing without labels). Unknown kinds
+  // write nothing.
+  void WriteHeaderMember(std::string& out) const;
+  void WriteHeaderLoad(std::string& out, const char* streamName) const;
+  void WriteHeaderEnum(std::string& out) const;
+
   // Texts (through the link where it applies); empty for none.
   const wxString& GetName() const;
   const wxString& GetUnit() const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -38,6 +39,12 @@ class CPropertiesContainer {
   CBaseProperty* FindPropertyWithFlags(uint32_t low, uint32_t high) const;
   // A deep copy owned by newOwner (an array property).
   CPropertiesContainer* CreateArrayElement(CBaseProperty* newOwner) const;
+
+  // The element class of an array, folder + "/Container" + name + ".h"; false
+  // when it cannot be written.
+  bool WriteHeader(const wxString& folder) const;
+  // The label enums of the exported EXPORT_LIST properties.
+  void WriteEnums(std::string& out) const;
 
   void Serialize(CMemoryStream& stream) const;
   // Replaces the contents from a record; false when a property record in it

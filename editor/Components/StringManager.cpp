@@ -100,12 +100,12 @@ const wxString& CStringManager::GetString(int category, StringId id) const {
       IsCategory(category) && id >= 1 && id < GetStorage().categories[category].GetNodes().GetCount();
   TBX_ASSERT_MSG(valid, "no text %d in category %d", static_cast<int>(id), category);
   if (!valid) return kEmpty;
-  return *GetStorage().categories[category].GetNodes().Item(id).element;
+  return *GetStorage().categories[category].GetNodes().Get(id).key;
 }
 
 int CStringManager::GetCount(int category) const {
   if (!IsCategory(category)) return 0;
-  return GetStorage().categories[category].GetNodes().GetCount() - 1;
+  return static_cast<int>(GetStorage().categories[category].GetNodes().GetCount()) - 1;
 }
 
 void CStringManager::Clear() {
@@ -113,8 +113,8 @@ void CStringManager::Clear() {
   // The texts go back to the pool, so loading the next solution reuses them.
   for (IndexedSet<wxString>& set : storage.categories) {
     const auto& nodes = set.GetNodes();
-    for (int32_t i = 0; i < nodes.GetCount(); ++i)
-      if (i != set.GetNil()) storage.strings.Free(nodes.Item(i).element);
+    for (int32_t i = 0; i < static_cast<int32_t>(nodes.GetCount()); ++i)
+      if (i != set.GetNil()) storage.strings.Free(nodes.Get(i).key);
     set.Reset();
   }
   for (auto& known : storage.known) known.clear();

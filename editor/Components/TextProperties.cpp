@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "Components/PropertiesContainer.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "ScriptEditor/ScriptSyntax.h"
@@ -18,15 +20,35 @@ IMPLEMENT_PROPERTY_POOL(CTemplateProperty);
 
 namespace {
 
-// The templates library is not loaded by this editor yet: no template and no
-// enum definition can be found, so lookups give their "none" answers.
-int FindTemplateIdInList(const wxString& /*typeParameter*/, const wxString& /*name*/) { return -1; }
-wxString FindTemplateNameById(int /*id*/) { return wxString(); }
-int FindTemplateIdByName(const wxString& /*name*/) { return -1; }
-bool FindEnumConstant(const wxString& /*enumName*/, const wxString& /*text*/, int& /*constant*/) {
-  return false;
+// Look-ups in the game-objects library; without one every answer is "none".
+int FindTemplateIdInList(const wxString& typeParameter, const wxString& name) {
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  if (manager == nullptr) return -1;
+  std::vector<CGameObjectTemplate*> templates;
+  manager->GetTemplatesByNameOrGroup(typeParameter, templates);
+  for (const CGameObjectTemplate* candidate : templates)
+    if (candidate->GetName() == name) return candidate->GetId();
+  return -1;
 }
-int TemplateIdOf(const CGameObjectTemplate* /*pTemplate*/) { return -1; }
+wxString FindTemplateNameById(int id) {
+  const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  const CGameObjectTemplate* found = manager != nullptr ? manager->FindTemplateById(id) : nullptr;
+  return found != nullptr ? found->GetName() : wxString();
+}
+int FindTemplateIdByName(const wxString& name) {
+  const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  const CGameObjectTemplate* found = manager != nullptr ? manager->FindTemplate(name) : nullptr;
+  return found != nullptr ? found->GetId() : -1;
+}
+// The constant of the text when the enum carries WITH_CONST_VALUE.
+bool FindEnumConstant(const wxString& enumName, const wxString& text, int& constant) {
+  const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  const CEnumDefinition* definition = manager != nullptr ? manager->FindEnum(enumName) : nullptr;
+  if (definition == nullptr || !definition->HasFlags(ENUM_WITH_CONST_VALUE)) return false;
+  constant = definition->GetConstValue(text);
+  return true;
+}
+int TemplateIdOf(const CGameObjectTemplate* pTemplate) { return pTemplate != nullptr ? pTemplate->GetId() : -1; }
 
 int IndexOf(const std::vector<wxString>& list, const wxString& text) {
   const auto found = std::find(list.begin(), list.end(), text);

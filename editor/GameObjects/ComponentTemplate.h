@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -34,6 +35,13 @@ class CComponentTemplate {
   // Takes ownership. A built-in component marks the property, and every
   // property of every element of an array property, with SYNC_BUILTIN.
   void AddProperty(CBaseProperty* property);
+
+  // The component's game-side class, folder + "/Component" + name + ".h";
+  // false when it cannot be written.
+  bool WriteHeader(const wxString& folder) const;
+  // The label enums of the exported EXPORT_LIST properties.
+  void WriteEnums(std::string& out) const;
+  void SetName(const wxString& name) { m_name = name; }
 
  private:
   wxString m_name;

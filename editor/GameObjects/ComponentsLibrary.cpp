@@ -307,15 +307,6 @@ void CGameObjectsManager::LoadEnum(const pugi::xml_node& node) {
   if (created) m_pCurrentEnum = nullptr;
 }
 
-void CGameObjectsManager::LoadEnumFromFile(const wxString& fileName, const wxString& param1,
-                                           const wxString& param2, CEnumDefinition* enumDefinition) {
-  (void)param1;
-  (void)param2;
-  // A stand-in until the enum text-file reader exists: no values.
-  EditorLogWarning("Load Components: Enum \"" + enumDefinition->GetName() + "\": values of file \"" +
-                   fileName + "\" cannot be read");
-}
-
 void CGameObjectsManager::LoadConfig(const pugi::xml_node& node) {
   if (IsElement(node, "flag")) {
     const wxString id = Attribute(node, "id");

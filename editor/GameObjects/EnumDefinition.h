@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -34,6 +35,7 @@ class CEnumDefinition {
   const std::vector<wxString>& GetValues() const { return m_values; }
   // Equal values may repeat.
   void AddValue(const wxString& value);
+  void ClearValues() { m_values.clear(); }
   // The first exact match, -1 when none.
   int IndexOfValue(const wxString& value) const;
   // Appends the value when it is not in the list, then stores its constant.
@@ -49,6 +51,9 @@ class CEnumDefinition {
   // The names of the set bits joined by ", "; empty when none.
   void FormatFlags(wxString& out) const;
 
+  // The game-side "enum E<name>" block; nothing with DONT_EXPORT.
+  void WriteHeader(std::string& out) const;
+
  private:
   wxString m_name;
   std::vector<wxString> m_values;
@@ -56,3 +61,11 @@ class CEnumDefinition {
   wxString m_valueText;
   std::map<wxString, int> m_constValues;
 };
+
+// The values of an enum text file: with a pattern that compiles as an
+// extended regular expression, the sub-match number matchIndex (0 the whole
+// match) of every line that matches, read in pieces of at most 1022
+// characters; otherwise every blank-separated word (at most 1023 characters
+// each). Empty matches are left out.
+void ReadEnumFileValues(const std::string& bytes, const wxString& pattern, int matchIndex,
+                        std::vector<wxString>& values);

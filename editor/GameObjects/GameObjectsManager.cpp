@@ -47,6 +47,8 @@ void CGameObjectsManager::Clear() {
   m_stateSets.clear();
   m_cinematics.clear();
   m_configFlags.clear();
+  m_nameOrGroupCache.clear();
+  m_parentClaims.clear();
   DeleteTemplates();
   DeleteComponents();
   DeleteEnums();
@@ -144,6 +146,7 @@ void CGameObjectsManager::AddTemplate(CGameObjectTemplate* pTemplate) {
     delete slot;
   }
   slot = pTemplate;
+  ForgetCachedTemplates();
 }
 
 void CGameObjectsManager::PushProperty(CBaseProperty* property) {

@@ -21,6 +21,7 @@ class xml_document;
 class CBaseProperty;
 class CPropertiesContainer;
 class CGameObjectTemplate;
+class CMemoryStream;
 
 // What SavePropertyXML writes: the components-library form, the short
 // templates-library form, or nothing (calling it then is an error).
@@ -34,6 +35,11 @@ struct SLibraryFiles {
   std::vector<wxString> componentsFiles;
   std::vector<wxString> templatesFiles;
   wxString builtinFolder;
+  // The game exports: the export files, the export file of each templates
+  // library (by position in exportFiles), and the generated header files.
+  std::vector<wxString> exportFiles;
+  std::vector<int> exportIndices;
+  std::vector<wxString> headerFiles;
 };
 
 // The resource and batch-streaming settings of the level exports that travel
@@ -108,9 +114,17 @@ class CGameObjectsManager {
   const std::map<wxString, CEnumDefinition*>& GetEnums() const { return m_enums; }
   // Takes ownership; replaces (and deletes) an enum of the same name.
   void AddEnum(CEnumDefinition* enumDefinition);
+  // A new definition with the values in order and the flags (when not 0),
+  // stored under the name in place of any earlier one.
+  CEnumDefinition* AddEnum(const wxString& name, const std::vector<wxString>& values, int flags);
+  // Deletes every enum definition.
+  void ClearEnums() { DeleteEnums(); }
   CPropertiesContainer* FindElementDefinition(const wxString& name) const;
   const std::map<wxString, wxString>& GetStateSetConfig() const { return m_stateSets; }
   const std::map<wxString, wxString>& GetCinematicConfig() const { return m_cinematics; }
+  // The value of the key; an empty text when the key is absent.
+  const wxString& GetStateSetConfig(const wxString& key) const;
+  const wxString& GetCinematicConfig(const wxString& key) const;
   const std::map<wxString, bool>& GetConfigFlags() const { return m_configFlags; }
   // False for a flag that is not configured.
   bool GetConfigFlag(const wxString& id) const;
@@ -121,7 +135,8 @@ class CGameObjectsManager {
   void ResetTemplateIds();
   // Reads / writes the templates library file at that index of the list.
   void LoadObjectTemplates(int libraryIndex);
-  void SaveObjectTemplates(int libraryIndex);
+  // False, with the reason logged, when the file is not written.
+  bool SaveObjectTemplates(int libraryIndex);
   // Gives templates without an id one, resolves child templates, sorts, and
   // marks the templates loaded.
   void FinishTemplatesLoad();
@@ -132,6 +147,48 @@ class CGameObjectsManager {
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
   // Takes ownership; replaces (and deletes) a template of the same name.
   void AddTemplate(CGameObjectTemplate* pTemplate);
+
+  // ---- Template maintenance ----
+  // The base name, or the base followed by 1, 2, ... : the first that no
+  // template has and no item below the parent item of the templates layout has.
+  wxString MakeUniqueTemplateName(const wxString& base, int parentItem) const;
+  // Enters the template (taking ownership) and appends its item below the
+  // parent item. A name already in the library is shown and logged as an
+  // error and the template is not entered: false, the caller keeps it.
+  bool AddTemplate(int parentItem, CGameObjectTemplate* pTemplate);
+  // Nothing when no template has the old name.
+  void RenameTemplate(const wxString& oldName, const wxString& newName);
+  // Nothing when no component has the old name or the names are equal.
+  void RenameComponent(const wxString& oldName, const wxString& newName);
+  // The template of that name, else every template of that group (name
+  // order); the answer is remembered until the library changes.
+  void GetTemplatesByNameOrGroup(const wxString& name, std::vector<CGameObjectTemplate*>& out);
+  // Makes each template the parent of the templates it lists as children
+  // (the first in name order wins a child listed twice) and refreshes the
+  // array labels.
+  void LinkTemplates();
+  // -1 for an empty library.
+  int GetMaxTemplateId() const;
+  // Carries a template edit to every level object made from the template:
+  // removed components are confirmed first (No changes nothing), added ones
+  // announced. False when the user declined.
+  bool UpdateLevelObjects(CGameObjectTemplate* oldTemplate, CGameObjectTemplate* newTemplate);
+
+  // ---- Game exports ----
+  // Writes the solution folder + "/" + the export file at that index from the
+  // templates of the libraries assigned to it. False, with an error logged,
+  // when the file cannot be written.
+  bool ExportGameObjectsLibrary(int exportIndex);
+  // The body of the binary library into a stream in string-table mode; -1
+  // for every template.
+  void WriteGameObjectsLibrary(CMemoryStream& stream, int exportIndex);
+  // The locations and levels of the solution; false, logged, when the file
+  // cannot be written.
+  bool ExportLocations(const wxString& path);
+  // The main header at that index of the solution's header files, its source
+  // file and the side headers, into the folder. False, with an error logged,
+  // when a file cannot be written.
+  bool ExportTemplatesHeader(const wxString& folder, int headerIndex);
   int16_t GetTemplatesVersion() const { return m_templatesVersion; }
   void SetTemplatesVersion(int16_t version) { m_templatesVersion = version; }
   bool AreTemplatesLoaded() const { return m_templatesLoaded; }
@@ -155,6 +212,9 @@ class CGameObjectsManager {
   void ClearReadStacks();
 
  private:
+  // The element containers in header order: nested containers first.
+  std::vector<CPropertiesContainer*> NumberElementContainers() const;
+  void ForgetCachedTemplates() { m_nameOrGroupCache.clear(); }
   void DeleteTemplates();
   void DeleteComponents();
   void DeleteEnums();
@@ -184,6 +244,9 @@ class CGameObjectsManager {
   bool m_componentsLoaded;
   SLibraryFiles m_libraryFiles;
   SLevelExportConfig m_levelExportConfig;
+  std::map<wxString, std::vector<CGameObjectTemplate*>> m_nameOrGroupCache;
+  // Only during LinkTemplates.
+  std::map<wxString, CGameObjectTemplate*> m_parentClaims;
 };
 
 // The writers of one component and of one property (the form follows the

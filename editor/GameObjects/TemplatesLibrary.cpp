@@ -485,22 +485,22 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
 
 // ---- Writing ----
 
-void CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
+bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
   if (!AreTemplatesLoaded()) {
     ShowErrorBox("Templates Not Loaded !!! Cannot Save !!!", false);
-    return;
+    return false;
   }
   const wxString path = GetTemplatesLibraryPath(libraryIndex);
   if (path.empty()) {
     EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
-    return;
+    return false;
   }
   // The file was not read, so none of its templates are loaded: writing it
   // would replace the user's library with an empty one.
   if (GetRun().unreadFiles.count(libraryIndex) != 0) {
     EditorLogError("SAVE Game Objects Library  : \"" + path +
                    "\" could not be read when the solution was opened; it is not saved.");
-    return;
+    return false;
   }
   SetCurrentLibraryIndex(libraryIndex);
   // Property values go out in the short "p" form.
@@ -519,9 +519,10 @@ void CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
   document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
   if (!platform::files::ReplaceFile(ToFileSystemPath(path), writer.bytes.data(), writer.bytes.size())) {
     EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
-    return;
+    return false;
   }
   EditorLogMessage("SAVE: Saved \"" + path + "\"");
+  return true;
 }
 
 void CGameObjectTemplate::SaveXML(pugi::xml_node& parent) const {

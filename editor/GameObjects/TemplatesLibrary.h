@@ -29,6 +29,7 @@ class CTemplatesLayout {
   // True for the root and for folders.
   bool IsFolder(int item) const { return m_items[item].folder; }
   const wxString& GetText(int item) const { return m_items[item].text; }
+  void SetText(int item, const wxString& text) { m_items[item].text = text; }
   const std::vector<int>& GetChildren(int item) const { return m_items[item].children; }
 
  private:

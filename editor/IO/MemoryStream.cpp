@@ -313,6 +313,7 @@ void CMemoryStream::EndStringTable() {
     for (const std::string& entry : m_narrowTable) WriteBlock(entry);
     m_narrowTable.clear();
   }
+  ForgetStringIndex();
   m_tableMode = false;
 }
 
@@ -330,6 +331,7 @@ bool CMemoryStream::ReadStringTable() {
   ReadUChar(wide);
   const bool headerOk = !m_error && tableOffset >= kStringTableHeaderSize && tableOffset <= m_size;
   if (headerOk) {
+    ForgetStringIndex();
     m_wide = wide != 0;
     m_position = tableOffset;
     const int count = ReadInt();
@@ -370,25 +372,44 @@ void CMemoryStream::ClearStringTable() {
     m_wideTable.clear();
   else
     m_narrowTable.clear();
+  ForgetStringIndex();
   m_tableMode = false;
 }
+
+namespace {
+
+// The text's position in the table, appended when new. The index covers the
+// first `indexed` entries and is brought up to the table's end first.
+template <typename Text>
+int AddToTable(std::vector<Text>& table, std::unordered_map<Text, int>& index, size_t& indexed, const Text& text) {
+  for (; indexed < table.size(); ++indexed) index.emplace(table[indexed], static_cast<int>(indexed));
+  const auto [entry, added] = index.emplace(text, static_cast<int>(table.size()));
+  if (added) {
+    table.push_back(text);
+    ++indexed;
+  }
+  return entry->second;
+}
+
+}  // namespace
 
 int CMemoryStream::AddNarrowString(const std::string& text) {
   TBX_ASSERT_MSG(m_tableMode && !m_wide, "AddNarrowString needs a narrow string table");
   if (text.empty() || text[0] == '\0') return -1;
-  for (size_t i = 0; i < m_narrowTable.size(); ++i)
-    if (m_narrowTable[i] == text) return static_cast<int>(i);
-  m_narrowTable.push_back(text);
-  return static_cast<int>(m_narrowTable.size() - 1);
+  return AddToTable(m_narrowTable, m_narrowIndex, m_narrowIndexed, text);
 }
 
 int CMemoryStream::AddWideString(const std::u16string& text) {
   TBX_ASSERT_MSG(m_tableMode && m_wide, "AddWideString needs a wide string table");
   if (text.empty() || text[0] == u'\0') return -1;
-  for (size_t i = 0; i < m_wideTable.size(); ++i)
-    if (m_wideTable[i] == text) return static_cast<int>(i);
-  m_wideTable.push_back(text);
-  return static_cast<int>(m_wideTable.size() - 1);
+  return AddToTable(m_wideTable, m_wideIndex, m_wideIndexed, text);
+}
+
+void CMemoryStream::ForgetStringIndex() {
+  m_narrowIndex.clear();
+  m_wideIndex.clear();
+  m_narrowIndexed = 0;
+  m_wideIndexed = 0;
 }
 
 const std::string& CMemoryStream::GetNarrowString(int index) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -137,6 +138,9 @@ class CMemoryStream {
   void FreeBuffer();
   void WriteLE(uint32_t value, int bytes);
   uint32_t ReadLE(int bytes);
+  // The tables changed other than by Add*String: the look-up index is built
+  // again from them when a text is next added.
+  void ForgetStringIndex();
 
   unsigned char* m_pBuffer;
   int m_capacity;  // 0: the buffer is not the stream's
@@ -144,6 +148,12 @@ class CMemoryStream {
   int m_position;
   std::vector<std::string> m_narrowTable;
   std::vector<std::u16string> m_wideTable;
+  // Position of each text in its table (the first, should a table read from
+  // a file repeat one), for the entries before the *Indexed count.
+  std::unordered_map<std::string, int> m_narrowIndex;
+  std::unordered_map<std::u16string, int> m_wideIndex;
+  size_t m_narrowIndexed = 0;
+  size_t m_wideIndexed = 0;
   bool m_tableMode;
   bool m_wide;
   bool m_error;

@@ -278,6 +278,23 @@ bool CLevelManager::Load(bool) {
   return false;
 }
 
+bool CLevelManager::ExportLevel() {
+  EditorLogError("Cannot export the level '" + m_levelFile + "': this editor cannot export levels yet.");
+  return false;
+}
+
+bool CLevelManager::ExportCollisions() {
+  EditorLogError("Cannot export the collisions of the level '" + m_levelFile +
+                 "': this editor cannot export collisions yet.");
+  return false;
+}
+
+bool CLevelManager::ExportBatchStreaming() {
+  EditorLogError("Cannot export the batch-streaming data of the level '" + m_levelFile +
+                 "': this editor cannot export batch-streaming data yet.");
+  return false;
+}
+
 void CLevelManager::RefreshLinks(CGameObjectTemplate*) {}
 
 void CLevelManager::RefreshObjectItem(CLevelObject*) {}

@@ -122,6 +122,12 @@ class CLevelManager {
   // Loads the level file set by SetLevelPath. False, with the reason in the
   // log, when it cannot.
   bool Load(bool exportMode);
+  // The exports of the loaded level: the game's level file, its collision
+  // tiles and its batch-streaming package. None is part of this editor yet:
+  // each says so and answers false.
+  bool ExportLevel();
+  bool ExportCollisions();
+  bool ExportBatchStreaming();
 
   // The level's named lists of texts (the lists USE_ENUM and "anim_labels"
   // name); an unknown name adds an empty list under it.

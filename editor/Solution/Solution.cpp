@@ -386,8 +386,12 @@ bool CSolution::Open(const wxString& path) {
   files.solutionFolder = wxString::FromUTF8(SystemPath(m_pSolutionFile->GetSolutionFolder()));
   for (const SComponentsLibrary& library : m_pSolutionFile->GetComponentsLibraries())
     files.componentsFiles.push_back(wxString::FromUTF8(SystemPath(library.name)));
-  for (const SGameObjectsLibraryEntry* library : m_pSolutionFile->GetGameObjectLibraries())
+  for (const SGameObjectsLibraryEntry* library : m_pSolutionFile->GetGameObjectLibraries()) {
     files.templatesFiles.push_back(wxString::FromUTF8(SystemPath(library->name)));
+    files.exportIndices.push_back(library->exportIndex);
+  }
+  files.exportFiles = m_pSolutionFile->GetExportFiles();
+  files.headerFiles = m_pSolutionFile->GetHeaderFiles();
   files.builtinFolder = builtinFolder;
   objects->SetLibraryFiles(files);
   if (!objects->LoadComponents()) return false;
@@ -480,23 +484,3 @@ void CSolution::WriteContentPaths(CMemoryStream& stream) const {
   stream.WriteInt(static_cast<int>(folders.size()));
   for (const SContentDirectory& folder : folders) stream.WriteString(folder.path);
 }
-
-// The exports are not part of this editor yet: each says so and fails, so no
-// run ever reports an export that did not happen.
-bool CSolution::ReportExportUnavailable(const char* what) const {
-  if (!m_pSolutionFile || !m_pSolutionFile->IsLoaded())
-    EditorLogError(wxString::Format("Cannot export %s: no solution is open.", what));
-  else
-    EditorLogError(wxString::Format("Cannot export %s: this editor cannot export solutions yet.", what));
-  return false;
-}
-
-bool CSolution::ExportSolution() { return ReportExportUnavailable("the solution"); }
-bool CSolution::ExportGameObjectsLibrary() { return ReportExportUnavailable("the game objects library"); }
-bool CSolution::ExportGameObjectsData() { return ReportExportUnavailable("the game objects data"); }
-bool CSolution::ExportTemplateHeaders() { return ReportExportUnavailable("the template headers"); }
-bool CSolution::ExportLevels() { return ReportExportUnavailable("the levels"); }
-bool CSolution::ExportCollisions() { return ReportExportUnavailable("the collisions"); }
-bool CSolution::ExportNavMeshes() { return ReportExportUnavailable("the navigation meshes"); }
-bool CSolution::ExportDynamicOcclusion() { return ReportExportUnavailable("the dynamic occlusion"); }
-bool CSolution::ExportBatches() { return ReportExportUnavailable("the batch streaming data"); }

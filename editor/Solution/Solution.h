@@ -214,11 +214,25 @@ class CSolution {
   // content folders. Nothing without a loaded solution.
   void WriteContentPaths(CMemoryStream& stream) const;
 
-  // Each export runs over the open solution and answers whether it succeeded.
+  // The exports of the open solution. Each answers whether everything it
+  // wrote was written: without an open solution, or when a file, a level or
+  // an exporter fails (reported in the log), the answer is false; the other
+  // items are still exported.
+  //
+  // The game-objects data with the libraries saved first, then the level
+  // export of every level.
   bool ExportSolution();
+  // The game-objects data without saving the libraries.
   bool ExportGameObjectsLibrary();
-  bool ExportGameObjectsData();
+  // Relinks the templates, saves every templates library when asked, then
+  // writes every export file and the locations file. A call made while one
+  // runs returns false at once.
+  bool ExportGameObjectsData(bool saveLibraries);
+  // Generates the game headers into the temporary headers folder and copies
+  // the changed ones into the headers folder.
   bool ExportTemplateHeaders();
+  // One export kind for every level of the solution, each level loaded in
+  // turn (the last one stays loaded).
   bool ExportLevels();
   bool ExportCollisions();
   bool ExportNavMeshes();
@@ -227,7 +241,11 @@ class CSolution {
 
  private:
   bool RunPreLaunchEvents();
-  bool ReportExportUnavailable(const char* what) const;
+  // False, with an error naming what, when no loaded solution is open.
+  bool CheckExportable(const char* what) const;
+  // Loads every level of the solution in turn and runs the export on it;
+  // message (with "%s" for the level path) is logged first when given.
+  bool ExportEachLevel(const char* message, bool (*exportLevel)());
 
   platform::files::FileHandle m_levelFileLock;
   bool m_exporting;

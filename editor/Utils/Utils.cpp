@@ -117,6 +117,24 @@ std::string MakeIdentifier(const wxString& text) {
   return result;
 }
 
+bool ReadListNumber(const char*& position, float& out) {
+  const char* end = position;
+  const float value = tbx::ParseFloat(position, &end);
+  if (end == position) return false;
+  out = value;
+  position = *end != '\0' ? end + 1 : end;
+  return true;
+}
+
+bool ReadListNumber(const char*& position, long long& out) {
+  char* end = nullptr;
+  const long long value = std::strtoll(position, &end, 10);
+  if (end == position) return false;
+  out = value;
+  position = *end != '\0' ? end + 1 : end;
+  return true;
+}
+
 bool ParseVector3(orvane::core::vector3df& out, const wxString& text) {
   const std::string narrow = text.utf8_string();
   const size_t first = narrow.find(',');

@@ -55,6 +55,20 @@ bool ParseInt(const wxString& text, int& out);
 // commas.
 bool ParseColor(const wxString& text, wxColour& out);
 
+// One number of a list whose numbers are separated by exactly one character
+// (the level file's "1 2 3"): reads it at `position`, which then moves past
+// it and past the one character after it (not past the end). False, nothing
+// moved, when no number starts there. Numbers are read in the C locale.
+bool ReadListNumber(const char*& position, float& out);
+bool ReadListNumber(const char*& position, long long& out);
+// `count` such numbers; false when the text holds fewer.
+template <typename Number>
+bool ReadListNumbers(const char* text, size_t count, Number* out) {
+  for (size_t i = 0; i < count; ++i)
+    if (!ReadListNumber(text, out[i])) return false;
+  return true;
+}
+
 // A printf-formatted line for an attached debugger: at most 1021 characters,
 // a line feed appended when missing.
 void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));

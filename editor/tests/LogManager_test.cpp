@@ -25,6 +25,7 @@
 #include "pseudoTerminal.h"
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
+#include "messageBoxes.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
 
@@ -160,14 +161,7 @@ TEST_F(LogManager, EchoStopsWhenTheConsoleIsReleased) {
   EXPECT_EQ(Echo([&] { mLog.LogMessage("loud"); }), "loud\n");
 }
 
-// Records the message boxes a test asks for.
-struct RecordedBoxes {
-  static pd::Answer Present(const pd::MessageBoxRequest& request, void* user) {
-    static_cast<RecordedBoxes*>(user)->requests.push_back(request);
-    return pd::Answer::Ok;
-  }
-  std::vector<pd::MessageBoxRequest> requests;
-};
+using lanthorn::test::RecordedBoxes;
 
 TEST_F(LogManager, ShowErrorLogsTheErrorAndShowsItInAnErrorBox) {
   RecordedBoxes boxes;

@@ -243,57 +243,57 @@ TEST(ObjPool, CreatesBlocksOnDemandAndRecyclesLastInFirstOut) {
 TEST(IndexedPool, HandsOutFreedIndicesLastFreedFirst) {
   IndexedPool<int> pool(4, 2);
   for (int i = 0; i < 10; ++i) {
-    const int32_t index = pool.Alloc();
+    const int32_t index = pool.Allocate();
     EXPECT_EQ(index, i);
-    pool.Item(index) = i * 10;
+    pool.Get(index) = i * 10;
   }
-  EXPECT_EQ(pool.GetCapacity(), 10);
-  pool.Free(7);
-  pool.Free(3);
-  EXPECT_EQ(pool.Alloc(), 3);
-  EXPECT_EQ(pool.Alloc(), 7);
-  EXPECT_EQ(pool.Alloc(), 10);
+  EXPECT_EQ(pool.GetCapacity(), 10u);
+  pool.Release(7);
+  pool.Release(3);
+  EXPECT_EQ(pool.Allocate(), 3);
+  EXPECT_EQ(pool.Allocate(), 7);
+  EXPECT_EQ(pool.Allocate(), 10);
   // Items survive the growth, and a freed item keeps its contents.
-  EXPECT_EQ(pool.Item(9), 90);
-  EXPECT_EQ(pool.Item(7), 70);
+  EXPECT_EQ(pool.Get(9), 90);
+  EXPECT_EQ(pool.Get(7), 70);
 }
 
 TEST(IndexedPool, ReserveLeavesOneSpareSlotAndClearKeepsCapacity) {
   IndexedPool<int> pool(4, 2);
-  pool.Alloc();
-  pool.Alloc();
+  pool.Allocate();
+  pool.Allocate();
   pool.Reserve(1);  // 2 + 1 < 4
-  EXPECT_EQ(pool.GetCapacity(), 4);
-  pool.Alloc();
+  EXPECT_EQ(pool.GetCapacity(), 4u);
+  pool.Allocate();
   pool.Reserve(1);  // 3 + 1 >= 4: grows by the step
-  EXPECT_EQ(pool.GetCapacity(), 6);
+  EXPECT_EQ(pool.GetCapacity(), 6u);
   pool.Reserve(5);  // grows by the larger of 5 and the step
-  EXPECT_EQ(pool.GetCapacity(), 11);
-  pool.Free(0);
+  EXPECT_EQ(pool.GetCapacity(), 11u);
+  pool.Release(0);
   pool.Clear();
-  EXPECT_EQ(pool.GetCount(), 0);
-  EXPECT_EQ(pool.GetCapacity(), 11);
-  EXPECT_EQ(pool.Alloc(), 0);
-  EXPECT_EQ(pool.Alloc(), 1);
+  EXPECT_EQ(pool.GetCount(), 0u);
+  EXPECT_EQ(pool.GetCapacity(), 11u);
+  EXPECT_EQ(pool.Allocate(), 0);
+  EXPECT_EQ(pool.Allocate(), 1);
 }
 
 // Checks the AA-tree invariants below node n and returns its depth.
 int CheckSubtree(const IndexedSet<int>& set, int32_t n) {
   if (n == set.GetNil()) return 0;
-  const auto& node = set.GetNodes().Item(n);
-  const auto& left = set.GetNodes().Item(node.left);
-  const auto& right = set.GetNodes().Item(node.right);
+  const auto& node = set.GetNodes().Get(n);
+  const auto& left = set.GetNodes().Get(node.left);
+  const auto& right = set.GetNodes().Get(node.right);
   EXPECT_LT(left.level, node.level);
   EXPECT_LE(right.level, node.level);
-  EXPECT_LT(set.GetNodes().Item(right.right).level, node.level);
+  EXPECT_LT(set.GetNodes().Get(right.right).level, node.level);
   if (node.left == set.GetNil() && node.right == set.GetNil()) {
     EXPECT_EQ(node.level, 1);
   }
   if (node.left != set.GetNil()) {
-    EXPECT_LT(*left.element, *node.element);
+    EXPECT_LT(*left.key, *node.key);
   }
   if (node.right != set.GetNil()) {
-    EXPECT_LT(*node.element, *right.element);
+    EXPECT_LT(*node.key, *right.key);
   }
   return 1 + std::max(CheckSubtree(set, node.left), CheckSubtree(set, node.right));
 }
@@ -327,7 +327,7 @@ TEST(IndexedSet, StaysBalancedAndGrowsAtTheNinetyNinthInsertion) {
   for (int i = 0; i < 1000; ++i) {
     // The 99th insertion (i == 98) first grows the node array, by 50 nodes,
     // and every 50th after it grows it again.
-    const int32_t capacity = set.GetNodes().GetCapacity();
+    const uint32_t capacity = set.GetNodes().GetCapacity();
     ASSERT_TRUE(set.Insert(&values[i], index));
     EXPECT_EQ(index, i + 1);
     const bool grows = i >= 98 && (i - 98) % 50 == 0;

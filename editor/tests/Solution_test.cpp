@@ -425,35 +425,8 @@ TEST_F(SolutionTest, ContentPathsAreWrittenForDevices) {
   EXPECT_EQ(second, "content\\levels");
 }
 
-TEST_F(SolutionTest, ExportsSayTheyAreNotAvailable) {
-  ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((kSamples / "harbour.lvs").string())));
-  EXPECT_FALSE(mSolution.ExportGameObjectsLibrary());
-  EXPECT_FALSE(mSolution.ExportSolution());
-  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
-                     "Cannot export the game objects library: this editor cannot export solutions yet."))
-      << Entries();
-}
-
 // ---------------------------------------------------------------------------
 // The built editor with the sample solution
-
-TEST(SolutionProgram, BatchRunLoadsTheSampleAndFailsItsExport) {
-  lanthorn::test::ScopedTempDir folder("lanthorn-solution-batch");
-  std::string out, err;
-  const std::string sample = (kSamples / "harbour.lvs").string();
-  const std::optional<int> status = lanthorn::test::RunEditor({"-egol", sample}, folder.path(),
-                                                              {{"DISPLAY", std::nullopt},
-                                                               {"WAYLAND_DISPLAY", std::nullopt},
-                                                               {"XDG_CONFIG_HOME", folder.path().string()}},
-                                                              &out, &err);
-  EXPECT_EQ(status, 1) << out << err;
-  EXPECT_NE(out.find("*** Loading Solution " + sample + " Done!"), std::string::npos) << out << err;
-  EXPECT_NE(
-      out.find("ERROR: Cannot export the game objects library: this editor cannot export solutions yet."),
-      std::string::npos)
-      << out;
-  EXPECT_NE(out.find("ERROR: The export failed"), std::string::npos) << out;
-}
 
 TEST(SolutionGui, EditorOpensTheSampleFromItsCommandLine) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";

@@ -16,6 +16,7 @@
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/Collisions/CollisionObject.h"
 #include "LevelManager/LevelObject.h"
+#include "meshNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "tbx/core/assert.h"
 
@@ -27,31 +28,8 @@ using orvane::scene::MakeNodeType;
 
 namespace {
 
-constexpr uint32_t kMeshType = MakeNodeType('d', 'a', 'e', 'm');
 
-// A mesh node whose buffers are given by the test.
-class MeshNode : public ISceneNode, public ICollisionMeshNode {
- public:
-  explicit MeshNode(const std::string& name, uint32_t type = kMeshType) : ISceneNode(nullptr, -1, type) {
-    setName(name);
-  }
-  // One buffer, three positions a triangle.
-  void AddTriangles(const std::vector<triangle3df>& triangles, const std::string& material = "") {
-    SCollisionMeshBuffer buffer;
-    buffer.materialName = material;
-    for (const triangle3df& t : triangles) {
-      for (const vector3df& corner : {t.pointA, t.pointB, t.pointC}) {
-        buffer.indices.push_back(static_cast<uint16_t>(buffer.positions.size()));
-        buffer.positions.push_back(corner);
-      }
-    }
-    buffers.push_back(buffer);
-  }
-  int GetCollisionBufferCount() const override { return static_cast<int>(buffers.size()); }
-  const SCollisionMeshBuffer& GetCollisionBuffer(int index) const override { return buffers[index]; }
-
-  std::vector<SCollisionMeshBuffer> buffers;
-};
+using lanthorn::test::MeshNode;
 
 // An editor shape node giving one fixed triangle of its own.
 class ShapeNode : public ISceneNode, public ICollisionShapeNode {

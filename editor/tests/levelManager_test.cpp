@@ -20,6 +20,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "platform/dialogs.h"
+#include "messageBoxes.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -35,14 +36,7 @@ wxString ValueText(const CBaseProperty* property) {
 
 const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 
-// Records the message boxes a test asks for.
-struct RecordedBoxes {
-  static pd::Answer Present(const pd::MessageBoxRequest& request, void* user) {
-    static_cast<RecordedBoxes*>(user)->requests.push_back(request);
-    return pd::Answer::Ok;
-  }
-  std::vector<pd::MessageBoxRequest> requests;
-};
+using lanthorn::test::RecordedBoxes;
 
 class LevelManagerTest : public testing::Test {
  protected:

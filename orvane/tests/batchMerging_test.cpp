@@ -13,12 +13,16 @@
 #include "orvane/core/BatchUtils.h"
 #include "orvane/video/CNullTexture.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "tableRendererSupport.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::core {
 namespace {
 
 using namespace video;
+using video::test::makeTableRenderer;
+using video::test::makeTableShader;
+using video::test::STableParameter;
 using orvane::test::AssertCapture;
 using orvane::test::LogCapture;
 
@@ -145,29 +149,22 @@ class AppendVerticesTest : public testing::Test {
   // colour the first parameter is a float.
   CMaterialPtr makeMaterial(const std::vector<u8>& attributes, bool diffuse,
                             u16 link = SShaderVertexAttribute::NO_PARAMETER, bool atlas = false) {
-    SPass pass;
-    pass.Shader = new IShader(1, "batched", nullptr);
-    pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
     std::vector<SShaderVertexAttribute> inputs;
     for (u8 a : attributes)
       inputs.emplace_back(getVertexAttributeName(a), a, EVCT_FLOAT, 0, 0,
                           a == EVA_TEXCOORD0 ? link : SShaderVertexAttribute::NO_PARAMETER);
-    pass.Shader->setVertexAttributes(inputs);
-    pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN,
-                               {{"uvScale", ESPT_TEXCOORD_SCALE, ESPVT_FLOAT_VECTOR_2, 1, 0, EVA_TEXCOORD0},
-                                {"uvMatrix", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT_MATRIX_4, 1, 1, EVA_TEXCOORD0},
-                                {"atlas", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 2, 0, atlas ? u16(EVA_TEXCOORD0) : SShaderParameterDef::NO_EXTRA}},
-                               0);
-    pass.ParameterMap = {P_UV_SCALE, P_UV_MATRIX, P_ATLAS};
-    STechnique technique;
-    technique.Name = "t";
-    technique.Passes.push_back(pass);
-    std::vector<SShaderParameterDesc> parameters = {
-        diffuse ? SShaderParameterDesc{"diffuse", 6, ESPVT_COLOR, 0, 1} : SShaderParameterDesc{"shine", 10, ESPVT_FLOAT, 0, 1},
-        {"uvScale", 45, ESPVT_FLOAT_VECTOR_2, 0, 1},
-        {"uvMatrix", 3, ESPVT_FLOAT_MATRIX_4, 0, 1},
-        {"atlas", 2, ESPVT_SAMPLER_2D, 0, 1}};
-    CMaterialRendererPtr renderer = new CMaterialRenderer(mDriver.get(), "r", {}, {technique}, parameters);
+    IShaderPtr shader = makeTableShader(
+        1, "batched",
+        {{"uvScale", ESPT_TEXCOORD_SCALE, ESPVT_FLOAT_VECTOR_2, 1, 0, EVA_TEXCOORD0},
+         {"uvMatrix", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT_MATRIX_4, 1, 1, EVA_TEXCOORD0},
+         {"atlas", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 2, 0, atlas ? u16(EVA_TEXCOORD0) : SShaderParameterDef::NO_EXTRA}},
+        inputs);
+    CMaterialRendererPtr renderer = makeTableRenderer(
+        mDriver.get(), "r", {{"t", {{shader, {P_UV_SCALE, P_UV_MATRIX, P_ATLAS}}}}},
+        {diffuse ? STableParameter{"diffuse", 6, ESPVT_COLOR} : STableParameter{"shine", 10, ESPVT_FLOAT},
+         {"uvScale", 45, ESPVT_FLOAT_VECTOR_2},
+         {"uvMatrix", 3, ESPVT_FLOAT_MATRIX_4},
+         {"atlas", 2, ESPVT_SAMPLER_2D}});
     CMaterialPtr material = CMaterial::allocate(renderer, "m");
     if (diffuse) material->setParameter(P_DIFFUSE, 0, SColor(0x80102030));
     material->setParameter(P_UV_SCALE, 0, core::vector2df(2.f, 4.f));

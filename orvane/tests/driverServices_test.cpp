@@ -18,6 +18,8 @@
 #include "tbx/core/thread.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
+#include "materialRendererTestSupport.h"
+#include "tableRendererSupport.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::video::test {
@@ -160,15 +162,10 @@ class ForcedCommitTest : public testing::Test {
   }
 
   CMaterialPtr makeMaterial() {
-    std::vector<STechnique> techniques(8);
-    for (u32 t = 0; t < 8; ++t) {
-      SPass pass;
-      pass.Shader = new IShader(static_cast<u16>(20 + t), "s", nullptr);
-      pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
-      techniques[t].Name = "t" + std::to_string(t);
-      techniques[t].Passes.push_back(pass);
-    }
-    CMaterialRendererPtr renderer = new CMaterialRenderer(mDriver.get(), "fx", {"fog", "skin"}, techniques, {});
+    std::vector<STableTechnique> techniques(8);
+    for (u32 t = 0; t < 8; ++t)
+      techniques[t] = {"t" + std::to_string(t), {{makeTableShader(static_cast<u16>(20 + t), "s")}}};
+    CMaterialRendererPtr renderer = makeTableRenderer(mDriver.get(), "fx", techniques, {}, &mModifiers);
     CMaterialPtr material = CMaterial::allocate(renderer, "m", 1);
     material->setTechniqueModifiers(2);
     return material;
@@ -181,6 +178,7 @@ class ForcedCommitTest : public testing::Test {
   }
 
   boost::intrusive_ptr<CRecordingDriver> mDriver;
+  CExplicitFactory mModifiers{{"fog", "skin"}};
 };
 
 TEST_F(ForcedCommitTest, ShaderCommitDrawsEveryTechniqueAndModifierCombination) {
@@ -210,14 +208,10 @@ TEST_F(ForcedCommitTest, ShaderCommitDoesNothingWithoutItsFeatureOrOnTypeZero) {
 }
 
 TEST_F(ForcedCommitTest, TextureCommitDrawsOnePointWithTheCommitMaterialAndRestoresState) {
-  SPass pass;
-  pass.Shader = new IShader(40, "commit", nullptr);
-  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
-  std::vector<STechnique> techniques(5);
-  for (STechnique& technique : techniques) technique.Passes.push_back(pass);
-  CMaterialRendererPtr commitRenderer = new CMaterialRenderer(
-      mDriver.get(), "commit", {}, techniques,
-      {{"texture1d", 2, ESPVT_SAMPLER_1D, 0, 1}, {"texture2d", 2, ESPVT_SAMPLER_2D, 0, 1}});
+  const IShaderPtr commit = makeTableShader(40, "commit");
+  CMaterialRendererPtr commitRenderer =
+      makeTableRenderer(mDriver.get(), "commit", std::vector<STableTechnique>(5, {"", {{commit}}}),
+                        {{"texture1d", 2, ESPVT_SAMPLER_1D}, {"texture2d", 2, ESPVT_SAMPLER_2D}});
   mDriver->getMaterialRendererManager()->setRenderer(CMaterialRendererManager::TEXTURE_COMMIT_RENDERER, commitRenderer);
 
   CMaterialPtr current = makeMaterial();
@@ -267,10 +261,11 @@ class CRecordingShaderManager : public CNullShaderManager {
   void releaseUnusedCodes() override { Steps.push_back(describe("codes")); }
   std::string describe(const char* step) const {
     return std::string(step) + (Driver->getCurrentMaterial() ? " material" : "") +
-           (Driver->getMaterialRendererManager()->getRenderer(30) ? " renderer" : "") +
+           (Driver->getMaterialRendererManager()->getMaterialRenderer(RendererId) ? " renderer" : "") +
            (Driver->getDriverRegistry()->getSize() ? " registry" : "");
   }
   IVideoDriver* Driver = nullptr;
+  u16 RendererId = 0xFFFF;
   std::vector<std::string> Steps;
 };
 
@@ -284,15 +279,18 @@ TEST(RemoveUnused, UnsetsTheMaterialThenCleansShadersRenderersCodesAndTheRegistr
   auto* shaders = new CRecordingShaderManager();
   boost::intrusive_ptr<CCleanedDriver> driver = new CCleanedDriver(shaders);
   shaders->Driver = driver.get();
-  STechnique technique;
-  technique.Passes.push_back(SPass{});
-  driver->getMaterialRendererManager()->setRenderer(30, new CMaterialRenderer(driver.get(), "unused", {}, {technique}, {}));
+  {
+    // Only the driver's current material holds the renderer.
+    const CMaterialRendererPtr unused = defineRenderer(driver.get(), "unused", nullptr, {{"t", 1, 1}}, {});
+    ASSERT_NE(unused, nullptr);
+    shaders->RendererId = unused->getID();
+    driver->setMaterial(CMaterial::allocate(unused, "m"));
+  }
   driver->getDriverRegistry()->add(5, new CNullShaderManager(nullptr));
-  driver->setMaterial(CMaterial::allocate(driver->getMaterialRendererManager()->getRenderer(30), "m"));
   driver->removeUnused();
   EXPECT_EQ(shaders->Steps, (std::vector<std::string>{"shaders renderer registry", "codes registry"}));
   EXPECT_EQ(driver->getDriverRegistry()->getSize(), 0u);
-  EXPECT_EQ(driver->getMaterialRendererManager()->getRenderer(30), nullptr);
+  EXPECT_EQ(driver->getMaterialRendererManager()->getMaterialRenderer(shaders->RendererId), nullptr);
 }
 
 }  // namespace

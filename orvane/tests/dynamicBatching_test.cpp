@@ -10,6 +10,7 @@
 #include "assertCapture.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "tableRendererSupport.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::video::test {
@@ -21,17 +22,11 @@ class DynamicBatchingTest : public testing::Test {
  protected:
   void start(u32 vertexBytes = 0, u32 indexBytes = 0) {
     mDriver = new CRecordingDriver(true, vertexBytes, indexBytes);
-    SPass pass;
-    pass.Shader = new IShader(7, "batched", nullptr);
-    pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
-    pass.Shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
-    pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, {SShaderParameterDef("tint", ESPT_COLOR, ESPVT_FLOAT, 1, 0)}, 0);
-    pass.ParameterMap = {0};
-    STechnique technique;
-    technique.Name = "t";
-    technique.Batchable = 1;
-    technique.Passes.push_back(pass);
-    mRenderer = new CMaterialRenderer(mDriver.get(), "r", {}, {technique}, {{"tint", 1, ESPVT_FLOAT, 0, 1}});
+    IShaderPtr shader = makeTableShader(7, "batched", {SShaderParameterDef("tint", ESPT_COLOR, ESPVT_FLOAT, 1, 0)},
+                                        {SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
+    // Unlit and static: a technique of its one pass is batchable.
+    shader->setFlags(shader->getFlags() | IShader::FLAG_UNLIT_STATIC);
+    mRenderer = makeTableRenderer(mDriver.get(), "r", {{"t", {{shader, {0}}}}}, {{"tint", 1, ESPVT_FLOAT}});
     mMaterial = CMaterial::allocate(mRenderer, "m");
     mDriver->setOption(EVDO_BATCHING, true);
     ASSERT_TRUE(mDriver->beginScene(0));

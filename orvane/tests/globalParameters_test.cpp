@@ -238,6 +238,42 @@ TEST(GlobalParameters, TableKeepsTypedValuesDumpsAndRemoves) {
   (void)unset;
 }
 
+// The parameter-set service writes integer and four-float globals.
+TEST(GlobalParameters, IntegerAndFourFloatValuesAreWrittenReadAndDumped) {
+  CGlobalMaterialParameterManager globals(nullptr, 4);
+  const u16 quality = globals.addParameter("Quality", 0, ESPVT_INT, 1);
+  const u16 tint = globals.addParameter("Tint", 0, ESPVT_FLOAT_VECTOR_4, 2);
+  EXPECT_TRUE(globals.setParameter(quality, 0, s32(-3)));
+  EXPECT_TRUE(globals.setParameter(tint, 1, core::vector4df(1.f, 2.f, 3.f, 4.f)));
+  struct Refused {
+    const char* name;
+    bool written;
+  };
+  const Refused refused[] = {
+      {"a float into an int", globals.setParameter(quality, 0, 0.5f)},
+      {"an int into four floats", globals.setParameter(tint, 0, s32(1))},
+      {"four floats into an int", globals.setParameter(quality, 0, core::vector4df())},
+      {"four floats past the array", globals.setParameter(tint, 2, core::vector4df())},
+      {"an int past the array", globals.setParameter(quality, 1, s32(1))},
+      {"an unknown id", globals.setParameter(u16(9), 0, s32(1))},
+  };
+  for (const Refused& r : refused) EXPECT_FALSE(r.written) << r.name;
+
+  s32 level = 0;
+  EXPECT_TRUE(globals.getParameter(quality, 0, level));
+  EXPECT_EQ(level, -3);
+  core::vector4df colour;
+  EXPECT_TRUE(globals.getParameter(tint, 1, colour));
+  EXPECT_EQ(colour, core::vector4df(1.f, 2.f, 3.f, 4.f));
+  EXPECT_FALSE(globals.getParameter(tint, 0, level)) << "another value type";
+
+  boost::intrusive_ptr<io::CAttributes> dump = new io::CAttributes();
+  globals.writeAttributes(*dump);
+  EXPECT_EQ(dump->getAttributeAsInt("Quality"), -3);
+  EXPECT_EQ(dump->getAttributeAsVector4d("Tint[1]"), core::vector4df(1.f, 2.f, 3.f, 4.f));
+  EXPECT_EQ(dump->getAttributeAsVector4d("Tint[0]"), core::vector4df()) << "unwritten elements are zero";
+}
+
 TEST(GlobalParameters, ReleasingResourcesRemovesTheRegistrations) {
   auto driver = makeDriver(2);
   CGlobalMaterialParameterManager& globals = *driver->getGlobalMaterialParameterManager();

@@ -20,6 +20,8 @@ bool Describe(int folder, const char* name, int flags, EntryInfo& info) {
   if (statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &data) != 0)
     return false;
   info.isDirectory = S_ISDIR(data.stx_mode);
+  info.isLink = S_ISLNK(data.stx_mode);
+  info.isWritable = (data.stx_mode & 0222) != 0;
   info.size = data.stx_size;
   info.creationTime = (data.stx_mask & STATX_BTIME) ? data.stx_btime.tv_sec : data.stx_ctime.tv_sec;
   info.lastWriteTime = data.stx_mtime.tv_sec;
@@ -61,10 +63,10 @@ bool RemoveContentsAt(int folder) {
 
 }  // namespace
 
-bool GetEntryInfo(const std::string& path, EntryInfo& info) {
+bool GetEntryInfo(const std::string& path, EntryInfo& info, bool followLinks) {
   if (path.empty()) return false;
   EntryInfo found;
-  if (!Describe(AT_FDCWD, path.c_str(), 0, found)) return false;
+  if (!Describe(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, found)) return false;
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   const size_t slash = trimmed.rfind('/');
@@ -74,8 +76,9 @@ bool GetEntryInfo(const std::string& path, EntryInfo& info) {
   return true;
 }
 
-bool DirectoryListing::Open(const std::string& path) {
+bool DirectoryListing::Open(const std::string& path, bool followLinks) {
   Close();
+  mFollowLinks = followLinks;
   if (path.empty()) return false;
   mHandle = opendir(path.c_str());
   return mHandle != nullptr;
@@ -90,7 +93,7 @@ bool DirectoryListing::Next(EntryInfo& info) {
   info.name = entry->d_name;
   info.isHidden = info.name[0] == '.' && !IsDotEntry(entry->d_name);
   // A dangling link has no target to describe: it is described as itself.
-  if (!Describe(dirfd(listing), entry->d_name, 0, info))
+  if (!mFollowLinks || !Describe(dirfd(listing), entry->d_name, 0, info))
     Describe(dirfd(listing), entry->d_name, AT_SYMLINK_NOFOLLOW, info);
   return true;
 }

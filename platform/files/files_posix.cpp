@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -337,6 +338,55 @@ FileHandle CreateTempFile(const std::string& folder, const std::string& prefix, 
   return OpenUniqueFile(WithoutTrailingSlash(folder), prefix, 0600, path);
 }
 
+int GetLastErrorCode() { return errno; }
+
+void SetLastErrorCode(int code) { errno = code; }
+
+std::string GetErrorText(int code) {
+  if (code == 0) return "";
+  char buffer[256];
+  // The GNU form: the text may be a static string rather than the buffer.
+  const char* text = strerror_r(code, buffer, sizeof(buffer));
+  return text ? text : "";
+}
+
+uint64_t GetPageSize() {
+  const long size = sysconf(_SC_PAGESIZE);
+  return size > 0 ? static_cast<uint64_t>(size) : 4096;
+}
+
+void* MapFile(FileHandle file, uint64_t offset, uint64_t size, bool writable) {
+  if (size == 0 || offset % GetPageSize() != 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int64_t fileSize = GetFileSize(file);
+  if (fileSize < 0) return nullptr;
+  if (offset > static_cast<uint64_t>(fileSize) || size > static_cast<uint64_t>(fileSize) - offset) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  void* view = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
+                    writable ? MAP_SHARED : MAP_PRIVATE, file, static_cast<off_t>(offset));
+  return view == MAP_FAILED ? nullptr : view;
+}
+
+bool UnmapFile(void* address, uint64_t size) {
+  return address != nullptr && munmap(address, static_cast<size_t>(size)) == 0;
+}
+
+std::string GetOpenFilePath(FileHandle file) {
+  if (file < 0) return "";
+  const std::string link = "/proc/self/fd/" + std::to_string(file);
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return "";
+    if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   if (path.empty() || (data == nullptr && size > 0)) return false;
   // A link is kept: the file it points to is the one replaced.
@@ -356,6 +406,41 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   SplitPath(target, folder, name);
   RemoveStaleNewFiles(folder, name);
   return WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
+}
+
+// ---------------------------------------------------------------------------
+// Reserved address space
+
+void* ReserveAddressSpace(size_t size) {
+  if (size == 0 || size % GetPageSize() != 0) return nullptr;
+  // PROT_NONE and no swap reservation: the range costs address space only,
+  // also when the system does not overcommit.
+  void* address = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return address == MAP_FAILED ? nullptr : address;
+}
+
+bool CommitAddressSpace(void* address, size_t size) {
+  return size == 0 || mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
+}
+
+bool DecommitAddressSpace(void* address, size_t size) {
+  if (size == 0) return true;
+  // A fresh inaccessible mapping over the range frees its pages and their
+  // commit charge in one step; the range stays reserved.
+  void* remapped =
+      mmap(address, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  return remapped == address;
+}
+
+bool DiscardPages(void* address, size_t size) {
+  if (size == 0) return true;
+  // MADV_FREE is lazy and cheap; kernels without it take MADV_DONTNEED.
+  if (madvise(address, size, MADV_FREE) == 0) return true;
+  return madvise(address, size, MADV_DONTNEED) == 0;
+}
+
+void ReleaseAddressSpace(void* address, size_t size) {
+  if (address && size) munmap(address, size);
 }
 
 }  // namespace platform::files

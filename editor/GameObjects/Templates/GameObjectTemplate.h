@@ -267,9 +267,10 @@ class CGameObjectTemplate {
   void SaveXML(pugi::xml_node& parent) const;
   void SaveComponentXML(pugi::xml_node& parent, CComponentTemplate* component) const;
   void SaveOwnPropertiesXML(pugi::xml_node& parent) const;
-  // The template's generated game-side header (defined with the header
-  // generators).
-  void WriteTemplateHeader(const wxString& folder);
+  // The template's generated game-side class, folder + "/Template" + name +
+  // ".h", only for EXPORT templates; false, with an error logged, when it
+  // cannot be written.
+  bool WriteTemplateHeader(const wxString& folder) const;
 
  private:
   void CollectSyncProperties(CBaseProperty* property);

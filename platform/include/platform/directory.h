@@ -12,6 +12,10 @@ struct EntryInfo {
   bool isDirectory = false;
   // Linux has no hidden attribute: names beginning with "." are hidden.
   bool isHidden = false;
+  // Only when links are not followed: the entry is a symbolic link.
+  bool isLink = false;
+  // Some write permission bit is set.
+  bool isWritable = true;
   uint64_t size = 0;
   // Seconds since 1970. The creation time is the birth time where the file
   // system records one, else the last status change.
@@ -20,9 +24,10 @@ struct EntryInfo {
   int64_t lastAccessTime = 0;
 };
 
-// Kind, size and times of the file or folder at path (links are followed);
-// false when nothing is there.
-bool GetEntryInfo(const std::string& path, EntryInfo& info);
+// Kind, size and times of the file or folder at path; false when nothing is
+// there. With `followLinks` false a symbolic link is described as itself
+// (isLink set, never a folder).
+bool GetEntryInfo(const std::string& path, EntryInfo& info, bool followLinks = true);
 
 // One pass over a folder's entries, "." and ".." included, in the order the
 // file system gives them. A symbolic link is described by what it points to.
@@ -33,8 +38,10 @@ class DirectoryListing {
   DirectoryListing(const DirectoryListing&) = delete;
   DirectoryListing& operator=(const DirectoryListing&) = delete;
 
-  // Closes a running listing first; false when the path is not a readable folder.
-  bool Open(const std::string& path);
+  // Closes a running listing first; false when the path is not a readable
+  // folder. With `followLinks` false, entries that are links are described as
+  // themselves (isLink set, never folders).
+  bool Open(const std::string& path, bool followLinks = true);
   // False at the end, and when no listing is open.
   bool Next(EntryInfo& info);
   void Close();
@@ -42,6 +49,7 @@ class DirectoryListing {
 
  private:
   void* mHandle = nullptr;
+  bool mFollowLinks = true;
 };
 
 // Removes an empty folder.

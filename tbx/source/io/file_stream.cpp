@@ -1,12 +1,15 @@
 // File streams: open and close through the file stream manager, every
 // transfer preceded by the manager's touch, and the whole-file helpers.
+#include <climits>
 #include <istream>
 #include <vector>
 
 #include "tbx/core/assert.h"
 #include "tbx/io/fileStream.h"
 #include "tbx/io/fileStreamMgr.h"
+#include "tbx/fs2/path.h"
 #include "tbx/io/fs.h"
+#include "tbx/std/filebuf.h"
 
 namespace tbx {
 
@@ -113,7 +116,43 @@ bool FileStream::ReadASync(void* buffer, uint32_t size, uint32_t offset, AsyncRe
 // ---------------------------------------------------------------------------
 // Whole files
 
+namespace {
+
+// The path of the fs2 road: the location's root joined with the path.
+fs2::Path Fs2Path(const char* path, uint32_t flags) {
+  Fs* fs = GetFs();
+  fs2::Path full(fs ? fs->GetRoot(flags) : "");
+  full.Append(fs2::Path(path ? path : ""));
+  return full;
+}
+
+int32_t LoadFileFs2(const char* path, uint32_t flags, std::iostream& output) {
+  // Input only: a file that may only be read still loads.
+  FileIOStream stream(Fs2Path(path, flags).c_str(), std::ios_base::in | std::ios_base::binary);
+  if (!stream.is_open()) return -1;
+  const std::streamoff size = stream.GetSize();
+  if (size < 0 || size > INT32_MAX) return -1;
+  if (size == 0) return 0;
+  std::vector<char> bytes(static_cast<size_t>(size));
+  stream.read(bytes.data(), size);
+  if (stream.gcount() != size) return -1;
+  output.write(bytes.data(), size);
+  return static_cast<int32_t>(size);
+}
+
+int32_t SaveFileFs2(const char* path, uint32_t flags, const std::string& text) {
+  FileIOStream stream(Fs2Path(path, flags).c_str(),
+                      std::ios_base::out | std::ios_base::trunc | std::ios_base::binary);
+  if (!stream.is_open()) return -1;
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!stream) return -1;
+  return static_cast<int32_t>(text.size());
+}
+
+}  // namespace
+
 int32_t LoadFile(const char* path, uint32_t flags, std::iostream& output) {
+  if (fs2::IsInit()) return LoadFileFs2(path, flags, output);
   FileStream stream(path, flags | Read);
   if (!stream.IsOpened()) return -1;
   const uint32_t size = stream.GetSize();
@@ -127,6 +166,7 @@ int32_t LoadFile(const char* path, uint32_t flags, std::iostream& output) {
 }
 
 int32_t SaveFile(const char* path, uint32_t flags, const std::string& text) {
+  if (fs2::IsInit()) return SaveFileFs2(path, flags, text);
   FileStream stream(path, flags | Create | Truncate | Write);
   if (!stream.IsOpened()) return -1;
   const int32_t length = static_cast<int32_t>(text.size());

@@ -19,15 +19,12 @@
 #include "tbx/core/strings.h"
 #include "tbx/debug/console.h"
 #include "tbx/debug/logger.h"
+#include "tbx/fs2/fileSystem.h"
 #include "tbx/io/checksumRegistry.h"
 #include "tbx/io/fileStream.h"
 #include "tbx/io/paths.h"
 
 namespace tbx {
-
-namespace fs2 {
-bool IsInit() { return false; }
-}  // namespace fs2
 
 namespace {
 
@@ -191,7 +188,9 @@ void Fs::SetRoot(uint32_t flags, const char* path) {
 // ~/.local/share) and "TEMP" the temporary folder ($TMPDIR, else /tmp). The
 // Windows temporary folder belongs to one user while /tmp is shared, so the
 // temporary root carries the user's name ($USER) after the program name.
-void Fs::SetUpDefaultRoots(const char* programName, int platformFlags) {
+void Fs::SetUpDefaultRoots(const char* programName, int platformFlags, const char* programFolder) {
+  if ((platformFlags & 1) == 0 && programFolder && programFolder[0])
+    platform::files::SetCurrentDirectory(programFolder);
   const std::string program = programName && programName[0] ? programName : "UnknownAppName";
   const std::string cwd = platform::files::GetCurrentDirectory();
   mDataRoot = ".";

@@ -15,6 +15,8 @@
 #include "orvane/video/ITexture.h"
 #include "orvane/video/SLight.h"
 
+#include "tbx/core/synchronization.h"
+
 namespace orvane::io {
 class CAttributes;
 }
@@ -67,8 +69,10 @@ class CGlobalMaterialParameterManager {
   bool setParameter(u16 id, u32 index, const SLightPtr& light) { return setParameter(id, index, light.get()); }
   bool setParameter(u16 id, u32 index, SColor color);
   bool setParameter(u16 id, u32 index, const SColorf& color);
+  bool setParameter(u16 id, u32 index, s32 value);
   bool setParameter(u16 id, u32 index, f32 value);
   bool setParameter(u16 id, u32 index, const core::vector3df& value);
+  bool setParameter(u16 id, u32 index, const core::vector4df& value);
   bool setParameter(u16 id, u32 index, const core::matrix4& value);
   bool setParameter(u16 id, u32 index, ITexture* texture);
 
@@ -76,6 +80,7 @@ class CGlobalMaterialParameterManager {
   bool getParameter(u16 id, u32 index, SLightPtr& light) const;
   bool getParameter(u16 id, u32 index, SColor& color) const;
   bool getParameter(u16 id, u32 index, SColorf& color) const;
+  bool getParameter(u16 id, u32 index, s32& value) const;
   bool getParameter(u16 id, u32 index, f32& value) const;
   bool getParameter(u16 id, u32 index, core::vector2df& value) const;
   bool getParameter(u16 id, u32 index, core::vector3df& value) const;
@@ -88,6 +93,13 @@ class CGlobalMaterialParameterManager {
   // "name[i]"), in id order; parameters without a value are left out.
   void writeAttributes(io::CAttributes& attributes) const;
 
+  // The renderer passes bound to a parameter: each renderer adds one use per
+  // pass binding when it is built and takes it back when it goes. Unknown
+  // ids are reported and ignored.
+  void addUse(u16 id);
+  void releaseUse(u16 id);
+  u32 getUseCount(u16 id) const;
+
  private:
   SGlobalParameterDef* element(u16 id, u32 index, u8 valueType);
   const SGlobalParameterDef* element(u16 id, u32 index, u8 valueType) const;
@@ -97,6 +109,10 @@ class CGlobalMaterialParameterManager {
   IVideoDriver* mDriver;
   std::vector<SGlobalParameterDef> mDefs;  // removed entries keep an empty name
   u32 mCount = 0;
+  // Renderers are built and destroyed on any thread: the use counts have a
+  // lock of their own.
+  mutable tbx::SpinLock mUseLock;
+  std::vector<u32> mUses;
 };
 
 }  // namespace orvane::video

@@ -429,8 +429,12 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void setCurrentTechniqueMap(s32 map) { mCurrentTechniqueMap = map; }
 
   // ---- lights and global parameters ----
-  // The global parameter that feeds parameter `index` of the shader's stage;
-  // 0xFFFF when none does or an index check fails.
+  // The global parameter that feeds parameter `index` of the shader's stage
+  // (normal set), or 0xFFFF when none does or an index check fails: the
+  // driver's dynamic light of the parameter's light number (less the shader's
+  // lowest and lightBase), its fog, ambient light, colour matrix and
+  // frame-buffer parameters, or for a name "global_x" the global parameter x,
+  // registered on first use. A sub id of 255 (no number) counts as 0.
   u16 getGlobalParameterID(const IShader* shader, u16 index, u8 stage, u8 lightBase);
   static bool isShaderParameterTypeCompatible(u8 a, u8 b);
   // 16 for the light semantics 16 to 36, the semantic itself otherwise.

@@ -312,7 +312,7 @@ bool fillFits(EGroup group, const SVertexStream& out) {
 struct SModifierContext {
   const CMaterial& Material;
   const IShader& Shader;
-  const SPass& Pass;
+  const SRenderPass& Pass;
   u8 OutComponents;
   bool TextureSeen = false;
   f32 LastScale[3] = {};
@@ -325,7 +325,7 @@ u16 bindingOf(const SModifierContext& c, u16 q) {
   const u16 start = c.Shader.getAutomaticParameterCount(ESS_VERTEX, ESPS_MAIN);
   if (q < start) return UNBOUND_PARAMETER_ID;
   const size_t k = q - start;
-  return k < c.Pass.ParameterMap.size() ? c.Pass.ParameterMap[k] : UNBOUND_PARAMETER_ID;
+  return c.Pass.DefinitionList && k < c.Pass.getDefinitionCount() ? c.Pass.DefinitionList[k] : UNBOUND_PARAMETER_ID;
 }
 
 // Reads a scale or offset parameter as the output's component count asks;
@@ -463,7 +463,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
   TBX_ASSERT_MSG(techniqueValid, "batching an item whose technique %u does not exist", input.Technique);
   if (!techniqueValid || !input.Streams || !output.Streams || !input.AttributeMap || !output.AttributeMap) return false;
   if (input.VertexEnd < input.VertexStart) return false;
-  const SPass& pass = renderer->getPass(input.Technique, 0);
+  const SRenderPass& pass = renderer->getPass(input.Technique, 0);
   const IShader* shader = pass.Shader.get();
   if (!shader) return true;
 

@@ -8,6 +8,8 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/video/CMaterialRenderer.h"
 
+#include "tbx/core/assert.h"
+
 namespace orvane::video {
 
 namespace {
@@ -135,11 +137,17 @@ bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, SColor col
 bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const SColorf& color) {
   return writePlain(id, index, ESPVT_COLORF, &color, sizeof(color));
 }
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, s32 value) {
+  return writePlain(id, index, ESPVT_INT, &value, sizeof(value));
+}
 bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, f32 value) {
   return writePlain(id, index, ESPVT_FLOAT, &value, sizeof(value));
 }
 bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector3df& value) {
   return writePlain(id, index, ESPVT_FLOAT_VECTOR_3, &value, sizeof(value));
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector4df& value) {
+  return writePlain(id, index, ESPVT_FLOAT_VECTOR_4, &value, sizeof(value));
 }
 bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::matrix4& value) {
   return writePlain(id, index, ESPVT_FLOAT_MATRIX_4, value.pointer(), 64);
@@ -164,6 +172,9 @@ bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SColor& co
 }
 bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SColorf& color) const {
   return readPlain(id, index, ESPVT_COLORF, &color, sizeof(color));
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, s32& value) const {
+  return readPlain(id, index, ESPVT_INT, &value, sizeof(value));
 }
 bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, f32& value) const {
   return readPlain(id, index, ESPVT_FLOAT, &value, sizeof(value));
@@ -227,6 +238,26 @@ void CGlobalMaterialParameterManager::writeAttributes(io::CAttributes& attribute
       }
     }
   }
+}
+
+void CGlobalMaterialParameterManager::addUse(u16 id) {
+  TBX_ASSERT_MSG(getParameterDef(id) != nullptr, "no global material parameter %u", id);
+  if (!getParameterDef(id)) return;
+  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
+  if (id >= mUses.size()) mUses.resize(size_t(id) + 1, 0);
+  ++mUses[id];
+}
+
+void CGlobalMaterialParameterManager::releaseUse(u16 id) {
+  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
+  const bool used = id < mUses.size() && mUses[id] != 0;
+  TBX_ASSERT_MSG(used, "global material parameter %u has no use to release", id);
+  if (used) --mUses[id];
+}
+
+u32 CGlobalMaterialParameterManager::getUseCount(u16 id) const {
+  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
+  return id < mUses.size() ? mUses[id] : 0;
 }
 
 }  // namespace orvane::video

@@ -38,14 +38,32 @@ void CShaderBatcher::makeBatchMaterial(CMaterialPtr& out, const CMaterialPtr& ma
   const CMaterialRendererPtr& renderer = material->getMaterialRenderer();
   if (technique >= renderer->getTechniqueCount()) return;
   if (renderer != mSourceRenderer || technique != mSourceTechnique || !mBatchRenderer) {
-    std::vector<SShaderParameterDesc> parameters;
-    for (u16 id = 0; id < renderer->getParameterCount(); ++id) {
-      const SShaderParameterDef* def = renderer->getParameterDef(id);
-      parameters.push_back({renderer->getParameterName(id), def->Type, def->ValueType, def->Flags, def->ArraySize});
+    // The technique's passes with their binding slots, on the source's
+    // parameters: the copy shares the layout of the values.
+    const STechnique& copied = renderer->getTechnique(technique);
+    std::vector<SMaterialRendererPassSource> passes(copied.PassCount);
+    for (u8 p = 0; p < copied.PassCount; ++p) {
+      const SRenderPass& pass = copied.Passes[p];
+      passes[p].RenderState = pass.RenderState;
+      passes[p].Shader = pass.Shader.get();
+      passes[p].BindingSlots = pass.DefinitionList;
+      passes[p].AutomaticCount = pass.AutomaticCount;
     }
-    STechnique copy = renderer->getTechnique(technique);
-    mBatchRenderer = new CMaterialRenderer(renderer->getVideoDriver(), (std::string(renderer->getName()) + "#batch").c_str(),
-                                           {}, {copy}, parameters);
+    SMaterialRendererTechniqueSource techniqueSource;
+    techniqueSource.Name = copied.Name;
+    techniqueSource.Passes = passes.data();
+    techniqueSource.PassCount = copied.PassCount;
+    const std::string name = std::string(renderer->getName()) + "#batch";
+    SMaterialRendererSource source;
+    source.Driver = renderer->getVideoDriver();
+    source.Name = name.c_str();
+    source.Techniques = &techniqueSource;
+    source.TechniqueCount = 1;
+    source.Parameters = renderer->getParameterDef(0);
+    source.ParameterCount = renderer->getParameterCount();
+    source.DefaultValueSize = renderer->getParameterDataSize();
+    mBatchRenderer = nullptr;
+    if (!CMaterialRenderer::allocate(mBatchRenderer, source)) return;
     mSourceRenderer = renderer;
     mSourceTechnique = technique;
   }

@@ -126,12 +126,14 @@ u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stag
   const SShaderParameterDef* record = shader->getParameter(index, stage, ESPS_MAIN);
   if (!record) return 0xFFFF;
   const u8 s = record->Type;
+  // Numbered sets: a sub id of 255 (no number in the name) is the first.
+  const u8 number = record->SubID == SShaderParameterDef::UNSET ? 0 : record->SubID;
   u16 result = 0xFFFF;
   if (s >= SEM_LIGHT && s <= SEM_LIGHT_LAST) {
     // A shader without per-light values (lowest index 255) numbers its
     // lights from 0.
     const u8 lowest = shader->getLowestLightIndex();
-    const s32 relative = s32(record->SubID) - (lowest == 255 ? 0 : s32(lowest));
+    const s32 relative = s32(number) - (lowest == 255 ? 0 : s32(lowest));
     s32 slot = relative - lightBase;
     if (relative < lightBase) {
       os::logf(ELL_WARNING, "%s: binding dynamic light with ID value less than IDs of lights in material instance",
@@ -143,13 +145,13 @@ u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stag
     TBX_ASSERT_MSG(valid, "dynamic light slot %d of %u", slot, mConfiguration.DynamicLightCount);
     result = valid ? static_cast<u16>(mFirstDynamicLightId + slot) : 0xFFFF;
   } else if (s >= SEM_FOG_COLOR && s <= SEM_FOG_START_END) {
-    result = getFogParameterID(s, record->SubID);
+    result = getFogParameterID(s, number);
   } else if (s == SEM_SCENE_AMBIENT_LIGHT) {
     result = mSceneAmbientLightId;
   } else if (s == SEM_COLOR_MATRIX) {
     result = mColorMatrixId;
   } else if (s == SEM_FRAMEBUFFER_COLOR || s == SEM_FRAMEBUFFER_DEPTH) {
-    result = getFramebufferParameterID(s, record->SubID);
+    result = getFramebufferParameterID(s, number);
   } else {
     static const char kPrefix[] = "global_";
     if (!record->Name.view().starts_with(kPrefix) || !mGlobalParameterManager) return 0xFFFF;

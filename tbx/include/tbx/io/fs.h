@@ -10,8 +10,8 @@
 namespace tbx {
 
 namespace fs2 {
-// Whether the virtual file system is initialised. It never is in this
-// program, and the virtual file system is not built yet: always false.
+// Whether the virtual file system is initialised (tbx/fs2/fileSystem.h). It
+// never is in the editor.
 bool IsInit();
 }  // namespace fs2
 
@@ -65,10 +65,12 @@ class Fs {
   const char* GetTempRoot() const { return mTempRoot.c_str(); }
   void SetTempRoot(const char* path) { mTempRoot = path ? path : ""; }
 
-  // Sets the roots as the application's platform layer does at start-up: data
-  // ".", home and temporary as below, both folders created. platformFlags
-  // bit 2 puts home under the working directory, bit 4 the temporary root.
-  void SetUpDefaultRoots(const char* programName, int platformFlags);
+  // Sets the roots as the application's platform layer does at start-up:
+  // unless platformFlags has the value 1, a non-empty programFolder becomes
+  // the working directory first; data "."; home and temporary as below, both
+  // folders created. Value 2 puts home under the working directory, value 4
+  // the temporary root.
+  void SetUpDefaultRoots(const char* programName, int platformFlags, const char* programFolder = nullptr);
 
   // Turns a framework path and the location bits of `flags` into the path to
   // open, written to buffer (length bytes, terminator included). Returns the

@@ -1,0 +1,57 @@
+// The FixedString pool: hashes to texts, filled by every handle made from a
+// text. Factory hooks and scene tasks make and read keys on the engine's
+// worker thread as well as on the GUI thread, so the pool is locked.
+#include "cpputils/FixedString.h"
+
+#include <map>
+#include <mutex>
+
+#include "tbx/core/assert.h"
+#include "tbx/core/hash.h"
+
+namespace {
+
+struct SPool {
+  std::mutex Mutex;
+  std::map<uint32_t, std::string> Texts;
+};
+
+SPool& pool() {
+  static SPool instance;
+  return instance;
+}
+
+uint32_t intern(std::string_view text) {
+  const uint32_t hash = tbx::ComputeStringHash(text);
+  SPool& p = pool();
+  bool collides = false;
+  {
+    std::lock_guard<std::mutex> lock(p.Mutex);
+    const auto found = p.Texts.find(hash);
+    if (found == p.Texts.end())
+      p.Texts.emplace_hint(found, hash, std::string(text));
+    else
+      collides = found->second != text;
+  }
+  // The pool keeps the first text; both handles share the hash from now on.
+  TBX_ASSERT_MSG(!collides, "Fixed String Hash Collide");
+  return hash;
+}
+
+}  // namespace
+
+FixedString::FixedString(const char* text) : mHash(intern(text ? std::string_view(text) : std::string_view())) {}
+
+FixedString::FixedString(const std::string& text) : mHash(intern(text)) {}
+
+FixedString::FixedString(std::string_view text) : mHash(intern(text)) {}
+
+const std::string& FixedString::GetString(const FixedString& handle) {
+  static const std::string notCached("FixedString not cached in pool");
+  static const std::string empty("FixedString is empty");
+  SPool& p = pool();
+  std::lock_guard<std::mutex> lock(p.Mutex);
+  const auto found = p.Texts.find(handle.mHash);
+  if (found != p.Texts.end()) return found->second;
+  return handle.mHash == 0 ? empty : notCached;
+}

@@ -1,0 +1,97 @@
+// FixedString: the pinned golden-ratio hash, the pool's texts for unknown and
+// empty hashes, and a collision keeping the first text.
+#include "cpputils/FixedString.h"
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quietAsserts.h"
+#include "recordingLogOutput.h"
+
+namespace {
+
+// The formula written out once more: seed 0; for each character c taken as
+// a signed byte, seed ^= c + 0x9E3779B9 + (seed << 6) + (seed >> 2).
+uint32_t formula(const std::string& text) {
+  uint32_t seed = 0;
+  for (char c : text)
+    seed ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))) + 0x9E3779B9u + (seed << 6) +
+            (seed >> 2);
+  return seed;
+}
+
+TEST(FixedString, HashesByTheGoldenRatioCombineOverSignedBytes) {
+  struct Case {
+    const char* text;
+    uint32_t hash;
+  };
+  const Case cases[] = {{"", 0u}, {"a", 0x9E377A1Au}, {"Lights", 0x68B64017u}, {"Fog", 0xFB51A91Eu}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(formula(c.text), c.hash) << c.text;
+    // The empty text is interned only by the test of the empty hash.
+    if (*c.text) {
+      EXPECT_EQ(FixedString(c.text).GetHash(), c.hash) << c.text;
+    }
+  }
+  // Bytes above 0x7F count as negative.
+  const std::string accented = "\xC3\xA9t\xC3\xA9";
+  EXPECT_EQ(FixedString(accented).GetHash(), formula(accented));
+}
+
+TEST(FixedString, InterningTwiceKeepsOneTextAndEqualHandles) {
+  const FixedString a("DiffuseColor");
+  const FixedString b(std::string("DiffuseColor"));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.GetString(), "DiffuseColor");
+  EXPECT_EQ(&a.GetString(), &b.GetString());
+}
+
+TEST(FixedString, UnknownAndEmptyHashesNameThemselves) {
+  EXPECT_EQ(FixedString::FromHash(0x12345u).GetString(), "FixedString not cached in pool");
+  // No other test interns the empty text.
+  EXPECT_EQ(FixedString().GetString(), "FixedString is empty");
+  const FixedString empty("");
+  EXPECT_EQ(empty.GetHash(), 0u);
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(FixedString().GetString(), "");
+}
+
+TEST(FixedString, OrdersByTheHashAsUnsigned) {
+  const FixedString low = FixedString::FromHash(1u);
+  const FixedString high = FixedString::FromHash(0x80000000u);
+  EXPECT_TRUE(low < high);
+  EXPECT_FALSE(high < low);
+}
+
+TEST(FixedString, CollisionReportsAndKeepsTheFirstText) {
+  // Two texts of one hash, found by a search over four-letter texts.
+  const std::string first = "aacR", second = "aant";
+  ASSERT_EQ(formula(first), formula(second));
+  ASSERT_EQ(formula(first), 0x4A3057EFu);
+  tbx_test::LogCapture capture;
+  lanthorn::test::QuietAsserts quiet;
+  tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG);
+  const FixedString kept(first);
+  const FixedString other(second);
+  EXPECT_TRUE(capture.AssertLogged("Fixed String Hash Collide"));
+  EXPECT_EQ(other, kept);
+  EXPECT_EQ(other.GetString(), first);
+}
+
+TEST(FixedString, PoolTakesTextsFromSeveralThreads) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::string text = "worker" + std::to_string(t) + "_" + std::to_string(i);
+        EXPECT_EQ(FixedString(text).GetString(), text);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace

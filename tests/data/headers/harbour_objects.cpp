@@ -1,0 +1,58 @@
+
+////////////////////////////////////////////////////////////////////////////////////////////////////
+////////////////////////////////////////////////////////////////////////////////////////////////////
+
+#include <stdafx.h>
+#include "harbour_objects.h"
+#include "ComponentBase.h" 
+#include "ComponentBehaviour.h" 
+#include "ComponentBuiltinBox.h" 
+#include "ComponentBuiltinCollisionBox.h" 
+#include "ComponentBuiltinCollisionPlane.h" 
+#include "ComponentBuiltinCylinder.h" 
+#include "ComponentBuiltinGroup.h" 
+#include "ComponentBuiltinWaypointBox.h" 
+#include "ComponentCargo.h" 
+#include "ComponentLight.h" 
+#include "ComponentMesh.h" 
+#include "ComponentSound.h" 
+#include "ComponentSprite.h" 
+
+////////////////////////////////////////////////////////////////////////////////////////////////////
+
+IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStream)
+{
+	IComponentBase* pComponent = 0;
+	switch(componentID)
+	{
+		case COMPONENT_TEMPLATE_Base                            :	pComponent = new CComponentBase                            ;	break;
+		case COMPONENT_TEMPLATE_Behaviour                       :	pComponent = new CComponentBehaviour                       ;	break;
+		case COMPONENT_TEMPLATE_BuiltinBox                      :	pComponent = new CComponentBuiltinBox                      ;	break;
+		case COMPONENT_TEMPLATE_BuiltinCollisionBox             :	pComponent = new CComponentBuiltinCollisionBox             ;	break;
+		case COMPONENT_TEMPLATE_BuiltinCollisionPlane           :	pComponent = new CComponentBuiltinCollisionPlane           ;	break;
+		case COMPONENT_TEMPLATE_BuiltinCylinder                 :	pComponent = new CComponentBuiltinCylinder                 ;	break;
+		case COMPONENT_TEMPLATE_BuiltinGroup                    :	pComponent = new CComponentBuiltinGroup                    ;	break;
+		case COMPONENT_TEMPLATE_BuiltinWaypointBox              :	pComponent = new CComponentBuiltinWaypointBox              ;	break;
+		case COMPONENT_TEMPLATE_Cargo                           :	pComponent = new CComponentCargo                           ;	break;
+		case COMPONENT_TEMPLATE_Light                           :	pComponent = new CComponentLight                           ;	break;
+		case COMPONENT_TEMPLATE_Mesh                            :	pComponent = new CComponentMesh                            ;	break;
+		case COMPONENT_TEMPLATE_Sound                           :	pComponent = new CComponentSound                           ;	break;
+		case COMPONENT_TEMPLATE_Sprite                          :	pComponent = new CComponentSprite                          ;	break;
+	}
+	
+	pComponent->Load(pStream);
+	return pComponent;
+}
+
+////////////////////////////////////////////////////////////////////////////////////////////////////
+
+IComponentBase* ReloadComponentTemplate(IComponentBase* pData, CMemoryStream* pStream)
+{
+	pData->Load(pStream);
+	return pData;
+}
+
+
+////////////////////////////////////////////////////////////////////////////////////////////////////
+////////////////////////////////////////////////////////////////////////////////////////////////////
+
