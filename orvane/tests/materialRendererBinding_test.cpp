@@ -282,19 +282,28 @@ TEST_F(RendererBinding, FogColourBindsSilentlyOrIsLeftToTheDriver) {
   const IShaderPtr foggy = shader("foggy", {{"WorldViewProjection", ESPT_MODEL_VIEW_PROJECTION_MATRIX,
                                              ESPVT_FLOAT_MATRIX_4},
                                             {"fog_color", ESPT_FOG_COLOR, ESPVT_FLOAT_VECTOR_4}});
-  const CMaterialRendererPtr alone = defineWith("Alone", foggy);
+  // Every driver registers four fog sets: a fog colour without a number
+  // takes set 0.
+  const CMaterialRendererPtr bound = defineWith("Bound", foggy);
+  EXPECT_EQ(SRenderPass::GLOBAL_BINDING | driver->getFirstFogId(), bound->getPass(0, 0).DefinitionList[0]);
+  EXPECT_EQ(1, bound->getPass(0, 0).AutomaticCount);
+  for (const auto& line : log.lines()) EXPECT_NE(ELL_WARNING, line.level) << line.text;
+  EXPECT_TRUE(asserts.empty());
+
+  // Fog set 4 has no global: the fog colour is left to the driver, and the
+  // failed look-up is reported.
+  const IShaderPtr fifth = shader("fifth", {{"WorldViewProjection", ESPT_MODEL_VIEW_PROJECTION_MATRIX,
+                                             ESPVT_FLOAT_MATRIX_4},
+                                            {"fog4_color", ESPT_FOG_COLOR, ESPVT_FLOAT_VECTOR_4, 1, 4}});
+  expectAsserts = true;
+  const CMaterialRendererPtr alone = defineWith("Alone", fifth);
+  EXPECT_EQ(1, asserts.count("fog parameter 39 of fog set 4"));
   const SRenderPass& left = alone->getPass(0, 0);
   EXPECT_EQ(SRenderPass::UNBOUND, left.DefinitionList[0]);
   ASSERT_EQ(2, left.AutomaticCount);
   EXPECT_EQ(0, left.AutomaticList[0]) << "the engine-supplied matrix first";
   EXPECT_EQ(1, left.AutomaticList[1]) << "then the fog colour";
   EXPECT_EQ(0, left.getPairCount());
-
-  const u16 fog = globals().addParameter("FogColor0", ESPT_FOG_COLOR, ESPVT_FLOAT_VECTOR_4, 1);
-  const CMaterialRendererPtr bound = defineWith("Bound", foggy);
-  EXPECT_EQ(SRenderPass::GLOBAL_BINDING | fog, bound->getPass(0, 0).DefinitionList[0]);
-  EXPECT_EQ(1, bound->getPass(0, 0).AutomaticCount);
-  for (const auto& line : log.lines()) EXPECT_NE(ELL_WARNING, line.level) << line.text;
 }
 
 TEST_F(RendererBinding, TexturePropertyTakesTheSlotOfItsPassTextureOfTheSameUnit) {
@@ -368,7 +377,8 @@ TEST_F(RendererBinding, AutomaticBindingMakesOneLightParameterPerLight) {
   context.endTechnique(true, 2);
   const CMaterialRendererPtr renderer = manager().endMaterialRenderer(context);
   // Lights 1 and 2 within the limit of two: a material light parameter each;
-  // light 3 past it: left to the driver (it has no dynamic lights here).
+  // light 3 past it: the driver's first dynamic light (3 less the lowest
+  // light 1 less the limit 2).
   ASSERT_EQ(2, renderer->getParameterCount());
   EXPECT_STREQ("light1", renderer->getParameterName(0));
   EXPECT_STREQ("light2", renderer->getParameterName(1));
@@ -378,7 +388,7 @@ TEST_F(RendererBinding, AutomaticBindingMakesOneLightParameterPerLight) {
   EXPECT_EQ(0, pass.DefinitionList[0]);
   EXPECT_EQ(0, pass.DefinitionList[1]);
   EXPECT_EQ(1, pass.DefinitionList[2]);
-  EXPECT_EQ(SRenderPass::UNBOUND, pass.DefinitionList[3]);
+  EXPECT_EQ(SRenderPass::GLOBAL_BINDING | driver->getFirstDynamicLightId(), pass.DefinitionList[3]);
   EXPECT_EQ(2, renderer->getPassLightParameterCount(0, 0));
 }
 

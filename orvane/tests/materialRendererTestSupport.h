@@ -123,17 +123,21 @@ inline CMaterialRendererPtr defineRenderer(IVideoDriver* driver, const char* nam
   return manager.endMaterialRenderer(context);
 }
 
-// A null driver whose shader manager holds the fallback shader (its vertex
-// stage with an engine-supplied matrix and a "diffuse_color"), with the
-// engine's log lines and the framework's assertion reports kept; a test that
-// provokes no assertion on purpose must raise none.
+// A null driver with two dynamic lights (and the fog, ambient and colour
+// matrix globals every driver registers), whose shader manager holds the
+// fallback shader (its vertex stage with an engine-supplied matrix and a
+// "diffuse_color"), with the engine's log lines and the framework's assertion
+// reports kept; a test that provokes no assertion on purpose must raise none.
 class CRendererTest : public ::testing::Test {
  public:
   using SContext = CMaterialRendererManager::SCreationContext;
   using STechniqueBuilder = CMaterialRendererManager::STechniqueBuilder;
   using SParameter = CMaterialRendererManager::SMaterialParameterDesc;
 
-  CRendererTest() : driver(new CNullDriver(nullptr)) {
+  CRendererTest() : driver(new CNullDriver(nullptr, false)) {
+    SDriverConfiguration configuration;
+    configuration.DynamicLightCount = 2;
+    driver->init(configuration);
     pink = shader(CMaterialRendererManager::FALLBACK_SHADER_NAME,
                   {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
                    {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}});

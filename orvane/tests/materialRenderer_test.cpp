@@ -65,25 +65,26 @@ TEST_F(MaterialRendererBlock, PairsAreOrderedOrdinarySpecialGlobal) {
   ASSERT_NE(nullptr, renderer);
 
   const u16 sun = globals().getId("sun");
+  const u16 fog = driver->getFirstFogId();
   const SRenderPass& pass = renderer->getPass(0, 0);
   // Definition list: the bindable parameters of the vertex stage, then of
-  // the fragment stage.
+  // the fragment stage; the fog colour takes the driver's fog global.
   const std::vector<u16> slots(pass.DefinitionList, pass.DefinitionList + pass.getDefinitionCount());
-  EXPECT_EQ((std::vector<u16>{u16(0x8000 | sun), 0, 1, 2, 3, 0xFFFF}), slots);
+  EXPECT_EQ((std::vector<u16>{u16(0x8000 | sun), 0, 1, 2, 3, u16(0x8000 | fog)}), slots);
   // Pairs: (renderer value << 16) | (index | stage << 14); ordinary pairs
-  // (gloss, tint), special ones (the texture, the light), then the global.
-  ASSERT_EQ(5, pass.getPairCount());
+  // (gloss, tint), special ones (the texture, the light), then the globals
+  // in their order of appearance.
+  ASSERT_EQ(6, pass.getPairCount());
   EXPECT_EQ(2, pass.OrdinaryPairCount);
   EXPECT_EQ(2, pass.SpecialPairCount);
-  EXPECT_EQ(1, pass.getGlobalPairCount());
-  const std::vector<u32> pairs(pass.Pairs, pass.Pairs + 5);
+  EXPECT_EQ(2, pass.getGlobalPairCount());
+  const std::vector<u32> pairs(pass.Pairs, pass.Pairs + 6);
   EXPECT_EQ((std::vector<u32>{(1u << 16) | 3, (3u << 16) | (1 | 0x4000), (0u << 16) | 2, (2u << 16) | (0 | 0x4000),
-                              (u32(0x8000 | sun) << 16) | 1}),
+                              (u32(0x8000 | sun) << 16) | 1, (u32(0x8000 | fog) << 16) | (2 | 0x4000)}),
             pairs);
-  // The driver feeds the matrix and, with no fog global, the fog colour.
-  ASSERT_EQ(2, pass.AutomaticCount);
+  // The driver feeds the matrix.
+  ASSERT_EQ(1, pass.AutomaticCount);
   EXPECT_EQ(0, pass.AutomaticList[0]);
-  EXPECT_EQ(2 | 0x4000, pass.AutomaticList[1]);
 }
 
 TEST_F(MaterialRendererBlock, PassWithOnlyAutomaticParametersHasNoPairsAndNoDefinitionList) {

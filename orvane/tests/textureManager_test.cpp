@@ -229,6 +229,10 @@ TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
   badType[2] = 7;
   std::string shortData = makeTGA(2, 2, kTexels, 32, false, false);
   shortData.resize(30);
+  // 16384 x 16384 texels claimed by a file of a few bytes.
+  std::string huge = makeTGA(2, 2, kTexels, 32, true);
+  huge[12] = huge[14] = 0;
+  huge[13] = huge[15] = 0x40;
   struct Case {
     const char* file;
     std::string bytes;
@@ -238,7 +242,8 @@ TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
       {"truncated-rle.tga", truncatedRle, "loading %s: failed to load data"},
       {"zero-width.tga", zeroWidth, "loading %s: corrupt header"},
       {"bad-type.tga", badType, "loading %s: corrupt header"},
-      {"short-data.tga", shortData, "loading %s: failed to load data"},
+      {"short-data.tga", shortData, "loading %s: corrupt header"},  // more texels than the file holds
+      {"huge.tga", huge, "loading %s: corrupt header"},
       {"header-only.tga", std::string(10, '\x02'), "loading %s: corrupt header"},
       {"text.bin", "not an image at all", "loading %s: no available loader"},
   };
@@ -280,27 +285,14 @@ class WorkerTextureTest : public TextureManagerTest {
  protected:
   void SetUp() override {
     TextureManagerTest::SetUp();
-    tbx::TaskWorkerParams params;
-    params.context = false;
-    mDirector.SetWorkerCount(1, params, 0);
-    mManager->setTaskQueue(&mQueue, mDirector.GetWorkerCount());
+    mWorker.serve(mManager);
   }
   void TearDown() override {
     mManager->setTaskQueue(nullptr, 0);
     TextureManagerTest::TearDown();
   }
 
-  static bool waitFor(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-  }
-
-  tbx::TaskManager mQueue;
-  tbx::TaskDirector<> mDirector{mQueue};
+  test::STestWorker mWorker;
 };
 
 TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
@@ -310,7 +302,7 @@ TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
   ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
   ASSERT_TRUE(texture);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), nullptr) << "nothing resident to draw yet";
-  ASSERT_TRUE(waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
+  ASSERT_TRUE(test::waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
   EXPECT_EQ(texelsOf(texture.get()), kTexels);
   EXPECT_TRUE(texture->getFlags() & ETF_RESIDENT);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), texture);
@@ -338,12 +330,12 @@ TEST_F(WorkerTextureTest, WorkerAndRenderThreadShareTexturesWithoutRaces) {
           ++finished;
         },
         true);
-    mQueue.Push(task, true);
+    mWorker.Queue.Push(task, true);
     ITexturePtr again = mManager->getTexture(file.c_str(), nullptr);
     EXPECT_EQ(again.get(), expected);
     ITexturePtr local = mManager->addTexture(1, 1, "local", 13, false);
   }
-  ASSERT_TRUE(waitFor([&] { return finished.load() == kTasks; }));
+  ASSERT_TRUE(test::waitFor([&] { return finished.load() == kTasks; }));
   EXPECT_EQ(sameObject.load(), kTasks);
   // Every scratch and local texture left the manager with its last reference.
   EXPECT_EQ(mManager->getTextureId("scratch0"), ITexture::INVALID_ID);

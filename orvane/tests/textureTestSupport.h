@@ -2,7 +2,10 @@
 // log capture that worker threads may write to, and small TGA images.
 #pragma once
 
+#include <chrono>
 #include <cstdarg>
+#include <functional>
+#include <thread>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -14,6 +17,9 @@
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "tbx/core/thread.h"
+#include "tbx/task/taskDirector_impl.h"
+#include "tbx/task/taskManager.h"
 
 namespace orvane::video::test {
 
@@ -25,6 +31,31 @@ class CTextureTestDriver : public CNullDriver {
     for (u32 bit : bits) setFeature(bit, true);
   }
 };
+
+// One worker serving a task queue, as the engine device runs it.
+struct STestWorker {
+  void serve(CTextureManager* manager) {
+    // Tasks are queued only from the main thread: the test thread is it,
+    // whether or not an earlier test made the thread manager.
+    tbx::ThreadMgr::Get()->SetMainThread();
+    tbx::TaskWorkerParams params;
+    params.context = false;
+    Director.SetWorkerCount(1, params, 0);
+    manager->setTaskQueue(&Queue, Director.GetWorkerCount());
+  }
+  tbx::TaskManager Queue;
+  tbx::TaskDirector<> Director{Queue};
+};
+
+// Polls until done or a generous deadline passes; false on the deadline.
+inline bool waitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
 
 // Installs a recorder of the engine's log lines for one test.
 using ScopedLogCapture = orvane::test::LogCapture;

@@ -11,6 +11,7 @@
 #include "logCapture.h"
 #include "orvane/ILogger.h"
 #include "orvane/os.h"
+#include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 
 namespace orvane::video::test {
@@ -28,6 +29,40 @@ struct SRecordedCall {
 
 class CRecordingDriver;
 
+// A buffer whose driver copy is a record: binding makes it bound and clean,
+// uploads of ranges are kept in order.
+class CRecordingBuffer : public IBuffer {
+ public:
+  struct SUpload {
+    u32 Offset, Size, Flags;
+    const void* Data;
+  };
+  CRecordingBuffer(IVideoDriver* driver, const SBufferDescription& description) : IBuffer(driver, description) {}
+
+  std::vector<SUpload> Uploads;
+  u32 BindCount = 0;
+  std::vector<u32> UnbindReasons;
+
+ protected:
+  void bindImpl(u32, u32) override {
+    ++BindCount;
+    setFlags(EBF_BOUND, true);
+    setFlags(EBF_DIRTY, false);
+  }
+  void unbindImpl(u32 reason, u32) override { UnbindReasons.push_back(reason); }
+  void* mapImpl(E_BUFFER_ACCESS, u32, u32, u32) override { return nullptr; }
+  void unmapImpl() override {}
+  bool transferImpl(u32, u32) override { return false; }
+  bool createBufferImpl(IBufferPtr& out, const SBufferDescription& description) const override {
+    out = new CRecordingBuffer(getDriver(), description);
+    return true;
+  }
+  void uploadRangeImpl(u32 offset, u32 size, const void* data, u32 flags, u32) override {
+    Uploads.push_back({offset, size, flags, data});
+  }
+  void updateImpl(CDirtyRangeSet& ranges, u32, u32) override { ranges.clear(); }
+};
+
 class CRecordingRenderTarget : public CNullRenderTarget {
  public:
   CRecordingRenderTarget(CRecordingDriver* driver, const core::dimension2d<s32>& size);
@@ -40,7 +75,9 @@ class CRecordingRenderTarget : public CNullRenderTarget {
 
 class CRecordingDriver : public CNullDriver {
  public:
-  explicit CRecordingDriver(bool initializeNow = true) : CNullDriver(nullptr, false) {
+  explicit CRecordingDriver(bool initializeNow = true, u32 batchVertexBytes = 0, u32 batchIndexBytes = 0)
+      : CNullDriver(nullptr, false) {
+    setBatchCapacities(batchVertexBytes, batchIndexBytes);
     if (initializeNow) init();
   }
 
@@ -74,17 +111,22 @@ class CRecordingDriver : public CNullDriver {
   }
   // A draw of one triangle, as scene code issues it.
   void drawTriangle() {
-    CVertexStreams streams(1, 3);
-    drawPrimitives(&streams, CPrimitiveStream(0, 3, EPT_TRIANGLES));
+    CVertexStreamsPtr streams = CVertexStreams::createFromMask(1);
+    streams->setVertexCount(3);
+    drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
   }
 
   bool createWindowRenderTarget(IRenderTargetPtr& out, void*) override {
     out = makeTarget(0, 0);
     return true;
   }
+  bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override {
+    out = new CRecordingBuffer(this, description);
+    return true;
+  }
   u32 flush(u32 what) override {
     record("flush", nullptr, what);
-    return 0;
+    return CNullDriver::flush(what);
   }
   void setScissor(bool enable, const core::rect<s32>& area) override {
     record("setScissor", nullptr, enable ? 1 : 0);
@@ -100,6 +142,24 @@ class CRecordingDriver : public CNullDriver {
   using IVideoDriver::setRenderTargetLimits;
   using IVideoDriver::setSupportedOptions;
 
+  // One drawImpl call, with the state it was made in.
+  struct SDraw {
+    const CVertexStreams* Streams;
+    CPrimitiveStream Primitives;
+    core::matrix4 World;
+    CMaterialPtr Material;
+    u8 Technique;
+    u32 Instances;
+  };
+  std::vector<SDraw> Draws;
+  u32 DriverType = 0;
+  u32 getDriverType() const override { return DriverType; }
+  using IVideoDriver::drawPendingBatch;
+  // initialize once more with the configuration it has.
+  bool reinitialize() { return initialize(nullptr, getDriverCaps(), getConfiguration()); }
+  using IVideoDriver::releaseResources;
+  using IVideoDriver::setBatchCapacities;
+
   std::vector<SRecordedCall> Calls;
   core::aabbox3df LastTransformBox;
   u32 MaterialChanges = 0;
@@ -108,6 +168,11 @@ class CRecordingDriver : public CNullDriver {
 
  protected:
   void clearBuffersImpl(u32 mask) override { record("clear", getBoundTarget().get(), mask); }
+  void drawImpl(const CVertexStreams* streams, const CPrimitiveStream& primitives, u32 instances,
+                const CMaterialVertexAttributeMap* map) override {
+    Draws.push_back({streams, primitives, getTransform(ETS_WORLD), getCurrentMaterial(), getCurrentTechnique(), instances});
+    CNullDriver::drawImpl(streams, primitives, instances, map);
+  }
   void setTransformImpl(u32, const core::matrix4&, const core::aabbox3df& box, u32) override {
     LastTransformBox = box;
   }

@@ -75,23 +75,22 @@ TEST(NullDriver, CreatesAndOwnsTheMissingManagers) {
 
 TEST(NullDriver, CreatesNullBuffersTexturesAndRenderBuffers) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  const u8 bytes[4] = {1, 2, 3, 4};
+  u8 bytes[4] = {1, 2, 3, 4};
   SBufferDescription description;
   description.Kind = EBK_INDEX_DATA;
   description.Size = sizeof(bytes);
-  description.ClientData = const_cast<u8*>(bytes);
+  description.ClientData = bytes;
   IBufferPtr buffer;
   ASSERT_TRUE(driver->createBuffer(buffer, description));
-  EXPECT_EQ(EBK_INDEX_DATA, buffer->getKind());
-  EXPECT_TRUE(buffer->bind());
-  EXPECT_TRUE(buffer->isBound());
+  EXPECT_EQ(EBK_INDEX_DATA, buffer->getType());
+  buffer->bind();
+  EXPECT_FALSE(buffer->isBound()) << "the null driver makes no driver copy";
   u8* mapped = static_cast<u8*>(buffer->map(EBA_READ_WRITE, 2, 2));
   ASSERT_NE(nullptr, mapped);
   EXPECT_EQ(3, mapped[0]);
-  EXPECT_EQ(nullptr, buffer->map(EBA_READ, 3, 2)) << "a range past the end is refused";
+  mapped[0] = 9;
   buffer->unmap();
-  EXPECT_TRUE(buffer->isDirty());
-  EXPECT_EQ(1, bytes[0]) << "the buffer keeps its own copy";
+  EXPECT_EQ(9, bytes[2]) << "client data the buffer does not own is used in place";
 
   STextureDesc textureDescription;
   textureDescription.Width = 16;

@@ -21,14 +21,24 @@ class CNullRenderTarget : public IFramebufferRenderTarget {
   void unbind(bool, IRenderTarget*, u32) override {}
 };
 
-// A buffer whose only copy is its host copy.
+// A buffer without a driver copy: binding does nothing, so its only bytes
+// are its client data.
 class CNullBuffer : public IBuffer {
  public:
   CNullBuffer(IVideoDriver* driver, const SBufferDescription& description) : IBuffer(driver, description) {}
 
  protected:
-  bool bindImpl() override { return true; }
-  void unbindImpl() override {}
+  void bindImpl(u32, u32) override {}
+  void unbindImpl(u32, u32) override {}
+  void* mapImpl(E_BUFFER_ACCESS, u32, u32, u32) override { return nullptr; }
+  void unmapImpl() override {}
+  bool transferImpl(u32, u32) override { return false; }
+  bool createBufferImpl(IBufferPtr& out, const SBufferDescription& description) const override {
+    out = new CNullBuffer(getDriver(), description);
+    return true;
+  }
+  void uploadRangeImpl(u32, u32, const void*, u32, u32) override {}
+  void updateImpl(CDirtyRangeSet& ranges, u32, u32) override { ranges.clear(); }
 };
 
 class CNullRenderBuffer : public IRenderBuffer {
@@ -55,13 +65,17 @@ class CNullDriver : public IVideoDriver {
   // shader manager the driver makes a CNullShaderManager of its own.
   explicit CNullDriver(IDevice* device, bool initializeNow = true, ICodeShaderManager* shaderManager = nullptr);
 
-  // Makes the window target (0 x 0 until onResize) and puts it at the bottom
-  // of the render-target stack; runs once.
-  bool init();
+  // Makes the debug-drawing resources and the window target (0 x 0 until
+  // onResize), registers the global parameters and puts the target at the
+  // bottom of the render-target stack; runs once. False when a registration
+  // failed.
+  bool init(const SDriverConfiguration& configuration = SDriverConfiguration());
 
   void begin2D() override;
   void end2D() override;
   u32 getDriverType() const override { return 0; }
+  // Nothing to wait for: the null driver keeps no API context.
+  bool hasGraphicsContext() const override { return true; }
   // "unknown": there is no surface.
   u8 getColorFormat() const override { return 62; }
   bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;
@@ -73,7 +87,8 @@ class CNullDriver : public IVideoDriver {
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
   void draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
                        SColor) override {}
-  u32 flush(u32) override { return 0; }
+  // Bit 0 draws the pending batch; there is no API stream to flush.
+  u32 flush(u32 what) override;
   void setViewportImpl(const core::rect<s32>&) override {}
   void setScissor(bool, const core::rect<s32>&) override {}
 
@@ -89,6 +104,10 @@ class CNullDriver : public IVideoDriver {
                 u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) override;
   void onMaterialUnset() override {}
   void onMaterialChanged() override { clearRenderStateDirty(); }
+  bool createQueryImpl(IQueryPtr& out, u8 type) override {
+    out = new IQuery(type);
+    return true;
+  }
 
  private:
   // The three matrices and the batching option saved by begin2D.

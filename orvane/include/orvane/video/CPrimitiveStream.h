@@ -41,11 +41,27 @@ class CPrimitiveStream {
         mVertexEnd(vertexEnd),
         mIndexType(indexType),
         mPrimitiveType(primitiveType) {}
-  // A stream without indices over the vertices [firstVertex, vertexEnd).
+  // A stream without indices over the vertices [firstVertex, vertexEnd); its
+  // count is the number of vertices.
   CPrimitiveStream(u32 firstVertex, u32 vertexEnd, E_PRIMITIVE_TYPE primitiveType)
-      : mFirstVertex(firstVertex), mVertexEnd(vertexEnd), mPrimitiveType(primitiveType) {}
+      : mIndexCount(vertexEnd > firstVertex ? vertexEnd - firstVertex : 0),
+        mFirstVertex(firstVertex),
+        mVertexEnd(vertexEnd),
+        mPrimitiveType(primitiveType) {}
 
   const IBufferPtr& getIndexBuffer() const { return mIndexBuffer; }
+  E_PRIMITIVE_TYPE getType() const { return mPrimitiveType; }
+  // Indices of an indexed stream, vertices of one without indices.
+  u32 getCount() const { return mIndexCount; }
+  u32 getPrimitiveCount() const;
+  void setIndexRange(u32 firstIndex, u32 indexCount) {
+    mFirstIndex = firstIndex;
+    mIndexCount = indexCount;
+  }
+  void setVertexRange(u32 firstVertex, u32 vertexEnd) {
+    mFirstVertex = firstVertex;
+    mVertexEnd = vertexEnd;
+  }
   u32 getFirstIndex() const { return mFirstIndex; }
   u32 getIndexCount() const { return mIndexCount; }
   u32 getFirstVertex() const { return mFirstVertex; }
@@ -65,5 +81,27 @@ class CPrimitiveStream {
   E_INDEX_TYPE mIndexType = EIT_NONE;
   E_PRIMITIVE_TYPE mPrimitiveType = EPT_TRIANGLES;
 };
+
+// Primitives formed by n indices: points n, line strip n - 1, line loop n,
+// lines n / 2, strip and fan n - 2, triangles n / 3, quad strip (n - 2) / 2,
+// quads n / 4, never below 0. Another type is reported and gives 0.
+u32 getPrimitiveCount(u16 primitiveType, u32 indexCount);
+// Indices that n primitives take (the inverse; lines are not handled and give 0).
+u32 getIndexCountForPrimitives(u16 primitiveType, u32 primitiveCount);
+// Bytes of one index: 1, 2 or 4; 0 for none.
+u32 getIndexTypeSize(u16 indexType);
+
+// One triangle per primitive k in [first, end) of a triangle strip (even k:
+// k, k+1, k+2; odd k: k, k+2, k+1), fan (0, k+1, k+2) or list (3k, 3k+1,
+// 3k+2), each vertex number plus vertexOffset, written `stride` bytes apart.
+// Nothing for other types. Answers the output position after the last triangle.
+u16* generateTriangleList(u16 primitiveType, u32 first, u32 end, u16* out, u32 stride, u32 vertexOffset);
+u32* generateTriangleList(u16 primitiveType, u32 first, u32 end, u32* out, u32 stride, u32 vertexOffset);
+// The same triangles taken from indices of the input index type; a 16-bit
+// list into 16-bit output with stride 6 and offset 0 is one block copy.
+u16* convertToTriangleList(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* in, u16* out, u32 stride,
+                           u32 vertexOffset);
+u32* convertToTriangleList(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* in, u32* out, u32 stride,
+                           u32 vertexOffset);
 
 }  // namespace orvane::video

@@ -3,8 +3,10 @@
 // policies, and reloads textures in place when their files change.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "orvane/io/DirectoryWatcher.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/io/IReadFile.h"
+#include "orvane/video/CImage.h"
 #include "orvane/video/IImageLoader.h"
 #include "orvane/video/ITexture.h"
 #include "orvane/video/ITextureLookup.h"
@@ -147,15 +150,31 @@ class CTextureManager : public ITextureLookup {
   void makeColorKeyTexture(ITexture* texture, core::position2d<s32> position);
 
   // Loading.
+  // Puts a loader before the others: its content and extension tests run first.
+  void addLoader(const IImageLoaderPtr& loader);
   IImageLoaderPtr findLoader(io::IReadFile* file) const;
   io::IReadFilePtr openSourceFile(ITexture* texture) const;
   bool loadTextureData(ITexture* texture);
-  ITexturePtr loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing);
+  // The texture of an opened file; with option 0x080 also of a split
+  // archive (with its "-alpha" companion) or a multi archive.
+  ITexturePtr loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing,
+                          const ITexturePtr& existingAlpha = nullptr);
   ITexturePtr createTextureFromFile(io::IReadFile* file, const char* name, const char* sourcePath,
                                     s32 sourceOffset, const ITexturePtr& existing);
   bool loadData(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset);
+  // What a driver draws while the texture's data is not resident; starts
+  // loading it. Null when there is nothing smaller to draw.
   ITexturePtr getProxyTexture(ITexture* texture);
+  // A texture of the image's texels: it borrows them (keeping the image
+  // alive) when formats and pitches agree, else converts them.
+  ITexturePtr createTextureFromImage(const char* name, const CImagePtr& image, u32 layoutOverride,
+                                     const ITexturePtr& existing);
+  // The image of a file (not a texture); null when it cannot be read.
+  CImagePtr getTextureFromFile(const char* path);
+  // Reloads the texture, and its "-alpha" companion with it, from the path.
   bool reloadTexture(ITexture* texture, const char* path);
+  // Loading tasks queued or running.
+  u32 getTasksInFlight() const;
 
   u32 getOptions() const { return mOptions.load(std::memory_order_relaxed); }
   void setOptions(u32 options) { mOptions.store(options, std::memory_order_relaxed); }
@@ -196,10 +215,24 @@ class CTextureManager : public ITextureLookup {
 
   std::string getNameFromPath(const char* path) const;
   void watchFile(u16 id, const std::string& fullPath);
+  // The alpha texture's entry joins the main texture's watch.
+  void shareWatch(u16 mainId, u16 alphaId);
   void releaseWatch(STextureEntry& entry);
+  // loadData with the loader and header already found, when given.
+  bool loadDataWith(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset,
+                    IImageLoaderPtr loader, const STextureDesc* knownHeader);
+  ITexturePtr createTextureFromFileImpl(io::IReadFile* file, const char* name, const char* sourcePath,
+                                        s32 sourceOffset, const ITexturePtr& existing, bool canDefer);
+  // Makes and fills the linked low-resolution texture from the file's
+  // smallest levels; false when the data could not be loaded.
+  bool buildProxy(ITexture* texture, io::IReadFile* file, const IImageLoaderPtr& loader,
+                  const STextureDesc& header, const ITexturePolicyPtr& policy, const std::string& proxyName);
   void startLoadingTask(ITexture* texture, io::IReadFilePtr file, IImageLoaderPtr loader);
   static void runLoadingTask(CTextureManager* manager, ITexture* texture, io::IReadFilePtr file,
                              IImageLoaderPtr loader, bool commitBit0, bool upload);
+  void taskFinished();
+  // Until the texture's pending load (if any) has finished.
+  void waitForPendingLoad(ITexture* texture);
   ITexturePtr createTexture(const char* name, const STextureDesc& desc);
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc);
 
@@ -217,6 +250,10 @@ class CTextureManager : public ITextureLookup {
   bool mFileWatchingEnabled = true;
   tbx::TaskManager* mTaskQueue = nullptr;
   int mWorkerCount = 0;
+  // Tasks hold the manager: it waits for them before it goes.
+  mutable std::mutex mTaskLock;
+  std::condition_variable mTaskDone;
+  u32 mTasksInFlight = 0;
 };
 
 using CTextureManagerPtr = boost::intrusive_ptr<CTextureManager>;

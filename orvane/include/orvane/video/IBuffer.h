@@ -1,7 +1,11 @@
-// A buffer of vertex or index data: its host copy (the client data), its
-// size, kind and usage, and mapping of ranges of the host copy. The concrete
-// driver creates and refreshes the driver copy through bindImpl.
+// A buffer of vertex or index data: an optional host copy (the client data), a
+// driver copy made by the concrete driver, a usage saying how it is updated
+// and read, and nested mappings of ranges. The base decides when the client
+// data must exist, when the driver copy must be rebuilt and which range the
+// driver uploads on unmapping; the concrete driver does the API work.
 #pragma once
+
+#include <memory>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -11,19 +15,28 @@
 namespace orvane::video {
 
 class IVideoDriver;
+class IBuffer;
+using IBufferPtr = boost::intrusive_ptr<IBuffer>;
 
 enum E_BUFFER_KIND : u16 {
   EBK_VERTEX_DATA = 0,
   EBK_INDEX_DATA = 1,
 };
 
-// Usage kinds (low three bits of the usage byte); bits 3-5 are access hints.
+// The usage byte: bits 0-2 the kind, bits 3-5 access hints, bits 6-7 travel
+// with the kind.
 enum E_BUFFER_USAGE : u8 {
   EBU_STATIC = 0,
   EBU_DYNAMIC = 1,
   EBU_STREAM = 2,
   EBU_SYSTEM = 3,
   EBU_NONE = 4,
+  EBU_KIND_MASK = 0xC7,
+  // Hints: read "R", write "W", several host buffers kept in step "W+".
+  EBU_READ = 0x08,
+  EBU_WRITE = 0x10,
+  EBU_SYNC_HOST_BUFFERS = 0x20,
+  EBU_HINT_MASK = 0x38,
 };
 
 enum E_BUFFER_ACCESS : u8 {
@@ -32,65 +45,231 @@ enum E_BUFFER_ACCESS : u8 {
   EBA_READ_WRITE = 2,
 };
 
-// What createBuffer needs to make a buffer.
+// Flags of map.
+enum E_BUFFER_MAP_FLAG : u32 {
+  EBMF_READ_BACK = 0x08,
+  // The written range reaches the driver copy at once when the mapping ends.
+  EBMF_UPLOAD_NOW = 0x10,
+  // Only the written range is marked dirty, not the whole buffer.
+  EBMF_RANGE_DIRTY = 0x100,
+};
+
+// The buffer's flag word.
+enum E_BUFFER_FLAG : u16 {
+  EBF_KIND_MASK = 0x000F,
+  EBF_HOST_BUFFERS_MASK = 0x0030,  // host buffer count minus 1
+  EBF_OWNS_CLIENT_DATA = 0x0040,
+  EBF_DATA_DIRTY = 0x0080,
+  EBF_BOUND = 0x0100,
+  EBF_DRIVER_STATE = 0x0200,  // the driver's own; cleared with EBF_BOUND
+  EBF_DRIVER_MAPPING = 0x0400,
+  EBF_READ_BACK = 0x0800,
+  EBF_MAPPED_UPLOAD_NOW = 0x1000,
+  EBF_RANGE_DIRTY = 0x2000,
+  EBF_MAPPED_RANGE_DIRTY = 0x4000,
+  EBF_DIRTY = EBF_DATA_DIRTY | EBF_RANGE_DIRTY,
+};
+
+// The most host buffers a buffer keeps.
+constexpr u8 ORVANE_MAX_HOST_BUFFER_COUNT = 3;
+
+// What createBuffer makes a buffer from.
 struct SBufferDescription {
   u16 Kind = EBK_VERTEX_DATA;
   u8 Usage = EBU_STATIC;
   u32 Size = 0;
-  // Initial bytes; null gives a zero-filled host copy of Size bytes.
+  // Initial host copy, or null for none. Data the buffer owns was allocated
+  // with new u8[] and is freed with delete[].
   void* ClientData = nullptr;
-  // The buffer frees ClientData (allocated with new[]) when it dies.
-  bool TakeOwnership = false;
+  u8 TakeOwnership = 0;
   u8 HostBufferCount = 1;
 };
 
 class IBuffer : public virtual IReferenceCounted {
  public:
+  // A set of byte ranges that changed, one per host buffer in the drivers
+  // that upload by ranges. Nodes come from one process-wide pool.
+  class CDirtyRangeSet {
+   public:
+    struct SRange {
+      u32 Start;
+      u32 Size;
+    };
+
+    CDirtyRangeSet() = default;
+    ~CDirtyRangeSet() { clear(); }
+    CDirtyRangeSet(const CDirtyRangeSet&) = delete;
+    CDirtyRangeSet& operator=(const CDirtyRangeSet&) = delete;
+
+    // Joins the range into the newest one when they lie within `gap` bytes of
+    // each other, else records it as a new range. When the pool cannot give a
+    // node the range is not lost: it widens the newest range, or, with none,
+    // the set stands for the whole buffer from then on.
+    void add(u32 start, u32 size, u32 gap);
+    // Sorts the ranges and joins those within `gap` bytes of each other.
+    void coalesce(u32 gap);
+    // Both sets coalesced: this set becomes the sorted union of both, ranges
+    // within `gap` joined; `other` keeps its ranges.
+    void merge(u32 gap, const CDirtyRangeSet& other);
+    // Moves the ranges, newest first, into a new `out`; the set is empty
+    // afterwards. Answers how many there are.
+    u32 drain(std::unique_ptr<SRange[]>& out);
+    // The ranges of up to three coalesced sets: one non-empty set's in list
+    // order, several merged. Answers how many were written.
+    static u32 gather(const CDirtyRangeSet* const* sets, u32 count, u32 gap, std::unique_ptr<SRange[]>& out);
+    void clear();
+
+    bool isEmpty() const { return !mHead && !mWhole; }
+    // Set once a range could not be recorded: then every answer is the one
+    // range [0, WHOLE_BUFFER_SIZE), which drivers clamp to the buffer.
+    bool isWholeBuffer() const { return mWhole; }
+    u32 getTotal() const { return mTotal; }
+    u32 getRangeCount() const;
+
+    static constexpr u32 WHOLE_BUFFER_SIZE = 0xFFFFFFFFu;
+    // Caps the nodes the pool hands out (0: no cap), to exercise exhaustion.
+    static void setPoolNodeLimit(u32 limit);
+    static u32 getPoolNodesInUse();
+
+   private:
+    struct SNode {
+      SNode* Next;
+      u32 Start;
+      u32 Size;
+    };
+    static SNode* allocateNode();
+    static void freeNode(SNode* node);
+    static void freeList(SNode* head);
+    // A list of the ranges in order; false (and no list) when the pool ran out.
+    static bool buildRuns(const SRange* ranges, u32 count, SNode*& head);
+
+    SNode* mHead = nullptr;
+    u32 mTotal = 0;
+    bool mWhole = false;
+  };
+
   // Mappings nest at most this deep.
   static constexpr u8 MAX_MAP_NESTING = 31;
+  // The reason unbindImpl gets when size or usage kind changes.
+  static constexpr u32 UNBIND_RESIZED = 6;
 
   IBuffer(IVideoDriver* driver, const SBufferDescription& description);
   IBuffer(const IBuffer&) = delete;
   IBuffer& operator=(const IBuffer&) = delete;
 
-  IVideoDriver* getDriver() const { return mDriver; }
-  u32 getSize() const { return mSize; }
-  E_BUFFER_KIND getKind() const { return static_cast<E_BUFFER_KIND>(mKind); }
-  u8 getUsage() const { return mUsage; }
-  const void* getClientData() const { return mClientData; }
-  bool isBound() const { return mBound; }
-  bool isDirty() const { return mDirty; }
-  bool isMapped() const { return mMapNesting != 0; }
+  // Installs new client data (null: none, unless the usage needs a host
+  // copy). Data owned by the buffer is freed when it is replaced.
+  virtual void setData(void* data, bool takeOwnership);
+  // Marks the buffer dirty: bits go into the flag word, plus EBF_DATA_DIRTY
+  // when there is client data or no driver copy. Nothing for usage "None".
+  virtual void setDirty(u16 bits);
+  virtual bool isBound() const { return (mFlags & EBF_BOUND) != 0; }
 
-  // A pointer to [offset, offset + size) of the host copy; null when the
-  // range does not lie inside the buffer or the nesting is exhausted. A
-  // mapping for writing marks the buffer dirty.
+  // A new size (true) or the same size (false) with new client data. The
+  // driver copy goes with a new size.
+  bool reset(u32 size, void* data, bool takeOwnership);
+  // Pointer to the first mapped byte, or null. Offset + size must lie in the
+  // buffer; nested mappings must fit the current one.
   void* map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0);
   void unmap();
+  // Creates or refreshes the driver copy when missing or dirty.
+  void bind(u32 a = 0, u32 b = 0);
+  // Answers the new access hints.
+  u8 setUsage(u8 usage);
+  void unbind(u32 reason = 0, u32 b = 0);
+  IBufferPtr clone() const;
 
-  // Creates or refreshes the driver copy when it is missing or dirty.
-  bool bind();
-  // Releases the driver copy; the host copy stays.
-  void unbind();
+  // 0, or the hint (EBU_READ, EBU_WRITE, EBU_SYNC_HOST_BUFFERS) that the
+  // buffer cannot serve without client data under that usage.
+  u8 getClientDataReason(u8 usage) const;
+  static const char* getClientDataReasonText(u8 reason);
+  // "Static" ... "None (R,W,W+)"; "unknown" outside the table (255 included).
+  static const char* getUsageName(u8 usage);
+
+  IVideoDriver* getDriver() const { return mDriver; }
+  const void* getData() const { return mClientData; }
+  void* getData() { return mClientData; }
+  u32 getSize() const { return mSize; }
+  u8 getUsage() const { return mUsage; }
+  E_BUFFER_KIND getType() const { return static_cast<E_BUFFER_KIND>(mFlags & EBF_KIND_MASK); }
+  u16 getFlags() const { return mFlags; }
+  u8 getHostBufferCount() const { return static_cast<u8>(((mFlags & EBF_HOST_BUFFERS_MASK) >> 4) + 1); }
+  bool isDirty() const { return (mFlags & EBF_DIRTY) != 0; }
+  bool ownsData() const { return (mFlags & EBF_OWNS_CLIENT_DATA) != 0; }
+  bool isMapped() const { return (mMapState & 0x1F) != 0; }
+  u8 getMapNesting() const { return mMapState & 0x1F; }
+  E_BUFFER_ACCESS getMapAccess() const { return static_cast<E_BUFFER_ACCESS>(mMapState >> 5); }
+  u32 getMapOffset() const { return mMapOffset; }
+  u32 getMapSize() const { return mMapSize; }
 
  protected:
   ~IBuffer() override;
 
-  virtual bool bindImpl() = 0;
-  virtual void unbindImpl() = 0;
+  // Flag bits the concrete driver sets and clears (bound, driver state, dirty).
+  void setFlags(u16 bits, bool on) { mFlags = on ? u16(mFlags | bits) : u16(mFlags & ~bits); }
+
+  // ---- what the concrete driver supplies ----
+  virtual void bindImpl(u32 a, u32 b) = 0;
+  virtual void unbindImpl(u32 reason, u32 b) = 0;
+  // Maps the driver copy; null on failure.
+  virtual void* mapImpl(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) = 0;
+  virtual void unmapImpl() = 0;
+  // A transfer that is valid only while a read-back mapping is open.
+  virtual bool transferImpl(u32 a, u32 b) = 0;
+  virtual bool createBufferImpl(IBufferPtr& out, const SBufferDescription& description) const = 0;
+  // Brings [offset, offset + size) of the driver copy up to date from data.
+  virtual void uploadRangeImpl(u32 offset, u32 size, const void* data, u32 uploadFlags, u32 reserved) = 0;
+  // Merges the set into the current host buffer's ranges and uploads them.
+  virtual void updateImpl(CDirtyRangeSet& ranges, u32 gap, u32 uploadFlags) = 0;
 
  private:
+  // setData with the size the current client data was made for (a resize
+  // keeps or copies no more than both sizes hold).
+  void installData(void* data, bool takeOwnership, u32 previousSize);
+  void releaseDriverCopy();
+
   IVideoDriver* mDriver;
   u8* mClientData = nullptr;
+  u8* mMappedPointer = nullptr;
   u32 mSize = 0;
-  u16 mKind = EBK_VERTEX_DATA;
+  u32 mMapOffset = 0;
+  u32 mMapSize = 0;
+  u16 mFlags = 0;
   u8 mUsage = EBU_STATIC;
-  u8 mMapNesting = 0;
-  bool mOwnsClientData = false;
-  bool mDirty = true;
-  bool mBound = false;
+  u8 mMapState = 0;  // bits 0-4 nesting count, bits 5-7 access
 };
 
-using IBufferPtr = boost::intrusive_ptr<IBuffer>;
+// A mapping for the lifetime of the object: mapped by the constructor,
+// unmapped (and the buffer's reference let go) by the destructor.
+class SMappedBuffer {
+ public:
+  SMappedBuffer(const IBufferPtr& buffer, E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0)
+      : mBuffer(buffer), mData(buffer ? buffer->map(access, offset, size, flags) : nullptr) {}
+  ~SMappedBuffer() {
+    if (mData) mBuffer->unmap();
+  }
+  SMappedBuffer(const SMappedBuffer&) = delete;
+  SMappedBuffer& operator=(const SMappedBuffer&) = delete;
+
+  // Null when the mapping failed.
+  void* get() const { return mData; }
+  const IBufferPtr& getBuffer() const { return mBuffer; }
+
+ private:
+  IBufferPtr mBuffer;
+  void* mData;
+};
+
+// The same for reading.
+class SMappedConstBuffer {
+ public:
+  SMappedConstBuffer(const IBufferPtr& buffer, u32 offset, u32 size, u32 flags = 0)
+      : mMapping(buffer, EBA_READ, offset, size, flags) {}
+  const void* get() const { return mMapping.get(); }
+  const IBufferPtr& getBuffer() const { return mMapping.getBuffer(); }
+
+ private:
+  SMappedBuffer mMapping;
+};
 
 }  // namespace orvane::video

@@ -3,11 +3,13 @@
 // Compiling and caching shader code belongs to the concrete flavour.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/video/IShaderBatcher.h"
 #include "orvane/video/IShaderManager.h"
 
 namespace orvane::video {
@@ -22,8 +24,18 @@ class ICodeShaderManager : public IShaderManager {
   void registerDriver(IVideoDriver* driver, bool registered);
   bool isDriverRegistered(const IVideoDriver* driver) const;
 
+  // The second clean-up step of removeUnused: compiled codes no shader uses
+  // any more; nothing to do here.
+  virtual void releaseUnusedCodes() {}
+  // Drops every batching object (the driver's context goes away).
+  virtual void releaseAll() { mBatchers.clear(); }
+
+  // The batching object of the shader's id, made on first request.
+  IShaderBatcherPtr getShaderBatcher(const IShaderPtr& shader);
+
  private:
   std::vector<IVideoDriver*> mDrivers;
+  std::unordered_map<u16, IShaderBatcherPtr> mBatchers;
 };
 
 using ICodeShaderManagerPtr = boost::intrusive_ptr<ICodeShaderManager>;

@@ -7,6 +7,7 @@
 
 #include "orvane/IReferenceCounted.h"
 #include "orvane/io/IReadFile.h"
+#include "orvane/video/CImage.h"
 #include "orvane/video/ITexture.h"
 
 namespace orvane::video {
@@ -16,12 +17,19 @@ class IImageLoader : public IReferenceCounted {
   virtual bool isALoadableFileExtension(const char* fileName) const = 0;
   // May move the file position; the caller puts it back.
   virtual bool isALoadableFileFormat(io::IReadFile* file) const = 0;
+  // The file as an image; null when it cannot be read (or images are not
+  // supported).
+  virtual CImagePtr loadImage(io::IReadFile* file) const {
+    (void)file;
+    return nullptr;
+  }
   virtual bool supportsTextureLoading() const = 0;
   virtual bool supportsImageLoading() const = 0;
   // Fills type, pixel format, layout, usage, size, depth and mipmaps.
   virtual bool loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const = 0;
   // Fills the texture's client data (locking it) from the file, which must
-  // describe what desc says.
+  // describe what desc says. A texture smaller than the file's top level
+  // (dropped levels, proxies) takes the file's levels of its own sizes.
   virtual bool loadTextureData(io::IReadFile* file, const STextureDesc& desc, ITexture* texture) const = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/IReferenceCounted.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/SRenderState.h"
 
@@ -155,6 +156,9 @@ struct STextureState {
   s32 SourceSize = -1;
   ITexturePolicyPtr Policy;
   void* ClientData = nullptr;
+  // Keeps client data that the texture borrows alive (an image's texels);
+  // released when the client data changes.
+  boost::intrusive_ptr<IReferenceCounted> DataOwner;
   u32 CachedSize = 0;
   // MipCount + 1 level offsets inside one face, then the face/level dirty bits.
   std::unique_ptr<u32[]> LevelTable;
@@ -272,6 +276,9 @@ class ITexture {
   s32 getSourceSize() const { return mState->SourceSize; }
   const ITexturePolicyPtr& getPolicy() const { return mState->Policy; }
   void setPolicy(const ITexturePolicyPtr& policy);
+  // The object that owns borrowed client data, held until the data changes.
+  void setClientDataOwner(IReferenceCounted* owner) { mState->DataOwner = owner; }
+  const boost::intrusive_ptr<IReferenceCounted>& getClientDataOwner() const { return mState->DataOwner; }
   const ITexturePtr& getLinkedTexture() const { return mState->LinkedTexture; }
   void setLinkedTexture(const ITexturePtr& texture) { mState->LinkedTexture = texture; }
   const ITexturePtr& getAlphaTexture() const { return mState->AlphaTexture; }

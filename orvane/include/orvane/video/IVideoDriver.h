@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,23 +12,35 @@
 
 #include "orvane/core/SColor.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/core/position2d.h"
+#include "orvane/core/triangle3d.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/rect.h"
 #include "orvane/io/IAttributeExchangingObject.h"
+#include "orvane/video/CBatchMeshBuffer.h"
 #include "orvane/video/CFPSCounter.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
 #include "orvane/video/ICodeShaderManager.h"
+#include "orvane/video/IQuery.h"
 #include "orvane/video/IRenderTarget.h"
+#include "orvane/video/IShaderBatcher.h"
 #include "orvane/video/SLight.h"
 #include "orvane/video/SRenderState.h"
 
 namespace orvane {
 class IDevice;
+}
+
+namespace orvane::scene {
+class CIrradianceProvider;
+class IGlobalIlluminationSource;
+struct SIrradiance;
+struct SGlobalIlluminationParameters;
 }
 
 namespace orvane::video {
@@ -37,6 +50,7 @@ class CMaterialRendererManager;
 class CTextureManager;
 class CDriverRegistry;
 class CGlobalMaterialParameterManager;
+class CClientDataDrawer;
 class IShader;
 
 using CMaterialPtr = boost::intrusive_ptr<CMaterial>;
@@ -61,11 +75,24 @@ enum E_VIDEO_DRIVER_OPTION : u32 {
 
 // Feature bit numbers (queryFeature).
 enum E_VIDEO_DRIVER_FEATURE : u32 {
+  EVDF_TEXTURE_1D = 3,  // 3 + texture type: textures of that type
   EVDF_TEXTURE_2D = 4,
+  EVDF_MAP_BUFFER = 10,
+  EVDF_NON_SQUARE_TEXTURE = 11,
+  EVDF_MAP_BUFFER_FOR_READING = 11,
+  EVDF_NPOT_TEXTURE = 12,
+  EVDF_MARK_READ_BACK_MAPPING = 14,
   EVDF_FRAMEBUFFER_OBJECT = 16,
   EVDF_RENDER_TARGET_MULTISAMPLED_DEPTH_STENCIL = 18,
   EVDF_RENDER_TO_MIPMAP_LEVEL = 19,
+  EVDF_DEPTH_FORMATS = 21,
+  EVDF_DEPTH_CUBE_FORMATS = 22,
+  EVDF_FORMAT_FLAG_2 = 23,
+  EVDF_FORCE_COMMIT_TEXTURE = 40,
+  EVDF_FORCE_COMMIT_SHADER = 41,
   EVDF_RENDER_TARGET_MULTISAMPLING = 49,
+  EVDF_HARDWARE_QUERIES = 52,
+  EVDF_QUERY_TYPE0 = 53,  // 53 + query type: that query type
   EVDF_DRAW_INSTANCED = 61,
   EVDF_DRAW_INSTANCED_ARRAYS = 62,
   EVDF_COUNT = 64,
@@ -125,6 +152,19 @@ struct SDriverCaps {
   core::dimension2d<u32> maxTextureSize{0, 0};
 };
 
+// The configuration the base keeps from initialize: the dynamic lights and
+// frame-buffer textures it declares global parameters for, and the screen.
+struct SDriverConfiguration {
+  u16 Reserved0 = 1;
+  u16 DynamicLightCount = 1;
+  u8 Reserved1 = 0;
+  u8 Reserved2 = 1;
+  u8 Reserved3 = 0;
+  u8 FramebufferTextureCount = 0;
+  u32 Reserved4 = 32;
+  core::dimension2d<s32> ScreenSize{0, 0};
+};
+
 // What the concrete driver hands to the base. Missing managers are created by
 // the driver and then owned by it.
 struct SVideoDriverCreationParameters {
@@ -176,9 +216,80 @@ class IVideoDriver : public io::IAttributeExchangingObject {
                       u32 instanceCount = 1, const CMaterialVertexAttributeMap* attributeMap = nullptr) {
     drawPrimitivesImpl(vertexStreams, primitiveStream, instanceCount, attributeMap);
   }
+  // Batches small triangle draws of batchable materials (EVDO_BATCHING);
+  // draws everything else at once.
   virtual void drawPrimitivesImpl(const CVertexStreams* vertexStreams,
                                   const CPrimitiveStream& primitiveStream, u32 instanceCount,
                                   const CMaterialVertexAttributeMap* attributeMap);
+  // Draws every instance at once; nothing when instancing is unsupported or
+  // batching is on.
+  void drawInstanced(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream,
+                     u32 instanceCount);
+
+  // ---- dynamic batching ----
+  // Draws and recycles the current batch; true when something was drawn.
+  bool drawPendingBatch();
+  CBatchMeshBuffer* getCurrentBatch() const { return mCurrentBatch; }
+  s32 getBatchRingIndex() const { return mBatchRingIndex; }
+  const std::vector<CBatchMeshBufferPtr>& getBatchRing() const { return mBatchRing; }
+  const CMaterialPtr& getBatchMaterial() const { return mBatchMaterial; }
+  const IShaderBatcherPtr& getBatchKey() const { return mBatchKey; }
+  // The largest vertex range of one draw that is batched.
+  s32 getBatchVertexLimit() const { return mBatchVertexLimit; }
+  // Per vertex attribute (below 30) the index of the stream carrying it, 255
+  // for absent ones; 32 entries.
+  static void buildAttributeStreamTable(const CVertexStreams* vertexStreams, u8* table);
+
+  // ---- debug drawing and draws from client memory ----
+  virtual void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor,
+                          SColor endColor);
+  virtual void draw3DLines(const core::vector3df* positions, const u16* indices, const SColor* colors,
+                           u32 vertexCount, u32 lineCount);
+  virtual void draw3DTriangle(const core::triangle3df& triangle, SColor color, bool filled = true);
+  virtual void draw3DBox(const core::aabbox3df& box, SColor color);
+  virtual void draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end, SColor color);
+  virtual void draw2DLines(const core::position2d<s32>* points, const u16* indices, const SColor* colors,
+                           u32 vertexCount, u32 lineCount);
+  // One quad over the viewport with the current material; colours
+  // bottom-left, top-left, bottom-right, top-right.
+  void drawScreenQuad(const SColor colors[4], bool identityTransforms);
+  // Clips an image draw's destination to the clip rectangle, moving the
+  // texture rectangle (left, top, right, bottom) and the corner colours
+  // (corners (x0,y0), (x0,y1), (x1,y1), (x1,y0); may be null) with it. False,
+  // nothing changed, when nothing is left to draw.
+  static bool clipImageRect(core::rect<s32>& destination, f32 textureRect[4], const core::rect<s32>& clip,
+                            SColor* colors);
+  // Temporary buffers for vertex data in client memory. Mode 0 takes a
+  // pooled buffer (4; 16 when `held` already holds data; 8 when no stream set
+  // could be made), mode 1 goes through the client-data drawer.
+  u32 acquireTemporaryBuffer(u32 mode, u32 first, u32 last, u32 attributes, CVertexStreamsPtr& streams,
+                             IBufferPtr& held);
+  void releaseTemporaryBuffer(u32 mode, const CVertexStreamsPtr& streams, u32 attributes, IBufferPtr& held);
+  // Copies count 16-byte elements between strided arrays.
+  static void copyStrided16(void* destination, u32 destinationStride, const void* source, u32 sourceStride,
+                            u32 count);
+  const CVertexStreamsPtr& getLineStreams() const { return mLineStreams; }
+  const CVertexStreamsPtr& getListStreams() const { return mListStreams; }
+  const CVertexStreamsPtr& getQuadStreams() const { return mQuadStreams; }
+  const IBufferPtr& getPositionBuffer() const { return mPositionBuffer; }
+  const IBufferPtr& getColorBuffer() const { return mColorBuffer; }
+  const IBufferPtr& getIndexBuffer() const { return mIndexBuffer; }
+  u32 getTemporaryBufferPoolSize() const { return static_cast<u32>(mTemporaryBuffers.size()); }
+
+  // ---- queries, forced commits, clean-up ----
+  // Null when hardware queries or the type are not supported.
+  bool createQuery(IQueryPtr& out, u8 type);
+  // Whether a texture of the description may be made (each refusal logged).
+  bool checkTextureCreation(const char* name, const STextureDesc& desc) const;
+  // createTexture after the creation check; null when refused.
+  ITexturePtr addTexture(const char* name, const STextureDesc& desc);
+  // Makes the API compile every technique and modifier combination of the
+  // material now; off the render thread it is queued for it.
+  void forceCommitShader(const CMaterialPtr& material);
+  // Makes the API upload the texture now; queued off the render thread.
+  void forceCommitTexture(const ITexturePtr& texture);
+  // Drops what nothing references any more; render thread only.
+  void removeUnused();
 
   // Fills a screen rectangle (pixels, top-left origin), its colour shaded
   // between the four corner colours, cut to the clip rectangle; drawn in the
@@ -192,6 +303,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   virtual void setViewportImpl(const core::rect<s32>& area) = 0;
   virtual void setScissor(bool enable, const core::rect<s32>& area) = 0;
 
+  // Whether the graphics context is there to take texture data at once.
+  virtual bool hasGraphicsContext() const;
   // Driver-type bits: 0-2 fixed-function GL ES, 3-5 GL ES 2, 6-7 Cg, 9 HLSL.
   virtual u32 getDriverType() const = 0;
   // The pixel format of the window surface's colour buffer.
@@ -332,13 +445,36 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   s32 getCurrentTechniqueMap() const { return mCurrentTechniqueMap; }
   void setCurrentTechniqueMap(s32 map) { mCurrentTechniqueMap = map; }
 
-  // ---- global parameters ----
+  // ---- lights and global parameters ----
   // The global parameter that feeds parameter `index` of the shader's stage
-  // (normal set), or 0xFFFF: the driver's dynamic light of the parameter's
-  // light number (less the shader's lowest and lightBase), its fog, ambient
-  // light, colour matrix and frame-buffer parameters, or for a name
-  // "global_x" the global parameter x, registered on first use.
+  // (normal set), or 0xFFFF when none does or an index check fails: the
+  // driver's dynamic light of the parameter's light number (less the shader's
+  // lowest and lightBase), its fog, ambient light, colour matrix and
+  // frame-buffer parameters, or for a name "global_x" the global parameter x,
+  // registered on first use. A sub id of 255 (no number) counts as 0.
   u16 getGlobalParameterID(const IShader* shader, u16 index, u8 stage, u8 lightBase);
+  static bool isShaderParameterTypeCompatible(u8 a, u8 b);
+  // 16 for the light semantics 16 to 36, the semantic itself otherwise.
+  static u8 foldLightSemantic(u8 semantic);
+  u16 getFramebufferParameterID(u8 semantic, u8 index) const;
+  u16 getFogParameterID(u8 semantic, u8 index) const;
+  void addDynamicLight(const SLightPtr& light);
+  void clearDynamicLights();
+  // A shared empty value at or above the bound count.
+  SLightPtr getDynamicLight(u32 index) const;
+  u16 getFirstDynamicLightId() const { return mFirstDynamicLightId; }
+  u16 getBoundDynamicLightCount() const { return mBoundDynamicLightCount; }
+  u16 getFirstFogId() const { return mFirstFogId; }
+  u16 getFirstFramebufferId() const { return mFirstFramebufferId; }
+  u16 getSceneAmbientLightId() const { return mSceneAmbientLightId; }
+  u16 getColorMatrixId() const { return mColorMatrixId; }
+  void resetDefaultLight();
+  // The box of the object about to be drawn; global illumination reads it.
+  void setObjectBox(const core::aabbox3df& box) { mObjectBox = box; }
+  const core::aabbox3df& getObjectBox() const { return mObjectBox; }
+  void getIrradiance(scene::SIrradiance& out);
+  void getGlobalIlluminationParameters(scene::SGlobalIlluminationParameters& out) const;
+  void setGlobalIlluminationSource(const boost::intrusive_ptr<scene::IGlobalIlluminationSource>& source);
 
   // ---- collaborators ----
   IDevice* getDevice() const { return mDevice; }
@@ -351,6 +487,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   }
   const SLightPtr& getDefaultLight() const { return mDefaultLight; }
   const SDriverCaps& getDriverCaps() const { return mDriverCaps; }
+  const SDriverConfiguration& getConfiguration() const { return mConfiguration; }
   // The third driver string.
   const char* getName() const { return mDriverStrings[2].c_str(); }
 
@@ -367,9 +504,27 @@ class IVideoDriver : public io::IAttributeExchangingObject {
  protected:
   ~IVideoDriver() override;
 
-  // Stores the configuration, pushes the window target and keeps it as window
-  // 0's target; runs once.
-  void initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps);
+  // Keeps the concrete driver's limits and the configuration, switches on the
+  // forced commits the features allow, registers the global parameters, then
+  // pushes the window target and keeps it as window 0's target. Registers
+  // once; false when a registration failed (nothing installed then).
+  bool initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps,
+                  const SDriverConfiguration& configuration = SDriverConfiguration());
+  // The debug-drawing buffers and streams, the temporary-buffer pool and the
+  // batch ring; the concrete driver calls it once while it initializes.
+  void createDebugDrawResources();
+  // Byte capacities of the batch buffers when there is no engine device to
+  // take them from; before createDebugDrawResources.
+  void setBatchCapacities(u32 vertexBytes, u32 indexBytes) {
+    mBatchVertexBytes = vertexBytes;
+    mBatchIndexBytes = indexBytes;
+  }
+  // Releases what the driver holds of the API before the context goes.
+  void releaseResources();
+  // The concrete query object; the type is supported.
+  virtual bool createQueryImpl(IQueryPtr& out, u8 type) = 0;
+  // Draws or uploads client data for temporary buffers of mode 1.
+  virtual CClientDataDrawer* createClientDataDrawer();
   void setDriverStrings(const char* vendor, const char* renderer, const char* name);
   void setFeature(u32 feature, bool on);
   // Keeps the current features as the detected ones.
@@ -409,6 +564,18 @@ class IVideoDriver : public io::IAttributeExchangingObject {
     s32 LastClear = -1;
   };
 
+  bool registerGlobalParameters();
+  void appendToBatch(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitives);
+  void setupBatchKey(const CMaterialPtr& material, u8 technique);
+  // Re-attaches the current batch buffer when the ring moved to one of
+  // another format.
+  void refreshStaleBatchFormat();
+  // Writes vertices into the debug buffers and draws them.
+  void drawDebugLines(u32 vertexCount, u32 lineCount, u32 declaredVertexCount);
+  void setDebugBuffer(const IBufferPtr& buffer, const void* data, u32 size);
+  void forceCommitShaderNow(const CMaterialPtr& material);
+  void forceCommitTextureNow(const ITexturePtr& texture);
+
   // Puts a clear record's state into the driver and the top target.
   void applyClearRecord(const SClearRecord& record);
   // The clear record of the current frame-buffer state and top target.
@@ -419,10 +586,54 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   SFramebufferState mFramebufferState;
   std::string mDriverStrings[3];
   SDriverCaps mDriverCaps;
+  SDriverConfiguration mConfiguration;
   core::dimension2d<s32> mScreenSize{0, 0};
   u16 mFirstDynamicLightId = 0xFFFF;
   u16 mBoundDynamicLightCount = 0;
   SLightPtr mDefaultLight;
+  u16 mFirstFogId = 0xFFFF;
+  core::aabbox3df mObjectBox;
+  boost::intrusive_ptr<scene::CIrradianceProvider> mIrradianceProvider;
+  boost::intrusive_ptr<scene::IGlobalIlluminationSource> mGISource;
+  u16 mFirstFramebufferId = 0xFFFF;
+  u16 mSceneAmbientLightId = 0xFFFF;
+  u16 mColorMatrixId = 0xFFFF;
+
+  // Dynamic batching.
+  std::vector<CBatchMeshBufferPtr> mBatchRing;
+  s32 mBatchRingIndex = 0;
+  CBatchMeshBuffer* mCurrentBatch = nullptr;
+  CMaterialPtr mBatchMaterial;
+  IShaderBatcherPtr mBatchKey;
+  CMaterialPtr mBatchSnapshotMaterial;
+  CMaterialPtr mBatchSourceMaterial;
+  u8 mBatchTechnique = NO_TECHNIQUE;
+  CMaterialVertexAttributeMapPtr mBatchUserAttributeMap;
+  s32 mBatchVertexLimit = 16;
+  // Attribute-to-stream tables kept between appends: the draw's (it follows
+  // from the streams' attribute mask alone) and the batch's (the key's).
+  u8 mDrawStreamTable[32];
+  u32 mDrawStreamTableMask = 0;
+  u8 mBatchStreamTable[32];
+  const IShaderBatcher* mBatchStreamTableKey = nullptr;
+  u32 mBatchVertexBytes = 0;
+  u32 mBatchIndexBytes = 0;
+
+  // Debug drawing and temporary buffers.
+  CVertexStreamsPtr mLineStreams;
+  CVertexStreamsPtr mListStreams;
+  CVertexStreamsPtr mQuadStreams;
+  IBufferPtr mPositionBuffer;
+  IBufferPtr mColorBuffer;
+  IBufferPtr mIndexBuffer;
+  std::vector<IBufferPtr> mTemporaryBuffers;
+  std::unique_ptr<CClientDataDrawer> mClientDataDrawer;
+
+  // Forced texture commits: a one-vertex stream and the commit material's
+  // parameter ids by texture type.
+  CVertexStreamsPtr mCommitVertexStreams;
+  CMaterialVertexAttributeMapPtr mCommitAttributeMap;
+  u16 mCommitTextureIds[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   CFPSCounter mFrameCounters[WINDOW_COUNT];
   SFrameStatistics mFrameStatistics;
   // Written on the render thread, read from anywhere.

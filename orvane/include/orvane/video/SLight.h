@@ -8,12 +8,27 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/core/SColor.h"
+#include "orvane/core/orvaneTypes.h"
+#include "orvane/core/vector3d.h"
+
 namespace orvane::video {
 
 struct SLight {
   // The count is the record's first word; it starts at 0 and the creator's
   // intrusive pointer makes it 1.
   mutable std::atomic<int32_t> ReferenceCounter{0};
+
+  SColorf AmbientColor{0.f, 0.f, 0.f, 0.f};
+  SColorf DiffuseColor{0.f, 0.f, 0.f, 0.f};
+  SColorf SpecularColor{0.f, 0.f, 0.f, 0.f};
+  core::vector3df Direction{1.f, 0.f, 0.f};
+  // The two values that follow the direction (spot exponent and cut-off).
+  f32 Value0 = 0.f;
+  f32 Value1 = 0.f;
+  f32 Range = 1.f;
+  u16 Type = 3;
+  bool Enabled = false;
 
   SLight() = default;
   SLight(const SLight&) = delete;

@@ -223,7 +223,11 @@ bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize) {
   IRenderTargetPtr windowTarget = new CScreenRenderTarget(this, screenSize, 0);
   setScreenSize(screenSize);
   setRenderTargetLimits(mCaps.maxColorAttachments, mCaps.maxSamples);
-  initialize(windowTarget, mCaps);
+  SDriverConfiguration configuration;
+  configuration.DynamicLightCount = mCaps.maxDynamicLights;
+  configuration.FramebufferTextureCount = mCaps.fboTextureUnits;
+  configuration.ScreenSize = screenSize;
+  if (!initialize(windowTarget, mCaps, configuration)) return false;
 
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   assertGLContext();

@@ -132,6 +132,8 @@ class CCommonGLDriver : public IVideoDriver {
                 const CMaterialVertexAttributeMap* attributeMap) override;
   void onMaterialUnset() override {}
   void onMaterialChanged() override {}
+  // Hardware queries are not made through OpenGL yet: none is handed out.
+  bool createQueryImpl(IQueryPtr&, u8) override { return false; }
 
  private:
   // Feature bits of the start-up table, in table order (all but 24 and 32).

@@ -54,7 +54,13 @@ bool readHeader(io::IReadFile* file, STGAHeader& header) {
   if (header.Width == 0 || header.Height == 0 || header.Width > kMaxDimension ||
       header.Height > kMaxDimension)
     return false;
-  return true;
+  // The texels must fit the file: a short file claiming a huge image would
+  // otherwise have its texture allocated before the data runs out. Run-length
+  // data needs at least one packet (a byte and one texel) per 128 texels.
+  const u64 texels = u64(header.Width) * header.Height;
+  const u64 bytes = header.BitsPerPixel / 8u;
+  const u64 least = header.ImageType >= 9 ? (texels + 127) / 128 * (1 + bytes) : texels * bytes;
+  return kHeaderSize + header.IdLength + least <= u64(file->getSize());
 }
 
 void writeTexel(u8* out, const u8* in, u32 bytes) {
@@ -124,6 +130,34 @@ class CImageLoaderTGA : public IImageLoader {
     const s32 dataStart = static_cast<s32>(kHeaderSize + header.IdLength + colorMapBytes);
     const s32 available = file->getSize() - dataStart;
     if (available <= 0 || !file->seek(dataStart)) return false;
+    const bool topDown = (header.Descriptor & 0x20) != 0;
+
+    // Uncompressed 32-bit texels are already what the texture holds: read
+    // them straight into it and put the rows in order there.
+    if (header.ImageType == 2 && bytes == 4 && u64(available) >= u64(texels) * 4) {
+      u8* target = static_cast<u8*>(texture->lock(1, 0, 0));
+      if (!target) return false;
+      const u32 row = u32(header.Width) * 4;
+      const u32 pitch = texture->getPitch(0);
+      bool read = true;
+      if (pitch == row) {
+        read = file->read(target, texels * 4) == s32(texels * 4);
+      } else {
+        for (u32 y = 0; y < header.Height && read; ++y) read = file->read(target + size_t(y) * pitch, row) == s32(row);
+      }
+      if (read && !topDown) {
+        std::vector<u8> swap(row);
+        for (u32 y = 0; y < header.Height / 2u; ++y) {
+          u8* a = target + size_t(y) * pitch;
+          u8* b = target + size_t(header.Height - 1 - y) * pitch;
+          std::memcpy(swap.data(), a, row);
+          std::memcpy(a, b, row);
+          std::memcpy(b, swap.data(), row);
+        }
+      }
+      texture->unlock();
+      return read;
+    }
     std::vector<u8> raw(static_cast<size_t>(available));
     if (file->read(raw.data(), static_cast<u32>(available)) != available) return false;
 
@@ -156,7 +190,6 @@ class CImageLoaderTGA : public IImageLoader {
     if (!target) return false;
     const u32 pitch = texture->getPitch(0);
     // Rows are stored bottom-up unless descriptor bit 5 says top-down.
-    const bool topDown = (header.Descriptor & 0x20) != 0;
     for (u32 y = 0; y < header.Height; ++y) {
       const u32 sourceRow = topDown ? y : header.Height - 1 - y;
       const u8* in = &texelsIn[static_cast<size_t>(sourceRow) * header.Width * bytes];

@@ -31,16 +31,26 @@ CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager
     : IVideoDriver(makeNullShaderDriverParameters(device, this, shaderManager)) {
   setDriverStrings("", "", "NullDriver");
   setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
+  // Textures of every type, size and format: nothing is refused.
+  for (u32 type = 0; type < ETT_COUNT; ++type) setFeature(EVDF_TEXTURE_1D + type, true);
+  for (u32 feature : {EVDF_NON_SQUARE_TEXTURE, EVDF_NPOT_TEXTURE, EVDF_DEPTH_FORMATS, EVDF_DEPTH_CUBE_FORMATS,
+                      EVDF_FORMAT_FLAG_2})
+    setFeature(feature, true);
   setRenderTargetLimits(IFramebufferRenderTarget::MAX_COLOR_ATTACHMENTS, 0);
   if (initializeNow) init();
 }
 
-bool CNullDriver::init() {
+bool CNullDriver::init(const SDriverConfiguration& configuration) {
   if (getFlags(EDF_INITIALIZED)) return true;
+  if (!getPositionBuffer()) createDebugDrawResources();
   IRenderTargetPtr windowTarget;
   createWindowRenderTarget(windowTarget, nullptr);
-  initialize(windowTarget, SDriverCaps());
-  return true;
+  return initialize(windowTarget, SDriverCaps(), configuration);
+}
+
+u32 CNullDriver::flush(u32 what) {
+  if (what & 1) drawPendingBatch();
+  return 0;
 }
 
 void CNullDriver::begin2D() {

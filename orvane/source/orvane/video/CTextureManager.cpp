@@ -9,12 +9,14 @@
 #include <new>
 
 #include "orvane/io/CLimitReadFile.h"
+#include "orvane/io/CZipReader.h"
 #include "orvane/os.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
 #include "textureDriverAccess.h"
+#include "texturePixelConversion.h"
 #include "texturePixelFormat.h"
 
 namespace orvane::core {
@@ -134,6 +136,11 @@ CTextureManager::CTextureManager(IVideoDriver* driver, io::IFileSystemPtr fileSy
 }
 
 CTextureManager::~CTextureManager() {
+  // Queued loading tasks use the manager: they finish first.
+  {
+    std::unique_lock<std::mutex> lock(mTaskLock);
+    mTaskDone.wait(lock, [&] { return mTasksInFlight == 0; });
+  }
   removeAll();
   mListener.reset();
   mWatcher.reset();
@@ -206,7 +213,7 @@ ITexturePtr CTextureManager::getTexture(const char* path, const char* name) {
     os::logWithHint("Could not find texture file", path ? path : "", ELL_ERROR);
     return nullptr;
   }
-  return loadTexture(file.get(), key.c_str(), nullptr);
+  return loadTexture(file.get(), key.c_str(), nullptr, nullptr);
 }
 
 // Adding and removing
@@ -450,6 +457,55 @@ void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s3
 
 // Loading
 
+namespace {
+
+constexpr u32 kZipLocalHeaderSignature = 0x04034B50;
+
+u32 floorLog2(u32 value) {
+  u32 log = 0;
+  while (value > 1) {
+    value >>= 1;
+    ++log;
+  }
+  return log;
+}
+
+// The description with `drop` top levels dropped: each halves the size,
+// never below the format's block nor below 1, so at most as many levels go
+// as the smaller side has halvings.
+STextureDesc dropLevels(const STextureDesc& desc, u32 drop) {
+  // An unknown format has no block: one texel then.
+  const SPixelFormatDesc& format = pixel_format::getDesc(desc.PixelFormat);
+  const u32 blockWidth = std::max<u32>(format.blockWidth, 1), blockHeight = std::max<u32>(format.blockHeight, 1);
+  STextureDesc limited = desc;
+  for (u32 i = 0; i < drop; ++i) {
+    const u32 w = limited.Width >> 1, h = limited.Height >> 1;
+    if (w < blockWidth || h < blockHeight || w == 0 || h == 0) break;
+    limited.Width = w;
+    limited.Height = h;
+  }
+  return limited;
+}
+
+// The description of only the `levels` smallest levels of the file.
+STextureDesc smallestLevels(const STextureDesc& desc, u32 levels) {
+  const u32 fileLevels = 1 + floorLog2(std::max(desc.Width, desc.Height));
+  levels = std::max(1u, levels);
+  STextureDesc limited = dropLevels(desc, fileLevels > levels ? fileLevels - levels : 0);
+  limited.HasMipmaps = desc.HasMipmaps && levels > 1;
+  return limited;
+}
+
+bool isPowerOfTwo(u32 v) { return v && (v & (v - 1)) == 0; }
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+void CTextureManager::addLoader(const IImageLoaderPtr& loader) {
+  if (loader) mLoaders.insert(mLoaders.begin(), loader);
+}
+
 IImageLoaderPtr CTextureManager::findLoader(io::IReadFile* file) const {
   if (!file) return nullptr;
   const s32 position = file->getPos();
@@ -470,7 +526,7 @@ io::IReadFilePtr CTextureManager::openSourceFile(ITexture* texture) const {
   if (!file->seek(texture->getSourceOffset())) return nullptr;
   const s32 size =
       texture->getSourceSize() < 0 ? file->getSize() - texture->getSourceOffset() : texture->getSourceSize();
-  if (size < 0) return nullptr;
+  if (size < 0 || s64(texture->getSourceOffset()) + size > file->getSize()) return nullptr;
   return new io::CLimitReadFile(file, static_cast<u32>(size), texture->getName().c_str());
 }
 
@@ -497,44 +553,144 @@ bool CTextureManager::loadTextureData(ITexture* texture) {
   return true;
 }
 
-ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing) {
+ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing,
+                                         const ITexturePtr& existingAlpha) {
   if (!file || !name) return nullptr;
   tbx::LockScope scope(mMutex);
   std::string previousPath;
   const bool hadEntry =
       existing && existing->getID() != ITexture::INVALID_ID &&
       mTable.withEntry(existing->getID(), [&](STextureEntry& e) { previousPath = e.SourcePath; });
-  ITexturePtr texture = createTextureFromFile(file, name, file->getFileName(), 0, existing);
+
+  // An archive: a split texture (colour and alpha apart) or a multi archive.
+  io::IReadFilePtr member;
+  io::IReadFilePtr alphaMember;
+  std::string memberName;
+  std::string alphaName;
+  s32 memberOffset = 0;
+  bool memberStored = true;
+  u32 alphaChannel = 0;
+  if (getOption(ETMO_ARCHIVES)) {
+    const s32 position = file->getPos();
+    u8 signature[4] = {};
+    const bool read = file->seek(0) && file->read(signature, 4) == 4;
+    file->seek(position);
+    if (read && (signature[0] | signature[1] << 8 | signature[2] << 16 | u32(signature[3]) << 24) ==
+                    kZipLocalHeaderSignature) {
+      io::IReadFilePtr held(file);
+      boost::intrusive_ptr<io::CZipReader> archive = new io::CZipReader(held, true, true);
+      const s32 split = archive->findFile("split");
+      if (split >= 0) {
+        io::IReadFilePtr splitFile = archive->openFile(split);
+        u8 bytes[4];
+        if (!splitFile || splitFile->getSize() != 4 || splitFile->read(bytes, 4) != 4) {
+          os::logf(ELL_ERROR, "loading %s: corrupt SPLIT file", file->getFileName());
+          return nullptr;
+        }
+        const s32 channel = s32(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | u32(bytes[3]) << 24);
+        if (channel < 0 || channel >= 4) {
+          os::logf(ELL_ERROR, "loading %s: invalid alpha channel: %d", file->getFileName(), channel);
+          return nullptr;
+        }
+        alphaChannel = u32(channel);
+        s32 rgb = -1, alpha = -1;
+        for (u32 i = 0; i < archive->getFileCount(); ++i) {
+          const std::string& entryName = archive->getEntry(i).lookupName;
+          if (rgb < 0 && startsWith(entryName, "rgb")) rgb = s32(i);
+          if (alpha < 0 && startsWith(entryName, "alpha")) alpha = s32(i);
+        }
+        if (rgb < 0 || alpha < 0) {
+          os::logf(ELL_ERROR, "loading %s: incomplete split texture (no %s)", file->getFileName(),
+                   rgb < 0 && alpha < 0 ? "rgb and no alpha" : rgb < 0 ? "rgb" : "alpha");
+          return nullptr;
+        }
+        memberName = archive->getEntry(u32(rgb)).fullName;
+        alphaName = archive->getEntry(u32(alpha)).fullName;
+        member = archive->openFile(rgb);
+        alphaMember = archive->openFile(alpha);
+        memberOffset = s32(archive->getEntry(u32(rgb)).dataOffset);
+        memberStored = archive->getEntry(u32(rgb)).header.CompressionMethod == 0;
+      } else if (archive->findFile("multi") >= 0) {
+        const s32 index = archive->findFile(name);
+        if (index >= 0) {
+          memberName = archive->getEntry(u32(index)).fullName;
+          member = archive->openFile(index);
+          memberOffset = s32(archive->getEntry(u32(index)).dataOffset);
+          memberStored = archive->getEntry(u32(index)).header.CompressionMethod == 0;
+        }
+        if (!member) {
+          os::logf(ELL_ERROR, "Could not load texture: %s/%s", file->getFileName(), name);
+          return nullptr;
+        }
+      }
+    }
+  }
+
+  io::IReadFile* source = member ? member.get() : file;
+  const char* separator = member ? "/" : "";
+  // A compressed member has no offset to read it from later: it loads now.
+  ITexturePtr texture = createTextureFromFileImpl(source, name, file->getFileName(), member ? memberOffset : 0,
+                                                  existing, memberStored);
   if (!texture) {
-    os::logf(ELL_ERROR, "Could not load texture: %s", file->getFileName());
+    os::logf(ELL_ERROR, "Could not load texture: %s%s%s", file->getFileName(), separator, memberName.c_str());
     return nullptr;
   }
-  os::logf(ELL_INFORMATION, "Loaded texture: %s", file->getFileName());
+  os::logf(ELL_INFORMATION, "Loaded texture: %s%s%s", file->getFileName(), separator, memberName.c_str());
   const u16 id = registerTexture(texture, file->getFileName(), existing);
   if (id != ITexture::INVALID_ID && (!hadEntry || previousPath != file->getFileName()))
     watchFile(id, file->getFullPath() ? file->getFullPath() : file->getFileName());
+
+  if (alphaMember) {
+    const std::string companionName = std::string(name) + "-alpha";
+    ITexturePtr reuse = existingAlpha ? existingAlpha : mTable.get(companionName.c_str());
+    ITexturePtr alpha = createTextureFromFileImpl(alphaMember.get(), companionName.c_str(), file->getFileName(),
+                                                  0, reuse, false);
+    if (alpha) {
+      os::logf(ELL_INFORMATION, "Loaded texture: %s/%s", file->getFileName(), alphaName.c_str());
+      const u16 alphaId = registerTexture(alpha, file->getFileName(), reuse);
+      if (alphaId != ITexture::INVALID_ID && id != ITexture::INVALID_ID) shareWatch(id, alphaId);
+      texture->setAlphaTexture(alpha, alphaChannel);
+    } else {
+      os::logf(ELL_ERROR, "Could not load texture: %s/%s", file->getFileName(), alphaName.c_str());
+    }
+  }
   return texture;
 }
 
-ITexturePtr CTextureManager::createTextureFromFile(io::IReadFile* file, const char* name,
-                                                   const char* sourcePath, s32 sourceOffset,
-                                                   const ITexturePtr& existing) {
+ITexturePtr CTextureManager::createTextureFromFile(io::IReadFile* file, const char* name, const char* sourcePath,
+                                                   s32 sourceOffset, const ITexturePtr& existing) {
+  return createTextureFromFileImpl(file, name, sourcePath, sourceOffset, existing, true);
+}
+
+ITexturePtr CTextureManager::createTextureFromFileImpl(io::IReadFile* file, const char* name,
+                                                       const char* sourcePath, s32 sourceOffset,
+                                                       const ITexturePtr& existing, bool canDefer) {
   IImageLoaderPtr loader = findLoader(file);
-  if (!loader) {
+  if (!loader || (!loader->supportsTextureLoading() && !loader->supportsImageLoading())) {
     os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
     return nullptr;
   }
   if (!loader->supportsTextureLoading()) {
-    os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
-    return nullptr;
+    CImagePtr image = loader->loadImage(file);
+    if (!image) {
+      os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
+      return nullptr;
+    }
+    ITexturePtr texture = createTextureFromImage(name, image, 0, existing);
+    if (texture) {
+      texture->setUploadTick(os::getTickCount());
+      texture->setFlags(ETF_RESIDENT, true);
+    }
+    return texture;
   }
   STextureDesc desc = defaultFileDescription();
   if (!loader->loadTextureHeader(file, desc)) {
     os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
     return nullptr;
   }
-  const bool fileMipmaps = desc.HasMipmaps != 0;
-  const bool useFileMipmaps = fileMipmaps && getOption(ETMO_FILE_MIPMAPS);
+  // The file's header as read: loadData reads no second one.
+  const STextureDesc header = desc;
+  const bool useFileMipmaps = desc.HasMipmaps && getOption(ETMO_FILE_MIPMAPS);
   desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1) || useFileMipmaps;
   desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
                : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC
@@ -550,18 +706,22 @@ ITexturePtr CTextureManager::createTextureFromFile(io::IReadFile* file, const ch
   }
   texture->setClientData(nullptr, true, !useFileMipmaps);
 
-  if (getOption(ETMO_DEFER_DATA)) {
+  if (getOption(ETMO_DEFER_DATA) && canDefer) {
     texture->setSource(sourcePath, sourceOffset, file->getSize());
     texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, true);
     if (mPolicySelector) texture->setPolicy(mPolicySelector->getPolicy(texture.get()));
     return texture;
   }
-  if (!loadData(texture.get(), file, sourcePath, sourceOffset)) return nullptr;
+  if (!loadDataWith(texture.get(), file, sourcePath, sourceOffset, loader, &header)) return nullptr;
   return texture;
 }
 
-bool CTextureManager::loadData(ITexture* texture, io::IReadFile* file, const char* sourcePath,
-                               s32 sourceOffset) {
+bool CTextureManager::loadData(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset) {
+  return loadDataWith(texture, file, sourcePath, sourceOffset, nullptr, nullptr);
+}
+
+bool CTextureManager::loadDataWith(ITexture* texture, io::IReadFile* file, const char* sourcePath, s32 sourceOffset,
+                                   IImageLoaderPtr loader, const STextureDesc* knownHeader) {
   if (!texture) return false;
   io::IReadFilePtr opened;
   if (file) {
@@ -572,32 +732,106 @@ bool CTextureManager::loadData(ITexture* texture, io::IReadFile* file, const cha
     if (!opened) return false;
     file = opened.get();
   }
-  IImageLoaderPtr loader = findLoader(file);
+  if (!loader) loader = findLoader(file);
   if (!loader) {
     os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
     return false;
   }
-  STextureDesc desc = defaultFileDescription();
-  if (!loader->loadTextureHeader(file, desc)) {
+  STextureDesc header = defaultFileDescription();
+  if (knownHeader) {
+    header = *knownHeader;
+  } else if (!loader->loadTextureHeader(file, header)) {
     os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
     return false;
   }
+  header.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
+                 : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC
+                                                 : header.Usage;
+  const auto loadNow = [&](ITexture* target) {
+    file->seek(0);
+    if (!ensureClientData(target) || !loader->loadTextureData(file, header, target)) {
+      os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
+      return false;
+    }
+    target->setUploadTick(os::getTickCount());
+    target->setFlags(ETF_RESIDENT, true);
+    return true;
+  };
+
+  if (header.Layout == ETL_PSP2_RAW) {
+    if (!loadNow(texture)) return false;
+    texture->setLinkedTexture(nullptr);
+    return true;
+  }
+
   ITexturePolicyPtr policy = mPolicySelector ? mPolicySelector->getPolicy(texture) : nullptr;
   texture->setPolicy(policy);
-  const bool useFileMipmaps = desc.HasMipmaps && getOption(ETMO_FILE_MIPMAPS);
+  const bool refuseMipmaps = policy && policy->useOnlyOneMipmap(texture);
+  const u32 drop = policy ? policy->getMipmapCountToSkip(texture) : 0;
+  if (header.HasMipmaps && (drop || refuseMipmaps)) {
+    STextureDesc limited = dropLevels(header, drop);
+    limited.HasMipmaps = !refuseMipmaps && texture->getMipmapCount() > 1;
+    reinitializeTexture(texture, limited);
+  }
+  const bool useFileMipmaps = header.HasMipmaps && getOption(ETMO_FILE_MIPMAPS) && texture->getMipmapCount() > 1;
   texture->setClientData(nullptr, true, !useFileMipmaps);
   texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, false);
 
-  // Textures of files without mipmaps load at once: a proxy would be the
-  // full image again.
-  texture->setLinkedTexture(nullptr);
-  if (!ensureClientData(texture) || !loader->loadTextureData(file, desc, texture)) {
+  const u32 options = getOptions();
+  if (textureDriverHasFeature(mDriver, 14) && (options & ETMO_COMMIT_ON_LOAD) && !(options & ETMO_NO_RECOMMIT) &&
+      (!pixel_format::isCompressed(texture->getPixelFormat()) || (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) ||
+       (textureDriverHasFeature(mDriver, 15) && texture->getLayout() == ETL_LINEAR_UNIFORM_PITCH) ||
+       texture->isPowerOfTwo()))
+    texture->commit(0x0A, 0);
+
+  bool proxied = false;
+  int workers = 0;
+  {
+    tbx::LockScope scope(mMutex);
+    workers = mWorkerCount;
+  }
+  if (policy && policy->useTextureStreaming(texture) && workers > 0) {
+    if (ITexturePtr custom = policy->getCustomSubstitute(texture)) {
+      texture->setLinkedTexture(custom);
+      proxied = true;
+    } else if (header.HasMipmaps && useFileMipmaps && isPowerOfTwo(header.Width) && isPowerOfTwo(header.Height)) {
+      if (!buildProxy(texture, file, loader, header, policy, getNameFromPath(sourcePath ? sourcePath : "")))
+        return false;
+      proxied = true;
+    }
+  }
+  if (!proxied && policy && policy->useOnlySmallSubstitute(texture) && header.HasMipmaps) {
+    if (!buildProxy(texture, file, loader, header, policy, getNameFromPath(sourcePath ? sourcePath : "")))
+      return false;
+    proxied = true;
+  }
+  if (!proxied) {
+    texture->setLinkedTexture(nullptr);
+    if (!loadNow(texture)) return false;
+    commitIfNeeded(texture);
+    return true;
+  }
+  if (!(policy && policy->useOnlySmallSubstitute(texture)) && policy && policy->addToStreamingQueueOnLoad(texture))
+    startLoadingTask(texture, nullptr, nullptr);
+  return true;
+}
+
+bool CTextureManager::buildProxy(ITexture* texture, io::IReadFile* file, const IImageLoaderPtr& loader,
+                                 const STextureDesc& header, const ITexturePolicyPtr& policy,
+                                 const std::string& proxyName) {
+  const STextureDesc limited = smallestLevels(header, policy ? policy->getMipmapCountForSubstitute(texture) : 2);
+  ITexturePtr proxy = createTexture(proxyName.c_str(), limited);
+  if (!proxy) return false;
+  proxy->setClientData(nullptr, true, false);
+  file->seek(0);
+  if (!ensureClientData(proxy.get()) || !loader->loadTextureData(file, header, proxy.get())) {
     os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
     return false;
   }
-  texture->setUploadTick(os::getTickCount());
-  texture->setFlags(ETF_RESIDENT, true);
-  commitIfNeeded(texture);
+  proxy->setUploadTick(os::getTickCount());
+  proxy->setFlags(ETF_RESIDENT, true);
+  texture->setLinkedTexture(proxy);
+  commitIfNeeded(proxy.get());
   return true;
 }
 
@@ -611,18 +845,47 @@ void CTextureManager::startLoadingTask(ITexture* texture, io::IReadFilePtr file,
     tbx::LockScope scope(mMutex);
     if (mWorkerCount > 0) queue = mTaskQueue;
   }
+  {
+    std::lock_guard<std::mutex> lock(mTaskLock);
+    ++mTasksInFlight;
+  }
   if (queue && tbx::IsMainThread()) {
     ITexturePtr held(texture);
-    auto* task =
-        new tbx::Task([this, held, file, loader, commitBit0,
-                       upload] { runLoadingTask(this, held.get(), file, loader, commitBit0, upload); },
-                      true);
+    auto* task = new tbx::Task(
+        [this, held, file, loader, commitBit0, upload]() mutable {
+          runLoadingTask(this, held.get(), file, loader, commitBit0, upload);
+          // Released while the manager is still there: a last reference
+          // leaves the manager, which may go once the task is counted out.
+          held = nullptr;
+          file = nullptr;
+          loader = nullptr;
+          taskFinished();
+        },
+        true);
     if (task) {
       queue->Push(task, true);
       return;
     }
   }
   runLoadingTask(this, texture, std::move(file), std::move(loader), commitBit0, upload);
+  taskFinished();
+}
+
+void CTextureManager::taskFinished() {
+  std::lock_guard<std::mutex> lock(mTaskLock);
+  --mTasksInFlight;
+  mTaskDone.notify_all();
+}
+
+u32 CTextureManager::getTasksInFlight() const {
+  std::lock_guard<std::mutex> lock(mTaskLock);
+  return mTasksInFlight;
+}
+
+void CTextureManager::waitForPendingLoad(ITexture* texture) {
+  if (!texture) return;
+  std::unique_lock<std::mutex> lock(mTaskLock);
+  mTaskDone.wait(lock, [&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING) || mTasksInFlight == 0; });
 }
 
 void CTextureManager::runLoadingTask(CTextureManager* manager, ITexture* texture, io::IReadFilePtr file,
@@ -650,8 +913,7 @@ void CTextureManager::runLoadingTask(CTextureManager* manager, ITexture* texture
     texture->setFlags(ETF_RESIDENT, true);
     const u32 request = commitBit0 ? 5 : 4;
     if (texture->isBound()) {
-      if (texture->getClientData() && (texture->getDirtyFlags() & ETDF_CLIENT_DATA))
-        texture->commit(request, 0);
+      if (texture->getClientData() && (texture->getDirtyFlags() & ETDF_CLIENT_DATA)) texture->commit(request, 0);
     } else if (upload) {
       texture->commit(request, 0);
     }
@@ -667,29 +929,153 @@ ITexturePtr CTextureManager::getProxyTexture(ITexture* texture) {
   if (texture->getFlags() & ETF_RESIDENT) return texture;
   if (!texture->getClientData() && !(texture->getDirtyFlags() & ETDF_LOADING_PENDING))
     startLoadingTask(texture, nullptr, nullptr);
-  // Files without mipmaps give no smaller proxy: until the data is in, the
-  // caller draws its default texture.
+  if (texture->getFlags() & ETF_RESIDENT) return texture;  // loaded at once, without a worker
   const ITexturePtr& linked = texture->getLinkedTexture();
-  return linked && linked->isBound() ? linked : nullptr;
+  if (linked && linked->isBound()) return linked;
+
+  io::IReadFilePtr file = openSourceFile(texture);
+  IImageLoaderPtr loader = file ? findLoader(file.get()) : nullptr;
+  if (!loader) return nullptr;
+  STextureDesc header = defaultFileDescription();
+  if (!loader->loadTextureHeader(file.get(), header)) {
+    os::logf(ELL_ERROR, "loading %s: corrupt header", file->getFileName());
+    return nullptr;
+  }
+  // A file without mipmaps has nothing smaller than the texture itself to
+  // draw meanwhile: the caller draws its default texture until the data is in.
+  if (!header.HasMipmaps) return nullptr;
+  const ITexturePolicyPtr& policy = texture->getPolicy();
+  if (!buildProxy(texture, file.get(), loader, header, policy, texture->getName())) return nullptr;
+  ITexturePtr proxy = texture->getLinkedTexture();
+  proxy->copySamplingState(*texture);
+  return proxy;
+}
+
+ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CImagePtr& image, u32 layoutOverride,
+                                                    const ITexturePtr& existing) {
+  // An image whose memory could not be had holds no level to take texels from.
+  if (!image || !name || image->getLevelCount() == 0) return nullptr;
+  STextureDesc desc;
+  desc.Type = ETT_2D;
+  desc.PixelFormat = image->getPixelFormat();
+  desc.Width = image->getWidth();
+  desc.Height = image->getHeight();
+  desc.Depth = 1;
+  desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1) || (image->hasMipmaps() && getOption(ETMO_FILE_MIPMAPS));
+  desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
+               : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC
+                                               : ETU_STATIC;
+  const u32 format = image->getPixelFormat();
+  const char* overrideName = layoutOverride < ETL_COUNT ? TextureLayoutNames[layoutOverride] : "unknown";
+  if (format >= pixel_format::EPF_COMPRESSED_RGB_PVRTC_2BPP &&
+      format <= pixel_format::EPF_COMPRESSED_SRGB_ALPHA_PVRTC2_4BPP) {
+    if (layoutOverride != ETL_SWIZZLED)
+      os::logf(ELL_WARNING,
+               "adding texture %s: ignore layout override %s (not supported when creating textures from images in "
+               "some PVRTC format)",
+               name, overrideName);
+    desc.Layout = ETL_SWIZZLED;
+  } else if (layoutOverride == ETL_LINEAR_UNIFORM_PITCH && image->hasMipmaps()) {
+    os::logf(ELL_WARNING,
+             "adding texture %s: ignoring layout override %s (not supported when creating textures from images with "
+             "mipmaps)",
+             name, overrideName);
+  } else if (layoutOverride == ETL_LINEAR_UNIFORM_PITCH) {
+    desc.Layout = ETL_LINEAR_UNIFORM_PITCH;
+  } else if (layoutOverride != 0) {
+    os::logf(ELL_WARNING,
+             "adding texture %s: ignoring layout override %s (not supported when creating textures from images)",
+             name, overrideName);
+  }
+
+  ITexturePtr texture;
+  if (existing) {
+    if (!reinitializeTexture(existing.get(), desc)) return nullptr;
+    texture = existing;
+  } else {
+    texture = createTexture(name, desc);
+    if (!texture) return nullptr;
+  }
+
+  const u32 options = getOptions();
+  const u32 levels = texture->getMipmapCount();
+  const bool samePitch = texture->getPitch(0) == image->getPitch() &&
+                         (levels < 2 || texture->getSlicePitch(0) == image->getSlicePitch());
+  if (texture->getPixelFormat() == format && !(options & ETMO_NO_RECOMMIT) && (options & ETMO_COMMIT_ON_LOAD) &&
+      samePitch && textureDriverHasContext(mDriver)) {
+    // Borrowed: the texture keeps the image alive as long as it uses its texels.
+    texture->setClientData(image->getData(), false, image->getLevelCount() < levels);
+    texture->setClientDataOwner(image.get());
+    texture->commit(0x02 | 0x01, 0);
+  } else {
+    const bool allLevels = image->getLevelCount() >= levels;
+    const u32 size = allLevels ? texture->getDataSize() : texture->getLevelDataSize(0);
+    texture->setClientData(new (std::nothrow) u8[size ? size : 1](), true, !allLevels);
+    if (!texture->getClientData()) return nullptr;
+    if (texture->getPixelFormat() != format)
+      os::logf(ELL_WARNING, "adding texture %s: slow path pixel format conversion from %s to %s", name,
+               pixel_format::getName(format), pixel_format::getName(texture->getPixelFormat()));
+    else if (!samePitch)
+      os::logf(ELL_WARNING, "adding texture %s: repacking", name);
+    const u32 fill = allLevels ? levels : 1;
+    for (u32 level = 0; level < fill; ++level) {
+      u8* target = static_cast<u8*>(texture->lock(1, 0, level));
+      if (!target) return nullptr;
+      const bool converted = pixel_format::convert(
+          format, image->getLevelData(level), static_cast<s32>(image->getLevelPitch(level)),
+          texture->getPixelFormat(), target, static_cast<s32>(texture->getPitch(level)), image->getLevelWidth(level),
+          image->getLevelHeight(level));
+      texture->unlock();
+      if (!converted) return nullptr;
+    }
+  }
+  if (getOption(ETMO_COMMIT_ON_LOAD)) texture->commit(0x01, 0);
+  texture->setUploadTick(os::getTickCount());
+  texture->setFlags(ETF_RESIDENT, true);
+  return texture;
+}
+
+CImagePtr CTextureManager::getTextureFromFile(const char* path) {
+  if (!path) return nullptr;
+  io::IReadFilePtr file = mFileSystem ? mFileSystem->createAndOpenFile(path) : nullptr;
+  if (!file) {
+    os::logWithHint("Could not open file of image", path, ELL_WARNING);
+    return nullptr;
+  }
+  IImageLoaderPtr loader = findLoader(file.get());
+  return loader && loader->supportsImageLoading() ? loader->loadImage(file.get()) : nullptr;
 }
 
 bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
   if (!texture || !path || !mFileSystem) return false;
   io::IReadFilePtr file = mFileSystem->createAndOpenFile(path);
   if (!file) return false;
+  tbx::LockScope scope(mMutex);
   ITexturePtr main(texture);
+  ITexturePtr companion;
   const std::string& name = texture->getName();
   static const char kAlpha[] = "-alpha";
-  if (name.size() >= 7 && name.compare(name.size() - 6, 6, kAlpha) == 0)
-    if (ITexturePtr owner = getTexture(name.substr(0, name.size() - 6).c_str())) main = owner;
-  // The data may still be on its way from the worker; it is replaced anyway.
-  for (ITexture* t : {main.get()}) {
-    if (t->isLocked()) return false;
+  if (name.size() >= 7 && name.compare(name.size() - 6, 6, kAlpha) == 0) {
+    if (ITexturePtr owner = mTable.get(name.substr(0, name.size() - 6).c_str())) {
+      main = owner;
+      companion = texture;
+    }
+  } else if (const ITexturePtr& alpha = texture->getAlphaTexture(); alpha && alpha->getName() == name + kAlpha) {
+    companion = alpha;
+  }
+  if (companion && main->getAlphaTexture() == companion) main->setAlphaTexture(nullptr, 3);
+  // The worker would otherwise write into data freed here (and lock the
+  // texture while it does).
+  for (ITexture* t : {main.get(), companion.get()}) waitForPendingLoad(t);
+  for (ITexture* t : {main.get(), companion.get()})
+    if (t && t->isLocked()) return false;
+  for (ITexture* t : {main.get(), companion.get()}) {
+    if (!t) continue;
     t->setClientData(nullptr, true, false);
     t->setDirtyFlags(ETDF_LOADING_PENDING, false);
     t->releaseVideoData(4, 0);
   }
-  return loadTexture(file.get(), main->getName().c_str(), main) != nullptr;
+  return loadTexture(file.get(), main->getName().c_str(), main, companion) != nullptr;
 }
 
 // File watches
@@ -707,21 +1093,36 @@ void CTextureManager::watchFile(u16 id, const std::string& fullPath) {
 
 void CTextureManager::releaseWatch(STextureEntry& entry) {
   if (entry.WatchId == tbx::WatchInvalid) return;
+  auto range = mListener->Textures.equal_range(entry.WatchId);
+  auto it = std::find_if(range.first, range.second, [&](const auto& node) { return node.second == entry.Id; });
+  TBX_ASSERT_MSG(it != mListener->Textures.end() && it != range.second,
+                 "watch id/texture management error, @orvane: fix your logic/buf");
+  if (it != range.second) mListener->Textures.erase(it);
   if (entry.NextSharer == &entry) {
-    auto range = mListener->Textures.equal_range(entry.WatchId);
-    auto it =
-        std::find_if(range.first, range.second, [&](const auto& node) { return node.second == entry.Id; });
-    TBX_ASSERT_MSG(it != mListener->Textures.end() && it != range.second,
-                   "watch id/texture management error, @orvane: fix your logic/buf");
-    if (it != range.second) mListener->Textures.erase(it);
     mWatcher->removeWatch(entry.WatchId);
   } else {
+    // Others still share the watch: only this entry leaves the ring.
     STextureEntry* previous = entry.NextSharer;
     while (previous->NextSharer != &entry) previous = previous->NextSharer;
     previous->NextSharer = entry.NextSharer;
     entry.NextSharer = &entry;
   }
   entry.WatchId = tbx::WatchInvalid;
+}
+
+void CTextureManager::shareWatch(u16 mainId, u16 alphaId) {
+  tbx::LockScope scope(mMutex);
+  STextureEntry* main = nullptr;
+  STextureEntry* alpha = nullptr;
+  mTable.withEntry(mainId, [&](STextureEntry& e) { main = &e; });
+  mTable.withEntry(alphaId, [&](STextureEntry& e) { alpha = &e; });
+  if (!main || !alpha || main == alpha || main->WatchId == tbx::WatchInvalid || alpha->WatchId == main->WatchId)
+    return;
+  releaseWatch(*alpha);
+  alpha->WatchId = main->WatchId;
+  alpha->NextSharer = main->NextSharer;
+  main->NextSharer = alpha;
+  mListener->Textures.emplace(main->WatchId, alphaId);
 }
 
 tbx::WatchId CTextureManager::getWatchId(u16 textureId) const {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "CShaderBatcher.h"
+
 namespace orvane::video {
 
 void ICodeShaderManager::registerDriver(IVideoDriver* driver, bool registered) {
@@ -15,6 +17,13 @@ void ICodeShaderManager::registerDriver(IVideoDriver* driver, bool registered) {
 
 bool ICodeShaderManager::isDriverRegistered(const IVideoDriver* driver) const {
   return std::find(mDrivers.begin(), mDrivers.end(), driver) != mDrivers.end();
+}
+
+IShaderBatcherPtr ICodeShaderManager::getShaderBatcher(const IShaderPtr& shader) {
+  if (!shader) return nullptr;
+  IShaderBatcherPtr& batcher = mBatchers[shader->getID()];
+  if (!batcher) batcher = new CShaderBatcher(shader);
+  return batcher;
 }
 
 }  // namespace orvane::video

@@ -238,6 +238,7 @@ void ITexture::setClientData(void* data, bool own, bool level0Only) {
   if (changed) {
     if ((getFlags() & ETF_OWNS_CLIENT_DATA) && s.ClientData) delete[] static_cast<u8*>(s.ClientData);
     s.ClientData = data;
+    s.DataOwner = nullptr;
   }
   if (!data) {
     setFlags(ETF_OWNS_CLIENT_DATA, true);

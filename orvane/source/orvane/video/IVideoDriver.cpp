@@ -3,6 +3,8 @@
 #include "orvane/video/IVideoDriver.h"
 
 #include "orvane/os.h"
+#include "orvane/scene/CIrradianceProvider.h"
+#include "orvane/video/CClientDataDrawer.h"
 #include "orvane/video/CDriverRegistry.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/CMaterial.h"
@@ -59,6 +61,14 @@ IVideoDriver::IVideoDriver(const SVideoDriverCreationParameters& parameters)
 IVideoDriver::~IVideoDriver() {
   // Materials and targets go first: they may refer to renderers and textures
   // of the managers deleted below.
+  mBatchKey = nullptr;
+  mBatchMaterial = nullptr;
+  mBatchSnapshotMaterial = nullptr;
+  mBatchSourceMaterial = nullptr;
+  mBatchUserAttributeMap = nullptr;
+  mCurrentBatch = nullptr;
+  mBatchRing.clear();
+  mClientDataDrawer.reset();
   mCurrentMaterial = nullptr;
   mLastMaterial = nullptr;
   mLastPassObject = nullptr;
@@ -68,6 +78,7 @@ IVideoDriver::~IVideoDriver() {
   for (IRenderTargetPtr& target : mWindowTargets) target = nullptr;
 
   if (mShaderManager) {
+    mShaderManager->releaseAll();
     mShaderManager->removeUnusedShaders();
     mShaderManager->registerDriver(this, false);
   }
@@ -77,14 +88,9 @@ IVideoDriver::~IVideoDriver() {
   if (mFlags & EDF_OWNS_GLOBAL_PARAMETER_MANAGER) delete mGlobalParameterManager;
 }
 
-void IVideoDriver::initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps) {
-  if (mFlags & EDF_INITIALIZED) return;
-  mDriverCaps = caps;
-  if (windowTarget) {
-    pushRenderTarget(windowTarget);
-    mWindowTargets[0] = windowTarget;
-  }
-  mFlags |= EDF_INITIALIZED;
+bool IVideoDriver::hasGraphicsContext() const {
+  const tbx::App* app = tbx::GetApp();
+  return app && app->HasContext();
 }
 
 void IVideoDriver::setDriverStrings(const char* vendor, const char* renderer, const char* name) {
@@ -202,18 +208,6 @@ u32 IVideoDriver::getTotalDrawCallCount(s32 window) const {
   if (window != 0 && window != 1) return 0;
   const SFrameStatistics& last = mFrameCounters[window].getLastFrame();
   return last.Counters[1] + last.Counters[2];
-}
-
-// ---- drawing ----
-
-void IVideoDriver::drawPrimitivesImpl(const CVertexStreams* vertexStreams,
-                                      const CPrimitiveStream& primitiveStream, u32 instanceCount,
-                                      const CMaterialVertexAttributeMap* attributeMap) {
-  TBX_ASSERT_MSG(!(mFlags & EDF_BATCHING_SWITCHED_OFF),
-                 "batching was switched off: set a material before drawing");
-  TBX_ASSERT_MSG(vertexStreams, "drawPrimitives without vertex streams");
-  if (!vertexStreams) return;
-  drawImpl(vertexStreams, primitiveStream, instanceCount, attributeMap);
 }
 
 // ---- transforms ----

@@ -44,9 +44,47 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
   }
   mFlags &= ~EDF_BATCHING_SWITCHED_OFF;
 
-  // Dynamic batching is not part of this driver yet: every material is bound
-  // directly, so whatever is pending must be drawn first.
-  if ((mOptions & EVDO_BATCHING) && (mFlags & EDF_IN_SCENE)) flush(1);
+  const bool batching = (mOptions & EVDO_BATCHING) != 0;
+  const bool batchable = bound && bound->getMaterialRenderer()->getTechnique(technique).Batchable;
+  if (!batching || (bound && !batchable)) {
+    if (batching) {
+      if (mFlags & EDF_IN_SCENE) flush(1);
+      mBatchKey = nullptr;
+    }
+  } else {
+    const bool isBatchMaterial = bound && bound == mBatchSourceMaterial && !bound->isTechniqueDirty(technique) &&
+                                 technique == mCurrentTechnique;
+    if (!mBatchKey) {
+      setupBatchKey(bound, technique);
+    } else if (!isBatchMaterial && !mBatchKey->isCompatible(bound, technique)) {
+      if (mFlags & EDF_IN_SCENE)
+        flush(1);
+      else if (mCurrentBatch)
+        mCurrentBatch->reset();  // outside a scene nothing is drawn; the old format's vertices go
+      setupBatchKey(bound, technique);
+    } else if (mFlags & EDF_BATCH_FORMAT_STALE) {
+      mBatchStreamTableKey = nullptr;
+      mBatchKey->attachBatchBuffer(mCurrentBatch);
+    }
+    if (!isBatchMaterial) {
+      mBatchSnapshotMaterial = nullptr;
+      if (!bound) {
+        mBatchSourceMaterial = nullptr;
+        mBatchTechnique = NO_TECHNIQUE;
+      } else {
+        if (mMaterialRendererManager) mBatchSnapshotMaterial = mMaterialRendererManager->getSnapshotMaterial(bound);
+        // A renderer the manager does not list has no scratch material.
+        if (!mBatchSnapshotMaterial) mBatchSnapshotMaterial = bound->clone();
+        mBatchTechnique = technique;
+        bound->refreshTechnique(technique);
+        mBatchSourceMaterial = bound;
+      }
+    }
+    mBatchUserAttributeMap = map;
+    mFlags &= ~EDF_BATCH_FORMAT_STALE;
+    bound = mBatchMaterial;
+    technique = 0;
+  }
 
   if (!bound)
     setCurrentMaterial(nullptr, NO_TECHNIQUE, map);

@@ -16,6 +16,8 @@ bool textureDriverHasOption(const IVideoDriver* driver, u32 option) {
   return driver && driver->getOption(option);
 }
 
+bool textureDriverHasContext(const IVideoDriver* driver) { return !driver || driver->hasGraphicsContext(); }
+
 CTextureManager* textureDriverGetManager(const IVideoDriver* driver) {
   return driver ? driver->getTextureManager() : nullptr;
 }
@@ -34,13 +36,13 @@ void textureDriverNotifyUpload(IVideoDriver* driver, ITexture* texture, u32 requ
 }
 
 ITexturePtr textureDriverCreateTexture(IVideoDriver* driver, const char* name, const STextureDesc& desc) {
-  if (driver) return driver->createTexture(name, desc);
+  if (driver) return driver->addTexture(name, desc);
   return new CNullTexture(name, nullptr, desc);
 }
 
 bool textureDriverReinitializeTexture(IVideoDriver* driver, ITexture* texture, const STextureDesc& desc) {
   if (!texture) return false;
-  if (driver) return driver->reinitializeTexture(texture, desc);
+  if (driver) return driver->checkTextureCreation(texture->getName().c_str(), desc) && driver->reinitializeTexture(texture, desc);
   texture->reinitialize(desc, desc.PixelFormat, desc.Layout);
   return true;
 }

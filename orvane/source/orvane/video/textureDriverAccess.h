@@ -16,6 +16,8 @@ class IVideoDriver;
 
 bool textureDriverHasFeature(const IVideoDriver* driver, u32 bit);
 bool textureDriverHasOption(const IVideoDriver* driver, u32 option);
+// Whether texture data can reach the driver now; true without a driver.
+bool textureDriverHasContext(const IVideoDriver* driver);
 CTextureManager* textureDriverGetManager(const IVideoDriver* driver);
 // The file system of the driver's engine device; null without one.
 io::IFileSystem* textureDriverGetFileSystem(const IVideoDriver* driver);

@@ -1,0 +1,85 @@
+// Appending one drawable item to a batch: its primitives as a triangle list
+// with indices shifted onto the batch's vertices, and its vertices attribute
+// by attribute, moved to world space and with texture-coordinate modifiers
+// baked in; with the conversion routines they use.
+#pragma once
+
+#include "orvane/core/matrix4.h"
+#include "orvane/core/orvaneTypes.h"
+#include "orvane/core/vector2d.h"
+#include "orvane/core/vector3d.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CPrimitiveStream.h"
+#include "orvane/video/CVertexStreams.h"
+
+namespace orvane::video {
+class IVideoDriver;
+}
+
+namespace orvane::core {
+
+// The item to append.
+struct SBatchInputItem {
+  // Per vertex attribute the index of the input stream carrying it, or 255.
+  const u8* AttributeMap = nullptr;
+  const video::CVertexStreams* Streams = nullptr;
+  u32 VertexStart = 0;
+  u32 VertexEnd = 0;
+  // Held by the caller for the call.
+  const video::CMaterial* Material = nullptr;
+  u8 Technique = 0;
+  // Written into an "instance_id" stream the item lacks.
+  u8 InstanceId = 0;
+};
+
+// The batch being filled.
+struct SBatchOutputItem {
+  // Per vertex attribute the index of the output stream, or 255.
+  const u8* AttributeMap = nullptr;
+  video::CVertexStreams* Streams = nullptr;
+  u32 VertexOffset = 0;
+  // Bit n set: attribute n may be written.
+  u32 AttributeMask = 0;
+};
+
+// Copies primitives [startPrim, endPrim) of a triangle strip, fan or list into
+// outPS's triangle list (16- or 32-bit indices) from triangle
+// overridePrimIndex on, every index plus vertexOffset. Answers the bytes of
+// index data written: 0 with nothing written for another output index type
+// (logged), point, line and quad input, a range past either index buffer, or
+// an index buffer that cannot be mapped. The output's counts are the caller's.
+u32 appendTriangles(const video::CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, video::CPrimitiveStream& outPS,
+                    u32 overridePrimIndex, u32 vertexOffset);
+
+// Copies vertices [VertexStart, VertexEnd) of the item into the batch from
+// VertexOffset on, for the attributes the item's technique reads. False (the
+// reason logged) when an attribute cannot be batched, a stream is shaped
+// wrongly or too short, or a buffer cannot be mapped; nothing is written then.
+bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output, video::IVideoDriver* driver,
+                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers);
+
+// ---- conversions: strides in bytes, at most 65535 elements a call ----
+
+// Three components to three floats, p x m.
+f32* transformPositions(f32* out, u32 outStride, const s16* in, u32 inStride, u16 count, const matrix4& m);
+f32* transformPositions(f32* out, u32 outStride, const f32* in, u32 inStride, u16 count, const matrix4& m);
+// Three components through the upper 3x3 of m.
+f32* transformDirections(f32* out, u32 outStride, const s8* in, u32 inStride, u16 count, const matrix4& m);
+f32* transformDirections(f32* out, u32 outStride, const s16* in, u32 inStride, u16 count, const matrix4& m);
+f32* transformDirections(f32* out, u32 outStride, const f32* in, u32 inStride, u16 count, const matrix4& m);
+// (u, v) to (u m0 + v m4 + m8, u m1 + v m5 + m9).
+f32* transformTexCoords(f32* out, u32 outStride, const s16* in, u32 inStride, u16 count, const matrix4& m);
+f32* transformTexCoords(f32* out, u32 outStride, const f32* in, u32 inStride, u16 count, const matrix4& m);
+u8* fillStrided(u8* out, u32 stride, u32 count, const vector2df& value);
+u8* fillStrided(u8* out, u32 stride, u32 count, const vector3df& value);
+u8* fillStrided(u8* out, u32 stride, u32 count, u32 word);
+u8* fillStrided(u8* out, u32 stride, u32 count, u8 byte);
+// Copies one element of `size` bytes per vertex.
+u8* copyStrided(u8* out, u32 outStride, const u8* in, u32 inStride, u32 count, u32 size);
+
+// A material parameter stored as a 2- or 3-float vector, read as 2 (x and y)
+// or 3 (z = 0 from a 2-vector) floats; false when the read fails.
+bool getVector2Parameter(const video::CMaterial& material, u16 id, u8 valueType, vector2df& out);
+bool getVector3Parameter(const video::CMaterial& material, u16 id, u8 valueType, vector3df& out);
+
+}  // namespace orvane::core

@@ -1,0 +1,382 @@
+// Buffers on a recording driver: host buffer counts, client data rules,
+// usages and their names, nested mappings and the range uploaded on
+// unmapping, and the dirty-range sets with their shared node pool.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "assertCapture.h"
+#include "logCapture.h"
+#include "videoDriverTestSupport.h"
+
+namespace orvane::video::test {
+namespace {
+
+using orvane::test::AssertCapture;
+using orvane::test::LogCapture;
+using SRange = IBuffer::CDirtyRangeSet::SRange;
+
+// Feature bits of buffer mapping.
+constexpr u32 kCanMap = 10;
+constexpr u32 kCanMapForReading = 11;
+
+class BufferTest : public testing::Test {
+ protected:
+  boost::intrusive_ptr<CRecordingBuffer> make(u32 size, void* data = nullptr, bool own = false, u8 usage = EBU_STATIC,
+                                              u8 hostBuffers = 1) {
+    SBufferDescription description;
+    description.Size = size;
+    description.ClientData = data;
+    description.TakeOwnership = own;
+    description.Usage = usage;
+    description.HostBufferCount = hostBuffers;
+    IBufferPtr buffer;
+    mDriver->createBuffer(buffer, description);
+    return static_cast<CRecordingBuffer*>(buffer.get());
+  }
+  static u8* owned(u32 size, u8 fill) {
+    u8* data = new u8[size];
+    std::memset(data, fill, size);
+    return data;
+  }
+
+  void SetUp() override {
+    // Bits 10 and 11 also stand for texture types the null driver accepts.
+    mDriver->setFeature(kCanMap, false);
+    mDriver->setFeature(kCanMapForReading, false);
+  }
+
+  boost::intrusive_ptr<CRecordingDriver> mDriver = new CRecordingDriver();
+};
+
+TEST_F(BufferTest, HostBufferCountIsClampedWithAWarning) {
+  struct Case {
+    u8 requested, stored;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {5, 3, "buffer count 5 clamped between 1 and ORVANE_MAX_HOST_BUFFER_COUNT (= 3)"},
+      {0, 1, "buffer count 0 clamped between 1 and ORVANE_MAX_HOST_BUFFER_COUNT (= 3)"},
+      {2, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    auto buffer = make(16, nullptr, false, EBU_STATIC, c.requested);
+    EXPECT_EQ(buffer->getHostBufferCount(), c.stored);
+    EXPECT_EQ((buffer->getFlags() & EBF_HOST_BUFFERS_MASK) >> 4, c.stored - 1u);
+    if (c.warning)
+      EXPECT_EQ(log.count(c.warning, ELL_WARNING), 1) << int(c.requested);
+    else
+      EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+TEST_F(BufferTest, UsageNamesCoverEveryKindAndHintCombination) {
+  struct Case {
+    u8 usage;
+    const char* name;
+  };
+  const Case cases[] = {{EBU_STATIC, "Static"},
+                        {EBU_NONE, "None"},
+                        {EBU_DYNAMIC | EBU_READ | EBU_WRITE, "Dynamic (R,W)"},
+                        {EBU_STREAM | EBU_SYNC_HOST_BUFFERS, "Stream (W+)"},
+                        {EBU_SYSTEM | EBU_WRITE | EBU_SYNC_HOST_BUFFERS, "System (W,W+)"},
+                        {EBU_NONE | EBU_HINT_MASK, "None (R,W,W+)"},
+                        {5, "unknown"},
+                        {255, "unknown"}};
+  for (const Case& c : cases) EXPECT_STREQ(IBuffer::getUsageName(c.usage), c.name) << int(c.usage);
+}
+
+TEST_F(BufferTest, WriteMapsNestInsideReadWriteMapsButNotTheReverse) {
+  u8 bytes[64] = {};
+  auto buffer = make(64, bytes);
+  u8* outer = static_cast<u8*>(buffer->map(EBA_READ_WRITE, 16, 32));
+  ASSERT_EQ(outer, bytes + 16);
+  EXPECT_EQ(buffer->map(EBA_WRITE, 20, 4), outer + 4);
+  EXPECT_EQ(buffer->getMapNesting(), 2);
+  buffer->unmap();
+
+  auto writeOnly = make(64, bytes);
+  ASSERT_NE(writeOnly->map(EBA_WRITE, 0, 64), nullptr);
+  {
+    AssertCapture asserts;
+    EXPECT_EQ(writeOnly->map(EBA_READ_WRITE, 0, 8), nullptr);
+    EXPECT_EQ(writeOnly->map(EBA_WRITE, 60, 8), nullptr) << "past the outer range";
+    EXPECT_EQ(asserts.reports().size(), 2u);
+  }
+  EXPECT_EQ(writeOnly->getMapNesting(), 1);
+  writeOnly->unmap();
+  buffer->unmap();
+  EXPECT_FALSE(buffer->isMapped());
+}
+
+TEST_F(BufferTest, UnmappingAWriteMapOfABoundBufferUploadsExactlyThatRange) {
+  struct Case {
+    const char* name;
+    bool bind;
+    E_BUFFER_ACCESS access;
+    u32 mapFlags;
+    bool uploads;
+    u32 uploadFlags;
+  };
+  const Case cases[] = {
+      {"upload now", true, EBA_WRITE, EBMF_UPLOAD_NOW, true, 0x10},
+      {"range dirty", true, EBA_READ_WRITE, EBMF_RANGE_DIRTY, true, 0x100},
+      {"plain", true, EBA_WRITE, 0, true, 0},
+      {"read", true, EBA_READ, EBMF_UPLOAD_NOW, false, 0},
+      {"unbound", false, EBA_WRITE, EBMF_UPLOAD_NOW, false, 0},
+  };
+  for (const Case& c : cases) {
+    u8 bytes[100] = {};
+    auto buffer = make(100, bytes);
+    if (c.bind) buffer->bind();
+    ASSERT_EQ(buffer->isBound(), c.bind) << c.name;
+    u8* p = static_cast<u8*>(buffer->map(c.access, 40, 24, c.mapFlags));
+    ASSERT_EQ(p, bytes + 40) << c.name;
+    ASSERT_NE(buffer->map(c.access, 44, 4), nullptr) << c.name;
+    buffer->unmap();
+    EXPECT_TRUE(buffer->Uploads.empty()) << c.name << ": only the outermost unmap uploads";
+    buffer->unmap();
+    ASSERT_EQ(buffer->Uploads.size(), c.uploads ? 1u : 0u) << c.name;
+    if (c.uploads) {
+      EXPECT_EQ(buffer->Uploads[0].Offset, 40u) << c.name;
+      EXPECT_EQ(buffer->Uploads[0].Size, 24u) << c.name;
+      EXPECT_EQ(buffer->Uploads[0].Data, bytes + 40) << c.name;
+      EXPECT_EQ(buffer->Uploads[0].Flags, c.uploadFlags) << c.name;
+      EXPECT_EQ(buffer->getFlags() & (EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY), 0) << c.name;
+    }
+  }
+}
+
+TEST_F(BufferTest, MappingWithNeitherClientDataNorDriverCopyGivesNull) {
+  auto buffer = make(32);
+  EXPECT_EQ(buffer->getData(), nullptr);
+  EXPECT_EQ(buffer->map(EBA_READ, 0, 32), nullptr);
+  EXPECT_FALSE(buffer->isMapped());
+}
+
+TEST_F(BufferTest, ResetWithTheSameSizeOnlyReplacesTheData) {
+  u8* first = owned(8, 1);
+  auto buffer = make(8, first, true);
+  buffer->bind();
+  u8 other[8] = {};
+  EXPECT_FALSE(buffer->reset(8, other, false));
+  EXPECT_EQ(buffer->getData(), other);
+  EXPECT_FALSE(buffer->ownsData());
+  EXPECT_TRUE(buffer->isBound()) << "the driver copy stays";
+  EXPECT_TRUE(buffer->UnbindReasons.empty());
+
+  EXPECT_TRUE(buffer->reset(16, owned(16, 2), true));
+  EXPECT_EQ(buffer->getSize(), 16u);
+  EXPECT_FALSE(buffer->isBound());
+  EXPECT_EQ(buffer->UnbindReasons, std::vector<u32>{6});
+}
+
+TEST_F(BufferTest, StaticToStaticReadWithoutReadMappingAllocatesClientData) {
+  struct Case {
+    bool canMapForReading, bound;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {false, false,
+       "changing buffer usage from Static to Static (R) forced reallocation of client data because driver does not "
+       "support mapping buffers in read mode"},
+      {false, true,
+       "changing buffer usage from Static to Static (R) forced reallocation of client data because driver does not "
+       "support mapping buffers in read mode; host copy content is lost"},
+      {true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    mDriver->setFeature(kCanMapForReading, c.canMapForReading);
+    auto buffer = make(12);
+    if (c.bound) buffer->bind();
+    LogCapture log;
+    EXPECT_EQ(buffer->setUsage(EBU_STATIC | EBU_READ), EBU_READ);
+    EXPECT_EQ(buffer->getUsage(), EBU_STATIC | EBU_READ);
+    if (c.warning) {
+      EXPECT_EQ(log.count(c.warning, ELL_WARNING), 1);
+      ASSERT_NE(buffer->getData(), nullptr);
+      EXPECT_TRUE(buffer->ownsData());
+      EXPECT_TRUE(buffer->isBound() == c.bound) << "only the hints changed";
+    } else {
+      EXPECT_EQ(buffer->getData(), nullptr);
+      EXPECT_TRUE(log.lines().empty());
+    }
+  }
+}
+
+TEST_F(BufferTest, UsageKindChangeReleasesTheDriverCopy) {
+  auto buffer = make(12, owned(12, 0), true);
+  buffer->bind();
+  EXPECT_EQ(buffer->setUsage(EBU_DYNAMIC), 0);
+  EXPECT_FALSE(buffer->isBound());
+  EXPECT_EQ(buffer->UnbindReasons, std::vector<u32>{6});
+  EXPECT_TRUE(buffer->isDirty());
+}
+
+TEST_F(BufferTest, NullDataUnderAUsageThatNeedsClientDataKeepsOrMakesAHostCopy) {
+  // No mapping at all: a write hint needs client data.
+  const char* prefix = "can not assign null client data to buffer with usage Static (W) because driver does not "
+                       "support mapping buffers; ";
+  u8 caller[4] = {7, 7, 7, 7};
+  struct Case {
+    const char* name;
+    int start;  // 0 none, 1 the caller's data, 2 owned data
+    bool bind;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"borrowed", 1, false, "created a copy of current client data for safety"},
+      {"owned", 2, false, "current data kept"},
+      {"none", 0, false, "forced allocation of client data"},
+      {"none, bound", 0, true, "new client data allocated but host content is lost"},
+  };
+  for (const Case& c : cases) {
+    u8* start = c.start == 1 ? caller : c.start == 2 ? owned(4, 3) : nullptr;
+    auto buffer = make(4, start, c.start == 2, EBU_STATIC | EBU_WRITE);
+    if (c.bind) {
+      // Bound by a driver that could map, so binding itself made no host copy.
+      mDriver->setFeature(kCanMap, true);
+      buffer->bind();
+      mDriver->setFeature(kCanMap, false);
+    }
+    LogCapture log;
+    buffer->setData(nullptr, false);
+    EXPECT_EQ(log.count(std::string(prefix) + c.note, ELL_ERROR), 1) << c.name;
+    ASSERT_NE(buffer->getData(), nullptr) << c.name;
+    EXPECT_TRUE(buffer->ownsData()) << c.name;
+    if (c.start == 1) {
+      EXPECT_NE(buffer->getData(), caller) << c.name;
+      EXPECT_EQ(std::memcmp(buffer->getData(), caller, 4), 0) << c.name;
+    }
+    if (c.start == 2) {
+      EXPECT_EQ(buffer->getData(), start) << c.name;
+    }
+  }
+}
+
+TEST_F(BufferTest, BindingWithoutNeededClientDataAllocatesItOwnedAndZeroed) {
+  LogCapture log;
+  // Made without ownership, so the flag is clear when bind allocates.
+  auto buffer = make(8, nullptr, false, EBU_DYNAMIC | EBU_WRITE);
+  EXPECT_FALSE(buffer->ownsData());
+  buffer->bind();
+  EXPECT_EQ(log.count("binding buffer with usage Dynamic (W) with no client data forced reallocation of client data "
+                      "driver does not support mapping buffers",
+                      ELL_WARNING),
+            1);
+  ASSERT_NE(buffer->getData(), nullptr);
+  EXPECT_TRUE(buffer->ownsData()) << "nobody else would free it";
+  const u8 zero[8] = {};
+  EXPECT_EQ(std::memcmp(buffer->getData(), zero, 8), 0);
+}
+
+TEST_F(BufferTest, CloneTakesItsOwnCopyOfOwnedData) {
+  auto buffer = make(4, owned(4, 5), true, EBU_DYNAMIC, 2);
+  IBufferPtr copy = buffer->clone();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy->getData(), buffer->getData());
+  EXPECT_TRUE(copy->ownsData());
+  EXPECT_EQ(std::memcmp(copy->getData(), buffer->getData(), 4), 0);
+  EXPECT_EQ(copy->getUsage(), EBU_DYNAMIC);
+  EXPECT_EQ(copy->getHostBufferCount(), 2);
+
+  u8 borrowed[4] = {};
+  auto sharing = make(4, borrowed);
+  EXPECT_EQ(sharing->clone()->getData(), borrowed);
+}
+
+TEST_F(BufferTest, ScopedMappingsUnmapAndLetGoWhenTheyEnd) {
+  u8 bytes[16] = {};
+  IBufferPtr buffer = make(16, bytes);
+  {
+    SMappedBuffer write(buffer, EBA_WRITE, 4, 8);
+    ASSERT_EQ(write.get(), bytes + 4);
+    EXPECT_EQ(buffer->getReferenceCount(), 2);
+    AssertCapture asserts;
+    SMappedConstBuffer read(buffer, 0, 16);
+    EXPECT_EQ(read.get(), nullptr) << "a read inside a write mapping is refused";
+    EXPECT_EQ(asserts.count("incompatible nested buffer mapping"), 1);
+    EXPECT_EQ(buffer->getMapNesting(), 1);
+  }
+  EXPECT_FALSE(buffer->isMapped());
+  EXPECT_EQ(buffer->getReferenceCount(), 1);
+}
+
+// ---- dirty ranges ----
+
+std::vector<std::pair<u32, u32>> rangesOf(IBuffer::CDirtyRangeSet& set) {
+  std::unique_ptr<SRange[]> out;
+  const u32 n = set.drain(out);
+  std::vector<std::pair<u32, u32>> pairs;
+  for (u32 i = 0; i < n; ++i) pairs.emplace_back(out[i].Start, out[i].Start + out[i].Size);
+  return pairs;
+}
+
+using Ranges = std::vector<std::pair<u32, u32>>;  // [start, end), newest first for add
+
+TEST(DirtyRangeSet, AddCoalesceMergeAndGather) {
+  struct Case {
+    const char* name;
+    std::vector<Ranges> sets;  // ranges added, in order, to each set
+    u32 gap;
+    int operation;  // 0 add only, 1 coalesce, 2 merge set 1 into set 0, 3 gather all
+    Ranges expected;
+  };
+  const Case cases[] = {
+      {"gap 4 joins", {{{0, 10}, {12, 20}}}, 4, 0, {{0, 20}}},
+      {"gap 1 keeps two", {{{0, 10}, {12, 20}}}, 1, 0, {{12, 20}, {0, 10}}},
+      {"only the newest is joined", {{{0, 10}, {50, 60}, {11, 12}}}, 2, 0, {{11, 12}, {50, 60}, {0, 10}}},
+      {"coalesce contained", {{{0, 100}, {10, 20}}}, 0, 1, {{0, 100}}},
+      {"coalesce sorts and joins", {{{50, 60}, {0, 10}, {11, 20}, {80, 90}}}, 1, 1, {{0, 20}, {50, 60}, {80, 90}}},
+      {"merge", {{{0, 10}, {40, 50}}, {{8, 20}, {60, 70}}}, 0, 2, {{0, 20}, {40, 50}, {60, 70}}},
+      {"gather one", {{}, {{30, 40}, {0, 10}}, {}}, 0, 3, {{0, 10}, {30, 40}}},
+      {"gather three", {{{0, 10}}, {{10, 15}, {100, 110}}, {{50, 60}, {108, 120}}}, 0, 3, {{0, 15}, {50, 60}, {100, 120}}},
+  };
+  for (const Case& c : cases) {
+    IBuffer::CDirtyRangeSet sets[3];
+    for (size_t s = 0; s < c.sets.size(); ++s)
+      for (const auto& [start, end] : c.sets[s]) sets[s].add(start, end - start, c.gap);
+    Ranges got;
+    if (c.operation == 1) sets[0].coalesce(c.gap);
+    if (c.operation == 2) {
+      sets[0].coalesce(c.gap);
+      sets[1].coalesce(c.gap);
+      sets[0].merge(c.gap, sets[1]);
+      EXPECT_EQ(sets[1].getRangeCount(), 2u) << c.name << ": the other set keeps its ranges";
+    }
+    if (c.operation == 3) {
+      for (auto& set : sets) set.coalesce(c.gap);
+      const IBuffer::CDirtyRangeSet* all[3] = {&sets[0], &sets[1], &sets[2]};
+      std::unique_ptr<SRange[]> out;
+      const u32 n = IBuffer::CDirtyRangeSet::gather(all, 3, c.gap, out);
+      for (u32 i = 0; i < n; ++i) got.emplace_back(out[i].Start, out[i].Start + out[i].Size);
+    } else {
+      got = rangesOf(sets[0]);
+      EXPECT_TRUE(sets[0].isEmpty()) << c.name << ": drained";
+    }
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), 0u) << "every node went back to the pool";
+}
+
+TEST(DirtyRangeSet, ARangeThePoolCannotRecordWidensOrMarksTheWholeBuffer) {
+  const u32 inUse = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+  IBuffer::CDirtyRangeSet set;
+  IBuffer::CDirtyRangeSet::setPoolNodeLimit(inUse + 1);
+  set.add(100, 10, 0);
+  set.add(0, 10, 0);  // no node left: widens the newest range
+  EXPECT_EQ(rangesOf(set), (Ranges{{0, 110}}));
+
+  IBuffer::CDirtyRangeSet other;
+  set.add(0, 4, 0);  // takes the one node
+  other.add(50, 10, 0);
+  IBuffer::CDirtyRangeSet::setPoolNodeLimit(0);
+  EXPECT_TRUE(other.isWholeBuffer());
+  other.add(70, 10, 0);
+  EXPECT_EQ(rangesOf(other), (Ranges{{0, IBuffer::CDirtyRangeSet::WHOLE_BUFFER_SIZE}}));
+  set.clear();
+}
+
+}  // namespace
+}  // namespace orvane::video::test
