@@ -72,6 +72,16 @@ TEST(Fs2Path, IteratesBothWaysWithRootAndTrailingDot) {
   EXPECT_EQ(Backward(p), expected);
 }
 
+TEST(Fs2Path, WalksBackFromLeadingSeparatorRunsToTheBeginning) {
+  const std::vector<std::vector<std::string>> expected{{"/"}, {"/", "a"}, {"//"}};
+  const char* texts[] = {"///", "///a", "//"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(Forward(Path(texts[i])), expected[i]);
+    EXPECT_EQ(Backward(Path(texts[i])), expected[i]);
+  }
+}
+
 TEST(Fs2Path, ComparesIgnoringCaseAndDoubledSeparators) {
   EXPECT_EQ(Path("A/B.txt").Compare(Path("a//b.TXT")), 0);
   EXPECT_EQ(Path("a/b").Compare(Path("a/b/")), -1);

@@ -25,14 +25,18 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 // The elements forward, checked against the walk backward: both end within
 // the text's length, and they agree unless the text holds a ':' (any element
 // ending with one counts as a root name going forward, while going backward
-// only a drive letter's colon places a root directory).
+// only a drive letter's colon places a root directory). A root directory
+// reads as its own character going forward ('\\' stays in text appended
+// unconverted) and as "/" going backward.
 std::vector<std::string> Elements(const Path& p) {
   std::vector<std::string> forward;
   for (Path::Iterator it = p.Begin(); it != p.End(); ++it) {
     Check(forward.size() <= p.Size() + 1);
     const LimitString& element = *it;
     Check(element.GetData() != nullptr);
-    forward.push_back(element.ToString());
+    std::string text = element.ToString();
+    if (text == "\\") text = "/";
+    forward.push_back(text);
   }
   std::vector<std::string> backward;
   for (Path::Iterator it = p.End(); it != p.Begin();) {
