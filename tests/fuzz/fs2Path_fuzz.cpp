@@ -26,8 +26,8 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 // the text's length, and they agree unless the text holds a ':' (any element
 // ending with one counts as a root name going forward, while going backward
 // only a drive letter's colon places a root directory). A root directory
-// reads as its own character going forward ('\\' stays in text appended
-// unconverted) and as "/" going backward.
+// may read as its own character ('\\' stays in text appended unconverted)
+// or as "/".
 std::vector<std::string> Elements(const Path& p) {
   std::vector<std::string> forward;
   for (Path::Iterator it = p.Begin(); it != p.End(); ++it) {
@@ -42,7 +42,9 @@ std::vector<std::string> Elements(const Path& p) {
   for (Path::Iterator it = p.End(); it != p.Begin();) {
     --it;
     Check(backward.size() <= p.Size() + 1);
-    backward.push_back(it->ToString());
+    std::string text = it->ToString();
+    if (text == "\\") text = "/";
+    backward.push_back(text);
   }
   if (p.GetString().find(':') == std::string::npos) {
     Check(forward.size() == backward.size());

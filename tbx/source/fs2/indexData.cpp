@@ -721,7 +721,8 @@ bool IsConsistent(const IndexData::Arrays& a, uint32_t flags, uint32_t entries) 
   // No name holds a separator: one look over the whole pool. Then each name
   // (up to its zero byte, which the pool ends with) is checked by its first
   // bytes: empty for the root only, never "." or "..".
-  if (std::memchr(a.names.data(), '/', a.names.size()) || std::memchr(a.names.data(), '\\', a.names.size()))
+  if (!a.names.empty() &&
+      (std::memchr(a.names.data(), '/', a.names.size()) || std::memchr(a.names.data(), '\\', a.names.size())))
     return false;
   for (uint32_t i = 0; i < a.nameOffsets.size(); ++i) {
     if (a.nameOffsets[i] >= a.names.size()) return false;
