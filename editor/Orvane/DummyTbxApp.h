@@ -6,7 +6,12 @@
 
 class CDummyTbxApp : public tbx::App {
  public:
-  CDummyTbxApp() : tbx::App(0) {}
+  static constexpr int kKeepWorkingDirectory = 1;
+
+  // Platform flag 1 keeps the working directory: the editor's entry has
+  // already made the program's folder current (and rewritten relative file
+  // arguments to match), so the framework must not move it again.
+  CDummyTbxApp() : tbx::App(kKeepWorkingDirectory) {}
   ~CDummyTbxApp() override;
 
   // True for every event, except the engine's log events while the editor has

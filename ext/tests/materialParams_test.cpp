@@ -12,6 +12,7 @@
 
 #include "extTestSupport.h"
 #include "logCapture.h"
+#include "materialRendererTestSupport.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 
 namespace {
@@ -34,19 +35,16 @@ std::string setFile(const std::string& body) {
   return ext_test::utf16le("<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n", true);
 }
 
-CMaterialRendererPtr makeRenderer(const char* name, std::vector<orvane::video::SShaderParameterDesc> parameters) {
-  std::vector<orvane::video::STechnique> techniques(1);
-  techniques[0].Name = "only";
-  techniques[0].Passes.resize(1);
-  return new CMaterialRenderer(nullptr, name, {}, std::move(techniques), parameters);
-}
-
-CMaterialRendererPtr glowRenderer(const char* name = "Glow") {
-  return makeRenderer(name, {{"Intensity", 0, orvane::video::ESPVT_FLOAT, 0, 1},
-                             {"Tint", 0, orvane::video::ESPVT_FLOAT_VECTOR_3, 0, 1},
-                             {"Rim", 0, orvane::video::ESPVT_FLOAT_VECTOR_4, 0, 1},
-                             {"Steps", 0, orvane::video::ESPVT_INT, 0, 1},
-                             {"Label", 0, orvane::video::ESPVT_FLOAT, 0, 1}});
+// A renderer of one technique and pass whose shader binds each parameter to a
+// uniform of the same name.
+CMaterialRendererPtr glowRenderer(orvane::video::IVideoDriver* driver, const char* name = "Glow") {
+  using namespace orvane::video;
+  return test::defineRenderer(driver, name, nullptr, {{"only", 1, 1}},
+                              {{"Intensity", ESPT_CONSTANT, ESPVT_FLOAT},
+                               {"Tint", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_3},
+                               {"Rim", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4},
+                               {"Steps", ESPT_CONSTANT, ESPVT_INT},
+                               {"Label", ESPT_CONSTANT, ESPVT_FLOAT}});
 }
 
 int sUpdates = 0;
@@ -93,7 +91,7 @@ TEST_F(MaterialParamsTest, GroupsAreChosenInNameOrderAndOnlyPostProcessMaterials
   EXPECT_EQ(mParams.findMaterialGroup("rock", "Stone"), "B_rock");
   EXPECT_EQ(mParams.findMaterialGroup("tree", "Stone"), "");
 
-  CMaterialPtr glow = CMaterial::allocate(glowRenderer(), "glow");
+  CMaterialPtr glow = CMaterial::allocate(glowRenderer(mDriver.get()), "glow");
   mParams.onMaterialCreated("rock", mContext, glow);
   SMaterialUserData* record = recordOf(glow);
   ASSERT_NE(record, nullptr);
@@ -102,7 +100,7 @@ TEST_F(MaterialParamsTest, GroupsAreChosenInNameOrderAndOnlyPostProcessMaterials
   EXPECT_EQ(record->apply, &CMaterialParams::applyMaterialParams);
   EXPECT_FALSE(record->hasBoneMatrices);
 
-  CMaterialPtr stone = CMaterial::allocate(glowRenderer("Stone"), "stone");
+  CMaterialPtr stone = CMaterial::allocate(glowRenderer(mDriver.get(), "Stone"), "stone");
   mParams.onMaterialCreated("rock", mContext, stone);
   EXPECT_EQ(stone->getUserData(), nullptr);
 
@@ -128,7 +126,7 @@ TEST(MaterialParamsColor, ColoursAreReadAsHueSaturationValue) {
 
 TEST_F(MaterialParamsTest, ApplyWritesTheGroupsValuesAndLooksNamesUpOnce) {
   init(kGroups);
-  CMaterialPtr glow = CMaterial::allocate(glowRenderer(), "glow");
+  CMaterialPtr glow = CMaterial::allocate(glowRenderer(mDriver.get()), "glow");
   const s32 handle = comext::registerMaterialUpdater(&countUpdate);
   EXPECT_NE(handle, 0);
   EXPECT_EQ(comext::registerMaterialUpdater(&countUpdate), handle);
@@ -180,7 +178,7 @@ TEST_F(MaterialParamsTest, ApplyWritesTheGroupsValuesAndLooksNamesUpOnce) {
 TEST_F(MaterialParamsTest, SetterValuesCallTheirSetter) {
   init("<group name=\"PP_bloom\"><string name=\"bdae\" value=\".*\" /><string name=\"material\" value=\".*\" />"
        "<string name=\"Intensity\" value=\"MTL_SETTER(Record, Bloom)\" /></group>");
-  CMaterialPtr glow = CMaterial::allocate(glowRenderer(), "glow");
+  CMaterialPtr glow = CMaterial::allocate(glowRenderer(mDriver.get()), "glow");
   mParams.onMaterialCreated("any", mContext, glow);
   ASSERT_NE(recordOf(glow), nullptr);
   sSetterCalls.clear();

@@ -11,6 +11,9 @@
 
 #include "logCapture.h"
 #include "orvane/CTbxDevice.h"
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "quietAsserts.h"
@@ -18,6 +21,7 @@
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
 #include "tbx/core/thread.h"
+#include "tbx/input/inputManager.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
 #include "testSupport.h"
@@ -133,6 +137,34 @@ TEST(Device, CreationLogsTheVersionAndBuildsTheNullDriver) {
     EXPECT_GE(orvane::getDeviceResizeEventType(), 1000);
     EXPECT_EQ(events->GetUserEventType("orvane::CLogEvent"), orvane::getLogEventType());
     EXPECT_GE(orvane::getLogEventType(), 1000);
+  });
+}
+
+TEST(Device, TheEngineStartMakesTheAssetManagersAndTheScratchHeapAndItsEndFreesThem) {
+  RunIsolated([] {
+    AppWorld world(0);
+    EXPECT_EQ(orvane::collada::CResFileManager::getInst(), nullptr);
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::collada::CResFileManager* manager = orvane::collada::CResFileManager::getInst();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getFileSystem(), device->getFileSystem());
+    EXPECT_NE(orvane::collada::CColladaAnimationStreamingManager::getInst(), nullptr);
+    EXPECT_EQ(orvane::core::getProcessBufferFreeSize(), 0x10000u - 8u);
+    // A second engine leaves the first one's heap as it is.
+    void* block = orvane::core::allocProcessBuffer(100);
+    {
+      orvane::IDevicePtr second = orvane::createDevice(world.app());
+      ASSERT_TRUE(second);
+      EXPECT_EQ(orvane::collada::CResFileManager::getInst(), manager);
+    }
+    EXPECT_EQ(orvane::collada::CResFileManager::getInst(), manager);
+    EXPECT_EQ(orvane::core::getProcessBufferHeap().getTop() - orvane::core::getProcessBufferHeap().getBegin(), 27);
+    orvane::core::releaseProcessBuffer(block);
+    device = nullptr;
+    EXPECT_EQ(orvane::collada::CResFileManager::getInst(), nullptr);
+    EXPECT_EQ(orvane::collada::CColladaAnimationStreamingManager::getInst(), nullptr);
+    EXPECT_EQ(orvane::core::getProcessBufferHeap().getBegin(), nullptr);
   });
 }
 
@@ -298,7 +330,7 @@ TEST(Device, WithoutAnInstalledLoggerNothingIsInstalled) {
   });
 }
 
-TEST(CursorControl, ReportsVisibleAndTheOriginWithoutCursorRecords) {
+TEST(CursorControl, ReportsVisibleAndThePointerOfMouseZero) {
   RunIsolated([] {
     AppWorld world;
     orvane::IDevicePtr device = orvane::createDevice(world.app());
@@ -310,6 +342,11 @@ TEST(CursorControl, ReportsVisibleAndTheOriginWithoutCursorRecords) {
     EXPECT_TRUE(cursor->isVisible());
     EXPECT_EQ(cursor->getPosition(), orvane::core::vector2d<orvane::s32>(0, 0));
     EXPECT_EQ(cursor->getRelativePosition(), orvane::core::vector2d<orvane::f32>(0.0f, 0.0f));
+
+    tbx::GetInputManager()->GetMouse(0)->SendMovedEvent(200.0f, 150.0f, 0);
+    tbx::GetEventManager()->DispatchQueuedEvents();
+    EXPECT_EQ(cursor->getPosition(), orvane::core::vector2d<orvane::s32>(200, 150));
+    EXPECT_EQ(cursor->getRelativePosition(), orvane::core::vector2d<orvane::f32>(0.25f, 0.25f));
   });
 }
 

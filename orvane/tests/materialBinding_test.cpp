@@ -6,6 +6,7 @@
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
+#include "materialRendererTestSupport.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::video::test {
@@ -23,23 +24,42 @@ class MaterialBinding : public ::testing::Test {
     map = new CMaterialVertexAttributeMap();
   }
 
+  // One technique "default" of passCount passes (their stencil references
+  // 0x40, 0x41 ...) whose shaders bind the parameter "Alpha".
   CMaterialRendererPtr makeRenderer(const char* name, bool linked, u8 passCount = 1) {
-    STechnique technique;
-    technique.Name = "default";
+    CMaterialRendererManager& manager = *driver->getMaterialRendererManager();
+    CMaterialRendererManager::SCreationContext context;
+    manager.beginMaterialRenderer(driver.get(), name, nullptr, false, context);
+    CMaterialRendererManager::SMaterialParameterDesc* alpha =
+        context.addParameter("Alpha", ESPT_CONSTANT, ESPVT_FLOAT, 1);
+    context.beginTechnique("default");
     for (u8 i = 0; i < passCount; ++i) {
-      SPass pass;
-      pass.RenderState.Values[0] = 0x40u + i;
-      pass.Shader = new IShader(1, name, driver.get());
-      if (linked) pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
-      technique.Passes.push_back(pass);
+      SRenderState state;
+      state.StencilFuncRef = 0x40u + i;
+      const IShaderPtr shader = makeShader(driver.get(), 1, name, {{"Alpha", ESPT_CONSTANT, ESPVT_FLOAT}});
+      if (!linked) shader->setFlags(shader->getFlags() & ~IShader::FLAG_LINKED);
+      context.addRenderPass(shader, state);
     }
-    SShaderParameterDesc alpha;
-    alpha.Name = "Alpha";
-    alpha.ValueType = ESPVT_FLOAT;
-    return new CMaterialRenderer(driver.get(), name, {}, {technique}, {alpha});
+    CMaterialRendererManager::STechniqueBuilder* technique = context.endTechnique();
+    for (u8 i = 0; i < passCount; ++i) context.bindParameter(alpha, ESPT_UNKNOWN, technique, i, "Alpha", ESS_VERTEX);
+    return manager.endMaterialRenderer(context);
   }
 
-  SPass& firstPass() { return renderer->getTechnique(0).Passes[0]; }
+  // A renderer whose technique has no pass, which no definition can make.
+  CMaterialRendererPtr makePasslessRenderer() {
+    SMaterialRendererTechniqueSource technique;
+    technique.Name = core::SSharedString("default");
+    SMaterialRendererSource source;
+    source.Driver = driver.get();
+    source.Name = "Empty";
+    source.Techniques = &technique;
+    source.TechniqueCount = 1;
+    CMaterialRendererPtr renderer;
+    CMaterialRenderer::allocate(renderer, source);
+    return renderer;
+  }
+
+  SRenderPass& firstPass() { return renderer->getTechnique(0).Passes[0]; }
 
   boost::intrusive_ptr<CRecordingDriver> driver;
   CMaterialRendererPtr renderer;
@@ -78,11 +98,11 @@ TEST_F(MaterialBinding, ChangedParameterCommitsAgain) {
 
 TEST_F(MaterialBinding, ChangedPassStateIsCopiedWithoutACommit) {
   driver->setMaterial(material, map);
-  firstPass().RenderState.Values[1] = 7;
+  firstPass().RenderState.BlendColor = SColor(7);
   firstPass().RenderStateChanged = 1;
   driver->setMaterial(material, map);
   EXPECT_EQ(1u, driver->MaterialChanges);
-  EXPECT_EQ(7u, driver->getRenderState().Values[1]);
+  EXPECT_EQ(7u, driver->getRenderState().BlendColor.color);
   EXPECT_EQ(0, firstPass().RenderStateChanged);
   EXPECT_TRUE(driver->isRenderStateDirty());
 }
@@ -136,7 +156,7 @@ TEST_F(MaterialBinding, FailedShaderWithoutAnErrorRendererBindsNothing) {
 
 TEST_F(MaterialBinding, TechniqueWithoutPassesIsRefused) {
   QuietAsserts quiet;
-  CMaterialPtr empty = CMaterial::allocate(makeRenderer("Empty", true, 0), "empty");
+  CMaterialPtr empty = CMaterial::allocate(makePasslessRenderer(), "empty");
   ASSERT_NE(nullptr, empty);
   driver->setMaterial(material, map);
   driver->setMaterial(empty, map);
@@ -162,7 +182,7 @@ TEST_F(MaterialBinding, MultiPassTechniqueIsCommittedEveryTime) {
   driver->setMaterial(twoPass, map);
   driver->setMaterial(twoPass, map);
   EXPECT_EQ(2u, driver->MaterialChanges);
-  EXPECT_EQ(0x40u, driver->getRenderState().Values[0]) << "the first pass's state";
+  EXPECT_EQ(0x40u, driver->getRenderState().StencilFuncRef) << "the first pass's state";
 }
 
 }  // namespace

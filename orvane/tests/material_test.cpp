@@ -28,6 +28,7 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CMatrixPool.h"
 #include "orvane/video/CNullTexture.h"
+#include "materialRendererTestSupport.h"
 #include "orvane/video/ITextureLookup.h"
 #include "quietAsserts.h"
 
@@ -56,68 +57,96 @@ enum : u16 {
   P_PARAMETER_COUNT
 };
 
-std::vector<SShaderParameterDesc> testParameters() {
+std::vector<test::SParameterSpec> testParameters() {
   return {
-      {"count", 0, ESPVT_INT, 0, 1},
-      {"scale", 0, ESPVT_FLOAT, 1, 1},
-      {"offset", 0, ESPVT_FLOAT_VECTOR_3, 0, 1},
-      {"tint", 1, ESPVT_FLOAT_VECTOR_4, 0, 1},
-      {"diffuse", 6, ESPVT_COLOR, 0, 1},
-      {"emissive", 9, ESPVT_COLORF, 0, 1},
-      {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 1},
-      {"bones", ESPT_BONE_MATRICES, ESPVT_FLOAT_MATRIX_4, 0, 2},
-      {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 0, 1},
-      {"volume", ESPT_TEXTURE, ESPVT_SAMPLER_3D, 0, 1},
-      {"light", 16, ESPVT_LIGHT, 0, 1},
-      {"weights", ESPT_WEIGHT_MASK, ESPVT_FLOAT, 0, 3},
-      {"flags", 0, ESPVT_UBYTE4, 0, 1},
-      {"cell", 0, ESPVT_INT2, 0, 1},
-      {"basis", 0, ESPVT_FLOAT_MATRIX_3, 0, 1},
+      {"count", ESPT_CONSTANT, ESPVT_INT, 1},
+      {"scale", ESPT_CONSTANT, ESPVT_FLOAT, 1, ESPF_INSTANCIABLE},
+      {"offset", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_3, 1},
+      {"tint", ESPT_COLOR, ESPVT_FLOAT_VECTOR_4, 1},
+      {"diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR, 1},
+      {"emissive", ESPT_EMISSION_COLOR, ESPVT_COLORF, 1},
+      {"world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4, 1},
+      {"bones", ESPT_BONE_MATRICES, ESPVT_FLOAT_MATRIX_4, 2},
+      {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1},
+      {"volume", ESPT_TEXTURE, ESPVT_SAMPLER_3D, 1},
+      {"light", ESPT_LIGHT, ESPVT_LIGHT, 1},
+      {"weights", ESPT_WEIGHT_MASK, ESPVT_FLOAT, 3},
+      {"flags", ESPT_CONSTANT, ESPVT_UBYTE4, 1},
+      {"cell", ESPT_CONSTANT, ESPVT_INT2, 1},
+      {"basis", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_3, 1},
   };
 }
 
-// A pass whose shader binds every material parameter, plus one global one.
-SPass makePass(u16 shaderId, u16 parameterCount) {
-  SPass pass;
-  pass.Shader = new IShader(shaderId, "shader", nullptr);
-  pass.Shader->setFlags(pass.Shader->getFlags() | IShader::FLAG_LINKED);
-  for (u16 id = 0; id < parameterCount; ++id) pass.ParameterMap.push_back(id);
-  pass.ParameterMap.push_back(0x8003);
-  std::vector<SShaderParameterDef> uniforms;
-  for (size_t i = 0; i < pass.ParameterMap.size(); ++i)
-    uniforms.emplace_back(("u" + std::to_string(i)).c_str(), ESPT_CONSTANT, ESPVT_FLOAT, 1, s32(i));
-  pass.Shader->setParameters(ESS_VERTEX, ESPS_MAIN, std::move(uniforms), 0);
-  return pass;
-}
+// Renderers defined on a null driver that outlives them: every pass's shader
+// binds every material parameter, plus the global "sun".
+class CRendererFixture : public ::testing::Test {
+ protected:
+  // One modifier ("fog"), two base techniques; "glow" has two passes.
+  CMaterialRendererPtr makeRenderer() {
+    return test::defineRenderer(driver.get(), uniqueName("lit").c_str(), &fog,
+                                {{"solid", 1, 10}, {"solid|fog", 1, 11}, {"glow", 2, 12}, {"glow|fog", 2, 14}},
+                                testParameters(), true);
+  }
+  // No modifiers, three parameters, the last an array of three.
+  CMaterialRendererPtr makePlainRenderer() {
+    return test::defineRenderer(driver.get(), uniqueName("plain").c_str(), nullptr, {{"only", 1, 30}, {"other", 1, 31}},
+                                {{"count", ESPT_CONSTANT, ESPVT_INT, 1},
+                                 {"world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4, 1},
+                                 {"weights", ESPT_CONSTANT, ESPVT_FLOAT, 3}},
+                                true);
+  }
+  // Only value kinds whose attributes the XML reader reads back.
+  CMaterialRendererPtr makeDumpRenderer() {
+    return test::defineRenderer(driver.get(), uniqueName("dump").c_str(), &fog,
+                                {{"solid", 1, 40}, {"solid|fog", 1, 40}, {"glow", 1, 40}, {"glow|fog", 1, 40}},
+                                {{"count", ESPT_CONSTANT, ESPVT_INT, 1},
+                                 {"offset", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_3, 1},
+                                 {"tint", ESPT_COLOR, ESPVT_FLOAT_VECTOR_4, 1},
+                                 {"diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR, 1},
+                                 {"emissive", ESPT_EMISSION_COLOR, ESPVT_COLORF, 1},
+                                 {"world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4, 2},
+                                 {"weights", ESPT_WEIGHT_MASK, ESPVT_FLOAT, 3},
+                                 {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1},
+                                 {"flags", ESPT_CONSTANT, ESPVT_UBYTE4, 1}},
+                                true);
+  }
+  // One integer, one texture and one matrix; the two techniques, "low" and
+  // "high", are a pass each of one shader and differ in their render state.
+  CMaterialRendererPtr makeStateRenderer() {
+    const IShaderPtr shader = test::makeShader(driver.get(), 50, "states",
+                                               {{"count", ESPT_CONSTANT, ESPVT_INT},
+                                                {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 0},
+                                                {"world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4}});
+    CMaterialRendererManager::SCreationContext context;
+    manager().beginMaterialRenderer(driver.get(), uniqueName("states").c_str(), nullptr, true, context);
+    CMaterialRendererManager::SMaterialParameterDesc* parameters[3] = {
+        context.addParameter("count", ESPT_CONSTANT, ESPVT_INT, 1),
+        context.addParameter("baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1),
+        context.addParameter("world", ESPT_CONSTANT, ESPVT_FLOAT_MATRIX_4, 1)};
+    const char* const names[3] = {"count", "baseMap", "world"};
+    for (u32 reference : {1u, 2u}) {
+      SRenderState state;
+      state.StencilFuncRef = reference;
+      context.beginTechnique(reference == 1 ? "low" : "high");
+      context.addRenderPass(shader, state);
+      CMaterialRendererManager::STechniqueBuilder* technique = context.endTechnique();
+      for (u32 i = 0; i < 3; ++i) context.bindParameter(parameters[i], ESPT_UNKNOWN, technique, 0, names[i], ESS_VERTEX);
+    }
+    return manager().endMaterialRenderer(context);
+  }
+  CMaterialRendererManager& manager() { return *driver->getMaterialRendererManager(); }
 
-STechnique makeTechnique(const char* name, u8 passes, u16 shaderId, u16 parameterCount) {
-  STechnique technique;
-  technique.Name = name;
-  for (u8 i = 0; i < passes; ++i)
-    technique.Passes.push_back(makePass(static_cast<u16>(shaderId + i), parameterCount));
-  return technique;
-}
+  const CNullDriverPtr driver = new CNullDriver(nullptr);
+  test::CExplicitFactory fog{{"fog"}};
 
-// One modifier ("fog"), two base techniques; "glow" has two passes.
-CMaterialRendererPtr makeRenderer(IVideoDriver* driver = nullptr) {
-  std::vector<STechnique> techniques;
-  techniques.push_back(makeTechnique("solid", 1, 10, P_PARAMETER_COUNT));
-  techniques.push_back(makeTechnique("solid_fog", 1, 11, P_PARAMETER_COUNT));
-  techniques.push_back(makeTechnique("glow", 2, 12, P_PARAMETER_COUNT));
-  techniques.push_back(makeTechnique("glow_fog", 2, 14, P_PARAMETER_COUNT));
-  return new CMaterialRenderer(driver, "lit", {"fog"}, std::move(techniques), testParameters());
-}
+ private:
+  std::string uniqueName(const char* base) { return base + std::to_string(mNextName++); }
+  int mNextName = 0;
+};
 
-// No modifiers, three parameters, the last an array of three.
-CMaterialRendererPtr makePlainRenderer() {
-  std::vector<STechnique> techniques;
-  techniques.push_back(makeTechnique("only", 1, 30, 3));
-  techniques.push_back(makeTechnique("other", 1, 31, 3));
-  return new CMaterialRenderer(nullptr, "plain", {}, std::move(techniques),
-                               {{"count", 0, ESPVT_INT, 0, 1},
-                                {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 1},
-                                {"weights", 0, ESPVT_FLOAT, 0, 3}});
-}
+class MaterialParameters : public CRendererFixture {};
+class Material : public CRendererFixture {};
+class MaterialRendererManager : public CRendererFixture {};
 
 // A view of another texture (the sub-texture kind): shares its parent's state.
 class ViewTexture : public ITexture {
@@ -133,23 +162,6 @@ class ViewTexture : public ITexture {
   void* getVideoLockData() const override { return nullptr; }
   bool generateMipmapsImpl() override { return false; }
 };
-
-// Only value kinds whose attributes the XML reader reads back.
-CMaterialRendererPtr makeDumpRenderer() {
-  std::vector<STechnique> techniques;
-  for (const char* name : {"solid", "solid_fog", "glow", "glow_fog"})
-    techniques.push_back(makeTechnique(name, 1, 40, 9));
-  return new CMaterialRenderer(nullptr, "dump", {"fog"}, std::move(techniques),
-                               {{"count", 0, ESPVT_INT, 0, 1},
-                                {"offset", 0, ESPVT_FLOAT_VECTOR_3, 0, 1},
-                                {"tint", 1, ESPVT_FLOAT_VECTOR_4, 0, 1},
-                                {"diffuse", 6, ESPVT_COLOR, 0, 1},
-                                {"emissive", 9, ESPVT_COLORF, 0, 1},
-                                {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 2},
-                                {"weights", ESPT_WEIGHT_MASK, ESPVT_FLOAT, 0, 3},
-                                {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 0, 1},
-                                {"flags", 0, ESPVT_UBYTE4, 0, 1}});
-}
 
 ITexturePtr makeTexture(const char* name, u32 type = ETT_2D, u16 id = ITexture::INVALID_ID) {
   STextureDesc desc;
@@ -171,7 +183,7 @@ bool isMarked(const CMaterial& material) {
   return material.getDirtyTechniques() == 0xFFFF && material.getRebindTechniques() == 0xFFFF;
 }
 
-TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
+TEST_F(MaterialParameters, PointerSlotsKeepFourBytes) {
   // The description keeps the widths of its fields; its name is a shared-string handle.
   EXPECT_EQ(sizeof(SShaderParameterDef::Index), 4u);
   EXPECT_EQ(sizeof(SShaderParameterDef::ArraySize), 2u);
@@ -189,7 +201,7 @@ TEST(MaterialParameters, PointerSlotsKeepFourBytes) {
   EXPECT_EQ(renderer->getParameterDataSize(), 140u);
 }
 
-TEST(MaterialParameters, WritesMarkOnlyWhenTheValueChanges) {
+TEST_F(MaterialParameters, WritesMarkOnlyWhenTheValueChanges) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const ITexturePtr stone = makeTexture("stone");
   const SLightPtr sun = new SLight();
@@ -239,7 +251,7 @@ TEST(MaterialParameters, WritesMarkOnlyWhenTheValueChanges) {
   }
 }
 
-TEST(MaterialParameters, MatrixWritesAlwaysMark) {
+TEST_F(MaterialParameters, MatrixWritesAlwaysMark) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   ASSERT_TRUE(material->setParameter(P_WORLD, 0, core::matrix4()));
   commitAll(*material);
@@ -247,7 +259,7 @@ TEST(MaterialParameters, MatrixWritesAlwaysMark) {
   EXPECT_TRUE(isMarked(*material));
 }
 
-TEST(MaterialParameters, ConvertsBetweenColourTypes) {
+TEST_F(MaterialParameters, ConvertsBetweenColourTypes) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   ASSERT_TRUE(material->setParameterConverted(P_DIFFUSE, 0, core::vector4df(1.0f, 0.5f, 0.0f, 1.0f)));
   SColor color;
@@ -272,7 +284,7 @@ TEST(MaterialParameters, ConvertsBetweenColourTypes) {
   EXPECT_EQ(color.color, 0x007FFF00u);
 }
 
-TEST(MaterialParameters, RefusedWritesAndReadsChangeNothing) {
+TEST_F(MaterialParameters, RefusedWritesAndReadsChangeNothing) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   commitAll(*material);
   const s32 ints[3] = {1, 2, 3};
@@ -304,7 +316,7 @@ TEST(MaterialParameters, RefusedWritesAndReadsChangeNothing) {
   }
 }
 
-TEST(MaterialParameters, UnsetMatrixReadsAsIdentity) {
+TEST_F(MaterialParameters, UnsetMatrixReadsAsIdentity) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   core::matrix4 value(core::EM4CONST_NOTHING);
   std::memset(value.M, 0, sizeof(value.M));
@@ -312,7 +324,7 @@ TEST(MaterialParameters, UnsetMatrixReadsAsIdentity) {
   EXPECT_TRUE(value == core::matrix4());
 }
 
-TEST(MaterialParameters, WrongTextureKindInArrayWriteIsLoggedAndSkipped) {
+TEST_F(MaterialParameters, WrongTextureKindInArrayWriteIsLoggedAndSkipped) {
   orvane::test::LogCapture logger;
 
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
@@ -332,7 +344,7 @@ TEST(MaterialParameters, WrongTextureKindInArrayWriteIsLoggedAndSkipped) {
   EXPECT_EQ(logger.lines()[0].level, ELL_ERROR);
 }
 
-TEST(MaterialParameters, ArrayWritesHonourTheStride) {
+TEST_F(MaterialParameters, ArrayWritesHonourTheStride) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   commitAll(*material);
   const f32 packed[3] = {1, 2, 3};
@@ -356,7 +368,7 @@ TEST(MaterialParameters, ArrayWritesHonourTheStride) {
   EXPECT_EQ(std::vector<f32>(read, read + 3), std::vector<f32>({1, 4, 5}));
 }
 
-TEST(Material, TexturesAndLightsAreHeldWhileReferenced) {
+TEST_F(Material, TexturesAndLightsAreHeldWhileReferenced) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const ITexturePtr stone = makeTexture("stone");
   const SLightPtr sun = new SLight();
@@ -389,7 +401,7 @@ TEST(Material, TexturesAndLightsAreHeldWhileReferenced) {
   EXPECT_EQ(getTextureHandleTable().getLiveCount(), handlesBefore);
 }
 
-TEST(Material, CloneOwnsItsMatrices) {
+TEST_F(Material, CloneOwnsItsMatrices) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const u32 blocksBefore = getLiveMatrixBlockCount();
   core::matrix4 translation;
@@ -413,7 +425,7 @@ TEST(Material, CloneOwnsItsMatrices) {
   EXPECT_EQ(getLiveMatrixBlockCount(), blocksBefore);
 }
 
-TEST(Material, CloneKeepsStateAndMarksParametersChanged) {
+TEST_F(Material, CloneKeepsStateAndMarksParametersChanged) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "rock", 1);
   material->setTechniqueModifiers(1);
   material->setGroup(2);
@@ -434,7 +446,7 @@ TEST(Material, CloneKeepsStateAndMarksParametersChanged) {
   EXPECT_STREQ(material->clone("pebble")->getName(), "pebble");
 }
 
-TEST(Material, ResetKeepsModifierBitsAndRestoresDefaults) {
+TEST_F(Material, ResetKeepsModifierBitsAndRestoresDefaults) {
   const CMaterialRendererPtr renderer = makeRenderer();
   {
     const CMaterialPtr defaults = CMaterial::allocate(renderer, "defaults");
@@ -458,7 +470,7 @@ TEST(Material, ResetKeepsModifierBitsAndRestoresDefaults) {
   EXPECT_EQ(scale, 2.0f);
 }
 
-TEST(Material, AssignTakesValuesOfTheSameRendererOnly) {
+TEST_F(Material, AssignTakesValuesOfTheSameRendererOnly) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const CMaterialPtr source = CMaterial::allocate(renderer, "source", 1);
   ASSERT_TRUE(source->setParameter(P_COUNT, 0, 9));
@@ -479,7 +491,7 @@ TEST(Material, AssignTakesValuesOfTheSameRendererOnly) {
   EXPECT_FALSE(target->assign(stranger));
 }
 
-TEST(Material, TechniqueNumberingAndModifiers) {
+TEST_F(Material, TechniqueNumberingAndModifiers) {
   QuietAsserts quiet;
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m", 1);
   EXPECT_EQ(material->getTechniqueByte(), 2);
@@ -501,31 +513,31 @@ TEST(Material, TechniqueNumberingAndModifiers) {
   EXPECT_EQ(plain->getBaseTechnique(), 1);
   EXPECT_EQ(plain->getMaterialRenderer()->getBaseTechniqueId("other"), 1);
   EXPECT_EQ(plain->getMaterialRenderer()->getBaseTechniqueId("missing"), 0xFF);
-  EXPECT_EQ(material->getMaterialRenderer()->getBaseTechniqueId("solid_fog"), 0xFF);
+  EXPECT_EQ(material->getMaterialRenderer()->getBaseTechniqueId("solid|fog"), 0xFF);
 }
 
-TEST(Material, TechniqueMapsRemapTheBaseTechnique) {
-  const CMaterialRendererManagerPtr manager = new CMaterialRendererManager();
+TEST_F(Material, TechniqueMapsRemapTheBaseTechnique) {
+  CMaterialRendererManager* manager = &this->manager();
   manager->addTechniqueModifier("night");
   manager->addGroup("default");
   manager->addGroup("props");
   const CMaterialRendererPtr renderer = makeRenderer();
-  const u16 id = manager->addRenderer(renderer);
+  const u16 id = renderer->getID();
   const CMaterialPtr material = manager->createMaterialInstance(nullptr, id, 1, "m");  // solid, fog on
   ASSERT_TRUE(material);
   material->setGroup(1);
 
-  EXPECT_EQ(material->getTechnique(-1, manager.get()), 1);
-  EXPECT_EQ(material->getTechnique(0, manager.get()), 1);  // no remap table yet
+  EXPECT_EQ(material->getTechnique(-1, manager), 1);
+  EXPECT_EQ(material->getTechnique(0, manager), 1);  // no remap table yet
   // B = 2 base techniques, G = 2 groups: index 2 x (2 x 0 + group) + base.
   ASSERT_TRUE(manager->setTechniqueRemapTable(id, {0, 1, 1, 0}));
-  EXPECT_EQ(material->getTechnique(0, manager.get()), 3);  // glow, fog kept
+  EXPECT_EQ(material->getTechnique(0, manager), 3);  // glow, fog kept
   material->setGroup(0);
-  EXPECT_EQ(material->getTechnique(0, manager.get()), 1);
+  EXPECT_EQ(material->getTechnique(0, manager), 1);
   EXPECT_FALSE(manager->setTechniqueRemapTable(id, {0, 1}));
 }
 
-TEST(Material, HashCodes) {
+TEST_F(Material, HashCodes) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const CMaterialPtr a = CMaterial::allocate(renderer, "a");
   const CMaterialPtr b = CMaterial::allocate(renderer, "b");
@@ -559,22 +571,7 @@ TEST(Material, HashCodes) {
   EXPECT_EQ(a->getHashCode(2), CMaterial::NO_HASH_CODE);
 }
 
-// One integer, one texture and one matrix, each technique a pass of its own
-// shader; the two techniques share a shader and differ in their render state.
-CMaterialRendererPtr makeStateRenderer() {
-  std::vector<STechnique> techniques;
-  techniques.push_back(makeTechnique("low", 1, 50, 3));
-  techniques.push_back(makeTechnique("high", 1, 50, 3));
-  techniques[1].Passes[0].Shader = techniques[0].Passes[0].Shader;
-  techniques[0].Passes[0].RenderState.Values[0] = 1;
-  techniques[1].Passes[0].RenderState.Values[0] = 2;
-  return new CMaterialRenderer(nullptr, "states", {}, std::move(techniques),
-                               {{"count", 0, ESPVT_INT, 0, 1},
-                                {"baseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 0, 1},
-                                {"world", 75, ESPVT_FLOAT_MATRIX_4, 0, 1}});
-}
-
-TEST(Material, HashCodeHalvesFoldTextureIdsAndValueBytes) {
+TEST_F(Material, HashCodeHalvesFoldTextureIdsAndValueBytes) {
   const CMaterialRendererPtr renderer = makeStateRenderer();
   const ITexturePtr texture = makeTexture("t", ETT_2D, 0x0102);
   // h = h * 13 + byte over the integer's four bytes, low byte first, then
@@ -619,7 +616,7 @@ TEST(Material, HashCodeHalvesFoldTextureIdsAndValueBytes) {
   }
 }
 
-TEST(Material, BatchingEqualityTreatsUnsetMatrixAsIdentityAndViewsAsParents) {
+TEST_F(Material, BatchingEqualityTreatsUnsetMatrixAsIdentityAndViewsAsParents) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const CMaterialPtr a = CMaterial::allocate(renderer, "a");
   const CMaterialPtr b = CMaterial::allocate(renderer, "b");
@@ -639,7 +636,7 @@ TEST(Material, BatchingEqualityTreatsUnsetMatrixAsIdentityAndViewsAsParents) {
   EXPECT_TRUE(a->hasSameParameters(0, 1, *b, 0, 0, true));
 }
 
-TEST(Material, RenderListOrdering) {
+TEST_F(Material, RenderListOrdering) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const CMaterialPtr a = CMaterial::allocate(renderer, "a");
   const CMaterialPtr b = CMaterial::allocate(renderer, "b");
@@ -658,7 +655,7 @@ TEST(Material, RenderListOrdering) {
   EXPECT_FALSE(a->isLessThan(0, 1, *b, 0));
 }
 
-TEST(Material, RenderStateDecidesAfterTexturesAndBeforeValues) {
+TEST_F(Material, RenderStateDecidesAfterTexturesAndBeforeValues) {
   const CMaterialRendererPtr renderer = makeStateRenderer();
   const CMaterialPtr a = CMaterial::allocate(renderer, "a");
   const CMaterialPtr b = CMaterial::allocate(renderer, "b");
@@ -703,7 +700,7 @@ class MaterialList : public IMaterialOwner {
   std::vector<CMaterialPtr> mMaterials;
 };
 
-TEST(Material, LastOutsideReferenceLetsTheOwnerGo) {
+TEST_F(Material, LastOutsideReferenceLetsTheOwnerGo) {
   const CMaterialRendererPtr renderer = makeRenderer();
   MaterialList list;
   CMaterialPtr material = CMaterial::allocate(renderer, "owned");
@@ -718,7 +715,7 @@ TEST(Material, LastOutsideReferenceLetsTheOwnerGo) {
   EXPECT_EQ(renderer->getReferenceCount(), rendererReferences - 1);
 }
 
-TEST(Material, DumpDescribesTechniquesAndParameters) {
+TEST_F(Material, DumpDescribesTechniquesAndParameters) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "rock", 1);
   material->setTechniqueModifiers(1);
   const f32 weights[3] = {0.25f, 0.5f, 0.75f};
@@ -732,7 +729,7 @@ TEST(Material, DumpDescribesTechniquesAndParameters) {
   EXPECT_STREQ(attributes->getAttributeName(1), "Material Renderer");
   EXPECT_STREQ(attributes->getAttributeName(2), "BDAE File");
   EXPECT_STREQ(attributes->getAttributeAsEnumeration("BaseTechnique"), "glow");
-  EXPECT_STREQ(attributes->getAttributeAsEnumeration("Used Technique"), "glow_fog");
+  EXPECT_STREQ(attributes->getAttributeAsEnumeration("Used Technique"), "glow|fog");
   attributes->beginGroup("Technique Modifiers");
   EXPECT_TRUE(attributes->getAttributeAsBool("fog"));
   attributes->endGroup();
@@ -756,7 +753,7 @@ TEST(Material, DumpDescribesTechniquesAndParameters) {
   attributes->endGroup();
 }
 
-TEST(Material, DumpsToAttributeXmlAndReadsBack) {
+TEST_F(Material, DumpsToAttributeXmlAndReadsBack) {
   const boost::intrusive_ptr<io::test::FakeTextureLookup> textures = new io::test::FakeTextureLookup();
   const ITexturePtr stone = textures->add("stone", "textures/stone.png", 4);
 
@@ -801,7 +798,7 @@ TEST(Material, DumpsToAttributeXmlAndReadsBack) {
   read->endGroup();
 }
 
-TEST(Material, DumpOfARendererWithoutModifiers) {
+TEST_F(Material, DumpOfARendererWithoutModifiers) {
   const CMaterialPtr material = CMaterial::allocate(makePlainRenderer(), "p");
   const boost::intrusive_ptr<io::CAttributes> attributes = new io::CAttributes();
   material->serializeAttributes(attributes.get());
@@ -818,9 +815,9 @@ TEST(Material, DumpOfARendererWithoutModifiers) {
   attributes->endGroup();
 }
 
-TEST(MaterialRendererManager, CreatesInstancesAndSnapshots) {
+TEST_F(MaterialRendererManager, CreatesInstancesAndSnapshots) {
   QuietAsserts quiet;
-  const CMaterialRendererManagerPtr manager = new CMaterialRendererManager();
+  CMaterialRendererManager* manager = &this->manager();
   EXPECT_FALSE(
       manager->createMaterialInstance(nullptr, CMaterialRendererManager::ERROR_RENDERER, 0, "broken"));
   ASSERT_TRUE(manager->setRenderer(CMaterialRendererManager::ERROR_RENDERER, makePlainRenderer()));
@@ -829,8 +826,9 @@ TEST(MaterialRendererManager, CreatesInstancesAndSnapshots) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->getMaterialRenderer()->getID(), CMaterialRendererManager::ERROR_RENDERER);
 
+  // The lowest free id: the renderer that moved to the kept id left it.
   const CMaterialRendererPtr renderer = makeRenderer();
-  const u16 id = manager->addRenderer(renderer);
+  const u16 id = renderer->getID();
   EXPECT_EQ(id, 0);
   const CMaterialPtr material = manager->createMaterialInstance(nullptr, id, 2, "m");
   ASSERT_TRUE(material->setParameter(P_COUNT, 0, 5));
@@ -844,15 +842,15 @@ TEST(MaterialRendererManager, CreatesInstancesAndSnapshots) {
   EXPECT_EQ(manager->getSnapshotMaterial(material), snapshot);
 }
 
-TEST(MaterialRendererManager, RemoveUnusedDropsRenderersOnlyItHolds) {
-  const CMaterialRendererManagerPtr manager = new CMaterialRendererManager();
-  const u16 kept = manager->addRenderer(makeRenderer());
-  const u16 dropped = manager->addRenderer(makePlainRenderer());
+TEST_F(MaterialRendererManager, RemoveUnusedDropsRenderersOnlyItHolds) {
+  CMaterialRendererManager* manager = &this->manager();
+  const u16 kept = makeRenderer()->getID();
+  const u16 dropped = makePlainRenderer()->getID();
   const CMaterialPtr material = manager->createMaterialInstance(nullptr, kept, 0, "m");
   manager->getSnapshotMaterial(manager->createMaterialInstance(nullptr, dropped, 0, "gone"));
   manager->removeUnused();
-  EXPECT_TRUE(manager->getRenderer(kept));
-  EXPECT_FALSE(manager->getRenderer(dropped));
+  EXPECT_TRUE(manager->getMaterialRenderer(kept));
+  EXPECT_FALSE(manager->getMaterialRenderer(dropped));
 }
 
 TEST(MatrixPool, HandsOutBlocksAcrossThreads) {

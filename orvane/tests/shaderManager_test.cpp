@@ -7,6 +7,7 @@
 
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/IShaderManager.h"
 #include "quietAsserts.h"
@@ -56,22 +57,22 @@ TEST_F(ShaderManager, RemoveUnusedShadersKeepsAShaderAMaterialHolds) {
   {
     IShaderPtr held = addShader("held");
     addShader("unused");
-    STechnique technique;
-    technique.Name = "default";
-    SPass pass;
-    pass.Shader = held;
-    technique.Passes.push_back(pass);
-    SShaderParameterDesc alpha;
-    alpha.Name = "Alpha";
-    alpha.ValueType = ESPVT_FLOAT;
-    const CMaterialRendererPtr renderer = new CMaterialRenderer(driver.get(), "Lit", {}, {technique}, {alpha});
+    CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
+    CMaterialRendererManager::SCreationContext context;
+    renderers.beginMaterialRenderer(driver.get(), "Lit", nullptr, true, context);
+    context.beginTechnique("default");
+    context.addRenderPass(held, SRenderState());
+    context.endTechnique();
+    const CMaterialRendererPtr renderer = renderers.endMaterialRenderer(context);
     material = CMaterial::allocate(renderer, "stone");
   }
   EXPECT_EQ(1, manager->removeUnusedShaders());
   EXPECT_NE(nullptr, manager->findShader("held"));
   EXPECT_EQ(nullptr, manager->findShader("unused"));
 
+  // The registry holds the renderer until the clean-up lets it go, shaders after renderers.
   material = nullptr;
+  driver->getMaterialRendererManager()->removeUnused();
   EXPECT_EQ(1, manager->removeUnusedShaders());
   EXPECT_EQ(0u, manager->getShaderCount());
   EXPECT_EQ(0, manager->getNextShaderId());

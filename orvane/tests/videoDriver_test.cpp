@@ -1,5 +1,7 @@
 // The video driver base on the null driver: defaults, collaborators,
 // transforms, options, scenes and frame counters.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "../../tests/support/quietAsserts.h"
@@ -38,8 +40,10 @@ TEST(NullDriver, FreshDriverHasTheDefaults) {
   EXPECT_EQ(nullptr, driver->getCurrentRenderTarget());
   EXPECT_EQ(0u, driver->getRenderTargetStackSize());
   EXPECT_EQ(SRenderState(), driver->getRenderState());
-  EXPECT_EQ(0xFF000101u, driver->getRenderState().Packed[0]);
-  EXPECT_EQ(0xC0000EC0u, driver->getRenderState().Packed[1]);
+  u32 words[10];
+  std::memcpy(words, &driver->getRenderState(), sizeof(words));
+  EXPECT_EQ(0xFF000101u, words[0]);
+  EXPECT_EQ(0xC0000EC0u, words[1]);
   EXPECT_TRUE(driver->queryFeature(EVDF_TEXTURE_2D));
   EXPECT_TRUE(driver->queryFeature(30));
   EXPECT_TRUE(driver->queryFeature(32));

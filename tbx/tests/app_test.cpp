@@ -12,10 +12,12 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include "recordingLogOutput.h"
 #include "tbx/core/event.h"
 #include "tbx/core/infos.h"
 #include "tbx/core/thread.h"
 #include "tbx/debug/timeReport.h"
+#include "tbx/input/inputManager.h"
 #include "tbx/io/perfCounters.h"
 #include "testSupport.h"
 
@@ -343,6 +345,44 @@ TEST(App, PumpWithoutSdlVideoFindsNoEvents) {
   });
 }
 
+TEST(App, F1OnKeyboardZeroLaunchesTheDebuggerClient) {
+  RunIsolated([] {
+    AppWorld world;
+    auto* app = new tbx::App(0);
+    ASSERT_TRUE(app->Startup());
+    tbx::Keyboard* keys = tbx::GetInputManager()->GetKeyboard(0);
+    struct Case {
+      const char* name;
+      std::vector<int> held;
+      const char* logged;  // null: nothing is launched
+    };
+    const Case cases[] = {
+        {"F1 alone", {}, "the debugger client is not available"},
+        {"F1 with left Ctrl", {93}, "the debugger client (console) is not available"},
+        {"F1 with left Shift", {99}, nullptr},
+    };
+    for (const Case& c : cases) {
+      for (int key : c.held) keys->SendKeyEvent(key, true);
+      keys->SendKeyEvent(40, true);
+      app->Update();  // delivers the keys
+      tbx_test::LogCapture capture;
+      app->Update();  // F1 was pressed since the frame began
+      const auto records = capture.Output().RecordsOn("debugger");
+      if (c.logged) {
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_NE(records[0].text.find(c.logged), std::string::npos) << c.name;
+      } else {
+        EXPECT_TRUE(records.empty()) << c.name;
+      }
+      for (int key : c.held) keys->SendKeyEvent(key, false);
+      keys->SendKeyEvent(40, false);
+      app->Update();
+      app->Update();
+    }
+    app->Destroy();
+  });
+}
+
 TEST(App, ExtraContextsAreRefusedWithoutContexts) {
   RunIsolated([] {
     AppWorld world;
@@ -426,9 +466,9 @@ TEST(App, SdlWindowPostsDisplayEventsAndHandlesQuitAndResize) {
     EXPECT_EQ(display.events[2].mSizes[0].width, 640);
     EXPECT_EQ(display.events[2].mSizes[0].height, 400);
     EXPECT_EQ(app->GetImpl()->GetSurface()->w, 640);
-    // Keyboard events stay queued for the input manager.
-    SDL_Event peeked;
-    EXPECT_EQ(SDL_PeepEvents(&peeked, 1, SDL_PEEKEVENT, SDL_KEYDOWNMASK), 1);
+    // Keyboard events stay queued for the input manager, which takes them
+    // later in the same frame.
+    EXPECT_TRUE(tbx::GetInputManager()->GetKeyboard(0)->IsKeyDown(10));
 
     SDL_Event quit = {};
     quit.type = SDL_QUIT;

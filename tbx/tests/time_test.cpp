@@ -37,14 +37,17 @@ TEST(Clock, ReadingsShareOneOrigin) {
 
 TEST(Clock, AppTimeTrailsByTheBackgroundTicks) {
   const int64_t frequency = tbx::GetTickFrequency();
+  // Other tests of the process may have added background time already.
+  const int64_t before = static_cast<int64_t>(tbx::GetMilliseconds() - tbx::GetAppMilliseconds());
+  const int64_t beforeUs = static_cast<int64_t>(tbx::GetMicroseconds() - tbx::GetAppMicroseconds());
   // One hour in the background.
   tbx::AddBackgroundTicks(static_cast<uint64_t>(frequency) * 3600);
   const uint64_t app = tbx::GetAppMilliseconds();
   const uint64_t plain = tbx::GetMilliseconds();
-  const int64_t trail = static_cast<int64_t>(plain - app);
-  EXPECT_GE(trail, 3600 * 1000 - 1);  // both readings are truncated
+  const int64_t trail = static_cast<int64_t>(plain - app) - before;
+  EXPECT_GE(trail, 3600 * 1000 - 2);  // every reading is truncated
   EXPECT_LE(trail, 3600 * 1000 + 50);
-  const int64_t trailUs = static_cast<int64_t>(tbx::GetMicroseconds() - tbx::GetAppMicroseconds());
+  const int64_t trailUs = static_cast<int64_t>(tbx::GetMicroseconds() - tbx::GetAppMicroseconds()) - beforeUs;
   EXPECT_GE(trailUs, 3600LL * 1000 * 1000 - 50 * 1000);
 }
 

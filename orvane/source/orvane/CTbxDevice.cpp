@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include <atomic>
+
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
@@ -25,6 +30,9 @@ int sDeviceResizeEventType = -1;
 int sLogEventType = -1;
 s32 sLastWidth = 0;
 s32 sLastHeight = 0;
+// Devices alive: the first gives its thread the default scratch heap, the
+// last frees the heap of the thread that ends it.
+std::atomic<int> sEngineStarts{0};
 
 // The engine clock as an object; it has no state of its own.
 class CTimer : public ITimer {
@@ -41,8 +49,7 @@ class CTimer : public ITimer {
   void tick() override { os::tick(); }
 };
 
-// The cursor over the device's window. The framework's input manager keeps
-// no cursor records on this platform, so the position reads as the origin.
+// The cursor over the device's window: the pointer of the framework's mouse 0.
 class CTbxCursorControl : public ICursorControl {
  public:
   CTbxCursorControl(tbx::InputManager* input, IDevice* device, u32 width, u32 height)
@@ -57,7 +64,12 @@ class CTbxCursorControl : public ICursorControl {
                 static_cast<s32>(y * static_cast<f32>(mHeight)));
   }
   void setPosition(const core::vector2d<f32>& position) override { setPosition(position.X, position.Y); }
-  core::vector2d<s32> getPosition() override { return core::vector2d<s32>(0, 0); }
+  core::vector2d<s32> getPosition() override {
+    tbx::Mouse* mouse = mInput ? mInput->GetMouse(0) : nullptr;
+    if (mouse == nullptr) return core::vector2d<s32>(0, 0);
+    const tbx::Point16 position = mouse->GetCursor(0).GetPosition();
+    return core::vector2d<s32>(position.x, position.y);
+  }
   core::vector2d<f32> getRelativePosition() override {
     const core::vector2d<s32> position = getPosition();
     // A window without area has no relative positions.
@@ -68,7 +80,7 @@ class CTbxCursorControl : public ICursorControl {
   void setReferenceRect(const void*) override {}
 
  private:
-  [[maybe_unused]] tbx::InputManager* mInput;
+  tbx::InputManager* mInput;
   [[maybe_unused]] IDevice* mDevice;
   u32 mWidth;
   u32 mHeight;
@@ -135,6 +147,8 @@ IDevice::IDevice(const SDeviceCreationParameters& parameters)
 
   renderTaskHandler.bindToCurrentThread();
   extensionTaskHandler.bindToCurrentThread();
+  engineStarted = true;
+  if (sEngineStarts.fetch_add(1) == 0) core::initDefaultProcessBufferHeap();
   workerPool = std::make_unique<CWorkerPool>();
 }
 
@@ -146,6 +160,9 @@ void IDevice::shutdown() {
     if (video::CTextureManager* textures = videoDriver->getTextureManager())
       textures->setTaskQueue(nullptr, 0);
   workerPool.reset();
+  // Loaded files may still ask the file system to unload their dependencies.
+  animationStreamingManager = nullptr;
+  resFileManager = nullptr;
   cursorControl = nullptr;
   videoDriver = nullptr;
   timer = nullptr;
@@ -157,6 +174,10 @@ void IDevice::shutdown() {
   }
   renderTaskHandler.unbind();
   extensionTaskHandler.unbind();
+  if (engineStarted) {
+    engineStarted = false;
+    if (sEngineStarts.fetch_sub(1) == 1) core::freeProcessBufferHeapAtExit();
+  }
 }
 
 bool IDevice::isFullscreen() const {
@@ -180,6 +201,10 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
   startEngine();
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
+  // One of each for the process: a second engine uses the first one's.
+  if (!collada::CResFileManager::getInst()) resFileManager = new collada::CResFileManager(fileSystem);
+  if (!collada::CColladaAnimationStreamingManager::getInst())
+    animationStreamingManager = new collada::CColladaAnimationStreamingManager;
   cursorControl = new CTbxCursorControl(app ? app->GetInputManager() : nullptr, this,
                                         settingOrZero(settings.width), settingOrZero(settings.height));
   createVideoDriver();

@@ -13,6 +13,8 @@ struct SEngineAllocation {
 
 // The calling thread's last OrvaneAlloc request (failed ones included).
 SEngineAllocation lastEngineAllocation();
+// The calling thread's OrvaneAlloc requests so far.
+unsigned long engineAllocationRequests();
 // OrvaneAlloc blocks not yet given back through FreeMemory, over all threads.
 long liveEngineAllocations();
 // The calling thread's next OrvaneAlloc request with this hint returns null.

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "sessionStats.h"
+#include "tbx/app/sessionStats.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/infos.h"
 #include "tbx/core/strings.h"
@@ -126,15 +126,8 @@ void ParseStartupSwitches(int argc, char** argv, StartupSwitches& switches) {
 // Platform layer, the parts every platform shares
 
 AppImpl::AppImpl(App* app, int platformFlags) : mApp(app), mSessionStats(new SessionStats(app)) {
-  // The data, home and temporary roots, named after the program. Keeping or
-  // changing the working directory (platformFlags bit 1) and publishing the
-  // device information come with the device and session information.
-  if (Fs* fs = app->GetFs()) {
-    const std::string exe = platform::files::GetExecutablePath();
-    const size_t slash = exe.find_last_of('/');
-    const std::string program = slash == std::string::npos ? exe : exe.substr(slash + 1);
-    fs->SetUpDefaultRoots(program.empty() ? "tbx" : program.c_str(), platformFlags);
-  }
+  if (Infos* infos = GetInfos()) PublishDeviceInfo(*infos);
+  SetUpProgramFolders(platformFlags);
 }
 
 AppImpl::~AppImpl() { delete mSessionStats; }
@@ -206,8 +199,10 @@ bool App::Init(CreationSettings& cs) {
 
   if (mImpl == nullptr || !mImpl->Init(cs)) return false;
 
-  // The launch properties ("session.argv" and the launch ids) are published
-  // here once the device and session information exists.
+  if (Infos* infos = GetInfos()) {
+    Globals* globals = GetGlobals();
+    PublishLaunchProperties(*infos, globals ? globals->GetArgc() : 0, globals ? globals->GetArgv() : nullptr);
+  }
 
   if (cs.supportedOrientations != 0) mSupportedOrientations = cs.supportedOrientations;
 

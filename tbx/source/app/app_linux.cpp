@@ -9,12 +9,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "sessionStats.h"
+#include "tbx/app/sessionStats.h"
 #include "tbx/app/app.h"
 #include "tbx/core/alloc.h"
 #include "tbx/core/infos.h"
 #include "tbx/debug/logger.h"
 #include "tbx/debugger/debugger.h"
+#include "tbx/input/inputManager.h"
 
 namespace tbx {
 
@@ -25,12 +26,18 @@ constexpr unsigned kGLVendor = 0x1F00;
 constexpr unsigned kGLRenderer = 0x1F01;
 constexpr unsigned kGLVersion = 0x1F02;
 
-// Whether keyboard 0 saw F1 this frame without left Shift down; `console`
-// tells whether left Ctrl was down. Keyboards come with the input devices;
-// until then there is no keyboard to ask.
-bool WasDebuggerHotKeyPressed(bool& console) {
+constexpr int kKeyF1 = 40;
+constexpr int kKeyLeftControl = 93;
+constexpr int kKeyLeftShift = 99;
+
+// Whether keyboard 0 saw F1 since the frame began without left Shift down;
+// `console` tells whether left Ctrl is down.
+bool WasDebuggerHotKeyPressed(InputManager* input, bool& console) {
   console = false;
-  return false;
+  Keyboard* keys = input ? input->GetKeyboard(0) : nullptr;
+  if (keys == nullptr || !keys->WasKeyPressed(kKeyF1) || keys->IsKeyDown(kKeyLeftShift)) return false;
+  console = keys->IsKeyDown(kKeyLeftControl);
+  return true;
 }
 
 // Extra GL contexts share objects with the main context. Our GLX layer does
@@ -235,7 +242,7 @@ void AppImpl::PumpEvents() {
   }
 
   bool console = false;
-  if (mApp->GetCreationSettings().enableDebugger && WasDebuggerHotKeyPressed(console))
+  if (mApp->GetCreationSettings().enableDebugger && WasDebuggerHotKeyPressed(mApp->GetInputManager(), console))
     debugger::LaunchClient(console);
   debugger::Debugger::GetInstance()->Update();
   // Nothing of ours runs in an alertable sleep here: asynchronous file reads

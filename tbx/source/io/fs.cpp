@@ -188,7 +188,9 @@ void Fs::SetRoot(uint32_t flags, const char* path) {
 // ~/.local/share) and "TEMP" the temporary folder ($TMPDIR, else /tmp). The
 // Windows temporary folder belongs to one user while /tmp is shared, so the
 // temporary root carries the user's name ($USER) after the program name.
-void Fs::SetUpDefaultRoots(const char* programName, int platformFlags) {
+void Fs::SetUpDefaultRoots(const char* programName, int platformFlags, const char* programFolder) {
+  if ((platformFlags & 1) == 0 && programFolder && programFolder[0])
+    platform::files::SetCurrentDirectory(programFolder);
   const std::string program = programName && programName[0] ? programName : "UnknownAppName";
   const std::string cwd = platform::files::GetCurrentDirectory();
   mDataRoot = ".";

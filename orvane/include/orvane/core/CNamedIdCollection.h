@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include <boost/intrusive/unordered_set.hpp>
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/core/CNameTable.h"
 #include "orvane/core/orvaneAlloc.h"
 #include "orvane/core/orvaneTypes.h"
 #include "tbx/core/assert.h"
@@ -36,7 +36,7 @@ class CNamedIdCollection {
 
   // The bucket count must be a power of two other than 0 (reported
   // otherwise, and rounded up to one).
-  explicit CNamedIdCollection(u32 bucketCount) : mSet(makeBuckets(bucketCount)) {}
+  explicit CNamedIdCollection(u32 bucketCount) : mSet(bucketCount) {}
   ~CNamedIdCollection() {
     std::vector<SEntry*> entries;
     {
@@ -53,10 +53,10 @@ class CNamedIdCollection {
 
   // The id of the entry of that name; INVALID_ID when there is none.
   u16 find(std::string_view name) const {
-    const SKey key{name, tbx::ComputeStringHash(name)};
+    const u32 hash = Table::hashOf(name);
     Scope scope(mLock);
-    const auto found = mSet.find(key, SKeyHash(), SKeyEqual());
-    return found != mSet.end() ? found->ID : INVALID_ID;
+    const SEntry* found = mSet.find(name, hash);
+    return found ? found->ID : INVALID_ID;
   }
   u16 find(const char* name) const { return name ? find(std::string_view(name)) : INVALID_ID; }
 
@@ -88,17 +88,16 @@ class CNamedIdCollection {
       std::memcpy(copy, text.data(), text.size() + 1);
       entry->Name = copy;
     }
-    entry->Hash = tbx::ComputeStringHash(text);
+    entry->Hash = Table::hashOf(text);
 
     u16 id = INVALID_ID;
     {
       Scope scope(mLock);
-      const bool present = mSet.find(SKey{text, entry->Hash}, SKeyHash(), SKeyEqual()) != mSet.end();
+      const bool present = mSet.find(text, entry->Hash) != nullptr;
       TBX_ASSERT_MSG(!present, "\"%s\" is registered already", name);
       TBX_ASSERT(mNextFreeId <= mEntries.size());
       if (!present && mNextFreeId <= mEntries.size() && mNextFreeId != INVALID_ID) {
         id = mNextFreeId;
-        if (mSet.size() >= mSet.bucket_count()) grow();
         entry->ID = id;
         mSet.insert(*entry);
         if (id == mEntries.size())
@@ -178,7 +177,7 @@ class CNamedIdCollection {
   }
   u32 getBucketCount() const {
     Scope scope(mLock);
-    return static_cast<u32>(mSet.bucket_count());
+    return static_cast<u32>(mSet.bucketCount());
   }
 
   // The companion slot (collections with a companion type only).
@@ -215,9 +214,8 @@ class CNamedIdCollection {
   struct SNoCompanion {};
   using CompanionSlot =
       std::conditional_t<std::is_void_v<TCompanion>, SNoCompanion, boost::intrusive_ptr<TCompanion>>;
-  using Hook = boost::intrusive::unordered_set_base_hook<boost::intrusive::store_hash<true>>;
 
-  struct SEntry : public Hook {
+  struct SEntry : public CNameTableHook {
     [[no_unique_address]] CompanionSlot Companion;
     ValuePtr Value;
     const char* Name = nullptr;
@@ -226,51 +224,10 @@ class CNamedIdCollection {
     u16 ID = INVALID_ID;
   };
 
-  struct SKey {
-    std::string_view Name;
-    u32 Hash;
-  };
-  struct SKeyHash {
-    size_t operator()(const SKey& key) const { return key.Hash; }
-    size_t operator()(const SEntry& entry) const { return entry.Hash; }
-  };
-  struct SKeyEqual {
-    bool operator()(const SKey& key, const SEntry& entry) const { return key.Name == entry.Name; }
-    bool operator()(const SEntry& entry, const SKey& key) const { return key.Name == entry.Name; }
-  };
-  struct SEntryHash {
-    size_t operator()(const SEntry& entry) const { return entry.Hash; }
-  };
-  struct SEntryEqual {
-    bool operator()(const SEntry& a, const SEntry& b) const { return std::strcmp(a.Name, b.Name) == 0; }
-  };
-
-  using Set = boost::intrusive::unordered_set<SEntry, boost::intrusive::hash<SEntryHash>,
-                                              boost::intrusive::equal<SEntryEqual>,
-                                              boost::intrusive::power_2_buckets<true>,
-                                              boost::intrusive::constant_time_size<true>>;
-  using Bucket = typename Set::bucket_type;
-  using BucketTraits = typename Set::bucket_traits;
-
-  BucketTraits makeBuckets(u32 count) {
-    const bool valid = count != 0 && (count & (count - 1)) == 0;
-    TBX_ASSERT_MSG(valid, "bucket count %u is not a power of two", count);
-    u32 rounded = 1;
-    while (rounded < count && rounded < 0x80000000u) rounded <<= 1;
-    mBuckets.reset(new Bucket[rounded]);
-    return BucketTraits(mBuckets.get(), rounded);
-  }
-
-  // Doubles the buckets and relinks every entry.
-  void grow() {
-    const size_t count = mSet.bucket_count() * 2;
-    std::unique_ptr<Bucket[]> buckets(new Bucket[count]);
-    mSet.rehash(BucketTraits(buckets.get(), count));
-    mBuckets = std::move(buckets);
-  }
+  using Table = CNameTable<SEntry>;
 
   void unlinkLocked(SEntry* entry) {
-    mSet.erase(mSet.iterator_to(*entry));
+    mSet.erase(*entry);
     mEntries[entry->ID] = nullptr;
     if (entry->ID < mNextFreeId) mNextFreeId = entry->ID;
   }
@@ -289,8 +246,7 @@ class CNamedIdCollection {
   }
 
   mutable tbx::SpinLock mLock;
-  std::unique_ptr<Bucket[]> mBuckets;
-  Set mSet;
+  Table mSet;
   std::vector<SEntry*> mEntries;
   u16 mNextFreeId = 0;
 };

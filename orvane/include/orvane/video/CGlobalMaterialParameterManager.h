@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orvane/core/orvaneTypes.h"
+#include "tbx/core/synchronization.h"
 
 namespace orvane::video {
 
@@ -38,10 +39,21 @@ class CGlobalMaterialParameterManager {
   bool removeParameter(u16 id);
   u32 getParameterCount() const { return mCount; }
 
+  // The renderer passes bound to a parameter: each renderer adds one use per
+  // pass binding when it is built and takes it back when it goes. Unknown
+  // ids are reported and ignored.
+  void addUse(u16 id);
+  void releaseUse(u16 id);
+  u32 getUseCount(u16 id) const;
+
  private:
   IVideoDriver* mDriver;
   std::vector<SGlobalParameterDef> mDefs;  // removed entries keep an empty name
   u32 mCount = 0;
+  // Renderers are built and destroyed on any thread: the use counts have a
+  // lock of their own.
+  mutable tbx::SpinLock mUseLock;
+  std::vector<u32> mUses;
 };
 
 }  // namespace orvane::video

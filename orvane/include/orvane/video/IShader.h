@@ -99,6 +99,9 @@ class IShader : public io::IAttributeExchangingObject {
   // light index follows the per-light parameters of every table.
   void setVertexAttributes(std::vector<SShaderVertexAttribute> attributes);
   void setParameters(u8 stage, u8 paramSet, std::vector<SShaderParameterDef> parameters, u16 automaticCount);
+  // Replaces one description (a renderer's binding overrides a type the
+  // uniform's name suggested); out of range is reported and ignored.
+  void replaceParameter(u16 index, u8 stage, u8 paramSet, const SShaderParameterDef& parameter);
 
   // Sets "skinned" when the program reads skin weights or indices and its
   // vertex stage has bone matrices, and FLAG_UNLIT_STATIC when it is not

@@ -11,6 +11,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/video/SRenderState.h"
 
 namespace orvane::io {
 class CAttributes;
@@ -75,17 +76,8 @@ enum E_TEXTURE_CLAMP : u32 {
 
 enum E_TEXTURE_WRAP_AXIS : u32 { ETWA_S = 0, ETWA_T = 1, ETWA_R = 2 };
 
-enum E_COMPARE_FUNC : u32 {
-  ECF_NEVER = 0,
-  ECF_LESS = 1,
-  ECF_EQUAL = 2,
-  ECF_LEQUAL = 3,
-  ECF_GREATER = 4,
-  ECF_NOTEQUAL = 5,
-  ECF_GEQUAL = 6,
-  ECF_ALWAYS = 7,
-  ECF_COUNT = 8,
-};
+// E_COMPARE_FUNC (depth comparison of shadow samplers) is the render
+// state's.
 
 // Display names as the attribute dumps write them; each table ends with null.
 extern const char* const TextureTypeNames[];

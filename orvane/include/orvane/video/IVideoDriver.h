@@ -37,6 +37,7 @@ class CMaterialRendererManager;
 class CTextureManager;
 class CDriverRegistry;
 class CGlobalMaterialParameterManager;
+class IShader;
 
 using CMaterialPtr = boost::intrusive_ptr<CMaterial>;
 
@@ -326,6 +327,14 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // Index into the renderer manager's technique modifiers; -1 for none.
   s32 getCurrentTechniqueMap() const { return mCurrentTechniqueMap; }
   void setCurrentTechniqueMap(s32 map) { mCurrentTechniqueMap = map; }
+
+  // ---- global parameters ----
+  // The global parameter that feeds parameter `index` of the shader's stage
+  // (normal set), or 0xFFFF: the driver's dynamic light of the parameter's
+  // light number (less the shader's lowest and lightBase), its fog, ambient
+  // light, colour matrix and frame-buffer parameters, or for a name
+  // "global_x" the global parameter x, registered on first use.
+  u16 getGlobalParameterID(const IShader* shader, u16 index, u8 stage, u8 lightBase);
 
   // ---- collaborators ----
   IDevice* getDevice() const { return mDevice; }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "tbx/core/assert.h"
+
 namespace orvane::video {
 
 namespace {
@@ -50,6 +52,26 @@ bool CGlobalMaterialParameterManager::removeParameter(u16 id) {
   mDefs[id] = SGlobalParameterDef{};
   --mCount;
   return true;
+}
+
+void CGlobalMaterialParameterManager::addUse(u16 id) {
+  TBX_ASSERT_MSG(getParameterDef(id) != nullptr, "no global material parameter %u", id);
+  if (!getParameterDef(id)) return;
+  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
+  if (id >= mUses.size()) mUses.resize(size_t(id) + 1, 0);
+  ++mUses[id];
+}
+
+void CGlobalMaterialParameterManager::releaseUse(u16 id) {
+  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
+  const bool used = id < mUses.size() && mUses[id] != 0;
+  TBX_ASSERT_MSG(used, "global material parameter %u has no use to release", id);
+  if (used) --mUses[id];
+}
+
+u32 CGlobalMaterialParameterManager::getUseCount(u16 id) const {
+  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
+  return id < mUses.size() ? mUses[id] : 0;
 }
 
 }  // namespace orvane::video

@@ -11,13 +11,16 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CMatrixPool.h"
 #include "orvane/video/IVideoDriver.h"
+#include "parameterValueConversion.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::video {
 namespace {
 
-constexpr f32 IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr u16 GLOBAL_PARAMETER_BIT = 0x8000;
+using detail::IDENTITY_4X4;
+using detail::readHandle;
+using detail::writeHandle;
+constexpr u16 GLOBAL_PARAMETER_BIT = SRenderPass::GLOBAL_BINDING;
 
 bool hasBit(u16 mask, u8 technique) { return technique < 16 && ((mask >> technique) & 1) != 0; }
 void clearBit(u16& mask, u8 technique) {
@@ -27,17 +30,10 @@ bool isExcluded(u64 excludedSemantics, u8 semantic) {
   return semantic < 64 && ((excludedSemantics >> semantic) & 1);
 }
 
-u32 readHandle(const u8* slot) {
-  u32 handle;
-  std::memcpy(&handle, slot, sizeof(handle));
-  return handle;
-}
-void writeHandle(u8* slot, u32 handle) { std::memcpy(slot, &handle, sizeof(handle)); }
-
 // The 16 floats of a matrix element; the identity for an unset one.
 const f32* matrixOf(const u8* slot) {
   const f32* block = getMatrixBlock(readHandle(slot));
-  return block ? block : IDENTITY;
+  return block ? block : IDENTITY_4X4;
 }
 
 // A texture as comparisons see it: a view counts as its parent.
@@ -53,13 +49,14 @@ u32 fold(u32 hash, const void* bytes, size_t count) {
   return hash;
 }
 
-// The number of map entries two passes are walked over: the material-bound
-// parameters of the pass's shader, never more than either map holds.
-size_t mapLength(const SPass& pass, const SPass& other) {
-  size_t length = pass.Shader ? pass.Shader->getMaterialParameterCount(ESPS_MAIN) : pass.ParameterMap.size();
-  if (length > pass.ParameterMap.size()) length = pass.ParameterMap.size();
-  if (length > other.ParameterMap.size()) length = other.ParameterMap.size();
-  return length;
+// The number of definition-list entries two passes are walked over: the
+// material-bound parameters of the pass's shader, never more than the other
+// pass's list holds.
+size_t mapLength(const SRenderPass& pass, const SRenderPass& other) {
+  if (!pass.DefinitionList || !other.DefinitionList) return 0;
+  const size_t length = pass.getDefinitionCount();
+  const size_t otherLength = other.getDefinitionCount();
+  return length < otherLength ? length : otherLength;
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
@@ -279,12 +276,12 @@ void CMaterial::computeHashCode(u8 technique, u64 excludedSemantics) {
   TBX_ASSERT(mRenderer->getPassCount(technique) >= 1);
   if (mRenderer->getPassCount(technique) == 0) return;
 
-  const SPass& pass = mRenderer->getPass(technique, 0);
+  const SRenderPass& pass = mRenderer->getPass(technique, 0);
   u32 textureHash = 0;
   u32 valueHash = 0;
   const size_t length = mapLength(pass, pass);
   for (size_t k = 0; k < length; ++k) {
-    const u16 id = pass.ParameterMap[k];
+    const u16 id = pass.DefinitionList[k];
     if (id & GLOBAL_PARAMETER_BIT) continue;
     const SShaderParameterDef* def = getParameterDef(id);
     if (!def) continue;
@@ -332,8 +329,8 @@ bool CMaterial::isLessThan(u8 technique, u8 passCount, const CMaterial& other, u
   const CMaterialRenderer& otherRenderer = *other.mRenderer;
   if (!passesExist(passCount, technique, other, otherTechnique)) return false;
   for (u8 p = 0; p < passCount; ++p) {
-    const SPass& pass = renderer.getPass(technique, p);
-    const SPass& otherPass = otherRenderer.getPass(otherTechnique, p);
+    const SRenderPass& pass = renderer.getPass(technique, p);
+    const SRenderPass& otherPass = otherRenderer.getPass(otherTechnique, p);
     const u16 shaderId = pass.Shader ? pass.Shader->getID() : 0;
     const u16 otherShaderId = otherPass.Shader ? otherPass.Shader->getID() : 0;
     if (shaderId != otherShaderId) return shaderId < otherShaderId;
@@ -341,8 +338,8 @@ bool CMaterial::isLessThan(u8 technique, u8 passCount, const CMaterial& other, u
     int pending = 0;
     const size_t length = mapLength(pass, otherPass);
     for (size_t k = 0; k < length; ++k) {
-      const u16 id = pass.ParameterMap[k];
-      const u16 otherId = otherPass.ParameterMap[k];
+      const u16 id = pass.DefinitionList[k];
+      const u16 otherId = otherPass.DefinitionList[k];
       if ((id | otherId) & GLOBAL_PARAMETER_BIT) continue;
       const SShaderParameterDef* def = getParameterDef(id);
       const SShaderParameterDef* otherDef = other.getParameterDef(otherId);
@@ -382,12 +379,12 @@ bool CMaterial::hasSameParameters(u8 technique, u8 passCount, const CMaterial& o
   const CMaterialRenderer& otherRenderer = *other.mRenderer;
   if (!passesExist(passCount, technique, other, otherTechnique)) return false;
   for (u8 p = 0; p < passCount; ++p) {
-    const SPass& pass = renderer.getPass(technique, p);
-    const SPass& otherPass = otherRenderer.getPass(otherTechnique, p);
+    const SRenderPass& pass = renderer.getPass(technique, p);
+    const SRenderPass& otherPass = otherRenderer.getPass(otherTechnique, p);
     const size_t length = mapLength(pass, otherPass);
     for (size_t k = 0; k < length; ++k) {
-      const u16 id = pass.ParameterMap[k];
-      const u16 otherId = otherPass.ParameterMap[k];
+      const u16 id = pass.DefinitionList[k];
+      const u16 otherId = otherPass.DefinitionList[k];
       if ((id | otherId) & GLOBAL_PARAMETER_BIT) continue;
       const SShaderParameterDef* def = getParameterDef(id);
       const SShaderParameterDef* otherDef = other.getParameterDef(otherId);

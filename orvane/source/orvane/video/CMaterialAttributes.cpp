@@ -12,6 +12,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/shaderParameterNames.h"
+#include "parameterAttributes.h"
 
 namespace orvane::video {
 namespace {
@@ -47,7 +48,7 @@ void CMaterial::serializeAttributes(io::CAttributes* attributes, const u32* opti
   if (m > 0) {
     attributes->beginGroup("Technique Modifiers");
     for (u8 modifier = 0; modifier < m; ++modifier)
-      attributes->addBool(renderer.getTechniqueModifier(modifier).c_str(), getTechniqueModifier(modifier),
+      attributes->addBool(renderer.getTechniqueModifier(modifier).text(), getTechniqueModifier(modifier),
                           false);
     attributes->endGroup();
   }
@@ -69,21 +70,22 @@ void CMaterial::serializeAttributes(io::CAttributes* attributes, const u32* opti
   attributes->endGroup();
 }
 
-void CMaterial::serializeParameterAttributes(io::CAttributes* attributes, const u32* options) const {
-  if (!attributes) return;
-  const bool showPlaceholders = options && (*options & SERIALIZE_SHOW_PLACEHOLDERS);
-  const IVideoDriver* driver = mRenderer->getVideoDriver();
+namespace detail {
+
+void writeParameterAttributes(io::CAttributes* attributes, const CMaterialRenderer& renderer, const u8* block,
+                              bool showPlaceholders) {
+  const IVideoDriver* driver = renderer.getVideoDriver();
   CTextureManager* textureManager = driver ? driver->getTextureManager() : nullptr;
 
-  for (u16 id = 0; id < getParameterCount(); ++id) {
-    const SShaderParameterDef& def = *getParameterDef(id);
-    attributes->beginGroup(mRenderer->getParameterName(id));
+  for (u16 id = 0; id < renderer.getParameterCount(); ++id) {
+    const SShaderParameterDef& def = *renderer.getParameterDef(id);
+    attributes->beginGroup(renderer.getParameterName(id));
     attributes->addInt("Id", id, true);
     attributes->addEnum("Type", def.Type, getShaderParameterSemanticNames(), true);
     attributes->addEnum("Value Type", def.ValueType, getShaderParameterTypeNames(), true);
     attributes->addInt("Array Size", def.ArraySize, true);
 
-    const u8* data = parameterData(def);
+    const u8* data = block + def.Index;
     const u32 size = getShaderParameterValueTypeSize(def.ValueType);
     for (u32 i = 0; i < def.ArraySize; ++i) {
       const std::string name = def.ArraySize == 1 ? std::string("value") : "[" + std::to_string(i) + "]";
@@ -195,6 +197,14 @@ void CMaterial::serializeParameterAttributes(io::CAttributes* attributes, const 
     }
     attributes->endGroup();
   }
+}
+
+}  // namespace detail
+
+void CMaterial::serializeParameterAttributes(io::CAttributes* attributes, const u32* options) const {
+  if (!attributes) return;
+  detail::writeParameterAttributes(attributes, *mRenderer, getParameterBlock(),
+                                   options && (*options & SERIALIZE_SHOW_PLACEHOLDERS));
 }
 
 }  // namespace orvane::video

@@ -1,7 +1,6 @@
 // Typed reading and writing of a material's parameter values: exact writes,
 // converting writes between the colour-like types, and array writes. Every
 // write that changes a value marks the material.
-#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -10,6 +9,7 @@
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMatrixPool.h"
 #include "orvane/video/shaderParameterNames.h"
+#include "parameterValueConversion.h"
 
 namespace orvane::video {
 namespace {
@@ -19,19 +19,14 @@ static_assert(sizeof(core::vector2df) == 8 && sizeof(core::vector3df) == 12 && s
 static_assert(sizeof(core::matrix2) == 16 && sizeof(core::matrix3) == 36 && sizeof(core::matrix4) == 64);
 static_assert(sizeof(SColor) == 4 && sizeof(SColorf) == 16);
 
-constexpr f32 IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-constexpr u32 MATRIX_BYTES = 64;
+using detail::convertValue;
+using detail::IDENTITY_4X4;
+using detail::MATRIX_BYTES;
+using detail::readHandle;
+using detail::writeHandle;
+
 // 0.000001 as the single-precision constant the comparison was made with.
 constexpr f64 COLORF_TOLERANCE = 9.999999974752427e-7;
-// 1/255 rounded to single precision.
-constexpr f64 BYTE_TO_UNIT = 0.003921568859368563;
-
-u32 readHandle(const u8* slot) {
-  u32 handle;
-  std::memcpy(&handle, slot, sizeof(handle));
-  return handle;
-}
-void writeHandle(u8* slot, u32 handle) { std::memcpy(slot, &handle, sizeof(handle)); }
 
 bool isFloatType(u8 type) { return type >= ESPVT_FLOAT && type <= ESPVT_FLOAT_MATRIX_3; }
 
@@ -52,36 +47,6 @@ bool sameValue(u8 type, const u8* stored, const u8* value, u32 size) {
     return true;
   }
   return std::memcmp(stored, value, size) == 0;
-}
-
-u8 toColorByte(f32 component) {
-  const f64 scaled = static_cast<f64>(component) * 255.0;
-  // Out-of-range values (and NaN) have no defined integer: they give 0.
-  if (!(std::fabs(scaled) < 9.0e18)) return 0;
-  return static_cast<u8>(static_cast<s64>(scaled) & 0xFF);
-}
-
-// Converts one element between types the conversion table links; `out`
-// receives the target type's representation.
-void convertValue(u8 sourceType, const u8* source, u8 targetType, u8* out) {
-  if (sourceType == targetType) {
-    std::memcpy(out, source, getShaderParameterValueTypeSize(targetType));
-  } else if (targetType == ESPVT_COLOR) {
-    u8 bytes[4];
-    for (u32 i = 0; i < 4; ++i) {
-      f32 component;
-      std::memcpy(&component, source + 4 * i, 4);
-      bytes[i] = toColorByte(component);
-    }
-    std::memcpy(out, bytes, 4);
-  } else if (sourceType == ESPVT_COLOR) {
-    for (u32 i = 0; i < 4; ++i) {
-      const f32 component = static_cast<f32>(source[i] * BYTE_TO_UNIT);
-      std::memcpy(out + 4 * i, &component, 4);
-    }
-  } else {
-    std::memcpy(out, source, 16);  // float4 and colorf into each other
-  }
 }
 
 bool textureFits(const ITexture* texture, u8 valueType) {
@@ -180,7 +145,7 @@ bool CMaterial::getParameter(u16 id, u32 index, core::matrix4& value) const {
   const SShaderParameterDef* def = getParameterDef(id);
   if (!def || def->ValueType != ESPVT_FLOAT_MATRIX_4 || index >= def->ArraySize) return false;
   const f32* block = getMatrixBlock(readHandle(parameterData(*def) + 4 * index));
-  std::memcpy(value.M, block ? block : IDENTITY, MATRIX_BYTES);
+  std::memcpy(value.M, block ? block : IDENTITY_4X4, MATRIX_BYTES);
   return true;
 }
 
@@ -191,7 +156,7 @@ bool CMaterial::getParameter(u16 id, core::matrix4* values, u32 stride) const {
   auto* out = reinterpret_cast<u8*>(values);
   for (u32 i = 0; i < def->ArraySize; ++i) {
     const f32* block = getMatrixBlock(readHandle(parameterData(*def) + 4 * i));
-    std::memcpy(out + size_t(i) * stride, block ? block : IDENTITY, MATRIX_BYTES);
+    std::memcpy(out + size_t(i) * stride, block ? block : IDENTITY_4X4, MATRIX_BYTES);
   }
   return true;
 }

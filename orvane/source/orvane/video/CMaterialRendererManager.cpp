@@ -1,86 +1,369 @@
-// The renderer registry: ids, material creation, batching scratch materials
-// and the technique maps that remap a material's technique.
-#include "orvane/video/CMaterialRendererManager.h"
-
+// The renderer registry: a name table (power-of-two buckets, doubled as it
+// fills) and the entries by id, both under one spin lock; the shared
+// materials, the built-in id cache, the kept ids of the texture-commit and
+// error renderers, and the technique maps that remap a material's technique.
 #include <cstring>
+#include <new>
+#include <string_view>
 
+#include "orvane/core/CNameTable.h"
+#include "orvane/core/makeRandomName.h"
+#include "orvane/core/orvaneAlloc.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/synchronization.h"
 
 namespace orvane::video {
 
 namespace {
-bool isBuiltInId(size_t id) {
-  return id == CMaterialRendererManager::TEXTURE_COMMIT_RENDERER ||
-         id == CMaterialRendererManager::ERROR_RENDERER;
+constexpr u16 NO_BUILTIN = CMaterialRendererManager::BUILTIN_RENDERER_COUNT;
+
+bool isKeptId(size_t id) {
+  return id == CMaterialRendererManager::TEXTURE_COMMIT_RENDERER || id == CMaterialRendererManager::ERROR_RENDERER;
 }
 }  // namespace
 
-CMaterialRendererManager::CMaterialRendererManager(u32 initialCapacity) { mEntries.reserve(initialCapacity); }
+// One registered renderer; a block of the engine allocator.
+struct CMaterialRendererManager::SEntry : public core::CNameTableHook {
+  CMaterialPtr SharedMaterial;
+  std::vector<u8> TechniqueRemap;
+  u16 BuiltinIndex = NO_BUILTIN;
+  CMaterialRendererPtr Renderer;
+  // The renderer's own name, the key of the name table.
+  const char* Name = nullptr;
+  u32 Hash = 0;
+  u16 ID = INVALID_ID;
+};
 
-// Scratch materials hold their renderers: drop them before the renderers.
-CMaterialRendererManager::~CMaterialRendererManager() {
-  for (auto& entry : mEntries) {
-    if (entry) entry->Scratch.reset();
+struct CMaterialRendererManager::SRegistry {
+  using Scope = tbx::LockScope<tbx::SpinLock>;
+
+  // The id table starts with room for as many renderers as the name table
+  // has buckets.
+  explicit SRegistry(u32 bucketCount) : Names(bucketCount) { Entries.reserve(bucketCount); }
+
+  // Under the lock.
+  SEntry* findLocked(const char* name) const { return name ? Names.find(name) : nullptr; }
+  SEntry* entryLocked(u16 id) const { return id < Entries.size() ? Entries[id] : nullptr; }
+
+  // The lowest empty slot from `from` on that ordinary registration may use.
+  u16 nextFreeIdLocked(size_t from) const {
+    size_t id = from;
+    while (id < Entries.size() && (Entries[id] || isKeptId(id))) ++id;
+    while (isKeptId(id)) ++id;
+    return id < INVALID_ID ? static_cast<u16>(id) : INVALID_ID;
   }
+
+  // Links the entry into slot id (appending empty slots up to it).
+  void placeLocked(SEntry* entry, u16 id) {
+    entry->ID = id;
+    const bool inserted = Names.insert(*entry);
+    TBX_ASSERT(inserted);
+    if (id >= Entries.size()) Entries.resize(size_t(id) + 1, nullptr);
+    Entries[id] = entry;
+    if (id == FirstFreeId) FirstFreeId = nextFreeIdLocked(id);
+  }
+
+  // Takes the entry out of the table; it is destroyed by the caller, outside
+  // the lock.
+  void unlinkLocked(SEntry* entry) {
+    if (entry->BuiltinIndex < NO_BUILTIN) BuiltinIds[entry->BuiltinIndex] = INVALID_ID;
+    Names.erase(*entry);
+    Entries[entry->ID] = nullptr;
+    if (!isKeptId(entry->ID) && entry->ID < FirstFreeId) FirstFreeId = entry->ID;
+    while (!Entries.empty() && !Entries.back()) Entries.pop_back();
+    if (FirstFreeId > Entries.size()) FirstFreeId = nextFreeIdLocked(Entries.size());
+  }
+
+  // The entry of a renderer, a block of the engine allocator; null when the
+  // block cannot be had.
+  static SEntry* makeEntry(const CMaterialRendererPtr& renderer) {
+    void* block = OrvaneAlloc(sizeof(SEntry), 0);
+    if (!block) return nullptr;
+    auto* entry = new (block) SEntry();
+    entry->Renderer = renderer;
+    entry->Name = renderer->getName();
+    entry->Hash = core::CNameTable<SEntry>::hashOf(entry->Name);
+    return entry;
+  }
+  // Releases the renderer, its shared material and its remap table; never
+  // under the lock, as their destruction may call back into the registry.
+  static void destroyEntry(SEntry* entry) {
+    if (!entry) return;
+    entry->SharedMaterial = nullptr;
+    entry->~SEntry();
+    FreeMemory(entry);
+  }
+
+  mutable tbx::SpinLock Lock;
+  core::CNameTable<SEntry> Names;
+  std::vector<SEntry*> Entries;
+  u16 FirstFreeId = 0;
+  u16 BuiltinIds[BUILTIN_RENDERER_COUNT];
+};
+
+CMaterialRendererManager::CMaterialRendererManager(u32 bucketCount) {
+  mRegistry = std::make_unique<SRegistry>(bucketCount);
+  for (u16& id : mRegistry->BuiltinIds) id = INVALID_ID;
 }
 
-u16 CMaterialRendererManager::addRenderer(const CMaterialRendererPtr& renderer) {
-  if (!renderer) return CMaterialRenderer::INVALID_PARAMETER_ID;
-  tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-  // The built-in ids stay for setRenderer.
-  size_t id = 0;
-  while (id < mEntries.size() && (mEntries[id] || isBuiltInId(id))) ++id;
-  while (isBuiltInId(id)) ++id;
-  if (id >= 0xFFFF) return 0xFFFF;
-  if (id >= mEntries.size()) mEntries.resize(id + 1);
-  mEntries[id] = std::make_unique<SEntry>();
-  mEntries[id]->Renderer = renderer;
-  renderer->setID(static_cast<u16>(id));
-  return static_cast<u16>(id);
-}
-
-bool CMaterialRendererManager::setRenderer(u16 id, const CMaterialRendererPtr& renderer) {
-  if (id == 0xFFFF) return false;
-  std::unique_ptr<SEntry> old;
+CMaterialRendererManager::~CMaterialRendererManager() {
+  std::vector<SEntry*> entries;
   {
-    tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-    if (id >= mEntries.size()) mEntries.resize(size_t(id) + 1);
-    old = std::move(mEntries[id]);
-    if (renderer) {
-      mEntries[id] = std::make_unique<SEntry>();
-      mEntries[id]->Renderer = renderer;
+    SRegistry::Scope scope(mRegistry->Lock);
+    for (SEntry* entry : mRegistry->Entries)
+      if (entry) entries.push_back(entry);
+    mRegistry->Names.clear();
+    mRegistry->Entries.clear();
+  }
+  // Shared materials hold their renderers: they go first.
+  for (SEntry* entry : entries) entry->SharedMaterial = nullptr;
+  for (SEntry* entry : entries) SRegistry::destroyEntry(entry);
+}
+
+// ---- registration and look-ups ------------------------------------------------
+
+u16 CMaterialRendererManager::registerMaterialRenderer(const CMaterialRendererPtr& renderer) {
+  if (!renderer) return INVALID_ID;
+  SEntry* entry = SRegistry::makeEntry(renderer);
+  if (!entry) return INVALID_ID;
+  u16 id = INVALID_ID;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    SRegistry& registry = *mRegistry;
+    const bool taken = registry.findLocked(entry->Name) != nullptr;
+    TBX_ASSERT_MSG(!taken, "material renderer \"%s\" is registered already", entry->Name);
+    if (!taken && registry.FirstFreeId != INVALID_ID) {
+      id = registry.FirstFreeId;
+      registry.placeLocked(entry, id);
       renderer->setID(id);
     }
   }
-  // The old entry's materials and renderer are released outside the lock.
-  if (old) old->Scratch.reset();
-  return true;
+  if (id == INVALID_ID) SRegistry::destroyEntry(entry);
+  return id;
 }
 
-CMaterialRendererPtr CMaterialRendererManager::getRenderer(u16 id) const {
-  tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-  return id < mEntries.size() && mEntries[id] ? mEntries[id]->Renderer : nullptr;
+u16 CMaterialRendererManager::getMaterialRendererID(const char* name) const {
+  if (!name) return INVALID_ID;
+  // Read under the lock: another thread may be registering and rehashing.
+  SRegistry::Scope scope(mRegistry->Lock);
+  const SEntry* entry = mRegistry->findLocked(name);
+  return entry ? entry->ID : INVALID_ID;
 }
 
-CMaterialRendererPtr CMaterialRendererManager::getRenderer(const char* name) const {
+CMaterialRendererPtr CMaterialRendererManager::getMaterialRenderer(u16 id) const {
+  SRegistry::Scope scope(mRegistry->Lock);
+  const SEntry* entry = mRegistry->entryLocked(id);
+  return entry ? entry->Renderer : nullptr;
+}
+
+CMaterialRendererPtr CMaterialRendererManager::getMaterialRenderer(const char* name) const {
   if (!name) return nullptr;
-  tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-  for (const auto& entry : mEntries) {
-    if (entry && std::strcmp(entry->Renderer->getName(), name) == 0) return entry->Renderer;
-  }
-  return nullptr;
+  SRegistry::Scope scope(mRegistry->Lock);
+  const SEntry* entry = mRegistry->findLocked(name);
+  return entry ? entry->Renderer : nullptr;
 }
 
 u32 CMaterialRendererManager::getRendererSlotCount() const {
-  tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-  return static_cast<u32>(mEntries.size());
+  SRegistry::Scope scope(mRegistry->Lock);
+  return static_cast<u32>(mRegistry->Entries.size());
+}
+
+u32 CMaterialRendererManager::getBucketCount() const {
+  SRegistry::Scope scope(mRegistry->Lock);
+  return static_cast<u32>(mRegistry->Names.bucketCount());
+}
+
+core::stringc CMaterialRendererManager::createUniqueMaterialRendererName(const char* prefix) const {
+  core::stringc name;
+  do {
+    name = prefix ? prefix : "";
+    name += "_";
+    name += core::makeRandomName(10);
+  } while (getMaterialRendererID(name.c_str()) != INVALID_ID);
+  return name;
+}
+
+// ---- removal ---------------------------------------------------------------
+
+bool CMaterialRendererManager::removeMaterialRenderer(u16 id, bool force) {
+  SEntry* removed = nullptr;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    SEntry* entry = mRegistry->entryLocked(id);
+    if (entry && (force || entry->Renderer->getReferenceCount() == 1)) {
+      mRegistry->unlinkLocked(entry);
+      removed = entry;
+    }
+  }
+  if (!removed) return false;
+  SRegistry::destroyEntry(removed);
+  return true;
+}
+
+u16 CMaterialRendererManager::removeUnreferencedMaterialRenderers(bool force) {
+  u16 removed = 0;
+  for (u32 id = getRendererSlotCount(); id-- > 0;)
+    if (removeMaterialRenderer(static_cast<u16>(id), force)) ++removed;
+  return removed;
+}
+
+// ---- shared materials ---------------------------------------------------------
+
+CMaterialPtr CMaterialRendererManager::getSharedMaterial(u16 id, bool reset) {
+  if (id == INVALID_ID) return nullptr;
+  CMaterialRendererPtr renderer;
+  CMaterialPtr shared;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    SEntry* entry = mRegistry->entryLocked(id);
+    TBX_ASSERT_MSG(entry != nullptr, "no material renderer entry for id %d", id);
+    if (!entry) return nullptr;
+    renderer = entry->Renderer;
+    shared = entry->SharedMaterial;
+  }
+  if (shared) {
+    if (reset) shared->reset();
+    return shared;
+  }
+  CMaterialPtr made = CMaterial::allocate(renderer, nullptr, 0);
+  if (!made) return nullptr;
+  SRegistry::Scope scope(mRegistry->Lock);
+  SEntry* entry = mRegistry->entryLocked(id);
+  if (!entry || entry->Renderer != renderer) return made;
+  if (!entry->SharedMaterial) entry->SharedMaterial = made;
+  return entry->SharedMaterial;
+}
+
+CMaterialPtr CMaterialRendererManager::updateSharedMaterial(const CMaterialPtr& material) {
+  if (!material) return nullptr;
+  const CMaterialRendererPtr& renderer = material->getMaterialRenderer();
+  const u16 id = renderer->getID();
+  CMaterialPtr shared;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    const SEntry* entry = mRegistry->entryLocked(id);
+    if (!entry || entry->Renderer != renderer) return nullptr;
+    shared = entry->SharedMaterial;
+  }
+  if (shared) {
+    shared->assign(material);
+    return shared;
+  }
+  CMaterialPtr copy = material->clone();
+  if (!copy) return nullptr;
+  SRegistry::Scope scope(mRegistry->Lock);
+  SEntry* entry = mRegistry->entryLocked(id);
+  if (!entry || entry->Renderer != renderer) return copy;
+  if (entry->SharedMaterial) {
+    entry->SharedMaterial->assign(material);
+  } else {
+    entry->SharedMaterial = copy;
+  }
+  return entry->SharedMaterial;
+}
+
+void CMaterialRendererManager::releaseSharedMaterial(u16 id) {
+  CMaterialPtr released;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    SEntry* entry = mRegistry->entryLocked(id);
+    if (!entry) return;
+    // The renderer is held by the registry and by its shared material only.
+    if (entry->SharedMaterial && entry->Renderer->getReferenceCount() == 2 &&
+        entry->SharedMaterial->getReferenceCount() == 1)
+      released = std::move(entry->SharedMaterial);
+  }
+  released = nullptr;
+  SRegistry::Scope scope(mRegistry->Lock);
+  const SEntry* entry = mRegistry->entryLocked(id);
+  TBX_ASSERT(!entry || entry->Renderer->getReferenceCount() != 1 || !entry->SharedMaterial);
+}
+
+void CMaterialRendererManager::releaseUnreferencedSharedMaterials() {
+  std::vector<CMaterialPtr> released;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    for (SEntry* entry : mRegistry->Entries)
+      if (entry && entry->SharedMaterial && entry->SharedMaterial->getReferenceCount() == 1)
+        released.push_back(std::move(entry->SharedMaterial));
+  }
+  // Dropped here, after the lock: a material's last reference releases its
+  // values and its renderer.
+}
+
+void CMaterialRendererManager::releaseSharedMaterials() {
+  for (u32 id = 0; id < getRendererSlotCount(); ++id) releaseSharedMaterial(static_cast<u16>(id));
+}
+
+void CMaterialRendererManager::removeUnused() {
+  releaseSharedMaterials();
+  releaseUnreferencedSharedMaterials();
+  removeUnreferencedMaterialRenderers(false);
+}
+
+// ---- built-in and kept ids ----------------------------------------------------
+
+u16 CMaterialRendererManager::getBuiltinMaterialRendererID(u8 index) const {
+  if (index >= BUILTIN_RENDERER_COUNT) return INVALID_ID;
+  SRegistry::Scope scope(mRegistry->Lock);
+  return mRegistry->BuiltinIds[index];
+}
+
+bool CMaterialRendererManager::setBuiltinMaterialRendererID(u8 index, u16 id) {
+  if (index >= BUILTIN_RENDERER_COUNT) return false;
+  SRegistry::Scope scope(mRegistry->Lock);
+  SEntry* entry = mRegistry->entryLocked(id);
+  if (!entry) return false;
+  entry->BuiltinIndex = index;
+  mRegistry->BuiltinIds[index] = id;
+  return true;
+}
+
+bool CMaterialRendererManager::setRenderer(u16 id, const CMaterialRendererPtr& renderer) {
+  TBX_ASSERT_MSG(isKeptId(id), "material renderer id %u is not kept for a built-in renderer", id);
+  if (!isKeptId(id)) return false;
+  // Made before the lock; left unused when the renderer is registered already.
+  SEntry* fresh = renderer ? SRegistry::makeEntry(renderer) : nullptr;
+  if (renderer && !fresh) return false;
+  SEntry* old = nullptr;
+  bool done = false;
+  {
+    SRegistry::Scope scope(mRegistry->Lock);
+    SRegistry& registry = *mRegistry;
+    SEntry* current = registry.entryLocked(id);
+    SEntry* named = renderer ? registry.findLocked(renderer->getName()) : nullptr;
+    if (named && named->Renderer != renderer) {
+      // Another renderer has that name.
+    } else if (current && current == named) {
+      done = true;
+    } else {
+      if (current) {
+        registry.unlinkLocked(current);
+        old = current;
+      }
+      if (named) {
+        // A renderer registered under another id moves here with its entry.
+        registry.unlinkLocked(named);
+        registry.placeLocked(named, id);
+      } else if (fresh) {
+        registry.placeLocked(fresh, id);
+        fresh = nullptr;
+      }
+      if (renderer) renderer->setID(id);
+      done = true;
+    }
+  }
+  SRegistry::destroyEntry(fresh);
+  SRegistry::destroyEntry(old);
+  return done;
 }
 
 // The driver argument is the renderer's own driver; renderers are made before
 // their materials, so it is not needed to build one here.
 CMaterialPtr CMaterialRendererManager::createMaterialInstance(IVideoDriver* /*driver*/, u16 rendererId,
                                                               u8 technique, const char* name) {
-  const CMaterialRendererPtr renderer = getRenderer(rendererId);
+  const CMaterialRendererPtr renderer = getMaterialRenderer(rendererId);
   TBX_ASSERT_MSG(renderer != nullptr, "no material renderer with id %d", rendererId);
   if (!renderer) return nullptr;
   SMaterialState state;
@@ -88,51 +371,7 @@ CMaterialPtr CMaterialRendererManager::createMaterialInstance(IVideoDriver* /*dr
   return CMaterial::create(renderer, name, state, nullptr, nullptr);
 }
 
-CMaterialPtr CMaterialRendererManager::getSnapshotMaterial(const CMaterialPtr& material) {
-  if (!material) return nullptr;
-  const CMaterialRendererPtr& renderer = material->getMaterialRenderer();
-  const u16 id = renderer->getID();
-  CMaterialPtr scratch;
-  {
-    tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-    if (id >= mEntries.size() || !mEntries[id] || mEntries[id]->Renderer != renderer) return nullptr;
-    scratch = mEntries[id]->Scratch;
-  }
-  if (!scratch) {
-    CMaterialPtr made = CMaterial::allocate(renderer, renderer->getName());
-    if (!made) return nullptr;
-    tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-    if (id < mEntries.size() && mEntries[id] && mEntries[id]->Renderer == renderer) {
-      if (!mEntries[id]->Scratch) mEntries[id]->Scratch = made;
-      scratch = mEntries[id]->Scratch;
-    } else {
-      scratch = made;
-    }
-  }
-  scratch->assign(material);
-  return scratch;
-}
-
-void CMaterialRendererManager::removeUnused() {
-  std::vector<CMaterialPtr> scratches;
-  std::vector<std::unique_ptr<SEntry>> unused;
-  {
-    tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-    for (auto& entry : mEntries) {
-      if (!entry) continue;
-      scratches.push_back(std::move(entry->Scratch));
-    }
-  }
-  // Releasing the scratch materials may leave renderers held by this manager alone.
-  scratches.clear();
-  {
-    tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-    for (auto& entry : mEntries) {
-      if (entry && entry->Renderer->getReferenceCount() == 1) unused.push_back(std::move(entry));
-    }
-    while (!mEntries.empty() && !mEntries.back()) mEntries.pop_back();
-  }
-}
+// ---- technique maps ------------------------------------------------------------
 
 u32 CMaterialRendererManager::addTechniqueModifier(const char* name) {
   mModifierNames.emplace_back(name ? name : "");
@@ -145,24 +384,16 @@ u32 CMaterialRendererManager::addGroup(const char* name) {
 }
 
 bool CMaterialRendererManager::setTechniqueRemapTable(u16 rendererId, std::vector<u8> table) {
-  tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-  if (rendererId >= mEntries.size() || !mEntries[rendererId]) return false;
-  const CMaterialRenderer& renderer = *mEntries[rendererId]->Renderer;
+  std::vector<u8> old;
+  SRegistry::Scope scope(mRegistry->Lock);
+  SEntry* entry = mRegistry->entryLocked(rendererId);
+  if (!entry) return false;
   const size_t expected =
-      size_t(renderer.getBaseTechniqueCount()) * getGroupCount() * getTechniqueModifierCount();
+      size_t(entry->Renderer->getBaseTechniqueCount()) * getGroupCount() * getTechniqueModifierCount();
   if (!table.empty() && table.size() != expected) return false;
-  mEntries[rendererId]->TechniqueRemap = std::move(table);
+  old.swap(entry->TechniqueRemap);
+  entry->TechniqueRemap = std::move(table);
   return true;
-}
-
-const CMaterialRendererManager::SEntry* CMaterialRendererManager::getRendererEntry(u16 id) const {
-  const SEntry* entry = nullptr;
-  {
-    tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-    if (id < mEntries.size()) entry = mEntries[id].get();
-  }
-  TBX_ASSERT_MSG(entry != nullptr, "no material renderer entry for id %d", id);
-  return entry;
 }
 
 u8 CMaterialRendererManager::getModifiedTechnique(const CMaterialRenderer& renderer, s32 modifier, u8 group,
@@ -176,13 +407,13 @@ u8 CMaterialRendererManager::getModifiedTechnique(const CMaterialRenderer& rende
     return technique;
 
   const u32 m = renderer.getTechniqueModifierCount();
-  const u32 baseCount = renderer.getTechniqueCount() >> m;
+  const u32 baseCount = renderer.getBaseTechniqueCount();
   const size_t index =
       size_t(baseCount) * (getGroupCount() * static_cast<u32>(modifier) + group) + (technique >> m);
-  tbx::LockScope<tbx::SpinLock> scope(mEntriesLock);
-  const u16 id = renderer.getID();
-  if (id >= mEntries.size() || !mEntries[id]) return technique;
-  const std::vector<u8>& remap = mEntries[id]->TechniqueRemap;
+  SRegistry::Scope scope(mRegistry->Lock);
+  const SEntry* entry = mRegistry->entryLocked(renderer.getID());
+  if (!entry || entry->Renderer.get() != &renderer) return technique;
+  const std::vector<u8>& remap = entry->TechniqueRemap;
   if (index >= remap.size()) return technique;
   return static_cast<u8>((remap[index] << m) | (technique & ((1u << m) - 1)));
 }

@@ -116,6 +116,15 @@ void IShader::updateDerivedFlags() {
   if (!skinned && !readsIrradiance) mFlags |= FLAG_UNLIT_STATIC;
 }
 
+void IShader::replaceParameter(u16 index, u8 stage, u8 paramSet, const SShaderParameterDef& parameter) {
+  if (!validStageAndSet(stage, paramSet)) return;
+  std::vector<SShaderParameterDef>& parameters = mSets[stage][paramSet].Parameters;
+  TBX_ASSERT(index < parameters.size());
+  if (index >= parameters.size()) return;
+  parameters[index] = parameter;
+  updateLowestLightIndex();
+}
+
 u16 IShader::findParameterOfType(u8 type, u8 stage, u16 first) const {
   if (stage >= ESS_COUNT) return NOT_FOUND;
   const std::vector<SShaderParameterDef>& parameters = mSets[stage][ESPS_MAIN].Parameters;

@@ -70,7 +70,7 @@ void IVideoDriver::setMaterialInternal(const CMaterialPtr& material, u8 techniqu
   mFlags |= EDF_MATERIAL_CHANGED;
 
   STechnique& entry = renderer->getTechnique(technique);
-  SPass& pass = entry.Passes[0];
+  SRenderPass& pass = entry.Passes[0];
   const auto copyPassState = [&] {
     mRenderState = pass.RenderState;
     mRenderStateDirty = 1;

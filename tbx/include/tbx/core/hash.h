@@ -49,4 +49,12 @@ constexpr uint32_t ComputeStringHash(std::string_view text) {
   return h;
 }
 
+// The launch-id hash: h = 5381, then h = h * 33 + c for every character taken
+// as a signed 8-bit value, wrapping around at 32 bits.
+constexpr int32_t HashDjb2(std::string_view text) {
+  uint32_t h = 5381;
+  for (char c : text) h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+  return static_cast<int32_t>(h);
+}
+
 }  // namespace tbx

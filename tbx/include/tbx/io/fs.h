@@ -65,10 +65,12 @@ class Fs {
   const char* GetTempRoot() const { return mTempRoot.c_str(); }
   void SetTempRoot(const char* path) { mTempRoot = path ? path : ""; }
 
-  // Sets the roots as the application's platform layer does at start-up: data
-  // ".", home and temporary as below, both folders created. platformFlags
-  // bit 2 puts home under the working directory, bit 4 the temporary root.
-  void SetUpDefaultRoots(const char* programName, int platformFlags);
+  // Sets the roots as the application's platform layer does at start-up:
+  // unless platformFlags has the value 1, a non-empty programFolder becomes
+  // the working directory first; data "."; home and temporary as below, both
+  // folders created. Value 2 puts home under the working directory, value 4
+  // the temporary root.
+  void SetUpDefaultRoots(const char* programName, int platformFlags, const char* programFolder = nullptr);
 
   // Turns a framework path and the location bits of `flags` into the path to
   // open, written to buffer (length bytes, terminator included). Returns the

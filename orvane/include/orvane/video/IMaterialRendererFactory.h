@@ -1,0 +1,42 @@
+// What the material renderer manager asks of the creator of a renderer while
+// it is defined: the technique modifiers (switches the driver turns on for
+// everything it draws), whether the definer declares every modified
+// technique itself, and the shader of a pass under a modifier set.
+#pragma once
+
+#include "orvane/core/orvaneTypes.h"
+
+namespace orvane::video {
+
+// The description of a pass whose shader is still to be made.
+struct SRenderPassDesc;
+
+class IMaterialRendererFactory {
+ public:
+  virtual ~IMaterialRendererFactory() = default;
+
+  // 0 to 7 modifiers.
+  virtual u8 getTechniqueModifierCount() const = 0;
+  virtual const char* getTechniqueModifierName(u8 modifier) const = 0;
+  // True when the definer declares every modified technique by name ("Lit",
+  // then "Lit|Fog" ...); false when the manager generates them.
+  virtual bool isUsingExplicitDefinitions() const = 0;
+  // Turns the description of a pass into the description of the same pass
+  // under the modifier mask; false when that combination has no shader.
+  virtual bool getShader(u8 baseTechnique, u8 pass, u8 techniqueModifierMask, SRenderPassDesc& desc) const = 0;
+};
+
+// The factory of renderers defined without one: no modifiers, explicit
+// definitions. Asking it for a modifier name or a modified shader is a
+// programming error.
+class CNullMaterialRendererFactory : public IMaterialRendererFactory {
+ public:
+  static CNullMaterialRendererFactory& getInstance();
+
+  u8 getTechniqueModifierCount() const override { return 0; }
+  const char* getTechniqueModifierName(u8 modifier) const override;
+  bool isUsingExplicitDefinitions() const override { return true; }
+  bool getShader(u8 baseTechnique, u8 pass, u8 techniqueModifierMask, SRenderPassDesc& desc) const override;
+};
+
+}  // namespace orvane::video
