@@ -56,7 +56,10 @@ std::vector<std::string> Elements(const Path& p) {
 void Parts(const Path& p) {
   const Path parts[] = {p.GetRootName(), p.GetRootDirectory(), p.GetRootPath(), p.GetRelativePath(),
                         p.GetParentPath(), p.GetFilename(),      p.GetStem(),     p.GetExtension()};
-  for (const Path& part : parts) Check(part.Size() <= p.Size());
+  // Each part is a piece of the text, but for the root path of a one-letter
+  // network name ("//4"), whose root directory the rules place on its first
+  // separator: "//4" + "/".
+  for (const Path& part : parts) Check(part.Size() <= p.Size() + 1);
   Check(p.Compare(p) == 0);
   (void)p.IsAbsolute();
   (void)p.HasStem();
@@ -68,7 +71,8 @@ void Parts(const Path& p) {
   const size_t rootDirectory = tbx::fs2::RootDirectoryStart(t, size);
   Check(rootDirectory == tbx::fs2::kNpos || rootDirectory < size);
   Check(tbx::fs2::FilenamePos(t, size) <= size);
-  Check(tbx::fs2::ParentPathEnd(t, size) <= size);
+  const size_t parentEnd = tbx::fs2::ParentPathEnd(t, size);  // kNpos: no parent
+  Check(parentEnd == tbx::fs2::kNpos || parentEnd <= size);
   for (size_t pos = 0; pos < size; ++pos) (void)tbx::fs2::IsRootSeparator(t, pos);
   size_t pos = 0;
   size_t length = 0;

@@ -64,9 +64,10 @@ bool IsRootSeparator(const char* t, size_t pos) {
   if (pos == 0) return true;
   if (pos == 2 && IsLetter(t[0]) && t[1] == ':') return true;
   if (pos > 2 && IsSeparator(t[0]) && IsSeparator(t[1])) {
+    // The scan stays below pos: the character at pos need not be a separator.
     size_t first = 2;
-    while (!IsSeparator(t[first])) ++first;  // stops at pos at the latest
-    return first == pos;
+    while (first < pos && !IsSeparator(t[first])) ++first;
+    return first == pos && IsSeparator(t[pos]);
   }
   return false;
 }
