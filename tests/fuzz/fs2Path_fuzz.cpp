@@ -25,8 +25,10 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 // The elements forward, checked against the walk backward: both end within
 // the text's length, and they agree unless the text holds a ':' (any element
 // ending with one counts as a root name going forward, while going backward
-// only a drive letter's colon places a root directory). A root directory
-// may read as its own character ('\\' stays in text appended unconverted)
+// only a drive letter's colon places a root directory) or starts with the
+// long-path form "//?" (whose root directory going backward is the first
+// separator after position 4, so "//?//" reads back with two). A root
+// directory may read as its own character ('\\' stays in text appended unconverted)
 // or as "/".
 std::vector<std::string> Elements(const Path& p) {
   std::vector<std::string> forward;
@@ -46,7 +48,10 @@ std::vector<std::string> Elements(const Path& p) {
     if (text == "\\") text = "/";
     backward.push_back(text);
   }
-  if (p.GetString().find(':') == std::string::npos) {
+  const std::string& text = p.GetString();
+  const bool longForm = text.size() > 2 && tbx::fs2::IsSeparator(text[0]) && tbx::fs2::IsSeparator(text[1]) &&
+                        text[2] == '?';
+  if (text.find(':') == std::string::npos && !longForm) {
     Check(forward.size() == backward.size());
     for (size_t i = 0; i < forward.size(); ++i) Check(forward[i] == backward[forward.size() - 1 - i]);
   }
