@@ -168,7 +168,9 @@ TEST(Device, TheEngineStartMakesTheAssetManagersAndTheScratchHeapAndItsEndFreesT
   });
 }
 
-TEST(Device, RenderersWithoutADriverInThisBuildGiveNoDevice) {
+// OpenGL without a window has no context: its driver finds no version and
+// refuses to start.
+TEST(Device, RenderersWithoutAUsableDriverGiveNoDevice) {
   struct Case {
     int32_t renderer;
     const char* message;

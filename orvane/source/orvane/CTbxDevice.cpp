@@ -15,6 +15,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "video/createOpenGLDriver.h"
 #include "tbx/app/app.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
@@ -238,9 +239,8 @@ void CTbxDevice::createVideoDriver() {
     videoDriver = new video::CNullDriver(this);
   }
   if (openGL) {
-    // The OpenGL driver is not part of this engine build yet: choosing it
-    // leaves the device without a driver.
-    os::log("Could not create OpenGL driver.", ELL_ERROR);
+    videoDriver = video::createOpenGLDriver(this);
+    if (!videoDriver) os::log("Could not create OpenGL driver.", ELL_ERROR);
   }
   {
     TBX_ASSERT_MSG(videoDriver,
