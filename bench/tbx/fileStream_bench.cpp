@@ -3,8 +3,6 @@
 // read() loop over the same file, at two block sizes. The file is made in a
 // fresh temporary folder and removed with it when the program ends.
 #include <benchmark/benchmark.h>
-// open/read/close are the baseline being compared with; nothing in the
-// libraries needs them here.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "plainRead.h"
 #include "tbx/app/globals.h"
 #include "tbx/io/fileStream.h"
 
@@ -86,16 +82,12 @@ void BM_PlainReadLoop(benchmark::State& state) {
   const std::string& path = World().Path();
   std::vector<char> block(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const int64_t total = bench::PlainReadLoop(path, block);
+    if (total < 0) {
       state.SkipWithError("cannot open the file");
       break;
     }
-    uint64_t total = 0;
-    ssize_t n;
-    while ((n = read(fd, block.data(), block.size())) > 0) total += static_cast<uint64_t>(n);
-    close(fd);
-    if (total != kFileSize) state.SkipWithError("short read");
+    if (static_cast<uint64_t>(total) != kFileSize) state.SkipWithError("short read");
     benchmark::DoNotOptimize(block.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "profilerEvents.h"
 #include "quietAsserts.h"
 #include "recordingLogOutput.h"
+#include "tbx/app/globals.h"
 #include "tbx/fs2/fileSystemPosix.h"
 #include "tbx/fs2/indexData.h"
 #include "tbx/io/fileStream.h"
@@ -80,6 +82,179 @@ TEST_F(Fs2, WritesNeverSearchTheSearchPaths) {
   file.reset();
   EXPECT_EQ(ReadAll(mDir.path() / "shared/x.txt"), "kept");
   EXPECT_EQ(ReadAll(mDir.path() / "work/x.txt"), "new");
+}
+
+TEST_F(Fs2, LocatesTheHolderThroughSearchPathsIndexesAndItself) {
+  Put(mDir.path() / "one/x.txt", "x");
+  Put(mDir.path() / "y.txt", "y");
+  Put(mDir.path() / "elsewhere/pack/z.txt", "z");
+  intrusive_ptr<FileSystem> fs = Posix(mDir.path());
+  intrusive_ptr<FileSystem> other = Posix(mDir.path() / "elsewhere");
+  fs->GetThreadSearchPaths()->PushBack(tbx::fs2::MountPoint(Path("one"), fs.get()));
+  intrusive_ptr<tbx::fs2::IndexData> index(
+      new tbx::fs2::IndexData(Path(), tbx::fs2::IndexData::kNames | tbx::fs2::IndexData::kParents |
+                                          tbx::fs2::IndexData::kSources));
+  index->AddFile(index->GetFlags(), 0, "z.txt", other.get(), Path("pack"));
+  index->Finalize();
+  fs->AddIndex(index);
+
+  Path located;
+  EXPECT_EQ(fs->Locate(Path("x.txt"), true, located).get(), fs.get());
+  EXPECT_EQ(located.GetString(), "one/x.txt");
+  // The thread's search paths left out.
+  EXPECT_EQ(fs->Locate(Path("x.txt"), false, located).get(), nullptr);
+  EXPECT_EQ(fs->Locate(Path("y.txt"), true, located).get(), fs.get());
+  EXPECT_EQ(located.GetString(), "y.txt");
+  EXPECT_EQ(fs->Locate(In("y.txt"), true, located).get(), fs.get());
+  EXPECT_EQ(located, In("y.txt"));
+  // The index hands out its entry's source and source path.
+  EXPECT_EQ(fs->Locate(Path("z.txt"), true, located).get(), other.get());
+  EXPECT_EQ(located.GetString(), "pack/z.txt");
+  EXPECT_EQ(fs->Locate(Path("missing.txt"), true, located).get(), nullptr);
+}
+
+TEST_F(Fs2, CanonicalPathsAreRootRelativeAfterTheSearchPaths) {
+  Put(mDir.path() / "one/x.txt", "x");
+  intrusive_ptr<FileSystem> fs = Posix(mDir.path());
+  fs->GetSharedSearchPaths()->PushBack(tbx::fs2::MountPoint(Path("one"), fs.get()));
+  EXPECT_EQ(fs->GetCanonicalPath(Path("x.txt")).GetString(), "one/x.txt");
+  EXPECT_EQ(fs->GetCanonicalPath(Path("a/../missing.txt")).GetString(), "missing.txt");
+  EXPECT_EQ(fs->GetCanonicalPath(In("one/../y.txt")).GetString(), "y.txt");
+  EXPECT_EQ(fs->FindInSearchPaths(Path("missing.txt")), In("missing.txt"));
+}
+
+TEST_F(Fs2, FullSystemPathsNeverGoThroughSearchPaths) {
+  const std::string full = In("x.txt").GetString();
+  // Where joining the search path "one" with the full path would lead.
+  Put(mDir.path() / "one" / full.substr(1), "joined");
+  Put(mDir.path() / "x.txt", "right");
+  intrusive_ptr<FileSystem> fs = Posix(mDir.path());
+  fs->GetThreadSearchPaths()->PushBack(tbx::fs2::MountPoint(Path("one"), fs.get()));
+  EXPECT_EQ(ReadDevice(*fs->Open(In("x.txt"), 1)), "right");
+  intrusive_ptr<FileSystem> holder;
+  EXPECT_EQ(fs->GetStatus(In("x.txt"), holder).size, 5);
+  EXPECT_EQ(fs->FindInSearchPaths(In("x.txt")), In("x.txt"));
+}
+
+TEST_F(Fs2, TheRootItselfIsTheEmptyRootRelativePath) {
+  intrusive_ptr<FileSystem> fs = Posix(mDir.path());
+  EXPECT_EQ(fs->GetStatusV(Path()).type, tbx::fs2::kTypeDirectory);
+  EXPECT_TRUE(fs->IsDirectory(Path(mDir.path().string())));
+}
+
+TEST_F(Fs2, TracesBackEndCallsOnlyWhileTheStreamCategoryIsOn) {
+  Put(mDir.path() / "x.txt", "hello");
+  Put(mDir.path() / "sub/f.txt", "f");
+  intrusive_ptr<FileSystem> fs = Posix(mDir.path());
+  tbx::fs2::TraceCloseDir("");  // the first trace makes sure the category exists
+  {
+    tbx_test::ProfilerEventRecorder off("tbx/Stream", false);
+    ASSERT_TRUE(off.Found());
+    fs->GetStatusV(Path("x.txt"));
+    EXPECT_TRUE(off.Events().empty());
+  }
+  tbx_test::ProfilerEventRecorder events("tbx/Stream");
+  size_t seen = 0;
+  // The events since the last call.
+  auto next = [&] {
+    std::vector<tbx_test::SeenEvent> all = events.Events();
+    std::vector<std::string> lines;
+    for (size_t i = seen; i < all.size(); ++i) lines.push_back(all[i].label + " | " + all[i].description);
+    seen = all.size();
+    return lines;
+  };
+  using Lines = std::vector<std::string>;
+  fs->GetStatusV(Path("x.txt"));
+  fs->GetStatusV(Path("missing"));
+  EXPECT_EQ(next(), (Lines{"[tbx/fs2] Stat | x.txt: success", "[tbx/fs2] Stat | missing: failed"}));
+
+  const std::string osPath = In("x.txt").GetString();
+  intrusive_ptr<tbx::io2::File> file = fs->OpenV(Path("x.txt"), 1);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(next(), (Lines{"[tbx/io2] Open | " + osPath + ": success"}));
+  char bytes[5];
+  EXPECT_EQ(file->Read(bytes, 5), 5);
+  EXPECT_EQ(next(), (Lines{"[tbx/io2] Read | " + osPath + ": read 5 bytes"}));
+  file->Seek(0, 0);
+  EXPECT_EQ(next(), (Lines{"[tbx/io2] Seek | "}));
+  file.reset();
+  EXPECT_EQ(next(), Lines{});  // closing traces nothing
+
+  EXPECT_TRUE(fs->Move(Path("x.txt"), Path("y.txt")));
+  EXPECT_TRUE(fs->Remove(Path("y.txt"), false));
+  EXPECT_EQ(next(), (Lines{"[tbx/fs2] Move | x.txt -> y.txt: success", "[tbx/fs2] Remove | y.txt: success"}));
+
+  intrusive_ptr<tbx::fs2::Dir> dir = fs->OpenDirV(Path("sub"), tbx::fs2::kDirFiles, 0);
+  ASSERT_TRUE(dir);
+  dir.reset();
+  const Lines listing = next();
+  EXPECT_NE(std::find(listing.begin(), listing.end(), "[tbx/fs2] OpenDir | sub: success"), listing.end());
+  ASSERT_FALSE(listing.empty());
+  EXPECT_EQ(listing.back(), "[tbx/fs2] CloseDir | sub");
+}
+
+TEST_F(Fs2, ClonesReadTheSameFileAtTheirOwnPositionAndNeverEmptyIt) {
+  Put(mDir.path() / "digits.txt", "0123456789");
+  intrusive_ptr<FileSystem> fs = Posix(mDir.path());
+  intrusive_ptr<tbx::io2::File> file = fs->Open(In("digits.txt"), 1);
+  ASSERT_TRUE(file);
+  char four[4];
+  ASSERT_EQ(file->Read(four, 4), 4);
+  intrusive_ptr<tbx::io2::Device> kept = file->Clone(true);
+  intrusive_ptr<tbx::io2::Device> fresh = file->Clone(false);
+  ASSERT_TRUE(kept);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(kept->Tell(), 4);
+  EXPECT_EQ(ReadDevice(*kept), "456789");
+  EXPECT_EQ(ReadDevice(*fresh), "0123456789");
+  EXPECT_EQ(file->Tell(), 4);
+  EXPECT_EQ(ReadDevice(*file), "456789");
+
+  // A file made by a write-only open (which empties) keeps what it holds.
+  intrusive_ptr<tbx::io2::File> written = fs->Open(In("made.txt"), 2);
+  ASSERT_TRUE(written);
+  written->Write("first", 5);
+  intrusive_ptr<tbx::io2::Device> writer = written->Clone(true);
+  ASSERT_TRUE(writer);
+  writer->Write("+more", 5);
+  writer.reset();
+  written.reset();
+  EXPECT_EQ(ReadAll(mDir.path() / "made.txt"), "first+more");
+
+  file->Close();
+  EXPECT_FALSE(file->Clone(true));
+}
+
+TEST_F(Fs2, DeveloperAssertionFiresOnAFileStreamOnlyWhileFs2IsInitialised) {
+  // The globals rotate their log file in the working directory.
+  lanthorn::test::ScopedWorkingDirectory cwd(mDir.path());
+  Put(mDir.path() / "f.txt", "f");
+  tbx::Globals globals;
+  tbx::SetGlobals(&globals);
+  tbx::GetFs()->SetDataRoot(mDir.path().c_str());
+  const int behaviour = tbx::GetAssertBehaviour();
+  tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG);
+  const char* kCheck = "!(IsTbxDevelopper() && fs2::IsInit())";
+  // Whether opening f.txt reported the check.
+  auto reported = [&] {
+    tbx_test::LogCapture capture;
+    tbx::FileStream stream("f.txt", tbx::LocationData | tbx::Read);
+    EXPECT_TRUE(stream.IsOpened());
+    return capture.AssertLogged(kCheck);
+  };
+  {
+    lanthorn::test::ScopedEnv user("USER", "tbxdev");
+    EXPECT_FALSE(reported());
+    tbx::fs2::Init(Path(mDir.path().string()));
+    EXPECT_TRUE(reported());
+  }
+  {
+    lanthorn::test::ScopedEnv user("USER", "alice");
+    EXPECT_FALSE(reported());
+  }
+  tbx::fs2::Shutdown();
+  tbx::SetAssertBehaviour(behaviour);
+  tbx::SetGlobals(nullptr);
 }
 
 TEST(Fs2Paths, MakesPathsRootRelative) {

@@ -102,6 +102,13 @@ TEST(IndexData, StatusComesFromTheIndex) {
   EXPECT_FALSE(index->GetStatusV(Path("nope")).Exists());
 }
 
+TEST(IndexData, AnEmptyPathIsTheRootWhenWalkedAndNothingWhenHashed) {
+  const tbx::fs2::FileStatus walked = SmallIndex(kTree)->GetStatusV(Path());
+  EXPECT_EQ(walked.type, 3);
+  EXPECT_EQ(walked.size, 0);
+  EXPECT_FALSE(SmallIndex(kTree | IndexData::kNameHashes)->GetStatusV(Path()).Exists());
+}
+
 TEST(IndexData, SizesPastThirtyTwoBitsAreNoSize) {
   intrusive_ptr<IndexData> index(new IndexData(Path(), kTree));
   index->AddFile(kTree, 0, "huge", nullptr, Path(), int64_t{1} << 33);
@@ -272,6 +279,19 @@ TEST_F(IndexBuild, SavesAndLoadsThroughAFileSystem) {
   intrusive_ptr<IndexData> kept = SmallIndex(kTree);
   EXPECT_FALSE(kept->Load(In("missing.bin"), fs.get()));
   EXPECT_EQ(kept->GetEntryCount(), 6u);
+}
+
+TEST_F(IndexBuild, AddsAnIndexFromItsFileAndAnswersFromIt) {
+  intrusive_ptr<FileSystem> fs = tbx::fs2::CreateFileSystemPosix(Path(mDir.path().string()));
+  ASSERT_TRUE(SmallIndex(kTree)->Save(In("index.bin"), fs.get()));
+  EXPECT_FALSE(fs->AddIndexFromFile(In("missing.bin"), fs.get()));
+  EXPECT_TRUE(fs->GetIndexes().empty());
+  ASSERT_TRUE(fs->AddIndexFromFile(In("index.bin"), fs.get()));
+  ASSERT_EQ(fs->GetIndexes().size(), 1u);
+  // Answered by the index: nothing of it is on disk.
+  EXPECT_EQ(fs->GetFileSize(Path("a/b/c.txt")), 600);
+  EXPECT_TRUE(fs->IsDirectory(Path("a/b")));
+  EXPECT_FALSE(fs->Exists(Path("a/b/e.txt")));
 }
 
 }  // namespace

@@ -72,6 +72,27 @@ TEST(Fs2Path, IteratesBothWaysWithRootAndTrailingDot) {
   EXPECT_EQ(Backward(p), expected);
 }
 
+TEST(Fs2Path, WalksBackFromLeadingSeparatorRunsToTheBeginning) {
+  const std::vector<std::vector<std::string>> expected{{"/"}, {"/", "a"}, {"//"}};
+  const char* texts[] = {"///", "///a", "//"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(Forward(Path(texts[i])), expected[i]);
+    EXPECT_EQ(Backward(Path(texts[i])), expected[i]);
+  }
+}
+
+TEST(Fs2Path, TellsRootSeparatorsWithoutLookingPastThePosition) {
+  EXPECT_TRUE(tbx::fs2::IsRootSeparator("/a", 0));
+  EXPECT_TRUE(tbx::fs2::IsRootSeparator("c:/a", 2));
+  EXPECT_TRUE(tbx::fs2::IsRootSeparator("//host/x", 6));
+  EXPECT_FALSE(tbx::fs2::IsRootSeparator("//host/x/y", 8));
+  EXPECT_FALSE(tbx::fs2::IsRootSeparator("a/b", 1));
+  // A position that holds no separator, in a network name with none after it.
+  const char text[4] = {'/', '/', '+', '@'};
+  EXPECT_FALSE(tbx::fs2::IsRootSeparator(text, 3));
+}
+
 TEST(Fs2Path, ComparesIgnoringCaseAndDoubledSeparators) {
   EXPECT_EQ(Path("A/B.txt").Compare(Path("a//b.TXT")), 0);
   EXPECT_EQ(Path("a/b").Compare(Path("a/b/")), -1);

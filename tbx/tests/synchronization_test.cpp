@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "profilerEvents.h"
 #include "recordingLogOutput.h"
 #include "taskTesting.h"
 #include "tbx/core/readWriteMutexLock.h"
@@ -32,38 +33,6 @@ void RunOnThreads(int count, Body body) {
   for (int i = 0; i < count; ++i) threads.emplace_back([&body, i] { body(i); });
   for (std::thread& t : threads) t.join();
 }
-
-// Counts the profiler events begun on one category while the scope lives.
-class ProfilerEventCounter {
- public:
-  explicit ProfilerEventCounter(const char* categoryName)
-      : mCategory(tbx::debugger::Profiler::GetInstance().FindCategory(categoryName)) {
-    if (mCategory) mCategory->SetEnabled(true);
-    tbx::debugger::Profiler::GetInstance().SetCallbacks(&Begin, &End, this);
-  }
-  ~ProfilerEventCounter() {
-    tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr);
-    if (mCategory) mCategory->SetEnabled(false);
-  }
-
-  bool Found() const { return mCategory != nullptr; }
-  std::vector<std::string> Labels() {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mLabels;
-  }
-
- private:
-  static void Begin(const tbx::debugger::ProfilerEvent& event, int, void* user) {
-    auto* self = static_cast<ProfilerEventCounter*>(user);
-    std::lock_guard<std::mutex> lock(self->mMutex);
-    self->mLabels.push_back(event.label ? event.label : "");
-  }
-  static void End(int, void*) {}
-
-  tbx::debugger::ProfilerCategory* mCategory;
-  std::mutex mMutex;
-  std::vector<std::string> mLabels;
-};
 
 }  // namespace
 
@@ -105,7 +74,7 @@ TEST(RecursiveSpinLock, OwnerReentersAndReleasesAfterMatchingUnlocks) {
 
 TEST(Mutex, TryLockHeldElsewhereFailsAfterAboutOneMsWithoutProfilerEvent) {
   tbx::Mutex mutex;
-  ProfilerEventCounter events("tbx/Synchronization/Mutex");
+  tbx_test::ProfilerEventRecorder events("tbx/Synchronization/Mutex");
   ASSERT_TRUE(events.Found());
   mutex.Lock();
   const size_t eventsBefore = events.Labels().size();

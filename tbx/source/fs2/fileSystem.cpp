@@ -497,7 +497,7 @@ FileStatus FileSystem::InnerGetStatus(const Path& path, intrusive_ptr<FileSystem
 }
 
 FileStatus FileSystem::GetStatus(const Path& path, intrusive_ptr<FileSystem>& holder) {
-  if (!path.IsAbsolute()) {
+  if (!IsRooted(path)) {
     for (const MountPoint& record : GetEffectiveSearchPaths()) {
       if (!record.IsValid()) continue;
       intrusive_ptr<FileSystem> inner;
@@ -534,7 +534,7 @@ intrusive_ptr<io2::File> FileSystem::InnerOpen(const Path& path, uint32_t mode) 
     const MountPointList mounts = mMountPoints;
     for (const MountPoint& mp : mounts) {
       if (!mp.IsValid()) continue;
-      const std::string& text = Path(mp.alias).IsAbsolute() ? c.GetString() : r.GetString();
+      const std::string& text = IsRooted(Path(mp.alias)) ? c.GetString() : r.GetString();
       Path mapped;
       if (!MatchMountPoint(mp, text, mapped)) continue;
       if (intrusive_ptr<io2::File> file = mp.fs->Open(mapped, mode)) return file;
@@ -545,7 +545,7 @@ intrusive_ptr<io2::File> FileSystem::InnerOpen(const Path& path, uint32_t mode) 
 
 intrusive_ptr<io2::File> FileSystem::Open(const Path& path, uint32_t mode) {
   const Path q = PreprocessPath(path);
-  if (!q.IsAbsolute() && (mode & io2::kModeWrite) == 0) {
+  if (!IsRooted(q) && (mode & io2::kModeWrite) == 0) {
     for (const MountPoint& record : GetEffectiveSearchPaths()) {
       if (!record.IsValid()) continue;
       if (intrusive_ptr<io2::File> file = record.fs->InnerOpen(record.path / q, mode)) return file;
@@ -575,7 +575,7 @@ intrusive_ptr<Dir> FileSystem::InnerOpenDir(const Path& path, uint32_t flags, ui
 }
 
 intrusive_ptr<Dir> FileSystem::OpenDir(const Path& path, uint32_t flags, uint32_t tag) {
-  if (!path.IsAbsolute()) {
+  if (!IsRooted(path)) {
     if (flags & kDirMerged) {
       intrusive_ptr<Dir> dir(new MergedDir(this, path, flags & ~kDirMerged, tag));
       return dir->IsValid() ? dir : nullptr;
@@ -606,7 +606,7 @@ intrusive_ptr<io2::File> FileSystem::OpenTemp(uint32_t mode, const char* prefix,
 }
 
 intrusive_ptr<FileSystem> FileSystem::Locate(const Path& path, bool includeThread, Path& located) {
-  if (!path.IsAbsolute()) {
+  if (!IsRooted(path)) {
     for (const MountPoint& record : GetEffectiveSearchPaths(includeThread)) {
       if (!record.IsValid()) continue;
       intrusive_ptr<FileSystem> holder;
@@ -629,13 +629,13 @@ intrusive_ptr<FileSystem> FileSystem::Locate(const Path& path, bool includeThrea
 }
 
 Path FileSystem::FindInSearchPaths(const Path& path) {
-  if (path.IsAbsolute()) return path;
+  if (IsRooted(path)) return path;
   for (const MountPoint& record : GetEffectiveSearchPaths()) {
     if (!record.IsValid()) continue;
     intrusive_ptr<FileSystem> holder;
     const Path joined = record.path / path;
     if (record.fs->InnerGetStatus(joined, holder).Exists())
-      return joined.IsAbsolute() ? joined : record.fs->GetRoot() / joined;
+      return IsRooted(joined) ? joined : record.fs->GetRoot() / joined;
   }
   return mRoot / path;
 }

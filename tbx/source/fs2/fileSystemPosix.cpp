@@ -38,7 +38,7 @@ void FillStatus(const pf::EntryInfo& info, FileStatus& status) {
 // Root-relative paths reach the system joined with the root, so a file
 // system works whatever the working directory (Init makes them the same).
 std::string FileSystemPosix::OsPath(const Path& path) const {
-  if (path.IsAbsolute() || path.HasRootDirectory() || mRoot.IsEmpty()) return path.IsEmpty() ? "." : path.GetString();
+  if (IsRooted(path) || mRoot.IsEmpty()) return path.IsEmpty() ? "." : path.GetString();
   return (mRoot / path).GetString();
 }
 

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -43,12 +44,39 @@ int ICompareNames(const LimitString& a, const char* b) { return a.ICompare(Limit
 bool IsSingleElementName(const char* name, size_t length) {
   if (length == 0) return false;
   if ((length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.')) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (name[i] == '/' || name[i] == '\\' || name[i] == '\0') return false;
-  return true;
+  return std::memchr(name, '/', length) == nullptr && std::memchr(name, '\\', length) == nullptr &&
+         std::memchr(name, '\0', length) == nullptr;
 }
 
-bool KeyLess(const IndexData::HashPair& a, const IndexData::HashPair& b) { return a.key < b.key; }
+// An object rather than a function, so the searches inline the comparison.
+constexpr auto KeyLess = [](const IndexData::HashPair& a, const IndexData::HashPair& b) { return a.key < b.key; };
+
+// The first pair whose key is not below `key` in pairs sorted by key. The
+// keys are CRCs, spread evenly over 32 bits, so a few guesses from the key's
+// value narrow the range before the bisection: a look-up in a large table
+// touches a handful of places instead of one per halving.
+std::vector<IndexData::HashPair>::const_iterator FindFirstKey(const std::vector<IndexData::HashPair>& pairs,
+                                                              uint32_t key) {
+  // Pairs before `low` have smaller keys, pairs from `high` on keys not below
+  // `key`; the keys between lie within [lowKey, highKey].
+  size_t low = 0;
+  size_t high = pairs.size();
+  uint64_t lowKey = 0;
+  uint64_t highKey = 0xFFFFFFFFu;
+  for (int guesses = 0; guesses < 4 && high - low > 16; ++guesses) {
+    size_t guess = low + static_cast<size_t>((key - lowKey) * (high - low) / (highKey - lowKey + 1));
+    if (guess >= high) guess = high - 1;
+    if (pairs[guess].key < key) {
+      low = guess + 1;
+      lowKey = pairs[guess].key;
+    } else {
+      high = guess;
+      highKey = pairs[guess].key;
+    }
+  }
+  return std::lower_bound(pairs.begin() + static_cast<std::ptrdiff_t>(low),
+                          pairs.begin() + static_cast<std::ptrdiff_t>(high), IndexData::HashPair{key, 0}, KeyLess);
+}
 
 }  // namespace
 
@@ -372,6 +400,35 @@ int32_t IndexData::FindFile(uint32_t folder, const LimitString& name) const {
   return -1;
 }
 
+bool IndexData::FullpathMatches(uint32_t entry, const Path& path, bool ignoreCase) const {
+  // The names from the entry up, matched against the text from its end; the
+  // root's empty name adds nothing.
+  const std::string& text = path.GetString();
+  size_t end = text.size();
+  bool first = true;
+  for (uint32_t current = entry;;) {
+    const char* name = GetEntryName(current);
+    const size_t length = std::strlen(name);
+    if (length > 0) {
+      if (!first) {
+        // One '/' between two names; as paths, any run of separators.
+        if (end == 0 || !(ignoreCase ? IsSeparator(text[end - 1]) : text[end - 1] == '/')) return false;
+        --end;
+        while (ignoreCase && end > 0 && IsSeparator(text[end - 1])) --end;
+      }
+      if (length > end) return false;
+      const char* tail = text.data() + (end - length);
+      if (ignoreCase ? strncasecmp(tail, name, length) != 0 : std::memcmp(tail, name, length) != 0) return false;
+      end -= length;
+      first = false;
+    }
+    const uint16_t parent = GetEntryParent(current);
+    if (parent == 0xFFFF || parent >= current) break;
+    current = parent;
+  }
+  return end == 0;
+}
+
 int32_t IndexData::FindByHash(const Path& path) const {
   const Arrays& a = mArrays;
   if (mFlags & (kPathHashes | kLowerPathHashes)) {
@@ -379,12 +436,10 @@ int32_t IndexData::FindByHash(const Path& path) const {
     const std::vector<HashPair>& hashes = lower ? a.lowerPathHashes : a.pathHashes;
     const std::string& text = path.GetString();
     const HashPair key{IndexHash(text.data(), text.size(), lower), 0};
-    const auto range = std::equal_range(hashes.begin(), hashes.end(), key, KeyLess);
     // A hit is confirmed by the path: a CRC shared by two paths is a miss.
-    for (auto it = range.first; it != range.second; ++it) {
-      if (it->fileIdx >= mEntryCount) continue;
-      const Path full = GetFullpath(it->fileIdx);
-      if (lower ? full == path : full.GetString() == text) return static_cast<int32_t>(it->fileIdx);
+    for (auto it = FindFirstKey(hashes, key.key); it != hashes.end() && it->key == key.key; ++it) {
+      if (it->fileIdx < mEntryCount && FullpathMatches(it->fileIdx, path, lower))
+        return static_cast<int32_t>(it->fileIdx);
     }
     return -1;
   }
@@ -577,6 +632,7 @@ class Reader {
     const uint32_t count = U32();
     if (!Need(static_cast<uint64_t>(count) * static_cast<uint64_t>(width))) return false;
     out.resize(count);
+    if (kLittleEndian && sizeof(T) == static_cast<size_t>(width)) return Bulk(out.data(), count * sizeof(T));
     for (uint32_t i = 0; i < count; ++i) out[i] = static_cast<T>(Value(width));
     return mOk;
   }
@@ -584,6 +640,7 @@ class Reader {
     const uint32_t count = U32();
     if (!Need(static_cast<uint64_t>(count) * 12)) return false;
     out.resize(count);
+    if (kLittleEndian && sizeof(IndexData::Folder) == 12) return Bulk(out.data(), count * size_t{12});
     for (IndexData::Folder& f : out) {
       f.numFolders = static_cast<uint16_t>(Value(2));
       f.offsetToFolders = static_cast<uint16_t>(Value(2));
@@ -596,6 +653,7 @@ class Reader {
     const uint32_t count = U32();
     if (!Need(static_cast<uint64_t>(count) * 8)) return false;
     out.resize(count);
+    if (kLittleEndian && sizeof(IndexData::HashPair) == 8) return Bulk(out.data(), count * size_t{8});
     for (IndexData::HashPair& p : out) {
       p.key = static_cast<uint32_t>(Value(4));
       p.fileIdx = static_cast<uint32_t>(Value(4));
@@ -604,6 +662,15 @@ class Reader {
   }
 
  private:
+  // The file's little-endian layout is the arrays' own on such hosts: one
+  // copy per array.
+  static constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+  bool Bulk(void* out, size_t bytes) {
+    if (bytes > 0) std::memcpy(out, mData + mPos, bytes);
+    mPos += bytes;
+    return true;
+  }
+
   const unsigned char* mData;
   size_t mSize;
   size_t mPos = 0;
@@ -651,11 +718,18 @@ bool IsConsistent(const IndexData::Arrays& a, uint32_t flags, uint32_t entries) 
     return false;
   if (!(flags & IndexData::kNames) && !a.names.empty()) return false;
   if (!a.names.empty() && a.names.back() != '\0') return false;
+  // No name holds a separator: one look over the whole pool. Then each name
+  // (up to its zero byte, which the pool ends with) is checked by its first
+  // bytes: empty for the root only, never "." or "..".
+  if (!a.names.empty() &&
+      (std::memchr(a.names.data(), '/', a.names.size()) || std::memchr(a.names.data(), '\\', a.names.size())))
+    return false;
   for (uint32_t i = 0; i < a.nameOffsets.size(); ++i) {
     if (a.nameOffsets[i] >= a.names.size()) return false;
     const char* name = a.names.data() + a.nameOffsets[i];
-    const size_t length = std::strlen(name);  // the pool ends with a zero byte
-    if (i == 0 ? length != 0 : !IsSingleElementName(name, length)) return false;
+    const bool empty = name[0] == '\0';
+    const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    if (i == 0 ? !empty : (empty || dots)) return false;
   }
   for (uint32_t i = 0; i < a.parents.size(); ++i) {
     if (i == 0 ? a.parents[i] != 0xFFFF : (a.parents[i] >= i || a.parents[i] >= folders)) return false;

@@ -64,9 +64,10 @@ bool IsRootSeparator(const char* t, size_t pos) {
   if (pos == 0) return true;
   if (pos == 2 && IsLetter(t[0]) && t[1] == ':') return true;
   if (pos > 2 && IsSeparator(t[0]) && IsSeparator(t[1])) {
+    // The scan stays below pos: the character at pos need not be a separator.
     size_t first = 2;
-    while (!IsSeparator(t[first])) ++first;  // stops at pos at the latest
-    return first == pos;
+    while (first < pos && !IsSeparator(t[first])) ++first;
+    return first == pos && IsSeparator(t[pos]);
   }
   return false;
 }
@@ -207,6 +208,18 @@ Path::Iterator& Path::Iterator::operator--() {
   const size_t root = RootDirectoryStart(t, end);
   while (end > 0 && end - 1 != root && IsSeparator(t[end - 1])) --end;
   const size_t pos = FilenamePos(t, end);
+  // Reaching the first element: it is where Begin puts it. A run of leading
+  // separators places the root directory on its last one going forward but
+  // on its first going backward; without this, walking back from "///a"
+  // would never meet Begin.
+  size_t firstPos = 0;
+  size_t firstLength = 0;
+  FirstElement(t, n, firstPos, firstLength);
+  if (pos <= firstPos) {
+    mPos = static_cast<uint32_t>(firstPos);
+    mElement.Assign(t + firstPos, static_cast<uint32_t>(firstLength));
+    return *this;
+  }
   mPos = static_cast<uint32_t>(pos);
   if (end - pos == 1 && IsSeparator(t[pos]))
     mElement.Assign(kSlash, 1);

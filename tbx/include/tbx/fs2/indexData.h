@@ -139,6 +139,9 @@ class IndexData : public FileSystem {
  private:
   int32_t AddEntry(uint32_t flags, uint32_t parent, const char* name, FileSystem* source, const Path& sourcePath);
   int32_t FindByHash(const Path& path) const;
+  // Whether GetFullpath(entry) equals the path (letter case and doubled
+  // separators ignored, or byte for byte), without building the full path.
+  bool FullpathMatches(uint32_t entry, const Path& path, bool ignoreCase) const;
   int32_t FindByNameOnly(const Path& path) const;
   int32_t FindByWalk(const Path& path) const;
   void SortFolderHashes(std::vector<HashPair>& hashes) const;

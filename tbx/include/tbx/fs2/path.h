@@ -120,6 +120,11 @@ inline Path operator/(const Path& a, const Path& b) {
 // start with '/' (root directories) are skipped.
 Path JoinElements(const std::vector<LimitString>& elements);
 
+// Whether the file systems take the path as it stands, never joining it with
+// a search path or their root: an absolute path, or one with a root directory,
+// which is how the system spells its absolute paths (it has no root names).
+inline bool IsRooted(const Path& p) { return p.IsAbsolute() || p.HasRootDirectory(); }
+
 // `p` made absolute against `base`: root name and root directory from `p`
 // where it has them, from `base` otherwise.
 Path MakeAbsolute(const Path& p, const Path& base);
