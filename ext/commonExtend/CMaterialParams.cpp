@@ -164,13 +164,44 @@ void CMaterialParams::publishGlobalParameters() {
           continue;
       }
       const std::string& name = key.GetString();
-      if (globals->getId(name.c_str()) != orvane::video::CGlobalMaterialParameterManager::INVALID_ID) continue;
-      if (globals->addParameter(name.c_str(), kind, valueType, 1) ==
-          orvane::video::CGlobalMaterialParameterManager::INVALID_ID)
-        logError("Cannot add global params: \"" + name + "\"");
-      // The driver's table holds the definitions; the values stay in the
-      // global set, where the table's value writes will take them from.
+      u16 id = globals->getId(name.c_str());
+      if (id == orvane::video::CGlobalMaterialParameterManager::INVALID_ID) {
+        id = globals->addParameter(name.c_str(), kind, valueType, 1);
+        if (id == orvane::video::CGlobalMaterialParameterManager::INVALID_ID) {
+          logError("Cannot add global params: \"" + name + "\"");
+          continue;
+        }
+      }
+      publishGlobalValue(*globals, id, map, handle);
     }
+  }
+}
+
+void CMaterialParams::publishGlobalValue(orvane::video::CGlobalMaterialParameterManager& globals, u16 id,
+                                         const CParamMap& map, CParamMap::Handle handle) const {
+  switch (map.getType(handle)) {
+    case cpputils::EPT_INT: globals.setParameter(id, 0, *map.getValue<cpputils::EPT_INT>(handle)); break;
+    case cpputils::EPT_FLOAT: globals.setParameter(id, 0, *map.getValue<cpputils::EPT_FLOAT>(handle)); break;
+    case cpputils::EPT_VECTOR3D: globals.setParameter(id, 0, *map.getValue<cpputils::EPT_VECTOR3D>(handle)); break;
+    case cpputils::EPT_VECTOR4D: globals.setParameter(id, 0, *map.getValue<cpputils::EPT_VECTOR4D>(handle)); break;
+    case cpputils::EPT_COLOR: {
+      // The stored colour is hue, saturation and value; the parameter takes
+      // red, green and blue, with alpha when it holds four floats.
+      const SColor rgb = hsvToRgb(*map.getValue<cpputils::EPT_COLOR>(handle));
+      const orvane::video::SGlobalParameterDef* def = globals.getParameterDef(id);
+      const f32 r = rgb.getRed() / 255.0f, g = rgb.getGreen() / 255.0f, b = rgb.getBlue() / 255.0f;
+      if (def && def->ValueType == orvane::video::ESPVT_FLOAT_VECTOR_3)
+        globals.setParameter(id, 0, orvane::core::vector3df(r, g, b));
+      else if (def && def->ValueType == orvane::video::ESPVT_FLOAT_VECTOR_4)
+        globals.setParameter(id, 0, orvane::core::vector4df(r, g, b, rgb.getAlpha() / 255.0f));
+      break;
+    }
+    case cpputils::EPT_TEX: globals.setParameter(id, 0, map.getValue<cpputils::EPT_TEX>(handle)->get()); break;
+    case cpputils::EPT_RTA:
+      if (mRenderTargets)
+        globals.setParameter(id, 0, mRenderTargets->getTexture(map.getValue<cpputils::EPT_RTA>(handle)->name).get());
+      break;
+    default: break;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "orvane/video/CMaterial.h"
 
 namespace orvane::video {
+class CGlobalMaterialParameterManager;
 class IVideoDriver;
 }
 
@@ -112,6 +113,10 @@ class CMaterialParams : public IMaterialListener,
 
   void buildGroupFilters();
   void publishGlobalParameters();
+  // Writes the value the global set holds for a parameter into the driver's
+  // global table.
+  void publishGlobalValue(orvane::video::CGlobalMaterialParameterManager& globals, orvane::u16 id,
+                          const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const;
 
   bool mInitialized = false;
   orvane::video::IVideoDriver* mDriver = nullptr;

@@ -186,10 +186,15 @@ TEST_F(MaterialParamsTest, SetterValuesCallTheirSetter) {
   EXPECT_EQ(sSetterCalls, (std::vector<std::pair<u16, std::string>>{{glow->getParameterID("Intensity"), "Bloom/user"}}));
 }
 
-TEST_F(MaterialParamsTest, UnknownGlobalIntRegistersAsAnIntValue) {
-  init("", "<int name=\"Quality\" value=\"2\" /><string name=\"Skipped\" value=\"x\" />"
-           "<color name=\"Haze\" value=\"ff00ffff\" />");
+TEST_F(MaterialParamsTest, GlobalValuesAreRegisteredWhenUnknownAndWritten) {
+  // A global the driver already knows with four floats takes the colour with
+  // its alpha; unknown names are registered from the stored type.
   orvane::video::CGlobalMaterialParameterManager* globals = mDriver->getGlobalMaterialParameterManager();
+  const u16 sky = globals->addParameter("Sky", 0, orvane::video::ESPVT_FLOAT_VECTOR_4, 1);
+  ASSERT_NE(sky, orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
+  init("", "<int name=\"Quality\" value=\"2\" /><string name=\"Skipped\" value=\"x\" />"
+           "<float name=\"Exposure\" value=\"1.5\" />"
+           "<color name=\"Haze\" value=\"ff00ffff\" /><color name=\"Sky\" value=\"8000ffff\" />");
   const u16 id = globals->getId("Quality");
   ASSERT_NE(id, orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
   const orvane::video::SGlobalParameterDef* def = globals->getParameterDef(id);
@@ -197,10 +202,30 @@ TEST_F(MaterialParamsTest, UnknownGlobalIntRegistersAsAnIntValue) {
   EXPECT_EQ(def->Semantic, 0);
   EXPECT_EQ(def->ValueType, 4);
   EXPECT_EQ(def->ArraySize, 1);
+  s32 quality = 0;
+  EXPECT_TRUE(globals->getParameter(id, 0, quality));
+  EXPECT_EQ(quality, 2);
   EXPECT_EQ(globals->getId("Skipped"), orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
+
+  const u16 exposure = globals->getId("Exposure");
+  ASSERT_NE(exposure, orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
+  EXPECT_EQ(globals->getParameterDef(exposure)->ValueType, 8);
+  f32 exposureValue = 0;
+  EXPECT_TRUE(globals->getParameter(exposure, 0, exposureValue));
+  EXPECT_EQ(exposureValue, 1.5f);
+
+  // Hue 0, full saturation and value: red.
   const u16 haze = globals->getId("Haze");
   ASSERT_NE(haze, orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
   EXPECT_EQ(globals->getParameterDef(haze)->ValueType, 10);
+  vector3df hazeValue;
+  EXPECT_TRUE(globals->getParameter(haze, 0, hazeValue));
+  EXPECT_EQ(hazeValue, vector3df(1, 0, 0));
+
+  vector4df skyValue;
+  EXPECT_EQ(globals->getId("Sky"), sky);
+  EXPECT_TRUE(globals->getParameter(sky, 0, skyValue));
+  EXPECT_EQ(skyValue, vector4df(1, 0, 0, 128.0f / 255.0f));
 }
 
 TEST_F(MaterialParamsTest, SecondInitAndBadPatternsAreReported) {
