@@ -23,12 +23,7 @@ namespace tbx {
 
 namespace {
 
-debugger::ProfilerCategory& StreamCategory() {
-  static debugger::ProfilerCategory category("tbx/Stream", false);
-  return category;
-}
-
-[[maybe_unused]] const bool sStreamCategoryRegistered = (StreamCategory(), true);
+using debugger::StreamCategory;
 
 constexpr size_t kResolveBufferSize = 2048;
 // Asynchronous requests are read in pieces of at most this many bytes, so one
