@@ -2,6 +2,7 @@
 // profiler categories, the loading list, the visualizer channels and the
 // debugger's process-wide values. The profiler's accessor lives here, so any
 // program that profiles links these registrations too.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,12 @@ Profiler& Profiler::GetInstance() {
   return *profiler;
 }
 
-bool GetDefaultEnable() { return true; }
+namespace {
+std::atomic<bool> sDefaultEnable{true};
+}  // namespace
+
+bool GetDefaultEnable() { return sDefaultEnable.load(); }
+void SetDefaultCategoryEnabled(bool enabled) { sDefaultEnable.store(enabled); }
 
 // Function-local statics: a lock used during another file's static
 // initialisation still finds its category. They are all touched below, in

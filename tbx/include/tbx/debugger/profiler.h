@@ -89,8 +89,10 @@ class Profiler {
 };
 
 // The process-wide default-enable setting (on): the "<default>" category and
-// engine categories made on first use take their flag from it.
+// engine categories made on first use take their flag from it. The time
+// report switches it off while a report runs.
 bool GetDefaultEnable();
+void SetDefaultCategoryEnabled(bool enabled);
 
 // The categories that exist from start-up, in their registration order.
 ProfilerCategory& DefaultCategory();     // "<default>"
