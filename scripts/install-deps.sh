@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev zlib1g-dev libboost-dev libboost-filesystem-dev libboost-system-dev
   xvfb xauth x11-utils imagemagick x11-apps mesa-utils libgl1-mesa-dri libgl-dev
   libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache
-  pkg-config locales libxml2-utils etc1tool
+  pkg-config locales libxml2-utils apitrace etc1tool
   libzip-dev
 )
 

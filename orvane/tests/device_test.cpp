@@ -11,6 +11,9 @@
 
 #include "logCapture.h"
 #include "orvane/CTbxDevice.h"
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "quietAsserts.h"
@@ -137,7 +140,37 @@ TEST(Device, CreationLogsTheVersionAndBuildsTheNullDriver) {
   });
 }
 
-TEST(Device, RenderersWithoutADriverInThisBuildGiveNoDevice) {
+TEST(Device, TheEngineStartMakesTheAssetManagersAndTheScratchHeapAndItsEndFreesThem) {
+  RunIsolated([] {
+    AppWorld world(0);
+    EXPECT_EQ(orvane::collada::CResFileManager::getInst(), nullptr);
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::collada::CResFileManager* manager = orvane::collada::CResFileManager::getInst();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getFileSystem(), device->getFileSystem());
+    EXPECT_NE(orvane::collada::CColladaAnimationStreamingManager::getInst(), nullptr);
+    EXPECT_EQ(orvane::core::getProcessBufferFreeSize(), 0x10000u - 8u);
+    // A second engine leaves the first one's heap as it is.
+    void* block = orvane::core::allocProcessBuffer(100);
+    {
+      orvane::IDevicePtr second = orvane::createDevice(world.app());
+      ASSERT_TRUE(second);
+      EXPECT_EQ(orvane::collada::CResFileManager::getInst(), manager);
+    }
+    EXPECT_EQ(orvane::collada::CResFileManager::getInst(), manager);
+    EXPECT_EQ(orvane::core::getProcessBufferHeap().getTop() - orvane::core::getProcessBufferHeap().getBegin(), 27);
+    orvane::core::releaseProcessBuffer(block);
+    device = nullptr;
+    EXPECT_EQ(orvane::collada::CResFileManager::getInst(), nullptr);
+    EXPECT_EQ(orvane::collada::CColladaAnimationStreamingManager::getInst(), nullptr);
+    EXPECT_EQ(orvane::core::getProcessBufferHeap().getBegin(), nullptr);
+  });
+}
+
+// OpenGL without a window has no context: its driver finds no version and
+// refuses to start.
+TEST(Device, RenderersWithoutAUsableDriverGiveNoDevice) {
   struct Case {
     int32_t renderer;
     const char* message;

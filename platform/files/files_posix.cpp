@@ -350,11 +350,6 @@ std::string GetErrorText(int code) {
   return text ? text : "";
 }
 
-uint64_t GetPageSize() {
-  const long size = sysconf(_SC_PAGESIZE);
-  return size > 0 ? static_cast<uint64_t>(size) : 4096;
-}
-
 void* MapFile(FileHandle file, uint64_t offset, uint64_t size, bool writable) {
   if (size == 0 || offset % GetPageSize() != 0) {
     errno = EINVAL;
@@ -406,6 +401,49 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   SplitPath(target, folder, name);
   RemoveStaleNewFiles(folder, name);
   return WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
+}
+
+// ---------------------------------------------------------------------------
+// Reserved address space
+
+size_t GetPageSize() {
+  static const size_t page = [] {
+    const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<size_t>(size) : size_t{4096};
+  }();
+  return page;
+}
+
+void* ReserveAddressSpace(size_t size) {
+  if (size == 0 || size % GetPageSize() != 0) return nullptr;
+  // PROT_NONE and no swap reservation: the range costs address space only,
+  // also when the system does not overcommit.
+  void* address = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return address == MAP_FAILED ? nullptr : address;
+}
+
+bool CommitAddressSpace(void* address, size_t size) {
+  return size == 0 || mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
+}
+
+bool DecommitAddressSpace(void* address, size_t size) {
+  if (size == 0) return true;
+  // A fresh inaccessible mapping over the range frees its pages and their
+  // commit charge in one step; the range stays reserved.
+  void* remapped =
+      mmap(address, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  return remapped == address;
+}
+
+bool DiscardPages(void* address, size_t size) {
+  if (size == 0) return true;
+  // MADV_FREE is lazy and cheap; kernels without it take MADV_DONTNEED.
+  if (madvise(address, size, MADV_FREE) == 0) return true;
+  return madvise(address, size, MADV_DONTNEED) == 0;
+}
+
+void ReleaseAddressSpace(void* address, size_t size) {
+  if (address && size) munmap(address, size);
 }
 
 }  // namespace platform::files

@@ -29,6 +29,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
   RunResult result;
   if (program.empty()) {
     result.error = "cannot run a program without a name";
+    result.errorCode = ENOENT;
     return result;
   }
   const bool isPath = program.find('/') != std::string::npos;
@@ -37,10 +38,12 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     // a less helpful EACCES.
     struct stat info;
     if (stat(program.c_str(), &info) != 0) {
-      result.error = Describe(program, errno);
+      result.errorCode = errno;
+      result.error = Describe(program, result.errorCode);
       return result;
     }
     if (!S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0) {
+      result.errorCode = EACCES;
       result.error = Describe(program, EACCES);
       return result;
     }
@@ -64,6 +67,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
                            : posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
+    result.errorCode = error;
     result.error = Describe(program, error);
     return result;
   }
@@ -74,7 +78,8 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     waited = waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
   if (waited < 0) {
-    result.error = "cannot wait for \"" + program + "\": " + std::strerror(errno);
+    result.errorCode = errno;
+    result.error = "cannot wait for \"" + program + "\": " + std::strerror(result.errorCode);
     return result;
   }
   result.started = true;

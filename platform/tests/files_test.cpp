@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -270,4 +271,58 @@ TEST_F(FilesTest, ReplaceFileLeavesAReadOnlyFileAlone) {
   EXPECT_EQ(ReadAll(path), "kept");
   EXPECT_EQ(Names(mRoot), std::set<std::string>{"config.xml"});
   EXPECT_FALSE(pf::IsWritable(mRoot + "/missing"));
+}
+
+TEST(AddressSpace, CommittedPagesHoldDataAndDecommittedOnesReadAsZeroWhenCommittedAgain) {
+  const size_t page = pf::GetPageSize();
+  const size_t size = size_t{1} << 30;  // far more than the test ever touches
+  char* base = static_cast<char*>(pf::ReserveAddressSpace(size));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % page, 0u);
+
+  char* middle = base + size / 2;
+  ASSERT_TRUE(pf::CommitAddressSpace(middle, 2 * page));
+  EXPECT_EQ(middle[0], 0);
+  std::memset(middle, 0x5A, 2 * page);
+  EXPECT_EQ(middle[2 * page - 1], 0x5A);
+
+  ASSERT_TRUE(pf::DecommitAddressSpace(middle, page));
+  EXPECT_EQ(middle[page], 0x5A);  // the second page keeps its data
+  ASSERT_TRUE(pf::CommitAddressSpace(middle, page));
+  EXPECT_EQ(middle[0], 0);
+  EXPECT_EQ(middle[page - 1], 0);
+  pf::ReleaseAddressSpace(base, size);
+}
+
+TEST(AddressSpace, PagesNeverCommittedCannotBeTouched) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const size_t page = pf::GetPageSize();
+  volatile char* base = static_cast<char*>(pf::ReserveAddressSpace(16 * page));
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(pf::CommitAddressSpace(const_cast<char*>(base), page));
+  base[0] = 1;
+  EXPECT_DEATH(base[page] = 1, "");
+  ASSERT_TRUE(pf::DecommitAddressSpace(const_cast<char*>(base), page));
+  EXPECT_DEATH(base[0] = 1, "");
+  pf::ReleaseAddressSpace(const_cast<char*>(base), 16 * page);
+}
+
+TEST(AddressSpace, DiscardedPagesStayUsable) {
+  const size_t page = pf::GetPageSize();
+  char* base = static_cast<char*>(pf::ReserveAddressSpace(8 * page));
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(pf::CommitAddressSpace(base, 4 * page));
+  std::memset(base, 0x33, 4 * page);
+  EXPECT_TRUE(pf::DiscardPages(base, 4 * page));
+  // The contents are gone or not, whatever the system chose; the pages take
+  // new data either way.
+  EXPECT_TRUE(base[0] == 0x33 || base[0] == 0);
+  base[page] = 0x44;
+  EXPECT_EQ(base[page], 0x44);
+  pf::ReleaseAddressSpace(base, 8 * page);
+}
+
+TEST(AddressSpace, SizesThatAreNotWholePagesAreRefused) {
+  EXPECT_EQ(pf::ReserveAddressSpace(0), nullptr);
+  EXPECT_EQ(pf::ReserveAddressSpace(pf::GetPageSize() + 1), nullptr);
 }

@@ -23,6 +23,12 @@ TEST(Gl, RefusesContextWithoutSurface) {
   EXPECT_FALSE(pg::SwapBuffers(&empty));
 }
 
+TEST(Gl, LooksUpEntryPointsByName) {
+  EXPECT_EQ(pg::GetProcAddress(nullptr), nullptr);
+  // GLX answers without a context; the address of a core entry point exists.
+  EXPECT_NE(pg::GetProcAddress("glCreateProgram"), nullptr);
+}
+
 TEST(GlGui, MakesRealContextCurrentAndReleasesIt) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) GTEST_SKIP() << "no X display";
@@ -41,11 +47,15 @@ TEST(GlGui, MakesRealContextCurrentAndReleasesIt) {
   ASSERT_NE(context, nullptr);
 
   const pg::Surface surface{display, window};
+  const unsigned long before = pg::GetContextGeneration();
   EXPECT_TRUE(pg::MakeCurrent(&surface, context));
   EXPECT_EQ(pg::GetCurrentContext(), context);
+  const unsigned long current = pg::GetContextGeneration();
+  EXPECT_NE(current, before);
   EXPECT_TRUE(pg::SwapBuffers(&surface));
   EXPECT_TRUE(pg::MakeCurrent(nullptr, nullptr));  // the current context knows its display
   EXPECT_EQ(pg::GetCurrentContext(), nullptr);
+  EXPECT_NE(pg::GetContextGeneration(), current);
 
   glXDestroyContext(display, context);
   XDestroyWindow(display, window);

@@ -2,6 +2,7 @@
 // clear errors for programs that are missing or cannot be executed.
 #include "platform/process.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -73,18 +74,20 @@ TEST_F(ProcessTest, MissingOrUnrunnableProgramsFailWithAClearError) {
   struct Case {
     std::string program;
     const char* expected;
+    int errorCode;
   } cases[] = {
-      {(mDir.path() / "emulator").string(), "not installed"},
-      {"lanthorn-no-such-program-anywhere", "not installed"},
-      {notExecutable, "not an executable program"},
-      {mDir.path().string(), "not an executable program"},
-      {"", "without a name"},
+      {(mDir.path() / "emulator").string(), "not installed", ENOENT},
+      {"lanthorn-no-such-program-anywhere", "not installed", ENOENT},
+      {notExecutable, "not an executable program", EACCES},
+      {mDir.path().string(), "not an executable program", EACCES},
+      {"", "without a name", ENOENT},
   };
   for (const Case& c : cases) {
     const pp::RunResult result = pp::Run(c.program, {"x"});
     EXPECT_FALSE(result.started) << c.program;
     EXPECT_FALSE(result.Succeeded());
     EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.program << ": " << result.error;
+    EXPECT_EQ(result.errorCode, c.errorCode) << c.program;
   }
 }
 

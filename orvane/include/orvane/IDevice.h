@@ -32,6 +32,10 @@ class CSceneManager;
 namespace gui {
 class IGUIEnvironment;
 }
+namespace collada {
+class CResFileManager;
+class CColladaAnimationStreamingManager;
+}
 
 class CWorkerPool;
 
@@ -158,6 +162,13 @@ class IDevice : public IReferenceCounted {
   CTaskHandler extensionTaskHandler;
   u32 frameCount = 0;
   std::unique_ptr<CWorkerPool> workerPool;
+  // Made by the device that has a file system; ended with the device.
+  boost::intrusive_ptr<collada::CResFileManager> resFileManager;
+  boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> animationStreamingManager;
+
+ private:
+  // Whether this device still counts as a started engine.
+  bool engineStarted = false;
 };
 
 using IDevicePtr = boost::intrusive_ptr<IDevice>;

@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include <atomic>
+
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "video/createOpenGLDriver.h"
 #include "tbx/app/app.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
@@ -25,6 +31,9 @@ int sDeviceResizeEventType = -1;
 int sLogEventType = -1;
 s32 sLastWidth = 0;
 s32 sLastHeight = 0;
+// Devices alive: the first gives its thread the default scratch heap, the
+// last frees the heap of the thread that ends it.
+std::atomic<int> sEngineStarts{0};
 
 // The engine clock as an object; it has no state of its own.
 class CTimer : public ITimer {
@@ -139,6 +148,8 @@ IDevice::IDevice(const SDeviceCreationParameters& parameters)
 
   renderTaskHandler.bindToCurrentThread();
   extensionTaskHandler.bindToCurrentThread();
+  engineStarted = true;
+  if (sEngineStarts.fetch_add(1) == 0) core::initDefaultProcessBufferHeap();
   workerPool = std::make_unique<CWorkerPool>();
 }
 
@@ -150,6 +161,9 @@ void IDevice::shutdown() {
     if (video::CTextureManager* textures = videoDriver->getTextureManager())
       textures->setTaskQueue(nullptr, 0);
   workerPool.reset();
+  // Loaded files may still ask the file system to unload their dependencies.
+  animationStreamingManager = nullptr;
+  resFileManager = nullptr;
   cursorControl = nullptr;
   videoDriver = nullptr;
   timer = nullptr;
@@ -161,6 +175,10 @@ void IDevice::shutdown() {
   }
   renderTaskHandler.unbind();
   extensionTaskHandler.unbind();
+  if (engineStarted) {
+    engineStarted = false;
+    if (sEngineStarts.fetch_sub(1) == 1) core::freeProcessBufferHeapAtExit();
+  }
 }
 
 bool IDevice::isFullscreen() const {
@@ -184,6 +202,10 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
   startEngine();
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
+  // One of each for the process: a second engine uses the first one's.
+  if (!collada::CResFileManager::getInst()) resFileManager = new collada::CResFileManager(fileSystem);
+  if (!collada::CColladaAnimationStreamingManager::getInst())
+    animationStreamingManager = new collada::CColladaAnimationStreamingManager;
   cursorControl = new CTbxCursorControl(app ? app->GetInputManager() : nullptr, this,
                                         settingOrZero(settings.width), settingOrZero(settings.height));
   createVideoDriver();
@@ -217,9 +239,8 @@ void CTbxDevice::createVideoDriver() {
     videoDriver = new video::CNullDriver(this);
   }
   if (openGL) {
-    // The OpenGL driver is not part of this engine build yet: choosing it
-    // leaves the device without a driver.
-    os::log("Could not create OpenGL driver.", ELL_ERROR);
+    videoDriver = video::createOpenGLDriver(this);
+    if (!videoDriver) os::log("Could not create OpenGL driver.", ELL_ERROR);
   }
   {
     TBX_ASSERT_MSG(videoDriver,

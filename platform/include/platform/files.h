@@ -1,7 +1,8 @@
 // Files and folders: the working directory, the program's own location, the
 // temporary and application-data folders, open files read and written at
 // offsets, renaming, copying, temporary files and the atomic replacement that
-// saves the user's work. Paths are UTF-8 with '/'.
+// saves the user's work; and reserved address space for images used in place.
+// Paths are UTF-8 with '/'.
 #pragma once
 
 #include <cstddef>
@@ -93,8 +94,6 @@ void SetLastErrorCode(int code);
 // for 0.
 std::string GetErrorText(int code);
 
-// The size of a memory page: the alignment of mapped offsets.
-uint64_t GetPageSize();
 // Maps `size` bytes of the open file from `offset` (a multiple of the page
 // size). Writable views are shared: what is written reaches the file.
 // Read-only views are private and copy-on-write: writes into them stay in
@@ -115,5 +114,30 @@ std::string GetOpenFilePath(FileHandle file);
 // replaced. New files that interrupted saves of the same file left behind
 // are removed. False (old file untouched) on any failure.
 bool ReplaceFile(const std::string& path, const void* data, size_t size);
+
+// ---------------------------------------------------------------------------
+// Reserved address space
+
+// The size of a memory page in bytes: the alignment of mapped offsets and
+// of reserved ranges.
+size_t GetPageSize();
+
+// Reserves `size` bytes of address space (a whole number of pages) that can
+// neither be read nor written and uses no memory until parts of it are
+// committed. Null when the process cannot have that much address space.
+void* ReserveAddressSpace(size_t size);
+// Makes whole pages of a reservation readable and writable; they read as
+// zero until written. False when the system refuses the memory.
+bool CommitAddressSpace(void* address, size_t size);
+// Gives whole pages of a reservation back to the system: their contents are
+// dropped and they can no longer be touched until committed again.
+bool DecommitAddressSpace(void* address, size_t size);
+// Tells the system that the contents of whole committed pages are no longer
+// needed: it may take the memory back when it runs short, and the pages then
+// read as zero. They stay usable (and are reused without a fault while the
+// system has not taken them).
+bool DiscardPages(void* address, size_t size);
+// Ends a reservation made by ReserveAddressSpace.
+void ReleaseAddressSpace(void* address, size_t size);
 
 }  // namespace platform::files

@@ -1,6 +1,6 @@
 // OpenGL contexts over GLX, seen through opaque handles: which context is
-// current on the calling thread, making one current on a surface, and
-// presenting a surface.
+// current on the calling thread, making one current on a surface, presenting
+// a surface, and looking up entry points.
 #pragma once
 
 namespace platform::gl {
@@ -25,5 +25,17 @@ bool MakeCurrent(const Surface* surface, Context context);
 
 // Presents the back buffer of the surface; false without a surface.
 bool SwapBuffers(const Surface* surface);
+
+// A number that changes whenever this layer makes a context current or
+// releases one, and when told that a context changed elsewhere (a window
+// library that makes its own): an answer of GetCurrentContext holds until
+// it changes. Asking GLX costs a system call, a look at this number does not.
+unsigned long GetContextGeneration();
+void NoteContextChange();
+
+// The address of a GL entry point by name, null for a null name. GLX may
+// hand out an address for any name, also one the context does not have:
+// callers check the version and extension strings before trusting it.
+void* GetProcAddress(const char* name);
 
 }  // namespace platform::gl

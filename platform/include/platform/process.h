@@ -15,6 +15,9 @@ struct RunResult {
   // The signal that ended the program, 0 when it exited normally.
   int signal = 0;
   std::string error;
+  // The system's error number when the program could not be started (0
+  // otherwise, also when the reason was not a system error).
+  int errorCode = 0;
 
   // Started, exited normally, with status 0.
   bool Succeeded() const { return started && signal == 0 && exitCode == 0; }

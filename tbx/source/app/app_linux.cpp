@@ -167,6 +167,8 @@ bool AppImpl::Init(CreationSettings& cs) {
     }
 
     mSurface = SDL_SetVideoMode(placement.width, placement.height, 0, flags);
+    // SDL makes its context current by itself.
+    platform::gl::NoteContextChange();
     if (mSurface == nullptr) {
       Log("app", 3, "cannot create the %dx%d window: %s\n", placement.width, placement.height,
           SDL_GetError());
@@ -206,6 +208,7 @@ bool AppImpl::Init(CreationSettings& cs) {
 void AppImpl::Deinit() {
   if (mSurface == nullptr) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  platform::gl::NoteContextChange();
   mSurface = nullptr;
   NativeWindowInfo& window = mApp->GetNativeWindow();
   if (window.deviceContext0 == &mWindowSurface) {

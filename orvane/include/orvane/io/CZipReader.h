@@ -77,6 +77,10 @@ class CZipReader : public IReferenceCounted {
   // zip archive (the table is then empty).
   bool isValid() const { return mValid; }
 
+  // Whether the file begins with a zip local-file header; its position is
+  // kept. A file of fewer than 4 bytes is no archive.
+  static bool isZipFile(IReadFile* file);
+
   // The archive's read file's name; null without one.
   const char* getZipFileName() const;
   const IReadFilePtr& getFile() const { return mFile; }

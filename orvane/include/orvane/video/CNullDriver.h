@@ -42,6 +42,12 @@ class CNullShaderManager : public ICodeShaderManager {
   using ICodeShaderManager::ICodeShaderManager;
 };
 
+// Creation parameters of a driver with the given shader manager, or with one
+// that compiles nothing when none is given; the other managers are made by
+// the driver base.
+SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver,
+                                                             ICodeShaderManager* shaderManager = nullptr);
+
 class CNullDriver : public IVideoDriver {
  public:
   // device may be null (tests). With initializeNow the driver is ready at

@@ -113,16 +113,16 @@ struct SFramebufferState {
   }
 };
 
-// The configuration the concrete driver hands to initialize.
-struct SDriverConfiguration {
-  u16 Reserved0 = 1;
-  u16 DynamicLightCount = 1;
-  u8 Reserved1 = 0;
-  u8 Reserved2 = 1;
-  u8 Reserved3 = 0;
-  u8 FramebufferTextureCount = 0;
-  u32 Reserved4 = 32;
-  core::dimension2d<s32> ScreenSize{0, 0};
+// The limits the concrete driver hands to initialize.
+struct SDriverCaps {
+  u16 maxLights = 1;
+  u16 maxDynamicLights = 1;  // at most 8
+  u8 stencilBits = 0;
+  u8 maxColorAttachments = 1;
+  u8 maxSamples = 0;
+  u8 fboTextureUnits = 0;
+  u32 maxTextureUnits = 32;
+  core::dimension2d<u32> maxTextureSize{0, 0};
 };
 
 // What the concrete driver hands to the base. Missing managers are created by
@@ -201,8 +201,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // refuses the description.
   virtual ITexturePtr createTexture(const char* name, const STextureDesc& desc) = 0;
   virtual bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) = 0;
-  void setScreenSize(const core::dimension2d<s32>& size) { mConfiguration.ScreenSize = size; }
-  const core::dimension2d<s32>& getScreenSize() const { return mConfiguration.ScreenSize; }
+  void setScreenSize(const core::dimension2d<s32>& size) { mScreenSize = size; }
+  const core::dimension2d<s32>& getScreenSize() const { return mScreenSize; }
 
   // ---- render targets (stack, deferred clears, window surfaces) ----
   // The default target of a window; the base makes none.
@@ -305,6 +305,10 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   virtual void setOption(u32 options, bool on);
   u32 getSupportedOptions() const { return mSupportedOptions; }
   bool queryFeature(u32 feature) const { return feature < EVDF_COUNT && ((mFeatures >> feature) & 1u) != 0; }
+  // The features the driver found when it started, whatever is switched off since.
+  bool queryDetectedFeature(u32 feature) const {
+    return feature < EVDF_COUNT && ((mConcreteFeatures >> feature) & 1u) != 0;
+  }
   bool getFlags(u32 flags) const { return (mFlags & flags) != 0; }
 
   // ---- materials ----
@@ -346,7 +350,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
     return mGlobalParameterManager;
   }
   const SLightPtr& getDefaultLight() const { return mDefaultLight; }
-  const SDriverConfiguration& getConfiguration() const { return mConfiguration; }
+  const SDriverCaps& getDriverCaps() const { return mDriverCaps; }
   // The third driver string.
   const char* getName() const { return mDriverStrings[2].c_str(); }
 
@@ -365,9 +369,11 @@ class IVideoDriver : public io::IAttributeExchangingObject {
 
   // Stores the configuration, pushes the window target and keeps it as window
   // 0's target; runs once.
-  void initialize(const IRenderTargetPtr& windowTarget, const SDriverConfiguration& configuration);
+  void initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps);
   void setDriverStrings(const char* vendor, const char* renderer, const char* name);
   void setFeature(u32 feature, bool on);
+  // Keeps the current features as the detected ones.
+  void storeDetectedFeatures() { mConcreteFeatures = mFeatures; }
   void setFlags(u32 flags, bool on);
   void setSupportedOptions(u32 options) { mSupportedOptions = options; }
   void setRenderTargetLimits(u8 maxColorAttachments, u32 maxSamples) {
@@ -379,6 +385,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void setMode2D(s32 mode) { mMode2D = mode; }
   // Set by the concrete driver once it applied renderState.
   void clearRenderStateDirty() { mRenderStateDirty = 0; }
+  bool isFramebufferStateDirty() const { return mFramebufferStateDirty != 0; }
+  void clearFramebufferStateDirty() { mFramebufferStateDirty = 0; }
 
   // ---- concrete operations ----
   virtual void setTransformImpl(u32 state, const core::matrix4& matrix, const core::aabbox3df& translationBox,
@@ -410,7 +418,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   SRenderState mRenderState;
   SFramebufferState mFramebufferState;
   std::string mDriverStrings[3];
-  SDriverConfiguration mConfiguration;
+  SDriverCaps mDriverCaps;
+  core::dimension2d<s32> mScreenSize{0, 0};
   u16 mFirstDynamicLightId = 0xFFFF;
   u16 mBoundDynamicLightCount = 0;
   SLightPtr mDefaultLight;

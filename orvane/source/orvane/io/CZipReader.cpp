@@ -266,6 +266,17 @@ std::string CZipReader::prepareLookupName(const char* name) const {
   return prepared;
 }
 
+bool CZipReader::isZipFile(IReadFile* file) {
+  if (!file) return false;
+  const s32 position = file->getPos();
+  u8 signature[4] = {};
+  const bool read = file->seek(0) && file->read(signature, 4) == 4;
+  file->seek(position);
+  const u32 value = static_cast<u32>(signature[0]) | static_cast<u32>(signature[1]) << 8 |
+                    static_cast<u32>(signature[2]) << 16 | static_cast<u32>(signature[3]) << 24;
+  return read && value == ZIP_LOCAL_HEADER_SIGNATURE;
+}
+
 s32 CZipReader::findFile(const char* name) const {
   const std::string prepared = prepareLookupName(name);
   const auto found = std::lower_bound(

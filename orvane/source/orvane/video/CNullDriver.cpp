@@ -6,9 +6,8 @@
 
 namespace orvane::video {
 
-namespace {
-SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDriver* driver,
-                                                    ICodeShaderManager* shaderManager) {
+SVideoDriverCreationParameters makeNullShaderDriverParameters(IDevice* device, IVideoDriver* driver,
+                                                             ICodeShaderManager* shaderManager) {
   SVideoDriverCreationParameters parameters;
   parameters.Device = device;
   // Constructed with the driver that is being built: the manager only keeps
@@ -16,7 +15,6 @@ SVideoDriverCreationParameters nullDriverParameters(IDevice* device, IVideoDrive
   parameters.ShaderManager = shaderManager ? shaderManager : new CNullShaderManager(driver);
   return parameters;
 }
-}  // namespace
 
 CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, const core::dimension2d<s32>& size,
                                      E_MULTISAMPLING_MODE mode)
@@ -30,7 +28,7 @@ CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE 
     : IFramebufferRenderTarget(driver, mode) {}
 
 CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager* shaderManager)
-    : IVideoDriver(nullDriverParameters(device, this, shaderManager)) {
+    : IVideoDriver(makeNullShaderDriverParameters(device, this, shaderManager)) {
   setDriverStrings("", "", "NullDriver");
   setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
   setRenderTargetLimits(IFramebufferRenderTarget::MAX_COLOR_ATTACHMENTS, 0);
@@ -41,7 +39,7 @@ bool CNullDriver::init() {
   if (getFlags(EDF_INITIALIZED)) return true;
   IRenderTargetPtr windowTarget;
   createWindowRenderTarget(windowTarget, nullptr);
-  initialize(windowTarget, SDriverConfiguration());
+  initialize(windowTarget, SDriverCaps());
   return true;
 }
 

@@ -77,10 +77,9 @@ IVideoDriver::~IVideoDriver() {
   if (mFlags & EDF_OWNS_GLOBAL_PARAMETER_MANAGER) delete mGlobalParameterManager;
 }
 
-void IVideoDriver::initialize(const IRenderTargetPtr& windowTarget,
-                              const SDriverConfiguration& configuration) {
+void IVideoDriver::initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps) {
   if (mFlags & EDF_INITIALIZED) return;
-  mConfiguration = configuration;
+  mDriverCaps = caps;
   if (windowTarget) {
     pushRenderTarget(windowTarget);
     mWindowTargets[0] = windowTarget;

@@ -1,0 +1,115 @@
+// The engine's handle on one loaded ".bdae" document: cheap to copy, it shares
+// the cached resource file and names the factory engine objects are built
+// with; the last database on a file unloads it. Lookups find library entries
+// by id and by index, nodes of the scene and animation clips by key.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/IReferenceCounted.h"
+#include "orvane/collada/CResFile.h"
+#include "orvane/collada/SCollada.h"
+#include "orvane/core/orvaneTypes.h"
+
+namespace orvane::collada {
+
+class CColladaFactory;
+
+class CColladaDatabase {
+ public:
+  // Loads the file with the preload flags 0x1c. A null factory is the
+  // engine's default factory.
+  explicit CColladaDatabase(const char* fileName, CColladaFactory* factory = nullptr);
+  // The caller's load flags; "only cached" (bit 0) is always cleared.
+  CColladaDatabase(const char* fileName, u32 flags, CColladaFactory* factory);
+  // A file named relative to the folder of `base`'s file.
+  CColladaDatabase(const CColladaDatabase& base, const char* fileName, CColladaFactory* factory);
+  // A file already loaded.
+  CColladaDatabase(const CResFilePtr& file, CColladaFactory* factory);
+  CColladaDatabase(const CColladaDatabase& other);
+  // Shares the other's file and factory; the held objects stay.
+  CColladaDatabase& operator=(const CColladaDatabase& other);
+  // The last database on a file (the file then has only this database's
+  // reference and the manager's) unloads it.
+  ~CColladaDatabase();
+
+  const CResFilePtr& getResFile() const { return resFile; }
+  CColladaFactory* getFactory() const { return factory; }
+  // Null when the database has no file.
+  const char* getFileName() const;
+  SCollada* getCollada() const;
+  // The document's version text ("0,0,0,911" for the current format).
+  const char* getVersion() const;
+  // Where the document's records may lead (its image and those it depends on).
+  res::view getView() const;
+
+  // The first entry of the library (a root field of SCollada, entries of
+  // `entrySize` bytes) whose id (the text at `idOffset`) equals `id`; ids are
+  // given without the '#' of a URL.
+  const u8* findInLibrary(u32 library, u32 entrySize, u32 idOffset, const char* id) const;
+  // Entry `index` of a library, null past its end; and its count.
+  const u8* getLibraryEntry(u32 library, u32 entrySize, s32 index) const;
+  u32 getLibraryCount(u32 library, u32 entrySize) const;
+
+  const u8* findAnimationChannel(const char* id) const;
+  const u8* findImage(const char* id) const;
+  const u8* findEffect(const char* id) const;
+  const u8* findMaterial(const char* id) const;
+  const u8* findGeometry(const char* id) const;
+  const u8* findController(const char* id) const;
+  const u8* findCamera(const char* id) const;
+  const u8* findLight(const char* id) const;
+  const u8* findVisualScene(const char* id) const;
+  const u8* findParticleSystem(const char* id) const;
+  const u8* getGeometry(s32 index) const;
+  u32 getGeometryCount() const;
+  const u8* getMaterial(s32 index) const;
+  u32 getMaterialCount() const;
+  const u8* getEffect(s32 index) const;
+  u32 getEffectCount() const;
+  const u8* getController(s32 index) const;
+  u32 getControllerCount() const;
+  // Null when there is no visual scene.
+  const u8* getVisualScene(s32 index) const;
+  u32 getVisualSceneCount() const;
+
+  // Searches the libraries the mask selects, in order: bit 0 animation
+  // channels, 1 the library at 84, 2 images, 3 effects, 4 materials, 5
+  // geometries, 6 controllers, 7 visual scenes. On a hit the mask keeps only
+  // the bit of the library that held the id.
+  const u8* findEntry(const char* id, u32& mask) const;
+  // The node of the first visual scene with the id, depth first (a node's
+  // children before its next sibling).
+  const u8* findNode(const char* id) const;
+  // The last clip whose key is not above `key` (entry 0 for keys below entry
+  // 1's); null for an empty table.
+  const u8* findAnimationClip(s32 key) const;
+  // Puts a record at the head of the document's runtime list.
+  void linkRuntimeRecord(u8* record);
+
+ private:
+  CResFilePtr resFile;
+  CColladaFactory* factory;
+  std::vector<boost::intrusive_ptr<IReferenceCounted>> heldObjects;
+};
+
+// The scope of one scene construction: reports the framework assertion when
+// scenes are constructed on the main thread and on a worker at once.
+class SConstructionThreadGuard {
+ public:
+  SConstructionThreadGuard();
+  ~SConstructionThreadGuard();
+  SConstructionThreadGuard(const SConstructionThreadGuard&) = delete;
+  SConstructionThreadGuard& operator=(const SConstructionThreadGuard&) = delete;
+
+  static std::atomic<s32> ConstructingSceneOnRenderContextOwner;
+  static std::atomic<s32> ConstructingSceneOnWorkerThread;
+
+ private:
+  bool RenderContextOwner;
+};
+
+}  // namespace orvane::collada

@@ -1,0 +1,242 @@
+// The records of a binary COLLADA document, read in place: the document root,
+// its libraries and the entries, nodes and instances the database reads. The
+// types only name the records' addresses and field offsets; fields are read
+// through a res::view, which checks every reference before it is followed.
+#pragma once
+
+#include "orvane/core/orvaneTypes.h"
+#include "resOnDemand.h"
+
+namespace orvane::collada {
+
+// The document root (SCollada). Libraries are {count, offset} arrays.
+struct SCollada {
+  static constexpr u32 kVersion = 0;       // text
+  static constexpr u32 kResFile = 8;       // run-time: CResFile* of the owning file
+  static constexpr u32 kRuntimeList = 16;  // run-time: reference to the first runtime record
+  static constexpr u32 kPrepared = 28;     // run-time: 1 once the manager prepared the document
+  static constexpr u32 kLibraryAnimations = 64;
+  static constexpr u32 kLibrary84 = 84;  // 24-byte entries with ids, found by findEntry
+  static constexpr u32 kLibrary100 = 100;
+  static constexpr u32 kCameras = 116;
+  static constexpr u32 kLibrary124 = 124;
+  static constexpr u32 kLights = 132;
+  static constexpr u32 kImages = 140;
+  static constexpr u32 kEffects = 148;
+  static constexpr u32 kMaterials = 156;
+  static constexpr u32 kGeometries = 164;
+  static constexpr u32 kControllers = 172;
+  static constexpr u32 kParticleSystems = 180;
+  static constexpr u32 kLibrary188 = 188;
+  static constexpr u32 kLibrary196 = 196;
+  static constexpr u32 kVisualScenes = 204;
+  static constexpr u32 kLibrary212 = 212;
+  static constexpr u32 kLibrary220 = 220;
+  static constexpr u32 kLibrary228 = 228;
+  static constexpr u32 kParameterSets = 236;
+  static constexpr u32 kLibrary244 = 244;
+  static constexpr u32 kNodeBindings = 252;
+  static constexpr u32 kScene = 260;
+  static constexpr u32 kSize = 268;
+};
+
+// The animation library inside the root.
+struct SLibraryAnimations {
+  static constexpr u32 kChannels = 64;   // array of SAnimationChannel
+  static constexpr u32 kReference = 72;  // set when the document animates without channels
+  static constexpr u32 kClipTable = 76;  // reference to an array of SAnimationClip
+  static constexpr u32 kFlags = 80;
+  static constexpr u32 EF_DYNAMIC = 2;
+};
+
+struct SAnimationChannel {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kHandler = 24;  // run-time: CTrackHandler*
+  static constexpr u32 kSize = 40;
+};
+
+// An entry of the clip table, sorted by key.
+struct SAnimationClip {
+  static constexpr u32 kKey = 0;
+  static constexpr u32 kData = 8;  // on-demand record of the animation data
+  static constexpr u32 kSize = 40;
+};
+
+struct SImage {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kFilePath = 16;
+  static constexpr u32 kSize = 24;
+};
+
+struct SEffect {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kSize = 320;
+};
+
+struct SMaterial {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kEffectFile = 16;  // text: the other document of the effect
+  static constexpr u32 kEffectUrl = 24;   // text: '#' and the effect's id there
+  static constexpr u32 kParameters = 32;
+  // In the file an index into the effects (-1: in another document); after
+  // preparation a reference to the effect record (0: none).
+  static constexpr u32 kEffect = 40;
+  static constexpr u32 kSize = 72;
+};
+
+// Id and name are 4 bytes apart: each 8-byte text field's high word is the
+// next field's low word.
+struct SGeometry {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kName = 4;
+  static constexpr u32 kNonMesh = 16;  // 0 for a mesh this document defines
+  static constexpr u32 kMesh = 20;     // reference to the SMesh on-demand record
+  static constexpr u32 kSize = 24;
+};
+
+struct SController {
+  static constexpr u32 kType = 0;  // 0 skin, 1 morph, 3 LOD selector
+  static constexpr u32 kId = 8;
+  static constexpr u32 kName = 12;
+  static constexpr u32 kData = 16;  // reference to the on-demand record of its data
+  static constexpr u32 kSize = 24;
+  static constexpr s32 ESkin = 0;
+  static constexpr s32 EMorph = 1;
+};
+
+struct SCamera {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kSize = 64;
+};
+
+struct SLight {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kSize = 64;
+};
+
+struct SParticleSystem {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kKind = 100;        // byte; 1: linked to a node
+  static constexpr u32 kNodeRecord = 104;  // reference to a record that begins with a node URL
+  static constexpr u32 kSize = 456;
+};
+
+struct SVisualScene {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kName = 8;
+  static constexpr u32 kNodes = 16;
+  static constexpr u32 kSize = 24;
+};
+
+struct SNode {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kName = 8;
+  static constexpr u32 kChildren = 68;
+  static constexpr u32 kInstances = 76;
+  static constexpr u32 kSize = 96;
+};
+
+enum EInstanceKind : s32 {
+  EIK_CAMERA = 1,
+  EIK_CONTROLLER = 2,
+  EIK_GEOMETRY = 3,
+  EIK_LIGHT = 4,
+  EIK_VISUAL_SCENE = 6,
+  EIK_PARTICLE_SYSTEM = 9,
+  EIK_NODE = 10,
+  EIK_LOD_MESH = 14,
+  EIK_LOD_GROUP = 15,
+};
+
+struct SInstance {
+  static constexpr u32 kKind = 0;
+  static constexpr u32 kRecord = 4;  // reference to the instance record
+  static constexpr u32 kSize = 8;
+  static constexpr u32 kUrl = 8;     // in most instance records: '#' and an id
+};
+
+// The record of a LOD group instance; child groups have the same layout.
+struct SInstanceLODGroup {
+  static constexpr u32 kFile = 0;
+  static constexpr u32 kUrl = 8;
+  static constexpr u32 kBaseNode = 16;     // an SNode in place
+  static constexpr u32 kLevelNodes = 112;  // array of SNode
+  static constexpr u32 kChildGroups = 120; // array of 8-byte entries, reference at 4
+  static constexpr u32 kSelector = 128;    // reference to the LOD-selector controller
+  static constexpr u32 kSize = 132;
+  static constexpr u32 kChildGroupSize = 8;
+  static constexpr u32 kChildGroupRecord = 4;
+};
+
+struct SNodeBinding {
+  static constexpr u32 kNodeId = 0;   // text: '#' and the node's id
+  static constexpr u32 kAnchors = 8;  // array of SNodeBindingAnchor
+  static constexpr u32 kSize = 16;
+};
+
+struct SNodeBindingAnchor {
+  static constexpr u32 kId = 0;  // text: '#' and the anchor's id
+  static constexpr u32 kWeight = 8;
+  static constexpr u32 kFlag = 12;
+  static constexpr u32 kSize = 16;
+};
+
+// A record of the document's runtime list: the slot holds a reference-counted
+// engine object (IReferenceCounted*), the link the next record.
+struct SRuntimeRecord {
+  static constexpr u32 kObject = 64;
+  static constexpr u32 kLink = 72;
+  static constexpr u32 kSize = 76;
+};
+
+// Data loaded on demand (the chunk behind an on-demand record).
+struct SMesh {
+  static constexpr u32 kVertexData = 48;    // on-demand record of the raw vertex data
+  static constexpr u32 kVertexBuffer = 80;  // run-time: video::IBuffer*
+  static constexpr u32 kGroups = 88;        // {count, offset} of SPrimitiveGroup
+  static constexpr u32 kBoundingBox = 96;
+  static constexpr u32 kSize = 120;
+};
+
+struct SPrimitiveGroup {
+  static constexpr u32 kIndexData = 56;    // on-demand record of the raw index data
+  static constexpr u32 kMeshBuffer = 88;   // run-time: scene::CMeshBuffer*
+  static constexpr u32 kIndexBuffer = 96;  // run-time: video::IBuffer*
+  static constexpr u32 kSize = 104;
+};
+
+struct SSkin {
+  static constexpr u32 kSource = 72;
+  static constexpr u32 kSkinningData = 88;  // on-demand record
+  static constexpr u32 kSecondBlock = 120;  // on-demand record
+  static constexpr u32 kVertexBuffer = 160; // run-time: video::IBuffer*
+  static constexpr u32 kSize = 176;
+};
+
+struct SMorph {
+  static constexpr u32 kSource = 0;
+};
+
+// Animation data, raw vertex and index data, skinning blocks: no run-time slots.
+struct SAnimationData {};
+struct SRawData {};
+
+namespace records {
+void prepareMesh(u8* payload, u32 size);
+void cleanupMesh(u8* payload, u32 size);
+void prepareSkin(u8* payload, u32 size);
+void cleanupSkin(u8* payload, u32 size);
+}  // namespace records
+
+}  // namespace orvane::collada
+
+namespace res {
+template <>
+struct onDemandTraits<orvane::collada::SMesh> {
+  static constexpr recordType type{&orvane::collada::records::prepareMesh, &orvane::collada::records::cleanupMesh};
+};
+template <>
+struct onDemandTraits<orvane::collada::SSkin> {
+  static constexpr recordType type{&orvane::collada::records::prepareSkin, &orvane::collada::records::cleanupSkin};
+};
+}  // namespace res

@@ -1,0 +1,806 @@
+// The shared OpenGL driver: start-up on the current context, the feature bits
+// and limits it derives, and the parts of the driver base that do not reach
+// OpenGL yet (textures and buffers stay in host memory, draws draw nothing).
+#include "CCommonGLDriver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "orvane/debugger/viewOptions.h"
+#include "orvane/os.h"
+#include "orvane/video/CNullDriver.h"
+#include "orvane/video/CNullTexture.h"
+#include "tbx/app/app.h"
+#include "tbx/core/assert.h"
+#include "tbx/core/thread.h"
+
+namespace orvane::video {
+
+namespace {
+
+// Driver-type masks of the start-up decisions.
+constexpr u32 TYPES_DESKTOP_AND_MORE = 0x1F5;
+constexpr u32 TYPES_ALL_SINGLE_BITS = 0x1FF;
+constexpr u32 TYPES_GLES_FAMILY = 0x0A;
+
+constexpr u32 RENDERER_POWERVR_FEATURE = 32;
+constexpr u32 SRGB_TEXTURE_FEATURE = 24;
+constexpr u32 FRAMEBUFFER_OBJECT_FEATURE = 48;
+constexpr u32 MULTISAMPLE_FEATURE = 49;
+
+// Stand-in warnings, one bit each.
+enum : u32 {
+  STAND_IN_TEXTURES = 0x1,
+  STAND_IN_BUFFERS = 0x2,
+  STAND_IN_DRAWS = 0x4,
+  STAND_IN_2D = 0x8,
+  STAND_IN_RENDER_TARGETS = 0x10,
+};
+
+u32 lowByte(s32 value) { return static_cast<u32>(value) & 0xFF; }
+u32 nonNegative(s32 value) { return value > 0 ? static_cast<u32>(value) : 0u; }
+
+}  // namespace
+
+// ---- the window's render target ----
+
+CCommonGLDriver::CScreenRenderTarget::CScreenRenderTarget(CCommonGLDriver* driver,
+                                                          const core::dimension2d<s32>& size, u32 framebuffer)
+    : IRenderTarget(driver, size, EMM_NONE), mGLDriver(driver), mFramebuffer(framebuffer) {}
+
+void CCommonGLDriver::CScreenRenderTarget::bind() {
+  const CCommonGLFunctionPointerSet& gl = mGLDriver->getFunctions();
+  if (gl.pGlBindFramebuffer) {
+    gl.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+    assertGLContext();
+  }
+  mGLDriver->setViewportImpl(getViewport());
+  mGLDriver->setScissor(getScissorTest(), getScissor());
+}
+
+// ---- construction ----
+
+CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info)
+    // The GLSL shader manager does not exist yet: this one compiles nothing.
+    : IVideoDriver(makeNullShaderDriverParameters(device, this)), mInfo(info ? info : &getCurrentContextInfo()) {}
+
+CCommonGLDriver::~CCommonGLDriver() = default;
+
+SGLContextFacts CCommonGLDriver::getContextFacts() const {
+  SGLContextFacts facts;
+  facts.DriverType = getDriverType();
+  facts.GLVersion = mGLVersion;
+  facts.Extensions = &mExtensions;
+  return facts;
+}
+
+const SGLFormatRecord& CCommonGLDriver::getFormatRecord(u32 format) const {
+  static const SGLFormatRecord UNUSABLE;
+  TBX_ASSERT_MSG(format < EPF_UNKNOWN, "pixel format %u out of range", format);
+  return format < EPF_UNKNOWN ? mFormatTable[format] : UNUSABLE;
+}
+
+// ---- start-up ----
+
+bool CCommonGLDriver::init() {
+  tbx::App* app = tbx::GetApp();
+  void* window = app ? app->GetNativeWindow().window0 : nullptr;
+  if (!initContext(window)) return false;
+  core::dimension2d<s32> size(0, 0);
+  if (app) {
+    const tbx::CreationSettings& settings = app->GetCreationSettings();
+    const bool unset = settings.width == tbx::CreationSettings::kUnset ||
+                       settings.height == tbx::CreationSettings::kUnset || settings.width < 0 ||
+                       settings.height < 0;
+    if (unset)
+      app->GetClientSize(0, size.Width, size.Height);
+    else
+      size = core::dimension2d<s32>(settings.width, settings.height);
+  }
+  return initDriver(size);
+}
+
+bool CCommonGLDriver::discoverCapabilities() {
+  IGLInfoSource& info = getInfo();
+  mCaps = SDriverCaps();
+  mGLVersion = parseGLVersion(info.getString(GL_VERSION));
+  if (!checkShadingLanguage()) return false;
+  os::logf(ELL_INFORMATION, "    OpenGL driver version is 2.0 or better.");
+
+  const u32 type = getDriverType();
+  mExtensions.initExtensions(info.getString(GL_EXTENSIONS), mGLVersion, isGLESFamily(type));
+  if (mExtensions.hasExtension(EGLEXT_EXT_texture_filter_anisotropic))
+    mMaxAnisotropy = info.getFloat(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
+  mFunctions.load(getContextFacts(), info);
+
+  mCaps.maxTextureUnits = std::min(nonNegative(info.getInteger(GL_MAX_TEXTURE_IMAGE_UNITS)), TEXTURE_UNIT_SLOTS);
+  const u32 textureSize = nonNegative(info.getInteger(GL_MAX_TEXTURE_SIZE));
+  mCaps.maxTextureSize = core::dimension2d<u32>(textureSize, textureSize);
+
+  mCaps.stencilBits = static_cast<u8>(lowByte(info.getInteger(GL_STENCIL_BITS)));
+  computeFeatures(type);
+
+  if (queryFeature(FRAMEBUFFER_OBJECT_FEATURE))
+    mCaps.maxColorAttachments =
+        static_cast<u8>(std::clamp(lowByte(info.getInteger(GL_MAX_COLOR_ATTACHMENTS)), 1u, 4u));
+
+  buildPixelFormatTable(mFormatTable, type, mGLVersion, mExtensions);
+  setFeature(SRGB_TEXTURE_FEATURE, mFormatTable[EPF_R8G8B8A8_SRGB].StorageFormat == EPF_R8G8B8A8_SRGB);
+
+  logDriverInformation();
+
+  mCaps.maxLights = getLightCount();
+  mCaps.maxDynamicLights = std::min<u16>(mCaps.maxLights, 8);
+  mCaps.fboTextureUnits =
+      queryFeature(FRAMEBUFFER_OBJECT_FEATURE) ? static_cast<u8>(mCaps.maxTextureUnits & 0xFF) : 0;
+  return true;
+}
+
+void CCommonGLDriver::computeFeatures(u32 type) {
+  IGLInfoSource& info = getInfo();
+  const u32 v = mGLVersion;
+  const auto has = [this](u32 flag) { return mExtensions.hasExtension(flag); };
+  // Rows that only set their bits leave them as they were when their
+  // condition fails; the others write them either way.
+  const auto setBits = [this](std::initializer_list<u32> bits, bool condition) {
+    if (condition)
+      for (u32 bit : bits) setFeature(bit, true);
+  };
+  const bool desktopFrom300 = (type & TYPES_DESKTOP_AND_MORE) && v >= 300;
+  const bool notGLES = (type & TYPES_GLES_FAMILY) == 0;
+  const bool gles3 = (type & TYPES_GLES_FAMILY) && v >= 300;
+
+  setBits({0, 1, 3, 6, 11, 15, 20, 25, 29, 31}, true);
+  setBits({2}, mCaps.maxTextureUnits >= 2);
+  setBits({5}, has(EGLEXT_EXT_texture3D) || has(EGLEXT_OES_texture_3D));
+  setBits({7}, has(EGLEXT_ARB_texture_rectangle) || has(EGLEXT_NV_texture_rectangle));
+  setBits({12, 13, 19}, has(EGLEXT_ARB_texture_non_power_of_two) || has(EGLEXT_APPLE_texture_2D_limited_npot));
+  setBits({18}, has(EGLEXT_EXT_texture_filter_anisotropic));
+  setBits({21}, has(EGLEXT_OES_depth_texture) || has(EGLEXT_ARB_depth_texture));
+  setBits({22}, desktopFrom300 || has(EGLEXT_EXT_gpu_shader4) || has(EGLEXT_OES_depth_texture_cube_map));
+  setBits({23}, desktopFrom300 || has(EGLEXT_OES_texture_float) || has(EGLEXT_OES_texture_half_float) ||
+                    has(EGLEXT_ARB_texture_float));
+  setBits({26, 27, 28, FRAMEBUFFER_OBJECT_FEATURE},
+          has(EGLEXT_EXT_framebuffer_object) || has(EGLEXT_ARB_framebuffer_object) ||
+              has(EGLEXT_OES_framebuffer_object));
+  setBits({33, 34, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46}, true);
+  if (has(EGLEXT_NV_coverage_sample))
+    setFeature(47, info.getInteger(GL_COVERAGE_SAMPLES_NV) * info.getInteger(GL_SAMPLES) >= 1);
+  if (has(EGLEXT_APPLE_framebuffer_multisample) || has(EGLEXT_ANGLE_framebuffer_multisample) ||
+      has(EGLEXT_EXT_multisampled_render_to_texture) || has(EGLEXT_IMG_multisampled_render_to_texture) ||
+      has(EGLEXT_EXT_framebuffer_multisample) || has(EGLEXT_NV_framebuffer_multisample) || v >= 300) {
+    const s32 samples = info.getInteger(GL_MAX_SAMPLES);
+    mCaps.maxSamples = static_cast<u8>(lowByte(samples));
+    setFeature(MULTISAMPLE_FEATURE, samples >= 2);
+    // Without rendering straight into multisampled textures, multisampled
+    // targets are resolved into their textures.
+    if (!has(EGLEXT_EXT_multisampled_render_to_texture) && !has(EGLEXT_IMG_multisampled_render_to_texture))
+      mMSAANeedsResolve = 1;
+  }
+  setBits({51}, true);
+  const bool occlusionQuery = has(EGLEXT_ARB_occlusion_query);
+  const bool occlusionQueryBoolean = has(EGLEXT_EXT_occlusion_query_boolean);
+  const bool from330 = notGLES && v >= 330;
+  setBits({53}, occlusionQuery);
+  setBits({55}, occlusionQueryBoolean);
+  setBits({56, 57, 58}, from330);
+  setFeature(52, occlusionQuery || occlusionQueryBoolean || from330);
+  bool anySamplesPassed = occlusionQueryBoolean;
+  if (occlusionQuery) anySamplesPassed = has(EGLEXT_ARB_occlusion_query2);
+  if (from330) anySamplesPassed = true;
+  setFeature(54, anySamplesPassed);
+  setFeature(59, ((type & TYPES_ALL_SINGLE_BITS) && v >= 320) || gles3 || has(EGLEXT_ARB_sync) ||
+                     has(EGLEXT_APPLE_sync) || has(EGLEXT_OES_EGL_sync) || has(EGLEXT_NV_fence) ||
+                     has(EGLEXT_APPLE_fence));
+  setFeature(60, (type & TYPES_ALL_SINGLE_BITS) && v >= 400);
+  setFeature(EVDF_DRAW_INSTANCED, ((type & TYPES_ALL_SINGLE_BITS) && v >= 310) || gles3 ||
+                                      has(EGLEXT_ARB_draw_instanced) || has(EGLEXT_EXT_draw_instanced) ||
+                                      has(EGLEXT_NV_draw_instanced));
+  setFeature(EVDF_DRAW_INSTANCED_ARRAYS, ((type & TYPES_ALL_SINGLE_BITS) && v >= 330) || gles3 ||
+                                             has(EGLEXT_ARB_instanced_arrays) || has(EGLEXT_EXT_instanced_arrays) ||
+                                             has(EGLEXT_NV_instanced_arrays));
+}
+
+void CCommonGLDriver::logDriverInformation() {
+  IGLInfoSource& info = getInfo();
+  os::logf(ELL_INFORMATION, "Driver informations:");
+  const char* version = info.getString(GL_VERSION);
+  std::string driver = version ? version : "";
+  if (driver.find("OpenGL ") == std::string::npos) driver.insert(0, "OpenGL ");
+  os::logf(ELL_INFORMATION, "    Driver : %s", driver.c_str());
+  const char* renderer = info.getString(GL_RENDERER);
+  if (renderer) os::logf(ELL_INFORMATION, "    Renderer : %s", renderer);
+  const char* vendor = info.getString(GL_VENDOR);
+  if (vendor) os::logf(ELL_INFORMATION, "    Vendor  %s", vendor);
+  setDriverStrings(vendor, renderer, driver.c_str());
+  if (renderer && std::strstr(renderer, "PowerVR")) setFeature(RENDERER_POWERVR_FEATURE, false);
+}
+
+bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize) {
+  if (!discoverCapabilities()) return false;
+
+  IRenderTargetPtr windowTarget = new CScreenRenderTarget(this, screenSize, 0);
+  setScreenSize(screenSize);
+  setRenderTargetLimits(mCaps.maxColorAttachments, mCaps.maxSamples);
+  initialize(windowTarget, mCaps);
+
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  assertGLContext();
+
+  mMaxVertexAttributes = loadProgramFunctions();
+
+  setMode2D(2);
+  restoreShadowState();
+
+  clearBuffers(ECB_COLOR);
+  storeDetectedFeatures();
+  return true;
+}
+
+// ---- render state ----
+
+namespace {
+
+constexpr GLenum COMPARE_FUNCS[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+constexpr GLenum BLEND_FACTORS[] = {GL_ZERO,
+                                    GL_ONE,
+                                    GL_SRC_COLOR,
+                                    GL_ONE_MINUS_SRC_COLOR,
+                                    GL_SRC_ALPHA,
+                                    GL_ONE_MINUS_SRC_ALPHA,
+                                    GL_DST_COLOR,
+                                    GL_ONE_MINUS_DST_COLOR,
+                                    GL_DST_ALPHA,
+                                    GL_ONE_MINUS_DST_ALPHA,
+                                    GL_CONSTANT_COLOR,
+                                    GL_ONE_MINUS_CONSTANT_COLOR,
+                                    GL_CONSTANT_ALPHA,
+                                    GL_ONE_MINUS_CONSTANT_ALPHA,
+                                    GL_SRC_ALPHA_SATURATE};
+constexpr GLenum BLEND_EQUATIONS[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+constexpr GLenum CULL_FACES[] = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
+constexpr GLenum POLYGON_MODES[] = {GL_FILL, GL_LINE, GL_POINT};
+constexpr GLenum STENCIL_OPS[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_INCR_WRAP, GL_DECR, GL_DECR_WRAP, GL_INVERT};
+constexpr GLenum BUFFER_TARGETS[] = {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER, GL_PIXEL_PACK_BUFFER,
+                                     GL_PIXEL_UNPACK_BUFFER};
+
+// A field out of a table's range (a value no render state should hold) is
+// sent as the table's first entry rather than read past the table.
+template <size_t N>
+GLenum lookup(const GLenum (&table)[N], u32 value) {
+  TBX_ASSERT_MSG(value < N, "render-state value %u out of range", value);
+  return value < N ? table[value] : table[0];
+}
+
+GLenum compareFunc(u32 value) { return lookup(COMPARE_FUNCS, value); }
+GLenum blendFactor(u32 value) { return lookup(BLEND_FACTORS, value); }
+GLenum blendEquation(u32 value) { return lookup(BLEND_EQUATIONS, value); }
+GLenum stencilOp(u32 value) { return lookup(STENCIL_OPS, value); }
+
+// The single-precision 1/255 every colour byte is scaled by.
+constexpr f32 BYTE_SCALE = 1.0f / 255.0f;
+
+void enable(GLenum capability, bool on) {
+  if (on)
+    glEnable(capability);
+  else
+    glDisable(capability);
+  assertGLContext();
+}
+
+// Stencil write mask (bits 0-7), clear stencil (8-15), colour masks (16-19)
+// and dither (20) of the frame-buffer state's first word.
+u32 stencilWriteMask(const SFramebufferState& f) { return f.StencilAndColorMasks & 0xFF; }
+u32 colorMaskBits(const SFramebufferState& f) { return (f.StencilAndColorMasks >> 16) & 0xF; }
+bool ditherOn(const SFramebufferState& f) { return (f.StencilAndColorMasks >> 20) & 1u; }
+
+}  // namespace
+
+void CCommonGLDriver::applyRenderState(const SRenderState& r) {
+  SRenderState& s = mShadowRenderState;
+  const CCommonGLFunctionPointerSet& gl = mFunctions;
+
+  // Groups are switched on with their full state: the shadow also holds the
+  // values of switched-off groups, which OpenGL may never have received.
+  if (r.BlendEnable) {
+    const bool full = !s.BlendEnable;
+    if (full) enable(GL_BLEND, true);
+    if (full || r.BlendEquationRGB != s.BlendEquationRGB || r.BlendEquationAlpha != s.BlendEquationAlpha) {
+      gl.blendEquationSeparate(blendEquation(r.BlendEquationRGB), blendEquation(r.BlendEquationAlpha));
+      assertGLContext();
+    }
+    if (full || r.BlendFactorSrcRGB != s.BlendFactorSrcRGB || r.BlendFactorDestRGB != s.BlendFactorDestRGB ||
+        r.BlendFactorSrcAlpha != s.BlendFactorSrcAlpha || r.BlendFactorDestAlpha != s.BlendFactorDestAlpha) {
+      gl.blendFuncSeparate(blendFactor(r.BlendFactorSrcRGB), blendFactor(r.BlendFactorDestRGB),
+                           blendFactor(r.BlendFactorSrcAlpha), blendFactor(r.BlendFactorDestAlpha));
+      assertGLContext();
+    }
+    if (full || r.BlendColor != s.BlendColor) {
+      gl.blendColor(f32(r.BlendColor.getRed()) * BYTE_SCALE, f32(r.BlendColor.getGreen()) * BYTE_SCALE,
+                    f32(r.BlendColor.getBlue()) * BYTE_SCALE, f32(r.BlendColor.getAlpha()) * BYTE_SCALE);
+      assertGLContext();
+    }
+  } else if (s.BlendEnable) {
+    enable(GL_BLEND, false);
+  }
+
+  if (r.CullFaceEnable) {
+    const bool full = !s.CullFaceEnable;
+    if (full) enable(GL_CULL_FACE, true);
+    if (full || r.CullFace != s.CullFace) {
+      glCullFace(lookup(CULL_FACES, r.CullFace));
+      assertGLContext();
+    }
+  } else if (s.CullFaceEnable) {
+    enable(GL_CULL_FACE, false);
+  }
+
+  // The depth mask is never sent while the depth test is off.
+  if (r.DepthTestEnable) {
+    const bool full = !s.DepthTestEnable;
+    if (full) enable(GL_DEPTH_TEST, true);
+    if (full || r.DepthFunc != s.DepthFunc) {
+      glDepthFunc(compareFunc(r.DepthFunc));
+      assertGLContext();
+    }
+    if (full || r.DepthMask != s.DepthMask) {
+      glDepthMask(r.DepthMask ? GL_TRUE : GL_FALSE);
+      assertGLContext();
+    }
+  } else if (s.DepthTestEnable) {
+    enable(GL_DEPTH_TEST, false);
+  }
+
+  const bool offsetRequested = r.PolygonOffsetFillEnable || r.PolygonOffsetLineEnable || r.PolygonOffsetPointEnable;
+  const bool offsetHeld = s.PolygonOffsetFillEnable || s.PolygonOffsetLineEnable || s.PolygonOffsetPointEnable;
+  if (offsetRequested) {
+    if (r.PolygonOffsetFillEnable != s.PolygonOffsetFillEnable)
+      enable(GL_POLYGON_OFFSET_FILL, r.PolygonOffsetFillEnable);
+    if (r.PolygonOffsetLineEnable != s.PolygonOffsetLineEnable)
+      enable(GL_POLYGON_OFFSET_LINE, r.PolygonOffsetLineEnable);
+    if (r.PolygonOffsetPointEnable != s.PolygonOffsetPointEnable)
+      enable(GL_POLYGON_OFFSET_POINT, r.PolygonOffsetPointEnable);
+    if (!offsetHeld || r.PolygonOffsetFactor != s.PolygonOffsetFactor ||
+        r.PolygonOffsetUnits != s.PolygonOffsetUnits) {
+      glPolygonOffset(r.PolygonOffsetFactor, r.PolygonOffsetUnits);
+      assertGLContext();
+    }
+  } else {
+    if (s.PolygonOffsetFillEnable) enable(GL_POLYGON_OFFSET_FILL, false);
+    if (s.PolygonOffsetLineEnable) enable(GL_POLYGON_OFFSET_LINE, false);
+    if (s.PolygonOffsetPointEnable) enable(GL_POLYGON_OFFSET_POINT, false);
+  }
+
+  if (r.SampleCoverageEnable) {
+    const bool full = !s.SampleCoverageEnable;
+    if (full) enable(GL_SAMPLE_COVERAGE, true);
+    if (full || r.SampleCoverageValue != s.SampleCoverageValue ||
+        r.SampleCoverageInvert != s.SampleCoverageInvert) {
+      gl.sampleCoverage(r.SampleCoverageValue, r.SampleCoverageInvert ? GL_TRUE : GL_FALSE);
+      assertGLContext();
+    }
+  } else if (s.SampleCoverageEnable) {
+    enable(GL_SAMPLE_COVERAGE, false);
+  }
+
+  if (r.StencilTestEnable) {
+    const bool full = !s.StencilTestEnable;
+    if (full) enable(GL_STENCIL_TEST, true);
+    if (full || r.StencilFunc != s.StencilFunc || r.StencilFuncRef != s.StencilFuncRef ||
+        r.StencilFuncMask != s.StencilFuncMask) {
+      glStencilFunc(compareFunc(r.StencilFunc), static_cast<GLint>(r.StencilFuncRef), r.StencilFuncMask);
+      assertGLContext();
+    }
+    if (full || r.StencilOpFail != s.StencilOpFail || r.StencilOpZFail != s.StencilOpZFail ||
+        r.StencilOpZPass != s.StencilOpZPass) {
+      glStencilOp(stencilOp(r.StencilOpFail), stencilOp(r.StencilOpZFail), stencilOp(r.StencilOpZPass));
+      assertGLContext();
+    }
+  } else if (s.StencilTestEnable) {
+    enable(GL_STENCIL_TEST, false);
+  }
+
+  if (queryFeature(38))
+    if (const IShader* program = getCurrentProgram()) applyAlphaTest(program, r.AlphaRef);
+  if (r.FrontFace != s.FrontFace) {
+    glFrontFace((r.FrontFace ^ (mFlipFrontFace ? 1u : 0u)) ? GL_CW : GL_CCW);
+    assertGLContext();
+  }
+  if (r.LineWidth != s.LineWidth) {
+    glLineWidth(r.LineWidth);
+    assertGLContext();
+  }
+  if (r.PointSize != s.PointSize) {
+    glPointSize(r.PointSize);
+    assertGLContext();
+  }
+  if (r.PolygonModeFront != s.PolygonModeFront) {
+    glPolygonMode(GL_FRONT, lookup(POLYGON_MODES, r.PolygonModeFront));
+    assertGLContext();
+  }
+  if (r.PolygonModeBack != s.PolygonModeBack) {
+    glPolygonMode(GL_BACK, lookup(POLYGON_MODES, r.PolygonModeBack));
+    assertGLContext();
+  }
+  if (r.SampleAlphaToCoverageEnable != s.SampleAlphaToCoverageEnable)
+    enable(GL_SAMPLE_ALPHA_TO_COVERAGE, r.SampleAlphaToCoverageEnable);
+
+  s = r;
+  clearRenderStateDirty();
+}
+
+void CCommonGLDriver::applyFrameBufferState(const SFramebufferState& f) {
+  SFramebufferState& s = mShadowFramebufferState;
+  if (f.DepthRangeNear != s.DepthRangeNear || f.DepthRangeFar != s.DepthRangeFar) {
+    glDepthRange(f.DepthRangeNear, f.DepthRangeFar);
+    assertGLContext();
+  }
+  if (stencilWriteMask(f) != stencilWriteMask(s)) {
+    glStencilMask(stencilWriteMask(f));
+    assertGLContext();
+  }
+  const u32 colorMask = colorMaskBits(f);
+  if (colorMask != colorMaskBits(s)) {
+    glColorMask((colorMask & 1) ? GL_TRUE : GL_FALSE, (colorMask & 2) ? GL_TRUE : GL_FALSE,
+                (colorMask & 4) ? GL_TRUE : GL_FALSE, (colorMask & 8) ? GL_TRUE : GL_FALSE);
+    assertGLContext();
+  }
+  if (f.ClearColor != s.ClearColor) {
+    glClearColor(f32(f.ClearColor.getRed()) * BYTE_SCALE, f32(f.ClearColor.getGreen()) * BYTE_SCALE,
+                 f32(f.ClearColor.getBlue()) * BYTE_SCALE, f32(f.ClearColor.getAlpha()) * BYTE_SCALE);
+    assertGLContext();
+  }
+  if (f.ClearDepth != s.ClearDepth) {
+    glClearDepth(f.ClearDepth);
+    assertGLContext();
+  }
+  if (ditherOn(f) != ditherOn(s)) enable(GL_DITHER, ditherOn(f));
+  if (f.getClearStencil() != s.getClearStencil()) {
+    glClearStencil(f.getClearStencil());
+    assertGLContext();
+  }
+  s = f;
+  clearFramebufferStateDirty();
+}
+
+void CCommonGLDriver::applyAlphaTest(const IShader* program, f32 alphaRef) {
+  if (!program) return;
+  if (program->hasAlphaTest()) {
+    const u8 func = program->getAlphaFunc();
+    if (!mShadowAlphaTestEnable) {
+      enable(GL_ALPHA_TEST, true);
+      mFunctions.alphaFunc(compareFunc(func), alphaRef);
+      assertGLContext();
+      mShadowAlphaTestEnable = true;
+    } else if (func != mShadowAlphaFunc || alphaRef != mShadowRenderState.AlphaRef) {
+      mFunctions.alphaFunc(compareFunc(func), alphaRef);
+      assertGLContext();
+    }
+    mShadowAlphaFunc = func;
+  } else if (mShadowAlphaTestEnable) {
+    enable(GL_ALPHA_TEST, false);
+    mShadowAlphaTestEnable = false;
+  }
+}
+
+s32 CCommonGLDriver::getRectangleTag() const {
+  const IRenderTarget* target = getCurrentRenderTarget();
+  // Never 0 for the window, so that the same rectangle on another target is
+  // sent again.
+  return target && target == getWindowTarget() ? 0x100 | target->getOrientation() : 0;
+}
+
+bool CCommonGLDriver::toWindowRect(const core::rect<s32>& area, bool allowEmpty, s32 (&out)[4]) const {
+  s32 width = area.LowerRightCorner.X - area.UpperLeftCorner.X;
+  s32 height = area.LowerRightCorner.Y - area.UpperLeftCorner.Y;
+  if (!allowEmpty && (width <= 0 || height <= 0)) return false;
+  const IRenderTarget* target = getCurrentRenderTarget();
+  if (!target || target != getWindowTarget()) {
+    out[0] = area.UpperLeftCorner.X;
+    out[1] = area.UpperLeftCorner.Y;
+    out[2] = std::max(width, 0);
+    out[3] = std::max(height, 0);
+    return true;
+  }
+  // The window: turned and placed as the surface is, y counted from the bottom.
+  s32 x0 = area.UpperLeftCorner.X, y0 = area.UpperLeftCorner.Y;
+  s32 x1 = area.LowerRightCorner.X, y1 = area.LowerRightCorner.Y;
+  toSurface(x0, y0);
+  toSurface(x1, y1);
+  const s32 left = std::min(x0, x1);
+  const s32 top = std::min(y0, y1);
+  width = std::max(x0, x1) - left;
+  height = std::max(y0, y1) - top;
+  const core::dimension2d<s32>& size = target->getSize();
+  const core::dimension2d<s32>& margins = target->getSurfaceMargins();
+  const s32 windowHeight =
+      (target->getOrientation() & 1) ? size.Width + margins.Width : size.Height + margins.Height;
+  out[0] = left;
+  out[1] = windowHeight - height - top;
+  out[2] = width;
+  out[3] = height;
+  return true;
+}
+
+void CCommonGLDriver::setViewportImpl(const core::rect<s32>& requested) {
+  const IRenderTarget* target = getCurrentRenderTarget();
+  TBX_ASSERT_MSG(target, "a viewport without a render target");
+  TBX_ASSERT_MSG(!target || target->getViewport() == requested, "the viewport is not the render target's");
+  core::rect<s32> area = requested;
+  const u8* options = debugger::getViewOptions();
+  if (options && options[debugger::VIEW_OPTION_ONE_PIXEL_VIEWPORT])
+    area.LowerRightCorner = core::position2d<s32>(area.UpperLeftCorner.X + 1, area.UpperLeftCorner.Y + 1);
+  const s32 tag = getRectangleTag();
+  if (tag == mShadowViewportTag && area == mShadowViewport) return;
+  s32 window[4];
+  if (!toWindowRect(area, false, window)) return;
+  glViewport(window[0], window[1], window[2], window[3]);
+  assertGLContext();
+  mShadowViewport = area;
+  mShadowViewportTag = tag;
+}
+
+void CCommonGLDriver::setScissor(bool enableTest, const core::rect<s32>& area) {
+  if (!enableTest) {
+    if (mShadowScissorEnable) {
+      enable(GL_SCISSOR_TEST, false);
+      mShadowScissorEnable = false;
+    }
+    return;
+  }
+  const bool wasOn = mShadowScissorEnable;
+  if (!wasOn) {
+    enable(GL_SCISSOR_TEST, true);
+    mShadowScissorEnable = true;
+  }
+  const s32 tag = getRectangleTag();
+  if (wasOn && tag == mShadowScissorTag && area == mShadowScissorRect) return;
+  s32 window[4];
+  if (!toWindowRect(area, false, window)) return;
+  glScissor(window[0], window[1], window[2], window[3]);
+  assertGLContext();
+  mShadowScissorRect = area;
+  mShadowScissorTag = tag;
+}
+
+void CCommonGLDriver::setActiveTexture(u32 unit) {
+  TBX_ASSERT_MSG(tbx::IsMainThread(), "texture units are changed on the main thread only");
+  TBX_ASSERT_MSG(unit < mCaps.maxTextureUnits, "texture unit %u of %u", unit, mCaps.maxTextureUnits);
+  if (unit == mActiveTextureUnit) return;
+  mFunctions.activeTexture(GL_TEXTURE0 + unit);
+  mActiveTextureUnit = unit;
+  assertGLContext();
+}
+
+void CCommonGLDriver::applyShadowState() {
+  const SRenderState& s = mShadowRenderState;
+  const SFramebufferState& b = mShadowFramebufferState;
+  const CCommonGLFunctionPointerSet& gl = mFunctions;
+
+  enable(GL_BLEND, s.BlendEnable);
+  if (queryFeature(38)) {
+    enable(GL_ALPHA_TEST, mShadowAlphaTestEnable);
+    gl.alphaFunc(compareFunc(mShadowAlphaFunc), s.AlphaRef);
+    assertGLContext();
+  }
+  const bool separate = queryFeature(34);
+  if (queryFeature(33)) {
+    if (separate)
+      gl.blendEquationSeparate(blendEquation(s.BlendEquationRGB), blendEquation(s.BlendEquationAlpha));
+    else
+      gl.blendEquation(blendEquation(s.BlendEquationRGB));
+    assertGLContext();
+  }
+  if (separate) {
+    gl.blendFuncSeparate(blendFactor(s.BlendFactorSrcRGB), blendFactor(s.BlendFactorDestRGB),
+                         blendFactor(s.BlendFactorSrcAlpha), blendFactor(s.BlendFactorDestAlpha));
+  } else {
+    // One factor pair only: the colour's. An alpha factor of its own cannot
+    // be expressed without separate blending.
+    glBlendFunc(blendFactor(s.BlendFactorSrcRGB), blendFactor(s.BlendFactorDestRGB));
+  }
+  assertGLContext();
+  // The constant colour is shadowed too, so it is sent with the rest.
+  gl.blendColor(f32(s.BlendColor.getRed()) * BYTE_SCALE, f32(s.BlendColor.getGreen()) * BYTE_SCALE,
+                f32(s.BlendColor.getBlue()) * BYTE_SCALE, f32(s.BlendColor.getAlpha()) * BYTE_SCALE);
+  assertGLContext();
+
+  const u32 colorMask = colorMaskBits(b);
+  glColorMask((colorMask & 1) ? GL_TRUE : GL_FALSE, (colorMask & 2) ? GL_TRUE : GL_FALSE,
+              (colorMask & 4) ? GL_TRUE : GL_FALSE, (colorMask & 8) ? GL_TRUE : GL_FALSE);
+  assertGLContext();
+  glClearColor(f32(b.ClearColor.getRed()) * BYTE_SCALE, f32(b.ClearColor.getGreen()) * BYTE_SCALE,
+               f32(b.ClearColor.getBlue()) * BYTE_SCALE, f32(b.ClearColor.getAlpha()) * BYTE_SCALE);
+  assertGLContext();
+
+  enable(GL_CULL_FACE, s.CullFaceEnable);
+  glCullFace(lookup(CULL_FACES, s.CullFace));
+  assertGLContext();
+  glFrontFace((s.FrontFace ^ (mFlipFrontFace ? 1u : 0u)) ? GL_CW : GL_CCW);
+  assertGLContext();
+
+  enable(GL_DEPTH_TEST, s.DepthTestEnable);
+  glDepthFunc(compareFunc(s.DepthFunc));
+  assertGLContext();
+  glDepthMask(s.DepthMask ? GL_TRUE : GL_FALSE);
+  assertGLContext();
+  glClearDepth(b.ClearDepth);
+  assertGLContext();
+  glDepthRange(b.DepthRangeNear, b.DepthRangeFar);
+  assertGLContext();
+
+  enable(GL_DITHER, ditherOn(b));
+
+  glLineWidth(s.LineWidth);
+  assertGLContext();
+  glPointSize(s.PointSize);
+  assertGLContext();
+  glPolygonMode(GL_FRONT, lookup(POLYGON_MODES, s.PolygonModeFront));
+  assertGLContext();
+  glPolygonMode(GL_BACK, lookup(POLYGON_MODES, s.PolygonModeBack));
+  assertGLContext();
+
+  enable(GL_POLYGON_OFFSET_FILL, s.PolygonOffsetFillEnable);
+  enable(GL_POLYGON_OFFSET_LINE, s.PolygonOffsetLineEnable);
+  enable(GL_POLYGON_OFFSET_POINT, s.PolygonOffsetPointEnable);
+  glPolygonOffset(s.PolygonOffsetFactor, s.PolygonOffsetUnits);
+  assertGLContext();
+
+  enable(GL_SAMPLE_ALPHA_TO_COVERAGE, s.SampleAlphaToCoverageEnable);
+  enable(GL_SAMPLE_COVERAGE, s.SampleCoverageEnable);
+  gl.sampleCoverage(s.SampleCoverageValue, s.SampleCoverageInvert ? GL_TRUE : GL_FALSE);
+  assertGLContext();
+
+  enable(GL_SCISSOR_TEST, mShadowScissorEnable);
+  s32 window[4];
+  if (toWindowRect(mShadowScissorRect, true, window)) {
+    glScissor(window[0], window[1], window[2], window[3]);
+    assertGLContext();
+  }
+
+  enable(GL_STENCIL_TEST, s.StencilTestEnable);
+  glStencilFunc(compareFunc(s.StencilFunc), static_cast<GLint>(s.StencilFuncRef), s.StencilFuncMask);
+  assertGLContext();
+  glStencilOp(stencilOp(s.StencilOpFail), stencilOp(s.StencilOpZFail), stencilOp(s.StencilOpZPass));
+  assertGLContext();
+  glStencilMask(stencilWriteMask(b));
+  assertGLContext();
+  glClearStencil(b.getClearStencil());
+  assertGLContext();
+
+  gl.activeTexture(GL_TEXTURE0 + mActiveTextureUnit);
+  assertGLContext();
+  for (auto& units : mBoundTextures)
+    for (const ITexture*& texture : units) texture = nullptr;
+  for (u32 target = 0; target < BUFFER_TARGET_COUNT; ++target) {
+    gl.bindBuffer(BUFFER_TARGETS[target], mBoundBuffers[target]);
+    assertGLContext();
+  }
+}
+
+bool CCommonGLDriver::reportGLErrors() {
+  assertGLContext();
+  // OpenGL keeps one flag per kind of error; a broken context that never
+  // answers GL_NO_ERROR must not keep the loop going.
+  constexpr u32 MOST_ERRORS = 64;
+  bool any = false;
+  for (u32 i = 0; i < MOST_ERRORS; ++i) {
+    const u32 error = getInfo().getError();
+    if (error == GL_NO_ERROR) break;
+    any = true;
+    switch (error) {
+      case GL_INVALID_ENUM:
+        os::log("GL_INVALID_ENUM", ELL_ERROR);
+        break;
+      case GL_INVALID_VALUE:
+        os::log("GL_INVALID_VALUE", ELL_ERROR);
+        break;
+      case GL_INVALID_OPERATION:
+        os::log("GL_INVALID_OPERATION", ELL_ERROR);
+        break;
+      case GL_STACK_OVERFLOW:
+        os::log("GL_STACK_OVERFLOW", ELL_ERROR);
+        break;
+      case GL_STACK_UNDERFLOW:
+        os::log("GL_STACK_UNDERFLOW", ELL_ERROR);
+        break;
+      case GL_OUT_OF_MEMORY:
+        os::log("GL_OUT_OF_MEMORY", ELL_ERROR);
+        break;
+      case GL_INVALID_FRAMEBUFFER_OPERATION:
+        os::log("GL_INVALID_FRAMEBUFFER_OPERATION", ELL_ERROR);
+        break;
+      default:
+        os::logf(ELL_ERROR, "GL Unknown error 0x%x", error);
+        break;
+    }
+  }
+  return any;
+}
+
+// ---- the driver base's operations that do not reach OpenGL yet ----
+
+void CCommonGLDriver::reportStandIn(u32 bit, const char* what) {
+  if (mReportedStandIns & bit) return;
+  mReportedStandIns |= bit;
+  os::logf(ELL_WARNING, "OpenGL driver: %s", what);
+}
+
+void CCommonGLDriver::begin2D() {
+  reportStandIn(STAND_IN_2D, "2D mode is tracked but draws nothing yet");
+  setMode2D(1);
+}
+
+void CCommonGLDriver::end2D() { setMode2D(2); }
+
+void CCommonGLDriver::draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
+                                      SColor) {
+  reportStandIn(STAND_IN_2D, "2D mode is tracked but draws nothing yet");
+}
+
+u32 CCommonGLDriver::flush(u32 what) {
+  // Bit 0 (the pending batch) has nothing to draw: this driver does not batch.
+  if (what & 2) {
+    glFlush();
+    assertGLContext();
+  }
+  return 0;
+}
+
+bool CCommonGLDriver::createBuffer(IBufferPtr& out, const SBufferDescription& description) {
+  reportStandIn(STAND_IN_BUFFERS, "buffers are kept in host memory only; they are not uploaded to OpenGL yet");
+  out = new CNullBuffer(this, description);
+  return true;
+}
+
+ITexturePtr CCommonGLDriver::createTexture(const char* name, const STextureDesc& desc) {
+  reportStandIn(STAND_IN_TEXTURES, "textures are kept in host memory only; they are not uploaded to OpenGL yet");
+  return new CNullTexture(name ? name : "", this, desc);
+}
+
+bool CCommonGLDriver::reinitializeTexture(ITexture* texture, const STextureDesc& desc) {
+  if (!texture) return false;
+  texture->reinitialize(desc, desc.PixelFormat, desc.Layout);
+  return true;
+}
+
+bool CCommonGLDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
+  out = new CScreenRenderTarget(this, core::dimension2d<s32>(0, 0), 0);
+  return true;
+}
+
+bool CCommonGLDriver::createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>&, u8,
+                                             E_MULTISAMPLING_MODE) {
+  out = nullptr;
+  reportStandIn(STAND_IN_RENDER_TARGETS, "render targets other than the window are not available yet");
+  return false;
+}
+
+bool CCommonGLDriver::createEmptyRenderTargetImpl(IRenderTargetPtr& out, E_MULTISAMPLING_MODE) {
+  out = nullptr;
+  reportStandIn(STAND_IN_RENDER_TARGETS, "render targets other than the window are not available yet");
+  return false;
+}
+
+void CCommonGLDriver::clearBuffersImpl(u32 mask) {
+  applyFrameBufferState(*getFramebufferState());
+  GLbitfield bits = 0;
+  if (mask & ECB_COLOR) bits |= GL_COLOR_BUFFER_BIT;
+  if (mask & ECB_DEPTH) bits |= GL_DEPTH_BUFFER_BIT;
+  if (mask & ECB_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
+  if (!bits) return;
+  glClear(bits);
+  assertGLContext();
+}
+
+void CCommonGLDriver::drawImpl(const CVertexStreams*, const CPrimitiveStream&, u32, const CMaterialVertexAttributeMap*) {
+  setFlags(EDF_APPLY_TARGET, true);
+  applyRenderTarget();
+  setFlags(EDF_APPLY_TARGET, false);
+  if (isRenderStateDirty()) applyRenderState(getRenderState());
+  if (isFramebufferStateDirty()) applyFrameBufferState(*getFramebufferState());
+  reportStandIn(STAND_IN_DRAWS, "draw calls are not sent to OpenGL yet");
+}
+
+}  // namespace orvane::video

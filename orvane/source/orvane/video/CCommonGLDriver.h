@@ -1,0 +1,181 @@
+// What every OpenGL flavour of the driver shares: start-up on the current
+// context (versions, extensions, entry points, limits, feature bits and the
+// pixel-format table) and the render state kept against a shadow copy of
+// what OpenGL holds, so that only differing values reach OpenGL.
+#pragma once
+
+#include "CCommonGLFunctionPointerSet.h"
+#include "glContext.h"
+#include "glExtensions.h"
+#include "glPixelFormatTable.h"
+#include "orvane/video/IShader.h"
+#include "orvane/video/IVideoDriver.h"
+
+namespace orvane::video {
+
+class CCommonGLDriver : public IVideoDriver {
+ public:
+  // The window's colour buffer as a render target (frame buffer 0).
+  class CScreenRenderTarget : public IRenderTarget {
+   public:
+    CScreenRenderTarget(CCommonGLDriver* driver, const core::dimension2d<s32>& size, u32 framebuffer);
+    // Binds the window's frame buffer, then the target's viewport and scissor.
+    void bind() override;
+    void unbind(bool, IRenderTarget*, u32) override {}
+
+   private:
+    CCommonGLDriver* mGLDriver;
+    u32 mFramebuffer;
+  };
+
+  static constexpr u32 TEXTURE_TYPE_COUNT = 8;
+  static constexpr u32 TEXTURE_UNIT_SLOTS = 32;
+  // Array, element array, pixel pack and pixel unpack buffers.
+  static constexpr u32 BUFFER_TARGET_COUNT = 4;
+
+  // initContext with the application's window, then initDriver with the
+  // window size of its creation settings.
+  bool init();
+  virtual bool initContext(void* window) = 0;
+  // The whole start-up; false (with nothing set up in OpenGL) when the
+  // context has no usable shading language.
+  bool initDriver(const core::dimension2d<s32>& screenSize);
+  // The part of start-up that only reads the context: versions, extensions,
+  // entry points, limits, feature bits, the pixel-format table and the
+  // driver information lines. False when the shading-language check fails.
+  bool discoverCapabilities();
+
+  // ---- render state against the shadow ----
+  // Sends what differs from the shadow; the shadow then takes the whole
+  // requested state.
+  void applyRenderState(const SRenderState& requested);
+  void applyFrameBufferState(const SFramebufferState& requested);
+  // The current render target's viewport, which it has just stored.
+  void setViewportImpl(const core::rect<s32>& area) override;
+  void setScissor(bool enable, const core::rect<s32>& area) override;
+  // The fixed-function alpha test of a program (flag bit 6, function in
+  // bits 0 to 2).
+  void applyAlphaTest(const IShader* program, f32 alphaRef);
+  void setActiveTexture(u32 unit);
+  // Sends the whole shadow, without comparing.
+  void applyShadowState();
+  // Drains OpenGL's error queue into level-3 lines; true when one was pending.
+  bool reportGLErrors();
+
+  // ---- what start-up found ----
+  // Major x 100 + minor ("4.5" is 450).
+  u32 getGLVersion() const { return mGLVersion; }
+  bool queryExtension(u32 flag) const { return mExtensions.hasExtension(flag); }
+  const CGLExtensionSet& getExtensions() const { return mExtensions; }
+  const CCommonGLFunctionPointerSet& getFunctions() const { return mFunctions; }
+  // EPF_UNKNOWN's record (unusable) for numbers out of range.
+  const SGLFormatRecord& getFormatRecord(u32 format) const;
+  // The limits start-up found (handed to the driver base when it finishes).
+  const SDriverCaps& getDiscoveredCaps() const { return mCaps; }
+  f32 getMaxAnisotropy() const { return mMaxAnisotropy; }
+  bool getMSAANeedsResolve() const { return mMSAANeedsResolve != 0; }
+  u32 getMaxVertexAttributes() const { return mMaxVertexAttributes; }
+  u32 getBackBufferFormat() const { return mBackBufferFormat; }
+  u8 getColorFormat() const override { return static_cast<u8>(mBackBufferFormat); }
+
+  // ---- the shadow ----
+  const SRenderState& getShadowRenderState() const { return mShadowRenderState; }
+  const SFramebufferState& getShadowFramebufferState() const { return mShadowFramebufferState; }
+  bool getShadowAlphaTestEnable() const { return mShadowAlphaTestEnable; }
+  u8 getShadowAlphaFunc() const { return mShadowAlphaFunc; }
+  bool getShadowScissorEnable() const { return mShadowScissorEnable; }
+  const core::rect<s32>& getShadowScissorRect() const { return mShadowScissorRect; }
+  const core::rect<s32>& getShadowViewport() const { return mShadowViewport; }
+  u32 getActiveTextureUnit() const { return mActiveTextureUnit; }
+  // Set while a texture render target is bound: front faces are wound the
+  // other way round.
+  void setFlipFrontFace(bool flip) { mFlipFrontFace = flip; }
+  u32 getUnpackAlignment() const { return mUnpackAlignment; }
+  // The buffer last bound to target (0 array ... 3 pixel unpack).
+  u32 getBoundBuffer(u32 target) const { return target < BUFFER_TARGET_COUNT ? mBoundBuffers[target] : 0; }
+
+  // ---- the driver base's operations ----
+  void begin2D() override;
+  void end2D() override;
+  void draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp, SColor rightUp,
+                       SColor leftDown, SColor rightDown) override;
+  u32 flush(u32 what) override;
+  bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;
+  ITexturePtr createTexture(const char* name, const STextureDesc& desc) override;
+  bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
+  bool createWindowRenderTarget(IRenderTargetPtr& out, void* windowHandle) override;
+
+ protected:
+  // info: where start-up reads the context; null for the current context.
+  CCommonGLDriver(IDevice* device, IGLInfoSource* info);
+  ~CCommonGLDriver() override;
+
+  // The shading-language check of the programmable pipeline.
+  virtual bool checkShadingLanguage() = 0;
+  // Loads the program entry points; answers GL_MAX_VERTEX_ATTRIBS.
+  virtual u32 loadProgramFunctions() = 0;
+  // How many lights the driver feeds its programs.
+  virtual u16 getLightCount() const = 0;
+  // The program bound now, if any.
+  virtual const IShader* getCurrentProgram() const { return nullptr; }
+
+  IGLInfoSource& getInfo() const { return *mInfo; }
+  SGLContextFacts getContextFacts() const;
+  void setBackBufferFormat(u32 format) { mBackBufferFormat = format; }
+
+  void setTransformImpl(u32, const core::matrix4&, const core::aabbox3df&, u32) override {}
+  bool createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>& size, u8 colorFormat,
+                              E_MULTISAMPLING_MODE mode) override;
+  bool createEmptyRenderTargetImpl(IRenderTargetPtr& out, E_MULTISAMPLING_MODE mode) override;
+  void clearBuffersImpl(u32 mask) override;
+  void drawImpl(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream, u32 instanceCount,
+                const CMaterialVertexAttributeMap* attributeMap) override;
+  void onMaterialUnset() override {}
+  void onMaterialChanged() override {}
+
+ private:
+  // Feature bits of the start-up table, in table order (all but 24 and 32).
+  void computeFeatures(u32 driverType);
+  void logDriverInformation();
+  // A rectangle (left, top, right, bottom) as OpenGL window coordinates of
+  // the current render target: x, y, width, height, y counted from the
+  // bottom of the window. False for an empty one unless allowed.
+  bool toWindowRect(const core::rect<s32>& area, bool allowEmpty, s32 (&out)[4]) const;
+  // The tag a viewport or scissor rectangle is cached with: the window's
+  // orientation while the window is the current target, 0 otherwise.
+  s32 getRectangleTag() const;
+  // One warning per driver for each part of the driver that does not reach
+  // OpenGL yet.
+  void reportStandIn(u32 bit, const char* what);
+
+  IGLInfoSource* mInfo;
+  u32 mGLVersion = 0;
+  CGLExtensionSet mExtensions;
+  CCommonGLFunctionPointerSet mFunctions;
+  SDriverCaps mCaps;
+  f32 mMaxAnisotropy = 0.0f;
+  u32 mMSAANeedsResolve = 0;
+  SGLFormatRecord mFormatTable[EPF_UNKNOWN];
+  u32 mBackBufferFormat = EPF_UNKNOWN;
+  u32 mUnpackAlignment = 4;
+  u32 mMaxVertexAttributes = 0;
+  u32 mReportedStandIns = 0;
+
+  SRenderState mShadowRenderState;
+  SFramebufferState mShadowFramebufferState;
+  bool mShadowAlphaTestEnable = false;
+  u8 mShadowAlphaFunc = ECF_ALWAYS;
+  bool mShadowScissorEnable = false;
+  core::rect<s32> mShadowScissorRect{0, 0, 0, 0};
+  s32 mShadowScissorTag = 0;
+  core::rect<s32> mShadowViewport{0, 0, 0, 0};
+  s32 mShadowViewportTag = 0;
+  u32 mActiveTextureUnit = 0;
+  bool mFlipFrontFace = false;
+  u32 mBoundBuffers[BUFFER_TARGET_COUNT] = {};
+  // The texture bound to each unit, per texture type; forgotten when the
+  // shadow is sent again, so that the next use binds again.
+  const ITexture* mBoundTextures[TEXTURE_TYPE_COUNT][TEXTURE_UNIT_SLOTS] = {};
+};
+
+}  // namespace orvane::video

@@ -1,0 +1,188 @@
+// Which GL calls the render state sends: a small program applies render
+// states scene by scene under apitrace, and the calls of each scene are read
+// from `apitrace dump`.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "testSupport.h"
+
+namespace {
+
+struct STracedCall {
+  std::string name;
+  std::string arguments;  // as the dump prints them, without the parentheses
+};
+
+using SceneCalls = std::map<std::string, std::vector<STracedCall>>;
+
+// One line of `apitrace dump`: "<number> <name>(<arguments>)[ = <result>]".
+bool parseCall(const std::string& line, STracedCall& call) {
+  const size_t space = line.find(' ');
+  const size_t open = line.find('(');
+  const size_t close = line.rfind(')');
+  if (space == std::string::npos || open == std::string::npos || close == std::string::npos || open < space)
+    return false;
+  call.name = line.substr(space + 1, open - space - 1);
+  call.arguments = line.substr(open + 1, close - open - 1);
+  return true;
+}
+
+// The GL calls (GLX calls left out) between "begin <scene>" and "end <scene>".
+SceneCalls cutIntoScenes(FILE* dump) {
+  SceneCalls scenes;
+  std::string current;
+  char buffer[8192];
+  while (std::fgets(buffer, sizeof(buffer), dump)) {
+    STracedCall call;
+    if (!parseCall(buffer, call)) continue;
+    if (call.name == "glDebugMessageInsert") {
+      const size_t begin = call.arguments.find("buf = \"begin ");
+      const size_t end = call.arguments.find("buf = \"end ");
+      if (begin != std::string::npos) {
+        current = call.arguments.substr(begin + 13, call.arguments.size() - begin - 14);
+        scenes[current];
+      } else if (end != std::string::npos) {
+        current.clear();
+      }
+      continue;
+    }
+    if (!current.empty() && call.name.rfind("gl", 0) == 0 && call.name.rfind("glX", 0) != 0)
+      scenes[current].push_back(call);
+  }
+  return scenes;
+}
+
+std::vector<std::string> namesOf(const std::vector<STracedCall>& calls) {
+  std::vector<std::string> names;
+  for (const STracedCall& call : calls) names.push_back(call.name + "(" + call.arguments + ")");
+  return names;
+}
+
+class RenderStateTraceGui : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !display[0]) {
+      sProblem = "needs an X display";
+      return;
+    }
+    lanthorn::test::ScopedTempDir folder("lanthorn-trace");
+    const std::string trace = (folder.path() / "program.trace").string();
+    // apitrace preloads its wrapper, so a sanitized program's runtime does not
+    // come first in the library list, which the address sanitizer refuses
+    // unless told otherwise.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    lanthorn::test::ScopedEnv sanitizerOptions("ASAN_OPTIONS", options.c_str());
+    const platform::process::RunResult traced =
+        platform::process::Run("apitrace", {"trace", "--output", trace, LANTHORN_GL_TRACE_PROGRAM});
+    if (!traced.Succeeded()) {
+      sProblem = "apitrace trace failed: " + traced.error + " exit " + std::to_string(traced.exitCode);
+      return;
+    }
+    FILE* dump = popen(("apitrace dump --color=never '" + trace + "'").c_str(), "r");
+    if (!dump) {
+      sProblem = "apitrace dump did not start";
+      return;
+    }
+    sScenes = cutIntoScenes(dump);
+    if (pclose(dump) != 0) sProblem = "apitrace dump failed";
+  }
+
+  void SetUp() override {
+    if (!sProblem.empty()) FAIL() << sProblem;
+  }
+
+  static const std::vector<STracedCall>& scene(const std::string& name) {
+    const auto it = sScenes.find(name);
+    static const std::vector<STracedCall> none;
+    EXPECT_NE(it, sScenes.end()) << "no scene " << name << " in the trace";
+    return it == sScenes.end() ? none : it->second;
+  }
+
+  static SceneCalls sScenes;
+  static std::string sProblem;
+};
+
+SceneCalls RenderStateTraceGui::sScenes;
+std::string RenderStateTraceGui::sProblem;
+
+TEST_F(RenderStateTraceGui, SecondOfTwoEqualPassesSendsNothing) { EXPECT_TRUE(scene("equal-passes").empty()); }
+
+// The shadow already held the new function, but OpenGL never received it.
+TEST_F(RenderStateTraceGui, DepthTestSwitchedOnAgainSendsTheWholeGroup) {
+  const std::vector<std::string> expected = {"glEnable(cap = GL_DEPTH_TEST)", "glDepthFunc(func = GL_GREATER)",
+                                             "glDepthMask(flag = GL_TRUE)"};
+  EXPECT_EQ(namesOf(scene("depth-on-again")), expected);
+}
+
+TEST_F(RenderStateTraceGui, PolygonOffsetSwitchedOnSendsTheUnchangedOffset) {
+  const std::vector<std::string> expected = {"glEnable(cap = GL_POLYGON_OFFSET_FILL)",
+                                             "glPolygonOffset(factor = 0, units = 1)"};
+  EXPECT_EQ(namesOf(scene("polygon-offset-fill")), expected);
+}
+
+TEST_F(RenderStateTraceGui, BlendColourBytesReachOpenGLOverTwoHundredFiftyFive) {
+  const std::vector<std::string> expected = {
+      "glEnable(cap = GL_BLEND)", "glBlendEquationSeparate(modeRGB = GL_FUNC_ADD, modeAlpha = GL_FUNC_ADD)",
+      "glBlendFuncSeparate(sfactorRGB = GL_ONE, dfactorRGB = GL_ZERO, sfactorAlpha = GL_ONE, dfactorAlpha = GL_ZERO)",
+      "glBlendColor(red = 0, green = 0, blue = 1, alpha = 0.5019608)"};
+  EXPECT_EQ(namesOf(scene("blend-color")), expected);
+}
+
+TEST_F(RenderStateTraceGui, FlippedWindingSendsClockwiseForCounterClockwise) {
+  EXPECT_EQ(namesOf(scene("flipped-front-face")), std::vector<std::string>{"glFrontFace(mode = GL_CW)"});
+}
+
+TEST_F(RenderStateTraceGui, RestoringSendsEveryGroupAndDisablesEveryVertexAttribute) {
+  const std::vector<STracedCall>& calls = scene("restore");
+  std::map<std::string, int> counts;
+  for (const STracedCall& call : calls) ++counts[call.name];
+  for (const char* name : {"glBlendFuncSeparate", "glBlendColor", "glColorMask", "glClearColor", "glCullFace",
+                           "glFrontFace", "glDepthFunc", "glDepthMask", "glClearDepth", "glDepthRange",
+                           "glLineWidth", "glPointSize", "glPolygonOffset", "glSampleCoverage", "glScissor",
+                           "glStencilFunc", "glStencilOp", "glStencilMask", "glClearStencil", "glActiveTexture"})
+    EXPECT_EQ(counts[name], 1) << name;
+  EXPECT_EQ(counts["glPolygonMode"], 2);
+  EXPECT_EQ(counts["glBindBuffer"], 4);
+  EXPECT_EQ(counts["glEnableVertexAttribArray"], 0);
+  EXPECT_GE(counts["glDisableVertexAttribArray"], 16);
+  int index = 0;
+  for (const STracedCall& call : calls) {
+    if (call.name == "glDisableVertexAttribArray") {
+      EXPECT_EQ(call.arguments, "index = " + std::to_string(index++));
+    }
+  }
+}
+
+TEST_F(RenderStateTraceGui, ViewportsAndScissorsCountFromTheWindowsBottomAndAreNotRepeated) {
+  EXPECT_EQ(namesOf(scene("viewport")),
+            std::vector<std::string>{"glViewport(x = 10, y = 170, width = 100, height = 50)"});
+  EXPECT_TRUE(scene("same-viewport").empty());
+  EXPECT_TRUE(scene("empty-viewport").empty());
+  const std::vector<std::string> scissor = {"glEnable(cap = GL_SCISSOR_TEST)",
+                                            "glScissor(x = 10, y = 170, width = 100, height = 50)"};
+  EXPECT_EQ(namesOf(scene("scissor")), scissor);
+  EXPECT_TRUE(scene("same-scissor").empty());
+}
+
+// A thousand passes alternating two states that differ in one group: one
+// call a pass (none for the first, which OpenGL already holds).
+TEST_F(RenderStateTraceGui, ShadowSendsFarFewerCallsThanSendingEveryValue) {
+  const std::vector<STracedCall>& shadowed = scene("alternating");
+  EXPECT_EQ(shadowed.size(), 999u);
+  for (const STracedCall& call : shadowed) EXPECT_EQ(call.name, "glDepthFunc");
+  const double everything = scene("every-value").size() / 1000.0;
+  std::cout << "GL calls per pass: " << shadowed.size() / 1000.0 << " through the shadow, " << everything
+            << " sending every value\n";
+  EXPECT_GE(everything, 5 * shadowed.size() / 1000.0);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// A small program for tracing: it starts the OpenGL driver in a window and
+// applies render states scene by scene, each scene between two debug markers
+// ("begin <scene>", "end <scene>") so that a trace of its GL calls can be
+// cut into the calls of each scene. Exit status 0 when every scene ran.
+#include "glWindowSupport.h"
+#include "platform/gl.h"
+
+namespace {
+
+using orvane::video::COpenGLDriver;
+using orvane::video::SColor;
+using orvane::video::SRenderState;
+
+PFNGLDEBUGMESSAGEINSERTPROC sInsertMarker = nullptr;
+
+void mark(const char* text) {
+  sInsertMarker(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1, text);
+}
+
+// The calls of one scene are those between its markers.
+template <typename Scene>
+void scene(const char* name, Scene&& body) {
+  mark((std::string("begin ") + name).c_str());
+  body();
+  mark((std::string("end ") + name).c_str());
+}
+
+}  // namespace
+
+int main() {
+  using namespace orvane::video;
+  test::CGLWindowWorld world;
+  COpenGLDriver* driver = world.driver();
+  if (!driver) return 2;
+  sInsertMarker = reinterpret_cast<PFNGLDEBUGMESSAGEINSERTPROC>(platform::gl::GetProcAddress("glDebugMessageInsert"));
+  if (!sInsertMarker) return 3;
+  const SRenderState base;
+  driver->applyRenderState(base);
+
+  SRenderState busy = base;
+  busy.BlendEnable = 1;
+  busy.CullFaceEnable = 1;
+  busy.StencilTestEnable = 1;
+  busy.PolygonOffsetLineEnable = 1;
+  busy.LineWidth = 2.0f;
+  driver->applyRenderState(busy);
+  scene("equal-passes", [&] { driver->applyRenderState(busy); });
+
+  SRenderState depth = base;
+  driver->applyRenderState(depth);
+  depth.DepthTestEnable = 0;
+  driver->applyRenderState(depth);
+  depth.DepthFunc = ECF_GREATER;
+  driver->applyRenderState(depth);
+  depth.DepthTestEnable = 1;
+  scene("depth-on-again", [&] { driver->applyRenderState(depth); });
+
+  SRenderState offset = base;
+  driver->applyRenderState(offset);
+  offset.PolygonOffsetFillEnable = 1;
+  scene("polygon-offset-fill", [&] { driver->applyRenderState(offset); });
+
+  SRenderState blend = base;
+  driver->applyRenderState(blend);
+  blend.BlendEnable = 1;
+  // Bytes from the lowest: red 0, green 0, blue 255, alpha 128.
+  blend.BlendColor = SColor(0x80FF0000u);
+  scene("blend-color", [&] { driver->applyRenderState(blend); });
+
+  SRenderState winding = base;
+  winding.FrontFace = EFF_CW;
+  driver->applyRenderState(winding);
+  driver->setFlipFrontFace(true);
+  winding.FrontFace = EFF_CCW;
+  scene("flipped-front-face", [&] { driver->applyRenderState(winding); });
+  driver->setFlipFrontFace(false);
+
+  scene("restore", [&] { driver->restoreShadowState(); });
+
+  // Rectangles of the 320 x 240 window: y counted from its bottom; the same
+  // rectangle again, or an empty one, sends nothing.
+  const orvane::core::rect<orvane::s32> area(10, 20, 110, 70);
+  scene("viewport", [&] { driver->setViewPort(area); });
+  scene("same-viewport", [&] { driver->setViewPort(area); });
+  scene("empty-viewport", [&] { driver->setViewPort(orvane::core::rect<orvane::s32>(30, 30, 30, 90)); });
+  scene("scissor", [&] { driver->setScissor(true, area); });
+  scene("same-scissor", [&] { driver->setScissor(true, area); });
+  driver->setScissor(false, area);
+
+  // A thousand passes alternating two states that differ in the depth
+  // function, through the shadow and sent whole.
+  SRenderState first = base;
+  SRenderState second = base;
+  second.DepthFunc = ECF_LESS;
+  driver->applyRenderState(first);
+  scene("alternating", [&] {
+    for (int pass = 0; pass < 1000; ++pass) driver->applyRenderState(pass % 2 ? second : first);
+  });
+  scene("every-value", [&] {
+    for (int pass = 0; pass < 1000; ++pass)
+      test::sendEveryRenderStateValue(driver->getFunctions(), pass % 2 ? second : first);
+  });
+  glFinish();
+  return 0;
+}

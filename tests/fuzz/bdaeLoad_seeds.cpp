@@ -1,0 +1,77 @@
+// Writes the seed documents of bdaeLoad_fuzz into a folder:
+//   bdaeLoad_seeds <folder>
+// Documents with every kind of record the target reads: libraries with ids,
+// node trees, node bindings, materials, clip tables (dynamic and embedded)
+// and raw and zlib chunks with relocations.
+#include <cstdio>
+#include <string>
+
+#include "bdaeWriter.h"
+
+namespace {
+
+namespace bdae = lanthorn::test::bdae;
+namespace format = bdae::format;
+
+std::string Chunks(bool zlib) {
+  bdae::DocumentWriter doc;
+  const int vertices = doc.rawChunk(std::string(48, 'v'), zlib);
+  const int indices = doc.rawChunk(std::string(12, 'i'), false);
+  const int mesh = doc.meshChunk(vertices, {indices}, zlib);
+  const int skinData = doc.rawChunk(std::string(16, 's'), zlib);
+  const int skin = doc.skinChunk(skinData, skinData, "#mesh", zlib);
+  const int morph = doc.morphChunk("#mesh", zlib);
+  const int clip = doc.rawChunk("clip", zlib);
+  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "mesh", "Mesh", mesh);
+  const bdae::Place controllers = doc.library(format::kRootControllers, 2, format::kControllerSize);
+  doc.controller(controllers, 0, "skin", "Skin", skin);
+  doc.controller(controllers.at(format::kControllerSize), 1, "morph", "Morph", morph);
+  doc.channels({"channel"});
+  doc.clipTable({0, 5}, {clip, clip});
+  doc.animationFlags(2);
+  return doc.finish();
+}
+
+std::string Scene() {
+  bdae::DocumentWriter doc;
+  const bdae::Place effects = doc.library(format::kRootEffects, 1, format::kEffectSize);
+  doc.effect(effects, "effect");
+  const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  doc.material(materials, "material", 0);
+  doc.material(materials.at(format::kMaterialSize), "remote", -1, "other.bdae", "#effect");
+  const bdae::Place top = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize), "scene", 2);
+  doc.node(top, "a");
+  doc.node(top.at(format::kNodeSize), "b");
+  const bdae::Place children = doc.children(top, 1);
+  doc.node(children, "c");
+  doc.instance(doc.instances(children, 1), 15, doc.urlRecord(format::kLodGroupSize, "#lod", "other.bdae"));
+  doc.nodeBinding(doc.library(format::kRootNodeBindings, 1, format::kNodeBindingSize), "#a",
+                  {{"#b", 0.5f, 1}, {"#c", 1.0f, 0}});
+  doc.channels({"x", "y"});
+  doc.clipTableEmbedded({0, 10, 20}, {"one", "two", "three"});
+  return doc.finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const struct {
+    const char* name;
+    std::string bytes;
+  } seeds[] = {
+      {"empty", bdae::DocumentWriter().finish()},
+      {"chunks-raw", Chunks(false)},
+      {"chunks-zlib", Chunks(true)},
+      {"scene", Scene()},
+      {"shared", bdae::DocumentWriter("0,0,0,911", format::kSharedBase).finish()},
+      {"archive", bdae::Archive(Chunks(true))},
+  };
+  for (const auto& seed : seeds)
+    if (!bdae::WriteFile(folder + "/" + seed.name, seed.bytes)) return 1;
+  return 0;
+}

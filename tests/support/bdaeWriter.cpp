@@ -1,0 +1,483 @@
+// Writing binary COLLADA documents: data blocks laid out after the linked-file
+// name record and the strings, the relocation table in front, the dynamic
+// chunks behind; every offset resolved when the document is finished.
+#include "bdaeWriter.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <zlib.h>
+
+#include "zipWriter.h"
+
+namespace lanthorn::test::bdae {
+namespace {
+
+void Poke(std::string& bytes, size_t at, const void* value, size_t size) {
+  if (at + size > bytes.size()) throw std::out_of_range("bdae writer: field outside its block");
+  std::memcpy(&bytes[at], value, size);
+}
+
+template <typename T>
+void PokeValue(std::string& bytes, size_t at, T value) {
+  Poke(bytes, at, &value, sizeof(value));
+}
+
+void Align(std::string& bytes, uint32_t align) {
+  while (bytes.size() % align) bytes += '\0';
+}
+
+// A string record: its length, the characters, a zero, padded to 4 bytes;
+// the offset of its first character.
+uint32_t AppendString(std::string& area, const std::string& text) {
+  area.append(4, '\0');
+  PokeValue<uint32_t>(area, area.size() - 4, static_cast<uint32_t>(text.size()));
+  const auto first = static_cast<uint32_t>(area.size());
+  area += text;
+  area += '\0';
+  Align(area, 4);
+  return first;
+}
+
+std::string Compress(const std::string& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK)
+    throw std::runtime_error("bdae writer: compress failed");
+  out.resize(size);
+  return out;
+}
+
+// Fills an on-demand record for a chunk already laid out.
+void FillRecord(std::string& bytes, size_t at, const Written::Chunk& chunk) {
+  PokeValue<int16_t>(bytes, at + 4, chunk.relocations);
+  PokeValue<uint32_t>(bytes, at + 8, chunk.position);
+  PokeValue<uint32_t>(bytes, at + 16, chunk.size);
+  PokeValue<uint32_t>(bytes, at + 20, chunk.zlib ? chunk.stored : 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ChunkWriter
+
+void ChunkWriter::put8(uint32_t at, uint8_t value) { PokeValue(mPayload, at, value); }
+void ChunkWriter::put16(uint32_t at, uint16_t value) { PokeValue(mPayload, at, value); }
+void ChunkWriter::put32(uint32_t at, uint32_t value) { PokeValue(mPayload, at, value); }
+void ChunkWriter::putF32(uint32_t at, float value) { PokeValue(mPayload, at, value); }
+void ChunkWriter::put64(uint32_t at, uint64_t value) { PokeValue(mPayload, at, value); }
+void ChunkWriter::putBytes(uint32_t at, const std::string& bytes) { Poke(mPayload, at, bytes.data(), bytes.size()); }
+
+void ChunkWriter::pointer(uint32_t field, uint32_t target) {
+  put64(field, static_cast<uint64_t>(static_cast<int64_t>(target) - static_cast<int64_t>(field)));
+  mPointers.push_back(field);
+}
+
+void ChunkWriter::reference(uint32_t field, uint32_t target) {
+  put32(field, static_cast<uint32_t>(static_cast<int32_t>(target) - static_cast<int32_t>(field)));
+}
+
+void ChunkWriter::array(uint32_t field, uint32_t count, uint32_t first) {
+  put32(field, count);
+  put32(field + 4, count ? static_cast<uint32_t>(static_cast<int32_t>(first) - static_cast<int32_t>(field + 4)) : 0);
+}
+
+void ChunkWriter::onDemand(uint32_t at, int chunk) {
+  put32(at + 24, 0);
+  mRecords.emplace_back(at, chunk);
+}
+
+// ---------------------------------------------------------------------------
+// ImageWriter
+
+Place ImageWriter::block(uint32_t size, uint32_t align) {
+  if (align == 0 || align > 8 || (align & (align - 1))) throw std::invalid_argument("bdae writer: alignment");
+  mBlocks.push_back({std::string(size, '\0'), align});
+  return {static_cast<int>(mBlocks.size() - 1), 0};
+}
+
+void ImageWriter::put8(Place at, uint8_t value) { PokeValue(mBlocks[at.block].bytes, at.offset, value); }
+void ImageWriter::put16(Place at, uint16_t value) { PokeValue(mBlocks[at.block].bytes, at.offset, value); }
+void ImageWriter::put32(Place at, uint32_t value) { PokeValue(mBlocks[at.block].bytes, at.offset, value); }
+void ImageWriter::putF32(Place at, float value) { PokeValue(mBlocks[at.block].bytes, at.offset, value); }
+void ImageWriter::put64(Place at, uint64_t value) { PokeValue(mBlocks[at.block].bytes, at.offset, value); }
+
+void ImageWriter::pointer(Place field, Place target) { mPointers.push_back({field, target}); }
+
+void ImageWriter::pointerToShared(Place field, uint32_t sharedFileOffset) {
+  SField pointer{field, {}};
+  pointer.shared = sharedFileOffset;
+  mPointers.push_back(pointer);
+}
+
+void ImageWriter::text(Place field, const std::string& text) {
+  SField pointer{field, {}};
+  for (size_t i = 0; i < mTexts.size(); ++i)
+    if (mTexts[i] == text) pointer.text = static_cast<int>(i);
+  if (pointer.text < 0) {
+    pointer.text = static_cast<int>(mTexts.size());
+    mTexts.push_back(text);
+  }
+  mPointers.push_back(pointer);
+}
+
+void ImageWriter::reference(Place field, Place target) { mReferences.push_back({field, target, false}); }
+
+void ImageWriter::array(Place field, uint32_t count, Place first) {
+  put32(field, count);
+  if (count) mReferences.push_back({field.at(4), first, true});
+}
+
+void ImageWriter::onDemand(Place record, int chunk) {
+  SRecord entry;
+  entry.record = record;
+  entry.chunk = chunk;
+  mRecords.push_back(entry);
+}
+
+void ImageWriter::onDemandEmbedded(Place record, Place data, uint32_t size) {
+  SRecord entry;
+  entry.record = record;
+  entry.data = data;
+  entry.size = size;
+  mRecords.push_back(entry);
+}
+
+int ImageWriter::chunk(const ChunkWriter& contents, bool zlib) {
+  for (const auto& [at, index] : contents.records())
+    if (index < 0 || index >= static_cast<int>(mChunks.size()))
+      throw std::invalid_argument("bdae writer: a chunk's record names a chunk not made before it");
+  mChunks.push_back({contents, zlib});
+  return static_cast<int>(mChunks.size() - 1);
+}
+
+std::string ImageWriter::finish(Written* written) const {
+  Written out;
+  // Data: the linked-file name record, the strings, then the blocks.
+  std::string data;
+  out.nameRecord = 0;
+  if (mLinkedName.empty()) {
+    data.append(4, '\0');
+  } else {
+    data.append(4, '\0');
+    PokeValue<uint32_t>(data, 0, static_cast<uint32_t>(mLinkedName.size() + 1));
+    data += mLinkedName;
+    data += '\0';
+    Align(data, 4);
+  }
+  const auto stringArea = static_cast<uint32_t>(data.size());
+  std::vector<uint32_t> textAt;
+  for (const std::string& text : mTexts) textAt.push_back(AppendString(data, text));
+  std::vector<uint32_t> blockAt;
+  for (const SBlock& block : mBlocks) {
+    Align(data, block.align);
+    blockAt.push_back(static_cast<uint32_t>(data.size()));
+    data += block.bytes;
+  }
+
+  out.relocationCount = static_cast<uint32_t>(3 + mPointers.size());
+  out.tableEnd = format::kHeaderSize + 8 * out.relocationCount;
+  const auto fileOffset = [&](Place place) { return out.tableEnd + blockAt.at(place.block) + place.offset; };
+  const auto dataAt = [&](Place place) { return blockAt.at(place.block) + place.offset; };
+  for (uint32_t at : blockAt) out.blocks.push_back(out.tableEnd + at);
+  for (uint32_t at : textAt) out.texts.push_back(out.tableEnd + at);
+  out.nameRecord = out.tableEnd;
+  out.stringArea = out.tableEnd + stringArea;
+  out.root = fileOffset(mRoot);
+  out.dynamicStart = out.tableEnd + static_cast<uint32_t>(data.size());
+
+  // Chunks, in order: a chunk's records name chunks laid out before it.
+  std::string dynamic;
+  for (const SChunk& chunk : mChunks) {
+    std::string payload = chunk.contents.payload();
+    for (const auto& [at, index] : chunk.contents.records()) FillRecord(payload, at, out.chunks.at(index));
+    const auto count = static_cast<uint32_t>(chunk.contents.pointers().size());
+    std::string full;
+    for (uint32_t i = 0; i < count; ++i) {
+      // Measured from the entry, as if the table lay in front of the payload.
+      const uint64_t entry = 8ull * count + chunk.contents.pointers()[i] - 8ull * i;
+      full.append(8, '\0');
+      PokeValue<uint64_t>(full, full.size() - 8, entry);
+    }
+    full += payload;
+    Written::Chunk info;
+    info.size = static_cast<uint32_t>(full.size());
+    info.zlib = chunk.zlib;
+    info.relocations = static_cast<int16_t>(count);
+    const std::string stored = chunk.zlib ? Compress(full) : full;
+    info.stored = static_cast<uint32_t>(stored.size());
+    info.position = out.dynamicStart + static_cast<uint32_t>(dynamic.size());
+    dynamic += stored;
+    out.chunks.push_back(info);
+  }
+  out.fileSize = out.dynamicStart + static_cast<uint32_t>(dynamic.size());
+
+  for (const SRecord& record : mRecords) {
+    if (record.chunk >= 0) {
+      FillRecord(data, dataAt(record.record), out.chunks.at(record.chunk));
+    } else {
+      const uint32_t field = fileOffset(record.record.at(8));
+      PokeValue<int32_t>(data, dataAt(record.record) + 8,
+                         static_cast<int32_t>(fileOffset(record.data)) - static_cast<int32_t>(field));
+      PokeValue<uint32_t>(data, dataAt(record.record) + 16, record.size);
+    }
+  }
+  for (const SReference& reference : mReferences) {
+    const auto distance = static_cast<int32_t>(fileOffset(reference.target)) -
+                          static_cast<int32_t>(fileOffset(reference.field));
+    PokeValue<int32_t>(data, dataAt(reference.field), distance);
+  }
+
+  std::string table;
+  const auto addEntry = [&](uint32_t fileOffsetOfField) {
+    table.append(8, '\0');
+    PokeValue<uint64_t>(table, table.size() - 8, uint64_t{mBase} + fileOffsetOfField);
+  };
+  addEntry(24);
+  addEntry(32);
+  addEntry(40);
+  // Only each field's low word is written: text fields may lie 4 bytes apart.
+  for (const SField& pointer : mPointers) {
+    uint32_t value;
+    if (pointer.text >= 0)
+      value = mBase + out.texts[pointer.text];
+    else if (pointer.shared >= 0)
+      value = format::kSharedBase + static_cast<uint32_t>(pointer.shared);
+    else
+      value = mBase + fileOffset(pointer.target);
+    PokeValue<uint32_t>(data, dataAt(pointer.field), value);
+    out.pointerFields.push_back(fileOffset(pointer.field));
+    addEntry(fileOffset(pointer.field));
+  }
+
+  std::string header(format::kHeaderSize, '\0');
+  std::memcpy(header.data(), "BRES", 4);
+  PokeValue<uint32_t>(header, 8, format::kHeaderSize);
+  PokeValue<uint32_t>(header, 12, out.fileSize);
+  PokeValue<uint32_t>(header, 16, out.relocationCount);
+  PokeValue<uint32_t>(header, 20, mBase);
+  PokeValue<uint32_t>(header, 24, mBase + format::kHeaderSize);
+  PokeValue<uint32_t>(header, 32, mBase + out.stringArea);
+  PokeValue<uint32_t>(header, 40, mBase + out.root);
+  PokeValue<uint32_t>(header, 48, out.nameRecord);
+  PokeValue<uint32_t>(header, 56, static_cast<uint32_t>(dynamic.size()));
+
+  if (written) *written = out;
+  return header + table + data + dynamic;
+}
+
+// ---------------------------------------------------------------------------
+// DocumentWriter
+
+DocumentWriter::DocumentWriter(const std::string& version, uint32_t baseOffset) : mImage(baseOffset) {
+  mRoot = mImage.block(format::kRootSize);
+  mImage.setRoot(mRoot);
+  mImage.text(mRoot.at(format::kRootVersion), version);
+}
+
+Place DocumentWriter::library(uint32_t rootField, uint32_t count, uint32_t entrySize) {
+  if (count == 0) return {};
+  const Place first = mImage.block(count * entrySize);
+  mImage.array(mRoot.at(rootField), count, first);
+  return first;
+}
+
+void DocumentWriter::geometry(Place entry, const std::string& id, const std::string& name, int meshChunk,
+                              bool mesh) {
+  mImage.text(entry.at(0), id);
+  mImage.text(entry.at(4), name);
+  mImage.put32(entry.at(16), mesh ? 0 : 1);
+  if (meshChunk >= 0) {
+    const Place record = mImage.block(format::kOnDemandSize);
+    mImage.onDemand(record, meshChunk);
+    mImage.reference(entry.at(20), record);
+  }
+}
+
+void DocumentWriter::controller(Place entry, int32_t type, const std::string& id, const std::string& name,
+                                int dataChunk) {
+  mImage.put32(entry.at(0), static_cast<uint32_t>(type));
+  mImage.text(entry.at(8), id);
+  mImage.text(entry.at(12), name);
+  if (dataChunk >= 0) {
+    const Place record = mImage.block(format::kOnDemandSize);
+    mImage.onDemand(record, dataChunk);
+    mImage.reference(entry.at(16), record);
+  }
+}
+
+void DocumentWriter::material(Place entry, const std::string& id, int32_t effect, const std::string& effectFile,
+                              const std::string& effectUrl) {
+  mImage.text(entry.at(0), id);
+  if (!effectFile.empty()) mImage.text(entry.at(16), effectFile);
+  if (!effectUrl.empty()) mImage.text(entry.at(24), effectUrl);
+  mImage.put32(entry.at(40), static_cast<uint32_t>(effect));
+}
+
+void DocumentWriter::effect(Place entry, const std::string& id) { mImage.text(entry.at(0), id); }
+
+void DocumentWriter::imageEntry(Place entry, const std::string& id, const std::string& path) {
+  mImage.text(entry.at(0), id);
+  mImage.text(entry.at(16), path);
+}
+
+void DocumentWriter::idEntry(Place entry, const std::string& id, uint32_t idOffset) {
+  mImage.text(entry.at(idOffset), id);
+}
+
+Place DocumentWriter::visualScene(Place entry, const std::string& id, uint32_t nodeCount) {
+  mImage.text(entry.at(0), id);
+  if (nodeCount == 0) return {};
+  const Place nodes = mImage.block(nodeCount * format::kNodeSize);
+  mImage.array(entry.at(16), nodeCount, nodes);
+  return nodes;
+}
+
+void DocumentWriter::node(Place node, const std::string& id, const std::string& name) {
+  mImage.text(node.at(0), id);
+  if (!name.empty()) mImage.text(node.at(8), name);
+  mImage.putF32(node.at(48), 1.0f);  // rotation w
+  for (uint32_t axis = 0; axis < 3; ++axis) mImage.putF32(node.at(52 + 4 * axis), 1.0f);
+  mImage.put32(node.at(64), 1);
+}
+
+Place DocumentWriter::children(Place node, uint32_t count) {
+  const Place first = mImage.block(count * format::kNodeSize);
+  mImage.array(node.at(68), count, first);
+  return first;
+}
+
+Place DocumentWriter::instances(Place node, uint32_t count) {
+  const Place first = mImage.block(count * format::kInstanceSize);
+  mImage.array(node.at(76), count, first);
+  return first;
+}
+
+void DocumentWriter::instance(Place instance, int32_t kind, Place record) {
+  mImage.put32(instance, static_cast<uint32_t>(kind));
+  mImage.reference(instance.at(4), record);
+}
+
+Place DocumentWriter::urlRecord(uint32_t size, const std::string& url, const std::string& file) {
+  const Place record = mImage.block(size);
+  if (!file.empty()) mImage.text(record.at(0), file);
+  mImage.text(record.at(8), url);
+  return record;
+}
+
+void DocumentWriter::channels(const std::vector<std::string>& ids) {
+  const Place first = library(format::kRootChannels, static_cast<uint32_t>(ids.size()), format::kChannelSize);
+  for (uint32_t i = 0; i < ids.size(); ++i) mImage.text(entry(first, i, format::kChannelSize), ids[i]);
+}
+
+void DocumentWriter::clipTable(const std::vector<int32_t>& keys, const std::vector<int>& chunks) {
+  const Place header = mImage.block(8);
+  const Place first = mImage.block(static_cast<uint32_t>(keys.size()) * format::kClipSize);
+  mImage.array(header, static_cast<uint32_t>(keys.size()), first);
+  mImage.reference(mRoot.at(format::kRootClipTable), header);
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    const Place clip = entry(first, i, format::kClipSize);
+    mImage.put32(clip, static_cast<uint32_t>(keys[i]));
+    if (i < chunks.size() && chunks[i] >= 0) mImage.onDemand(clip.at(8), chunks[i]);
+  }
+}
+
+void DocumentWriter::clipTableEmbedded(const std::vector<int32_t>& keys, const std::vector<std::string>& datas) {
+  const Place header = mImage.block(8);
+  const Place first = mImage.block(static_cast<uint32_t>(keys.size()) * format::kClipSize);
+  mImage.array(header, static_cast<uint32_t>(keys.size()), first);
+  mImage.reference(mRoot.at(format::kRootClipTable), header);
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    const Place clip = entry(first, i, format::kClipSize);
+    mImage.put32(clip, static_cast<uint32_t>(keys[i]));
+    const std::string& bytes = datas.at(i);
+    const Place data = mImage.block(static_cast<uint32_t>(bytes.size()), 4);
+    mImage.bytes(data.block) = bytes;
+    mImage.onDemandEmbedded(clip.at(8), data, static_cast<uint32_t>(bytes.size()));
+  }
+}
+
+void DocumentWriter::animationFlags(uint32_t flags) { mImage.put32(mRoot.at(format::kRootAnimationFlags), flags); }
+
+void DocumentWriter::nodeBinding(Place entry, const std::string& nodeUrl, const std::vector<Anchor>& anchors) {
+  mImage.text(entry.at(0), nodeUrl);
+  if (anchors.empty()) return;
+  const Place first = mImage.block(static_cast<uint32_t>(anchors.size()) * format::kAnchorSize);
+  mImage.array(entry.at(8), static_cast<uint32_t>(anchors.size()), first);
+  for (uint32_t i = 0; i < anchors.size(); ++i) {
+    const Place anchor = first.at(i * format::kAnchorSize);
+    mImage.text(anchor, anchors[i].url);
+    mImage.putF32(anchor.at(8), anchors[i].weight);
+    mImage.put32(anchor.at(12), anchors[i].flag);
+  }
+}
+
+int DocumentWriter::rawChunk(const std::string& bytes, bool zlib) { return mImage.chunk(ChunkWriter(bytes), zlib); }
+
+int DocumentWriter::meshChunk(int vertexChunk, const std::vector<int>& indexChunks, bool zlib) {
+  const auto groups = static_cast<uint32_t>(indexChunks.size());
+  ChunkWriter mesh(format::kMeshSize + groups * format::kPrimitiveGroupSize);
+  if (vertexChunk >= 0) mesh.onDemand(48, vertexChunk);
+  mesh.array(88, groups, format::kMeshSize);
+  const float box[6] = {-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+  for (uint32_t i = 0; i < 6; ++i) mesh.putF32(96 + 4 * i, box[i]);
+  for (uint32_t g = 0; g < groups; ++g) {
+    const uint32_t group = format::kMeshSize + g * format::kPrimitiveGroupSize;
+    for (uint32_t source = 20; source < 38; ++source) mesh.put8(group + source, 0xFF);
+    mesh.put8(group + 20, 0);  // positions from source 0
+    mesh.put32(group + 44, 2);
+    mesh.put32(group + 48, 3);
+    if (indexChunks[g] >= 0) mesh.onDemand(group + 56, indexChunks[g]);
+  }
+  return mImage.chunk(mesh, zlib);
+}
+
+int DocumentWriter::skinChunk(int skinningChunk, int secondChunk, const std::string& source, bool zlib) {
+  ChunkWriter skin(format::kSkinSize);
+  if (skinningChunk >= 0) skin.onDemand(88, skinningChunk);
+  if (secondChunk >= 0) skin.onDemand(120, secondChunk);
+  skin.put8(168, 1);
+  std::string text;
+  const uint32_t first = format::kSkinSize + AppendString(text, source);
+  skin.payload() += text;
+  skin.pointer(72, first);
+  return mImage.chunk(skin, zlib);
+}
+
+int DocumentWriter::morphChunk(const std::string& source, bool zlib) {
+  ChunkWriter morph(format::kMorphSize);
+  std::string text;
+  const uint32_t first = format::kMorphSize + AppendString(text, source);
+  morph.payload() += text;
+  morph.pointer(0, first);
+  return mImage.chunk(morph, zlib);
+}
+
+// ---------------------------------------------------------------------------
+
+std::string Archive(const std::string& inner, const ArchiveOptions& options) {
+  std::vector<ZipTestEntry> entries;
+  if (options.versionFile) entries.push_back({"version.nfo", options.version, 0});
+  entries.push_back({"source.dae", options.source, 0});
+  if (options.notQuantized) entries.push_back({"little_endian_not_quantized.bdae", inner, 0});
+  if (options.quantized)
+    entries.push_back(
+        {"little_endian_quantized.bdae", options.quantizedBytes.empty() ? inner : options.quantizedBytes, 0});
+  return BuildZip(entries);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace lanthorn::test::bdae

@@ -1,0 +1,294 @@
+// A writer of binary COLLADA documents (".bdae") for tests, benchmarks, fuzz
+// seeds and the stand-in converter, written from the format's description and
+// sharing no code with the engine's reader: the "BRES" header, the relocation
+// table, texts, blocks of records, self-relative references and arrays,
+// on-demand records with their dynamic chunks (raw or zlib), a main document
+// linked to a shared one, and the zip archive around an inner document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lanthorn::test::bdae {
+
+// Offsets and sizes of the format, as its description gives them.
+namespace format {
+constexpr uint32_t kHeaderSize = 64;
+constexpr uint32_t kSharedBase = 0x80000000u;
+constexpr uint32_t kOnDemandSize = 32;
+
+// Document root.
+constexpr uint32_t kRootVersion = 0;
+constexpr uint32_t kRootPrepared = 28;
+constexpr uint32_t kRootChannels = 64;
+constexpr uint32_t kRootClipTable = 76;
+constexpr uint32_t kRootAnimationFlags = 80;
+constexpr uint32_t kRootLibrary84 = 84;
+constexpr uint32_t kRootCameras = 116;
+constexpr uint32_t kRootLights = 132;
+constexpr uint32_t kRootImages = 140;
+constexpr uint32_t kRootEffects = 148;
+constexpr uint32_t kRootMaterials = 156;
+constexpr uint32_t kRootGeometries = 164;
+constexpr uint32_t kRootControllers = 172;
+constexpr uint32_t kRootParticleSystems = 180;
+constexpr uint32_t kRootVisualScenes = 204;
+constexpr uint32_t kRootNodeBindings = 252;
+constexpr uint32_t kRootScene = 260;
+constexpr uint32_t kRootSize = 268;
+
+constexpr uint32_t kChannelSize = 40;
+constexpr uint32_t kClipSize = 40;
+constexpr uint32_t kImageSize = 24;
+constexpr uint32_t kEffectSize = 320;
+constexpr uint32_t kMaterialSize = 72;
+constexpr uint32_t kGeometrySize = 24;
+constexpr uint32_t kControllerSize = 24;
+constexpr uint32_t kCameraSize = 64;
+constexpr uint32_t kLightSize = 64;
+constexpr uint32_t kParticleSystemSize = 456;
+constexpr uint32_t kVisualSceneSize = 24;
+constexpr uint32_t kNodeSize = 96;
+constexpr uint32_t kInstanceSize = 8;
+constexpr uint32_t kLodGroupSize = 132;
+constexpr uint32_t kNodeBindingSize = 16;
+constexpr uint32_t kAnchorSize = 16;
+constexpr uint32_t kMeshSize = 120;
+constexpr uint32_t kPrimitiveGroupSize = 104;
+constexpr uint32_t kSkinSize = 176;
+constexpr uint32_t kMorphSize = 40;
+}  // namespace format
+
+// A place in the document's data: a block and an offset in it.
+struct Place {
+  int block = -1;
+  uint32_t offset = 0;
+  Place at(uint32_t delta) const { return {block, offset + delta}; }
+};
+
+// The contents of one dynamic chunk: a payload with self-relative pointer
+// fields (each with its relocation entry in front of the payload), and the
+// on-demand records inside it that name other chunks.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(uint32_t payloadSize = 0) : mPayload(payloadSize, '\0') {}
+  explicit ChunkWriter(std::string payload) : mPayload(std::move(payload)) {}
+
+  std::string& payload() { return mPayload; }
+  const std::string& payload() const { return mPayload; }
+  void put8(uint32_t at, uint8_t value);
+  void put16(uint32_t at, uint16_t value);
+  void put32(uint32_t at, uint32_t value);
+  void putF32(uint32_t at, float value);
+  void put64(uint32_t at, uint64_t value);
+  void putBytes(uint32_t at, const std::string& bytes);
+  // A 64-bit pointer field holding the distance from itself to `target`,
+  // listed in the chunk's relocation entries.
+  void pointer(uint32_t field, uint32_t target);
+  void reference(uint32_t field, uint32_t target);
+  void array(uint32_t field, uint32_t count, uint32_t first);
+  // An on-demand record for chunk `chunk` of the same document, which must be
+  // made before this chunk is added.
+  void onDemand(uint32_t at, int chunk);
+
+  int16_t relocationCount() const { return static_cast<int16_t>(mPointers.size()); }
+  const std::vector<uint32_t>& pointers() const { return mPointers; }
+  const std::vector<std::pair<uint32_t, int>>& records() const { return mRecords; }
+
+ private:
+  std::string mPayload;
+  std::vector<uint32_t> mPointers;
+  std::vector<std::pair<uint32_t, int>> mRecords;
+};
+
+// Where things ended up in a written document (file offsets).
+struct Written {
+  struct Chunk {
+    uint32_t position = 0;
+    uint32_t size = 0;        // uncompressed, relocation entries included
+    uint32_t stored = 0;      // bytes in the file
+    bool zlib = false;
+    int16_t relocations = 0;
+  };
+  uint32_t relocationCount = 0;
+  uint32_t tableEnd = 0;
+  uint32_t fileSize = 0;
+  uint32_t dynamicStart = 0;
+  uint32_t nameRecord = 0;
+  uint32_t stringArea = 0;
+  uint32_t root = 0;
+  std::vector<uint32_t> blocks;         // file offset of each block
+  std::vector<uint32_t> pointerFields;  // file offset of each relocated field (entries 1..N-1)
+  std::vector<uint32_t> texts;          // file offset of each text's first character, in order of first use
+  std::vector<Chunk> chunks;
+
+  uint32_t offsetOf(const Place& place) const { return blocks[place.block] + place.offset; }
+  // The file offset of relocation entry i.
+  uint32_t entry(uint32_t i) const { return format::kHeaderSize + 8 * i; }
+};
+
+class ImageWriter {
+ public:
+  // 0 for an ordinary document; kSharedBase for a shared one.
+  explicit ImageWriter(uint32_t baseOffset = 0) : mBase(baseOffset) {}
+
+  // A new zeroed block of the data area; blocks follow the name record and
+  // the strings in the order they are made, each at a multiple of `align`
+  // (at most 8) bytes from the data's start.
+  Place block(uint32_t size, uint32_t align = 8);
+  std::string& bytes(int block) { return mBlocks[block].bytes; }
+
+  void put8(Place at, uint8_t value);
+  void put16(Place at, uint16_t value);
+  void put32(Place at, uint32_t value);
+  void putF32(Place at, float value);
+  void put64(Place at, uint64_t value);
+  // An 8-byte pointer field relocated to `target` (its value the target's
+  // offset plus the base offset).
+  void pointer(Place field, Place target);
+  // A pointer field into a shared document: its value the shared offset space
+  // offset of `sharedFileOffset` (the base bit plus the file offset).
+  void pointerToShared(Place field, uint32_t sharedFileOffset);
+  // A pointer field to a text of the string area (equal texts are stored once).
+  void text(Place field, const std::string& text);
+  void reference(Place field, Place target);
+  void array(Place field, uint32_t count, Place first);
+  // An on-demand record for a dynamic chunk.
+  void onDemand(Place record, int chunk);
+  // An on-demand record for data embedded in the image.
+  void onDemandEmbedded(Place record, Place data, uint32_t size);
+  void setRoot(Place root) { mRoot = root; }
+  void setLinkedName(const std::string& name) { mLinkedName = name; }
+  // Adds a chunk to the dynamic area; its index.
+  int chunk(const ChunkWriter& contents, bool zlib);
+
+  std::string finish(Written* written = nullptr) const;
+
+ private:
+  struct SBlock {
+    std::string bytes;
+    uint32_t align;
+  };
+  struct SField {
+    Place field;
+    Place target;
+    int text = -1;         // or a text index
+    int64_t shared = -1;   // or a shared file offset
+  };
+  struct SReference {
+    Place field;
+    Place target;
+    bool array;
+  };
+  struct SRecord {
+    Place record;
+    int chunk = -1;
+    Place data;
+    uint32_t size = 0;
+  };
+  struct SChunk {
+    ChunkWriter contents;
+    bool zlib;
+  };
+
+  uint32_t mBase;
+  std::vector<SBlock> mBlocks;
+  std::vector<SField> mPointers;
+  std::vector<SReference> mReferences;
+  std::vector<SRecord> mRecords;
+  std::vector<std::string> mTexts;
+  std::vector<SChunk> mChunks;
+  Place mRoot;
+  std::string mLinkedName;
+};
+
+// A document with its root and helpers for the records the engine reads.
+class DocumentWriter {
+ public:
+  explicit DocumentWriter(const std::string& version = "0,0,0,911", uint32_t baseOffset = 0);
+
+  ImageWriter& image() { return mImage; }
+  Place root() const { return mRoot; }
+
+  // A library of `count` entries in the root field; the place of entry 0.
+  Place library(uint32_t rootField, uint32_t count, uint32_t entrySize);
+  static Place entry(Place first, uint32_t index, uint32_t entrySize) { return first.at(index * entrySize); }
+
+  // Id and name 4 bytes apart; a mesh geometry with the on-demand record of
+  // its mesh chunk (none for -1); a non-mesh geometry with the marker 1.
+  void geometry(Place entry, const std::string& id, const std::string& name, int meshChunk, bool mesh = true);
+  void controller(Place entry, int32_t type, const std::string& id, const std::string& name, int dataChunk);
+  // Effect index -1 with a file names an effect of another document.
+  void material(Place entry, const std::string& id, int32_t effect, const std::string& effectFile = "",
+                const std::string& effectUrl = "");
+  void effect(Place entry, const std::string& id);
+  void imageEntry(Place entry, const std::string& id, const std::string& path);
+  // An entry with only an id at `idOffset`.
+  void idEntry(Place entry, const std::string& id, uint32_t idOffset = 0);
+
+  // A visual scene; the place of its first top-level node.
+  Place visualScene(Place entry, const std::string& id, uint32_t nodeCount);
+  void node(Place node, const std::string& id, const std::string& name = "");
+  // The place of the node's first child / first instance.
+  Place children(Place node, uint32_t count);
+  Place instances(Place node, uint32_t count);
+  // An instance of `kind` with its record.
+  void instance(Place instance, int32_t kind, Place record);
+  // A record of `size` bytes with a URL at 8 (and a file text at 0 when given).
+  Place urlRecord(uint32_t size, const std::string& url, const std::string& file = "");
+
+  // Animation channels with their ids.
+  void channels(const std::vector<std::string>& ids);
+  // The clip table; each clip's data a dynamic chunk.
+  void clipTable(const std::vector<int32_t>& keys, const std::vector<int>& chunks);
+  // The clip table with each clip's data embedded in the image.
+  void clipTableEmbedded(const std::vector<int32_t>& keys, const std::vector<std::string>& datas);
+  void animationFlags(uint32_t flags);
+
+  struct Anchor {
+    std::string url;
+    float weight;
+    uint32_t flag;
+  };
+  void nodeBinding(Place entry, const std::string& nodeUrl, const std::vector<Anchor>& anchors);
+
+  // Chunks.
+  int rawChunk(const std::string& bytes, bool zlib);
+  // An SMesh with a vertex-data record and one primitive group per index chunk.
+  int meshChunk(int vertexChunk, const std::vector<int>& indexChunks, bool zlib);
+  // A skin record with its two data blocks; its source text is a pointer
+  // inside the chunk.
+  int skinChunk(int skinningChunk, int secondChunk, const std::string& source, bool zlib);
+  // A morph record whose source text is a pointer inside the chunk.
+  int morphChunk(const std::string& source, bool zlib);
+
+  std::string finish(Written* written = nullptr) const { return mImage.finish(written); }
+
+ private:
+  ImageWriter mImage;
+  Place mRoot;
+};
+
+struct ArchiveOptions {
+  bool versionFile = true;
+  std::string version = "0,0,0,911";
+  bool quantized = false;
+  bool notQuantized = true;
+  // What "source.dae" holds (the stand-in converter rebuilds the archive's
+  // inner document from it).
+  std::string source = "<COLLADA/>";
+  // The inner member's bytes when they differ from the document ("" = same).
+  std::string quantizedBytes;
+};
+
+// A zip archive with "version.nfo", "source.dae" and the inner member(s),
+// every member stored.
+std::string Archive(const std::string& inner, const ArchiveOptions& options = {});
+
+// Writes bytes to a file; false when it cannot.
+bool WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace lanthorn::test::bdae
