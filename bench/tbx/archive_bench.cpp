@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tbx/io/archiveRegistry.h"
-#include "zipTesting.h"
+#include "zipWriter.h"
 
 namespace {
 
@@ -26,17 +27,17 @@ struct ArchiveFile {
 
 const std::string& ArchivePath() {
   static const ArchiveFile file = [] {
-    tbx_test::ZipBuilder zip;
+    std::vector<lanthorn::test::ZipTestEntry> entries;
     for (int i = 0; i < kEntries; ++i) {
       char entry[64];
       std::snprintf(entry, sizeof(entry), "data/folder%02d/file%05d.bin", i % 50, i);
-      zip.Add(entry, std::string(64 + i % 64, 'x'));
+      entries.push_back({entry, std::string(64 + i % 64, 'x'), 0});
     }
-    zip.EndWithDirectory();
+    const std::string zip = lanthorn::test::BuildZip(entries);
     const std::string name =
         (std::filesystem::temp_directory_path() / ("lanthorn-archive-bench-" + std::to_string(getpid()) + ".zip"))
             .string();
-    std::ofstream(name, std::ios::binary) << zip.bytes;
+    std::ofstream(name, std::ios::binary) << zip;
     return ArchiveFile{name};
   }();
   return file.path;

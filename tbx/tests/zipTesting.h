@@ -1,10 +1,11 @@
-// Builds zip archives in memory for the archive tests and benchmarks: local
-// headers with stored or deflated-marked data, optionally with data descriptors.
+// Builds archives in memory as the framework's zip index reads them: local
+// headers with an extra field, either signature, and the data descriptor's 12
+// bytes right after the name and extra field (not after the data, as
+// tests/support/zipWriter.h writes it for standard readers).
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace tbx_test {
 
@@ -24,7 +25,6 @@ struct ZipBuilder {
   // name and extra field, as the index expects them.
   ZipBuilder& Add(const std::string& name, const std::string& data, uint16_t method = 0,
                   bool descriptor = false, uint16_t extra = 0, uint32_t signature = 0x04034B50) {
-    entries.push_back({name, static_cast<uint32_t>(data.size()), static_cast<uint32_t>(bytes.size()), method});
     Put32(signature);
     Put16(20);
     Put16(descriptor ? 0x8 : 0);
@@ -52,50 +52,6 @@ struct ZipBuilder {
     Put32(0x02014B50);
     return *this;
   }
-
-  // A whole central directory and its end record, for readers that start
-  // there (libzip). Entries added without a descriptor only.
-  ZipBuilder& EndWithDirectory() {
-    const uint32_t start = static_cast<uint32_t>(bytes.size());
-    for (const Entry& entry : entries) {
-      Put32(0x02014B50);
-      Put16(20);
-      Put16(20);
-      Put16(0);
-      Put16(entry.method);
-      Put16(0);
-      Put16(0);
-      Put32(0x12345678);
-      Put32(entry.size);
-      Put32(entry.size);
-      Put16(static_cast<uint16_t>(entry.name.size()));
-      Put16(0);
-      Put16(0);
-      Put16(0);
-      Put16(0);
-      Put32(0);
-      Put32(entry.offset);
-      bytes += entry.name;
-    }
-    const uint32_t length = static_cast<uint32_t>(bytes.size()) - start;
-    Put32(0x06054B50);
-    Put16(0);
-    Put16(0);
-    Put16(static_cast<uint16_t>(entries.size()));
-    Put16(static_cast<uint16_t>(entries.size()));
-    Put32(length);
-    Put32(start);
-    Put16(0);
-    return *this;
-  }
-
-  struct Entry {
-    std::string name;
-    uint32_t size;
-    uint32_t offset;
-    uint16_t method;
-  };
-  std::vector<Entry> entries;
 };
 
 }  // namespace tbx_test

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loaded.LoadIndex(indexFile);
   std::vector<std::string> names;
   loaded.List("", names);
-  (void)tbx::ArchiveRegistry::NormalizePath(reinterpret_cast<const char*>(bytes.data()));
+  const std::string path(reinterpret_cast<const char*>(data), size);
+  (void)tbx::ArchiveRegistry::NormalizePath(path.c_str());
   return 0;
 }
