@@ -215,6 +215,16 @@ TEST_F(ZipIndexTest, EntryWhoseDataRunsPastTheArchiveIsNotIndexed) {
   EXPECT_EQ(index.GetCount(), 1u);
 }
 
+TEST_F(ZipIndexTest, StoredEntryClaimingMoreBytesThanTheArchiveHoldsIsNotIndexed) {
+  tbx_test::ZipBuilder zip;
+  zip.Add("big.bin", "abc");
+  zip.bytes[22] = 0x00;  // uncompressed size 0x2700, compressed size still 3
+  zip.bytes[23] = 0x27;
+  tbx::ZipIndex& index = Scan(zip.bytes);
+  EXPECT_FALSE(index.Find("big.bin", nullptr, nullptr));
+  EXPECT_EQ(index.GetCount(), 0u);
+}
+
 TEST_F(ZipIndexTest, FlatLowerCaseIndexFindsByBareName) {
   tbx_test::ZipBuilder zip;
   zip.Add("Tex/Stone.PNG", "png").End();

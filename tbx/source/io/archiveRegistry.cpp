@@ -106,8 +106,7 @@ bool ZipIndex::ReadNextHeader() {
   const uint32_t offset = mArchive->Tell();
   // An entry whose data runs past the archive would answer look-ups with
   // bytes that are not there; the walk ends before it.
-  const uint32_t size = mArchive->GetSize();
-  if (offset > size || header.compressedSize > size - offset) return false;
+  if (!FitsArchive(offset, header)) return false;
   mArchive->Seek(static_cast<int32_t>(header.compressedSize), 1);
   Insert(std::move(name), offset, header);
   return true;
@@ -129,8 +128,19 @@ void ZipIndex::LoadIndex(SeekableStream& stream) {
       return;
     ZipLocalHeader header;
     header.Decode(bytes);
-    Insert(std::move(name), offset, header);
+    if (FitsArchive(offset, header)) Insert(std::move(name), offset, header);
   }
+}
+
+bool ZipIndex::FitsArchive(uint32_t offset, const ZipLocalHeader& header) const {
+  if (mArchive == nullptr) return true;  // nothing to check against
+  const uint32_t size = mArchive->GetSize();
+  if (offset > size) return false;
+  // Look-ups of a stored entry answer its uncompressed size: both must fit.
+  const uint32_t extent = header.compressionMethod == 0 && header.uncompressedSize > header.compressedSize
+                              ? header.uncompressedSize
+                              : header.compressedSize;
+  return extent <= size - offset;
 }
 
 void ZipIndex::SaveIndex(Stream& stream) const {

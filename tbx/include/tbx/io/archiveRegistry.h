@@ -77,6 +77,8 @@ class ZipIndex {
 
  private:
   void Insert(std::string fullName, uint32_t dataOffset, const ZipLocalHeader& header);
+  // Whether the entry's data lies inside the archive (always, without one).
+  bool FitsArchive(uint32_t offset, const ZipLocalHeader& header) const;
 
   SeekableStream* mArchive;
   std::string mPath;
