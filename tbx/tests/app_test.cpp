@@ -5,6 +5,7 @@
 #include "tbx/app/app.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@
 
 #include "recordingLogOutput.h"
 #include "tbx/core/event.h"
+#include "tbx/core/eventMacro.h"
 #include "tbx/core/infos.h"
 #include "tbx/core/thread.h"
 #include "tbx/debug/timeReport.h"
 #include "tbx/input/inputManager.h"
+#include "tbx/io/fs.h"
 #include "tbx/io/perfCounters.h"
 #include "testSupport.h"
 
@@ -561,3 +564,39 @@ TEST(App, RunAppRunsTheProgramsAppAndDestroysTheGlobals) {
 
 // The program's app for RunApp: it stops with 7 in its second frame.
 tbx::App* tbx::CreateApp(int, char**) { return new StoppingApp(2, 7); }
+
+TEST(App, LastStartupMacroPlaysAndIsDeletedWhenFinished) {
+  RunIsolated([] {
+    AppWorld world;
+    lanthorn::test::ScopedTempDir home("lanthorn-macro-home");
+    {
+      std::ofstream(home.path() / "a.txt") << "AET_SYSTEM 101 none 0 1\n";
+      std::ofstream(home.path() / "b.txt") << "AET_SYSTEM 101 none 0 2\n";
+    }
+    Args args({"prog", "-startHomeMacro", "a.txt", "b.txt"});
+    world.globals()->SetArguments(args.argc(), args.argv());
+    struct Systems : tbx::EventReceiver {
+      bool OnEvent(const tbx::CoreEvent& event) override {
+        if (event.mType == tbx::AET_SYSTEM) codes.push_back(static_cast<const tbx::SystemEvent&>(event).mCode);
+        return false;
+      }
+      std::vector<int32_t> codes;
+    } systems;
+    world.globals()->GetEventManager()->AddEventReceiver(&systems, 1000);
+    auto* app = new tbx::App(0);
+    tbx::GetFs()->SetHomeRoot(home.path().string().c_str());
+    ASSERT_TRUE(app->Startup());
+    tbx::EventMacro* macro = app->GetImpl()->GetMacro();
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetFileName(), "b.txt");
+    EXPECT_TRUE(macro->IsPlaying());
+    testing::internal::CaptureStdout();
+    app->Update();  // plays the macro to its end
+    app->Update();  // the finished macro is deleted
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(systems.codes, std::vector<int32_t>{2});
+    EXPECT_EQ(app->GetImpl()->GetMacro(), nullptr);
+    world.globals()->GetEventManager()->RemoveEventReceiver(&systems);
+    app->Destroy();
+  });
+}

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "tbx/app/sessionStats.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/eventMacro.h"
 #include "tbx/core/infos.h"
 #include "tbx/core/strings.h"
 #include "tbx/core/thread.h"
@@ -26,6 +27,7 @@
 #include "tbx/io/fileStreamMgr.h"
 #include "tbx/io/fs.h"
 #include "tbx/io/perfCounters.h"
+#include "tbx/io/stream.h"
 
 namespace tbx {
 
@@ -118,6 +120,7 @@ void ParseStartupSwitches(int argc, char** argv, StartupSwitches& switches) {
       ++switches.macroRequests;
       Strcpy(switches.macroFile, sizeof(switches.macroFile), arg);
       switches.macroInHome = Stricmp(switchText, "startHomeMacro") == 0;
+      switches.macros.emplace_back(arg, switches.macroInHome);
     }
   }
 }
@@ -130,7 +133,23 @@ AppImpl::AppImpl(App* app, int platformFlags) : mApp(app), mSessionStats(new Ses
   SetUpProgramFolders(platformFlags);
 }
 
-AppImpl::~AppImpl() { delete mSessionStats; }
+AppImpl::~AppImpl() {
+  delete mMacro;
+  delete mSessionStats;
+}
+
+void AppImpl::SetMacro(EventMacro* macro) {
+  if (mMacro == macro) return;
+  delete mMacro;
+  mMacro = macro;
+}
+
+namespace {
+
+// The start-up macro's listener; it only hands its user data back.
+void* KeepUserData(EventMacro*, int, int, void* userData) { return userData; }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction, start-up and shut-down
@@ -210,10 +229,13 @@ bool App::Init(CreationSettings& cs) {
   StartupSwitches switches;
   if (globals) ParseStartupSwitches(globals->GetArgc(), globals->GetArgv(), switches);
   if (switches.functionalTest) SetFunctionalTestMode(true);
-  if (switches.macroRequests > 0)
-    Log("app", 2,
-        "event macros are not available in this build: the start-up macro %s (%s location) is not played\n",
-        switches.macroFile, switches.macroInHome ? "home" : "data");
+  // Each request makes a macro in turn; the last one plays.
+  for (const auto& [file, inHome] : switches.macros)
+    mImpl->SetMacro(new EventMacro(mEventManager, file.c_str(), true, inHome ? LocationHome : LocationData));
+  if (EventMacro* macro = mImpl->GetMacro()) {
+    macro->StartPlayback();
+    macro->AddListener(&KeepUserData, mImpl);
+  }
   return true;
 }
 
@@ -248,7 +270,10 @@ void App::Update() {
     mImpl->GetSessionStats()->Update();
     mImpl->PumpEvents();
   }
-  // A finished start-up macro would be released here; macros come later.
+  if (mImpl) {
+    EventMacro* macro = mImpl->GetMacro();
+    if (macro && macro->IsIdle() && macro->GetCurrentEntry() >= macro->GetEntryCount()) mImpl->SetMacro(nullptr);
+  }
   if (DebugDisplay* display = DebugDisplay::GetInstance()) display->Clear();
   if (mRemoteController) mRemoteController->Update();
 

@@ -11,6 +11,7 @@
 
 #include "tbx/app/app.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/eventMacro.h"
 #include "tbx/core/eventSerializer.h"
 #include "tbx/core/time.h"
 #include "tbx/input/inputDevice.h"
@@ -321,9 +322,11 @@ void EventManager::PostEvent(const CoreEvent& event) {
 }
 
 void EventManager::DispatchQueuedEvents() {
-  // Event macros register here; their per-frame step (recording and
-  // playback) is run at this point once macros are built. Until then the
-  // list is only kept.
+  // A macro's step may delete macros or build new ones: walk a copy, and
+  // skip those that left the list meanwhile.
+  const std::vector<EventMacro*> macros = mMacros;
+  for (EventMacro* macro : macros)
+    if (std::find(mMacros.begin(), mMacros.end(), macro) != mMacros.end()) macro->Update();
   for (;;) {
     EventSlot slot;
     int index = 0;

@@ -36,26 +36,8 @@ void DeleteFromFramework(T* object) {
   Free(object);
 }
 
-// Function-local statics so that a lock used during another file's static
-// initialisation still finds its category; touched below so that all three
-// are registered at start-up.
-debugger::ProfilerCategory& MutexCategory() {
-  static debugger::ProfilerCategory category("tbx/Synchronization/Mutex", false);
-  return category;
-}
-
-debugger::ProfilerCategory& ConditionCategory() {
-  static debugger::ProfilerCategory category("tbx/Synchronization/Condition", false);
-  return category;
-}
-
-debugger::ProfilerCategory& SemaphoreCategory() {
-  static debugger::ProfilerCategory category("tbx/Synchronization/Semaphore", false);
-  return category;
-}
-
-[[maybe_unused]] const bool sCategoriesRegistered =
-    (MutexCategory(), ConditionCategory(), SemaphoreCategory(), true);
+using debugger::ConditionCategory;
+using debugger::MutexCategory;
 
 // Outcomes of a wait, named as the assertions of the condition report them.
 enum WaitResult { WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 0x102 };

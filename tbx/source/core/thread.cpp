@@ -38,12 +38,7 @@ std::atomic<uint32_t> sUsedThreadNumbers{0};
 
 std::atomic<ThreadExitAppHook> sThreadExitAppHook{nullptr};
 
-debugger::ProfilerCategory& ThreadCategory() {
-  static debugger::ProfilerCategory category("tbx/Thread", false);
-  return category;
-}
-
-[[maybe_unused]] const bool sThreadCategoryRegistered = (ThreadCategory(), true);
+using debugger::ThreadCategory;
 
 // The calling thread's record, stamped with the manager it belongs to: a
 // manager that is destroyed deletes its records, and a later one must not

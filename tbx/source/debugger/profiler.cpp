@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "tbx/app/globals.h"
+#include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
+#include "tbx/debug/logger.h"
 
 namespace tbx::debugger {
 namespace {
@@ -24,13 +26,9 @@ ProfilerCategory::ProfilerCategory(const char* name, bool enabled) : mName(name 
   Profiler::GetInstance().Register(this);
 }
 
-Profiler& Profiler::GetInstance() {
-  static Profiler* profiler = new Profiler();  // lives until the process ends
-  return *profiler;
-}
-
 void Profiler::Register(ProfilerCategory* category) {
   std::lock_guard<std::mutex> lock(RegistryMutex());
+  if (mAllOff) category->mEnabled = false;
   for (ProfilerCategory* known : mCategories) {
     if (known->mName == category->mName) {
       category->mId = known->mId;
@@ -62,12 +60,63 @@ void Profiler::SetCallbacks(BeginFn begin, EndFn end, void* user) {
   mUser = user;
 }
 
+void Profiler::SetAllCategoriesEnabled(bool enabled) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  for (ProfilerCategory* category : mCategories) category->mEnabled = enabled;
+  for (ProfilerCategory* category : mDuplicates) category->mEnabled = enabled;
+  mAllOff = !enabled;
+}
+
+namespace {
+
+// The calling thread's depth of open profiler events.
+thread_local int tEventDepth = 0;
+
+}  // namespace
+
 void Profiler::BeginEvent(const ProfilerEvent& event) {
+  ++tEventDepth;
   if (mBegin) mBegin(event, GetThreadIndex(), mUser);
 }
 
 void Profiler::EndEvent(Profiler& profiler, const ProfilerEvent*) {
+  TBX_ASSERT(tEventDepth > 0);
+  if (tEventDepth <= 0) return;
+  --tEventDepth;
   if (profiler.mEnd) profiler.mEnd(GetThreadIndex(), profiler.mUser);
+}
+
+void Profiler::StartCapture(ProfilerCategory* const* categories, bool frameByFrame) {
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    if (mCapturing) return;
+    mEnabledBeforeCapture.clear();
+    for (ProfilerCategory* category : mCategories) mEnabledBeforeCapture.push_back(category->mEnabled);
+    if (categories)
+      for (ProfilerCategory* const* c = categories; *c; ++c) (*c)->mEnabled = true;
+    mFrameByFrame = frameByFrame;
+    mCapturing = true;
+  }
+  ProfilerEvent frame;
+  frame.Set("[tbx] Begin Frame", nullptr, 1);
+  BeginEvent(frame);
+}
+
+void Profiler::StopCapture(const char* fileName) {
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    if (!mCapturing) return;
+    mCapturing = false;
+    for (size_t i = 0; i < mCategories.size() && i < mEnabledBeforeCapture.size(); ++i)
+      mCategories[i]->mEnabled = mEnabledBeforeCapture[i];
+    mEnabledBeforeCapture.clear();
+  }
+  EndEvent(*this, nullptr);
+  // The capture document needs the recorded frames, which the remote
+  // debugger's profiler keeps; it is not built yet.
+  if (fileName && fileName[0])
+    Log("debugger", LOG_WARNING, "profiler capture \"%s\" not written: capture documents are not available\n",
+        fileName);
 }
 
 ProfilerScope::ProfilerScope(const char* label, const char* description, const ProfilerCategory& category) {

@@ -63,13 +63,7 @@ void ForgetRecords(uint64_t id) {
 namespace detail {
 namespace {
 
-debugger::ProfilerCategory* StreamCategory() {
-  static debugger::ProfilerCategory* category = [] {
-    debugger::ProfilerCategory* found = debugger::Profiler::GetInstance().FindCategory("tbx/Stream");
-    return found ? found : new debugger::ProfilerCategory("tbx/Stream", false);
-  }();
-  return category;
-}
+debugger::ProfilerCategory* StreamCategory() { return &debugger::StreamCategory(); }
 
 void Emit(const char* label, const char* description) {
   debugger::ProfilerEvent event;

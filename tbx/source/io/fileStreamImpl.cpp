@@ -14,6 +14,7 @@
 #include "tbx/core/time.h"
 #include "tbx/debug/console.h"
 #include "tbx/debugger/profiler.h"
+#include "tbx/io/archiveRegistry.h"
 #include "tbx/io/checksumRegistry.h"
 #include "tbx/io/fs.h"
 #include "tbx/io/paths.h"
@@ -22,12 +23,7 @@ namespace tbx {
 
 namespace {
 
-debugger::ProfilerCategory& StreamCategory() {
-  static debugger::ProfilerCategory category("tbx/Stream", false);
-  return category;
-}
-
-[[maybe_unused]] const bool sStreamCategoryRegistered = (StreamCategory(), true);
+using debugger::StreamCategory;
 
 constexpr size_t kResolveBufferSize = 2048;
 // Asynchronous requests are read in pieces of at most this many bytes, so one
@@ -40,10 +36,6 @@ constexpr uint32_t kAsyncChunkSize = 16384;
 constexpr uint32_t kAsyncReadStackSize = 4096;
 constexpr uint32_t kReaderIdleWaitMs = 1000;
 constexpr uint32_t kWaitASyncPollMs = 5;
-
-// The archive registry, whose flat-name switch also asks for bare names, is
-// not built: only the flag asks for them.
-bool IsFlat(uint32_t flags) { return (flags & FlatName) != 0; }
 
 bool HasSeparator(const char* path) { return std::strpbrk(path, "/\\") != nullptr; }
 
@@ -245,7 +237,7 @@ FileStreamImpl::~FileStreamImpl() {
 
 bool FileStreamImpl::Open(const char* path, uint32_t flags) {
   if (path == nullptr) path = "";
-  if (IsFlat(flags) && HasSeparator(path) && OpenResolved(BareName(path), flags)) return true;
+  if (GetArchiveRegistry().IsFlat(flags) && HasSeparator(path) && OpenResolved(BareName(path), flags)) return true;
   return OpenResolved(path, flags);
 }
 

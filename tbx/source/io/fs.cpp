@@ -20,6 +20,7 @@
 #include "tbx/debug/console.h"
 #include "tbx/debug/logger.h"
 #include "tbx/fs2/fileSystem.h"
+#include "tbx/io/archiveRegistry.h"
 #include "tbx/io/checksumRegistry.h"
 #include "tbx/io/fileStream.h"
 #include "tbx/io/paths.h"
@@ -316,7 +317,9 @@ bool Fs::RemoveDirContents(const char* path, uint32_t flags) {
 // and only the disk is asked.
 bool Fs::Exists(const char* path, uint32_t flags) {
   char resolved[2048];
-  Resolve(path, flags, resolved, sizeof(resolved));
+  const uint32_t resolvedFlags = Resolve(path, flags, resolved, sizeof(resolved));
+  if (resolved[0] && GetArchiveRegistry().IsFlat(resolvedFlags) && GetArchiveRegistry().Exists(resolved))
+    return true;
   return mImpl && resolved[0] && mImpl->Exists(resolved);
 }
 

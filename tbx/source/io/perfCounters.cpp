@@ -1,9 +1,12 @@
-// The performance-counter store.
+// The performance-counter module: the counters, the 30-frame window and the
+// samples packet.
 #include "tbx/io/perfCounters.h"
 
-#include "tbx/debugger/debugger.h"
-
 namespace tbx::debugger {
+
+PerfCounters::~PerfCounters() {
+  if (Debugger* debugger = GetDebugger()) debugger->UnregisterModule(this);
+}
 
 void PerfCounters::Set(const char* name, int32_t value) {
   Counter& counter = mCounters[name];
@@ -18,14 +21,44 @@ bool PerfCounters::GetLatest(const char* name, int32_t& value) const {
   return true;
 }
 
+void PerfCounters::Update() {
+  Debugger* debugger = GetDebugger();
+  if (!mEnabled || debugger == nullptr || !debugger->IsConnected()) return;
+  if (++mFrameIndex <= kWindow - 1) return;
+  SendSamples();
+  mFrameIndex = 0;
+}
+
+void PerfCounters::SendSamples() {
+  GetDebugger()->Send(*this, kPacketSamples, [this](PacketWriter& packet) {
+    packet.WriteUInt32(static_cast<uint32_t>(mCounters.size()));
+    packet.WriteUInt32(mFrameIndex);
+    for (const auto& [name, counter] : mCounters) {
+      packet.WriteString(name.c_str());
+      for (uint32_t i = 0; i < mFrameIndex && i < static_cast<uint32_t>(kWindow); ++i)
+        packet.WriteUInt32(static_cast<uint32_t>(counter.values[i]));
+    }
+  });
+}
+
+void PerfCounters::OnMessage(int32_t type, PacketReader& reader) {
+  if (type != kMessageEnable) return;
+  mEnabled = reader.ReadUInt32() != 0;
+}
+
 }  // namespace tbx::debugger
 
 namespace tbx {
 
 debugger::PerfCounters* GetPerfCounters() {
-  debugger::Debugger::GetInstance();
-  static debugger::PerfCounters sCounters;
-  return &sCounters;
+  debugger::Debugger* debugger = debugger::Debugger::GetInstance();
+  static debugger::PerfCounters* sCounters = [debugger] {
+    // Never destroyed: the debugger outlives every frame that stores counters.
+    auto* counters = new debugger::PerfCounters();
+    debugger->RegisterModule(counters);
+    return counters;
+  }();
+  return sCounters;
 }
 
 }  // namespace tbx

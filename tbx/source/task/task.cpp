@@ -11,15 +11,7 @@
 namespace tbx {
 namespace {
 
-// Task execution reports in the threads' category, registered at start-up by
-// the thread module; made here only should that module not have done it.
-const debugger::ProfilerCategory& ThreadCategory() {
-  static const debugger::ProfilerCategory* category = [] {
-    const debugger::ProfilerCategory* found = debugger::Profiler::GetInstance().FindCategory("tbx/Thread");
-    return found ? found : new debugger::ProfilerCategory("tbx/Thread", false);
-  }();
-  return *category;
-}
+using debugger::ThreadCategory;
 
 // The two windows the state word leaves open (a waiter setting up its event,
 // a worker finishing) last a few instructions: spin, then yield.

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gl.h"
 #include "tbx/app/globals.h"
@@ -22,6 +25,7 @@ struct SDL_Surface;
 namespace tbx {
 
 class App;
+class EventMacro;
 class EventManager;
 class Fs;
 class InputManager;
@@ -128,6 +132,8 @@ struct StartupSwitches {
   int macroRequests = 0;     // values given after -startHomeMacro / -startDataMacro
   char macroFile[256] = "";  // the last one; it is the one that would play
   bool macroInHome = false;  // home location (true) or data location
+  // Every request in order: file name and whether it is in the home location.
+  std::vector<std::pair<std::string, bool>> macros;
 };
 
 // Walks the arguments from argument 1 on: "-functionalTest" switches the
@@ -174,10 +180,14 @@ class AppImpl {
   App* GetApp() const { return mApp; }
   SessionStats* GetSessionStats() const { return mSessionStats; }
   SDL_Surface* GetSurface() const { return mSurface; }
+  // The start-up macro, owned; a macro it replaces is deleted.
+  EventMacro* GetMacro() const { return mMacro; }
+  void SetMacro(EventMacro* macro);
 
  protected:
   App* mApp;
   SessionStats* mSessionStats;
+  EventMacro* mMacro = nullptr;
   SDL_Surface* mSurface = nullptr;       // null unless this layer made the window
   platform::gl::Surface mWindowSurface;  // device context 0 of a window made here
 };

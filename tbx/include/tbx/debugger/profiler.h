@@ -58,6 +58,19 @@ class Profiler {
   void SetCallbacks(BeginFn begin, EndFn end, void* user);
   ProfilerCategory* FindCategory(const char* name);
   int GetCategoryCount();
+  // Switches every category; while all are off, categories registered later
+  // start off too.
+  void SetAllCategoriesEnabled(bool enabled);
+
+  // Starts a capture unless one runs: the listed categories (null-terminated
+  // or none) are switched on until it stops. With frameByFrame every frame
+  // end closes a record; otherwise the capture is one record.
+  void StartCapture(ProfilerCategory* const* categories, bool frameByFrame);
+  // Stops a running capture and restores the categories' flags. The capture
+  // document is not written yet: a file name only gets a log line saying so.
+  void StopCapture(const char* fileName);
+  bool IsCapturing() const { return mCapturing; }
+  bool IsCaptureFrameByFrame() const { return mFrameByFrame; }
 
  private:
   friend class ProfilerCategory;
@@ -66,10 +79,37 @@ class Profiler {
 
   std::vector<ProfilerCategory*> mCategories;
   std::vector<ProfilerCategory*> mDuplicates;
+  std::vector<bool> mEnabledBeforeCapture;
   BeginFn mBegin = nullptr;
   EndFn mEnd = nullptr;
   void* mUser = nullptr;
+  bool mAllOff = false;
+  bool mCapturing = false;
+  bool mFrameByFrame = false;
 };
+
+// The process-wide default-enable setting (on): the "<default>" category and
+// engine categories made on first use take their flag from it. The time
+// report switches it off while a report runs.
+bool GetDefaultEnable();
+void SetDefaultCategoryEnabled(bool enabled);
+
+// The categories that exist from start-up, in their registration order.
+ProfilerCategory& DefaultCategory();     // "<default>"
+ProfilerCategory& ConditionCategory();   // "tbx/Synchronization/Condition"
+ProfilerCategory& MutexCategory();       // "tbx/Synchronization/Mutex"
+ProfilerCategory& SemaphoreCategory();   // "tbx/Synchronization/Semaphore"
+ProfilerCategory& ThreadCategory();      // "tbx/Thread"
+ProfilerCategory& StreamCategory();      // "tbx/Stream"
+ProfilerCategory& LoadingCategory();     // "tbx/Loading"
+// "tbx/Loading" alone, null-terminated, for StartCapture.
+ProfilerCategory* const* LoadingCategories();
+
+// Folder of the desktop debugger tools; when not empty it is used in place of
+// the registry's "Path" to find the client program. Empty at start-up.
+std::string& DebuggerToolsFolder();
+// Microseconds at static initialisation.
+uint64_t GetProcessStartMicroseconds();
 
 // Begins an event when its category is enabled and ends it on destruction.
 class ProfilerScope {

@@ -1,28 +1,32 @@
-// Named integer performance counters ("frame.timestep", "threads.all", ...)
-// that the application's frame update stores every frame. Each counter keeps a
-// window of 30 samples and its latest value. Sending the samples to a remote
-// debugger client comes with the debugger's networking.
+// The "PERFCNT" module of the remote debugger: named integer counters that the
+// application's frame update stores every frame ("frame.timestep",
+// "threads.all", ...). Each keeps a window of 30 samples and its latest value;
+// while a connected client has switched the module on, the samples go to it
+// every 30 frames.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "tbx/debugger/debugger.h"
+
 namespace tbx::debugger {
 
-class PerfCounters {
+class PerfCounters : public Module {
  public:
   static constexpr int kWindow = 30;
   // Values 0-29 are the samples of the current window, value 30 the latest.
   struct Counter {
     int32_t values[kWindow + 1] = {};
   };
+  // Message types: from the client, 0 switches sending (one u32, 0 = off);
+  // to the client, 1 carries the samples.
+  static constexpr int32_t kMessageEnable = 0;
+  static constexpr int32_t kPacketSamples = 1;
 
-  PerfCounters() = default;
-  PerfCounters(const PerfCounters&) = delete;
-  PerfCounters& operator=(const PerfCounters&) = delete;
-
-  const char* GetName() const { return "PERFCNT"; }
+  PerfCounters() : Module("PERFCNT", "") {}
+  ~PerfCounters() override;
 
   // Creates the counter on first use; sets its latest value and its sample at
   // the current frame index.
@@ -30,13 +34,16 @@ class PerfCounters {
   // The counter's latest value; false when no counter has that name.
   bool GetLatest(const char* name, int32_t& value) const;
   const std::map<std::string, Counter>& GetCounters() const { return mCounters; }
-  // Frames in the current window; it advances only while a connected client
-  // has switched the module on, which cannot happen yet.
+  // Frames in the current window; advances only while sending.
   uint32_t GetFrameIndex() const { return mFrameIndex; }
 
+  void Update() override;
+  void OnMessage(int32_t type, PacketReader& reader) override;
+
  private:
+  void SendSamples();
+
   std::map<std::string, Counter> mCounters;
-  bool mEnabled = false;
   uint32_t mFrameIndex = 0;
 };
 
@@ -45,7 +52,7 @@ class PerfCounters {
 namespace tbx {
 
 // The process-wide counter module, created on first use (after making sure the
-// remote debugger exists).
+// remote debugger exists, with which it registers).
 debugger::PerfCounters* GetPerfCounters();
 
 }  // namespace tbx

@@ -1,0 +1,103 @@
+// What exists from start-up: the framework's profiler categories with their
+// start values, the loading list, the visualizer channels; and the profiler's
+// category switching that captures and the set-all switch use.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recordingLogOutput.h"
+#include "tbx/debugger/profiler.h"
+#include "tbx/debugger/visualizer.h"
+
+using tbx::debugger::Profiler;
+using tbx::debugger::ProfilerCategory;
+
+namespace {
+
+struct StartValue {
+  const char* name;
+  bool enabled;
+};
+
+const StartValue kFrameworkCategories[] = {
+    {"<default>", true},
+    {"tbx/Synchronization/Condition", false},
+    {"tbx/Synchronization/Mutex", false},
+    {"tbx/Synchronization/Semaphore", false},
+    {"tbx/Thread", false},
+    {"tbx/Stream", false},
+    {"tbx/Loading", false},
+};
+
+}  // namespace
+
+TEST(StartupRegistrations, FrameworkCategoriesExistWithTheirStartValues) {
+  Profiler& profiler = Profiler::GetInstance();
+  int previousId = -1;
+  for (const StartValue& expected : kFrameworkCategories) {
+    ProfilerCategory* category = profiler.FindCategory(expected.name);
+    ASSERT_NE(category, nullptr) << expected.name;
+    EXPECT_EQ(category->IsEnabled(), expected.enabled) << expected.name;
+    EXPECT_GT(category->GetId(), previousId) << expected.name;  // registered in table order
+    previousId = category->GetId();
+  }
+  EXPECT_TRUE(tbx::debugger::GetDefaultEnable());
+  EXPECT_EQ(tbx::debugger::LoadingCategories()[0], profiler.FindCategory("tbx/Loading"));
+  EXPECT_EQ(tbx::debugger::LoadingCategories()[1], nullptr);
+  EXPECT_TRUE(tbx::debugger::DebuggerToolsFolder().empty());
+  EXPECT_GT(tbx::debugger::GetProcessStartMicroseconds(), 0u);
+}
+
+TEST(StartupRegistrations, LaterCategoryOfTheSameNameSharesIdAndFlag) {
+  ProfilerCategory* startup = Profiler::GetInstance().FindCategory("tbx/Thread");
+  ASSERT_NE(startup, nullptr);
+  const int count = Profiler::GetInstance().GetCategoryCount();
+  ProfilerCategory later("tbx/Thread", true);
+  EXPECT_EQ(later.GetId(), startup->GetId());
+  EXPECT_FALSE(later.IsEnabled());
+  EXPECT_EQ(Profiler::GetInstance().GetCategoryCount(), count);
+}
+
+TEST(StartupRegistrations, VisualizerChannelsExistEnabled) {
+  tbx::debugger::Visualizer& visualizer = tbx::debugger::Visualizer::GetInstance();
+  tbx::debugger::VisualizerChannel* fallback = visualizer.FindChannel("<default>");
+  tbx::debugger::VisualizerChannel* immediate = visualizer.FindChannel("<immediate>");
+  ASSERT_NE(fallback, nullptr);
+  ASSERT_NE(immediate, nullptr);
+  EXPECT_TRUE(fallback->IsEnabled());
+  EXPECT_TRUE(immediate->IsEnabled());
+  EXPECT_EQ(immediate->GetId(), fallback->GetId() + 1);
+  tbx::debugger::VisualizerChannel extra("test channel", false);
+  EXPECT_EQ(extra.GetId(), visualizer.GetChannelCount() - 1);
+  EXPECT_TRUE(visualizer.TakeChanged());
+}
+
+TEST(Profiler, CaptureSwitchesItsCategoriesOnAndRestoresThem) {
+  Profiler& profiler = Profiler::GetInstance();
+  ProfilerCategory& loading = tbx::debugger::LoadingCategory();
+  ASSERT_FALSE(loading.IsEnabled());
+  profiler.StartCapture(tbx::debugger::LoadingCategories(), true);
+  EXPECT_TRUE(profiler.IsCapturing());
+  EXPECT_TRUE(profiler.IsCaptureFrameByFrame());
+  EXPECT_TRUE(loading.IsEnabled());
+  profiler.StartCapture(nullptr, false);  // already running: nothing changes
+  EXPECT_TRUE(profiler.IsCaptureFrameByFrame());
+  tbx_test::LogCapture capture;
+  profiler.StopCapture("capture.xml");
+  EXPECT_FALSE(profiler.IsCapturing());
+  EXPECT_FALSE(loading.IsEnabled());
+  EXPECT_FALSE(capture.Output().RecordsOn("debugger").empty());
+  profiler.StopCapture(nullptr);  // not running: nothing happens
+}
+
+TEST(Profiler, CategoryRegisteredWhileAllAreOffStartsOff) {
+  Profiler& profiler = Profiler::GetInstance();
+  profiler.SetAllCategoriesEnabled(false);
+  EXPECT_FALSE(tbx::debugger::DefaultCategory().IsEnabled());
+  ProfilerCategory late("test/late", true);
+  EXPECT_FALSE(late.IsEnabled());
+  profiler.SetAllCategoriesEnabled(true);
+  ProfilerCategory later("test/later", true);
+  EXPECT_TRUE(later.IsEnabled());
+}
