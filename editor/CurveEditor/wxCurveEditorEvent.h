@@ -6,7 +6,7 @@
 #include <wx/event.h>
 
 class CurveTrack;
-class CurveKey;
+struct CurveKey;
 
 // Base of the curve editor's notifications. The sender fills in the track and
 // the key after construction; a veto is never looked at by any sender.

@@ -61,7 +61,6 @@ class FilePosix : public File {
   std::mutex mStateLock;  // the descriptor against suspension
   std::atomic<int> mHandle{kClosed};
   bool mHasMapping = false;
-  bool mMappingFailed = false;
   std::atomic<int32_t> mBusy{0};
   int64_t mPosition = 0;
 };
