@@ -15,7 +15,7 @@
 namespace orvane::io {
 namespace {
 
-constexpr u32 kStagingBytes = 64 * 1024;
+constexpr u32 kStagingBytes = 16 * 1024;
 
 u32 alignUp4(u32 value) { return (value + 3u) & ~3u; }
 
@@ -77,29 +77,37 @@ struct SStreamPlan {
   u32 SourceStride = 0;
 };
 
+// Whole elements of a size known at compile time: the copy is a move or two,
+// not a call.
+template <u32 Bytes>
+void copyFixed(u8* out, u32 outStride, const u8* in, u32 inStride, u32 count) {
+  for (u32 v = 0; v < count; ++v, out += outStride, in += inStride) std::memcpy(out, in, Bytes);
+}
+
 template <u32 Size>
-void copyElements(u8* out, u32 outStride, const u8* in, u32 inStride, u32 count, u32 components, bool swap) {
-  const u32 bytes = Size * components;
-  if (!swap || Size == 1) {
-    for (u32 v = 0; v < count; ++v, out += outStride, in += inStride) std::memcpy(out, in, bytes);
-    return;
-  }
+void copySwapped(u8* out, u32 outStride, const u8* in, u32 inStride, u32 count, u32 components) {
   for (u32 v = 0; v < count; ++v, out += outStride, in += inStride)
     for (u32 c = 0; c < components; ++c)
       for (u32 b = 0; b < Size; ++b) out[c * Size + b] = in[c * Size + Size - 1 - b];
 }
 
 void copyStream(const SStreamPlan& plan, u8* out, u32 outStride, u32 count, bool swap) {
-  switch (plan.ComponentSize) {
-    case 1:
-      copyElements<1>(out, outStride, plan.Source, plan.SourceStride, count, plan.ComponentCount, swap);
-      break;
-    case 2:
-      copyElements<2>(out, outStride, plan.Source, plan.SourceStride, count, plan.ComponentCount, swap);
-      break;
+  const u8* in = plan.Source;
+  const u32 inStride = plan.SourceStride;
+  if (swap && plan.ComponentSize == 2) return copySwapped<2>(out, outStride, in, inStride, count, plan.ComponentCount);
+  if (swap && plan.ComponentSize == 4) return copySwapped<4>(out, outStride, in, inStride, count, plan.ComponentCount);
+  const u32 bytes = plan.ComponentSize * plan.ComponentCount;
+  switch (bytes) {
+    case 1: return copyFixed<1>(out, outStride, in, inStride, count);
+    case 2: return copyFixed<2>(out, outStride, in, inStride, count);
+    case 3: return copyFixed<3>(out, outStride, in, inStride, count);
+    case 4: return copyFixed<4>(out, outStride, in, inStride, count);
+    case 6: return copyFixed<6>(out, outStride, in, inStride, count);
+    case 8: return copyFixed<8>(out, outStride, in, inStride, count);
+    case 12: return copyFixed<12>(out, outStride, in, inStride, count);
+    case 16: return copyFixed<16>(out, outStride, in, inStride, count);
     default:
-      copyElements<4>(out, outStride, plan.Source, plan.SourceStride, count, plan.ComponentCount, swap);
-      break;
+      for (u32 v = 0; v < count; ++v, out += outStride, in += inStride) std::memcpy(out, in, bytes);
   }
 }
 
