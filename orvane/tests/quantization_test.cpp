@@ -21,19 +21,7 @@ using orvane::test::LogCapture;
 
 constexpr u32 bit(u32 attribute) { return 1u << attribute; }
 
-IBufferPtr makeBuffer(IVideoDriver* driver, const void* bytes, u32 size) {
-  SBufferDescription description;
-  description.Size = size;
-  if (size) {
-    u8* data = new u8[size]();
-    if (bytes) std::memcpy(data, bytes, size);
-    description.ClientData = data;
-    description.TakeOwnership = 1;
-  }
-  IBufferPtr buffer;
-  driver->createBuffer(buffer, description);
-  return buffer;
-}
+using video::test::makeDataBuffer;
 
 struct SRequest {
   u32 types[EVA_COUNT];
@@ -62,7 +50,7 @@ class Quantization : public ::testing::Test {
     CVertexStreamsPtr set = CVertexStreams::createFromMask(mask);
     set->setVertexCount(vertexCount);
     for (u32 k = 0; k < set->getStreamCount(); ++k)
-      set->setStream(k, {makeBuffer(mDriver.get(), floats[k].data(), u32(floats[k].size() * 4)), 0, EVAVT_FLOAT,
+      set->setStream(k, {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, floats[k].data(), u32(floats[k].size() * 4)), 0, EVAVT_FLOAT,
                          counts[k], 0, u16(counts[k] * 4)});
     return new scene::CMeshBuffer(set, CPrimitiveStream(0, vertexCount, EPT_TRIANGLES), 0x5A);
   }
@@ -100,7 +88,7 @@ TEST_F(Quantization, InterleavedPositionAndTexCoordsBecomeShortsAtZeroAndEightSt
   const f32 vertices[] = {0, 0, 0, 0.f, 1.f, 2, 4, 6, 1.f, 0.f};
   CVertexStreamsPtr set = CVertexStreams::createFromMask(bit(EVA_TEXCOORD0));
   set->setVertexCount(2);
-  IBufferPtr buffer = makeBuffer(mDriver.get(), vertices, sizeof(vertices));
+  IBufferPtr buffer = makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, vertices, sizeof(vertices));
   set->setStream(0, {buffer, 0, EVAVT_FLOAT, 3, 0, 20});
   set->setStream(1, {buffer, 12, EVAVT_FLOAT, 2, 0, 20});
   scene::CMeshBufferPtr mesh = new scene::CMeshBuffer(set, CPrimitiveStream(0, 2, EPT_LINES), 0);
@@ -150,7 +138,7 @@ TEST_F(Quantization, KeepingEveryTypeRepacksACopy) {
   bytes[36] = 17, bytes[37] = 18, bytes[38] = 19;
   CVertexStreamsPtr set = CVertexStreams::createFromMask(bit(EVA_COLOR0));
   set->setVertexCount(2);
-  IBufferPtr buffer = makeBuffer(mDriver.get(), bytes.data(), 40);
+  IBufferPtr buffer = makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, bytes.data(), 40);
   set->setStream(0, {buffer, 0, EVAVT_FLOAT, 3, 0, 20});
   set->setStream(1, {buffer, 16, EVAVT_UBYTE, 3, 0, 20});
   set->setPositionQuantization(core::vector3df(2, 2, 2), core::vector3df(1, 1, 1));

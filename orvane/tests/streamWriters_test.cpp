@@ -41,18 +41,7 @@ class CByteFile : public IWriteFile {
   size_t mCapacity;
 };
 
-IBufferPtr makeBuffer(IVideoDriver* driver, u16 kind, const void* bytes, u32 size) {
-  SBufferDescription description;
-  description.Kind = kind;
-  description.Size = size;
-  u8* data = new u8[size ? size : 1]();
-  if (bytes) std::memcpy(data, bytes, size);
-  description.ClientData = data;
-  description.TakeOwnership = 1;
-  IBufferPtr buffer;
-  driver->createBuffer(buffer, description);
-  return buffer;
-}
+using video::test::makeDataBuffer;
 
 // Little-endian bytes of a value.
 template <class T>
@@ -82,8 +71,8 @@ class StreamWriters : public ::testing::Test {
     set->setVertexCount(2);
     const f32 points[] = {1, 2, 3, 4, 5, 6};
     const u8 colours[] = {10, 11, 12, 13, 20, 21, 22, 23};
-    set->setStream(0, {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, points, sizeof(points)), 0, EVAVT_FLOAT, 3, 0, 12});
-    set->setStream(1, {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, colours, sizeof(colours)), 0, EVAVT_UBYTE,
+    set->setStream(0, {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, points, sizeof(points)), 0, EVAVT_FLOAT, 3, 0, 12});
+    set->setStream(1, {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, colours, sizeof(colours)), 0, EVAVT_UBYTE,
                        colourComponents, 0, 4});
     return set;
   }
@@ -205,7 +194,7 @@ class IndexWriters : public StreamWriters {
     std::vector<u8> bytes;
     for (u32 index : indices)
       for (u32 b = 0; b < getIndexTypeSize(type); ++b) bytes.push_back(u8(index >> (8 * b)));
-    return CPrimitiveStream(makeBuffer(mDriver.get(), EBK_INDEX_DATA, bytes.data(), u32(bytes.size())), 0,
+    return CPrimitiveStream(makeDataBuffer(mDriver.get(), EBK_INDEX_DATA, bytes.data(), u32(bytes.size())), 0,
                             u32(indices.size()), 3, 9, type, EPT_TRIANGLES);
   }
   static CPrimitiveStream targetOf(E_INDEX_TYPE type) { return CPrimitiveStream(nullptr, 0, 0, 0, 0, type, EPT_TRIANGLES); }

@@ -10,6 +10,8 @@
 
 namespace orvane::io {
 
+class MD5;
+
 class CConversionCache {
  public:
   // Sets the cache folders up on the first use in the process.
@@ -48,6 +50,9 @@ class CConversionCache {
   bool localKeyMissing();
   bool networkKeyMissing();
   const std::string& getBaseName();
+  // MD5 over the options, then over each input as hashInput feeds it; empty
+  // when an input cannot be read.
+  std::string computeDigest(bool (*hashInput)(MD5&, const std::string&)) const;
 
   bool mHashByContents = false;
   bool mLocalEnabled = false;

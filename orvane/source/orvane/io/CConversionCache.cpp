@@ -222,27 +222,24 @@ const std::string& CConversionCache::getBaseName() {
 }
 
 const std::string& CConversionCache::getContentDigest() {
-  if (mContentDigestValid) return mContentDigest;
-  MD5 digest;
-  for (const std::string& option : mOptions) digest.update(option.data(), option.size());
-  bool ok = true;
-  for (const std::string& input : mInputs) ok = ok && hashContents(digest, normalized(input));
-  digest.finalize();
-  mContentDigest = ok ? digest.hexdigest() : "";
+  if (!mContentDigestValid) mContentDigest = computeDigest(hashContents);
   mContentDigestValid = true;
   return mContentDigest;
 }
 
 const std::string& CConversionCache::getTimeDigest() {
-  if (mTimeDigestValid) return mTimeDigest;
-  MD5 digest;
-  for (const std::string& option : mOptions) digest.update(option.data(), option.size());
-  bool ok = true;
-  for (const std::string& input : mInputs) ok = ok && hashTime(digest, normalized(input));
-  digest.finalize();
-  mTimeDigest = ok ? digest.hexdigest() : "";
+  if (!mTimeDigestValid) mTimeDigest = computeDigest(hashTime);
   mTimeDigestValid = true;
   return mTimeDigest;
+}
+
+std::string CConversionCache::computeDigest(bool (*hashInput)(MD5&, const std::string&)) const {
+  MD5 digest;
+  for (const std::string& option : mOptions) digest.update(option.data(), option.size());
+  for (const std::string& input : mInputs)
+    if (!hashInput(digest, normalized(input))) return "";
+  digest.finalize();
+  return digest.hexdigest();
 }
 
 std::string CConversionCache::getLocalEntryPath() {
