@@ -56,11 +56,12 @@ class ColladaMaterialWriter : public ::testing::Test {
   }
   ITexturePtr texture(const char* name, const char* source) {
     STextureDesc desc;
+    desc.HasMipmaps = 1;
     ITexturePtr made = new CNullTexture(name, nullptr, desc);
     made->setSource(source, 0, -1);
     made->setWrap(0, ETC_CLAMP_TO_EDGE);
     made->setWrap(1, ETC_REPEAT);
-    made->setMinFilter(ETFT_LINEAR_MIPMAP_LINEAR);
+    made->setMinFilter(ETFT_LINEAR_MIPMAP_NEAREST);
     made->setMagFilter(ETFT_LINEAR);
     made->setMaxLOD(8.0f);
     made->setLODBias(0.5f);
@@ -134,7 +135,7 @@ TEST_F(ColladaMaterialWriter, OneMaterialWithASamplerAndAColourGivesTheGoldenDoc
             "                        <source>texture0</source>\n"
             "                        <wrap_s>CLAMP_TO_EDGE</wrap_s>\n"
             "                        <wrap_t>REPEAT</wrap_t>\n"
-            "                        <minfilter>LINEAR_MIPMAP_LINEAR</minfilter>\n"
+            "                        <minfilter>LINEAR_MIPMAP_NEAREST</minfilter>\n"
             "                        <magfilter>LINEAR</magfilter>\n"
             "                        <mipmap_maxlevel>8</mipmap_maxlevel>\n"
             "                        <mipmap_bias>0.5</mipmap_bias>\n"
@@ -314,16 +315,10 @@ TEST_F(ColladaMaterialWriter, EdgeCasesOfSamplersImagesIncludesAndNumbers) {
   EXPECT_EQ(cube->FirstChildElement("samplerCUBE")->FirstChildElement()->NextSiblingElement(), nullptr);
   // One source file: one include for the pass.
   EXPECT_EQ(countChildren(profile, "include"), 1);
-  // Numbers.
-  const TiXmlElement* instance =
-      root->FirstChildElement("library_materials")->FirstChildElement("material")->FirstChildElement("instance_effect");
-  std::string float3, float4;
-  for (const TiXmlElement* s = instance->FirstChildElement("setparam"); s; s = s->NextSiblingElement("setparam")) {
-    if (const TiXmlElement* e = s->FirstChildElement("float3")) float3 = e->GetText();
-    if (const TiXmlElement* e = s->FirstChildElement("float4")) float4 = e->GetText();
-  }
-  EXPECT_EQ(float4, "1.00000 0.500000 0.00000 1.00000 ");
-  EXPECT_EQ(float3, "1 0.5 0 ");
+  // Numbers, each followed by a space (the parser would drop the last one).
+  const std::string text = readFile(mPath);
+  EXPECT_NE(text.find("<float4>1.00000 0.500000 0.00000 1.00000 </float4>"), std::string::npos);
+  EXPECT_NE(text.find("<float3>1 0.5 0 </float3>"), std::string::npos);
 }
 
 TEST_F(ColladaMaterialWriter, CompilerOptionsAreCdataAndTextureDerivedBindingsAreLeftOut) {
