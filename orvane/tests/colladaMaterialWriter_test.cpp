@@ -12,6 +12,7 @@
 #include "assertCapture.h"
 #include "logCapture.h"
 #include "materialRendererTestSupport.h"
+#include "tableRendererSupport.h"
 #include "orvane/io/colladaMaterialWriter.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
@@ -30,6 +31,16 @@ class CGLES2Driver : public CNullDriver {
  public:
   CGLES2Driver() : CNullDriver(nullptr) {}
   u32 getDriverType() const override { return 32; }
+};
+
+// A null driver reporting a driver type of the test's choice.
+class CTypedDriver : public CNullDriver {
+ public:
+  explicit CTypedDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
+  u32 getDriverType() const override { return mType; }
+
+ private:
+  u32 mType;
 };
 
 std::string readFile(const std::string& path) {
@@ -445,6 +456,100 @@ TEST_F(PassRenderStates, EnabledTestsWriteTheirFunctionsAndNames) {
       "depth_mask=true", "dither_enable=true", "sample_alpha_to_coverage_enable=false",
       "sample_coverage_enable=false", "stencil_test_enable=true"};
   EXPECT_EQ(lines, expected);
+}
+
+TEST(ColladaNameTables, ProfilesFollowTheDriverTypeBitsInOrder) {
+  const struct {
+    u32 type;
+    const char* profile;
+  } cases[] = {{0x001, "profile_GLES"}, {0x004, "profile_GLES"}, {0x008, "profile_GLES2"}, {0x020, "profile_GLES2"},
+               {0x040, "profile_CG"},   {0x080, "profile_CG"},   {0x200, "profile_HLSL"},  {0x209, "profile_GLES"},
+               {0x100, nullptr},        {0x000, nullptr}};
+  for (const auto& c : cases) {
+    CNullDriverPtr driver = new CTypedDriver(c.type);
+    const char* profile = io::getShaderProfileName(driver.get());
+    EXPECT_STREQ(profile, c.profile) << c.type;
+  }
+}
+
+TEST_F(ColladaMaterialWriter, HlslProfileIsWrappedInAnExtra) {
+  CNullDriverPtr hlsl = new CTypedDriver(0x200);
+  CMaterialRendererPtr r = renderer(hlsl.get(), "R", {{"x", ESPT_CONSTANT, ESPVT_FLOAT}});
+  TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
+  ASSERT_TRUE(root);
+  const TiXmlElement* effect = root->FirstChildElement("library_effects")->FirstChildElement("effect");
+  ASSERT_TRUE(effect->FirstChildElement("extra"));
+  EXPECT_NE(effect->FirstChildElement("extra")->FirstChildElement("profile_HLSL"), nullptr);
+  EXPECT_EQ(effect->FirstChildElement("profile_HLSL"), nullptr);
+}
+
+TEST_F(ColladaMaterialWriter, GlobalBindingsNameTheDriversParameter) {
+  CMaterialRendererPtr r =
+      defineRenderer(mDriver.get(), "G", nullptr, {{"T", 1, 300}}, {{"x", ESPT_CONSTANT, ESPVT_FLOAT}}, true);
+  ASSERT_TRUE(r);
+  TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
+  ASSERT_TRUE(root);
+  const TiXmlElement* shader = root->FirstChildElement("library_effects")
+                                   ->FirstChildElement("effect")
+                                   ->FirstChildElement("profile_GLES2")
+                                   ->FirstChildElement("technique")
+                                   ->FirstChildElement("pass")
+                                   ->FirstChildElement("shader");
+  std::vector<std::string> binds;
+  for (const TiXmlElement* b = shader->FirstChildElement("bind"); b; b = b->NextSiblingElement("bind")) {
+    const TiXmlElement* param = b->FirstChildElement("param");
+    binds.push_back(std::string(b->Attribute("symbol")) + "->" + param->Attribute("ref") +
+                    (param->Attribute("type") ? std::string(":") + param->Attribute("type") : ""));
+  }
+  EXPECT_EQ(binds, (std::vector<std::string>{"x->x", "sunDirection->sun:Global"}));
+}
+
+TEST_F(ColladaMaterialWriter, RenderersSharingANameWriteOneEffectAndSkipWhatItLacks) {
+  // Two drivers, each with a renderer "R": the second has parameters the
+  // first's effect does not declare.
+  CNullDriverPtr other = new CGLES2Driver();
+  CMaterialRendererPtr small = renderer(mDriver.get(), "R", {{"x", ESPT_CONSTANT, ESPVT_FLOAT}});
+  CMaterialRendererPtr large = renderer(other.get(), "R",
+                                        {{"x", ESPT_CONSTANT, ESPVT_FLOAT},
+                                         {"y", ESPT_CONSTANT, ESPVT_FLOAT},
+                                         {"S", ESPT_TEXTURE, ESPVT_SAMPLER_2D}});
+  CMaterialPtr a = CMaterial::allocate(small, "A");
+  CMaterialPtr b = CMaterial::allocate(large, "B");
+  b->setParameter(0, 0, 1.0f);
+  b->setParameter(1, 0, 2.0f);
+  b->setParameter(2, 0, texture("stone", "stone.png"));
+  std::vector<u16> indices;
+  TiXmlElement* root = parse({a, b}, &indices);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(indices, (std::vector<u16>{0, 1}));
+  EXPECT_EQ(countChildren(root->FirstChildElement("library_effects"), "effect"), 1);
+  const TiXmlElement* instance = root->FirstChildElement("library_materials")
+                                     ->FirstChildElement("material")
+                                     ->NextSiblingElement("material")
+                                     ->FirstChildElement("instance_effect");
+  std::vector<std::string> refs;
+  for (const TiXmlElement* s = instance->FirstChildElement("setparam"); s; s = s->NextSiblingElement("setparam"))
+    refs.push_back(s->Attribute("ref"));
+  EXPECT_EQ(refs, std::vector<std::string>{"x"});
+}
+
+TEST_F(ColladaMaterialWriter, TechniqueModifiersAreNamedInAnExtraAfterTheIncludes) {
+  orvane::video::test::CExplicitFactory factory({"shadow", "fog"});
+  std::vector<orvane::video::test::STableTechnique> techniques(4);
+  for (u32 t = 0; t < 4; ++t)
+    techniques[t] = {"t" + std::to_string(t), {{orvane::video::test::makeTableShader(static_cast<u16>(400 + t), "s")}}};
+  CMaterialRendererPtr r = orvane::video::test::makeTableRenderer(mDriver.get(), "M", techniques, {}, &factory);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->getTechniqueModifierCount(), 2);
+  TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
+  ASSERT_TRUE(root);
+  const TiXmlElement* profile =
+      root->FirstChildElement("library_effects")->FirstChildElement("effect")->FirstChildElement("profile_GLES2");
+  std::vector<std::string> children;
+  for (const TiXmlElement* e = profile->FirstChildElement(); e; e = e->NextSiblingElement())
+    if (children.empty() || children.back() != e->Value()) children.push_back(e->Value());
+  EXPECT_EQ(children, (std::vector<std::string>{"include", "extra", "technique"}));
+  EXPECT_NE(readFile(mPath).find("<Name_array count=\"2\"> shadow fog</Name_array>"), std::string::npos) << readFile(mPath);
 }
 
 TEST(ColladaNameTables, CodesOutsideTheTablesTakeTheDefaults) {
