@@ -2,6 +2,7 @@
 // stencil, polygon-offset and coverage states, the shader's alpha test and
 // the driver's colour mask, stencil write mask and dither.
 #include <string>
+#include <utility>
 
 #include "colladaWriteContext.h"
 #include "orvane/core/orvaneString.h"
