@@ -90,6 +90,14 @@ class ColladaMaterialWriter : public ::testing::Test {
     EXPECT_TRUE(mDocument.LoadFile(mPath.c_str()));
     return mDocument.RootElement();
   }
+  // The first pass of the first effect's GL ES 2 profile.
+  static const TiXmlElement* firstPass(const TiXmlElement* root) {
+    return root->FirstChildElement("library_effects")
+        ->FirstChildElement("effect")
+        ->FirstChildElement("profile_GLES2")
+        ->FirstChildElement("technique")
+        ->FirstChildElement("pass");
+  }
   static int countChildren(const TiXmlElement* parent, const char* name) {
     int n = 0;
     for (const TiXmlElement* e = parent ? parent->FirstChildElement(name) : nullptr; e;
@@ -338,12 +346,7 @@ TEST_F(ColladaMaterialWriter, CompilerOptionsAreCdataAndTextureDerivedBindingsAr
   r->getPass(0, 0).Shader->setProgramSource(ESS_VERTEX, {"a.vsh", "vs", "-DFOG=1"});
   TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
   ASSERT_TRUE(root);
-  const TiXmlElement* shader = root->FirstChildElement("library_effects")
-                                   ->FirstChildElement("effect")
-                                   ->FirstChildElement("profile_GLES2")
-                                   ->FirstChildElement("technique")
-                                   ->FirstChildElement("pass")
-                                   ->FirstChildElement("shader");
+  const TiXmlElement* shader = firstPass(root)->FirstChildElement("shader");
   ASSERT_TRUE(shader);
   EXPECT_STREQ(shader->FirstChildElement("compiler_options")->GetText(), "-DFOG=1");
   EXPECT_NE(readFile(mPath).find("<![CDATA[-DFOG=1]]>"), std::string::npos);
@@ -377,11 +380,7 @@ class PassRenderStates : public ColladaMaterialWriter {
     }
     TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
     std::vector<std::string> lines;
-    const TiXmlElement* pass = root->FirstChildElement("library_effects")
-                                   ->FirstChildElement("effect")
-                                   ->FirstChildElement("profile_GLES2")
-                                   ->FirstChildElement("technique")
-                                   ->FirstChildElement("pass");
+    const TiXmlElement* pass = firstPass(root);
     for (const TiXmlElement* e = pass->FirstChildElement(); e; e = e->NextSiblingElement()) {
       if (std::string(e->Value()) == "shader") continue;
       lines.push_back(std::string(e->Value()) + (e->Attribute("value") ? std::string("=") + e->Attribute("value") : ""));
@@ -489,12 +488,7 @@ TEST_F(ColladaMaterialWriter, GlobalBindingsNameTheDriversParameter) {
   ASSERT_TRUE(r);
   TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
   ASSERT_TRUE(root);
-  const TiXmlElement* shader = root->FirstChildElement("library_effects")
-                                   ->FirstChildElement("effect")
-                                   ->FirstChildElement("profile_GLES2")
-                                   ->FirstChildElement("technique")
-                                   ->FirstChildElement("pass")
-                                   ->FirstChildElement("shader");
+  const TiXmlElement* shader = firstPass(root)->FirstChildElement("shader");
   std::vector<std::string> binds;
   for (const TiXmlElement* b = shader->FirstChildElement("bind"); b; b = b->NextSiblingElement("bind")) {
     const TiXmlElement* param = b->FirstChildElement("param");

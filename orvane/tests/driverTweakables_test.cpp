@@ -1,13 +1,13 @@
 // The driver's attribute dump and its tweakables: the dump of a fresh
-// driver, the switches kept in step with the driver's options, the one
-// tweakable object per process and its life with the engine device.
+// driver, the switches kept in step with the driver's options and the one
+// tweakable object per process (its life with the engine device is a device
+// test).
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "logCapture.h"
-#include "orvane/CTbxDevice.h"
+#include "attributesTestSupport.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/CXMLAttributesWriter.h"
 #include "orvane/io/CXMLWriter.h"
@@ -16,11 +16,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/driverTweakables.h"
-#include "attributesTestSupport.h"
-#include "tbx/app/app.h"
-#include "tbx/app/globals.h"
 #include "tbx/debugger/debugger.h"
-#include "testSupport.h"
 
 namespace {
 
@@ -181,53 +177,6 @@ TEST_F(DriverTweakables, RefreshTellsTheClientOnlyWhenASwitchDiffersAndCopiesThe
   EXPECT_EQ(getActiveShaderSubstituteType(), 4);
   tweakedShaderSubstituteType() = 0;
   refreshDriverTweakables(driver.get());
-}
-
-// A device of the null driver in a fresh working directory.
-class DeviceWorld {
- public:
-  DeviceWorld() {
-    mGlobals = new tbx::Globals();
-    tbx::SetGlobals(mGlobals);
-    mApp = new tbx::App(0);
-    mApp->GetCreationSettings().graphicsApi = 0;
-  }
-  ~DeviceWorld() {
-    mApp->Destroy();
-    delete mGlobals;
-    tbx::SetGlobals(nullptr);
-  }
-  tbx::App* app() const { return mApp; }
-
- private:
-  lanthorn::test::ScopedTempDir mFolder{"lanthorn-tweakables"};
-  lanthorn::test::ScopedWorkingDirectory mWorkingDirectory{mFolder.path()};
-  tbx::Globals* mGlobals;
-  tbx::App* mApp;
-};
-
-TEST(DeviceTweakables, TheDeviceCreatesRefreshesAndDeletesThem) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        {
-          DeviceWorld world;
-          orvane::test::LogCapture log;
-          IDevicePtr device = createDevice(world.app());
-          ASSERT_TRUE(device);
-          CVideoDriverTweakable* tweakables = getDriverTweakables();
-          ASSERT_NE(tweakables, nullptr);
-          EXPECT_EQ(tweakables->getDriver(), device->getVideoDriver());
-          EXPECT_EQ(tweakables->getDevice(), device.get());
-          tweakables->LoadFromText("<attributes><int name=\"Shader Subsitute Type\" value=\"2\"/></attributes>");
-          device->run();
-          EXPECT_EQ(getActiveShaderSubstituteType(), 2);
-          device = nullptr;
-          EXPECT_EQ(getDriverTweakables(), nullptr);
-        }
-        std::exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
