@@ -15,12 +15,12 @@ varying lowp vec4 vColor;
 uniform lowp vec4 DiffuseColor;
 #endif
 #ifdef TEXTURE0
-ORVANE_UNIFORM_PROPERTIES(DiffuseMap, (semantic=texture, texcoord=texcoord0))
+ORVANE_UNIFORM_PROPERTIES(DiffuseMap, (semantic=texture, texcoord=TexCoord0))
 uniform lowp sampler2D DiffuseMap;
 varying mediump vec2 vTexCoord0;
 #endif
 #ifdef TEXTURE1
-ORVANE_UNIFORM_PROPERTIES(DetailMap, (semantic=texture, texcoord=texcoord1))
+ORVANE_UNIFORM_PROPERTIES(DetailMap, (semantic=texture, texcoord=TexCoord1))
 uniform lowp sampler2D DetailMap;
 varying mediump vec2 vTexCoord1;
 #endif
