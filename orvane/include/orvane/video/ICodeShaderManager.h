@@ -97,6 +97,9 @@ class ICodeShaderManager : public IShaderManager {
   // Reads "<directory>/file.map" once; a missing index warns once per
   // process. Faulty lines are logged and left out.
   void loadShaderPak(const char* directory);
+  // Takes the text of an index (size bytes and a NUL after them) as the
+  // pak's entries; path names it in messages.
+  void setShaderPakText(std::unique_ptr<char[]> text, s32 size, const char* path);
   // The configuration text; empty until loaded or when there is none.
   const char* getConfig() const { return mConfig ? mConfig.get() : ""; }
   s32 getConfigLength() const { return mConfigLength; }

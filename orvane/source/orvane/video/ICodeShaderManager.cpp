@@ -286,6 +286,16 @@ bool ICodeShaderManager::parsePakLine(char*& position, char* end, u32 lineNumber
   return true;
 }
 
+void ICodeShaderManager::setShaderPakText(std::unique_ptr<char[]> text, s32 size, const char* path) {
+  mPakEntries.clear();
+  mPakText = std::move(text);
+  mPakLoaded = true;
+  if (!mPakText || size <= 0) return;
+  char* position = mPakText.get();
+  char* end = position + size;
+  for (u32 line = 1; position < end; ++line) parsePakLine(position, end, line, path ? path : "");
+}
+
 void ICodeShaderManager::loadShaderPak(const char* directory) {
   if (mPakLoaded || !directory) return;
   const std::string path = std::string(directory) + "/file.map";
@@ -299,12 +309,7 @@ void ICodeShaderManager::loadShaderPak(const char* directory) {
       mPakLoaded = true;
       return;
     }
-    mPakEntries.clear();
-    mPakText = std::move(text);
-    mPakLoaded = true;
-    char* position = mPakText.get();
-    char* end = position + size;
-    for (u32 line = 1; position < end; ++line) parsePakLine(position, end, line, path.c_str());
+    setShaderPakText(std::move(text), size, path.c_str());
     return;
   }
   if (!gPakWarningGiven.exchange(true)) {
