@@ -44,7 +44,9 @@ TEST_P(Preprocessor, ExpandsOrReports) {
   EXPECT_EQ(c.succeeds, preprocessShaderSource(c.source, replacements));
   std::vector<std::string> expansions;
   for (const SShaderSourceReplacement& r : replacements) expansions.emplace_back(r.Expansion);
-  if (c.succeeds) EXPECT_EQ(c.expansions, expansions);
+  if (c.succeeds) {
+    EXPECT_EQ(c.expansions, expansions);
+  }
   std::vector<std::string> errors;
   for (const auto& line : log.lines())
     if (line.level == ELL_ERROR) errors.push_back(line.text);
