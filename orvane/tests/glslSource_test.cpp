@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"unexpected end-of-file when parsing macro arguments"}},
         SPreprocessCase{"BadIdentifier", "ORVANE_UNIFORM_PROPERTIES(1u, (id=1))", false, {}, {"invalid identifier"}},
         SPreprocessCase{"UnknownKey", "ORVANE_UNIFORM_PROPERTIES(u, (colour=red))", false, {}, {"invalid keyword"}},
-        SPreprocessCase{"EmptyList", "ORVANE_UNIFORM_PROPERTIES(u, ())", false, {},
-                        {"missing argument", "invalid keyword"}}),
+        SPreprocessCase{"NoList", "ORVANE_UNIFORM_PROPERTIES(u, )", false, {}, {"missing argument", "invalid keyword"}},
+        SPreprocessCase{"EmptyList", "ORVANE_UNIFORM_PROPERTIES(u, ())", false, {}, {"invalid keyword"}}),
     [](const testing::TestParamInfo<SPreprocessCase>& info) { return std::string(info.param.name); });
 
 TEST(PreprocessorScan, MacroEndingTheTextEndsTheScan) {

@@ -165,16 +165,7 @@ bool CGLSLShader::link() {
   GLint logLength = 0;
   functions.pGlGetProgramiv(mProgram, GL_LINK_STATUS, &status);
   functions.pGlGetProgramiv(mProgram, GL_INFO_LOG_LENGTH, &logLength);
-  const auto readLog = [&] {
-    std::string text;
-    if (logLength > 0) {
-      text.resize(static_cast<size_t>(logLength));
-      GLsizei written = 0;
-      functions.pGlGetProgramInfoLog(mProgram, logLength, &written, text.data());
-      text.resize(static_cast<size_t>(std::max<GLsizei>(written, 0)));
-    }
-    return text;
-  };
+  const auto readLog = [&] { return readGLText(functions.pGlGetProgramInfoLog, mProgram, logLength); };
   if (!status) {
     os::logf(ELL_ERROR, "%s : GLSL shader program failed to link\n%s", getName(), readLog().c_str());
     return false;

@@ -1,6 +1,7 @@
 // Compiling one GLSL stage and exchanging its text as attributes.
 #include "CGLSLShaderCode.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CProgrammableGLDriver.h"
@@ -21,6 +22,16 @@ const char* const SHADER_TYPE_NAMES[EST_COUNT + 1] = {
 }  // namespace
 
 const char* const* getShaderTypeNames() { return SHADER_TYPE_NAMES; }
+
+std::string readGLText(PFNGLGETSHADERINFOLOGPROC query, GLuint object, GLint length) {
+  std::string text;
+  if (!query || length <= 0) return text;
+  text.resize(static_cast<size_t>(length));
+  GLsizei written = 0;
+  query(object, length, &written, text.data());
+  text.resize(static_cast<size_t>(std::clamp<GLsizei>(written, 0, length)));
+  return text;
+}
 
 CGLSLShaderCode::CGLSLShaderCode(const char* name, const char* const* sources, u8 stage,
                                  CProgrammableGLDriver* driver, bool discard, const char* sourceFile,
@@ -79,13 +90,7 @@ bool CGLSLShaderCode::compile(std::string* log) {
   functions.pGlGetShaderiv(mGLShader, GL_COMPILE_STATUS, &status);
   functions.pGlGetShaderiv(mGLShader, GL_INFO_LOG_LENGTH, &logLength);
 
-  std::string text;
-  if (logLength > 0) {
-    text.resize(static_cast<size_t>(logLength));
-    GLsizei written = 0;
-    functions.pGlGetShaderInfoLog(mGLShader, logLength, &written, text.data());
-    text.resize(static_cast<size_t>(std::max<GLsizei>(written, 0)));
-  }
+  const std::string text = readGLText(functions.pGlGetShaderInfoLog, mGLShader, logLength);
   const bool vertex = queryShaderType() == GL_VERTEX_SHADER;
   if (status) {
     if (logLength > 1) {
@@ -107,17 +112,9 @@ void CGLSLShaderCode::serializeAttributes(io::CAttributes* out, const io::SAttri
   if (!out || !mDriver) return;
   const bool fragment = queryShaderType() == GL_FRAGMENT_SHADER;
   out->addEnum("Type", fragment ? EST_GLSL_ES_FRAGMENT : EST_GLSL_ES_VERTEX, SHADER_TYPE_NAMES, true);
-  std::string code;
   GLint length = 0;
-  if (mGLShader && gl().pGlGetShaderiv && gl().pGlGetShaderSource) {
-    gl().pGlGetShaderiv(mGLShader, GL_SHADER_SOURCE_LENGTH, &length);
-    if (length > 0) {
-      code.resize(static_cast<size_t>(length));
-      GLsizei written = 0;
-      gl().pGlGetShaderSource(mGLShader, length, &written, code.data());
-      code.resize(static_cast<size_t>(std::max<GLsizei>(written, 0)));
-    }
-  }
+  if (mGLShader && gl().pGlGetShaderiv) gl().pGlGetShaderiv(mGLShader, GL_SHADER_SOURCE_LENGTH, &length);
+  const std::string code = readGLText(gl().pGlGetShaderSource, mGLShader, length);
   out->addString("Code", code.c_str(), false);
   out->addString("Options", "", true);
 }

@@ -16,6 +16,10 @@ class CProgrammableGLDriver;
 enum E_SHADER_TYPE : u8 { EST_GLSL_ES_VERTEX = 7, EST_GLSL_ES_FRAGMENT = 21, EST_COUNT = 23 };
 const char* const* getShaderTypeNames();
 
+// The text an info-log or source query gives for an object of that length
+// (the three queries share one signature).
+std::string readGLText(PFNGLGETSHADERINFOLOGPROC query, GLuint object, GLint length);
+
 class CGLSLShaderCode;
 using CGLSLShaderCodePtr = boost::intrusive_ptr<CGLSLShaderCode>;
 
