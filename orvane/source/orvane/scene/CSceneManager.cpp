@@ -1,0 +1,24 @@
+// The scene manager's root, active camera and culler list.
+#include "orvane/scene/CSceneManager.h"
+
+#include "orvane/scene/CEmptySceneNode.h"
+
+namespace orvane::scene {
+
+CSceneManager::CSceneManager(const ICullerPtr& culler) : mRoot(new CEmptySceneNode(-1)) {
+  if (culler) mCullers.push_back(culler);
+}
+
+void CSceneManager::setActiveCamera(const CCameraSceneNodePtr& camera) {
+  if (camera == mActiveCamera) return;
+  mActiveCamera = camera;
+  for (const ICullerPtr& culler : mCullers) culler->onActiveCameraChanged(this);
+}
+
+bool CSceneManager::setCuller(u32 index, const ICullerPtr& culler) {
+  if (!culler || index >= mCullers.size()) return false;
+  mCullers[index] = culler;
+  return true;
+}
+
+}  // namespace orvane::scene
