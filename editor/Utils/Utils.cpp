@@ -314,8 +314,8 @@ ISceneNode* FindSceneNodeByName(const wxString& name, ISceneNode* node) {
   if (node == nullptr) return nullptr;
   const std::string narrow = name.utf8_string();
   if (node->getName() == narrow) return node;
-  for (ISceneNode* child : node->getChildren()) {
-    if (ISceneNode* found = FindSceneNodeByName(name, child)) return found;
+  for (ISceneNode& child : node->getChildren()) {
+    if (ISceneNode* found = FindSceneNodeByName(name, &child)) return found;
   }
   return nullptr;
 }
@@ -323,8 +323,8 @@ ISceneNode* FindSceneNodeByName(const wxString& name, ISceneNode* node) {
 ISceneNode* FindLightNode(ISceneNode* node) {
   if (node == nullptr) return nullptr;
   if (node->getType() == orvane::scene::ESNT_LIGHT) return node;
-  for (ISceneNode* child : node->getChildren()) {
-    if (ISceneNode* found = FindLightNode(child)) return found;
+  for (ISceneNode& child : node->getChildren()) {
+    if (ISceneNode* found = FindLightNode(&child)) return found;
   }
   return nullptr;
 }
@@ -332,13 +332,13 @@ ISceneNode* FindLightNode(ISceneNode* node) {
 void SetColladaMeshFlags(ISceneNode* node, unsigned int value) {
   if (node == nullptr) return;
   if (isColladaMeshType(node->getType())) node->setTypeBits(value);
-  for (ISceneNode* child : node->getChildren()) SetColladaMeshFlags(child, value);
+  for (ISceneNode& child : node->getChildren()) SetColladaMeshFlags(&child, value);
 }
 
 bool HasNoColladaIndices(ISceneNode* node) {
   if (node == nullptr) return true;
-  for (ISceneNode* child : node->getChildren()) {
-    if (!HasNoColladaIndices(child)) return false;
+  for (ISceneNode& child : node->getChildren()) {
+    if (!HasNoColladaIndices(&child)) return false;
   }
   if (!isColladaMeshType(node->getType())) return true;
   const orvane::scene::IMesh* mesh = node->getMesh();
@@ -375,5 +375,5 @@ void AddColladaMeshBoxes(ISceneNode* node, aabbox3df& box) {
       box.addInternalBox(meshBox);
     }
   }
-  for (ISceneNode* child : node->getChildren()) AddColladaMeshBoxes(child, box);
+  for (ISceneNode& child : node->getChildren()) AddColladaMeshBoxes(&child, box);
 }

@@ -34,9 +34,9 @@ class LevelObjectUtilsTest : public LevelObjectFixture {
   }
   // A collada mesh node under parent whose mesh is of the kind.
   static ISceneNode* AddMeshNode(ISceneNode* parent, const aabbox3df& box, unsigned kind) {
-    auto* node = new orvane::scene::CMeshSceneNode(new orvane::scene::CMesh(kind), parent);
-    node->setBoundingBox(box);
-    return node;
+    orvane::scene::IMeshPtr mesh(new orvane::scene::CMesh(kind));
+    mesh->setBoundingBox(box);
+    return new orvane::scene::CMeshSceneNode(mesh, parent);
   }
 };
 

@@ -49,8 +49,9 @@ orvane::scene::IMeshPtr MakeMesh(unsigned kind, unsigned indexCount) {
 
 CMeshSceneNode* AddMeshNode(ISceneNode* parent, const aabbox3df& box, const vector3df& position,
                             unsigned kind = 0, uint32_t type = ESNT_COLLADA_MESH) {
-  auto* node = new CMeshSceneNode(MakeMesh(kind, 0), parent, -1, type);
-  node->setBoundingBox(box);
+  const orvane::scene::IMeshPtr mesh = MakeMesh(kind, 0);
+  mesh->setBoundingBox(box);
+  auto* node = new CMeshSceneNode(mesh, parent, -1, type);
   node->setPosition(position);
   return node;
 }

@@ -61,7 +61,7 @@ TEST(SceneNode, TypeBitsLeaveTheVisibilityBitsAlone) {
   EXPECT_EQ(node->getFlags() & ESNF_TYPE_BITS, 7u);
   EXPECT_FALSE(node->isVisible());
   node->setTypeBits(4);
-  EXPECT_EQ(node->getFlags(), 4u | ESNF_ANCESTORS_VISIBLE);
+  EXPECT_EQ(node->getFlags() & (ESNF_TYPE_BITS | ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE), 4u | ESNF_ANCESTORS_VISIBLE);
 }
 
 }  // namespace

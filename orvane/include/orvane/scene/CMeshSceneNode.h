@@ -1,5 +1,7 @@
-// A scene node that draws a mesh; its type code tells which kind of COLLADA
-// mesh node it is.
+// A scene node that draws a mesh: it answers its mesh's box and buffer count,
+// passes the animation time to the mesh, and keeps its automatic-culling
+// mode in a member of its own. Its type code tells which kind of COLLADA mesh
+// node it is.
 #pragma once
 
 #include "orvane/scene/IMesh.h"
@@ -10,14 +12,34 @@ namespace orvane::scene {
 class CMeshSceneNode : public ISceneNode {
  public:
   explicit CMeshSceneNode(const IMeshPtr& mesh, ISceneNode* parent = nullptr, int id = -1,
-                          uint32_t type = ESNT_COLLADA_MESH)
+                          uint32_t type = ESNT_MESH)
       : ISceneNode(parent, id, type), mMesh(mesh) {}
+
+  // The animators first, then the mesh, both only while the node is active.
+  void onAnimate(f32 time) override;
+  // The mesh's box; the node's own box while it has no mesh.
+  const core::aabbox3df& getBoundingBox() const override;
+  // The mesh's buffer count; 0 without a mesh.
+  u32 getMaterialCount() const override;
+  // The mode lives in the node's member; the flag word keeps its own bits.
+  void setAutomaticCulling(void* context, u32 mode) override {
+    (void)context;
+    AutomaticCulling = mode;
+  }
+  u32 getAutomaticCulling(void* context) const override {
+    (void)context;
+    return AutomaticCulling;
+  }
+  using ISceneNode::getAutomaticCulling;
+  using ISceneNode::setAutomaticCulling;
 
   IMesh* getMesh() const override { return mMesh.get(); }
   void setMesh(const IMeshPtr& mesh) { mMesh = mesh; }
 
  private:
   IMeshPtr mMesh;
+  // 2: "frustum_box".
+  u32 AutomaticCulling = 2;
 };
 
 }  // namespace orvane::scene

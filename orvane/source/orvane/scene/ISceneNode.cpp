@@ -1,20 +1,28 @@
-// Tree, transform and visibility of the engine's scene nodes.
+// Tree, transform, visibility and searches of the engine's scene nodes.
 #include "orvane/scene/ISceneNode.h"
 
-#include <algorithm>
-#include <cctype>
+#include "orvane/scene/sceneTreeWalk.h"
 
 namespace orvane::scene {
 
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+bool equalIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const unsigned char x = static_cast<unsigned char>(*a);
+    const unsigned char y = static_cast<unsigned char>(*b);
+    const unsigned char lx = x >= 'A' && x <= 'Z' ? static_cast<unsigned char>(x - 'A' + 'a') : x;
+    const unsigned char ly = y >= 'A' && y <= 'Z' ? static_cast<unsigned char>(y - 'A' + 'a') : y;
+    if (lx != ly) return false;
+    if (x == '\0') return true;
   }
-  return i == a.size() && b[i] == '\0';
+}
+
+template <class Predicate>
+ISceneNodePtr findFirst(ISceneNode& start, Predicate predicate) {
+  SFindVisitor<Predicate> visitor(predicate);
+  walkSceneTree(start, visitor);
+  return ISceneNodePtr(visitor.Found);
 }
 
 }  // namespace
@@ -23,7 +31,7 @@ ISceneNode::ISceneNode(ISceneNode* parent, int id, uint32_t type)
     : mParent(nullptr),
       mId(id),
       mType(type),
-      mFlags(ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE),
+      mFlags(ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE | ESNF_ABSOLUTE_DIRTY | ESNF_ACTIVE | ESNF_SKIP_HIDDEN),
       mBoxCentred(false),
       mPosition(0.0f, 0.0f, 0.0f),
       mScale(1.0f, 1.0f, 1.0f),
@@ -42,14 +50,14 @@ void ISceneNode::addChild(ISceneNode* child) {
   child->grab();  // before remove(), which may drop the last reference
   child->remove();
   child->mParent = this;
-  mChildren.push_back(child);
+  mChildren.push_back(*child);
+  child->mFlags |= ESNF_ABSOLUTE_DIRTY;
   child->setAncestorsVisible(isTrulyVisible());
 }
 
 bool ISceneNode::removeChild(ISceneNode* child) {
-  const auto found = std::find(mChildren.begin(), mChildren.end(), child);
-  if (found == mChildren.end()) return false;
-  mChildren.erase(found);
+  if (child == nullptr || child->mParent != this) return false;
+  mChildren.erase(ChildList::s_iterator_to(*child));
   child->mParent = nullptr;
   child->setAncestorsVisible(true);
   child->drop();
@@ -61,29 +69,43 @@ void ISceneNode::remove() {
 }
 
 void ISceneNode::removeAll() {
-  std::list<ISceneNode*> children;
-  children.swap(mChildren);
-  for (ISceneNode* child : children) {
-    child->mParent = nullptr;
-    child->setAncestorsVisible(true);
-    child->drop();
-  }
+  while (!mChildren.empty()) removeChild(&mChildren.front());
 }
 
 ISceneNodePtr ISceneNode::findNodeByName(const char* name) {
   if (name == nullptr) return nullptr;
-  if (EqualIgnoringCase(mName, name)) return ISceneNodePtr(this);
-  for (ISceneNode* child : mChildren) {
-    if (ISceneNodePtr found = child->findNodeByName(name)) return found;
-  }
-  return nullptr;
+  return findFirst(*this, [name](ISceneNode& node) { return equalIgnoringCase(node.getName().c_str(), name); });
+}
+
+ISceneNodePtr ISceneNode::findNodeByUID(const char* uid) {
+  if (uid == nullptr) return nullptr;
+  return findFirst(*this, [uid](ISceneNode& node) { return equalIgnoringCase(node.getUID(), uid); });
+}
+
+ISceneNodePtr ISceneNode::findNodeByScopeID(const char* scopeId) {
+  if (scopeId == nullptr) return nullptr;
+  return findFirst(*this,
+                   [scopeId](ISceneNode& node) { return equalIgnoringCase(node.getScopeID(), scopeId); });
+}
+
+ISceneNodePtr ISceneNode::findNodeById(s32 id) {
+  return findFirst(*this, [id](ISceneNode& node) { return node.getID() == id; });
+}
+
+ISceneNodePtr ISceneNode::findNodeByType(u32 type) {
+  return findFirst(*this, [type](ISceneNode& node) { return type == ESNT_ANY || node.getType() == type; });
+}
+
+u32 ISceneNode::collectNodesOfType(u32 type, std::vector<ISceneNodePtr>& out) {
+  SCollectByTypeVisitor visitor(type, out);
+  return walkSceneTree(*this, visitor);
 }
 
 void ISceneNode::setVisible(bool visible) {
   const bool wasTrulyVisible = isTrulyVisible();
   mFlags = visible ? (mFlags | ESNF_VISIBLE) : (mFlags & ~ESNF_VISIBLE);
   if (isTrulyVisible() != wasTrulyVisible) {
-    for (ISceneNode* child : mChildren) child->setAncestorsVisible(isTrulyVisible());
+    for (ISceneNode& child : mChildren) child.setAncestorsVisible(isTrulyVisible());
   }
 }
 
@@ -92,7 +114,7 @@ void ISceneNode::setAncestorsVisible(bool visible) {
   const bool wasTrulyVisible = isTrulyVisible();
   mFlags = visible ? (mFlags | ESNF_ANCESTORS_VISIBLE) : (mFlags & ~ESNF_ANCESTORS_VISIBLE);
   if (isTrulyVisible() != wasTrulyVisible) {
-    for (ISceneNode* child : mChildren) child->setAncestorsVisible(isTrulyVisible());
+    for (ISceneNode& child : mChildren) child.setAncestorsVisible(isTrulyVisible());
   }
 }
 
@@ -106,24 +128,48 @@ core::matrix4 ISceneNode::getRelativeTransformation() const {
   return m;
 }
 
-void ISceneNode::refreshAbsoluteTransformation(bool wholeSubtree) {
+bool ISceneNode::updateAbsoluteTransformation() {
+  const uint32_t parentFlags = mParent != nullptr ? mParent->mFlags : 0;
+  if (((mFlags | parentFlags) & ESNF_ABSOLUTE_DIRTY) == 0) return false;
   // The relative transformation runs first, then the parent's.
   mAbsolute =
       mParent != nullptr ? mParent->mAbsolute * getRelativeTransformation() : getRelativeTransformation();
-  if (wholeSubtree) refreshSubtree();
+  return true;
 }
 
-void ISceneNode::refreshSubtree() {
-  for (ISceneNode* child : mChildren) child->refreshAbsoluteTransformation(true);
+void ISceneNode::refreshAbsoluteTransformation(bool recursive, bool force) {
+  if (!recursive) {
+    if (updateAbsoluteTransformation()) {
+      for (ISceneNode& child : mChildren) child.mFlags |= ESNF_ABSOLUTE_DIRTY;
+    }
+    return;
+  }
+  STransformationRefreshVisitor visitor(force);
+  walkSceneTree(*this, visitor);
 }
 
 core::vector3df ISceneNode::getAbsolutePosition() const {
   if (mBoxCentred) {
-    core::aabbox3df box = mBox;
+    core::aabbox3df box = getBoundingBox();
     mAbsolute.transformBoxEx(box);
     return box.getCenter();
   }
   return mAbsolute.getTranslation();
+}
+
+void ISceneNode::cloneMembers(const ISceneNode& source) {
+  mName = source.mName;
+  mAbsolute = source.mAbsolute;
+  mPosition = source.mPosition;
+  mRotation = source.mRotation;
+  mScale = source.mScale;
+  mId = source.mId;
+  mFlags = source.mFlags;
+  mBoxCentred = source.mBoxCentred;
+  for (const ISceneNode& child : source.mChildren) {
+    const ISceneNodePtr copy = const_cast<ISceneNode&>(child).clone();
+    addChild(copy.get());
+  }
 }
 
 }  // namespace orvane::scene
