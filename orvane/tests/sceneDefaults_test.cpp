@@ -107,11 +107,11 @@ TEST(MeshSceneNode, KeepsItsCullingModeApartFromTheFlagWord) {
   node->setAutomaticCulling(nullptr, 4);
   EXPECT_EQ(node->getAutomaticCulling(nullptr), 4u);
   EXPECT_EQ(node->getFlags(), flags);
-  EXPECT_EQ(node->getFlags() & ESNF_TYPE_BITS, 3u);
+  EXPECT_EQ(node->getFlags() & ESNF_AUTOMATIC_CULLING, 3u);
   // The base class keeps the mode in the flag word.
   CEmptySceneNodePtr plain(new CEmptySceneNode());
   plain->setAutomaticCulling(nullptr, 4);
-  EXPECT_EQ(plain->getFlags() & ESNF_TYPE_BITS, 4u);
+  EXPECT_EQ(plain->getFlags() & ESNF_AUTOMATIC_CULLING, 4u);
   EXPECT_EQ(plain->getAutomaticCulling(nullptr), 4u);
 }
 

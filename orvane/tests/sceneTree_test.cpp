@@ -154,7 +154,7 @@ TEST(EmptySceneNode, TypeBoxAndClone) {
   EXPECT_NE(copy.get(), node.get());
   EXPECT_EQ(copy->getReferenceCount(), 1);
   EXPECT_EQ(copy->getID(), 12);
-  EXPECT_EQ(copy->getName(), "group");
+  EXPECT_STREQ(copy->getName(), "group");
   EXPECT_EQ(copy->getPosition(), core::vector3df(1.0f, 2.0f, 3.0f));
   EXPECT_EQ(copy->getBoundingBox(), core::aabbox3df(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f));
   std::vector<std::string> children;

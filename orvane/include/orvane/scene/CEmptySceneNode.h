@@ -8,6 +8,7 @@ namespace orvane::scene {
 
 class CEmptySceneNode : public ISceneNode {
  public:
+  // Made a child of parent when one is given.
   explicit CEmptySceneNode(s32 id = -1, ISceneNode* parent = nullptr);
 
   void render(void* context) override { (void)context; }
@@ -16,7 +17,10 @@ class CEmptySceneNode : public ISceneNode {
   // A new empty node with the same id, members and box (a new reference).
   ISceneNodePtr clone() override;
 
-  void setBoundingBox(const core::aabbox3df& box) { Box = box; }
+  void setBoundingBox(const core::aabbox3df& box) {
+    Box = box;
+    m_flags |= ESNF_BOX_DIRTY;
+  }
 
  private:
   core::aabbox3df Box;

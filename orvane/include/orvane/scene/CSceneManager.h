@@ -1,6 +1,7 @@
-// The scene manager. So far it keeps the root of the scene graph, the active
-// camera through which the scene is seen, and its cullers, which it tells when
-// the active camera changes and which its nodes tell of their changes.
+// The scene manager. So far it keeps the root of the scene graph, the video
+// driver it draws with, the active camera through which the scene is seen,
+// and its cullers, which it tells when the active camera changes and which
+// its nodes tell of their changes.
 #pragma once
 
 #include <vector>
@@ -12,18 +13,25 @@
 #include "orvane/scene/ICuller.h"
 #include "orvane/scene/ISceneNode.h"
 
+namespace orvane::video {
+class IVideoDriver;
+}
+
 namespace orvane::scene {
 
 class CSceneManager : public IReferenceCounted {
  public:
   // The culler becomes the first of the list. The engine's default culler is
   // not built yet: without one the list starts empty.
-  explicit CSceneManager(const ICullerPtr& culler = nullptr);
+  explicit CSceneManager(const ICullerPtr& culler = nullptr, video::IVideoDriver* driver = nullptr);
   CSceneManager(const CSceneManager&) = delete;
   CSceneManager& operator=(const CSceneManager&) = delete;
+  ~CSceneManager() override;
 
   // Every node of the scene hangs below this one.
   ISceneNode* getRootSceneNode() const { return mRoot.get(); }
+  // Null without one; not referenced.
+  video::IVideoDriver* getVideoDriver() const { return mDriver; }
 
   // Null while there is none.
   const CCameraSceneNodePtr& getActiveCamera() const { return mActiveCamera; }
@@ -36,9 +44,10 @@ class CSceneManager : public IReferenceCounted {
   bool setCuller(u32 index, const ICullerPtr& culler);
 
  private:
+  video::IVideoDriver* mDriver;
+  std::vector<ICullerPtr> mCullers;
   ISceneNodePtr mRoot;
   CCameraSceneNodePtr mActiveCamera;
-  std::vector<ICullerPtr> mCullers;
 };
 
 using CSceneManagerPtr = boost::intrusive_ptr<CSceneManager>;

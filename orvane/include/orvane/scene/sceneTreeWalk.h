@@ -104,6 +104,18 @@ struct SAnimationVisitor : SClearDirtyOnLeave {
   bool Force;
 };
 
+// Advances the animators of truly visible nodes; a hidden node is skipped
+// with its subtree.
+struct SAnimatorAdvanceVisitor : SSceneTreeVisitor {
+  explicit SAnimatorAdvanceVisitor(f32 time) : Time(time) {}
+  bool visit(ISceneNode& node) {
+    if (!node.isTrulyVisible()) return false;
+    node.advanceAnimators(Time);
+    return true;
+  }
+  f32 Time;
+};
+
 // Calls the operation on every node.
 template <class Operation>
 struct SEveryNodeVisitor : SSceneTreeVisitor {
@@ -161,6 +173,12 @@ u32 forEachSceneNode(ISceneNode& start, Operation operation) {
 // The per-frame animation pass: onAnimate, then the absolute update.
 inline u32 animateSceneTree(ISceneNode& start, f32 time, bool force) {
   SAnimationVisitor visitor(time, force);
+  return walkSceneTree(start, visitor);
+}
+
+// The animator-advance pass.
+inline u32 advanceSceneTree(ISceneNode& start, f32 time) {
+  SAnimatorAdvanceVisitor visitor(time);
   return walkSceneTree(start, visitor);
 }
 

@@ -4,7 +4,9 @@
 namespace orvane::scene {
 
 CEmptySceneNode::CEmptySceneNode(s32 id, ISceneNode* parent)
-    : ISceneNode(parent, id, ESNT_EMPTY), Box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f) {}
+    : ISceneNode(id), Box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f) {
+  if (parent != nullptr) parent->addChild(this);
+}
 
 ISceneNodePtr CEmptySceneNode::clone() {
   CEmptySceneNodePtr copy(new CEmptySceneNode(getID()));

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "orvane/scene/ISceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/IBuffer.h"
 #include "orvane/video/SVertexStream.h"
 
@@ -128,7 +128,7 @@ bool SNodeMeshCollider::getCollisionPoint(const core::line3df& line, core::trian
 
 void fillNodeMeshCollider(SNodeMeshCollider& collider, ISceneNode* node, bool objectSpace) {
   collider.Node = node;
-  collider.Mesh = node != nullptr ? IMeshPtr(node->getMesh()) : IMeshPtr();
+  collider.Mesh = IMeshPtr(getNodeMesh(node));
   collider.objectSpace = objectSpace;
 }
 
