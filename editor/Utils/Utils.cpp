@@ -14,6 +14,7 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/IVideoDriver.h"
@@ -331,7 +332,7 @@ ISceneNode* FindLightNode(ISceneNode* node) {
 
 void SetColladaMeshFlags(ISceneNode* node, unsigned int value) {
   if (node == nullptr) return;
-  if (isColladaMeshType(node->getType())) node->setTypeBits(value);
+  if (isColladaMeshType(node->getType())) node->setAutomaticCulling(value);
   for (ISceneNode& child : node->getChildren()) SetColladaMeshFlags(&child, value);
 }
 
@@ -341,7 +342,7 @@ bool HasNoColladaIndices(ISceneNode* node) {
     if (!HasNoColladaIndices(&child)) return false;
   }
   if (!isColladaMeshType(node->getType())) return true;
-  const orvane::scene::IMesh* mesh = node->getMesh();
+  const orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node);
   if (mesh == nullptr) return true;
   for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
     const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
@@ -365,7 +366,7 @@ void AddColladaMeshBoxes(ISceneNode* node, aabbox3df& box) {
   if (node == nullptr || !node->isTrulyVisible()) return;
   if (isColladaMeshType(node->getType())) {
     aabbox3df meshBox = node->getBoundingBox();
-    const orvane::scene::IMesh* mesh = node->getMesh();
+    const orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node);
     const orvane::u32 kind = mesh != nullptr ? mesh->getKind() : 0;
     // The animated kinds keep their box in world space already.
     if (kind < 1 || kind > 3) node->getAbsoluteTransformation().transformBoxEx(meshBox);

@@ -9,6 +9,8 @@
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "levelObjectFixture.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "typedSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "quietAsserts.h"
@@ -20,6 +22,8 @@ using lanthorn::test::PARTS_NONE;
 using lanthorn::test::PARTS_TRANSFORM;
 using orvane::core::aabbox3df;
 using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CEmptySceneNodePtr;
 using orvane::scene::ISceneNode;
 using orvane::scene::ISceneNodePtr;
 
@@ -27,7 +31,7 @@ class LevelObjectUtilsTest : public LevelObjectFixture {
  protected:
   // A node with a box of half size 1 around its origin, placed at position.
   static ISceneNode* BoxNode(const vector3df& position) {
-    auto* node = new ISceneNode();
+    auto* node = new CEmptySceneNode();
     node->setBoundingBox(aabbox3df(-1, -1, -1, 1, 1, 1));
     node->setPosition(position);
     return node;
@@ -43,10 +47,10 @@ class LevelObjectUtilsTest : public LevelObjectFixture {
 // ---- Scene nodes ----
 
 TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
-  ISceneNodePtr root(new ISceneNode());
-  ISceneNodePtr child(new ISceneNode(root.get(), 7));
+  CEmptySceneNodePtr root(new CEmptySceneNode());
+  CEmptySceneNodePtr child(new CEmptySceneNode(7, root.get()));
   child->setName("Collide_Wall");
-  auto* grandchild = new ISceneNode(child.get());
+  auto* grandchild = new CEmptySceneNode(-1, child.get());
   grandchild->setName("lod_1");
   EXPECT_EQ(child->getReferenceCount(), 2);
   EXPECT_EQ(child->getParent(), root.get());
@@ -55,7 +59,7 @@ TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
   EXPECT_EQ(root->findNodeByName("lod"), nullptr);
 
   // Moving a node takes it from its old parent; cycles are refused.
-  ISceneNodePtr other(new ISceneNode());
+  CEmptySceneNodePtr other(new CEmptySceneNode());
   other->addChild(child.get());
   EXPECT_TRUE(root->getChildren().empty());
   EXPECT_EQ(child->getParent(), other.get());
@@ -66,10 +70,10 @@ TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
 }
 
 TEST(SceneNode, AbsoluteTransformationAppliesTheParentAfterTheChild) {
-  ISceneNodePtr parent(new ISceneNode());
+  CEmptySceneNodePtr parent(new CEmptySceneNode());
   parent->setPosition(vector3df(10, 0, 0));
   parent->setScale(vector3df(2, 2, 2));
-  auto* child = new ISceneNode(parent.get());
+  auto* child = new CEmptySceneNode(-1, parent.get());
   child->setPosition(vector3df(1, 0, 0));
   parent->refreshAbsoluteTransformation(true);
   EXPECT_TRUE(child->getAbsolutePosition().equals(vector3df(12, 0, 0)));
@@ -115,11 +119,11 @@ TEST_F(LevelObjectUtilsTest, NodeBoxIsTheWorldBoxOfTheNode) {
 
 TEST_F(LevelObjectUtilsTest, ColladaRootBoxHoldsItsVisibleMeshesAndNotTheOrigin) {
   CLevelObject object(1, nullptr, false, nullptr);
-  auto* root = new ISceneNode(nullptr, 1, orvane::scene::ESNT_COLLADA_ROOT);
+  auto* root = new lanthorn::test::CTypedSceneNode(orvane::scene::ESNT_COLLADA_ROOT, nullptr, 1);
   AddMeshNode(root, aabbox3df(0, 0, 0, 2, 2, 2), 0);
   // A hidden mesh and a node that is no mesh add nothing.
   AddMeshNode(root, aabbox3df(-50, -50, -50, 50, 50, 50), 0)->setVisible(false);
-  (new ISceneNode(root))->setBoundingBox(aabbox3df(-9, -9, -9, 9, 9, 9));
+  (new CEmptySceneNode(-1, root))->setBoundingBox(aabbox3df(-9, -9, -9, 9, 9, 9));
   object.SetSceneNode(root);
   object.SetPosition(vector3df(100, 0, 0), true, false);
   aabbox3df box;
