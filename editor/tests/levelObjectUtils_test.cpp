@@ -10,6 +10,7 @@
 #include "GameObjects/ComponentTemplate.h"
 #include "levelObjectFixture.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "typedSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
@@ -30,7 +31,7 @@ using orvane::scene::ISceneNodePtr;
 class LevelObjectUtilsTest : public LevelObjectFixture {
  protected:
   // A node with a box of half size 1 around its origin, placed at position.
-  static ISceneNode* BoxNode(const vector3df& position) {
+  static CEmptySceneNode* BoxNode(const vector3df& position) {
     auto* node = new CEmptySceneNode();
     node->setBoundingBox(aabbox3df(-1, -1, -1, 1, 1, 1));
     node->setPosition(position);
@@ -70,7 +71,9 @@ TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
 }
 
 TEST(SceneNode, AbsoluteTransformationAppliesTheParentAfterTheChild) {
-  CEmptySceneNodePtr parent(new CEmptySceneNode());
+  // Visibility propagates inside a scene.
+  orvane::scene::CSceneManagerPtr sceneManager(new orvane::scene::CSceneManager());
+  CEmptySceneNodePtr parent(new CEmptySceneNode(-1, sceneManager->getRootSceneNode()));
   parent->setPosition(vector3df(10, 0, 0));
   parent->setScale(vector3df(2, 2, 2));
   auto* child = new CEmptySceneNode(-1, parent.get());
@@ -96,7 +99,7 @@ TEST_F(LevelObjectUtilsTest, PivotWithoutNodeIsThePositionWhateverTheSetting) {
 
 TEST_F(LevelObjectUtilsTest, PivotWithNodeIsItsPositionOrItsBoxCentre) {
   CLevelObject object(1, nullptr, false, nullptr);
-  ISceneNode* node = BoxNode(vector3df());
+  CEmptySceneNode* node = BoxNode(vector3df());
   node->setBoundingBox(aabbox3df(0, 0, 0, 2, 4, 6));
   object.SetSceneNode(node);
   object.SetPosition(vector3df(1, 1, 1), true, false);
