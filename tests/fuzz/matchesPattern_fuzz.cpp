@@ -1,10 +1,13 @@
 // libFuzzer target for the engine's wildcard matcher: the input up to its
 // first NUL byte is the pattern, the rest the text. The matcher must end, read
-// nothing past either string, and agree with a plain backtracking matcher.
+// nothing past either string, and agree with a dynamic-programming matcher
+// over the decoded pattern.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "orvane/core/matchesPattern.h"
 
@@ -39,23 +42,29 @@ bool tokenize(const std::string& pattern, std::string& literals, std::string& ki
   return true;
 }
 
-// Plain recursion over the tokens.
-bool reference(const std::string& lit, const std::string& kinds, size_t p, const std::string& text, size_t t) {
-  if (p == kinds.size()) return t == text.size();
-  if (kinds[p] == '2') {
-    for (size_t k = t; k <= text.size(); ++k)
-      if (reference(lit, kinds, p + 1, text, k)) return true;
-    return false;
+// Dynamic programming over tokens and text: match[t] tells whether the
+// tokens so far can consume the first t text characters.
+bool reference(const std::string& lit, const std::string& kinds, const std::string& text) {
+  std::vector<char> match(text.size() + 1, 0), next(text.size() + 1, 0);
+  match[0] = 1;
+  for (size_t p = 0; p < kinds.size(); ++p) {
+    std::fill(next.begin(), next.end(), 0);
+    for (size_t t = 0; t <= text.size(); ++t) {
+      if (kinds[p] == '2') {
+        next[t] = match[t] || (t > 0 && next[t - 1]);
+      } else if (t > 0 && match[t - 1] && (kinds[p] == '1' || lit[p] == text[t - 1])) {
+        next[t] = 1;
+      }
+    }
+    match.swap(next);
   }
-  if (t == text.size()) return false;
-  if (kinds[p] == '1' || lit[p] == text[t]) return reference(lit, kinds, p + 1, text, t + 1);
-  return false;
+  return match[text.size()] != 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 64) return 0;  // the reference is exponential in the stars
+  if (size > 4096) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = input.find('\0');
   const std::string pattern = input.substr(0, split);
@@ -64,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool matched = orvane::core::matchesPattern(pattern.c_str(), text.c_str());
   std::string literals, kinds;
   if (tokenize(pattern, literals, kinds)) {
-    if (matched != reference(literals, kinds, 0, text, 0)) std::abort();
+    if (matched != reference(literals, kinds, text)) std::abort();
   } else if (matched) {
     std::abort();  // a pattern with an invalid escape never matches
   }
