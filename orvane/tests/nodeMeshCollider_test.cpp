@@ -8,6 +8,7 @@
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/SNodeMeshCollider.h"
+#include "colladaTestSupport.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::scene {
@@ -153,6 +154,38 @@ TEST_F(NodeMeshCollider, WithoutNodeMeshOrInverseItAnswersFalse) {
   SNodeMeshCollider collider;
   fillNodeMeshCollider(collider, flat.get(), false);
   EXPECT_FALSE(collider.getCollisionPoint(core::line3df(0, 0, -1, 0, 0, 10), triangle, point));
+}
+
+// The picker the editor's ray picking builds: every mesh-node kind gives the
+// mesh it draws, with lines in world space.
+TEST_F(NodeMeshCollider, ThePickerOfEveryMeshNodeKindPicksItsMeshInWorldSpace) {
+  for (const char* code : {"mesh", "daem", "basn", "bgsn", "daeM", "daes"}) {
+    SCOPED_TRACE(code);
+    boost::intrusive_ptr<CMesh> mesh(new CMesh);
+    mesh->addMeshBuffer(makeMeshBuffer({facing(5.0f)}));
+    boost::intrusive_ptr<CMeshSceneNode> node(
+        new CMeshSceneNode(mesh, nullptr, -1, MakeNodeType(code[0], code[1], code[2], code[3])));
+    node->setPosition(vector3df(10.0f, 0.0f, 0.0f));
+    node->refreshAbsoluteTransformation();
+
+    const SNodeMeshCollider picker = makeNodeMeshPicker(node.get());
+    EXPECT_EQ(picker.Node, node.get());
+    EXPECT_EQ(picker.Mesh.get(), mesh.get());
+    EXPECT_FALSE(picker.objectSpace);
+    triangle3df triangle;
+    vector3df point;
+    ASSERT_TRUE(picker.getCollisionPoint(core::line3df(10, 0, 0, 10, 0, 10), triangle, point));
+    EXPECT_EQ(point, vector3df(10.0f, 0.0f, 5.0f));
+  }
+}
+
+TEST_F(NodeMeshCollider, APickerForANodeThatDrawsNoMeshIsReportedAndHasNoMesh) {
+  test::AssertRecorder asserts;
+  CEmptySceneNodePtr plain(new CEmptySceneNode());
+  const SNodeMeshCollider picker = makeNodeMeshPicker(plain.get());
+  EXPECT_EQ(asserts.count("no mesh picker for scene node type"), 1);
+  EXPECT_EQ(picker.Node, plain.get());
+  EXPECT_FALSE(picker.Mesh);
 }
 
 }  // namespace

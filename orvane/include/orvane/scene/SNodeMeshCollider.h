@@ -32,4 +32,11 @@ struct SNodeMeshCollider {
 // The node, the mesh it draws and the flag.
 void fillNodeMeshCollider(SNodeMeshCollider& collider, ISceneNode* node, bool objectSpace);
 
+// The collider the editor's ray picking uses for a node, chosen by the node's
+// type: the mesh nodes ("mesh", "daem", "basn", "bgsn") and the skinned and
+// variant COLLADA nodes ("daeM", "daes") give the mesh they draw, with lines
+// in world space. Any other type is a programming error: it is reported and
+// the collider keeps the node without a mesh.
+SNodeMeshCollider makeNodeMeshPicker(ISceneNode* node);
+
 }  // namespace orvane::scene

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "orvane/scene/CMeshSceneNode.h"
+#include "tbx/core/assert.h"
 #include "orvane/video/IBuffer.h"
 #include "orvane/video/SVertexStream.h"
 
@@ -130,6 +131,26 @@ void fillNodeMeshCollider(SNodeMeshCollider& collider, ISceneNode* node, bool ob
   collider.Node = node;
   collider.Mesh = IMeshPtr(getNodeMesh(node));
   collider.objectSpace = objectSpace;
+}
+
+SNodeMeshCollider makeNodeMeshPicker(ISceneNode* node) {
+  SNodeMeshCollider picker;
+  picker.Node = node;
+  if (node == nullptr) return picker;
+  const u32 type = node->getType();
+  const bool meshNode = type == MakeNodeType('m', 'e', 's', 'h') || type == ESNT_COLLADA_MESH ||
+                        type == MakeNodeType('b', 'a', 's', 'n') || type == MakeNodeType('b', 'g', 's', 'n');
+  // The skinned and variant kinds take their flag from bit 0 of the flag
+  // byte of the node's first own object and of its mesh; neither kind keeps
+  // such a byte yet, so both bits read clear: the flag stays clear and the
+  // mesh is the node's, as for the plain mesh nodes.
+  const bool colladaKind = type == ESNT_COLLADA_MESH_VARIANT || type == ESNT_COLLADA_SKIN_MESH;
+  if (meshNode || colladaKind) {
+    picker.Mesh = IMeshPtr(getNodeMesh(node));
+    return picker;
+  }
+  TBX_ASSERT_MSG(false, "no mesh picker for scene node type 0x%08X", type);
+  return picker;
 }
 
 }  // namespace orvane::scene
