@@ -33,6 +33,7 @@ using GLBuffer = CCommonGLDriver::CBuffer;
 
 template <typename Body>
 void RunIsolated(Body body) {
+  // For a debugger or a failure's details: runs in this process (one test at a time then).
   if (std::getenv("LANTHORN_GL_TEST_INLINE")) {
     body();
     return;
