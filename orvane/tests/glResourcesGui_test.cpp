@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "renderTaskSupport.h"
 #include "glWindowSupport.h"
 #include "logCapture.h"
 #include "orvane/CTaskHandler.h"
@@ -58,16 +59,8 @@ void RunOnWindow(Body body, s32 extraContexts = 0) {
   });
 }
 
-u32 runRenderTasks() {
-  u32 ran = 0;
-  while (tbx::Task* task = getRenderTaskManager().Pop()) {
-    const bool managed = task->IsManaged();
-    task->Execute();
-    if (managed) delete task;
-    ++ran;
-  }
-  return ran;
-}
+using orvane::test::runRenderTasks;
+
 
 STextureDesc describe(u32 type, u32 format, u32 width, u32 height, u32 depth = 1, bool mipmaps = false) {
   STextureDesc desc;
