@@ -2,6 +2,7 @@
 // applies render states scene by scene, each scene between two debug markers
 // ("begin <scene>", "end <scene>") so that a trace of its GL calls can be
 // cut into the calls of each scene. Exit status 0 when every scene ran.
+#include "glTraceMarkers.h"
 #include "glWindowSupport.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "platform/gl.h"
@@ -13,18 +14,11 @@ using orvane::video::COpenGLDriver;
 using orvane::video::SColor;
 using orvane::video::SRenderState;
 
-PFNGLDEBUGMESSAGEINSERTPROC sInsertMarker = nullptr;
+orvane::test::CTraceMarkers sMarkers;
 
-void mark(const char* text) {
-  sInsertMarker(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1, text);
-}
-
-// The calls of one scene are those between its markers.
 template <typename Scene>
 void scene(const char* name, Scene&& body) {
-  mark((std::string("begin ") + name).c_str());
-  body();
-  mark((std::string("end ") + name).c_str());
+  sMarkers.scene(name, body);
 }
 
 }  // namespace
@@ -34,8 +28,7 @@ int main() {
   test::CGLWindowWorld world;
   COpenGLDriver* driver = world.driver();
   if (!driver) return 2;
-  sInsertMarker = reinterpret_cast<PFNGLDEBUGMESSAGEINSERTPROC>(platform::gl::GetProcAddress("glDebugMessageInsert"));
-  if (!sInsertMarker) return 3;
+  if (!sMarkers.load()) return 3;
   const SRenderState base;
   driver->applyRenderState(base);
 
