@@ -50,15 +50,13 @@ std::string makeTMIP(u16 width, u16 height, u8 levels) {
 
 class CImageLoaderTMIP : public IImageLoader {
  public:
-  bool isALoadableFileExtension(const char* name) const override {
+  bool canLoadFileExtension(const char* name) const override {
     return name && std::string(name).size() > 5 && std::string(name).substr(std::string(name).size() - 5) == ".tmip";
   }
-  bool isALoadableFileFormat(io::IReadFile* file) const override {
+  bool canLoadFileFormat(io::IReadFile* file) const override {
     char magic[4];
     return file->seek(0) && file->read(magic, 4) == 4 && std::memcmp(magic, "TMIP", 4) == 0;
   }
-  bool supportsTextureLoading() const override { return true; }
-  bool supportsImageLoading() const override { return true; }
   bool loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const override {
     u32 width, height, levels;
     if (!readHeader(file, width, height, levels)) return false;
