@@ -50,11 +50,19 @@ inline void writePAM(const std::filesystem::path& path, const SPicture& p) {
   writeAll(path, out);
 }
 
-// Runs `convert <input> <options> <output>`; true when it succeeded.
+// Runs `convert <input> <options> <output>`; a last option of the form
+// "FORMAT:" names the output's format. True when it succeeded.
 inline bool runConvert(const std::filesystem::path& input, const std::string& options,
                        const std::filesystem::path& output) {
+  std::string rest = options, format;
+  const size_t space = rest.find_last_of(' ');
+  const std::string last = space == std::string::npos ? rest : rest.substr(space + 1);
+  if (!last.empty() && last.back() == ':') {
+    format = last;
+    rest = space == std::string::npos ? std::string() : rest.substr(0, space);
+  }
   const std::string command =
-      "convert '" + input.string() + "' " + options + " '" + output.string() + "' >/dev/null 2>&1";
+      "convert '" + input.string() + "' " + rest + " " + format + "'" + output.string() + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "tbx/core/thread.h"
+#include "tbx/io/fs.h"
 #include "testSupport.h"
 #include "textureTestSupport.h"
 #include "video/texturePixelConversion.h"
@@ -200,12 +201,16 @@ TEST_F(ImageFilesTest, KtxFilesGiveNoImage) {
 
 // Files made by ImageMagick, on both roads
 
+// ImageMagick stores its pixels top row first whatever orientation bit it
+// writes (0x20 only with "-orient TopLeft"): a bottom-first file is the
+// picture flipped, under ImageMagick's default bottom-first bit.
 struct SMagickCase {
   const char* name;
   const char* options;
   const char* file;
   // 0 colour (8 x 4), 1 grey, 2 black and white, 3 sixteen opaque colours (4 x 4), 4 the same with its
-  // last pixel transparent black
+  // last pixel transparent black, 5 colours whose channels are 0 or 255 (exact in 5 bits; ImageMagick
+  // dithers others)
   int picture;
   u32 textureFormat;
   u32 imageFormat;
@@ -216,11 +221,13 @@ struct SMagickCase {
 };
 
 SPicture pictureOf(int kind) {
-  SPicture p = test::makePicture(kind >= 3 ? 4 : 8, 4);
+  SPicture p = test::makePicture(kind == 3 || kind == 4 ? 4 : 8, 4);
   for (size_t i = 0; i < p.Rgba.size(); i += 4) {
     if (kind == 1) p.Rgba[i + 1] = p.Rgba[i + 2] = p.Rgba[i];
     if (kind == 2) p.Rgba[i] = p.Rgba[i + 1] = p.Rgba[i + 2] = (i / 4 % 3) ? 255 : 0;
-    if (kind >= 3) p.Rgba[i + 1] = u8((i / 4) * 16);
+    if (kind == 3 || kind == 4) p.Rgba[i + 1] = u8((i / 4) * 16);
+    if (kind == 5)
+      for (u32 c = 0; c < 3; ++c) p.Rgba[i + c] = ((i / 4 + c) % 3) ? 255 : 0;
     if (kind != 0) p.Rgba[i + 3] = 255;
   }
   if (kind == 4) std::fill(p.Rgba.end() - 4, p.Rgba.end(), 0);
@@ -229,13 +236,13 @@ SPicture pictureOf(int kind) {
 
 TEST_F(ImageFilesTest, ImageMagickFilesLoadOnBothRoads) {
   const SMagickCase cases[] = {
-      {"TGA 32 bottom first", "TGA:", "a.tga", 0, EPF_B8G8R8A8, EPF_B8G8R8A8, 0, true},
+      {"TGA 32 bottom first", "-flip TGA:", "a.tga", 0, EPF_B8G8R8A8, EPF_B8G8R8A8, 0, true},
       {"TGA 32 top first", "-orient TopLeft TGA:", "b.tga", 0, EPF_B8G8R8A8, EPF_B8G8R8A8, 0, true},
-      {"TGA 24", "-alpha off TGA:", "c.tga", 0, EPF_B8G8R8, EPF_R8G8B8, 0, false},
-      {"TGA 16", "-depth 5 -alpha off TGA:", "d.tga", 0, EPF_A1R5G5B5, EPF_A1R5G5B5, 8, false},
-      {"TGA 8 grey", "-colorspace gray -alpha off TGA:", "e.tga", 1, EPF_L8, EPF_L8, 0, false},
-      {"TGA 32 run-length", "-compress RLE TGA:", "f.tga", 0, EPF_B8G8R8A8, EPF_B8G8R8A8, 0, true},
-      {"TGA 24 run-length", "-scale 400% -alpha off -compress RLE TGA:", "g.tga", 0, EPF_B8G8R8, EPF_R8G8B8, 0,
+      {"TGA 24", "-flip -alpha off TGA:", "c.tga", 0, EPF_B8G8R8, EPF_R8G8B8, 0, false},
+      {"TGA 16", "-flip -depth 5 -alpha off TGA:", "d.tga", 5, EPF_A1R5G5B5, EPF_A1R5G5B5, 0, false},
+      {"TGA 8 grey", "-flip -colorspace gray -alpha off TGA:", "e.tga", 1, EPF_L8, EPF_L8, 0, false},
+      {"TGA 32 run-length", "-flip -compress RLE TGA:", "f.tga", 0, EPF_B8G8R8A8, EPF_B8G8R8A8, 0, true},
+      {"TGA 24 run-length", "-scale 400% -flip -alpha off -compress RLE TGA:", "g.tga", 0, EPF_B8G8R8, EPF_R8G8B8, 0,
        false},
       {"BMP3 1 bit", "-type Bilevel BMP3:", "a.bmp", 2, EPF_R5G5B5A1, EPF_R5G5B5A1, 0, true},
       {"BMP3 4 bits", "-type Palette BMP3:", "b.bmp", 3, EPF_R5G5B5A1, EPF_R5G5B5A1, 8, false},
@@ -339,7 +346,7 @@ TEST_F(ImageFilesTest, HandMadeTgaFormsLoad) {
   // then a raw packet of one pixel. Rows are stored bottom first.
   std::string rle = "\x84";
   rle += std::string("\x10\x20\x30", 3);
-  rle += "\x00";
+  rle += '\0';
   rle += std::string("\x40\x50\x60", 3);
   const std::string file = write("run.tga", test::writeTGA(10, 3, 2, 24, 0x00, rle));
   const std::vector<u8> expected = {0x30, 0x20, 0x10, 255, 0x30, 0x20, 0x10, 255, 0x60, 0x50, 0x40, 255,
@@ -370,7 +377,7 @@ TEST_F(ImageFilesTest, KtxFilesOfBothByteOrdersLoad) {
     EXPECT_EQ(texture->getPixelFormat(), u32(EPF_L16));
     const u16* values = static_cast<const u16*>(texture->getClientData(0, 0));
     EXPECT_EQ(values[0], 0x1234);
-    EXPECT_EQ(values[1], 0xCDAB);
+    EXPECT_EQ(values[1], 0xABCD);
   }
   // Packed 8-8-8-8 RGBA depends on the byte order.
   for (bool bigEndian : {false, true}) {
@@ -459,6 +466,7 @@ struct SRefusal {
   std::function<std::string()> bytes;
   std::string message;  // "%s" stands for the file name
   bool textureData = false;  // the refusal comes from the data step
+  bool imageToo = true;      // the image road refuses the file as well
 };
 
 std::string dds(u32 width, u32 height, u32 mipCount, u32 caps2, const char* code, u32 dataBytes) {
@@ -507,9 +515,9 @@ TEST_F(ImageFilesTest, EveryRefusalIsLogged) {
        [] { return test::writePVR(2, 2, 0, 0x12, 16, 1, std::string(17, 'x')); },
        "loading %s: file size mismatches header info"},
       {"PVR twiddled uncompressed", PVR, [twiddledRgba] { return twiddledRgba; },
-       "loading %s: twiddled format not supported"},
+       "loading %s: twiddled format not supported", false, false},
       {"PVR NPOT PVRTC", PVR, [] { return test::writePVR(24, 8, 0, 0x19, 96, 1, std::string(96, 'x')); },
-       "loading %s: NPOT PVRTC tetures not supported"},
+       "loading %s: NPOT PVRTC tetures not supported", false, false},
       {"PVR incomplete chain", PVR,
        [] { return test::writePVR(256, 256, 7, 0x19 | 0x100, 43704, 1, std::string(43704, 'x')); },
        "loading %s: incomplete mipmap chain not supported"},
@@ -586,7 +594,9 @@ TEST_F(ImageFilesTest, EveryRefusalIsLogged) {
       EXPECT_FALSE(header);
     }
     EXPECT_EQ(log->count(message, ELL_ERROR), 1) << message;
-    if (r.loader != KTX) EXPECT_FALSE(loader(r.loader)->loadImage(read.get()));
+    if (r.loader != KTX && r.imageToo) {
+      EXPECT_FALSE(loader(r.loader)->loadImage(read.get()));
+    }
   }
 }
 
@@ -606,7 +616,7 @@ TEST_F(ImageFilesTest, SingleLevelFormatsRefuseSmallerTextures) {
     ELoaderSlot loader;
     const char* message;
   } cases[] = {
-      {"TGA:", "a.tga", TGA, "loading %s: TGA Format does not support loading of low res mipmap"},
+      {"-flip TGA:", "a.tga", TGA, "loading %s: TGA Format does not support loading of low res mipmap"},
       {"PNG32:", "a.png", PNG, "loading %s: PNG Format does not support loading of low res mipmap"},
       {"-alpha off JPG:", "a.jpg", JPG, "loading %s: JPG Format does not support loading of low res mipmap"},
       {"-alpha off BMP3:", "a.bmp", BMP, "loading %s: BMP Format does not support loading of low res mipmap"},

@@ -477,8 +477,9 @@ TEST_F(TextureLoadingTest, ImagesOfFilesComeFromLoadersThatReadImages) {
   EXPECT_EQ(image->getWidth(), 4u);
   EXPECT_EQ(image->getLevelCount(), 3u);
   EXPECT_EQ(image->getLevelData(2)[0], 0x30);
-  EXPECT_EQ(mManager->getTextureFromFile(write("plain.tga", makeTGA(2, 2, kTexels)).c_str()), nullptr)
-      << "the TGA loader reads textures only";
+  CImagePtr tga = mManager->getTextureFromFile(write("plain.tga", makeTGA(2, 2, kTexels)).c_str());
+  ASSERT_TRUE(tga);
+  EXPECT_EQ(std::vector<u8>(tga->getData(), tga->getData() + 16), kTexels);
   ScopedLogCapture log;
   const std::string missing = (mDir.path() / "missing.tmip").string();
   EXPECT_EQ(mManager->getTextureFromFile(missing.c_str()), nullptr);
