@@ -16,6 +16,7 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "video/texturePixelFormat.h"
 
 namespace {
 

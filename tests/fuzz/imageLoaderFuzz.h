@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "orvane/io/CMemoryReadFile.h"
+#include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/assert.h"

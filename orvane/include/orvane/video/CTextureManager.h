@@ -224,6 +224,10 @@ class CTextureManager : public ITextureLookup {
   };
 
   std::string getNameFromPath(const char* path) const;
+  // The name a new texture takes (the name, or a free variant of it); the
+  // existing texture when that is what the caller gets instead (asked for,
+  // or no free name left). Under the manager mutex.
+  ITexturePtr chooseNewName(const char* name, bool returnExisting, std::string& unique) const;
   void watchFile(u16 id, const std::string& fullPath);
   // The alpha texture's entry joins the main texture's watch.
   void shareWatch(u16 mainId, u16 alphaId);

@@ -249,23 +249,29 @@ std::string CTextureManager::makeUniqueName(const char* name) const {
   return buffer;
 }
 
+ITexturePtr CTextureManager::chooseNewName(const char* name, bool returnExisting, std::string& unique) const {
+  unique = name;
+  ITexturePtr existing = mTable.get(name);
+  if (!existing) return nullptr;
+  if (returnExisting) {
+    os::logf(ELL_INFORMATION, "adding texture %s: name exists already", name);
+    return existing;
+  }
+  unique = makeUniqueName(name);
+  if (unique.empty()) {
+    os::logf(ELL_ERROR, "adding texture %s: Could not generate a unique name", name);
+    return existing;
+  }
+  return nullptr;
+}
+
 ITexturePtr CTextureManager::addTexture(const char* name, const STextureDesc& desc, bool returnExisting,
                                         bool* isNew) {
   if (isNew) *isNew = false;
   if (!name) return nullptr;
   tbx::LockScope scope(mMutex);
-  std::string unique = name;
-  if (ITexturePtr existing = mTable.get(name)) {
-    if (returnExisting) {
-      os::logf(ELL_INFORMATION, "adding texture %s: name exists already", name);
-      return existing;
-    }
-    unique = makeUniqueName(name);
-    if (unique.empty()) {
-      os::logf(ELL_ERROR, "adding texture %s: Could not generate a unique name", name);
-      return existing;
-    }
-  }
+  std::string unique;
+  if (ITexturePtr existing = chooseNewName(name, returnExisting, unique)) return existing;
   ITexturePtr texture = createTexture(unique.c_str(), desc);
   if (!texture) return nullptr;
   if (registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
@@ -294,18 +300,8 @@ ITexturePtr CTextureManager::addTexture(const char* name, const CImagePtr& image
   if (isNew) *isNew = false;
   if (!name || !image) return nullptr;
   tbx::LockScope scope(mMutex);
-  std::string unique = name;
-  if (ITexturePtr existing = mTable.get(name)) {
-    if (returnExisting) {
-      os::logf(ELL_INFORMATION, "adding texture %s: name exists already", name);
-      return existing;
-    }
-    unique = makeUniqueName(name);
-    if (unique.empty()) {
-      os::logf(ELL_ERROR, "adding texture %s: Could not generate a unique name", name);
-      return existing;
-    }
-  }
+  std::string unique;
+  if (ITexturePtr existing = chooseNewName(name, returnExisting, unique)) return existing;
   ITexturePtr texture = createTextureFromImage(unique.c_str(), image, layoutOverride, nullptr);
   if (!texture || registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
   if (isNew) *isNew = true;
