@@ -86,10 +86,11 @@ struct SPngSource {
 
 void BM_PngPlainLibpng(benchmark::State& state) {
   const std::string& png = fileOf(2);
-  std::vector<u8> pixels(size_t(kSize) * kSize * 3);
   std::vector<png_bytep> rows(kSize);
-  for (u32 y = 0; y < kSize; ++y) rows[y] = pixels.data() + size_t(y) * kSize * 3;
   for (auto _ : state) {
+    // The decoded picture is new memory each time, as a loaded image's is.
+    std::unique_ptr<u8[]> pixels(new u8[size_t(kSize) * kSize * 3]);
+    for (u32 y = 0; y < kSize; ++y) rows[y] = pixels.get() + size_t(y) * kSize * 3;
     png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(read);
     SPngSource source{&png, 0};
@@ -101,7 +102,7 @@ void BM_PngPlainLibpng(benchmark::State& state) {
     png_read_info(read, info);
     png_read_image(read, rows.data());
     png_destroy_read_struct(&read, &info, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
 }
 BENCHMARK(BM_PngPlainLibpng)->Unit(benchmark::kMillisecond);
@@ -118,8 +119,8 @@ BENCHMARK(BM_JpegLoadImage)->Unit(benchmark::kMillisecond);
 
 void BM_JpegPlainLibjpeg(benchmark::State& state) {
   const std::string& jpg = fileOf(0);
-  std::vector<u8> pixels(size_t(kSize) * kSize * 3);
   for (auto _ : state) {
+    std::unique_ptr<u8[]> pixels(new u8[size_t(kSize) * kSize * 3]);
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -130,12 +131,12 @@ void BM_JpegPlainLibjpeg(benchmark::State& state) {
     info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.data() + size_t(info.output_scanline) * kSize * 3;
+      JSAMPROW row = pixels.get() + size_t(info.output_scanline) * kSize * 3;
       jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
 }
 BENCHMARK(BM_JpegPlainLibjpeg)->Unit(benchmark::kMillisecond);
