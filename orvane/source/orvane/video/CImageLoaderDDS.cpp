@@ -39,28 +39,14 @@ struct SCode {
   u32 Format;
 };
 
-// Reading: every code the loader knows.
-constexpr SCode kReadCodes[] = {
+// Every code the loader knows. The writer writes the first code of a format:
+// "DXT3" and "DXT5" come before "DXT2" and "DXT4".
+constexpr SCode kCodes[] = {
     {fourCC("DXT1"), EPF_COMPRESSED_RGBA_S3TC_DXT1},
+    {fourCC("DXT3"), EPF_COMPRESSED_RGBA_S3TC_DXT3},
     {fourCC("DXT2"), EPF_COMPRESSED_RGBA_S3TC_DXT3},
-    {fourCC("DXT3"), EPF_COMPRESSED_RGBA_S3TC_DXT3},
+    {fourCC("DXT5"), EPF_COMPRESSED_RGBA_S3TC_DXT5},
     {fourCC("DXT4"), EPF_COMPRESSED_RGBA_S3TC_DXT5},
-    {fourCC("DXT5"), EPF_COMPRESSED_RGBA_S3TC_DXT5},
-    {fourCC("PTC2"), EPF_COMPRESSED_RGBA_PVRTC_2BPP},
-    {fourCC("PTC4"), EPF_COMPRESSED_RGBA_PVRTC_4BPP},
-    {fourCC("ETC0"), EPF_COMPRESSED_RGB8_ETC},
-    {fourCC("ATC "), EPF_COMPRESSED_ATC_RGB},
-    {fourCC("ATCA"), EPF_COMPRESSED_ATC_RGBA_EXPLICIT_ALPHA},
-    {fourCC("ATCI"), EPF_COMPRESSED_ATC_RGBA_INTERPOLATED_ALPHA},
-    {fourCC("ATI1"), EPF_COMPRESSED_3DC_X},
-    {fourCC("ATI2"), EPF_COMPRESSED_3DC_XY},
-};
-
-// Writing: the code of each format that has one.
-constexpr SCode kWriteCodes[] = {
-    {fourCC("DXT1"), EPF_COMPRESSED_RGBA_S3TC_DXT1},
-    {fourCC("DXT3"), EPF_COMPRESSED_RGBA_S3TC_DXT3},
-    {fourCC("DXT5"), EPF_COMPRESSED_RGBA_S3TC_DXT5},
     {fourCC("PTC2"), EPF_COMPRESSED_RGBA_PVRTC_2BPP},
     {fourCC("PTC4"), EPF_COMPRESSED_RGBA_PVRTC_4BPP},
     {fourCC("ETC0"), EPF_COMPRESSED_RGB8_ETC},
@@ -131,7 +117,7 @@ bool describe(io::IReadFile* file, const SDDSHeader& header, STextureDesc& desc)
   if (header.pixelFlags() & kPixelFourCC) {
     const u32 code = header.code();
     desc.PixelFormat = EPF_UNKNOWN;
-    for (const SCode& c : kReadCodes)
+    for (const SCode& c : kCodes)
       if (c.Code == code) desc.PixelFormat = c.Format;
     if ((code == fourCC("PTC2") || code == fourCC("PTC4")) &&
         (!isPowerOfTwo(desc.Width) || !isPowerOfTwo(desc.Height))) {
@@ -253,8 +239,12 @@ class CDDSImageWriter : public IImageWriter {
     const SPixelFormatDesc& pf = pixel_format::getDesc(format);
     if (format >= EPF_UNKNOWN) return false;
     u32 code = 0;
-    for (const SCode& c : kWriteCodes)
-      if (c.Format == format) code = c.Code;
+    for (const SCode& c : kCodes) {
+      if (c.Format == format) {
+        code = c.Code;
+        break;
+      }
+    }
     const u32 depth = desc.Depth ? desc.Depth : 1;
     const bool cube = desc.Type == ETT_CUBE_MAP;
     const u32 volumeDepth = desc.Type == ETT_3D ? depth : 1;

@@ -15,6 +15,7 @@
 #include "tbx/core/thread.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
+#include "imageLevelReader.h"
 #include "textureDriverAccess.h"
 #include "texturePixelConversion.h"
 #include "texturePixelFormat.h"
@@ -1009,12 +1010,7 @@ ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CIma
                                                     const ITexturePtr& existing) {
   // An image whose memory could not be had holds no level to take texels from.
   if (!image || !name || image->getLevelCount() == 0) return nullptr;
-  STextureDesc desc;
-  desc.Type = ETT_2D;
-  desc.PixelFormat = image->getPixelFormat();
-  desc.Width = image->getWidth();
-  desc.Height = image->getHeight();
-  desc.Depth = 1;
+  STextureDesc desc = getImageDescription(*image);
   desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1) || (image->hasMipmaps() && getOption(ETMO_FILE_MIPMAPS));
   desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
                : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC

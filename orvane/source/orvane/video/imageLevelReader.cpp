@@ -221,16 +221,21 @@ bool loadTextureLevels(CImageLevelReader& reader, const STextureDesc& desc, ITex
   return true;
 }
 
+STextureDesc getImageDescription(const CImage& image) {
+  STextureDesc desc;
+  desc.Type = ETT_2D;
+  desc.PixelFormat = image.getPixelFormat();
+  desc.Width = image.getWidth();
+  desc.Height = image.getHeight();
+  desc.Depth = 1;
+  return desc;
+}
+
 // The writers' defaults
 
 bool IImageWriter::writeImage(io::IWriteFile* file, const CImagePtr& image, u32 param) const {
   if (!file || !image || !image->getData()) return false;
-  STextureDesc desc;
-  desc.Type = ETT_2D;
-  desc.PixelFormat = image->getPixelFormat();
-  desc.Width = image->getWidth();
-  desc.Height = image->getHeight();
-  desc.Depth = 1;
+  STextureDesc desc = getImageDescription(*image);
   // An image holding only part of its chain is written with its first level.
   const u32 chain = getFullChainLength(desc.Width, desc.Height);
   const u32 levels = image->hasMipmaps() && image->getLevelCount() >= chain ? chain : 1;

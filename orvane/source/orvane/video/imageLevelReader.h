@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "orvane/io/IReadFile.h"
+#include "orvane/video/CImage.h"
 #include "orvane/video/ITexture.h"
 
 namespace orvane::video {
@@ -71,6 +72,9 @@ class CMipChainLevelReader : public CImageLevelReader {
   // Bytes between the last wanted level of a face and the first of the next.
   u64 mSkipAfterFace = 0;
 };
+
+// The 2D description of an image: its format and size, depth 1.
+STextureDesc getImageDescription(const CImage& image);
 
 // Levels of the file (1 without mipmaps) and faces (6 for a cube map).
 u32 getFileLevelCount(const STextureDesc& desc);
