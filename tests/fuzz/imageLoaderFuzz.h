@@ -12,6 +12,7 @@
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "video/texturePixelFormat.h"
 #include "tbx/core/assert.h"
 
 inline int fuzzImageLoader(size_t slot, const uint8_t* data, size_t size, const char* name) {
