@@ -247,7 +247,9 @@ bool IImageWriter::writeImage(io::IWriteFile* file, const CImagePtr& image, u32 
 
 bool IImageWriter::writeTexture(io::IWriteFile* file, const ITexturePtr& texture, u32 param) const {
   if (!file || !texture || !texture->getClientData()) return false;
+  // The client levels are in the client format.
   STextureDesc desc = texture->getDescription();
+  desc.PixelFormat = texture->getClientPixelFormat();
   const bool oneLevel = !desc.HasMipmaps || (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY);
   const u32 levels = oneLevel ? 1 : std::max(texture->getMipmapCount(), 1u);
   desc.HasMipmaps = levels > 1;
