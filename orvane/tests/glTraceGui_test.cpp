@@ -1,6 +1,7 @@
 // Which GL calls the render state sends: a small program applies render
 // states scene by scene under apitrace, and the calls of each scene are read
 // from `apitrace dump`.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -183,6 +184,14 @@ TEST_F(RenderStateTraceGui, ShadowSendsFarFewerCallsThanSendingEveryValue) {
   std::cout << "GL calls per pass: " << shadowed.size() / 1000.0 << " through the shadow, " << everything
             << " sending every value\n";
   EXPECT_GE(everything, 5 * shadowed.size() / 1000.0);
+}
+
+TEST_F(RenderStateTraceGui, SecondEqualShaderRequestMakesNoGLCalls) {
+  std::vector<std::string> first;
+  for (const STracedCall& call : scene("shader-first-request")) first.push_back(call.name);
+  EXPECT_NE(std::find(first.begin(), first.end(), "glLinkProgram"), first.end());
+  EXPECT_NE(std::find(first.begin(), first.end(), "glCompileShader"), first.end());
+  EXPECT_TRUE(scene("shader-second-request").empty());
 }
 
 }  // namespace

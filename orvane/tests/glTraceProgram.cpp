@@ -3,7 +3,9 @@
 // ("begin <scene>", "end <scene>") so that a trace of its GL calls can be
 // cut into the calls of each scene. Exit status 0 when every scene ran.
 #include "glWindowSupport.h"
+#include "orvane/io/CMemoryReadFile.h"
 #include "platform/gl.h"
+#include "video/CGLSLShaderManager.h"
 
 namespace {
 
@@ -101,5 +103,28 @@ int main() {
       test::sendEveryRenderStateValue(driver->getFunctions(), pass % 2 ? second : first);
   });
   glFinish();
+  // The same program asked for twice: the second request finds it cached.
+  {
+    static const char VERTEX[] =
+        "attribute vec4 Vertex;\nuniform mat4 WorldViewProjectionMatrix;\n"
+        "void main() { gl_Position = WorldViewProjectionMatrix * Vertex; }\n";
+    static const char FRAGMENT[] = "void main() { gl_FragColor = vec4(1.0); }\n";
+    orvane::io::IReadFilePtr vertexFile =
+        new orvane::io::CMemoryReadFile(const_cast<char*>(VERTEX), sizeof(VERTEX) - 1, "t.vert", false);
+    orvane::io::IReadFilePtr fragmentFile =
+        new orvane::io::CMemoryReadFile(const_cast<char*>(FRAGMENT), sizeof(FRAGMENT) - 1, "t.frag", false);
+    ICodeShaderManager::SCodeDescription vertex;
+    vertex.SourceFile = "t.vert";
+    ICodeShaderManager::SCodeDescription fragment;
+    fragment.SourceFile = "t.frag";
+    ICodeShaderManager* shaders = driver->getShaderManager();
+    IShaderPtr first;
+    IShaderPtr second;
+    scene("shader-first-request",
+          [&] { first = shaders->getShader(vertex, fragment, false, 7, vertexFile.get(), fragmentFile.get()); });
+    scene("shader-second-request",
+          [&] { second = shaders->getShader(vertex, fragment, false, 7, vertexFile.get(), fragmentFile.get()); });
+    if (!first || first != second) return 4;
+  }
   return 0;
 }

@@ -61,9 +61,9 @@ void CCommonGLDriver::CScreenRenderTarget::bind() {
 
 // ---- construction ----
 
-CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info)
-    // The GLSL shader manager does not exist yet: this one compiles nothing.
-    : IVideoDriver(makeNullShaderDriverParameters(device, this)), mInfo(info ? info : &getCurrentContextInfo()) {}
+CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShaderManager* shaders)
+    : IVideoDriver(makeNullShaderDriverParameters(device, this, shaders)),
+      mInfo(info ? info : &getCurrentContextInfo()) {}
 
 CCommonGLDriver::~CCommonGLDriver() = default;
 

@@ -107,7 +107,8 @@ class CCommonGLDriver : public IVideoDriver {
 
  protected:
   // info: where start-up reads the context; null for the current context.
-  CCommonGLDriver(IDevice* device, IGLInfoSource* info);
+  // shaders: the driver's shader manager; null for one that compiles nothing.
+  CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShaderManager* shaders = nullptr);
   ~CCommonGLDriver() override;
 
   // The shading-language check of the programmable pipeline.
