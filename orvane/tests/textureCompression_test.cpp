@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ddsTestLoader.h"
 #include "orvane/io/CConversionCache.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/textureConverter.h"
@@ -68,7 +67,6 @@ class TextureCompression : public testing::Test {
     mDriver = new test::CTextureTestDriver;
     mManager = mDriver->getTextureManager();
     mManager->setFileSystem(new io::CTbxFileSystem());
-    mManager->addLoader(new test::CDDSTestLoader);
   }
   void TearDown() override {
     mManager->removeAll();
@@ -119,7 +117,8 @@ TEST_F(TextureCompression, AlphaGivesDxt5AndNoAlphaDxt1) {
   };
   const Case cases[] = {
       {pixel_format::EPF_A8R8G8B8, pixel_format::EPF_COMPRESSED_RGBA_S3TC_DXT5, "DXT5"},
-      {pixel_format::EPF_R8G8B8, pixel_format::EPF_COMPRESSED_RGB_S3TC_DXT1, "DXT1"},
+      // Asked for as RGB DXT1; the DDS loader reads the "DXT1" code back as RGBA DXT1.
+      {pixel_format::EPF_R8G8B8, pixel_format::EPF_COMPRESSED_RGBA_S3TC_DXT1, "DXT1"},
   };
   for (const Case& c : cases) {
     std::string error;

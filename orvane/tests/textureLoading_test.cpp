@@ -50,15 +50,13 @@ std::string makeTMIP(u16 width, u16 height, u8 levels) {
 
 class CImageLoaderTMIP : public IImageLoader {
  public:
-  bool isALoadableFileExtension(const char* name) const override {
+  bool canLoadFileExtension(const char* name) const override {
     return name && std::string(name).size() > 5 && std::string(name).substr(std::string(name).size() - 5) == ".tmip";
   }
-  bool isALoadableFileFormat(io::IReadFile* file) const override {
+  bool canLoadFileFormat(io::IReadFile* file) const override {
     char magic[4];
     return file->seek(0) && file->read(magic, 4) == 4 && std::memcmp(magic, "TMIP", 4) == 0;
   }
-  bool supportsTextureLoading() const override { return true; }
-  bool supportsImageLoading() const override { return true; }
   bool loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const override {
     u32 width, height, levels;
     if (!readHeader(file, width, height, levels)) return false;
@@ -479,8 +477,9 @@ TEST_F(TextureLoadingTest, ImagesOfFilesComeFromLoadersThatReadImages) {
   EXPECT_EQ(image->getWidth(), 4u);
   EXPECT_EQ(image->getLevelCount(), 3u);
   EXPECT_EQ(image->getLevelData(2)[0], 0x30);
-  EXPECT_EQ(mManager->getTextureFromFile(write("plain.tga", makeTGA(2, 2, kTexels)).c_str()), nullptr)
-      << "the TGA loader reads textures only";
+  CImagePtr tga = mManager->getTextureFromFile(write("plain.tga", makeTGA(2, 2, kTexels)).c_str());
+  ASSERT_TRUE(tga);
+  EXPECT_EQ(std::vector<u8>(tga->getData(), tga->getData() + 16), kTexels);
   ScopedLogCapture log;
   const std::string missing = (mDir.path() / "missing.tmip").string();
   EXPECT_EQ(mManager->getTextureFromFile(missing.c_str()), nullptr);

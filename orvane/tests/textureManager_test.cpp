@@ -203,7 +203,14 @@ TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
     ASSERT_TRUE(texture) << c.file;
     EXPECT_EQ(texture->getName(), file);
     EXPECT_EQ(texture->getWidth(), 2);
-    EXPECT_EQ(texelsOf(texture.get()), source) << c.file;
+    // The texture keeps the file's layout: blue, green, red (and alpha) bytes.
+    std::vector<u8> stored = source;
+    if (c.bits == 24) {
+      stored.clear();
+      for (size_t i = 0; i < source.size(); i += 4) stored.insert(stored.end(), source.begin() + i, source.begin() + i + 3);
+    }
+    EXPECT_EQ(texture->getPixelFormat(), c.bits == 24 ? 12u : 14u) << c.file;
+    EXPECT_EQ(texelsOf(texture.get()), stored) << c.file;
     EXPECT_TRUE(texture->isBound()) << "committed after loading (option 0x002)";
     EXPECT_STREQ(mManager->getTextureFileName(texture->getID()), file.c_str());
     // The second request is a cache hit: the file is not opened again.

@@ -136,6 +136,10 @@ class CTextureManager : public ITextureLookup {
                          bool* isNew = nullptr);
   ITexturePtr addTexture(u32 width, u32 height, const char* name, u32 pixelFormat, bool returnExisting,
                          bool* isNew = nullptr);
+  // A texture of the image's texels (createTextureFromImage), registered
+  // under the name as the other forms register theirs.
+  ITexturePtr addTexture(const char* name, const CImagePtr& image, u32 layoutOverride = 0,
+                         bool returnExisting = false, bool* isNew = nullptr);
   u16 registerTexture(const ITexturePtr& texture, const char* sourcePath, const ITexturePtr& existing);
   bool removeTexture(ITexture* texture);
   void removeAll();
@@ -144,8 +148,9 @@ class CTextureManager : public ITextureLookup {
   void releaseAllVideoData();
   void commitIfNeeded(ITexture* texture);
 
-  // Colour keys: texels of the key colour become fully transparent black,
-  // all others opaque. The key is a colour, or the texel at a position.
+  // Colour keys on "A8R8G8B8" and "A1R5G5B5" textures: texels of the key
+  // colour become fully transparent black, all others opaque. The key is a
+  // colour, or the texel at a position.
   void makeColorKeyTexture(ITexture* texture, SColor color);
   void makeColorKeyTexture(ITexture* texture, core::position2d<s32> position);
 
@@ -196,6 +201,11 @@ class CTextureManager : public ITextureLookup {
   const ITexturePolicySelectorPtr& getPolicySelector() const { return mPolicySelector; }
   void setPolicySelector(ITexturePolicySelectorPtr selector) { mPolicySelector = std::move(selector); }
   const std::vector<IImageLoaderPtr>& getLoaders() const { return mLoaders; }
+  const std::vector<IImageWriterPtr>& getWriters() const { return mWriters; }
+  // Saves the image under the name: every writer whose extension test
+  // accepts the name writes a new file of that name, in list order, until
+  // one succeeds; false when none does.
+  bool writeImage(const char* fileName, const CImagePtr& image, u32 param = 0);
 
   // Directory watching of the loaded textures' files.
   tbx::DirectoryWatcher& getWatcher() { return *mWatcher; }
@@ -227,6 +237,10 @@ class CTextureManager : public ITextureLookup {
   };
 
   std::string getNameFromPath(const char* path) const;
+  // The name a new texture takes (the name, or a free variant of it); the
+  // existing texture when that is what the caller gets instead (asked for,
+  // or no free name left). Under the manager mutex.
+  ITexturePtr chooseNewName(const char* name, bool returnExisting, std::string& unique) const;
   void watchFile(u16 id, const std::string& fullPath);
   // The alpha texture's entry joins the main texture's watch.
   void shareWatch(u16 mainId, u16 alphaId);
@@ -253,6 +267,7 @@ class CTextureManager : public ITextureLookup {
   IVideoDriver* mDriver;
   io::IFileSystemPtr mFileSystem;
   std::vector<IImageLoaderPtr> mLoaders;
+  std::vector<IImageWriterPtr> mWriters;
   ITexturePtr mDefaultTextures[2][ETT_COUNT];
   std::vector<ITexture*> mListedTextures;
   std::atomic<u32> mOptions{0x42};

@@ -15,6 +15,7 @@
 #include "tbx/core/thread.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskManager.h"
+#include "imageLevelReader.h"
 #include "textureDriverAccess.h"
 #include "texturePixelConversion.h"
 #include "texturePixelFormat.h"
@@ -125,9 +126,10 @@ bool ensureClientData(ITexture* texture) {
 CTextureManager::CTextureManager(IVideoDriver* driver, io::IFileSystemPtr fileSystem)
     : mDriver(driver), mFileSystem(std::move(fileSystem)) {
   if (!mFileSystem) mFileSystem = textureDriverGetFileSystem(driver);
-  // Only TGA files have a loader in this build; the other formats' loaders
-  // are not written yet.
-  mLoaders.push_back(createImageLoaderTGA());
+  mLoaders = {createImageLoaderPVR(), createImageLoaderDDS(), createImageLoaderKTX(), createImageLoaderBMP(),
+              createImageLoaderJPG(), createImageLoaderTGA(), createImageLoaderPNG()};
+  mWriters = {createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG(), createImageWriterDDS(),
+              createImageWriterPVR()};
   mWatcher = std::make_unique<tbx::DirectoryWatcher>();
   mListener = std::make_unique<CWatchListener>(mWatcher.get(), this);
   ITexturePolicyPtr policy =
@@ -146,6 +148,7 @@ CTextureManager::~CTextureManager() {
   mWatcher.reset();
   mPolicySelector = nullptr;
   mLoaders.clear();
+  mWriters.clear();
   mFileSystem = nullptr;
 }
 
@@ -247,23 +250,29 @@ std::string CTextureManager::makeUniqueName(const char* name) const {
   return buffer;
 }
 
+ITexturePtr CTextureManager::chooseNewName(const char* name, bool returnExisting, std::string& unique) const {
+  unique = name;
+  ITexturePtr existing = mTable.get(name);
+  if (!existing) return nullptr;
+  if (returnExisting) {
+    os::logf(ELL_INFORMATION, "adding texture %s: name exists already", name);
+    return existing;
+  }
+  unique = makeUniqueName(name);
+  if (unique.empty()) {
+    os::logf(ELL_ERROR, "adding texture %s: Could not generate a unique name", name);
+    return existing;
+  }
+  return nullptr;
+}
+
 ITexturePtr CTextureManager::addTexture(const char* name, const STextureDesc& desc, bool returnExisting,
                                         bool* isNew) {
   if (isNew) *isNew = false;
   if (!name) return nullptr;
   tbx::LockScope scope(mMutex);
-  std::string unique = name;
-  if (ITexturePtr existing = mTable.get(name)) {
-    if (returnExisting) {
-      os::logf(ELL_INFORMATION, "adding texture %s: name exists already", name);
-      return existing;
-    }
-    unique = makeUniqueName(name);
-    if (unique.empty()) {
-      os::logf(ELL_ERROR, "adding texture %s: Could not generate a unique name", name);
-      return existing;
-    }
-  }
+  std::string unique;
+  if (ITexturePtr existing = chooseNewName(name, returnExisting, unique)) return existing;
   ITexturePtr texture = createTexture(unique.c_str(), desc);
   if (!texture) return nullptr;
   if (registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
@@ -285,6 +294,19 @@ ITexturePtr CTextureManager::addTexture(u32 width, u32 height, const char* name,
                                                : ETU_STATIC;
   desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1);
   return addTexture(name, desc, returnExisting, isNew);
+}
+
+ITexturePtr CTextureManager::addTexture(const char* name, const CImagePtr& image, u32 layoutOverride,
+                                        bool returnExisting, bool* isNew) {
+  if (isNew) *isNew = false;
+  if (!name || !image) return nullptr;
+  tbx::LockScope scope(mMutex);
+  std::string unique;
+  if (ITexturePtr existing = chooseNewName(name, returnExisting, unique)) return existing;
+  ITexturePtr texture = createTextureFromImage(unique.c_str(), image, layoutOverride, nullptr);
+  if (!texture || registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
+  if (isNew) *isNew = true;
+  return texture;
 }
 
 u16 CTextureManager::registerTexture(const ITexturePtr& texture, const char* sourcePath,
@@ -405,15 +427,16 @@ void CTextureManager::commitIfNeeded(ITexture* texture) {
 
 namespace {
 
-// Only the 32-bit format is keyed here: the 16-bit "A1R5G5B5" format has no
-// entry in this build's pixel-format table.
-bool lockForColorKey(ITexture* texture, u32*& texels) {
+// Texels are 32-bit "A8R8G8B8" words (alpha in the top byte) or 16-bit
+// "A1R5G5B5" words (alpha in the top bit).
+bool lockForColorKey(ITexture* texture, void*& texels) {
   if (!texture) return false;
-  if (texture->getPixelFormat() != pixel_format::EPF_A8R8G8B8) {
+  const u32 format = texture->getPixelFormat();
+  if (format != pixel_format::EPF_A8R8G8B8 && format != pixel_format::EPF_A1R5G5B5) {
     os::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
     return false;
   }
-  texels = static_cast<u32*>(texture->lock(1, 0, 0));
+  texels = texture->lock(1, 0, 0);
   if (!texels) {
     os::log("Could not lock texture for making color key channel.", ELL_ERROR);
     return false;
@@ -421,15 +444,29 @@ bool lockForColorKey(ITexture* texture, u32*& texels) {
   return true;
 }
 
-void applyColorKey(ITexture* texture, u32* texels, u32 key) {
+template <typename T>
+void applyColorKeyTo(ITexture* texture, void* texels, T key, T alpha) {
   const u32 pitch = texture->getPitch(0);
-  u8* row = reinterpret_cast<u8*>(texels);
+  u8* row = static_cast<u8*>(texels);
   for (s32 y = 0; y < texture->getHeight(); ++y, row += pitch) {
-    u32* texel = reinterpret_cast<u32*>(row);
+    T* texel = reinterpret_cast<T*>(row);
     for (s32 x = 0; x < texture->getWidth(); ++x) {
-      const u32 value = texel[x] | 0xFF000000u;
-      texel[x] = value == key ? 0 : value;
+      const T value = T(texel[x] | alpha);
+      texel[x] = value == key ? T(0) : value;
     }
+  }
+}
+
+bool isWordTexture(const ITexture* texture) { return texture->getPixelFormat() == pixel_format::EPF_A8R8G8B8; }
+
+// The key in the texture's form with its alpha set; the texture stays locked.
+void applyColorKey(ITexture* texture, void* texels, SColor color) {
+  const u32 argb = color.toARGB();
+  if (isWordTexture(texture)) {
+    applyColorKeyTo<u32>(texture, texels, argb | 0xFF000000u, 0xFF000000u);
+  } else {
+    const u16 key = u16(0x8000u | ((argb >> 9) & 0x7C00u) | ((argb >> 6) & 0x3E0u) | ((argb >> 3) & 0x1Fu));
+    applyColorKeyTo<u16>(texture, texels, key, 0x8000u);
   }
   texture->unlock();
 }
@@ -437,13 +474,13 @@ void applyColorKey(ITexture* texture, u32* texels, u32 key) {
 }  // namespace
 
 void CTextureManager::makeColorKeyTexture(ITexture* texture, SColor color) {
-  u32* texels = nullptr;
+  void* texels = nullptr;
   if (!lockForColorKey(texture, texels)) return;
-  applyColorKey(texture, texels, color.toARGB() | 0xFF000000u);
+  applyColorKey(texture, texels, color);
 }
 
 void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s32> position) {
-  u32* texels = nullptr;
+  void* texels = nullptr;
   if (!lockForColorKey(texture, texels)) return;
   const s64 index = static_cast<s64>(position.X) + static_cast<s64>(position.Y) * texture->getWidth();
   if (position.X < 0 || position.Y < 0 ||
@@ -452,7 +489,25 @@ void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s3
     texture->unlock();
     return;
   }
-  applyColorKey(texture, texels, texels[index] | 0xFF000000u);
+  // The texel at x + y x width from the start, as the keyed texels are.
+  if (isWordTexture(texture)) {
+    applyColorKeyTo<u32>(texture, texels, static_cast<u32*>(texels)[index] | 0xFF000000u, 0xFF000000u);
+  } else {
+    applyColorKeyTo<u16>(texture, texels, u16(static_cast<u16*>(texels)[index] | 0x8000u), 0x8000u);
+  }
+  texture->unlock();
+}
+
+// Saving
+
+bool CTextureManager::writeImage(const char* fileName, const CImagePtr& image, u32 param) {
+  if (!fileName || !image || !mFileSystem) return false;
+  for (const IImageWriterPtr& writer : mWriters) {
+    if (!writer->canWriteFileExtension(fileName)) continue;
+    io::IWriteFilePtr file = mFileSystem->createAndWriteFile(fileName, false);
+    if (file && writer->writeImage(file.get(), image, param)) return true;
+  }
+  return false;
 }
 
 // Loading
@@ -510,12 +565,12 @@ IImageLoaderPtr CTextureManager::findLoader(io::IReadFile* file) const {
   if (!file) return nullptr;
   const s32 position = file->getPos();
   for (const IImageLoaderPtr& loader : mLoaders) {
-    const bool accepts = loader->isALoadableFileFormat(file);
+    const bool accepts = loader->canLoadFileFormat(file);
     file->seek(position);
     if (accepts) return loader;
   }
   for (const IImageLoaderPtr& loader : mLoaders)
-    if (loader->isALoadableFileExtension(file->getFileName())) return loader;
+    if (loader->canLoadFileExtension(file->getFileName())) return loader;
   return nullptr;
 }
 
@@ -666,11 +721,11 @@ ITexturePtr CTextureManager::createTextureFromFileImpl(io::IReadFile* file, cons
                                                        const char* sourcePath, s32 sourceOffset,
                                                        const ITexturePtr& existing, bool canDefer) {
   IImageLoaderPtr loader = findLoader(file);
-  if (!loader || (!loader->supportsTextureLoading() && !loader->supportsImageLoading())) {
+  if (!loader || (!loader->canLoadTexture() && !loader->canLoadImage())) {
     os::logf(ELL_ERROR, "loading %s: no available loader", file->getFileName());
     return nullptr;
   }
-  if (!loader->supportsTextureLoading()) {
+  if (!loader->canLoadTexture()) {
     CImagePtr image = loader->loadImage(file);
     if (!image) {
       os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
@@ -955,12 +1010,7 @@ ITexturePtr CTextureManager::createTextureFromImage(const char* name, const CIma
                                                     const ITexturePtr& existing) {
   // An image whose memory could not be had holds no level to take texels from.
   if (!image || !name || image->getLevelCount() == 0) return nullptr;
-  STextureDesc desc;
-  desc.Type = ETT_2D;
-  desc.PixelFormat = image->getPixelFormat();
-  desc.Width = image->getWidth();
-  desc.Height = image->getHeight();
-  desc.Depth = 1;
+  STextureDesc desc = getImageDescription(*image);
   desc.HasMipmaps = textureDriverHasOption(mDriver, 0x1) || (image->hasMipmaps() && getOption(ETMO_FILE_MIPMAPS));
   desc.Usage = getOption(ETMO_USAGE_SYSTEM)    ? ETU_SYSTEM
                : getOption(ETMO_USAGE_DYNAMIC) ? ETU_DYNAMIC
@@ -1043,7 +1093,7 @@ CImagePtr CTextureManager::getTextureFromFile(const char* path) {
     return nullptr;
   }
   IImageLoaderPtr loader = findLoader(file.get());
-  return loader && loader->supportsImageLoading() ? loader->loadImage(file.get()) : nullptr;
+  return loader && loader->canLoadImage() ? loader->loadImage(file.get()) : nullptr;
 }
 
 bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {

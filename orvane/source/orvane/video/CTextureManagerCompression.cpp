@@ -11,7 +11,6 @@
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/textureConverter.h"
 #include "platform/files.h"
-#include "textureLevelTGA.h"
 #include "texturePixelFormat.h"
 
 namespace orvane::video {
@@ -81,7 +80,7 @@ ITexturePtr CTextureManager::compressTexture(std::string& error, const ITextureP
     if (!raw) return refuse(error, "Unable to create raw file");
     input = raw->getFullPath();
     rawFile.reset(input);
-    if (!writeTextureLevelTGA(raw.get(), source.get(), 0)) return refuse(error, "Unable to create raw file");
+    if (!createImageWriterTGA()->writeTexture(raw.get(), source, 0)) return refuse(error, "Unable to create raw file");
   }
 
   const bool mipmaps = mDriver && mDriver->queryFeature(ETDFB_MIPMAP_GENERATION);
@@ -118,7 +117,7 @@ ITexturePtr CTextureManager::compressTexture(std::string& error, const ITextureP
   io::IReadFilePtr file = mFileSystem ? mFileSystem->createAndOpenFile(entry.c_str()) : nullptr;
   if (!file) return refuse(error, "Unable to read compressed texture file");
   IImageLoaderPtr loader = findLoader(file.get());
-  if (!loader || !loader->supportsTextureLoading()) return refuse(error, "No available loader");
+  if (!loader || !loader->canLoadTexture()) return refuse(error, "No available loader");
   STextureDesc desc;
   if (!loader->loadTextureHeader(file.get(), desc)) return refuse(error, "Corrupt header");
 
