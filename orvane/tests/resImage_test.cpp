@@ -170,10 +170,23 @@ TEST(ResourceImage, AnImageWithoutRelocationsIsTheWholeFileUpToItsDynamicArea) {
   ASSERT_FALSE(data.read(source, nullptr));
   EXPECT_EQ(data.imageSize(), 80u);
   EXPECT_EQ(data.dynamicStart(), 80u);
+  // Only marked: without a table nothing else changes.
   std::string expected = file.substr(0, 80);
   expected[7] = static_cast<char>(0x80);
-  Put32(expected, 24, 0);  // the table pointer: no table is kept
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.image()), data.imageSize()), expected);
+}
+
+TEST(ResourceImage, RelocatingALoadedImageAgainChangesNothing) {
+  bdae::DocumentWriter doc;
+  const bdae::Place geometry = doc.library(format::kRootGeometries, 1, format::kGeometrySize);
+  doc.geometry(geometry, "geometry-id", "Geometry Name", -1);
+  StringSource source(doc.finish());
+  res::fileData data;
+  ASSERT_FALSE(data.read(source, nullptr));
+  const std::string once(reinterpret_cast<const char*>(data.image()), data.imageSize());
+  EXPECT_EQ(data.relocate(), 0);
+  EXPECT_TRUE(data.valid());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.image()), data.imageSize()), once);
 }
 
 // A main document linked to a shared one, its offsets with bit 31 set
