@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "bdaeWriter.h"
+#include "colladaTestSupport.h"
 #include "orvane/core/SSharedString.h"
 #include "resFile.h"
 
@@ -262,6 +263,30 @@ TEST(ResourceImageStrings, Bit31ValuesIntoTheSharedStringAreaAreRefused) {
   res::fileData data;
   EXPECT_TRUE(data.read(source, &linker));
   EXPECT_EQ(data.lastStatus(), res::status::badTarget);
+}
+
+class KeptApartFiles : public orvane::test::ColladaTest {};
+
+TEST_F(KeptApartFiles, AreReadThroughTheManagerAndTheirTextsThroughTheFilesView) {
+  ScopedKeepStringsApart apart(true);
+  const SDocument doc = StringsDocument();
+  const std::string path = Write("strings.bdae", doc.bytes);
+  collada::CResFilePtr file = mManager->load(path.c_str(), 0);
+  ASSERT_TRUE(file);
+  const u8* first = file->getData().image() + 64 + (doc.at(doc.geometries) - doc.stringEnd);
+  const res::view view = file->getView();
+  EXPECT_STREQ(view.text(file->getData().image() + 64 + (doc.written.root - doc.stringEnd)), "0,0,0,911");
+  EXPECT_STREQ(view.text(first), "geometry-a");
+  EXPECT_STREQ(view.text(first + 4), "Shared Name");
+}
+
+TEST_F(KeptApartFiles, ThatDoNotFitAreReportedByTheManager) {
+  ScopedKeepStringsApart apart(true);
+  SDocument doc = StringsDocument();
+  Put32(doc.bytes, doc.written.texts[2] - 4, 0x7FFFFFF0u);
+  const std::string path = Write("spoilt.bdae", doc.bytes);
+  EXPECT_FALSE(mManager->load(path.c_str(), 0));
+  EXPECT_EQ(mLog.count("Cannot load \"" + path + "\": a text runs past its string area", ELL_ERROR), 1);
 }
 
 // One hostile change to a document read with its strings apart.
