@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -147,21 +148,22 @@ bool fileData::read(source& from, linker* links) {
     }
   }
 
-  std::vector<uint8_t> table(tableBytes);
-  std::vector<uint8_t> strings(mStringSize);
+  // Both are filled by the reads below.
+  const auto table = std::make_unique_for_overwrite<uint8_t[]>(tableBytes);
+  const auto strings = std::make_unique_for_overwrite<uint8_t[]>(mStringSize);
   mImage = arena::instance().allocate(mImageSize);
   if (!mImage) return fail(status::noRoom);
   mOwned = true;
   std::memcpy(mImage, head, header::kSize);
   if (!from.seek(header::kSize) ||
-      (tableBytes && from.read(table.data(), static_cast<uint32_t>(tableBytes)) != static_cast<int64_t>(tableBytes)) ||
-      (mStringSize && from.read(strings.data(), mStringSize) != mStringSize))
+      (tableBytes && from.read(table.get(), static_cast<uint32_t>(tableBytes)) != static_cast<int64_t>(tableBytes)) ||
+      (mStringSize && from.read(strings.get(), mStringSize) != mStringSize))
     return fail(status::shortRead);
   const uint32_t rest = mImageSize - header::kSize;
   if (rest && from.read(mImage + header::kSize, rest) != rest) return fail(status::shortRead);
 
-  mTable = tableBytes ? table.data() : nullptr;
-  mStrings = mStringSize ? strings.data() : nullptr;
+  mTable = tableBytes ? table.get() : nullptr;
+  mStrings = mStringSize ? strings.get() : nullptr;
   mShared = shared;
   const int relocated = relocate();
   mTable = nullptr;
@@ -272,6 +274,8 @@ int fileData::relocate() {
   write32(mImage + header::kTablePointer, 0);
 
   textCopies texts;
+  // An entry of the area takes at least 8 bytes.
+  if (mStrings) texts.copyOf.reserve(mStringSize / 8);
   for (uint32_t i = 0; i < mRelocationCount; ++i) {
     const uint32_t value = read32(mTable + 8 * static_cast<size_t>(i));
     if (value - mBaseOffset > mFileSize) {
