@@ -13,36 +13,15 @@
 #include "colladaTestSupport.h"
 #include "orvane/core/SSharedString.h"
 #include "resFile.h"
+#include "resImageTestSupport.h"
 
 namespace {
 
 using namespace orvane;
+using orvane::test::Put32;
+using orvane::test::StringSource;
 namespace bdae = lanthorn::test::bdae;
 namespace format = bdae::format;
-
-class StringSource : public res::source {
- public:
-  explicit StringSource(std::string bytes) : mBytes(std::move(bytes)) {}
-  int64_t read(void* buffer, uint32_t size) override {
-    reads.push_back(size);
-    const size_t count = mPosition < mBytes.size() ? std::min<size_t>(size, mBytes.size() - mPosition) : 0;
-    std::memcpy(buffer, mBytes.data() + mPosition, count);
-    mPosition += count;
-    return static_cast<int64_t>(count);
-  }
-  bool seek(uint32_t position) override {
-    if (position > mBytes.size()) return false;
-    mPosition = position;
-    return true;
-  }
-  uint64_t size() const override { return mBytes.size(); }
-
-  std::vector<uint32_t> reads;
-
- private:
-  std::string mBytes;
-  size_t mPosition = 0;
-};
 
 // Hands a fixed shared image to the relocation.
 class FixedLinker : public res::linker {
@@ -67,7 +46,6 @@ class ScopedKeepStringsApart {
   bool mBefore;
 };
 
-void Put32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
 uint32_t Get32(const std::string& bytes, size_t at) {
   uint32_t value;
   std::memcpy(&value, &bytes[at], 4);

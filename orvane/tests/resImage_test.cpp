@@ -12,39 +12,13 @@
 #include "colladaTestSupport.h"
 #include "orvane/collada/CResFile.h"
 #include "resFile.h"
+#include "resImageTestSupport.h"
 
 namespace {
 
 using namespace orvane;
 using namespace orvane::test;
 namespace format = lanthorn::test::bdae::format;
-
-// An inner document in memory that records the size of every read.
-class StringSource : public res::source {
- public:
-  explicit StringSource(std::string bytes) : mBytes(std::move(bytes)) {}
-  int64_t read(void* buffer, uint32_t size) override {
-    reads.push_back(size);
-    const size_t count = mPosition < mBytes.size() ? std::min<size_t>(size, mBytes.size() - mPosition) : 0;
-    std::memcpy(buffer, mBytes.data() + mPosition, count);
-    mPosition += count;
-    return static_cast<int64_t>(count);
-  }
-  bool seek(uint32_t position) override {
-    if (position > mBytes.size()) return false;
-    mPosition = position;
-    return true;
-  }
-  uint64_t size() const override { return mBytes.size(); }
-
-  std::vector<uint32_t> reads;
-
- private:
-  std::string mBytes;
-  size_t mPosition = 0;
-};
-
-void Put32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
 
 // The image address of a file offset in the data area.
 const u8* InImage(const res::fileData& data, const bdae::Written& written, uint32_t fileOffset) {
