@@ -28,18 +28,7 @@ using orvane::test::LogCapture;
 
 constexpr u32 bit(u32 attribute) { return 1u << attribute; }
 
-IBufferPtr makeBuffer(IVideoDriver* driver, u16 kind, const void* bytes, u32 size) {
-  SBufferDescription description;
-  description.Kind = kind;
-  description.Size = size;
-  u8* data = new u8[size ? size : 1]();
-  if (bytes) std::memcpy(data, bytes, size);
-  description.ClientData = data;
-  description.TakeOwnership = 1;
-  IBufferPtr buffer;
-  driver->createBuffer(buffer, description);
-  return buffer;
-}
+using video::test::makeDataBuffer;
 
 template <class T>
 std::vector<T> readAs(const IBufferPtr& buffer) {
@@ -81,11 +70,11 @@ TEST(AppendTriangles, StripsFansAndListsBecomeRebasedTriangleLists) {
       std::vector<u8> bytes;
       for (u32 index : c.indices)
         for (u32 b = 0; b < getIndexTypeSize(c.inType); ++b) bytes.push_back(u8(index >> (8 * b)));
-      in = CPrimitiveStream(makeBuffer(driver.get(), EBK_INDEX_DATA, bytes.data(), u32(bytes.size())), 0,
+      in = CPrimitiveStream(makeDataBuffer(driver.get(), EBK_INDEX_DATA, bytes.data(), u32(bytes.size())), 0,
                             u32(c.indices.size()), 0, c.vertexCount, c.inType, c.type);
     }
     const u32 outSize = getIndexTypeSize(c.outType);
-    CPrimitiveStream out(makeBuffer(driver.get(), EBK_INDEX_DATA, nullptr, 12 * outSize), 0, 0, 0, 0, c.outType,
+    CPrimitiveStream out(makeDataBuffer(driver.get(), EBK_INDEX_DATA, nullptr, 12 * outSize), 0, 0, 0, 0, c.outType,
                          EPT_TRIANGLES);
     std::vector<u8> before(static_cast<const u8*>(out.getIndexBuffer()->getData()),
                            static_cast<const u8*>(out.getIndexBuffer()->getData()) + 12 * outSize);
@@ -106,7 +95,7 @@ TEST(AppendTriangles, StripsFansAndListsBecomeRebasedTriangleLists) {
 TEST(AppendTriangles, EightBitOutputGetsNothingAndTheWarning) {
   boost::intrusive_ptr<video::test::CRecordingDriver> driver = new video::test::CRecordingDriver();
   CPrimitiveStream in(0, 3, EPT_TRIANGLES);
-  CPrimitiveStream out(makeBuffer(driver.get(), EBK_INDEX_DATA, nullptr, 3), 0, 0, 0, 0, EIT_8BIT, EPT_TRIANGLES);
+  CPrimitiveStream out(makeDataBuffer(driver.get(), EBK_INDEX_DATA, nullptr, 3), 0, 0, 0, 0, EIT_8BIT, EPT_TRIANGLES);
   LogCapture log;
   EXPECT_EQ(appendTriangles(in, 0, 1, out, 0, 0), 0u);
   EXPECT_EQ(log.count("Trying to batch object with not supported index type", ELL_WARNING), 1);
@@ -116,7 +105,7 @@ TEST(AppendTriangles, EightBitOutputGetsNothingAndTheWarning) {
 TEST(AppendTriangles, AnOutputTooSmallForTheTrianglesIsLeftAlone) {
   boost::intrusive_ptr<video::test::CRecordingDriver> driver = new video::test::CRecordingDriver();
   CPrimitiveStream in(0, 6, EPT_TRIANGLES);
-  CPrimitiveStream out(makeBuffer(driver.get(), EBK_INDEX_DATA, nullptr, 12), 0, 0, 0, 0, EIT_16BIT, EPT_TRIANGLES);
+  CPrimitiveStream out(makeDataBuffer(driver.get(), EBK_INDEX_DATA, nullptr, 12), 0, 0, 0, 0, EIT_16BIT, EPT_TRIANGLES);
   AssertCapture asserts;
   EXPECT_EQ(appendTriangles(in, 0, 2, out, 1, 0), 0u) << "triangles 1 and 2 would end at byte 18";
   EXPECT_EQ(asserts.reports().size(), 1u);
@@ -183,20 +172,20 @@ class AppendVerticesTest : public testing::Test {
       SVertexStream stream;
       if (entry.AttributeId == EVA_POSITION && quantizedPositions) {
         const s16 shorts[] = {1, 1, 1, 0, 0, 0};
-        stream = {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, shorts, sizeof(shorts)), 0, EVAVT_SHORT, 3, 0, 6};
+        stream = {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, shorts, sizeof(shorts)), 0, EVAVT_SHORT, 3, 0, 6};
       } else if (entry.AttributeId == EVA_POSITION) {
         const f32 points[] = {1, 2, 3, 4, 5, 6};
-        stream = {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, points, sizeof(points)), 0, EVAVT_FLOAT,
+        stream = {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, points, sizeof(points)), 0, EVAVT_FLOAT,
                   positionComponents, 0, 12};
       } else if (entry.AttributeId == EVA_TEXCOORD0) {
         const f32 uv[] = {0.5f, 0.25f, 1, 1};
-        stream = {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, uv, sizeof(uv)), 0, EVAVT_FLOAT, 2, 0, 8};
+        stream = {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, uv, sizeof(uv)), 0, EVAVT_FLOAT, 2, 0, 8};
       } else if (entry.AttributeId == EVA_NORMAL) {
         const s8 normals[] = {127, 0, 0, 0, 0, 127};
-        stream = {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, normals, sizeof(normals)), 0, EVAVT_BYTE, 3, 0, 3};
+        stream = {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, normals, sizeof(normals)), 0, EVAVT_BYTE, 3, 0, 3};
       } else {
         const u8 bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        stream = {makeBuffer(mDriver.get(), EBK_VERTEX_DATA, bytes, sizeof(bytes)), 0, EVAVT_UBYTE, 4, 0, 4};
+        stream = {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, bytes, sizeof(bytes)), 0, EVAVT_UBYTE, 4, 0, 4};
       }
       set->setStream(u32(&entry - set->begin()), stream);
     }
@@ -207,7 +196,7 @@ class AppendVerticesTest : public testing::Test {
   // The batch: every batchable attribute interleaved in one buffer of 4 vertices.
   void makeBatch() {
     mBatch = CVertexStreams::createFromMask(kBatchMask);
-    mBatchBuffer = makeBuffer(mDriver.get(), EBK_VERTEX_DATA, nullptr, 4 * 64);
+    mBatchBuffer = makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, nullptr, 4 * 64);
     mBatch->setupStreams(mBatchBuffer, kBatchMask);
     mBatch->setVertexCount(4);
     for (u32 a = 0; a < EVA_COUNT; ++a) mOutMap[a] = mBatch->getStreamIndex(a);
@@ -353,11 +342,11 @@ TEST_F(AppendVerticesTest, MoreThan65535VerticesAreAllConverted) {
   std::vector<f32> points(3 * kCount);
   for (u32 i = 0; i < kCount; ++i) points[3 * i] = f32(i);
   CVertexStreamsPtr input = CVertexStreams::createFromMask(bit(0));
-  input->setStream(0, SVertexStream{makeBuffer(mDriver.get(), EBK_VERTEX_DATA, points.data(), 12 * kCount), 0,
+  input->setStream(0, SVertexStream{makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, points.data(), 12 * kCount), 0,
                                     EVAVT_FLOAT, 3, 0, 12});
   input->setVertexCount(kCount);
   CVertexStreamsPtr batch = CVertexStreams::createFromMask(bit(0));
-  IBufferPtr out = makeBuffer(mDriver.get(), EBK_VERTEX_DATA, nullptr, 12 * kCount);
+  IBufferPtr out = makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, nullptr, 12 * kCount);
   batch->setupStreams(out, bit(0));
   for (u32 a = 0; a < EVA_COUNT; ++a) {
     mInMap[a] = input->getStreamIndex(a);

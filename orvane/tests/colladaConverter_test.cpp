@@ -97,7 +97,8 @@ TEST_F(Converter, WithoutARegistryValueEveryCallSaysWhyAndFails) {
 
     ASSERT_EQ(platform::registry::SetString(kKey, "Version", "1"), platform::registry::Status::kOk);
     EXPECT_EQ(collada::convertColladaFile(asset.c_str(), asset.c_str(), nullptr, true), -1);
-    EXPECT_EQ(mLog.count("Could not get the event message file.", ELL_ERROR), 2);  // the cache key and the run
+    // The cache's two folder keys (no configuration folder either), the cache key and the run.
+    EXPECT_EQ(mLog.count("Could not get the event message file.", ELL_ERROR), 4);
     EXPECT_EQ(collada::getColladaConverterPath(), "");
     EXPECT_FALSE(fs::exists(mRuns));
   });

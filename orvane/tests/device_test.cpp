@@ -16,6 +16,7 @@
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/video/driverTweakables.h"
 #include "quietAsserts.h"
 #include "tbx/app/app.h"
 #include "tbx/app/globals.h"
@@ -170,6 +171,24 @@ TEST(Device, TheEngineStartMakesTheAssetManagersAndTheScratchHeapAndItsEndFreesT
 
 // OpenGL without a window has no context: its driver finds no version and
 // refuses to start.
+TEST(Device, CreatesRefreshesAndDeletesTheDriversTweakables) {
+  RunIsolated([] {
+    AppWorld world(0);
+    ScopedLogger logger;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::video::CVideoDriverTweakable* tweakables = orvane::video::getDriverTweakables();
+    ASSERT_NE(tweakables, nullptr);
+    EXPECT_EQ(tweakables->getDriver(), device->getVideoDriver());
+    EXPECT_EQ(tweakables->getDevice(), device.get());
+    tweakables->LoadFromText("<attributes><int name=\"Shader Subsitute Type\" value=\"2\"/></attributes>");
+    device->run();
+    EXPECT_EQ(orvane::video::getActiveShaderSubstituteType(), 2);
+    device = nullptr;
+    EXPECT_EQ(orvane::video::getDriverTweakables(), nullptr);
+  });
+}
+
 TEST(Device, RenderersWithoutAUsableDriverGiveNoDevice) {
   struct Case {
     int32_t renderer;

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ struct SRecordedCall {
   bool ScissorTest = false;
   core::rect<s32> Scissor;
 };
+
+// A buffer of the driver holding its own copy of `size` bytes (zeros when
+// bytes is null); without a host copy when size is 0.
+inline IBufferPtr makeDataBuffer(IVideoDriver* driver, u16 kind, const void* bytes, u32 size) {
+  SBufferDescription description;
+  description.Kind = kind;
+  description.Size = size;
+  if (size) {
+    u8* data = new u8[size]();
+    if (bytes) std::memcpy(data, bytes, size);
+    description.ClientData = data;
+    description.TakeOwnership = 1;
+  }
+  IBufferPtr buffer;
+  driver->createBuffer(buffer, description);
+  return buffer;
+}
 
 class CRecordingDriver;
 

@@ -220,6 +220,44 @@ bool IsWritable(const std::string& path) {
   return (info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
 }
 
+bool SetReadOnly(const std::string& path, bool readOnly) {
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0) return false;
+  const mode_t mode = readOnly ? (info.st_mode & ~mode_t(0222)) : (info.st_mode | S_IWUSR);
+  return chmod(path.c_str(), mode & 07777) == 0;
+}
+
+bool GetModificationTime(const std::string& path, int64_t& nanoseconds) {
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0) return false;
+  nanoseconds = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
+std::string MakeAbsolutePath(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    const std::string current = GetCurrentDirectory();
+    full = current + (current.empty() || current.back() == '/' ? "" : "/") + path;
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= full.size()) {
+    size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    const std::string part = full.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
 bool MakeDirectory(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
 
 bool MakeDirectories(const std::string& path) {

@@ -326,3 +326,41 @@ TEST(AddressSpace, SizesThatAreNotWholePagesAreRefused) {
   EXPECT_EQ(pf::ReserveAddressSpace(0), nullptr);
   EXPECT_EQ(pf::ReserveAddressSpace(pf::GetPageSize() + 1), nullptr);
 }
+
+TEST_F(FilesTest, ReadOnlySwitchingTakesAndGivesBackWritePermission) {
+  const std::string path = mRoot + "/entry.bin";
+  WriteAll(path, "x");
+  ASSERT_TRUE(pf::SetReadOnly(path, true));
+  EXPECT_EQ(sfs::status(path).permissions() & sfs::perms::all & (sfs::perms::owner_write | sfs::perms::group_write |
+                                                                 sfs::perms::others_write),
+            sfs::perms::none);
+  EXPECT_FALSE(pf::IsWritable(path));
+  ASSERT_TRUE(pf::SetReadOnly(path, false));
+  EXPECT_TRUE(pf::IsWritable(path));
+  EXPECT_FALSE(pf::SetReadOnly(mRoot + "/missing", true));
+}
+
+TEST_F(FilesTest, ModificationTimeHasNanosecondsSince1970) {
+  const std::string path = mRoot + "/stamp.bin";
+  WriteAll(path, "x");
+  sfs::last_write_time(path, sfs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(
+                                 1700000000))) + std::chrono::nanoseconds(123456700));
+  int64_t time = 0;
+  ASSERT_TRUE(pf::GetModificationTime(path, time));
+  EXPECT_EQ(time, 1700000000123456700LL);
+  EXPECT_FALSE(pf::GetModificationTime(mRoot + "/missing", time));
+}
+
+TEST_F(FilesTest, AbsolutePathsResolveDotsByName) {
+  const std::string current = pf::GetCurrentDirectory();
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"/a/./b/../c", "/a/c"},
+      {"/a//b/", "/a/b"},
+      {"/..", "/"},
+      {"cache/tex", current + "/cache/tex"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pf::MakeAbsolutePath(c.in), c.out) << c.in;
+}

@@ -15,6 +15,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "orvane/video/driverTweakables.h"
 #include "video/createOpenGLDriver.h"
 #include "tbx/app/app.h"
 #include "tbx/core/assert.h"
@@ -213,9 +214,11 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
   if (videoDriver && workerPool)
     if (video::CTextureManager* textures = videoDriver->getTextureManager())
       textures->setTaskQueue(&getBackgroundTaskManager(), workerPool->getWorkerCount());
+  video::createDriverTweakables(videoDriver.get());
 }
 
 CTbxDevice::~CTbxDevice() {
+  video::destroyDriverTweakables();
   shutdown();
   stopEngine();
 }
@@ -297,6 +300,7 @@ bool CTbxDevice::updatePlatform() {
     }
   }
   if (videoDriver) {
+    video::refreshDriverTweakables(videoDriver.get());
     if (video::CTextureManager* textures = videoDriver->getTextureManager()) textures->getWatcher().update();
   }
   return true;

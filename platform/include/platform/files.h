@@ -33,6 +33,17 @@ bool IsDirectory(const std::string& path);
 // and this process has write access.
 bool IsWritable(const std::string& path);
 
+// Read-only: takes every write permission away (the owner's too); writable:
+// gives the owner write permission back. False when the entry is missing or
+// its permissions cannot be changed.
+bool SetReadOnly(const std::string& path, bool readOnly);
+// The last modification time of the file or folder, in nanoseconds since
+// 1970 (UTC); false when nothing is there.
+bool GetModificationTime(const std::string& path, int64_t& nanoseconds);
+// The path made absolute against the working directory, "." and ".."
+// resolved by name (links are not followed; the path need not exist).
+std::string MakeAbsolutePath(const std::string& path);
+
 // Makes one folder; false when it could not be made (also when it exists).
 bool MakeDirectory(const std::string& path);
 // Makes the folder and every missing parent; true when the folder exists.

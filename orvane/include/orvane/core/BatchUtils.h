@@ -16,6 +16,10 @@ namespace orvane::video {
 class IVideoDriver;
 }
 
+namespace orvane::scene {
+class CMeshBuffer;
+}
+
 namespace orvane::core {
 
 // The item to append.
@@ -81,5 +85,39 @@ u8* copyStrided(u8* out, u32 outStride, const u8* in, u32 inStride, u32 count, u
 // or 3 (z = 0 from a 2-vector) floats; false when the read fails.
 bool getVector2Parameter(const video::CMaterial& material, u16 id, u8 valueType, vector2df& out);
 bool getVector3Parameter(const video::CMaterial& material, u16 id, u8 valueType, vector3df& out);
+
+// ---- quantization ----
+
+// Requested value types of quantizeMeshBuffer, one per vertex attribute: a
+// vertex value type (0 "Byte" ... 6 "Float") or this, which keeps the stream's.
+constexpr u32 QUANTIZE_KEEP_TYPE = 255;
+
+// A compact copy of the mesh buffer: each stream converted to the type the
+// table asks for its attribute (float positions and texture coordinates to
+// shorts with a scale and offset recorded in the new set, float directions to
+// bytes or shorts), the streams of one source buffer packed into one new
+// interleaved buffer, each at a multiple of 4 bytes. A stream that cannot be
+// converted keeps its type and is copied. Null (reported) when a stream has
+// no buffer or a buffer too short for the vertices, or the new buffer would
+// pass 4 GiB.
+boost::intrusive_ptr<scene::CMeshBuffer> quantizeMeshBuffer(const boost::intrusive_ptr<scene::CMeshBuffer>& input,
+                                                            const u32 (&requested)[video::EVA_COUNT],
+                                                            video::IVideoDriver* driver);
+
+// Three (two) floats per vertex to signed shorts: scale = extent / 65535 and
+// offset = the middle per component, [min, max] stored as -32767 ... 32767; a
+// component without extent gets scale 0 and stores 0.
+void quantizePositions(s16* out, u32 outStride, const f32* in, u32 inStride, u32 count, vector3df& scale,
+                       vector3df& offset);
+void quantizeTexCoords(s16* out, u32 outStride, const f32* in, u32 inStride, u32 count, vector2df& scale,
+                       vector2df& offset);
+// Per component of up to 3 floats, the smallest and largest value; all zero
+// for no element.
+void computeComponentBounds(const f32* elements, u32 componentCount, u32 stride, u32 count, f32* minimum,
+                            f32* maximum);
+// Three floats per element to three signed bytes (x 127) or shorts (x 32767),
+// truncated toward zero.
+void quantizeDirections(s8* out, u32 outStride, const f32* in, u32 inStride, u32 count);
+void quantizeDirections(s16* out, u32 outStride, const f32* in, u32 inStride, u32 count);
 
 }  // namespace orvane::core

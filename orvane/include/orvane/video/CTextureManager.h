@@ -171,6 +171,12 @@ class CTextureManager : public ITextureLookup {
                                      const ITexturePtr& existing);
   // The image of a file (not a texture); null when it cannot be read.
   CImagePtr getTextureFromFile(const char* path);
+  // A DXT1 or DXT5 copy of an uncompressed 2D texture made by the outside
+  // texture converter through the local conversion cache; the source is left
+  // as it is. targetFormat EPF_UNKNOWN (62) picks DXT5 for a format with
+  // alpha, DXT1 otherwise. Empty with the reason in `error` (untouched when
+  // only the local cache is disabled). The new texture is not registered.
+  ITexturePtr compressTexture(std::string& error, const ITexturePtr& source, u32 targetFormat);
   // Reloads the texture, and its "-alpha" companion with it, from the path.
   bool reloadTexture(ITexture* texture, const char* path);
   // Loading tasks queued or running.

@@ -40,6 +40,14 @@ struct SShaderBindingLists {
   std::unique_ptr<u16[]> Buffer;
 };
 
+// Where one stage's program comes from: its source file, its entry point and
+// its compiler options.
+struct SShaderProgramSource {
+  std::string SourcePath;
+  std::string EntryPoint;
+  std::string CompilerOptions;
+};
+
 class IShader : public io::IAttributeExchangingObject {
  public:
   static constexpr u16 INVALID_ID = 0xFFFF;
@@ -76,6 +84,11 @@ class IShader : public io::IAttributeExchangingObject {
   u8 getAlphaFunc() const { return static_cast<u8>(mFlags & FLAG_ALPHA_FUNC_MASK); }
   // The smallest sub id of the per-light parameters; 255 when none.
   u8 getLowestLightIndex() const { return mLowestLightIndex; }
+
+  // ---- programs (stage 0 vertex, 1 fragment) ----
+  // An empty record for a stage out of range.
+  const SShaderProgramSource& getProgramSource(u8 stage) const;
+  void setProgramSource(u8 stage, SShaderProgramSource source);
 
   // ---- vertex attributes ----
   u8 getVertexAttributeCount() const { return static_cast<u8>(mAttributes.size()); }
@@ -172,6 +185,7 @@ class IShader : public io::IAttributeExchangingObject {
   u32 mAttributeMask = 0;
   std::vector<SShaderVertexAttribute> mAttributes;
   SParameterSet mSets[ESS_COUNT][ESPS_COUNT];
+  SShaderProgramSource mPrograms[ESS_COUNT];
   IShaderPtr mSubstitutes[SUBSTITUTE_SLOT_COUNT];
   // Per slot one block of map entries over both stages' normal sets, and
   // where each stage's part starts (null for a stage without parameters).

@@ -491,6 +491,16 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // The third driver string.
   const char* getName() const { return mDriverStrings[2].c_str(); }
 
+  // ---- attribute dump (IVideoDriverAttributes.cpp) ----
+  // "Material Technique Map", then the groups "Global parameters", "Render
+  // states" and "Matrices".
+  void serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions* options = nullptr) const override;
+  // The frame-buffer state's rows: colour masks, clear values, depth range,
+  // dither and the stencil bytes.
+  void serializeFramebufferState(io::CAttributes* out) const;
+  // The concrete driver's own attributes, after the matrices.
+  virtual void serializeDriverAttributes(io::CAttributes* out) const { (void)out; }
+
   // ---- frame counters (window 0 or 1) ----
   u32 getFPS(s32 window = 0) const;
   // kind 0 the last frame's primitives, 1 per second, 2 since start.

@@ -68,7 +68,8 @@ int convertColladaFile(const char* input, const char* output, const char* option
 
   const char* used = options ? options : kDefaultOptions;
   io::CConversionCache cache;
-  cache.addOption(used).addInputFile(input).addOption(getColladaConverterPath());
+  // The converter program is an input: a rebuilt converter invalidates its entries.
+  cache.addOption(used).addInputFile(input).addInputFile(getColladaConverterPath());
   if (cache.fetch(output)) return 0;
   if (runConverter(input, output, used) != 0) return -1;
   cache.store(output);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "attributeEnum.h"
 #include "orvane/io/CAttributes.h"
@@ -337,6 +338,15 @@ IShaderPtr IShader::getDebuggerSubstitute(u8 slot, SShaderBindingLists& lists) c
 boost::intrusive_ptr<CShaderCompanion> IShader::getCompanion() const {
   IShaderManager* manager = mDriver ? mDriver->getShaderManager() : nullptr;
   return manager ? manager->getShaderCompanion(mID) : nullptr;
+}
+
+const SShaderProgramSource& IShader::getProgramSource(u8 stage) const {
+  static const SShaderProgramSource kNone;
+  return stage < ESS_COUNT ? mPrograms[stage] : kNone;
+}
+
+void IShader::setProgramSource(u8 stage, SShaderProgramSource source) {
+  if (stage < ESS_COUNT) mPrograms[stage] = std::move(source);
 }
 
 }  // namespace orvane::video

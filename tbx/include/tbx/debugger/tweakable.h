@@ -1,0 +1,132 @@
+// Tweakables: named variables of a running object, in a tree of groups, that
+// a debugger client reads as XML and changes by sending XML back; and the
+// "TWEAKERS" debugger module that keeps every tweakable and carries the
+// exchange.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tbx/debugger/debugger.h"
+
+namespace tbx::debugger {
+
+// Value types, with their names in the XML: "int", "float", "string", "bool".
+enum TweakType : int32_t {
+  TWEAK_NONE = 0,
+  TWEAK_INT = 1,
+  TWEAK_FLOAT = 2,
+  TWEAK_STRING = 3,
+  TWEAK_BOOL = 4,
+};
+
+struct TweakValue {
+  int32_t mType = TWEAK_NONE;
+  // The registered variable: int32_t, float, std::string or bool.
+  void* mVariable = nullptr;
+  // Free text for the client (the literals of an integer choice, a range).
+  std::string mRange;
+  std::string mDescription;
+};
+
+struct TweakGroup {
+  std::string mName;
+  std::map<std::string, TweakValue> mValues;
+  // The value names in the order they were added.
+  std::vector<std::string> mValueNames;
+  std::vector<std::unique_ptr<TweakGroup>> mChildren;
+  TweakGroup* mParent = nullptr;
+
+  TweakGroup* FindChild(const std::string& name) const;
+};
+
+class Tweakable {
+ public:
+  // Registers with the "TWEAKERS" module.
+  Tweakable();
+  virtual ~Tweakable();
+  Tweakable(const Tweakable&) = delete;
+  Tweakable& operator=(const Tweakable&) = delete;
+
+  virtual const char* GetName() const { return mClassName.c_str(); }
+  // The XML text of the whole tree.
+  virtual void Serialize(std::string& out);
+  // Called after each value set from XML.
+  virtual void OnValueChanged(const char* name) { (void)name; }
+
+  // Registration into the current group; a name already there is replaced
+  // (its place in the order stays).
+  void AddInt(const char* name, int32_t* variable, const char* range = "");
+  void AddFloat(const char* name, float* variable, const char* range = "");
+  void AddString(const char* name, std::string* variable);
+  void AddBool(const char* name, bool* variable);
+  // The description of a value of the current group; false when there is none.
+  bool SetDescription(const char* name, const char* description);
+
+  // Enters the child group of that name, made when missing.
+  void BeginGroup(const char* name);
+  void EndGroup();
+  TweakGroup* GetCurrentGroup();
+  const TweakGroup& GetRoot() const { return mRoot; }
+
+  // Sets the values the XML names (see the reader in tweakable.cpp).
+  void LoadFromText(const std::string& text);
+  // Tells a connected client that the values changed (packet 5).
+  void Refresh();
+
+  // The 32-bit id the client knows this tweakable by.
+  uint32_t GetId() const { return mId; }
+
+ protected:
+  std::string mClassName;
+
+ private:
+  friend class TweakableReader;
+  void SetValue(TweakGroup& group, const std::string& name, int32_t type, const std::string& text);
+
+  TweakGroup mRoot;
+  TweakGroup* mCurrentGroup;
+  uint32_t mId;
+};
+
+// The debugger module "TWEAKERS": the registry of every tweakable.
+class Tweaker : public Module {
+ public:
+  // Packet types.
+  enum : int32_t {
+    PACKET_SYNCHRONISE = 0,
+    PACKET_REQUEST = 1,
+    PACKET_SET = 2,
+    PACKET_ANNOUNCE = 3,
+    PACKET_REMOVED = 4,
+    PACKET_VALUES = 5,
+  };
+
+  // Created on first use and registered with the debugger.
+  static Tweaker* GetInstance();
+
+  void Add(Tweakable* tweakable);
+  void Remove(Tweakable* tweakable);
+  std::vector<Tweakable*> GetTweakables() const;
+  // Sends packet 5 with the tweakable's values.
+  void SendValues(Tweakable* tweakable);
+
+  void OnMessage(int32_t type, PacketReader& reader) override;
+  void OnClientDisconnected() override;
+
+ private:
+  Tweaker();
+  Tweakable* Find(uint32_t id) const;
+
+  mutable std::recursive_mutex mMutex;
+  std::set<Tweakable*> mAll;
+  std::set<Tweakable*> mPendingAnnouncements;
+  std::set<uint32_t> mPendingRemovals;
+};
+
+}  // namespace tbx::debugger

@@ -1,0 +1,154 @@
+// Tweakables: registration in groups, the XML text of the tree, setting
+// values from the client's XML, and the TWEAKERS module's packets.
+#include "tbx/debugger/tweakable.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tbx/debugger/packet.h"
+
+namespace {
+
+using namespace tbx::debugger;
+
+class Changes : public Tweakable {
+ public:
+  void OnValueChanged(const char* name) override { changed.push_back(name); }
+  std::vector<std::string> changed;
+};
+
+// The packets the debugger sends to a connected client: type and body.
+class RecordingConnection : public ClientConnection {
+ public:
+  bool IsConnected() const override { return true; }
+  void Send(const Module& module, const PacketWriter& packet) override {
+    if (std::string(module.GetName()) != "TWEAKERS") return;
+    packets.push_back({packet.GetType(), std::string(reinterpret_cast<const char*>(packet.GetData()), packet.GetSize())});
+  }
+  struct Sent {
+    int32_t type;
+    std::string body;
+  };
+  std::vector<Sent> packets;
+};
+
+uint32_t IdOf(const std::string& body) {
+  uint32_t id = 0;
+  for (int i = 3; i >= 0; --i) id = (id << 8) | static_cast<unsigned char>(body[i]);
+  return id;
+}
+
+TEST(Tweakable, SerializesValuesInOrderThenGroups) {
+  Changes t;
+  int32_t count = 3;
+  float speed = 1.5f;
+  bool on = true;
+  t.AddInt("Count", &count, "0=None;1=One");
+  t.AddFloat("Speed", &speed);
+  t.BeginGroup("Inner");
+  t.AddBool("On", &on);
+  EXPECT_TRUE(t.SetDescription("On", "Switch"));
+  EXPECT_FALSE(t.SetDescription("Off", "none"));
+  t.EndGroup();
+  std::string text;
+  t.Serialize(text);
+  EXPECT_EQ(text,
+            "<?xml version=\"1.0\"?>\n"
+            "<attributes >\n"
+            "<int name=\"Count\" value=\"3\" range=\"0=None;1=One\" desc=\"\" />\n"
+            "<float name=\"Speed\" value=\"1.500000\" range=\"\" desc=\"\" />\n"
+            "<group name=\"Inner\" >\n"
+            "<bool name=\"On\" value=\"true\" range=\"\" desc=\"Switch\" />\n"
+            "</group>\n"
+            "</attributes>\n");
+}
+
+TEST(Tweakable, LoadingSetsRegisteredValuesByGroupAndSkipsTheRest) {
+  Changes t;
+  int32_t count = 0;
+  float speed = 0;
+  bool on = false;
+  std::string label;
+  t.AddInt("Count", &count);
+  t.AddFloat("Speed", &speed);
+  t.AddString("Label", &label);
+  t.BeginGroup("Inner");
+  t.AddBool("On", &on);
+  t.EndGroup();
+  t.LoadFromText(
+      "<attributes>"
+      "<int name=\"Count\" value=\"42\"/>"
+      "<float name=\"Speed\" value=\"0.25\"/>"
+      "<string name=\"Label\" value=\"hello\"/>"
+      "<bool name=\"On\" value=\"true\"/>"
+      "<group name=\"Inner\"><bool name=\"On\" value=\"true\"/></group>"
+      "<group name=\"Other\"><int name=\"Count\" value=\"7\"/></group>"
+      "<int name=\"Unknown\" value=\"1\"/>"
+      "</attributes>");
+  EXPECT_EQ(count, 42);
+  EXPECT_EQ(speed, 0.25f);
+  EXPECT_EQ(label, "hello");
+  EXPECT_TRUE(on);
+  EXPECT_EQ(t.changed, (std::vector<std::string>{"Count", "Speed", "Label", "On"}));
+}
+
+TEST(Tweaker, SynchroniseAnnouncesNewTweakablesAndRemovesAnnouncedOnes) {
+  RecordingConnection connection;
+  Debugger* debugger = Debugger::GetInstance();
+  Tweaker* tweaker = Tweaker::GetInstance();
+  EXPECT_EQ(debugger->FindModule("TWEAKERS"), tweaker);
+  debugger->SetConnection(&connection);
+  // A new client hears of everything at its first synchronisation.
+  const auto synchronise = [&] {
+    PacketReader none(nullptr, 0);
+    debugger->DispatchMessage("TWEAKERS", Tweaker::PACKET_SYNCHRONISE, none);
+  };
+  synchronise();
+  connection.packets.clear();
+
+  auto gone = std::make_unique<Changes>();
+  gone.reset();  // never announced: no removal packet
+  auto kept = std::make_unique<Changes>();
+  const uint32_t keptId = kept->GetId();
+  synchronise();
+  ASSERT_EQ(connection.packets.size(), 1u);
+  EXPECT_EQ(connection.packets[0].type, Tweaker::PACKET_ANNOUNCE);
+  EXPECT_EQ(IdOf(connection.packets[0].body), keptId);
+
+  connection.packets.clear();
+  kept.reset();
+  synchronise();
+  ASSERT_EQ(connection.packets.size(), 1u);
+  EXPECT_EQ(connection.packets[0].type, Tweaker::PACKET_REMOVED);
+  EXPECT_EQ(IdOf(connection.packets[0].body), keptId);
+  debugger->SetConnection(nullptr);
+}
+
+TEST(Tweaker, SetPacketLoadsTheTextAndRefreshSendsTheValues) {
+  RecordingConnection connection;
+  Debugger* debugger = Debugger::GetInstance();
+  debugger->SetConnection(&connection);
+  Changes t;
+  int32_t count = 0;
+  t.AddInt("Count", &count);
+
+  PacketWriter body;
+  body.WriteUInt32(t.GetId());
+  const std::string xml = "<attributes><int name=\"Count\" value=\"9\"/></attributes>";
+  body.Write(xml.data(), static_cast<uint32_t>(xml.size()));
+  PacketReader reader(body.GetData(), body.GetSize());
+  debugger->DispatchMessage("TWEAKERS", Tweaker::PACKET_SET, reader);
+  EXPECT_EQ(count, 9);
+
+  connection.packets.clear();
+  t.Refresh();
+  ASSERT_EQ(connection.packets.size(), 1u);
+  EXPECT_EQ(connection.packets[0].type, Tweaker::PACKET_VALUES);
+  EXPECT_EQ(IdOf(connection.packets[0].body), t.GetId());
+  EXPECT_NE(connection.packets[0].body.find("value=\"9\""), std::string::npos);
+  debugger->SetConnection(nullptr);
+}
+
+}  // namespace
