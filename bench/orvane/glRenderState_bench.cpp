@@ -5,20 +5,13 @@
 
 #include <cstdlib>
 
-#include "glWindowSupport.h"
+#include "glBenchWindow.h"
 
 namespace {
 
 using namespace orvane::video;
 
-// One window for the whole run, made on first use; left to the end of the
-// process, since tearing the application down ends the process's threads.
-test::CGLWindowWorld* window() {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !display[0]) return nullptr;
-  static test::CGLWindowWorld* world = new test::CGLWindowWorld();
-  return world->driver() ? world : nullptr;
-}
+test::CGLWindowWorld* window() { return test::benchWindow(); }
 
 // Two states that differ in one group (the depth function).
 struct SAlternatingStates {

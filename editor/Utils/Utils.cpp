@@ -14,6 +14,7 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/IVideoDriver.h"
@@ -314,8 +315,8 @@ ISceneNode* FindSceneNodeByName(const wxString& name, ISceneNode* node) {
   if (node == nullptr) return nullptr;
   const std::string narrow = name.utf8_string();
   if (node->getName() == narrow) return node;
-  for (ISceneNode* child : node->getChildren()) {
-    if (ISceneNode* found = FindSceneNodeByName(name, child)) return found;
+  for (ISceneNode& child : node->getChildren()) {
+    if (ISceneNode* found = FindSceneNodeByName(name, &child)) return found;
   }
   return nullptr;
 }
@@ -323,25 +324,25 @@ ISceneNode* FindSceneNodeByName(const wxString& name, ISceneNode* node) {
 ISceneNode* FindLightNode(ISceneNode* node) {
   if (node == nullptr) return nullptr;
   if (node->getType() == orvane::scene::ESNT_LIGHT) return node;
-  for (ISceneNode* child : node->getChildren()) {
-    if (ISceneNode* found = FindLightNode(child)) return found;
+  for (ISceneNode& child : node->getChildren()) {
+    if (ISceneNode* found = FindLightNode(&child)) return found;
   }
   return nullptr;
 }
 
 void SetColladaMeshFlags(ISceneNode* node, unsigned int value) {
   if (node == nullptr) return;
-  if (isColladaMeshType(node->getType())) node->setTypeBits(value);
-  for (ISceneNode* child : node->getChildren()) SetColladaMeshFlags(child, value);
+  if (isColladaMeshType(node->getType())) node->setAutomaticCulling(value);
+  for (ISceneNode& child : node->getChildren()) SetColladaMeshFlags(&child, value);
 }
 
 bool HasNoColladaIndices(ISceneNode* node) {
   if (node == nullptr) return true;
-  for (ISceneNode* child : node->getChildren()) {
-    if (!HasNoColladaIndices(child)) return false;
+  for (ISceneNode& child : node->getChildren()) {
+    if (!HasNoColladaIndices(&child)) return false;
   }
   if (!isColladaMeshType(node->getType())) return true;
-  const orvane::scene::IMesh* mesh = node->getMesh();
+  const orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node);
   if (mesh == nullptr) return true;
   for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
     const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
@@ -365,7 +366,7 @@ void AddColladaMeshBoxes(ISceneNode* node, aabbox3df& box) {
   if (node == nullptr || !node->isTrulyVisible()) return;
   if (isColladaMeshType(node->getType())) {
     aabbox3df meshBox = node->getBoundingBox();
-    const orvane::scene::IMesh* mesh = node->getMesh();
+    const orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node);
     const orvane::u32 kind = mesh != nullptr ? mesh->getKind() : 0;
     // The animated kinds keep their box in world space already.
     if (kind < 1 || kind > 3) node->getAbsoluteTransformation().transformBoxEx(meshBox);
@@ -375,5 +376,5 @@ void AddColladaMeshBoxes(ISceneNode* node, aabbox3df& box) {
       box.addInternalBox(meshBox);
     }
   }
-  for (ISceneNode* child : node->getChildren()) AddColladaMeshBoxes(child, box);
+  for (ISceneNode& child : node->getChildren()) AddColladaMeshBoxes(&child, box);
 }

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "MainWindow/EditorProperties.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 
 namespace {
 
 using orvane::core::aabbox3df;
 using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CEmptySceneNodePtr;
 using orvane::scene::ISceneNode;
 using orvane::scene::ISceneNodePtr;
 
@@ -36,10 +39,10 @@ TEST_P(SmallObjects, HiddenWhenSmallForItsDistance) {
   m_settings.SetHideSmallObjectsSize(c.size);
   // The camera stands at (50, 7, -3); the node's box lies on the x axis
   // through it, its centre `distance` further.
-  ISceneNodePtr camera(new ISceneNode());
+  CEmptySceneNodePtr camera(new CEmptySceneNode());
   camera->setPosition(vector3df(50.0f, 7.0f, -3.0f));
   camera->refreshAbsoluteTransformation();
-  ISceneNodePtr node(new ISceneNode());
+  CEmptySceneNodePtr node(new CEmptySceneNode());
   const float centre = 50.0f + c.distance;
   node->setBoundingBox(aabbox3df(centre - c.diagonal / 2, 7.0f, -3.0f, centre + c.diagonal / 2, 7.0f, -3.0f));
   node->setAutomaticCulling(c.culling);
@@ -62,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SSmallCase>& info) { return std::string(info.param.name); });
 
 TEST(SmallObjectsWithout, NodeCameraOrSettingsHidesNothing) {
-  ISceneNodePtr node(new ISceneNode());
+  CEmptySceneNodePtr node(new CEmptySceneNode());
   node->setAutomaticCulling(2);
   node->setBoundingBox(aabbox3df(1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 0.0f));
-  ISceneNodePtr camera(new ISceneNode());
+  CEmptySceneNodePtr camera(new CEmptySceneNode());
   EXPECT_FALSE(IsSmallObjectHidden(node.get(), camera.get()));  // no settings
   CEditorProperties settings;
   settings.SetHideSmallObjectsSize(10.0f);

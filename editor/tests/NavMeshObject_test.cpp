@@ -26,6 +26,8 @@ using orvane::core::matrix4;
 using orvane::core::quaternion;
 using orvane::core::triangle3df;
 using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CEmptySceneNodePtr;
 using orvane::scene::ISceneNode;
 using orvane::scene::ISceneNodePtr;
 
@@ -38,7 +40,7 @@ const std::vector<triangle3df> kSquare = {
 
 // A scene root with one mesh node per list of triangles.
 ISceneNodePtr Scene(const std::vector<std::vector<triangle3df>>& meshes) {
-  ISceneNodePtr root(new ISceneNode());
+  CEmptySceneNodePtr root(new CEmptySceneNode());
   for (const std::vector<triangle3df>& triangles : meshes) {
     auto* mesh = new MeshNode("mesh");
     mesh->AddTriangles(triangles);
@@ -135,8 +137,8 @@ TEST_F(NavMeshTest, WeldingJoinsEqualPositionsAcrossBuffersAndDropsDegenerateCel
 }
 
 TEST_F(NavMeshTest, MeshNodesArePlacedByTheirTransformations) {
-  ISceneNodePtr root(new ISceneNode());
-  auto* group = new ISceneNode(root.get());
+  CEmptySceneNodePtr root(new CEmptySceneNode());
+  auto* group = new CEmptySceneNode(-1, root.get());
   group->setPosition(vector3df(10, 0, 0));
   auto* mesh = new MeshNode("mesh");
   mesh->AddTriangles({kSquare[0]});

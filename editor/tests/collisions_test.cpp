@@ -17,7 +17,7 @@
 #include "LevelManager/Collisions/CollisionObject.h"
 #include "LevelManager/LevelObject.h"
 #include "meshNode.h"
-#include "orvane/scene/ISceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "tbx/core/assert.h"
 
 using orvane::core::triangle3df;
@@ -32,9 +32,10 @@ namespace {
 using lanthorn::test::MeshNode;
 
 // An editor shape node giving one fixed triangle of its own.
-class ShapeNode : public ISceneNode, public ICollisionShapeNode {
+class ShapeNode : public orvane::scene::CEmptySceneNode, public ICollisionShapeNode {
  public:
-  ShapeNode() : ISceneNode(nullptr, -1, MakeNodeType('n', 'v', 'b', 'x')) { setName("shape"); }
+  ShapeNode() { setName("shape"); }
+  uint32_t getType() const override { return MakeNodeType('n', 'v', 'b', 'x'); }
   void GetCollisionTriangles(std::vector<triangle3df>& triangles, std::vector<uint8_t>& types,
                              std::vector<uint8_t>& soundTypes, bool world) const override {
     EXPECT_FALSE(world);

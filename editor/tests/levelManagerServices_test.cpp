@@ -7,7 +7,7 @@
 #include "LevelManager/Collisions/CollisionGeometry.h"
 #include "Orvane/EditorFileSystem.h"
 #include "levelObjectFixture.h"
-#include "orvane/scene/ISceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "testSupport.h"
 
 namespace {
@@ -42,10 +42,10 @@ TEST_F(LevelManagerServices, LevelPathIsMadeAbsoluteAndItsFolderBecomesTheWorkin
 }
 
 // A model node whose one buffer holds the given triangles.
-class ModelNode : public orvane::scene::ISceneNode, public ICollisionMeshNode {
+class ModelNode : public orvane::scene::CEmptySceneNode, public ICollisionMeshNode {
  public:
-  explicit ModelNode(const std::vector<triangle3df>& triangles)
-      : ISceneNode(nullptr, -1, orvane::scene::MakeNodeType('d', 'a', 'e', 'm')) {
+  uint32_t getType() const override { return orvane::scene::MakeNodeType('d', 'a', 'e', 'm'); }
+  explicit ModelNode(const std::vector<triangle3df>& triangles) {
     for (const triangle3df& t : triangles)
       for (const vector3df& corner : {t.pointA, t.pointB, t.pointC}) {
         mBuffer.indices.push_back(static_cast<uint16_t>(mBuffer.positions.size()));

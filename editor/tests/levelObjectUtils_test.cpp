@@ -9,6 +9,9 @@
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "levelObjectFixture.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "typedSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "quietAsserts.h"
@@ -20,33 +23,35 @@ using lanthorn::test::PARTS_NONE;
 using lanthorn::test::PARTS_TRANSFORM;
 using orvane::core::aabbox3df;
 using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CEmptySceneNodePtr;
 using orvane::scene::ISceneNode;
 using orvane::scene::ISceneNodePtr;
 
 class LevelObjectUtilsTest : public LevelObjectFixture {
  protected:
   // A node with a box of half size 1 around its origin, placed at position.
-  static ISceneNode* BoxNode(const vector3df& position) {
-    auto* node = new ISceneNode();
+  static CEmptySceneNode* BoxNode(const vector3df& position) {
+    auto* node = new CEmptySceneNode();
     node->setBoundingBox(aabbox3df(-1, -1, -1, 1, 1, 1));
     node->setPosition(position);
     return node;
   }
   // A collada mesh node under parent whose mesh is of the kind.
   static ISceneNode* AddMeshNode(ISceneNode* parent, const aabbox3df& box, unsigned kind) {
-    auto* node = new orvane::scene::CMeshSceneNode(new orvane::scene::CMesh(kind), parent);
-    node->setBoundingBox(box);
-    return node;
+    orvane::scene::IMeshPtr mesh(new orvane::scene::CMesh(kind));
+    mesh->setBoundingBox(box);
+    return new orvane::scene::CMeshSceneNode(mesh, parent);
   }
 };
 
 // ---- Scene nodes ----
 
 TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
-  ISceneNodePtr root(new ISceneNode());
-  ISceneNodePtr child(new ISceneNode(root.get(), 7));
+  CEmptySceneNodePtr root(new CEmptySceneNode());
+  CEmptySceneNodePtr child(new CEmptySceneNode(7, root.get()));
   child->setName("Collide_Wall");
-  auto* grandchild = new ISceneNode(child.get());
+  auto* grandchild = new CEmptySceneNode(-1, child.get());
   grandchild->setName("lod_1");
   EXPECT_EQ(child->getReferenceCount(), 2);
   EXPECT_EQ(child->getParent(), root.get());
@@ -55,7 +60,7 @@ TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
   EXPECT_EQ(root->findNodeByName("lod"), nullptr);
 
   // Moving a node takes it from its old parent; cycles are refused.
-  ISceneNodePtr other(new ISceneNode());
+  CEmptySceneNodePtr other(new CEmptySceneNode());
   other->addChild(child.get());
   EXPECT_TRUE(root->getChildren().empty());
   EXPECT_EQ(child->getParent(), other.get());
@@ -66,10 +71,12 @@ TEST(SceneNode, ParentsHoldTheirChildrenAndFindThemByNameIgnoringCase) {
 }
 
 TEST(SceneNode, AbsoluteTransformationAppliesTheParentAfterTheChild) {
-  ISceneNodePtr parent(new ISceneNode());
+  // Visibility propagates inside a scene.
+  orvane::scene::CSceneManagerPtr sceneManager(new orvane::scene::CSceneManager());
+  CEmptySceneNodePtr parent(new CEmptySceneNode(-1, sceneManager->getRootSceneNode()));
   parent->setPosition(vector3df(10, 0, 0));
   parent->setScale(vector3df(2, 2, 2));
-  auto* child = new ISceneNode(parent.get());
+  auto* child = new CEmptySceneNode(-1, parent.get());
   child->setPosition(vector3df(1, 0, 0));
   parent->refreshAbsoluteTransformation(true);
   EXPECT_TRUE(child->getAbsolutePosition().equals(vector3df(12, 0, 0)));
@@ -92,7 +99,7 @@ TEST_F(LevelObjectUtilsTest, PivotWithoutNodeIsThePositionWhateverTheSetting) {
 
 TEST_F(LevelObjectUtilsTest, PivotWithNodeIsItsPositionOrItsBoxCentre) {
   CLevelObject object(1, nullptr, false, nullptr);
-  ISceneNode* node = BoxNode(vector3df());
+  CEmptySceneNode* node = BoxNode(vector3df());
   node->setBoundingBox(aabbox3df(0, 0, 0, 2, 4, 6));
   object.SetSceneNode(node);
   object.SetPosition(vector3df(1, 1, 1), true, false);
@@ -115,11 +122,11 @@ TEST_F(LevelObjectUtilsTest, NodeBoxIsTheWorldBoxOfTheNode) {
 
 TEST_F(LevelObjectUtilsTest, ColladaRootBoxHoldsItsVisibleMeshesAndNotTheOrigin) {
   CLevelObject object(1, nullptr, false, nullptr);
-  auto* root = new ISceneNode(nullptr, 1, orvane::scene::ESNT_COLLADA_ROOT);
+  auto* root = new lanthorn::test::CTypedSceneNode(orvane::scene::ESNT_COLLADA_ROOT, nullptr, 1);
   AddMeshNode(root, aabbox3df(0, 0, 0, 2, 2, 2), 0);
   // A hidden mesh and a node that is no mesh add nothing.
   AddMeshNode(root, aabbox3df(-50, -50, -50, 50, 50, 50), 0)->setVisible(false);
-  (new ISceneNode(root))->setBoundingBox(aabbox3df(-9, -9, -9, 9, 9, 9));
+  (new CEmptySceneNode(-1, root))->setBoundingBox(aabbox3df(-9, -9, -9, 9, 9, 9));
   object.SetSceneNode(root);
   object.SetPosition(vector3df(100, 0, 0), true, false);
   aabbox3df box;

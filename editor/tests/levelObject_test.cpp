@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "levelObjectFixture.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 
 namespace {
@@ -323,7 +324,7 @@ TEST_F(LevelObjectTest, HidingAParentHidesItsDescendantsFlagsButNotTheirNodes) {
   CLevelObject root, child(1, nullptr, false, nullptr), grandchild(2, nullptr, false, nullptr);
   root.AddChild(&child);
   child.AddChild(&grandchild);
-  grandchild.SetSceneNode(new orvane::scene::ISceneNode());
+  grandchild.SetSceneNode(new orvane::scene::CEmptySceneNode());
   root.SetVisible(false, true);
   EXPECT_FALSE(child.IsVisible());
   EXPECT_FALSE(grandchild.IsVisible());
@@ -443,7 +444,7 @@ TEST_F(LevelObjectTest, ScalingAParentScalesAChildWithANodeAboutIt) {
   CGameObjectTemplate* crate = AddTemplate("Crate", "", PARTS_TRANSFORM);
   CLevelObject parent(1, nullptr, false, nullptr);
   CLevelObject child(2, crate, false, nullptr);
-  child.SetSceneNode(new orvane::scene::ISceneNode());
+  child.SetSceneNode(new orvane::scene::CEmptySceneNode());
   parent.AddChild(&child);
   child.SetPosition(vector3df(1, 0, 0), true, true);
   parent.SetScale(vector3df(2, 2, 2), true, true);
@@ -458,7 +459,7 @@ TEST_F(LevelObjectTest, ScalingFromAZeroComponentKeepsChildrenFinite) {
   CGameObjectTemplate* crate = AddTemplate("Crate", "", PARTS_TRANSFORM);
   CLevelObject parent(1, nullptr, false, nullptr);
   CLevelObject child(2, crate, false, nullptr);
-  child.SetSceneNode(new orvane::scene::ISceneNode());
+  child.SetSceneNode(new orvane::scene::CEmptySceneNode());
   parent.AddChild(&child);
   child.SetPosition(vector3df(1, 1, 1), true, false);
   parent.SetScale(vector3df(0, 1, 1), true, false);

@@ -8,16 +8,17 @@
 
 #include "LevelManager/Collisions/CollisionGeometry.h"
 #include "orvane/core/triangle3d.h"
-#include "orvane/scene/ISceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
 
 namespace lanthorn::test {
 
-class MeshNode : public orvane::scene::ISceneNode, public ICollisionMeshNode {
+class MeshNode : public orvane::scene::CEmptySceneNode, public ICollisionMeshNode {
  public:
   explicit MeshNode(const std::string& name, uint32_t type = orvane::scene::ESNT_COLLADA_MESH)
-      : ISceneNode(nullptr, -1, type) {
+      : mType(type) {
     setName(name);
   }
+  uint32_t getType() const override { return mType; }
   // One buffer, three positions a triangle.
   void AddTriangles(const std::vector<orvane::core::triangle3df>& triangles, const std::string& material = "") {
     SCollisionMeshBuffer buffer;
@@ -34,6 +35,9 @@ class MeshNode : public orvane::scene::ISceneNode, public ICollisionMeshNode {
   const SCollisionMeshBuffer& GetCollisionBuffer(int index) const override { return buffers[index]; }
 
   std::vector<SCollisionMeshBuffer> buffers;
+
+ private:
+  uint32_t mType;
 };
 
 }  // namespace lanthorn::test

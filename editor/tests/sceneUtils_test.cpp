@@ -8,6 +8,8 @@
 
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "typedSceneNode.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -23,13 +25,15 @@ using orvane::core::matrix4;
 using orvane::core::rect;
 using orvane::core::vector2df;
 using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CEmptySceneNodePtr;
 using orvane::scene::CCameraSceneNode;
 using orvane::scene::CCameraSceneNodePtr;
 using orvane::scene::CLightSceneNode;
 using orvane::scene::CMesh;
 using orvane::scene::CMeshBuffer;
 using orvane::scene::CMeshSceneNode;
-using orvane::scene::ESNF_TYPE_BITS;
+using orvane::scene::ESNF_AUTOMATIC_CULLING;
 using orvane::scene::ESNT_COLLADA_MESH;
 using orvane::scene::ESNT_COLLADA_MESH_VARIANT;
 using orvane::scene::ESNT_COLLADA_ROOT;
@@ -49,23 +53,24 @@ orvane::scene::IMeshPtr MakeMesh(unsigned kind, unsigned indexCount) {
 
 CMeshSceneNode* AddMeshNode(ISceneNode* parent, const aabbox3df& box, const vector3df& position,
                             unsigned kind = 0, uint32_t type = ESNT_COLLADA_MESH) {
-  auto* node = new CMeshSceneNode(MakeMesh(kind, 0), parent, -1, type);
-  node->setBoundingBox(box);
+  const orvane::scene::IMeshPtr mesh = MakeMesh(kind, 0);
+  mesh->setBoundingBox(box);
+  auto* node = new CMeshSceneNode(mesh, parent, -1, type);
   node->setPosition(position);
   return node;
 }
 
 ISceneNode* AddNamed(ISceneNode* parent, const std::string& name) {
-  auto* node = new ISceneNode(parent);
+  auto* node = new CEmptySceneNode(-1, parent);
   node->setName(name);
   return node;
 }
 
 TEST(SceneUtils, RefreshAbsoluteTransformationsRefreshesAncestorsAloneThenTheSubtree) {
-  ISceneNodePtr root(new ISceneNode());
-  ISceneNode* node = new ISceneNode(root.get());
-  ISceneNode* grandchild = new ISceneNode(node);
-  ISceneNode* sibling = new ISceneNode(root.get());
+  CEmptySceneNodePtr root(new CEmptySceneNode());
+  ISceneNode* node = new CEmptySceneNode(-1, root.get());
+  ISceneNode* grandchild = new CEmptySceneNode(-1, node);
+  ISceneNode* sibling = new CEmptySceneNode(-1, root.get());
   root->setPosition(vector3df(10.0f, 0.0f, 0.0f));
   node->setPosition(vector3df(0.0f, 5.0f, 0.0f));
   grandchild->setPosition(vector3df(0.0f, 0.0f, 1.0f));
@@ -89,7 +94,7 @@ CCameraSceneNodePtr MakeCamera() {
   matrix4 projection;
   projection[11] = -1.0f;
   projection[15] = 0.0f;
-  camera->setProjectionMatrix(projection);
+  camera->setProjectionMatrix(projection, false);
   return camera;
 }
 
@@ -146,8 +151,10 @@ TEST_F(SceneUtilsDevice, ProjectToScreenMapsPointsInFrontOfTheCamera) {
 TEST_F(SceneUtilsDevice, ProjectToScreenAppliesTheViewBeforeTheProjection) {
   const CCameraSceneNodePtr camera = MakeCamera();
   // The eye at z = 10 looking at the origin: the view moves the world by -10.
-  camera->setViewMatrix(orvane::core::makeLookAtViewMatrix(vector3df(0.0f, 0.0f, 10.0f), vector3df(0.0f),
-                                                           vector3df(0.0f, 1.0f, 0.0f)));
+  camera->setPosition(vector3df(0.0f, 0.0f, 10.0f));
+  camera->setTarget(vector3df(0.0f));
+  camera->refreshAbsoluteTransformation();
+  camera->updateViewAndFrustum();
   vector2df screen;
   ASSERT_TRUE(ProjectToScreen(vector3df(5.0f, 0.0f, 5.0f), screen, camera.get()));
   EXPECT_FLOAT_EQ(screen.X, 800.0f);
@@ -209,7 +216,7 @@ TEST_F(SceneUtilsDevice, Draw2DRectangleFillsTheRectangleInOneColour) {
 }
 
 TEST(SceneUtils, FindSceneNodeByNameIsExactAndDepthFirst) {
-  ISceneNodePtr root(new ISceneNode());
+  CEmptySceneNodePtr root(new CEmptySceneNode());
   root->setName("root");
   ISceneNode* first = AddNamed(root.get(), "a");
   ISceneNode* deep = AddNamed(AddNamed(first, "b"), "target");
@@ -226,51 +233,51 @@ TEST(SceneUtils, FindSceneNodeByNameIsExactAndDepthFirst) {
 }
 
 TEST(SceneUtils, FindLightNodeTakesTheFirstLightInChildOrder) {
-  ISceneNodePtr root(new ISceneNode());
-  ISceneNode* group = new ISceneNode(root.get());
+  CEmptySceneNodePtr root(new CEmptySceneNode());
+  ISceneNode* group = new CEmptySceneNode(-1, root.get());
   EXPECT_EQ(FindLightNode(root.get()), nullptr);
 
   ISceneNode* later = new CLightSceneNode(nullptr, root.get());
-  ISceneNode* nested = new CLightSceneNode(nullptr, new ISceneNode(group));
+  ISceneNode* nested = new CLightSceneNode(nullptr, new CEmptySceneNode(-1, group));
   EXPECT_EQ(FindLightNode(root.get()), nested);
   EXPECT_EQ(FindLightNode(later), later);
   EXPECT_EQ(FindLightNode(nullptr), nullptr);
 }
 
 TEST(SceneUtils, SetColladaMeshFlagsReplacesTheLowBitsOfEveryMeshInTheSubtree) {
-  ISceneNodePtr root(new ISceneNode(nullptr, -1, ESNT_COLLADA_ROOT));
-  ISceneNode* plain = new ISceneNode(root.get());
+  CEmptySceneNodePtr root(new lanthorn::test::CTypedSceneNode(ESNT_COLLADA_ROOT, nullptr, -1));
+  ISceneNode* plain = new CEmptySceneNode(-1, root.get());
   std::vector<ISceneNode*> meshes;
   for (uint32_t type : {ESNT_COLLADA_MESH, ESNT_COLLADA_SKIN_MESH, ESNT_COLLADA_MESH_VARIANT})
-    meshes.push_back(new ISceneNode(plain, -1, type));
+    meshes.push_back(new lanthorn::test::CTypedSceneNode(type, plain, -1));
   meshes.push_back(AddMeshNode(meshes[0], aabbox3df(), vector3df()));
   meshes.back()->setVisible(false);
-  const uint32_t hiddenFlags = meshes.back()->getFlags() & ~ESNF_TYPE_BITS;
+  const uint32_t hiddenFlags = meshes.back()->getFlags() & ~ESNF_AUTOMATIC_CULLING;
 
   SetColladaMeshFlags(root.get(), 5);
-  for (const ISceneNode* mesh : meshes) EXPECT_EQ(mesh->getFlags() & ESNF_TYPE_BITS, 5u);
-  EXPECT_EQ(root->getFlags() & ESNF_TYPE_BITS, 0u);
-  EXPECT_EQ(plain->getFlags() & ESNF_TYPE_BITS, 0u);
+  for (const ISceneNode* mesh : meshes) EXPECT_EQ(mesh->getFlags() & ESNF_AUTOMATIC_CULLING, 5u);
+  EXPECT_EQ(root->getFlags() & ESNF_AUTOMATIC_CULLING, 0u);
+  EXPECT_EQ(plain->getFlags() & ESNF_AUTOMATIC_CULLING, 0u);
 
   // Only the three bits change, whatever else value carries.
   SetColladaMeshFlags(root.get(), 0xFFFFFFFAu);
-  for (const ISceneNode* mesh : meshes) EXPECT_EQ(mesh->getFlags() & ESNF_TYPE_BITS, 2u);
-  EXPECT_EQ(meshes.back()->getFlags() & ~ESNF_TYPE_BITS, hiddenFlags);
+  for (const ISceneNode* mesh : meshes) EXPECT_EQ(mesh->getFlags() & ESNF_AUTOMATIC_CULLING, 2u);
+  EXPECT_EQ(meshes.back()->getFlags() & ~ESNF_AUTOMATIC_CULLING, hiddenFlags);
   EXPECT_FALSE(meshes.back()->isTrulyVisible());
   EXPECT_TRUE(meshes[0]->isTrulyVisible());
 
   // Only the given subtree.
   SetColladaMeshFlags(meshes[1], 1);
-  EXPECT_EQ(meshes[1]->getFlags() & ESNF_TYPE_BITS, 1u);
-  EXPECT_EQ(meshes[0]->getFlags() & ESNF_TYPE_BITS, 2u);
+  EXPECT_EQ(meshes[1]->getFlags() & ESNF_AUTOMATIC_CULLING, 1u);
+  EXPECT_EQ(meshes[0]->getFlags() & ESNF_AUTOMATIC_CULLING, 2u);
 }
 
 TEST(SceneUtils, HasNoColladaIndicesLooksForAnIndexedMeshBuffer) {
-  ISceneNodePtr root(new ISceneNode(nullptr, -1, ESNT_COLLADA_ROOT));
+  CEmptySceneNodePtr root(new lanthorn::test::CTypedSceneNode(ESNT_COLLADA_ROOT, nullptr, -1));
   EXPECT_TRUE(HasNoColladaIndices(root.get()));
-  ISceneNode* group = new ISceneNode(root.get());
+  ISceneNode* group = new CEmptySceneNode(-1, root.get());
   new CMeshSceneNode(MakeMesh(0, 0), group);
-  new ISceneNode(group, -1, ESNT_COLLADA_MESH);  // a mesh node without a mesh
+  new lanthorn::test::CTypedSceneNode(ESNT_COLLADA_MESH, group, -1);  // a mesh node without a mesh
   // Indices in a node that is not a collada mesh do not count.
   new CMeshSceneNode(MakeMesh(0, 36), group, -1, orvane::scene::ESNT_EMPTY);
   EXPECT_TRUE(HasNoColladaIndices(root.get()));
@@ -279,14 +286,14 @@ TEST(SceneUtils, HasNoColladaIndicesLooksForAnIndexedMeshBuffer) {
   indexed->addMeshBuffer(new CMeshBuffer());
   indexed->addMeshBuffer(new CMeshBuffer(
       CPrimitiveStream(nullptr, 0, 3, 0, 3, orvane::video::EIT_16BIT, orvane::video::EPT_TRIANGLES)));
-  auto* deep = new CMeshSceneNode(indexed, new ISceneNode(group), -1, ESNT_COLLADA_SKIN_MESH);
+  auto* deep = new CMeshSceneNode(indexed, new CEmptySceneNode(-1, group), -1, ESNT_COLLADA_SKIN_MESH);
   EXPECT_FALSE(HasNoColladaIndices(root.get()));
   EXPECT_FALSE(HasNoColladaIndices(deep));
   EXPECT_TRUE(HasNoColladaIndices(nullptr));
 }
 
 TEST(SceneUtils, GetSceneNodeBoxOfAColladaRootJoinsItsVisibleMeshes) {
-  ISceneNodePtr root(new ISceneNode(nullptr, -1, ESNT_COLLADA_ROOT));
+  CEmptySceneNodePtr root(new lanthorn::test::CTypedSceneNode(ESNT_COLLADA_ROOT, nullptr, -1));
   root->setPosition(vector3df(10.0f, 0.0f, 0.0f));
   root->setBoundingBox(aabbox3df(-100.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f));
   // A visible mesh: its box is carried through its world matrix.
@@ -297,11 +304,11 @@ TEST(SceneUtils, GetSceneNodeBoxOfAColladaRootJoinsItsVisibleMeshes) {
   // Hidden meshes, and every mesh below a hidden node, are left out.
   AddMeshNode(root.get(), aabbox3df(-50.0f, -50.0f, -50.0f, 50.0f, 50.0f, 50.0f), vector3df())
       ->setVisible(false);
-  ISceneNode* hiddenGroup = new ISceneNode(root.get());
+  ISceneNode* hiddenGroup = new CEmptySceneNode(-1, root.get());
   hiddenGroup->setVisible(false);
   AddMeshNode(hiddenGroup, aabbox3df(-50.0f, -50.0f, -50.0f, 50.0f, 50.0f, 50.0f), vector3df());
   // Nodes that are not collada meshes add nothing themselves.
-  new ISceneNode(root.get(), -1, orvane::scene::ESNT_EMPTY);
+  new CEmptySceneNode(-1, root.get());
   root->refreshAbsoluteTransformation(true);
 
   aabbox3df box;
@@ -316,7 +323,7 @@ TEST(SceneUtils, GetSceneNodeBoxOfAColladaRootJoinsItsVisibleMeshes) {
 }
 
 TEST(SceneUtils, GetSceneNodeBoxOfOtherNodesTransformsTheirBoxExactly) {
-  ISceneNodePtr node(new ISceneNode());
+  CEmptySceneNodePtr node(new CEmptySceneNode());
   node->setBoundingBox(aabbox3df(-1.0f, -2.0f, -3.0f, 1.0f, 2.0f, 3.0f));
   node->setScale(vector3df(2.0f, 2.0f, 2.0f));
   node->setPosition(vector3df(5.0f, 0.0f, 0.0f));

@@ -19,6 +19,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST_F(SelectionManagerTest, SelectionChangeMarksTheLinkDisplayForRecomputation)
 
 // An object whose scene node has the given box around its position.
 void GiveBox(CLevelObject* object, const vector3df& position, const aabbox3df& box) {
-  auto* node = new orvane::scene::ISceneNode();
+  auto* node = new orvane::scene::CEmptySceneNode();
   node->setBoundingBox(box);
   object->SetSceneNode(node);
   object->SetPosition(position, false, false);

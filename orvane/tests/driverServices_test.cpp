@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "renderTaskSupport.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/video/CDriverRegistry.h"
 #include "orvane/video/CMaterial.h"
@@ -137,17 +138,8 @@ TEST(TextureCreation, ChecksFollowTheFeatures) {
   }
 }
 
-// Runs the render tasks queued so far on this thread.
-u32 runRenderTasks() {
-  u32 ran = 0;
-  while (tbx::Task* task = getRenderTaskManager().Pop()) {
-    const bool managed = task->IsManaged();
-    task->Execute();
-    if (managed) delete task;
-    ++ran;
-  }
-  return ran;
-}
+using orvane::test::runRenderTasks;
+
 
 class ForcedCommitTest : public testing::Test {
  protected:

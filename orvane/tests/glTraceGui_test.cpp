@@ -1,6 +1,7 @@
 // Which GL calls the render state sends: a small program applies render
 // states scene by scene under apitrace, and the calls of each scene are read
 // from `apitrace dump`.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,91 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
-#include "testSupport.h"
+#include "glTraceSupport.h"
 
 namespace {
 
-struct STracedCall {
-  std::string name;
-  std::string arguments;  // as the dump prints them, without the parentheses
-};
-
-using SceneCalls = std::map<std::string, std::vector<STracedCall>>;
-
-// One line of `apitrace dump`: "<number> <name>(<arguments>)[ = <result>]".
-bool parseCall(const std::string& line, STracedCall& call) {
-  const size_t space = line.find(' ');
-  const size_t open = line.find('(');
-  const size_t close = line.rfind(')');
-  if (space == std::string::npos || open == std::string::npos || close == std::string::npos || open < space)
-    return false;
-  call.name = line.substr(space + 1, open - space - 1);
-  call.arguments = line.substr(open + 1, close - open - 1);
-  return true;
-}
-
-// The GL calls (GLX calls left out) between "begin <scene>" and "end <scene>".
-SceneCalls cutIntoScenes(FILE* dump) {
-  SceneCalls scenes;
-  std::string current;
-  char buffer[8192];
-  while (std::fgets(buffer, sizeof(buffer), dump)) {
-    STracedCall call;
-    if (!parseCall(buffer, call)) continue;
-    if (call.name == "glDebugMessageInsert") {
-      const size_t begin = call.arguments.find("buf = \"begin ");
-      const size_t end = call.arguments.find("buf = \"end ");
-      if (begin != std::string::npos) {
-        current = call.arguments.substr(begin + 13, call.arguments.size() - begin - 14);
-        scenes[current];
-      } else if (end != std::string::npos) {
-        current.clear();
-      }
-      continue;
-    }
-    if (!current.empty() && call.name.rfind("gl", 0) == 0 && call.name.rfind("glX", 0) != 0)
-      scenes[current].push_back(call);
-  }
-  return scenes;
-}
-
-std::vector<std::string> namesOf(const std::vector<STracedCall>& calls) {
-  std::vector<std::string> names;
-  for (const STracedCall& call : calls) names.push_back(call.name + "(" + call.arguments + ")");
-  return names;
-}
+using orvane::test::namesOf;
+using orvane::test::SceneCalls;
+using orvane::test::STracedCall;
 
 class RenderStateTraceGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !display[0]) {
-      sProblem = "needs an X display";
-      return;
-    }
-    lanthorn::test::ScopedTempDir folder("lanthorn-trace");
-    const std::string trace = (folder.path() / "program.trace").string();
-    // apitrace preloads its wrapper, so a sanitized program's runtime does not
-    // come first in the library list, which the address sanitizer refuses
-    // unless told otherwise.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
-    lanthorn::test::ScopedEnv sanitizerOptions("ASAN_OPTIONS", options.c_str());
-    const platform::process::RunResult traced =
-        platform::process::Run("apitrace", {"trace", "--output", trace, LANTHORN_GL_TRACE_PROGRAM});
-    if (!traced.Succeeded()) {
-      sProblem = "apitrace trace failed: " + traced.error + " exit " + std::to_string(traced.exitCode);
-      return;
-    }
-    FILE* dump = popen(("apitrace dump --color=never '" + trace + "'").c_str(), "r");
-    if (!dump) {
-      sProblem = "apitrace dump did not start";
-      return;
-    }
-    sScenes = cutIntoScenes(dump);
-    if (pclose(dump) != 0) sProblem = "apitrace dump failed";
-  }
+  static void SetUpTestSuite() { sProblem = orvane::test::traceScenes(LANTHORN_GL_TRACE_PROGRAM, sScenes); }
 
   void SetUp() override {
     if (!sProblem.empty()) FAIL() << sProblem;
@@ -183,6 +110,14 @@ TEST_F(RenderStateTraceGui, ShadowSendsFarFewerCallsThanSendingEveryValue) {
   std::cout << "GL calls per pass: " << shadowed.size() / 1000.0 << " through the shadow, " << everything
             << " sending every value\n";
   EXPECT_GE(everything, 5 * shadowed.size() / 1000.0);
+}
+
+TEST_F(RenderStateTraceGui, SecondEqualShaderRequestMakesNoGLCalls) {
+  std::vector<std::string> first;
+  for (const STracedCall& call : scene("shader-first-request")) first.push_back(call.name);
+  EXPECT_NE(std::find(first.begin(), first.end(), "glLinkProgram"), first.end());
+  EXPECT_NE(std::find(first.begin(), first.end(), "glCompileShader"), first.end());
+  EXPECT_TRUE(scene("shader-second-request").empty());
 }
 
 }  // namespace

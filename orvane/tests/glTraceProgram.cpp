@@ -2,8 +2,11 @@
 // applies render states scene by scene, each scene between two debug markers
 // ("begin <scene>", "end <scene>") so that a trace of its GL calls can be
 // cut into the calls of each scene. Exit status 0 when every scene ran.
+#include "glTraceMarkers.h"
 #include "glWindowSupport.h"
+#include "orvane/io/CMemoryReadFile.h"
 #include "platform/gl.h"
+#include "video/CGLSLShaderManager.h"
 
 namespace {
 
@@ -11,18 +14,11 @@ using orvane::video::COpenGLDriver;
 using orvane::video::SColor;
 using orvane::video::SRenderState;
 
-PFNGLDEBUGMESSAGEINSERTPROC sInsertMarker = nullptr;
+orvane::test::CTraceMarkers sMarkers;
 
-void mark(const char* text) {
-  sInsertMarker(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1, text);
-}
-
-// The calls of one scene are those between its markers.
 template <typename Scene>
 void scene(const char* name, Scene&& body) {
-  mark((std::string("begin ") + name).c_str());
-  body();
-  mark((std::string("end ") + name).c_str());
+  sMarkers.scene(name, body);
 }
 
 }  // namespace
@@ -32,8 +28,7 @@ int main() {
   test::CGLWindowWorld world;
   COpenGLDriver* driver = world.driver();
   if (!driver) return 2;
-  sInsertMarker = reinterpret_cast<PFNGLDEBUGMESSAGEINSERTPROC>(platform::gl::GetProcAddress("glDebugMessageInsert"));
-  if (!sInsertMarker) return 3;
+  if (!sMarkers.load()) return 3;
   const SRenderState base;
   driver->applyRenderState(base);
 
@@ -101,5 +96,28 @@ int main() {
       test::sendEveryRenderStateValue(driver->getFunctions(), pass % 2 ? second : first);
   });
   glFinish();
+  // The same program asked for twice: the second request finds it cached.
+  {
+    static const char VERTEX[] =
+        "attribute vec4 Vertex;\nuniform mat4 WorldViewProjectionMatrix;\n"
+        "void main() { gl_Position = WorldViewProjectionMatrix * Vertex; }\n";
+    static const char FRAGMENT[] = "void main() { gl_FragColor = vec4(1.0); }\n";
+    orvane::io::IReadFilePtr vertexFile =
+        new orvane::io::CMemoryReadFile(const_cast<char*>(VERTEX), sizeof(VERTEX) - 1, "t.vert", false);
+    orvane::io::IReadFilePtr fragmentFile =
+        new orvane::io::CMemoryReadFile(const_cast<char*>(FRAGMENT), sizeof(FRAGMENT) - 1, "t.frag", false);
+    ICodeShaderManager::SCodeDescription vertex;
+    vertex.SourceFile = "t.vert";
+    ICodeShaderManager::SCodeDescription fragment;
+    fragment.SourceFile = "t.frag";
+    ICodeShaderManager* shaders = driver->getShaderManager();
+    IShaderPtr first;
+    IShaderPtr second;
+    scene("shader-first-request",
+          [&] { first = shaders->getShader(vertex, fragment, false, 7, vertexFile.get(), fragmentFile.get()); });
+    scene("shader-second-request",
+          [&] { second = shaders->getShader(vertex, fragment, false, 7, vertexFile.get(), fragmentFile.get()); });
+    if (!first || first != second) return 4;
+  }
   return 0;
 }

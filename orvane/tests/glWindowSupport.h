@@ -25,9 +25,10 @@ namespace orvane::video::test {
 
 // Globals, an application with a 320 x 240 window of 8-bit channels, a
 // depth and a stencil buffer, and a device on it, in a fresh working folder.
+// extraContexts: shared contexts the framework makes for other threads.
 class CGLWindowWorld {
  public:
-  explicit CGLWindowWorld(s32 width = 320, s32 height = 240) {
+  explicit CGLWindowWorld(s32 width = 320, s32 height = 240, s32 extraContexts = 0) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     // The X server may refuse a connection made right after another one.
@@ -47,6 +48,7 @@ class CGLWindowWorld {
     settings.stencil = true;
     settings.graphicsApi = 32;
     settings.enableDebugger = false;
+    settings.extraContexts = extraContexts;
     mApp->SetCreationSettings(settings);
     if (mApp->Startup()) mDevice = createDevice(mApp);
   }

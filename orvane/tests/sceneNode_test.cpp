@@ -1,21 +1,26 @@
-// Scene-node flags: the two visibility bits kept current as visibility and
-// parents change, and the three type bits beside them.
+// Scene-node flags: the two visibility bits kept current inside a scene as
+// visibility and parents change, and the culling mode beside them.
 #include <gtest/gtest.h>
 
-#include "orvane/scene/ISceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 
 namespace {
 
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CSceneManager;
+using orvane::scene::CSceneManagerPtr;
 using orvane::scene::ESNF_ANCESTORS_VISIBLE;
-using orvane::scene::ESNF_TYPE_BITS;
+using orvane::scene::ESNF_AUTOMATIC_CULLING;
 using orvane::scene::ESNF_VISIBLE;
 using orvane::scene::ISceneNode;
 using orvane::scene::ISceneNodePtr;
 
 TEST(SceneNode, TrulyVisibleNeedsTheNodeAndEveryAncestorVisible) {
-  ISceneNodePtr root(new ISceneNode());
-  ISceneNode* child = new ISceneNode(root.get());
-  ISceneNode* grandchild = new ISceneNode(child);
+  CSceneManagerPtr sceneManager(new CSceneManager());
+  ISceneNode* root = new CEmptySceneNode(-1, sceneManager->getRootSceneNode());
+  ISceneNode* child = new CEmptySceneNode(-1, root);
+  ISceneNode* grandchild = new CEmptySceneNode(-1, child);
   EXPECT_EQ(grandchild->getFlags() & (ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE),
             ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE);
 
@@ -35,11 +40,11 @@ TEST(SceneNode, TrulyVisibleNeedsTheNodeAndEveryAncestorVisible) {
 }
 
 TEST(SceneNode, MovingANodeTakesTheVisibilityOfItsNewAncestors) {
-  ISceneNodePtr hidden(new ISceneNode());
+  ISceneNodePtr hidden(new CEmptySceneNode());
   hidden->setVisible(false);
-  ISceneNodePtr shown(new ISceneNode());
-  ISceneNodePtr node(new ISceneNode());
-  ISceneNode* below = new ISceneNode(node.get());
+  ISceneNodePtr shown(new CEmptySceneNode());
+  ISceneNodePtr node(new CEmptySceneNode());
+  ISceneNode* below = new CEmptySceneNode(-1, node.get());
 
   hidden->addChild(node.get());
   EXPECT_FALSE(below->isTrulyVisible());
@@ -54,14 +59,15 @@ TEST(SceneNode, MovingANodeTakesTheVisibilityOfItsNewAncestors) {
   EXPECT_TRUE(below->isTrulyVisible());
 }
 
-TEST(SceneNode, TypeBitsLeaveTheVisibilityBitsAlone) {
-  ISceneNodePtr node(new ISceneNode());
+TEST(SceneNode, CullingModeLeavesTheVisibilityBitsAlone) {
+  ISceneNodePtr node(new CEmptySceneNode());
   node->setVisible(false);
-  node->setTypeBits(0xFFFFFFFFu);
-  EXPECT_EQ(node->getFlags() & ESNF_TYPE_BITS, 7u);
+  node->setAutomaticCulling(0xFFFFFFFFu);
+  EXPECT_EQ(node->getFlags() & ESNF_AUTOMATIC_CULLING, 7u);
   EXPECT_FALSE(node->isVisible());
-  node->setTypeBits(4);
-  EXPECT_EQ(node->getFlags(), 4u | ESNF_ANCESTORS_VISIBLE);
+  node->setAutomaticCulling(4u);
+  EXPECT_EQ(node->getFlags() & (ESNF_AUTOMATIC_CULLING | ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE),
+            4u | ESNF_ANCESTORS_VISIBLE);
 }
 
 }  // namespace

@@ -35,6 +35,41 @@ bool MakeCurrent(const Surface* surface, Context context) {
                         static_cast<GLXContext>(context)) == True;
 }
 
+Context CreateSharedContext(const Surface* surface, Context share, Surface& offscreen) {
+  offscreen = Surface();
+  if (!surface || !surface->display || !share) return nullptr;
+  Display* display = static_cast<Display*>(surface->display);
+  int screen = DefaultScreen(display);
+  glXQueryContext(display, static_cast<GLXContext>(share), GLX_SCREEN, &screen);
+  const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+                            GLX_GREEN_SIZE,    8,               GLX_BLUE_SIZE,   8,            None};
+  int count = 0;
+  GLXFBConfig* configs = glXChooseFBConfig(display, screen, attributes, &count);
+  if (!configs) return nullptr;
+  const GLXFBConfig config = count > 0 ? configs[0] : nullptr;
+  XFree(configs);
+  if (!config) return nullptr;
+  const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+  const GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
+  if (!pbuffer) return nullptr;
+  GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, static_cast<GLXContext>(share), True);
+  if (!context) {
+    glXDestroyPbuffer(display, pbuffer);
+    return nullptr;
+  }
+  offscreen.display = display;
+  offscreen.drawable = pbuffer;
+  return context;
+}
+
+void DestroySharedContext(Surface& offscreen, Context context) {
+  Display* display = static_cast<Display*>(offscreen.display);
+  if (!display) return;
+  if (context) glXDestroyContext(display, static_cast<GLXContext>(context));
+  if (offscreen.drawable) glXDestroyPbuffer(display, static_cast<GLXPbuffer>(offscreen.drawable));
+  offscreen = Surface();
+}
+
 bool SwapBuffers(const Surface* surface) {
   if (!surface || !surface->display || !surface->drawable) return false;
   glXSwapBuffers(static_cast<Display*>(surface->display), static_cast<GLXDrawable>(surface->drawable));

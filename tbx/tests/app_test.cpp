@@ -8,6 +8,7 @@
 #include <fstream>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL/SDL.h>
@@ -534,11 +535,24 @@ TEST(AppGui, GlWindowUnderXGivesContextsSizesAndDriverStrings) {
         EXPECT_FLOAT_EQ(back.x, 10.0f);
         EXPECT_FLOAT_EQ(back.y, 20.0f);
 
-        // Our GL layer makes no shared contexts yet: the request is lowered, and
-        // the main thread, holding the main context, neither takes nor returns one.
-        EXPECT_EQ(app->GetCreationSettings().extraContexts, 0);
+        // One shared context with its own drawable: the main thread, holding
+        // the main context, neither takes nor returns it; another thread does.
+        EXPECT_EQ(app->GetCreationSettings().extraContexts, 1);
+        const platform::gl::Context extra = app->GetNativeWindow().extraContexts[0];
+        EXPECT_NE(extra, nullptr);
         EXPECT_FALSE(app->AcquireExtraContext());
         EXPECT_FALSE(app->ReleaseExtraContext());
+        bool acquired = false, wasCurrent = false, released = false;
+        std::thread worker([&] {
+          acquired = app->AcquireExtraContext();
+          wasCurrent = platform::gl::GetCurrentContext() == extra;
+          released = app->ReleaseExtraContext();
+        });
+        worker.join();
+        EXPECT_TRUE(acquired);
+        EXPECT_TRUE(wasCurrent);
+        EXPECT_TRUE(released);
+        EXPECT_EQ(app->GetExtraContextsInUse(), 0);
         EXPECT_TRUE(app->MakeCurrent(0));
         EXPECT_TRUE(app->HasContext());
 

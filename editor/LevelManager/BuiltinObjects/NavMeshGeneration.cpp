@@ -125,7 +125,7 @@ void CNavMeshObject::ExtractMeshTriangles(orvane::scene::ISceneNode* node, const
       }
     }
   }
-  for (orvane::scene::ISceneNode* child : node->getChildren()) ExtractMeshTriangles(child, transform, cells);
+  for (orvane::scene::ISceneNode& child : node->getChildren()) ExtractMeshTriangles(&child, transform, cells);
 }
 
 // Every group of equal positions becomes its first vertex, the others are

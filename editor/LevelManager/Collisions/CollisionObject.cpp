@@ -67,7 +67,7 @@ void ICollisionObject::CollectCollisionParts(ISceneNode* node, ISceneNode* root,
     m_parts.push_back(std::move(part));
   }
 
-  for (ISceneNode* child : node->getChildren()) CollectCollisionParts(child, modelRoot, false);
+  for (ISceneNode& child : node->getChildren()) CollectCollisionParts(&child, modelRoot, false);
 }
 
 void ICollisionObject::BuildTriangles() {
@@ -122,9 +122,9 @@ void ICollisionObject::AddNodeTriangles(ISceneNode* node, bool top, std::vector<
       shape->GetCollisionTriangles(triangles, types, soundTypes, false);
   }
 
-  for (ISceneNode* child : node->getChildren()) {
-    if (!IsCollisionPartName(child->getName()))
-      AddNodeTriangles(child, false, triangles, types, soundTypes, m);
+  for (ISceneNode& child : node->getChildren()) {
+    if (!IsCollisionPartName(child.getName()))
+      AddNodeTriangles(&child, false, triangles, types, soundTypes, m);
   }
 }
 

@@ -2,8 +2,9 @@
 #include "Orvane/SceneNodes/NavMeshSceneNode.h"
 
 CNavMeshSceneNode::CNavMeshSceneNode(int id)
-    : orvane::scene::ISceneNode(nullptr, id, ESNT_NAV_MESH),
+    : orvane::scene::ISceneNode(id),
       m_initFlag(0),
+      m_box(orvane::core::vector3df(0.0f, 0.0f, 0.0f)),
       m_color(255, 255, 255, 255),
       m_linkColor(255, 255, 255, 255) {}
 
@@ -21,7 +22,8 @@ void CNavMeshSceneNode::SetMesh(const std::vector<orvane::core::vector3df>& vert
   }
   orvane::core::aabbox3df box;
   for (const orvane::core::vector3df& vertex : m_vertices) box.includePoint(vertex);
-  setBoundingBox(m_vertices.empty() ? orvane::core::aabbox3df(orvane::core::vector3df(0.0f, 0.0f, 0.0f)) : box);
+  m_box = m_vertices.empty() ? orvane::core::aabbox3df(orvane::core::vector3df(0.0f, 0.0f, 0.0f)) : box;
+  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
 }
 
 void CNavMeshSceneNode::SetLinkTriangles(const std::vector<orvane::core::triangle3df>& triangles) {

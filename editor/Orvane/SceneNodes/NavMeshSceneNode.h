@@ -20,6 +20,12 @@ class CNavMeshSceneNode : public orvane::scene::ISceneNode {
  public:
   explicit CNavMeshSceneNode(int id);
 
+  // The box around the vertices; the point box at the origin without any.
+  const orvane::core::aabbox3df& getBoundingBox() const override { return m_box; }
+  uint32_t getType() const override { return ESNT_NAV_MESH; }
+  // Navigation meshes are rebuilt, not copied.
+  orvane::scene::ISceneNodePtr clone() override { return nullptr; }
+
   // Prepares the node's material and buffers (flag 1: the navigation mesh's).
   void Init(int flag);
   void SetColor(orvane::video::SColor color) { m_color = color; }
@@ -38,6 +44,7 @@ class CNavMeshSceneNode : public orvane::scene::ISceneNode {
 
  private:
   int m_initFlag;
+  orvane::core::aabbox3df m_box;
   orvane::video::SColor m_color;
   orvane::video::SColor m_linkColor;
   std::vector<orvane::core::vector3df> m_vertices;

@@ -2,8 +2,9 @@
 #include "Orvane/SceneNodes/NavSpaceSceneNode.h"
 
 CNavSpaceSceneNode::CNavSpaceSceneNode(int id)
-    : orvane::scene::ISceneNode(nullptr, id, ESNT_NAV_SPACE),
+    : orvane::scene::ISceneNode(id),
       m_initialised(false),
+      m_box(orvane::core::vector3df(0.0f, 0.0f, 0.0f)),
       m_color(255, 255, 255, 255),
       m_origin(0.0f, 0.0f, 0.0f),
       m_cellSize(0.0f),

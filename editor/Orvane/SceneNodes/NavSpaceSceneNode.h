@@ -18,6 +18,12 @@ class CNavSpaceSceneNode : public orvane::scene::ISceneNode {
  public:
   explicit CNavSpaceSceneNode(int id);
 
+  // The point box at the origin.
+  const orvane::core::aabbox3df& getBoundingBox() const override { return m_box; }
+  uint32_t getType() const override { return ESNT_NAV_SPACE; }
+  // Navigation spaces are rebuilt, not copied.
+  orvane::scene::ISceneNodePtr clone() override { return nullptr; }
+
   // Prepares the node's material and buffers.
   void Init(bool flag);
   void SetColor(orvane::video::SColor color) { m_color = color; }
@@ -37,6 +43,7 @@ class CNavSpaceSceneNode : public orvane::scene::ISceneNode {
 
  private:
   bool m_initialised;
+  orvane::core::aabbox3df m_box;
   orvane::video::SColor m_color;
   orvane::core::vector3df m_origin;
   float m_cellSize;

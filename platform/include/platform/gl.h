@@ -23,6 +23,15 @@ Context GetCurrentContext();
 // display. Answers whether the request took effect.
 bool MakeCurrent(const Surface* surface, Context context);
 
+// A context that shares objects (textures, buffers) with `share`, for a
+// worker thread: it draws into its own 1 x 1 off-screen drawable (a
+// pbuffer) on the display and screen of `share`, written to `offscreen`.
+// Null when GLX cannot make one.
+Context CreateSharedContext(const Surface* surface, Context share, Surface& offscreen);
+// Destroys a context of CreateSharedContext and its drawable; it must not be
+// current on any thread.
+void DestroySharedContext(Surface& offscreen, Context context);
+
 // Presents the back buffer of the surface; false without a surface.
 bool SwapBuffers(const Surface* surface);
 

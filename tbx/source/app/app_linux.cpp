@@ -1,7 +1,6 @@
 // The application's desktop platform layer on Linux: the SDL 1.2 window and GL
 // context of a stand-alone program, the platform event pump, and GL contexts
 // made current through our GLX layer.
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -40,16 +39,31 @@ bool WasDebuggerHotKeyPressed(InputManager* input, bool& console) {
   return true;
 }
 
-// Extra GL contexts share objects with the main context. Our GLX layer does
-// not create shared contexts yet, so every request fails (the caller then
-// lowers the number of extra contexts).
+// Extra GL contexts share objects with the main context; each draws into an
+// off-screen drawable of its own, kept here beside it.
+struct ExtraContext {
+  platform::gl::Context context = nullptr;
+  platform::gl::Surface surface;
+};
+ExtraContext sExtraContexts[TBX_MAX_EXTRA_CONTEXT];
+
 bool CreateSharedContext(int index, NativeWindowInfo& window) {
-  (void)index;
-  (void)window;
-  static std::atomic<bool> reported{false};
-  if (!reported.exchange(true))
-    Log("app", 2, "extra GL contexts are not available: the GL layer cannot create shared contexts yet\n");
-  return false;
+  if (index < 0 || index >= TBX_MAX_EXTRA_CONTEXT) return false;
+  ExtraContext& extra = sExtraContexts[index];
+  extra.context = platform::gl::CreateSharedContext(window.deviceContext0, window.mainContext, extra.surface);
+  window.extraContexts[index] = extra.context;
+  if (extra.context == nullptr) Log("app", 2, "cannot create shared GL context %d\n", index);
+  return extra.context != nullptr;
+}
+
+void DestroySharedContexts(NativeWindowInfo& window) {
+  for (int i = 0; i < TBX_MAX_EXTRA_CONTEXT; ++i) {
+    ExtraContext& extra = sExtraContexts[i];
+    if (extra.context == nullptr) continue;
+    platform::gl::DestroySharedContext(extra.surface, extra.context);
+    extra.context = nullptr;
+    window.extraContexts[i] = nullptr;
+  }
 }
 
 // One of the GL driver's identification strings, on whatever context is
@@ -207,6 +221,7 @@ bool AppImpl::Init(CreationSettings& cs) {
 
 void AppImpl::Deinit() {
   if (mSurface == nullptr) return;
+  DestroySharedContexts(mApp->GetNativeWindow());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   platform::gl::NoteContextChange();
   mSurface = nullptr;
@@ -256,6 +271,8 @@ void AppImpl::PumpEvents() {
 platform::gl::Context AppImpl::GetMainContext() const { return mApp->GetNativeWindow().mainContext; }
 
 bool AppImpl::MakeContextCurrent(platform::gl::Context context) {
+  for (const ExtraContext& extra : sExtraContexts)
+    if (context != nullptr && extra.context == context) return platform::gl::MakeCurrent(&extra.surface, context);
   return platform::gl::MakeCurrent(mApp->GetNativeWindow().deviceContext0, context);
 }
 

@@ -15,9 +15,11 @@ class CMeshBuffer : public IReferenceCounted {
  public:
   CMeshBuffer() = default;
   explicit CMeshBuffer(const video::CPrimitiveStream& primitiveStream) : mPrimitiveStream(primitiveStream) {}
-  CMeshBuffer(video::CVertexStreamsPtr vertexStreams, const video::CPrimitiveStream& primitiveStream, u8 flags)
-      : mVertexStreams(std::move(vertexStreams)), mPrimitiveStream(primitiveStream), mFlags(flags) {}
+  CMeshBuffer(const video::CVertexStreamsPtr& vertexStreams, const video::CPrimitiveStream& primitiveStream,
+              u8 flags = 0)
+      : mVertexStreams(vertexStreams), mPrimitiveStream(primitiveStream), mFlags(flags) {}
 
+  // Null for a buffer built from a primitive stream alone.
   const video::CVertexStreamsPtr& getVertexStreams() const { return mVertexStreams; }
   const video::CPrimitiveStream& getPrimitiveStream() const { return mPrimitiveStream; }
   void setPrimitiveStream(const video::CPrimitiveStream& primitiveStream) {

@@ -22,6 +22,8 @@ class IMesh : public IReferenceCounted {
   virtual CMeshBuffer* getMeshBuffer(u32 index) const = 0;
   virtual const core::aabbox3df& getBoundingBox() const = 0;
   virtual void setBoundingBox(const core::aabbox3df& box) = 0;
+  // Lets the mesh animate itself to the time; the static meshes leave it be.
+  virtual void onAnimate(f32 time) { (void)time; }
 };
 
 using IMeshPtr = boost::intrusive_ptr<IMesh>;

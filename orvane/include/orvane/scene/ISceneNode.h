@@ -1,20 +1,31 @@
-// The engine's scene node: a reference-counted node of the scene graph with
-// an id, a name, a parent and ordered children, a transform relative to its
-// parent, flags (visibility among them) and a bounding box. Nodes are kept
-// but not drawn here.
+// The base of every node of the engine's scene graph: an intrusive child
+// list, the parent and scene-manager links, a local transformation (position,
+// rotation, scale) with cached relative and absolute matrices, two-level
+// visibility, the automatic-culling mode, animators, attribute exchange and
+// the searches and walks over its subtree.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
+#include <boost/intrusive/list.hpp>
 #include <boost/intrusive_ptr.hpp>
 
-#include "orvane/IReferenceCounted.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/matrix4.h"
+#include "orvane/core/orvaneString.h"
+#include "orvane/core/orvaneTypes.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/core/vector3d.h"
+#include "orvane/io/IAttributeExchangingObject.h"
+#include "orvane/scene/ICuller.h"
+#include "orvane/scene/ISceneNodeAnimator.h"
+
+namespace orvane::video {
+class CMaterial;
+}
 
 namespace orvane::scene {
 
@@ -25,8 +36,14 @@ constexpr uint32_t MakeNodeType(char a, char b, char c, char d) {
          (static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16) |
          (static_cast<uint32_t>(static_cast<unsigned char>(d)) << 24);
 }
+// The type of a node class that has none of its own.
+constexpr uint32_t ESNT_UNKNOWN = MakeNodeType('u', 'n', 'k', 'n');
+// Matches every type in searches.
+constexpr uint32_t ESNT_ANY = MakeNodeType('a', 'n', 'y', '_');
 // A node that draws nothing and only carries children.
-constexpr uint32_t ESNT_EMPTY = MakeNodeType('e', 'm', 'p', 't');
+constexpr uint32_t ESNT_EMPTY = MakeNodeType('e', 'm', 't', 'y');
+// A plain mesh scene node.
+constexpr uint32_t ESNT_MESH = MakeNodeType('d', 'a', 'e', 'm');
 // The root node of a COLLADA model.
 constexpr uint32_t ESNT_COLLADA_ROOT = MakeNodeType('d', 'a', 'e', 'r');
 // The three kinds of COLLADA mesh node: plain, skinned and the variant.
@@ -40,112 +57,279 @@ constexpr bool isColladaMeshType(uint32_t type) {
   return type == ESNT_COLLADA_MESH || type == ESNT_COLLADA_SKIN_MESH || type == ESNT_COLLADA_MESH_VARIANT;
 }
 
-// Node flag bits.
+// The node's flag word.
 enum E_SCENE_NODE_FLAG : uint32_t {
-  // Three bits whose meaning belongs to the node's type (COLLADA mesh nodes
-  // keep their mesh options there).
-  ESNF_TYPE_BITS = 0x7,
+  // The automatic-culling mode: 0 "false", 1 "box", 2 "frustum_box",
+  // 3 "frustum_sphere", 4 "frustum_box_3".
+  ESNF_AUTOMATIC_CULLING = 0x7,
   // The node's own visibility (setVisible).
   ESNF_VISIBLE = 0x8,
-  // Every ancestor is visible; kept current as visibility and parents change,
-  // so that a node's true visibility is one test of its own flags.
+  // The parent chain is visible. Truly visible: both visibility bits.
   ESNF_ANCESTORS_VISIBLE = 0x10,
+  // Scale, rotation, position changed since the relative matrix was built.
+  ESNF_SCALE_CHANGED = 0x20,
+  ESNF_ROTATION_CHANGED = 0x40,
+  ESNF_POSITION_CHANGED = 0x80,
+  // The absolute matrix must be recomputed; a parent carrying it makes its
+  // children recompute theirs.
+  ESNF_ABSOLUTE_DIRTY = 0x100,
+  ESNF_DEBUG_OBJECT = 0x200,
+  // The transformed bounding box must be recomputed.
+  ESNF_BOX_DIRTY = 0x400,
+  // getAbsolutePosition answers the centre of the transformed box.
+  ESNF_POSITION_BY_BOX_CENTRE = 0x800,
+  // Active: the animators run and a non-forced refresh visits the node.
+  ESNF_ACTIVE = 0x1000,
+  // While the node is not truly visible, non-forced animation and refresh
+  // walks skip it and its subtree.
+  ESNF_SKIP_HIDDEN = 0x2000,
+  // Left to node classes.
+  ESNF_CUSTOM = 0x4000,
+  // Identity states of the relative matrix, position, rotation, scale and
+  // absolute matrix.
+  ESNF_RELATIVE_IDENTITY = 0x10000,
+  ESNF_POSITION_IDENTITY = 0x20000,
+  ESNF_ROTATION_IDENTITY = 0x40000,
+  ESNF_SCALE_IDENTITY = 0x80000,
+  ESNF_ABSOLUTE_IDENTITY = 0x100000,
 };
 
-class IMesh;
-class ISceneNode;
-using ISceneNodePtr = boost::intrusive_ptr<ISceneNode>;
+// A new node's flag word before the identity bits: culling off, visible,
+// parent truly visible, all three change bits, absolute dirty, active,
+// hidden nodes skipped.
+constexpr uint32_t ESNF_NEW_NODE = 0x31F8;
 
-class ISceneNode : public IReferenceCounted {
+class CSceneManager;
+class ISceneNode;
+
+// Rendering and registration; a node forwards both to its delegate, itself
+// by default.
+class IRenderable {
  public:
-  // A node with the given id, made a child of parent when one is given.
-  explicit ISceneNode(ISceneNode* parent = nullptr, int id = -1, uint32_t type = ESNT_EMPTY);
+  virtual ~IRenderable() = default;
+  virtual void render(void* context) = 0;
+  virtual void renderThroughDelegate(void* context) = 0;
+  virtual bool onRegisterSceneNode(void* context) = 0;
+  virtual bool onRegisterThroughDelegate(void* context) = 0;
+};
+
+class IObject {};
+
+// What a culler hands drawable nodes and cameras to.
+class ICullingDataConsumer {
+ public:
+  virtual ~ICullingDataConsumer() = default;
+  virtual void consume(ISceneNode* node, u32 argument) = 0;
+};
+
+// Optional data a node carries with its own reference count.
+class ISceneNodeUserData {
+ public:
+  virtual ~ISceneNodeUserData() = default;
+  virtual void grab() = 0;
+  virtual void drop() = 0;
+};
+
+using SSceneNodeHook =
+    boost::intrusive::list_base_hook<boost::intrusive::tag<ISceneNode>,
+                                     boost::intrusive::link_mode<boost::intrusive::safe_link>>;
+
+class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, public virtual io::IAttributeExchangingObject {
+ public:
+  using ChildList = boost::intrusive::list<ISceneNode, boost::intrusive::base_hook<SSceneNodeHook>,
+                                           boost::intrusive::constant_time_size<false>>;
+  using AnimatorList = std::list<ISceneNodeAnimatorPtr>;
+
+  explicit ISceneNode(s32 id = -1, const core::vector3df& position = core::vector3df(0.0f, 0.0f, 0.0f),
+                      const core::quaternion& rotation = core::quaternion(),
+                      const core::vector3df& scale = core::vector3df(1.0f, 1.0f, 1.0f));
   ISceneNode(const ISceneNode&) = delete;
   ISceneNode& operator=(const ISceneNode&) = delete;
 
-  // Tree. A parent holds a reference to each child.
-  // Makes the node a child of this one, taking it from its previous parent;
-  // null, this node itself and its own ancestors are refused.
-  void addChild(ISceneNode* child);
+  // ---- virtual operations, in slot order (the destructor, protected, first) ----
+  void render(void* context) override;
+  void renderThroughDelegate(void* context) override;
+  bool onRegisterSceneNode(void* context) override;
+  bool onRegisterThroughDelegate(void* context) override;
+  virtual s32 reservedQueryA(void* context);
+  // Lets every animator update the node while the node is active.
+  virtual void onAnimate(f32 time);
+  virtual s32 reservedQueryB(void* context);
+  // Advances every animator's timeline while the node is active.
+  virtual void advanceAnimators(f32 time);
+  virtual void reservedNotifyA(u32 value);
+  virtual s32 reservedIndexQuery(u32 index);
+  virtual const char* getName() const;
+  virtual void setName(const core::stringc& name);
+  virtual void setName(const char* name);
+  // The box in the node's own space.
+  virtual const core::aabbox3df& getBoundingBox() const = 0;
+  virtual void getTransformedBoundingBox(void* context, core::aabbox3df& out);
+  // The box in world space, recomputed when the absolute matrix changed.
+  virtual const core::aabbox3df& getTransformedBoundingBox();
+  virtual const core::matrix4& getAbsoluteTransformation() const;
+  virtual bool isTrulyVisible(void* context = nullptr) const;
+  virtual void setVisible(bool visible);
+  virtual void sendCullingData(ICullingDataConsumer& consumer);
+  virtual s32 getID() const;
+  virtual void setID(s32 id);
+  virtual const char* getUID() const;
+  virtual const char* getScopeID() const;
+  virtual void addChild(ISceneNode* child);
+  // Attaches at once on the main thread, as a task of the render thread
+  // elsewhere; the caller does not wait.
+  virtual void addChildThreadSafe(ISceneNode* child);
+  virtual void addChildImmediate(ISceneNode* child);
   // False when the node is not a child of this one.
-  bool removeChild(ISceneNode* child);
-  // Removes this node from its parent; nothing without a parent.
-  void remove();
-  // Removes every child.
-  void removeAll();
-  ISceneNode* getParent() const { return mParent; }
-  const std::list<ISceneNode*>& getChildren() const { return mChildren; }
-  // The first node of the subtree, this one first, depth first, whose name
-  // equals the text ignoring letter case; null when none.
-  ISceneNodePtr findNodeByName(const char* name);
+  virtual bool removeChild(ISceneNode* child);
+  virtual void removeAll();
+  virtual void removeAllThreadSafe();
+  virtual void removeAllImmediate();
+  // Leaves the parent; nothing without one.
+  virtual void remove();
+  virtual void removeThreadSafe();
+  virtual void removeImmediate();
+  virtual void addAnimator(const ISceneNodeAnimatorPtr& animator);
+  virtual void removeAnimator(const ISceneNodeAnimatorPtr& animator);
+  virtual void removeAnimators();
+  virtual boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index);
+  virtual u32 getMaterialCount() const;
+  virtual const core::vector3df& getScale() const;
+  virtual void setScale(const core::vector3df& scale);
+  virtual const core::quaternion& getRotation() const;
+  virtual void setRotation(const core::quaternion& rotation);
+  virtual const core::vector3df& getPosition() const;
+  virtual void setPosition(const core::vector3df& position);
+  // Bits 0-2 of the flag word; the context the culler passes is not used
+  // here. Node classes may keep the mode elsewhere.
+  virtual void setAutomaticCulling(void* context, u32 mode);
+  virtual u32 getAutomaticCulling(void* context = nullptr) const;
+  virtual void* reservedPointerA();
+  virtual void* reservedPointerB();
+  virtual void setAttachedObject(const boost::intrusive_ptr<IReferenceCounted>& object);
+  // Recomputes the absolute matrix when the node or its parent carries
+  // ESNF_ABSOLUTE_DIRTY; true when it did.
+  virtual bool updateAbsoluteTransformation();
+  virtual u32 getType() const;
+  // A copy of the node and its subtree, as a new reference.
+  virtual ISceneNodePtr clone() = 0;
+  virtual void setCameraOffset(f32 offset);
+  virtual f32 getCameraOffset() const;
+  // Recursive: the node and every node below it.
+  virtual void setRenderingLayer(s32 layer, bool recursive);
+  virtual s32 getRenderingLayer() const;
+  virtual void reservedNotifyB(u32 value);
+  virtual void setCustomFlag(bool value);
+  virtual bool getCustomFlag() const;
+  virtual void reservedNotifyC(u32 a, u32 b);
+  virtual void addChildInternal(ISceneNode* child, bool immediate);
+  virtual bool removeChildInternal(ISceneNode* child, bool immediate);
+  // Gives the node and its whole subtree the scene manager.
+  virtual void setSceneManager(CSceneManager* sceneManager);
+  // A change of the parent-visible bit changed the truly-visible state.
+  virtual void onTrulyVisibleChanged(bool nowTrulyVisible);
+  // Called on every node whose scene manager was just set.
+  virtual void onSceneManagerChanged();
 
-  int getID() const { return mId; }
-  void setID(int id) { mId = id; }
-  const std::string& getName() const { return mName; }
-  void setName(const std::string& name) { mName = name; }
-  uint32_t getType() const { return mType; }
+  // ---- attribute exchange and cloning ----
+  void serializeAttributes(io::CAttributes* out,
+                           const io::SAttributeExchangeOptions* options = nullptr) const override;
+  void deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options = nullptr) override;
+  // Copies the shared state of another node and clones its children and
+  // animators below this one.
+  void cloneMembers(const ISceneNode& source);
 
-  // Shows or hides the node and, through isTrulyVisible, its subtree.
-  void setVisible(bool visible);
-  bool isVisible() const { return (mFlags & ESNF_VISIBLE) != 0; }
-  // Visible itself and every ancestor visible: both visibility bits set.
-  bool isTrulyVisible() const {
-    return (mFlags & (ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE)) == (ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE);
-  }
-  uint32_t getFlags() const { return mFlags; }
-  // Replaces the three type bits (ESNF_TYPE_BITS) by the low bits of value.
-  void setTypeBits(uint32_t value) { mFlags = (mFlags & ~ESNF_TYPE_BITS) | (value & ESNF_TYPE_BITS); }
-  // The automatic-culling mode lives in those three bits: 0 off, 1 box,
-  // 2 frustum box, 3 frustum sphere, 4 frustum box 3.
-  uint32_t getAutomaticCulling() const { return mFlags & ESNF_TYPE_BITS; }
-  void setAutomaticCulling(uint32_t mode) { setTypeBits(mode); }
-
-  // The mesh a mesh node draws; null for every other node.
-  virtual IMesh* getMesh() const { return nullptr; }
-
-  // Transform relative to the parent.
-  const core::vector3df& getPosition() const { return mPosition; }
-  void setPosition(const core::vector3df& position) { mPosition = position; }
-  const core::quaternion& getRotation() const { return mRotation; }
-  void setRotation(const core::quaternion& rotation) { mRotation = rotation; }
-  const core::vector3df& getScale() const { return mScale; }
-  void setScale(const core::vector3df& scale) { mScale = scale; }
-  // Scale, then rotation, then translation.
-  core::matrix4 getRelativeTransformation() const;
-  // As of the last refresh: the parent's absolute transformation applied
-  // after the relative one.
-  const core::matrix4& getAbsoluteTransformation() const { return mAbsolute; }
-  void refreshAbsoluteTransformation(bool wholeSubtree = false);
-  // The centre of the world box when the box-centre flag is set, else the
-  // translation of the absolute transformation.
+  // ---- non-virtual members ----
+  ISceneNode* getParent() const { return m_parent; }
+  CSceneManager* getSceneManager() const { return m_sceneManager; }
+  const ChildList& getChildren() const { return m_children; }
+  ChildList& getChildren() { return m_children; }
+  const AnimatorList& getAnimators() const { return m_animators; }
+  const boost::intrusive_ptr<IReferenceCounted>& getAttachedObject() const { return m_attachedObject; }
+  ISceneNodeUserData* getUserData() const { return m_userData; }
+  // Takes a reference to the new data and releases the old.
+  void setUserData(ISceneNodeUserData* data);
+  u32 getFlags() const { return m_flags; }
+  void setFlags(u32 flags) { m_flags = flags; }
+  bool isVisible() const { return (m_flags & ESNF_VISIBLE) != 0; }
+  bool isDebugObject() const { return (m_flags & ESNF_DEBUG_OBJECT) != 0; }
+  void setIsDebugObject(bool debug);
+  // Bits 0-2 of the flag word, whatever the node class.
+  void setAutomaticCulling(u32 mode) { m_flags = (m_flags & ~ESNF_AUTOMATIC_CULLING) | (mode & ESNF_AUTOMATIC_CULLING); }
+  void setPositionByBoxCentre(bool centred);
+  // The centre of the transformed box when ESNF_POSITION_BY_BOX_CENTRE is
+  // set, else the translation of the absolute matrix.
   core::vector3df getAbsolutePosition() const;
-  void setBoxCentred(bool centred) { mBoxCentred = centred; }
+  // Rebuilds the relative matrix first when a change bit is set.
+  const core::matrix4& getRelativeTransformation() const;
+  // False while position, rotation and scale are all at their identity.
+  bool hasRelativeTransformation() const {
+    return (m_flags & (ESNF_POSITION_IDENTITY | ESNF_ROTATION_IDENTITY | ESNF_SCALE_IDENTITY)) !=
+           (ESNF_POSITION_IDENTITY | ESNF_ROTATION_IDENTITY | ESNF_SCALE_IDENTITY);
+  }
+  // Position, scale and rotation taken from a matrix. A matrix with a
+  // non-finite element is ignored; a zero-length row gives scale 0 on that
+  // axis.
+  void setRelativeTransformation(const core::matrix4& matrix);
+  void setAbsoluteTransformation(const core::matrix4& matrix);
+  // Not recursive: the absolute update, marking the children when it ran.
+  // Recursive: the walk over the subtree, skipping inactive nodes and hidden
+  // ones that ask for it unless forced.
+  void refreshAbsoluteTransformation(bool recursive = false, bool force = false);
 
-  // Box in the node's own space; a new node has the point box at the origin.
-  const core::aabbox3df& getBoundingBox() const { return mBox; }
-  void setBoundingBox(const core::aabbox3df& box) { mBox = box; }
+  // Searches of the subtree, this node first, depth first in pre-order; the
+  // texts compare ignoring ASCII case. Null when nothing matches.
+  ISceneNodePtr findNodeByName(const char* name);
+  ISceneNodePtr findNodeByUID(const char* uid);
+  ISceneNodePtr findNodeByScopeID(const char* scopeId);
+  ISceneNodePtr findNodeById(s32 id);
+  // A type code equal to the node's, or ESNT_ANY.
+  ISceneNodePtr findNodeByType(u32 type);
+  // Appends every match in walk order; answers the number of nodes walked.
+  u32 collectNodesOfType(u32 type, std::vector<ISceneNodePtr>& out);
 
  protected:
-  // Children lose their parent and their reference.
+  // Children, animators, the delegate, user data and the attached object go.
   ~ISceneNode() override;
+  void onPreDelete() override;
+  // Runs the relative update: rebuilds the relative matrix from the changed
+  // members.
+  void updateRelativeTransformation();
+  // Every culler of the scene manager, in list order.
+  template <class Call>
+  void notifyCullers(Call call);
+
+  core::stringc m_name;
+  core::matrix4 m_absoluteTransformation;
+  core::matrix4 m_relativeTransformation;
+  core::vector3df m_position;
+  core::quaternion m_rotation;
+  core::vector3df m_scale;
+  core::aabbox3df m_transformedBoundingBox;
+  ISceneNode* m_parent = nullptr;
+  ChildList m_children;
+  AnimatorList m_animators;
+  s32 m_id;
+  CSceneManager* m_sceneManager = nullptr;
+  IRenderable* m_renderable;
+  boost::intrusive_ptr<IReferenceCounted> m_attachedObject;
+  u32 m_flags = ESNF_NEW_NODE;
+  ISceneNodeUserData* m_userData = nullptr;
+  f32 m_cameraOffset = 0.0f;
+  s32 m_renderingLayer = 0;
 
  private:
-  void refreshSubtree();
-  // Sets ESNF_ANCESTORS_VISIBLE and carries a change of true visibility down.
-  void setAncestorsVisible(bool visible);
-
-  ISceneNode* mParent;
-  std::list<ISceneNode*> mChildren;
-  int mId;
-  uint32_t mType;
-  std::string mName;
-  uint32_t mFlags;
-  bool mBoxCentred;
-  core::vector3df mPosition;
-  core::quaternion mRotation;
-  core::vector3df mScale;
-  core::matrix4 mAbsolute;
-  core::aabbox3df mBox;
+  void attachChild(ISceneNode* child);
+  // Detaches every child; those that only the list held are appended to
+  // dying, with the list's reference, instead of being destroyed now.
+  static void releaseChildren(ISceneNode& node, std::vector<ISceneNode*>& dying);
+  // Sets the parent-visible bit of the node and carries a change of its
+  // truly-visible state down its subtree.
+  static void propagateVisibility(ISceneNode& node, bool parentTrulyVisible);
+  void markChildrenDirty();
 };
+
+// The literals of the automatic-culling modes, null-terminated.
+extern const char* const AutomaticCullingNames[];
 
 }  // namespace orvane::scene

@@ -46,10 +46,11 @@ class CNullRenderBuffer : public IRenderBuffer {
   using IRenderBuffer::IRenderBuffer;
 };
 
-// The null driver's shader manager: it compiles nothing.
+// The null driver's shader manager: it compiles nothing, so it has nothing
+// to move to the main thread either.
 class CNullShaderManager : public ICodeShaderManager {
  public:
-  using ICodeShaderManager::ICodeShaderManager;
+  explicit CNullShaderManager(IVideoDriver* driver) : ICodeShaderManager(driver, false) {}
 };
 
 // Creation parameters of a driver with the given shader manager, or with one

@@ -182,6 +182,13 @@ class CTextureManager : public ITextureLookup {
   // Loading tasks queued or running.
   u32 getTasksInFlight() const;
 
+  // Whether drivers try to compress textures as they upload them.
+  bool getAutomaticCompression() const { return mAutomaticCompression.load(std::memory_order_relaxed); }
+  void setAutomaticCompression(bool on) { mAutomaticCompression.store(on, std::memory_order_relaxed); }
+  // A compressed copy of the texture in format (EPF_UNKNOWN: DXT1, or DXT5
+  // with alpha); null with the reason when none can be made.
+  ITexturePtr compress(const ITexturePtr& texture, u32 format, std::string& reason);
+
   u32 getOptions() const { return mOptions.load(std::memory_order_relaxed); }
   void setOptions(u32 options) { mOptions.store(options, std::memory_order_relaxed); }
   bool getOption(u32 bits) const { return (getOptions() & bits) != 0; }
@@ -249,6 +256,7 @@ class CTextureManager : public ITextureLookup {
   ITexturePtr mDefaultTextures[2][ETT_COUNT];
   std::vector<ITexture*> mListedTextures;
   std::atomic<u32> mOptions{0x42};
+  std::atomic<bool> mAutomaticCompression{false};
   ITexturePolicySelectorPtr mPolicySelector;
   mutable tbx::Mutex mMutex;
   std::unique_ptr<tbx::DirectoryWatcher> mWatcher;

@@ -45,13 +45,24 @@ enum E_BUFFER_ACCESS : u8 {
   EBA_READ_WRITE = 2,
 };
 
-// Flags of map.
+// Flags of map. The low ones are hints a driver that maps its own copy may
+// follow (OpenGL passes them to glMapBufferRange).
 enum E_BUFFER_MAP_FLAG : u32 {
+  // The mapped range's old content may be thrown away.
+  EBMF_INVALIDATE = 0x01,
+  // A driver that serves the mapping from a host block takes it from the
+  // engine heap rather than the thread's scratch heap.
+  EBMF_HOST_BLOCK_FROM_HEAP = 0x02,
+  // No wait for draws that still read the range.
+  EBMF_UNSYNCHRONIZED = 0x04,
   EBMF_READ_BACK = 0x08,
   // The written range reaches the driver copy at once when the mapping ends.
   EBMF_UPLOAD_NOW = 0x10,
   // Only the written range is marked dirty, not the whole buffer.
   EBMF_RANGE_DIRTY = 0x100,
+  // Written ranges reach the driver copy only through flushMappedRange;
+  // unmapping sends nothing more.
+  EBMF_EXPLICIT_FLUSH = 0x20,
 };
 
 // The buffer's flag word.
@@ -172,6 +183,15 @@ class IBuffer : public virtual IReferenceCounted {
   // buffer; nested mappings must fit the current one.
   void* map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0);
   void unmap();
+  // For a driver mapping opened with EBMF_EXPLICIT_FLUSH: sends
+  // [offset, offset + size), counted from the start of the mapping, to the
+  // driver copy now. Ranges outside the mapping send nothing.
+  void flushMappedRange(u32 offset, u32 size);
+  // Writes data into [offset, offset + size): into the client data when the
+  // buffer keeps one, then towards the driver copy as flags say
+  // (EBMF_UPLOAD_NOW sends it now, EBMF_RANGE_DIRTY only marks the range).
+  // A range outside the buffer writes nothing.
+  void updateRange(u32 offset, u32 size, const void* data, u32 flags);
   // Creates or refreshes the driver copy when missing or dirty.
   void bind(u32 a = 0, u32 b = 0);
   // Answers the new access hints.
@@ -214,6 +234,11 @@ class IBuffer : public virtual IReferenceCounted {
   // Maps the driver copy; null on failure.
   virtual void* mapImpl(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) = 0;
   virtual void unmapImpl() = 0;
+  // Only reached for driver mappings; drivers without them have nothing to send.
+  virtual void flushMappedRangeImpl(u32 offset, u32 size) {
+    (void)offset;
+    (void)size;
+  }
   // A transfer that is valid only while a read-back mapping is open.
   virtual bool transferImpl(u32 a, u32 b) = 0;
   virtual bool createBufferImpl(IBufferPtr& out, const SBufferDescription& description) const = 0;

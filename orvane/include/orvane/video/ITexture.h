@@ -264,6 +264,8 @@ class ITexture {
   u8 getFlags() const { return mState->Flags.load(std::memory_order_acquire); }
   bool isBound() const { return getFlags() & ETF_BOUND; }
   bool isLocked() const { return (mState->LockState & 0x1F) != 0; }
+  // Of the level held locked: bits 0-2 face, bits 3-7 level.
+  u32 getLockedFaceAndLevel() const { return mState->LockedFaceAndLevel; }
   u32 getLockNesting() const { return mState->LockState & 0x1F; }
   u32 getLockMode() const { return mState->LockState >> 5; }
   f32 getAnisotropy() const { return mState->Anisotropy; }
@@ -295,6 +297,15 @@ class ITexture {
   void markLevelDirty(u32 level, bool force = false);
   void markFaceLevelDirty(u32 face, u32 level, bool force = false);
   void markAllDirty(bool force = false);
+  // The driver clears a level's bit once the level reached video memory.
+  void clearFaceLevelDirty(u32 face, u32 level);
+
+  // Reads a level of the video copy back into destination, converted to
+  // pixelFormat where the driver can; false (destination untouched) when it
+  // cannot.
+  bool getImageData(u32 pixelFormat, u32 face, u32 level, void* destination);
+  // Fills the lower levels of the video copy from level 0.
+  bool generateMipmaps();
 
   void setMinFilter(u32 filter);
   void setMagFilter(u32 filter);

@@ -72,6 +72,13 @@ struct SVertexStream {
   bool coversVertices(u32 first, u32 end) const;
 };
 
+// A copy of the stream (sharing its buffer) whose flag byte is 0.
+inline SVertexStream copyVertexStream(const SVertexStream& stream) {
+  SVertexStream copy = stream;
+  copy.Flags = 0;
+  return copy;
+}
+
 // A stream entry of a set: the description and the attribute it carries.
 struct SVertexStreamEntry : SVertexStream {
   u16 AttributeId = EVA_UNKNOWN;

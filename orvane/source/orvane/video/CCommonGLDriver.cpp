@@ -1,6 +1,7 @@
 // The shared OpenGL driver: start-up on the current context, the feature bits
 // and limits it derives, and the parts of the driver base that do not reach
-// OpenGL yet (textures and buffers stay in host memory, draws draw nothing).
+// OpenGL yet (draws draw nothing). Textures and buffers live in
+// CCommonGLTexture.cpp and CCommonGLBuffer.cpp.
 #include "CCommonGLDriver.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
-#include "orvane/video/CNullTexture.h"
 #include "tbx/app/app.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
@@ -31,8 +31,6 @@ constexpr u32 MULTISAMPLE_FEATURE = 49;
 
 // Stand-in warnings, one bit each.
 enum : u32 {
-  STAND_IN_TEXTURES = 0x1,
-  STAND_IN_BUFFERS = 0x2,
   STAND_IN_DRAWS = 0x4,
   STAND_IN_2D = 0x8,
   STAND_IN_RENDER_TARGETS = 0x10,
@@ -61,9 +59,9 @@ void CCommonGLDriver::CScreenRenderTarget::bind() {
 
 // ---- construction ----
 
-CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info)
-    // The GLSL shader manager does not exist yet: this one compiles nothing.
-    : IVideoDriver(makeNullShaderDriverParameters(device, this)), mInfo(info ? info : &getCurrentContextInfo()) {}
+CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShaderManager* shaders)
+    : IVideoDriver(makeNullShaderDriverParameters(device, this, shaders)),
+      mInfo(info ? info : &getCurrentContextInfo()) {}
 
 CCommonGLDriver::~CCommonGLDriver() = default;
 
@@ -676,9 +674,9 @@ void CCommonGLDriver::applyShadowState() {
   gl.activeTexture(GL_TEXTURE0 + mActiveTextureUnit);
   assertGLContext();
   for (auto& units : mBoundTextures)
-    for (const ITexture*& texture : units) texture = nullptr;
+    for (std::atomic<const ITexture*>& texture : units) texture.store(nullptr, std::memory_order_relaxed);
   for (u32 target = 0; target < BUFFER_TARGET_COUNT; ++target) {
-    gl.bindBuffer(BUFFER_TARGETS[target], mBoundBuffers[target]);
+    gl.bindBuffer(BUFFER_TARGETS[target], mBoundBuffers[target].load(std::memory_order_relaxed));
     assertGLContext();
   }
 }
@@ -750,23 +748,6 @@ u32 CCommonGLDriver::flush(u32 what) {
     assertGLContext();
   }
   return 0;
-}
-
-bool CCommonGLDriver::createBuffer(IBufferPtr& out, const SBufferDescription& description) {
-  reportStandIn(STAND_IN_BUFFERS, "buffers are kept in host memory only; they are not uploaded to OpenGL yet");
-  out = new CNullBuffer(this, description);
-  return true;
-}
-
-ITexturePtr CCommonGLDriver::createTexture(const char* name, const STextureDesc& desc) {
-  reportStandIn(STAND_IN_TEXTURES, "textures are kept in host memory only; they are not uploaded to OpenGL yet");
-  return new CNullTexture(name ? name : "", this, desc);
-}
-
-bool CCommonGLDriver::reinitializeTexture(ITexture* texture, const STextureDesc& desc) {
-  if (!texture) return false;
-  texture->reinitialize(desc, desc.PixelFormat, desc.Layout);
-  return true;
 }
 
 bool CCommonGLDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {

@@ -4,6 +4,8 @@
 // what OpenGL holds, so that only differing values reach OpenGL.
 #pragma once
 
+#include <atomic>
+
 #include "CCommonGLFunctionPointerSet.h"
 #include "glContext.h"
 #include "glExtensions.h"
@@ -27,6 +29,10 @@ class CCommonGLDriver : public IVideoDriver {
     CCommonGLDriver* mGLDriver;
     u32 mFramebuffer;
   };
+
+  // OpenGL textures and buffers (CCommonGLTexture.h, CCommonGLBuffer.h).
+  class CTexture;
+  class CBuffer;
 
   static constexpr u32 TEXTURE_TYPE_COUNT = 8;
   static constexpr u32 TEXTURE_UNIT_SLOTS = 32;
@@ -92,7 +98,37 @@ class CCommonGLDriver : public IVideoDriver {
   void setFlipFrontFace(bool flip) { mFlipFrontFace = flip; }
   u32 getUnpackAlignment() const { return mUnpackAlignment; }
   // The buffer last bound to target (0 array ... 3 pixel unpack).
-  u32 getBoundBuffer(u32 target) const { return target < BUFFER_TARGET_COUNT ? mBoundBuffers[target] : 0; }
+  u32 getBoundBuffer(u32 target) const {
+    return target < BUFFER_TARGET_COUNT ? mBoundBuffers[target].load(std::memory_order_relaxed) : 0;
+  }
+
+  // ---- textures (CCommonGLTexture.cpp) ----
+  // True when a texture of `in` may be created; `out` is `in` with the
+  // format and layout the driver really uses. Refusals are logged.
+  bool validateTextureDesc(STextureDesc& out, const char* name, const STextureDesc& in) const;
+  // Binds a texture on a unit (null clears the slot); main thread only.
+  bool setTexture(u32 unit, ITexture* texture, u32 type);
+  // Forgets the unit table from `firstUnit` on; OpenGL keeps its bindings.
+  void unbindTextures(u32 firstUnit);
+  const ITexture* getUnitTexture(u32 type, u32 unit) const;
+  // GL_UNPACK_ALIGNMENT for rows of `pitch` bytes, sent only when it changes.
+  void setUnpackAlignmentForPitch(u32 pitch);
+  // Bytes of textures in the formats used (0), in the formats asked for (1),
+  // of debug textures (2).
+  s64 getTextureMemory(u32 counter) const { return counter < 3 ? mTextureMemory[counter].load() : 0; }
+  u32 getTextureBindCount() const { return mTextureBindCount; }
+
+  // ---- buffers (CCommonGLBuffer.cpp) ----
+  // Binds name on the kind's target unless the cache holds it and bindState
+  // asks for no re-bind (bit 1); answers bindState without bit 1. Main
+  // thread only.
+  u32 bindBuffer(u32 kind, u32 name, u32 bindState);
+  // What a draw reads the buffer through: the host pointer of a
+  // client-memory buffer (name 0 bound), else null with the buffer's
+  // current copy uploaded and bound.
+  const void* prepareBuffer(IBuffer* buffer);
+  // Bytes of buffers in each of the two counters (usage word bit 15).
+  s64 getBufferMemory(u32 counter) const { return counter < 2 ? mBufferMemory[counter].load() : 0; }
 
   // ---- the driver base's operations ----
   void begin2D() override;
@@ -107,7 +143,8 @@ class CCommonGLDriver : public IVideoDriver {
 
  protected:
   // info: where start-up reads the context; null for the current context.
-  CCommonGLDriver(IDevice* device, IGLInfoSource* info);
+  // shaders: the driver's shader manager; null for one that compiles nothing.
+  CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShaderManager* shaders = nullptr);
   ~CCommonGLDriver() override;
 
   // The shading-language check of the programmable pipeline.
@@ -174,10 +211,16 @@ class CCommonGLDriver : public IVideoDriver {
   s32 mShadowViewportTag = 0;
   u32 mActiveTextureUnit = 0;
   bool mFlipFrontFace = false;
-  u32 mBoundBuffers[BUFFER_TARGET_COUNT] = {};
+  // Written on the main thread only; other threads read them to decide
+  // whether a release must wait for the main thread.
+  std::atomic<u32> mBoundBuffers[BUFFER_TARGET_COUNT] = {};
   // The texture bound to each unit, per texture type; forgotten when the
   // shadow is sent again, so that the next use binds again.
-  const ITexture* mBoundTextures[TEXTURE_TYPE_COUNT][TEXTURE_UNIT_SLOTS] = {};
+  std::atomic<const ITexture*> mBoundTextures[TEXTURE_TYPE_COUNT][TEXTURE_UNIT_SLOTS] = {};
+  // Changed by the main thread and by workers with shared contexts.
+  std::atomic<s64> mTextureMemory[3] = {};
+  std::atomic<s64> mBufferMemory[2] = {};
+  u32 mTextureBindCount = 0;
 };
 
 }  // namespace orvane::video

@@ -4,9 +4,16 @@
 
 #include <algorithm>
 
+#include "CGLSLShaderManager.h"
+
 #include "tbx/debugger/profiler.h"
 
 namespace orvane::video {
+
+CProgrammableGLDriver::CProgrammableGLDriver(IDevice* device, IGLInfoSource* info)
+    // The manager keeps the pointer only; nothing reaches the driver before
+    // it is built.
+    : CCommonGLDriver(device, info, new CGLSLShaderManager(this)) {}
 
 u32 CProgrammableGLDriver::loadProgramFunctions() {
   mShaderHandler.loadProgramFunctions(getContextFacts(), getInfo());
@@ -21,7 +28,8 @@ void CProgrammableGLDriver::restoreShadowState() {
   const CGLSLShaderHandler& gl = mShaderHandler;
   if (mCurrentProgram && gl.pGlUseProgram) {
     // A program without an OpenGL name of its own leaves none bound.
-    gl.pGlUseProgram(0);
+    const auto* glsl = dynamic_cast<const CGLSLShader*>(mCurrentProgram);
+    gl.pGlUseProgram(glsl ? glsl->getProgram() : 0);
     assertGLContext();
   }
   const u32 attributes = getMaxVertexAttributes();
@@ -32,6 +40,17 @@ void CProgrammableGLDriver::restoreShadowState() {
     call(index);
     assertGLContext();
   }
+}
+
+bool CProgrammableGLDriver::useProgram(const IShader* program) {
+  const auto* glsl = dynamic_cast<const CGLSLShader*>(program);
+  if (program && (!glsl || !glsl->isLinked() || glsl->getProgram() == 0)) return false;
+  if (program == mCurrentProgram) return true;
+  if (!mShaderHandler.pGlUseProgram) return false;
+  mShaderHandler.pGlUseProgram(glsl ? glsl->getProgram() : 0);
+  assertGLContext();
+  mCurrentProgram = program;
+  return true;
 }
 
 }  // namespace orvane::video

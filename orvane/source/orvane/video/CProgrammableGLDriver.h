@@ -18,11 +18,15 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   void restoreShadowState() override;
 
   const CGLSLShaderHandler& getShaderHandler() const { return mShaderHandler; }
+  // Makes the GLSL program current (null: none) unless it is already;
+  // false for a program that is not a linked GLSL program.
+  bool useProgram(const IShader* program);
   // Bit n set: vertex attribute n is enabled (the first 32).
   u32 getEnabledVertexAttributes() const { return mEnabledVertexAttributes; }
 
  protected:
-  CProgrammableGLDriver(IDevice* device, IGLInfoSource* info) : CCommonGLDriver(device, info) {}
+  // The driver's shaders come from its GLSL shader manager.
+  CProgrammableGLDriver(IDevice* device, IGLInfoSource* info);
 
   bool checkShadingLanguage() override { return mShaderHandler.queryGLSLVersion(getGLVersion(), getInfo()); }
   u32 loadProgramFunctions() override;

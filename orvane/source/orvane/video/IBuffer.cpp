@@ -273,6 +273,22 @@ void IBuffer::unmap() {
   mMappedPointer = nullptr;
 }
 
+void IBuffer::flushMappedRange(u32 offset, u32 size) {
+  const bool inside = isMapped() && u64(offset) + size <= mMapSize;
+  TBX_ASSERT_MSG(inside, "flushing %u + %u of a mapping of %u bytes", offset, size, mMapSize);
+  if (!inside || size == 0 || !(mFlags & EBF_DRIVER_MAPPING)) return;
+  flushMappedRangeImpl(offset, size);
+}
+
+void IBuffer::updateRange(u32 offset, u32 size, const void* data, u32 flags) {
+  const bool valid = data && size != 0 && u64(offset) + size <= mSize && !isMapped();
+  TBX_ASSERT_MSG(valid, "buffer update of %u + %u of %u bytes", offset, size, mSize);
+  if (!valid) return;
+  if (mClientData && static_cast<const u8*>(data) != mClientData + offset)
+    std::memmove(mClientData + offset, data, size);
+  uploadRangeImpl(offset, size, mClientData ? mClientData + offset : data, flags, 0);
+}
+
 IBufferPtr IBuffer::clone() const {
   SBufferDescription description;
   description.Kind = getType();

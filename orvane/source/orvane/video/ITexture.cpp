@@ -391,6 +391,19 @@ void ITexture::markAllDirty(bool force) {
   setDirtyFlags(ETDF_CLIENT_DATA, true);
 }
 
+void ITexture::clearFaceLevelDirty(u32 face, u32 level) {
+  if (face >= getFaceCount() || level >= getMipmapCount()) return;
+  const u32 bit = face * getMipmapCount() + level;
+  dirtyBits()[bit / 32] &= ~(1u << (bit % 32));
+}
+
+bool ITexture::getImageData(u32 pixelFormat, u32 face, u32 level, void* destination) {
+  if (!destination || face >= getFaceCount() || level >= getMipmapCount()) return false;
+  return readBackImpl(pixelFormat, face, level, destination);
+}
+
+bool ITexture::generateMipmaps() { return generateMipmapsImpl(); }
+
 // Sampling state
 
 void ITexture::setMinFilter(u32 filter) {

@@ -1,0 +1,34 @@
+// What a scene node holds to animate it: an animator updates its node with
+// the time, may advance a timeline of its own, may be copied for a cloned
+// node, and may receive input events.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/IReferenceCounted.h"
+#include "orvane/core/orvaneTypes.h"
+
+namespace tbx {
+class EventReceiver;
+}
+
+namespace orvane::scene {
+
+class ISceneNode;
+class ISceneNodeAnimator;
+using ISceneNodeAnimatorPtr = boost::intrusive_ptr<ISceneNodeAnimator>;
+
+class ISceneNodeAnimator : public IReferenceCounted {
+ public:
+  virtual void animateNode(ISceneNode* node, f32 time) = 0;
+  virtual void advanceTimeline(f32 time) { (void)time; }
+  // Null when the animator cannot be copied.
+  virtual ISceneNodeAnimatorPtr createClone() { return nullptr; }
+  virtual bool isEventReceiverEnabled() const { return false; }
+  virtual void onAttachedToNode(ISceneNode* node) { (void)node; }
+  virtual void onDetachedFromNode(ISceneNode* node) { (void)node; }
+  // The receiver of an animator that takes input events; null otherwise.
+  virtual tbx::EventReceiver* getEventReceiver() { return nullptr; }
+};
+
+}  // namespace orvane::scene

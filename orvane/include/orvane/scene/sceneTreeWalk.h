@@ -1,0 +1,185 @@
+// The walk over a node's subtree that every search and per-frame pass uses:
+// depth first, in pre-order, through the intrusive child lists and the parent
+// links, without recursion and without allocating. A visitor decides per node
+// whether the walk descends below it and, for searches, when it stops.
+#pragma once
+
+#include <vector>
+
+#include "orvane/scene/ISceneNode.h"
+
+namespace orvane::scene {
+
+// What a visitor offers the walk; visitors derive from it and hide what they
+// need.
+struct SSceneTreeVisitor {
+  // True: descend below the node.
+  bool visit(ISceneNode&) { return true; }
+  // True once a search has its answer: the walk ends at once.
+  bool stopped() const { return false; }
+  // The walk leaves the subtree of a node it descended into.
+  void leave(ISceneNode&) {}
+  // The walk ends; called with the start node in every case.
+  void finish(ISceneNode&) {}
+};
+
+// Walks start's subtree; answers the number of nodes reached (the start node
+// counts, and so does every child reached, also one the visitor skips).
+template <class Visitor>
+u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
+  u32 count = 1;
+  if (!visitor.visit(start) || visitor.stopped()) {
+    visitor.finish(start);
+    return count;
+  }
+  ISceneNode* current = &start;
+  ISceneNode::ChildList::const_iterator position = start.getChildren().begin();
+  for (;;) {
+    if (position != current->getChildren().end()) {
+      ISceneNode& child = const_cast<ISceneNode&>(*position);
+      ++count;
+      const bool descend = visitor.visit(child);
+      if (visitor.stopped()) break;
+      if (descend) {
+        current = &child;
+        position = child.getChildren().begin();
+      } else {
+        ++position;
+      }
+      continue;
+    }
+    if (current == &start) break;
+    visitor.leave(*current);
+    position = ISceneNode::ChildList::s_iterator_to(*current);
+    ++position;
+    current = current->getParent();
+  }
+  visitor.finish(start);
+  return count;
+}
+
+// Clears the absolute-dirty bit of each node the walk leaves and, at the end,
+// of the start node: the children have seen it by then.
+struct SClearDirtyOnLeave : SSceneTreeVisitor {
+  void leave(ISceneNode& node) { node.setFlags(node.getFlags() & ~ESNF_ABSOLUTE_DIRTY); }
+  void finish(ISceneNode& node) { leave(node); }
+};
+
+// Whether a non-forced pass skips the node with its subtree.
+inline bool skipsWhenHidden(const ISceneNode& node) {
+  return (node.getFlags() & ESNF_SKIP_HIDDEN) != 0 && !node.isTrulyVisible();
+}
+
+// Updates the absolute transformation; a node that recomputed gets the dirty
+// bit, so that its children recompute too.
+inline void updateAndMark(ISceneNode& node) {
+  if (node.updateAbsoluteTransformation()) node.setFlags(node.getFlags() | ESNF_ABSOLUTE_DIRTY);
+}
+
+struct STransformationRefreshVisitor : SClearDirtyOnLeave {
+  explicit STransformationRefreshVisitor(bool force) : Force(force) {}
+  bool visit(ISceneNode& node) {
+    if (!Force && (skipsWhenHidden(node) || (node.getFlags() & ESNF_ACTIVE) == 0)) {
+      node.setFlags(node.getFlags() & ~ESNF_ABSOLUTE_DIRTY);
+      return false;
+    }
+    updateAndMark(node);
+    return true;
+  }
+  bool Force;
+};
+
+struct SAnimationVisitor : SClearDirtyOnLeave {
+  SAnimationVisitor(f32 time, bool force) : Time(time), Force(force) {}
+  bool visit(ISceneNode& node) {
+    if (!Force && skipsWhenHidden(node)) {
+      node.setFlags(node.getFlags() & ~ESNF_ABSOLUTE_DIRTY);
+      return false;
+    }
+    node.onAnimate(Time);
+    updateAndMark(node);
+    return true;
+  }
+  f32 Time;
+  bool Force;
+};
+
+// Advances the animators of truly visible nodes; a hidden node is skipped
+// with its subtree.
+struct SAnimatorAdvanceVisitor : SSceneTreeVisitor {
+  explicit SAnimatorAdvanceVisitor(f32 time) : Time(time) {}
+  bool visit(ISceneNode& node) {
+    if (!node.isTrulyVisible()) return false;
+    node.advanceAnimators(Time);
+    return true;
+  }
+  f32 Time;
+};
+
+// Calls the operation on every node.
+template <class Operation>
+struct SEveryNodeVisitor : SSceneTreeVisitor {
+  explicit SEveryNodeVisitor(Operation operation) : Apply(operation) {}
+  bool visit(ISceneNode& node) {
+    Apply(node);
+    return true;
+  }
+  Operation Apply;
+};
+
+// Calls the operation on the nodes whose both visibility bits are set.
+template <class Operation>
+struct STrulyVisibleNodesVisitor : SSceneTreeVisitor {
+  explicit STrulyVisibleNodesVisitor(Operation operation) : Apply(operation) {}
+  bool visit(ISceneNode& node) {
+    if (node.isTrulyVisible()) Apply(node);
+    return true;
+  }
+  Operation Apply;
+};
+
+// Stops at the first node the predicate accepts and keeps it.
+template <class Predicate>
+struct SFindVisitor : SSceneTreeVisitor {
+  explicit SFindVisitor(Predicate predicate) : Matches(predicate) {}
+  bool visit(ISceneNode& node) {
+    if (!Matches(node)) return true;
+    Found = &node;
+    return false;
+  }
+  bool stopped() const { return Found != nullptr; }
+  Predicate Matches;
+  ISceneNode* Found = nullptr;
+};
+
+// Appends the nodes of a type (every node for ESNT_ANY).
+struct SCollectByTypeVisitor : SSceneTreeVisitor {
+  SCollectByTypeVisitor(u32 type, std::vector<ISceneNodePtr>& out) : Type(type), Out(out) {}
+  bool visit(ISceneNode& node) {
+    if (Type == ESNT_ANY || node.getType() == Type) Out.push_back(ISceneNodePtr(&node));
+    return true;
+  }
+  u32 Type;
+  std::vector<ISceneNodePtr>& Out;
+};
+
+// Runs the operation on every node of the subtree, the start node first.
+template <class Operation>
+u32 forEachSceneNode(ISceneNode& start, Operation operation) {
+  SEveryNodeVisitor<Operation> visitor(operation);
+  return walkSceneTree(start, visitor);
+}
+
+// The per-frame animation pass: onAnimate, then the absolute update.
+inline u32 animateSceneTree(ISceneNode& start, f32 time, bool force) {
+  SAnimationVisitor visitor(time, force);
+  return walkSceneTree(start, visitor);
+}
+
+// The animator-advance pass.
+inline u32 advanceSceneTree(ISceneNode& start, f32 time) {
+  SAnimatorAdvanceVisitor visitor(time);
+  return walkSceneTree(start, visitor);
+}
+
+}  // namespace orvane::scene

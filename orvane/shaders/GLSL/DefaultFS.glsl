@@ -1,0 +1,64 @@
+// The fragment stage of the engine's built-in effects. Options: VERTEX_COLOR,
+// MATERIAL_COLOR, TEXTURE0, TEXTURE1, CUBE_MAP, TEXTURE_ALPHA (the texture
+// gives only the alpha), COLOR_FILTER (the material colour filters the
+// result), ADDITIVE (colour weighted by alpha for additive blending).
+#ifdef GL_ES
+precision mediump float;
+#endif
+
+ORVANE_ALPHA_REF_UNIFORM
+
+#ifdef VERTEX_COLOR
+varying lowp vec4 vColor;
+#endif
+#if defined(MATERIAL_COLOR) || defined(COLOR_FILTER)
+uniform lowp vec4 DiffuseColor;
+#endif
+#ifdef TEXTURE0
+ORVANE_UNIFORM_PROPERTIES(DiffuseMap, (semantic=texture, texcoord=TexCoord0))
+uniform lowp sampler2D DiffuseMap;
+varying mediump vec2 vTexCoord0;
+#endif
+#ifdef TEXTURE1
+ORVANE_UNIFORM_PROPERTIES(DetailMap, (semantic=texture, texcoord=TexCoord1))
+uniform lowp sampler2D DetailMap;
+varying mediump vec2 vTexCoord1;
+#endif
+#ifdef CUBE_MAP
+ORVANE_UNIFORM_PROPERTIES(EnvironmentMap, (semantic=texture))
+uniform lowp samplerCube EnvironmentMap;
+varying mediump vec3 vDirection;
+#endif
+
+void main()
+{
+    lowp vec4 color = vec4(1.0);
+#ifdef VERTEX_COLOR
+    color *= vColor;
+#endif
+#ifdef MATERIAL_COLOR
+    color *= DiffuseColor;
+#endif
+#ifdef TEXTURE0
+    lowp vec4 texel = texture2D(DiffuseMap, vTexCoord0);
+#  ifdef TEXTURE_ALPHA
+    color.a *= texel.a;
+#  else
+    color *= texel;
+#  endif
+#endif
+#ifdef TEXTURE1
+    color *= texture2D(DetailMap, vTexCoord1);
+#endif
+#ifdef CUBE_MAP
+    color *= textureCube(EnvironmentMap, vDirection);
+#endif
+#ifdef COLOR_FILTER
+    color *= DiffuseColor;
+#endif
+#ifdef ADDITIVE
+    color.rgb *= color.a;
+#endif
+    ORVANE_ALPHA_TEST(color.a)
+    gl_FragColor = color;
+}

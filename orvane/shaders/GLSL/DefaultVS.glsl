@@ -1,0 +1,41 @@
+// The vertex stage of the engine's built-in effects. Options: VERTEX_COLOR,
+// TEXTURE0, TEXTURE1 (texture coordinates passed on), CUBE_MAP (the
+// direction of the vertex for a cube map), ON_FAR (drawn on the far plane).
+attribute highp vec4 Vertex;
+uniform highp mat4 WorldViewProjectionMatrix;
+
+#ifdef VERTEX_COLOR
+attribute lowp vec4 Color;
+varying lowp vec4 vColor;
+#endif
+#ifdef TEXTURE0
+attribute mediump vec2 TexCoord0;
+varying mediump vec2 vTexCoord0;
+#endif
+#ifdef TEXTURE1
+attribute mediump vec2 TexCoord1;
+varying mediump vec2 vTexCoord1;
+#endif
+#ifdef CUBE_MAP
+varying mediump vec3 vDirection;
+#endif
+
+void main()
+{
+    gl_Position = WorldViewProjectionMatrix * Vertex;
+#ifdef ON_FAR
+    gl_Position.z = gl_Position.w;
+#endif
+#ifdef VERTEX_COLOR
+    vColor = Color;
+#endif
+#ifdef TEXTURE0
+    vTexCoord0 = TexCoord0;
+#endif
+#ifdef TEXTURE1
+    vTexCoord1 = TexCoord1;
+#endif
+#ifdef CUBE_MAP
+    vDirection = Vertex.xyz;
+#endif
+}

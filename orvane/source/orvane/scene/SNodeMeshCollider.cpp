@@ -1,0 +1,156 @@
+// Line-versus-mesh picking for one node.
+#include "orvane/scene/SNodeMeshCollider.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "orvane/scene/CMeshSceneNode.h"
+#include "tbx/core/assert.h"
+#include "orvane/video/IBuffer.h"
+#include "orvane/video/SVertexStream.h"
+
+namespace orvane::scene {
+
+namespace {
+
+struct SSegment {
+  core::vector3df Start;
+  core::vector3df End;
+  core::vector3df Direction;
+  f32 LengthSQ;
+  core::vector3df Min;
+  core::vector3df Max;
+};
+
+bool allAbove(f32 a, f32 b, f32 c, f32 limit) { return a > limit && b > limit && c > limit; }
+bool allBelow(f32 a, f32 b, f32 c, f32 limit) { return a < limit && b < limit && c < limit; }
+
+// The triangle test; nearest holds the squared distance of the best hit so far.
+bool testTriangle(const core::triangle3df& t, const SSegment& s, f32& nearest, core::vector3df& hit) {
+  const core::vector3df& a = t.pointA;
+  const core::vector3df& b = t.pointB;
+  const core::vector3df& c = t.pointC;
+  if (allAbove(a.X, b.X, c.X, s.Max.X) || allBelow(a.X, b.X, c.X, s.Min.X) || allAbove(a.Y, b.Y, c.Y, s.Max.Y) ||
+      allBelow(a.Y, b.Y, c.Y, s.Min.Y) || allAbove(a.Z, b.Z, c.Z, s.Max.Z) || allBelow(a.Z, b.Z, c.Z, s.Min.Z))
+    return false;
+  if (s.Start.getDistanceFromSQ(a) >= nearest && s.Start.getDistanceFromSQ(b) >= nearest &&
+      s.Start.getDistanceFromSQ(c) >= nearest)
+    return false;
+  core::vector3df point;
+  if (!t.getIntersectionWithLine(s.Start, s.Direction, point)) return false;
+  const f32 fromStart = s.Start.getDistanceFromSQ(point);
+  if (fromStart >= s.LengthSQ || s.End.getDistanceFromSQ(point) >= s.LengthSQ || fromStart >= nearest) return false;
+  nearest = fromStart;
+  hit = point;
+  return true;
+}
+
+}  // namespace
+
+bool SNodeMeshCollider::getCollisionPoint(const core::line3df& line, core::triangle3df& outTriangle,
+                                          core::vector3df& outPoint) const {
+  if (Node == nullptr || !Mesh) return false;
+  SSegment s;
+  s.Start = line.start;
+  s.End = line.end;
+  if (!objectSpace) {
+    core::matrix4 inverse;
+    if (!Node->getAbsoluteTransformation().getInverse(inverse)) return false;
+    inverse.transformVect(s.Start);
+    inverse.transformVect(s.End);
+  }
+  s.Min.set(std::min(s.Start.X, s.End.X), std::min(s.Start.Y, s.End.Y), std::min(s.Start.Z, s.End.Z));
+  s.Max.set(std::max(s.Start.X, s.End.X), std::max(s.Start.Y, s.End.Y), std::max(s.Start.Z, s.End.Z));
+  s.Direction = s.End - s.Start;
+  s.LengthSQ = s.Direction.getLengthSQ();
+  if (s.LengthSQ != 0.0f) s.Direction.normalize();
+
+  f32 nearest = std::numeric_limits<f32>::max();
+  bool found = false;
+  for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i) {
+    const CMeshBuffer* buffer = Mesh->getMeshBuffer(i);
+    if (buffer == nullptr || !buffer->getVertexStreams()) continue;
+    const video::CPrimitiveStream& primitives = buffer->getPrimitiveStream();
+    const video::SVertexStream& positions = buffer->getVertexStreams()->getPositionStream();
+    if (primitives.getPrimitiveType() != video::EPT_TRIANGLES || primitives.getIndexType() != video::EIT_16BIT ||
+        !primitives.getIndexBuffer() || positions.getValueType() != video::EVAVT_FLOAT ||
+        positions.getArraySize() != 3 || !positions.getBuffer())
+      continue;
+    const video::IBufferPtr& indexBuffer = primitives.getIndexBuffer();
+    const video::IBufferPtr& vertexBuffer = positions.getBuffer();
+    const u64 firstIndexByte = static_cast<u64>(primitives.getFirstIndex()) * 2;
+    if (firstIndexByte + static_cast<u64>(primitives.getIndexCount()) * 2 > indexBuffer->getSize()) continue;
+    // The positions that lie inside the vertex buffer.
+    const u32 stride = positions.getStride() != 0 ? positions.getStride() : 12;
+    const u64 vertexBytes = vertexBuffer->getSize();
+    const u64 positionCount =
+        vertexBytes < positions.getOffset() + 12u ? 0 : (vertexBytes - positions.getOffset() - 12u) / stride + 1;
+
+    video::SMappedConstBuffer indexMapping(indexBuffer, 0, indexBuffer->getSize());
+    video::SMappedConstBuffer vertexMapping(vertexBuffer, 0, vertexBuffer->getSize());
+    if (indexMapping.get() == nullptr || vertexMapping.get() == nullptr) continue;
+    const u8* indexBytes = static_cast<const u8*>(indexMapping.get()) + firstIndexByte;
+    const u8* vertexBase = static_cast<const u8*>(vertexMapping.get()) + positions.getOffset();
+
+    const u32 triangleCount = primitives.getIndexCount() / 3;
+    for (u32 t = 0; t < triangleCount; ++t) {
+      core::triangle3df triangle;
+      core::vector3df* corners[3] = {&triangle.pointA, &triangle.pointB, &triangle.pointC};
+      bool inside = true;
+      for (u32 k = 0; k < 3 && inside; ++k) {
+        u16 index;
+        std::memcpy(&index, indexBytes + (t * 3 + k) * 2, 2);
+        if (index >= positionCount) {
+          inside = false;
+          break;
+        }
+        f32 xyz[3];
+        std::memcpy(xyz, vertexBase + static_cast<size_t>(index) * stride, sizeof(xyz));
+        corners[k]->set(xyz[0], xyz[1], xyz[2]);
+      }
+      if (!inside) continue;
+      core::vector3df hit;
+      if (!testTriangle(triangle, s, nearest, hit)) continue;
+      found = true;
+      outTriangle = triangle;
+      outPoint = hit;
+      if (!objectSpace) {
+        const core::matrix4& world = Node->getAbsoluteTransformation();
+        world.transformVect(outPoint);
+        world.transformVect(outTriangle.pointA);
+        world.transformVect(outTriangle.pointB);
+        world.transformVect(outTriangle.pointC);
+      }
+    }
+  }
+  return found;
+}
+
+void fillNodeMeshCollider(SNodeMeshCollider& collider, ISceneNode* node, bool objectSpace) {
+  collider.Node = node;
+  collider.Mesh = IMeshPtr(getNodeMesh(node));
+  collider.objectSpace = objectSpace;
+}
+
+SNodeMeshCollider makeNodeMeshPicker(ISceneNode* node) {
+  SNodeMeshCollider picker;
+  picker.Node = node;
+  if (node == nullptr) return picker;
+  const u32 type = node->getType();
+  const bool meshNode = type == MakeNodeType('m', 'e', 's', 'h') || type == ESNT_COLLADA_MESH ||
+                        type == MakeNodeType('b', 'a', 's', 'n') || type == MakeNodeType('b', 'g', 's', 'n');
+  // The skinned and variant kinds take their flag from bit 0 of the flag
+  // byte of the node's first own object and of its mesh; neither kind keeps
+  // such a byte yet, so both bits read clear: the flag stays clear and the
+  // mesh is the node's, as for the plain mesh nodes.
+  const bool colladaKind = type == ESNT_COLLADA_MESH_VARIANT || type == ESNT_COLLADA_SKIN_MESH;
+  if (meshNode || colladaKind) {
+    picker.Mesh = IMeshPtr(getNodeMesh(node));
+    return picker;
+  }
+  TBX_ASSERT_MSG(false, "no mesh picker for scene node type 0x%08X", type);
+  return picker;
+}
+
+}  // namespace orvane::scene

@@ -1,0 +1,182 @@
+// The empty scene node and the walks over a node's subtree: pre-order,
+// searches that stop at their first match, passes that skip hidden subtrees
+// and clear the absolute-dirty bit on the way out.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/sceneTreeWalk.h"
+#include "orvane/video/SVertexStream.h"
+
+namespace orvane::scene {
+namespace {
+
+CEmptySceneNode* addNamed(ISceneNode* parent, const char* name) {
+  auto* node = new CEmptySceneNode(-1, parent);
+  node->setName(name);
+  return node;
+}
+
+// root with children A (with child A1) and B.
+struct STree {
+  STree() : Root(new CEmptySceneNode(0)) {
+    Root->setName("root");
+    A = addNamed(Root.get(), "A");
+    A1 = addNamed(A, "A1");
+    B = addNamed(Root.get(), "B");
+  }
+  CEmptySceneNodePtr Root;
+  ISceneNode* A;
+  ISceneNode* A1;
+  ISceneNode* B;
+};
+
+std::vector<std::string> walkOrder(ISceneNode& start, u32& count) {
+  std::vector<std::string> names;
+  count = forEachSceneNode(start, [&](ISceneNode& node) { names.push_back(node.getName()); });
+  return names;
+}
+
+TEST(SceneTreeWalk, VisitsInPreOrder) {
+  u32 count = 0;
+  CEmptySceneNodePtr single(new CEmptySceneNode());
+  walkOrder(*single, count);
+  EXPECT_EQ(count, 1u);
+
+  CEmptySceneNodePtr chain(new CEmptySceneNode());
+  chain->setName("root");
+  addNamed(addNamed(chain.get(), "child"), "grandchild");
+  EXPECT_EQ(walkOrder(*chain, count), (std::vector<std::string>{"root", "child", "grandchild"}));
+  EXPECT_EQ(count, 3u);
+
+  STree tree;
+  EXPECT_EQ(walkOrder(*tree.Root, count), (std::vector<std::string>{"root", "A", "A1", "B"}));
+  EXPECT_EQ(count, 4u);
+  // A walk from a node inside the tree stays below it.
+  EXPECT_EQ(walkOrder(*tree.A, count), (std::vector<std::string>{"A", "A1"}));
+}
+
+TEST(SceneTreeWalk, SearchesIgnoreCaseAndStopAtTheFirstMatch) {
+  STree tree;
+  tree.A1->setName("box01");
+  tree.B->setName("BOX01");
+  EXPECT_EQ(tree.Root->findNodeByName("Box01").get(), tree.A1);
+  EXPECT_EQ(tree.Root->findNodeByName("nothing"), nullptr);
+  // A matching start node ends the search at once.
+  EXPECT_EQ(tree.Root->findNodeByName("ROOT").get(), tree.Root.get());
+  tree.B->setID(7);
+  EXPECT_EQ(tree.Root->findNodeById(7).get(), tree.B);
+  // Empty UIDs and scope ids: the empty text finds the start node.
+  EXPECT_EQ(tree.Root->findNodeByUID("").get(), tree.Root.get());
+  EXPECT_EQ(tree.Root->findNodeByScopeID("x"), nullptr);
+  EXPECT_EQ(tree.Root->findNodeByType(ESNT_EMPTY).get(), tree.Root.get());
+}
+
+TEST(SceneTreeWalk, CollectingAnyTypeTakesTheWholeSubtreeInPreOrder) {
+  STree tree;
+  std::vector<ISceneNodePtr> nodes;
+  EXPECT_EQ(tree.Root->collectNodesOfType(ESNT_ANY, nodes), 4u);
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[0].get(), tree.Root.get());
+  EXPECT_EQ(nodes[1].get(), tree.A);
+  EXPECT_EQ(nodes[2].get(), tree.A1);
+  EXPECT_EQ(nodes[3].get(), tree.B);
+
+  std::vector<ISceneNodePtr> none;
+  EXPECT_EQ(tree.Root->collectNodesOfType(ESNT_CAMERA, none), 4u);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(SceneTreeWalk, HiddenSubtreesAreSkippedButCountedAndDirtyBitsCleared) {
+  STree tree;
+  tree.A->setVisible(false);  // A carries ESNF_SKIP_HIDDEN from construction
+  for (ISceneNode* node : {static_cast<ISceneNode*>(tree.Root.get()), tree.A, tree.A1, tree.B})
+    ASSERT_TRUE(node->getFlags() & ESNF_ABSOLUTE_DIRTY);
+
+  std::vector<std::string> animated;
+  struct SRecordingVisitor : SAnimationVisitor {
+    SRecordingVisitor(std::vector<std::string>& names) : SAnimationVisitor(0.0f, false), Names(names) {}
+    bool visit(ISceneNode& node) {
+      const bool descend = SAnimationVisitor::visit(node);
+      if (descend) Names.push_back(node.getName());
+      return descend;
+    }
+    std::vector<std::string>& Names;
+  } visitor(animated);
+  EXPECT_EQ(walkSceneTree(*tree.Root, visitor), 3u);  // root, A (skipped), B
+  EXPECT_EQ(animated, (std::vector<std::string>{"root", "B"}));
+  EXPECT_FALSE(tree.Root->getFlags() & ESNF_ABSOLUTE_DIRTY);
+  EXPECT_FALSE(tree.A->getFlags() & ESNF_ABSOLUTE_DIRTY);
+  EXPECT_FALSE(tree.B->getFlags() & ESNF_ABSOLUTE_DIRTY);
+  EXPECT_TRUE(tree.A1->getFlags() & ESNF_ABSOLUTE_DIRTY);  // never reached
+
+  // Forced, the hidden subtree is visited too.
+  EXPECT_EQ(animateSceneTree(*tree.Root, 0.0f, true), 4u);
+}
+
+TEST(SceneTreeWalk, TransformationRefreshFollowsTheDirtyBits) {
+  STree tree;
+  tree.Root->setPosition(core::vector3df(1.0f, 0.0f, 0.0f));
+  tree.A1->setPosition(core::vector3df(0.0f, 2.0f, 0.0f));
+  tree.Root->refreshAbsoluteTransformation(true);
+  EXPECT_EQ(tree.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(1.0f, 2.0f, 0.0f));
+  for (ISceneNode* node : {static_cast<ISceneNode*>(tree.Root.get()), tree.A, tree.A1, tree.B})
+    EXPECT_FALSE(node->getFlags() & ESNF_ABSOLUTE_DIRTY);
+
+  // An inactive node is skipped with its subtree unless the refresh is forced.
+  tree.Root->setPosition(core::vector3df(5.0f, 0.0f, 0.0f));
+  tree.A->setFlags(tree.A->getFlags() & ~ESNF_ACTIVE);
+  tree.Root->refreshAbsoluteTransformation(true);
+  EXPECT_EQ(tree.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(1.0f, 2.0f, 0.0f));
+  EXPECT_EQ(tree.B->getAbsoluteTransformation().getTranslation(), core::vector3df(5.0f, 0.0f, 0.0f));
+  tree.Root->setPosition(core::vector3df(6.0f, 0.0f, 0.0f));
+  tree.Root->refreshAbsoluteTransformation(true, true);
+  EXPECT_EQ(tree.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(6.0f, 2.0f, 0.0f));
+}
+
+TEST(EmptySceneNode, TypeBoxAndClone) {
+  CEmptySceneNodePtr node(new CEmptySceneNode(12));
+  EXPECT_EQ(node->getType(), 0x79746D65u);
+  EXPECT_EQ(node->getBoundingBox(), core::aabbox3df(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(node->getPosition(), core::vector3df(0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(node->getRotation(), core::quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(node->getScale(), core::vector3df(1.0f, 1.0f, 1.0f));
+
+  node->setName("group");
+  node->setPosition(core::vector3df(1.0f, 2.0f, 3.0f));
+  node->setBoundingBox(core::aabbox3df(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f));
+  addNamed(node.get(), "first");
+  addNamed(node.get(), "second");
+  const ISceneNodePtr copy = node->clone();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.get(), node.get());
+  EXPECT_EQ(copy->getReferenceCount(), 1);
+  EXPECT_EQ(copy->getID(), 12);
+  EXPECT_STREQ(copy->getName(), "group");
+  EXPECT_EQ(copy->getPosition(), core::vector3df(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(copy->getBoundingBox(), core::aabbox3df(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f));
+  std::vector<std::string> children;
+  for (const ISceneNode& child : copy->getChildren()) children.push_back(child.getName());
+  EXPECT_EQ(children, (std::vector<std::string>{"first", "second"}));
+  EXPECT_NE(&copy->getChildren().front(), &node->getChildren().front());
+}
+
+TEST(VertexStreamCopy, SharesTheBufferAndClearsTheFlags) {
+  video::SVertexStream stream;
+  stream.Offset = 8;
+  stream.ValueType = video::EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  stream.Flags = 0x5;
+  stream.Stride = 20;
+  const video::SVertexStream copy = video::copyVertexStream(stream);
+  EXPECT_EQ(copy.Offset, 8u);
+  EXPECT_EQ(copy.ValueType, video::EVAVT_FLOAT);
+  EXPECT_EQ(copy.ArraySize, 3);
+  EXPECT_EQ(copy.Stride, 20);
+  EXPECT_EQ(copy.Flags, 0);
+}
+
+}  // namespace
+}  // namespace orvane::scene
