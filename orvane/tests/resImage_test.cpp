@@ -12,39 +12,13 @@
 #include "colladaTestSupport.h"
 #include "orvane/collada/CResFile.h"
 #include "resFile.h"
+#include "resImageTestSupport.h"
 
 namespace {
 
 using namespace orvane;
 using namespace orvane::test;
 namespace format = lanthorn::test::bdae::format;
-
-// An inner document in memory that records the size of every read.
-class StringSource : public res::source {
- public:
-  explicit StringSource(std::string bytes) : mBytes(std::move(bytes)) {}
-  int64_t read(void* buffer, uint32_t size) override {
-    reads.push_back(size);
-    const size_t count = mPosition < mBytes.size() ? std::min<size_t>(size, mBytes.size() - mPosition) : 0;
-    std::memcpy(buffer, mBytes.data() + mPosition, count);
-    mPosition += count;
-    return static_cast<int64_t>(count);
-  }
-  bool seek(uint32_t position) override {
-    if (position > mBytes.size()) return false;
-    mPosition = position;
-    return true;
-  }
-  uint64_t size() const override { return mBytes.size(); }
-
-  std::vector<uint32_t> reads;
-
- private:
-  std::string mBytes;
-  size_t mPosition = 0;
-};
-
-void Put32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
 
 // The image address of a file offset in the data area.
 const u8* InImage(const res::fileData& data, const bdae::Written& written, uint32_t fileOffset) {
@@ -170,10 +144,23 @@ TEST(ResourceImage, AnImageWithoutRelocationsIsTheWholeFileUpToItsDynamicArea) {
   ASSERT_FALSE(data.read(source, nullptr));
   EXPECT_EQ(data.imageSize(), 80u);
   EXPECT_EQ(data.dynamicStart(), 80u);
+  // Only marked: without a table nothing else changes.
   std::string expected = file.substr(0, 80);
   expected[7] = static_cast<char>(0x80);
-  Put32(expected, 24, 0);  // the table pointer: no table is kept
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.image()), data.imageSize()), expected);
+}
+
+TEST(ResourceImage, RelocatingALoadedImageAgainChangesNothing) {
+  bdae::DocumentWriter doc;
+  const bdae::Place geometry = doc.library(format::kRootGeometries, 1, format::kGeometrySize);
+  doc.geometry(geometry, "geometry-id", "Geometry Name", -1);
+  StringSource source(doc.finish());
+  res::fileData data;
+  ASSERT_FALSE(data.read(source, nullptr));
+  const std::string once(reinterpret_cast<const char*>(data.image()), data.imageSize());
+  EXPECT_EQ(data.relocate(), 0);
+  EXPECT_TRUE(data.valid());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.image()), data.imageSize()), once);
 }
 
 // A main document linked to a shared one, its offsets with bit 31 set

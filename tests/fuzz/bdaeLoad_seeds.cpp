@@ -1,4 +1,4 @@
-// Writes the seed documents of bdaeLoad_fuzz into a folder:
+// Writes the seed documents of bdaeLoad_fuzz and resImage_fuzz into a folder:
 //   bdaeLoad_seeds <folder>
 // Documents with every kind of record the target reads: libraries with ids,
 // node trees, node bindings, materials, clip tables (dynamic and embedded)
@@ -52,6 +52,19 @@ std::string Scene() {
   return doc.finish();
 }
 
+// Strings right after the table (readable with the area apart), equal texts,
+// fields 4 bytes apart and a field into the shared document.
+std::string StringsFirst() {
+  bdae::DocumentWriter doc;
+  doc.image().setStringsFirst(true);
+  doc.image().setLinkedName("shared.bdae");
+  const bdae::Place geometries = doc.library(format::kRootGeometries, 2, format::kGeometrySize);
+  doc.geometry(geometries, "a", "Same", -1);
+  doc.geometry(geometries.at(format::kGeometrySize), "b", "Same", -1);
+  doc.image().pointerToShared(doc.image().block(8), 200);
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +83,7 @@ int main(int argc, char** argv) {
       {"scene", Scene()},
       {"shared", bdae::DocumentWriter("0,0,0,911", format::kSharedBase).finish()},
       {"archive", bdae::Archive(Chunks(true))},
+      {"strings-first", StringsFirst()},
   };
   for (const auto& seed : seeds)
     if (!bdae::WriteFile(folder + "/" + seed.name, seed.bytes)) return 1;

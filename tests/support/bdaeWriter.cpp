@@ -115,12 +115,9 @@ void ImageWriter::pointerToShared(Place field, uint32_t sharedFileOffset) {
 
 void ImageWriter::text(Place field, const std::string& text) {
   SField pointer{field, {}};
-  for (size_t i = 0; i < mTexts.size(); ++i)
-    if (mTexts[i] == text) pointer.text = static_cast<int>(i);
-  if (pointer.text < 0) {
-    pointer.text = static_cast<int>(mTexts.size());
-    mTexts.push_back(text);
-  }
+  const auto [known, added] = mTextIndex.try_emplace(text, static_cast<int>(mTexts.size()));
+  if (added) mTexts.push_back(text);
+  pointer.text = known->second;
   mPointers.push_back(pointer);
 }
 
@@ -156,18 +153,21 @@ int ImageWriter::chunk(const ChunkWriter& contents, bool zlib) {
 
 std::string ImageWriter::finish(Written* written) const {
   Written out;
-  // Data: the linked-file name record, the strings, then the blocks.
+  // Data: the linked-file name record, the strings, then the blocks (or the
+  // strings, the blocks, then the name record).
   std::string data;
-  out.nameRecord = 0;
-  if (mLinkedName.empty()) {
+  uint32_t nameRecord = 0;
+  const auto appendNameRecord = [&] {
+    Align(data, 4);
+    nameRecord = static_cast<uint32_t>(data.size());
     data.append(4, '\0');
-  } else {
-    data.append(4, '\0');
-    PokeValue<uint32_t>(data, 0, static_cast<uint32_t>(mLinkedName.size() + 1));
+    if (mLinkedName.empty()) return;
+    PokeValue<uint32_t>(data, nameRecord, static_cast<uint32_t>(mLinkedName.size() + 1));
     data += mLinkedName;
     data += '\0';
     Align(data, 4);
-  }
+  };
+  if (!mStringsFirst) appendNameRecord();
   const auto stringArea = static_cast<uint32_t>(data.size());
   std::vector<uint32_t> textAt;
   for (const std::string& text : mTexts) textAt.push_back(AppendString(data, text));
@@ -177,6 +177,7 @@ std::string ImageWriter::finish(Written* written) const {
     blockAt.push_back(static_cast<uint32_t>(data.size()));
     data += block.bytes;
   }
+  if (mStringsFirst) appendNameRecord();
 
   out.relocationCount = static_cast<uint32_t>(3 + mPointers.size());
   out.tableEnd = format::kHeaderSize + 8 * out.relocationCount;
@@ -184,7 +185,7 @@ std::string ImageWriter::finish(Written* written) const {
   const auto dataAt = [&](Place place) { return blockAt.at(place.block) + place.offset; };
   for (uint32_t at : blockAt) out.blocks.push_back(out.tableEnd + at);
   for (uint32_t at : textAt) out.texts.push_back(out.tableEnd + at);
-  out.nameRecord = out.tableEnd;
+  out.nameRecord = out.tableEnd + nameRecord;
   out.stringArea = out.tableEnd + stringArea;
   out.root = fileOffset(mRoot);
   out.dynamicStart = out.tableEnd + static_cast<uint32_t>(data.size());

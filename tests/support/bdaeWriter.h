@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,10 @@ class ImageWriter {
   void onDemandEmbedded(Place record, Place data, uint32_t size);
   void setRoot(Place root) { mRoot = root; }
   void setLinkedName(const std::string& name) { mLinkedName = name; }
+  // Lays the string area out right after the relocation table and the
+  // linked-file name record after the blocks (the layout a loader can read
+  // with its string area apart); by default the name record comes first.
+  void setStringsFirst(bool first) { mStringsFirst = first; }
   // Adds a chunk to the dynamic area; its index.
   int chunk(const ChunkWriter& contents, bool zlib);
 
@@ -199,9 +204,11 @@ class ImageWriter {
   std::vector<SReference> mReferences;
   std::vector<SRecord> mRecords;
   std::vector<std::string> mTexts;
+  std::unordered_map<std::string, int> mTextIndex;  // text -> its index in mTexts
   std::vector<SChunk> mChunks;
   Place mRoot;
   std::string mLinkedName;
+  bool mStringsFirst = false;
 };
 
 // A document with its root and helpers for the records the engine reads.

@@ -7,6 +7,23 @@
 
 #include "platform/files.h"
 
+// Under AddressSanitizer the bytes of a block past its requested size and the
+// blocks given back are poisoned, so that an overrun of an image or a chunk is
+// reported even though the arena is not the sanitizer's heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define RES_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RES_ARENA_POISON 1
+#endif
+#endif
+#ifdef RES_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace res {
 namespace {
 
@@ -115,6 +132,8 @@ uint8_t* arena::allocate(size_t size) {
     releaseLocked(offset);  // the system has no memory for it
     return nullptr;
   }
+  ASAN_POISON_MEMORY_REGION(mBase + offset, rounded);
+  ASAN_UNPOISON_MEMORY_REGION(mBase + offset, size);
   return mBase + offset;
 }
 
@@ -131,6 +150,7 @@ void arena::releaseLocked(uint32_t at) {
   if (at >= block->first + block->second) return;
   uint32_t begin = block->first;
   uint32_t end = block->first + block->second;
+  ASAN_POISON_MEMORY_REGION(mBase + begin, block->second);
   mUsed -= block->second;
   mBlocks.erase(block);
 

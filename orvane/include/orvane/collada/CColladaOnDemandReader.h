@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "orvane/collada/COnDemandFileSource.h"
 #include "orvane/collada/CResFile.h"
 #include "orvane/io/IReadFile.h"
 #include "resOnDemand.h"
@@ -11,6 +12,12 @@
 namespace orvane::collada {
 
 struct SCollada;
+
+// The part of a file the reader reads: `Size` bytes from `Offset`.
+struct SOnDemandRegion {
+  u32 Offset = 0;
+  u32 Size = 0;
+};
 
 class CColladaOnDemandReader : public res::chunkSource {
  public:
@@ -23,7 +30,13 @@ class CColladaOnDemandReader : public res::chunkSource {
   bool holdsChunk(u32 position, u32 size) const override;
   const char* name() const override;
   const void* peek(u32 size, u32 position) override;
-  bool isOpen() const { return mFile != nullptr; }
+  bool isOpen() const { return mSource != nullptr; }
+
+  // Reads the region of `file`: the file itself when the region is all of it,
+  // else an "onDemand" window of the region's size from its offset.
+  void setSourceFile(const SOnDemandRegion& region, const io::IReadFilePtr& file);
+  // The file reads go to (null when none).
+  io::IReadFilePtr getSourceFile() const { return mSource ? mSource->getFile() : nullptr; }
 
   // Reads of at most half of `bytes` are then served from a window of that
   // many bytes (at most the dynamic area's size) read at once: many chunks
@@ -36,7 +49,7 @@ class CColladaOnDemandReader : public res::chunkSource {
   int64_t readDirect(u32 size, u32 position, void* buffer);
 
   CResFilePtr mResFile;
-  io::IReadFilePtr mFile;
+  std::unique_ptr<COnDemandFileSource> mSource;
   std::unique_ptr<u8[]> mWindow;
   u32 mWindowCapacity = 0;
   u32 mWindowStart = 0;

@@ -34,24 +34,27 @@ CColladaOnDemandReader::CColladaOnDemandReader(const SCollada* root) {
 void CColladaOnDemandReader::setSourceFile(const io::IReadFilePtr& file) {
   if (!mResFile || !file) return;
   if (const io::IReadFilePtr& inflated = mResFile->getInnerFile()) {
-    mFile = inflated->clone(false);
+    mSource = std::make_unique<COnDemandFileSource>(inflated->clone(false));
     return;
   }
-  const u32 position = mResFile->getInnerPosition();
-  const u32 size = mResFile->getInnerSize();
-  if (position == 0 && static_cast<u64>(file->getSize()) == size) {
-    mFile = file;
+  setSourceFile({mResFile->getInnerPosition(), mResFile->getInnerSize()}, file);
+}
+
+void CColladaOnDemandReader::setSourceFile(const SOnDemandRegion& region, const io::IReadFilePtr& file) {
+  mSource = nullptr;
+  if (!file) return;
+  if (region.Offset == 0 && file->getSize() >= 0 && static_cast<u64>(file->getSize()) == region.Size) {
+    mSource = std::make_unique<COnDemandFileSource>(file);
     return;
   }
   // The window reads through a clone, so the caller's file keeps its position.
-  if (file->seek(static_cast<s32>(position))) mFile = new io::CLimitReadFile(file, size, "onDemand", nullptr, true);
+  if (region.Offset <= static_cast<u32>(INT32_MAX) && file->seek(static_cast<s32>(region.Offset)))
+    mSource = std::make_unique<COnDemandFileSource>(
+        io::IReadFilePtr(new io::CLimitReadFile(file, region.Size, "onDemand", nullptr, true)));
 }
 
 int64_t CColladaOnDemandReader::readDirect(u32 size, u32 position, void* buffer) {
-  // A failed seek reads nothing rather than bytes from the wrong place.
-  if (!mFile || position > static_cast<u32>(INT32_MAX) || !mFile->seek(static_cast<s32>(position))) return 0;
-  const s32 got = mFile->read(buffer, size);
-  return got < 0 ? 0 : got;
+  return mSource ? mSource->readAt(size, position, buffer) : 0;
 }
 
 int64_t CColladaOnDemandReader::read(u32 size, u32 position, void* buffer) {

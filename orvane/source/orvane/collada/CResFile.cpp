@@ -308,9 +308,12 @@ bool CResFile::dependsOn(const CResFile* file) const {
 
 void CResFile::rebuildSpans() {
   mSpans.clear();
-  mSpans.push_back(mData.imageSpan());
-  for (const CResFilePtr& known : mDependencies)
-    if (known->getData().image()) mSpans.push_back(known->getData().imageSpan());
+  const auto add = [this](const res::fileData& data) {
+    if (data.image()) mSpans.push_back(data.imageSpan());
+    if (data.textSpan().begin) mSpans.push_back(data.textSpan());
+  };
+  add(mData);
+  for (const CResFilePtr& known : mDependencies) add(known->getData());
 }
 
 }  // namespace orvane::collada
