@@ -84,7 +84,8 @@ TEST(PakReader, DirectoryEdgeCases) {
   const Case cases[] = {
       {"a name of 56 bytes has no terminator", makePak("abcd", {{name56, 12, 4}}), true, 1},
       {"a partial entry at the end is not read", makePak("abcd", {{"a", 12, 4}}, 63), true, 1},
-      {"data past the end of the file is left out", makePak("abcd", {{"a", 12, 4}, {"b", 14, 4}}), true, 1},
+      // 144 bytes: header, data and two entries; b's last 2 bytes lie beyond.
+      {"data past the end of the file is left out", makePak("abcd", {{"a", 12, 4}, {"b", 142, 4}}), true, 1},
       {"an offset far past the end is left out", makePak("abcd", {{"a", 0xFFFFFFF0u, 0x20}}), true, 0},
       {"another header is refused", makePak("abcd", {{"a", 12, 4}}, 0, "ZIP!"), false, 0},
       {"a short file is refused", std::string("PA", 2), false, 0},

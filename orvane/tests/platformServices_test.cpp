@@ -65,7 +65,9 @@ TEST(PlatformServices, MachineFactsComeFromThePlatformLayer) {
   uint32_t expected = 0;
   u32 mhz = 12345;
   EXPECT_EQ(services->getProcessorSpeed(&mhz), platform::sysinfo::GetProcessorSpeed(expected));
-  if (mhz != 12345) EXPECT_EQ(mhz, expected);
+  if (mhz != 12345) {
+    EXPECT_EQ(mhz, expected);
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr u32 kMask = 0x29;  // position, texcoord2, texcoord4
 // Position as three floats, attribute 3 as four unsigned bytes, attribute 5
 // as two floats.
 CVertexStreamsPtr makeStreams() {
-  CVertexStreamsPtr streams = CVertexStreams::createFromMask(kMask);
+  CVertexStreamsPtr streams = CVertexStreams::create(0, kMask, 5, 3, nullptr, nullptr);
   struct Format {
     u32 attribute;
     u16 type;
@@ -36,7 +36,7 @@ TEST(StreamLayout, InterleavesInTheStreamsOwnFormats) {
   EXPECT_EQ(streams->find(3)->Offset, 12u);
   EXPECT_EQ(streams->find(5)->Offset, 16u);
   // A subset leaves the others where they were.
-  EXPECT_EQ(streams->computeInterleavedLayout(0x28), 16);
+  EXPECT_EQ(streams->computeInterleavedLayout(0x28), 12);
   EXPECT_EQ(streams->find(3)->Offset, 0u);
   EXPECT_EQ(streams->find(5)->Offset, 4u);
   EXPECT_EQ(streams->find(0)->Offset, 0u);
