@@ -65,7 +65,9 @@ std::vector<scene::SRenderMaterialEntry> solidEntries(SScene& scene) {
   return entries;
 }
 
-void BM_SortSolidList(benchmark::State& state) {
+// The same shuffled entries sorted each iteration by the given sort.
+template <class Sort>
+void sortSolidEntries(benchmark::State& state, Sort sort) {
   SScene scene(static_cast<int>(state.range(0)));
   const std::vector<scene::SRenderMaterialEntry> entries = solidEntries(scene);
   std::vector<scene::SRenderMaterialEntry> list;
@@ -74,26 +76,19 @@ void BM_SortSolidList(benchmark::State& state) {
     state.PauseTiming();
     list = entries;
     state.ResumeTiming();
-    scene::CSceneManager::sortSolidList(list);
+    sort(list);
     benchmark::DoNotOptimize(list.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_SortSolidList(benchmark::State& state) { sortSolidEntries(state, scene::CSceneManager::sortSolidList); }
 BENCHMARK(BM_SortSolidList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_StdSortSolidList(benchmark::State& state) {
-  SScene scene(static_cast<int>(state.range(0)));
-  const std::vector<scene::SRenderMaterialEntry> entries = solidEntries(scene);
-  std::vector<scene::SRenderMaterialEntry> list;
-  list.reserve(entries.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    list = entries;
-    state.ResumeTiming();
+  sortSolidEntries(state, [](std::vector<scene::SRenderMaterialEntry>& list) {
     std::sort(list.begin(), list.end(), scene::CSceneManager::isMaterialEntryBefore);
-    benchmark::DoNotOptimize(list.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  });
 }
 BENCHMARK(BM_StdSortSolidList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -260,6 +260,10 @@ class CSceneManager : public INodeRegisterer, public io::IAttributeExchangingObj
 
   template <class Entry>
   void renderList(u32 pass, std::vector<Entry>& list, bool clearLists, bool throughDelegate);
+  // Sorts the list, then renders it, inside a profiler scope when a label is given.
+  template <class Entry, class Before>
+  void sortAndRenderList(u32 pass, std::vector<Entry>& list, Before before, bool clearLists, bool throughDelegate,
+                         const char* profilerLabel);
   void renderShadowVolumes(video::IVideoDriver* driver, bool clearLists, bool throughDelegate);
   void setupLights(video::IVideoDriver* driver, bool clearLists, bool throughDelegate);
   void runEndOfRenderQueue();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "orvane/core/profilerCategories.h"
 #include "orvane/io/CAttributes.h"
@@ -442,7 +443,8 @@ void CSceneManager::setupLights(video::IVideoDriver* driver, bool clearLists, bo
   heapSort(LightList, isLightEntryBefore);
   const size_t allowed = driver->getConfiguration().DynamicLightCount;
   if (LightList.size() > allowed) LightList.resize(allowed);
-  ProfilerScope scope("[Orvane] renderList ESNRP_LIGHT", nullptr, SceneCategory());
+  std::optional<ProfilerScope> scope;
+  if (!throughDelegate) scope.emplace("[Orvane] renderList ESNRP_LIGHT", nullptr, SceneCategory());
   renderList(ESNRP_LIGHT, LightList, clearLists, throughDelegate);
 }
 
@@ -460,21 +462,24 @@ void CSceneManager::renderShadowVolumes(video::IVideoDriver* driver, bool clearL
   driver->drawScreenQuad(ShadowColors, true);
 }
 
+template <class Entry, class Before>
+void CSceneManager::sortAndRenderList(u32 pass, std::vector<Entry>& list, Before before, bool clearLists,
+                                      bool throughDelegate, const char* profilerLabel) {
+  std::optional<ProfilerScope> scope;
+  if (profilerLabel != nullptr) scope.emplace(profilerLabel, nullptr, SceneCategory());
+  heapSort(list, before);
+  renderList(pass, list, clearLists, throughDelegate);
+}
+
 void CSceneManager::renderLists(video::IVideoDriver* driver, bool clearLists) {
   ProfilerScope scope("[Orvane] CSceneManager::renderLists", nullptr, SceneCategory());
   renderList(ESNRP_PRE_VIEW, PreViewList, clearLists, false);
   renderList(ESNRP_VIEW, ViewList, clearLists, false);
   setupLights(driver, clearLists, false);
-  {
-    ProfilerScope list("[Orvane] renderList ESNRP_SOLID", nullptr, SceneCategory());
-    heapSort(SolidList, isMaterialEntryBefore);
-    renderList(ESNRP_SOLID, SolidList, clearLists, false);
-  }
-  {
-    ProfilerScope list("[Orvane] renderList ESNRP_ALPHA_TEST", nullptr, SceneCategory());
-    heapSort(AlphaTestList, isMaterialEntryBefore);
-    renderList(ESNRP_ALPHA_TEST, AlphaTestList, clearLists, false);
-  }
+  sortAndRenderList(ESNRP_SOLID, SolidList, isMaterialEntryBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_SOLID");
+  sortAndRenderList(ESNRP_ALPHA_TEST, AlphaTestList, isMaterialEntryBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_ALPHA_TEST");
   {
     ProfilerScope list("[Orvane] renderList ESNRP_SKY_BOX", nullptr, SceneCategory());
     if (!SkyBoxList.empty()) renderList(ESNRP_SKY_BOX, SkyBoxList, clearLists, false);
@@ -483,33 +488,23 @@ void CSceneManager::renderLists(video::IVideoDriver* driver, bool clearLists) {
     ProfilerScope list("[Orvane] renderList ESNRP_SHADOW_VOLUME", nullptr, SceneCategory());
     renderShadowVolumes(driver, clearLists, false);
   }
-  {
-    ProfilerScope list("[Orvane] renderList ESNRP_SHADOW", nullptr, SceneCategory());
-    heapSort(ShadowList, isArgumentBefore);
-    renderList(ESNRP_SHADOW, ShadowList, clearLists, false);
-  }
-  {
-    ProfilerScope list("[Orvane] renderList ESNRP_TRANSPARENT", nullptr, SceneCategory());
-    heapSort(TransparentList, isDistanceEntryBefore);
-    renderList(ESNRP_TRANSPARENT, TransparentList, clearLists, false);
-  }
+  sortAndRenderList(ESNRP_SHADOW, ShadowList, isArgumentBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_SHADOW");
+  sortAndRenderList(ESNRP_TRANSPARENT, TransparentList, isDistanceEntryBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_TRANSPARENT");
   runEndOfRenderQueue();
 }
 
 void CSceneManager::renderListsForCompile(video::IVideoDriver* driver) {
   renderList(ESNRP_VIEW, ViewList, true, true);
   setupLights(driver, true, true);
-  heapSort(SolidList, isMaterialEntryBefore);
-  renderList(ESNRP_SOLID, SolidList, true, true);
+  sortAndRenderList(ESNRP_SOLID, SolidList, isMaterialEntryBefore, true, true, nullptr);
   // The alpha-test list renders as it does on screen.
-  heapSort(AlphaTestList, isMaterialEntryBefore);
-  renderList(ESNRP_ALPHA_TEST, AlphaTestList, true, false);
+  sortAndRenderList(ESNRP_ALPHA_TEST, AlphaTestList, isMaterialEntryBefore, true, false, nullptr);
   renderList(ESNRP_SKY_BOX, SkyBoxList, true, true);
   if (!ShadowVolumeList.empty()) renderShadowVolumes(driver, true, true);
-  heapSort(ShadowList, isArgumentBefore);
-  renderList(ESNRP_SHADOW, ShadowList, true, true);
-  heapSort(TransparentList, isDistanceEntryBefore);
-  renderList(ESNRP_TRANSPARENT, TransparentList, true, true);
+  sortAndRenderList(ESNRP_SHADOW, ShadowList, isArgumentBefore, true, true, nullptr);
+  sortAndRenderList(ESNRP_TRANSPARENT, TransparentList, isDistanceEntryBefore, true, true, nullptr);
   runEndOfRenderQueue();
 }
 
