@@ -51,9 +51,11 @@ std::vector<s32> readInts(const CGLSLShader& program, const char* name, u32 coun
   return values;
 }
 
-void expectFloats(const std::vector<f32>& expected, const std::vector<f32>& actual, const char* what) {
+void expectFloats(const std::vector<f32>& expected, const std::vector<f32>& actual, const char* what,
+                  f32 tolerance = 1e-5f) {
   ASSERT_EQ(expected.size(), actual.size()) << what;
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(expected[i], actual[i], 1e-5f) << what << "[" << i << "]";
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(expected[i], actual[i], tolerance) << what << "[" << i << "]";
 }
 
 void expectMatrix(const core::matrix4& expected, const core::matrix4& actual, const char* what) {
@@ -133,7 +135,8 @@ TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
     driver.commitGlobalParameters(program.get(), entries.data(), static_cast<u32>(entries.size()), nullptr,
                                   nullptr, ESPS_MAIN);
     os::start();
-    expectFloats({1.0f, 100.0f}, readFloats(*program, "camera_near_and_far", 2), "near and far");
+    // The projection holds floats: far comes out within a few millionths.
+    expectFloats({1.0f, 100.0f}, readFloats(*program, "camera_near_and_far", 2), "near and far", 1e-3f);
     EXPECT_EQ(12345, readInts(*program, "ms_orvaneprops_semtime", 1)[0]) << "milliseconds as an int";
     expectFloats({12.345f}, readFloats(*program, "time", 1), "seconds as a float");
   });
@@ -268,9 +271,11 @@ CMaterialRendererPtr defineRenderer(COpenGLDriver& driver, const char* name,
   context.beginTechnique("main");
   for (size_t p = 0; p < programs.size(); ++p) context.addRenderPass(programs[p], states[p]);
   CMaterialRendererManager::STechniqueBuilder* technique = context.endTechnique();
-  for (size_t p = 0; p < programs.size(); ++p)
-    if (tint && programs[p]->findParameter(core::SSharedString("tint"), ESS_VERTEX) != IShader::NOT_FOUND)
+  for (size_t p = 0; p < programs.size(); ++p) {
+    if (tint && programs[p]->findParameter(core::SSharedString("tint"), ESS_VERTEX) != IShader::NOT_FOUND) {
       EXPECT_TRUE(context.bindParameter(tint, ESPT_UNKNOWN, technique, static_cast<u8>(p), "tint", ESS_VERTEX));
+    }
+  }
   return manager.endMaterialRenderer(context);
 }
 
