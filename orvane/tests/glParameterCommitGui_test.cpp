@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assertCapture.h"
 #include "glWindowSupport.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
@@ -20,6 +21,16 @@ namespace orvane::video::test {
 namespace {
 
 using orvane::test::LogCapture;
+
+// runOnGLWindow, failing on any assertion report of the body.
+template <typename Body>
+void runWithoutAsserts(Body body) {
+  runOnGLWindow([&body](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+    orvane::test::AssertCapture asserts;
+    body(driver, log, world);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
 
 template <typename F>
 F glEntry(const char* name) {
@@ -92,7 +103,7 @@ constexpr const char* WHITE_FRAGMENT = "void main() { gl_FragColor = vec4(1.0); 
 // ---- the matrix cache ----
 
 TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     const core::matrix4 projection = nearOneFarHundred();
     const core::matrix4 model = translation(1.0f, 2.0f, 3.0f);
     driver.setTransform(ETS_PROJECTION, projection);
@@ -119,7 +130,7 @@ TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
 // ---- driver-fed values ----
 
 TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "values",
                                    "attribute vec4 Position;\nuniform vec2 camera_near_and_far;\n"
                                    "uniform float time;\nuniform int ms_orvaneprops_semtime;\n"
@@ -143,7 +154,7 @@ TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
 }
 
 TEST(GLDriverValuesGui, QuantizedPositionsScaleTheModelMatrixForOneDrawOnly) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "model",
                                    "attribute vec4 Position;\nuniform mat4 model_matrix;\n"
                                    "void main() { gl_Position = model_matrix * Position; }\n",
@@ -169,7 +180,7 @@ TEST(GLDriverValuesGui, QuantizedPositionsScaleTheModelMatrixForOneDrawOnly) {
 }
 
 TEST(GLDriverValuesGui, TexCoordOffsetFollowsTheScaleBeforeIt) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "texcoords",
                                    "attribute vec4 Position;\nuniform vec2 uvScale;\nuniform vec2 uvOffset;\n"
                                    "void main() { gl_Position = Position + vec4(uvScale, uvOffset); }\n",
@@ -219,7 +230,7 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
       {"point type", false, ESPT_LIGHT_TYPE, "i", {0.0f}},
       {"directional type", true, ESPT_LIGHT_TYPE, "i", {2.0f}},
   };
-  runOnGLWindow([&cases](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([&cases](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "light",
                                    "attribute vec4 Position;\nuniform vec4 v4;\nuniform vec3 v3;\nuniform float f;\n"
                                    "uniform int i;\n"
@@ -300,7 +311,7 @@ constexpr const char* POSITION_VERTEX =
     "void main() { uv = Position.xy; gl_Position = WorldViewProjectionMatrix * Position; }\n";
 
 TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(
         driver, "commit",
         "attribute vec4 Position;\nuniform mat4 WorldViewProjectionMatrix;\nuniform vec4 tint[3];\n"
@@ -365,7 +376,7 @@ TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
 }
 
 TEST(GLParameterCommitGui, SamplerArrayElementsBindTheirOwnTextures) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(driver, "layers", POSITION_VERTEX,
                                      "uniform sampler2D layers[3];\nvarying vec2 uv;\n"
                                      "void main() { gl_FragColor = texture2D(layers[0], uv) * "
@@ -392,8 +403,36 @@ TEST(GLParameterCommitGui, SamplerArrayElementsBindTheirOwnTextures) {
   });
 }
 
+TEST(GLParameterCommitGui, DynamicLightsFeedLightUniformsAndTheDefaultStandsInForNone) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    auto program = registeredProgram(driver, "lit",
+                                     "attribute vec4 Position;\nuniform mat4 WorldViewProjectionMatrix;\n"
+                                     "uniform vec4 light_position;\n"
+                                     "void main() { gl_Position = WorldViewProjectionMatrix * Position + "
+                                     "light_position; }\n",
+                                     WHITE_FRAGMENT);
+    CMaterialRendererPtr renderer = defineRenderer(driver, "lit", {program}, {SRenderState()});
+    ASSERT_TRUE(renderer);
+    CMaterialPtr material = CMaterial::allocate(renderer, "lit");
+    driver.setMaterial(material);
+
+    driver.commitPass(0, nullptr, nullptr);
+    const SLightPtr& fallback = driver.getDefaultLight();
+    ASSERT_TRUE(fallback);
+    expectFloats({fallback->Position.X, fallback->Position.Y, fallback->Position.Z, 1.0f},
+                 readFloats(*program, "light_position", 4), "no light bound: the default light");
+
+    SLightPtr light(new SLight());
+    light->Type = 0;
+    light->Position.set(1.0f, 2.0f, 3.0f);
+    driver.addDynamicLight(light);
+    driver.commitPass(0, nullptr, nullptr);
+    expectFloats({1.0f, 2.0f, 3.0f, 1.0f}, readFloats(*program, "light_position", 4), "the first dynamic light");
+  });
+}
+
 TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto red = registeredProgram(driver, "red", POSITION_VERTEX,
                                  "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
     auto green = registeredProgram(driver, "green", POSITION_VERTEX,
@@ -419,7 +458,7 @@ TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
 }
 
 TEST(GLParameterCommitGui, TheVariantSelectorLooksUpAVariantAndNoProgramOutlivesItsMaterial) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(driver, "plain", POSITION_VERTEX, WHITE_FRAGMENT);
     CMaterialRendererPtr renderer = defineRenderer(driver, "plain", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);

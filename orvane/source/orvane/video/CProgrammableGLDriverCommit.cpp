@@ -267,7 +267,8 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     return unit;
   }
 
-  const bool sameType = valueType == parameter.ValueType ||
+  // A light feeds uniforms of the types its values have.
+  const bool sameType = valueType == parameter.ValueType || valueType == ESPVT_LIGHT ||
                         (valueType < ESPVT_COUNT && parameter.ValueType < ESPVT_COUNT &&
                          isShaderParameterValueTypeConvertible(valueType, parameter.ValueType));
   TBX_ASSERT_MSG(sameType, "parameter %s: value type %u for a uniform of type %u", parameter.Name.text(), valueType,
