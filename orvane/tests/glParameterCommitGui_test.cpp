@@ -431,6 +431,33 @@ TEST(GLParameterCommitGui, DynamicLightsFeedLightUniformsAndTheDefaultStandsInFo
   });
 }
 
+TEST(GLParameterCommitGui, ATextureMatrixTakesTheStreamsScaleAndOffset) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    auto program = registeredProgram(driver, "uv",
+                                     "attribute vec4 Position;\nattribute vec2 TexCoord0;\n"
+                                     "uniform mat4 WorldViewProjectionMatrix;\nuniform mat3 TexCoord0_transform;\n"
+                                     "varying vec3 uv;\n"
+                                     "void main() { uv = TexCoord0_transform * vec3(TexCoord0, 1.0);\n"
+                                     "  gl_Position = WorldViewProjectionMatrix * Position; }\n",
+                                     "varying vec3 uv;\nvoid main() { gl_FragColor = vec4(uv, 1.0); }\n");
+    CMaterialRendererPtr renderer = defineRenderer(driver, "uv", {program}, {SRenderState()});
+    ASSERT_TRUE(renderer);
+    CMaterialPtr material = CMaterial::allocate(renderer, "uv");
+    CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(1, 0);
+    streams->setTexCoordQuantization(0, core::vector3df(2.0f, 4.0f, 1.0f), core::vector3df(0.5f, 0.25f, 0.0f));
+    driver.setMaterial(material);
+    driver.commitPass(0, streams.get(), nullptr);
+    // The identity with row 2 = row 0 x 0.5 + row 1 x 0.25 + row 2, then
+    // rows 0 and 1 scaled by 2 and 4, in their first two components.
+    expectFloats({2.0f, 0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.5f, 0.25f, 1.0f},
+                 readFloats(*program, "TexCoord0_transform", 9), "corrected texture matrix");
+
+    driver.commitPass(0, nullptr, nullptr);
+    expectFloats({1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                 readFloats(*program, "TexCoord0_transform", 9), "without streams: as stored");
+  });
+}
+
 TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto red = registeredProgram(driver, "red", POSITION_VERTEX,
