@@ -4,6 +4,7 @@
 // software renderer in an SDL window), read back with glGetUniform*.
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,22 +45,29 @@ GLint locationOf(const CGLSLShader& program, const char* name) {
   return location;
 }
 
-std::vector<f32> readFloats(const CGLSLShader& program, const char* name, u32 count) {
-  static const auto get = glEntry<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
-  std::vector<f32> values(16, -12345.0f);
+// A uniform's first `count` values (f32 or s32) as glGetUniform* reads them.
+template <typename T>
+std::vector<T> readUniform(const CGLSLShader& program, const char* name, u32 count) {
+  static const auto getFloats = glEntry<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
+  static const auto getInts = glEntry<PFNGLGETUNIFORMIVPROC>("glGetUniformiv");
+  std::vector<T> values(16, T(-12345));
   const GLint location = locationOf(program, name);
-  if (location != -1) get(program.getProgram(), location, values.data());
+  if (location != -1) {
+    if constexpr (std::is_same_v<T, f32>)
+      getFloats(program.getProgram(), location, values.data());
+    else
+      getInts(program.getProgram(), location, values.data());
+  }
   values.resize(count);
   return values;
 }
 
+std::vector<f32> readFloats(const CGLSLShader& program, const char* name, u32 count) {
+  return readUniform<f32>(program, name, count);
+}
+
 std::vector<s32> readInts(const CGLSLShader& program, const char* name, u32 count) {
-  static const auto get = glEntry<PFNGLGETUNIFORMIVPROC>("glGetUniformiv");
-  std::vector<s32> values(16, -12345);
-  const GLint location = locationOf(program, name);
-  if (location != -1) get(program.getProgram(), location, values.data());
-  values.resize(count);
-  return values;
+  return readUniform<s32>(program, name, count);
 }
 
 void expectFloats(const std::vector<f32>& expected, const std::vector<f32>& actual, const char* what,
