@@ -557,6 +557,11 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void setMode2D(s32 mode) { mMode2D = mode; }
   // Set by the concrete driver once it applied renderState.
   void clearRenderStateDirty() { mRenderStateDirty = 0; }
+  // Makes a pass's render state the requested one, to be applied.
+  void setRequestedRenderState(const SRenderState& state) {
+    mRenderState = state;
+    mRenderStateDirty = 1;
+  }
   bool isFramebufferStateDirty() const { return mFramebufferStateDirty != 0; }
   void clearFramebufferStateDirty() { mFramebufferStateDirty = 0; }
 
