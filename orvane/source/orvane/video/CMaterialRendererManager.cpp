@@ -1,7 +1,7 @@
 // The renderer registry: a name table (power-of-two buckets, doubled as it
 // fills) and the entries by id, both under one spin lock; the shared
-// materials, the built-in id cache, the kept ids of the texture-commit and
-// error renderers, and the technique maps that remap a material's technique.
+// materials, the built-in id cache and the technique maps that remap a
+// material's technique.
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -17,10 +17,6 @@ namespace orvane::video {
 
 namespace {
 constexpr u16 NO_BUILTIN = CMaterialRendererManager::BUILTIN_RENDERER_COUNT;
-
-bool isKeptId(size_t id) {
-  return id == CMaterialRendererManager::TEXTURE_COMMIT_RENDERER || id == CMaterialRendererManager::ERROR_RENDERER;
-}
 }  // namespace
 
 // One registered renderer; a block of the engine allocator.
@@ -46,11 +42,10 @@ struct CMaterialRendererManager::SRegistry {
   SEntry* findLocked(const char* name) const { return name ? Names.find(name) : nullptr; }
   SEntry* entryLocked(u16 id) const { return id < Entries.size() ? Entries[id] : nullptr; }
 
-  // The lowest empty slot from `from` on that ordinary registration may use.
+  // The lowest empty slot from `from` on.
   u16 nextFreeIdLocked(size_t from) const {
     size_t id = from;
-    while (id < Entries.size() && (Entries[id] || isKeptId(id))) ++id;
-    while (isKeptId(id)) ++id;
+    while (id < Entries.size() && Entries[id]) ++id;
     return id < INVALID_ID ? static_cast<u16>(id) : INVALID_ID;
   }
 
@@ -70,7 +65,7 @@ struct CMaterialRendererManager::SRegistry {
     if (entry->BuiltinIndex < NO_BUILTIN) BuiltinIds[entry->BuiltinIndex] = INVALID_ID;
     Names.erase(*entry);
     Entries[entry->ID] = nullptr;
-    if (!isKeptId(entry->ID) && entry->ID < FirstFreeId) FirstFreeId = entry->ID;
+    if (entry->ID < FirstFreeId) FirstFreeId = entry->ID;
     while (!Entries.empty() && !Entries.back()) Entries.pop_back();
     if (FirstFreeId > Entries.size()) FirstFreeId = nextFreeIdLocked(Entries.size());
   }
@@ -302,7 +297,7 @@ void CMaterialRendererManager::removeUnused() {
   removeUnreferencedMaterialRenderers(false);
 }
 
-// ---- built-in and kept ids ----------------------------------------------------
+// ---- built-in ids ----------------------------------------------------
 
 u16 CMaterialRendererManager::getBuiltinMaterialRendererID(u8 index) const {
   if (index >= BUILTIN_RENDERER_COUNT) return INVALID_ID;
@@ -320,43 +315,15 @@ bool CMaterialRendererManager::setBuiltinMaterialRendererID(u8 index, u16 id) {
   return true;
 }
 
-bool CMaterialRendererManager::setRenderer(u16 id, const CMaterialRendererPtr& renderer) {
-  TBX_ASSERT_MSG(isKeptId(id), "material renderer id %u is not kept for a built-in renderer", id);
-  if (!isKeptId(id)) return false;
-  // Made before the lock; left unused when the renderer is registered already.
-  SEntry* fresh = renderer ? SRegistry::makeEntry(renderer) : nullptr;
-  if (renderer && !fresh) return false;
-  SEntry* old = nullptr;
-  bool done = false;
-  {
-    SRegistry::Scope scope(mRegistry->Lock);
-    SRegistry& registry = *mRegistry;
-    SEntry* current = registry.entryLocked(id);
-    SEntry* named = renderer ? registry.findLocked(renderer->getName()) : nullptr;
-    if (named && named->Renderer != renderer) {
-      // Another renderer has that name.
-    } else if (current && current == named) {
-      done = true;
-    } else {
-      if (current) {
-        registry.unlinkLocked(current);
-        old = current;
-      }
-      if (named) {
-        // A renderer registered under another id moves here with its entry.
-        registry.unlinkLocked(named);
-        registry.placeLocked(named, id);
-      } else if (fresh) {
-        registry.placeLocked(fresh, id);
-        fresh = nullptr;
-      }
-      if (renderer) renderer->setID(id);
-      done = true;
-    }
+bool CMaterialRendererManager::setBuiltinMaterialRenderer(u8 index, const CMaterialRendererPtr& renderer) {
+  if (!renderer || index >= BUILTIN_RENDERER_COUNT) return false;
+  u16 id = getMaterialRendererID(renderer->getName());
+  if (id == INVALID_ID) {
+    id = registerMaterialRenderer(renderer);
+  } else if (getMaterialRenderer(id) != renderer) {
+    return false;
   }
-  SRegistry::destroyEntry(fresh);
-  SRegistry::destroyEntry(old);
-  return done;
+  return id != INVALID_ID && setBuiltinMaterialRendererID(index, id);
 }
 
 // The driver argument is the renderer's own driver; renderers are made before

@@ -190,12 +190,17 @@ SLightPtr IVideoDriver::getDynamicLight(u32 index) const {
 
 void IVideoDriver::resetDefaultLight() {
   SLight& light = *mDefaultLight;
+  // A black ambient light that casts nothing: what an unused light slot holds.
   light.AmbientColor = light.DiffuseColor = light.SpecularColor = SColorf(0.f, 0.f, 0.f, 0.f);
-  light.Direction.set(1.f, 0.f, 0.f);
-  light.Value0 = light.Value1 = 0.f;
-  light.Range = 1.0f;
-  light.Type = 3;
-  light.Enabled = false;
+  light.Attenuation.set(1.f, 0.f, 0.f);
+  light.Radius = 1.0f;
+  light.InnerConeAngle = 0.f;
+  light.OuterConeAngle = 45.f;
+  light.Falloff = 2.f;
+  light.AspectRatio = 1.f;
+  light.Transformation.assign(core::CMatrixRef::getIdentity());
+  light.Type = ELT_AMBIENT;
+  light.Flags = 0;
 }
 
 void IVideoDriver::getIrradiance(scene::SIrradiance& out) {

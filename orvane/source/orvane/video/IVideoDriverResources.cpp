@@ -158,8 +158,8 @@ void IVideoDriver::forceCommitTexture(const ITexturePtr& texture) {
 void IVideoDriver::forceCommitTextureNow(const ITexturePtr& texture) {
   TBX_ASSERT_MSG(!getFlags(EDF_APPLY_TARGET), "forced texture commit during a draw");
   if (!mMaterialRendererManager) return;
-  const CMaterialPtr commit = mMaterialRendererManager->createMaterialInstance(
-      this, CMaterialRendererManager::TEXTURE_COMMIT_RENDERER, 0, "texture commit");
+  const CMaterialPtr commit =
+      mMaterialRendererManager->createMaterialInstance(this, EBMR_FORCE_COMMIT_TEXTURE, 0, "texture commit");
   if (!commit) return;
   const u32 type = texture->getType();
   if (!mCommitVertexStreams) {
