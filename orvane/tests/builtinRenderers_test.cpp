@@ -26,7 +26,10 @@ class BuiltinRenderers : public CRendererTest {
       if (fragment.Options.count("TEXTURE0")) uniforms.push_back({"DiffuseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D});
       const std::string key =
           ICodeShaderManager::makeProgramKey(vertex, fragment, variant.AlphaTest, variant.AlphaFunc);
-      programs.push_back(shader(key.c_str(), uniforms));
+      // Effects that differ only in render state share their program.
+      IShaderPtr program = driver->getShaderManager()->findShader(key.c_str());
+      if (!program) program = shader(key.c_str(), uniforms);
+      programs.push_back(program);
     }
   }
 

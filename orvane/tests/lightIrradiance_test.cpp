@@ -179,8 +179,9 @@ TEST(IrradianceBlending, BlendEveryVolumeWeightsVolumesWithinTheirFade) {
   // 1.5 from volume 0 (weight 1 - 1.5 / 2) and 0.5 from volume 1 (weight
   // 0.75): (10 x 0.25 + 20 x 0.75) / 1.
   EXPECT_FLOAT_EQ(valueOf(evaluateIrradiance(makeSet(flags, 2), {2.5f, 0.5f, 0.5f})), 17.5f);
-  // Inside volume 1 (weight 1) and 1 from volume 0 (weight 0.5).
-  EXPECT_FLOAT_EQ(valueOf(evaluateIrradiance(makeSet(flags, 2), {3.f, 0.5f, 0.5f})), (20.f + 5.f) / 1.5f);
+  // On volume 1's face (inside, weight 1) and 2 from volume 0 with fade 4
+  // (weight 0.5).
+  EXPECT_FLOAT_EQ(valueOf(evaluateIrradiance(makeSet(flags, 2, 4.f), {3.f, 0.5f, 0.5f})), (20.f + 5.f) / 1.5f);
   // One volume alone is weighted, not divided.
   EXPECT_FLOAT_EQ(valueOf(evaluateIrradiance(makeSet(flags, 1), {2.f, 0.5f, 0.5f})), 5.f);
   // Without bit 3 only the containing volumes count.

@@ -186,7 +186,9 @@ TEST_F(TechniqueModifiers, BindingsOnTheBaseReachEveryVariant) {
     const u16* slots = renderer->getPassParameterMap(t, 0);
     ASSERT_NE(nullptr, slots) << int(t);
     EXPECT_EQ(alpha, slots[0]) << int(t);
-    if (t) EXPECT_EQ(tintId, slots[1]) << int(t);
+    if (t != 0) {
+      EXPECT_EQ(tintId, slots[1]) << int(t);
+    }
   }
 }
 
@@ -209,6 +211,39 @@ TEST_F(TechniqueModifiers, ExplicitDefinitionsMakeADescribedShaderAtOnce) {
                          "v.glsl,NONE\n\tFragment - f.glsl",
                          ELL_ERROR));
   EXPECT_EQ(0, log.count("creating renderer E: Could not find shader, using pink wireframe..."));
+}
+
+TEST_F(TechniqueModifiers, TechniqueMapRulesRedirectBaseTechniquesOfMatchingRenderers) {
+  manager().addTechniqueModifier("night");
+  manager().addGroup("default");
+  manager().addGroup("props");
+  CMaterialRendererManager::STechniqueMapRuleSet lamps;
+  lamps.RendererPattern = "Lamp*";
+  // For group 1 under every map: techniques named g* become "opaque"; a rule
+  // whose target the renderer lacks is skipped.
+  lamps.Entries.push_back({{1}, {{{}, {{"g*", "opaque"}, {"", "missing"}}}}});
+  CMaterialRendererManager::STechniqueMapRuleSet nothing;
+  nothing.RendererPattern = "*";
+  nothing.Entries.push_back({{}, {{{}, {{"", "missing"}}}}});
+  manager().addTechniqueMapRuleSet(lamps);
+  manager().addTechniqueMapRuleSet(nothing);
+
+  const std::vector<STechniqueSpec> techniques = {{"opaque", 1, 10}, {"glow", 1, 11}, {"cutout", 1, 12}};
+  const CMaterialRendererPtr lamp = defineRenderer(driver.get(), "LampPost", nullptr, techniques, {});
+  const CMaterialRendererPtr tree = defineRenderer(driver.get(), "Tree", nullptr, techniques, {});
+  ASSERT_TRUE(lamp && tree);
+  const CMaterialPtr lit = CMaterial::allocate(lamp, "lit", 1);
+  lit->setGroup(1);
+  EXPECT_EQ(0, lit->getTechnique(0, &manager())) << "glow becomes opaque in group 1";
+  const CMaterialPtr cut = CMaterial::allocate(lamp, "cut", 2);
+  cut->setGroup(1);
+  EXPECT_EQ(2, cut->getTechnique(0, &manager()));
+  lit->setGroup(0);
+  EXPECT_EQ(1, lit->getTechnique(0, &manager())) << "group 0 keeps its techniques";
+  const CMaterialPtr other = CMaterial::allocate(tree, "other", 1);
+  other->setGroup(1);
+  EXPECT_EQ(1, other->getTechnique(0, &manager())) << "only a missing target applies to Tree: no table";
+  EXPECT_FALSE(manager().buildTechniqueMapTable(*tree));
 }
 
 }  // namespace

@@ -199,7 +199,9 @@ TEST_P(Triangulation, GivesTheTableTrianglesIn16And32Bits) {
   const STriangulationCase& c = GetParam();
   EXPECT_EQ(run<u16>(c, EIT_16BIT), c.expected);
   EXPECT_EQ(run<u32>(c, EIT_32BIT), c.expected);
-  if (!c.indices.empty()) EXPECT_EQ(run<u16>(c, EIT_8BIT), c.expected);
+  if (!c.indices.empty()) {
+    EXPECT_EQ(run<u16>(c, EIT_8BIT), c.expected);
+  }
 }
 
 TEST(TriangulationTypes, AnUnknownPrimitiveOrIndexTypeWritesNothing) {

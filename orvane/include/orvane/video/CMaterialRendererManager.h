@@ -216,7 +216,33 @@ class CMaterialRendererManager : public IReferenceCounted {
   static IShaderPtr getFallbackShader(IVideoDriver* driver);
 
   // ---- technique maps ----
-  // The modifiers that remap techniques, and the groups.
+  // A rule set redirects base techniques of the renderers its pattern
+  // matches: for the groups of an entry (none: all) and the maps of a
+  // sub-entry (none: all), each rule maps the base techniques whose name
+  // matches its source pattern (empty: every one) to its target base
+  // technique. A renderer ended while rule sets exist gets its remap table.
+  struct STechniqueMapRule {
+    std::string SourcePattern;
+    std::string Target;
+  };
+  struct STechniqueMapSubEntry {
+    std::vector<u32> Maps;
+    std::vector<STechniqueMapRule> Rules;
+  };
+  struct STechniqueMapEntry {
+    std::vector<u32> Groups;
+    std::vector<STechniqueMapSubEntry> SubEntries;
+  };
+  struct STechniqueMapRuleSet {
+    std::string RendererPattern;
+    std::vector<STechniqueMapEntry> Entries;
+  };
+  void addTechniqueMapRuleSet(STechniqueMapRuleSet ruleSet) { mRuleSets.push_back(std::move(ruleSet)); }
+  u32 getTechniqueMapRuleSetCount() const { return static_cast<u32>(mRuleSets.size()); }
+  // Builds the renderer's remap table from the rule sets; false when no rule
+  // applies (the renderer then has no table).
+  bool buildTechniqueMapTable(const CMaterialRenderer& renderer);
+  // The maps that remap techniques (named like modifiers), and the groups.
   u32 addTechniqueModifier(const char* name);
   u32 getTechniqueModifierCount() const { return static_cast<u32>(mModifierNames.size()); }
   const std::vector<std::string>& getTechniqueModifierNames() const { return mModifierNames; }
@@ -249,6 +275,7 @@ class CMaterialRendererManager : public IReferenceCounted {
   std::unique_ptr<SRegistry> mRegistry;
   std::vector<std::string> mModifierNames;
   std::vector<std::string> mGroupNames;
+  std::vector<STechniqueMapRuleSet> mRuleSets;
 };
 
 using CMaterialRendererManagerPtr = boost::intrusive_ptr<CMaterialRendererManager>;

@@ -2,12 +2,14 @@
 // fills) and the entries by id, both under one spin lock; the shared
 // materials, the built-in id cache and the technique maps that remap a
 // material's technique.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
 
 #include "orvane/core/CNameTable.h"
 #include "orvane/core/makeRandomName.h"
+#include "orvane/core/matchesPattern.h"
 #include "orvane/core/orvaneAlloc.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "tbx/core/assert.h"
@@ -361,6 +363,53 @@ bool CMaterialRendererManager::setTechniqueRemapTable(u16 rendererId, std::vecto
   old.swap(entry->TechniqueRemap);
   entry->TechniqueRemap = std::move(table);
   return true;
+}
+
+bool CMaterialRendererManager::buildTechniqueMapTable(const CMaterialRenderer& renderer) {
+  const u32 baseCount = renderer.getBaseTechniqueCount();
+  const u32 maps = getTechniqueModifierCount();
+  const u32 groups = getGroupCount();
+  if (baseCount <= 1 || maps == 0 || groups == 0) return false;
+  std::vector<u8> table;
+  std::vector<u8> mapping(baseCount);
+  for (const STechniqueMapRuleSet& ruleSet : mRuleSets) {
+    if (!core::matchesPattern(ruleSet.RendererPattern.c_str(), renderer.getName())) continue;
+    for (const STechniqueMapEntry& entry : ruleSet.Entries) {
+      for (const STechniqueMapSubEntry& subEntry : entry.SubEntries) {
+        for (u32 b = 0; b < baseCount; ++b) mapping[b] = static_cast<u8>(b);
+        bool applied = false;
+        for (const STechniqueMapRule& rule : subEntry.Rules) {
+          const u8 target = renderer.getBaseTechniqueId(rule.Target.c_str());
+          if (target == CMaterialRenderer::INVALID_TECHNIQUE) continue;
+          applied = true;
+          for (u32 b = 0; b < baseCount; ++b) {
+            const u8 technique = static_cast<u8>(b << renderer.getTechniqueModifierCount());
+            if (rule.SourcePattern.empty() ||
+                core::matchesPattern(rule.SourcePattern.c_str(), renderer.getTechniqueName(technique)))
+              mapping[b] = target;
+          }
+        }
+        if (!applied) continue;
+        if (table.empty()) {
+          table.resize(size_t(baseCount) * groups * maps);
+          for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<u8>(i % baseCount);
+        }
+        // The rows of every listed group under every listed map (none: all).
+        for (u32 g = 0; g < groups; ++g) {
+          if (!entry.Groups.empty() && std::find(entry.Groups.begin(), entry.Groups.end(), g) == entry.Groups.end())
+            continue;
+          for (u32 m = 0; m < maps; ++m) {
+            if (!subEntry.Maps.empty() &&
+                std::find(subEntry.Maps.begin(), subEntry.Maps.end(), m) == subEntry.Maps.end())
+              continue;
+            std::copy(mapping.begin(), mapping.end(), table.begin() + size_t(baseCount) * (groups * m + g));
+          }
+        }
+      }
+    }
+  }
+  if (table.empty()) return false;
+  return setTechniqueRemapTable(renderer.getID(), std::move(table));
 }
 
 u8 CMaterialRendererManager::getModifiedTechnique(const CMaterialRenderer& renderer, s32 modifier, u8 group,

@@ -681,6 +681,7 @@ CMaterialRendererPtr CMaterialRendererManager::endMaterialRenderer(SCreationCont
     removeMaterialRenderer(id, false);
     return createPinkWireframeRenderer(driver, name.c_str());
   }
+  if (!mRuleSets.empty()) buildTechniqueMapTable(*renderer);
   return renderer;
 }
 
