@@ -6,8 +6,11 @@
 
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/IBuffer.h"
+#include "orvane/video/primitiveCounts.h"
 
 namespace orvane::video {
+
+class CVertexStreams;
 
 enum E_PRIMITIVE_TYPE : u16 {
   EPT_POINTS = 0,
@@ -72,6 +75,11 @@ class CPrimitiveStream {
   // Types above EPT_LINES draw filled polygons.
   bool isTriangleKind() const { return mPrimitiveType > EPT_LINES; }
 
+  // Whether the draw stays inside the buffers of the streams whose attribute
+  // bits are in attributeMask, for every vertex and instance; the driver
+  // skips a draw that does not (option EVDO_VALIDATE_PRIMITIVES).
+  bool checkVertexStreams(const CVertexStreams* vertexStreams, u32 attributeMask, u32 instanceCount) const;
+
  private:
   IBufferPtr mIndexBuffer;
   u32 mFirstIndex = 0;
@@ -82,12 +90,6 @@ class CPrimitiveStream {
   E_PRIMITIVE_TYPE mPrimitiveType = EPT_TRIANGLES;
 };
 
-// Primitives formed by n indices: points n, line strip n - 1, line loop n,
-// lines n / 2, strip and fan n - 2, triangles n / 3, quad strip (n - 2) / 2,
-// quads n / 4, never below 0. Another type is reported and gives 0.
-u32 getPrimitiveCount(u16 primitiveType, u32 indexCount);
-// Indices that n primitives take (the inverse; lines are not handled and give 0).
-u32 getIndexCountForPrimitives(u16 primitiveType, u32 primitiveCount);
 // Bytes of one index: 1, 2 or 4; 0 for none.
 u32 getIndexTypeSize(u16 indexType);
 
