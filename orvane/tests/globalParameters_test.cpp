@@ -19,10 +19,10 @@ using orvane::test::AssertCapture;
 
 boost::intrusive_ptr<CRecordingDriver> makeDriver(u16 dynamicLights = 1, u8 framebufferTextures = 0) {
   boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver(false);
-  SDriverConfiguration configuration;
-  configuration.DynamicLightCount = dynamicLights;
-  configuration.FramebufferTextureCount = framebufferTextures;
-  EXPECT_TRUE(driver->init(configuration));
+  SDriverCaps caps;
+  caps.maxDynamicLights = dynamicLights;
+  caps.fboTextureUnits = framebufferTextures;
+  EXPECT_TRUE(driver->init(caps));
   return driver;
 }
 

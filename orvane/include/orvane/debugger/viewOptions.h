@@ -10,8 +10,10 @@ namespace orvane::debugger {
 constexpr u32 VIEW_OPTION_SKIP_DRAWS = 0;
 constexpr u32 VIEW_OPTION_ONE_PIXEL_VIEWPORT = 1;
 
-// Null while no debugger view is active; the engine has no debugger views
-// yet, so it is always null.
+// Null while no debugger view is active.
 const u8* getViewOptions();
+// The view that becomes active hands its option bytes (null: none active);
+// they must outlive the view.
+void setViewOptions(const u8* options);
 
 }  // namespace orvane::debugger

@@ -8,6 +8,7 @@
 
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/IBuffer.h"
+#include "orvane/video/primitiveCounts.h"
 
 namespace orvane::video {
 
@@ -96,12 +97,6 @@ class CPrimitiveStream {
   E_PRIMITIVE_TYPE mPrimitiveType = EPT_TRIANGLES;
 };
 
-// Primitives formed by n indices: points n, line strip n - 1, line loop n,
-// lines n / 2, strip and fan n - 2, triangles n / 3, quad strip (n - 2) / 2,
-// quads n / 4, never below 0. Another type is reported and gives 0.
-u32 getPrimitiveCount(u16 primitiveType, u32 indexCount);
-// Indices that n primitives take (the inverse; lines are not handled and give 0).
-u32 getIndexCountForPrimitives(u16 primitiveType, u32 primitiveCount);
 // Bytes of one index: 1, 2 or 4; 0 for none.
 u32 getIndexTypeSize(u16 indexType);
 
@@ -133,8 +128,5 @@ u16* appendIndexedTriangles16(u16 primitiveType, u32 first, u32 end, u16 indexTy
                               u32 stride, u32 vertexOffset);
 u32* appendIndexedTriangles32(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* indices, u32* out,
                               u32 stride, u32 vertexOffset);
-// Triangles primitive k of the type gives: 2 for quads and quad strips, 1 for
-// strips, fans and lists, 0 otherwise.
-u32 getTrianglesPerPrimitive(u16 primitiveType);
 
 }  // namespace orvane::video

@@ -204,7 +204,7 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!outFits) return 0;
 
   // The primitives must lie inside the input stream.
-  const u32 needed = getIndexCountForPrimitives(type, endPrim);
+  const u32 needed = getIndexCount(type, endPrim);
   if (needed > inPS.getCount()) return 0;
   const u32 inSize = getIndexTypeSize(inPS.getIndexType());
   const bool indexed = inPS.getIndexBuffer() && inSize != 0;

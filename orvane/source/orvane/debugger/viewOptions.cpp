@@ -1,9 +1,17 @@
-// The debugger's view options: no debugger view exists in this engine yet,
-// so none is ever active.
+// The debugger's view options: the option bytes of the active debugger view,
+// none until a view hands its own.
 #include "orvane/debugger/viewOptions.h"
+
+#include <atomic>
 
 namespace orvane::debugger {
 
-const u8* getViewOptions() { return nullptr; }
+namespace {
+std::atomic<const u8*> sViewOptions{nullptr};
+}
+
+const u8* getViewOptions() { return sViewOptions.load(std::memory_order_acquire); }
+
+void setViewOptions(const u8* options) { sViewOptions.store(options, std::memory_order_release); }
 
 }  // namespace orvane::debugger

@@ -173,68 +173,9 @@ bool checkIndices(const In* indices, u32 count, u32 vertexStart, u32 vertexEnd, 
 
 u32 CPrimitiveStream::getPrimitiveCount() const { return video::getPrimitiveCount(mPrimitiveType, mIndexCount); }
 
-u32 getPrimitiveCount(u16 primitiveType, u32 n) {
-  switch (primitiveType) {
-    case EPT_POINTS:
-    case EPT_LINE_LOOP:
-      return n;
-    case EPT_LINE_STRIP:
-      return n > 1 ? n - 1 : 0;
-    case EPT_LINES:
-      return n / 2;
-    case EPT_TRIANGLE_STRIP:
-    case EPT_TRIANGLE_FAN:
-      return n > 2 ? n - 2 : 0;
-    case EPT_TRIANGLES:
-      return n / 3;
-    case EPT_QUAD_STRIP:
-      return n > 2 ? (n - 2) / 2 : 0;
-    case EPT_QUADS:
-      return n / 4;
-    default:
-      TBX_ASSERT_MSG(false, "unknown primitive type %u", primitiveType);
-      return 0;
-  }
-}
-
-u32 getIndexCountForPrimitives(u16 primitiveType, u32 n) {
-  switch (primitiveType) {
-    case EPT_POINTS:
-    case EPT_LINE_LOOP:
-      return n;
-    case EPT_LINE_STRIP:
-      return n + 1;
-    case EPT_TRIANGLE_STRIP:
-    case EPT_TRIANGLE_FAN:
-      return n + 2;
-    case EPT_TRIANGLES:
-      return 3 * n;
-    case EPT_QUAD_STRIP:
-      return 2 * n + 2;
-    case EPT_QUADS:
-      return 4 * n;
-    default:
-      return 0;
-  }
-}
-
 u32 getIndexTypeSize(u16 indexType) {
   static const u32 SIZES[] = {1, 2, 4};
   return indexType < 3 ? SIZES[indexType] : 0;
-}
-
-u32 getTrianglesPerPrimitive(u16 primitiveType) {
-  switch (primitiveType) {
-    case EPT_TRIANGLE_STRIP:
-    case EPT_TRIANGLE_FAN:
-    case EPT_TRIANGLES:
-      return 1;
-    case EPT_QUAD_STRIP:
-    case EPT_QUADS:
-      return 2;
-    default:
-      return 0;
-  }
 }
 
 u16* appendTriangles16(u16 type, u32 first, u32 end, u16* out, u32 stride, u32 vertexOffset) {

@@ -34,12 +34,22 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   const IShader* getCurrentProgram() const override { return mCurrentProgram; }
   void setEnabledVertexAttributes(u32 mask) { mEnabledVertexAttributes = mask; }
 
+  // ---- draws (CProgrammableGLDriverDraw.cpp) ----
+  void commitPass(u8 pass, const CVertexStreams* vertexStreams,
+                  const CMaterialVertexAttributeMap* attributeMap) override;
+  u32 setVertexAttributes(const IShader* program, const CVertexStreams* vertexStreams,
+                          const CMaterialVertexAttributeMap* attributeMap, u8 pass) override;
+  // Feeds a location the constant of an attribute no stream supplies.
+  void setConstantVertexAttribute(u32 location, u8 attribute);
+
  private:
   CGLSLShaderHandler mShaderHandler;
   // Programs are bound by the shader commit, which comes with GLSL programs;
   // until then none is current.
   const IShader* mCurrentProgram = nullptr;
   u32 mEnabledVertexAttributes = 0;
+  // The instance divisor OpenGL holds for each location.
+  u8 mAttributeDivisors[32] = {};
 };
 
 }  // namespace orvane::video

@@ -238,11 +238,11 @@ void IVideoDriver::releaseResources() {
       for (u32 i = 0; i < count; ++i) mGlobalParameterManager->removeParameter(static_cast<u16>(first + i));
       first = 0xFFFF;
     };
-    removeRange(mFirstDynamicLightId, mConfiguration.DynamicLightCount);
+    removeRange(mFirstDynamicLightId, mDriverCaps.maxDynamicLights);
     removeRange(mSceneAmbientLightId, 1);
     removeRange(mColorMatrixId, 1);
     removeRange(mFirstFogId, 12);
-    removeRange(mFirstFramebufferId, 2u * mConfiguration.FramebufferTextureCount);
+    removeRange(mFirstFramebufferId, 2u * mDriverCaps.fboTextureUnits);
     mBoundDynamicLightCount = 0;
   }
   if ((mFlags & EDF_OWNS_TEXTURE_MANAGER) && mTextureManager) mTextureManager->removeAll();
