@@ -21,6 +21,7 @@ using CMaterialVertexAttributeMapPtr = boost::intrusive_ptr<CMaterialVertexAttri
 
 class CMaterialVertexAttributeMap : public virtual IReferenceCounted {
  public:
+  static constexpr u8 ATTRIBUTE_COUNT = EVA_COUNT;
   // Stream index of an attribute the pass does not read.
   static constexpr u8 UNUSED = 255;
 
