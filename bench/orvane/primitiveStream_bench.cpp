@@ -4,12 +4,12 @@
 // hand-written loop.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
+#include "videoDriverTestSupport.h"
 
 namespace {
 
@@ -25,27 +25,14 @@ std::vector<u16> makeIndices() {
   return indices;
 }
 
-IBufferPtr makeBuffer(IVideoDriver* driver, u16 kind, const void* bytes, u32 size) {
-  SBufferDescription description;
-  description.Kind = kind;
-  description.Size = size;
-  u8* data = new u8[size]();
-  if (bytes) std::memcpy(data, bytes, size);
-  description.ClientData = data;
-  description.TakeOwnership = 1;
-  IBufferPtr buffer;
-  driver->createBuffer(buffer, description);
-  return buffer;
-}
-
 void BM_CheckVertexStreams16BitIndices(benchmark::State& state) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
   const std::vector<u16> indices = makeIndices();
   CVertexStreamsPtr streams = CVertexStreams::createFromMask(1u << EVA_POSITION);
-  streams->setStream(0, SVertexStream{makeBuffer(driver.get(), EBK_VERTEX_DATA, nullptr, kVertices * 12), 0,
-                                      EVAVT_FLOAT, 3, 0, 12, 0});
-  const CPrimitiveStream primitives(makeBuffer(driver.get(), EBK_INDEX_DATA, indices.data(), kCount * 2), 0, kCount,
-                                    0, kVertices, EIT_16BIT, EPT_TRIANGLES);
+  const IBufferPtr vertices = video::test::makeDataBuffer(driver.get(), EBK_VERTEX_DATA, nullptr, kVertices * 12);
+  streams->setStream(0, SVertexStream{vertices, 0, EVAVT_FLOAT, 3, 0, 12, 0});
+  const IBufferPtr indexBuffer = video::test::makeDataBuffer(driver.get(), EBK_INDEX_DATA, indices.data(), kCount * 2);
+  const CPrimitiveStream primitives(indexBuffer, 0, kCount, 0, kVertices, EIT_16BIT, EPT_TRIANGLES);
   for (auto _ : state) benchmark::DoNotOptimize(primitives.checkVertexStreams(*streams, 1u << EVA_POSITION, 1));
   state.SetItemsProcessed(state.iterations() * kCount);
 }
