@@ -29,6 +29,14 @@ struct SLight {
   f32 Range = 1.f;
   u16 Type = 3;
   bool Enabled = false;
+  // What the driver feeds the per-light shader values with besides the
+  // above: the light's world position, its attenuation (constant, linear,
+  // quadratic), the factor its colours are multiplied by, and the width
+  // over height of its projection.
+  core::vector3df Position{0.f, 0.f, 0.f};
+  core::vector3df Attenuation{1.f, 0.f, 0.f};
+  f32 Intensity = 1.f;
+  f32 AspectRatio = 1.f;
 
   SLight() = default;
   SLight(const SLight&) = delete;

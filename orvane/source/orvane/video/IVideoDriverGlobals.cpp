@@ -195,6 +195,10 @@ void IVideoDriver::resetDefaultLight() {
   light.Range = 1.0f;
   light.Type = 3;
   light.Enabled = false;
+  light.Position.set(0.f, 0.f, 0.f);
+  light.Attenuation.set(1.f, 0.f, 0.f);
+  light.Intensity = 1.f;
+  light.AspectRatio = 1.f;
 }
 
 void IVideoDriver::getIrradiance(scene::SIrradiance& out) {
