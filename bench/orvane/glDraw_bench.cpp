@@ -37,14 +37,17 @@ SDrawScene* drawScene(COpenGLDriver& driver) {
   return scene->Material ? scene : nullptr;
 }
 
-void BM_DrawPrimitives(benchmark::State& state) {
+SDrawScene* drawSceneOrSkip(benchmark::State& state) {
   test::CGLWindowWorld* world = test::benchWindow();
   SDrawScene* scene = world ? drawScene(*world->driver()) : nullptr;
-  if (!scene) {
-    state.SkipWithError("needs an X display and the shader pak");
-    return;
-  }
-  COpenGLDriver* driver = world->driver();
+  if (!scene) state.SkipWithError("needs an X display and the shader pak");
+  return scene;
+}
+
+void BM_DrawPrimitives(benchmark::State& state) {
+  SDrawScene* scene = drawSceneOrSkip(state);
+  if (!scene) return;
+  COpenGLDriver* driver = test::benchWindow()->driver();
   driver->setViewPort(orvane::core::rect<orvane::s32>(0, 0, 64, 64));
   const orvane::core::matrix4 identity;
   for (orvane::u32 kind = 0; kind < ETS_COUNT; ++kind) driver->setTransform(kind, identity);
@@ -59,13 +62,9 @@ void BM_DrawPrimitives(benchmark::State& state) {
 BENCHMARK(BM_DrawPrimitives)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_BareGLDrawLoop(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  SDrawScene* scene = world ? drawScene(*world->driver()) : nullptr;
-  if (!scene) {
-    state.SkipWithError("needs an X display and the shader pak");
-    return;
-  }
-  COpenGLDriver* driver = world->driver();
+  SDrawScene* scene = drawSceneOrSkip(state);
+  if (!scene) return;
+  COpenGLDriver* driver = test::benchWindow()->driver();
   const CGLSLShaderHandler& gl = driver->getShaderHandler();
   const auto* program = static_cast<const CGLSLShader*>(scene->Program.get());
   gl.pGlUseProgram(program->getProgram());

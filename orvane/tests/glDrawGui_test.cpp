@@ -3,6 +3,7 @@
 // constants, the client-memory hints, clears with their write masks, and
 // pixels read back. Every test runs in a child process of its own, since the
 // framework application ends with its process's threads.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -18,8 +19,6 @@
 #include "orvane/debugger/viewOptions.h"
 #include "platform/gl.h"
 #include "tbx/debugger/profiler.h"
-#include "video/CGLSLShader.h"
-#include "video/CGLSLShaderCode.h"
 
 namespace orvane::video::test {
 namespace {
@@ -187,18 +186,12 @@ SAttributeState readAttribute(const IShader& program, u8 semantic) {
 
 // A program reading a colour (semantic 16) and texture coordinate 4
 // (semantic 5), both as four components.
-IShaderPtr twoAttributeProgram(CProgrammableGLDriver& driver) {
-  const char* vertex =
-      "attribute vec4 Vertex;\nattribute vec4 Color;\nattribute vec4 TexCoord4;\nvarying vec4 v;\n"
-      "uniform mat4 WorldViewProjectionMatrix;\n"
-      "void main() { v = Color + TexCoord4; gl_Position = WorldViewProjectionMatrix * Vertex; }\n";
-  const char* fragment = "varying vec4 v;\nvoid main() { gl_FragColor = v; }\n";
-  const char* vs[] = {vertex, nullptr};
-  const char* fs[] = {fragment, nullptr};
-  CGLSLShaderCodePtr v = new CGLSLShaderCode("two.vert", vs, 0, &driver, false, nullptr, nullptr, nullptr, true);
-  CGLSLShaderCodePtr f = new CGLSLShaderCode("two.frag", fs, 1, &driver, false, nullptr, nullptr, nullptr, true);
-  EXPECT_TRUE(v->isCompiled() && f->isCompiled());
-  return new CGLSLShader(7, "two attributes", v, f, false, 7, &driver);
+IShaderPtr twoAttributeProgram(COpenGLDriver& driver) {
+  return makeGLSLProgram(driver, "two attributes",
+                         "attribute vec4 Vertex;\nattribute vec4 Color;\nattribute vec4 TexCoord4;\n"
+                         "varying vec4 v;\nuniform mat4 WorldViewProjectionMatrix;\n"
+                         "void main() { v = Color + TexCoord4; gl_Position = WorldViewProjectionMatrix * Vertex; }\n",
+                         "varying vec4 v;\nvoid main() { gl_FragColor = v; }\n", 7);
 }
 
 struct SNormalisationCase {
@@ -476,6 +469,59 @@ TEST(GLDrawPixelsGui, OneTextureProgramShowsEachTexelInItsQuadrant) {
     EXPECT_EQ((Pixel{0, 0, 255, 255}), pixelAt(low, high));
     EXPECT_EQ((Pixel{255, 255, 255, 255}), pixelAt(high, high));
     driver.endScene();
+  });
+}
+
+// Four small triangles of their own colours, each moved by its world
+// transform; the window's pixels afterwards.
+std::vector<u8> drawFourTriangles(CCountingDriver& driver, bool batching, const std::string& screenshot) {
+  const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+  EXPECT_NE(material, nullptr);
+  if (!material) return {};
+  driver.setOption(EVDO_BATCHING, batching);
+  EXPECT_TRUE(driver.beginScene(0));
+  driver.setClearColor(SColor(255, 0, 0, 0));
+  driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+  setIdentityTransforms(driver);
+  driver.setMaterial(material);
+  const std::vector<f32> positions = {-0.2f, -0.2f, 0.0f, 0.2f, -0.2f, 0.0f, 0.0f, 0.2f, 0.0f};
+  const IBufferPtr positionBuffer = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, positions);
+  for (u32 i = 0; i < 4; ++i) {
+    const u8 r = i & 1 ? 255 : 60, g = i & 2 ? 255 : 30, b = static_cast<u8>(40 * i);
+    const std::vector<u8> colors = {r, g, b, 255, r, g, b, 255, r, g, b, 255};
+    const IBufferPtr colorBuffer = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, colors);
+    const CVertexStreamsPtr streams =
+        makeStreams(3, describeStream(positionBuffer, EVAVT_FLOAT, 3, 12),
+                    {{EVA_COLOR0, describeStream(colorBuffer, EVAVT_UBYTE, 4, 4)}});
+    core::matrix4 world;
+    world[12] = -0.6f + 0.4f * f32(i);
+    world[13] = i % 2 ? 0.3f : -0.3f;
+    driver.setTransform(ETS_WORLD, world);
+    driver.drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
+  }
+  finishScene(driver, screenshot);
+  std::vector<u8> pixels(SIZE * SIZE * 4);
+  glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  driver.endScene();
+  return pixels;
+}
+
+TEST(GLDrawPixelsGui, BatchedAndUnbatchedScenesReadBackEqualPixels) {
+  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+    const std::vector<u8> unbatched = drawFourTriangles(driver, false, "GLDrawPixelsGui.Unbatched.ppm");
+    const u32 unbatchedCalls = driver.getDrawCallCount(0xF);
+    const std::vector<u8> batched = drawFourTriangles(driver, true, "GLDrawPixelsGui.Batched.ppm");
+    const u32 batchedCalls = driver.getDrawCallCount(0xF);
+    ASSERT_EQ(unbatched.size(), batched.size());
+    size_t lit = 0, differing = 0;
+    for (size_t i = 0; i < batched.size(); i += 4) {
+      lit += unbatched[i] || unbatched[i + 1] || unbatched[i + 2];
+      differing += !std::equal(&batched[i], &batched[i] + 4, &unbatched[i]);
+    }
+    EXPECT_GT(lit, 4u * 20u) << "four triangles are drawn";
+    EXPECT_EQ(0u, differing);
+    EXPECT_EQ(4u, unbatchedCalls);
+    EXPECT_EQ(1u, batchedCalls);
   });
 }
 

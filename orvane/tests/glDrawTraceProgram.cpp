@@ -12,11 +12,6 @@ namespace {
 
 orvane::test::CTraceMarkers sMarkers;
 
-template <typename Scene>
-void scene(const char* name, Scene&& body) {
-  sMarkers.scene(name, body);
-}
-
 }  // namespace
 
 int main() {
@@ -41,24 +36,24 @@ int main() {
   if (!driver->beginScene(0)) return 5;
   driver->setMaterial(material);
   driver->drawPrimitives(streams.get(), triangle);
-  scene("unchanged-draw", [&] { driver->drawPrimitives(streams.get(), triangle); });
-  scene("one-instance", [&] { driver->drawPrimitives(streams.get(), triangle, 1); });
-  scene("three-instances", [&] { driver->drawPrimitives(streams.get(), triangle, 3); });
-  scene("indexed-from-buffer", [&] {
+  sMarkers.scene("unchanged-draw", [&] { driver->drawPrimitives(streams.get(), triangle); });
+  sMarkers.scene("one-instance", [&] { driver->drawPrimitives(streams.get(), triangle, 1); });
+  sMarkers.scene("three-instances", [&] { driver->drawPrimitives(streams.get(), triangle, 3); });
+  sMarkers.scene("indexed-from-buffer", [&] {
     driver->drawPrimitives(streams.get(), CPrimitiveStream(indexBuffer, 3, 3, 0, 4, EIT_16BIT, EPT_TRIANGLES));
   });
 
   static const orvane::u8 SKIP_DRAWS[] = {1, 0};
   orvane::debugger::setViewOptions(SKIP_DRAWS);
-  scene("skip-draws", [&] { driver->drawPrimitives(streams.get(), triangle); });
+  sMarkers.scene("skip-draws", [&] { driver->drawPrimitives(streams.get(), triangle); });
   orvane::debugger::setViewOptions(nullptr);
 
   // Three vertices read from a buffer of two.
   const IBufferPtr shortBuffer = test::makeDataBuffer(*driver, EBK_VERTEX_DATA, EBU_STATIC, positions.data(), 24);
   const CVertexStreamsPtr shortStreams = test::makeStreams(3, test::describeStream(shortBuffer, EVAVT_FLOAT, 3, 12));
   driver->setOption(EVDO_VALIDATE_PRIMITIVES, true);
-  scene("refused-by-validation", [&] { driver->drawPrimitives(shortStreams.get(), triangle); });
-  scene("accepted-by-validation", [&] { driver->drawPrimitives(streams.get(), triangle); });
+  sMarkers.scene("refused-by-validation", [&] { driver->drawPrimitives(shortStreams.get(), triangle); });
+  sMarkers.scene("accepted-by-validation", [&] { driver->drawPrimitives(streams.get(), triangle); });
   driver->setOption(EVDO_VALIDATE_PRIMITIVES, false);
   driver->endScene();
   return 0;

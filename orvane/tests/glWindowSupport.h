@@ -7,11 +7,15 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "logCapture.h"
 #include "orvane/CTbxDevice.h"
 #include "orvane/video/SRenderState.h"
 #include "platform/files.h"
@@ -19,6 +23,7 @@
 #include "tbx/app/globals.h"
 #include "tbx/core/thread.h"
 #include "testSupport.h"
+#include "video/CGLSLShader.h"
 #include "video/COpenGLDriver.h"
 
 namespace orvane::video::test {
@@ -74,6 +79,45 @@ class CGLWindowWorld {
   tbx::App* mApp = nullptr;
   IDevicePtr mDevice;
 };
+
+// Runs body(driver, log, world) on a fresh window in a child process of its
+// own (the framework application ends with its process's threads); the
+// test fails when the body does or when there is no OpenGL driver.
+template <typename Body>
+void runOnGLWindow(Body body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          orvane::test::LogCapture log;
+          CGLWindowWorld world;
+          COpenGLDriver* driver = world.driver();
+          if (!driver) {
+            ADD_FAILURE() << "no OpenGL driver on the window";
+          } else {
+            body(*driver, log, world);
+          }
+        }
+        // Mesa's exit handlers are no business of the test.
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A stage code compiled from one text (stage 0 vertex, 1 fragment).
+inline CGLSLShaderCodePtr makeGLSLCode(COpenGLDriver& driver, const char* name, u8 stage, const char* text) {
+  const char* sources[] = {text, nullptr};
+  return new CGLSLShaderCode(name, sources, stage, &driver, false, nullptr, nullptr, nullptr, true);
+}
+
+// A program linked from two texts; the codes are expected to compile.
+inline boost::intrusive_ptr<CGLSLShader> makeGLSLProgram(COpenGLDriver& driver, const char* name, const char* vertex,
+                                                         const char* fragment, u16 id = 1) {
+  CGLSLShaderCodePtr v = makeGLSLCode(driver, "v", 0, vertex);
+  CGLSLShaderCodePtr f = makeGLSLCode(driver, "f", 1, fragment);
+  EXPECT_TRUE(v->isCompiled() && f->isCompiled()) << name;
+  return new CGLSLShader(id, name, v, f, false, 7, &driver);
+}
 
 // A render state with every field drawn at random, floats in the ranges
 // OpenGL keeps as they are.

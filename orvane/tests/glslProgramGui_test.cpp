@@ -31,22 +31,7 @@ using orvane::test::LogCapture;
 
 template <typename Body>
 void RunOnWindow(Body body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        {
-          LogCapture log;
-          CGLWindowWorld world;
-          COpenGLDriver* driver = world.driver();
-          if (!driver) {
-            ADD_FAILURE() << "no OpenGL driver on the window";
-          } else {
-            body(*driver, log, world);
-          }
-        }
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  runOnGLWindow(body);
 }
 
 CGLSLShaderManager& managerOf(COpenGLDriver& driver) {
@@ -54,16 +39,12 @@ CGLSLShaderManager& managerOf(COpenGLDriver& driver) {
 }
 
 CGLSLShaderCodePtr makeCode(COpenGLDriver& driver, const char* name, u8 stage, const char* text) {
-  const char* sources[] = {text, nullptr};
-  return new CGLSLShaderCode(name, sources, stage, &driver, false, nullptr, nullptr, nullptr, true);
+  return makeGLSLCode(driver, name, stage, text);
 }
 
 boost::intrusive_ptr<CGLSLShader> makeProgram(COpenGLDriver& driver, const char* name, const char* vertex,
                                               const char* fragment) {
-  CGLSLShaderCodePtr v = makeCode(driver, "v", 0, vertex);
-  CGLSLShaderCodePtr f = makeCode(driver, "f", 1, fragment);
-  EXPECT_TRUE(v->isCompiled() && f->isCompiled()) << name;
-  return new CGLSLShader(1, name, v, f, false, 7, &driver);
+  return makeGLSLProgram(driver, name, vertex, fragment);
 }
 
 bool hasLineStartingWith(const LogCapture& log, const std::string& prefix, ELOG_LEVEL level) {

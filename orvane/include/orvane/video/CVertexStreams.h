@@ -114,6 +114,10 @@ class CVertexStreams {
   const core::vector3df& getTexCoordOffset(u32 index) const;
   void setTexCoordQuantization(u32 index, const core::vector3df& scale, const core::vector3df& offset);
   bool isTexCoordQuantized(u32 index) const { return index < 13 && ((mFlags >> (3 + index)) & 1u); }
+  // The scale and offset that decode the attribute's stored values: the
+  // positions' or a texture-coordinate set's record while that attribute is
+  // quantized; null for every other attribute.
+  const SScaleOffset* getAttributeScaleOffset(u32 attribute) const;
 
   s32 getReferenceCount() const { return mReferenceCount.load(std::memory_order_relaxed); }
 

@@ -538,9 +538,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void setMode2D(s32 mode) { mMode2D = mode; }
   // Set by the concrete driver once it applied renderState.
   void clearRenderStateDirty() { mRenderStateDirty = 0; }
-  // Requests the render state of a pass after the first (the first pass's
-  // comes with the material).
-  void setPassRenderState(const SRenderState& state) {
+  // Makes a pass's render state the requested one, to be applied.
+  void setRequestedRenderState(const SRenderState& state) {
     mRenderState = state;
     mRenderStateDirty = 1;
   }

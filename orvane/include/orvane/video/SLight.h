@@ -84,6 +84,9 @@ struct SLight {
   f32 OuterConeAngle = 45.f;
   f32 Falloff = 2.f;
   f32 AspectRatio = 1.f;
+  // The factor the driver multiplies the colours by for the "multiplied"
+  // light values; not one of the light's attributes.
+  f32 Intensity = 1.f;
   core::CMatrixRef Transformation;
   u16 Type = ELT_POINT;
   u8 Flags = ELF_CAST_SHADOWS;

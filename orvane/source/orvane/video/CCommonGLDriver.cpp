@@ -232,6 +232,9 @@ bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize) {
 
   clearBuffers(ECB_COLOR);
   storeDetectedFeatures();
+  // The interface's own buffers (debug drawing, temporary buffers, the batch
+  // ring) are made through this driver once it can make buffers.
+  if (!getPositionBuffer()) createDebugDrawResources();
   return true;
 }
 
@@ -479,6 +482,27 @@ void CCommonGLDriver::applyAlphaTest(const IShader* program, f32 alphaRef) {
     enable(GL_ALPHA_TEST, false);
     mShadowAlphaTestEnable = false;
   }
+}
+
+core::matrix4 CCommonGLDriver::compensateProjection(const core::matrix4& projection) const {
+  core::matrix4 m = projection;
+  if (mFlipFrontFace)
+    for (u32 row = 0; row < 4; ++row) m[4 * row + 1] = -m[4 * row + 1];
+  const IRenderTarget* target = getCurrentRenderTarget();
+  const u32 quarterTurns = target && target == getWindowTarget() ? target->getOrientation() & 3u : 0u;
+  if (quarterTurns == 0) return m;
+  // Clip-space x and y turned by quarter turns: (x, y) -> (c x - s y, s x + c y).
+  static constexpr f32 COS[4] = {1.0f, 0.0f, -1.0f, 0.0f};
+  static constexpr f32 SIN[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+  const f32 c = COS[quarterTurns];
+  const f32 s = SIN[quarterTurns];
+  for (u32 row = 0; row < 4; ++row) {
+    const f32 x = m[4 * row];
+    const f32 y = m[4 * row + 1];
+    m[4 * row] = c * x - s * y;
+    m[4 * row + 1] = s * x + c * y;
+  }
+  return m;
 }
 
 s32 CCommonGLDriver::getRectangleTag() const {

@@ -68,6 +68,18 @@ class CCommonGLDriver : public IVideoDriver {
   // Drains OpenGL's error queue into level-3 lines; true when one was pending.
   bool reportGLErrors();
 
+  // ---- the programs of a draw's passes ----
+  // Makes pass `pass` of the current technique current and feeds its
+  // program: for a pass other than 0 its program and render state first
+  // (pass 0's come with the material), then its parameters for these streams.
+  virtual void commitPass(u8 pass, const CVertexStreams* vertexStreams,
+                          const CMaterialVertexAttributeMap* attributeMap) {
+    (void)pass, (void)vertexStreams, (void)attributeMap;
+  }
+  // Makes the current technique's first program current with its ordinary
+  // parameters.
+  virtual void forceCommitShaderImpl() {}
+
   // ---- what start-up found ----
   // Major x 100 + minor ("4.5" is 450).
   u32 getGLVersion() const { return mGLVersion; }
@@ -96,6 +108,11 @@ class CCommonGLDriver : public IVideoDriver {
   // Set while a texture render target is bound: front faces are wound the
   // other way round.
   void setFlipFrontFace(bool flip) { mFlipFrontFace = flip; }
+  bool getFlipFrontFace() const { return mFlipFrontFace; }
+  // A projection as it must reach OpenGL: upside down (its second column
+  // negated) while front faces are flipped, then turned by the window's
+  // orientation while the window is the current target.
+  core::matrix4 compensateProjection(const core::matrix4& projection) const;
   u32 getUnpackAlignment() const { return mUnpackAlignment; }
   // The buffer last bound to target (0 array ... 3 pixel unpack).
   u32 getBoundBuffer(u32 target) const {
@@ -184,10 +201,6 @@ class CCommonGLDriver : public IVideoDriver {
   virtual u16 getLightCount() const = 0;
   // The program bound now, if any.
   virtual const IShader* getCurrentProgram() const { return nullptr; }
-  // Makes pass `pass` of the current technique current: its program, its
-  // render state (passes after the first) and its parameters.
-  virtual void commitPass(u8 pass, const CVertexStreams* vertexStreams,
-                          const CMaterialVertexAttributeMap* attributeMap) = 0;
   // Binds the program's vertex attributes to the streams that the map's
   // pass names (the per-draw attribute masks record how each was fed);
   // answers the attribute ids of the streams bound.

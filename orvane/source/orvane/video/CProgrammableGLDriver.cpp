@@ -15,6 +15,8 @@ CProgrammableGLDriver::CProgrammableGLDriver(IDevice* device, IGLInfoSource* inf
     // it is built.
     : CCommonGLDriver(device, info, new CGLSLShaderManager(this)) {}
 
+CProgrammableGLDriver::~CProgrammableGLDriver() { mCurrentProgram = nullptr; }
+
 u32 CProgrammableGLDriver::loadProgramFunctions() {
   mShaderHandler.loadProgramFunctions(getContextFacts(), getInfo());
   return static_cast<u32>(std::max(mShaderHandler.maxVertexAttribs, 0));
@@ -28,7 +30,7 @@ void CProgrammableGLDriver::restoreShadowState() {
   const CGLSLShaderHandler& gl = mShaderHandler;
   if (mCurrentProgram && gl.pGlUseProgram) {
     // A program without an OpenGL name of its own leaves none bound.
-    const auto* glsl = dynamic_cast<const CGLSLShader*>(mCurrentProgram);
+    const auto* glsl = dynamic_cast<const CGLSLShader*>(mCurrentProgram.get());
     gl.pGlUseProgram(glsl ? glsl->getProgram() : 0);
     assertGLContext();
   }
@@ -45,12 +47,21 @@ void CProgrammableGLDriver::restoreShadowState() {
 bool CProgrammableGLDriver::useProgram(const IShader* program) {
   const auto* glsl = dynamic_cast<const CGLSLShader*>(program);
   if (program && (!glsl || !glsl->isLinked() || glsl->getProgram() == 0)) return false;
-  if (program == mCurrentProgram) return true;
+  if (program == mCurrentProgram.get()) return true;
   if (!mShaderHandler.pGlUseProgram) return false;
   mShaderHandler.pGlUseProgram(glsl ? glsl->getProgram() : 0);
   assertGLContext();
-  mCurrentProgram = program;
+  // Held while current: the program cannot go away under OpenGL's binding.
+  mCurrentProgram = const_cast<IShader*>(program);
   return true;
+}
+
+void CProgrammableGLDriver::onMaterialUnset() {
+  // Programs are released only while no material is set: the driver lets
+  // go of its program then, so that the release is not kept from it.
+  useProgram(nullptr);
+  mCurrentProgram = nullptr;
+  mCommittedPass = 0;
 }
 
 }  // namespace orvane::video

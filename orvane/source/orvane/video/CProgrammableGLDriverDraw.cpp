@@ -1,11 +1,9 @@
-// The programmable driver's part of a draw: making a pass's program current
-// and binding the program's vertex attributes to the draw's streams, with
-// constant values for the attributes no stream feeds.
+// The programmable driver's part of a draw: binding the program's vertex
+// attributes to the draw's streams, with constant values for the attributes
+// no stream feeds.
 #include <algorithm>
 
 #include "CProgrammableGLDriver.h"
-#include "orvane/video/CMaterial.h"
-#include "orvane/video/CMaterialRenderer.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::video {
@@ -28,25 +26,6 @@ u8 streamFor(const CMaterialVertexAttributeMap* map, u8 pass, u8 semantic) {
 }
 
 }  // namespace
-
-// The pass's program and, after the first pass, its render state; the
-// parameter commit of the pass comes with the shader commit.
-void CProgrammableGLDriver::commitPass(u8 pass, const CVertexStreams*, const CMaterialVertexAttributeMap*) {
-  const CMaterialPtr& material = getCurrentMaterial();
-  const u8 technique = getCurrentTechnique();
-  const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
-  if (!renderer || technique >= renderer->getTechniqueCount() || pass >= renderer->getPassCount(technique)) {
-    useProgram(nullptr);
-    return;
-  }
-  const SRenderPass& entry = renderer->getPass(technique, pass);
-  if (pass != 0) {
-    setPassRenderState(entry.RenderState);
-    applyRenderState(getRenderState());
-  }
-  // A program that cannot be used leaves none current: the pass draws nothing.
-  if (!useProgram(entry.Shader.get())) useProgram(nullptr);
-}
 
 void CProgrammableGLDriver::setConstantVertexAttribute(u32 location, u8 attribute) {
   static constexpr f32 VALUES[][4] = {{0, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},

@@ -370,6 +370,13 @@ void CVertexStreams::setPositionQuantization(const core::vector3df& scale, const
   mFlags |= EVSF_QUANTIZED_POSITIONS;
 }
 
+const SScaleOffset* CVertexStreams::getAttributeScaleOffset(u32 attribute) const {
+  if (attribute == EVA_POSITION) return isPositionQuantized() ? &records()[0] : nullptr;
+  if (attribute < EVA_TEXCOORD0 || attribute > EVA_TEXCOORD13) return nullptr;
+  const u32 set = attribute - EVA_TEXCOORD0;
+  return set < mTexCoordCount && isTexCoordQuantized(set) ? &records()[1 + set] : nullptr;
+}
+
 const core::vector3df& CVertexStreams::getTexCoordScale(u32 index) const {
   TBX_ASSERT(index < mTexCoordCount);
   return records()[index < mTexCoordCount ? 1 + index : 0].Scale;

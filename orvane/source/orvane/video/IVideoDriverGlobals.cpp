@@ -197,6 +197,7 @@ void IVideoDriver::resetDefaultLight() {
   light.OuterConeAngle = 45.f;
   light.Falloff = 2.f;
   light.AspectRatio = 1.f;
+  light.Intensity = 1.f;
   light.Transformation.assign(core::CMatrixRef::getIdentity());
   light.Type = ELT_AMBIENT;
   light.Flags = 0;

@@ -38,6 +38,7 @@ SLight::SLight(const SLight& other, core::CMatrixRef** transformation)
       OuterConeAngle(other.OuterConeAngle),
       Falloff(other.Falloff),
       AspectRatio(other.AspectRatio),
+      Intensity(other.Intensity),
       Type(other.Type),
       Flags(static_cast<u8>(other.Flags & ELF_CAST_SHADOWS)) {
   setUpTransformation(Transformation, transformation);
