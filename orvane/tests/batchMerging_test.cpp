@@ -56,7 +56,7 @@ TEST(AppendTriangles, StripsFansAndListsBecomeRebasedTriangleLists) {
       {"list plus 5", EPT_TRIANGLES, EIT_16BIT, {7, 8, 9, 1, 2, 3}, 10, 1, 2, EIT_16BIT, 5, {6, 7, 8}},
       {"wrap at 65536", EPT_TRIANGLES, EIT_16BIT, {65534, 65535, 0}, 3, 0, 1, EIT_16BIT, 2, {0, 1, 2}},
       {"8-bit input widened", EPT_TRIANGLE_STRIP, EIT_8BIT, {3, 200, 9, 4}, 201, 0, 2, EIT_16BIT, 0,
-       {3, 200, 9, 200, 4, 9}},
+       {3, 200, 9, 9, 200, 4}},
       {"empty range", EPT_TRIANGLES, EIT_NONE, {}, 6, 1, 1, EIT_16BIT, 0, {}},
       {"quads refused", EPT_QUADS, EIT_NONE, {}, 8, 0, 2, EIT_16BIT, 0, {}},
       {"past the input's indices", EPT_TRIANGLES, EIT_16BIT, {0, 1, 2}, 3, 0, 2, EIT_16BIT, 0, {}},

@@ -204,7 +204,7 @@ TEST_F(ForcedCommitTest, TextureCommitDrawsOnePointWithTheCommitMaterialAndResto
   CMaterialRendererPtr commitRenderer =
       makeTableRenderer(mDriver.get(), "commit", std::vector<STableTechnique>(5, {"", {{commit}}}),
                         {{"texture1d", 2, ESPVT_SAMPLER_1D}, {"texture2d", 2, ESPVT_SAMPLER_2D}});
-  mDriver->getMaterialRendererManager()->setRenderer(CMaterialRendererManager::TEXTURE_COMMIT_RENDERER, commitRenderer);
+  ASSERT_TRUE(mDriver->getMaterialRendererManager()->setBuiltinMaterialRenderer(EBMR_FORCE_COMMIT_TEXTURE, commitRenderer));
 
   CMaterialPtr current = makeMaterial();
   mDriver->setMaterial(current);

@@ -262,12 +262,14 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
     for (const SLightCase& c : cases) {
       SLightPtr light(new SLight());
       light->Type = c.directional ? 2 : 0;
-      light->Position.set(1.0f, 2.0f, 3.0f);
-      light->Direction.set(0.0f, 0.0f, -1.0f);
+      // Placed at (1, 2, 3), its local z axis pointing along -z.
+      core::matrix4& transformation = *light->Transformation.getWritable();
+      transformation.setTranslation(core::vector3df(1.0f, 2.0f, 3.0f));
+      transformation[10] = -1.0f;
       light->Attenuation.set(1.0f, 0.1f, 0.01f);
       light->Intensity = 2.0f;
       light->DiffuseColor = SColorf(0.5f, 0.25f, 1.0f, 1.0f);
-      light->Value1 = 30.0f;
+      light->OuterConeAngle = 30.0f;
       const std::string uniform = c.uniform;
       const u8 valueType = uniform == "v4"   ? ESPVT_FLOAT_VECTOR_4
                            : uniform == "v3" ? ESPVT_FLOAT_VECTOR_3

@@ -28,10 +28,7 @@ class RenderStateTraceGui : public ::testing::Test {
   }
 
   static const std::vector<STracedCall>& scene(const std::string& name) {
-    const auto it = sScenes.find(name);
-    static const std::vector<STracedCall> none;
-    EXPECT_NE(it, sScenes.end()) << "no scene " << name << " in the trace";
-    return it == sScenes.end() ? none : it->second;
+    return orvane::test::findScene(sScenes, name);
   }
 
   static SceneCalls sScenes;

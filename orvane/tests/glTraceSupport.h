@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/process.h"
 #include "testSupport.h"
 
@@ -56,6 +58,14 @@ inline SceneCalls cutIntoScenes(FILE* dump) {
       scenes[current].push_back(call);
   }
   return scenes;
+}
+
+// The calls of a scene; none (with a test failure) when the trace has no such scene.
+inline const std::vector<STracedCall>& findScene(const SceneCalls& scenes, const std::string& name) {
+  static const std::vector<STracedCall> none;
+  const auto it = scenes.find(name);
+  EXPECT_NE(it, scenes.end()) << "no scene " << name << " in the trace";
+  return it == scenes.end() ? none : it->second;
 }
 
 inline std::vector<std::string> namesOf(const std::vector<STracedCall>& calls) {

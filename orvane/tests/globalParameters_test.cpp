@@ -19,10 +19,10 @@ using orvane::test::AssertCapture;
 
 boost::intrusive_ptr<CRecordingDriver> makeDriver(u16 dynamicLights = 1, u8 framebufferTextures = 0) {
   boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver(false);
-  SDriverConfiguration configuration;
-  configuration.DynamicLightCount = dynamicLights;
-  configuration.FramebufferTextureCount = framebufferTextures;
-  EXPECT_TRUE(driver->init(configuration));
+  SDriverCaps caps;
+  caps.maxDynamicLights = dynamicLights;
+  caps.fboTextureUnits = framebufferTextures;
+  EXPECT_TRUE(driver->init(caps));
   return driver;
 }
 
@@ -200,14 +200,16 @@ TEST(GlobalParameters, DynamicLightsAreBoundInOrderUpToTheCount) {
   driver->getGlobalMaterialParameterManager()->getParameter(driver->getFirstDynamicLightId() + 1, 0, bound);
   EXPECT_EQ(bound, driver->getDefaultLight());
 
-  driver->getDefaultLight()->Range = 9.f;
-  driver->getDefaultLight()->Enabled = true;
+  driver->getDefaultLight()->Radius = 9.f;
+  driver->getDefaultLight()->setCastShadows(true);
+  driver->getDefaultLight()->Transformation.getWritable()->setTranslation(core::vector3df(1.f, 2.f, 3.f));
   driver->resetDefaultLight();
   const SLight& light = *driver->getDefaultLight();
-  EXPECT_EQ(light.Range, 1.0f);
-  EXPECT_EQ(light.Type, 3);
-  EXPECT_FALSE(light.Enabled);
-  EXPECT_EQ(light.Direction, core::vector3df(1.f, 0.f, 0.f));
+  EXPECT_EQ(light.Radius, 1.0f);
+  EXPECT_EQ(light.Type, ELT_AMBIENT);
+  EXPECT_FALSE(light.castsShadows());
+  EXPECT_EQ(light.DiffuseColor.a, 0.f) << "black";
+  EXPECT_TRUE(light.getTransformation().isIdentity());
 }
 
 TEST(GlobalParameters, TableKeepsTypedValuesDumpsAndRemoves) {

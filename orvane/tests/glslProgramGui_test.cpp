@@ -1,5 +1,6 @@
-// GLSL stage codes, program linking, the GLSL manager and the engine's own
-// shader pak on a real context (Mesa's software renderer in an SDL window).
+// GLSL stage codes, program linking, the GLSL manager, the engine's own
+// shader pak, the fallback shader and the built-in renderers made from the
+// pak on a real context (Mesa's software renderer in an SDL window).
 // Every test runs in a child process of its own, since the framework
 // application ends with its process's threads.
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/io/IFileSystem.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "video/CGLSLShaderManager.h"
 #include "video/builtinShaderVariants.h"
 
@@ -431,6 +433,59 @@ TEST(GLSLShaderPakGui, PinkBadShaderLinksFromMemoryFiles) {
     EXPECT_EQ(pink, managerOf(driver).findShader("Pink Bad Shader"));
     EXPECT_NE(IShader::NOT_FOUND, pink->findParameterOfType(72, ESS_VERTEX));
     EXPECT_TRUE(driver.useProgram(pink.get()));
+  });
+}
+
+// ---- the fallback shader and the built-in renderers ----
+
+TEST(GLSLFallbackGui, PinkBadShaderIsBuiltFromTheEngineTexts) {
+  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    const IShaderPtr pink = CMaterialRendererManager::getFallbackShader(&driver);
+    ASSERT_NE(nullptr, pink);
+    EXPECT_STREQ(CMaterialRendererManager::FALLBACK_SHADER_NAME, pink->getName());
+    EXPECT_TRUE(pink->isLinked());
+    const u16 matrix = pink->findParameterOfType(ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESS_VERTEX);
+    EXPECT_NE(IShader::NOT_FOUND, matrix);
+    EXPECT_EQ(IShader::NOT_FOUND, pink->findParameterOfType(ESPT_DIFFUSE_COLOR, ESS_VERTEX));
+    EXPECT_EQ(pink, CMaterialRendererManager::getFallbackShader(&driver)) << "made once, then found";
+  });
+}
+
+TEST(GLSLFallbackGui, BuiltinRenderersAreDefinedFromThePak) {
+  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+    ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
+    ASSERT_NE(nullptr, manager.getBuiltinMaterialRenderer(&driver, EBMR_UNLIT_TEXTURED));
+    const IShaderPtr pink = CMaterialRendererManager::getFallbackShader(&driver);
+    for (u8 k = 0; k < EBMR_INVALID; ++k) {
+      const CMaterialRendererPtr renderer = manager.getMaterialRenderer(manager.getBuiltinMaterialRendererID(k));
+      ASSERT_NE(nullptr, renderer) << int(k);
+      EXPECT_STREQ(getBuiltinMaterialRendererName(k), renderer->getName());
+      const IShaderPtr& shader = renderer->getPass(0, 0).Shader;
+      ASSERT_NE(nullptr, shader) << renderer->getName();
+      EXPECT_NE(pink, shader) << renderer->getName();
+      EXPECT_TRUE(shader->isLinked()) << renderer->getName();
+    }
+    EXPECT_EQ(0, log.count("finalizing renderer Force Commit Texture: unused parameter: texture2d"));
+    const CMaterialRendererPtr commit = manager.getBuiltinMaterialRenderer(&driver, EBMR_FORCE_COMMIT_TEXTURE);
+    EXPECT_NE(CMaterialRenderer::INVALID_PARAMETER_ID, commit->getParameterID("texture2d"));
+
+    const CMaterialRendererPtr invalid = manager.getBuiltinMaterialRenderer(&driver, EBMR_INVALID);
+    ASSERT_NE(nullptr, invalid);
+    EXPECT_STREQ("invalid", invalid->getTechniqueName(0));
+    EXPECT_EQ(pink, invalid->getPass(0, 0).Shader);
+
+    // A renderer whose shader is missing keeps its technique, drawn in pink.
+    CMaterialRendererManager::SCreationContext context;
+    manager.beginMaterialRenderer(&driver, "Missing", nullptr, true, context);
+    context.beginTechnique("Lit");
+    context.addRenderPass(nullptr, SRenderState());
+    context.endTechnique();
+    const CMaterialRendererPtr missing = manager.endMaterialRenderer(context);
+    EXPECT_EQ(1, log.count("creating renderer Missing: Could not find shader, using pink wireframe...", ELL_ERROR));
+    ASSERT_NE(nullptr, missing);
+    EXPECT_STREQ("Lit", missing->getTechniqueName(0));
+    EXPECT_EQ(pink, missing->getPass(0, 0).Shader);
   });
 }
 

@@ -130,8 +130,8 @@ TEST_F(MaterialBinding, NullMaterialUnsetsEverything) {
 }
 
 TEST_F(MaterialBinding, FailedShaderIsDrawnWithTheErrorMaterial) {
-  driver->getMaterialRendererManager()->setRenderer(CMaterialRendererManager::ERROR_RENDERER,
-                                                    makeRenderer("Error", true));
+  const CMaterialRendererPtr error = makeRenderer("Error", true);
+  ASSERT_TRUE(driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(EBMR_INVALID, error));
   CMaterialRendererPtr broken = makeRenderer("Broken", false);
   CMaterialPtr failing = CMaterial::allocate(broken, "failing");
   const s32 references = failing->getReferenceCount();
@@ -140,7 +140,7 @@ TEST_F(MaterialBinding, FailedShaderIsDrawnWithTheErrorMaterial) {
   const CMaterialPtr& bound = driver->getCurrentMaterial();
   ASSERT_NE(nullptr, bound);
   EXPECT_NE(failing, bound);
-  EXPECT_EQ(CMaterialRendererManager::ERROR_RENDERER, bound->getMaterialRenderer()->getID());
+  EXPECT_EQ(error, bound->getMaterialRenderer());
   EXPECT_STREQ("Broken", bound->getName()) << "named after the failing shader";
   EXPECT_EQ(0, driver->getCurrentTechnique());
   EXPECT_EQ(references, failing->getReferenceCount());

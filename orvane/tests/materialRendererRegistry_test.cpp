@@ -36,25 +36,27 @@ TEST_F(RendererRegistry, MoreRenderersThanBucketsDoubleTheBucketsAndStayReachabl
   }
 }
 
-TEST_F(RendererRegistry, IdsComeFromTheLowestFreeSlotPastTheKeptOnes) {
+TEST_F(RendererRegistry, IdsComeFromTheLowestFreeSlot) {
   std::vector<u16> ids;
   for (int i = 0; i < 20; ++i) ids.push_back(defineAndLetGo(("R" + std::to_string(i)).c_str()));
-  // Ids 16 and 17 stay for the texture-commit and error renderers.
-  EXPECT_EQ(15, ids[15]);
-  EXPECT_EQ(18, ids[16]);
-  EXPECT_EQ(21, ids[19]);
+  // No id is kept back: the built-in renderers take ordinary ids.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(i, ids[i]);
 
   ASSERT_TRUE(manager().removeMaterialRenderer(5));
   ASSERT_TRUE(manager().removeMaterialRenderer(3));
   EXPECT_EQ(3, defineAndLetGo("again3"));
   EXPECT_EQ(5, defineAndLetGo("again5"));
-  EXPECT_EQ(22, defineAndLetGo("next"));
+  EXPECT_EQ(20, defineAndLetGo("next"));
 
-  // Removing the highest ids shrinks the table, past the empty kept slots.
-  EXPECT_EQ(23u, manager().getRendererSlotCount());
-  for (u16 id : {22, 21, 20, 19, 18}) ASSERT_TRUE(manager().removeMaterialRenderer(id)) << id;
-  EXPECT_EQ(16u, manager().getRendererSlotCount());
-  EXPECT_EQ(18, defineAndLetGo("after"));
+  // Removing the highest ids shrinks the table.
+  EXPECT_EQ(21u, manager().getRendererSlotCount());
+  for (u16 id : {20, 19, 18}) ASSERT_TRUE(manager().removeMaterialRenderer(id)) << id;
+  EXPECT_EQ(18u, manager().getRendererSlotCount());
+  ASSERT_TRUE(manager().removeMaterialRenderer(16));
+  EXPECT_EQ(18u, manager().getRendererSlotCount()) << "a hole below the top";
+  ASSERT_TRUE(manager().removeMaterialRenderer(17));
+  EXPECT_EQ(16u, manager().getRendererSlotCount()) << "trailing empty slots go";
+  EXPECT_EQ(16, defineAndLetGo("after"));
 }
 
 TEST_F(RendererRegistry, RemovalFailsWhileAMaterialHoldsTheRendererUnlessForced) {

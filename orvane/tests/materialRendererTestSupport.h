@@ -135,9 +135,9 @@ class CRendererTest : public ::testing::Test {
   using SParameter = CMaterialRendererManager::SMaterialParameterDesc;
 
   CRendererTest() : driver(new CNullDriver(nullptr, false)) {
-    SDriverConfiguration configuration;
-    configuration.DynamicLightCount = 2;
-    driver->init(configuration);
+    SDriverCaps caps;
+    caps.maxDynamicLights = 2;
+    driver->init(caps);
     pink = shader(CMaterialRendererManager::FALLBACK_SHADER_NAME,
                   {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
                    {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}});

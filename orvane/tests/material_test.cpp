@@ -818,18 +818,17 @@ TEST_F(Material, DumpOfARendererWithoutModifiers) {
 TEST_F(MaterialRendererManager, CreatesInstancesAndSnapshots) {
   QuietAsserts quiet;
   CMaterialRendererManager* manager = &this->manager();
-  EXPECT_FALSE(
-      manager->createMaterialInstance(nullptr, CMaterialRendererManager::ERROR_RENDERER, 0, "broken"));
-  ASSERT_TRUE(manager->setRenderer(CMaterialRendererManager::ERROR_RENDERER, makePlainRenderer()));
-  const CMaterialPtr error =
-      manager->createMaterialInstance(nullptr, CMaterialRendererManager::ERROR_RENDERER, 0, "x");
+  EXPECT_FALSE(manager->createMaterialInstance(nullptr, u16(7), 0, "broken")) << "no renderer of id 7";
+  const CMaterialRendererPtr plain = makePlainRenderer();
+  ASSERT_TRUE(manager->setBuiltinMaterialRenderer(EBMR_INVALID, plain));
+  const CMaterialPtr error = manager->createMaterialInstance(nullptr, EBMR_INVALID, 0, "x");
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->getMaterialRenderer()->getID(), CMaterialRendererManager::ERROR_RENDERER);
+  EXPECT_EQ(error->getMaterialRenderer(), plain);
+  EXPECT_STREQ(error->getName(), "x");
 
-  // The lowest free id: the renderer that moved to the kept id left it.
   const CMaterialRendererPtr renderer = makeRenderer();
   const u16 id = renderer->getID();
-  EXPECT_EQ(id, 0);
+  EXPECT_EQ(id, 1);
   const CMaterialPtr material = manager->createMaterialInstance(nullptr, id, 2, "m");
   ASSERT_TRUE(material->setParameter(P_COUNT, 0, 5));
   const CMaterialPtr snapshot = manager->getSnapshotMaterial(material);

@@ -179,7 +179,7 @@ class CRecordingDriver : public CNullDriver {
   u32 getDriverType() const override { return DriverType; }
   using IVideoDriver::drawPendingBatch;
   // initialize once more with the configuration it has.
-  bool reinitialize() { return initialize(nullptr, getDriverCaps(), getConfiguration()); }
+  bool reinitialize() { return initialize(nullptr, getDriverCaps()); }
   using IVideoDriver::releaseResources;
   using IVideoDriver::setBatchCapacities;
 

@@ -14,9 +14,11 @@ namespace orvane::debugger {
 constexpr u32 VIEW_OPTION_SKIP_DRAWS = 0;
 constexpr u32 VIEW_OPTION_ONE_PIXEL_VIEWPORT = 1;
 
-// Null while no debugger view is active; the engine has no debugger views
-// yet, so it is always null.
+// Null while no debugger view is active.
 const u8* getViewOptions();
+// The view that becomes active hands its option bytes (null: none active);
+// they must outlive the view.
+void setViewOptions(const u8* options);
 
 // The debug view mode the driver combines with a program's variant bits:
 // 0 draws every program as it is. Set by the debugger's tweakables and by

@@ -194,6 +194,10 @@ class CMaterialRenderer : public IReferenceCounted {
   // Every pass of the renderer (the passes of the last technique end them).
   u32 getPassCount() const;
   u8 getPassCount(u8 technique) const { return getTechnique(technique).PassCount; }
+  // The position of the technique's pass among every pass of the renderer.
+  u32 getBatchPassIndex(u8 technique, u8 pass) const {
+    return static_cast<u32>(getTechnique(technique).Passes - mPasses) + pass;
+  }
   const SRenderPass& getPass(u8 technique, u8 pass) const { return getTechnique(technique).Passes[pass]; }
   SRenderPass& getPass(u8 technique, u8 pass) { return getTechnique(technique).Passes[pass]; }
   const u16* getPassParameterMap(u8 technique, u8 pass) const { return getPass(technique, pass).DefinitionList; }

@@ -26,16 +26,42 @@ namespace orvane::video {
 
 class IVideoDriver;
 class IMaterialRendererFactory;
+struct SRenderPassDesc;
+
+// The built-in renderers, by index: the engine's 17 standard effects and the
+// fallback renderer "Invalid".
+enum E_BUILTIN_MATERIAL_RENDERER : u8 {
+  EBMR_UNLIT_NON_TEXTURED = 0,
+  EBMR_UNLIT_NON_TEXTURED_BLEND,
+  EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR,
+  EBMR_UNLIT_NON_TEXTURED_NO_DEPTH,
+  EBMR_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH,
+  EBMR_UNLIT_TEXTURED,
+  EBMR_UNLIT_TEXTURED_BLEND,
+  EBMR_UNLIT_TEXTURED_BLEND_NO_DEPTH,
+  EBMR_UNLIT_TEXTURED_ADDITIVE_BLEND_NO_DEPTH_NO_CULLING,
+  EBMR_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING,
+  EBMR_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH,
+  EBMR_UNLIT_TEXTURED_NO_DEPTH,
+  EBMR_UNLIT_TEXTURED_ON_FAR,
+  EBMR_UNLIT_CUBE_MAP_ON_FAR,
+  EBMR_UNLIT_TEXTURED_BLEND_COLOR_FILTER,
+  EBMR_UNLIT_MULTI_TEXTURED_BLEND,
+  EBMR_FORCE_COMMIT_TEXTURE,
+  EBMR_INVALID,
+  EBMR_COUNT
+};
+
+// "Unlit Non Textured" ... "Force Commit Texture", "Invalid"; null past the end.
+const char* getBuiltinMaterialRendererName(u8 index);
 
 class CMaterialRendererManager : public IReferenceCounted {
  public:
   static constexpr u16 INVALID_ID = 0xFFFF;
-  // Ids kept for the built-in texture-commit and error renderers: ordinary
-  // registration never hands them out; setRenderer puts renderers there.
-  static constexpr u16 TEXTURE_COMMIT_RENDERER = 16;
-  static constexpr u16 ERROR_RENDERER = 17;
   // Built-in renderer indices 0 to 17 (17 is the fallback renderer).
-  static constexpr u8 BUILTIN_RENDERER_COUNT = 18;
+  static constexpr u8 BUILTIN_RENDERER_COUNT = EBMR_COUNT;
+  // The standard effects among them (0 to 16), loaded together.
+  static constexpr u8 BUILTIN_EFFECT_COUNT = EBMR_INVALID;
   static constexpr u32 INITIAL_BUCKET_COUNT = 32;
   // Generated renderer and technique names never get longer.
   static constexpr u32 MAX_GENERATED_NAME_LENGTH = 1015;
@@ -68,6 +94,11 @@ class CMaterialRendererManager : public IReferenceCounted {
     // gives the fallback pass (and false), with the "Could not find shader"
     // error when logMissing is set.
     bool addRenderPass(const IShaderPtr& shader, const SRenderState& renderState, bool logMissing = true);
+    // Adds a pass whose shader is made from the description: kept for the
+    // generation of every modifier set when the factory generates techniques,
+    // made at once with explicit definitions (the fallback pass, and false,
+    // when it cannot be made).
+    bool addRenderPass(const SRenderPassDesc& description);
     // Closes the technique: its passes become a technique builder, which is
     // returned (null when it had no pass: nothing is defined then). With
     // autoBind every bindable shader parameter is bound automatically.
@@ -147,12 +178,22 @@ class CMaterialRendererManager : public IReferenceCounted {
   u16 getBuiltinMaterialRendererID(u8 index) const;
   // Caches the id for the index and marks the renderer's entry as serving it.
   bool setBuiltinMaterialRendererID(u8 index, u16 id);
-  // Puts a renderer under one of the two kept ids (moving it there when it is
-  // registered elsewhere); a null renderer empties the slot.
-  bool setRenderer(u16 id, const CMaterialRendererPtr& renderer);
+  // Makes the renderer serve the built-in index, registering it first when
+  // it is not registered. False when another renderer has its name.
+  bool setBuiltinMaterialRenderer(u8 index, const CMaterialRendererPtr& renderer);
+  // The built-in renderer of the index, made on first request: asking for
+  // any of the standard effects makes every one not made yet; 17 is the pink
+  // wireframe renderer "Invalid". Removing one clears its cached id, and the
+  // next request makes it again. The option is the asset database's; null
+  // for an index past 17.
+  CMaterialRendererPtr getBuiltinMaterialRenderer(IVideoDriver* driver, u8 index, u32 option = 0);
   // A new material of the renderer of that id; empty (after an assertion
   // report) when the id has no renderer or the technique is out of range.
   CMaterialPtr createMaterialInstance(IVideoDriver* driver, u16 rendererId, u8 technique, const char* name);
+  // A new material, technique 0, of the built-in renderer; null when there
+  // is none.
+  CMaterialPtr createMaterialInstance(IVideoDriver* driver, E_BUILTIN_MATERIAL_RENDERER index, u32 option,
+                                      const char* name);
 
   // ---- definition ----
   // Starts a definition in the context and returns null; with exactName and
@@ -169,12 +210,39 @@ class CMaterialRendererManager : public IReferenceCounted {
   // A renderer of one technique "invalid" of the fallback pass, or the
   // registered renderer of that name.
   CMaterialRendererPtr createPinkWireframeRenderer(IVideoDriver* driver, const char* name);
-  // The shader of the fallback pass: on the null driver its shader manager's
-  // "Pink Bad Shader"; null on other drivers.
+  // The shader of the fallback pass, "Pink Bad Shader": on desktop OpenGL
+  // drivers built from the engine's own two texts, on the null driver its
+  // shader manager's shader of that name; null on other drivers.
   static IShaderPtr getFallbackShader(IVideoDriver* driver);
 
   // ---- technique maps ----
-  // The modifiers that remap techniques, and the groups.
+  // A rule set redirects base techniques of the renderers its pattern
+  // matches: for the groups of an entry (none: all) and the maps of a
+  // sub-entry (none: all), each rule maps the base techniques whose name
+  // matches its source pattern (empty: every one) to its target base
+  // technique. A renderer ended while rule sets exist gets its remap table.
+  struct STechniqueMapRule {
+    std::string SourcePattern;
+    std::string Target;
+  };
+  struct STechniqueMapSubEntry {
+    std::vector<u32> Maps;
+    std::vector<STechniqueMapRule> Rules;
+  };
+  struct STechniqueMapEntry {
+    std::vector<u32> Groups;
+    std::vector<STechniqueMapSubEntry> SubEntries;
+  };
+  struct STechniqueMapRuleSet {
+    std::string RendererPattern;
+    std::vector<STechniqueMapEntry> Entries;
+  };
+  void addTechniqueMapRuleSet(STechniqueMapRuleSet ruleSet) { mRuleSets.push_back(std::move(ruleSet)); }
+  u32 getTechniqueMapRuleSetCount() const { return static_cast<u32>(mRuleSets.size()); }
+  // Builds the renderer's remap table from the rule sets; false when no rule
+  // applies (the renderer then has no table).
+  bool buildTechniqueMapTable(const CMaterialRenderer& renderer);
+  // The maps that remap techniques (named like modifiers), and the groups.
   u32 addTechniqueModifier(const char* name);
   u32 getTechniqueModifierCount() const { return static_cast<u32>(mModifierNames.size()); }
   const std::vector<std::string>& getTechniqueModifierNames() const { return mModifierNames; }
@@ -200,10 +268,14 @@ class CMaterialRendererManager : public IReferenceCounted {
   // Registers the renderer under the lowest free id and writes the id into
   // it; 0xFFFF when the name is registered already or no id is left.
   u16 registerMaterialRenderer(const CMaterialRendererPtr& renderer);
+  // Defines the standard effect of the index (0 to 16) from the engine's
+  // shader pak.
+  CMaterialRendererPtr defineBuiltinEffect(IVideoDriver* driver, u8 index);
 
   std::unique_ptr<SRegistry> mRegistry;
   std::vector<std::string> mModifierNames;
   std::vector<std::string> mGroupNames;
+  std::vector<STechniqueMapRuleSet> mRuleSets;
 };
 
 using CMaterialRendererManagerPtr = boost::intrusive_ptr<CMaterialRendererManager>;

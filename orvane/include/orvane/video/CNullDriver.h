@@ -70,7 +70,7 @@ class CNullDriver : public IVideoDriver {
   // onResize), registers the global parameters and puts the target at the
   // bottom of the render-target stack; runs once. False when a registration
   // failed.
-  bool init(const SDriverConfiguration& configuration = SDriverConfiguration());
+  bool init(const SDriverCaps& caps = SDriverCaps());
 
   void begin2D() override;
   void end2D() override;

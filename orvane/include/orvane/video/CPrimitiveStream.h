@@ -1,13 +1,19 @@
 // Which primitives a draw takes from its vertex streams: the optional index
-// buffer, the index and vertex ranges, the index type and the primitive type.
+// buffer, the index and vertex ranges, the index type and the primitive type;
+// the range checks a draw runs against its vertex buffers before it is
+// submitted, and the conversion of primitives into triangle lists.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/IBuffer.h"
+#include "orvane/video/primitiveCounts.h"
 
 namespace orvane::video {
+
+class CVertexStreams;
+struct SVertexStreamEntry;
 
 enum E_PRIMITIVE_TYPE : u16 {
   EPT_POINTS = 0,
@@ -72,6 +78,15 @@ class CPrimitiveStream {
   // Types above EPT_LINES draw filled polygons.
   bool isTriangleKind() const { return mPrimitiveType > EPT_LINES; }
 
+  // True when every vertex the stream draws, and every instance, lies inside
+  // the buffers of the streams the mask selects: per-instance streams
+  // (divisor not 0) at instance 0 and at the last instance; without indices
+  // the per-vertex streams at the first and the last vertex; with indices
+  // each index, which must also lie in [first vertex, vertex end). An index
+  // buffer the driver cannot read back passes. A failure is reported
+  // through the framework assertion and gives false.
+  bool checkVertexStreams(const CVertexStreams& streams, u32 attributeMask, u32 instanceCount) const;
+
  private:
   IBufferPtr mIndexBuffer;
   u32 mFirstIndex = 0;
@@ -82,26 +97,36 @@ class CPrimitiveStream {
   E_PRIMITIVE_TYPE mPrimitiveType = EPT_TRIANGLES;
 };
 
-// Primitives formed by n indices: points n, line strip n - 1, line loop n,
-// lines n / 2, strip and fan n - 2, triangles n / 3, quad strip (n - 2) / 2,
-// quads n / 4, never below 0. Another type is reported and gives 0.
-u32 getPrimitiveCount(u16 primitiveType, u32 indexCount);
-// Indices that n primitives take (the inverse; lines are not handled and give 0).
-u32 getIndexCountForPrimitives(u16 primitiveType, u32 primitiveCount);
 // Bytes of one index: 1, 2 or 4; 0 for none.
 u32 getIndexTypeSize(u16 indexType);
 
-// One triangle per primitive k in [first, end) of a triangle strip (even k:
-// k, k+1, k+2; odd k: k, k+2, k+1), fan (0, k+1, k+2) or list (3k, 3k+1,
-// 3k+2), each vertex number plus vertexOffset, written `stride` bytes apart.
-// Nothing for other types. Answers the output position after the last triangle.
-u16* generateTriangleList(u16 primitiveType, u32 first, u32 end, u16* out, u32 stride, u32 vertexOffset);
-u32* generateTriangleList(u16 primitiveType, u32 first, u32 end, u32* out, u32 stride, u32 vertexOffset);
-// The same triangles taken from indices of the input index type; a 16-bit
-// list into 16-bit output with stride 6 and offset 0 is one block copy.
-u16* convertToTriangleList(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* in, u16* out, u32 stride,
-                           u32 vertexOffset);
-u32* convertToTriangleList(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* in, u32* out, u32 stride,
-                           u32 vertexOffset);
+// Whether element `element` of the stream lies inside its buffer (a stream
+// without a buffer, or whose buffer has neither a driver copy nor client
+// data, passes). A stride of 0 means tightly packed elements, as OpenGL reads
+// them. A failure is reported with the stream's description.
+bool checkVertexStreamRange(u32 element, const SVertexStreamEntry& stream);
+// checkVertexStreamRange on every stream of the set whose attribute is in
+// the mask.
+bool checkVertexStreamsAt(u32 element, const CVertexStreams& streams, u32 attributeMask);
+// Whether index lies in [vertexStart, vertexEnd) and the masked streams hold
+// it.
+bool checkVertexIndex(u32 index, u32 vertexStart, u32 vertexEnd, const CVertexStreams& streams, u32 attributeMask);
+
+// Triangles of primitives [first, end), three indices each, written `stride`
+// bytes apart, every index the vertex number plus vertexOffset: a strip gives
+// (k, k+1, k+2) for even k and, for odd k, (k, k+2, k+1) from vertex numbers
+// but (v(k+1), v(k), v(k+2)) from indices; a fan (0, k+1, k+2); a list (3k,
+// 3k+1, 3k+2); a quad strip the strip triangles 2k and 2k+1; quads (4k+1, 4k,
+// 4k+2) and (4k+2, 4k, 4k+3). Points and lines give nothing; another type is
+// reported. Answers the output position after the last triangle.
+u16* appendTriangles16(u16 primitiveType, u32 first, u32 end, u16* out, u32 stride, u32 vertexOffset);
+u32* appendTriangles32(u16 primitiveType, u32 first, u32 end, u32* out, u32 stride, u32 vertexOffset);
+// The same from index data of the index type (0 8-bit, 1 16-bit, 2 32-bit)
+// that starts at the stream's first index; another index type is reported
+// and writes nothing.
+u16* appendIndexedTriangles16(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* indices, u16* out,
+                              u32 stride, u32 vertexOffset);
+u32* appendIndexedTriangles32(u16 primitiveType, u32 first, u32 end, u16 indexType, const void* indices, u32* out,
+                              u32 stride, u32 vertexOffset);
 
 }  // namespace orvane::video

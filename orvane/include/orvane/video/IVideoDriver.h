@@ -140,7 +140,9 @@ struct SFramebufferState {
   }
 };
 
-// The limits the concrete driver hands to initialize.
+// The limits the concrete driver hands to initialize: how many dynamic
+// lights and frame-buffer textures the base declares global parameters for,
+// and what the hardware allows.
 struct SDriverCaps {
   u16 maxLights = 1;
   u16 maxDynamicLights = 1;  // at most 8
@@ -150,19 +152,6 @@ struct SDriverCaps {
   u8 fboTextureUnits = 0;
   u32 maxTextureUnits = 32;
   core::dimension2d<u32> maxTextureSize{0, 0};
-};
-
-// The configuration the base keeps from initialize: the dynamic lights and
-// frame-buffer textures it declares global parameters for, and the screen.
-struct SDriverConfiguration {
-  u16 Reserved0 = 1;
-  u16 DynamicLightCount = 1;
-  u8 Reserved1 = 0;
-  u8 Reserved2 = 1;
-  u8 Reserved3 = 0;
-  u8 FramebufferTextureCount = 0;
-  u32 Reserved4 = 32;
-  core::dimension2d<s32> ScreenSize{0, 0};
 };
 
 // What the concrete driver hands to the base. Missing managers are created by
@@ -405,6 +394,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void setClearColor(SColor color) { mFramebufferState.ClearColor = color; }
   void setClearDepth(f32 depth) { mFramebufferState.ClearDepth = depth; }
   void setClearStencil(u8 stencil);
+  void setStencilWriteMask(u8 mask);
   // Red, green, blue, alpha in bits 0 to 3.
   void setColorMask(u8 mask);
 
@@ -487,7 +477,6 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   }
   const SLightPtr& getDefaultLight() const { return mDefaultLight; }
   const SDriverCaps& getDriverCaps() const { return mDriverCaps; }
-  const SDriverConfiguration& getConfiguration() const { return mConfiguration; }
   // The third driver string.
   const char* getName() const { return mDriverStrings[2].c_str(); }
   // The vendor and renderer strings.
@@ -521,12 +510,11 @@ class IVideoDriver : public io::IAttributeExchangingObject {
  protected:
   ~IVideoDriver() override;
 
-  // Keeps the concrete driver's limits and the configuration, switches on the
+  // Keeps the concrete driver's limits (the first time), switches on the
   // forced commits the features allow, registers the global parameters, then
   // pushes the window target and keeps it as window 0's target. Registers
   // once; false when a registration failed (nothing installed then).
-  bool initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps,
-                  const SDriverConfiguration& configuration = SDriverConfiguration());
+  bool initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps = SDriverCaps());
   // The debug-drawing buffers and streams, the temporary-buffer pool and the
   // batch ring; the concrete driver calls it once while it initializes.
   void createDebugDrawResources();
@@ -608,7 +596,6 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   SFramebufferState mFramebufferState;
   std::string mDriverStrings[3];
   SDriverCaps mDriverCaps;
-  SDriverConfiguration mConfiguration;
   core::dimension2d<s32> mScreenSize{0, 0};
   u16 mFirstDynamicLightId = 0xFFFF;
   u16 mBoundDynamicLightCount = 0;

@@ -1,6 +1,8 @@
-// The engine's reference-counted light description. Attributes and shader
-// parameters only hold and hand out references to it; its contents are the
-// video core's.
+// The engine's reference-counted light description: type, colours,
+// attenuation, range and cone, and the light's transformation held through a
+// copy-on-write reference to the matrix pool. Light nodes, light parameters of
+// materials and light attributes hold it; it writes and reads itself as
+// attributes.
 #pragma once
 
 #include <atomic>
@@ -8,42 +10,87 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/core/CMatrixRef.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/vector3d.h"
 
+namespace orvane::io {
+class CAttributes;
+}
+
 namespace orvane::video {
 
+enum E_LIGHT_TYPE : u16 {
+  ELT_POINT = 0,
+  ELT_SPOT = 1,
+  ELT_DIRECTIONAL = 2,
+  ELT_AMBIENT = 3,
+};
+
+enum E_LIGHT_FLAG : u8 {
+  ELF_CAST_SHADOWS = 0x1,
+};
+
+// "Point", "Spot", "Directional", "Ambient", then null.
+const char* const* getLightTypeNames();
+
+struct SLight;
+using SLightPtr = boost::intrusive_ptr<SLight>;
+
 struct SLight {
+  // The default radius: the single-precision value of the bits 5E93CD3A.
+  static constexpr u32 DEFAULT_RADIUS_BITS = 0x5E93CD3Au;
+  static f32 getDefaultRadius();
+
+  // The defaults. Without `transformation` the light's transformation is made
+  // private at once (a pooled identity); with it, the caller receives the
+  // holder and fills it (a shared node matrix, for example).
+  explicit SLight(core::CMatrixRef** transformation = nullptr);
+  // Copies everything but the transformation, which starts as the identity and
+  // is made private the same way.
+  explicit SLight(const SLight& other, core::CMatrixRef** transformation = nullptr);
+  SLight& operator=(const SLight&) = delete;
+
+  static SLightPtr create(core::CMatrixRef** transformation = nullptr);
+  SLightPtr clone(core::CMatrixRef** transformation = nullptr) const;
+
+  // "Type", "AmbientColor", "DiffuseColor", "SpecularColor", "Attenuation",
+  // "Radius", "InnerConeAngle", "OuterConeAngle", "Falloff", "AspectRatio",
+  // "CastShadows", in that order.
+  void serializeAttributes(io::CAttributes* attributes) const;
+  void deserializeAttributes(io::CAttributes* attributes);
+
+  bool castsShadows() const { return (Flags & ELF_CAST_SHADOWS) != 0; }
+  void setCastShadows(bool on) { Flags = on ? u8(Flags | ELF_CAST_SHADOWS) : u8(Flags & ~ELF_CAST_SHADOWS); }
+  const core::matrix4& getTransformation() const { return Transformation.get(); }
+  // The transformation's translation.
+  core::vector3df getPosition() const { return getTransformation().getTranslation(); }
+  // The transformation's local z axis, normalised (the identity points along +z).
+  core::vector3df getDirection() const;
+
   // The count is the record's first word; it starts at 0 and the creator's
   // intrusive pointer makes it 1.
   mutable std::atomic<int32_t> ReferenceCounter{0};
 
-  SColorf AmbientColor{0.f, 0.f, 0.f, 0.f};
-  SColorf DiffuseColor{0.f, 0.f, 0.f, 0.f};
-  SColorf SpecularColor{0.f, 0.f, 0.f, 0.f};
-  core::vector3df Direction{1.f, 0.f, 0.f};
-  // The two values that follow the direction (spot exponent and cut-off).
-  f32 Value0 = 0.f;
-  f32 Value1 = 0.f;
-  f32 Range = 1.f;
-  u16 Type = 3;
-  bool Enabled = false;
-  // What the driver feeds the per-light shader values with besides the
-  // above: the light's world position, its attenuation (constant, linear,
-  // quadratic), the factor its colours are multiplied by, and the width
-  // over height of its projection.
-  core::vector3df Position{0.f, 0.f, 0.f};
+  SColorf AmbientColor{0.f, 0.f, 0.f, 1.f};
+  SColorf DiffuseColor{1.f, 1.f, 1.f, 1.f};
+  SColorf SpecularColor{1.f, 1.f, 1.f, 1.f};
+  // Constant, linear and quadratic.
   core::vector3df Attenuation{1.f, 0.f, 0.f};
-  f32 Intensity = 1.f;
+  f32 Radius;
+  // Degrees.
+  f32 InnerConeAngle = 0.f;
+  f32 OuterConeAngle = 45.f;
+  f32 Falloff = 2.f;
   f32 AspectRatio = 1.f;
-
-  SLight() = default;
-  SLight(const SLight&) = delete;
-  SLight& operator=(const SLight&) = delete;
+  // The factor the driver multiplies the colours by for the "multiplied"
+  // light values; not one of the light's attributes.
+  f32 Intensity = 1.f;
+  core::CMatrixRef Transformation;
+  u16 Type = ELT_POINT;
+  u8 Flags = ELF_CAST_SHADOWS;
 };
-
-using SLightPtr = boost::intrusive_ptr<SLight>;
 
 inline void intrusive_ptr_add_ref(const SLight* light) {
   light->ReferenceCounter.fetch_add(1, std::memory_order_relaxed);

@@ -60,12 +60,16 @@ struct SVertexStream {
   u8 ArraySize = 0;
   u8 Flags = 0;
   u16 Stride = 0;  // bytes between elements
+  // 0 for per-vertex data; n for per-instance data that advances every n
+  // instances.
+  u8 Divisor = 0;
 
   const IBufferPtr& getBuffer() const { return Buffer; }
   u32 getOffset() const { return Offset; }
   u16 getValueType() const { return ValueType; }
   u8 getArraySize() const { return ArraySize; }
   u16 getStride() const { return Stride; }
+  u8 getDivisor() const { return Divisor; }
   // Bytes of one element.
   u32 getElementSize() const { return getVertexAttributeValueTypeSize(ValueType) * ArraySize; }
   // Whether elements [first, end) lie inside the buffer.

@@ -204,7 +204,7 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!outFits) return 0;
 
   // The primitives must lie inside the input stream.
-  const u32 needed = getIndexCountForPrimitives(type, endPrim);
+  const u32 needed = getIndexCount(type, endPrim);
   if (needed > inPS.getCount()) return 0;
   const u32 inSize = getIndexTypeSize(inPS.getIndexType());
   const bool indexed = inPS.getIndexBuffer() && inSize != 0;
@@ -216,8 +216,12 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!out) return 0;
   TIndexType* end = out;
   if (!indexed) {
-    end = generateTriangleList(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
-                               vertexOffset + inPS.getFirstVertex());
+    if constexpr (sizeof(TIndexType) == 2)
+      end = appendTriangles16(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
+                              vertexOffset + inPS.getFirstVertex());
+    else
+      end = appendTriangles32(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
+                              vertexOffset + inPS.getFirstVertex());
   } else {
     const void* in = inPS.getIndexBuffer()->map(EBA_READ, 0, static_cast<u32>(readBytes));
     if (!in) {
@@ -228,8 +232,12 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
                ((overridePrimIndex * 3 * sizeof(TIndexType) + (endPrim - startPrim) * sizeof(TIndexType) * 3) <=
                 outPS.getIndexBuffer()->getSize()));
     const u8* first = static_cast<const u8*>(in) + size_t(inPS.getFirstIndex()) * inSize;
-    end = convertToTriangleList(type, startPrim, endPrim, inPS.getIndexType(), first, out, 3 * sizeof(TIndexType),
-                                vertexOffset);
+    if constexpr (sizeof(TIndexType) == 2)
+      end = appendIndexedTriangles16(type, startPrim, endPrim, inPS.getIndexType(), first, out,
+                                     3 * sizeof(TIndexType), vertexOffset);
+    else
+      end = appendIndexedTriangles32(type, startPrim, endPrim, inPS.getIndexType(), first, out,
+                                     3 * sizeof(TIndexType), vertexOffset);
     inPS.getIndexBuffer()->unmap();
   }
   outBuffer->unmap();

@@ -1,5 +1,6 @@
-// The debugger's view options: no debugger view exists in this engine yet,
-// so none is ever active; the variant selector is a plain global value.
+// The debugger's view options: the option bytes of the active debugger view
+// (none until a view hands its own); the variant selector is a plain global
+// value.
 #include "orvane/debugger/viewOptions.h"
 
 #include <atomic>
@@ -7,10 +8,13 @@
 namespace orvane::debugger {
 
 namespace {
+std::atomic<const u8*> sViewOptions{nullptr};
 std::atomic<u32> sShaderVariantSelector{0};
 }  // namespace
 
-const u8* getViewOptions() { return nullptr; }
+const u8* getViewOptions() { return sViewOptions.load(std::memory_order_acquire); }
+
+void setViewOptions(const u8* options) { sViewOptions.store(options, std::memory_order_release); }
 
 u32 getShaderVariantSelector() { return sShaderVariantSelector.load(std::memory_order_relaxed); }
 

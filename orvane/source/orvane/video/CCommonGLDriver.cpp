@@ -1,7 +1,7 @@
 // The shared OpenGL driver: start-up on the current context, the feature bits
 // and limits it derives, and the parts of the driver base that do not reach
-// OpenGL yet (draws draw nothing). Textures and buffers live in
-// CCommonGLTexture.cpp and CCommonGLBuffer.cpp.
+// OpenGL yet. Textures and buffers live in CCommonGLTexture.cpp and
+// CCommonGLBuffer.cpp, draws and clears in CCommonGLDriverDraw.cpp.
 #include "CCommonGLDriver.h"
 
 #include <algorithm>
@@ -31,7 +31,6 @@ constexpr u32 MULTISAMPLE_FEATURE = 49;
 
 // Stand-in warnings, one bit each.
 enum : u32 {
-  STAND_IN_DRAWS = 0x4,
   STAND_IN_2D = 0x8,
   STAND_IN_RENDER_TARGETS = 0x10,
 };
@@ -221,11 +220,7 @@ bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize) {
   IRenderTargetPtr windowTarget = new CScreenRenderTarget(this, screenSize, 0);
   setScreenSize(screenSize);
   setRenderTargetLimits(mCaps.maxColorAttachments, mCaps.maxSamples);
-  SDriverConfiguration configuration;
-  configuration.DynamicLightCount = mCaps.maxDynamicLights;
-  configuration.FramebufferTextureCount = mCaps.fboTextureUnits;
-  configuration.ScreenSize = screenSize;
-  if (!initialize(windowTarget, mCaps, configuration)) return false;
+  if (!initialize(windowTarget, mCaps)) return false;
 
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   assertGLContext();
@@ -237,6 +232,9 @@ bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize) {
 
   clearBuffers(ECB_COLOR);
   storeDetectedFeatures();
+  // The interface's own buffers (debug drawing, temporary buffers, the batch
+  // ring) are made through this driver once it can make buffers.
+  if (!getPositionBuffer()) createDebugDrawResources();
   return true;
 }
 
@@ -763,7 +761,7 @@ void CCommonGLDriver::draw2DRectangle(const core::rect<s32>&, const core::rect<s
 }
 
 u32 CCommonGLDriver::flush(u32 what) {
-  // Bit 0 (the pending batch) has nothing to draw: this driver does not batch.
+  if (what & 1) drawPendingBatch();
   if (what & 2) {
     glFlush();
     assertGLContext();
@@ -787,26 +785,6 @@ bool CCommonGLDriver::createEmptyRenderTargetImpl(IRenderTargetPtr& out, E_MULTI
   out = nullptr;
   reportStandIn(STAND_IN_RENDER_TARGETS, "render targets other than the window are not available yet");
   return false;
-}
-
-void CCommonGLDriver::clearBuffersImpl(u32 mask) {
-  applyFrameBufferState(*getFramebufferState());
-  GLbitfield bits = 0;
-  if (mask & ECB_COLOR) bits |= GL_COLOR_BUFFER_BIT;
-  if (mask & ECB_DEPTH) bits |= GL_DEPTH_BUFFER_BIT;
-  if (mask & ECB_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
-  if (!bits) return;
-  glClear(bits);
-  assertGLContext();
-}
-
-void CCommonGLDriver::drawImpl(const CVertexStreams*, const CPrimitiveStream&, u32, const CMaterialVertexAttributeMap*) {
-  setFlags(EDF_APPLY_TARGET, true);
-  applyRenderTarget();
-  setFlags(EDF_APPLY_TARGET, false);
-  if (isRenderStateDirty()) applyRenderState(getRenderState());
-  if (isFramebufferStateDirty()) applyFrameBufferState(*getFramebufferState());
-  reportStandIn(STAND_IN_DRAWS, "draw calls are not sent to OpenGL yet");
 }
 
 }  // namespace orvane::video

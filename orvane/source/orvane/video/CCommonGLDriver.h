@@ -158,6 +158,35 @@ class CCommonGLDriver : public IVideoDriver {
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
   bool createWindowRenderTarget(IRenderTargetPtr& out, void* windowHandle) override;
 
+  // ---- draws (CCommonGLDriverDraw.cpp) ----
+  using IVideoDriver::drawPrimitives;
+  // Draws again what the last draw bound (attributes, masks, program) with
+  // another primitive stream; the technique must have one pass.
+  void redrawImpl(const CPrimitiveStream& primitiveStream, u32 instanceCount,
+                  const CMaterialVertexAttributeMap* attributeMap = nullptr);
+  // The OpenGL draw call of one pass. indexBase: the client memory of the
+  // index data, null when it is a buffer object bound as element array.
+  // Below two instances the plain call is made, else the instanced one.
+  void drawPrimitives(const CPrimitiveStream& primitiveStream, u32 polygonMode, u32 clientAttributes,
+                      u32 bufferAttributes, const void* indexBase, u32 instanceCount);
+  // Whether the draw runs for pass `index` of the GPU analysis; without a
+  // capture only pass 0 runs.
+  bool gpuAnalysisPass(u32 index);
+  // Raised by passes drawn with depth (stencil) writes since the last bind
+  // of an off-screen render target.
+  bool isDepthWritten() const { return mDepthWritten; }
+  bool isStencilWritten() const { return mStencilWritten; }
+  void clearWrittenFlags() {
+    mDepthWritten = false;
+    mStencilWritten = false;
+  }
+  bool isDrawInProgress() const { return mDrawInProgress; }
+  // The attribute semantics of the last pass: fed from client memory, from
+  // buffer objects, with a constant value (one bit per semantic).
+  u32 getClientAttributeMask() const { return mClientAttributeMask; }
+  u32 getBufferAttributeMask() const { return mBufferAttributeMask; }
+  u32 getConstantAttributeMask() const { return mConstantAttributeMask; }
+
  protected:
   // info: where start-up reads the context; null for the current context.
   // shaders: the driver's shader manager; null for one that compiles nothing.
@@ -172,6 +201,17 @@ class CCommonGLDriver : public IVideoDriver {
   virtual u16 getLightCount() const = 0;
   // The program bound now, if any.
   virtual const IShader* getCurrentProgram() const { return nullptr; }
+  // Binds the program's vertex attributes to the streams that the map's
+  // pass names (the per-draw attribute masks record how each was fed);
+  // answers the attribute ids of the streams bound.
+  virtual u32 setVertexAttributes(const IShader* program, const CVertexStreams* vertexStreams,
+                                  const CMaterialVertexAttributeMap* attributeMap, u8 pass) = 0;
+  // Bits in the per-draw attribute masks.
+  void markAttributeFed(u32 clientMask, u32 bufferMask, u32 constantMask) {
+    mClientAttributeMask |= clientMask;
+    mBufferAttributeMask |= bufferMask;
+    mConstantAttributeMask |= constantMask;
+  }
 
   IGLInfoSource& getInfo() const { return *mInfo; }
   SGLContextFacts getContextFacts() const;
@@ -203,6 +243,23 @@ class CCommonGLDriver : public IVideoDriver {
   // One warning per driver for each part of the driver that does not reach
   // OpenGL yet.
   void reportStandIn(u32 bit, const char* what);
+  // The GPU analyzer's say before and after a draw: whether it happens, and
+  // closing its record.
+  bool analyzeDraw();
+  void closeAnalyzedDraw();
+  // Keeps what redrawImpl draws with.
+  void recordDrawArguments(const CVertexStreams* vertexStreams, const CMaterialVertexAttributeMap* attributeMap,
+                           u32 instanceCount);
+  // Counts one draw call of the current technique and its primitives.
+  void countDrawCall(const CPrimitiveStream& primitiveStream);
+  // The map of the draw: the caller's, the current material's, or one made
+  // from the streams' own attributes for every pass of the technique.
+  const CMaterialVertexAttributeMap* resolveAttributeMap(const CVertexStreams* vertexStreams,
+                                                         const CMaterialVertexAttributeMap* attributeMap,
+                                                         u8 passCount);
+  // Pass `pass` of a draw: commit, attributes, checks and the draw call.
+  void drawPass(u8 pass, const CVertexStreams* vertexStreams, const CMaterialVertexAttributeMap* attributeMap,
+                const CPrimitiveStream& primitiveStream, const void* indexBase, u32 instanceCount);
 
   IGLInfoSource* mInfo;
   u32 mGLVersion = 0;
@@ -238,6 +295,19 @@ class CCommonGLDriver : public IVideoDriver {
   std::atomic<s64> mTextureMemory[3] = {};
   std::atomic<s64> mBufferMemory[2] = {};
   u32 mTextureBindCount = 0;
+
+  // Draws.
+  bool mDrawInProgress = false;
+  bool mDepthWritten = false;
+  bool mStencilWritten = false;
+  u32 mClientAttributeMask = 0;
+  u32 mBufferAttributeMask = 0;
+  u32 mConstantAttributeMask = 0;
+  CVertexStreamsPtr mLastVertexStreams;
+  CMaterialVertexAttributeMapPtr mLastAttributeMap;
+  u32 mLastInstanceCount = 0;
+  CMaterialVertexAttributeMapPtr mStreamAttributeMap;
+  u32 mStreamAttributeMapMask = 0;
 };
 
 }  // namespace orvane::video

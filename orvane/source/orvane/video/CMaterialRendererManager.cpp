@@ -1,13 +1,15 @@
 // The renderer registry: a name table (power-of-two buckets, doubled as it
 // fills) and the entries by id, both under one spin lock; the shared
-// materials, the built-in id cache, the kept ids of the texture-commit and
-// error renderers, and the technique maps that remap a material's technique.
+// materials, the built-in id cache and the technique maps that remap a
+// material's technique.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
 
 #include "orvane/core/CNameTable.h"
 #include "orvane/core/makeRandomName.h"
+#include "orvane/core/matchesPattern.h"
 #include "orvane/core/orvaneAlloc.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "tbx/core/assert.h"
@@ -17,10 +19,6 @@ namespace orvane::video {
 
 namespace {
 constexpr u16 NO_BUILTIN = CMaterialRendererManager::BUILTIN_RENDERER_COUNT;
-
-bool isKeptId(size_t id) {
-  return id == CMaterialRendererManager::TEXTURE_COMMIT_RENDERER || id == CMaterialRendererManager::ERROR_RENDERER;
-}
 }  // namespace
 
 // One registered renderer; a block of the engine allocator.
@@ -46,11 +44,10 @@ struct CMaterialRendererManager::SRegistry {
   SEntry* findLocked(const char* name) const { return name ? Names.find(name) : nullptr; }
   SEntry* entryLocked(u16 id) const { return id < Entries.size() ? Entries[id] : nullptr; }
 
-  // The lowest empty slot from `from` on that ordinary registration may use.
+  // The lowest empty slot from `from` on.
   u16 nextFreeIdLocked(size_t from) const {
     size_t id = from;
-    while (id < Entries.size() && (Entries[id] || isKeptId(id))) ++id;
-    while (isKeptId(id)) ++id;
+    while (id < Entries.size() && Entries[id]) ++id;
     return id < INVALID_ID ? static_cast<u16>(id) : INVALID_ID;
   }
 
@@ -70,7 +67,7 @@ struct CMaterialRendererManager::SRegistry {
     if (entry->BuiltinIndex < NO_BUILTIN) BuiltinIds[entry->BuiltinIndex] = INVALID_ID;
     Names.erase(*entry);
     Entries[entry->ID] = nullptr;
-    if (!isKeptId(entry->ID) && entry->ID < FirstFreeId) FirstFreeId = entry->ID;
+    if (entry->ID < FirstFreeId) FirstFreeId = entry->ID;
     while (!Entries.empty() && !Entries.back()) Entries.pop_back();
     if (FirstFreeId > Entries.size()) FirstFreeId = nextFreeIdLocked(Entries.size());
   }
@@ -302,7 +299,7 @@ void CMaterialRendererManager::removeUnused() {
   removeUnreferencedMaterialRenderers(false);
 }
 
-// ---- built-in and kept ids ----------------------------------------------------
+// ---- built-in ids ----------------------------------------------------
 
 u16 CMaterialRendererManager::getBuiltinMaterialRendererID(u8 index) const {
   if (index >= BUILTIN_RENDERER_COUNT) return INVALID_ID;
@@ -320,43 +317,15 @@ bool CMaterialRendererManager::setBuiltinMaterialRendererID(u8 index, u16 id) {
   return true;
 }
 
-bool CMaterialRendererManager::setRenderer(u16 id, const CMaterialRendererPtr& renderer) {
-  TBX_ASSERT_MSG(isKeptId(id), "material renderer id %u is not kept for a built-in renderer", id);
-  if (!isKeptId(id)) return false;
-  // Made before the lock; left unused when the renderer is registered already.
-  SEntry* fresh = renderer ? SRegistry::makeEntry(renderer) : nullptr;
-  if (renderer && !fresh) return false;
-  SEntry* old = nullptr;
-  bool done = false;
-  {
-    SRegistry::Scope scope(mRegistry->Lock);
-    SRegistry& registry = *mRegistry;
-    SEntry* current = registry.entryLocked(id);
-    SEntry* named = renderer ? registry.findLocked(renderer->getName()) : nullptr;
-    if (named && named->Renderer != renderer) {
-      // Another renderer has that name.
-    } else if (current && current == named) {
-      done = true;
-    } else {
-      if (current) {
-        registry.unlinkLocked(current);
-        old = current;
-      }
-      if (named) {
-        // A renderer registered under another id moves here with its entry.
-        registry.unlinkLocked(named);
-        registry.placeLocked(named, id);
-      } else if (fresh) {
-        registry.placeLocked(fresh, id);
-        fresh = nullptr;
-      }
-      if (renderer) renderer->setID(id);
-      done = true;
-    }
+bool CMaterialRendererManager::setBuiltinMaterialRenderer(u8 index, const CMaterialRendererPtr& renderer) {
+  if (!renderer || index >= BUILTIN_RENDERER_COUNT) return false;
+  u16 id = getMaterialRendererID(renderer->getName());
+  if (id == INVALID_ID) {
+    id = registerMaterialRenderer(renderer);
+  } else if (getMaterialRenderer(id) != renderer) {
+    return false;
   }
-  SRegistry::destroyEntry(fresh);
-  SRegistry::destroyEntry(old);
-  return done;
+  return id != INVALID_ID && setBuiltinMaterialRendererID(index, id);
 }
 
 // The driver argument is the renderer's own driver; renderers are made before
@@ -394,6 +363,53 @@ bool CMaterialRendererManager::setTechniqueRemapTable(u16 rendererId, std::vecto
   old.swap(entry->TechniqueRemap);
   entry->TechniqueRemap = std::move(table);
   return true;
+}
+
+bool CMaterialRendererManager::buildTechniqueMapTable(const CMaterialRenderer& renderer) {
+  const u32 baseCount = renderer.getBaseTechniqueCount();
+  const u32 maps = getTechniqueModifierCount();
+  const u32 groups = getGroupCount();
+  if (baseCount <= 1 || maps == 0 || groups == 0) return false;
+  std::vector<u8> table;
+  std::vector<u8> mapping(baseCount);
+  for (const STechniqueMapRuleSet& ruleSet : mRuleSets) {
+    if (!core::matchesPattern(ruleSet.RendererPattern.c_str(), renderer.getName())) continue;
+    for (const STechniqueMapEntry& entry : ruleSet.Entries) {
+      for (const STechniqueMapSubEntry& subEntry : entry.SubEntries) {
+        for (u32 b = 0; b < baseCount; ++b) mapping[b] = static_cast<u8>(b);
+        bool applied = false;
+        for (const STechniqueMapRule& rule : subEntry.Rules) {
+          const u8 target = renderer.getBaseTechniqueId(rule.Target.c_str());
+          if (target == CMaterialRenderer::INVALID_TECHNIQUE) continue;
+          applied = true;
+          for (u32 b = 0; b < baseCount; ++b) {
+            const u8 technique = static_cast<u8>(b << renderer.getTechniqueModifierCount());
+            if (rule.SourcePattern.empty() ||
+                core::matchesPattern(rule.SourcePattern.c_str(), renderer.getTechniqueName(technique)))
+              mapping[b] = target;
+          }
+        }
+        if (!applied) continue;
+        if (table.empty()) {
+          table.resize(size_t(baseCount) * groups * maps);
+          for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<u8>(i % baseCount);
+        }
+        // The rows of every listed group under every listed map (none: all).
+        for (u32 g = 0; g < groups; ++g) {
+          if (!entry.Groups.empty() && std::find(entry.Groups.begin(), entry.Groups.end(), g) == entry.Groups.end())
+            continue;
+          for (u32 m = 0; m < maps; ++m) {
+            if (!subEntry.Maps.empty() &&
+                std::find(subEntry.Maps.begin(), subEntry.Maps.end(), m) == subEntry.Maps.end())
+              continue;
+            std::copy(mapping.begin(), mapping.end(), table.begin() + size_t(baseCount) * (groups * m + g));
+          }
+        }
+      }
+    }
+  }
+  if (table.empty()) return false;
+  return setTechniqueRemapTable(renderer.getID(), std::move(table));
 }
 
 u8 CMaterialRendererManager::getModifiedTechnique(const CMaterialRenderer& renderer, s32 modifier, u8 group,

@@ -3,10 +3,12 @@
 // names, and its end, which finalises and registers the renderer.
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "materialRendererDefinition.h"
 #include "orvane/core/processBuffer.h"
+#include "orvane/io/CMemoryReadFile.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/IVideoDriver.h"
@@ -155,6 +157,7 @@ CMaterialRendererManager::SCreationState::SCreationState(void* initialBuffer, si
       Factory(factory),
       Techniques(&Arena),
       CurrentRenderPasses(&Arena),
+      RenderPassDescs(&Arena),
       MaxBaseTechniques(maxBaseTechniques),
       DeferredBindings(&Arena),
       ParametersByName(&Arena),
@@ -207,6 +210,110 @@ void SCreationState::addFallbackPass() {
   if (!parameter) return;
   DeferredBindings.push_back(
       SDeferredBinding{parameter, static_cast<u8>(CurrentRenderPasses.size() - 1), colour});
+}
+
+namespace {
+
+// One stage as the failure message prints it: the source, "/" and the second
+// name when there is one, "," and the options when there are some.
+std::string describeStage(const ICodeShaderManager::SCodeDescription& stage) {
+  std::string text = stage.SourceFile;
+  if (!stage.Extra.empty()) text += "/" + stage.Extra;
+  if (!stage.Options.empty()) {
+    text += ",";
+    bool first = true;
+    for (const auto& [name, value] : stage.Options) {
+      if (!first) text += " ";
+      first = false;
+      text += name;
+      if (!value.empty()) text += "=" + value;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+IShaderPtr SCreationState::createShader(const SRenderPassDesc& description, u8 modifierMask, bool forceFailure) {
+  ICodeShaderManager* shaders = Driver ? Driver->getShaderManager() : nullptr;
+  IShaderPtr shader;
+  if (!forceFailure && shaders)
+    shader = shaders->getShader(description.VertexStage, description.FragmentStage, description.AlphaTest != 0,
+                                static_cast<u8>(description.AlphaFunc));
+  if (shader) return shader;
+  const std::string vertex = describeStage(description.VertexStage);
+  const std::string fragment = describeStage(description.FragmentStage);
+  os::logf(ELL_ERROR, "adding pass to renderer/technique %s/%s: failed to create shader from\n\tVertex - %s\n\tFragment - %s",
+           Name.c_str(), techniqueName(), vertex.c_str(), fragment.c_str());
+  if (modifierMask != 0) os::logf(ELL_ERROR, "\twhile generating modifier set 0x%02x", modifierMask);
+  return nullptr;
+}
+
+STechniqueBuilder& SCreationState::appendTechnique(core::SSharedString name, u8 modifierMask) {
+  STechniqueBuilder& technique = Techniques.emplace_back(&Arena);
+  technique.Name = std::move(name);
+  technique.Passes = std::move(CurrentRenderPasses);
+  technique.Index = static_cast<u32>(Techniques.size() - 1);
+  technique.ModifierMask = modifierMask;
+  CurrentRenderPasses = std::pmr::vector<SPassDefinition>(&Arena);
+  return technique;
+}
+
+STechniqueBuilder* SCreationState::generateTechniques() {
+  const u8 modifiers = Factory->getTechniqueModifierCount();
+  const u32 sets = 1u << modifiers;
+  const u32 passCount = static_cast<u32>(RenderPassDescs.size());
+  const u8 baseIndex = BaseTechniqueCount;
+  TBX_ASSERT_MSG(BaseTechniqueCount + modifiers - 1 < 16, "problem with max base technique compuation");
+
+  // The program and render state of every pass of every set, set-major; the
+  // factory is asked pass by pass, every set of a pass in turn.
+  std::pmr::vector<IShaderPtr> shaders(size_t(sets) * passCount, &Arena);
+  std::pmr::vector<SRenderState> states(size_t(sets) * passCount, &Arena);
+  for (u32 p = 0; p < passCount; ++p) {
+    shaders[p] = createShader(RenderPassDescs[p], 0);
+    states[p] = RenderPassDescs[p].RenderState;
+  }
+  for (u32 p = 0; p < passCount; ++p) {
+    for (u32 t = 1; t < sets; ++t) {
+      SRenderPassDesc copy = RenderPassDescs[p];
+      const bool found = Factory->getShader(baseIndex, static_cast<u8>(p), static_cast<u8>(t), copy);
+      shaders[size_t(t) * passCount + p] = createShader(copy, static_cast<u8>(t), !found);
+      states[size_t(t) * passCount + p] = copy.RenderState;
+    }
+  }
+
+  const core::SSharedString baseName = std::move(CurrentTechniqueName);
+  STechniqueBuilder* base = nullptr;
+  for (u32 t = 0; t < sets; ++t) {
+    // The technique's name while its passes are added (the fallback pass
+    // names it in its messages).
+    std::string name = baseName.text();
+    for (u8 m = 0; m < modifiers; ++m) {
+      if (!(t & (1u << m))) continue;
+      const char* modifier = Factory->getTechniqueModifierName(m);
+      name += "|";
+      name += modifier ? modifier : "";
+    }
+    CurrentTechniqueName = name.c_str();
+    const size_t queued = DeferredBindings.size();
+    for (u32 p = 0; p < passCount; ++p) {
+      const IShaderPtr& shader = shaders[size_t(t) * passCount + p];
+      if (shader)
+        addPass(shader, states[size_t(t) * passCount + p]);
+      else
+        addFallbackPass();
+    }
+    STechniqueBuilder& technique = appendTechnique(std::move(CurrentTechniqueName), static_cast<u8>(t));
+    if (t == 0) {
+      base = &technique;
+    } else {
+      for (size_t d = queued; d < DeferredBindings.size(); ++d) DeferredBindings[d].Technique = &technique;
+    }
+  }
+  ++BaseTechniqueCount;
+  LastBaseTechnique = base;
+  return base;
 }
 
 // ---- creation context ---------------------------------------------------------
@@ -308,6 +415,33 @@ bool CMaterialRendererManager::SCreationContext::addRenderPass(const IShaderPtr&
   return state.addPass(shader, renderState);
 }
 
+bool CMaterialRendererManager::SCreationContext::addRenderPass(const SRenderPassDesc& description) {
+  TBX_ASSERT_MSG(mState != nullptr, "invalid material renderer creation context");
+  if (!mState) return false;
+  SCreationState& state = *mState;
+  if (!state.isTechniqueOpen()) {
+    os::logf(ELL_ERROR, "creating renderer %s: %s", state.Name.c_str(),
+             "adding a renderpass outside of technique definition");
+    return false;
+  }
+  if (state.usesGeneratedTechniques()) {
+    if (state.RenderPassDescs.size() >= MAX_COUNT) {
+      os::logf(ELL_ERROR, "creating renderer %s: can not add pass to technique %s, maximum number of passes reached (%d)",
+               state.Name.c_str(), state.techniqueName(), MAX_COUNT);
+      state.Overflowed = 1;
+      return false;
+    }
+    state.RenderPassDescs.push_back(description);
+    return true;
+  }
+  const IShaderPtr shader = state.createShader(description, 0);
+  if (!shader) {
+    state.addFallbackPass();
+    return false;
+  }
+  return state.addPass(shader, description.RenderState);
+}
+
 CMaterialRendererManager::STechniqueBuilder* CMaterialRendererManager::SCreationContext::endTechnique(
     bool autoBind, u8 lightLimit) {
   TBX_ASSERT_MSG(mState != nullptr, "invalid material renderer creation context");
@@ -317,44 +451,57 @@ CMaterialRendererManager::STechniqueBuilder* CMaterialRendererManager::SCreation
     os::logf(ELL_ERROR, "creating renderer %s: %s", state.Name.c_str(), "ending a renderpass when none is begun");
     return nullptr;
   }
-  if (state.CurrentRenderPasses.empty()) {
+  if (state.CurrentRenderPasses.empty() && state.RenderPassDescs.empty()) {
     // A technique without passes defines nothing.
     state.CurrentTechniqueName.reset();
     state.CurrentModifierMask = 0;
     state.DeferredBindings.clear();
     return nullptr;
   }
-  TBX_ASSERT_MSG(state.Factory->isUsingExplicitDefinitions(), "material renderer factory sanity check failed");
+  const IMaterialRendererFactory& factory = *state.Factory;
+  TBX_ASSERT_MSG((factory.isUsingExplicitDefinitions() && !state.CurrentRenderPasses.empty()) ||
+                     (factory.getTechniqueModifierCount() > 0 && !state.RenderPassDescs.empty()),
+                 "review your logic, render pass state broken");
 
-  STechniqueBuilder& technique = state.Techniques.emplace_back(&state.Arena);
-  technique.Name = std::move(state.CurrentTechniqueName);
-  technique.Passes = std::move(state.CurrentRenderPasses);
-  technique.Index = static_cast<u32>(state.Techniques.size() - 1);
-  technique.ModifierMask = state.CurrentModifierMask;
-  state.CurrentRenderPasses = std::pmr::vector<SPassDefinition>(&state.Arena);
-  if (state.CurrentModifierMask == 0) {
-    ++state.BaseTechniqueCount;
-    state.LastBaseTechnique = &technique;
+  STechniqueBuilder* base = nullptr;
+  u32 variants = 1;
+  if (!state.RenderPassDescs.empty()) {
+    TBX_ASSERT_MSG(state.CurrentRenderPasses.empty() && factory.getTechniqueModifierCount() > 0,
+                   "review your logic, render pass state broken");
+    base = state.generateTechniques();
+    variants = 1u << factory.getTechniqueModifierCount();
+  } else {
+    TBX_ASSERT_MSG(factory.isUsingExplicitDefinitions(), "material renderer factory sanity check failed");
+    base = &state.appendTechnique(std::move(state.CurrentTechniqueName), state.CurrentModifierMask);
+    if (state.CurrentModifierMask == 0) {
+      ++state.BaseTechniqueCount;
+      state.LastBaseTechnique = base;
+    }
   }
   state.CurrentModifierMask = 0;
   state.CurrentTechniqueName.reset();
+  state.RenderPassDescs.clear();
 
   if (autoBind) {
-    u32 lightCounter = 0;
-    for (SPassDefinition& pass : technique.Passes) {
-      if (!pass.Shader) continue;
-      for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
-        const u16 count = pass.StageCounts[stage];
-        for (u16 i = 0; i < count; ++i) {
-          const u8 type = pass.Shader->getParameter(i, stage, ESPS_MAIN)->Type;
-          if (isEngineSuppliedType(type) || isTexturePropertyType(type)) continue;
-          state.bindAutomatically(technique, pass, i, stage, lightCounter, lightLimit);
+    for (u32 t = base->Index; t < base->Index + variants && t < state.Techniques.size(); ++t) {
+      STechniqueBuilder& technique = state.Techniques[t];
+      u32 lightCounter = 0;
+      for (SPassDefinition& pass : technique.Passes) {
+        if (!pass.Shader) continue;
+        for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
+          const u16 count = pass.StageCounts[stage];
+          for (u16 i = 0; i < count; ++i) {
+            const u8 type = pass.Shader->getParameter(i, stage, ESPS_MAIN)->Type;
+            if (isEngineSuppliedType(type) || isTexturePropertyType(type)) continue;
+            state.bindAutomatically(technique, pass, i, stage, lightCounter, lightLimit);
+          }
         }
       }
     }
   }
 
   for (const SDeferredBinding& deferred : state.DeferredBindings) {
+    STechniqueBuilder& technique = deferred.Technique ? *deferred.Technique : *base;
     TBX_ASSERT(deferred.Pass < technique.Passes.size());
     if (deferred.Pass >= technique.Passes.size()) continue;
     SMaterialParameterDesc* parameter = deferred.Parameter;
@@ -363,7 +510,7 @@ CMaterialRendererManager::STechniqueBuilder* CMaterialRendererManager::SCreation
     TBX_ASSERT(bound);
   }
   state.DeferredBindings.clear();
-  return &technique;
+  return base;
 }
 
 CMaterialRendererManager::STechniqueBuilder* CMaterialRendererManager::SCreationContext::getTechnique(
@@ -380,9 +527,37 @@ CMaterialRendererManager::STechniqueBuilder* CMaterialRendererManager::SCreation
 // ---- the manager's side -------------------------------------------------------
 
 IShaderPtr CMaterialRendererManager::getFallbackShader(IVideoDriver* driver) {
-  if (!driver || driver->getDriverType() != 0) return nullptr;
+  if (!driver) return nullptr;
   ICodeShaderManager* shaders = driver->getShaderManager();
-  return shaders ? shaders->findShader(FALLBACK_SHADER_NAME) : nullptr;
+  if (!shaders) return nullptr;
+  const u32 type = driver->getDriverType();
+  if (type == 0) return shaders->findShader(FALLBACK_SHADER_NAME);
+  // OpenGL ES (bits 1, 2 and 4) and the other drivers have none.
+  if ((type & 0x7u) != 0 || (type & 0x38u) == 0) return nullptr;
+
+  static const char VERTEX_TEXT[] =
+      "attribute highp   vec4 Vertex;\n"
+      "uniform   mediump mat4 WorldViewProjectionMatrix;\n"
+      "void main(void)\n"
+      "{\n"
+      "    gl_Position = WorldViewProjectionMatrix * Vertex;\n"
+      "}\n";
+  static const char FRAGMENT_TEXT[] =
+      "void main(void)\n"
+      "{\n"
+      "    gl_FragColor = vec4(0.8, 0.3, 0.5, 1.0);\n"
+      "}\n";
+  static_assert(sizeof(VERTEX_TEXT) - 1 == 155 && sizeof(FRAGMENT_TEXT) - 1 == 65, "the fallback shader's texts");
+  const io::IReadFilePtr vertexFile = new io::CMemoryReadFile(const_cast<char*>(VERTEX_TEXT), sizeof(VERTEX_TEXT) - 1,
+                                                              "PinkBadShaderVS.glsl", false);
+  const io::IReadFilePtr fragmentFile = new io::CMemoryReadFile(
+      const_cast<char*>(FRAGMENT_TEXT), sizeof(FRAGMENT_TEXT) - 1, "PinkBadShaderFS.glsl", false);
+  ICodeShaderManager::SCodeDescription vertex;
+  vertex.SourceFile = "PinkBadShaderVS.glsl";
+  ICodeShaderManager::SCodeDescription fragment;
+  fragment.SourceFile = "PinkBadShaderFS.glsl";
+  return shaders->getShaderByKey(FALLBACK_SHADER_NAME, vertex, fragment, false, ICodeShaderManager::ALPHA_FUNC_ALWAYS,
+                                 vertexFile.get(), fragmentFile.get());
 }
 
 CMaterialRendererPtr CMaterialRendererManager::beginMaterialRenderer(IVideoDriver* driver, const char* name,
@@ -506,6 +681,7 @@ CMaterialRendererPtr CMaterialRendererManager::endMaterialRenderer(SCreationCont
     removeMaterialRenderer(id, false);
     return createPinkWireframeRenderer(driver, name.c_str());
   }
+  if (!mRuleSets.empty()) buildTechniqueMapTable(*renderer);
   return renderer;
 }
 

@@ -44,12 +44,12 @@ CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager
   if (initializeNow) init();
 }
 
-bool CNullDriver::init(const SDriverConfiguration& configuration) {
+bool CNullDriver::init(const SDriverCaps& caps) {
   if (getFlags(EDF_INITIALIZED)) return true;
   if (!getPositionBuffer()) createDebugDrawResources();
   IRenderTargetPtr windowTarget;
   createWindowRenderTarget(windowTarget, nullptr);
-  return initialize(windowTarget, SDriverCaps(), configuration);
+  return initialize(windowTarget, caps);
 }
 
 u32 CNullDriver::flush(u32 what) {

@@ -103,6 +103,12 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   u16 getLightCount() const override { return LIGHT_COUNT; }
   void setEnabledVertexAttributes(u32 mask) { mEnabledVertexAttributes = mask; }
 
+  // ---- draws (CProgrammableGLDriverDraw.cpp) ----
+  u32 setVertexAttributes(const IShader* program, const CVertexStreams* vertexStreams,
+                          const CMaterialVertexAttributeMap* attributeMap, u8 pass) override;
+  // Feeds a location the constant of an attribute no stream supplies.
+  void setConstantVertexAttribute(u32 location, u8 attribute);
+
   void setTransformImpl(u32 state, const core::matrix4& matrix, const core::aabbox3df& box, u32 flags) override;
   // The material's first program is selected with it; without a material no
   // program stays current (nor referenced: programs may then be released).
@@ -161,6 +167,8 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   u32 mVariantLookups = 0;
   std::vector<u16> mExtraEntries;
   u32 mEnabledVertexAttributes = 0;
+  // The instance divisor OpenGL holds for each location.
+  u8 mAttributeDivisors[32] = {};
 
   core::matrix4 mTransformCache[MATRIX_COUNT];
   u32 mStaleTransforms = STALE_ALL_DERIVED;

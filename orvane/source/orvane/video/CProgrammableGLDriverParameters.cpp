@@ -518,8 +518,8 @@ void CProgrammableGLDriver::commitLightParameter(const SShaderParameterDef& p, c
     const f32 v[4] = {c.r * factor, c.g * factor, c.b * factor, c.a * factor};
     uploadVector(v);
   };
-  const core::vector3df& position = light.Position;
-  const core::vector3df& direction = light.Direction;
+  const core::vector3df position = light.getPosition();
+  const core::vector3df direction = light.getDirection();
 
   switch (p.Type) {
     case ESPT_LIGHT_POSITION: {
@@ -586,16 +586,16 @@ void CProgrammableGLDriver::commitLightParameter(const SShaderParameterDef& p, c
       colour(light.SpecularColor, light.Intensity);
       break;
     case ESPT_LIGHT_SPOT_EXPONENT:
-      uploadFloat(light.Value0);
+      uploadFloat(light.Falloff);
       break;
     case ESPT_LIGHT_SPOT_CUTOFF:
-      uploadFloat(light.Value1);
+      uploadFloat(light.OuterConeAngle);
       break;
     case ESPT_LIGHT_VIEW_PROJECTION_MATRIX: {
       TBX_ASSERT_MSG(p.ValueType == ESPVT_FLOAT_MATRIX_4, "light value %s: value type %u", p.Name.text(),
                      p.ValueType);
       if (p.ValueType != ESPVT_FLOAT_MATRIX_4) break;
-      f32 fov = light.Value1 * 0.01745329238474369f;
+      f32 fov = light.OuterConeAngle * 0.01745329238474369f;
       const f32 aspect = light.AspectRatio;
       if (aspect != 1.0f)
         fov = 2.0f * std::atan(std::sqrt(integerPower(2.0f * std::tan(fov / 2.0f), 2) / aspect) / 2.0f);

@@ -87,7 +87,7 @@ namespace {
 bool indicesInRange(const CPrimitiveStream& primitives, u32 triangleCount, u32 first, u32 end) {
   if (!primitives.getIndexBuffer()) return true;
   const u32 size = getIndexTypeSize(primitives.getIndexType());
-  const u32 count = getIndexCountForPrimitives(primitives.getType(), triangleCount);
+  const u32 count = getIndexCount(primitives.getType(), triangleCount);
   const u64 bytes = (u64(primitives.getFirstIndex()) + count) * size;
   if (size == 0 || count > primitives.getCount() || bytes > primitives.getIndexBuffer()->getSize()) return false;
   const u8* data = static_cast<const u8*>(primitives.getIndexBuffer()->map(EBA_READ, 0, u32(bytes)));

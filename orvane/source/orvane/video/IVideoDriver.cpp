@@ -254,6 +254,10 @@ void IVideoDriver::setClearStencil(u8 stencil) {
       (mFramebufferState.StencilAndColorMasks & ~0xFF00u) | (u32(stencil) << 8);
 }
 
+void IVideoDriver::setStencilWriteMask(u8 mask) {
+  mFramebufferState.StencilAndColorMasks = (mFramebufferState.StencilAndColorMasks & ~0xFFu) | mask;
+}
+
 void IVideoDriver::setColorMask(u8 mask) {
   mFramebufferState.StencilAndColorMasks =
       (mFramebufferState.StencilAndColorMasks & ~0xF0000u) | (u32(mask & 0xF) << 16);

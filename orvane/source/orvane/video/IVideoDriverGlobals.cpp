@@ -29,10 +29,9 @@ constexpr u32 FOG_SETS = 4;
 
 }  // namespace
 
-bool IVideoDriver::initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps,
-                              const SDriverConfiguration& configuration) {
+bool IVideoDriver::initialize(const IRenderTargetPtr& windowTarget, const SDriverCaps& caps) {
+  // The global parameters are declared once, for the first limits.
   if (!(mFlags & EDF_INITIALIZED)) mDriverCaps = caps;
-  mConfiguration = configuration;
   if (queryFeature(EVDF_FORCE_COMMIT_TEXTURE)) mOptions |= EVDO_FORCE_COMMIT_TEXTURE;
   if (queryFeature(EVDF_FORCE_COMMIT_SHADER)) mOptions |= EVDO_FORCE_COMMIT_SHADER;
   if (mFlags & EDF_INITIALIZED) return true;
@@ -63,7 +62,7 @@ bool IVideoDriver::registerGlobalParameters() {
   char name[64];
   u16 id = 0xFFFF;
   u16 previous = 0xFFFF;
-  for (u32 u = 0; u < mConfiguration.DynamicLightCount; ++u) {
+  for (u32 u = 0; u < mDriverCaps.maxDynamicLights; ++u) {
     std::snprintf(name, sizeof(name), "%s%u", "DynamicLight", u);
     if (!add(name, SEM_LIGHT, ESPVT_LIGHT, static_cast<u8>(u), previous, id)) return false;
     if (u == 0) mFirstDynamicLightId = id;
@@ -88,7 +87,7 @@ bool IVideoDriver::registerGlobalParameters() {
     }
   }
   previous = 0xFFFF;
-  for (u32 u = 0; u < mConfiguration.FramebufferTextureCount; ++u) {
+  for (u32 u = 0; u < mDriverCaps.fboTextureUnits; ++u) {
     std::snprintf(name, sizeof(name), "%s%u", "FramebufferColor", u);
     if (!add(name, SEM_FRAMEBUFFER_COLOR, ESPVT_SAMPLER_2D, 255, previous, id)) return false;
     if (u == 0) mFirstFramebufferId = id;
@@ -117,7 +116,7 @@ u16 IVideoDriver::getFogParameterID(u8 semantic, u8 index) const {
 }
 
 u16 IVideoDriver::getFramebufferParameterID(u8 semantic, u8 index) const {
-  const bool valid = index < mConfiguration.FramebufferTextureCount && mFirstFramebufferId != 0xFFFF &&
+  const bool valid = index < mDriverCaps.fboTextureUnits && mFirstFramebufferId != 0xFFFF &&
                      (semantic == SEM_FRAMEBUFFER_COLOR || semantic == SEM_FRAMEBUFFER_DEPTH);
   TBX_ASSERT_MSG(valid, "frame-buffer parameter %u of frame-buffer texture %u", semantic, index);
   return valid ? static_cast<u16>(mFirstFramebufferId + 2 * index + (semantic - SEM_FRAMEBUFFER_COLOR)) : 0xFFFF;
@@ -143,8 +142,8 @@ u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stag
       slot = 0;
     }
     // A slot past the bound lights names no light: never a neighbour's id.
-    const bool valid = slot < s32(mConfiguration.DynamicLightCount) && mFirstDynamicLightId != 0xFFFF;
-    TBX_ASSERT_MSG(valid, "dynamic light slot %d of %u", slot, mConfiguration.DynamicLightCount);
+    const bool valid = slot < s32(mDriverCaps.maxDynamicLights) && mFirstDynamicLightId != 0xFFFF;
+    TBX_ASSERT_MSG(valid, "dynamic light slot %d of %u", slot, mDriverCaps.maxDynamicLights);
     result = valid ? static_cast<u16>(mFirstDynamicLightId + slot) : 0xFFFF;
   } else if (s >= SEM_FOG_COLOR && s <= SEM_FOG_START_END) {
     result = getFogParameterID(s, number);
@@ -167,7 +166,7 @@ u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stag
 }
 
 void IVideoDriver::addDynamicLight(const SLightPtr& light) {
-  if (mBoundDynamicLightCount >= mConfiguration.DynamicLightCount || mFirstDynamicLightId == 0xFFFF) return;
+  if (mBoundDynamicLightCount >= mDriverCaps.maxDynamicLights || mFirstDynamicLightId == 0xFFFF) return;
   mGlobalParameterManager->setParameter(static_cast<u16>(mFirstDynamicLightId + mBoundDynamicLightCount), 0,
                                         light.get());
   ++mBoundDynamicLightCount;
@@ -190,16 +189,18 @@ SLightPtr IVideoDriver::getDynamicLight(u32 index) const {
 
 void IVideoDriver::resetDefaultLight() {
   SLight& light = *mDefaultLight;
+  // A black ambient light that casts nothing: what an unused light slot holds.
   light.AmbientColor = light.DiffuseColor = light.SpecularColor = SColorf(0.f, 0.f, 0.f, 0.f);
-  light.Direction.set(1.f, 0.f, 0.f);
-  light.Value0 = light.Value1 = 0.f;
-  light.Range = 1.0f;
-  light.Type = 3;
-  light.Enabled = false;
-  light.Position.set(0.f, 0.f, 0.f);
   light.Attenuation.set(1.f, 0.f, 0.f);
-  light.Intensity = 1.f;
+  light.Radius = 1.0f;
+  light.InnerConeAngle = 0.f;
+  light.OuterConeAngle = 45.f;
+  light.Falloff = 2.f;
   light.AspectRatio = 1.f;
+  light.Intensity = 1.f;
+  light.Transformation.assign(core::CMatrixRef::getIdentity());
+  light.Type = ELT_AMBIENT;
+  light.Flags = 0;
 }
 
 void IVideoDriver::getIrradiance(scene::SIrradiance& out) {

@@ -25,13 +25,12 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
     TBX_ASSERT_MSG(valid, "material \"%s\": technique %u has no passes", bound->getName(), technique);
     if (!valid) return;
 
-    // A shader that did not link is never bound: the error renderer's
-    // material shows the failure on screen instead.
+    // A shader that did not link is never bound: a material of the pink
+    // wireframe renderer "Invalid" shows the failure on screen instead.
     const IShaderPtr& shader = renderer->getPass(technique, 0).Shader;
     if (shader && !shader->isLinked()) {
       bound = mMaterialRendererManager
-                  ? mMaterialRendererManager->createMaterialInstance(
-                        this, CMaterialRendererManager::ERROR_RENDERER, 0, shader->getName())
+                  ? mMaterialRendererManager->createMaterialInstance(this, EBMR_INVALID, 0, shader->getName())
                   : nullptr;
       technique = bound ? 0 : NO_TECHNIQUE;
     }

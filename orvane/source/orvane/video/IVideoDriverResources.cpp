@@ -158,8 +158,8 @@ void IVideoDriver::forceCommitTexture(const ITexturePtr& texture) {
 void IVideoDriver::forceCommitTextureNow(const ITexturePtr& texture) {
   TBX_ASSERT_MSG(!getFlags(EDF_APPLY_TARGET), "forced texture commit during a draw");
   if (!mMaterialRendererManager) return;
-  const CMaterialPtr commit = mMaterialRendererManager->createMaterialInstance(
-      this, CMaterialRendererManager::TEXTURE_COMMIT_RENDERER, 0, "texture commit");
+  const CMaterialPtr commit =
+      mMaterialRendererManager->createMaterialInstance(this, EBMR_FORCE_COMMIT_TEXTURE, 0, "texture commit");
   if (!commit) return;
   const u32 type = texture->getType();
   if (!mCommitVertexStreams) {
@@ -238,11 +238,11 @@ void IVideoDriver::releaseResources() {
       for (u32 i = 0; i < count; ++i) mGlobalParameterManager->removeParameter(static_cast<u16>(first + i));
       first = 0xFFFF;
     };
-    removeRange(mFirstDynamicLightId, mConfiguration.DynamicLightCount);
+    removeRange(mFirstDynamicLightId, mDriverCaps.maxDynamicLights);
     removeRange(mSceneAmbientLightId, 1);
     removeRange(mColorMatrixId, 1);
     removeRange(mFirstFogId, 12);
-    removeRange(mFirstFramebufferId, 2u * mConfiguration.FramebufferTextureCount);
+    removeRange(mFirstFramebufferId, 2u * mDriverCaps.fboTextureUnits);
     mBoundDynamicLightCount = 0;
   }
   if ((mFlags & EDF_OWNS_TEXTURE_MANAGER) && mTextureManager) mTextureManager->removeAll();

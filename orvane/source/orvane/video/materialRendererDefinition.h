@@ -16,6 +16,7 @@
 #include "orvane/core/SSharedString.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/IMaterialRendererFactory.h"
+#include "orvane/video/SRenderPassDesc.h"
 
 namespace orvane::video {
 
@@ -96,6 +97,9 @@ struct SDeferredBinding {
   CMaterialRendererManager::SMaterialParameterDesc* Parameter = nullptr;
   u8 Pass = 0;
   u16 ShaderParameter = 0;
+  // The generated variant that holds the pass; null for the technique being
+  // ended.
+  CMaterialRendererManager::STechniqueBuilder* Technique = nullptr;
 };
 
 struct CMaterialRendererManager::SCreationState {
@@ -118,6 +122,8 @@ struct CMaterialRendererManager::SCreationState {
   std::pmr::deque<STechniqueBuilder> Techniques;
   STechniqueBuilder* LastBaseTechnique = nullptr;
   std::pmr::vector<SPassDefinition> CurrentRenderPasses;
+  // Passes kept for the generation of the modifier sets.
+  std::pmr::deque<SRenderPassDesc> RenderPassDescs;
   u8 MaxBaseTechniques;
   u8 BaseTechniqueCount = 0;
   u8 CurrentModifierMask = 0;
@@ -141,6 +147,15 @@ struct CMaterialRendererManager::SCreationState {
   bool addPass(const IShaderPtr& shader, const SRenderState& renderState);
   // The pass that draws whatever failed in pink lines (see addFallbackPass).
   void addFallbackPass();
+  // The program of the description from the driver's code shader manager;
+  // null (after the failure message) when it cannot be made. A mask other
+  // than 0 adds the modifier set to the message.
+  IShaderPtr createShader(const SRenderPassDesc& description, u8 modifierMask, bool forceFailure = false);
+  // Moves the current passes into a new technique of the name and mask.
+  STechniqueBuilder& appendTechnique(core::SSharedString name, u8 modifierMask);
+  // The techniques of every modifier set of the open technique's
+  // descriptions; the base technique, with its variants after it.
+  STechniqueBuilder* generateTechniques();
   SParameterDesc* findParameter(std::string_view name) const;
   SParameterDesc* addParameter(const char* name, u8 type, u8 valueType, u16 arraySize, bool reportDuplicate);
 

@@ -1,0 +1,44 @@
+// Which stream of a vertex-stream set feeds each vertex attribute: one stream
+// index per attribute, -1 for an attribute the set does not carry. Shared by
+// reference between the passes and the materials that draw the same streams.
+#pragma once
+
+#include <array>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/IReferenceCounted.h"
+#include "orvane/core/orvaneTypes.h"
+#include "orvane/video/SVertexStream.h"
+
+namespace orvane::video {
+
+class CVertexStreams;
+
+class CVertexAttributeMap : public virtual IReferenceCounted {
+ public:
+  static constexpr s8 NO_STREAM = -1;
+
+  // Every attribute without a stream.
+  CVertexAttributeMap() { mStreams.fill(NO_STREAM); }
+  // The streams of the set.
+  explicit CVertexAttributeMap(const CVertexStreams& streams);
+  CVertexAttributeMap(const CVertexAttributeMap& other) : IReferenceCounted(), mStreams(other.mStreams) {}
+  CVertexAttributeMap& operator=(const CVertexAttributeMap&) = delete;
+
+  // The stream index of the attribute; -1 for none or an attribute out of range.
+  s8 getStreamIndex(u32 attribute) const { return attribute < EVA_COUNT ? mStreams[attribute] : NO_STREAM; }
+  // False for an attribute out of range.
+  bool setStreamIndex(u32 attribute, s8 streamIndex) {
+    if (attribute >= EVA_COUNT) return false;
+    mStreams[attribute] = streamIndex;
+    return true;
+  }
+
+ private:
+  std::array<s8, EVA_COUNT> mStreams;
+};
+
+using CVertexAttributeMapPtr = boost::intrusive_ptr<CVertexAttributeMap>;
+
+}  // namespace orvane::video

@@ -1,0 +1,58 @@
+// The copy-on-write matrix holder over the engine's matrix pool.
+#include "orvane/core/CMatrixRef.h"
+
+#include <new>
+
+#include "orvane/video/CMatrixPool.h"
+
+namespace orvane::core {
+
+static_assert(sizeof(matrix4) == 16 * sizeof(f32), "a pooled block holds exactly one matrix");
+
+const matrix4& CMatrixRef::getIdentity() {
+  static const matrix4 identity;
+  return identity;
+}
+
+matrix4* CMatrixRef::getWritable() {
+  if ((!mMatrix || mShared) && !makePrivate()) return nullptr;
+  return mMatrix;
+}
+
+bool CMatrixRef::makePrivate() {
+  if (mMatrix && !mShared) return true;
+  const matrix4 current = get();
+  return assign(current);
+}
+
+void CMatrixRef::setShared(const matrix4* matrix) {
+  reset();
+  mMatrix = const_cast<matrix4*>(matrix);
+  mShared = matrix != nullptr;
+}
+
+bool CMatrixRef::assign(const matrix4& matrix) {
+  if (mMatrix && !mShared) {
+    *mMatrix = matrix;
+    return true;
+  }
+  f32* block = video::allocateMatrixBlock();
+  if (!block) {
+    reset();
+    return false;
+  }
+  mMatrix = new (block) matrix4(matrix);
+  mShared = false;
+  return true;
+}
+
+void CMatrixRef::reset() {
+  if (mMatrix && !mShared) {
+    mMatrix->~matrix4();
+    video::releaseMatrixBlock(reinterpret_cast<f32*>(mMatrix));
+  }
+  mMatrix = nullptr;
+  mShared = false;
+}
+
+}  // namespace orvane::core

@@ -1,0 +1,266 @@
+// The OpenGL driver's draws: the per-draw loop over the technique's passes
+// (state, commit, vertex attributes, the stream checks), the OpenGL draw call
+// with its hints about data still read from client memory, redraws, and
+// clears with the write masks they need.
+#include <optional>
+
+#include "CCommonGLDriver.h"
+#include "orvane/core/profilerCategories.h"
+#include "orvane/debugger/viewOptions.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/primitiveCounts.h"
+#include "tbx/core/assert.h"
+#include "tbx/debugger/profiler.h"
+
+namespace orvane::video {
+
+namespace {
+
+constexpr GLenum PRIMITIVE_TYPES[] = {GL_POINTS,         GL_LINE_STRIP, GL_LINE_LOOP,  GL_LINES, GL_TRIANGLE_STRIP,
+                                      GL_TRIANGLE_FAN,   GL_TRIANGLES,  GL_QUAD_STRIP, GL_QUADS};
+constexpr GLenum INDEX_TYPES[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT};
+
+// The coverage buffer of drivers that sample coverage (feature 47).
+constexpr u32 COVERAGE_SAMPLING_FEATURE = 47;
+constexpr GLbitfield COVERAGE_BUFFER_BIT = 0x8000;
+
+const CMaterialRenderer* currentRenderer(const IVideoDriver& driver, u8& technique) {
+  technique = driver.getCurrentTechnique();
+  const CMaterialPtr& material = driver.getCurrentMaterial();
+  if (!material || technique == IVideoDriver::NO_TECHNIQUE) return nullptr;
+  const CMaterialRenderer* renderer = material->getMaterialRenderer().get();
+  return renderer && technique < renderer->getTechniqueCount() ? renderer : nullptr;
+}
+
+// Which client-memory hint a draw earns; null when it reads no client memory.
+const char* clientDataWarning(bool clientVertices, bool bufferVertices, bool clientIndices) {
+  if (!clientVertices) return clientIndices ? "[Orvane] perf warning: client index" : nullptr;
+  if (bufferVertices)
+    return clientIndices ? "[Orvane] perf warning: mix client/buffer vertex | client index"
+                         : "[Orvane] perf warning: mix client/buffer vertex";
+  return clientIndices ? "[Orvane] perf warning: all client only" : "[Orvane] perf warning: vertex client only";
+}
+
+}  // namespace
+
+// ---- the per-draw loop ----
+
+void CCommonGLDriver::drawImpl(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream,
+                               u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) {
+  TBX_ASSERT_MSG(!mDrawInProgress, "drawImpl is not re-entrant");
+  if (mDrawInProgress) return;
+  mDrawInProgress = true;
+  setFlags(EDF_APPLY_TARGET, true);
+  applyRenderTarget();
+  setFlags(EDF_APPLY_TARGET, false);
+  if (!analyzeDraw()) {
+    mDrawInProgress = false;
+    return;
+  }
+  recordDrawArguments(vertexStreams, attributeMap, instanceCount);
+  countDrawCall(primitiveStream);
+  if (getMode2D() != 1) setMode2D(2);
+
+  u8 technique = NO_TECHNIQUE;
+  const CMaterialRenderer* renderer = currentRenderer(*this, technique);
+  // Without a material nothing says how to draw: no program, no pass.
+  const u8 passCount = renderer ? renderer->getPassCount(technique) : 0;
+  const CMaterialVertexAttributeMap* map = resolveAttributeMap(vertexStreams, attributeMap, passCount);
+  for (u32 k = 0; gpuAnalysisPass(k); ++k) {
+    if (isFramebufferStateDirty()) applyFrameBufferState(*getFramebufferState());
+    if (isRenderStateDirty()) applyRenderState(getRenderState());
+    const void* indexBase = prepareBuffer(primitiveStream.getIndexBuffer().get());
+    for (u8 h = 0; h < passCount; ++h) drawPass(h, vertexStreams, map, primitiveStream, indexBase, instanceCount);
+  }
+  closeAnalyzedDraw();
+  mDrawInProgress = false;
+}
+
+void CCommonGLDriver::drawPass(u8 pass, const CVertexStreams* vertexStreams,
+                               const CMaterialVertexAttributeMap* attributeMap, const CPrimitiveStream& primitiveStream,
+                               const void* indexBase, u32 instanceCount) {
+  mClientAttributeMask = 0;
+  mBufferAttributeMask = 0;
+  mConstantAttributeMask = 0;
+  commitPass(pass, vertexStreams, attributeMap);
+  // A pass whose program could not be made current draws nothing.
+  if (!getCurrentProgram()) return;
+  const u32 bound = setVertexAttributes(getCurrentProgram(), vertexStreams, attributeMap, pass);
+  const SRenderState& shadow = getShadowRenderState();
+  if (shadow.DepthTestEnable && shadow.DepthMask) mDepthWritten = true;
+  if (shadow.StencilTestEnable && (getShadowFramebufferState().StencilAndColorMasks & 0xFF) != 0)
+    mStencilWritten = true;
+  // Without streams only a draw that reads none passes.
+  if (getOption(EVDO_VALIDATE_PRIMITIVES) &&
+      !(vertexStreams ? primitiveStream.checkVertexStreams(*vertexStreams, bound, instanceCount) : bound == 0))
+    return;
+  drawPrimitives(primitiveStream, shadow.PolygonModeFront, mClientAttributeMask, mBufferAttributeMask, indexBase,
+                 instanceCount);
+}
+
+void CCommonGLDriver::redrawImpl(const CPrimitiveStream& primitiveStream, u32 instanceCount,
+                                 const CMaterialVertexAttributeMap* attributeMap) {
+  TBX_ASSERT_MSG(!mDrawInProgress, "redrawImpl is not re-entrant");
+  if (mDrawInProgress) return;
+  mDrawInProgress = true;
+  tbx::debugger::ProfilerScope scope(instanceCount < 2 ? "[Orvane] CCommonGLDriver : redrawImpl"
+                                                       : "[Orvane] CCommonGLDriver : redrawImpl instanced",
+                                     nullptr, DriverRenderCategory());
+  recordDrawArguments(mLastVertexStreams.get(), attributeMap ? attributeMap : mLastAttributeMap.get(),
+                      instanceCount);
+  countDrawCall(primitiveStream);
+  const void* indexBase = prepareBuffer(primitiveStream.getIndexBuffer().get());
+  u8 technique = NO_TECHNIQUE;
+  const CMaterialRenderer* renderer = currentRenderer(*this, technique);
+  const u8 passCount = renderer ? renderer->getPassCount(technique) : 0;
+  TBX_ASSERT_MSG(passCount <= 1, "redrawImpl of a technique with %u passes", passCount);
+  if (passCount == 1)
+    drawPrimitives(primitiveStream, getShadowRenderState().PolygonModeFront, mClientAttributeMask,
+                   mBufferAttributeMask, indexBase, instanceCount);
+  mDrawInProgress = false;
+}
+
+void CCommonGLDriver::recordDrawArguments(const CVertexStreams* vertexStreams,
+                                          const CMaterialVertexAttributeMap* attributeMap, u32 instanceCount) {
+  mLastVertexStreams = const_cast<CVertexStreams*>(vertexStreams);
+  mLastAttributeMap = const_cast<CMaterialVertexAttributeMap*>(attributeMap);
+  mLastInstanceCount = instanceCount;
+}
+
+void CCommonGLDriver::countDrawCall(const CPrimitiveStream& primitiveStream) {
+  u8 technique = NO_TECHNIQUE;
+  const CMaterialRenderer* renderer = currentRenderer(*this, technique);
+  const bool blended = renderer && renderer->getPassCount(technique) > 0 &&
+                       renderer->getPass(technique, 0).RenderState.BlendEnable;
+  SFrameStatistics& statistics = getFrameStatistics();
+  statistics.Counters[0] += getPrimitiveCount(primitiveStream.getPrimitiveType(), primitiveStream.getCount());
+  // Draw calls inside 2D mode, unblended and blended, then outside it.
+  ++statistics.Counters[(getMode2D() == 1 ? 1 : 3) + (blended ? 1 : 0)];
+}
+
+const CMaterialVertexAttributeMap* CCommonGLDriver::resolveAttributeMap(
+    const CVertexStreams* vertexStreams, const CMaterialVertexAttributeMap* attributeMap, u8 passCount) {
+  if (attributeMap) return attributeMap;
+  if (getCurrentAttributeMap()) return getCurrentAttributeMap().get();
+  if (!vertexStreams || passCount == 0) return nullptr;
+  // Every pass reads each attribute from the stream that carries it.
+  const u32 mask = vertexStreams->getAttributeMask();
+  if (!mStreamAttributeMap || mStreamAttributeMapMask != mask || mStreamAttributeMap->getPassCount() < passCount) {
+    u8 table[32];
+    buildAttributeStreamTable(vertexStreams, table);
+    mStreamAttributeMap = new CMaterialVertexAttributeMap(passCount);
+    for (u8 pass = 0; pass < passCount; ++pass)
+      for (u8 attribute = 0; attribute < CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute)
+        mStreamAttributeMap->setStreamIndex(pass, attribute, table[attribute]);
+    mStreamAttributeMapMask = mask;
+  }
+  return mStreamAttributeMap.get();
+}
+
+// ---- the GPU analyzer ----
+// No GPU analyzer is attached in this build: every draw happens, in one pass.
+
+bool CCommonGLDriver::analyzeDraw() { return !isGPUAnalyzerActive(); }
+
+void CCommonGLDriver::closeAnalyzedDraw() {}
+
+bool CCommonGLDriver::gpuAnalysisPass(u32 index) { return index == 0; }
+
+// ---- the OpenGL draw call ----
+
+void CCommonGLDriver::drawPrimitives(const CPrimitiveStream& primitiveStream, u32, u32 clientAttributes,
+                                     u32 bufferAttributes, const void* indexBase, u32 instanceCount) {
+  tbx::debugger::ProfilerCategory& category = DriverRenderCategory();
+  tbx::debugger::ProfilerScope scope("[Orvane] drawPrimitives", nullptr, category);
+  const u8* options = debugger::getViewOptions();
+  if (options && options[debugger::VIEW_OPTION_SKIP_DRAWS]) return;
+
+  const u32 type = primitiveStream.getPrimitiveType();
+  TBX_ASSERT_MSG(type <= EPT_QUADS, "unknown primitive type %u", type);
+  if (type > EPT_QUADS) return;
+  const IBuffer* indexBuffer = primitiveStream.getIndexBuffer().get();
+  const bool indexed = indexBuffer && primitiveStream.isIndexed();
+  const bool clientIndices = indexed && indexBase != nullptr;
+  std::optional<tbx::debugger::ProfilerScope> marker;
+  if ((clientAttributes != 0 || clientIndices) && category.IsEnabled())
+    marker.emplace(clientDataWarning(clientAttributes != 0, bufferAttributes != 0, clientIndices), nullptr, category);
+
+  const GLenum mode = PRIMITIVE_TYPES[type];
+  const GLsizei count = static_cast<GLsizei>(primitiveStream.getCount());
+  if (indexed) {
+    const u32 indexType = primitiveStream.getIndexType();
+    TBX_ASSERT_MSG(indexType <= EIT_32BIT, "index type %u", indexType);
+    if (indexType > EIT_32BIT) return;
+    const uintptr_t offset = uintptr_t(primitiveStream.getFirstIndex()) * getIndexTypeSize(indexType);
+    const void* indices = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(indexBase) + offset);
+    if (instanceCount < 2)
+      glDrawElements(mode, count, INDEX_TYPES[indexType], indices);
+    else
+      mFunctions.drawElementsInstanced(mode, count, INDEX_TYPES[indexType], indices,
+                                       static_cast<GLsizei>(instanceCount));
+  } else {
+    const GLint first = static_cast<GLint>(primitiveStream.getFirstVertex());
+    if (instanceCount < 2)
+      glDrawArrays(mode, first, count);
+    else
+      mFunctions.drawArraysInstanced(mode, first, count, static_cast<GLsizei>(instanceCount));
+  }
+  assertGLContext();
+}
+
+// ---- clears ----
+
+void CCommonGLDriver::clearBuffersImpl(u32 mask) {
+  TBX_ASSERT_MSG(mask & (ECB_COLOR | ECB_DEPTH | ECB_STENCIL), "clearBuffers without a buffer to clear");
+  applyFrameBufferState(*getFramebufferState());
+  const IRenderTarget* target = getCurrentRenderTarget();
+  const bool window = target && target == getWindowTarget();
+  GLbitfield bits = 0;
+  if (mask & ECB_COLOR) {
+    bits |= GL_COLOR_BUFFER_BIT;
+    if (window && queryFeature(COVERAGE_SAMPLING_FEATURE)) bits |= COVERAGE_BUFFER_BIT;
+  }
+  // The depth mask matters to clears; it is only kept while depth tests
+  // and writes are both on.
+  const SRenderState& shadow = getShadowRenderState();
+  const bool depthMaskOff = (mask & ECB_DEPTH) && !(shadow.DepthTestEnable && shadow.DepthMask);
+  if (mask & ECB_DEPTH) {
+    bits |= GL_DEPTH_BUFFER_BIT;
+    if (depthMaskOff) {
+      glDepthMask(GL_TRUE);
+      assertGLContext();
+    }
+  }
+  const u32 stencilMask = getShadowFramebufferState().StencilAndColorMasks & 0xFF;
+  const bool stencilMasked = (mask & ECB_STENCIL) && stencilMask != 0xFF;
+  if (mask & ECB_STENCIL) {
+    bits |= GL_STENCIL_BUFFER_BIT;
+    if (stencilMasked) {
+      glStencilMask(0xFF);
+      assertGLContext();
+    }
+  }
+  if (!bits) return;
+
+  // A window drawn into part of its surface clears only its viewport.
+  bool scissorChanged = false;
+  const core::position2d<s32>& origin = window ? target->getSurfaceOrigin() : core::position2d<s32>(0, 0);
+  if (window && (origin.X != 0 || origin.Y != 0 || target->getSurfaceMargins() != core::dimension2d<s32>(0, 0))) {
+    setScissor(true, target->getViewport());
+    scissorChanged = true;
+  }
+  glClear(bits);
+  assertGLContext();
+  if (scissorChanged) setScissor(target->getScissorTest(), target->getScissor());
+  if (depthMaskOff) {
+    glDepthMask(GL_FALSE);
+    assertGLContext();
+  }
+  if (stencilMasked) {
+    glStencilMask(stencilMask);
+    assertGLContext();
+  }
+}
+
+}  // namespace orvane::video
