@@ -19,6 +19,8 @@ class IVideoDriver;
 
 namespace orvane::scene {
 
+class IBatchCompiler;
+
 class CSceneManager : public IReferenceCounted {
  public:
   // The culler becomes the first of the list. The engine's default culler is
@@ -43,11 +45,21 @@ class CSceneManager : public IReferenceCounted {
   // or for a null culler.
   bool setCuller(u32 index, const ICullerPtr& culler);
 
+  // The node being rendered, with its argument and key through the outputs
+  // that are given; null outside a rendering.
+  ISceneNode* getCurrentRenderedNode(u32* argument = nullptr, s32* key = nullptr) const;
+  // Renders the truly visible nodes of the subtrees of the nodes (a null
+  // entry stands for the root) into the batch compiler's driver, inside a
+  // scene, asks it to draw its pending batch, then finalizes the compiler.
+  // A stand-in until the render lists are built: no lists, no sorting.
+  void compile(const SSceneNodeArray& nodes, IBatchCompiler* compiler);
+
  private:
   video::IVideoDriver* mDriver;
   std::vector<ICullerPtr> mCullers;
   ISceneNodePtr mRoot;
   CCameraSceneNodePtr mActiveCamera;
+  ISceneNode* mCurrentNode = nullptr;
 };
 
 using CSceneManagerPtr = boost::intrusive_ptr<CSceneManager>;

@@ -2,6 +2,8 @@
 #include "orvane/scene/CSceneManager.h"
 
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/IBatchCompiler.h"
+#include "orvane/video/IVideoDriver.h"
 
 namespace orvane::scene {
 
@@ -28,6 +30,36 @@ bool CSceneManager::setCuller(u32 index, const ICullerPtr& culler) {
   if (!culler || index >= mCullers.size()) return false;
   mCullers[index] = culler;
   return true;
+}
+
+ISceneNode* CSceneManager::getCurrentRenderedNode(u32* argument, s32* key) const {
+  if (argument) *argument = 0;
+  if (key) *key = 0;
+  return mCurrentNode;
+}
+
+namespace {
+void collectVisible(ISceneNode* node, std::vector<ISceneNode*>& out) {
+  if (!node->isTrulyVisible()) return;
+  if (!node->onRegisterThroughDelegate(nullptr)) return;
+  out.push_back(node);
+  for (ISceneNode& child : node->getChildren()) collectVisible(&child, out);
+}
+}  // namespace
+
+void CSceneManager::compile(const SSceneNodeArray& nodes, IBatchCompiler* compiler) {
+  video::IVideoDriver* driver = compiler->getVideoDriver();
+  driver->beginScene(0);
+  std::vector<ISceneNode*> visible;
+  for (const ISceneNodePtr& node : nodes) collectVisible(node ? node.get() : mRoot.get(), visible);
+  for (ISceneNode* node : visible) {
+    mCurrentNode = node;
+    node->renderThroughDelegate(nullptr);
+  }
+  mCurrentNode = nullptr;
+  if (driver->getFlags(video::EDF_IN_SCENE)) driver->flushBatch(true);
+  compiler->finalize();
+  driver->endScene();
 }
 
 }  // namespace orvane::scene
