@@ -25,14 +25,22 @@ using video::CMaterialPtr;
 using video::CPrimitiveStream;
 using video::CVertexStreams;
 
-// A node whose rendering runs the test's draws.
+// A solid node, registered with the argument 7, whose rendering runs the
+// test's draws.
 class CDrawingNode : public CEmptySceneNode {
  public:
   explicit CDrawingNode(ISceneNode* parent) : CEmptySceneNode(-1, parent) {}
-  void render(void*) override {
+  bool onRegisterSceneNode(void* context) override {
+    video::CMaterialPtr none;
+    getSceneManager()->registerNode(this, context, none, 7, ESNRP_SOLID, nullptr, NO_LAYER_OVERRIDE);
+    return true;
+  }
+  void render(void* context) override {
+    Arguments.push_back(renderArgumentFromContext(context));
     if (Draw) Draw();
   }
   std::function<void()> Draw;
+  std::vector<u32> Arguments;
 };
 
 // A compiler that logs its draws, flushes and finalization in order.
@@ -45,9 +53,9 @@ struct CLoggingCompiler : SDrawCompiler {
     Log->push_back("draw");
     SDrawCompiler::drawPrimitivesImpl(streams, primitives, instances, map, attachment, source);
   }
-  bool flushBatch(bool draw) override {
-    Log->push_back(draw ? "flushBatch(true)" : "flushBatch(false)");
-    return SDrawCompiler::flushBatch(draw);
+  u32 flush(u32 what) override {
+    Log->push_back("flush(" + std::to_string(what) + ")");
+    return SDrawCompiler::flush(what);
   }
   void finalize() override {
     Log->push_back("finalize");
@@ -86,7 +94,9 @@ class DrawCompiler : public ::testing::Test {
     compiler = new SDrawCompiler(sceneManager.get(), driver);
   }
   void TearDown() override {
-    if (!expectAsserts) EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+    if (!expectAsserts) {
+      EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+    }
   }
 
   // A draw of `triangles` triangles of the streams.
@@ -117,14 +127,16 @@ TEST_F(DrawCompiler, ThreeDrawsOfOneNodeGiveThreeRequestsInOrder) {
   for (u32 i = 0; i < 3; ++i) {
     const SDrawInfo& info = compiler->DrawInfos[i];
     EXPECT_EQ(node.get(), info.Node);
+    EXPECT_EQ(7u, info.RenderArgument);
+    EXPECT_EQ(node->getRenderingLayer(), info.RenderKey) << "the solid entry's layer";
     EXPECT_EQ((i + 1) * 3, info.Primitives.getIndexCount()) << "in draw order";
     EXPECT_EQ(material, info.Material);
     EXPECT_EQ(0, info.Technique);
     EXPECT_EQ(streams, info.VertexStreams);
     EXPECT_EQ(1u, info.Context) << "the draw's instance count";
     EXPECT_EQ(0, info.PassMark);
-    EXPECT_EQ(node->getTransformedBoundingBox().MinEdge, info.BoundingBox.MinEdge);
-    EXPECT_EQ(node->getTransformedBoundingBox().MaxEdge, info.BoundingBox.MaxEdge);
+    EXPECT_EQ(node->getTransformedBoundingBox().MinCorner, info.BoundingBox.MinCorner);
+    EXPECT_EQ(node->getTransformedBoundingBox().MaxCorner, info.BoundingBox.MaxCorner);
   }
 }
 
@@ -201,13 +213,15 @@ TEST_F(DrawCompiler, BatchingIsOnWhileCompilingAndPutBackAfterwards) {
 TEST_F(DrawCompiler, FlushesTheBatchOnceAfterTheDrawsAndBeforeFinalizing) {
   std::vector<std::string> calls;
   const boost::intrusive_ptr<CLoggingCompiler> logging = new CLoggingCompiler(sceneManager.get(), driver, &calls);
+  // Set before the compilation: a material change inside the scene would
+  // flush the batch of the previous material as well.
+  logging->setMaterial(material);
   node->Draw = [&] {
-    logging->setMaterial(material);
     draw(logging.get(), 1);
     draw(logging.get(), 1);
   };
   compileScene(logging.get());
-  EXPECT_EQ((std::vector<std::string>{"draw", "draw", "flushBatch(true)", "finalize"}), calls);
+  EXPECT_EQ((std::vector<std::string>{"draw", "draw", "flush(1)", "finalize"}), calls);
 }
 
 TEST_F(DrawCompiler, PassesCompileFirstThenPostCompileAndEndCompileOneByOne) {
@@ -236,7 +250,7 @@ TEST_F(DrawCompiler, NothingReachesTheRealDriverOrARenderTarget) {
   node->Draw = [&] {
     compiler->setMaterial(material);
     draw(compiler.get(), 1);
-    compiler->flushBatch(true);
+    compiler->flush(1);
   };
   compileScene(compiler.get());
   EXPECT_EQ(1u, compiler->DrawInfos.size());

@@ -79,8 +79,8 @@ struct SDrawCompiler : public video::CProxyVideoDriver, public IBatchCompiler {
   void drawPrimitivesImpl(const video::CVertexStreams* vertexStreams, const video::CPrimitiveStream& primitives,
                           u32 instanceCount, const video::CMaterialVertexAttributeMap* attributeMap,
                           IMeshBufferAttachment** attachment, IReferenceCounted* source) override;
-  // Draws nothing: true when asked to draw.
-  bool flushBatch(bool draw) override { return draw; }
+  // The pending batch is never drawn: 1 when asked for it (bit 0), else 0.
+  u32 flush(u32 what) override { return what & 1u; }
   void setStartOfBatchCallback(IStartOfBatchCallback*) override {}
   void setEndOfBatchCallback(IEndOfBatchCallback*) override {}
   void setSegmentCompileCallback(ISegmentCompileCallback*) override {}

@@ -245,9 +245,6 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- dynamic batching ----
   // Draws and recycles the current batch; true when something was drawn.
   bool drawPendingBatch();
-  // The scene's request to draw the pending batch (made inside a scene only):
-  // with draw set the batch is drawn; true when something was drawn.
-  virtual bool flushBatch(bool draw);
   CBatchMeshBuffer* getCurrentBatch() const { return mCurrentBatch; }
   s32 getBatchRingIndex() const { return mBatchRingIndex; }
   const std::vector<CBatchMeshBufferPtr>& getBatchRing() const { return mBatchRing; }

@@ -25,8 +25,6 @@ void IVideoDriver::drawMeshBuffer(const scene::CMeshBufferPtr& meshBuffer) {
   meshBuffer->setAttachment(attachment, true);
 }
 
-bool IVideoDriver::flushBatch(bool draw) { return draw && drawPendingBatch(); }
-
 void IVideoDriver::drawPrimitivesImpl(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitives,
                                       u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap,
                                       scene::IMeshBufferAttachment**, IReferenceCounted*) {
