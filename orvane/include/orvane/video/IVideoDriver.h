@@ -37,6 +37,8 @@ class IDevice;
 }
 
 namespace orvane::scene {
+class CMeshBuffer;
+class IMeshBufferAttachment;
 class CIrradianceProvider;
 class IGlobalIlluminationSource;
 struct SIrradiance;
@@ -111,6 +113,9 @@ enum E_DRIVER_FLAG : u32 {
   EDF_RESTORE_SHADOW_STATE = 0x200,
   EDF_MATERIAL_CHANGED = 0x400,
   EDF_BATCHING_SWITCHED_OFF = 0x800,
+  // A driver built in front of another shares that one's managers and
+  // releases nothing of them.
+  EDF_SHARED_MANAGERS = 0x1000,
 };
 
 // Clear mask bits.
@@ -188,6 +193,10 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   static constexpr u8 NO_TECHNIQUE = 255;
 
   explicit IVideoDriver(const SVideoDriverCreationParameters& parameters);
+  // A driver in front of `driver` (the compilers' proxy drivers): it shares
+  // that driver's managers, limits, configuration, features and global
+  // parameters, has no render target of its own and counts as initialised.
+  explicit IVideoDriver(IVideoDriver* driver);
   IVideoDriver(const IVideoDriver&) = delete;
   IVideoDriver& operator=(const IVideoDriver&) = delete;
 
@@ -203,13 +212,20 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- drawing ----
   void drawPrimitives(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream,
                       u32 instanceCount = 1, const CMaterialVertexAttributeMap* attributeMap = nullptr) {
-    drawPrimitivesImpl(vertexStreams, primitiveStream, instanceCount, attributeMap);
+    drawPrimitivesImpl(vertexStreams, primitiveStream, instanceCount, attributeMap, nullptr, nullptr);
   }
+  // Draws a mesh buffer's streams with the buffer as the draw's source; the
+  // draw may leave a new attachment in the slot it gets, which the buffer
+  // then keeps and owns. A null buffer is ignored.
+  void drawMeshBuffer(const boost::intrusive_ptr<scene::CMeshBuffer>& meshBuffer);
   // Batches small triangle draws of batchable materials (EVDO_BATCHING);
-  // draws everything else at once.
+  // draws everything else at once. `source` is the object drawn (the mesh
+  // buffer of drawMeshBuffer, else null) and `attachment` its per-buffer data
+  // slot (null without a mesh buffer); drivers that record draws keep them.
   virtual void drawPrimitivesImpl(const CVertexStreams* vertexStreams,
                                   const CPrimitiveStream& primitiveStream, u32 instanceCount,
-                                  const CMaterialVertexAttributeMap* attributeMap);
+                                  const CMaterialVertexAttributeMap* attributeMap,
+                                  scene::IMeshBufferAttachment** attachment, IReferenceCounted* source);
   // Draws every instance at once; nothing when instancing is unsupported or
   // batching is on.
   void drawInstanced(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream,
@@ -222,6 +238,11 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   s32 getBatchRingIndex() const { return mBatchRingIndex; }
   const std::vector<CBatchMeshBufferPtr>& getBatchRing() const { return mBatchRing; }
   const CMaterialPtr& getBatchMaterial() const { return mBatchMaterial; }
+  // What setMaterial was last given while the batch material stands in as
+  // the current one (a batch key is set): material, technique, attribute map.
+  const CMaterialPtr& getBatchSourceMaterial() const { return mBatchSourceMaterial; }
+  u8 getBatchTechnique() const { return mBatchTechnique; }
+  const CMaterialVertexAttributeMapPtr& getBatchAttributeMap() const { return mBatchUserAttributeMap; }
   const IShaderBatcherPtr& getBatchKey() const { return mBatchKey; }
   // The largest vertex range of one draw that is batched.
   s32 getBatchVertexLimit() const { return mBatchVertexLimit; }

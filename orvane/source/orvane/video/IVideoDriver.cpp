@@ -58,6 +58,33 @@ IVideoDriver::IVideoDriver(const SVideoDriverCreationParameters& parameters)
   }
 }
 
+IVideoDriver::IVideoDriver(IVideoDriver* driver)
+    : mDriverCaps(driver->mDriverCaps),
+      mConfiguration(driver->mConfiguration),
+      mScreenSize(driver->mScreenSize),
+      mFirstDynamicLightId(driver->mFirstDynamicLightId),
+      mBoundDynamicLightCount(driver->mBoundDynamicLightCount),
+      mDefaultLight(driver->mDefaultLight),
+      mFirstFogId(driver->mFirstFogId),
+      mFirstFramebufferId(driver->mFirstFramebufferId),
+      mSceneAmbientLightId(driver->mSceneAmbientLightId),
+      mColorMatrixId(driver->mColorMatrixId),
+      mSupportedOptions(driver->mSupportedOptions),
+      mFeatures(driver->mFeatures),
+      mConcreteFeatures(driver->mConcreteFeatures),
+      mMaxColorAttachments(driver->mMaxColorAttachments),
+      mMaxSamples(driver->mMaxSamples),
+      mDevice(driver->mDevice),
+      mShaderManager(driver->mShaderManager),
+      mMaterialRendererManager(driver->mMaterialRendererManager),
+      mTextureManager(driver->mTextureManager),
+      mDriverRegistry(driver->mDriverRegistry),
+      mGlobalParameterManager(driver->mGlobalParameterManager),
+      mFlags(EDF_INITIALIZED | EDF_SHARED_MANAGERS) {
+  for (core::matrix4& transform : mTransforms) transform.makeIdentity();
+  for (u32 i = 0; i < 3; ++i) mDriverStrings[i] = driver->mDriverStrings[i];
+}
+
 IVideoDriver::~IVideoDriver() {
   // Materials and targets go first: they may refer to renderers and textures
   // of the managers deleted below.
@@ -77,7 +104,8 @@ IVideoDriver::~IVideoDriver() {
   mBoundTarget = nullptr;
   for (IRenderTargetPtr& target : mWindowTargets) target = nullptr;
 
-  if (mShaderManager) {
+  // The driver in front of another leaves the shared managers to their owner.
+  if (mShaderManager && !(mFlags & EDF_SHARED_MANAGERS)) {
     mShaderManager->releaseAll();
     mShaderManager->removeUnusedShaders();
     mShaderManager->registerDriver(this, false);

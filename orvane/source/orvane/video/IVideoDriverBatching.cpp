@@ -1,6 +1,7 @@
 // Dynamic batching: small triangle draws of batchable materials are copied,
 // in world space, into the current batch buffer and drawn together when the
 // batch is flushed; the ring of batch buffers rotates one buffer per batch.
+#include "orvane/scene/CMeshBuffer.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
@@ -16,8 +17,17 @@ void IVideoDriver::buildAttributeStreamTable(const CVertexStreams* vertexStreams
     if (entry.AttributeId < EVA_COUNT) table[entry.AttributeId] = static_cast<u8>(&entry - vertexStreams->begin());
 }
 
+void IVideoDriver::drawMeshBuffer(const scene::CMeshBufferPtr& meshBuffer) {
+  if (!meshBuffer) return;
+  scene::IMeshBufferAttachment* attachment = meshBuffer->getAttachment();
+  drawPrimitivesImpl(meshBuffer->getVertexStreams().get(), meshBuffer->getPrimitiveStream(), 1, nullptr, &attachment,
+                     meshBuffer.get());
+  meshBuffer->setAttachment(attachment, true);
+}
+
 void IVideoDriver::drawPrimitivesImpl(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitives,
-                                      u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) {
+                                      u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap,
+                                      scene::IMeshBufferAttachment**, IReferenceCounted*) {
   TBX_ASSERT_MSG(vertexStreams, "drawPrimitives without vertex streams");
   if (!vertexStreams) return;
   TBX_ASSERT_MSG(primitives.getVertexEnd() <= vertexStreams->getVertexCount(),
