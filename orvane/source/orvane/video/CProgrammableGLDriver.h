@@ -21,6 +21,10 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   // Makes the GLSL program current (null: none) unless it is already;
   // false for a program that is not a linked GLSL program.
   bool useProgram(const IShader* program);
+  // The fixed-function pixel drawing with no program bound; the current
+  // program is bound again afterwards.
+  bool drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
+                  const void* pixels) override;
   // Bit n set: vertex attribute n is enabled (the first 32).
   u32 getEnabledVertexAttributes() const { return mEnabledVertexAttributes; }
 
