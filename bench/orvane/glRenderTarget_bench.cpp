@@ -16,6 +16,13 @@ using namespace orvane::video;
 
 constexpr s32 READ_SIZE = 1024;
 
+// The shared window's driver; null, with the run marked skipped, without a display.
+COpenGLDriver* windowDriver(benchmark::State& state) {
+  test::CGLWindowWorld* world = test::benchWindow();
+  if (!world) state.SkipWithError("needs an X display");
+  return world ? world->driver() : nullptr;
+}
+
 // A texture target of the size, built and left current.
 IRenderTargetPtr currentTarget(COpenGLDriver& driver, s32 size) {
   IRenderTargetPtr target;
@@ -28,12 +35,9 @@ IRenderTargetPtr currentTarget(COpenGLDriver& driver, s32 size) {
 }
 
 void BM_ReadPixelsDriver(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  if (!world) {
-    state.SkipWithError("needs an X display");
-    return;
-  }
-  COpenGLDriver& driver = *world->driver();
+  COpenGLDriver* window = windowDriver(state);
+  if (!window) return;
+  COpenGLDriver& driver = *window;
   IRenderTargetPtr target = currentTarget(driver, READ_SIZE);
   std::vector<u32> pixels(READ_SIZE * READ_SIZE);
   const core::rect<s32> area(0, 0, READ_SIZE, READ_SIZE);
@@ -44,12 +48,9 @@ void BM_ReadPixelsDriver(benchmark::State& state) {
 BENCHMARK(BM_ReadPixelsDriver)->Iterations(200);
 
 void BM_ReadPixelsBare(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  if (!world) {
-    state.SkipWithError("needs an X display");
-    return;
-  }
-  COpenGLDriver& driver = *world->driver();
+  COpenGLDriver* window = windowDriver(state);
+  if (!window) return;
+  COpenGLDriver& driver = *window;
   IRenderTargetPtr target = currentTarget(driver, READ_SIZE);
   std::vector<u32> pixels(READ_SIZE * READ_SIZE);
   for (auto _ : state) glReadPixels(0, 0, READ_SIZE, READ_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -62,12 +63,9 @@ constexpr s32 TARGET_SIZE = 64;
 
 // 1,000 rounds a run: push, clear, pop, and the window bound again.
 void BM_PushClearPopDriver(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  if (!world) {
-    state.SkipWithError("needs an X display");
-    return;
-  }
-  COpenGLDriver& driver = *world->driver();
+  COpenGLDriver* window = windowDriver(state);
+  if (!window) return;
+  COpenGLDriver& driver = *window;
   IRenderTargetPtr target = currentTarget(driver, TARGET_SIZE);
   driver.popRenderTarget();
   core::rect<s32> none(0, 0, 0, 0);
@@ -84,12 +82,9 @@ void BM_PushClearPopDriver(benchmark::State& state) {
 BENCHMARK(BM_PushClearPopDriver)->Iterations(20);
 
 void BM_PushClearPopBare(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  if (!world) {
-    state.SkipWithError("needs an X display");
-    return;
-  }
-  COpenGLDriver& driver = *world->driver();
+  COpenGLDriver* window = windowDriver(state);
+  if (!window) return;
+  COpenGLDriver& driver = *window;
   IRenderTargetPtr target = currentTarget(driver, TARGET_SIZE);
   const GLuint framebuffer = static_cast<CCommonGLDriver::CTextureRenderTarget*>(target.get())->getGLFramebuffer();
   const CCommonGLFunctionPointerSet& gl = driver.getFunctions();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "glIsolatedRun.h"
 #include "glTestSupport.h"
 #include "glWindowSupport.h"
 #include "logCapture.h"
@@ -33,33 +34,6 @@ using orvane::test::LogCapture;
 using GLTarget = CCommonGLDriver::CTextureRenderTarget;
 using GLMultisampleTarget = CCommonGLDriver::CMultisampleRenderTarget;
 using GLRenderBuffer = CCommonGLDriver::CRenderBuffer;
-
-template <typename Body>
-void RunIsolated(Body body) {
-  // For a debugger or a failure's details: runs in this process (one test at a time then).
-  if (std::getenv("LANTHORN_GL_TEST_INLINE")) {
-    body();
-    return;
-  }
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-template <typename Body>
-void RunOnWindow(Body body) {
-  RunIsolated([&] {
-    LogCapture log;
-    CGLWindowWorld world;
-    COpenGLDriver* driver = world.driver();
-    ASSERT_NE(driver, nullptr) << "no OpenGL driver on the window";
-    body(*driver, log);
-  });
-}
 
 // ---- recorders swapped in for entry points the driver calls through pointers ----
 
@@ -194,7 +168,7 @@ constexpr u32 BLUE = 0xFFFF0000;
 // ---- frame buffers ----
 
 TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 128);
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 128)));
@@ -246,7 +220,7 @@ TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards
 }
 
 TEST(GLRenderTargetGui, TwoTextureTargetsInARowKeepFrontFacesFlipped) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> first = makeTarget(driver, 32);
     boost::intrusive_ptr<GLTarget> second = makeTarget(driver, 32);
     driver.pushRenderTarget(first);
@@ -262,7 +236,7 @@ TEST(GLRenderTargetGui, TwoTextureTargetsInARowKeepFrontFacesFlipped) {
 }
 
 TEST(GLRenderTargetGui, TargetWithoutColorDrawsAndReadsNoBuffer) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     IRenderTargetPtr made;
     ASSERT_TRUE(driver.createRenderTarget(made, EMM_NONE));
     auto* target = static_cast<GLTarget*>(made.get());
@@ -281,7 +255,7 @@ TEST(GLRenderTargetGui, TargetWithoutColorDrawsAndReadsNoBuffer) {
 }
 
 TEST(GLRenderTargetGui, IncompleteFrameBufferIsLoggedWithItsStatusText) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     AssertCapture asserts;
     // A compressed texture cannot be rendered into.
     STextureDesc desc;
@@ -322,7 +296,7 @@ TEST(GLRenderTargetGui, StatusTextsFollowTheTable) {
 // ---- discards ----
 
 TEST(GLRenderTargetGui, LeavingATargetDiscardsWhatNeedNotSurvive) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
     IRenderBufferPtr shared = makeRenderBuffer(driver, EPF_R8G8B8A8, 64);
     IRenderTargetPtr made;
@@ -345,7 +319,7 @@ TEST(GLRenderTargetGui, LeavingATargetDiscardsWhatNeedNotSurvive) {
     watchMarkers();
 
     // Depth never written, its flag clear, no next target: depth is listed.
-    driver.setDepthWritten(false);
+    driver.setWrittenFlags(false, false);
     other->discardAttachments(true, nullptr);
     ASSERT_EQ(sRecorded.invalidated.size(), 1u);
     EXPECT_EQ(sRecorded.invalidated[0],
@@ -354,7 +328,7 @@ TEST(GLRenderTargetGui, LeavingATargetDiscardsWhatNeedNotSurvive) {
 
     // The colour buffer the next target draws into stays; a written depth
     // that is not discardable stays too.
-    driver.setDepthWritten(true);
+    driver.setWrittenFlags(true, false);
     other->discardAttachments(true, nextMade.get());
     ASSERT_EQ(sRecorded.invalidated.size(), 2u);
     EXPECT_EQ(sRecorded.invalidated[1], std::vector<GLenum>{GL_COLOR_ATTACHMENT1});
@@ -369,7 +343,7 @@ TEST(GLRenderTargetGui, LeavingATargetDiscardsWhatNeedNotSurvive) {
 }
 
 TEST(GLRenderTargetGui, PushDrawPushRecordsTheMissedDiscard) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
     ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 64), 0, true));
     watchMarkers();
@@ -400,7 +374,7 @@ void drawHalfTriangle(COpenGLDriver& driver, u32 color) {
 }
 
 TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 64, EPF_R8G8B8A8, EMM_4X);
     ASSERT_NE(made, nullptr);
     auto* target = dynamic_cast<GLMultisampleTarget*>(made.get());
@@ -442,7 +416,7 @@ TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
 }
 
 TEST(GLRenderTargetGui, SixteenSamplesAskedUseTheDriversMaximum) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 16, EPF_R8G8B8A8, EMM_16X);
     auto* target = dynamic_cast<GLMultisampleTarget*>(made.get());
     ASSERT_NE(target, nullptr);
@@ -466,13 +440,23 @@ class CFormatTableDriver : public CFakeContextDriver {
   using CCommonGLDriver::getFormatRecordForUpdate;
 };
 
-TEST(GLRenderBufferFormats, SubstitutedAndUnsupportedFormatsAreLogged) {
+// A desktop 4.5 context with frame-buffer objects and S3TC textures; nothing
+// here reaches OpenGL.
+class GLRenderBufferFormats : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context.setExtensions("GL_ARB_framebuffer_object GL_EXT_texture_compression_s3tc");
+    driver = new CFormatTableDriver(context);
+    ASSERT_TRUE(driver->discoverCapabilities());
+    ASSERT_TRUE(driver->queryFeature(EVDF_FRAMEBUFFER_OBJECT));
+  }
+
   LogCapture log;
-  CFakeGLContext context("4.5 Fake", "4.50");
-  context.setExtensions("GL_ARB_framebuffer_object GL_EXT_texture_compression_s3tc");
-  boost::intrusive_ptr<CFormatTableDriver> driver(new CFormatTableDriver(context));
-  ASSERT_TRUE(driver->discoverCapabilities());
-  ASSERT_TRUE(driver->queryFeature(EVDF_FRAMEBUFFER_OBJECT));
+  CFakeGLContext context{"4.5 Fake", "4.50"};
+  boost::intrusive_ptr<CFormatTableDriver> driver;
+};
+
+TEST_F(GLRenderBufferFormats, SubstitutedAndUnsupportedFormatsAreLogged) {
   driver->getFormatRecordForUpdate(EPF_R8G8B8A8).RenderFormat = EPF_R5G6B5;
   driver->getFormatRecordForUpdate(EPF_R5G6B5).RenderBufferFormat = GL_RGB565;
 
@@ -501,12 +485,7 @@ TEST(GLRenderBufferFormats, SubstitutedAndUnsupportedFormatsAreLogged) {
   }
 }
 
-TEST(GLRenderBufferFormats, TexturesWithoutARenderTargetFormatAreRefused) {
-  LogCapture log;
-  CFakeGLContext context("4.5 Fake", "4.50");
-  context.setExtensions("GL_ARB_framebuffer_object GL_EXT_texture_compression_s3tc");
-  boost::intrusive_ptr<CFormatTableDriver> driver(new CFormatTableDriver(context));
-  ASSERT_TRUE(driver->discoverCapabilities());
+TEST_F(GLRenderBufferFormats, TexturesWithoutARenderTargetFormatAreRefused) {
   STextureDesc desc;
   desc.PixelFormat = EPF_COMPRESSED_RGB_S3TC_DXT1;
   desc.Width = desc.Height = 16;
@@ -534,7 +513,7 @@ TEST(GLRenderBufferFormats, TexturesWithoutARenderTargetFormatAreRefused) {
 }
 
 TEST(GLRenderBufferGui, MemoryCountersFallAsTheyRoseAlsoWhenReleasedWithoutAContext) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 32);
     IRenderBufferPtr depth = makeRenderBuffer(driver, EPF_DEPTH24, 32);
     ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, depth));
@@ -598,7 +577,7 @@ TEST(GLRenderTargetGui, WithoutFrameBufferObjectsTheWindowIsCopiedIntoTheTexture
 // ---- pixel transfer ----
 
 TEST(GLPixelTransferGui, TextureTargetBlockIsReadStraightAndUnflipped) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 16);
     driver.pushRenderTarget(target);
     const core::rect<s32> top(0, 0, 16, 4);
@@ -615,7 +594,7 @@ TEST(GLPixelTransferGui, TextureTargetBlockIsReadStraightAndUnflipped) {
 }
 
 TEST(GLPixelTransferGui, WindowRowsAreFlippedAndOneRowNever) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     // The window's top 10 rows red, the rest blue.
     const core::rect<s32> top(0, 0, 320, 10);
     clearTo(driver, SColor(BLUE));
@@ -650,7 +629,7 @@ TEST(GLPixelTransferGui, WindowRowsAreFlippedAndOneRowNever) {
 }
 
 TEST(GLPixelTransferGui, DrawPixelsRefusesDepthStencilAndRestoresState) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     apply(driver);
     const u32 block[4] = {RED, RED, RED, RED};
     EXPECT_FALSE(driver.drawPixels(core::rect<s32>(0, 0, 2, 2), EPF_DEPTH24_STENCIL8, 0, 2, block));
@@ -686,7 +665,7 @@ TEST(GLPixelTransferGui, DrawPixelsRefusesDepthStencilAndRestoresState) {
 }
 
 TEST(GLPixelTransferGui, TwoDModeLeavesBatchingAndTransformsAsFound) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     driver.setOption(EVDO_BATCHING, false);
     core::matrix4 matrices[ETS_COUNT];
     for (u32 i = 0; i < ETS_COUNT; ++i) {
@@ -738,7 +717,7 @@ TEST(GLPixelTransferGui, ImagesWithoutATextureAreClippedToTheClipRectangle) {
 // ---- queries and fences ----
 
 TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
     driver.pushRenderTarget(target);
     apply(driver);
@@ -765,7 +744,7 @@ TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
 }
 
 TEST(GLQueryGui, FenceIsSpentByASuccessfulWaitAndReplacedByInsert) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     IFencePtr fence;
     ASSERT_TRUE(driver.createFence(fence));
     auto* gl = static_cast<CCommonGLDriver::CFence*>(fence.get());

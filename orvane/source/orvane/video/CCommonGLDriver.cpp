@@ -59,14 +59,7 @@ void CCommonGLDriver::CScreenRenderTarget::bind() {
   }
   driver.setViewportImpl(getViewport());
   driver.setScissor(getScissorTest(), getScissor());
-  if (driver.mFlipFrontFace) {
-    driver.mFlipFrontFace = false;
-    glFrontFace(driver.mShadowRenderState.FrontFace ? GL_CW : GL_CCW);
-    assertGLContext();
-    const core::matrix4& projection = driver.getTransform(ETS_PROJECTION);
-    const core::vector3df translation = projection.getTranslation();
-    driver.setTransformImpl(ETS_PROJECTION, projection, core::aabbox3df(translation, translation), 0);
-  }
+  if (driver.mFlipFrontFace) driver.setFrontFaceFlip(false);
 }
 
 // ---- construction ----

@@ -171,11 +171,18 @@ class CCommonGLDriver : public IVideoDriver {
   // Set while a texture or multisampled target is bound: front faces are
   // wound the other way round, and the projection compensates.
   bool getFlipFrontFace() const { return mFlipFrontFace; }
-  // Raised by draws that write depth or stencil; bound targets clear them.
-  bool getDepthWritten() const { return mDepthWritten; }
-  bool getStencilWritten() const { return mStencilWritten; }
-  void setDepthWritten(bool written) { mDepthWritten = written; }
-  void setStencilWritten(bool written) { mStencilWritten = written; }
+  // Raised by passes drawn with depth (stencil) writes since the last bind
+  // of an off-screen render target.
+  bool isDepthWritten() const { return mDepthWritten; }
+  bool isStencilWritten() const { return mStencilWritten; }
+  void clearWrittenFlags() {
+    mDepthWritten = false;
+    mStencilWritten = false;
+  }
+  void setWrittenFlags(bool depth, bool stencil) {
+    mDepthWritten = depth;
+    mStencilWritten = stencil;
+  }
 
   // ---- queries and fences (CCommonGLQuery.cpp) ----
   void beginQuery(IQuery* query) override;
@@ -255,6 +262,13 @@ class CCommonGLDriver : public IVideoDriver {
   // The tag a viewport or scissor rectangle is cached with: the window's
   // orientation while the window is the current target, 0 otherwise.
   s32 getRectangleTag() const;
+  // Sets the front-face flip: glFrontFace with the shadow's winding (turned
+  // when flipped) and the projection handed on again, so that its
+  // compensation follows.
+  void setFrontFaceFlip(bool flip);
+  // False, with a level-3 line naming `what`, for a side of 0 or above the
+  // largest texture.
+  bool checkSurfaceSize(const core::dimension2d<s32>& size, const char* what) const;
   // Render buffers that outlive the driver forget it (and their storage,
   // which goes with the context).
   void detachRenderBuffers();

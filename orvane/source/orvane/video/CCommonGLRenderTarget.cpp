@@ -64,6 +64,19 @@ u32 lastTextureUnit(const CCommonGLDriver& driver) {
   return std::max(units, 1u) - 1;
 }
 
+// Runs release at once where this thread has a context, else as a task for
+// the thread that owns it (the task keeps the driver alive).
+template <typename Release>
+void releaseWithContext(CCommonGLDriver* driver, Release release) {
+  if (hasCurrentGLContext()) {
+    release(*driver);
+    return;
+  }
+  IVideoDriverPtr hold(driver);
+  pushTask(getRenderTaskManager(),
+           new tbx::Task([hold, release] { release(static_cast<CCommonGLDriver&>(*hold)); }, true));
+}
+
 }  // namespace
 
 const char* getFramebufferStatusText(GLenum status) {
@@ -143,13 +156,7 @@ void CCommonGLDriver::CRenderBuffer::releaseStorage(u32 name) {
     for (u32 i = 0; i < ERBC_COUNT; ++i) driver.mRenderBufferMemory[i].fetch_sub(deltas[i]);
     callGL(driver.getFunctions().pGlDeleteRenderbuffers, 1, &glName);
   };
-  if (hasCurrentGLContext()) {
-    release(*mGLDriver);
-  } else {
-    IVideoDriverPtr hold(mGLDriver);
-    pushTask(getRenderTaskManager(),
-             new tbx::Task([hold, release] { release(static_cast<CCommonGLDriver&>(*hold)); }, true));
-  }
+  releaseWithContext(mGLDriver, release);
 }
 
 u32 CCommonGLDriver::getRenderBufferCount() const {
@@ -206,13 +213,7 @@ bool CCommonGLDriver::createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, 
                                          u32 samples) {
   out = nullptr;
   if (!queryFeature(EVDF_FRAMEBUFFER_OBJECT)) return false;
-  const u32 maximum = mCaps.maxTextureSize.Width;
-  if (size.Width <= 0 || size.Height <= 0 || static_cast<u32>(size.Width) > maximum ||
-      static_cast<u32>(size.Height) > maximum) {
-    os::logf(ELL_ERROR, "Render buffer size not supported: %dx%d (1x1 to %ux%u)", size.Width, size.Height, maximum,
-             maximum);
-    return false;
-  }
+  if (!checkSurfaceSize(size, "Render buffer")) return false;
   const u32 used = pixelFormat < EPF_UNKNOWN ? mFormatTable[pixelFormat].RenderFormat : u32(EPF_UNKNOWN);
   if (used >= EPF_UNKNOWN || mFormatTable[used].RenderBufferFormat == 0) {
     os::logWithHint("Render buffer format not supported", pixel_format::getName(pixelFormat), ELL_ERROR);
@@ -229,6 +230,24 @@ bool CCommonGLDriver::createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, 
 }
 
 // ---- creating targets ----
+
+void CCommonGLDriver::setFrontFaceFlip(bool flip) {
+  mFlipFrontFace = flip;
+  glFrontFace((mShadowRenderState.FrontFace ^ (flip ? 1u : 0u)) ? GL_CW : GL_CCW);
+  assertGLContext();
+  const core::matrix4& projection = getTransform(ETS_PROJECTION);
+  const core::vector3df translation = projection.getTranslation();
+  setTransformImpl(ETS_PROJECTION, projection, core::aabbox3df(translation, translation), 0);
+}
+
+bool CCommonGLDriver::checkSurfaceSize(const core::dimension2d<s32>& size, const char* what) const {
+  const u32 maximum = mCaps.maxTextureSize.Width;
+  if (size.Width > 0 && size.Height > 0 && static_cast<u32>(size.Width) <= maximum &&
+      static_cast<u32>(size.Height) <= maximum)
+    return true;
+  os::logf(ELL_ERROR, "%s size not supported: %dx%d (1x1 to %ux%u)", what, size.Width, size.Height, maximum, maximum);
+  return false;
+}
 
 bool CCommonGLDriver::createRenderTargetFromTexture(IRenderTargetPtr& out, const ITexturePtr& texture, u8 level) {
   out = nullptr;
@@ -251,13 +270,7 @@ bool CCommonGLDriver::createRenderTargetFromTexture(IRenderTargetPtr& out, const
 bool CCommonGLDriver::createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>& size,
                                              u8 colorFormat, E_MULTISAMPLING_MODE mode) {
   out = nullptr;
-  const u32 maximum = mCaps.maxTextureSize.Width;
-  if (size.Width <= 0 || size.Height <= 0 || static_cast<u32>(size.Width) > maximum ||
-      static_cast<u32>(size.Height) > maximum) {
-    os::logf(ELL_ERROR, "Render target size not supported: %dx%d (1x1 to %ux%u)", size.Width, size.Height, maximum,
-             maximum);
-    return false;
-  }
+  if (!checkSurfaceSize(size, "Render target")) return false;
   const u32 suggested = colorFormat < EPF_UNKNOWN ? mFormatTable[colorFormat].RenderFormat : u32(EPF_UNKNOWN);
   if (suggested != colorFormat) {
     os::logf(ELL_ERROR, "Texture has an unsupported render target pixel format: %s (%s is suggested instead)",
@@ -307,13 +320,7 @@ void CCommonGLDriver::CTextureRenderTarget::releaseFramebuffers(const u32* names
   const auto release = [copied, kept](CCommonGLDriver& driver) {
     callGL(driver.getFunctions().pGlDeleteFramebuffers, static_cast<GLsizei>(kept), copied);
   };
-  if (hasCurrentGLContext()) {
-    release(*mGLDriver);
-  } else {
-    IVideoDriverPtr hold(mGLDriver);
-    pushTask(getRenderTaskManager(),
-             new tbx::Task([hold, release] { release(static_cast<CCommonGLDriver&>(*hold)); }, true));
-  }
+  releaseWithContext(mGLDriver, release);
 }
 
 void CCommonGLDriver::CTextureRenderTarget::bind() {
@@ -335,16 +342,8 @@ void CCommonGLDriver::CTextureRenderTarget::bindPlain() {
 
 void CCommonGLDriver::CTextureRenderTarget::flipFrontFace() {
   CCommonGLDriver& driver = *mGLDriver;
-  if (!driver.mFlipFrontFace) {
-    driver.mFlipFrontFace = true;
-    glFrontFace(driver.mShadowRenderState.FrontFace ? GL_CCW : GL_CW);
-    assertGLContext();
-    const core::matrix4& projection = driver.getTransform(ETS_PROJECTION);
-    const core::vector3df translation = projection.getTranslation();
-    driver.setTransformImpl(ETS_PROJECTION, projection, core::aabbox3df(translation, translation), 0);
-  }
-  driver.mDepthWritten = false;
-  driver.mStencilWritten = false;
+  if (!driver.mFlipFrontFace) driver.setFrontFaceFlip(true);
+  driver.clearWrittenFlags();
 }
 
 bool CCommonGLDriver::CTextureRenderTarget::needsAttach() {
