@@ -15,6 +15,7 @@
 
 #include "assertCapture.h"
 #include "renderTaskSupport.h"
+#include "glIsolatedRun.h"
 #include "glWindowSupport.h"
 #include "logCapture.h"
 #include "orvane/CTaskHandler.h"
@@ -35,33 +36,6 @@ using orvane::test::AssertCapture;
 using orvane::test::LogCapture;
 using GLTexture = CCommonGLDriver::CTexture;
 using GLBuffer = CCommonGLDriver::CBuffer;
-
-template <typename Body>
-void RunIsolated(Body body) {
-  // For a debugger or a failure's details: runs in this process (one test at a time then).
-  if (std::getenv("LANTHORN_GL_TEST_INLINE")) {
-    body();
-    return;
-  }
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-template <typename Body>
-void RunOnWindow(Body body, s32 extraContexts = 0) {
-  RunIsolated([&] {
-    LogCapture log;
-    CGLWindowWorld world(320, 240, extraContexts);
-    COpenGLDriver* driver = world.driver();
-    ASSERT_NE(driver, nullptr) << "no OpenGL driver on the window";
-    body(world, *driver, log);
-  });
-}
 
 using orvane::test::runRenderTasks;
 

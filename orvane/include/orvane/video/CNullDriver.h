@@ -82,7 +82,8 @@ class CNullDriver : public IVideoDriver {
   bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;
   bool createWindowRenderTarget(IRenderTargetPtr& out, void* windowHandle) override;
   // A render buffer of the format and size; never refused.
-  bool createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, const core::dimension2d<s32>& size);
+  bool createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, const core::dimension2d<s32>& size,
+                          u32 samples = 0) override;
   // A CNullTexture of the description.
   ITexturePtr createTexture(const char* name, const STextureDesc& desc) override;
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;

@@ -84,15 +84,17 @@ enum E_VIDEO_DRIVER_FEATURE : u32 {
   EVDF_MAP_BUFFER_FOR_READING = 11,
   EVDF_NPOT_TEXTURE = 12,
   EVDF_MARK_READ_BACK_MAPPING = 14,
-  EVDF_FRAMEBUFFER_OBJECT = 16,
   EVDF_RENDER_TARGET_MULTISAMPLED_DEPTH_STENCIL = 18,
-  EVDF_RENDER_TO_MIPMAP_LEVEL = 19,
   EVDF_DEPTH_FORMATS = 21,
   EVDF_DEPTH_CUBE_FORMATS = 22,
   EVDF_FORMAT_FLAG_2 = 23,
   EVDF_FORCE_COMMIT_TEXTURE = 40,
   EVDF_FORCE_COMMIT_SHADER = 41,
+  // The OpenGL driver's numbers of these: frame-buffer objects 48,
+  // rendering into mip levels other than 0 51.
+  EVDF_FRAMEBUFFER_OBJECT = 48,
   EVDF_RENDER_TARGET_MULTISAMPLING = 49,
+  EVDF_RENDER_TO_MIPMAP_LEVEL = 51,
   EVDF_HARDWARE_QUERIES = 52,
   EVDF_QUERY_TYPE0 = 53,  // 53 + query type: that query type
   EVDF_DRAW_INSTANCED = 61,
@@ -289,6 +291,17 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- queries, forced commits, clean-up ----
   // Null when hardware queries or the type are not supported.
   bool createQuery(IQueryPtr& out, u8 type);
+  // Start and end counting into a query of createQuery.
+  virtual void beginQuery(IQuery* query) { (void)query; }
+  virtual void endQuery(IQuery* query) { (void)query; }
+  // An unarmed fence; false (out null) when the driver has none.
+  virtual bool createFence(IFencePtr& out) {
+    out = nullptr;
+    return false;
+  }
+  // Arms the fence at this point of the command stream (replacing the point
+  // it was armed at).
+  virtual void insertFence(IFence* fence) { (void)fence; }
   // Whether a texture of the description may be made (each refusal logged).
   bool checkTextureCreation(const char* name, const STextureDesc& desc) const;
   // createTexture after the creation check; null when refused.
@@ -326,6 +339,48 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   virtual bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) = 0;
   void setScreenSize(const core::dimension2d<s32>& size) { mScreenSize = size; }
   const core::dimension2d<s32>& getScreenSize() const { return mScreenSize; }
+
+  // ---- render buffers, texture targets and pixel transfer ----
+  // A render buffer of the format (or the format the driver renders it as)
+  // and size; samples above 1 ask for multisampled storage. False (out null)
+  // when the driver cannot make one.
+  virtual bool createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, const core::dimension2d<s32>& size,
+                                  u32 samples = 0) {
+    (void)pixelFormat, (void)size, (void)samples;
+    out = nullptr;
+    return false;
+  }
+  // A target that renders into mip level `level` of the texture; false (out
+  // null) when the texture's format cannot be rendered into.
+  virtual bool createRenderTargetFromTexture(IRenderTargetPtr& out, const ITexturePtr& texture, u8 level = 0) {
+    (void)texture, (void)level;
+    out = nullptr;
+    return false;
+  }
+  // Reads the area (left, top, right, bottom) of the current target into
+  // destination, converted to pixelFormat with rows `pitch` bytes apart (0:
+  // the format's own). flipMode 0 flips rows for the window, 1 always, 2
+  // never; rotation 1 keeps the picture, 2 to 4 turn it by quarter turns.
+  // False when nothing could be read.
+  virtual bool readPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode, u32 rotation,
+                          void* destination) {
+    (void)area, (void)pixelFormat, (void)pitch, (void)flipMode, (void)rotation, (void)destination;
+    return false;
+  }
+  // Writes a block of pixels at the current raster position; false when the
+  // driver cannot.
+  virtual bool drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
+                          const void* pixels) {
+    (void)area, (void)pixelFormat, (void)pitch, (void)flipMode, (void)pixels;
+    return false;
+  }
+  // In 2D mode: draws the source rectangle (pixels) of the current
+  // material's first texture into the destination, both cut by the clip
+  // rectangle when one is given; value goes to the rectangle drawer.
+  virtual void draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
+                           const core::rect<s32>* clip = nullptr) {
+    (void)destination, (void)source, (void)value, (void)clip;
+  }
 
   // ---- render targets (stack, deferred clears, window surfaces) ----
   // The default target of a window; the base makes none.

@@ -26,14 +26,8 @@ constexpr u32 TYPES_GLES_FAMILY = 0x0A;
 
 constexpr u32 RENDERER_POWERVR_FEATURE = 32;
 constexpr u32 SRGB_TEXTURE_FEATURE = 24;
-constexpr u32 FRAMEBUFFER_OBJECT_FEATURE = 48;
-constexpr u32 MULTISAMPLE_FEATURE = 49;
-
-// Stand-in warnings, one bit each.
-enum : u32 {
-  STAND_IN_2D = 0x8,
-  STAND_IN_RENDER_TARGETS = 0x10,
-};
+constexpr u32 FRAMEBUFFER_OBJECT_FEATURE = EVDF_FRAMEBUFFER_OBJECT;
+constexpr u32 MULTISAMPLE_FEATURE = EVDF_RENDER_TARGET_MULTISAMPLING;
 
 u32 lowByte(s32 value) { return static_cast<u32>(value) & 0xFF; }
 u32 nonNegative(s32 value) { return value > 0 ? static_cast<u32>(value) : 0u; }
@@ -44,16 +38,23 @@ u32 nonNegative(s32 value) { return value > 0 ? static_cast<u32>(value) : 0u; }
 
 CCommonGLDriver::CScreenRenderTarget::CScreenRenderTarget(CCommonGLDriver* driver,
                                                           const core::dimension2d<s32>& size, u32 framebuffer)
-    : IRenderTarget(driver, size, EMM_NONE), mGLDriver(driver), mFramebuffer(framebuffer) {}
+    : IRenderTarget(driver, size, EMM_NONE), mGLDriver(driver), mFramebuffer(framebuffer) {
+  if (mFramebuffer == 0 && driver->queryFeature(FRAMEBUFFER_OBJECT_FEATURE))
+    if (tbx::App* app = tbx::GetApp()) mFramebuffer = app->GetDefaultFrameBuffer(0);
+}
 
 void CCommonGLDriver::CScreenRenderTarget::bind() {
-  const CCommonGLFunctionPointerSet& gl = mGLDriver->getFunctions();
-  if (gl.pGlBindFramebuffer) {
-    gl.bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+  CCommonGLDriver& driver = *mGLDriver;
+  if (driver.queryFeature(FRAMEBUFFER_OBJECT_FEATURE)) {
+    driver.getFunctions().bindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     assertGLContext();
+  } else {
+    // A texture target drawn in the window leaves its pixels there.
+    driver.clearBuffers(ECB_COLOR | ECB_DEPTH | ECB_STENCIL);
   }
-  mGLDriver->setViewportImpl(getViewport());
-  mGLDriver->setScissor(getScissorTest(), getScissor());
+  driver.setViewportImpl(getViewport());
+  driver.setScissor(getScissorTest(), getScissor());
+  if (driver.mFlipFrontFace) driver.setFrontFaceFlip(false);
 }
 
 // ---- construction ----
@@ -62,7 +63,7 @@ CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShad
     : IVideoDriver(makeNullShaderDriverParameters(device, this, shaders)),
       mInfo(info ? info : &getCurrentContextInfo()) {}
 
-CCommonGLDriver::~CCommonGLDriver() = default;
+CCommonGLDriver::~CCommonGLDriver() { detachRenderBuffers(); }
 
 SGLContextFacts CCommonGLDriver::getContextFacts() const {
   SGLContextFacts facts;
@@ -748,43 +749,11 @@ void CCommonGLDriver::reportStandIn(u32 bit, const char* what) {
   os::logf(ELL_WARNING, "OpenGL driver: %s", what);
 }
 
-void CCommonGLDriver::begin2D() {
-  reportStandIn(STAND_IN_2D, "2D mode is tracked but draws nothing yet");
-  setMode2D(1);
-}
-
-void CCommonGLDriver::end2D() { setMode2D(2); }
-
-void CCommonGLDriver::draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
-                                      SColor) {
-  reportStandIn(STAND_IN_2D, "2D mode is tracked but draws nothing yet");
-}
-
-u32 CCommonGLDriver::flush(u32 what) {
-  if (what & 1) drawPendingBatch();
-  if (what & 2) {
-    glFlush();
-    assertGLContext();
-  }
-  return 0;
-}
-
 bool CCommonGLDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
   out = new CScreenRenderTarget(this, core::dimension2d<s32>(0, 0), 0);
   return true;
 }
 
-bool CCommonGLDriver::createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>&, u8,
-                                             E_MULTISAMPLING_MODE) {
-  out = nullptr;
-  reportStandIn(STAND_IN_RENDER_TARGETS, "render targets other than the window are not available yet");
-  return false;
-}
-
-bool CCommonGLDriver::createEmptyRenderTargetImpl(IRenderTargetPtr& out, E_MULTISAMPLING_MODE) {
-  out = nullptr;
-  reportStandIn(STAND_IN_RENDER_TARGETS, "render targets other than the window are not available yet");
-  return false;
 }
 
 }  // namespace orvane::video

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "CCommonGLFunctionPointerSet.h"
 #include "glContext.h"
@@ -17,13 +18,18 @@ namespace orvane::video {
 
 class CCommonGLDriver : public IVideoDriver {
  public:
-  // The window's colour buffer as a render target (frame buffer 0).
+  // The window's colour buffer as a render target.
   class CScreenRenderTarget : public IRenderTarget {
    public:
+    // framebuffer 0 stands for the application's frame buffer of the window
+    // when the driver has frame-buffer objects.
     CScreenRenderTarget(CCommonGLDriver* driver, const core::dimension2d<s32>& size, u32 framebuffer);
-    // Binds the window's frame buffer, then the target's viewport and scissor.
+    // Binds the window's frame buffer (or, without frame-buffer objects,
+    // queues a clear of every buffer), the target's viewport and scissor, and
+    // winds front faces the window's way again.
     void bind() override;
     void unbind(bool, IRenderTarget*, u32) override {}
+    u32 getGLFramebuffer() const { return mFramebuffer; }
 
    private:
     CCommonGLDriver* mGLDriver;
@@ -33,6 +39,24 @@ class CCommonGLDriver : public IVideoDriver {
   // OpenGL textures and buffers (CCommonGLTexture.h, CCommonGLBuffer.h).
   class CTexture;
   class CBuffer;
+  // Frame-buffer targets and render buffers (CCommonGLRenderTarget.h).
+  class CTextureRenderTarget;
+  class CMultisampleRenderTarget;
+  class CRenderBuffer;
+  // Queries and fences (CCommonGLQuery.h).
+  class CQuery;
+  class CFence;
+
+  // Render-buffer memory counters (getRenderBufferMemory).
+  enum E_RENDER_BUFFER_COUNTER : u32 {
+    ERBC_USED = 0,
+    ERBC_USED_MULTISAMPLED = 1,
+    ERBC_REQUESTED = 2,
+    ERBC_REQUESTED_MULTISAMPLED = 3,
+    ERBC_UNREQUESTED = 4,
+    ERBC_UNREQUESTED_MULTISAMPLED = 5,
+    ERBC_COUNT = 6,
+  };
 
   static constexpr u32 TEXTURE_TYPE_COUNT = 8;
   static constexpr u32 TEXTURE_UNIT_SLOTS = 32;
@@ -147,6 +171,54 @@ class CCommonGLDriver : public IVideoDriver {
   // Bytes of buffers in each of the two counters (usage word bit 15).
   s64 getBufferMemory(u32 counter) const { return counter < 2 ? mBufferMemory[counter].load() : 0; }
 
+  // ---- render targets and render buffers (CCommonGLRenderTarget.cpp) ----
+  bool createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, const core::dimension2d<s32>& size,
+                          u32 samples = 0) override;
+  bool createRenderTargetFromTexture(IRenderTargetPtr& out, const ITexturePtr& texture, u8 level = 0) override;
+  // New OpenGL storage of `format` (requested as `requested`, EPF_UNKNOWN
+  // when none was), multisampled for samples of 2 and more; its bytes are
+  // counted. Answers the render-buffer name.
+  u32 createRenderBufferStorage(u32 format, const core::dimension2d<s32>& size, u32 samples, u32 requested);
+  // Bytes held in render-buffer storage, by E_RENDER_BUFFER_COUNTER.
+  s32 getRenderBufferMemory(u32 counter) const {
+    return counter < ERBC_COUNT ? mRenderBufferMemory[counter].load(std::memory_order_relaxed) : 0;
+  }
+  // Render buffers alive now.
+  u32 getRenderBufferCount() const;
+  // Set while a texture or multisampled target is bound: front faces are
+  // wound the other way round, and the projection compensates.
+  bool getFlipFrontFace() const { return mFlipFrontFace; }
+  // Raised by passes drawn with depth (stencil) writes since the last bind
+  // of an off-screen render target.
+  bool isDepthWritten() const { return mDepthWritten; }
+  bool isStencilWritten() const { return mStencilWritten; }
+  void clearWrittenFlags() {
+    mDepthWritten = false;
+    mStencilWritten = false;
+  }
+  void setWrittenFlags(bool depth, bool stencil) {
+    mDepthWritten = depth;
+    mStencilWritten = stencil;
+  }
+
+  // ---- queries and fences (CCommonGLQuery.cpp) ----
+  void beginQuery(IQuery* query) override;
+  void endQuery(IQuery* query) override;
+  bool createFence(IFencePtr& out) override;
+  void insertFence(IFence* fence) override;
+
+  // ---- scene bracket, 2D mode and pixel transfer (CCommonGLPixelTransfer.cpp) ----
+  bool beginScene(s32 window) override;
+  bool endScene() override;
+  bool readPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode, u32 rotation,
+                  void* destination) override;
+  // The fixed-function pixel drawing: R8G8B8A8 and STENCIL8 only, rows
+  // without padding; every state it changes is put back.
+  bool drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
+                  const void* pixels) override;
+  void draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
+                   const core::rect<s32>* clip = nullptr) override;
+
   // ---- the driver base's operations ----
   void begin2D() override;
   void end2D() override;
@@ -226,8 +298,15 @@ class CCommonGLDriver : public IVideoDriver {
                 const CMaterialVertexAttributeMap* attributeMap) override;
   void onMaterialUnset() override {}
   void onMaterialChanged() override {}
-  // Hardware queries are not made through OpenGL yet: none is handed out.
-  bool createQueryImpl(IQueryPtr&, u8) override { return false; }
+  bool createQueryImpl(IQueryPtr& out, u8 type) override;
+  // The rectangle of draw2DImage after clipping, with texture coordinates
+  // (left, top, right, bottom); the rectangle drawer of 2D mode.
+  virtual void draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4], u32 value);
+  // The orthographic projection of 2D mode over the current target, pixel
+  // centres at 0.375.
+  void build2DProjection();
+  // Tests replace rows of the format table.
+  SGLFormatRecord& getFormatRecordForUpdate(u32 format) { return mFormatTable[format < EPF_UNKNOWN ? format : 0]; }
 
  private:
   // Feature bits of the start-up table, in table order (all but 24 and 32).
@@ -240,6 +319,16 @@ class CCommonGLDriver : public IVideoDriver {
   // The tag a viewport or scissor rectangle is cached with: the window's
   // orientation while the window is the current target, 0 otherwise.
   s32 getRectangleTag() const;
+  // Sets the front-face flip: glFrontFace with the shadow's winding (turned
+  // when flipped) and the projection handed on again, so that its
+  // compensation follows.
+  void setFrontFaceFlip(bool flip);
+  // False, with a level-3 line naming `what`, for a side of 0 or above the
+  // largest texture.
+  bool checkSurfaceSize(const core::dimension2d<s32>& size, const char* what) const;
+  // Render buffers that outlive the driver forget it (and their storage,
+  // which goes with the context).
+  void detachRenderBuffers();
   // One warning per driver for each part of the driver that does not reach
   // OpenGL yet.
   void reportStandIn(u32 bit, const char* what);
@@ -308,6 +397,14 @@ class CCommonGLDriver : public IVideoDriver {
   u32 mLastInstanceCount = 0;
   CMaterialVertexAttributeMapPtr mStreamAttributeMap;
   u32 mStreamAttributeMapMask = 0;
+  // Render buffers: changed from any thread (releases run where the last
+  // reference goes).
+  std::atomic<s32> mRenderBufferMemory[ERBC_COUNT] = {};
+  mutable std::atomic_flag mRenderBufferListLock = ATOMIC_FLAG_INIT;
+  std::vector<CRenderBuffer*> mRenderBuffers;
+  // 2D mode: the transforms and the batching option begin2D found.
+  core::matrix4 m2DSavedTransforms[ETS_COUNT];
+  bool m2DSavedBatching = false;
 };
 
 }  // namespace orvane::video

@@ -85,8 +85,8 @@ bool CNullDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
   return true;
 }
 
-bool CNullDriver::createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat,
-                                     const core::dimension2d<s32>& size) {
+bool CNullDriver::createRenderBuffer(IRenderBufferPtr& out, u8 pixelFormat, const core::dimension2d<s32>& size,
+                                     u32) {
   out = new CNullRenderBuffer(pixelFormat, size);
   return true;
 }

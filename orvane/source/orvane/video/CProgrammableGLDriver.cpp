@@ -64,4 +64,20 @@ void CProgrammableGLDriver::onMaterialUnset() {
   mCommittedPass = 0;
 }
 
+bool CProgrammableGLDriver::drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
+                                       const void* pixels) {
+  const CGLSLShaderHandler& gl = mShaderHandler;
+  if (gl.pGlUseProgram) {
+    gl.pGlUseProgram(0);
+    assertGLContext();
+  }
+  const bool drawn = CCommonGLDriver::drawPixels(area, pixelFormat, pitch, flipMode, pixels);
+  if (gl.pGlUseProgram) {
+    const auto* glsl = dynamic_cast<const CGLSLShader*>(mCurrentProgram.get());
+    gl.pGlUseProgram(glsl ? glsl->getProgram() : 0);
+    assertGLContext();
+  }
+  return drawn;
+}
+
 }  // namespace orvane::video

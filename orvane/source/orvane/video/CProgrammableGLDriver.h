@@ -45,6 +45,10 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   bool useProgram(const IShader* program);
   // The program current in OpenGL, held while it is.
   const IShader* getCurrentProgram() const override { return mCurrentProgram.get(); }
+  // The fixed-function pixel drawing with no program bound; the current
+  // program is bound again afterwards.
+  bool drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
+                  const void* pixels) override;
   // Bit n set: vertex attribute n is enabled (the first 32).
   u32 getEnabledVertexAttributes() const { return mEnabledVertexAttributes; }
 

@@ -243,6 +243,12 @@ class App : public EventReceiver {
   bool HasWindow(int index) const;
   void GetClientSize(int index, int32_t& width, int32_t& height) const;
   void GetScreenSize(int index, int32_t& width, int32_t& height) const;
+  // The frame-buffer object a window is drawn into: 0, the default frame
+  // buffer, for every window this platform layer makes.
+  uint32_t GetDefaultFrameBuffer(int index) const {
+    (void)index;
+    return 0;
+  }
   Point16 ToWindowPosition(const PointF& position, bool applyOrientation) const;
   PointF FromWindowPosition(const Point16& position, bool applyOrientation) const;
   PointF ToNormalizedPosition(const Point16& position, bool applyOrientation) const;

@@ -1,0 +1,303 @@
+// The OpenGL driver's scene bracket, 2D mode with its saved transforms, the
+// image drawing of 2D mode, and the pixel transfers: read-back with format
+// conversion and row flipping, and the fixed-function pixel drawing that
+// leaves OpenGL's state as it found it.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "CCommonGLDriver.h"
+#include "orvane/core/processBuffer.h"
+#include "orvane/os.h"
+#include "orvane/video/CMaterial.h"
+#include "tbx/core/assert.h"
+#include "texturePixelConversion.h"
+#include "texturePixelFormat.h"
+
+namespace orvane::video {
+
+namespace {
+
+// Stand-in warning bits of this file.
+constexpr u32 STAND_IN_2D = 0x8;
+
+// Read-back formats: colour, depth, packed depth-stencil, stencil.
+constexpr u32 READ_COLOR = EPF_R8G8B8A8;
+constexpr u32 READ_DEPTH = EPF_DEPTH32F;
+constexpr u32 READ_DEPTH_STENCIL = EPF_DEPTH24_STENCIL8;
+constexpr u32 READ_STENCIL = EPF_STENCIL8;
+
+// Reads up to this size go through a block on the stack.
+constexpr u32 STACK_BLOCK = 64;
+
+u32 bytesPerPixel(u32 format) { return pixel_format::getDesc(format).bitsPerPixel / 8; }
+
+u32 readFormatFor(u32 format) {
+  const u32 flags = pixel_format::getDesc(format).flags;
+  const bool depth = flags & EPFF_DEPTH, stencil = flags & EPFF_STENCIL;
+  if (depth && stencil) return READ_DEPTH_STENCIL;
+  if (depth) return READ_DEPTH;
+  if (stencil) return READ_STENCIL;
+  return READ_COLOR;
+}
+
+}  // namespace
+
+// ---- scene bracket ----
+
+bool CCommonGLDriver::beginScene(s32 window) {
+  TBX_ASSERT_MSG(getMode2D() != 1, "beginScene in 2D mode");
+  return IVideoDriver::beginScene(window);
+}
+
+bool CCommonGLDriver::endScene() {
+  TBX_ASSERT_MSG(getMode2D() != 1, "endScene in 2D mode");
+  if (getFlags(EDF_IN_SCENE)) flush(1);
+  return IVideoDriver::endScene();
+}
+
+u32 CCommonGLDriver::flush(u32 what) {
+  u32 drawn = 0;
+  if (what & 1) drawn = drawPendingBatch() ? 1 : 0;
+  if (what & 2) {
+    glFlush();
+    assertGLContext();
+  }
+  return drawn;
+}
+
+// ---- 2D mode ----
+
+void CCommonGLDriver::begin2D() {
+  TBX_ASSERT_MSG(getMode2D() != 1, "begin2D in 2D mode");
+  if (getFlags(EDF_IN_SCENE)) flush(1);
+  assertGLContext();
+  m2DSavedBatching = getOption(EVDO_BATCHING);
+  if (!m2DSavedBatching) setOption(EVDO_BATCHING, true);
+  for (u32 i = 0; i < ETS_COUNT; ++i) m2DSavedTransforms[i] = getTransform(i);
+  core::matrix4 identity;
+  identity.makeIdentity();
+  setTransform(ETS_VIEW, identity);
+  setTransform(ETS_WORLD, identity);
+  setMode2D(1);
+  build2DProjection();
+}
+
+void CCommonGLDriver::end2D() {
+  assertGLContext();
+  TBX_ASSERT_MSG(getMode2D() == 1, "end2D outside 2D mode");
+  if (getFlags(EDF_IN_SCENE)) flush(1);
+  if (!m2DSavedBatching) setOption(EVDO_BATCHING, false);
+  setMode2D(2);
+  setTransform(ETS_WORLD, m2DSavedTransforms[ETS_WORLD]);
+  setTransform(ETS_VIEW, m2DSavedTransforms[ETS_VIEW]);
+  setTransform(ETS_PROJECTION, m2DSavedTransforms[ETS_PROJECTION]);
+}
+
+void CCommonGLDriver::build2DProjection() {
+  const IRenderTarget* target = getCurrentRenderTarget();
+  const core::dimension2d<s32> size = target ? target->getSize() : core::dimension2d<s32>(1, 1);
+  const f32 width = static_cast<f32>(std::max(size.Width, 1));
+  const f32 height = static_cast<f32>(std::max(size.Height, 1));
+  // Pixels (y down) to clip space, pixel centres 0.375 pixel in.
+  core::matrix4 projection;
+  projection.makeIdentity();
+  projection[0] = 2.0f / width;
+  projection[5] = -2.0f / height;
+  projection[10] = 1.0f;
+  projection[12] = -1.0f + 0.375f * 2.0f / width;
+  projection[13] = 1.0f - 0.375f * 2.0f / height;
+  setTransform(ETS_PROJECTION, projection);
+}
+
+void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
+                                  const core::rect<s32>* clip) {
+  TBX_ASSERT_MSG(getMode2D() == 1, "draw2DImage outside 2D mode");
+  ITexturePtr texture;
+  if (const CMaterialPtr& material = getCurrentMaterial()) {
+    for (u16 id = 0; id < material->getParameterCount(); ++id) {
+      const SShaderParameterDef* def = material->getParameterDef(id);
+      if (def && def->Type == ESPT_TEXTURE) {
+        material->getParameter(id, 0, texture);
+        break;
+      }
+    }
+  }
+  core::rect<s32> area = destination;
+  f32 textureRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (texture && texture->getWidth() > 0 && texture->getHeight() > 0) {
+    const f32 width = static_cast<f32>(texture->getWidth()), height = static_cast<f32>(texture->getHeight());
+    textureRect[0] = static_cast<f32>(source.UpperLeftCorner.X) / width;
+    textureRect[1] = static_cast<f32>(source.UpperLeftCorner.Y) / height;
+    textureRect[2] = static_cast<f32>(source.LowerRightCorner.X) / width;
+    textureRect[3] = static_cast<f32>(source.LowerRightCorner.Y) / height;
+  }
+  // Without a texture the coordinates stay 0 and only the destination is cut.
+  if (clip && !clipImageRect(area, textureRect, *clip, nullptr)) return;
+  draw2DTexturedRectangle(area, textureRect, value);
+}
+
+void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>&, const f32 (&)[4], u32) {
+  reportStandIn(STAND_IN_2D, "2D rectangles are clipped but not drawn yet");
+}
+
+void CCommonGLDriver::draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
+                                      SColor) {
+  reportStandIn(STAND_IN_2D, "2D rectangles are clipped but not drawn yet");
+}
+
+// ---- pixel transfer ----
+
+bool CCommonGLDriver::readPixels(const core::rect<s32>& requested, u8 pixelFormat, s32 pitch, u32 flipMode,
+                                 u32 rotation, void* destination) {
+  TBX_ASSERT_MSG(rotation >= 1 && rotation <= 4, "rotation code %u", rotation);
+  if (rotation < 1 || rotation > 4 || !destination) return false;
+  if (pixelFormat >= EPF_UNKNOWN || pixel_format::isCompressed(pixelFormat) || bytesPerPixel(pixelFormat) == 0) {
+    os::logf(ELL_ERROR, "readPixels: cannot read into %s", pixel_format::getName(pixelFormat));
+    return false;
+  }
+  // The pending target and its clears first.
+  if (!getFlags(EDF_APPLY_TARGET)) {
+    setFlags(EDF_APPLY_TARGET, true);
+    applyRenderTarget();
+    setFlags(EDF_APPLY_TARGET, false);
+  }
+  const IRenderTarget* target = getCurrentRenderTarget();
+  if (!target) return false;
+  const bool window = target == getWindowTarget();
+
+  const core::rect<s32> area = target->clampToSize(requested);
+  if (area != requested)
+    os::logf(ELL_WARNING, "readPixels: area (%d, %d, %d, %d) clamped to the render target's %d x %d",
+             requested.UpperLeftCorner.X, requested.UpperLeftCorner.Y, requested.LowerRightCorner.X,
+             requested.LowerRightCorner.Y, target->getSize().Width, target->getSize().Height);
+  const s32 width = area.getWidth(), height = area.getHeight();
+  TBX_ASSERT_MSG(width > 0 && height > 0, "readPixels of an empty rectangle");
+  if (width <= 0 || height <= 0) return false;
+
+  const u32 readFormat = readFormatFor(pixelFormat);
+  const SGLFormatRecord& record = getFormatRecord(readFormat);
+  if (!record.UploadFormat || !record.UploadType) {
+    os::logf(ELL_ERROR, "readPixels: %s cannot be read on this context", pixel_format::getName(readFormat));
+    return false;
+  }
+  // The destination must hold the rows it is asked to take.
+  const u32 turned = (rotation - 1) & 1;
+  const u32 destinationWidth = static_cast<u32>(turned ? height : width);
+  const u32 rowBytes = pixel_format::computePitch(pixelFormat, destinationWidth);
+  if (pitch != 0 && static_cast<u32>(pitch < 0 ? -pitch : pitch) < rowBytes) {
+    os::logf(ELL_ERROR, "readPixels: pitch %d is below the %u bytes of a row", pitch, rowBytes);
+    return false;
+  }
+
+  const bool flip = height >= 2 && (flipMode == 1 || (flipMode == 0 && window));
+  s32 y = area.UpperLeftCorner.Y;
+  if (flip) {
+    s32 base = target->getSize().Height;
+    if (window) {
+      const core::dimension2d<s32>& margins = target->getSurfaceMargins();
+      base = (target->getOrientation() & 1) ? target->getSize().Width + margins.Width
+                                            : target->getSize().Height + margins.Height;
+    }
+    y = base - area.UpperLeftCorner.Y - height;
+  }
+
+  const u32 readBytesPerPixel = bytesPerPixel(readFormat);
+  const s32 readPitch = width * static_cast<s32>(readBytesPerPixel);
+  const bool direct = pixelFormat == readFormat && (pitch == 0 || pitch == readPitch) && rotation == 1;
+  const u32 blockSize = static_cast<u32>(readPitch) * static_cast<u32>(height);
+  u8 stackBlock[STACK_BLOCK];
+  std::unique_ptr<u8[]> heapBlock;
+  void* processBlock = nullptr;
+  void* block = destination;
+  if (!direct) {
+    if (blockSize <= STACK_BLOCK) {
+      block = stackBlock;
+    } else if (blockSize <= core::getProcessBufferFreeSize() && (processBlock = core::allocProcessBuffer(blockSize))) {
+      block = processBlock;
+    } else {
+      heapBlock.reset(new u8[blockSize]);
+      block = heapBlock.get();
+    }
+  }
+
+  // Client memory is written only while no pack buffer is bound.
+  const u32 packBuffer = getBoundBuffer(2);
+  if (packBuffer) mFunctions.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glReadPixels(area.UpperLeftCorner.X, y, width, height, record.UploadFormat, record.UploadType, block);
+  assertGLContext();
+  if (packBuffer) mFunctions.bindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
+  bool result = !reportGLErrors();
+  if (result && !(direct && !flip)) {
+    result = pixel_format::convert(readFormat, block, readPitch, pixelFormat, destination, pitch, static_cast<u32>(width),
+                     static_cast<u32>(height), flip, rotation - 1);
+  }
+  core::releaseProcessBuffer(processBlock);
+  return result;
+}
+
+bool CCommonGLDriver::drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
+                                 const void* pixels) {
+  const IRenderTarget* target = getCurrentRenderTarget();
+  TBX_ASSERT_MSG(target, "drawPixels without a render target");
+  const bool window = target && target == getWindowTarget();
+  TBX_ASSERT_MSG(!(window && (target->getOrientation() & 1)), "drawPixels into a turned window");
+  const s32 width = area.getWidth(), height = area.getHeight();
+  TBX_ASSERT_MSG(width > 0 && height > 0, "drawPixels of an empty rectangle");
+  if (!target || !pixels || width <= 0 || height <= 0) return false;
+  if (pixelFormat != EPF_R8G8B8A8 && pixelFormat != EPF_STENCIL8) return false;
+  const s32 rowBytes = width * static_cast<s32>(bytesPerPixel(pixelFormat));
+  if (height != 1 && pitch != 0 && pitch != rowBytes) return false;
+  const SGLFormatRecord& record = getFormatRecord(pixelFormat);
+  if (!record.UploadFormat || !record.UploadType) return false;
+
+  const bool flip = flipMode == 1 || (flipMode == 0 && window);
+  std::unique_ptr<u8[]> flipped;
+  if (flip && height > 1) {
+    flipped.reset(new u8[static_cast<size_t>(rowBytes) * static_cast<size_t>(height)]);
+    const u8* source = static_cast<const u8*>(pixels);
+    for (s32 row = 0; row < height; ++row)
+      std::memcpy(flipped.get() + static_cast<size_t>(row) * rowBytes,
+                  source + static_cast<size_t>(height - 1 - row) * rowBytes, static_cast<size_t>(rowBytes));
+    pixels = flipped.get();
+  }
+
+  static constexpr GLenum SWITCHED[] = {GL_ALPHA_TEST, GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_SCISSOR_TEST,
+                                        GL_STENCIL_TEST};
+  GLboolean enabled[6];
+  for (u32 i = 0; i < 6; ++i) {
+    glGetBooleanv(SWITCHED[i], &enabled[i]);
+    assertGLContext();
+  }
+  GLboolean colorMask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+  assertGLContext();
+  GLboolean depthMask = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  assertGLContext();
+  GLint stencilMask = 0;
+  glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  assertGLContext();
+
+  for (GLenum capability : SWITCHED) glDisable(capability);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+  glStencilMask(~0u);
+  assertGLContext();
+  glDrawPixels(width, height, record.UploadFormat, record.UploadType, pixels);
+  assertGLContext();
+
+  for (u32 i = 0; i < 6; ++i) {
+    if (enabled[i])
+      glEnable(SWITCHED[i]);
+    else
+      glDisable(SWITCHED[i]);
+  }
+  glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+  glDepthMask(depthMask);
+  glStencilMask(static_cast<GLuint>(stencilMask));
+  assertGLContext();
+  return true;
+}
+
+}  // namespace orvane::video

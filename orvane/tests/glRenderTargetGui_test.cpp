@@ -1,0 +1,775 @@
+// The OpenGL driver's render targets on a real context (Mesa's software
+// renderer in an SDL window): frame buffers built from attachment slots,
+// front faces wound for textures, discards, the multisample resolve, render
+// buffers and their memory counters, pixel read-back and drawing, 2D mode,
+// queries and fences. Entry points the driver calls through pointers are
+// watched by swapping in recorders; pixels are read back. Every test runs
+// in a child process of its own, since the framework application ends with
+// its process's threads.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assertCapture.h"
+#include "glIsolatedRun.h"
+#include "glTestSupport.h"
+#include "glWindowSupport.h"
+#include "logCapture.h"
+#include "renderTaskSupport.h"
+#include "tbx/debugger/profiler.h"
+#include "video/CCommonGLQuery.h"
+#include "video/CCommonGLRenderTarget.h"
+#include "video/CCommonGLTexture.h"
+
+namespace orvane::video::test {
+namespace {
+
+using orvane::test::AssertCapture;
+using orvane::test::LogCapture;
+using GLTarget = CCommonGLDriver::CTextureRenderTarget;
+using GLMultisampleTarget = CCommonGLDriver::CMultisampleRenderTarget;
+using GLRenderBuffer = CCommonGLDriver::CRenderBuffer;
+
+// ---- recorders swapped in for entry points the driver calls through pointers ----
+
+struct SRecorded {
+  std::vector<std::string> calls;
+  std::vector<std::vector<GLenum>> invalidated;
+  std::vector<std::vector<GLenum>> drawBuffers;
+};
+SRecorded sRecorded;
+CCommonGLFunctionPointerSet sOriginal;
+
+void APIENTRY recordBindFramebuffer(GLenum target, GLuint name) {
+  sRecorded.calls.push_back("glBindFramebuffer");
+  sOriginal.pGlBindFramebuffer(target, name);
+}
+void APIENTRY recordGenFramebuffers(GLsizei count, GLuint* names) {
+  sRecorded.calls.push_back("glGenFramebuffers");
+  sOriginal.pGlGenFramebuffers(count, names);
+}
+void APIENTRY recordFramebufferTexture2D(GLenum target, GLenum point, GLenum textureTarget, GLuint name, GLint level) {
+  sRecorded.calls.push_back("glFramebufferTexture2D");
+  sOriginal.pGlFramebufferTexture2D(target, point, textureTarget, name, level);
+}
+void APIENTRY recordFramebufferRenderbuffer(GLenum target, GLenum point, GLenum renderTarget, GLuint name) {
+  sRecorded.calls.push_back(point == GL_DEPTH_ATTACHMENT ? "glFramebufferRenderbuffer(depth)"
+                                                         : "glFramebufferRenderbuffer");
+  sOriginal.pGlFramebufferRenderbuffer(target, point, renderTarget, name);
+}
+void APIENTRY recordDrawBuffers(GLsizei count, const GLenum* buffers) {
+  sRecorded.calls.push_back("glDrawBuffers");
+  sRecorded.drawBuffers.emplace_back(buffers, buffers + count);
+  sOriginal.pGlDrawBuffers(count, buffers);
+}
+GLenum APIENTRY recordCheckFramebufferStatus(GLenum target) {
+  sRecorded.calls.push_back("glCheckFramebufferStatus");
+  return sOriginal.pGlCheckFramebufferStatus(target);
+}
+void APIENTRY recordInvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments) {
+  sRecorded.calls.push_back("glInvalidateFramebuffer");
+  sRecorded.invalidated.emplace_back(attachments, attachments + count);
+  sOriginal.pGlInvalidateFramebuffer(target, count, attachments);
+}
+void APIENTRY recordBlitFramebuffer(GLint x0, GLint y0, GLint x1, GLint y1, GLint dx0, GLint dy0, GLint dx1,
+                                    GLint dy1, GLbitfield mask, GLenum filter) {
+  sRecorded.calls.push_back("glBlitFramebuffer mask " + std::to_string(mask));
+  sOriginal.pGlBlitFramebuffer(x0, y0, x1, y1, dx0, dy0, dx1, dy1, mask, filter);
+}
+
+// Swaps the recorders into the driver's pointer set; the originals stay callable.
+void watchFramebufferCalls(COpenGLDriver& driver) {
+  auto& gl = const_cast<CCommonGLFunctionPointerSet&>(driver.getFunctions());
+  sOriginal = gl;
+  sRecorded = SRecorded();
+  gl.pGlBindFramebuffer = recordBindFramebuffer;
+  gl.pGlGenFramebuffers = recordGenFramebuffers;
+  gl.pGlFramebufferTexture2D = recordFramebufferTexture2D;
+  gl.pGlFramebufferRenderbuffer = recordFramebufferRenderbuffer;
+  gl.pGlDrawBuffers = recordDrawBuffers;
+  gl.pGlCheckFramebufferStatus = recordCheckFramebufferStatus;
+  gl.pGlInvalidateFramebuffer = recordInvalidateFramebuffer;
+  gl.pGlBlitFramebuffer = recordBlitFramebuffer;
+}
+
+// Profiler markers of the driver's category.
+std::vector<std::string> sMarkers;
+void recordMarker(const tbx::debugger::ProfilerEvent& event, int, void*) {
+  if (event.label) sMarkers.push_back(event.label);
+}
+void endMarker(int, void*) {}
+void watchMarkers() {
+  sMarkers.clear();
+  tbx::debugger::Profiler::GetInstance().SetCallbacks(recordMarker, endMarker, nullptr);
+}
+int markerCount(const std::string& label) { return static_cast<int>(std::count(sMarkers.begin(), sMarkers.end(), label)); }
+
+// ---- helpers ----
+
+template <typename Function>
+Function entry(const char* name) {
+  return reinterpret_cast<Function>(platform::gl::GetProcAddress(name));
+}
+
+GLint integer(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+// Binds what is on top of the stack now, with its queued clears, as a draw would.
+void apply(COpenGLDriver& driver) {
+  core::rect<s32> none(0, 0, 0, 0);
+  driver.prepareReadBack(none);
+}
+
+boost::intrusive_ptr<GLTarget> makeTarget(COpenGLDriver& driver, s32 size, u8 format = EPF_R8G8B8A8,
+                                          E_MULTISAMPLING_MODE mode = EMM_NONE) {
+  IRenderTargetPtr target;
+  if (!driver.createRenderTarget(target, core::dimension2d<s32>(size, size), format, mode)) return nullptr;
+  return static_cast<GLTarget*>(target.get());
+}
+
+IRenderBufferPtr makeRenderBuffer(COpenGLDriver& driver, u8 format, s32 size) {
+  IRenderBufferPtr buffer;
+  driver.createRenderBuffer(buffer, format, core::dimension2d<s32>(size, size));
+  return buffer;
+}
+
+// Queues a clear of the top target, cut to area when given.
+void clearTo(COpenGLDriver& driver, SColor color, const core::rect<s32>* area = nullptr) {
+  IRenderTarget* top = driver.getCurrentRenderTarget();
+  top->setScissorTest(area != nullptr);
+  if (area) top->setScissor(*area);
+  driver.setClearColor(color);
+  driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+  top->setScissorTest(false);
+}
+
+std::vector<u32> texturePixels(const ITexturePtr& texture) {
+  std::vector<u32> pixels(static_cast<size_t>(texture->getWidth()) * texture->getHeight(), 0xDEADBEEF);
+  EXPECT_TRUE(texture->getImageData(EPF_R8G8B8A8, 0, 0, pixels.data()));
+  return pixels;
+}
+
+const ITexturePtr& colorTexture(const IFramebufferRenderTarget& target) {
+  return target.getAttachment(EAT_COLOR, 0)->Texture;
+}
+
+constexpr u32 RED = 0xFF0000FF;
+constexpr u32 GREEN = 0xFF00FF00;
+constexpr u32 BLUE = 0xFFFF0000;
+
+// ---- frame buffers ----
+
+TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 128);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 128)));
+    watchFramebufferCalls(driver);
+
+    driver.pushRenderTarget(target);
+    // The top half in the caller's view: rows 0 to 63.
+    const core::rect<s32> top(0, 0, 128, 64);
+    clearTo(driver, SColor(BLUE));
+    clearTo(driver, SColor(RED), &top);
+    apply(driver);
+    EXPECT_EQ(sRecorded.calls,
+              (std::vector<std::string>{"glGenFramebuffers", "glBindFramebuffer", "glFramebufferTexture2D",
+                                        "glDrawBuffers", "glFramebufferRenderbuffer(depth)",
+                                        "glCheckFramebufferStatus"}));
+    ASSERT_EQ(sRecorded.drawBuffers.size(), 1u);
+    EXPECT_EQ(sRecorded.drawBuffers[0], std::vector<GLenum>{GL_COLOR_ATTACHMENT0});
+    EXPECT_NE(target->getGLFramebuffer(), 0u);
+    EXPECT_FALSE(target->getNeedsAttachFlag());
+    EXPECT_EQ(entry<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus")(GL_FRAMEBUFFER),
+              GLenum(GL_FRAMEBUFFER_COMPLETE));
+    // A counter-clockwise state is sent as clockwise while a texture is the target.
+    EXPECT_EQ(driver.getShadowRenderState().FrontFace, u32(EFF_CCW));
+    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+    EXPECT_TRUE(driver.getFlipFrontFace());
+
+    // Textures are drawn upside down: the caller's top rows are the
+    // texture's first rows.
+    driver.popRenderTarget();
+    apply(driver);
+    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "the window winds front faces its own way";
+    const std::vector<u32> pixels = texturePixels(colorTexture(*target));
+    EXPECT_EQ(pixels[0], RED);
+    EXPECT_EQ(pixels[63 * 128 + 127], RED);
+    EXPECT_EQ(pixels[64 * 128], BLUE);
+    EXPECT_EQ(pixels[127 * 128 + 127], BLUE);
+
+    // The next bind binds the name and attaches nothing.
+    sRecorded.calls.clear();
+    driver.pushRenderTarget(target);
+    clearTo(driver, SColor(GREEN));
+    apply(driver);
+    EXPECT_EQ(sRecorded.calls, std::vector<std::string>{"glBindFramebuffer"});
+    driver.popRenderTarget();
+    apply(driver);
+    EXPECT_EQ(texturePixels(colorTexture(*target))[5000], GREEN);
+    EXPECT_EQ(log.count("error binding render target: Some attachments are incomplete"), 0);
+  });
+}
+
+TEST(GLRenderTargetGui, TwoTextureTargetsInARowKeepFrontFacesFlipped) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> first = makeTarget(driver, 32);
+    boost::intrusive_ptr<GLTarget> second = makeTarget(driver, 32);
+    driver.pushRenderTarget(first);
+    apply(driver);
+    EXPECT_TRUE(driver.getFlipFrontFace());
+    // Behind the driver's back: a second glFrontFace would put it right again.
+    glFrontFace(GL_CCW);
+    driver.pushRenderTarget(second);
+    apply(driver);
+    EXPECT_TRUE(driver.getFlipFrontFace());
+    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "the second bind sent glFrontFace";
+  });
+}
+
+TEST(GLRenderTargetGui, TargetWithoutColorDrawsAndReadsNoBuffer) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    IRenderTargetPtr made;
+    ASSERT_TRUE(driver.createRenderTarget(made, EMM_NONE));
+    auto* target = static_cast<GLTarget*>(made.get());
+    ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 64)));
+    watchFramebufferCalls(driver);
+    driver.pushRenderTarget(made);
+    driver.clearBuffers(ECB_DEPTH);
+    apply(driver);
+    ASSERT_EQ(sRecorded.drawBuffers.size(), 1u);
+    EXPECT_EQ(sRecorded.drawBuffers[0], (std::vector<GLenum>{GL_NONE, GL_NONE, GL_NONE, GL_NONE}));
+    for (GLenum buffer : {GL_DRAW_BUFFER0, GL_DRAW_BUFFER1, GL_DRAW_BUFFER2, GL_DRAW_BUFFER3})
+      EXPECT_EQ(integer(buffer), GL_NONE);
+    EXPECT_EQ(integer(GL_READ_BUFFER), GL_NONE);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  });
+}
+
+TEST(GLRenderTargetGui, IncompleteFrameBufferIsLoggedWithItsStatusText) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    // A compressed texture cannot be rendered into.
+    STextureDesc desc;
+    desc.PixelFormat = EPF_COMPRESSED_RGBA_S3TC_DXT5;
+    desc.Width = desc.Height = 16;
+    ITexturePtr texture = driver.createTexture("dxt5", desc);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->getPixelFormat(), u32(EPF_COMPRESSED_RGBA_S3TC_DXT5)) << "no S3TC on this context";
+    IRenderTargetPtr made;
+    ASSERT_TRUE(driver.createRenderTarget(made, EMM_NONE));
+    ASSERT_TRUE(static_cast<GLTarget*>(made.get())->setTexture(EAT_COLOR, texture));
+    driver.pushRenderTarget(made);
+    apply(driver);
+    EXPECT_EQ(log.count("error binding render target: Some attachments are incomplete", ELL_ERROR), 1);
+    EXPECT_EQ(asserts.count("frame buffer status 0x8cd6"), 1);
+  });
+}
+
+TEST(GLRenderTargetGui, StatusTextsFollowTheTable) {
+  const struct {
+    GLenum status;
+    const char* text;
+  } cases[] = {
+      {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT, "Some attachments are incomplete"},
+      {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT, "Some attachments are missing"},
+      {0x8CD9, "Dimensions are not the same"},
+      {0x8CDA, "Some attachments formats are not legal"},
+      {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER, "Draw buffer is not set"},
+      {GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER, "Read buffer is not set"},
+      {GL_FRAMEBUFFER_UNSUPPORTED, "Unsupported framebuffer configuration"},
+      {GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE, "The number of samples is not the same for all attachments"},
+      {0x9134, "The number of samples is not the same for all attachments"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(getFramebufferStatusText(c.status), c.text) << std::hex << c.status;
+  EXPECT_EQ(getFramebufferStatusText(GL_FRAMEBUFFER_UNDEFINED), nullptr);
+}
+
+// ---- discards ----
+
+TEST(GLRenderTargetGui, LeavingATargetDiscardsWhatNeedNotSurvive) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
+    IRenderBufferPtr shared = makeRenderBuffer(driver, EPF_R8G8B8A8, 64);
+    IRenderTargetPtr made;
+    ASSERT_TRUE(driver.createRenderTarget(made, EMM_NONE));
+    auto* other = static_cast<GLTarget*>(made.get());
+    ASSERT_TRUE(other->setRenderBuffer(EAT_COLOR, shared, IFramebufferRenderTarget::APPEND, true));
+    ASSERT_TRUE(other->setRenderBuffer(EAT_COLOR, makeRenderBuffer(driver, EPF_R8G8B8A8, 64),
+                                       IFramebufferRenderTarget::APPEND, true));
+    ASSERT_TRUE(other->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 64)));
+    boost::intrusive_ptr<GLTarget> next = makeTarget(driver, 64);
+    // The next target shares the first colour render buffer.
+    IRenderTargetPtr nextMade;
+    ASSERT_TRUE(driver.createRenderTarget(nextMade, EMM_NONE));
+    ASSERT_TRUE(static_cast<GLTarget*>(nextMade.get())
+                    ->setRenderBuffer(EAT_COLOR, shared, IFramebufferRenderTarget::APPEND, true));
+    driver.pushRenderTarget(made);
+    driver.clearBuffers(ECB_COLOR);
+    apply(driver);
+    watchFramebufferCalls(driver);
+    watchMarkers();
+
+    // Depth never written, its flag clear, no next target: depth is listed.
+    driver.setWrittenFlags(false, false);
+    other->discardAttachments(true, nullptr);
+    ASSERT_EQ(sRecorded.invalidated.size(), 1u);
+    EXPECT_EQ(sRecorded.invalidated[0],
+              (std::vector<GLenum>{GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_DEPTH_ATTACHMENT}));
+    EXPECT_EQ(markerCount("[Orvane] discard depth"), 1);
+
+    // The colour buffer the next target draws into stays; a written depth
+    // that is not discardable stays too.
+    driver.setWrittenFlags(true, false);
+    other->discardAttachments(true, nextMade.get());
+    ASSERT_EQ(sRecorded.invalidated.size(), 2u);
+    EXPECT_EQ(sRecorded.invalidated[1], std::vector<GLenum>{GL_COLOR_ATTACHMENT1});
+
+    // Without discard nothing reaches OpenGL and the opportunity is recorded.
+    other->discardAttachments(false, nullptr);
+    EXPECT_EQ(sRecorded.invalidated.size(), 2u);
+    EXPECT_EQ(markerCount("[Orvane] perf warning: push-draw-push pattern, missing discard buffer opportunity"), 1);
+    (void)target;
+    (void)next;
+  });
+}
+
+TEST(GLRenderTargetGui, PushDrawPushRecordsTheMissedDiscard) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
+    ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 64), 0, true));
+    watchMarkers();
+    driver.pushRenderTarget(target);
+    driver.clearBuffers(ECB_COLOR);
+    driver.popRenderTarget();
+    apply(driver);
+    EXPECT_EQ(markerCount("[Orvane] perf warning: push-draw-push pattern, missing discard buffer opportunity"), 1);
+  });
+}
+
+// ---- multisampling ----
+
+// A triangle over the lower-left half of the bound target, drawn by
+// OpenGL's fixed function (the driver's own draws are not needed for a
+// resolve).
+void drawHalfTriangle(COpenGLDriver& driver, u32 color) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glColor4ub(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, color >> 24);
+  glBegin(GL_TRIANGLES);
+  glVertex2f(-1.0f, -1.0f);
+  glVertex2f(1.0f, -1.0f);
+  glVertex2f(-1.0f, 1.0f);
+  glEnd();
+  driver.restoreShadowState();
+}
+
+TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 64, EPF_R8G8B8A8, EMM_4X);
+    ASSERT_NE(made, nullptr);
+    auto* target = dynamic_cast<GLMultisampleTarget*>(made.get());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getSamples(), 4u);
+    IRenderBufferPtr depth = makeRenderBuffer(driver, EPF_DEPTH24, 64);
+    ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, depth, 0, true));
+    watchFramebufferCalls(driver);
+
+    driver.pushRenderTarget(made);
+    clearTo(driver, SColor(BLUE));
+    apply(driver);
+    EXPECT_EQ(integer(GL_SAMPLES), 4);
+    drawHalfTriangle(driver, RED);
+    driver.popRenderTarget();
+    apply(driver);
+
+    EXPECT_EQ(std::count(sRecorded.calls.begin(), sRecorded.calls.end(),
+                         "glBlitFramebuffer mask " + std::to_string(GL_COLOR_BUFFER_BIT)),
+              1)
+        << "the discardable depth is not blitted";
+    ASSERT_FALSE(sRecorded.invalidated.empty());
+    const std::vector<GLenum>& discarded = sRecorded.invalidated.back();
+    EXPECT_NE(std::find(discarded.begin(), discarded.end(), GLenum(GL_DEPTH_ATTACHMENT)), discarded.end());
+    EXPECT_EQ(static_cast<GLRenderBuffer*>(depth.get())->getGLName(), GLRenderBuffer::NO_STORAGE)
+        << "the discardable depth never gets single-sampled storage";
+
+    const std::vector<u32> pixels = texturePixels(colorTexture(*target));
+    EXPECT_EQ(pixels[2 * 64 + 2], RED);
+    EXPECT_EQ(pixels[61 * 64 + 61], BLUE);
+    // Pixels the diagonal crosses take a share of both colours.
+    u32 mixed = 0;
+    for (s32 i = 0; i < 64; ++i) {
+      const u32 p = pixels[i * 64 + (63 - i)];
+      if ((p & 0xFF) != 0 && (p & 0xFF) != 0xFF && ((p >> 16) & 0xFF) != 0 && ((p >> 16) & 0xFF) != 0xFF) ++mixed;
+    }
+    EXPECT_GT(mixed, 32u) << "no anti-aliased edge";
+  });
+}
+
+TEST(GLRenderTargetGui, SixteenSamplesAskedUseTheDriversMaximum) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 16, EPF_R8G8B8A8, EMM_16X);
+    auto* target = dynamic_cast<GLMultisampleTarget*>(made.get());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(driver.getDriverCaps().maxSamples, 4u);
+    EXPECT_EQ(target->getSamples(), 4u);
+    driver.pushRenderTarget(made);
+    apply(driver);
+    const GLRenderBuffer* cached = target->getCachedRenderBuffer(IFramebufferRenderTarget::SLOT_COLOR0);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->getSamples(), 4u);
+    EXPECT_EQ(driver.getRenderBufferMemory(CCommonGLDriver::ERBC_USED_MULTISAMPLED), 16 * 16 * 4 * 4);
+  });
+}
+
+// ---- render buffers ----
+
+// A driver on a scripted context whose format table a test may change.
+class CFormatTableDriver : public CFakeContextDriver {
+ public:
+  using CFakeContextDriver::CFakeContextDriver;
+  using CCommonGLDriver::getFormatRecordForUpdate;
+};
+
+// A desktop 4.5 context with frame-buffer objects and S3TC textures; nothing
+// here reaches OpenGL.
+class GLRenderBufferFormats : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context.setExtensions("GL_ARB_framebuffer_object GL_EXT_texture_compression_s3tc");
+    driver = new CFormatTableDriver(context);
+    ASSERT_TRUE(driver->discoverCapabilities());
+    ASSERT_TRUE(driver->queryFeature(EVDF_FRAMEBUFFER_OBJECT));
+  }
+
+  LogCapture log;
+  CFakeGLContext context{"4.5 Fake", "4.50"};
+  boost::intrusive_ptr<CFormatTableDriver> driver;
+};
+
+TEST_F(GLRenderBufferFormats, SubstitutedAndUnsupportedFormatsAreLogged) {
+  driver->getFormatRecordForUpdate(EPF_R8G8B8A8).RenderFormat = EPF_R5G6B5;
+  driver->getFormatRecordForUpdate(EPF_R5G6B5).RenderBufferFormat = GL_RGB565;
+
+  IRenderBufferPtr buffer;
+  ASSERT_TRUE(driver->createRenderBuffer(buffer, EPF_R8G8B8A8, core::dimension2d<s32>(8, 8)));
+  EXPECT_EQ(buffer->getPixelFormat(), u8(EPF_R5G6B5));
+  EXPECT_EQ(static_cast<GLRenderBuffer*>(buffer.get())->getRequestedFormat(), u8(EPF_R8G8B8A8));
+  EXPECT_EQ(log.count("Render buffer format not supported", "using R5G6B5 instead of R8G8B8A8", ELL_ERROR), 1);
+  EXPECT_EQ(driver->getRenderBufferCount(), 1u);
+
+  log.clear();
+  driver->getFormatRecordForUpdate(EPF_L16).RenderFormat = EPF_UNKNOWN;
+  EXPECT_FALSE(driver->createRenderBuffer(buffer, EPF_L16, core::dimension2d<s32>(8, 8)));
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(log.count("Render buffer format not supported", pixel_format::getName(EPF_L16), ELL_ERROR), 1);
+  EXPECT_EQ(driver->getRenderBufferCount(), 0u);
+
+  // Sizes of 0 and above the largest texture are refused before any storage.
+  for (s32 bad : {0, 4097}) {
+    log.clear();
+    EXPECT_FALSE(driver->createRenderBuffer(buffer, EPF_DEPTH24, core::dimension2d<s32>(bad, 8)));
+    EXPECT_EQ(log.lines().size(), 1u);
+    IRenderTargetPtr target;
+    EXPECT_FALSE(driver->createRenderTarget(target, core::dimension2d<s32>(8, bad), EPF_R8G8B8A8, EMM_NONE));
+    EXPECT_EQ(target, nullptr);
+  }
+}
+
+TEST_F(GLRenderBufferFormats, TexturesWithoutARenderTargetFormatAreRefused) {
+  STextureDesc desc;
+  desc.PixelFormat = EPF_COMPRESSED_RGB_S3TC_DXT1;
+  desc.Width = desc.Height = 16;
+  ITexturePtr dxt1 = driver->createTexture("dxt1", desc);
+  ASSERT_NE(dxt1, nullptr);
+  IRenderTargetPtr target;
+  EXPECT_FALSE(driver->createRenderTargetFromTexture(target, dxt1));
+  EXPECT_EQ(target, nullptr);
+  const std::string expected = std::string("Texture has an unsupported render target pixel format: ") +
+                               pixel_format::getName(EPF_COMPRESSED_RGB_S3TC_DXT1) + " (R8G8B8A8 is suggested instead)";
+  EXPECT_EQ(log.count(expected, ELL_ERROR), 1);
+
+  log.clear();
+  desc.PixelFormat = EPF_R8G8B8A8;
+  ITexturePtr rgba = driver->createTexture("rgba", desc);
+  driver->getFormatRecordForUpdate(EPF_R8G8B8A8).RenderFormat = EPF_UNKNOWN;
+  EXPECT_FALSE(driver->createRenderTargetFromTexture(target, rgba));
+  EXPECT_EQ(log.count("Texture has an unsupported render target pixel format: R8G8B8A8 (unknown is suggested instead)",
+                      ELL_ERROR),
+            1);
+  driver->getFormatRecordForUpdate(EPF_R8G8B8A8).RenderFormat = EPF_R8G8B8A8;
+  EXPECT_TRUE(driver->createRenderTargetFromTexture(target, rgba));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(static_cast<GLTarget*>(target.get())->getAttachment(EAT_COLOR, 0)->Texture, rgba);
+}
+
+TEST(GLRenderBufferGui, MemoryCountersFallAsTheyRoseAlsoWhenReleasedWithoutAContext) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 32);
+    IRenderBufferPtr depth = makeRenderBuffer(driver, EPF_DEPTH24, 32);
+    ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, depth));
+    driver.pushRenderTarget(target);
+    apply(driver);
+    driver.popRenderTarget();
+    apply(driver);
+    const s32 bytes = 32 * 32 * (pixel_format::getDesc(EPF_DEPTH24).bitsPerPixel / 8);
+    EXPECT_EQ(driver.getRenderBufferMemory(CCommonGLDriver::ERBC_USED), bytes);
+    EXPECT_EQ(driver.getRenderBufferMemory(CCommonGLDriver::ERBC_REQUESTED), bytes);
+    const GLuint name = static_cast<GLRenderBuffer*>(depth.get())->getGLName();
+    ASSERT_NE(name, 0u);
+    target = nullptr;
+
+    std::thread worker([&depth] { depth = nullptr; });
+    worker.join();
+    EXPECT_EQ(driver.getRenderBufferMemory(CCommonGLDriver::ERBC_USED), bytes) << "released before the task ran";
+    EXPECT_GE(orvane::test::runRenderTasks(), 1u);
+    for (u32 counter = 0; counter < CCommonGLDriver::ERBC_COUNT; ++counter)
+      EXPECT_EQ(driver.getRenderBufferMemory(counter), 0) << counter;
+    EXPECT_EQ(entry<PFNGLISRENDERBUFFERPROC>("glIsRenderbuffer")(name), GL_FALSE);
+    EXPECT_EQ(driver.getRenderBufferCount(), 0u);
+  });
+}
+
+// A driver of its own on the window's context whose feature bits a test may
+// change.
+class CFeatureDriver : public COpenGLDriver {
+ public:
+  CFeatureDriver() : COpenGLDriver(nullptr) {}
+  using IVideoDriver::setFeature;
+};
+
+TEST(GLRenderTargetGui, WithoutFrameBufferObjectsTheWindowIsCopiedIntoTheTexture) {
+  RunIsolated([] {
+    CGLWindowWorld world;
+    ASSERT_NE(world.driver(), nullptr);
+    boost::intrusive_ptr<CFeatureDriver> own(new CFeatureDriver());
+    ASSERT_TRUE(own->initDriver(core::dimension2d<s32>(320, 240)));
+    CFeatureDriver& driver = *own;
+    STextureDesc desc;
+    desc.PixelFormat = EPF_R8G8B8A8;
+    desc.Width = 256;
+    desc.Height = 128;
+    desc.IsRenderTarget = 1;
+    ITexturePtr texture = driver.createTexture("copied", desc);
+    IRenderTargetPtr target;
+    ASSERT_TRUE(driver.createRenderTargetFromTexture(target, texture));
+    // Switched off after the target was made: it is then drawn in the window.
+    driver.setFeature(EVDF_FRAMEBUFFER_OBJECT, false);
+    driver.pushRenderTarget(target);
+    clearTo(driver, SColor(GREEN));
+    driver.popRenderTarget();
+    apply(driver);
+    const std::vector<u32> pixels = texturePixels(texture);
+    EXPECT_EQ(pixels[0], GREEN);
+    EXPECT_EQ(pixels[127 * 256 + 255], GREEN);
+  });
+}
+
+// ---- pixel transfer ----
+
+TEST(GLPixelTransferGui, TextureTargetBlockIsReadStraightAndUnflipped) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 16);
+    driver.pushRenderTarget(target);
+    const core::rect<s32> top(0, 0, 16, 4);
+    clearTo(driver, SColor(BLUE));
+    clearTo(driver, SColor(RED), &top);
+    std::vector<u32> pixels(16 * 16 + 4, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 16, 16), EPF_R8G8B8A8, 64, 2, 1, pixels.data()));
+    EXPECT_EQ(pixels[0], RED);
+    EXPECT_EQ(pixels[3 * 16 + 15], RED);
+    EXPECT_EQ(pixels[4 * 16], BLUE);
+    EXPECT_EQ(pixels[255], BLUE);
+    EXPECT_EQ(pixels[256], 0xDEADBEEFu) << "written past the block";
+  });
+}
+
+TEST(GLPixelTransferGui, WindowRowsAreFlippedAndOneRowNever) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    // The window's top 10 rows red, the rest blue.
+    const core::rect<s32> top(0, 0, 320, 10);
+    clearTo(driver, SColor(BLUE));
+    clearTo(driver, SColor(RED), &top);
+    std::vector<u32> pixels(4 * 20, 0);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 4, 20), EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
+    EXPECT_EQ(pixels[0], RED);
+    EXPECT_EQ(pixels[9 * 4 + 3], RED);
+    EXPECT_EQ(pixels[10 * 4], BLUE);
+    EXPECT_EQ(pixels[19 * 4 + 3], BLUE);
+
+    // One row: the same with or without asking for a flip.
+    u32 row[2][4] = {};
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 9, 4, 10), EPF_R8G8B8A8, 0, 1, 1, row[0]));
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 9, 4, 10), EPF_R8G8B8A8, 0, 2, 1, row[1]));
+    EXPECT_EQ(std::memcmp(row[0], row[1], sizeof(row[0])), 0);
+
+    // Into B8G8R8: converted.
+    u8 bgr[3 * 2 * 2] = {};
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 2, 2), EPF_B8G8R8, 0, 0, 1, bgr));
+    EXPECT_EQ(bgr[0], 0x00);
+    EXPECT_EQ(bgr[2], 0xFF);
+
+    // Outside the window: clamped, never written past the destination.
+    std::vector<u32> edge(4 * 4 + 1, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(318, 0, 322, 4), EPF_R8G8B8A8, 16, 0, 1, edge.data()));
+    EXPECT_EQ(edge[0], RED);
+    EXPECT_EQ(edge[16], 0xDEADBEEFu);
+    // A pitch too small for a row is refused.
+    EXPECT_FALSE(driver.readPixels(core::rect<s32>(0, 0, 4, 4), EPF_R8G8B8A8, 8, 0, 1, edge.data()));
+  });
+}
+
+TEST(GLPixelTransferGui, DrawPixelsRefusesDepthStencilAndRestoresState) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    apply(driver);
+    const u32 block[4] = {RED, RED, RED, RED};
+    EXPECT_FALSE(driver.drawPixels(core::rect<s32>(0, 0, 2, 2), EPF_DEPTH24_STENCIL8, 0, 2, block));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Padded rows are refused as well.
+    EXPECT_FALSE(driver.drawPixels(core::rect<s32>(0, 0, 2, 2), EPF_R8G8B8A8, 12, 2, block));
+
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0x0F);
+    entry<PFNGLWINDOWPOS2IPROC>("glWindowPos2i")(0, 0);
+    ASSERT_TRUE(driver.drawPixels(core::rect<s32>(0, 0, 2, 2), EPF_R8G8B8A8, 0, 2, block));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(std::vector<GLboolean>(mask, mask + 4), (std::vector<GLboolean>{GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE}));
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(depthMask, GL_TRUE);
+    EXPECT_EQ(integer(GL_STENCIL_WRITEMASK), 0x0F);
+    u32 drawn = 0;
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &drawn);
+    EXPECT_EQ(drawn, RED) << "written with every colour channel";
+    driver.restoreShadowState();
+  });
+}
+
+TEST(GLPixelTransferGui, TwoDModeLeavesBatchingAndTransformsAsFound) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    driver.setOption(EVDO_BATCHING, false);
+    core::matrix4 matrices[ETS_COUNT];
+    for (u32 i = 0; i < ETS_COUNT; ++i) {
+      matrices[i].makeIdentity();
+      matrices[i][12] = static_cast<f32>(i + 1);
+      driver.setTransform(i, matrices[i]);
+    }
+    driver.begin2D();
+    EXPECT_EQ(driver.getMode2D(), 1);
+    EXPECT_TRUE(driver.getOption(EVDO_BATCHING));
+    EXPECT_TRUE(driver.getTransform(ETS_VIEW).isIdentity());
+    EXPECT_TRUE(driver.getTransform(ETS_WORLD).isIdentity());
+    driver.end2D();
+    EXPECT_EQ(driver.getMode2D(), 2);
+    EXPECT_FALSE(driver.getOption(EVDO_BATCHING));
+    for (u32 i = 0; i < ETS_COUNT; ++i) EXPECT_EQ(driver.getTransform(i), matrices[i]) << i;
+  });
+}
+
+// Keeps the rectangles 2D mode hands to its drawer.
+class CRectangleDriver : public COpenGLDriver {
+ public:
+  CRectangleDriver() : COpenGLDriver(nullptr) {}
+  std::vector<std::pair<core::rect<s32>, std::vector<f32>>> drawn;
+
+ protected:
+  void draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4], u32) override {
+    drawn.emplace_back(destination, std::vector<f32>(textureRect, textureRect + 4));
+  }
+};
+
+TEST(GLPixelTransferGui, ImagesWithoutATextureAreClippedToTheClipRectangle) {
+  RunIsolated([] {
+    CGLWindowWorld world;
+    ASSERT_NE(world.driver(), nullptr);
+    boost::intrusive_ptr<CRectangleDriver> driver(new CRectangleDriver());
+    ASSERT_TRUE(driver->initDriver(core::dimension2d<s32>(320, 240)));
+    driver->begin2D();
+    const core::rect<s32> clip(10, 10, 50, 50);
+    driver->draw2DImage(core::rect<s32>(0, 0, 40, 40), core::rect<s32>(0, 0, 8, 8), 0, &clip);
+    driver->draw2DImage(core::rect<s32>(60, 60, 80, 80), core::rect<s32>(0, 0, 8, 8), 0, &clip);
+    driver->end2D();
+    ASSERT_EQ(driver->drawn.size(), 1u) << "nothing of the second image is left";
+    EXPECT_EQ(driver->drawn[0].first, core::rect<s32>(10, 10, 40, 40));
+    EXPECT_EQ(driver->drawn[0].second, (std::vector<f32>{0, 0, 0, 0}));
+  });
+}
+
+// ---- queries and fences ----
+
+TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
+    driver.pushRenderTarget(target);
+    apply(driver);
+    IQueryPtr samples, time;
+    ASSERT_TRUE(driver.createQuery(samples, EQT_SAMPLES_PASSED));
+    ASSERT_TRUE(driver.createQuery(time, EQT_ELAPSED_SERVER_TIME));
+    driver.beginQuery(time.get());
+    driver.beginQuery(samples.get());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    driver.endQuery(samples.get());
+    driver.endQuery(time.get());
+    EXPECT_EQ(samples->getResult(), 4096u);
+    EXPECT_TRUE(samples->isResultAvailable());
+    EXPECT_GT(time->getResult(), 0u);
+    driver.restoreShadowState();
+  });
+}
+
+TEST(GLQueryGui, FenceIsSpentByASuccessfulWaitAndReplacedByInsert) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    IFencePtr fence;
+    ASSERT_TRUE(driver.createFence(fence));
+    auto* gl = static_cast<CCommonGLDriver::CFence*>(fence.get());
+    EXPECT_EQ(gl->getHandle(), 0u);
+    driver.insertFence(fence.get());
+    const u64 first = gl->getHandle();
+    ASSERT_NE(first, 0u);
+    driver.insertFence(fence.get());
+    const auto isSync = entry<PFNGLISSYNCPROC>("glIsSync");
+    EXPECT_EQ(isSync(reinterpret_cast<GLsync>(first)), GL_FALSE) << "the first handle was not deleted";
+    const u64 second = gl->getHandle();
+    // Asked without waiting: false leaves the fence armed.
+    if (!fence->wait(0)) {
+      EXPECT_EQ(gl->getHandle(), second);
+    }
+    glFinish();
+    if (gl->getHandle()) {
+      EXPECT_TRUE(fence->wait(0));
+    }
+    EXPECT_EQ(gl->getHandle(), 0u);
+    AssertCapture asserts;
+    EXPECT_FALSE(fence->wait(0));
+    EXPECT_EQ(asserts.count("never inserted"), 1);
+  });
+}
+
+}  // namespace
+}  // namespace orvane::video::test
