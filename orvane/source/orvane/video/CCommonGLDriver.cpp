@@ -754,6 +754,4 @@ bool CCommonGLDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
   return true;
 }
 
-}
-
 }  // namespace orvane::video

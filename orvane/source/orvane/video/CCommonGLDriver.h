@@ -185,17 +185,8 @@ class CCommonGLDriver : public IVideoDriver {
   }
   // Render buffers alive now.
   u32 getRenderBufferCount() const;
-  // Set while a texture or multisampled target is bound: front faces are
-  // wound the other way round, and the projection compensates.
-  bool getFlipFrontFace() const { return mFlipFrontFace; }
-  // Raised by passes drawn with depth (stencil) writes since the last bind
-  // of an off-screen render target.
-  bool isDepthWritten() const { return mDepthWritten; }
-  bool isStencilWritten() const { return mStencilWritten; }
-  void clearWrittenFlags() {
-    mDepthWritten = false;
-    mStencilWritten = false;
-  }
+  // Sets the depth (stencil) written flags, as a target being bound again
+  // finds them.
   void setWrittenFlags(bool depth, bool stencil) {
     mDepthWritten = depth;
     mStencilWritten = stencil;
