@@ -4,10 +4,12 @@
 // software renderer in an SDL window), read back with glGetUniform*.
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "assertCapture.h"
 #include "glWindowSupport.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
@@ -21,6 +23,16 @@ namespace {
 
 using orvane::test::LogCapture;
 
+// runOnGLWindow, failing on any assertion report of the body.
+template <typename Body>
+void runWithoutAsserts(Body body) {
+  runOnGLWindow([&body](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+    orvane::test::AssertCapture asserts;
+    body(driver, log, world);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
 template <typename F>
 F glEntry(const char* name) {
   return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
@@ -33,22 +45,29 @@ GLint locationOf(const CGLSLShader& program, const char* name) {
   return location;
 }
 
-std::vector<f32> readFloats(const CGLSLShader& program, const char* name, u32 count) {
-  static const auto get = glEntry<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
-  std::vector<f32> values(16, -12345.0f);
+// A uniform's first `count` values (f32 or s32) as glGetUniform* reads them.
+template <typename T>
+std::vector<T> readUniform(const CGLSLShader& program, const char* name, u32 count) {
+  static const auto getFloats = glEntry<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
+  static const auto getInts = glEntry<PFNGLGETUNIFORMIVPROC>("glGetUniformiv");
+  std::vector<T> values(16, T(-12345));
   const GLint location = locationOf(program, name);
-  if (location != -1) get(program.getProgram(), location, values.data());
+  if (location != -1) {
+    if constexpr (std::is_same_v<T, f32>)
+      getFloats(program.getProgram(), location, values.data());
+    else
+      getInts(program.getProgram(), location, values.data());
+  }
   values.resize(count);
   return values;
 }
 
+std::vector<f32> readFloats(const CGLSLShader& program, const char* name, u32 count) {
+  return readUniform<f32>(program, name, count);
+}
+
 std::vector<s32> readInts(const CGLSLShader& program, const char* name, u32 count) {
-  static const auto get = glEntry<PFNGLGETUNIFORMIVPROC>("glGetUniformiv");
-  std::vector<s32> values(16, -12345);
-  const GLint location = locationOf(program, name);
-  if (location != -1) get(program.getProgram(), location, values.data());
-  values.resize(count);
-  return values;
+  return readUniform<s32>(program, name, count);
 }
 
 void expectFloats(const std::vector<f32>& expected, const std::vector<f32>& actual, const char* what,
@@ -92,7 +111,7 @@ constexpr const char* WHITE_FRAGMENT = "void main() { gl_FragColor = vec4(1.0); 
 // ---- the matrix cache ----
 
 TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     const core::matrix4 projection = nearOneFarHundred();
     const core::matrix4 model = translation(1.0f, 2.0f, 3.0f);
     driver.setTransform(ETS_PROJECTION, projection);
@@ -119,7 +138,7 @@ TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
 // ---- driver-fed values ----
 
 TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "values",
                                    "attribute vec4 Position;\nuniform vec2 camera_near_and_far;\n"
                                    "uniform float time;\nuniform int ms_orvaneprops_semtime;\n"
@@ -143,7 +162,7 @@ TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
 }
 
 TEST(GLDriverValuesGui, QuantizedPositionsScaleTheModelMatrixForOneDrawOnly) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "model",
                                    "attribute vec4 Position;\nuniform mat4 model_matrix;\n"
                                    "void main() { gl_Position = model_matrix * Position; }\n",
@@ -169,7 +188,7 @@ TEST(GLDriverValuesGui, QuantizedPositionsScaleTheModelMatrixForOneDrawOnly) {
 }
 
 TEST(GLDriverValuesGui, TexCoordOffsetFollowsTheScaleBeforeIt) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "texcoords",
                                    "attribute vec4 Position;\nuniform vec2 uvScale;\nuniform vec2 uvOffset;\n"
                                    "void main() { gl_Position = Position + vec4(uvScale, uvOffset); }\n",
@@ -219,7 +238,7 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
       {"point type", false, ESPT_LIGHT_TYPE, "i", {0.0f}},
       {"directional type", true, ESPT_LIGHT_TYPE, "i", {2.0f}},
   };
-  runOnGLWindow([&cases](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([&cases](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = makeGLSLProgram(driver, "light",
                                    "attribute vec4 Position;\nuniform vec4 v4;\nuniform vec3 v3;\nuniform float f;\n"
                                    "uniform int i;\n"
@@ -300,7 +319,7 @@ constexpr const char* POSITION_VERTEX =
     "void main() { uv = Position.xy; gl_Position = WorldViewProjectionMatrix * Position; }\n";
 
 TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(
         driver, "commit",
         "attribute vec4 Position;\nuniform mat4 WorldViewProjectionMatrix;\nuniform vec4 tint[3];\n"
@@ -365,7 +384,7 @@ TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
 }
 
 TEST(GLParameterCommitGui, SamplerArrayElementsBindTheirOwnTextures) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(driver, "layers", POSITION_VERTEX,
                                      "uniform sampler2D layers[3];\nvarying vec2 uv;\n"
                                      "void main() { gl_FragColor = texture2D(layers[0], uv) * "
@@ -392,8 +411,63 @@ TEST(GLParameterCommitGui, SamplerArrayElementsBindTheirOwnTextures) {
   });
 }
 
+TEST(GLParameterCommitGui, DynamicLightsFeedLightUniformsAndTheDefaultStandsInForNone) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    auto program = registeredProgram(driver, "lit",
+                                     "attribute vec4 Position;\nuniform mat4 WorldViewProjectionMatrix;\n"
+                                     "uniform vec4 light_position;\n"
+                                     "void main() { gl_Position = WorldViewProjectionMatrix * Position + "
+                                     "light_position; }\n",
+                                     WHITE_FRAGMENT);
+    CMaterialRendererPtr renderer = defineRenderer(driver, "lit", {program}, {SRenderState()});
+    ASSERT_TRUE(renderer);
+    CMaterialPtr material = CMaterial::allocate(renderer, "lit");
+    driver.setMaterial(material);
+
+    driver.commitPass(0, nullptr, nullptr);
+    const SLightPtr& fallback = driver.getDefaultLight();
+    ASSERT_TRUE(fallback);
+    expectFloats({fallback->Position.X, fallback->Position.Y, fallback->Position.Z, 1.0f},
+                 readFloats(*program, "light_position", 4), "no light bound: the default light");
+
+    SLightPtr light(new SLight());
+    light->Type = 0;
+    light->Position.set(1.0f, 2.0f, 3.0f);
+    driver.addDynamicLight(light);
+    driver.commitPass(0, nullptr, nullptr);
+    expectFloats({1.0f, 2.0f, 3.0f, 1.0f}, readFloats(*program, "light_position", 4), "the first dynamic light");
+  });
+}
+
+TEST(GLParameterCommitGui, ATextureMatrixTakesTheStreamsScaleAndOffset) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    auto program = registeredProgram(driver, "uv",
+                                     "attribute vec4 Position;\nattribute vec2 TexCoord0;\n"
+                                     "uniform mat4 WorldViewProjectionMatrix;\nuniform mat3 TexCoord0_transform;\n"
+                                     "varying vec3 uv;\n"
+                                     "void main() { uv = TexCoord0_transform * vec3(TexCoord0, 1.0);\n"
+                                     "  gl_Position = WorldViewProjectionMatrix * Position; }\n",
+                                     "varying vec3 uv;\nvoid main() { gl_FragColor = vec4(uv, 1.0); }\n");
+    CMaterialRendererPtr renderer = defineRenderer(driver, "uv", {program}, {SRenderState()});
+    ASSERT_TRUE(renderer);
+    CMaterialPtr material = CMaterial::allocate(renderer, "uv");
+    CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(1, 0);
+    streams->setTexCoordQuantization(0, core::vector3df(2.0f, 4.0f, 1.0f), core::vector3df(0.5f, 0.25f, 0.0f));
+    driver.setMaterial(material);
+    driver.commitPass(0, streams.get(), nullptr);
+    // The identity with row 2 = row 0 x 0.5 + row 1 x 0.25 + row 2, then
+    // rows 0 and 1 scaled by 2 and 4, in their first two components.
+    expectFloats({2.0f, 0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.5f, 0.25f, 1.0f},
+                 readFloats(*program, "TexCoord0_transform", 9), "corrected texture matrix");
+
+    driver.commitPass(0, nullptr, nullptr);
+    expectFloats({1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                 readFloats(*program, "TexCoord0_transform", 9), "without streams: as stored");
+  });
+}
+
 TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto red = registeredProgram(driver, "red", POSITION_VERTEX,
                                  "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
     auto green = registeredProgram(driver, "green", POSITION_VERTEX,
@@ -419,7 +493,7 @@ TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
 }
 
 TEST(GLParameterCommitGui, TheVariantSelectorLooksUpAVariantAndNoProgramOutlivesItsMaterial) {
-  runOnGLWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(driver, "plain", POSITION_VERTEX, WHITE_FRAGMENT);
     CMaterialRendererPtr renderer = defineRenderer(driver, "plain", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);

@@ -132,8 +132,8 @@ void CProgrammableGLDriver::selectShader(u8 pass) {
   const SRenderPass* renderPass = getCurrentPass(pass);
   if (!renderPass) return;
   SPassLists lists;
-  if (!resolvePass(*renderPass, lists)) return;
-  const IShader* program = lists.Program;
+  // A pass without a program leaves none current: it draws nothing.
+  const IShader* program = resolvePass(*renderPass, lists) ? lists.Program : nullptr;
   if (program != mCurrentProgram.get()) {
     // A program OpenGL cannot use (not linked, no program object) leaves
     // none current: its draw then shows nothing rather than another
@@ -267,7 +267,8 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     return unit;
   }
 
-  const bool sameType = valueType == parameter.ValueType ||
+  // A light feeds uniforms of the types its values have.
+  const bool sameType = valueType == parameter.ValueType || valueType == ESPVT_LIGHT ||
                         (valueType < ESPVT_COUNT && parameter.ValueType < ESPVT_COUNT &&
                          isShaderParameterValueTypeConvertible(valueType, parameter.ValueType));
   TBX_ASSERT_MSG(sameType, "parameter %s: value type %u for a uniform of type %u", parameter.Name.text(), valueType,
@@ -282,17 +283,13 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
 
   switch (valueType) {
     case ESPVT_INT:
-      if (gl.pGlUniform1iv) gl.pGlUniform1iv(location, n, ints), done();
-      break;
     case ESPVT_INT2:
-      if (gl.pGlUniform2iv) gl.pGlUniform2iv(location, n, ints), done();
-      break;
     case ESPVT_INT3:
-      if (gl.pGlUniform3iv) gl.pGlUniform3iv(location, n, ints), done();
+    case ESPVT_INT4: {
+      const PFNGLUNIFORM1IVPROC calls[4] = {gl.pGlUniform1iv, gl.pGlUniform2iv, gl.pGlUniform3iv, gl.pGlUniform4iv};
+      if (const PFNGLUNIFORM1IVPROC call = calls[valueType - ESPVT_INT]) call(location, n, ints), done();
       break;
-    case ESPVT_INT4:
-      if (gl.pGlUniform4iv) gl.pGlUniform4iv(location, n, ints), done();
-      break;
+    }
     case ESPVT_FLOAT:
       if (gl.pGlUniform1fv) gl.pGlUniform1fv(location, n, floats), done();
       break;
