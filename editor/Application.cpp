@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
@@ -33,6 +35,7 @@
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "UndoRedo/UndoManager.h"
 #include "commonExtend/SunOcclusionManager.h"
+#include "platform/clipboard.h"
 #include "platform/registry.h"
 
 // The toolkit's factory for the one application object, registered at static
@@ -143,6 +146,30 @@ void CloseOnTerminate(int) {
     app.ExitMainLoop();
 }
 
+// The engine's copy and paste reach other programs through the toolkit's
+// clipboard while the GUI is up.
+class CToolkitClipboard : public platform::clipboard::Provider {
+ public:
+  bool SetText(const std::string& text) override {
+    wxClipboardLocker locker;
+    if (!locker) return false;
+    return wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+  }
+  bool GetText(std::string& text) override {
+    wxClipboardLocker locker;
+    if (!locker || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return false;
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data)) return false;
+    text = data.GetText().utf8_string();
+    return true;
+  }
+};
+
+CToolkitClipboard& ToolkitClipboard() {
+  static CToolkitClipboard clipboard;
+  return clipboard;
+}
+
 }  // namespace
 
 CMainApp::CMainApp()
@@ -179,6 +206,7 @@ bool CMainApp::Initialize(int& argc, wxChar** argv) {
   if (!wxApp::Initialize(argc, argv)) return false;
   m_guiReady = true;
   platform::dialogs::SetPresenter(&PresentMessageBox, nullptr);
+  platform::clipboard::SetProvider(&ToolkitClipboard());
   return true;
 }
 
@@ -188,6 +216,7 @@ void CMainApp::CleanUp() {
     return;
   }
   platform::dialogs::SetPresenter(nullptr, nullptr);
+  platform::clipboard::SetProvider(nullptr);
   wxApp::CleanUp();
 }
 

@@ -141,6 +141,38 @@ TEST(Device, CreationLogsTheVersionAndBuildsTheNullDriver) {
   });
 }
 
+TEST(Device, DriverTypeZeroIsTheNullDriverWithItsTexts) {
+  RunIsolated([] {
+    AppWorld world(0);
+    ScopedLogger logger;
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    EXPECT_EQ(logger->count("    Driver : Null", orvane::ELL_INFORMATION), 1);
+    EXPECT_EQ(logger->count("    Renderer : NullDriver", orvane::ELL_INFORMATION), 1);
+    orvane::video::IVideoDriver* driver = device->getVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->getDriverType(), 0u);
+    EXPECT_STREQ(driver->getName(), "NullDriver");
+    EXPECT_STREQ(driver->getVendor(), "Not available on this driver.");
+    EXPECT_STREQ(driver->getRenderer(), "");
+    EXPECT_EQ(driver->getColorFormat(), 4) << "R5G6B5";
+  });
+}
+
+TEST(Device, PlatformServicesLiveWithTheDevice) {
+  RunIsolated([] {
+    AppWorld world(0);
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::CPlatformServicesPtr services = device->getPlatformServices();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->getVersionText(), L"win32 - TBX");
+    const int references = services->getReferenceCount();
+    device = nullptr;
+    EXPECT_EQ(services->getReferenceCount(), references - 1) << "released with the device";
+  });
+}
+
 TEST(Device, TheEngineStartMakesTheAssetManagersAndTheScratchHeapAndItsEndFreesThem) {
   RunIsolated([] {
     AppWorld world(0);

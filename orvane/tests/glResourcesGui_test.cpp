@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -17,8 +18,11 @@
 #include "glWindowSupport.h"
 #include "logCapture.h"
 #include "orvane/CTaskHandler.h"
+#include "orvane/io/CConversionCache.h"
 #include "orvane/video/CTextureManager.h"
+#include "platform/registry.h"
 #include "tbx/task/task.h"
+#include "testSupport.h"
 #include "tbx/task/taskManager.h"
 #include "video/CCommonGLBuffer.h"
 #include "video/CCommonGLTexture.h"
@@ -602,6 +606,97 @@ TEST(GLTextureMappingGui, ReloadOptionMapsTheReloadedData) {
     const u8 none[16] = {};
     EXPECT_NE(std::memcmp(data, none, 16), 0) << "the file's texels are mapped";
     texture->unlock();
+  });
+}
+
+// ---- automatic compression through the engine's texture converter ----
+
+// The engine's own converter (ImageMagick under it) writes into a local
+// conversion cache in a folder of the test's.
+class CCompressionSetUp {
+ public:
+  explicit CCompressionSetUp(const std::filesystem::path& root) : mRoot(root) {
+    std::filesystem::create_directories(root / "config");
+    lanthorn::test::WriteAll(root / "config/Registry.xml",
+                             "<registry><key id=\"LocalCachePath\"><string>cache</string></key></registry>");
+    setEnginePath(LANTHORN_ENGINE_DIR);
+    platform::registry::SetString("Software\\Hollenby\\Lanthorn", "OrvaneConfigPath", (root / "config").string());
+    io::reinitializeConversionCaches();
+  }
+  void setEnginePath(const std::string& path) {
+    platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", path);
+  }
+  size_t cacheEntries() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mRoot / "config/cache")) ++n;
+    return n;
+  }
+
+ private:
+  std::filesystem::path mRoot;
+  lanthorn::test::ScopedEnv mConfigHome{"XDG_CONFIG_HOME", mRoot.c_str()};
+  // The system's python3 first: interpreter managers' shims take seconds to start.
+  lanthorn::test::ScopedEnv mPath{
+      "PATH", ("/usr/bin:" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")).c_str()};
+};
+
+TEST(GLTextureCompressionGui, Rgba256WithNineLevelsGoesUpAsDxt5AtAQuarterOfItsSize) {
+  lanthorn::test::ScopedTempDir dir{"lanthorn-autocompress"};
+  RunOnWindow([&](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    CCompressionSetUp setUp(dir.path());
+    CTextureManager* manager = driver.getTextureManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setAutomaticCompression(true);
+    ITexturePtr texture = driver.createTexture("brick", describe(ETT_2D, EPF_R8G8B8A8, 256, 256, 1, true));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->getMipmapCount(), 9u);
+    for (u32 level = 0; level < 9; ++level) fillLevel(*texture, 0, level, static_cast<u8>(level * 40));
+    // A file name the file system does not find: the texels go to the
+    // converter through a raw TGA file.
+    texture->setSource((dir.path() / "brick.tga").c_str(), 0, -1);
+
+    EXPECT_TRUE(texture->commit(0, 0));
+    EXPECT_EQ(log.count("Automatic compression of \"brick\": 25.0%", ELL_INFORMATION), 1);
+    GLint internal = 0, compressed = 0, size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 8, GL_TEXTURE_COMPRESSED, &compressed);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+    EXPECT_EQ(internal, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+    EXPECT_EQ(compressed, GL_TRUE) << "every level came from the converter";
+    EXPECT_EQ(size, 256 * 256);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Levels of 65,536 + 16,384 + ... + 64 bytes and three 16-byte blocks.
+    EXPECT_EQ(texture->getVideoMemorySize(true, true), 87408u);
+    EXPECT_EQ(setUp.cacheEntries(), 1u);
+
+    // The unchanged texture again: the cached result, with no converter to run.
+    setUp.setEnginePath((dir.path() / "no engine").string());
+    log.clear();
+    texture->markAllDirty(true);
+    texture->commit(0, 0);
+    EXPECT_EQ(log.count("Automatic compression of \"brick\": 25.0%", ELL_INFORMATION), 1);
+    EXPECT_EQ(log.count("Texture conversion failed (2)\n"), 0);
+    EXPECT_EQ(setUp.cacheEntries(), 1u);
+  });
+}
+
+TEST(GLTextureCompressionGui, FailedCompressionIsLoggedAndTheTexelsGoUpAsTheyAre) {
+  lanthorn::test::ScopedTempDir dir{"lanthorn-autocompress"};
+  RunOnWindow([&](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    CCompressionSetUp setUp(dir.path());
+    setUp.setEnginePath((dir.path() / "no engine").string());
+    driver.getTextureManager()->setAutomaticCompression(true);
+    ITexturePtr texture = driver.createTexture("plain", describe(ETT_2D, EPF_R8G8B8A8, 16, 16));
+    fillLevel(*texture, 0, 0, 5);
+    texture->setSource((dir.path() / "plain.tga").c_str(), 0, -1);
+    EXPECT_TRUE(texture->commit(0, 0));
+    EXPECT_EQ(log.count("Texture conversion failed (2)\n", ELL_ERROR), 1);
+    EXPECT_EQ(log.count("Automatic compression of \"plain\": failed because Compression failed", ELL_INFORMATION),
+              1);
+    std::vector<u8> back(16 * 16 * 4);
+    ASSERT_TRUE(texture->getImageData(EPF_R8G8B8A8, 0, 0, back.data()));
+    EXPECT_EQ(back, levelBytes(*texture, 0, 0));
+    EXPECT_EQ(texture->getVideoMemorySize(true, true), 16u * 16 * 4);
   });
 }
 

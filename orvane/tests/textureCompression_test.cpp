@@ -14,6 +14,7 @@
 
 #include "orvane/io/CConversionCache.h"
 #include "orvane/io/CTbxFileSystem.h"
+#include "logCapture.h"
 #include "orvane/video/textureConverter.h"
 #include "platform/registry.h"
 #include "testSupport.h"
@@ -243,7 +244,9 @@ TEST(TextureConverter, ScriptPathFollowsTheEnginePathAndAMissingPythonScriptFail
   ScopedEnv configHome{"XDG_CONFIG_HOME", dir.path().c_str()};
   platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/opt/orvane");
   EXPECT_EQ(getTextureConverterScriptPath(), "/opt/orvane/tools/TextureConverter/TextureConverter.py");
+  orvane::test::LogCapture log;
   EXPECT_FALSE(runTextureConverter((dir.path() / "missing.py").string(), "out", "dds", "DXT1", "in", false));
+  EXPECT_EQ(log.count("Texture conversion failed (2)\n", ELL_ERROR), 1) << "refused without starting python";
 }
 
 }  // namespace

@@ -138,6 +138,11 @@ class CRecordingDriver : public CNullDriver {
     out = makeTarget(0, 0);
     return true;
   }
+  // Query objects without an API behind them, for the interface's checks.
+  bool createQueryImpl(IQueryPtr& out, u8 type) override {
+    out = new IQuery(type);
+    return true;
+  }
   bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override {
     out = new CRecordingBuffer(this, description);
     return true;

@@ -197,8 +197,8 @@ TEST(VideoDriver, ScenesCountPrimitivesAndDrawCalls) {
   driver->endScene();
   EXPECT_EQ(2u, driver->getPrimitiveCountDrawn(0, 0));
   EXPECT_EQ(2u, driver->getPrimitiveCountDrawn(2, 0));
-  EXPECT_EQ(2u, driver->getDrawCallCount(0x1, 0));
-  EXPECT_EQ(2u, driver->getTotalDrawCallCount(0));
+  EXPECT_EQ(2u, driver->getDrawCallCount(0x4, 0)) << "outside 2D mode, not blended";
+  EXPECT_EQ(0u, driver->getTotalDrawCallCount(0)) << "none inside 2D mode";
   EXPECT_EQ(2u, driver->getDrawCount(0x7FF));
   EXPECT_EQ(0u, driver->getPrimitiveCountDrawn(0, 1));
 
@@ -245,6 +245,43 @@ TEST(FPSCounter, RoundsUpAndSurvivesTheClockWrapping) {
   counter.registerFrame(time, frame);
   for (int i = 0; i < 7; ++i) counter.registerFrame(time += 300, frame);
   EXPECT_EQ(4u, counter.getFPS()) << "ceil(7 x 1000 / 2100)";
+}
+
+TEST(FPSCounter, RatesAreRoundedUpOverTheWindow) {
+  struct Case {
+    u32 frames, elapsedMs, fps;
+  };
+  const Case cases[] = {{90, 1500, 60}, {91, 1501, 61}, {150, 1500, 100}, {3, 3000, 1}};
+  for (const Case& c : cases) {
+    CFPSCounter counter;
+    SFrameStatistics frame;
+    frame.Counters[0] = 2;
+    counter.registerFrame(5000, frame);  // starts the window
+    for (u32 i = 1; i <= c.frames; ++i) counter.registerFrame(5000 + c.elapsedMs * i / c.frames, frame);
+    EXPECT_EQ(counter.getFPS(), c.fps) << c.frames << " frames in " << c.elapsedMs << " ms";
+    EXPECT_EQ(counter.getPrimitivesPerSecond(), 2 * c.fps) << c.frames << " frames in " << c.elapsedMs << " ms";
+  }
+}
+
+TEST(VideoDriver, DrawCallsAreSummedByKind) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  ASSERT_TRUE(driver->beginScene(0));
+  driver->drawTriangle();
+  driver->begin2D();
+  driver->drawTriangle();
+  driver->drawTriangle();
+  driver->end2D();
+  driver->endScene();
+  struct Case {
+    u32 mask, calls;
+  };
+  for (const Case& c : {Case{0x1, 2}, Case{0x2, 0}, Case{0x3, 2}, Case{0x4, 1}, Case{0x5, 3}, Case{0xF, 3},
+                        Case{0xF0, 0}})
+    EXPECT_EQ(driver->getDrawCallCount(c.mask, 0), c.calls) << "mask " << c.mask;
+  EXPECT_EQ(driver->getTotalDrawCallCount(0), 2u);
+  EXPECT_EQ(driver->getDrawCallCount(0xF, 1), 0u);
+  QuietAsserts quiet;
+  EXPECT_EQ(driver->getDrawCallCount(0xF, 2), 0u);
 }
 
 TEST(GlobalMaterialParameters, AddLookUpAndRemove) {

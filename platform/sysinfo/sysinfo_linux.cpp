@@ -1,6 +1,6 @@
 // Machine facts on Linux: gethostname, uname, getifaddrs with packet
 // addresses, a locale object of its own (newlocale) for the user's texts, and
-// sysconf.
+// sysconf, /proc/cpuinfo and /proc/meminfo with sysinfo(2) behind them.
 #include "platform/sysinfo.h"
 
 #include <ifaddrs.h>
@@ -9,12 +9,15 @@
 #include <locale.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace platform::sysinfo {
 
@@ -79,6 +82,41 @@ int32_t GetProcessorCount() {
 int32_t GetPageSize() {
   const long size = sysconf(_SC_PAGESIZE);
   return size > 0 ? static_cast<int32_t>(size) : 4096;
+}
+
+bool GetProcessorSpeed(uint32_t& mhz, const char* cpuInfoPath) {
+  std::ifstream in(cpuInfoPath ? cpuInfoPath : "/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);) {
+    // "cpu MHz\t\t: 2400.000"
+    if (line.compare(0, 7, "cpu MHz") != 0) continue;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    double value = 0;
+    if (std::sscanf(line.c_str() + colon + 1, "%lf", &value) != 1 || !(value >= 0) || value > 4294967295.0)
+      return false;
+    mhz = static_cast<uint32_t>(value);
+    return true;
+  }
+  return false;
+}
+
+bool GetMemoryStatus(MemoryStatus& status) {
+  struct sysinfo info {};
+  if (::sysinfo(&info) != 0) return false;
+  const uint64_t unit = info.mem_unit ? info.mem_unit : 1;
+  status.totalBytes = uint64_t(info.totalram) * unit;
+  status.availableBytes = uint64_t(info.freeram) * unit;
+  // Free memory leaves out the page cache the kernel gives back on demand;
+  // MemAvailable (KiB) counts it.
+  std::ifstream in("/proc/meminfo");
+  for (std::string line; std::getline(in, line);) {
+    unsigned long long kib = 0;
+    if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kib) == 1) {
+      status.availableBytes = uint64_t(kib) * 1024u;
+      break;
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::sysinfo

@@ -7,6 +7,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/CPlatformServices.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/ILogger.h"
 #include "orvane/IReferenceCounted.h"
@@ -138,6 +139,8 @@ class IDevice : public IReferenceCounted {
   ICursorControl* getCursorControl() const { return cursorControl.get(); }
   ITimer* getTimer() const { return timer.get(); }
   ILogger* getLogger() const { return logger.get(); }
+  // The version text, clipboard and machine facts; made by the concrete device.
+  CPlatformServices* getPlatformServices() const { return platformServices.get(); }
   // The scene manager and the GUI environment are not part of this engine
   // build yet: the device has none.
   scene::CSceneManager* getSceneManager() const { return nullptr; }
@@ -157,6 +160,7 @@ class IDevice : public IReferenceCounted {
   boost::intrusive_ptr<ITimer> timer;
   boost::intrusive_ptr<ILogger> logger;
   boost::intrusive_ptr<io::IFileSystem> fileSystem;
+  CPlatformServicesPtr platformServices;
   SDeviceCreationParameters creationParameters;
   CTaskHandler renderTaskHandler;
   CTaskHandler extensionTaskHandler;

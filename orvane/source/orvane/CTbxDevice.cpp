@@ -167,6 +167,7 @@ void IDevice::shutdown() {
   resFileManager = nullptr;
   cursorControl = nullptr;
   videoDriver = nullptr;
+  platformServices = nullptr;
   timer = nullptr;
   fileSystem = nullptr;
   if (logger) {
@@ -201,6 +202,8 @@ bool IDevice::run() {
 CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& parameters)
     : IDevice(parameters), app(application) {
   startEngine();
+  // The text the engine's platform layer has always reported.
+  platformServices = new CPlatformServices(L"win32 - TBX");
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
   fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
   // One of each for the process: a second engine uses the first one's.

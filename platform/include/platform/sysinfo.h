@@ -1,6 +1,7 @@
 // Facts about the machine that the framework reports: host name, kernel
 // version, the first network adapter's address, the user's locale texts (read
-// without changing the process locale), processor count and page size.
+// without changing the process locale), processor count and speed, page size
+// and physical memory.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,19 @@ bool GetUserLocale(LocaleTexts& texts);
 // Online processors (at least 1) and the memory page size in bytes.
 int32_t GetProcessorCount();
 int32_t GetPageSize();
+
+// The first processor's clock in MHz (rounded down) from the kernel's CPU
+// information ("cpu MHz" in /proc/cpuinfo, or the file given); false, with
+// mhz untouched, when the file or the line is missing.
+bool GetProcessorSpeed(uint32_t& mhz, const char* cpuInfoPath = "/proc/cpuinfo");
+
+// Physical memory in bytes: all of it, and what is free for programs now
+// (the kernel's estimate of available memory, else the free memory).
+struct MemoryStatus {
+  uint64_t totalBytes = 0;
+  uint64_t availableBytes = 0;
+};
+// False when the kernel cannot be asked.
+bool GetMemoryStatus(MemoryStatus& status);
 
 }  // namespace platform::sysinfo

@@ -77,8 +77,8 @@ class CNullDriver : public IVideoDriver {
   u32 getDriverType() const override { return 0; }
   // Nothing to wait for: the null driver keeps no API context.
   bool hasGraphicsContext() const override { return true; }
-  // "unknown": there is no surface.
-  u8 getColorFormat() const override { return 62; }
+  // There is no surface; R5G6B5 is what it answers.
+  u8 getColorFormat() const override { return 4; }
   bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;
   bool createWindowRenderTarget(IRenderTargetPtr& out, void* windowHandle) override;
   // A render buffer of the format and size; never refused.
@@ -105,10 +105,9 @@ class CNullDriver : public IVideoDriver {
                 u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) override;
   void onMaterialUnset() override {}
   void onMaterialChanged() override { clearRenderStateDirty(); }
-  bool createQueryImpl(IQueryPtr& out, u8 type) override {
-    out = new IQuery(type);
-    return true;
-  }
+  // Nothing can measure anything here: asking is a programming error
+  // (reported), and the answer is null.
+  bool createQueryImpl(IQueryPtr& out, u8 type) override;
 
  private:
   // The three matrices and the batching option saved by begin2D.

@@ -190,9 +190,6 @@ class CTextureManager : public ITextureLookup {
   // Whether drivers try to compress textures as they upload them.
   bool getAutomaticCompression() const { return mAutomaticCompression.load(std::memory_order_relaxed); }
   void setAutomaticCompression(bool on) { mAutomaticCompression.store(on, std::memory_order_relaxed); }
-  // A compressed copy of the texture in format (EPF_UNKNOWN: DXT1, or DXT5
-  // with alpha); null with the reason when none can be made.
-  ITexturePtr compress(const ITexturePtr& texture, u32 format, std::string& reason);
 
   u32 getOptions() const { return mOptions.load(std::memory_order_relaxed); }
   void setOptions(u32 options) { mOptions.store(options, std::memory_order_relaxed); }

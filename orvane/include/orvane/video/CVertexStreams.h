@@ -97,6 +97,18 @@ class CVertexStreams {
   // formats; answers the common stride.
   u16 setupStreams(const IBufferPtr& buffer, u32 attributeMask, bool keepOthers = false, bool keepFlagOff = false);
 
+  // Interleaving in the streams' own formats: the masked streams, in entry
+  // order, get consecutive offsets; answers the stride (the sum of their
+  // element sizes). Every masked attribute must have a stream.
+  u16 computeInterleavedLayout(u32 attributeMask);
+  // Puts the masked streams on the vertex buffer: each takes a reference to
+  // it, its offset grows by baseOffset and its stride becomes `stride`.
+  void setStreamsBuffer(const IBufferPtr& buffer, u16 stride, u32 baseOffset, u32 attributeMask);
+  // Takes the buffer back from the masked streams, which must all hold the
+  // same buffer and stride: each is left without buffer and with stride 0.
+  // Answers the buffer (and its stride when asked).
+  IBufferPtr takeStreamsBuffer(u32 attributeMask, u16* stride = nullptr);
+
   void updateSingleBufferFlag(bool forceOff = false);
   void updateHomogeneity(bool forceOff = false);
   u32 getBufferedAttributeMask() const;

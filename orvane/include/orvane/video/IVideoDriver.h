@@ -479,6 +479,9 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   const SDriverCaps& getDriverCaps() const { return mDriverCaps; }
   // The third driver string.
   const char* getName() const { return mDriverStrings[2].c_str(); }
+  // The vendor and renderer strings.
+  const char* getVendor() const { return mDriverStrings[0].c_str(); }
+  const char* getRenderer() const { return mDriverStrings[1].c_str(); }
 
   // ---- attribute dump (IVideoDriverAttributes.cpp) ----
   // "Material Technique Map", then the groups "Global parameters", "Render
@@ -495,7 +498,11 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // kind 0 the last frame's primitives, 1 per second, 2 since start.
   u32 getPrimitiveCountDrawn(u32 kind = 0, s32 window = 0) const;
   u32 getLastFrameCounter(s32 window = 0) const;
+  // The last frame's draw calls of the kinds in the low four bits of mask:
+  // 1 inside 2D mode, 2 inside 2D mode blended, 4 outside 2D mode, 8 outside
+  // 2D mode blended.
   u32 getDrawCallCount(u32 mask, s32 window = 0) const;
+  // The last frame's draw calls inside 2D mode (mask 3).
   u32 getTotalDrawCallCount(s32 window = 0) const;
   // Sum of the draw counters selected by the low 11 bits of mask.
   u32 getDrawCount(u32 mask) const;

@@ -12,8 +12,9 @@ std::string getTextureConverterScriptPath();
 
 // Runs the script with python3 as "-o output -t type -f format input", and
 // "-m" when mipmaps are wanted; each path is one argument, no shell sees
-// them. True when the script ran and exited with status 0; a script that
-// cannot be started is logged.
+// them. True when the script ran and exited with status 0; a missing script
+// or interpreter is logged ("Texture conversion failed (%d)") and answers
+// false without waiting.
 bool runTextureConverter(const std::string& scriptPath, const std::string& outputPath, const std::string& type,
                          const std::string& format, const std::string& inputPath, bool mipmaps);
 

@@ -370,23 +370,58 @@ bool CCommonGLDriver::CTexture::commitChanges(bool allocate) {
   return false;
 }
 
+ITexturePtr CCommonGLDriver::CTexture::compressForUpload() {
+  CTextureManager* manager = mGLDriver->getTextureManager();
+  if (!manager || !manager->getAutomaticCompression() || pixel_format::isCompressed(getPixelFormat()) ||
+      !getClientData() || getSourcePath().empty() || getType() != ETT_2D || (getFlags() & ETF_RENDER_TARGET) ||
+      isDebug() || getAlphaTexture())
+    return nullptr;
+  std::string reason;
+  ITexturePtr compressed = manager->compressTexture(reason, this, EPF_UNKNOWN);
+  // The compressed image replaces the levels this upload sends: it must have
+  // the texture's size and at least the levels sent.
+  const u32 levels = (getFlags() & ETF_CLIENT_LEVEL0_ONLY) ? 1 : getMipmapCount();
+  if (compressed && (compressed->getWidth() != getWidth() || compressed->getHeight() != getHeight() ||
+                     compressed->getMipmapCount() < levels || !compressed->getClientData())) {
+    reason = "the compressed image does not match the texture's size and levels";
+    compressed = nullptr;
+  } else if (!compressed && reason.empty()) {
+    reason = "no local conversion cache is set up";
+  }
+  if (!compressed) {
+    state().CachedSize = 0;
+    os::logf(ELL_INFORMATION, "Automatic compression of \"%s\": failed because %s", getName().c_str(),
+             reason.c_str());
+    return nullptr;
+  }
+  const u32 width = static_cast<u32>(getWidth()), height = static_cast<u32>(getHeight());
+  const u8 count = static_cast<u8>(getMipmapCount());
+  const u64 faces = getFaceCount();
+  const u64 uncompressedSize = pixel_format::computeMipChainSize64(getPixelFormat(), width, height, getDepth(), count,
+                                                                   getLayout() == ETL_LINEAR_UNIFORM_PITCH) *
+                               faces;
+  const u64 compressedSize =
+      pixel_format::computeMipChainSize64(compressed->getPixelFormat(), width, height, getDepth(), count, false) *
+      faces;
+  state().CachedSize = static_cast<u32>(compressedSize);
+  os::logf(ELL_INFORMATION, "Automatic compression of \"%s\": %.1f%%", getName().c_str(),
+           uncompressedSize ? 100.0 * static_cast<double>(compressedSize) / static_cast<double>(uncompressedSize)
+                            : 0.0);
+  return compressed;
+}
+
 bool CCommonGLDriver::CTexture::upload(bool allocate) {
   CCommonGLDriver& driver = *mGLDriver;
   const CCommonGLFunctionPointerSet& gl = driver.mFunctions;
+  // The levels come from the texture itself, or from its compressed copy
+  // when automatic compression made one; the dirty bits stay the texture's.
+  const ITexturePtr compressed = compressForUpload();
+  const ITexture& source = compressed ? *compressed : static_cast<const ITexture&>(*this);
   const u32 type = getType();
-  const u32 format = getPixelFormat();
-  const u32 clientFormat = getClientPixelFormat();
-  const bool compressed = pixel_format::isCompressed(format);
-  const bool hasData = getClientData() != nullptr;
-
-  if (CTextureManager* manager = driver.getTextureManager();
-      manager && manager->getAutomaticCompression() && !compressed && hasData && !getSourcePath().empty() &&
-      type == ETT_2D && !(getFlags() & ETF_RENDER_TARGET) && !isDebug() && !getAlphaTexture()) {
-    std::string reason;
-    if (!manager->compress(this, EPF_UNKNOWN, reason))
-      os::logf(ELL_INFORMATION, "Automatic compression of \"%s\": failed because %s", getName().c_str(),
-               reason.c_str());
-  }
+  const u32 format = source.getPixelFormat();
+  const u32 clientFormat = source.getClientPixelFormat();
+  const bool compressedFormat = pixel_format::isCompressed(format);
+  const bool hasData = source.getClientData() != nullptr;
 
   const u32 width = static_cast<u32>(getWidth()), height = static_cast<u32>(getHeight()), depth = getDepth();
   const bool uniformPitch = getLayout() == ETL_LINEAR_UNIFORM_PITCH;
@@ -402,7 +437,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
 
   const SGLFormatRecord& record = driver.getFormatRecord(format);
   bool allocating = allocate;
-  if (compressed && !allocate) allocating = !(autoMipmaps || (isPow2(width) && isPow2(height) && isPow2(depth)));
+  if (compressedFormat && !allocate) allocating = !(autoMipmaps || (isPow2(width) && isPow2(height) && isPow2(depth)));
   bool failed = false;
   bool sent = false;
   const GLenum target = getGLTextureTarget(type);
@@ -428,13 +463,13 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
     const GLenum faceTarget = type == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
     for (u32 level = 0; level < levels && !failed; ++level) {
       if (!allocating && (!hasData || !isFaceLevelDirty(face, level))) continue;
-      const u32 pitch = getPitch(level);
+      const u32 pitch = source.getPitch(level);
       driver.setUnpackAlignmentForPitch(pitch);
       const GLsizei w = static_cast<GLsizei>(std::max(1u, width >> level));
       const GLsizei h = static_cast<GLsizei>(std::max(1u, height >> level));
       const GLsizei d = static_cast<GLsizei>(std::max(1u, depth >> level));
-      const void* data = hasData ? getClientData(face, level) : nullptr;
-      GLsizei dataSize = static_cast<GLsizei>(getLevelDataSize(level));
+      const void* data = hasData ? source.getClientData(face, level) : nullptr;
+      GLsizei dataSize = static_cast<GLsizei>(source.getLevelDataSize(level));
       // Host data kept in the format that was asked for goes to OpenGL in the
       // format the texture uses.
       if (data && clientFormat != format) {
@@ -453,7 +488,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
       const GLenum internal = record.InternalFormat;
       const GLenum upload = record.UploadFormat, uploadType = record.UploadType;
       if (type == ETT_3D) {
-        if (compressed) {
+        if (compressedFormat) {
           if (allocating && gl.pGlCompressedTexImage3D)
             gl.pGlCompressedTexImage3D(faceTarget, level, internal, w, h, d, 0, dataSize, data);
           else if (gl.pGlCompressedTexSubImage3D)
@@ -468,7 +503,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
           glTexImage1D(faceTarget, level, static_cast<GLint>(internal), w, 0, upload, uploadType, data);
         else
           glTexSubImage1D(faceTarget, level, 0, w, upload, uploadType, data);
-      } else if (compressed) {
+      } else if (compressedFormat) {
         if (allocating && gl.pGlCompressedTexImage2D)
           gl.pGlCompressedTexImage2D(faceTarget, level, internal, w, h, 0, dataSize, data);
         else if (gl.pGlCompressedTexSubImage2D)
@@ -498,9 +533,9 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
   }
   if (autoMipmaps && hasData && driver.queryFeature(FEATURE_MIPMAP_GENERATION) && getMipmapCount() >= 2 &&
       gl.pGlGenerateMipmap) {
-    if (compressed) {
+    if (compressedFormat) {
       static const tbx::debugger::ProfilerCategory category("orvane/Driver/Resource", false);
-      tbx::debugger::ProfilerScope scope("[Orvane] perf warning: generate mipmaps on compressed texture", nullptr,
+      tbx::debugger::ProfilerScope scope("[Orvane] perf warning: generate mipmaps on compressedFormat texture", nullptr,
                                          category);
       gl.pGlGenerateMipmap(target);
       checkGL();

@@ -23,6 +23,10 @@ class CCommonGLDriver::CTexture : public ITexture {
   bool commitChanges(bool allocate);
   // Uploads the dirty levels (allocating storage first when asked).
   bool upload(bool allocate);
+  // The texture's compressed copy when automatic compression is on and
+  // applies to it (logged either way, the size override set); null when the
+  // texture's own levels are to be sent.
+  ITexturePtr compressForUpload();
   // Sends the dirty sampler parameters of the texture bound on its target.
   void applyParameters();
   // Releases the OpenGL object (through a main-thread task when this thread

@@ -2,7 +2,9 @@
 // runs without a graphics API.
 #include "orvane/video/CNullDriver.h"
 
+#include "orvane/os.h"
 #include "orvane/video/CNullTexture.h"
+#include "tbx/core/assert.h"
 
 namespace orvane::video {
 
@@ -29,7 +31,9 @@ CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE 
 
 CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager* shaderManager)
     : IVideoDriver(makeNullShaderDriverParameters(device, this, shaderManager)) {
-  setDriverStrings("", "", "NullDriver");
+  setDriverStrings("Not available on this driver.", "", "NullDriver");
+  os::logf(ELL_INFORMATION, "    Driver : %s", "Null");
+  os::logf(ELL_INFORMATION, "    Renderer : %s", "NullDriver");
   setFeature(EVDF_FRAMEBUFFER_OBJECT, true);
   // Textures of every type, size and format: nothing is refused.
   for (u32 type = 0; type < ETT_COUNT; ++type) setFeature(EVDF_TEXTURE_1D + type, true);
@@ -97,6 +101,12 @@ bool CNullDriver::reinitializeTexture(ITexture* texture, const STextureDesc& des
   return true;
 }
 
+bool CNullDriver::createQueryImpl(IQueryPtr& out, u8 type) {
+  TBX_ASSERT_MSG(false, "the null driver has no queries (type %u)", u32(type));
+  out = nullptr;
+  return false;
+}
+
 bool CNullDriver::createRenderTargetImpl(IRenderTargetPtr& out, const core::dimension2d<s32>& size, u8,
                                          E_MULTISAMPLING_MODE mode) {
   out = new CNullRenderTarget(this, size, mode);
@@ -118,7 +128,9 @@ void CNullDriver::drawImpl(const CVertexStreams*, const CPrimitiveStream& primit
                            ? primitiveStream.getIndexCount()
                            : primitiveStream.getVertexEnd() - primitiveStream.getFirstVertex();
   statistics.Counters[0] += primitiveStream.getPrimitiveType() == EPT_TRIANGLES ? vertices / 3 : vertices;
-  ++statistics.Counters[1];
+  // Draw calls by kind: inside 2D mode or not, blended or not.
+  const bool in2D = getMode2D() == 1;
+  ++statistics.Counters[(in2D ? 1 : 3) + (getRenderState().BlendEnable ? 1 : 0)];
   countDraw(0);
 }
 

@@ -1197,24 +1197,4 @@ void CTextureManager::handleFileAction(tbx::WatchId id, const std::string& direc
   reloadTexture(texture.get(), path.c_str());
 }
 
-ITexturePtr CTextureManager::compress(const ITexturePtr& texture, u32, std::string& reason) {
-  if (!texture) {
-    reason = "no texture";
-    return nullptr;
-  }
-  if (pixel_format::isCompressed(texture->getPixelFormat())) {
-    reason = "Texture is already in compressed format";
-  } else if (texture->getFlags() & ETF_RENDER_TARGET) {
-    reason = "Texture is a render target";
-  } else if (texture->isDebug()) {
-    reason = "Texture is for debug";
-  } else if (texture->getAlphaTexture()) {
-    reason = "Texture has alpha texture linked";
-  } else {
-    // The outside texture converter is not run yet.
-    reason = "no texture converter is available";
-  }
-  return nullptr;
-}
-
 }  // namespace orvane::video

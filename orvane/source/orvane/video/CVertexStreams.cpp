@@ -316,6 +316,57 @@ u16 CVertexStreams::setupStreams(const IBufferPtr& buffer, u32 attributeMask, bo
   return static_cast<u16>(offset);
 }
 
+u16 CVertexStreams::computeInterleavedLayout(u32 attributeMask) {
+  u32 stride = 0;
+  for (SVertexStreamEntry* entry = begin(); entry != end() && attributeMask; ++entry) {
+    const u32 bit = 1u << entry->AttributeId;
+    if (entry->AttributeId >= EVA_COUNT || !(attributeMask & bit)) continue;
+    entry->Offset = stride;
+    stride += entry->getElementSize();
+    attributeMask &= ~bit;
+  }
+  TBX_ASSERT_MSG(attributeMask == 0, "no stream for the attributes 0x%x", attributeMask);
+  return static_cast<u16>(stride);
+}
+
+void CVertexStreams::setStreamsBuffer(const IBufferPtr& buffer, u16 stride, u32 baseOffset, u32 attributeMask) {
+  TBX_ASSERT_MSG(buffer && buffer->getType() == EBK_VERTEX_DATA, "vertex streams need a buffer of vertex data");
+  if (!buffer || buffer->getType() != EBK_VERTEX_DATA) return;
+  for (SVertexStreamEntry* entry = begin(); entry != end() && attributeMask; ++entry) {
+    const u32 bit = 1u << entry->AttributeId;
+    if (entry->AttributeId >= EVA_COUNT || !(attributeMask & bit)) continue;
+    entry->Buffer = buffer;
+    entry->Offset += baseOffset;
+    entry->Stride = stride;
+    attributeMask &= ~bit;
+  }
+  TBX_ASSERT_MSG(attributeMask == 0, "no stream for the attributes 0x%x", attributeMask);
+  updateSingleBufferFlag();
+}
+
+IBufferPtr CVertexStreams::takeStreamsBuffer(u32 attributeMask, u16* stride) {
+  IBufferPtr buffer;
+  u16 first = 0;
+  bool found = false;
+  for (SVertexStreamEntry* entry = begin(); entry != end() && attributeMask; ++entry) {
+    const u32 bit = 1u << entry->AttributeId;
+    if (entry->AttributeId >= EVA_COUNT || !(attributeMask & bit)) continue;
+    if (!found) {
+      buffer = entry->Buffer;
+      first = entry->Stride;
+      found = true;
+    }
+    TBX_ASSERT_MSG(entry->Buffer == buffer && entry->Stride == first,
+                   "the streams do not share one buffer and stride");
+    entry->Buffer = nullptr;
+    entry->Stride = 0;
+    attributeMask &= ~bit;
+  }
+  updateSingleBufferFlag();
+  if (stride) *stride = first;
+  return buffer;
+}
+
 void CVertexStreams::updateSingleBufferFlag(bool forceOff) {
   mFlags &= ~EVSF_SINGLE_BUFFER;
   if (forceOff) return;

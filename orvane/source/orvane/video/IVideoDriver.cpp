@@ -196,6 +196,7 @@ u32 IVideoDriver::getLastFrameCounter(s32 window) const {
 }
 
 u32 IVideoDriver::getDrawCallCount(u32 mask, s32 window) const {
+  TBX_ASSERT(window == 0 || window == 1);
   if (window != 0 && window != 1) return 0;
   const SFrameStatistics& last = mFrameCounters[window].getLastFrame();
   u32 sum = 0;
@@ -204,11 +205,7 @@ u32 IVideoDriver::getDrawCallCount(u32 mask, s32 window) const {
   return sum;
 }
 
-u32 IVideoDriver::getTotalDrawCallCount(s32 window) const {
-  if (window != 0 && window != 1) return 0;
-  const SFrameStatistics& last = mFrameCounters[window].getLastFrame();
-  return last.Counters[1] + last.Counters[2];
-}
+u32 IVideoDriver::getTotalDrawCallCount(s32 window) const { return getDrawCallCount(0x3, window); }
 
 // ---- transforms ----
 
