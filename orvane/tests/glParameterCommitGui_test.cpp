@@ -108,6 +108,14 @@ core::matrix4 translation(f32 x, f32 y, f32 z) {
 
 constexpr const char* WHITE_FRAGMENT = "void main() { gl_FragColor = vec4(1.0); }\n";
 
+// A program of the vertex text and a white fragment, made current.
+boost::intrusive_ptr<CGLSLShader> currentProgram(COpenGLDriver& driver, const char* name,
+                                                 const char* vertex) {
+  auto program = makeGLSLProgram(driver, name, vertex, WHITE_FRAGMENT);
+  EXPECT_TRUE(program->isLinked() && driver.useProgram(program.get())) << name;
+  return program;
+}
+
 // ---- the matrix cache ----
 
 TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
@@ -123,14 +131,16 @@ TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
     driver.setTransform(ETS_VIEW, view);
     const u32 before = driver.getComputedTransformCount();
     const core::matrix4 inverse = driver.getTransformParameter(ESPT_MODEL_VIEW_PROJECTION_INVERSE);
-    EXPECT_EQ(before + 3, driver.getComputedTransformCount()) << "view projection, model view projection, inverse";
+    EXPECT_EQ(before + 3, driver.getComputedTransformCount())
+        << "view projection, model view projection, inverse";
     driver.getTransformParameter(ESPT_MODEL_VIEW_PROJECTION_INVERSE);
     EXPECT_EQ(before + 3, driver.getComputedTransformCount()) << "nothing changed since";
 
     core::matrix4 expected;
     ASSERT_TRUE((projection * view * model).getInverse(expected));
     expectMatrix(expected, inverse, "model view projection inverse");
-    expectMatrix(projection * view, driver.getTransformParameter(ESPT_VIEW_PROJECTION_MATRIX), "view projection");
+    expectMatrix(projection * view, driver.getTransformParameter(ESPT_VIEW_PROJECTION_MATRIX),
+                 "view projection");
     EXPECT_EQ(0u, driver.getStaleTransforms() & (1u << (ESPT_MODEL_VIEW_PROJECTION_INVERSE - 67)));
   });
 }
@@ -139,14 +149,12 @@ TEST(GLMatrixCacheGui, AViewChangeRecomputesWhatTheInverseNeedsOnce) {
 
 TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    auto program = makeGLSLProgram(driver, "values",
-                                   "attribute vec4 Position;\nuniform vec2 camera_near_and_far;\n"
-                                   "uniform float time;\nuniform int ms_orvaneprops_semtime;\n"
-                                   "void main() { gl_Position = Position + vec4(camera_near_and_far, time,"
-                                   " float(ms_orvaneprops_semtime)); }\n",
-                                   WHITE_FRAGMENT);
+    auto program = currentProgram(driver, "values",
+                                  "attribute vec4 Position;\nuniform vec2 camera_near_and_far;\n"
+                                  "uniform float time;\nuniform int ms_orvaneprops_semtime;\n"
+                                  "void main() { gl_Position = Position + vec4(camera_near_and_far, time,"
+                                  " float(ms_orvaneprops_semtime)); }\n");
     ASSERT_TRUE(program->isLinked());
-    ASSERT_TRUE(driver.useProgram(program.get()));
     driver.setTransform(ETS_PROJECTION, nearOneFarHundred());
     os::setTime(12345);
     os::stop();
@@ -163,12 +171,10 @@ TEST(GLDriverValuesGui, CameraNearAndFarAndTimeComeFromTheDriver) {
 
 TEST(GLDriverValuesGui, QuantizedPositionsScaleTheModelMatrixForOneDrawOnly) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    auto program = makeGLSLProgram(driver, "model",
-                                   "attribute vec4 Position;\nuniform mat4 model_matrix;\n"
-                                   "void main() { gl_Position = model_matrix * Position; }\n",
-                                   WHITE_FRAGMENT);
+    auto program = currentProgram(driver, "model",
+                                  "attribute vec4 Position;\nuniform mat4 model_matrix;\n"
+                                  "void main() { gl_Position = model_matrix * Position; }\n");
     ASSERT_TRUE(program->isLinked());
-    ASSERT_TRUE(driver.useProgram(program.get()));
     driver.setTransform(ETS_WORLD, core::matrix4());
     CVertexStreamsPtr streams = CVertexStreams::createFromMask(1u << EVA_POSITION);
     streams->setPositionQuantization(core::vector3df(2.0f, 2.0f, 2.0f), core::vector3df(1.0f, 0.0f, 0.0f));
@@ -183,20 +189,20 @@ TEST(GLDriverValuesGui, QuantizedPositionsScaleTheModelMatrixForOneDrawOnly) {
     expectMatrix(expected, core::matrix4(readFloats(*program, "model_matrix", 16).data()), "decoding model");
 
     driver.commitGlobalParameters(program.get(), entries.data(), 1, nullptr, nullptr, ESPS_MAIN);
-    expectMatrix(core::matrix4(), core::matrix4(readFloats(*program, "model_matrix", 16).data()), "next draw");
+    expectMatrix(core::matrix4(), core::matrix4(readFloats(*program, "model_matrix", 16).data()),
+                 "next draw");
   });
 }
 
 TEST(GLDriverValuesGui, TexCoordOffsetFollowsTheScaleBeforeIt) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    auto program = makeGLSLProgram(driver, "texcoords",
-                                   "attribute vec4 Position;\nuniform vec2 uvScale;\nuniform vec2 uvOffset;\n"
-                                   "void main() { gl_Position = Position + vec4(uvScale, uvOffset); }\n",
-                                   WHITE_FRAGMENT);
+    auto program = currentProgram(driver, "texcoords",
+                                  "attribute vec4 Position;\nuniform vec2 uvScale;\nuniform vec2 uvOffset;\n"
+                                  "void main() { gl_Position = Position + vec4(uvScale, uvOffset); }\n");
     ASSERT_TRUE(program->isLinked());
-    ASSERT_TRUE(driver.useProgram(program.get()));
     CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(1, 0);
-    streams->setTexCoordQuantization(0, core::vector3df(1.0f, 1.0f, 1.0f), core::vector3df(0.25f, 0.25f, 0.0f));
+    streams->setTexCoordQuantization(0, core::vector3df(1.0f, 1.0f, 1.0f),
+                                     core::vector3df(0.25f, 0.25f, 0.0f));
     u8 table[32];
     IVideoDriver::buildAttributeStreamTable(streams.get(), table);
     const SShaderParameterDef scale("TexCoord0_scale", ESPT_TEXCOORD_SCALE, ESPVT_FLOAT_VECTOR_2, 1,
@@ -226,8 +232,15 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
       {"point position", false, ESPT_LIGHT_POSITION, "v4", {1.0f, 2.0f, 3.0f, 1.0f}},
       {"directional position", true, ESPT_LIGHT_POSITION, "v4", {0.0f, 0.0f, -1.0f, 0.0f}},
       {"point position in object space", false, ESPT_LIGHT_POSITION_OS, "v4", {0.0f, 2.0f, 3.0f, 1.0f}},
-      {"directional direction in object space", true, ESPT_LIGHT_DIRECTION_OS, "v4", {0.0f, 0.0f, -1.0f, 0.0f}},
-      {"point direction in object space", false, ESPT_LIGHT_DIRECTION_OS, "v4",
+      {"directional direction in object space",
+       true,
+       ESPT_LIGHT_DIRECTION_OS,
+       "v4",
+       {0.0f, 0.0f, -1.0f, 0.0f}},
+      {"point direction in object space",
+       false,
+       ESPT_LIGHT_DIRECTION_OS,
+       "v4",
        {0.0f, 2.0f / std::sqrt(13.0f), 3.0f / std::sqrt(13.0f), 0.0f}},
       {"point direction", false, ESPT_LIGHT_DIRECTION, "v4", {0.0f, 0.0f, -1.0f, 0.0f}},
       {"attenuation", false, ESPT_LIGHT_ATTENUATION, "v3", {1.0f, 0.1f, 0.01f}},
@@ -239,13 +252,12 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
       {"directional type", true, ESPT_LIGHT_TYPE, "i", {2.0f}},
   };
   runWithoutAsserts([&cases](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    auto program = makeGLSLProgram(driver, "light",
-                                   "attribute vec4 Position;\nuniform vec4 v4;\nuniform vec3 v3;\nuniform float f;\n"
-                                   "uniform int i;\n"
-                                   "void main() { gl_Position = Position + v4 + vec4(v3, f) * float(i); }\n",
-                                   WHITE_FRAGMENT);
+    auto program =
+        currentProgram(driver, "light",
+                       "attribute vec4 Position;\nuniform vec4 v4;\nuniform vec3 v3;\nuniform float f;\n"
+                       "uniform int i;\n"
+                       "void main() { gl_Position = Position + v4 + vec4(v3, f) * float(i); }\n");
     ASSERT_TRUE(program->isLinked());
-    ASSERT_TRUE(driver.useProgram(program.get()));
     driver.setTransform(ETS_WORLD, translation(1.0f, 0.0f, 0.0f));
     for (const SLightCase& c : cases) {
       SLightPtr light(new SLight());
@@ -266,7 +278,8 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
       if (valueType == ESPVT_INT)
         EXPECT_EQ(static_cast<s32>(c.expected[0]), readInts(*program, c.uniform, 1)[0]) << c.name;
       else
-        expectFloats(c.expected, readFloats(*program, c.uniform, static_cast<u32>(c.expected.size())), c.name);
+        expectFloats(c.expected, readFloats(*program, c.uniform, static_cast<u32>(c.expected.size())),
+                     c.name);
     }
   });
 }
@@ -292,14 +305,15 @@ CMaterialRendererPtr defineRenderer(COpenGLDriver& driver, const char* name,
   CMaterialRendererManager::STechniqueBuilder* technique = context.endTechnique();
   for (size_t p = 0; p < programs.size(); ++p) {
     if (tint && programs[p]->findParameter(core::SSharedString("tint"), ESS_VERTEX) != IShader::NOT_FOUND) {
-      EXPECT_TRUE(context.bindParameter(tint, ESPT_UNKNOWN, technique, static_cast<u8>(p), "tint", ESS_VERTEX));
+      EXPECT_TRUE(
+          context.bindParameter(tint, ESPT_UNKNOWN, technique, static_cast<u8>(p), "tint", ESS_VERTEX));
     }
   }
   return manager.endMaterialRenderer(context);
 }
 
-boost::intrusive_ptr<CGLSLShader> registeredProgram(COpenGLDriver& driver, const char* name, const char* vertex,
-                                                    const char* fragment) {
+boost::intrusive_ptr<CGLSLShader> registeredProgram(COpenGLDriver& driver, const char* name,
+                                                    const char* vertex, const char* fragment) {
   ICodeShaderManager& shaders = *driver.getShaderManager();
   auto program = makeGLSLProgram(driver, name, vertex, fragment, shaders.getNextShaderId());
   EXPECT_TRUE(program->isLinked()) << name;
@@ -359,14 +373,15 @@ TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
     driver.commitPass(0, nullptr, nullptr);
 
     const f32 c200 = 0.7843138f;
-    expectFloats({1.0f, 0.0f, c200, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, c200, c200, c200, c200},
-                 [&] {
-                   std::vector<f32> all;
-                   for (const char* element : {"tint[0]", "tint[1]", "tint[2]"})
-                     for (f32 v : readFloats(*program, element, 4)) all.push_back(v);
-                   return all;
-                 }(),
-                 "tint");
+    expectFloats(
+        {1.0f, 0.0f, c200, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, c200, c200, c200, c200},
+        [&] {
+          std::vector<f32> all;
+          for (const char* element : {"tint[0]", "tint[1]", "tint[2]"})
+            for (f32 v : readFloats(*program, element, 4)) all.push_back(v);
+          return all;
+        }(),
+        "tint");
     const s32 firstUnit = readInts(*program, "first", 1)[0];
     const s32 secondUnit = readInts(*program, "second", 1)[0];
     EXPECT_EQ(1, firstUnit + secondUnit) << "the material's samplers take units 0 and 1";
@@ -378,7 +393,8 @@ TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
     EXPECT_EQ((std::vector<s32>{256, 128}), readInts(*program, "first_size", 2));
     expectFloats({256.0f, 128.0f}, readFloats(*program, "second_size", 2), "size as floats");
     expectFloats({0.00390625f, 0.0078125f}, readFloats(*program, "second_sizeinv", 2), "sizeinv");
-    expectFloats({0.0f, 0.0f, 1.0f, 0.0f}, readFloats(*program, "first_alphachannelmask", 4), "alpha channel 2");
+    expectFloats({0.0f, 0.0f, 1.0f, 0.0f}, readFloats(*program, "first_alphachannelmask", 4),
+                 "alpha channel 2");
     EXPECT_EQ(0u, driver.getVariantLookupCount()) << "selector 0 looks no variant up";
   });
 }
@@ -435,24 +451,27 @@ TEST(GLParameterCommitGui, DynamicLightsFeedLightUniformsAndTheDefaultStandsInFo
     light->Position.set(1.0f, 2.0f, 3.0f);
     driver.addDynamicLight(light);
     driver.commitPass(0, nullptr, nullptr);
-    expectFloats({1.0f, 2.0f, 3.0f, 1.0f}, readFloats(*program, "light_position", 4), "the first dynamic light");
+    expectFloats({1.0f, 2.0f, 3.0f, 1.0f}, readFloats(*program, "light_position", 4),
+                 "the first dynamic light");
   });
 }
 
 TEST(GLParameterCommitGui, ATextureMatrixTakesTheStreamsScaleAndOffset) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    auto program = registeredProgram(driver, "uv",
-                                     "attribute vec4 Position;\nattribute vec2 TexCoord0;\n"
-                                     "uniform mat4 WorldViewProjectionMatrix;\nuniform mat3 TexCoord0_transform;\n"
-                                     "varying vec3 uv;\n"
-                                     "void main() { uv = TexCoord0_transform * vec3(TexCoord0, 1.0);\n"
-                                     "  gl_Position = WorldViewProjectionMatrix * Position; }\n",
-                                     "varying vec3 uv;\nvoid main() { gl_FragColor = vec4(uv, 1.0); }\n");
+    auto program =
+        registeredProgram(driver, "uv",
+                          "attribute vec4 Position;\nattribute vec2 TexCoord0;\n"
+                          "uniform mat4 WorldViewProjectionMatrix;\nuniform mat3 TexCoord0_transform;\n"
+                          "varying vec3 uv;\n"
+                          "void main() { uv = TexCoord0_transform * vec3(TexCoord0, 1.0);\n"
+                          "  gl_Position = WorldViewProjectionMatrix * Position; }\n",
+                          "varying vec3 uv;\nvoid main() { gl_FragColor = vec4(uv, 1.0); }\n");
     CMaterialRendererPtr renderer = defineRenderer(driver, "uv", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "uv");
     CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(1, 0);
-    streams->setTexCoordQuantization(0, core::vector3df(2.0f, 4.0f, 1.0f), core::vector3df(0.5f, 0.25f, 0.0f));
+    streams->setTexCoordQuantization(0, core::vector3df(2.0f, 4.0f, 1.0f),
+                                     core::vector3df(0.5f, 0.25f, 0.0f));
     driver.setMaterial(material);
     driver.commitPass(0, streams.get(), nullptr);
     // The identity with row 2 = row 0 x 0.5 + row 1 x 0.25 + row 2, then
@@ -474,7 +493,8 @@ TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
                                    "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
     SRenderState blended;
     blended.BlendEnable = 1;
-    CMaterialRendererPtr renderer = defineRenderer(driver, "two passes", {red, green}, {SRenderState(), blended});
+    CMaterialRendererPtr renderer =
+        defineRenderer(driver, "two passes", {red, green}, {SRenderState(), blended});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "two passes");
     driver.setMaterial(material);

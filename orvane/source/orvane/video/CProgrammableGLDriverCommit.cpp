@@ -76,7 +76,8 @@ const SRenderPass* CProgrammableGLDriver::getCurrentPass(u8 pass) const {
   const u8 technique = getCurrentTechnique();
   if (!material || technique == NO_TECHNIQUE) return nullptr;
   const CMaterialRenderer* renderer = material->getMaterialRenderer().get();
-  const bool valid = renderer && technique < renderer->getTechniqueCount() && pass < renderer->getPassCount(technique);
+  const bool valid =
+      renderer && technique < renderer->getTechniqueCount() && pass < renderer->getPassCount(technique);
   TBX_ASSERT_MSG(valid, "pass %u of technique %u of material \"%s\"", pass, technique, material->getName());
   return valid ? &renderer->getPass(technique, pass) : nullptr;
 }
@@ -108,7 +109,8 @@ bool CProgrammableGLDriver::resolvePass(const SRenderPass& pass, SPassLists& lis
   SShaderBindingLists first;
   first.Begin[0] = ordinary.data(), first.End[0] = ordinary.data() + ordinary.size();
   first.Begin[1] = special.data(), first.End[1] = special.data() + special.size();
-  first.Begin[2] = lists.Automatic, first.End[2] = lists.Automatic ? lists.Automatic + lists.AutomaticCount : nullptr;
+  first.Begin[2] = lists.Automatic,
+  first.End[2] = lists.Automatic ? lists.Automatic + lists.AutomaticCount : nullptr;
   const IShaderPtr substitute = shader.getDebuggerSubstitute(slot, first);
   if (!substitute) return true;
   SShaderBindingLists second;
@@ -142,8 +144,8 @@ void CProgrammableGLDriver::selectShader(u8 pass) {
   }
   mCommittedPass = pass;
   if (!mCurrentProgram || !mCurrentProgram->isLinked()) return;
-  uploadParameters(mCurrentProgram.get(), getCurrentMaterial().get(), false, lists.Ordinary, lists.OrdinaryCount,
-                   nullptr, nullptr, 0);
+  uploadParameters(mCurrentProgram.get(), getCurrentMaterial().get(), false, lists.Ordinary,
+                   lists.OrdinaryCount, nullptr, nullptr, 0);
 }
 
 void CProgrammableGLDriver::commitPass(u8 pass, const CVertexStreams* vertexStreams,
@@ -183,8 +185,8 @@ void CProgrammableGLDriver::commitPassParameters(u8 pass, const CVertexStreams* 
   buildAttributeStreams(pass, vertexStreams, attributeMap, streams);
   mTexCoordScaleMask = 0;
 
-  const u32 unit = uploadParameters(program, getCurrentMaterial().get(), false, lists.Special, lists.SpecialCount,
-                                    vertexStreams, streams, 0);
+  const u32 unit = uploadParameters(program, getCurrentMaterial().get(), false, lists.Special,
+                                    lists.SpecialCount, vertexStreams, streams, 0);
   uploadParameters(program, nullptr, true, lists.Global, lists.GlobalCount, vertexStreams, streams, unit);
   commitGlobalParameters(program, lists.Automatic, lists.AutomaticCount, vertexStreams, streams, ESPS_MAIN);
 
@@ -215,8 +217,9 @@ u32 CProgrammableGLDriver::uploadParameters(const IShader* program, const CMater
     const u16 source = pairValue(pairs[i]);
     if (globals) {
       const SGlobalParameterDef* def =
-          globalParameters ? globalParameters->getParameterDef(static_cast<u16>(source & ~SRenderPass::GLOBAL_BINDING))
-                           : nullptr;
+          globalParameters
+              ? globalParameters->getParameterDef(static_cast<u16>(source & ~SRenderPass::GLOBAL_BINDING))
+              : nullptr;
       if (def && def->HasValue) {
         value.Global = def;
         value.Data = def->Data.data();
@@ -252,7 +255,8 @@ ITexture* CProgrammableGLDriver::textureOf(const SParameterValue& value, u32 ele
 }
 
 u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, const SParameterValue& value,
-                                       const CVertexStreams* vertexStreams, const u8* attributeStreams, u32 unit) {
+                                       const CVertexStreams* vertexStreams, const u8* attributeStreams,
+                                       u32 unit) {
   const CGLSLShaderHandler& gl = mShaderHandler;
   const u8 valueType = value.ValueType;
   const s32 location = parameter.Index;
@@ -271,8 +275,8 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
   const bool sameType = valueType == parameter.ValueType || valueType == ESPVT_LIGHT ||
                         (valueType < ESPVT_COUNT && parameter.ValueType < ESPVT_COUNT &&
                          isShaderParameterValueTypeConvertible(valueType, parameter.ValueType));
-  TBX_ASSERT_MSG(sameType, "parameter %s: value type %u for a uniform of type %u", parameter.Name.text(), valueType,
-                 parameter.ValueType);
+  TBX_ASSERT_MSG(sameType, "parameter %s: value type %u for a uniform of type %u", parameter.Name.text(),
+                 valueType, parameter.ValueType);
   if (!sameType) return unit;
   const u32 count = std::min<u32>(parameter.ArraySize, value.ArraySize);
   if (count == 0) return unit;
@@ -286,7 +290,8 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     case ESPVT_INT2:
     case ESPVT_INT3:
     case ESPVT_INT4: {
-      const PFNGLUNIFORM1IVPROC calls[4] = {gl.pGlUniform1iv, gl.pGlUniform2iv, gl.pGlUniform3iv, gl.pGlUniform4iv};
+      const PFNGLUNIFORM1IVPROC calls[4] = {gl.pGlUniform1iv, gl.pGlUniform2iv, gl.pGlUniform3iv,
+                                            gl.pGlUniform4iv};
       if (const PFNGLUNIFORM1IVPROC call = calls[valueType - ESPVT_INT]) call(location, n, ints), done();
       break;
     }
@@ -410,7 +415,8 @@ u32 CProgrammableGLDriver::bindSamplerTexture(ITexture* texture, u32 type, s32 l
   return unit + 1;
 }
 
-void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& parameter, const ITexture& texture) {
+void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& parameter,
+                                                  const ITexture& texture) {
   const CGLSLShaderHandler& gl = mShaderHandler;
   const s32 location = parameter.Index;
   const f32 w = static_cast<f32>(texture.getWidth());
@@ -458,14 +464,21 @@ void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& par
       break;
     }
     case ESPT_TEXTURE_SIZE_PLUS_INV: {
-      TBX_ASSERT_MSG(texture.getType() != ETT_3D, "sizeplusinv of the 3D texture %s", texture.getName().c_str());
+      TBX_ASSERT_MSG(texture.getType() != ETT_3D, "sizeplusinv of the 3D texture %s",
+                     texture.getName().c_str());
       const f32 v[4] = {w, h, 1.0f / w, 1.0f / h};
       floats(v, 4);
       break;
     }
-    case ESPT_TEXTURE_WIDTH: asUniformType(texture.getWidth()); break;
-    case ESPT_TEXTURE_HEIGHT: asUniformType(texture.getHeight()); break;
-    case ESPT_TEXTURE_DEPTH: asUniformType(static_cast<s32>(texture.getDepth())); break;
+    case ESPT_TEXTURE_WIDTH:
+      asUniformType(texture.getWidth());
+      break;
+    case ESPT_TEXTURE_HEIGHT:
+      asUniformType(texture.getHeight());
+      break;
+    case ESPT_TEXTURE_DEPTH:
+      asUniformType(static_cast<s32>(texture.getDepth()));
+      break;
     case ESPT_TEXTURE_WIDTH_INV: {
       const f32 v = 1.0f / w;
       floats(&v, 1);
@@ -481,7 +494,9 @@ void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& par
       floats(&v, 1);
       break;
     }
-    case ESPT_TEXTURE_MIPMAP_COUNT: asUniformType(static_cast<s32>(texture.getMipmapCount())); break;
+    case ESPT_TEXTURE_MIPMAP_COUNT:
+      asUniformType(static_cast<s32>(texture.getMipmapCount()));
+      break;
     case ESPT_TEXTURE_ALPHA_CHANNEL:
       if (gl.pGlUniform1i) gl.pGlUniform1i(location, static_cast<GLint>(texture.getAlphaChannel()));
       break;
@@ -505,13 +520,15 @@ void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& par
       floats(v, 4);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   assertGLContext();
 }
 
-void CProgrammableGLDriver::uploadTextureMatrix(const SShaderParameterDef& parameter, const f32* matrix, u32 size,
-                                                const CVertexStreams* vertexStreams, const u8* attributeStreams) {
+void CProgrammableGLDriver::uploadTextureMatrix(const SShaderParameterDef& parameter, const f32* matrix,
+                                                u32 size, const CVertexStreams* vertexStreams,
+                                                const u8* attributeStreams) {
   const CGLSLShaderHandler& gl = mShaderHandler;
   f32 m[16];
   std::memcpy(m, matrix, sizeof(f32) * size * size);

@@ -44,8 +44,8 @@ f32 integerPower(f32 base, s32 exponent) {
 
 // ---- the matrix cache ----
 
-void CProgrammableGLDriver::setTransformImpl(u32 state, const core::matrix4& matrix, const core::aabbox3df& box,
-                                             u32 flags) {
+void CProgrammableGLDriver::setTransformImpl(u32 state, const core::matrix4& matrix,
+                                             const core::aabbox3df& box, u32 flags) {
   (void)flags;
   core::matrix4* cache = mTransformCache;
   switch (state) {
@@ -87,35 +87,69 @@ void CProgrammableGLDriver::computeTransformParameter(u8 type) {
   const auto get = [this](u8 t) -> const core::matrix4& { return getTransformParameter(t); };
   core::matrix4 value;
   switch (type) {
-    case ESPT_MODEL_VIEW_MATRIX: value = get(ESPT_VIEW_MATRIX) * get(ESPT_MODEL_MATRIX); break;
+    case ESPT_MODEL_VIEW_MATRIX:
+      value = get(ESPT_VIEW_MATRIX) * get(ESPT_MODEL_MATRIX);
+      break;
     case ESPT_MODEL_VIEW_PROJECTION_MATRIX:
       value = get(ESPT_VIEW_PROJECTION_MATRIX) * get(ESPT_MODEL_MATRIX);
       break;
-    case ESPT_VIEW_PROJECTION_MATRIX: value = get(ESPT_PROJECTION_MATRIX) * get(ESPT_VIEW_MATRIX); break;
-    case ESPT_MODEL_MATRIX_INVERSE: value = inverseOf(get(ESPT_MODEL_MATRIX)); break;
-    case ESPT_VIEW_MATRIX_INVERSE: value = inverseOf(get(ESPT_VIEW_MATRIX)); break;
-    case ESPT_VIEW_PROJECTION_MATRIX_INVERSE: value = inverseOf(get(ESPT_VIEW_PROJECTION_MATRIX)); break;
-    case ESPT_MODEL_VIEW_INVERSE: value = inverseOf(get(ESPT_MODEL_VIEW_MATRIX)); break;
-    case ESPT_MODEL_VIEW_PROJECTION_INVERSE: value = inverseOf(get(ESPT_MODEL_VIEW_PROJECTION_MATRIX)); break;
-    case ESPT_MODEL_MATRIX_INVERSE_TRANSPOSE: value = get(ESPT_MODEL_MATRIX_INVERSE).getTransposed(); break;
-    case ESPT_VIEW_MATRIX_INVERSE_TRANSPOSE: value = get(ESPT_VIEW_MATRIX_INVERSE).getTransposed(); break;
+    case ESPT_VIEW_PROJECTION_MATRIX:
+      value = get(ESPT_PROJECTION_MATRIX) * get(ESPT_VIEW_MATRIX);
+      break;
+    case ESPT_MODEL_MATRIX_INVERSE:
+      value = inverseOf(get(ESPT_MODEL_MATRIX));
+      break;
+    case ESPT_VIEW_MATRIX_INVERSE:
+      value = inverseOf(get(ESPT_VIEW_MATRIX));
+      break;
+    case ESPT_VIEW_PROJECTION_MATRIX_INVERSE:
+      value = inverseOf(get(ESPT_VIEW_PROJECTION_MATRIX));
+      break;
+    case ESPT_MODEL_VIEW_INVERSE:
+      value = inverseOf(get(ESPT_MODEL_VIEW_MATRIX));
+      break;
+    case ESPT_MODEL_VIEW_PROJECTION_INVERSE:
+      value = inverseOf(get(ESPT_MODEL_VIEW_PROJECTION_MATRIX));
+      break;
+    case ESPT_MODEL_MATRIX_INVERSE_TRANSPOSE:
+      value = get(ESPT_MODEL_MATRIX_INVERSE).getTransposed();
+      break;
+    case ESPT_VIEW_MATRIX_INVERSE_TRANSPOSE:
+      value = get(ESPT_VIEW_MATRIX_INVERSE).getTransposed();
+      break;
     case ESPT_VIEW_PROJECTION_MATRIX_INVERSE_TRANSPOSE:
       value = get(ESPT_VIEW_PROJECTION_MATRIX_INVERSE).getTransposed();
       break;
-    case ESPT_VIEW_PROJECTION_MATRIX_TRANSPOSE: value = get(ESPT_VIEW_PROJECTION_MATRIX).getTransposed(); break;
-    case ESPT_MODEL_VIEW_MATRIX_INVERSE_TRANSPOSE: value = get(ESPT_MODEL_VIEW_INVERSE).getTransposed(); break;
+    case ESPT_VIEW_PROJECTION_MATRIX_TRANSPOSE:
+      value = get(ESPT_VIEW_PROJECTION_MATRIX).getTransposed();
+      break;
+    case ESPT_MODEL_VIEW_MATRIX_INVERSE_TRANSPOSE:
+      value = get(ESPT_MODEL_VIEW_INVERSE).getTransposed();
+      break;
     case ESPT_MODEL_VIEW_PROJECTION_INVERSE_TRANSPOSE:
       value = get(ESPT_MODEL_VIEW_PROJECTION_INVERSE).getTransposed();
       break;
-    case ESPT_MODEL_MATRIX_TRANSPOSE: value = get(ESPT_MODEL_MATRIX).getTransposed(); break;
-    case ESPT_VIEW_MATRIX_TRANSPOSE: value = get(ESPT_VIEW_MATRIX).getTransposed(); break;
-    case ESPT_MODEL_VIEW_MATRIX_TRANSPOSE: value = get(ESPT_MODEL_VIEW_MATRIX).getTransposed(); break;
+    case ESPT_MODEL_MATRIX_TRANSPOSE:
+      value = get(ESPT_MODEL_MATRIX).getTransposed();
+      break;
+    case ESPT_VIEW_MATRIX_TRANSPOSE:
+      value = get(ESPT_VIEW_MATRIX).getTransposed();
+      break;
+    case ESPT_MODEL_VIEW_MATRIX_TRANSPOSE:
+      value = get(ESPT_MODEL_VIEW_MATRIX).getTransposed();
+      break;
     case ESPT_MODEL_VIEW_PROJECTION_MATRIX_TRANSPOSE:
       value = get(ESPT_MODEL_VIEW_PROJECTION_MATRIX).getTransposed();
       break;
-    case ESPT_PROJECTION_MATRIX_INVERSE: value = inverseOf(get(ESPT_PROJECTION_MATRIX)); break;
-    case ESPT_PROJECTION_MATRIX_TRANSPOSE: value = get(ESPT_PROJECTION_MATRIX).getTransposed(); break;
-    case ESPT_PROJECTION_MATRIX_INVERSE_TRANSPOSE: value = get(ESPT_PROJECTION_MATRIX_INVERSE).getTransposed(); break;
+    case ESPT_PROJECTION_MATRIX_INVERSE:
+      value = inverseOf(get(ESPT_PROJECTION_MATRIX));
+      break;
+    case ESPT_PROJECTION_MATRIX_TRANSPOSE:
+      value = get(ESPT_PROJECTION_MATRIX).getTransposed();
+      break;
+    case ESPT_PROJECTION_MATRIX_INVERSE_TRANSPOSE:
+      value = get(ESPT_PROJECTION_MATRIX_INVERSE).getTransposed();
+      break;
     case ESPT_PROJECTION_COMPENSATION_MATRIX_INVERSE:
       value = inverseOf(get(ESPT_PROJECTION_COMPENSATION_MATRIX));
       break;
@@ -152,25 +186,30 @@ const SScaleOffset* CProgrammableGLDriver::findTexCoordScaleOffset(const SShader
 }
 
 void CProgrammableGLDriver::uploadFloat2Parameter(const SShaderParameterDef& parameter, const f32* values,
-                                                  const CVertexStreams* vertexStreams, const u8* attributeStreams) {
+                                                  const CVertexStreams* vertexStreams,
+                                                  const u8* attributeStreams) {
   uploadFloat4Parameter(parameter, values, vertexStreams, attributeStreams);
 }
 
 void CProgrammableGLDriver::uploadFloat3Parameter(const SShaderParameterDef& parameter, const f32* values,
-                                                  const CVertexStreams* vertexStreams, const u8* attributeStreams) {
+                                                  const CVertexStreams* vertexStreams,
+                                                  const u8* attributeStreams) {
   uploadFloat4Parameter(parameter, values, vertexStreams, attributeStreams);
 }
 
 // The three float uploads share one body: the component count follows the
 // program's uniform, as the uniform call must.
 void CProgrammableGLDriver::uploadFloat4Parameter(const SShaderParameterDef& parameter, const f32* values,
-                                                  const CVertexStreams* vertexStreams, const u8* attributeStreams) {
+                                                  const CVertexStreams* vertexStreams,
+                                                  const u8* attributeStreams) {
   const CGLSLShaderHandler& gl = mShaderHandler;
   const u32 components = parameter.ValueType == ESPVT_FLOAT_VECTOR_2   ? 2
                          : parameter.ValueType == ESPVT_FLOAT_VECTOR_3 ? 3
                                                                        : 4;
   const auto upload = [&](const f32* data, s32 count) {
-    const auto call = components == 2 ? gl.pGlUniform2fv : components == 3 ? gl.pGlUniform3fv : gl.pGlUniform4fv;
+    const auto call = components == 2   ? gl.pGlUniform2fv
+                      : components == 3 ? gl.pGlUniform3fv
+                                        : gl.pGlUniform4fv;
     if (!call || !data) return;
     call(parameter.Index, count, data);
     assertGLContext();
@@ -180,7 +219,8 @@ void CProgrammableGLDriver::uploadFloat4Parameter(const SShaderParameterDef& par
     upload(values, parameter.ArraySize);
     return;
   }
-  TBX_ASSERT_MSG(parameter.ArraySize == 1, "texture-coordinate modifier %s is an array", parameter.Name.text());
+  TBX_ASSERT_MSG(parameter.ArraySize == 1, "texture-coordinate modifier %s is an array",
+                 parameter.Name.text());
   const SScaleOffset* stream = findTexCoordScaleOffset(parameter, vertexStreams, attributeStreams);
   if (!stream) {
     upload(values, 1);
@@ -197,9 +237,11 @@ void CProgrammableGLDriver::uploadFloat4Parameter(const SShaderParameterDef& par
     mTexCoordScaleMask |= u64(1) << attribute;
   } else if (type == ESPT_TEXCOORD_OFFSET) {
     const f32* recorded = (mTexCoordScaleMask >> attribute) & 1u ? mTexCoordScales[attribute] : nullptr;
-    for (u32 i = 0; i < components && i < 3; ++i) v[i] = values[i] + (recorded ? recorded[i] : 1.0f) * offset[i];
+    for (u32 i = 0; i < components && i < 3; ++i)
+      v[i] = values[i] + (recorded ? recorded[i] : 1.0f) * offset[i];
   } else {
-    TBX_ASSERT_MSG(components == 4, "texcoord_scale_offset %s has %u components", parameter.Name.text(), components);
+    TBX_ASSERT_MSG(components == 4, "texcoord_scale_offset %s has %u components", parameter.Name.text(),
+                   components);
     if (components != 4) return;
     v[0] = values[0] * scale[0];
     v[1] = values[1] * scale[1];
@@ -211,7 +253,8 @@ void CProgrammableGLDriver::uploadFloat4Parameter(const SShaderParameterDef& par
 
 // ---- driver-fed parameters ----
 
-void CProgrammableGLDriver::uploadMatrix(const SShaderParameterDef& parameter, const core::matrix4& m, u32 count) {
+void CProgrammableGLDriver::uploadMatrix(const SShaderParameterDef& parameter, const core::matrix4& m,
+                                         u32 count) {
   const CGLSLShaderHandler& gl = mShaderHandler;
   switch (parameter.ValueType) {
     case ESPVT_FLOAT_MATRIX_2: {
@@ -230,14 +273,15 @@ void CProgrammableGLDriver::uploadMatrix(const SShaderParameterDef& parameter, c
       if (!gl.pGlUniformMatrix4fv) return;
       gl.pGlUniformMatrix4fv(parameter.Index, static_cast<GLsizei>(count), GL_FALSE, m.pointer());
       break;
-    default: return;
+    default:
+      return;
   }
   assertGLContext();
 }
 
 void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const u16* entries, u32 count,
-                                                   const CVertexStreams* vertexStreams, const u8* attributeStreams,
-                                                   u8 paramSet) {
+                                                   const CVertexStreams* vertexStreams,
+                                                   const u8* attributeStreams, u8 paramSet) {
   if (!program) return;
   const CGLSLShaderHandler& gl = mShaderHandler;
   core::matrix4& model = mTransformCache[ESPT_MODEL_MATRIX - FIRST_MATRIX_TYPE];
@@ -270,7 +314,9 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
   bool haveGI = false;
   f32 gi[19] = {};
   const auto uploadInts = [&](const SShaderParameterDef& p, const s32* v, u32 components) {
-    const auto call = components == 1 ? gl.pGlUniform1iv : components == 2 ? gl.pGlUniform2iv : gl.pGlUniform4iv;
+    const auto call = components == 1   ? gl.pGlUniform1iv
+                      : components == 2 ? gl.pGlUniform2iv
+                                        : gl.pGlUniform4iv;
     if (!call) return;
     call(p.Index, 1, v);
     assertGLContext();
@@ -279,7 +325,9 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
     if (components == 1) {
       if (gl.pGlUniform1f) gl.pGlUniform1f(p.Index, v[0]);
     } else {
-      const auto call = components == 2 ? gl.pGlUniform2fv : components == 3 ? gl.pGlUniform3fv : gl.pGlUniform4fv;
+      const auto call = components == 2   ? gl.pGlUniform2fv
+                        : components == 3 ? gl.pGlUniform3fv
+                                          : gl.pGlUniform4fv;
       if (!call) return;
       call(p.Index, elements, v);
     }
@@ -288,9 +336,9 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
 
   for (u32 i = 0; i < count; ++i) {
     const u16 entry = entries[i];
-    const SShaderParameterDef* p = program->getParameter(entry & SShaderBindingLists::INDEX_MASK,
-                                                         static_cast<u8>(entry >> SShaderBindingLists::STAGE_SHIFT),
-                                                         paramSet);
+    const SShaderParameterDef* p =
+        program->getParameter(entry & SShaderBindingLists::INDEX_MASK,
+                              static_cast<u8>(entry >> SShaderBindingLists::STAGE_SHIFT), paramSet);
     if (!p || p->Index == -1 || p->isInactive()) continue;
     const u8 type = p->Type;
     const u8 valueType = p->ValueType;
@@ -308,9 +356,10 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
                             stream ? stream->Offset.X : 0.0f, stream ? stream->Offset.Y : 0.0f};
           uploadFloats(*p, v, 4, 1);
         } else {
-          const core::vector3df value = stream ? (type == ESPT_TEXCOORD_SCALE ? stream->Scale : stream->Offset)
-                                               : (type == ESPT_TEXCOORD_SCALE ? core::vector3df(1.0f, 1.0f, 1.0f)
-                                                                              : core::vector3df(0.0f, 0.0f, 0.0f));
+          const core::vector3df value =
+              stream ? (type == ESPT_TEXCOORD_SCALE ? stream->Scale : stream->Offset)
+                     : (type == ESPT_TEXCOORD_SCALE ? core::vector3df(1.0f, 1.0f, 1.0f)
+                                                    : core::vector3df(0.0f, 0.0f, 0.0f));
           const f32 v[3] = {value.X, value.Y, value.Z};
           uploadFloats(*p, v, valueType == ESPVT_FLOAT_VECTOR_2 ? 2 : 3, 1);
         }
@@ -344,8 +393,8 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
       }
       case ESPT_EYE_POSITION:
       case ESPT_EYE_POSITION_IN_OBJECT_SPACE: {
-        const core::matrix4& inverse =
-            getTransformParameter(type == ESPT_EYE_POSITION ? ESPT_VIEW_MATRIX_INVERSE : ESPT_MODEL_VIEW_INVERSE);
+        const core::matrix4& inverse = getTransformParameter(
+            type == ESPT_EYE_POSITION ? ESPT_VIEW_MATRIX_INVERSE : ESPT_MODEL_VIEW_INVERSE);
         uploadFloats(*p, &inverse[12], valueType == ESPVT_FLOAT_VECTOR_4 ? 4 : 3, 1);
         break;
       }
@@ -354,7 +403,8 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
       case ESPT_VIEWPORT_DIMENSIONS_INVERSE: {
         const IRenderTarget* target = getCurrentRenderTarget();
         const core::rect<s32> area = target ? target->getViewport() : core::rect<s32>(0, 0, 0, 0);
-        const s32 rect[4] = {area.UpperLeftCorner.X, area.UpperLeftCorner.Y, area.getWidth(), area.getHeight()};
+        const s32 rect[4] = {area.UpperLeftCorner.X, area.UpperLeftCorner.Y, area.getWidth(),
+                             area.getHeight()};
         const s32* values = type == ESPT_VIEWPORT ? rect : rect + 2;
         const u32 components = type == ESPT_VIEWPORT ? 4 : 2;
         if (type == ESPT_VIEWPORT_DIMENSIONS_INVERSE) {
@@ -405,9 +455,9 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
           const s32 elements = static_cast<s32>(std::min<u32>(p->ArraySize, 7 - first));
           uploadFloats(*p, irradiance.Colors[first], 4, elements);
         } else {
-          const f32* v = type == ESPT_IRRADIANCE_CC                    ? irradiance.Colors[6]
+          const f32* v = type == ESPT_IRRADIANCE_CC                   ? irradiance.Colors[6]
                          : type == ESPT_IRRADIANCE_SPECULAR_DIRECTION ? irradiance.SpecularDirection
-                                                                        : irradiance.SpecularIntensity;
+                                                                      : irradiance.SpecularIntensity;
           uploadFloats(*p, v, 3, 1);
         }
         break;
@@ -430,7 +480,8 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
         uploadFloats(*p, gi + first, 3, elements);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -513,15 +564,33 @@ void CProgrammableGLDriver::commitLightParameter(const SShaderParameterDef& p, c
       uploadVector(v);
       break;
     }
-    case ESPT_LIGHT_INTENSITY: uploadFloat(light.Intensity); break;
-    case ESPT_LIGHT_AMBIENT_COLOR: colour(light.AmbientColor, 1.0f); break;
-    case ESPT_LIGHT_DIFFUSE_COLOR: colour(light.DiffuseColor, 1.0f); break;
-    case ESPT_LIGHT_SPECULAR_COLOR: colour(light.SpecularColor, 1.0f); break;
-    case ESPT_LIGHT_AMBIENT_COLOR_MULTIPLIED: colour(light.AmbientColor, light.Intensity); break;
-    case ESPT_LIGHT_DIFFUSE_COLOR_MULTIPLIED: colour(light.DiffuseColor, light.Intensity); break;
-    case ESPT_LIGHT_SPECULAR_COLOR_MULTIPLIED: colour(light.SpecularColor, light.Intensity); break;
-    case ESPT_LIGHT_SPOT_EXPONENT: uploadFloat(light.Value0); break;
-    case ESPT_LIGHT_SPOT_CUTOFF: uploadFloat(light.Value1); break;
+    case ESPT_LIGHT_INTENSITY:
+      uploadFloat(light.Intensity);
+      break;
+    case ESPT_LIGHT_AMBIENT_COLOR:
+      colour(light.AmbientColor, 1.0f);
+      break;
+    case ESPT_LIGHT_DIFFUSE_COLOR:
+      colour(light.DiffuseColor, 1.0f);
+      break;
+    case ESPT_LIGHT_SPECULAR_COLOR:
+      colour(light.SpecularColor, 1.0f);
+      break;
+    case ESPT_LIGHT_AMBIENT_COLOR_MULTIPLIED:
+      colour(light.AmbientColor, light.Intensity);
+      break;
+    case ESPT_LIGHT_DIFFUSE_COLOR_MULTIPLIED:
+      colour(light.DiffuseColor, light.Intensity);
+      break;
+    case ESPT_LIGHT_SPECULAR_COLOR_MULTIPLIED:
+      colour(light.SpecularColor, light.Intensity);
+      break;
+    case ESPT_LIGHT_SPOT_EXPONENT:
+      uploadFloat(light.Value0);
+      break;
+    case ESPT_LIGHT_SPOT_CUTOFF:
+      uploadFloat(light.Value1);
+      break;
     case ESPT_LIGHT_VIEW_PROJECTION_MATRIX: {
       TBX_ASSERT_MSG(p.ValueType == ESPVT_FLOAT_MATRIX_4, "light value %s: value type %u", p.Name.text(),
                      p.ValueType);
