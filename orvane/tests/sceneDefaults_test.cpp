@@ -69,7 +69,7 @@ TEST(SceneManagerCullers, KeepsItsCullersAndTellsThemOfANewCamera) {
   boost::intrusive_ptr<CCountingCuller> first(new CCountingCuller);
   CSceneManagerPtr sceneManager(new CSceneManager(first));
   ASSERT_EQ(sceneManager->getCullers().size(), 1u);
-  EXPECT_EQ(sceneManager->getRootSceneNode()->getType(), ESNT_EMPTY);
+  EXPECT_EQ(sceneManager->getRootSceneNode()->getType(), ESNT_SCENE_MANAGER);
 
   CCameraSceneNodePtr camera(new CCameraSceneNode());
   sceneManager->setActiveCamera(camera);

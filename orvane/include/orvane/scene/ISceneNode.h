@@ -246,6 +246,11 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   ChildList& getChildren() { return m_children; }
   const AnimatorList& getAnimators() const { return m_animators; }
   const boost::intrusive_ptr<IReferenceCounted>& getAttachedObject() const { return m_attachedObject; }
+  // The object rendering and registration are forwarded to: the node itself
+  // unless replaced. Another object becomes the node's and is deleted with
+  // it (or when replaced); null leaves the node without one.
+  IRenderable* getRenderable() const { return m_renderable; }
+  void setRenderable(IRenderable* renderable);
   ISceneNodeUserData* getUserData() const { return m_userData; }
   // Takes a reference to the new data and releases the old.
   void setUserData(ISceneNodeUserData* data);

@@ -6,6 +6,7 @@
 
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterial.h"
 #include "orvane/video/IRenderTarget.h"
 #include "orvane/video/IVideoDriver.h"
 
@@ -158,10 +159,12 @@ void CCameraSceneNode::updateViewAndFrustum() {
   m_frustumValid = true;
 }
 
-bool CCameraSceneNode::onRegisterSceneNode(void*) {
+bool CCameraSceneNode::onRegisterSceneNode(void* context) {
   updateViewAndFrustum();
-  // Registering the active camera in the view pass belongs to the scene
-  // manager's render passes, which do not exist yet.
+  if (m_sceneManager != nullptr && m_sceneManager->getActiveCamera().get() == this) {
+    video::CMaterialPtr material;
+    m_sceneManager->drawNodeBuffer(this, context, material, 0, ESNRP_VIEW, nullptr, NO_LAYER_OVERRIDE);
+  }
   return true;
 }
 

@@ -1,33 +1,810 @@
-// The scene manager's root, active camera and culler list.
+// The scene manager: construction, lookups, the frame (update and drawAll),
+// the render passes with their lists, sort orders and render window, the
+// shadow receivers, and compile.
 #include "orvane/scene/CSceneManager.h"
 
-#include "orvane/scene/CEmptySceneNode.h"
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "orvane/core/profilerCategories.h"
+#include "orvane/io/CAttributes.h"
+#include "orvane/io/IFileSystem.h"
+#include "orvane/os.h"
+#include "orvane/scene/CDynamicBufferPool.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/CSceneNodeFactory.h"
+#include "orvane/scene/CSceneUpdateManager.h"
+#include "orvane/scene/IBatchCompiler.h"
+#include "orvane/scene/IShadowReceiverTarget.h"
+#include "orvane/scene/sceneTreeWalk.h"
+#include "orvane/video/CGlobalMaterialParameterManager.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/IShader.h"
+#include "orvane/video/IVideoDriver.h"
+#include "tbx/core/assert.h"
+#include "tbx/core/thread.h"
+#include "tbx/debugger/profiler.h"
+#include "tbx/task/task.h"
+#include "tbx/task/taskManager.h"
 
 namespace orvane::scene {
 
-CSceneManager::CSceneManager(const ICullerPtr& culler, video::IVideoDriver* driver)
-    : mDriver(driver), mRoot(new CEmptySceneNode(-1)) {
-  if (culler) mCullers.push_back(culler);
-  mRoot->setSceneManager(this);
+using tbx::debugger::ProfilerScope;
+
+namespace {
+
+constexpr u32 BOTH_VISIBILITY_BITS = ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE;
+
+// The render window's key of an entry.
+s32 keyOf(const SRenderNodeEntry&) { return 0; }
+s32 keyOf(const SRenderLightEntry& entry) { return entry.Node != nullptr ? entry.Node->getRenderingLayer() : 0; }
+s32 keyOf(const SRenderMaterialEntry& entry) { return entry.Layer; }
+
+bool isLightEntryBefore(const SRenderLightEntry& a, const SRenderLightEntry& b) {
+  const s32 layerA = keyOf(a);
+  const s32 layerB = keyOf(b);
+  if (layerA != layerB) return layerA < layerB;
+  return a.Distance < b.Distance;
+}
+
+bool isArgumentBefore(const SRenderNodeEntry& a, const SRenderNodeEntry& b) { return a.Argument < b.Argument; }
+
+// Whether the technique has a first pass to look at.
+bool hasFirstPass(const video::CMaterial& material, u8 technique) {
+  const video::CMaterialRenderer* renderer = material.getMaterialRenderer().get();
+  return renderer != nullptr && technique < renderer->getTechniqueCount() && renderer->getPassCount(technique) > 0;
+}
+
+// Two materials that draw with one render state: the same technique passes,
+// with equal shaders and render states, and equal parameters.
+bool shareRenderState(const video::CMaterial& a, const video::CMaterial& b) {
+  if (&a == &b) return true;
+  const u8 techniqueA = a.getTechnique();
+  const u8 techniqueB = b.getTechnique();
+  if (!hasFirstPass(a, techniqueA) || !hasFirstPass(b, techniqueB)) return false;
+  const video::CMaterialRenderer& rendererA = *a.getMaterialRenderer();
+  const video::CMaterialRenderer& rendererB = *b.getMaterialRenderer();
+  const u8 passCount = rendererA.getPassCount(techniqueA);
+  if (passCount != rendererB.getPassCount(techniqueB)) return false;
+  for (u8 p = 0; p < passCount; ++p) {
+    const video::SRenderPass& passA = rendererA.getPass(techniqueA, p);
+    const video::SRenderPass& passB = rendererB.getPass(techniqueB, p);
+    if (passA.Shader != passB.Shader || !(passA.RenderState == passB.RenderState)) return false;
+  }
+  return a.hasSameParameters(techniqueA, passCount, b, techniqueB, 0, false);
+}
+
+// The materials' own order: renderer and technique, then pass count, then
+// the passes.
+bool isMaterialBefore(const video::CMaterial& a, const video::CMaterial& b) {
+  const u8 techniqueA = a.getTechnique();
+  const u8 techniqueB = b.getTechnique();
+  const u64 keyA = (static_cast<u64>(a.getMaterialRenderer()->getID()) << 8) | techniqueA;
+  const u64 keyB = (static_cast<u64>(b.getMaterialRenderer()->getID()) << 8) | techniqueB;
+  if (keyA != keyB) return keyA < keyB;
+  if (!hasFirstPass(a, techniqueA) || !hasFirstPass(b, techniqueB)) return false;
+  const u8 passCountA = a.getMaterialRenderer()->getPassCount(techniqueA);
+  const u8 passCountB = b.getMaterialRenderer()->getPassCount(techniqueB);
+  if (passCountA != passCountB) return passCountA < passCountB;
+  return a.isLessThan(techniqueA, passCountA, b, techniqueB);
+}
+
+// The material part of the solid, alpha-test and transparent orders. With
+// argumentTie, entries of one render state and one reserved index are
+// ordered by their render arguments.
+bool isMaterialPartBefore(const SRenderMaterialEntry& a, const SRenderMaterialEntry& b, bool argumentTie) {
+  if (a.Material != nullptr && b.Material != nullptr) {
+    if (shareRenderState(*a.Material, *b.Material)) {
+      const s32 indexA = a.Node->reservedIndexQuery(a.Argument);
+      const s32 indexB = b.Node->reservedIndexQuery(b.Argument);
+      if (argumentTie && indexA == indexB) return a.Argument < b.Argument;
+      return indexA < indexB;
+    }
+    return isMaterialBefore(*a.Material, *b.Material);
+  }
+  if (a.Material != b.Material) return std::less<const video::CMaterial*>()(a.Material, b.Material);
+  return std::less<const ISceneNode*>()(a.Node, b.Node);
+}
+
+bool isDistanceEntryBefore(const SRenderDistanceEntry& a, const SRenderDistanceEntry& b) {
+  if (a.Layer != b.Layer) return a.Layer > b.Layer;
+  if (a.Distance > b.Distance) return true;
+  if (b.Distance > a.Distance) return false;
+  // Distances that do not compare (NaN) count as not before.
+  if (!(a.Distance == b.Distance)) return false;
+  return isMaterialPartBefore(a, b, true);
+}
+
+// In place, ascending: a max-heap is built and its top moved to the end
+// until it is empty. Lists of fewer than two entries are left alone.
+template <class Entry, class Before>
+void heapSort(std::vector<Entry>& list, Before before) {
+  if (list.size() < 2) return;
+  std::make_heap(list.begin(), list.end(), before);
+  std::sort_heap(list.begin(), list.end(), before);
+}
+
+// Nobody serves this queue but the thread that animates: it executes the
+// tasks itself while it waits for the group.
+tbx::TaskManager& animationTaskManager() {
+  static tbx::TaskManager manager;
+  return manager;
+}
+
+}  // namespace
+
+// ---- root node ----
+
+CSceneManagerRootNode::CSceneManagerRootNode(CSceneManager* sceneManager) : CEmptySceneNode(-1), mOwner(sceneManager) {
+  setName("Scene Manager Root");
+}
+
+// ---- construction ----
+
+CSceneManager::CSceneManager(const ICullerPtr& culler, video::IVideoDriver* driver, io::IFileSystem* fileSystem)
+    : CurrentDriver(driver),
+      Driver(driver),
+      FileSystem(fileSystem),
+      NodeRegisterer(this),
+      Time(static_cast<f32>(os::getTime())),
+      OwnerThreadId(static_cast<s32>(tbx::GetCurrentThreadIdentifier())) {
+  if (culler) Cullers.push_back(culler);
+  if (Driver) Driver->setClearStencil(127);
+  Root = new CSceneManagerRootNode(this);
+  RootList.push_back(*Root);
+  Root->setSceneManager(this);
+  CollisionManager = new CScenePicker(this, Driver.get());
+  SceneNodeFactories.push_back(new CSceneNodeFactory(this, FileSystem.get()));
+  for (video::SColor& colour : ShadowColors) colour = video::SColor(150, 0, 0, 0);
+  CNodeBindingsManager::setSceneManager(this);
 }
 
 CSceneManager::~CSceneManager() {
-  mActiveCamera = nullptr;
+  runEndOfRenderQueue();
+  CollisionManager = nullptr;
+  ActiveCamera = nullptr;
+  SceneNodeFactories.clear();
   // The nodes outlive the manager only through outside references: they
   // must not call back into it.
-  mRoot->setSceneManager(nullptr);
+  Root->setSceneManager(nullptr);
+  RootList.clear();
+  Root = nullptr;
+  TBX_ASSERT_MSG(RegisterableMeshSceneNodes.size() == 0,
+                 "Some IRegistrableMeshSceneNode have not been removed from the SceneManager.");
+  CNodeBindingsManager::removeSceneManager(this);
+  Driver = nullptr;
 }
 
+// ---- registration ----
+
+bool CSceneManager::registerNode(ISceneNode* node, void*, boost::intrusive_ptr<video::CMaterial>& material,
+                                 u32 argument, u32 pass, const core::vector3df* sortPosition, s32 layerOverride) {
+  if (pass > ESNRP_PRE_VIEW) return false;
+  // A null entry would read as the end of its list.
+  TBX_ASSERT_MSG(node != nullptr, "registerNode: a null node is not stored (pass %u)", pass);
+  if (node == nullptr) return false;
+
+  const auto materialEntry = [&] {
+    return SRenderMaterialEntry{node, argument, material.get(), node->getRenderingLayer()};
+  };
+  const auto distanceEntry = [&] {
+    SRenderDistanceEntry entry;
+    static_cast<SRenderMaterialEntry&>(entry) = materialEntry();
+    if (layerOverride != NO_LAYER_OVERRIDE) entry.Layer = layerOverride;
+    const core::vector3df position = sortPosition != nullptr ? *sortPosition : node->getAbsolutePosition();
+    entry.Distance = position.getDistanceFromSQ(CameraPosition) + node->getCameraOffset();
+    return entry;
+  };
+
+  switch (pass) {
+    case ESNRP_VIEW:
+      for (const SRenderNodeEntry& entry : ViewList)
+        if (entry.Node == node) return false;
+      ViewList.push_back({node, argument});
+      return true;
+    case ESNRP_LIGHT: {
+      const core::aabbox3df& box = node->getBoundingBox();
+      const f64 distance = static_cast<f64>(node->getAbsolutePosition().getDistanceFromSQ(CameraPosition)) -
+                           0.5 * static_cast<f64>(box.getExtent().getLengthSQ());
+      LightList.push_back({node, argument, distance});
+      return true;
+    }
+    case ESNRP_SKY_BOX:
+      SkyBoxList.push_back({node, argument});
+      return true;
+    case ESNRP_BY_MATERIAL: {
+      const video::CMaterial* chosen = material.get();
+      const u8 technique = chosen != nullptr ? chosen->getTechnique() : 0;
+      if (chosen != nullptr && hasFirstPass(*chosen, technique)) {
+        const video::SRenderPass& first = chosen->getMaterialRenderer()->getPass(technique, 0);
+        if (first.RenderState.BlendEnable && !TransparentAsSolid) {
+          TransparentList.push_back(distanceEntry());
+          return true;
+        }
+        if (first.Shader && first.Shader->hasAlphaTest()) {
+          AlphaTestList.push_back(materialEntry());
+          return true;
+        }
+      }
+      SolidList.push_back(materialEntry());
+      return true;
+    }
+    case ESNRP_SOLID:
+      SolidList.push_back(materialEntry());
+      return true;
+    case ESNRP_ALPHA_TEST:
+      AlphaTestList.push_back(materialEntry());
+      return true;
+    case ESNRP_SHADOW_VOLUME:
+      ShadowVolumeList.push_back({node, argument});
+      return true;
+    case ESNRP_SHADOW:
+      ShadowList.push_back({node, argument});
+      return true;
+    case ESNRP_SHADOW_RECEIVER:
+      ShadowReceiverList.push_back({node, argument});
+      return true;
+    case ESNRP_TRANSPARENT:
+      if (TransparentAsSolid)
+        SolidList.push_back(materialEntry());
+      else
+        TransparentList.push_back(distanceEntry());
+      return true;
+    case ESNRP_PRE_VIEW:
+      PreViewList.push_back({node, argument});
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CSceneManager::registerNodeSecondary(ISceneNode*, void*, boost::intrusive_ptr<video::CMaterial>&, u32, u32,
+                                          const core::vector3df*, s32) {
+  return false;
+}
+
+bool CSceneManager::drawNodeBuffer(ISceneNode* node, void* context, boost::intrusive_ptr<video::CMaterial>& material,
+                                   u32 argument, u32 pass, const core::vector3df* sortPosition, s32 layerOverride) {
+  TBX_ASSERT(NodeRegisterer);
+  if (!NodeRegisterer) return false;
+  return NodeRegisterer->registerNode(node, context, material, argument, pass, sortPosition, layerOverride);
+}
+
+// ---- lookups ----
+
+ISceneNodePtr CSceneManager::findNodeById(s32 id, ISceneNode* start) {
+  ISceneNode* from = start != nullptr ? start : Root.get();
+  return from != nullptr ? from->findNodeById(id) : nullptr;
+}
+
+ISceneNodePtr CSceneManager::findNodeByUID(const char* uid, ISceneNode* start) {
+  ISceneNode* from = start != nullptr ? start : Root.get();
+  return from != nullptr ? from->findNodeByUID(uid) : nullptr;
+}
+
+ISceneNodePtr CSceneManager::findNodeByName(const char* name, ISceneNode* start) {
+  ISceneNode* from = start != nullptr ? start : Root.get();
+  return from != nullptr ? from->findNodeByName(name) : nullptr;
+}
+
+ISceneNodePtr CSceneManager::findNodeByType(u32 type, ISceneNode* start) {
+  ISceneNode* from = start != nullptr ? start : Root.get();
+  return from != nullptr ? from->findNodeByType(type) : nullptr;
+}
+
+u32 CSceneManager::collectNodesOfType(u32 type, std::vector<ISceneNodePtr>& out, ISceneNode* start) {
+  ISceneNode* from = start != nullptr ? start : Root.get();
+  return from != nullptr ? from->collectNodesOfType(type, out) : 0;
+}
+
+// ---- registration passes of one frame ----
+
+void CSceneManager::addCullerStatistics(const ICuller& culler) {
+  CullerStatisticA += culler.getTraversedNodeCount();
+  CullerStatisticB += culler.getCullingTestCount();
+  CullerStatisticC += culler.getCulledNodeCount();
+}
+
+void CSceneManager::updateDynamicBufferPool() {
+  if (CurrentDriver == nullptr) return;
+  CDynamicBufferPool::getInstance().update(1000.0f / static_cast<f32>(CurrentDriver->getFPS()));
+}
+
+void CSceneManager::registerSceneNodes(ISceneNode* start) {
+  ProfilerScope scope("[Orvane] CSceneManager::registerSceneNodes", nullptr, SceneCategory());
+  if (!ActiveCamera) return;
+  for (const ICullerPtr& culler : std::vector<ICullerPtr>(Cullers)) {
+    culler->cullNodes(this, start);
+    addCullerStatistics(*culler);
+  }
+  updateDynamicBufferPool();
+}
+
+void CSceneManager::registerSceneNodes(const SSceneNodeArray& startNodes) {
+  if (!ActiveCamera) return;
+  for (const ICullerPtr& culler : std::vector<ICullerPtr>(Cullers)) {
+    culler->cullNodeList(this, startNodes);
+    addCullerStatistics(*culler);
+  }
+  updateDynamicBufferPool();
+}
+
+void CSceneManager::registerSubtrees(const SSceneNodeArray& nodes) {
+  for (const ISceneNodePtr& node : nodes) registerSubtree(node.get());
+}
+
+void CSceneManager::registerSubtree(ISceneNode* node) {
+  ISceneNode* start = node != nullptr ? node : Root.get();
+  if (start != nullptr) {
+    struct SRegisterVisitor : SSceneTreeVisitor {
+      bool visit(ISceneNode& visited) {
+        if ((visited.getFlags() & BOTH_VISIBILITY_BITS) != BOTH_VISIBILITY_BITS) return false;
+        IRenderable* renderable = visited.getRenderable();
+        TBX_ASSERT_MSG(renderable != nullptr, "node \"%s\" has no render delegate: not registered", visited.getName());
+        return renderable != nullptr && renderable->onRegisterThroughDelegate(nullptr);
+      }
+    } visitor;
+    walkSceneTree(*start, visitor);
+  }
+  updateDynamicBufferPool();
+}
+
+void CSceneManager::drawInit(video::IVideoDriver* driver) {
+  ProfilerScope scope("[Orvane] CSceneManager::drawInit", nullptr, SceneCategory());
+  CurrentDriver = driver;
+  CullerStatisticA = CullerStatisticB = CullerStatisticC = 0;
+  TimedAnimationCount = AnimationCount = 0;
+  for (size_t i = 0; i < RegisterableMeshSceneNodes.size(); ++i) RegisterableMeshSceneNodes[i]->onDrawInit();
+}
+
+void CSceneManager::setupCamera() {
+  ProfilerScope scope("[Orvane] CSceneManager::setupCamera", nullptr, SceneCategory());
+  CameraPosition = core::vector3df(0.0f, 0.0f, 0.0f);
+  if (!ActiveCamera) return;
+  if (IRenderable* renderable = ActiveCamera->getRenderable()) renderable->onRegisterSceneNode(nullptr);
+  CameraPosition = ActiveCamera->getAbsolutePosition();
+}
+
+void CSceneManager::drawAll(ISceneNode* start, bool reuseLists, bool clearLists) {
+  ProfilerScope scope("[Orvane] CSceneManager::drawAll", nullptr, SceneCategory());
+  TBX_ASSERT(Driver);
+  if (!Driver) return;
+  drawInit(Driver.get());
+  if (!reuseLists) {
+    setupCamera();
+    registerSceneNodes(start);
+  }
+  drawShadowReceivers();
+  renderLists(Driver.get(), clearLists);
+  CurrentRenderPass = ESNRP_COUNT;
+}
+
+void CSceneManager::drawAll(const SSceneNodeArray& startNodes, bool reuseLists, bool clearLists) {
+  ProfilerScope scope("[Orvane] CSceneManager::drawAll SSceneNodeArray&", nullptr, SceneCategory());
+  TBX_ASSERT(CurrentDriver);
+  if (CurrentDriver == nullptr) return;
+  drawInit(CurrentDriver);
+  if (!reuseLists) {
+    setupCamera();
+    registerSceneNodes(startNodes);
+  }
+  drawShadowReceivers();
+  renderLists(CurrentDriver, clearLists);
+  CurrentRenderPass = ESNRP_COUNT;
+}
+
+// ---- render lists ----
+
+template <class Entry>
+void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLists, bool throughDelegate) {
+  CurrentRenderPass = static_cast<s32>(pass);
+  const size_t count = list.size();
+  list.push_back(Entry());
+  const auto advance = [this, &list](size_t index) {
+    CurrentEntry = NextEntry;
+    NextEntry = {list[index].Node, list[index].Argument, keyOf(list[index])};
+  };
+  advance(0);
+  for (size_t i = 0; i < count; ++i) {
+    advance(i + 1);
+    ISceneNode* node = CurrentEntry.Node;
+    if (node == nullptr) continue;
+    IRenderable* renderable = node->getRenderable();
+    TBX_ASSERT_MSG(renderable != nullptr, "node \"%s\" has no render delegate: not rendered", node->getName());
+    if (renderable == nullptr) continue;
+    void* context = renderArgumentToContext(CurrentEntry.Argument);
+    if (throughDelegate)
+      renderable->renderThroughDelegate(context);
+    else
+      renderable->render(context);
+  }
+  advance(count);
+  if (clearLists)
+    list.clear();
+  else
+    list.pop_back();
+}
+
+void CSceneManager::sortSolidList(std::vector<SRenderMaterialEntry>& list) { heapSort(list, isMaterialEntryBefore); }
+
+bool CSceneManager::isMaterialEntryBefore(const SRenderMaterialEntry& a, const SRenderMaterialEntry& b) {
+  if (a.Layer != b.Layer) return a.Layer > b.Layer;
+  return isMaterialPartBefore(a, b, false);
+}
+
+void CSceneManager::setupLights(video::IVideoDriver* driver, bool clearLists, bool throughDelegate) {
+  driver->clearDynamicLights();
+  const u16 ambientId = driver->getSceneAmbientLightId();
+  video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
+  const bool ambientSet = ambientId != 0xFFFF && globals != nullptr && globals->setParameter(ambientId, 0, AmbientLight);
+  TBX_ASSERT_MSG(ambientSet, "the driver has no scene ambient light parameter or refused its value");
+
+  heapSort(LightList, isLightEntryBefore);
+  const size_t allowed = driver->getConfiguration().DynamicLightCount;
+  if (LightList.size() > allowed) LightList.resize(allowed);
+  std::optional<ProfilerScope> scope;
+  if (!throughDelegate) scope.emplace("[Orvane] renderList ESNRP_LIGHT", nullptr, SceneCategory());
+  renderList(ESNRP_LIGHT, LightList, clearLists, throughDelegate);
+}
+
+void CSceneManager::renderShadowVolumes(video::IVideoDriver* driver, bool clearLists, bool throughDelegate) {
+  driver->setColorMask(0);
+  heapSort(ShadowVolumeList, isArgumentBefore);
+  renderList(ESNRP_SHADOW_VOLUME, ShadowVolumeList, clearLists, throughDelegate);
+  driver->setColorMask(0xF);
+
+  const boost::intrusive_ptr<video::CMaterial> material = stencilShadowMaterial();
+  TBX_ASSERT_MSG(material, "shadow volumes were drawn but no stencil-shadow material is set: no overlay");
+  if (!material) return;
+  material->setBaseTechnique(stencilShadowTechnique());
+  driver->setMaterial(material);
+  driver->drawScreenQuad(ShadowColors, true);
+}
+
+template <class Entry, class Before>
+void CSceneManager::sortAndRenderList(u32 pass, std::vector<Entry>& list, Before before, bool clearLists,
+                                      bool throughDelegate, const char* profilerLabel) {
+  std::optional<ProfilerScope> scope;
+  if (profilerLabel != nullptr) scope.emplace(profilerLabel, nullptr, SceneCategory());
+  heapSort(list, before);
+  renderList(pass, list, clearLists, throughDelegate);
+}
+
+void CSceneManager::renderLists(video::IVideoDriver* driver, bool clearLists) {
+  ProfilerScope scope("[Orvane] CSceneManager::renderLists", nullptr, SceneCategory());
+  renderList(ESNRP_PRE_VIEW, PreViewList, clearLists, false);
+  renderList(ESNRP_VIEW, ViewList, clearLists, false);
+  setupLights(driver, clearLists, false);
+  sortAndRenderList(ESNRP_SOLID, SolidList, isMaterialEntryBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_SOLID");
+  sortAndRenderList(ESNRP_ALPHA_TEST, AlphaTestList, isMaterialEntryBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_ALPHA_TEST");
+  {
+    ProfilerScope list("[Orvane] renderList ESNRP_SKY_BOX", nullptr, SceneCategory());
+    if (!SkyBoxList.empty()) renderList(ESNRP_SKY_BOX, SkyBoxList, clearLists, false);
+  }
+  if (!ShadowVolumeList.empty()) {
+    ProfilerScope list("[Orvane] renderList ESNRP_SHADOW_VOLUME", nullptr, SceneCategory());
+    renderShadowVolumes(driver, clearLists, false);
+  }
+  sortAndRenderList(ESNRP_SHADOW, ShadowList, isArgumentBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_SHADOW");
+  sortAndRenderList(ESNRP_TRANSPARENT, TransparentList, isDistanceEntryBefore, clearLists, false,
+                    "[Orvane] renderList ESNRP_TRANSPARENT");
+  runEndOfRenderQueue();
+}
+
+void CSceneManager::renderListsForCompile(video::IVideoDriver* driver) {
+  renderList(ESNRP_VIEW, ViewList, true, true);
+  setupLights(driver, true, true);
+  sortAndRenderList(ESNRP_SOLID, SolidList, isMaterialEntryBefore, true, true, nullptr);
+  // The alpha-test list renders as it does on screen.
+  sortAndRenderList(ESNRP_ALPHA_TEST, AlphaTestList, isMaterialEntryBefore, true, false, nullptr);
+  renderList(ESNRP_SKY_BOX, SkyBoxList, true, true);
+  if (!ShadowVolumeList.empty()) renderShadowVolumes(driver, true, true);
+  sortAndRenderList(ESNRP_SHADOW, ShadowList, isArgumentBefore, true, true, nullptr);
+  sortAndRenderList(ESNRP_TRANSPARENT, TransparentList, isDistanceEntryBefore, true, true, nullptr);
+  runEndOfRenderQueue();
+}
+
+void CSceneManager::runEndOfRenderQueue() {
+  for (size_t i = 0; i < EndOfRenderQueue.size(); ++i) EndOfRenderQueue[i]->onEndOfRender();
+  EndOfRenderQueue.clear();
+}
+
+void CSceneManager::drawShadowReceivers() {
+  ProfilerScope scope("[Orvane] CSceneManager::drawShadowReceivers", nullptr, SceneCategory());
+  if (ShadowReceiverTargets.empty() || ShadowReceiverList.empty() || CurrentDriver == nullptr) return;
+  video::IVideoDriver* driver = CurrentDriver;
+  const CCameraSceneNodePtr keptCamera = ActiveCamera;
+  const video::SColor keptClearColor = driver->getFramebufferState()->ClearColor;
+
+  for (IShadowReceiverTarget* target : std::vector<IShadowReceiverTarget*>(ShadowReceiverTargets)) {
+    if (target == nullptr) continue;
+    driver->setClearColor(target->ClearColor);
+    const u8 kind = target->getKind();
+    if (kind == IShadowReceiverTarget::SKIP) continue;
+    TBX_ASSERT_MSG(kind <= 3, "shadow-receiver target of unknown kind %u skipped", kind);
+    if (kind > 3) continue;
+    CCameraSceneNode* camera = target->Camera.get();
+
+    if (kind <= 1) {
+      setActiveCamera(target->Camera);
+      target->begin(driver);
+      const s32 passes = target->getPassCount();
+      if (passes <= 0) continue;
+      // Each pass mirrors a copy of the camera's own projection, which the
+      // camera gets back afterwards.
+      core::matrix4 ownProjection;
+      const bool orthogonal = camera != nullptr && camera->isOrthogonal();
+      if (camera != nullptr) ownProjection = camera->getProjectionMatrix();
+      for (s32 pass = 0; pass < passes; ++pass) {
+        target->beginPass(pass);
+        if (camera != nullptr) {
+          camera->updateAbsoluteTransformation();
+          camera->updateViewAndFrustum();
+          core::matrix4 mirrored = ownProjection;
+          for (u32 index : {0u, 4u, 8u, 12u}) mirrored[index] = -mirrored[index];
+          camera->setProjectionMatrix(mirrored, false);
+          if (IRenderable* renderable = camera->getRenderable()) renderable->render(nullptr);
+        }
+        target->setup(driver);
+        driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+        renderList(ESNRP_SHADOW_RECEIVER, ShadowReceiverList, pass == passes - 1, false);
+      }
+      if (camera != nullptr) camera->setProjectionMatrix(ownProjection, orthogonal);
+      target->end(driver);
+      continue;
+    }
+
+    TBX_ASSERT_MSG(driver->getCurrentRenderTarget() != nullptr,
+                   "shadow-receiver target of kind %u needs a current render target", kind);
+    if (driver->getCurrentRenderTarget() == nullptr) continue;
+    const core::rect<s32> viewport = driver->getViewPort();
+    target->begin(driver);
+    target->setup(driver);
+    driver->setClearColor(video::SColor(255, 0, 0, 0));
+    driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+    const s32 passes = kind == 3 ? 1 : target->getPassCount();
+    for (s32 pass = 0; pass < passes; ++pass) {
+      target->beginPass(pass);
+      setActiveCamera(target->Camera);
+      if (camera != nullptr)
+        if (IRenderable* renderable = camera->getRenderable()) renderable->render(nullptr);
+      renderList(ESNRP_SHADOW_RECEIVER, ShadowReceiverList, pass == passes - 1, false);
+    }
+    target->end(driver);
+    driver->setViewPort(viewport);
+  }
+  driver->setClearColor(keptClearColor);
+  setActiveCamera(keptCamera);
+}
+
+// ---- animation ----
+
+void CSceneManager::update(f32 delta, bool timedAnimation) {
+  ++FrameCount;
+  if (delta != MEASURE_DELTA) {
+    Time += delta;
+    DeltaTime = delta;
+  } else {
+    const f32 now = static_cast<f32>(os::getTime());
+    DeltaTime = std::clamp(now - Time, 0.0f, 5000.0f);
+    Time = now;
+  }
+
+  bool animatedByCuller = false;
+  for (const ICullerPtr& culler : std::vector<ICullerPtr>(Cullers)) {
+    if (!culler->updateNodes(this, timedAnimation)) continue;
+    animatedByCuller = true;
+    (timedAnimation ? TimedAnimationCount : AnimationCount) += culler->getUpdatedNodeCount();
+  }
+  if (!animatedByCuller) {
+    if (timedAnimation)
+      TimedAnimationCount += advanceSceneTree(*Root, Time);
+    else if (ParallelAnimation)
+      animateInParallel();
+    else
+      AnimationCount += animateSceneTree(*Root, DeltaTime, false);
+  }
+  runPostAnimateQueue();
+  CNodeBindingsManager::update();
+  CSceneUpdateManager::getInstance().setSimulatedUpdateTimeStep(0.0f);
+}
+
+void CSceneManager::runPostAnimateQueue() {
+  // Objects queued while the queue runs wait for the next update.
+  const size_t count = PostAnimateQueue.size();
+  for (size_t i = 0; i < count; ++i) PostAnimateQueue[i]->animate(nullptr, DeltaTime);
+  PostAnimateQueue.erase(PostAnimateQueue.begin(), PostAnimateQueue.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void CSceneManager::animateInParallel() {
+  tbx::TaskManager& manager = animationTaskManager();
+  const f32 delta = DeltaTime;
+  tbx::TaskGroupScope group;
+  group.Push();
+  manager.WakeAll();
+  for (ISceneNode& child : Root->getChildren()) {
+    ISceneNode* node = &child;
+    tbx::Task* task = new tbx::Task([node, delta] { animateSceneTree(*node, delta, false); }, true);
+    if (task == nullptr) {
+      animateSceneTree(*node, delta, false);
+      continue;
+    }
+    task->SetGroup(tbx::task_detail::GrabGroup());
+    if (manager.IsImmediate()) {
+      task->Execute();
+      delete task;
+    } else {
+      manager.Push(task, false);
+    }
+  }
+  manager.WakeAll();
+  group.Pop();
+  ProfilerScope wait("[Orvane] updateTaskGroup::Wait", nullptr, SceneCategory());
+  while (group.IsBusy()) {
+    while (tbx::Task* task = manager.Pop()) {
+      task->Execute();
+      if (task->IsManaged()) delete task;
+    }
+    tbx::Sleep(0);
+  }
+}
+
+// ---- scene content ----
+
+void CSceneManager::clear() {
+  Root->removeAllImmediate();
+  ShadowReceiverTargets.clear();
+}
+
+ISceneNodePtr CSceneManager::addSceneNode(const char* typeName, ISceneNode* parent) {
+  ISceneNode* attachTo = parent != nullptr ? parent : Root.get();
+  for (auto factory = SceneNodeFactories.rbegin(); factory != SceneNodeFactories.rend(); ++factory)
+    if (ISceneNodePtr node = (*factory)->createNodeByName(typeName, attachTo)) return node;
+  return nullptr;
+}
+
+const char* CSceneManager::getTypeName(u32 type) const {
+  for (auto factory = SceneNodeFactories.rbegin(); factory != SceneNodeFactories.rend(); ++factory)
+    if (const char* name = (*factory)->getTypeName(type)) return name;
+  return nullptr;
+}
+
+void CSceneManager::addSceneNodeFactory(const ISceneNodeFactoryPtr& factory) {
+  if (factory) SceneNodeFactories.push_back(factory);
+}
+
+void CSceneManager::addRegistrableMeshSceneNode(IRegistrableMeshSceneNode* node) {
+  TBX_ASSERT_MSG(node, "You need to add only a valid RegisterMeshSceneNode.");
+  // drawInit would call it.
+  if (node == nullptr) return;
+  RegisterableMeshSceneNodes.push_back(node);
+}
+
+void CSceneManager::removeRegistrableMeshSceneNode(IRegistrableMeshSceneNode* node) {
+  TBX_ASSERT_MSG(node, "You need to remove only a valid RegisterMeshSceneNode.");
+  const auto found = std::find(RegisterableMeshSceneNodes.begin(), RegisterableMeshSceneNodes.end(), node);
+  if (found != RegisterableMeshSceneNodes.end()) RegisterableMeshSceneNodes.erase(found);
+}
+
+// ---- compile ----
+
+void CSceneManager::clearRenderLists() {
+  ShadowReceiverList.clear();
+  ViewList.clear();
+  LightList.clear();
+  ShadowVolumeList.clear();
+  ShadowList.clear();
+  SkyBoxList.clear();
+  PreViewList.clear();
+  SolidList.clear();
+  AlphaTestList.clear();
+  TransparentList.clear();
+}
+
+void CSceneManager::compile(const SSceneNodeArray& nodes, IBatchCompiler* compiler) {
+  TBX_ASSERT(compiler);
+  if (compiler == nullptr) return;
+  clearRenderLists();
+  ShadowReceiverTargets.clear();
+  PostAnimateQueue.clear();
+  video::IVideoDriver* driver = compiler->getVideoDriver();
+  TBX_ASSERT(driver);
+  if (driver == nullptr) return;
+  driver->beginScene(0);
+  drawInit(driver);
+  const bool transparentAsSolid = TransparentAsSolid;
+  TransparentAsSolid = true;
+  registerSubtrees(nodes);
+  TransparentAsSolid = transparentAsSolid;
+  renderListsForCompile(driver);
+  if (driver->getFlags(video::EDF_IN_SCENE)) driver->flush(1);
+  compiler->finalize();
+  driver->endScene();
+  CurrentDriver = Driver.get();
+  CurrentRenderPass = ESNRP_COUNT;
+}
+
+// ---- camera, cullers, window, queues ----
+
 void CSceneManager::setActiveCamera(const CCameraSceneNodePtr& camera) {
-  if (camera == mActiveCamera) return;
-  mActiveCamera = camera;
-  for (const ICullerPtr& culler : std::vector<ICullerPtr>(mCullers)) culler->onActiveCameraChanged(this);
+  if (camera == ActiveCamera) return;
+  ActiveCamera = camera;
+  notifyCameraChanged();
+}
+
+void CSceneManager::notifyCameraChanged() {
+  for (const ICullerPtr& culler : std::vector<ICullerPtr>(Cullers)) culler->onActiveCameraChanged(this);
 }
 
 bool CSceneManager::setCuller(u32 index, const ICullerPtr& culler) {
-  if (!culler || index >= mCullers.size()) return false;
-  mCullers[index] = culler;
+  if (!culler || index >= Cullers.size()) return false;
+  Cullers[index] = culler;
   return true;
+}
+
+void CSceneManager::addCuller(const ICullerPtr& culler) {
+  if (culler) Cullers.push_back(culler);
+}
+
+ISceneNode* CSceneManager::getCurrentRenderedNode(u32* argument, s32* key) const {
+  if (argument != nullptr) *argument = CurrentEntry.Argument;
+  if (key != nullptr) *key = CurrentEntry.Key;
+  return CurrentEntry.Node;
+}
+
+ISceneNode* CSceneManager::getNextRenderedNode(u32* argument, s32* key) const {
+  if (argument != nullptr) *argument = NextEntry.Argument;
+  if (key != nullptr) *key = NextEntry.Key;
+  return NextEntry.Node;
+}
+
+void CSceneManager::queuePostAnimate(const boost::intrusive_ptr<IPostAnimateObject>& object) {
+  if (object) PostAnimateQueue.push_back(object);
+}
+
+void CSceneManager::queueEndOfRender(const boost::intrusive_ptr<IEndOfRenderObject>& object) {
+  if (object) EndOfRenderQueue.push_back(object);
+}
+
+void CSceneManager::setShadowColors(const video::SColor colours[4]) {
+  for (u32 i = 0; i < 4; ++i) ShadowColors[i] = colours[i];
+}
+
+boost::intrusive_ptr<video::CMaterial>& CSceneManager::stencilShadowMaterial() {
+  static boost::intrusive_ptr<video::CMaterial> material;
+  return material;
+}
+
+u8& CSceneManager::stencilShadowTechnique() {
+  static u8 technique = 255;
+  return technique;
+}
+
+// ---- attributes ----
+
+void CSceneManager::serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions*) const {
+  if (out == nullptr) return;
+  out->addString("Name", Root->getName());
+  out->addInt("Id", Root->getID());
+  out->addColorf("AmbientLight", AmbientLight);
+}
+
+void CSceneManager::deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions*) {
+  if (in == nullptr) return;
+  Root->setName(in->getAttributeAsString("Name").c_str());
+  Root->setID(in->getAttributeAsInt("Id"));
+  AmbientLight = in->getAttributeAsColorf("AmbientLight");
+  Root->setPosition(core::vector3df(0.0f, 0.0f, 0.0f));
+  Root->setRotation(core::quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+  Root->setScale(core::vector3df(1.0f, 1.0f, 1.0f));
+  Root->setVisible(true);
+  Root->setAutomaticCulling(nullptr, 0);
+  Root->setIsDebugObject(false);
+  Root->refreshAbsoluteTransformation();
 }
 
 }  // namespace orvane::scene

@@ -154,6 +154,12 @@ void ISceneNode::renderThroughDelegate(void* context) {
 
 bool ISceneNode::onRegisterSceneNode(void*) { return true; }
 
+void ISceneNode::setRenderable(IRenderable* renderable) {
+  if (renderable == m_renderable) return;
+  if (m_renderable != nullptr && m_renderable != this) delete m_renderable;
+  m_renderable = renderable;
+}
+
 bool ISceneNode::onRegisterThroughDelegate(void* context) {
   TBX_ASSERT(m_renderable != nullptr);
   return m_renderable != nullptr ? m_renderable->onRegisterSceneNode(context) : false;
