@@ -36,9 +36,9 @@ class CSceneRecordingDriver : public video::test::CRecordingDriver {
  public:
   // The driver allows that many dynamic lights.
   explicit CSceneRecordingDriver(u16 dynamicLights = 1) : CRecordingDriver(false) {
-    video::SDriverConfiguration configuration;
-    configuration.DynamicLightCount = dynamicLights;
-    init(configuration);
+    video::SDriverCaps caps;
+    caps.maxDynamicLights = dynamicLights;
+    init(caps);
   }
 
   // The draws' nodes, in order.

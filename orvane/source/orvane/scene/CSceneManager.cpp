@@ -441,7 +441,7 @@ void CSceneManager::setupLights(video::IVideoDriver* driver, bool clearLists, bo
   TBX_ASSERT_MSG(ambientSet, "the driver has no scene ambient light parameter or refused its value");
 
   heapSort(LightList, isLightEntryBefore);
-  const size_t allowed = driver->getConfiguration().DynamicLightCount;
+  const size_t allowed = driver->getDriverCaps().maxDynamicLights;
   if (LightList.size() > allowed) LightList.resize(allowed);
   std::optional<ProfilerScope> scope;
   if (!throughDelegate) scope.emplace("[Orvane] renderList ESNRP_LIGHT", nullptr, SceneCategory());
