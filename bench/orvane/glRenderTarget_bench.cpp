@@ -18,7 +18,7 @@ constexpr s32 READ_SIZE = 1024;
 
 // The shared window's driver; null, with the run marked skipped, without a display.
 COpenGLDriver* windowDriver(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
+  video::test::CGLWindowWorld* world = video::test::benchWindow();
   if (!world) state.SkipWithError("needs an X display");
   return world ? world->driver() : nullptr;
 }

@@ -445,12 +445,13 @@ TEST(GLParameterCommitGui, DynamicLightsFeedLightUniformsAndTheDefaultStandsInFo
     driver.commitPass(0, nullptr, nullptr);
     const SLightPtr& fallback = driver.getDefaultLight();
     ASSERT_TRUE(fallback);
-    expectFloats({fallback->Position.X, fallback->Position.Y, fallback->Position.Z, 1.0f},
+    const core::vector3df fallbackPosition = fallback->getPosition();
+    expectFloats({fallbackPosition.X, fallbackPosition.Y, fallbackPosition.Z, 1.0f},
                  readFloats(*program, "light_position", 4), "no light bound: the default light");
 
     SLightPtr light(new SLight());
     light->Type = 0;
-    light->Position.set(1.0f, 2.0f, 3.0f);
+    light->Transformation.getWritable()->setTranslation(core::vector3df(1.0f, 2.0f, 3.0f));
     driver.addDynamicLight(light);
     driver.commitPass(0, nullptr, nullptr);
     expectFloats({1.0f, 2.0f, 3.0f, 1.0f}, readFloats(*program, "light_position", 4),

@@ -60,7 +60,6 @@ IVideoDriver::IVideoDriver(const SVideoDriverCreationParameters& parameters)
 
 IVideoDriver::IVideoDriver(IVideoDriver* driver)
     : mDriverCaps(driver->mDriverCaps),
-      mConfiguration(driver->mConfiguration),
       mScreenSize(driver->mScreenSize),
       mFirstDynamicLightId(driver->mFirstDynamicLightId),
       mBoundDynamicLightCount(driver->mBoundDynamicLightCount),
