@@ -11,23 +11,6 @@
 
 namespace orvane::scene {
 
-namespace {
-
-// A map for every pass of the renderer that reads each attribute from the
-// stream of the draw that carries it.
-video::CMaterialVertexAttributeMapPtr makeAttributeMap(const video::CMaterialRenderer& renderer,
-                                                       const video::CVertexStreams* vertexStreams) {
-  video::CMaterialVertexAttributeMapPtr map = new video::CMaterialVertexAttributeMap(
-      static_cast<u8>(renderer.getTechniqueCount() ? renderer.getPassCount() : 0));
-  if (!vertexStreams) return map;
-  for (u8 pass = 0; pass < map->getPassCount(); ++pass)
-    for (u8 attribute = 0; attribute < video::CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute)
-      map->setStreamIndex(pass, attribute, vertexStreams->getStreamIndex(attribute));
-  return map;
-}
-
-}  // namespace
-
 SDrawCompiler::SDrawCompiler(CSceneManager* sceneManager, const video::IVideoDriverPtr& realDriver)
     : CProxyVideoDriver(realDriver), SceneManager(sceneManager) {}
 
@@ -74,7 +57,12 @@ void SDrawCompiler::drawPrimitivesImpl(const video::CVertexStreams* vertexStream
     return;
   }
   const video::CMaterialRenderer& renderer = *info.Material->getMaterialRenderer();
-  if (!info.MaterialVertexAttributeMap) info.MaterialVertexAttributeMap = makeAttributeMap(renderer, vertexStreams);
+  // Without a map, every pass reads each attribute from the draw's stream
+  // that carries it.
+  if (!info.MaterialVertexAttributeMap)
+    info.MaterialVertexAttributeMap =
+        vertexStreams ? video::CMaterialVertexAttributeMap::create(info.Material->getMaterialRenderer(), *vertexStreams)
+                      : video::CMaterialVertexAttributeMap::create(info.Material->getMaterialRenderer());
   TBX_ASSERT_MSG(info.MaterialVertexAttributeMap->getPassCount() == renderer.getPassCount(),
                  "The MaterialVertexAttributeMap does not match the Material (renderers are not compatible).");
   if (info.Technique < renderer.getTechniqueCount())
