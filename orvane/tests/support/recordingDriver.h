@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../materialRendererTestSupport.h"
+#include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CSceneManager.h"
 #include "../videoDriverTestSupport.h"
 
@@ -100,8 +101,9 @@ using CSceneRecordingDriverPtr = boost::intrusive_ptr<CSceneRecordingDriver>;
 
 // A node that registers itself into Pass (with Material, Argument, the sort
 // position and layer override when set) and, when rendered, logs its name,
-// sets its world transformation and material and draws one triangle. Without
-// a material it only logs.
+// sets its world transformation and material and draws its mesh buffer
+// through the driver, or one triangle without one. Without a material it
+// only logs.
 class CTestSceneNode : public scene::ISceneNode {
  public:
   CTestSceneNode(const char* name, u32 pass, const video::CMaterialPtr& material = nullptr,
@@ -127,6 +129,10 @@ class CTestSceneNode : public scene::ISceneNode {
     if (driver == nullptr || !Material) return;
     driver->setTransform(video::ETS_WORLD, getAbsoluteTransformation());
     driver->setMaterial(Material);
+    if (MeshBuffer) {
+      driver->drawMeshBuffer(MeshBuffer);
+      return;
+    }
     if (!Streams) {
       Streams = video::CVertexStreams::createFromMask(1);
       Streams->setVertexCount(3);
@@ -139,6 +145,8 @@ class CTestSceneNode : public scene::ISceneNode {
 
   u32 Pass;
   video::CMaterialPtr Material;
+  // Drawn instead of the triangle when set.
+  scene::CMeshBufferPtr MeshBuffer;
   std::vector<std::string>* Log;
   core::aabbox3df Box;
   u32 Argument = 0;
