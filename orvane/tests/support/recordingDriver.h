@@ -1,8 +1,9 @@
 // Scene-level test support: the null driver with one ordered record of the
 // materials it commits, the transformations it is given and the draws it
 // makes (each with the node the scene manager was rendering), a test node
-// that registers itself into a render pass and draws one triangle, a culler
-// that registers whole subtrees, and test materials of the three kinds the
+// that registers itself into a render pass and draws one triangle or its mesh
+// buffer (on any driver, the OpenGL one too), a culler that registers whole
+// subtrees, and test materials of the three kinds the
 // render lists tell apart (solid, blended, alpha-tested).
 #pragma once
 
