@@ -1,8 +1,9 @@
 // Scene-level test support: the null driver with one ordered record of the
 // materials it commits, the transformations it is given and the draws it
 // makes (each with the node the scene manager was rendering), a test node
-// that registers itself into a render pass and draws one triangle, a culler
-// that registers whole subtrees, and test materials of the three kinds the
+// that registers itself into a render pass and draws one triangle or its mesh
+// buffer (on any driver, the OpenGL one too), a culler that registers whole
+// subtrees, and test materials of the three kinds the
 // render lists tell apart (solid, blended, alpha-tested).
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../materialRendererTestSupport.h"
+#include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CSceneManager.h"
 #include "../videoDriverTestSupport.h"
 
@@ -100,8 +102,9 @@ using CSceneRecordingDriverPtr = boost::intrusive_ptr<CSceneRecordingDriver>;
 
 // A node that registers itself into Pass (with Material, Argument, the sort
 // position and layer override when set) and, when rendered, logs its name,
-// sets its world transformation and material and draws one triangle. Without
-// a material it only logs.
+// sets its world transformation and material and draws its mesh buffer
+// through the driver, or one triangle without one. Without a material it
+// only logs.
 class CTestSceneNode : public scene::ISceneNode {
  public:
   CTestSceneNode(const char* name, u32 pass, const video::CMaterialPtr& material = nullptr,
@@ -127,6 +130,10 @@ class CTestSceneNode : public scene::ISceneNode {
     if (driver == nullptr || !Material) return;
     driver->setTransform(video::ETS_WORLD, getAbsoluteTransformation());
     driver->setMaterial(Material);
+    if (MeshBuffer) {
+      driver->drawMeshBuffer(MeshBuffer);
+      return;
+    }
     if (!Streams) {
       Streams = video::CVertexStreams::createFromMask(1);
       Streams->setVertexCount(3);
@@ -139,6 +146,8 @@ class CTestSceneNode : public scene::ISceneNode {
 
   u32 Pass;
   video::CMaterialPtr Material;
+  // Drawn instead of the triangle when set.
+  scene::CMeshBufferPtr MeshBuffer;
   std::vector<std::string>* Log;
   core::aabbox3df Box;
   u32 Argument = 0;
