@@ -147,12 +147,9 @@ const CMaterialVertexAttributeMap* CCommonGLDriver::resolveAttributeMap(
   // Every pass reads each attribute from the stream that carries it.
   const u32 mask = vertexStreams->getAttributeMask();
   if (!mStreamAttributeMap || mStreamAttributeMapMask != mask || mStreamAttributeMap->getPassCount() < passCount) {
-    u8 table[32];
-    buildAttributeStreamTable(vertexStreams, table);
+    const CVertexAttributeMapPtr streams = new CVertexAttributeMap(*vertexStreams);
     mStreamAttributeMap = new CMaterialVertexAttributeMap(passCount);
-    for (u8 pass = 0; pass < passCount; ++pass)
-      for (u8 attribute = 0; attribute < CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute)
-        mStreamAttributeMap->setStreamIndex(pass, attribute, table[attribute]);
+    for (u32 pass = 0; pass < passCount; ++pass) mStreamAttributeMap->setAttributeMap(pass, streams);
     mStreamAttributeMapMask = mask;
   }
   return mStreamAttributeMap.get();
