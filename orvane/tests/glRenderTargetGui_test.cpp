@@ -725,6 +725,54 @@ TEST(GLPixelTransferGui, ImagesWithoutATextureAreClippedToTheClipRectangle) {
   });
 }
 
+// A clipped image in the vertex-colour material, read back in the caller's
+// row order from the window and from a texture target (drawn upside down
+// there, read unflipped).
+struct SImageTargetCase {
+  const char* Name;
+  bool Texture;
+};
+
+class GLTwoDImagePixels : public ::testing::TestWithParam<SImageTargetCase> {};
+
+TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
+  const bool texture = GetParam().Texture;
+  RunOnWindow([texture](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+    ASSERT_NE(material, nullptr);
+    boost::intrusive_ptr<GLTarget> target;
+    if (texture) {
+      target = makeTarget(driver, 64);
+      ASSERT_NE(target, nullptr);
+      driver.pushRenderTarget(target);
+    }
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, SColor(BLUE));
+    driver.setMaterial(material);
+    driver.begin2D();
+    // Pixels 10..49 by 20..39, the clip keeping columns 30..49.
+    const core::rect<s32> clip(30, 0, 64, 64);
+    driver.draw2DImage(core::rect<s32>(10, 20, 50, 40), core::rect<s32>(0, 0, 8, 8), RED, &clip);
+    driver.end2D();
+    std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+    struct SProbe {
+      s32 X, Y;
+      u32 Color;
+    };
+    for (const SProbe& probe : {SProbe{30, 20, RED}, SProbe{49, 39, RED}, SProbe{40, 30, RED}, SProbe{29, 30, BLUE},
+                                SProbe{20, 30, BLUE}, SProbe{50, 30, BLUE}, SProbe{40, 19, BLUE},
+                                SProbe{40, 40, BLUE}})
+      EXPECT_EQ(pixels[probe.Y * 64 + probe.X], probe.Color) << "x " << probe.X << " y " << probe.Y;
+    EXPECT_EQ(log.count("not drawn yet"), 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixels,
+                         ::testing::Values(SImageTargetCase{"Window", false}, SImageTargetCase{"Texture", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- queries and fences ----
 
 TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
