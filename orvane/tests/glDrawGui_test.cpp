@@ -85,15 +85,6 @@ CVertexStreamsPtr makeTriangle(IVideoDriver& driver, std::vector<std::pair<u8, S
   return makeStreams(3, describeStream(buffer, EVAVT_FLOAT, 3, 12), others);
 }
 
-IShaderPtr vertexColorProgram(IVideoDriver& driver) {
-  return loadBuiltinProgram(driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
-}
-
-void setIdentityTransforms(IVideoDriver& driver) {
-  const core::matrix4 identity;
-  for (u32 state = 0; state < ETS_COUNT; ++state) driver.setTransform(state, identity);
-}
-
 std::array<u8, 4> pixelAt(s32 x, s32 y) {
   std::array<u8, 4> pixel{};
   glFinish();

@@ -80,6 +80,18 @@ inline IShaderPtr loadBuiltinProgram(IVideoDriver& driver, const char* pak, cons
   return nullptr;
 }
 
+// The engine's program drawing each vertex in its colour stream (white
+// without one).
+inline IShaderPtr vertexColorProgram(IVideoDriver& driver) {
+  return loadBuiltinProgram(driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
+}
+
+// Every transformation the identity: positions are clip-space coordinates.
+inline void setIdentityTransforms(IVideoDriver& driver) {
+  const core::matrix4 identity;
+  for (u32 state = 0; state < ETS_COUNT; ++state) driver.setTransform(state, identity);
+}
+
 // Bindable parameter i of a program: the vertex stage's after its automatic
 // ones, then the fragment stage's.
 inline const SShaderParameterDef* getBindableParameter(const IShader& program, u16 i) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "glDrawSupport.h"
 #include "glIsolatedRun.h"
 #include "glTestSupport.h"
 #include "glWindowSupport.h"
@@ -161,6 +162,27 @@ const ITexturePtr& colorTexture(const IFramebufferRenderTarget& target) {
   return target.getAttachment(EAT_COLOR, 0)->Texture;
 }
 
+// Triangles given by clip-space corners (x, y pairs, counter-clockwise as
+// the caller sees them), drawn in one colour by the driver into whatever is
+// on top of the stack, with the engine's vertex-colour program under identity
+// transformations.
+void drawTriangles(COpenGLDriver& driver, const std::vector<f32>& corners, u32 color) {
+  const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+  ASSERT_NE(material, nullptr);
+  const u32 count = static_cast<u32>(corners.size() / 2);
+  std::vector<f32> positions;
+  std::vector<u32> colors(count, color);
+  for (u32 i = 0; i < count; ++i) positions.insert(positions.end(), {corners[2 * i], corners[2 * i + 1], 0.0f});
+  const IBufferPtr positionBuffer = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, positions);
+  const IBufferPtr colorBuffer = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, colors);
+  const CVertexStreamsPtr streams = makeStreams(count, describeStream(positionBuffer, EVAVT_FLOAT, 3, 12),
+                                                {{EVA_COLOR0, describeStream(colorBuffer, EVAVT_UBYTE, 4, 4)}});
+  setIdentityTransforms(driver);
+  driver.setMaterial(material);
+  driver.drawPrimitives(streams.get(), CPrimitiveStream(0, count, EPT_TRIANGLES));
+  driver.flush(1);
+}
+
 constexpr u32 RED = 0xFF0000FF;
 constexpr u32 GREEN = 0xFF00FF00;
 constexpr u32 BLUE = 0xFFFF0000;
@@ -175,10 +197,7 @@ TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards
     watchFramebufferCalls(driver);
 
     driver.pushRenderTarget(target);
-    // The top half in the caller's view: rows 0 to 63.
-    const core::rect<s32> top(0, 0, 128, 64);
     clearTo(driver, SColor(BLUE));
-    clearTo(driver, SColor(RED), &top);
     apply(driver);
     EXPECT_EQ(sRecorded.calls,
               (std::vector<std::string>{"glGenFramebuffers", "glBindFramebuffer", "glFramebufferTexture2D",
@@ -195,16 +214,21 @@ TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards
     EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
     EXPECT_TRUE(driver.getFlipFrontFace());
 
-    // Textures are drawn upside down: the caller's top rows are the
-    // texture's first rows.
+    // The upper-left half as the caller sees it (above the diagonal from
+    // bottom-left to top-right), wound counter-clockwise.
+    drawTriangles(driver, {-1, -1, 1, 1, -1, 1}, RED);
     driver.popRenderTarget();
     apply(driver);
     EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "the window winds front faces its own way";
+    // Textures are drawn upside down: the caller's row r (from the top) is
+    // the texture's row r (from its first).
+    struct SProbe {
+      s32 Row, Column;
+      u32 Color;
+    };
     const std::vector<u32> pixels = texturePixels(colorTexture(*target));
-    EXPECT_EQ(pixels[0], RED);
-    EXPECT_EQ(pixels[63 * 128 + 127], RED);
-    EXPECT_EQ(pixels[64 * 128], BLUE);
-    EXPECT_EQ(pixels[127 * 128 + 127], BLUE);
+    for (const SProbe& probe : {SProbe{0, 0, RED}, SProbe{10, 100, RED}, SProbe{117, 27, BLUE}, SProbe{127, 127, BLUE}})
+      EXPECT_EQ(pixels[probe.Row * 128 + probe.Column], probe.Color) << "row " << probe.Row << " column " << probe.Column;
 
     // The next bind binds the name and attaches nothing.
     sRecorded.calls.clear();
@@ -357,22 +381,6 @@ TEST(GLRenderTargetGui, PushDrawPushRecordsTheMissedDiscard) {
 
 // ---- multisampling ----
 
-// A triangle over the lower-left half of the bound target, drawn by
-// OpenGL's fixed function (the driver's own draws are not needed for a
-// resolve).
-void drawHalfTriangle(COpenGLDriver& driver, u32 color) {
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glColor4ub(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, color >> 24);
-  glBegin(GL_TRIANGLES);
-  glVertex2f(-1.0f, -1.0f);
-  glVertex2f(1.0f, -1.0f);
-  glVertex2f(-1.0f, 1.0f);
-  glEnd();
-  driver.restoreShadowState();
-}
-
 TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 64, EPF_R8G8B8A8, EMM_4X);
@@ -388,7 +396,8 @@ TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
     clearTo(driver, SColor(BLUE));
     apply(driver);
     EXPECT_EQ(integer(GL_SAMPLES), 4);
-    drawHalfTriangle(driver, RED);
+    // The lower-left half as the caller sees it.
+    drawTriangles(driver, {-1, -1, 1, -1, -1, 1}, RED);
     driver.popRenderTarget();
     apply(driver);
 
@@ -402,13 +411,15 @@ TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
     EXPECT_EQ(static_cast<GLRenderBuffer*>(depth.get())->getGLName(), GLRenderBuffer::NO_STORAGE)
         << "the discardable depth never gets single-sampled storage";
 
+    // Upside down in the texture: the caller's bottom-left is its last rows.
     const std::vector<u32> pixels = texturePixels(colorTexture(*target));
-    EXPECT_EQ(pixels[2 * 64 + 2], RED);
-    EXPECT_EQ(pixels[61 * 64 + 61], BLUE);
-    // Pixels the diagonal crosses take a share of both colours.
+    EXPECT_EQ(pixels[61 * 64 + 2], RED);
+    EXPECT_EQ(pixels[2 * 64 + 61], BLUE);
+    // Pixels the diagonal crosses (their centres on it) take a share of both
+    // colours.
     u32 mixed = 0;
     for (s32 i = 0; i < 64; ++i) {
-      const u32 p = pixels[i * 64 + (63 - i)];
+      const u32 p = pixels[i * 64 + i];
       if ((p & 0xFF) != 0 && (p & 0xFF) != 0xFF && ((p >> 16) & 0xFF) != 0 && ((p >> 16) & 0xFF) != 0xFF) ++mixed;
     }
     EXPECT_GT(mixed, 32u) << "no anti-aliased edge";
@@ -714,6 +725,54 @@ TEST(GLPixelTransferGui, ImagesWithoutATextureAreClippedToTheClipRectangle) {
   });
 }
 
+// A clipped image in the vertex-colour material, read back in the caller's
+// row order from the window and from a texture target (drawn upside down
+// there, read unflipped).
+struct SImageTargetCase {
+  const char* Name;
+  bool Texture;
+};
+
+class GLTwoDImagePixels : public ::testing::TestWithParam<SImageTargetCase> {};
+
+TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
+  const bool texture = GetParam().Texture;
+  RunOnWindow([texture](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+    ASSERT_NE(material, nullptr);
+    boost::intrusive_ptr<GLTarget> target;
+    if (texture) {
+      target = makeTarget(driver, 64);
+      ASSERT_NE(target, nullptr);
+      driver.pushRenderTarget(target);
+    }
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, SColor(BLUE));
+    driver.setMaterial(material);
+    driver.begin2D();
+    // Pixels 10..49 by 20..39, the clip keeping columns 30..49.
+    const core::rect<s32> clip(30, 0, 64, 64);
+    driver.draw2DImage(core::rect<s32>(10, 20, 50, 40), core::rect<s32>(0, 0, 8, 8), RED, &clip);
+    driver.end2D();
+    std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+    struct SProbe {
+      s32 X, Y;
+      u32 Color;
+    };
+    for (const SProbe& probe : {SProbe{30, 20, RED}, SProbe{49, 39, RED}, SProbe{40, 30, RED}, SProbe{29, 30, BLUE},
+                                SProbe{20, 30, BLUE}, SProbe{50, 30, BLUE}, SProbe{40, 19, BLUE},
+                                SProbe{40, 40, BLUE}})
+      EXPECT_EQ(pixels[probe.Y * 64 + probe.X], probe.Color) << "x " << probe.X << " y " << probe.Y;
+    EXPECT_EQ(log.count("not drawn yet"), 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixels,
+                         ::testing::Values(SImageTargetCase{"Window", false}, SImageTargetCase{"Texture", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- queries and fences ----
 
 TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
@@ -726,20 +785,12 @@ TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
     ASSERT_TRUE(driver.createQuery(time, EQT_ELAPSED_SERVER_TIME));
     driver.beginQuery(time.get());
     driver.beginQuery(samples.get());
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    drawTriangles(driver, {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1}, GREEN);
     driver.endQuery(samples.get());
     driver.endQuery(time.get());
     EXPECT_EQ(samples->getResult(), 4096u);
     EXPECT_TRUE(samples->isResultAvailable());
     EXPECT_GT(time->getResult(), 0u);
-    driver.restoreShadowState();
   });
 }
 

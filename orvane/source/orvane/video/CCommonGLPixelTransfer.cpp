@@ -3,6 +3,7 @@
 // conversion and row flipping, and the fixed-function pixel drawing that
 // leaves OpenGL's state as it found it.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
 #include "orvane/video/CMaterial.h"
+#include "orvane/video/CVertexStreams.h"
 #include "tbx/core/assert.h"
 #include "texturePixelConversion.h"
 #include "texturePixelFormat.h"
@@ -137,13 +139,58 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
   draw2DTexturedRectangle(area, textureRect, value);
 }
 
-void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>&, const f32 (&)[4], u32) {
-  reportStandIn(STAND_IN_2D, "2D rectangles are clipped but not drawn yet");
+void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4],
+                                              u32 value) {
+  TBX_ASSERT_MSG(getMode2D() == 1, "draw2DTexturedRectangle outside 2D mode");
+  if (destination.getWidth() <= 0 || destination.getHeight() <= 0 || !getCurrentMaterial()) return;
+  // A strip of four corners in pixels (the 2D projection maps them), each with
+  // its texture coordinates and the value as its colour; left-bottom,
+  // right-bottom, left-top, right-top winds it counter-clockwise on the screen.
+  const f32 left = static_cast<f32>(destination.UpperLeftCorner.X);
+  const f32 top = static_cast<f32>(destination.UpperLeftCorner.Y);
+  const f32 right = static_cast<f32>(destination.LowerRightCorner.X);
+  const f32 bottom = static_cast<f32>(destination.LowerRightCorner.Y);
+  struct SCorner {
+    f32 Position[3];
+    f32 TexCoord[2];
+    u32 Color;
+  };
+  static_assert(sizeof(SCorner) == 24);
+  auto* corners = new u8[4 * sizeof(SCorner)];
+  const SCorner strip[4] = {{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, value},
+                            {{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, value},
+                            {{left, top, 0.0f}, {textureRect[0], textureRect[1]}, value},
+                            {{right, top, 0.0f}, {textureRect[2], textureRect[1]}, value}};
+  std::memcpy(corners, strip, sizeof(strip));
+  SBufferDescription description;
+  description.Kind = EBK_VERTEX_DATA;
+  description.Usage = EBU_NONE;
+  description.Size = sizeof(strip);
+  description.ClientData = corners;
+  description.TakeOwnership = 1;
+  IBufferPtr buffer;
+  if (!createBuffer(buffer, description) || !buffer) return;
+  const CVertexStreamsPtr streams = CVertexStreams::createFromMask((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0));
+  if (!streams) return;
+  streams->setVertexCount(4);
+  const auto stream = [&](u32 offset, u16 valueType, u8 components) {
+    SVertexStream s;
+    s.Buffer = buffer;
+    s.Offset = offset;
+    s.ValueType = valueType;
+    s.ArraySize = components;
+    s.Stride = sizeof(SCorner);
+    return s;
+  };
+  streams->setStream(0, stream(offsetof(SCorner, Position), EVAVT_FLOAT, 3));
+  streams->setStream(streams->getStreamIndex(EVA_TEXCOORD0), stream(offsetof(SCorner, TexCoord), EVAVT_FLOAT, 2));
+  streams->setStream(streams->getStreamIndex(EVA_COLOR0), stream(offsetof(SCorner, Color), EVAVT_UBYTE, 4));
+  drawPrimitives(streams.get(), CPrimitiveStream(0, 4, EPT_TRIANGLE_STRIP));
 }
 
 void CCommonGLDriver::draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
                                       SColor) {
-  reportStandIn(STAND_IN_2D, "2D rectangles are clipped but not drawn yet");
+  reportStandIn(STAND_IN_2D, "2D rectangles without a material are not drawn yet");
 }
 
 // ---- pixel transfer ----
