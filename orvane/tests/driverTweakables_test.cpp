@@ -99,6 +99,8 @@ class DriverTweakables : public ::testing::Test {
     tbx::debugger::Debugger::GetInstance()->SetConnection(nullptr);
   }
   CNullDriverPtr driver = new CNullDriver(nullptr);
+  // Outlives TearDown, which disconnects it.
+  RecordingConnection connection;
 };
 
 TEST_F(DriverTweakables, CreatedOnceWithTheGroupsValuesInOrder) {
@@ -157,7 +159,6 @@ TEST_F(DriverTweakables, ValueChangesReachTheDriverAndTheSceneSettings) {
 }
 
 TEST_F(DriverTweakables, RefreshTellsTheClientOnlyWhenASwitchDiffersAndCopiesTheSubstituteType) {
-  RecordingConnection connection;
   tbx::debugger::Debugger::GetInstance()->SetConnection(&connection);
   createDriverTweakables(driver.get());
 
