@@ -21,6 +21,11 @@ using orvane::test::AssertCapture;
 class DynamicBatchingTest : public testing::Test {
  protected:
   void start(u32 vertexBytes = 0, u32 indexBytes = 0) {
+    // A renderer must not outlive its driver: a second start drops the
+    // material and the renderer before the driver they were made for.
+    if (mDriver && mDriver->getFlags(EDF_IN_SCENE)) mDriver->endScene();
+    mMaterial = nullptr;
+    mRenderer = nullptr;
     mDriver = new CRecordingDriver(true, vertexBytes, indexBytes);
     IShaderPtr shader = makeTableShader(7, "batched", {SShaderParameterDef("tint", ESPT_COLOR, ESPVT_FLOAT, 1, 0)},
                                         {SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
