@@ -13,6 +13,8 @@ tbx::debugger::ProfilerCategory& DriverCategory();          // "orvane/Driver"
 tbx::debugger::ProfilerCategory& DriverRenderCategory();    // "orvane/Driver/Render"
 tbx::debugger::ProfilerCategory& DriverResourceCategory();  // "orvane/Driver/Resource"
 tbx::debugger::ProfilerCategory& DriverCullingCategory();   // "orvane/Driver/Culling"
+// Registered the first time it is used.
+tbx::debugger::ProfilerCategory& SceneAnimationCategory();  // "orvane/Scene/Animation"
 
 }  // namespace orvane
 

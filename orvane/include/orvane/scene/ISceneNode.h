@@ -44,6 +44,8 @@ constexpr uint32_t ESNT_ANY = MakeNodeType('a', 'n', 'y', '_');
 constexpr uint32_t ESNT_EMPTY = MakeNodeType('e', 'm', 't', 'y');
 // A plain mesh scene node.
 constexpr uint32_t ESNT_MESH = MakeNodeType('d', 'a', 'e', 'm');
+// A plain node of a COLLADA model (no geometry of its own).
+constexpr uint32_t ESNT_COLLADA_NODE = MakeNodeType('d', 'a', 'e', 'n');
 // The root node of a COLLADA model.
 constexpr uint32_t ESNT_COLLADA_ROOT = MakeNodeType('d', 'a', 'e', 'r');
 // The three kinds of COLLADA mesh node: plain, skinned and the variant.

@@ -20,6 +20,7 @@ ORVANE_CATEGORY(DriverCategory, "orvane/Driver", true)
 ORVANE_CATEGORY(DriverRenderCategory, "orvane/Driver/Render", true)
 ORVANE_CATEGORY(DriverResourceCategory, "orvane/Driver/Resource", true)
 ORVANE_CATEGORY(DriverCullingCategory, "orvane/Driver/Culling", true)
+ORVANE_CATEGORY(SceneAnimationCategory, "orvane/Scene/Animation", tbx::debugger::GetDefaultEnable())
 
 #undef ORVANE_CATEGORY
 
