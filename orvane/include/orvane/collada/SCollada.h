@@ -190,15 +190,40 @@ struct SRuntimeRecord {
 };
 
 // Data loaded on demand (the chunk behind an on-demand record).
+// The raw vertex data holds one source per COLLADA input side by side; four
+// tables, each reached through a self-relative offset and indexed by source
+// number, describe them (4-byte entries).
 struct SMesh {
+  static constexpr u32 kStrides = 12;          // low 16 bits: the stride in bytes
+  static constexpr u32 kSourceOffsets = 20;    // byte offset of the source in the vertex data
+  static constexpr u32 kValueTypes = 28;       // low 16 bits: the component type
+  static constexpr u32 kComponentCounts = 36;  // low byte: components per element
+  // Per source a self-relative offset (0: none) to two three-float vectors,
+  // the values' scale and offset.
+  static constexpr u32 kValueRanges = 44;
   static constexpr u32 kVertexData = 48;    // on-demand record of the raw vertex data
   static constexpr u32 kVertexBuffer = 80;  // run-time: video::IBuffer*
   static constexpr u32 kGroups = 88;        // {count, offset} of SPrimitiveGroup
-  static constexpr u32 kBoundingBox = 96;
+  static constexpr u32 kBoundingBox = 96;   // six floats: minimum x, y, z, maximum x, y, z
   static constexpr u32 kSize = 120;
 };
 
+// One COLLADA primitive element, drawn as one mesh buffer. Source numbers are
+// signed bytes, -1 for an attribute the group lacks.
 struct SPrimitiveGroup {
+  static constexpr u32 kKind = 0;  // 0 triangles, 1 strip, 2 lines, 3 line strip, 4 line loop
+  static constexpr u32 kPosition = 20;
+  static constexpr u32 kNormal = 21;
+  static constexpr u32 kColor0 = 22;
+  static constexpr u32 kColor1 = 23;
+  static constexpr u32 kTexCoords = 24;   // four, the list ends at the first -1
+  static constexpr u32 kBinormals = 28;   // four, likewise
+  static constexpr u32 kTangents = 32;    // four, likewise
+  static constexpr u32 kSkinWeights = 36;
+  static constexpr u32 kSkinIndices = 37;
+  static constexpr u32 kFirstVertex = 40;  // the vertices the indices address
+  static constexpr u32 kLastVertex = 44;   // inclusive
+  static constexpr u32 kIndexCount = 48;
   static constexpr u32 kIndexData = 56;    // on-demand record of the raw index data
   static constexpr u32 kMeshBuffer = 88;   // run-time: scene::CMeshBuffer*
   static constexpr u32 kIndexBuffer = 96;  // run-time: video::IBuffer*

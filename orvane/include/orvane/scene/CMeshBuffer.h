@@ -10,6 +10,10 @@
 #include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 
+namespace res {
+struct span;
+}
+
 namespace orvane::scene {
 
 // Per-buffer data a video driver keeps with a mesh buffer it draws.
@@ -33,6 +37,11 @@ class CMeshBuffer : public IReferenceCounted {
   // Over a new vertex-stream set with one empty stream per attribute of the mask.
   CMeshBuffer(u32 attributeMask, const video::CPrimitiveStream& primitiveStream, u8 flags = 0)
       : CMeshBuffer(video::CVertexStreams::createFromMask(attributeMask), primitiveStream, flags) {}
+  // Over primitive group `groupIndex` of a loaded collada mesh record (the
+  // SMesh bytes): the record's vertex buffer from the group's first vertex,
+  // one stream per attribute the group has, and the group's index buffer.
+  // Both buffers must exist already.
+  CMeshBuffer(const res::span& sourceMesh, u32 groupIndex, u8 flags = 0);
   CMeshBuffer(const CMeshBuffer&) = delete;
   CMeshBuffer& operator=(const CMeshBuffer&) = delete;
 

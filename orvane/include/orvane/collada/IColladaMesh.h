@@ -1,0 +1,80 @@
+// The base of the meshes built from a binary COLLADA document: the database
+// they were built from, the object id and name of their geometry, and per
+// mesh buffer a material and the vertex attribute map that binds the
+// material's renderer to the buffer's streams.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/core/matrix4.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialVertexAttributeMap.h"
+
+namespace orvane::collada {
+
+class IColladaMesh;
+using IColladaMeshPtr = boost::intrusive_ptr<IColladaMesh>;
+
+// One drawable part of a collada mesh. A new entry has only its mesh buffer;
+// the database's material binding fills in the rest.
+struct SMeshBufferEntry {
+  scene::CMeshBufferPtr MeshBuffer;
+  video::CMaterialPtr Material;
+  video::CMaterialVertexAttributeMapPtr AttributeMap;
+};
+
+// How a collada mesh creates its vertex and index buffers: the buffer usage,
+// and whether to bind a new buffer at once (with the bind argument).
+struct SBufferCreationParams {
+  u32 Usage = 4;
+  bool BindNow = false;
+  u32 BindArgument = 6;
+};
+
+// Kinds a collada mesh answers from getKind.
+enum E_COLLADA_MESH_TYPE : u32 {
+  ECMT_MESH = 0,
+  ECMT_MORPHING = 1,
+  ECMT_SKINNED = 2,
+  ECMT_MODULAR = 3,
+};
+
+class IColladaMesh : public scene::IMesh {
+ public:
+  explicit IColladaMesh(const CColladaDatabase& database) : mDatabase(database) {}
+
+  // A mesh of the same kind sharing this one's mesh buffers, materials and maps.
+  virtual IColladaMeshPtr clone() = 0;
+  // Null past the buffer count.
+  virtual video::CMaterialPtr getMaterial(u32 index) const = 0;
+  virtual video::CMaterialVertexAttributeMapPtr getMaterialVertexAttributeMap(u32 index) const = 0;
+  // A map must come with the material whose renderer it was made for.
+  // Ignored past the buffer count.
+  virtual void setMaterial(u32 index, const video::CMaterialPtr& material,
+                           const video::CMaterialVertexAttributeMapPtr& map) = 0;
+  // The mesh's box transformed by the matrix.
+  virtual void getTransformedBoundingBox(core::aabbox3df& out, const core::matrix4& matrix) const {
+    out = getBoundingBox();
+    matrix.transformBoxEx(out);
+  }
+  // The loaded mesh record (SMesh) of the geometry, null when the mesh holds none.
+  virtual const u8* getMeshRecord() const = 0;
+
+  // The geometry's id ("" until set) and name (null until set).
+  const char* getObjectId() const { return mObjectId; }
+  const char* getObjectName() const { return mObjectName; }
+  const CColladaDatabase& getDatabase() const { return mDatabase; }
+
+ protected:
+  const char* mObjectId = "";
+  const char* mObjectName = nullptr;
+  CColladaDatabase mDatabase;
+  // Per mesh buffer, one bit for the kinds that prepare buffers; and a second
+  // flag word of theirs.
+  u32 mBufferFlags = 0;
+  u32 mFlags = 0;
+};
+
+}  // namespace orvane::collada
