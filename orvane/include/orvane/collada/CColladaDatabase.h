@@ -10,13 +10,12 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"
+#include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CResFile.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/core/orvaneTypes.h"
 
 namespace orvane::collada {
-
-class CColladaFactory;
 
 class CColladaDatabase {
  public:
@@ -89,6 +88,48 @@ class CColladaDatabase {
   const u8* findAnimationClip(s32 key) const;
   // Puts a record at the head of the document's runtime list.
   void linkRuntimeRecord(u8* record);
+
+  // ---- construction of geometries and controllers ----
+  // The mesh of a geometry instance (SInstanceGeometry) with its materials
+  // bound; the instance may name another file.
+  IMeshHandle constructGeometry(video::IVideoDriver* driver, const u8* instance, CRootSceneNode* root);
+  // Null for an unknown id or an entry that is not a mesh of this document.
+  IMeshHandle constructGeometryById(video::IVideoDriver* driver, const char* id);
+  IMeshHandle constructExternalGeometry(video::IVideoDriver* driver, const char* fileName, const char* id,
+                                        u32 flags);
+  // The material entry of another file (named relative to this one); that
+  // file becomes a dependency of this one, so the entry stays valid.
+  const u8* findExternalMaterial(const char* fileName, const char* id);
+  IMeshHandle constructControllerInstance(video::IVideoDriver* driver, const u8* instance, CRootSceneNode* root);
+  IMeshHandle constructControllerById(video::IVideoDriver* driver, const char* id, CRootSceneNode* root);
+  // By the controller's type: skin, morph, or a LOD selector cached in the
+  // root (which builds no mesh).
+  IMeshHandle constructController(video::IVideoDriver* driver, const u8* controller, CRootSceneNode* root);
+  IMeshHandle constructSkin(video::IVideoDriver* driver, const u8* controller, CRootSceneNode* root);
+  IMeshHandle constructMorph(video::IVideoDriver* driver, const u8* controller, CRootSceneNode* root);
+  IReferenceCountedPtr constructLODSelector(const u8* controller, CRootSceneNode* root);
+
+  // ---- construction of effects, images, materials and animators ----
+  // A null effect gives the factory's default renderer.
+  CMaterialRendererHandle constructEffect(video::IVideoDriver* driver, const u8* effect, s32* option);
+  CMaterialRendererHandle constructEffectByIndex(video::IVideoDriver* driver, s32 index, s32* option);
+  CMaterialRendererHandle constructEffectById(video::IVideoDriver* driver, const char* id, s32* option);
+  ITextureHandle constructImage(video::IVideoDriver* driver, const u8* image);
+  ITextureHandle constructImageByIndex(video::IVideoDriver* driver, s32 index);
+  // Builds every image; slot i of `images` (getImageCount() slots), when
+  // given, takes image i's texture.
+  void constructAllImages(video::IVideoDriver* driver, video::ITexture** images);
+  // The folder of this file is mounted while the factory builds it, so
+  // textures named relative to the document are found.
+  CMaterialHandle constructMaterial(video::IVideoDriver* driver, const u8* material, CRootSceneNode* root);
+  // Null when the document has neither animation channels nor a clip table.
+  ISceneNodeAnimatorPtr constructAnimator();
+  ISceneNodeAnimatorPtr constructExternalAnimator(const char* fileName, CColladaFactory* factory);
+  // The named parameter set of a parameter-driven mesh's record.
+  IReferenceCountedPtr constructParameterSet(video::IVideoDriver* driver, const u8* record);
+
+  const u8* getImage(s32 index) const;
+  u32 getImageCount() const;
 
  private:
   CResFilePtr resFile;

@@ -1,12 +1,416 @@
-// The engine's default collada factory.
+// The engine's default collada factory: images found beside the document or
+// by their own path, material renderers shared by name, materials, vertex
+// attribute maps from a binding's vertex-input section, the engine's buffer
+// policies, and the mesh and node classes the engine has. Hooks whose classes
+// this engine build does not have yet answer null and say so in the log.
 #include "orvane/collada/CColladaFactory.h"
 
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "resArena.h"
+#include "orvane/io/IFileSystem.h"
+#include "orvane/os.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/ISceneNodeAnimator.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CMaterialVertexAttributeMap.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
+#include "orvane/video/ITexture.h"
+#include "tbx/core/assert.h"
+
 namespace orvane::collada {
+namespace {
+
+constexpr const char* kPinkWireFrame = "Material PinkWireFrame";
+
+// A hook whose engine class is not part of this build: it builds nothing.
+template <typename T>
+T notAvailable(const char* hook) {
+  os::logf(ELL_WARNING, "CColladaFactory::%s: not available in this engine build, nothing created", hook);
+  return T();
+}
+
+const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
+
+// A technique entry of a vertex-input section and an input entry of a
+// technique: 16 bytes each, an 8-byte field (the technique's name) followed
+// by a {count, reference} array (inputs of 16 bytes, elements of 2 bytes).
+constexpr u32 kTechniqueEntrySize = 16;
+constexpr u32 kTechniqueName = 0;
+constexpr u32 kTechniqueInputs = 8;
+constexpr u32 kInputEntrySize = 16;
+constexpr u32 kInputElements = 8;
+
+// The attribute maps of binding records are built and published under this
+// lock, so two threads constructing one document build one map.
+std::mutex& attributeMapLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+template <typename T>
+T* readSlot(const u8* field) {
+  T* value = nullptr;
+  std::memcpy(&value, field, sizeof(value));
+  return value;
+}
+
+// Whether the engine linked the record into the document's runtime list
+// (a slot of a record it never linked is the file's, not the engine's).
+bool isRuntimeLinked(const CColladaDatabase& database, const u8* record) {
+  const res::view view = database.getView();
+  const auto* root = reinterpret_cast<const u8*>(database.getCollada());
+  if (!root) return false;
+  const CResFilePtr& file = database.getResFile();
+  u32 budget = file->getData().imageSize() / SRuntimeRecord::kSize + 1;
+  for (const u8* at = view.reference(root + SCollada::kRuntimeList, SRuntimeRecord::kSize); at && budget > 0;
+       --budget) {
+    if (at == record) return true;
+    at = view.reference(at + SRuntimeRecord::kLink, SRuntimeRecord::kSize);
+  }
+  return false;
+}
+
+// The section of the binding that the renderer's driver family reads; an
+// empty array when there is none.
+res::array vertexInputSection(const CColladaDatabase& database, const u8* binding,
+                              const video::CMaterialRenderer& renderer) {
+  const video::IVideoDriver* driver = renderer.getVideoDriver();
+  const u32 offset = SVertexInputSections::select(driver ? driver->getDriverType() : 0);
+  if (!offset || !binding) return {};
+  return database.getView().arrayOf(binding + offset, kTechniqueEntrySize);
+}
+
+// The renderer's technique of the entry's name; 255 when it has none.
+u8 techniqueOfEntry(const res::view& view, const u8* entry, const video::CMaterialRenderer& renderer) {
+  const char* name = view.text(entry + kTechniqueName);
+  if (!name || !*name) return 255;
+  const core::SSharedString shared = core::SSharedString::find(name);
+  return shared.c_str() ? renderer.getTechniqueIndex(shared) : 255;
+}
+
+}  // namespace
+
+u32 SVertexInputSections::select(u32 driverType) {
+  if (driverType & 0x7) return kFamily02;
+  if (driverType & 0x38) return kFamily35;
+  if (driverType & 0xc0) return kFamily67;
+  if (driverType & 0x200) return kFamily9;
+  return 0;
+}
 
 CColladaFactory* CColladaFactory::getDefault() {
   // Never destroyed: databases may outlive the static destructors.
   static CColladaFactory* factory = new CColladaFactory;
   return factory;
 }
+
+CColladaFactory::~CColladaFactory() = default;
+
+ISceneNodeAnimatorPtr CColladaFactory::createAnimatorOfKind(CColladaDatabase&, const IReferenceCountedPtr&,
+                                                            const u8* record) {
+  if (!record) return nullptr;
+  s32 kind = 0;
+  std::memcpy(&kind, record + 8, sizeof(kind));
+  if (kind < 0 || kind > 6) return nullptr;
+  return notAvailable<ISceneNodeAnimatorPtr>("createAnimatorOfKind");
+}
+
+ISceneNodeAnimatorPtr CColladaFactory::createAnimator(CColladaDatabase&) {
+  return notAvailable<ISceneNodeAnimatorPtr>("createAnimator");
+}
+
+void* CColladaFactory::extensionHookA(void*, void*) { return nullptr; }
+
+ISceneNodeHandle CColladaFactory::createLightSceneNode(CColladaDatabase&, const u8* light) {
+  if (!light) return nullptr;
+  return new scene::CLightSceneNode(new video::SLight);
+}
+
+bool CColladaFactory::isImageInfoUsed(CColladaDatabase&, const u8*) { return false; }
+
+ITextureHandle CColladaFactory::createImage(CColladaDatabase& database, video::IVideoDriver* driver,
+                                            const u8* image) {
+  if (!driver || !image) return nullptr;
+  video::CTextureManager* textures = driver->getTextureManager();
+  const char* path = database.getView().text(image + SImage::kFilePath);
+  if (!textures || !path) return nullptr;
+  // The texture manager finds textures by path alone; the record's info word
+  // is only asked for, as the hook's contract says.
+  (void)(database.getFactory()->isImageInfoUsed(database, image) ? res::read32(image) : 0u);
+  const io::IFileSystemPtr& files = textures->getFileSystem();
+  if (files && database.getFileName()) {
+    const std::string beside = files->getFileDir(database.getFileName()) + "/" + path;
+    if (ITextureHandle texture = textures->getTexture(beside.c_str(), nullptr)) return texture;
+  }
+  return textures->getTexture(path, nullptr);
+}
+
+void CColladaFactory::addEffectSources(CColladaDatabase&, const u8*, void*) {}
+
+core::stringc CColladaFactory::getMaterialRendererName(CColladaDatabase&, const char* effectName, const char*) {
+  return effectName ? effectName : "";
+}
+
+void CColladaFactory::adjustSamplerState(CColladaDatabase&, video::ITexture*, void*) {}
+
+s32 CColladaFactory::getTechniqueModifierIndex(CColladaDatabase&, const u8*, const u8*) {
+  return notAvailable<s32>("getTechniqueModifierIndex");
+}
+
+void CColladaFactory::getTechniqueMap(CColladaDatabase&, const u8*, const u8*, void*) {
+  notAvailable<int>("getTechniqueMap");
+}
+
+CMaterialRendererHandle CColladaFactory::createMaterialRenderer(CColladaDatabase& database,
+                                                                video::IVideoDriver* driver, const u8* effect,
+                                                                const char* effectName, const char* effectFile,
+                                                                CRootSceneNode*) {
+  if (!driver) return nullptr;
+  video::CMaterialRendererManager* manager = driver->getMaterialRendererManager();
+  if (!manager) return nullptr;
+  if (effect) {
+    const core::stringc name = database.getFactory()->getMaterialRendererName(database, effectName, effectFile);
+    if (CMaterialRendererHandle shared = manager->getMaterialRenderer(name.c_str())) return shared;
+    // Renderers are not built from effects in this engine build.
+    os::logf(ELL_WARNING, "CColladaFactory::createMaterialRenderer: cannot build effect \"%s\" in this engine "
+             "build, using \"%s\"", name.c_str(), kPinkWireFrame);
+  }
+  if (CMaterialRendererHandle pink = manager->getMaterialRenderer(kPinkWireFrame)) return pink;
+  return manager->createPinkWireframeRenderer(driver, kPinkWireFrame);
+}
+
+void* CColladaFactory::extensionHookB(void*, void*, void*, void*) { return nullptr; }
+
+CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, video::IVideoDriver*,
+                                                const CMaterialRendererHandle& renderer, const u8* material,
+                                                CRootSceneNode*) {
+  if (!renderer || !material) return nullptr;
+  const char* id = database.getView().text(material + SMaterial::kId);
+  return video::CMaterial::allocate(renderer, id ? id : "", 0);
+}
+
+CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, video::IVideoDriver* driver,
+                                                const u8* material, CRootSceneNode* root) {
+  if (!material) return nullptr;
+  const res::view view = database.getView();
+  if (root) {
+    if (CMaterialHandle cached = root->findMaterial(view.text(material + SMaterial::kId))) return cached;
+  }
+  const u8* effect = view.reference(material + SMaterial::kEffect, SEffect::kSize);
+  const char* effectName = idOfUrl(view.text(material + SMaterial::kEffectUrl));
+  const char* effectFile = view.text(material + SMaterial::kEffectFile);
+  const CMaterialRendererHandle renderer = database.getFactory()->createMaterialRenderer(
+      database, driver, effect, effectName ? effectName : "", effectFile, root);
+  if (!renderer) return nullptr;
+  return CColladaFactory::createMaterial(database, driver, renderer, material, root);
+}
+
+CMaterialVertexAttributeMapHandle CColladaFactory::createMaterialVertexAttributeMap(CColladaDatabase& database,
+                                                                                    const u8* binding,
+                                                                                    video::CMaterial* material,
+                                                                                    scene::CMeshBuffer*, u32,
+                                                                                    bool rebuild) {
+  if (!binding || !material || !material->getMaterialRenderer()) return nullptr;
+  const video::CMaterialRendererPtr renderer = material->getMaterialRenderer();
+  const res::view view = database.getView();
+  const res::array section = vertexInputSection(database, binding, *renderer);
+  if (section.count == 0) return nullptr;
+  if (!view.holds(binding, SRuntimeRecord::kSize)) return nullptr;
+
+  std::lock_guard<std::mutex> lock(attributeMapLock());
+  u8* slot = const_cast<u8*>(binding) + SVertexInputSections::kRuntimeMap;
+  const bool linked = isRuntimeLinked(database, binding);
+  if (linked && !rebuild) {
+    if (IReferenceCounted* kept = readSlot<IReferenceCounted>(slot))
+      if (auto* map = dynamic_cast<video::CMaterialVertexAttributeMap*>(kept)) return map;
+  }
+
+  CMaterialVertexAttributeMapHandle map = video::CMaterialVertexAttributeMap::create(renderer);
+  if (!map) return nullptr;
+  for (u32 t = 0; t < section.count; ++t) {
+    const u8* entry = section.at(t, kTechniqueEntrySize);
+    const u8 technique = techniqueOfEntry(view, entry, *renderer);
+    if (technique == 255) continue;
+    const res::array inputs = view.arrayOf(entry + kTechniqueInputs, kInputEntrySize);
+    const u8 passes = renderer->getPassCount(technique);
+    TBX_ASSERT_MSG(inputs.count == passes, "vertex input count differs from the technique's pass count");
+    for (u32 p = 0; p < inputs.count && p < passes; ++p) {
+      const res::array elements = view.arrayOf(inputs.at(p, kInputEntrySize) + kInputElements, 2);
+      const u32 pass = renderer->getBatchPassIndex(technique, static_cast<u8>(p));
+      for (u32 e = 0; e < elements.count; ++e) {
+        const u8* element = elements.at(e, 2);
+        // The first byte names the stream, the second the attribute.
+        map->setStreamIndex(pass, static_cast<u8>(element[1] & 0x1f), element[0]);
+      }
+    }
+  }
+
+  // The record keeps one reference; the document's runtime list drops it
+  // when the file unloads.
+  if (IReferenceCounted* old = linked ? readSlot<IReferenceCounted>(slot) : nullptr) old->drop();
+  IReferenceCounted* kept = map.get();
+  kept->grab();
+  std::memcpy(slot, &kept, sizeof(kept));
+  if (!linked) database.linkRuntimeRecord(const_cast<u8*>(binding));
+  return map;
+}
+
+u32 CColladaFactory::getMaterialVertexAttributeMask(const u8* binding, video::CMaterial* material) {
+  if (!binding || !material || !material->getMaterialRenderer()) return 0;
+  // Held for the call: the material may lose its renderer meanwhile.
+  const video::CMaterialRendererPtr renderer = material->getMaterialRenderer();
+  const video::IVideoDriver* driver = renderer->getVideoDriver();
+  const u32 offset = SVertexInputSections::select(driver ? driver->getDriverType() : 0);
+  if (!offset) return 0;
+  // The hook is not told the binding's document: its arrays are read within
+  // the arena that holds every loaded document.
+  const res::arena& arena = res::arena::instance();
+  const u8* base = arena.address(1) - 1;
+  const res::span whole{base, base + arena.capacity()};
+  const res::view view(&whole, 1);
+  u32 mask = 0;
+  const res::array section = view.arrayOf(binding + offset, kTechniqueEntrySize);
+  for (u32 t = 0; t < section.count; ++t) {
+    const u8* entry = section.at(t, kTechniqueEntrySize);
+    if (techniqueOfEntry(view, entry, *renderer) == 255) continue;
+    const res::array inputs = view.arrayOf(entry + kTechniqueInputs, kInputEntrySize);
+    for (u32 p = 0; p < inputs.count; ++p) {
+      const res::array elements = view.arrayOf(inputs.at(p, kInputEntrySize) + kInputElements, 2);
+      for (u32 e = 0; e < elements.count; ++e) mask |= 1u << (elements.at(e, 2)[1] & 0x1f);
+    }
+  }
+  return mask;
+}
+
+SBufferCreationParams CColladaFactory::getVertexBufferCreationParams(CColladaDatabase&, const u8*) { return {}; }
+SBufferCreationParams CColladaFactory::getIndexBufferCreationParams(CColladaDatabase&, const u8*) { return {}; }
+SBufferParams CColladaFactory::getParticleBufferParams(CColladaDatabase&, const u8*) { return {2, 2, false}; }
+SBufferParams CColladaFactory::getModularMeshBufferParams(CColladaDatabase&, const u8*) { return {2, 2, false}; }
+SBufferParams CColladaFactory::getControllerBufferParams(CColladaDatabase&, const u8*) { return {2, 2, false}; }
+SBufferParams CColladaFactory::getSkinBufferParams(CColladaDatabase&, const u8*) { return {4, 2, false}; }
+SLODLevels CColladaFactory::getLODMeshLevels(CColladaDatabase&, const u8*, const u8*) { return {-1, false}; }
+SLODLevels CColladaFactory::getLODGroupLevels(CColladaDatabase&, const u8*, const u8*) { return {-1, false}; }
+bool CColladaFactory::acceptsNode(void*) { return true; }
+u32 CColladaFactory::filterFlags(void*, void*, u32 flags) { return flags; }
+u32 CColladaFactory::addFlag40(void*, void*, u32 flags) { return flags | 0x40; }
+bool CColladaFactory::isSharingProcessBuffer(CColladaDatabase&, const u8*) { return true; }
+bool CColladaFactory::isSharingProcessBufferForParticles(CColladaDatabase&, const u8*) { return true; }
+bool CColladaFactory::isSharingProcessBufferForModularMesh(void*, void*) { return true; }
+bool CColladaFactory::isSharingProcessBufferForController(CColladaDatabase&, const u8*) { return true; }
+bool CColladaFactory::collapseNode(CColladaDatabase&, const u8*) { return false; }
+void* CColladaFactory::extensionHookC(void*, void*) { return nullptr; }
+void* CColladaFactory::extensionHookD(void*, void*) { return nullptr; }
+
+IMeshHandle CColladaFactory::createMesh(CColladaDatabase&, video::IVideoDriver*, const u8*) {
+  return notAvailable<IMeshHandle>("createMesh");
+}
+
+IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,
+                                                CRootSceneNode*) {
+  return notAvailable<IMeshHandle>("createMorphingMesh");
+}
+
+ISceneNodeHandle CColladaFactory::createNodeSceneNode(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createNodeSceneNode");
+}
+
+ISceneNodeHandle CColladaFactory::createBillboardSceneNode(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createBillboardSceneNode");
+}
+
+ISceneNodeHandle CColladaFactory::createCameraSceneNode(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createCameraSceneNode");
+}
+
+ISceneNodeHandle CColladaFactory::createMeshSceneNode(CColladaDatabase&, const IMeshHandle& mesh, const u8*) {
+  return new scene::CMeshSceneNode(mesh, nullptr, 0, scene::ESNT_COLLADA_MESH);
+}
+
+ISceneNodeHandle CColladaFactory::createSkinnedMeshSceneNode(CColladaDatabase&, const IMeshHandle&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createSkinnedMeshSceneNode");
+}
+
+ISceneNodeHandle CColladaFactory::createModularMeshSceneNode(CColladaDatabase&, const IMeshHandle&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createModularMeshSceneNode");
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(CColladaDatabase& database) {
+  return new CRootSceneNode(database);
+}
+
+IMeshHandle CColladaFactory::createSkinnedMesh(CColladaDatabase&, const u8*, CRootSceneNode*) {
+  return notAvailable<IMeshHandle>("createSkinnedMesh");
+}
+
+IReferenceCountedPtr CColladaFactory::createLODSelector(CColladaDatabase&, const u8*, CRootSceneNode*) {
+  return notAvailable<IReferenceCountedPtr>("createLODSelector");
+}
+
+IMeshHandle CColladaFactory::createModularMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,
+                                               CRootSceneNode*) {
+  return notAvailable<IMeshHandle>("createModularMesh");
+}
+
+void* CColladaFactory::extensionHookE(void*, void*, void*) { return nullptr; }
+
+ISceneNodeHandle CColladaFactory::createLibrary196Node(CColladaDatabase&, const u8*, void*,
+                                                       const IReferenceCountedPtr&) {
+  return notAvailable<ISceneNodeHandle>("createLibrary196Node");
+}
+
+ISceneNodeHandle CColladaFactory::createLibrary228Node(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createLibrary228Node");
+}
+
+IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase&, const u8*) {
+  return notAvailable<IReferenceCountedPtr>("createAnimationPackage");
+}
+
+IReferenceCountedPtr CColladaFactory::createAnimationSet(CColladaDatabase&, const u8*) { return nullptr; }
+
+IReferenceCountedPtr CColladaFactory::createIKSolver(CColladaDatabase&, const u8* record) {
+  if (!record || res::read32(record + 16) != 0) return nullptr;
+  return notAvailable<IReferenceCountedPtr>("createIKSolver");
+}
+
+ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase&, const u8*, video::IVideoDriver*,
+                                                                const u8*, CRootSceneNode*) {
+  return notAvailable<ISceneNodeHandle>("createParticleSystemSceneNode");
+}
+
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType0(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType0");
+}
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType1(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType1");
+}
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType2(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType2");
+}
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType3(CColladaDatabase&, const u8*) {
+  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType3");
+}
+
+ISceneNodeHandle CColladaFactory::findLightSceneNode(CColladaDatabase&, void*, u16, u32, const char*) {
+  return notAvailable<ISceneNodeHandle>("findLightSceneNode");
+}
+
+ISceneNodeHandle CColladaFactory::findLightSceneNodeAlt(CColladaDatabase&, void*, u16, u32, const char*) {
+  return notAvailable<ISceneNodeHandle>("findLightSceneNodeAlt");
+}
+
+void CColladaFactory::preparePass(CColladaDatabase&, const u8*, const u8*, const u8*, void*) {}
+void* CColladaFactory::extensionHookF(void*, void*, void*, void*, void*, void*) { return nullptr; }
+bool CColladaFactory::isExternalAnimatorUsed() { return true; }
+bool CColladaFactory::allowConstructSceneOnRenderContextOwnerThread() { return true; }
 
 }  // namespace orvane::collada

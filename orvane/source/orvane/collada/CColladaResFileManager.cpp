@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "colladaProfiler.h"
 #include "nodeWalk.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
@@ -28,11 +29,6 @@ constexpr const char* kQuantizedMember = "little_endian_quantized.bdae";
 constexpr const char* kNotQuantizedMember = "little_endian_not_quantized.bdae";
 constexpr const char* kVersionMember = "version.nfo";
 constexpr u32 kPreloadWindow = 4u << 20;
-
-tbx::debugger::ProfilerCategory& colladaCategory() {
-  static tbx::debugger::ProfilerCategory category("orvane/Collada", false);
-  return category;
-}
 
 // An id of a URL ("#id"), or the text itself when it has no '#'.
 const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
@@ -155,13 +151,7 @@ CResFilePtr CResFileManager::load(const char* name, u32 flags) {
 
   CWriteScope scope(*this);
   if (CResFilePtr hit = findLocked(path)) return hit;
-  char detail[2048];
-  const char* shown = nullptr;
-  if (colladaCategory().IsEnabled()) {
-    std::snprintf(detail, sizeof(detail), "File: %s", path.c_str());
-    shown = detail;
-  }
-  tbx::debugger::ProfilerScope profile("[Orvane] CResFileManager::load", shown, colladaCategory());
+  CColladaProfileScope profile("[Orvane] CResFileManager::load", "File: %s", path.c_str());
   if (flags & ELF_CACHED_ONLY) return nullptr;
   return loadLocked(path, flags, scope);
 }
