@@ -89,6 +89,31 @@ class CColladaDatabase {
   // Puts a record at the head of the document's runtime list.
   void linkRuntimeRecord(u8* record);
 
+  // ---- construction of scenes ----
+  // The document's scene under a new root from the factory; null without a
+  // file. Flags: 0x80 builds every image first (into `images`, one slot per
+  // image, when given; the caller then owns those references), 0x40 gives the
+  // root the document's animator.
+  boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver, u32 flags = 0,
+                                                      video::ITexture** images = nullptr);
+  // The nodes of a visual scene (SVisualScene) under `root`, which takes its
+  // name; `root` itself, also for an unknown id.
+  CRootSceneNode* constructVisualSceneById(video::IVideoDriver* driver, const char* id, CRootSceneNode* root);
+  CRootSceneNode* constructVisualScene(video::IVideoDriver* driver, const u8* visualScene, CRootSceneNode* root);
+  // The scene node of a node record (SNode) with its instances and subtree.
+  ISceneNodeHandle constructNode(video::IVideoDriver* driver, const u8* node, CRootSceneNode* root);
+  // A separate finished root holding the subtree of the node `nodeId`; null
+  // when the first visual scene has no such node.
+  boost::intrusive_ptr<CRootSceneNode> constructNodeScene(video::IVideoDriver* driver, const char* nodeId,
+                                                          CRootSceneNode* root);
+  // The same for a node of another file; null when it does not load.
+  boost::intrusive_ptr<CRootSceneNode> constructExternalNode(video::IVideoDriver* driver, const char* fileName,
+                                                             const char* nodeId);
+  // Camera and light nodes by library id; lights join the root's list.
+  ISceneNodeHandle constructCameraById(const char* id, CRootSceneNode* root);
+  ISceneNodeHandle constructLightById(const char* id, CRootSceneNode* root);
+  // ---- end of construction of scenes ----
+
   // ---- construction of geometries and controllers ----
   // The mesh of a geometry instance (SInstanceGeometry) with its materials
   // bound; the instance may name another file.

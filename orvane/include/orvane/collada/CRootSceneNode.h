@@ -1,65 +1,170 @@
-// The root of a scene built from a collada database ("daer"): while the
-// database constructs, it caches what is built once per scene (materials by
-// id, LOD selectors by controller id), collects the skins and morphs and
-// registers nodes by id.
+// The root of one scene built from a collada document (type "daer"). While
+// the database builds the scene below it, the root is the scene's registry:
+// it caches the materials and the objects built once per scene, lists the
+// lights, skins, morphs and controller nodes that can only be resolved once
+// every node exists, and records the constructed nodes by id. Afterwards it is
+// a node that draws nothing, answers material queries and animates.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <boost/intrusive_ptr.hpp>
+#include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/video/CMaterial.h"
 
-#include "orvane/collada/CColladaDatabase.h"
-#include "orvane/scene/ISceneNode.h"
+namespace orvane::video {
+class CMaterialRenderer;
+class IVideoDriver;
+}  // namespace orvane::video
 
 namespace orvane::collada {
 
-class CRootSceneNode : public scene::ISceneNode {
+class CRootSceneNode;
+class CColladaControllerSceneNode;
+class IColladaMesh;
+
+// A mesh bound to the joints of the scene below a root (the skinned meshes).
+class ISkeletonBinding {
  public:
+  virtual void bindSkin(CRootSceneNode* root, u32 flags) = 0;
+
+ protected:
+  ~ISkeletonBinding() = default;
+};
+
+// Binds a skin to the scene below `root`; a mesh without a skeleton is left
+// as it is.
+void bindSkin(scene::IMesh* skin, CRootSceneNode* root, u32 flags);
+
+class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
+ public:
+  // A material or material-renderer parameter that waits for a light node.
+  struct SLightParameter {
+    enum EKind : s32 { EK_MATERIAL = 0, EK_RENDERER = 1 };
+    s32 Kind = EK_MATERIAL;
+    // "#" and a node id, or a plain name.
+    std::string LightId;
+    video::CMaterialPtr Material;
+    boost::intrusive_ptr<video::CMaterialRenderer> Renderer;
+    u16 Parameter = 0;
+    u32 Element = 0;
+  };
+  using MaterialEntry = std::pair<std::string, video::CMaterialPtr>;
+  using ConstructedNode = std::pair<std::string, scene::ISceneNodePtr>;
+
   explicit CRootSceneNode(const CColladaDatabase& database);
+
+  // ---- scene-node operations ----
+  bool onRegisterSceneNode(void* context) override;
+  // Runs the animators only while the node is active.
+  void onAnimate(f32 time) override;
+  // The file name of the database; null without a file.
+  const char* getName() const override;
+  using ISceneNode::setName;
+  // A new reference to cache entry `index`; empty past the end.
+  video::CMaterialPtr getMaterial(u32 index) override;
+  u32 getMaterialCount() const override;
+  // The root keeps the mode in a member of its own.
+  void setAutomaticCulling(void* context, u32 mode) override;
+  u32 getAutomaticCulling(void* context = nullptr) const override;
+  using ISceneNode::setAutomaticCulling;
+  u32 getType() const override { return scene::ESNT_COLLADA_ROOT; }
+  // The node's attributes, then "Source" with the database's file name.
+  void serializeAttributes(io::CAttributes* out,
+                           const io::SAttributeExchangeOptions* options = nullptr) const override;
+
+  // ---- controller nodes, skins, morphs ----
+  void addControllerNode(CColladaControllerSceneNode* node);
+  // Ignoring case.
+  CColladaControllerSceneNode* findControllerNode(const char* name) const;
+  // Bound at once when the scene is complete, else kept until then.
+  void addSkin(const scene::IMeshPtr& skin);
+  const std::vector<scene::IMeshPtr>& getPendingSkins() const { return PendingSkins; }
+  void addMorph(const scene::IMeshPtr& morph);
+  // By the morph's object id, exactly.
+  IColladaMesh* findMorph(const char* id) const;
+  // Nothing when it is not listed.
+  void removeMorph(scene::IMesh* morph);
+  const std::vector<scene::IMeshPtr>& getMorphs() const { return Morphs; }
+
+  // ---- lights ----
+  void addLight(const scene::ISceneNodePtr& light);
+  // Exactly, by the light's name.
+  scene::ISceneNode* findLight(const char* name) const;
+  const std::vector<scene::ISceneNodePtr>& getLights() const { return Lights; }
+  void addMaterialLightParameter(const video::CMaterialPtr& material, const char* lightId, u16 parameter,
+                                 u32 element);
+  void addRendererLightParameter(video::CMaterialRenderer* renderer, const char* lightId, u16 parameter,
+                                 u32 element);
+  const std::vector<SLightParameter>& getLightParameters() const { return LightParameters; }
+
+  // ---- materials ----
+  // Exactly, by id; empty when absent.
+  video::CMaterialPtr findMaterial(const char* id) const;
+  // Builds the material of an SMaterial entry through the database with the
+  // root as owner and caches it under `id`.
+  video::CMaterialPtr constructMaterial(const char* id, const u8* entry, video::IVideoDriver* driver);
+  // The cached material; built when absent and an entry and a driver are given.
+  video::CMaterialPtr getMaterialById(const char* id, const u8* entry = nullptr,
+                                      video::IVideoDriver* driver = nullptr);
+  // The material of an SMaterial entry (the key is its id), built once per root.
+  video::CMaterialPtr getMaterial(const u8* entry, video::IVideoDriver* driver);
+  // By a name that the document's materials hold as an id.
+  video::CMaterialPtr constructMaterialByName(const char* name, video::IVideoDriver* driver);
+  video::CMaterialPtr getMaterialByName(const char* name, video::IVideoDriver* driver = nullptr);
+  // Called by a material of the cache whose last outside reference goes.
+  void removeMaterial(video::CMaterial* material) override;
+  const std::vector<MaterialEntry>& getMaterials() const { return Materials; }
+
+  // ---- objects built once per scene by id (the LOD selectors, under their
+  // controller's id) ----
+  boost::intrusive_ptr<IReferenceCounted> findLODSelector(const char* id) const;
+  // Keeps the first object cached under an id.
+  void addLODSelector(const char* id, const boost::intrusive_ptr<IReferenceCounted>& selector);
+
+  // ---- nodes recorded while constructing ----
+  void addConstructedNode(const char* name, const scene::ISceneNodePtr& node);
+  const std::vector<ConstructedNode>& getConstructedNodes() const { return ConstructedNodes; }
+  // The first recorded node under the id, exactly.
+  scene::ISceneNode* findConstructedNode(const char* id) const;
+  void clearConstructedNodes() { ConstructedNodes.clear(); }
+  // Takes over another root's recorded nodes (a sub-scene built for a node
+  // instance), appended in their order.
+  void takeConstructedNodes(CRootSceneNode& other);
+
+  void setAnimationCallback(const boost::intrusive_ptr<IReferenceCounted>& callback) { AnimationCallback = callback; }
+  const boost::intrusive_ptr<IReferenceCounted>& getAnimationCallback() const { return AnimationCallback; }
+
+  // ---- the end of construction ----
+  // Binds the pending skins, the controller nodes' sources, refreshes the
+  // transformations of the tree and marks the scene complete.
+  void finalizeConstruction();
+  bool isConstructed() const { return Constructed; }
+  // Gives every waiting light parameter its light: found by id ("#id"),
+  // else made by the factory, else logged and skipped.
+  void resolveLightParameters();
+
+ protected:
+  // Children first, then the cache's owner links, so no material calls back.
   ~CRootSceneNode() override;
 
-  void render(void* context) override { (void)context; }
-  const core::aabbox3df& getBoundingBox() const override { return mBox; }
-  u32 getType() const override { return scene::ESNT_COLLADA_ROOT; }
-  // A root belongs to its database's construction; it is not copied.
-  scene::ISceneNodePtr clone() override { return nullptr; }
-
-  const CColladaDatabase& getDatabase() const { return mDatabase; }
-
-  // The material of a material entry: the cached one of its id, else (with a
-  // driver) the one the database constructs, cached under the id.
-  CMaterialHandle getMaterial(const u8* material, video::IVideoDriver* driver);
-  using scene::ISceneNode::getMaterial;
-  // The cached material of the id; null when none.
-  CMaterialHandle findMaterial(const char* id) const;
-
-  // Binds the skin at once when construction has finished, else keeps it
-  // for the finishing step.
-  void addSkin(const IMeshHandle& skin);
-  void addMorph(const IMeshHandle& morph);
-  const std::vector<IMeshHandle>& getSkins() const { return mSkins; }
-  const std::vector<IMeshHandle>& getMorphs() const { return mMorphs; }
-
-  IReferenceCountedPtr findLODSelector(const char* id) const;
-  void addLODSelector(const char* id, const IReferenceCountedPtr& selector);
-
-  void registerNode(const char* id, const IReferenceCountedPtr& object);
-  const std::vector<std::pair<std::string, IReferenceCountedPtr>>& getRegisteredNodes() const { return mNodes; }
-
-  bool isConstructed() const { return mConstructed; }
-  void finishConstruction();
-
  private:
-  CColladaDatabase mDatabase;
-  core::aabbox3df mBox;
-  std::vector<std::pair<std::string, CMaterialHandle>> mMaterials;
-  std::vector<IMeshHandle> mSkins;
-  std::vector<IMeshHandle> mMorphs;
-  std::vector<std::pair<std::string, IReferenceCountedPtr>> mLODSelectors;
-  std::vector<std::pair<std::string, IReferenceCountedPtr>> mNodes;
-  bool mConstructed = false;
+  void bindMeshSources();
+
+  std::vector<CColladaControllerSceneNode*> ControllerNodes;
+  std::vector<scene::IMeshPtr> PendingSkins;
+  std::vector<scene::IMeshPtr> Morphs;
+  std::vector<MaterialEntry> Materials;
+  std::vector<scene::ISceneNodePtr> Lights;
+  std::map<std::string, boost::intrusive_ptr<IReferenceCounted>, std::less<>> ObjectCache;
+  bool Constructed = false;
+  u32 AutomaticCulling = 0;
+  std::vector<SLightParameter> LightParameters;
+  boost::intrusive_ptr<IReferenceCounted> AnimationCallback;
+  std::vector<ConstructedNode> ConstructedNodes;
 };
 
 using CRootSceneNodePtr = boost::intrusive_ptr<CRootSceneNode>;

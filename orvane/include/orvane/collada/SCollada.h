@@ -150,8 +150,13 @@ enum EInstanceKind : s32 {
   EIK_VISUAL_SCENE = 6,
   EIK_PARTICLE_SYSTEM = 9,
   EIK_NODE = 10,
+  EIK_LIBRARY196 = 11,
+  EIK_LIBRARY188 = 12,
+  EIK_MODULAR_MESH = 13,
   EIK_LOD_MESH = 14,
   EIK_LOD_GROUP = 15,
+  EIK_LIBRARY228 = 16,
+  EIK_PARAMETER_MESH = 17,
 };
 
 struct SInstance {
@@ -159,6 +164,45 @@ struct SInstance {
   static constexpr u32 kRecord = 4;  // reference to the instance record
   static constexpr u32 kSize = 8;
   static constexpr u32 kUrl = 8;     // in most instance records: '#' and an id
+};
+
+// The record of a geometry or controller instance.
+struct SInstanceGeometry {
+  static constexpr u32 kFile = 0;       // text; null for this document
+  static constexpr u32 kUrl = 8;        // '#' and the id
+  static constexpr u32 kMaterials = 20; // array of SInstanceMaterial, one per mesh buffer
+  static constexpr u32 kLayer = 28;     // rendering layer
+  static constexpr u32 kVisible = 32;   // non-zero: visible
+  static constexpr u32 kSize = 36;
+};
+
+// One material binding of an instance, in mesh-buffer order.
+struct SInstanceMaterial {
+  static constexpr u32 kFile = 0;           // text; null when the material is in this document
+  static constexpr u32 kSymbol = 8;         // '#' and the material's id in that file
+  static constexpr u32 kMaterialIndex = 16; // into this document's materials
+  static constexpr u32 kSize = 80;
+};
+
+// The records of light, particle-system and node instances.
+struct SInstanceLight {
+  static constexpr u32 kUrl = 8;
+  static constexpr u32 kLayer = 16;
+};
+struct SInstanceParticleSystem {
+  static constexpr u32 kUrl = 8;
+  static constexpr u32 kEmitter = 16;    // reference handed to the factory
+  static constexpr u32 kMaterials = 20;  // array of SInstanceMaterial
+  static constexpr u32 kLayer = 28;
+  static constexpr u32 kHookData = 32;
+};
+struct SInstanceNode {
+  static constexpr u32 kFile = 0;  // text; null for this document
+  static constexpr u32 kUrl = 8;
+};
+// A modular mesh's layer lies where a light's does.
+struct SInstanceModularMesh {
+  static constexpr u32 kLayer = 16;
 };
 
 // The record of a LOD group instance; child groups have the same layout.

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
@@ -319,8 +321,8 @@ IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase&, video::IVideo
   return notAvailable<IMeshHandle>("createMorphingMesh");
 }
 
-ISceneNodeHandle CColladaFactory::createNodeSceneNode(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createNodeSceneNode");
+ISceneNodeHandle CColladaFactory::createNodeSceneNode(CColladaDatabase& database, const u8* node) {
+  return new CColladaSceneNode(database, node);
 }
 
 ISceneNodeHandle CColladaFactory::createBillboardSceneNode(CColladaDatabase&, const u8*) {

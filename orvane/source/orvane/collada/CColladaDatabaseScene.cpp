@@ -1,0 +1,400 @@
+// Scene construction of the collada database: the document's visual scenes
+// become a tree of scene nodes under a root from the factory, one node per
+// document node and one object per instance, every object made through a
+// factory hook. Construction on the main thread can be handed to the engine's
+// worker, and is bounded against documents whose node trees lead back into
+// themselves.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colladaProfiler.h"
+#include "nodeWalk.h"
+#include "orvane/CTaskHandler.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/os.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/video/ITexture.h"
+#include "tbx/core/assert.h"
+#include "tbx/core/thread.h"
+#include "tbx/task/task.h"
+#include "tbx/task/taskManager.h"
+
+namespace orvane::collada {
+namespace {
+
+// Nodes one construction may build, per node record its document can hold:
+// node instances and external files may build a subtree several times, but a
+// document whose trees lead back into themselves must not build forever.
+constexpr size_t kNodeBuildsPerRecord = 16;
+
+// The construction running on this thread, shared by the nested
+// constructions of node instances and external files.
+struct SBuildState {
+  u32 scenes = 0;                   // nested scene and node-scene constructions
+  size_t budget = 0;                // nodes that may still be built
+  std::vector<const u8*> ancestors; // node records being built, outermost first
+  bool reported = false;
+};
+thread_local SBuildState tBuild;
+// Set on the worker while it runs a construction handed over by the main
+// thread (so an inline run does not hand it over again).
+thread_local bool tHandedOver = false;
+
+// Opens the shared state for the outermost construction on this thread.
+class SBuildScope {
+ public:
+  explicit SBuildScope(const CColladaDatabase& database) {
+    if (tBuild.scenes++ == 0) {
+      const CResFilePtr& file = database.getResFile();
+      tBuild.budget = kNodeBuildsPerRecord * nodeBudget(file ? file->getData().imageSize() : 0);
+      tBuild.ancestors.clear();
+      tBuild.reported = false;
+    }
+  }
+  ~SBuildScope() { --tBuild.scenes; }
+  SBuildScope(const SBuildScope&) = delete;
+  SBuildScope& operator=(const SBuildScope&) = delete;
+};
+
+// Whether one more node may be built below the current ones; logs once per
+// construction when not.
+bool mayBuild(const u8* node) {
+  const char* refusal = nullptr;
+  if (tBuild.budget == 0)
+    refusal = "too many nodes";
+  else if (tBuild.ancestors.size() >= kMaxNodeDepth)
+    refusal = "nodes nested too deeply";
+  else
+    for (const u8* ancestor : tBuild.ancestors)
+      if (ancestor == node) refusal = "a node contains itself";
+  if (!refusal) return true;
+  if (!tBuild.reported) {
+    tBuild.reported = true;
+    os::logf(ELL_ERROR, "constructScene: %s; the rest of that branch is left out", refusal);
+  }
+  return false;
+}
+
+const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
+
+// The folder of a file name ("." without one), as the engine file system
+// gives it.
+std::string folderOf(const char* fileName) {
+  CResFileManager* manager = CResFileManager::getInst();
+  io::IFileSystem* fileSystem = manager ? manager->getFileSystem() : nullptr;
+  return fileSystem ? fileSystem->getFileDir(fileName) : std::string(".");
+}
+
+// A local URL must begin with '#'.
+const char* localId(const char* url) {
+  TBX_ASSERT_MSG(url && url[0] == '#', "collada: a local URL must begin with '#'");
+  return url && url[0] == '#' ? url + 1 : nullptr;
+}
+
+// Runs the queued tasks of one manager for at most `budgetMicroseconds`.
+u32 runQueuedTasks(tbx::TaskManager& (*manager)(), u32 budgetMicroseconds) {
+  CTaskHandler handler(manager, budgetMicroseconds);
+  handler.bindToCurrentThread();
+  return handler.run();
+}
+
+}  // namespace
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVideoDriver* driver, u32 flags,
+                                                                      video::ITexture** images) {
+  // A factory that does not allow construction on the render-context owner
+  // has it run on the worker while the main thread keeps serving the tasks
+  // the construction may post back to it (GPU resources and the like).
+  if (factory && !factory->allowConstructSceneOnRenderContextOwnerThread() && tbx::IsMainThread() && !tHandedOver) {
+    boost::intrusive_ptr<CRootSceneNode> result;
+    tbx::TaskGroupScope group;
+    group.Push();
+    auto* task = new tbx::Task(
+        [this, driver, flags, images, &result] {
+          tHandedOver = true;
+          result = constructScene(driver, flags, images);
+          tHandedOver = false;
+        },
+        false);
+    if (task) pushTask(getBackgroundTaskManager(), task);
+    group.Pop();
+    while (group.IsBusy()) {
+      const u32 ran = runQueuedTasks(&getRenderTaskManager, 5) + runQueuedTasks(&getExtensionTaskManager, 500);
+      if (ran == 0) tbx::YieldThread();
+    }
+    if (task) {
+      task->Wait();
+      delete task;
+    }
+    return result;
+  }
+
+  SConstructionThreadGuard guard;
+  const char* fileName = getFileName();
+  CColladaProfileScope profile("[Orvane] CColladaDatabase::constructScene", "File: %s", fileName ? fileName : "");
+  if (!resFile) return nullptr;
+  SBuildScope build(*this);
+
+  std::vector<video::ITexture*> temporary;
+  if (flags & 0x80) {
+    video::ITexture** slots = images;
+    if (!slots) {
+      temporary.assign(getImageCount(), nullptr);
+      slots = temporary.data();
+    }
+    constructAllImages(driver, slots);
+  }
+
+  boost::intrusive_ptr<CRootSceneNode> root = factory->createRootSceneNode(*this);
+  if (root) {
+    const res::view view = getView();
+    const res::array scene = view.arrayOf(reinterpret_cast<const u8*>(getCollada()) + SCollada::kScene, SInstance::kSize);
+    for (u32 i = 0; i < scene.count; ++i) {
+      const u8* instance = scene.at(i, SInstance::kSize);
+      if (res::readS32(instance + SInstance::kKind) != EIK_VISUAL_SCENE) continue;
+      const u8* record = view.reference(instance + SInstance::kRecord, SInstance::kUrl + 8);
+      const char* id = record ? localId(view.text(record + SInstance::kUrl)) : nullptr;
+      if (!id) continue;
+      CRootSceneNode* built = constructVisualSceneById(driver, id, root.get());
+      TBX_ASSERT_MSG(built == root.get(), "constructScene: a visual scene was built under another root");
+    }
+    root->finalizeConstruction();
+    root->resolveLightParameters();
+    if (flags & 0x40) {
+      if (ISceneNodeAnimatorPtr animator = constructAnimator()) root->addAnimator(animator);
+    }
+    // The node-binding and external-file steps of the root come later; with
+    // them the construction flags go to the root here.
+  }
+
+  for (video::ITexture*& texture : temporary)
+    if (texture) {
+      intrusive_ptr_release(texture);
+      texture = nullptr;
+    }
+  return root;
+}
+
+CRootSceneNode* CColladaDatabase::constructVisualSceneById(video::IVideoDriver* driver, const char* id,
+                                                           CRootSceneNode* root) {
+  return constructVisualScene(driver, findVisualScene(id), root);
+}
+
+CRootSceneNode* CColladaDatabase::constructVisualScene(video::IVideoDriver* driver, const u8* visualScene,
+                                                       CRootSceneNode* root) {
+  if (!visualScene || !root) return root;
+  const res::view view = getView();
+  root->setName(view.text(visualScene + SVisualScene::kName));
+  const res::array nodes = view.arrayOf(visualScene + SVisualScene::kNodes, SNode::kSize);
+  for (u32 i = 0; i < nodes.count; ++i)
+    if (ISceneNodeHandle child = constructNode(driver, nodes.at(i, SNode::kSize), root)) root->addChild(child.get());
+  return root;
+}
+
+ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, const u8* node, CRootSceneNode* root) {
+  const res::view view = getView();
+  if (!node || !root || !view.holds(node, SNode::kSize)) return nullptr;
+  SBuildScope build(*this);
+  if (!mayBuild(node)) return nullptr;
+  --tBuild.budget;
+
+  const res::array instances = view.arrayOf(node + SNode::kInstances, SInstance::kSize);
+  const u8* extraData = view.reference(node + SNode::kExtraData, 1);
+  bool collapse = false;
+  ISceneNodeHandle self;
+  if (view.reference(node + SNode::kBillboard, 1)) {
+    self = factory->createBillboardSceneNode(*this, node);
+  } else {
+    if (instances.count <= 1) collapse = factory->collapseNode(*this, node);
+    self = factory->createNodeSceneNode(*this, node);
+  }
+  if (!self) return nullptr;
+
+  const char* nodeId = view.text(node + SNode::kId);
+  // A collapsed node is replaced by its instance's object, which is
+  // registered under the node's id.
+  const auto attach = [&](const ISceneNodeHandle& object) {
+    if (!object) return;
+    if (collapse) {
+      root->addConstructedNode(nodeId, object);
+      self = object;
+    } else {
+      self->addChild(object.get());
+    }
+  };
+
+  tBuild.ancestors.push_back(node);
+  for (u32 i = 0; i < instances.count; ++i) {
+    const u8* instance = instances.at(i, SInstance::kSize);
+    const s32 kind = res::readS32(instance + SInstance::kKind);
+    // Every record read here has its URL at 8 or its fields within 36 bytes.
+    const u8* record = view.reference(instance + SInstance::kRecord, SInstanceGeometry::kSize);
+    if (!record) continue;
+    const char* url = view.text(record + SInstance::kUrl);
+    switch (kind) {
+      case EIK_CAMERA:
+        attach(constructCameraById(idOfUrl(url), root));
+        break;
+      case EIK_CONTROLLER:
+      case EIK_GEOMETRY: {
+        const IMeshHandle mesh = kind == EIK_GEOMETRY ? constructGeometry(driver, record, root)
+                                                      : constructControllerInstance(driver, record, root);
+        if (!mesh) break;
+        const bool skinned = kind == EIK_CONTROLLER && (mesh->getKind() == 2 || mesh->getKind() == 3);
+        ISceneNodeHandle object = skinned ? factory->createSkinnedMeshSceneNode(*this, mesh, extraData)
+                                          : factory->createMeshSceneNode(*this, mesh, extraData);
+        if (!object) break;
+        object->setVisible(res::read32(record + SInstanceGeometry::kVisible) != 0);
+        object->setRenderingLayer(res::readS32(record + SInstanceGeometry::kLayer), false);
+        if (kind == EIK_CONTROLLER) object->setAutomaticCulling(nullptr, 2);
+        attach(object);
+        break;
+      }
+      case EIK_LIGHT:
+        if (ISceneNodeHandle light = constructLightById(idOfUrl(url), root)) {
+          light->setRenderingLayer(res::readS32(record + SInstanceLight::kLayer), false);
+          attach(light);
+        }
+        break;
+      case EIK_PARTICLE_SYSTEM: {
+        const char* id = localId(url);
+        const u8* entry = id ? findParticleSystem(id) : nullptr;
+        if (!entry) break;
+        if (ISceneNodeHandle system =
+                factory->createParticleSystemSceneNode(*this, entry, driver, record + SInstanceParticleSystem::kHookData,
+                                                      root)) {
+          system->setRenderingLayer(res::readS32(record + SInstanceParticleSystem::kLayer), false);
+          attach(system);
+        }
+        break;
+      }
+      case EIK_NODE: {
+        const char* id = idOfUrl(url);
+        const char* file = view.text(record + SInstanceNode::kFile);
+        boost::intrusive_ptr<CRootSceneNode> scene;
+        if (file && file[0]) {
+          const std::string path = folderOf(getFileName()) + "/" + file;
+          scene = constructExternalNode(driver, path.c_str(), id);
+          if (scene && factory->isExternalAnimatorUsed())
+            if (ISceneNodeAnimatorPtr animator = constructExternalAnimator(path.c_str(), factory))
+              scene->addAnimator(animator);
+        } else {
+          scene = constructNodeScene(driver, id, root);
+        }
+        if (scene) {
+          root->takeConstructedNodes(*scene);
+          attach(scene);
+        }
+        break;
+      }
+      case EIK_LIBRARY196: {
+        const char* id = localId(url);
+        const u8* entry = id ? findInLibrary(SCollada::kLibrary196, 48, 0, id) : nullptr;
+        if (entry) attach(factory->createLibrary196Node(*this, entry, nullptr, nullptr));
+        break;
+      }
+      case EIK_LIBRARY188: {
+        const char* id = localId(url);
+        const u8* entry = id ? findInLibrary(SCollada::kLibrary188, 24, 0, id) : nullptr;
+        if (!entry) break;
+        switch (res::readS32(entry)) {
+          case 0: attach(factory->createLibrary188NodeType0(*this, entry)); break;
+          case 1: attach(factory->createLibrary188NodeType1(*this, entry)); break;
+          case 2: attach(factory->createLibrary188NodeType2(*this, entry)); break;
+          case 3: attach(factory->createLibrary188NodeType3(*this, entry)); break;
+          default: break;
+        }
+        break;
+      }
+      case EIK_MODULAR_MESH: {
+        const IMeshHandle mesh = factory->createModularMesh(*this, driver, record, root);
+        if (!mesh) break;
+        TBX_ASSERT_MSG(mesh->getKind() == 3, "constructNode: a modular mesh instance built a mesh of another kind");
+        if (ISceneNodeHandle object = factory->createModularMeshSceneNode(*this, mesh, extraData)) {
+          object->setRenderingLayer(res::readS32(record + SInstanceModularMesh::kLayer), false);
+          object->setAutomaticCulling(nullptr, 2);
+          attach(object);
+        }
+        break;
+      }
+      case EIK_LOD_MESH:
+      case EIK_LOD_GROUP:
+        // LOD mesh and LOD group nodes are not part of this engine build.
+        os::logf(ELL_WARNING, "constructNode: LOD %s nodes are not available in this engine build, nothing created",
+                 kind == EIK_LOD_MESH ? "mesh" : "group");
+        break;
+      case EIK_LIBRARY228: {
+        const u8* entry = getLibraryEntry(SCollada::kLibrary228, 64, res::readS32(record));
+        // Added as a child even when the node collapses.
+        if (ISceneNodeHandle object = entry ? factory->createLibrary228Node(*this, entry) : nullptr)
+          self->addChild(object.get());
+        break;
+      }
+      case EIK_PARAMETER_MESH:
+        // Parameter-driven mesh nodes are not part of this engine build.
+        os::log("constructNode: parameter-driven mesh nodes are not available in this engine build, nothing created",
+                ELL_WARNING);
+        break;
+      default:
+        TBX_ASSERT_MSG(false, "constructNode: instance kind %d is not supported in a node; skipped", kind);
+        break;
+    }
+  }
+
+  self->setName(view.text(node + SNode::kName));
+  const SNodeTransform transform = readNodeTransform(node);
+  self->setPosition(transform.Position);
+  self->setRotation(transform.Rotation);
+  self->setScale(transform.Scale);
+  self->setVisible(transform.Visible);
+
+  const res::array children = view.arrayOf(node + SNode::kChildren, SNode::kSize);
+  for (u32 i = 0; i < children.count; ++i)
+    if (ISceneNodeHandle child = constructNode(driver, children.at(i, SNode::kSize), root))
+      self->addChild(child.get());
+  tBuild.ancestors.pop_back();
+  return self;
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNodeScene(video::IVideoDriver* driver,
+                                                                          const char* nodeId, CRootSceneNode* root) {
+  (void)root;
+  const u8* node = findNode(nodeId);
+  if (!node) return nullptr;
+  SBuildScope build(*this);
+  boost::intrusive_ptr<CRootSceneNode> scene = factory->createRootSceneNode(*this);
+  if (!scene) return nullptr;
+  if (ISceneNodeHandle child = constructNode(driver, node, scene.get())) scene->addChild(child.get());
+  scene->finalizeConstruction();
+  scene->resolveLightParameters();
+  return scene;
+}
+
+boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructExternalNode(video::IVideoDriver* driver,
+                                                                             const char* fileName,
+                                                                             const char* nodeId) {
+  CResFileManager* manager = CResFileManager::getInst();
+  CResFilePtr file = manager && fileName ? manager->load(fileName, CResFileManager::ELF_PRELOAD) : nullptr;
+  if (!file) return nullptr;
+  CColladaDatabase other(file, factory);
+  return other.constructNodeScene(driver, nodeId, nullptr);
+}
+
+ISceneNodeHandle CColladaDatabase::constructCameraById(const char* id, CRootSceneNode* root) {
+  (void)root;
+  const u8* entry = findCamera(id);
+  return entry ? factory->createCameraSceneNode(*this, entry) : nullptr;
+}
+
+ISceneNodeHandle CColladaDatabase::constructLightById(const char* id, CRootSceneNode* root) {
+  const u8* entry = findLight(id);
+  ISceneNodeHandle light = entry ? factory->createLightSceneNode(*this, entry) : nullptr;
+  if (light && root) root->addLight(light);
+  return light;
+}
+
+}  // namespace orvane::collada
