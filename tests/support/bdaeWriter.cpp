@@ -482,3 +482,53 @@ std::string ReadFile(const std::string& path) {
 }
 
 }  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Scenes: visual-scene instances, node transformations and instance records.
+namespace lanthorn::test::bdae {
+
+void SceneInstances(DocumentWriter& doc, const std::vector<std::string>& urls) {
+  if (urls.empty()) return;
+  const Place first = doc.library(format::kRootScene, static_cast<uint32_t>(urls.size()), format::kInstanceSize);
+  for (uint32_t i = 0; i < urls.size(); ++i)
+    doc.instance(first.at(i * format::kInstanceSize), kVisualScene, doc.urlRecord(16, urls[i]));
+}
+
+void VisualSceneName(DocumentWriter& doc, Place visualScene, const std::string& name) {
+  doc.image().text(visualScene.at(format::kVisualSceneName), name);
+}
+
+void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform) {
+  ImageWriter& image = doc.image();
+  for (uint32_t i = 0; i < 3; ++i) image.putF32(node.at(format::kNodePosition + 4 * i), transform.position[i]);
+  for (uint32_t i = 0; i < 4; ++i) image.putF32(node.at(format::kNodeRotation + 4 * i), transform.rotation[i]);
+  for (uint32_t i = 0; i < 3; ++i) image.putF32(node.at(format::kNodeScale + 4 * i), transform.scale[i]);
+  image.put32(node.at(format::kNodeVisible), transform.visible);
+}
+
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
+                       int32_t layer, bool visible, const std::string& file) {
+  ImageWriter& image = doc.image();
+  const Place record = doc.urlRecord(format::kInstanceGeometrySize, url, file);
+  image.put32(record.at(28), static_cast<uint32_t>(layer));
+  image.put32(record.at(32), visible ? 1 : 0);
+  if (bindings.empty()) return record;
+  const auto count = static_cast<uint32_t>(bindings.size());
+  const Place first = image.block(count * format::kInstanceMaterialSize);
+  image.array(record.at(20), count, first);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Place binding = first.at(i * format::kInstanceMaterialSize);
+    if (!bindings[i].file.empty()) image.text(binding, bindings[i].file);
+    if (!bindings[i].symbol.empty()) image.text(binding.at(8), bindings[i].symbol);
+    image.put32(binding.at(16), static_cast<uint32_t>(bindings[i].materialIndex));
+  }
+  return record;
+}
+
+Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer) {
+  const Place record = doc.urlRecord(20, url);
+  doc.image().put32(record.at(16), static_cast<uint32_t>(layer));
+  return record;
+}
+
+}  // namespace lanthorn::test::bdae

@@ -299,3 +299,59 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
 }  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Scenes: the document's visual-scene instances, visual-scene names, node
+// transformations, and the instance records of nodes (geometries and
+// controllers with their material bindings, lights, cameras, other nodes).
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kNodePosition = 24;
+constexpr uint32_t kNodeRotation = 36;
+constexpr uint32_t kNodeScale = 52;
+constexpr uint32_t kNodeVisible = 64;
+constexpr uint32_t kNodeBillboard = 88;
+constexpr uint32_t kVisualSceneName = 8;
+constexpr uint32_t kInstanceGeometrySize = 36;
+constexpr uint32_t kInstanceMaterialSize = 80;
+}  // namespace format
+
+// Instance kinds of a node's instance list and of the document's scene.
+enum InstanceKind : int32_t {
+  kCamera = 1,
+  kController = 2,
+  kGeometry = 3,
+  kLight = 4,
+  kVisualScene = 6,
+  kParticleSystem = 9,
+  kNodeInstance = 10,
+};
+
+// One entry of the document's scene (root offset 260) per URL, each an
+// instance of kind 6 naming a visual scene.
+void SceneInstances(DocumentWriter& doc, const std::vector<std::string>& urls);
+void VisualSceneName(DocumentWriter& doc, Place visualScene, const std::string& name);
+
+struct NodeTransform {
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // quaternion x, y, z, w
+  float scale[3] = {1.0f, 1.0f, 1.0f};
+  uint32_t visible = 1;
+};
+void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform);
+
+// A material binding: a material of this document by index, or of another
+// file by its '#' URL there.
+struct MaterialBinding {
+  int32_t materialIndex = 0;
+  std::string file;
+  std::string symbol;
+};
+// The record of a geometry or controller instance (SInstanceGeometry).
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
+                       int32_t layer = 0, bool visible = true, const std::string& file = "");
+// The record of a light instance: its URL and rendering layer.
+Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
+
+}  // namespace lanthorn::test::bdae

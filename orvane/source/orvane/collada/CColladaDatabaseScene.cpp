@@ -231,10 +231,21 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
   for (u32 i = 0; i < instances.count; ++i) {
     const u8* instance = instances.at(i, SInstance::kSize);
     const s32 kind = res::readS32(instance + SInstance::kKind);
-    // Every record read here has its URL at 8 or its fields within 36 bytes.
-    const u8* record = view.reference(instance + SInstance::kRecord, SInstanceGeometry::kSize);
+    const bool supported = (kind >= EIK_CAMERA && kind <= EIK_LIGHT) || (kind >= EIK_PARTICLE_SYSTEM && kind <= EIK_PARAMETER_MESH);
+    if (!supported) {
+      TBX_ASSERT_MSG(false, "constructNode: instance kind %d is not supported in a node; skipped", kind);
+      continue;
+    }
+    const u8* record = view.reference(instance + SInstance::kRecord, 4);
     if (!record) continue;
-    const char* url = view.text(record + SInstance::kUrl);
+    // The fields each kind reads must lie in the document.
+    const u32 size = kind == EIK_LIBRARY228             ? 4
+                     : kind == EIK_CONTROLLER || kind == EIK_GEOMETRY ? SInstanceGeometry::kSize
+                     : kind == EIK_PARTICLE_SYSTEM      ? SInstanceParticleSystem::kHookData
+                     : kind == EIK_LIGHT || kind == EIK_MODULAR_MESH ? SInstanceLight::kLayer + 4
+                                                        : SInstance::kUrl + 8;
+    if (!view.holds(record, size)) continue;
+    const char* url = size >= SInstance::kUrl + 8 ? view.text(record + SInstance::kUrl) : nullptr;
     switch (kind) {
       case EIK_CAMERA:
         attach(constructCameraById(idOfUrl(url), root));
@@ -340,7 +351,6 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
                 ELL_WARNING);
         break;
       default:
-        TBX_ASSERT_MSG(false, "constructNode: instance kind %d is not supported in a node; skipped", kind);
         break;
     }
   }
