@@ -11,6 +11,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/scene/IMesh.h"
 #include "orvane/scene/ISceneNode.h"
 
 namespace orvane::collada {
