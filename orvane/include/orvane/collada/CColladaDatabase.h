@@ -157,6 +157,10 @@ class CColladaDatabase {
   u32 getImageCount() const;
 
  private:
+  // The material entry a binding (SInstanceMaterial) names, in this document
+  // or another file.
+  const u8* bindingMaterial(const u8* binding);
+
   CResFilePtr resFile;
   CColladaFactory* factory;
   std::vector<boost::intrusive_ptr<IReferenceCounted>> heldObjects;

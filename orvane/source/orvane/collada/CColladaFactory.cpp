@@ -13,6 +13,7 @@
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IColladaMesh.h"
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
@@ -259,8 +260,7 @@ CMaterialVertexAttributeMapHandle CColladaFactory::createMaterialVertexAttribute
   // The record keeps one reference; the document's runtime list drops it
   // when the file unloads.
   if (IReferenceCounted* old = linked ? readSlot<IReferenceCounted>(slot) : nullptr) old->drop();
-  IReferenceCounted* kept = map.get();
-  kept->grab();
+  IReferenceCounted* kept = CMaterialVertexAttributeMapHandle(map).detach();
   std::memcpy(slot, &kept, sizeof(kept));
   if (!linked) database.linkRuntimeRecord(const_cast<u8*>(binding));
   return map;
