@@ -64,6 +64,8 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   // The file name of the database; null without a file.
   const char* getName() const override;
   using ISceneNode::setName;
+  // The name setName gave the root (the last visual scene built into it).
+  const char* getVisualSceneName() const { return m_name.c_str(); }
   // A new reference to cache entry `index`; empty past the end.
   video::CMaterialPtr getMaterial(u32 index) override;
   u32 getMaterialCount() const override;

@@ -1,0 +1,315 @@
+// The collada node scene node ("daen") built from a node description, and
+// the root scene node ("daer"): skins, materials and their owner links, the
+// mesh-source naming rule of controller nodes, light resolution, the finds
+// that compare exactly or ignore case, and its "Source" attribute.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "colladaTestSupport.h"
+#include "orvane/collada/CColladaControllerSceneNode.h"
+#include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IColladaMesh.h"
+#include "orvane/io/CAttributes.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CNullDriver.h"
+
+namespace orvane::test {
+namespace {
+
+using collada::CColladaDatabase;
+using collada::CRootSceneNode;
+using collada::CRootSceneNodePtr;
+namespace format = bdae::format;
+
+class ColladaNodes : public ColladaTest {
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new video::CNullDriver(nullptr);
+    AddFallbackShader(mDriver.get());
+  }
+  void TearDown() override {
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+
+  // Two materials, "stone" and "wood", and one visual scene of three nodes.
+  std::string WriteDocument() {
+    bdae::DocumentWriter doc;
+    const bdae::Place effects = doc.library(format::kRootEffects, 1, format::kEffectSize);
+    doc.effect(effects, "effect");
+    const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+    doc.material(materials, "stone", 0);
+    doc.material(materials.at(format::kMaterialSize), "wood", 0);
+    const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+    const bdae::Place nodes = doc.visualScene(scenes, "scene", 3);
+    doc.node(nodes, "hidden", "Hidden");
+    bdae::NodeTransform hidden;
+    hidden.visible = 0;
+    bdae::SetNodeTransform(doc, nodes, hidden);
+    doc.node(nodes.at(format::kNodeSize), "shown", "Shown");
+    bdae::NodeTransform shown;
+    shown.visible = 7;
+    bdae::SetNodeTransform(doc, nodes.at(format::kNodeSize), shown);
+    doc.node(nodes.at(2 * format::kNodeSize), "turned", "Turned");
+    bdae::NodeTransform turned;
+    turned.position[0] = 1, turned.position[1] = 2, turned.position[2] = 3;
+    turned.rotation[0] = 0.5f, turned.rotation[1] = 0.5f, turned.rotation[2] = 0.5f, turned.rotation[3] = 0.5f;
+    turned.scale[0] = 4, turned.scale[1] = 5, turned.scale[2] = 6;
+    bdae::SetNodeTransform(doc, nodes.at(2 * format::kNodeSize), turned);
+    return Write("nodes.bdae", doc.finish());
+  }
+
+ public:
+  video::CNullDriverPtr mDriver;
+};
+
+TEST_F(ColladaNodes, APlainNodeTakesItsDescription) {
+  CColladaDatabase db(WriteDocument().c_str());
+  ASSERT_TRUE(db.getResFile());
+  const res::array nodes = db.getView().arrayOf(db.getVisualScene(0) + collada::SVisualScene::kNodes,
+                                                collada::SNode::kSize);
+  ASSERT_EQ(nodes.count, 3u);
+  struct Case {
+    const char* name;
+    const u8* description;
+    const char* nodeName;
+    bool visible;
+    core::vector3df position;
+    core::quaternion rotation;
+    core::vector3df scale;
+  };
+  const Case cases[] = {
+      {"no description", nullptr, "", true, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}},
+      {"visibility 0", nodes.at(0, collada::SNode::kSize), "Hidden", false, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}},
+      {"visibility 7", nodes.at(1, collada::SNode::kSize), "Shown", true, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}},
+      // A quaternion as stored, not Euler angles.
+      {"quaternion", nodes.at(2, collada::SNode::kSize), "Turned", true, {1, 2, 3}, {0.5f, 0.5f, 0.5f, 0.5f}, {4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const collada::CColladaSceneNodePtr node(new collada::CColladaSceneNode(db, c.description));
+    EXPECT_EQ(node->getType(), scene::MakeNodeType('d', 'a', 'e', 'n'));
+    EXPECT_STREQ(node->getName(), c.nodeName);
+    EXPECT_EQ(node->isVisible(), c.visible);
+    EXPECT_EQ(node->getPosition(), c.position);
+    const core::quaternion& r = node->getRotation();
+    EXPECT_EQ(r.X, c.rotation.X);
+    EXPECT_EQ(r.Y, c.rotation.Y);
+    EXPECT_EQ(r.Z, c.rotation.Z);
+    EXPECT_EQ(r.W, c.rotation.W);
+    EXPECT_EQ(node->getScale(), c.scale);
+    EXPECT_EQ(node->getDatabase().getResFile(), db.getResFile());
+  }
+}
+
+// A mesh that records the skeleton bindings it is given.
+class CBindingMesh : public scene::CMesh, public collada::ISkeletonBinding {
+ public:
+  void bindSkin(CRootSceneNode* root, u32 flags) override { Binds.push_back({root, flags}); }
+  std::vector<std::pair<CRootSceneNode*, u32>> Binds;
+};
+
+// A collada mesh with an object id and nothing else.
+class CNamedMesh : public collada::IColladaMesh {
+ public:
+  CNamedMesh(const CColladaDatabase& database, const char* id) : IColladaMesh(database) { mObjectId = id; }
+  u32 getKind() const override { return collada::ECMT_MORPHING; }
+  u32 getMeshBufferCount() const override { return 0; }
+  scene::CMeshBuffer* getMeshBuffer(u32) const override { return nullptr; }
+  const core::aabbox3df& getBoundingBox() const override { return mBox; }
+  void setBoundingBox(const core::aabbox3df& box) override { mBox = box; }
+  collada::IColladaMeshPtr clone() override { return nullptr; }
+  video::CMaterialPtr getMaterial(u32) const override { return nullptr; }
+  video::CMaterialVertexAttributeMapPtr getMaterialVertexAttributeMap(u32) const override { return nullptr; }
+  void setMaterial(u32, const video::CMaterialPtr&, const video::CMaterialVertexAttributeMapPtr&) override {}
+  const u8* getMeshRecord() const override { return nullptr; }
+
+ private:
+  core::aabbox3df mBox;
+};
+
+// Counts the light hooks and answers them with a new light named "made".
+class CLightFactory : public collada::CColladaFactory {
+ public:
+  collada::ISceneNodeHandle findLightSceneNode(CColladaDatabase&, void*, u16, u32, const char* id) override {
+    RendererAsked.push_back(id);
+    return Made();
+  }
+  collada::ISceneNodeHandle findLightSceneNodeAlt(CColladaDatabase&, void*, u16, u32, const char* id) override {
+    MaterialAsked.push_back(id);
+    return Made();
+  }
+  static collada::ISceneNodeHandle Made() {
+    scene::ISceneNodePtr light(new scene::CLightSceneNode(new video::SLight));
+    light->setName("made");
+    return light;
+  }
+  std::vector<std::string> RendererAsked, MaterialAsked;
+};
+
+TEST_F(ColladaNodes, RootEdgeCases) {
+  const std::string path = WriteDocument();
+  struct Case {
+    const char* name;
+    void (*run)(ColladaNodes& test, const std::string& path);
+  };
+  const Case cases[] = {
+      {"a skin added after finalizeConstruction binds at once",
+       [](ColladaNodes&, const std::string& path) {
+         CColladaDatabase db(path.c_str());
+         const CRootSceneNodePtr root(new CRootSceneNode(db));
+         const boost::intrusive_ptr<CBindingMesh> early(new CBindingMesh), late(new CBindingMesh);
+         root->addSkin(early);
+         EXPECT_TRUE(early->Binds.empty());
+         EXPECT_EQ(root->getPendingSkins().size(), 1u);
+         root->finalizeConstruction();
+         ASSERT_EQ(early->Binds.size(), 1u);
+         EXPECT_EQ(early->Binds[0], std::make_pair(root.get(), 0u));
+         EXPECT_TRUE(root->getPendingSkins().empty());
+         root->addSkin(late);
+         ASSERT_EQ(late->Binds.size(), 1u);
+         EXPECT_TRUE(root->getPendingSkins().empty());
+       }},
+      {"getMaterial(count) is empty",
+       [](ColladaNodes& test, const std::string& path) {
+         CColladaDatabase db(path.c_str());
+         const CRootSceneNodePtr root(new CRootSceneNode(db));
+         const video::CMaterialPtr stone = root->getMaterial(db.getMaterial(0), test.mDriver.get());
+         ASSERT_TRUE(stone);
+         EXPECT_EQ(root->getMaterial(db.getMaterial(0), test.mDriver.get()), stone);  // cached by id
+         EXPECT_EQ(root->getMaterialCount(), 1u);
+         EXPECT_EQ(root->getMaterial(0u), stone);
+         EXPECT_FALSE(root->getMaterial(1u));
+         EXPECT_EQ(stone->getOwner(), root.get());
+       }},
+      {"the kind-7 naming rule",
+       [](ColladaNodes&, const std::string& path) {
+         CColladaDatabase db(path.c_str());
+         const CRootSceneNodePtr root(new CRootSceneNode(db));
+         scene::ISceneNode* body = new collada::CColladaSceneNode(db, nullptr);
+         body->setName("Body");
+         root->addChild(body);
+         const scene::IMeshPtr wrong(new scene::CMesh), right(new scene::CMesh);
+         // A mesh node with the source's name alone does not match; the one
+         // named after its parent, "_" and the source id does.
+         (new scene::CMeshSceneNode(wrong, body, -1))->setName("skin");
+         (new scene::CMeshSceneNode(right, body, -1))->setName("Body_skin");
+         auto* controller = new collada::CColladaControllerSceneNode(db, nullptr, 7, "skin");
+         controller->setName("Driver");
+         root->addChild(controller);
+         root->addControllerNode(controller);
+         auto* other = new collada::CColladaControllerSceneNode(db, nullptr, 7, "nothing");
+         root->addChild(other);
+         root->addControllerNode(other);
+         root->finalizeConstruction();
+         EXPECT_EQ(controller->getSourceMesh(), right);
+         EXPECT_EQ(controller->getSourceName(), "Body_skin");
+         EXPECT_FALSE(other->getSourceMesh());
+       }},
+      {"a light id without '#' goes straight to the factory",
+       [](ColladaNodes& test, const std::string& path) {
+         CLightFactory factory;
+         CColladaDatabase db(path.c_str(), &factory);
+         const CRootSceneNodePtr root(new CRootSceneNode(db));
+         scene::ISceneNodePtr sun(new scene::CLightSceneNode(new video::SLight));
+         sun->setName("sun");
+         root->addChild(sun.get());
+         root->addLight(sun);
+         const video::CMaterialPtr material = root->getMaterial(db.getMaterial(0), test.mDriver.get());
+         ASSERT_TRUE(material);
+         root->addMaterialLightParameter(material, "sun", 0, 0);       // operation 60
+         root->addRendererLightParameter(material->getMaterialRenderer().get(), "sun", 0, 1);  // operation 59
+         root->addMaterialLightParameter(material, "#sun", 0, 2);      // found in the list
+         root->resolveLightParameters();
+         EXPECT_EQ(factory.MaterialAsked, std::vector<std::string>{"sun"});
+         EXPECT_EQ(factory.RendererAsked, std::vector<std::string>{"sun"});
+         EXPECT_TRUE(root->getLightParameters().empty());
+         // The two made lights had no parent: attached and listed; the found
+         // one already had its parent.
+         EXPECT_EQ(root->getLights().size(), 3u);
+         EXPECT_EQ(sun->getParent(), root.get());
+         EXPECT_EQ(root->getChildren().size(), 3u);
+       }},
+      {"finds compare exactly or ignore case",
+       [](ColladaNodes&, const std::string& path) {
+         CColladaDatabase db(path.c_str());
+         const CRootSceneNodePtr root(new CRootSceneNode(db));
+         scene::ISceneNodePtr sun(new scene::CLightSceneNode(new video::SLight));
+         sun->setName("sun");
+         root->addLight(sun);
+         EXPECT_EQ(root->findLight("sun"), sun.get());
+         EXPECT_EQ(root->findLight("Sun"), nullptr);
+         const boost::intrusive_ptr<CNamedMesh> morph(new CNamedMesh(db, "morph-a"));
+         root->addMorph(morph);
+         EXPECT_EQ(root->findMorph("morph-a"), morph.get());
+         EXPECT_EQ(root->findMorph("MORPH-A"), nullptr);
+         root->removeMorph(morph.get());
+         EXPECT_EQ(root->findMorph("morph-a"), nullptr);
+         const boost::intrusive_ptr<collada::CColladaControllerSceneNode> controller(
+             new collada::CColladaControllerSceneNode(db, nullptr, 0, ""));
+         controller->setName("Body");
+         root->addControllerNode(controller.get());
+         EXPECT_EQ(root->findControllerNode("BODY"), controller.get());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.run(*this, path);
+  }
+}
+
+TEST_F(ColladaNodes, AnUnresolvedLightIsLoggedAsAnError) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  const video::CMaterialPtr material = root->getMaterial(db.getMaterial(0), mDriver.get());
+  ASSERT_TRUE(material);
+  root->addMaterialLightParameter(material, "#nowhere", 3, 0);
+  root->resolveLightParameters();
+  EXPECT_EQ(mLog.count("failed to resolve light parameter", ELL_ERROR), 1);
+  EXPECT_TRUE(root->getLightParameters().empty());
+  EXPECT_TRUE(root->getLights().empty());
+}
+
+TEST_F(ColladaNodes, AMaterialDroppedByItsLastUserLeavesTheCache) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  video::CMaterialPtr stone = root->getMaterial(db.getMaterial(0), mDriver.get());
+  const video::CMaterialPtr wood = root->getMaterial(db.getMaterial(1), mDriver.get());
+  ASSERT_TRUE(stone && wood);
+  ASSERT_EQ(root->getMaterialCount(), 2u);
+  stone = nullptr;  // the cache's and this one: the count was 2
+  EXPECT_EQ(root->getMaterialCount(), 1u);
+  EXPECT_FALSE(root->findMaterial("stone"));
+  EXPECT_EQ(root->findMaterial("wood"), wood);
+}
+
+TEST_F(ColladaNodes, ADestroyedRootLeavesItsMaterialsWithoutOwner) {
+  CColladaDatabase db(WriteDocument().c_str());
+  CRootSceneNodePtr root(new CRootSceneNode(db));
+  const video::CMaterialPtr stone = root->getMaterial(db.getMaterial(0), mDriver.get());
+  ASSERT_TRUE(stone);
+  EXPECT_EQ(stone->getOwner(), root.get());
+  root = nullptr;
+  EXPECT_EQ(stone->getOwner(), nullptr);
+}
+
+TEST_F(ColladaNodes, TheRootWritesItsSourceFile) {
+  const std::string path = WriteDocument();
+  CColladaDatabase db(path.c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  io::CAttributes attributes;
+  root->serializeAttributes(&attributes);
+  EXPECT_EQ(attributes.getAttributeAsString("Source"), path);
+  EXPECT_EQ(attributes.getAttributeAsString("Type"), "daer");
+  EXPECT_EQ(attributes.getAttributeAsString("Name"), path);
+}
+
+}  // namespace
+}  // namespace orvane::test
