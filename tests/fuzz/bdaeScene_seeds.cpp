@@ -1,0 +1,83 @@
+// Writes the seed documents of bdaeScene_fuzz into a folder:
+//   bdaeScene_seeds <folder>
+// Scenes with two visual scenes, nested nodes with transformations, geometry
+// instances with material bindings, lights, cameras, node instances and a
+// node that is its own child.
+#include <cstdio>
+#include <string>
+
+#include "bdaeWriter.h"
+
+namespace {
+
+namespace bdae = lanthorn::test::bdae;
+namespace format = bdae::format;
+
+// Materials, a geometry over a described mesh, a light and a camera.
+void Libraries(bdae::DocumentWriter& doc) {
+  doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
+  const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  doc.material(materials, "stone", 0);
+  doc.material(materials.at(format::kMaterialSize), "wood", 0);
+  bdae::MeshDescription mesh;
+  mesh.sources.push_back({});
+  mesh.vertexChunk = doc.rawChunk(bdae::Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), false);
+  bdae::MeshGroup group;
+  group.lastVertex = 2;
+  group.indexCount = 3;
+  group.indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2}), false);
+  mesh.groups.push_back(group);
+  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "mesh", "Mesh",
+               bdae::DescribedMeshChunk(doc, mesh, false));
+  doc.idEntry(doc.library(format::kRootLights, 1, format::kLightSize), "light");
+  doc.idEntry(doc.library(format::kRootCameras, 1, format::kCameraSize), "camera");
+  doc.imageEntry(doc.library(format::kRootImages, 1, format::kImageSize), "image", "image.tga");
+}
+
+std::string Scene() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 2, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", 2);
+  bdae::VisualSceneName(doc, scenes, "Main");
+  doc.node(top, "a", "A");
+  bdae::NodeTransform moved;
+  moved.position[0] = 1;
+  moved.rotation[2] = 0.6f, moved.rotation[3] = 0.8f;
+  bdae::SetNodeTransform(doc, top, moved);
+  const bdae::Place a = doc.instances(top, 3);
+  doc.instance(a, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", {{0, "", ""}}, 2));
+  doc.instance(a.at(format::kInstanceSize), bdae::kLight, bdae::LightInstance(doc, "#light", 1));
+  doc.instance(a.at(2 * format::kInstanceSize), bdae::kCamera, doc.urlRecord(16, "#camera"));
+  const bdae::Place child = doc.children(top, 1);
+  doc.node(child, "b", "B");
+  const bdae::Place b = doc.instances(child, 2);
+  doc.instance(b, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", {{1, "", ""}}, 0, false));
+  doc.instance(b.at(format::kInstanceSize), bdae::kNodeInstance, doc.urlRecord(16, "#a"));
+  const bdae::Place loop = top.at(format::kNodeSize);
+  doc.node(loop, "loop", "Loop");
+  doc.image().array(loop.at(68), 1, loop);
+  doc.node(doc.visualScene(scenes.at(format::kVisualSceneSize), "second", 1), "c", "C");
+  bdae::SceneInstances(doc, {"#main", "#second", "#missing"});
+  doc.channels({"channel"});
+  return doc.finish();
+}
+
+std::string Empty() {
+  bdae::DocumentWriter doc;
+  bdae::SceneInstances(doc, {"#nothing"});
+  return doc.finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  bool ok = bdae::WriteFile(folder + "/scene.bdae", Scene());
+  ok = bdae::WriteFile(folder + "/empty.bdae", Empty()) && ok;
+  return ok ? 0 : 1;
+}
