@@ -299,3 +299,40 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
 }  // namespace lanthorn::test::bdae
+
+// ---- geometry instances with their material bindings and vertex-input sections ----
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kInstanceGeometrySize = 36;
+constexpr uint32_t kMaterialBindingSize = 80;
+// A binding's vertex-input sections, by driver family.
+constexpr uint32_t kVertexInputFamily67 = 28;
+constexpr uint32_t kVertexInputFamily02 = 36;
+constexpr uint32_t kVertexInputFamily35 = 44;
+constexpr uint32_t kVertexInputFamily9 = 52;
+constexpr uint32_t kTechniqueInputSize = 16;
+}  // namespace format
+
+// One technique of a vertex-input section: per pass the 16-bit elements
+// (low byte the stream, high byte the attribute).
+struct VertexInputTechnique {
+  std::string name;
+  std::vector<std::vector<uint16_t>> passes;
+};
+
+struct MaterialBinding {
+  int32_t materialIndex = 0;
+  // A material of another file: its file and '#' with its id.
+  std::string file;
+  std::string symbol;
+  // Vertex-input sections: the section's offset and its techniques.
+  std::vector<std::pair<uint32_t, std::vector<VertexInputTechnique>>> sections;
+};
+
+// An SInstanceGeometry record (a geometry's or controller's URL, a file for
+// another document) with its bindings, layer and visibility.
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
+                       const std::vector<MaterialBinding>& bindings, int32_t layer = 0, bool visible = true);
+
+}  // namespace lanthorn::test::bdae
