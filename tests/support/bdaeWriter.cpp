@@ -506,25 +506,6 @@ void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& tran
   image.put32(node.at(format::kNodeVisible), transform.visible);
 }
 
-Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
-                       int32_t layer, bool visible, const std::string& file) {
-  ImageWriter& image = doc.image();
-  const Place record = doc.urlRecord(format::kInstanceGeometrySize, url, file);
-  image.put32(record.at(28), static_cast<uint32_t>(layer));
-  image.put32(record.at(32), visible ? 1 : 0);
-  if (bindings.empty()) return record;
-  const auto count = static_cast<uint32_t>(bindings.size());
-  const Place first = image.block(count * format::kInstanceMaterialSize);
-  image.array(record.at(20), count, first);
-  for (uint32_t i = 0; i < count; ++i) {
-    const Place binding = first.at(i * format::kInstanceMaterialSize);
-    if (!bindings[i].file.empty()) image.text(binding, bindings[i].file);
-    if (!bindings[i].symbol.empty()) image.text(binding.at(8), bindings[i].symbol);
-    image.put32(binding.at(16), static_cast<uint32_t>(bindings[i].materialIndex));
-  }
-  return record;
-}
-
 Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer) {
   const Place record = doc.urlRecord(20, url);
   doc.image().put32(record.at(16), static_cast<uint32_t>(layer));
@@ -597,3 +578,40 @@ std::string Floats(const std::vector<float>& values) {
 }
 
 }  // namespace lanthorn::test::bdae
+
+  const Place first = image.block(count * format::kMaterialBindingSize);
+  image.array(record.at(20), count, first);
+  for (uint32_t i = 0; i < count; ++i) {
+    const MaterialBinding& binding = bindings[i];
+    const Place at = first.at(i * format::kMaterialBindingSize);
+    if (!binding.file.empty()) image.text(at.at(0), binding.file);
+    if (!binding.symbol.empty()) image.text(at.at(8), binding.symbol);
+    image.put32(at.at(16), static_cast<uint32_t>(binding.materialIndex));
+    for (const auto& [section, techniqueList] : binding.sections) {
+      if (techniqueList.empty()) continue;
+      const auto techniqueCount = static_cast<uint32_t>(techniqueList.size());
+      const Place techniques = image.block(techniqueCount * format::kTechniqueInputSize);
+      image.array(at.at(section), techniqueCount, techniques);
+      for (uint32_t t = 0; t < techniqueCount; ++t) {
+        const VertexInputTechnique& technique = techniqueList[t];
+        const Place entry = techniques.at(t * format::kTechniqueInputSize);
+        image.text(entry.at(0), technique.name);
+        if (technique.passes.empty()) continue;
+        const auto passCount = static_cast<uint32_t>(technique.passes.size());
+        const Place inputs = image.block(passCount * format::kTechniqueInputSize);
+        image.array(entry.at(8), passCount, inputs);
+        for (uint32_t p = 0; p < passCount; ++p) {
+          const std::vector<uint16_t>& elements = technique.passes[p];
+          if (elements.empty()) continue;
+          const Place data = image.block(static_cast<uint32_t>(elements.size() * 2), 2);
+          for (uint32_t e = 0; e < elements.size(); ++e) image.put16(data.at(e * 2), elements[e]);
+          image.array(inputs.at(p * format::kTechniqueInputSize + 8), static_cast<uint32_t>(elements.size()), data);
+        }
+      }
+    }
+  }
+  return record;
+}
+
+}  // namespace lanthorn::test::bdae
+

@@ -313,8 +313,6 @@ constexpr uint32_t kNodeScale = 52;
 constexpr uint32_t kNodeVisible = 64;
 constexpr uint32_t kNodeBillboard = 88;
 constexpr uint32_t kVisualSceneName = 8;
-constexpr uint32_t kInstanceGeometrySize = 36;
-constexpr uint32_t kInstanceMaterialSize = 80;
 }  // namespace format
 
 // Instance kinds of a node's instance list and of the document's scene.
@@ -341,16 +339,6 @@ struct NodeTransform {
 };
 void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform);
 
-// A material binding: a material of this document by index, or of another
-// file by its '#' URL there.
-struct MaterialBinding {
-  int32_t materialIndex = 0;
-  std::string file;
-  std::string symbol;
-};
-// The record of a geometry or controller instance (SInstanceGeometry).
-Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
-                       int32_t layer = 0, bool visible = true, const std::string& file = "");
 // The record of a light instance: its URL and rendering layer.
 Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
 
@@ -414,5 +402,40 @@ int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zl
 std::string Indices16(const std::vector<uint16_t>& indices);
 std::string Indices32(const std::vector<uint32_t>& indices);
 std::string Floats(const std::vector<float>& values);
+
+// ---- geometry instances with their material bindings and vertex-input sections ----
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kInstanceGeometrySize = 36;
+constexpr uint32_t kMaterialBindingSize = 80;
+// A binding's vertex-input sections, by driver family.
+constexpr uint32_t kVertexInputFamily67 = 28;
+constexpr uint32_t kVertexInputFamily02 = 36;
+constexpr uint32_t kVertexInputFamily35 = 44;
+constexpr uint32_t kVertexInputFamily9 = 52;
+constexpr uint32_t kTechniqueInputSize = 16;
+}  // namespace format
+
+// One technique of a vertex-input section: per pass the 16-bit elements
+// (low byte the stream, high byte the attribute).
+struct VertexInputTechnique {
+  std::string name;
+  std::vector<std::vector<uint16_t>> passes;
+};
+
+struct MaterialBinding {
+  int32_t materialIndex = 0;
+  // A material of another file: its file and '#' with its id.
+  std::string file;
+  std::string symbol;
+  // Vertex-input sections: the section's offset and its techniques.
+  std::vector<std::pair<uint32_t, std::vector<VertexInputTechnique>>> sections;
+};
+
+// An SInstanceGeometry record (a geometry's or controller's URL, a file for
+// another document) with its bindings, layer and visibility.
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
+                       const std::vector<MaterialBinding>& bindings, int32_t layer = 0, bool visible = true);
 
 }  // namespace lanthorn::test::bdae

@@ -1,0 +1,378 @@
+// The collada factory: the order of its virtual operations, the engine's
+// defaults, overrides honoured through the database's factory, image lookup
+// beside the document and by plain path, and vertex attribute maps from the
+// vertex-input section of a material binding chosen by the driver family.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "colladaTestSupport.h"
+#include "materialRendererTestSupport.h"
+#include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IColladaMesh.h"
+#include "orvane/scene/ISceneNodeAnimator.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CMaterialVertexAttributeMap.h"
+#include "orvane/video/CNullDriver.h"
+#include "orvane/video/CTextureManager.h"
+#include "textureTestSupport.h"
+
+namespace orvane::test {
+namespace {
+
+using collada::CColladaDatabase;
+using collada::CColladaFactory;
+namespace format = bdae::format;
+
+// The virtual-table slot of a virtual member function (Itanium C++ ABI: the
+// pointer holds one plus the slot's byte offset).
+template <typename Member>
+size_t slotOf(Member member) {
+  struct {
+    uintptr_t pointer;
+    ptrdiff_t adjustment;
+  } raw;
+  static_assert(sizeof(Member) == sizeof(raw));
+  std::memcpy(&raw, &member, sizeof(raw));
+  return (raw.pointer - 1) / sizeof(void*);
+}
+
+TEST(ColladaFactory, VirtualOperationsFollowTheTableOrder) {
+  using F = CColladaFactory;
+  using MaterialWithRenderer = collada::CMaterialHandle (F::*)(CColladaDatabase&, video::IVideoDriver*,
+                                                              const collada::CMaterialRendererHandle&, const u8*,
+                                                              collada::CRootSceneNode*);
+  using MaterialOfRecord = collada::CMaterialHandle (F::*)(CColladaDatabase&, video::IVideoDriver*, const u8*,
+                                                          collada::CRootSceneNode*);
+  // After the destructor (its two slots), in the table's order.
+  const std::vector<size_t> slots = {
+      slotOf(&F::createAnimatorOfKind), slotOf(&F::createAnimator), slotOf(&F::extensionHookA),
+      slotOf(&F::createLightSceneNode), slotOf(&F::isImageInfoUsed), slotOf(&F::createImage),
+      slotOf(&F::addEffectSources), slotOf(&F::getMaterialRendererName), slotOf(&F::adjustSamplerState),
+      slotOf(&F::getTechniqueModifierIndex), slotOf(&F::getTechniqueMap), slotOf(&F::createMaterialRenderer),
+      slotOf(&F::extensionHookB), slotOf(static_cast<MaterialWithRenderer>(&F::createMaterial)),
+      slotOf(static_cast<MaterialOfRecord>(&F::createMaterial)), slotOf(&F::createMaterialVertexAttributeMap),
+      slotOf(&F::getMaterialVertexAttributeMask), slotOf(&F::getVertexBufferCreationParams),
+      slotOf(&F::getIndexBufferCreationParams), slotOf(&F::getParticleBufferParams),
+      slotOf(&F::getModularMeshBufferParams), slotOf(&F::getControllerBufferParams),
+      slotOf(&F::getSkinBufferParams), slotOf(&F::getLODMeshLevels), slotOf(&F::getLODGroupLevels),
+      slotOf(&F::acceptsNode), slotOf(&F::filterFlags), slotOf(&F::addFlag40), slotOf(&F::isSharingProcessBuffer),
+      slotOf(&F::isSharingProcessBufferForParticles), slotOf(&F::isSharingProcessBufferForModularMesh),
+      slotOf(&F::isSharingProcessBufferForController), slotOf(&F::collapseNode), slotOf(&F::extensionHookC),
+      slotOf(&F::extensionHookD), slotOf(&F::createMesh), slotOf(&F::createMorphingMesh),
+      slotOf(&F::createNodeSceneNode), slotOf(&F::createBillboardSceneNode), slotOf(&F::createCameraSceneNode),
+      slotOf(&F::createMeshSceneNode), slotOf(&F::createSkinnedMeshSceneNode),
+      slotOf(&F::createModularMeshSceneNode), slotOf(&F::createRootSceneNode), slotOf(&F::createSkinnedMesh),
+      slotOf(&F::createLODSelector), slotOf(&F::createModularMesh), slotOf(&F::extensionHookE),
+      slotOf(&F::createLibrary196Node), slotOf(&F::createLibrary228Node), slotOf(&F::createAnimationPackage),
+      slotOf(&F::createAnimationSet), slotOf(&F::createIKSolver), slotOf(&F::createParticleSystemSceneNode),
+      slotOf(&F::createLibrary188NodeType0), slotOf(&F::createLibrary188NodeType1),
+      slotOf(&F::createLibrary188NodeType2), slotOf(&F::createLibrary188NodeType3),
+      slotOf(&F::findLightSceneNode), slotOf(&F::findLightSceneNodeAlt), slotOf(&F::preparePass),
+      slotOf(&F::extensionHookF), slotOf(&F::isExternalAnimatorUsed),
+      slotOf(&F::allowConstructSceneOnRenderContextOwnerThread)};
+  // 64 operations after the destructor: 65 in all. Part 9's root names
+  // createRootSceneNode operation 44 and the two light hooks 59 and 60.
+  ASSERT_EQ(slots.size(), 64u);
+  for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], i + 2) << "operation " << i + 1;
+  EXPECT_EQ(slotOf(&F::createRootSceneNode), 44u + 1u);
+  EXPECT_EQ(slotOf(&F::findLightSceneNode), 59u + 1u);
+  EXPECT_EQ(slotOf(&F::findLightSceneNodeAlt), 60u + 1u);
+}
+
+// A document with materials over effects, images, and an animator record.
+class ColladaFactoryTest : public ColladaTest {
+ public:
+  using ColladaTest::Write;
+
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new video::CNullDriver(nullptr);
+    mDriver->getTextureManager()->setFileSystem(mFileSystem);
+    AddFallbackShader(mDriver.get());
+  }
+
+ public:
+  // The shader a pink wireframe renderer draws with, on a null driver.
+  static void AddFallbackShader(video::IVideoDriver* driver) {
+    video::ICodeShaderManager& shaders = *driver->getShaderManager();
+    shaders.addShader(video::test::makeShader(
+        driver, shaders.getNextShaderId(), video::CMaterialRendererManager::FALLBACK_SHADER_NAME,
+        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
+         {"PinkColor", video::ESPT_DIFFUSE_COLOR, video::ESPVT_FLOAT_VECTOR_4}}));
+  }
+
+ protected:
+  void TearDown() override {
+    if (mDriver) mDriver->getTextureManager()->removeAll();
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+
+  // Two materials over the effects "effect-a" and "effect-b".
+  std::string MaterialDocument(const std::string& name) {
+    bdae::DocumentWriter doc;
+    const bdae::Place effects = doc.library(format::kRootEffects, 2, format::kEffectSize);
+    doc.effect(effects, "effect-a");
+    doc.effect(effects.at(format::kEffectSize), "effect-b");
+    const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+    doc.material(materials, "material-a", 0, "", "#effect-a");
+    doc.material(materials.at(format::kMaterialSize), "material-b", 1, "", "#effect-b");
+    return Write(name, doc.finish());
+  }
+
+  video::CNullDriverPtr mDriver;
+};
+
+TEST_F(ColladaFactoryTest, EngineDefaultsOfPoliciesAndExtensionPoints) {
+  CColladaFactory& factory = *CColladaFactory::getDefault();
+  CColladaDatabase database(MaterialDocument("defaults.bdae").c_str());
+  const collada::SBufferCreationParams vertex = factory.getVertexBufferCreationParams(database, nullptr);
+  const collada::SBufferCreationParams index = factory.getIndexBufferCreationParams(database, nullptr);
+  for (const collada::SBufferCreationParams& params : {vertex, index}) {
+    EXPECT_EQ(params.Usage, 4u);
+    EXPECT_FALSE(params.BindNow);
+    EXPECT_EQ(params.BindArgument, 6u);
+  }
+  struct Case {
+    const char* hook;
+    collada::SBufferParams params;
+    collada::SBufferParams expected;
+  } cases[] = {
+      {"particles", factory.getParticleBufferParams(database, nullptr), {2, 2, false}},
+      {"modular", factory.getModularMeshBufferParams(database, nullptr), {2, 2, false}},
+      {"controller", factory.getControllerBufferParams(database, nullptr), {2, 2, false}},
+      {"skin", factory.getSkinBufferParams(database, nullptr), {4, 2, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.params.first, c.expected.first) << c.hook;
+    EXPECT_EQ(c.params.second, c.expected.second) << c.hook;
+    EXPECT_EQ(c.params.flag, c.expected.flag) << c.hook;
+  }
+  for (const collada::SLODLevels& levels :
+       {factory.getLODMeshLevels(database, nullptr, nullptr), factory.getLODGroupLevels(database, nullptr, nullptr)}) {
+    EXPECT_EQ(levels.mask, -1);
+    EXPECT_FALSE(levels.flag);
+  }
+  EXPECT_TRUE(factory.acceptsNode(nullptr));
+  EXPECT_EQ(factory.filterFlags(nullptr, nullptr, 0x11), 0x11u);
+  EXPECT_EQ(factory.addFlag40(nullptr, nullptr, 0x11), 0x51u);
+  EXPECT_TRUE(factory.isSharingProcessBuffer(database, nullptr));
+  EXPECT_TRUE(factory.isSharingProcessBufferForParticles(database, nullptr));
+  EXPECT_TRUE(factory.isSharingProcessBufferForModularMesh(nullptr, nullptr));
+  EXPECT_TRUE(factory.isSharingProcessBufferForController(database, nullptr));
+  EXPECT_FALSE(factory.collapseNode(database, nullptr));
+  EXPECT_FALSE(factory.isImageInfoUsed(database, nullptr));
+  EXPECT_TRUE(factory.isExternalAnimatorUsed());
+  EXPECT_TRUE(factory.allowConstructSceneOnRenderContextOwnerThread());
+  EXPECT_EQ(factory.getMaterialRendererName(database, "effect-a", "other.bdae"), "effect-a");
+  EXPECT_EQ(factory.extensionHookA(&factory, &factory), nullptr);
+  EXPECT_EQ(factory.extensionHookB(&factory, &factory, &factory, &factory), nullptr);
+  EXPECT_EQ(factory.extensionHookC(&factory, &factory), nullptr);
+  EXPECT_EQ(factory.extensionHookD(&factory, &factory), nullptr);
+  EXPECT_EQ(factory.extensionHookE(&factory, &factory, &factory), nullptr);
+  EXPECT_EQ(factory.extensionHookF(&factory, &factory, &factory, &factory, &factory, &factory), nullptr);
+  EXPECT_EQ(factory.createAnimationSet(database, nullptr), nullptr);
+}
+
+// Overrides only the renderer name.
+class CRenamingFactory : public CColladaFactory {
+ public:
+  core::stringc getMaterialRendererName(CColladaDatabase&, const char*, const char*) override { return "Renamed"; }
+};
+
+TEST_F(ColladaFactoryTest, RendererNameOverrideRenamesEveryMaterialsRenderer) {
+  const std::string path = MaterialDocument("renamed.bdae");
+  video::CMaterialRendererManager& renderers = *mDriver->getMaterialRendererManager();
+  ASSERT_TRUE(renderers.createPinkWireframeRenderer(mDriver.get(), "Renamed"));
+
+  CRenamingFactory renaming;
+  CColladaDatabase renamed(path.c_str(), &renaming);
+  CColladaDatabase plain(path.c_str());
+  for (s32 i = 0; i < 2; ++i) {
+    const collada::CMaterialHandle material = renamed.constructMaterial(mDriver.get(), renamed.getMaterial(i), nullptr);
+    ASSERT_TRUE(material) << i;
+    EXPECT_STREQ(material->getMaterialRenderer()->getName(), "Renamed") << i;
+    // The engine's name is the effect's, which no renderer has yet.
+    const collada::CMaterialHandle pink = plain.constructMaterial(mDriver.get(), plain.getMaterial(i), nullptr);
+    ASSERT_TRUE(pink) << i;
+    EXPECT_STREQ(pink->getMaterialRenderer()->getName(), "Material PinkWireFrame") << i;
+  }
+}
+
+TEST_F(ColladaFactoryTest, AnimatorKindsAboveSixBuildNothing) {
+  CColladaDatabase database(MaterialDocument("animators.bdae").c_str());
+  struct Case {
+    s32 kind;
+    bool reported;  // a kind whose class this build lacks says so
+  } cases[] = {{7, false}, {100, false}, {-1, false}, {0, true}, {3, true}, {6, true}};
+  for (const Case& c : cases) {
+    mLog.clear();
+    u8 record[12] = {};
+    std::memcpy(record + 8, &c.kind, 4);
+    EXPECT_EQ(CColladaFactory::getDefault()->createAnimatorOfKind(database, nullptr, record), nullptr) << c.kind;
+    bool named = false;
+    for (const auto& line : mLog.lines()) named |= line.text.find("createAnimatorOfKind") != std::string::npos;
+    EXPECT_EQ(named, c.reported) << c.kind;
+  }
+}
+
+TEST_F(ColladaFactoryTest, ImageIsLookedUpBesideTheDocumentThenByItsOwnPath) {
+  const std::string folder = mRoot + "/models";
+  std::filesystem::create_directories(folder + "/tex");
+  std::filesystem::create_directories(mRoot + "/tex");
+  const std::string wide = video::test::makeTGA(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+  const std::string narrow = video::test::makeTGA(1, 1, {1, 2, 3, 4});
+  struct Case {
+    const char* image;
+    bool beside, plain;
+    s32 width;  // 0: no texture
+  } cases[] = {
+      {"tex/beside-only.tga", true, false, 2},
+      {"tex/plain-only.tga", false, true, 1},
+      {"tex/both.tga", true, true, 2},
+      {"tex/neither.tga", false, false, 0},
+  };
+  bdae::DocumentWriter doc;
+  const bdae::Place images = doc.library(format::kRootImages, std::size(cases), format::kImageSize);
+  for (u32 i = 0; i < std::size(cases); ++i) {
+    doc.imageEntry(images.at(i * format::kImageSize), "image-" + std::to_string(i), cases[i].image);
+    if (cases[i].beside) bdae::WriteFile(folder + "/" + cases[i].image, wide);
+    if (cases[i].plain) bdae::WriteFile(mRoot + "/" + cases[i].image, narrow);
+  }
+  const std::string path = Write("models/images.bdae", doc.finish());
+
+  // Plain paths are relative to the working directory.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(mRoot);
+  CColladaDatabase database(path.c_str());
+  for (u32 i = 0; i < std::size(cases); ++i) {
+    const collada::ITextureHandle texture = database.constructImageByIndex(mDriver.get(), static_cast<s32>(i));
+    EXPECT_EQ(texture ? texture->getWidth() : 0, cases[i].width) << cases[i].image;
+  }
+  std::filesystem::current_path(previous);
+}
+
+// A null driver reporting the driver type of the test's choice.
+class CTypedDriver : public video::CNullDriver {
+ public:
+  explicit CTypedDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
+  u32 getDriverType() const override { return mType; }
+
+ private:
+  u32 mType;
+};
+
+// A scene node "holder" with one geometry instance whose one binding has
+// four vertex-input sections, each feeding a different attribute from a
+// different stream, for a renderer of technique "T" (one pass). A technique
+// "missing" the renderer lacks feeds attribute 9 in every section.
+std::string VertexInputDocument(ColladaFactoryTest& test, const std::string& name) {
+  bdae::DocumentWriter doc;
+  const bdae::Place materials = doc.library(format::kRootMaterials, 1, format::kMaterialSize);
+  doc.material(materials, "material-a", -2);
+  bdae::MaterialBinding binding;
+  // Section -> element (high byte the attribute, low byte the stream).
+  const std::pair<u32, u16> sections[] = {{format::kVertexInputFamily67, 0x0105},
+                                          {format::kVertexInputFamily02, 0x0206},
+                                          {format::kVertexInputFamily35, 0x0307},
+                                          {format::kVertexInputFamily9, 0x0408}};
+  for (const auto& [offset, element] : sections)
+    binding.sections.push_back({offset, {{"missing", {{0x0909}}}, {"T", {{element}}}}});
+  const bdae::Place record = bdae::GeometryInstance(doc, "#geometry", "", {binding});
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place node = doc.visualScene(scenes, "scene", 1);
+  doc.node(node, "holder", "Holder");
+  doc.instance(doc.instances(node, 1), 3, record);
+  return test.Write(name, doc.finish());
+}
+
+// The first binding of the first instance of a node.
+u8* BindingOf(const CColladaDatabase& database, const char* nodeId) {
+  const res::view view = database.getView();
+  const u8* node = database.findNode(nodeId);
+  if (!node) return nullptr;
+  const u8* instance = view.arrayOf(node + collada::SNode::kInstances, 8).at(0, 8);
+  const u8* record = instance ? view.reference(instance + 4, format::kInstanceGeometrySize) : nullptr;
+  if (!record) return nullptr;
+  return const_cast<u8*>(view.arrayOf(record + 20, format::kMaterialBindingSize).at(0, format::kMaterialBindingSize));
+}
+
+TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {
+  const std::string path = VertexInputDocument(*this, "inputs.bdae");
+  struct Case {
+    u32 driverType;
+    u32 mask;      // 0: no section
+    u8 attribute, stream;
+  } cases[] = {
+      {0x001, 1u << 2, 2, 6}, {0x004, 1u << 2, 2, 6}, {0x005 | 0x040, 1u << 2, 2, 6},  // bits 0-2: offset 36
+      {0x008, 1u << 3, 3, 7}, {0x020, 1u << 3, 3, 7}, {0x020 | 0x200, 1u << 3, 3, 7},  // bits 3-5: offset 44
+      {0x040, 1u << 1, 1, 5}, {0x080, 1u << 1, 1, 5},                                  // bits 6-7: offset 28
+      {0x200, 1u << 4, 4, 8},                                                          // bit 9: offset 52
+      {0x000, 0, 0, 0}, {0x100, 0, 0, 0}, {0x400, 0, 0, 0},                            // none
+  };
+  u16 shaderId = 100;
+  for (const Case& c : cases) {
+    boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(c.driverType);
+    const video::CMaterialRendererPtr renderer =
+        video::test::defineRenderer(driver.get(), "inputs", nullptr, {{"T", 1, shaderId}}, {});
+    shaderId = static_cast<u16>(shaderId + 1);
+    ASSERT_TRUE(renderer);
+    const video::CMaterialPtr material = video::CMaterial::allocate(renderer, "m", 0);
+    CColladaDatabase database(path.c_str());
+    const u8* binding = BindingOf(database, "holder");
+    ASSERT_NE(binding, nullptr);
+    CColladaFactory& factory = *database.getFactory();
+    EXPECT_EQ(factory.getMaterialVertexAttributeMask(binding, material.get()), c.mask) << c.driverType;
+    const collada::CMaterialVertexAttributeMapHandle map =
+        factory.createMaterialVertexAttributeMap(database, binding, material.get(), nullptr, 0, false);
+    if (c.mask == 0) {
+      EXPECT_FALSE(map) << c.driverType;
+      continue;
+    }
+    ASSERT_TRUE(map) << c.driverType;
+    const u32 pass = renderer->getBatchPassIndex(0, 0);
+    EXPECT_EQ(map->getStreamIndex(pass, c.attribute), c.stream) << c.driverType;
+    EXPECT_EQ(map->getStreamIndex(pass, 9), video::CMaterialVertexAttributeMap::UNUSED) << c.driverType;
+  }
+}
+
+TEST_F(ColladaFactoryTest, AttributeMapIsKeptInTheBindingUntilTheFileUnloads) {
+  const std::string path = VertexInputDocument(*this, "kept.bdae");
+  boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(32);
+  const video::CMaterialRendererPtr renderer =
+      video::test::defineRenderer(driver.get(), "kept", nullptr, {{"T", 1, 300}}, {});
+  ASSERT_TRUE(renderer);
+  const video::CMaterialPtr material = video::CMaterial::allocate(renderer, "m", 0);
+  collada::CMaterialVertexAttributeMapHandle first;
+  {
+    CColladaDatabase database(path.c_str());
+    const u8* binding = BindingOf(database, "holder");
+    ASSERT_NE(binding, nullptr);
+    CColladaFactory& factory = *database.getFactory();
+    first = factory.createMaterialVertexAttributeMap(database, binding, material.get(), nullptr, 0, false);
+    ASSERT_TRUE(first);
+    const IReferenceCounted* counted = first.get();
+    // This handle and the binding's runtime slot.
+    EXPECT_EQ(counted->getReferenceCount(), 2);
+    EXPECT_EQ(factory.createMaterialVertexAttributeMap(database, binding, material.get(), nullptr, 1, false), first);
+    EXPECT_EQ(counted->getReferenceCount(), 2);
+  }
+  // The last database unloaded the file, and the file's runtime list let go.
+  EXPECT_EQ(static_cast<const IReferenceCounted*>(first.get())->getReferenceCount(), 1);
+  CColladaDatabase again(path.c_str());
+  const collada::CMaterialVertexAttributeMapHandle rebuilt = again.getFactory()->createMaterialVertexAttributeMap(
+      again, BindingOf(again, "holder"), material.get(), nullptr, 0, false);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, first);
+}
+
+}  // namespace
+}  // namespace orvane::test
