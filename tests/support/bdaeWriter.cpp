@@ -510,7 +510,11 @@ Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer) 
   const Place record = doc.urlRecord(20, url);
   doc.image().put32(record.at(16), static_cast<uint32_t>(layer));
   return record;
+}
 
+}  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
 // Geometry meshes described in full.
 namespace lanthorn::test::bdae {
 
@@ -579,6 +583,17 @@ std::string Floats(const std::vector<float>& values) {
 
 }  // namespace lanthorn::test::bdae
 
+// ---- geometry instances with their material bindings and vertex-input sections ----
+namespace lanthorn::test::bdae {
+
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
+                       const std::vector<MaterialBinding>& bindings, int32_t layer, bool visible) {
+  ImageWriter& image = doc.image();
+  const Place record = doc.urlRecord(format::kInstanceGeometrySize, url, file);
+  image.put32(record.at(28), static_cast<uint32_t>(layer));
+  image.put32(record.at(32), visible ? 1 : 0);
+  if (bindings.empty()) return record;
+  const auto count = static_cast<uint32_t>(bindings.size());
   const Place first = image.block(count * format::kMaterialBindingSize);
   image.array(record.at(20), count, first);
   for (uint32_t i = 0; i < count; ++i) {

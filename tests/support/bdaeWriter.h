@@ -342,6 +342,9 @@ void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& tran
 // The record of a light instance: its URL and rendering layer.
 Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
 
+}  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
 // Geometry meshes described in full: vertex sources with their tables and
 // value ranges, primitive groups with their attribute sources, vertex ranges
 // and index data (the collada mesh's tests and fuzz seeds).
@@ -402,6 +405,8 @@ int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zl
 std::string Indices16(const std::vector<uint16_t>& indices);
 std::string Indices32(const std::vector<uint32_t>& indices);
 std::string Floats(const std::vector<float>& values);
+
+}  // namespace lanthorn::test::bdae
 
 // ---- geometry instances with their material bindings and vertex-input sections ----
 namespace lanthorn::test::bdae {

@@ -11,6 +11,7 @@
 
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
@@ -312,8 +313,11 @@ bool CColladaFactory::collapseNode(CColladaDatabase&, const u8*) { return false;
 void* CColladaFactory::extensionHookC(void*, void*) { return nullptr; }
 void* CColladaFactory::extensionHookD(void*, void*) { return nullptr; }
 
-IMeshHandle CColladaFactory::createMesh(CColladaDatabase&, video::IVideoDriver*, const u8*) {
-  return notAvailable<IMeshHandle>("createMesh");
+IMeshHandle CColladaFactory::createMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* geometry) {
+  CColladaFactory* hooks = database.getFactory();
+  return new CColladaMesh(database, driver, geometry, hooks->getVertexBufferCreationParams(database, geometry),
+                          hooks->getIndexBufferCreationParams(database, geometry),
+                          hooks->isSharingProcessBuffer(database, geometry), 0);
 }
 
 IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,
