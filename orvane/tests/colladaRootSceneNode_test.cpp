@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "colladaTestSupport.h"
+#include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaControllerSceneNode.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaSceneNode.h"
@@ -32,7 +33,7 @@ class ColladaNodes : public ColladaTest {
   void SetUp() override {
     ColladaTest::SetUp();
     mDriver = new video::CNullDriver(nullptr);
-    AddFallbackShader(mDriver.get());
+    video::test::addFallbackShader(mDriver.get());
   }
   void TearDown() override {
     mDriver = nullptr;

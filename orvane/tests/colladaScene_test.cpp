@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "colladaTestSupport.h"
+#include "materialRendererTestSupport.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaSceneNode.h"
@@ -107,7 +108,7 @@ class ColladaScene : public ColladaTest {
   void SetUp() override {
     ColladaTest::SetUp();
     mDriver = new video::CNullDriver(nullptr);
-    AddFallbackShader(mDriver.get());
+    video::test::addFallbackShader(mDriver.get());
     mDriver->getTextureManager()->setFileSystem(mFileSystem);
   }
   void TearDown() override {

@@ -198,19 +198,3 @@ void RunIsolated(Body body) {
 
 }  // namespace orvane::test
 
-#include "materialRendererTestSupport.h"
-#include "orvane/video/CMaterialRendererManager.h"
-
-namespace orvane::test {
-
-// The shader a pink wireframe renderer draws with, on a null driver (the
-// renderer materials of a document fall back to).
-inline void AddFallbackShader(video::IVideoDriver* driver) {
-  video::ICodeShaderManager& shaders = *driver->getShaderManager();
-  shaders.addShader(video::test::makeShader(
-      driver, shaders.getNextShaderId(), video::CMaterialRendererManager::FALLBACK_SHADER_NAME,
-      {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
-       {"PinkColor", video::ESPT_DIFFUSE_COLOR, video::ESPVT_FLOAT_VECTOR_4}}));
-}
-
-}  // namespace orvane::test

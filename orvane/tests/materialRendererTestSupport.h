@@ -184,4 +184,13 @@ class CRendererTest : public ::testing::Test {
   IShaderPtr mSimple;
 };
 
+// The shader a pink wireframe renderer draws with, on a null driver (the
+// renderer materials fall back to).
+inline void addFallbackShader(IVideoDriver* driver) {
+  ICodeShaderManager& shaders = *driver->getShaderManager();
+  shaders.addShader(makeShader(driver, shaders.getNextShaderId(), CMaterialRendererManager::FALLBACK_SHADER_NAME,
+                               {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
+                                {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}}));
+}
+
 }  // namespace orvane::video::test

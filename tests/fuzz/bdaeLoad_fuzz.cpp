@@ -8,14 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "bdaeFuzzFiles.h"
 #include "bdaeWriter.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/SCollada.h"
-#include "orvane/io/CMemoryReadFile.h"
-#include "orvane/io/CTbxFileSystem.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -26,16 +25,6 @@ using namespace orvane::collada;
 // The bytes served under the one name the target loads.
 std::string gBytes;
 constexpr const char* kName = "fuzz.bdae";
-
-// Serves the input and nothing else: names a document links to are not found.
-class CFuzzFileSystem : public io::CTbxFileSystem {
- public:
-  io::IReadFilePtr createAndOpenFile(const char* name) override {
-    if (!name || std::strcmp(name, kName) != 0) return nullptr;
-    return io::createMemoryReadFile(gBytes.data(), static_cast<u32>(gBytes.size()), kName, false);
-  }
-  std::string getAbsolutePath(const char* name) const override { return name ? name : ""; }
-};
 
 struct SLibrary {
   u32 field, entrySize, idOffset;
@@ -137,7 +126,7 @@ CResFileManager* Manager() {
     // No converter is found (and none is run) for outdated archives.
     setenv("XDG_CONFIG_HOME", "/nonexistent-lanthorn-fuzz-config", 1);
     new CColladaAnimationStreamingManager;
-    auto* created = new CResFileManager(io::IFileSystemPtr(new CFuzzFileSystem));
+    auto* created = new CResFileManager(io::IFileSystemPtr(new CFuzzFileSystem(gBytes, kName)));
     created->grab();
     return created;
   }();

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bdaeFuzzFiles.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/core/CSharedStringHeap.h"
-#include "orvane/io/CMemoryReadFile.h"
-#include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/CNullDriver.h"
@@ -29,16 +28,6 @@ using namespace orvane::collada;
 
 std::string gBytes;
 constexpr const char* kName = "fuzz.bdae";
-
-// Serves the input under its one name; external files are not found.
-class CFuzzFileSystem : public io::CTbxFileSystem {
- public:
-  io::IReadFilePtr createAndOpenFile(const char* name) override {
-    if (!name || std::strcmp(name, kName) != 0) return nullptr;
-    return io::createMemoryReadFile(gBytes.data(), static_cast<u32>(gBytes.size()), kName, false);
-  }
-  std::string getAbsolutePath(const char* name) const override { return name ? name : ""; }
-};
 
 struct SWorld {
   CResFileManager* manager;
@@ -54,7 +43,7 @@ SWorld& World() {
     // Broken documents log on every run.
     os::setLogLevel(ELL_NONE);
     new CColladaAnimationStreamingManager;
-    auto* manager = new CResFileManager(io::IFileSystemPtr(new CFuzzFileSystem));
+    auto* manager = new CResFileManager(io::IFileSystemPtr(new CFuzzFileSystem(gBytes, kName)));
     manager->grab();
     auto* driver = new video::CNullDriver(nullptr);
     driver->grab();

@@ -127,24 +127,12 @@ scene::ISceneNode* CRootSceneNode::findLight(const char* name) const {
 
 void CRootSceneNode::addMaterialLightParameter(const video::CMaterialPtr& material, const char* lightId,
                                                u16 parameter, u32 element) {
-  SLightParameter reference;
-  reference.Kind = SLightParameter::EK_MATERIAL;
-  reference.LightId = lightId ? lightId : "";
-  reference.Material = material;
-  reference.Parameter = parameter;
-  reference.Element = element;
-  LightParameters.push_back(std::move(reference));
+  LightParameters.push_back({SLightParameter::EK_MATERIAL, lightId ? lightId : "", material, nullptr, parameter, element});
 }
 
 void CRootSceneNode::addRendererLightParameter(video::CMaterialRenderer* renderer, const char* lightId,
                                                u16 parameter, u32 element) {
-  SLightParameter reference;
-  reference.Kind = SLightParameter::EK_RENDERER;
-  reference.LightId = lightId ? lightId : "";
-  reference.Renderer = renderer;
-  reference.Parameter = parameter;
-  reference.Element = element;
-  LightParameters.push_back(std::move(reference));
+  LightParameters.push_back({SLightParameter::EK_RENDERER, lightId ? lightId : "", nullptr, renderer, parameter, element});
 }
 
 // ---- materials ----
