@@ -486,19 +486,19 @@ std::string ReadFile(const std::string& path) {
 // ---- geometry instances with their material bindings and vertex-input sections ----
 namespace lanthorn::test::bdae {
 
-Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
-                       const std::vector<MaterialBinding>& bindings, int32_t layer, bool visible) {
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
+                       int32_t layer, bool visible, const std::string& file) {
   ImageWriter& image = doc.image();
   const Place record = doc.urlRecord(format::kInstanceGeometrySize, url, file);
   image.put32(record.at(28), static_cast<uint32_t>(layer));
   image.put32(record.at(32), visible ? 1 : 0);
   if (bindings.empty()) return record;
   const auto count = static_cast<uint32_t>(bindings.size());
-  const Place first = image.block(count * format::kMaterialBindingSize);
+  const Place first = image.block(count * format::kInstanceMaterialSize);
   image.array(record.at(20), count, first);
   for (uint32_t i = 0; i < count; ++i) {
     const MaterialBinding& binding = bindings[i];
-    const Place at = first.at(i * format::kMaterialBindingSize);
+    const Place at = first.at(i * format::kInstanceMaterialSize);
     if (!binding.file.empty()) image.text(at.at(0), binding.file);
     if (!binding.symbol.empty()) image.text(at.at(8), binding.symbol);
     image.put32(at.at(16), static_cast<uint32_t>(binding.materialIndex));

@@ -305,7 +305,7 @@ namespace lanthorn::test::bdae {
 
 namespace format {
 constexpr uint32_t kInstanceGeometrySize = 36;
-constexpr uint32_t kMaterialBindingSize = 80;
+constexpr uint32_t kInstanceMaterialSize = 80;
 // A binding's vertex-input sections, by driver family.
 constexpr uint32_t kVertexInputFamily67 = 28;
 constexpr uint32_t kVertexInputFamily02 = 36;
@@ -321,18 +321,19 @@ struct VertexInputTechnique {
   std::vector<std::vector<uint16_t>> passes;
 };
 
+// A material binding: a material of this document by index, or of another
+// file by its '#' URL there.
 struct MaterialBinding {
   int32_t materialIndex = 0;
-  // A material of another file: its file and '#' with its id.
   std::string file;
   std::string symbol;
   // Vertex-input sections: the section's offset and its techniques.
   std::vector<std::pair<uint32_t, std::vector<VertexInputTechnique>>> sections;
 };
 
-// An SInstanceGeometry record (a geometry's or controller's URL, a file for
-// another document) with its bindings, layer and visibility.
-Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
-                       const std::vector<MaterialBinding>& bindings, int32_t layer = 0, bool visible = true);
+// The record of a geometry or controller instance (SInstanceGeometry): its
+// URL, bindings, layer, visibility and the file of another document.
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
+                       int32_t layer = 0, bool visible = true, const std::string& file = "");
 
 }  // namespace lanthorn::test::bdae
