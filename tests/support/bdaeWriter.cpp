@@ -530,3 +530,71 @@ Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::v
 
 }  // namespace lanthorn::test::bdae
 
+// ---------------------------------------------------------------------------
+// Geometry meshes described in full.
+namespace lanthorn::test::bdae {
+
+int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zlib) {
+  const auto groups = static_cast<uint32_t>(mesh.groups.size());
+  const auto sources = static_cast<uint32_t>(mesh.sources.size());
+  const uint32_t groupsAt = format::kMeshSize;
+  const uint32_t tablesAt = groupsAt + groups * format::kPrimitiveGroupSize;
+  const uint32_t rangesAt = tablesAt + 5 * 4 * sources;
+  ChunkWriter chunk(rangesAt + 24 * sources);
+  if (mesh.vertexChunk >= 0) chunk.onDemand(format::kMeshVertexData, mesh.vertexChunk);
+  chunk.array(format::kMeshGroups, groups, groupsAt);
+  for (uint32_t i = 0; i < 6; ++i) chunk.putF32(format::kMeshBox + 4 * i, mesh.box[i]);
+
+  const uint32_t tableFields[5] = {format::kMeshStrides, format::kMeshSourceOffsets, format::kMeshValueTypes,
+                                   format::kMeshComponentCounts, format::kMeshValueRanges};
+  for (uint32_t t = 0; t < 5; ++t) chunk.reference(tableFields[t], tablesAt + t * 4 * sources);
+  for (uint32_t s = 0; s < sources; ++s) {
+    const MeshSource& source = mesh.sources[s];
+    chunk.put32(tablesAt + 4 * s, source.stride);
+    chunk.put32(tablesAt + 4 * sources + 4 * s, source.offset);
+    chunk.put32(tablesAt + 8 * sources + 4 * s, source.valueType);
+    chunk.put32(tablesAt + 12 * sources + 4 * s, source.componentCount);
+    if (source.hasRange) {
+      const uint32_t record = rangesAt + 24 * s;
+      for (uint32_t i = 0; i < 6; ++i) chunk.putF32(record + 4 * i, source.range[i]);
+      chunk.reference(tablesAt + 16 * sources + 4 * s, record);
+    }
+  }
+
+  for (uint32_t g = 0; g < groups; ++g) {
+    const MeshGroup& group = mesh.groups[g];
+    const uint32_t at = groupsAt + g * format::kPrimitiveGroupSize;
+    chunk.put32(at + format::kGroupKind, static_cast<uint32_t>(group.kind));
+    for (uint32_t i = 0; i < format::kGroupSourceCount; ++i)
+      chunk.put8(at + format::kGroupSources + i, static_cast<uint8_t>(group.sources[i]));
+    chunk.put32(at + format::kGroupFirstVertex, group.firstVertex);
+    chunk.put32(at + format::kGroupLastVertex, group.lastVertex);
+    chunk.put32(at + format::kGroupIndexCount, group.indexCount);
+    if (group.indexChunk >= 0) chunk.onDemand(at + format::kGroupIndexData, group.indexChunk);
+  }
+  return doc.image().chunk(chunk, zlib);
+}
+
+std::string Indices16(const std::vector<uint16_t>& indices) {
+  std::string out;
+  for (uint16_t index : indices) {
+    out.push_back(static_cast<char>(index & 0xFF));
+    out.push_back(static_cast<char>(index >> 8));
+  }
+  return out;
+}
+
+std::string Indices32(const std::vector<uint32_t>& indices) {
+  std::string out;
+  for (uint32_t index : indices)
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((index >> shift) & 0xFF));
+  return out;
+}
+
+std::string Floats(const std::vector<float>& values) {
+  std::string out(values.size() * sizeof(float), '\0');
+  if (!values.empty()) std::memcpy(out.data(), values.data(), out.size());
+  return out;
+}
+
+}  // namespace lanthorn::test::bdae

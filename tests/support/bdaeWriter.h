@@ -337,3 +337,67 @@ Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::v
                        int32_t layer = 0, bool visible = true, const std::string& file = "");
 
 }  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Geometry meshes described in full: vertex sources with their tables and
+// value ranges, primitive groups with their attribute sources, vertex ranges
+// and index data (the collada mesh's tests and fuzz seeds).
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kMeshStrides = 12;
+constexpr uint32_t kMeshSourceOffsets = 20;
+constexpr uint32_t kMeshValueTypes = 28;
+constexpr uint32_t kMeshComponentCounts = 36;
+constexpr uint32_t kMeshValueRanges = 44;
+constexpr uint32_t kMeshVertexData = 48;
+constexpr uint32_t kMeshGroups = 88;
+constexpr uint32_t kMeshBox = 96;
+// Primitive group: source numbers from 20 (position, normal, colours,
+// texture coordinates 0-3, binormals 0-3, tangents 0-3, weights, indices).
+constexpr uint32_t kGroupKind = 0;
+constexpr uint32_t kGroupSources = 20;
+constexpr uint32_t kGroupSourceCount = 18;
+constexpr uint32_t kGroupFirstVertex = 40;
+constexpr uint32_t kGroupLastVertex = 44;
+constexpr uint32_t kGroupIndexCount = 48;
+constexpr uint32_t kGroupIndexData = 56;
+}  // namespace format
+
+struct MeshSource {
+  uint32_t stride = 12;
+  uint32_t offset = 0;
+  uint32_t valueType = 6;  // float
+  uint32_t componentCount = 3;
+  bool hasRange = false;
+  float range[6] = {};  // two three-float vectors
+};
+
+struct MeshGroup {
+  int32_t kind = 0;
+  // By group field from 20: [0] position, [1] normal, [2] colour 0,
+  // [3] colour 1, [4..7] texture coordinates, [8..11] binormals,
+  // [12..15] tangents, [16] skin weights, [17] skin indices.
+  int8_t sources[format::kGroupSourceCount] = {0, -1, -1, -1, -1, -1, -1, -1, -1,
+                                               -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  uint32_t firstVertex = 0;
+  uint32_t lastVertex = 0;
+  uint32_t indexCount = 0;
+  int indexChunk = -1;  // a raw chunk of the document, or none
+};
+
+struct MeshDescription {
+  std::vector<MeshSource> sources;
+  std::vector<MeshGroup> groups;
+  int vertexChunk = -1;  // a raw chunk of the document, or none
+  float box[6] = {-1.0f, -2.0f, -3.0f, 4.0f, 5.0f, 6.0f};
+};
+
+// The SMesh chunk of the description; its index in the document.
+int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zlib);
+// Little-endian bytes of 16- and 32-bit indices, and of floats.
+std::string Indices16(const std::vector<uint16_t>& indices);
+std::string Indices32(const std::vector<uint32_t>& indices);
+std::string Floats(const std::vector<float>& values);
+
+}  // namespace lanthorn::test::bdae

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include <zlib.h>
 
@@ -27,6 +28,15 @@ std::atomic_ref<uint32_t> dataOf(const void* record) {
 }
 std::atomic_ref<uint8_t> byteOf(const void* record, uint32_t offset) {
   return std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(static_cast<const uint8_t*>(record) + offset));
+}
+
+// Serialises what makes data appear and disappear: attaching loaded data,
+// taking the first reference, and detaching data when the last one goes.
+// Otherwise a handle taken on one thread could find data that the last
+// handle on another thread is about to free.
+std::mutex& transitions() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 uint32_t payloadSize(const void* record) {
@@ -95,23 +105,58 @@ int32_t referenceCount(const void* record) {
 }
 
 void addReference(void* record) {
-  if (isRecord(record)) countOf(record).fetch_add(1, std::memory_order_relaxed);
+  if (!isRecord(record)) return;
+  auto count = countOf(record);
+  int32_t seen = count.load(std::memory_order_relaxed);
+  while (seen > 0)
+    if (count.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel)) return;
+  std::lock_guard<std::mutex> lock(transitions());
+  count.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void dropReference(void* record, const recordType& type) {
-  if (!isRecord(record)) return;
+namespace {
+
+// The data of a record whose count reached 0, taken off the record; an empty
+// span when another holder came meanwhile or the data is not the loader's.
+span takeUnheldData(void* record) {
+  std::lock_guard<std::mutex> lock(transitions());
+  if (countOf(record).load(std::memory_order_acquire) != 0 ||
+      byteOf(record, kOwned).load(std::memory_order_relaxed) == 0)
+    return {};
+  const span attached = dataSpan(record);
+  if (!dataOf(record).exchange(0, std::memory_order_acq_rel)) return {};
+  byteOf(record, kOwned).store(0, std::memory_order_relaxed);
+  return attached;
+}
+
+// False when the count went below 0 (released more often than taken; it is
+// kept at 0) or stays above it.
+bool releaseReference(void* record) {
   const int32_t count = countOf(record).fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (count < 0) {
-    // Released more often than taken: keep the count at 0.
     countOf(record).fetch_add(1, std::memory_order_relaxed);
-    return;
+    return false;
   }
-  if (count != 0 || byteOf(record, kOwned).load(std::memory_order_relaxed) == 0) return;
-  const span attached = dataSpan(record);
-  if (!dataOf(record).exchange(0, std::memory_order_acq_rel)) return;
-  byteOf(record, kOwned).store(0, std::memory_order_relaxed);
+  return count == 0;
+}
+
+}  // namespace
+
+void dropReference(void* record, const recordType& type) {
+  if (!isRecord(record) || !releaseReference(record)) return;
+  const span attached = takeUnheldData(record);
+  if (!attached.begin) return;
   if (type.cleanup) type.cleanup(const_cast<uint8_t*>(attached.begin), static_cast<uint32_t>(attached.size()));
   arena::instance().release(attached.begin);
+}
+
+uint8_t* detachOnRelease(void* record) {
+  if (!isRecord(record) || !releaseReference(record)) return nullptr;
+  return const_cast<uint8_t*>(takeUnheldData(record).begin);
+}
+
+void freeDetached(void* data) {
+  if (data) arena::instance().release(data);
 }
 
 uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const recordType& type) {
@@ -151,17 +196,20 @@ uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const record
     return refuse(reader, position, "a relocation entry or pointer lies outside it", block);
   if (type.prepare) type.prepare(payload, size - tableBytes);
 
-  setMark(record, markValue);
-  byteOf(record, kOwned).store(1, std::memory_order_relaxed);
-  // A sequentially consistent exchange is the full barrier: whoever sees the
-  // data word sees the mark and the relocated payload.
-  uint32_t none = 0;
-  if (!dataOf(record).compare_exchange_strong(none, arena::instance().offsetOf(payload), std::memory_order_seq_cst)) {
-    // Another thread attached it meanwhile.
-    arena::instance().release(block);
-    return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(transitions());
+    if (dataOf(record).load(std::memory_order_acquire) == 0) {
+      setMark(record, markValue);
+      byteOf(record, kOwned).store(1, std::memory_order_relaxed);
+      // A sequentially consistent store is the full barrier: whoever sees the
+      // data word sees the mark and the relocated payload.
+      dataOf(record).store(arena::instance().offsetOf(payload), std::memory_order_seq_cst);
+      return payload;
+    }
   }
-  return payload;
+  // Another thread attached it meanwhile.
+  arena::instance().release(block);
+  return nullptr;
 }
 
 bool attachEmbedded(void* record, const view& within) {
@@ -170,10 +218,12 @@ bool attachEmbedded(void* record, const view& within) {
   const auto target =
       reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(field) + static_cast<intptr_t>(readS32(field)));
   if (!within.holds(target, payloadSize(record))) return false;
+  std::lock_guard<std::mutex> lock(transitions());
+  if (dataOf(record).load(std::memory_order_acquire) != 0) return false;
   setMark(record, 1);
   byteOf(record, kOwned).store(0, std::memory_order_relaxed);
-  uint32_t none = 0;
-  return dataOf(record).compare_exchange_strong(none, arena::instance().offsetOf(target), std::memory_order_seq_cst);
+  dataOf(record).store(arena::instance().offsetOf(target), std::memory_order_seq_cst);
+  return true;
 }
 
 }  // namespace res

@@ -4,6 +4,8 @@
 // through a res::view, which checks every reference before it is followed.
 #pragma once
 
+#include <cstring>
+
 #include "orvane/core/orvaneTypes.h"
 #include "resOnDemand.h"
 
@@ -188,6 +190,24 @@ struct SRuntimeRecord {
   static constexpr u32 kLink = 72;
   static constexpr u32 kSize = 76;
 };
+
+// The engine object an 8-byte run-time field of a record holds, or null.
+template <typename T>
+T* runtimeSlot(const u8* field) {
+  T* object = nullptr;
+  std::memcpy(&object, field, sizeof(object));
+  return object;
+}
+// Stores the object (null allowed) with a reference of its own, dropping the
+// one the field held.
+template <typename T>
+void setRuntimeSlot(u8* field, T* object) {
+  if (object) object->grab();
+  T* previous = runtimeSlot<T>(field);
+  res::write64(field, 0);
+  std::memcpy(field, &object, sizeof(object));
+  if (previous) previous->drop();
+}
 
 // Data loaded on demand (the chunk behind an on-demand record).
 // The raw vertex data holds one source per COLLADA input side by side; four

@@ -94,6 +94,9 @@ struct SBufferDescription {
   void* ClientData = nullptr;
   u8 TakeOwnership = 0;
   u8 HostBufferCount = 1;
+  // How owned client data is freed when not with delete[]: a block adopted
+  // from another allocator names that allocator's release.
+  void (*ReleaseClientData)(void* data) = nullptr;
 };
 
 class IBuffer : public virtual IReferenceCounted {
@@ -252,9 +255,12 @@ class IBuffer : public virtual IReferenceCounted {
   // keeps or copies no more than both sizes hold).
   void installData(void* data, bool takeOwnership, u32 previousSize);
   void releaseDriverCopy();
+  void freeOwnedData();
 
   IVideoDriver* mDriver;
   u8* mClientData = nullptr;
+  // Frees the owned client data; null for delete[].
+  void (*mReleaseData)(void* data) = nullptr;
   u8* mMappedPointer = nullptr;
   u32 mSize = 0;
   u32 mMapOffset = 0;

@@ -75,9 +75,18 @@ span dataSpan(const void* record);
 uint8_t mark(const void* record);
 void setMark(void* record, uint8_t mark);
 int32_t referenceCount(const void* record);
+// Taking the first reference waits for a release that is freeing the data on
+// another thread: the new holder then finds the record unloaded, never data
+// that is being freed.
 void addReference(void* record);
 // At 0 the data this loader attached is cleaned up and freed.
 void dropReference(void* record, const recordType& type);
+// Drops a reference; when it was the last one on data this loader attached,
+// the data is detached (the record reads as unloaded) and handed to the
+// caller, who owns it from then on and frees it with freeDetached. Null
+// otherwise. No clean-up runs: for record types without run-time slots.
+uint8_t* detachOnRelease(void* record);
+void freeDetached(void* data);
 
 // Attaches the chunk: the new data, or null when data was attached already or
 // the chunk is refused (bad relocation count or entry, outside the dynamic
@@ -108,6 +117,12 @@ class onDemandPointer {
 
   void reset() {
     if (m_onDemand) dropReference(std::exchange(m_onDemand, nullptr), onDemandTraits<T>::type);
+  }
+  // Lets the handle go; the record's data when this was its last handle (see
+  // detachOnRelease), else null.
+  uint8_t* detach() {
+    static_assert(onDemandTraits<T>::type.cleanup == nullptr, "detached data would skip its clean-up");
+    return m_onDemand ? detachOnRelease(std::exchange(m_onDemand, nullptr)) : nullptr;
   }
   // The record's data, or null when nothing is attached.
   T* get() const {

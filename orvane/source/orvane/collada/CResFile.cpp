@@ -31,18 +31,10 @@ class CReadFileSource : public res::source {
   io::IReadFilePtr mFile;
 };
 
-template <typename T>
-T* nativeSlot(const u8* field) {
-  T* value = nullptr;
-  std::memcpy(&value, field, sizeof(value));
-  return value;
-}
-
 // Drops the reference an 8-byte run-time slot holds and clears the slot.
 template <typename T>
 void releaseSlot(u8* field) {
-  if (T* object = nativeSlot<T>(field)) object->drop();
-  res::write64(field, 0);
+  setRuntimeSlot<T>(field, nullptr);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ const char* const kUsageHints[] = {"", " (R)", " (W)", " (R,W)", " (W+)", " (R,W
 IBuffer::IBuffer(IVideoDriver* driver, const SBufferDescription& description)
     : mDriver(driver),
       mClientData(static_cast<u8*>(description.ClientData)),
+      mReleaseData(description.TakeOwnership && description.ClientData ? description.ReleaseClientData : nullptr),
       mSize(description.Size),
       mUsage(description.Usage) {
   const u8 requested = description.HostBufferCount;
@@ -54,7 +55,15 @@ IBuffer::IBuffer(IVideoDriver* driver, const SBufferDescription& description)
 
 IBuffer::~IBuffer() {
   TBX_ASSERT_MSG(!isMapped(), "buffer destroyed while mapped");
-  if (ownsData()) delete[] mClientData;
+  if (ownsData()) freeOwnedData();
+}
+
+void IBuffer::freeOwnedData() {
+  if (mReleaseData && mClientData)
+    mReleaseData(mClientData);
+  else
+    delete[] mClientData;
+  mReleaseData = nullptr;
 }
 
 const char* IBuffer::getUsageName(u8 usage) {
@@ -132,7 +141,11 @@ void IBuffer::installData(void* data, bool takeOwnership, u32 previousSize) {
     os::logf(ELL_ERROR, "can not assign null client data to buffer with usage %s because %s; %s",
              getUsageName(mUsage), getClientDataReasonText(reason), note);
   }
-  if (result != mClientData && ownsData()) delete[] mClientData;
+  if (result != mClientData) {
+    if (ownsData()) freeOwnedData();
+    // Whatever is installed now was made with new[] or stays the caller's.
+    mReleaseData = nullptr;
+  }
   mClientData = result;
   setFlags(EBF_OWNS_CLIENT_DATA, !result || owned);
   setDirty(0);
@@ -190,6 +203,7 @@ void IBuffer::bind(u32 a, u32 b) {
              getUsageName(mUsage), getClientDataReasonText(reason));
     // Owned whatever the flag said before: nobody else would ever free it.
     mClientData = allocateData(mSize);
+    mReleaseData = nullptr;
     setFlags(EBF_OWNS_CLIENT_DATA, true);
   }
 }
