@@ -12,6 +12,7 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
@@ -111,11 +112,7 @@ class ColladaConstructTest : public ColladaTest {
     ColladaTest::SetUp();
     mDriver = new video::CNullDriver(nullptr);
     mDriver->getTextureManager()->setFileSystem(mFileSystem);
-    video::ICodeShaderManager& shaders = *mDriver->getShaderManager();
-    shaders.addShader(video::test::makeShader(
-        mDriver.get(), shaders.getNextShaderId(), video::CMaterialRendererManager::FALLBACK_SHADER_NAME,
-        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
-         {"PinkColor", video::ESPT_DIFFUSE_COLOR, video::ESPVT_FLOAT_VECTOR_4}}));
+    video::test::addFallbackShader(mDriver.get());
   }
   void TearDown() override {
     if (mDriver) mDriver->getTextureManager()->removeAll();
@@ -137,10 +134,15 @@ class ColladaConstructTest : public ColladaTest {
     const bdae::Place images = doc.library(format::kRootImages, 2, format::kImageSize);
     doc.imageEntry(images, "image-a", "tex/a.tga");
     doc.imageEntry(images.at(format::kImageSize), "image-b", "tex/b.tga");
-    doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "geometry-a", "Geometry A", -1);
+    const int mesh = doc.meshChunk(doc.rawChunk(std::string(96, 'v'), false), {doc.rawChunk(std::string(12, 'i'), false)},
+                                   false);
+    doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "geometry-a", "Geometry A", mesh);
     const bdae::Place controllers = doc.library(format::kRootControllers, 4, format::kControllerSize);
-    doc.controller(controllers, 0, "skin-a", "Skin A", -1);
-    doc.controller(controllers.at(format::kControllerSize), 1, "morph-a", "Morph A", -1);
+    const int skin = doc.skinChunk(doc.rawChunk(std::string(40, 's'), false), doc.rawChunk(std::string(8, 't'), false),
+                                   "#geometry-a", false);
+    doc.controller(controllers, 0, "skin-a", "Skin A", skin);
+    doc.controller(controllers.at(format::kControllerSize), 1, "morph-a", "Morph A",
+                   doc.morphChunk("#geometry-a", false));
     doc.controller(controllers.at(2 * format::kControllerSize), 2, "other-a", "Other A", -1);
     doc.controller(controllers.at(3 * format::kControllerSize), 3, "lod-a", "LOD A", -1);
     const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
@@ -399,6 +401,60 @@ TEST_F(ColladaConstructTest, ControllersAreBuiltByTheirType) {
   EXPECT_FALSE(database.constructControllerById(mDriver.get(), "lod-a", root.get()));
   EXPECT_EQ(factory.selectors, 1);
   EXPECT_TRUE(root->findLODSelector("lod-a"));
+}
+
+// A null driver of the OpenGL driver's family (type bits 3-5).
+class CProgrammableDriver : public video::CNullDriver {
+ public:
+  CProgrammableDriver() : CNullDriver(nullptr) {}
+  u32 getDriverType() const override { return 32; }
+};
+
+TEST_F(ColladaConstructTest, GeometryInstanceBuildsTheEngineMeshWithMaterialsAndAttributeMaps) {
+  // A mesh of two groups over a 16-byte vertex of one position.
+  bdae::DocumentWriter doc;
+  bdae::MeshDescription description;
+  description.sources = {{12, 0, 6, 3}};
+  bdae::MeshGroup first;
+  first.lastVertex = 2;
+  first.indexCount = 3;
+  first.indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2}), false);
+  bdae::MeshGroup second = first;
+  second.indexChunk = doc.rawChunk(bdae::Indices16({2, 1, 0}), false);
+  description.groups = {first, second};
+  description.vertexChunk = doc.rawChunk(bdae::Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), false);
+  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "geometry-a", "Geometry A",
+               bdae::DescribedMeshChunk(doc, description, false));
+  doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect-a");
+  const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  doc.material(materials, "material-a", 0, "", "#effect-a");
+  doc.material(materials.at(format::kMaterialSize), "material-b", -2);
+  // Buffer 0 reads position (attribute 0) from stream 0 in technique "T".
+  bdae::MaterialBinding lit = Bound(0);
+  lit.sections.push_back({format::kVertexInputFamily35, {{"T", {{0x0000}}}}});
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place node = doc.visualScene(scenes, "scene", 1);
+  doc.node(node, "holder", "Holder");
+  doc.instance(doc.instances(node, 1), 3, bdae::GeometryInstance(doc, "#geometry-a", {lit, Bound(1)}));
+
+  boost::intrusive_ptr<CProgrammableDriver> driver = new CProgrammableDriver;
+  video::test::addFallbackShader(driver.get());
+  ASSERT_TRUE(video::test::defineRenderer(driver.get(), "effect-a", nullptr, {{"T", 1, 500}}, {}));
+  CColladaDatabase database(Write("engine-mesh.bdae", doc.finish()).c_str());
+  const collada::CRootSceneNodePtr root = new CRootSceneNode(database);
+  const collada::IMeshHandle mesh = database.constructGeometry(driver.get(), InstanceOf(database, 0), root.get());
+  auto* built = dynamic_cast<collada::CColladaMesh*>(mesh.get());
+  ASSERT_NE(built, nullptr);
+  ASSERT_EQ(built->getMeshBufferCount(), 2u);
+  ASSERT_TRUE(built->getMaterial(0) && built->getMaterial(1));
+  EXPECT_STREQ(built->getMaterial(0)->getName(), "material-a");
+  EXPECT_STREQ(built->getMaterial(0)->getMaterialRenderer()->getName(), "effect-a");
+  EXPECT_STREQ(built->getMaterial(1)->getMaterialRenderer()->getName(), "Material PinkWireFrame");
+  ASSERT_TRUE(built->getMaterialVertexAttributeMap(0));
+  EXPECT_EQ(built->getMaterialVertexAttributeMap(0)->getMaterialRenderer(), built->getMaterial(0)->getMaterialRenderer());
+  // No vertex-input section: no map.
+  EXPECT_FALSE(built->getMaterialVertexAttributeMap(1));
+  driver->getTextureManager()->removeAll();
 }
 
 }  // namespace

@@ -96,18 +96,10 @@ class ColladaFactoryTest : public ColladaTest {
     ColladaTest::SetUp();
     mDriver = new video::CNullDriver(nullptr);
     mDriver->getTextureManager()->setFileSystem(mFileSystem);
-    AddFallbackShader(mDriver.get());
+    video::test::addFallbackShader(mDriver.get());
   }
 
  public:
-  // The shader a pink wireframe renderer draws with, on a null driver.
-  static void AddFallbackShader(video::IVideoDriver* driver) {
-    video::ICodeShaderManager& shaders = *driver->getShaderManager();
-    shaders.addShader(video::test::makeShader(
-        driver, shaders.getNextShaderId(), video::CMaterialRendererManager::FALLBACK_SHADER_NAME,
-        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
-         {"PinkColor", video::ESPT_DIFFUSE_COLOR, video::ESPVT_FLOAT_VECTOR_4}}));
-  }
 
  protected:
   void TearDown() override {

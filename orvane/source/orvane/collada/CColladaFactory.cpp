@@ -10,6 +10,7 @@
 #include <string>
 
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "resArena.h"
@@ -310,8 +311,13 @@ bool CColladaFactory::collapseNode(CColladaDatabase&, const u8*) { return false;
 void* CColladaFactory::extensionHookC(void*, void*) { return nullptr; }
 void* CColladaFactory::extensionHookD(void*, void*) { return nullptr; }
 
-IMeshHandle CColladaFactory::createMesh(CColladaDatabase&, video::IVideoDriver*, const u8*) {
-  return notAvailable<IMeshHandle>("createMesh");
+IMeshHandle CColladaFactory::createMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                        const u8* geometry) {
+  if (!geometry) return nullptr;
+  CColladaFactory& factory = *database.getFactory();
+  return new CColladaMesh(database, driver, geometry, factory.getVertexBufferCreationParams(database, geometry),
+                          factory.getIndexBufferCreationParams(database, geometry),
+                          factory.isSharingProcessBuffer(database, geometry), 0);
 }
 
 IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,
