@@ -21,7 +21,6 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
-#include "tbx/debugger/profiler.h"
 #include "textureTestSupport.h"
 #include "zipWriter.h"
 
@@ -198,19 +197,8 @@ TEST_F(ColladaConstructTest, OperationsOpenTheirProfilerScopeWithItsDetail) {
   CTestFactory factory;
   CColladaDatabase database(path.c_str(), &factory);
   const collada::CRootSceneNodePtr root = new CRootSceneNode(database);
-  tbx::debugger::ProfilerCategory* category = tbx::debugger::Profiler::GetInstance().FindCategory("orvane/Collada");
-  ASSERT_NE(category, nullptr);
-  struct Events {
-    std::vector<std::string> labels, details;
-  } events;
-  category->SetEnabled(true);
-  tbx::debugger::Profiler::GetInstance().SetCallbacks(
-      [](const tbx::debugger::ProfilerEvent& event, int, void* user) {
-        auto* self = static_cast<Events*>(user);
-        self->labels.push_back(event.label);
-        self->details.push_back(event.description ? event.description : "");
-      },
-      nullptr, &events);
+  ColladaProfileRecorder events;
+  ASSERT_TRUE(events.active());
   struct Case {
     std::function<void()> run;
     std::string label, detail;
@@ -230,14 +218,12 @@ TEST_F(ColladaConstructTest, OperationsOpenTheirProfilerScopeWithItsDetail) {
        "[Orvane] CColladaDatabase::constructMorph", "id: morph-a"},
   };
   for (const Case& c : cases) {
-    events = {};
+    events.clear();
     c.run();
     ASSERT_FALSE(events.labels.empty()) << c.label;
     EXPECT_EQ(events.labels[0], c.label);
     EXPECT_EQ(events.details[0], c.detail) << c.label;
   }
-  tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr);
-  category->SetEnabled(false);
 }
 
 TEST_F(ColladaConstructTest, MaterialMountsTheDocumentsFolderOnlyWhileTheHookRuns) {

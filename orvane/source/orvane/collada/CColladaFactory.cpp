@@ -40,7 +40,6 @@ T notAvailable(const char* hook) {
   return T();
 }
 
-const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
 
 // A technique entry of a vertex-input section and an input entry of a
 // technique: 16 bytes each, an 8-byte field (the technique's name) followed
