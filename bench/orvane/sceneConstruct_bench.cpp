@@ -77,7 +77,7 @@ std::string Document(uint32_t nodes) {
     bdae::MaterialBinding stone, wood;
     wood.materialIndex = 1;
     doc.instance(doc.instances(node, 1), bdae::kGeometry,
-                 bdae::GeometryInstance(doc, "#geometry-" + std::to_string(n % kGeometries), "", {stone, wood}));
+                 bdae::GeometryInstance(doc, "#geometry-" + std::to_string(n % kGeometries), {stone, wood}));
   }
   bdae::SceneInstances(doc, {"#scene"});
   return doc.finish();

@@ -99,6 +99,8 @@ class ColladaFactoryTest : public ColladaTest {
     video::test::addFallbackShader(mDriver.get());
   }
 
+ public:
+
  protected:
   void TearDown() override {
     if (mDriver) mDriver->getTextureManager()->removeAll();
@@ -276,7 +278,7 @@ std::string VertexInputDocument(ColladaFactoryTest& test, const std::string& nam
                                           {format::kVertexInputFamily9, 0x0408}};
   for (const auto& [offset, element] : sections)
     binding.sections.push_back({offset, {{"missing", {{0x0909}}}, {"T", {{element}}}}});
-  const bdae::Place record = bdae::GeometryInstance(doc, "#geometry", "", {binding});
+  const bdae::Place record = bdae::GeometryInstance(doc, "#geometry", {binding});
   const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
   const bdae::Place node = doc.visualScene(scenes, "scene", 1);
   doc.node(node, "holder", "Holder");
@@ -292,7 +294,7 @@ u8* BindingOf(const CColladaDatabase& database, const char* nodeId) {
   const u8* instance = view.arrayOf(node + collada::SNode::kInstances, 8).at(0, 8);
   const u8* record = instance ? view.reference(instance + 4, format::kInstanceGeometrySize) : nullptr;
   if (!record) return nullptr;
-  return const_cast<u8*>(view.arrayOf(record + 20, format::kMaterialBindingSize).at(0, format::kMaterialBindingSize));
+  return const_cast<u8*>(view.arrayOf(record + 20, format::kInstanceMaterialSize).at(0, format::kInstanceMaterialSize));
 }
 
 TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {

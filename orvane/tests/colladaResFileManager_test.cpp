@@ -162,24 +162,11 @@ TEST_F(ColladaTest, AMissingFileIsReportedAsAWarning) {
 }
 
 TEST_F(ColladaTest, LoadingOpensAProfilerScopeWithTheFileName) {
-  struct Events {
-    std::vector<std::string> labels, details;
-  } events;
   const std::string path = Write("profiled.bdae", bdae::DocumentWriter().finish());
   mManager->load(Path("warm-up.bdae").c_str(), 0);  // registers the category
-  tbx::debugger::ProfilerCategory* category = tbx::debugger::Profiler::GetInstance().FindCategory("orvane/Collada");
-  ASSERT_NE(category, nullptr);
-  category->SetEnabled(true);
-  tbx::debugger::Profiler::GetInstance().SetCallbacks(
-      [](const tbx::debugger::ProfilerEvent& event, int, void* user) {
-        auto* self = static_cast<Events*>(user);
-        self->labels.push_back(event.label);
-        self->details.push_back(event.description ? event.description : "");
-      },
-      nullptr, &events);
+  ColladaProfileRecorder events;
+  ASSERT_TRUE(events.active());
   mManager->load(path.c_str(), 0);
-  tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr);
-  category->SetEnabled(false);
   ASSERT_EQ(events.labels.size(), 1u);
   EXPECT_EQ(events.labels[0], "[Orvane] CResFileManager::load");
   EXPECT_EQ(events.details[0], "File: " + path);

@@ -154,7 +154,7 @@ class ColladaScene : public ColladaTest {
     a.position[0] = 1, a.position[1] = 2, a.position[2] = 3;
     bdae::SetNodeTransform(doc, crateA, a);
     doc.instance(doc.instances(crateA, 1), bdae::kGeometry,
-                 bdae::GeometryInstance(doc, "#crate", "", {Bind(0), Bind(1)}, 2, true));
+                 bdae::GeometryInstance(doc, "#crate", {Bind(0), Bind(1)}, 2, true));
     const bdae::Place lamp = doc.children(crateA, 1);
     doc.node(lamp, "lamp", "Lamp");
     bdae::NodeTransform l;
@@ -171,7 +171,7 @@ class ColladaScene : public ColladaTest {
     b.visible = 0;
     bdae::SetNodeTransform(doc, crateB, b);
     doc.instance(doc.instances(crateB, 1), bdae::kGeometry,
-                 bdae::GeometryInstance(doc, "#crate", "", {Bind(1), Bind(0)}, 3, false));
+                 bdae::GeometryInstance(doc, "#crate", {Bind(1), Bind(0)}, 3, false));
 
     const bdae::Place ref = top.at(2 * format::kNodeSize);
     doc.node(ref, "ref", "Ref");
@@ -334,13 +334,13 @@ std::string CollapseDocument(bdae::DocumentWriter& doc) {
   bdae::NodeTransform t;
   t.position[0] = 7;
   bdae::SetNodeTransform(doc, top, t);
-  doc.instance(doc.instances(top, 1), bdae::kGeometry, bdae::GeometryInstance(doc, "#crate", "", {Bind(0)}, 1));
+  doc.instance(doc.instances(top, 1), bdae::kGeometry, bdae::GeometryInstance(doc, "#crate", {Bind(0)}, 1));
   doc.node(doc.children(top, 1), "solo-child", "Solo Child");
   const bdae::Place pair = top.at(format::kNodeSize);
   doc.node(pair, "pair", "Pair");
   const bdae::Place two = doc.instances(pair, 2);
-  doc.instance(two, bdae::kGeometry, bdae::GeometryInstance(doc, "#crate", "", {Bind(0)}));
-  doc.instance(two.at(format::kInstanceSize), bdae::kGeometry, bdae::GeometryInstance(doc, "#crate", "", {Bind(1)}));
+  doc.instance(two, bdae::kGeometry, bdae::GeometryInstance(doc, "#crate", {Bind(0)}));
+  doc.instance(two.at(format::kInstanceSize), bdae::kGeometry, bdae::GeometryInstance(doc, "#crate", {Bind(1)}));
   bdae::SceneInstances(doc, {"#scene"});
   return doc.finish();
 }

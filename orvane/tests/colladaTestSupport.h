@@ -23,6 +23,7 @@
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "platform/dialogs.h"
 #include "tbx/core/assert.h"
+#include "tbx/debugger/profiler.h"
 #include "tbx/io/fs.h"
 #include "testSupport.h"
 
@@ -198,3 +199,41 @@ void RunIsolated(Body body) {
 
 }  // namespace orvane::test
 
+namespace orvane::test {
+
+// Records the events of the asset database's profiler category while alive;
+// the category exists once the database code has loaded a file.
+class ColladaProfileRecorder {
+ public:
+  ColladaProfileRecorder() : mCategory(tbx::debugger::Profiler::GetInstance().FindCategory("orvane/Collada")) {
+    if (!mCategory) return;
+    mCategory->SetEnabled(true);
+    tbx::debugger::Profiler::GetInstance().SetCallbacks(
+        [](const tbx::debugger::ProfilerEvent& event, int, void* user) {
+          auto* self = static_cast<ColladaProfileRecorder*>(user);
+          self->labels.push_back(event.label);
+          self->details.push_back(event.description ? event.description : "");
+        },
+        nullptr, this);
+  }
+  ~ColladaProfileRecorder() {
+    if (!mCategory) return;
+    tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr);
+    mCategory->SetEnabled(false);
+  }
+  ColladaProfileRecorder(const ColladaProfileRecorder&) = delete;
+  ColladaProfileRecorder& operator=(const ColladaProfileRecorder&) = delete;
+
+  bool active() const { return mCategory != nullptr; }
+  void clear() {
+    labels.clear();
+    details.clear();
+  }
+
+  std::vector<std::string> labels, details;
+
+ private:
+  tbx::debugger::ProfilerCategory* mCategory;
+};
+
+}  // namespace orvane::test

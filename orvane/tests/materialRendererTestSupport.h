@@ -50,6 +50,17 @@ inline IShaderPtr makeShader(IVideoDriver* driver, u16 id, const char* name, con
   return shader;
 }
 
+// Registers the shader a pink wireframe renderer draws with (the null driver
+// has none of its own) under the shader manager's next id.
+inline IShaderPtr addFallbackShader(IVideoDriver* driver) {
+  ICodeShaderManager& shaders = *driver->getShaderManager();
+  IShaderPtr made = makeShader(driver, shaders.getNextShaderId(), CMaterialRendererManager::FALLBACK_SHADER_NAME,
+                               {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
+                                {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}});
+  shaders.addShader(made);
+  return made;
+}
+
 // A factory whose modified techniques the definer names itself.
 class CExplicitFactory : public IMaterialRendererFactory {
  public:
@@ -138,9 +149,7 @@ class CRendererTest : public ::testing::Test {
     SDriverCaps caps;
     caps.maxDynamicLights = 2;
     driver->init(caps);
-    pink = shader(CMaterialRendererManager::FALLBACK_SHADER_NAME,
-                  {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
-                   {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}});
+    pink = addFallbackShader(driver.get());
   }
   void TearDown() override {
     if (!expectAsserts) {
@@ -183,14 +192,5 @@ class CRendererTest : public ::testing::Test {
  private:
   IShaderPtr mSimple;
 };
-
-// The shader a pink wireframe renderer draws with, on a null driver (the
-// renderer materials fall back to).
-inline void addFallbackShader(IVideoDriver* driver) {
-  ICodeShaderManager& shaders = *driver->getShaderManager();
-  shaders.addShader(makeShader(driver, shaders.getNextShaderId(), CMaterialRendererManager::FALLBACK_SHADER_NAME,
-                               {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
-                                {"PinkColor", ESPT_DIFFUSE_COLOR, ESPVT_FLOAT_VECTOR_4}}));
-}
 
 }  // namespace orvane::video::test

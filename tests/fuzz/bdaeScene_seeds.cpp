@@ -53,13 +53,13 @@ std::string Scene() {
   moved.rotation[2] = 0.6f, moved.rotation[3] = 0.8f;
   bdae::SetNodeTransform(doc, top, moved);
   const bdae::Place a = doc.instances(top, 3);
-  doc.instance(a, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", "", {Bind(0)}, 2));
+  doc.instance(a, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", {Bind(0)}, 2));
   doc.instance(a.at(format::kInstanceSize), bdae::kLight, bdae::LightInstance(doc, "#light", 1));
   doc.instance(a.at(2 * format::kInstanceSize), bdae::kCamera, doc.urlRecord(16, "#camera"));
   const bdae::Place child = doc.children(top, 1);
   doc.node(child, "b", "B");
   const bdae::Place b = doc.instances(child, 2);
-  doc.instance(b, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", "", {Bind(1)}, 0, false));
+  doc.instance(b, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", {Bind(1)}, 0, false));
   doc.instance(b.at(format::kInstanceSize), bdae::kNodeInstance, doc.urlRecord(16, "#a"));
   const bdae::Place loop = top.at(format::kNodeSize);
   doc.node(loop, "loop", "Loop");

@@ -483,32 +483,48 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace lanthorn::test::bdae
 
-// ---------------------------------------------------------------------------
-// Scenes: visual-scene instances, node transformations and instance records.
+// ---- geometry instances with their material bindings and vertex-input sections ----
 namespace lanthorn::test::bdae {
 
-void SceneInstances(DocumentWriter& doc, const std::vector<std::string>& urls) {
-  if (urls.empty()) return;
-  const Place first = doc.library(format::kRootScene, static_cast<uint32_t>(urls.size()), format::kInstanceSize);
-  for (uint32_t i = 0; i < urls.size(); ++i)
-    doc.instance(first.at(i * format::kInstanceSize), kVisualScene, doc.urlRecord(16, urls[i]));
-}
-
-void VisualSceneName(DocumentWriter& doc, Place visualScene, const std::string& name) {
-  doc.image().text(visualScene.at(format::kVisualSceneName), name);
-}
-
-void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform) {
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
+                       int32_t layer, bool visible, const std::string& file) {
   ImageWriter& image = doc.image();
-  for (uint32_t i = 0; i < 3; ++i) image.putF32(node.at(format::kNodePosition + 4 * i), transform.position[i]);
-  for (uint32_t i = 0; i < 4; ++i) image.putF32(node.at(format::kNodeRotation + 4 * i), transform.rotation[i]);
-  for (uint32_t i = 0; i < 3; ++i) image.putF32(node.at(format::kNodeScale + 4 * i), transform.scale[i]);
-  image.put32(node.at(format::kNodeVisible), transform.visible);
-}
-
-Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer) {
-  const Place record = doc.urlRecord(20, url);
-  doc.image().put32(record.at(16), static_cast<uint32_t>(layer));
+  const Place record = doc.urlRecord(format::kInstanceGeometrySize, url, file);
+  image.put32(record.at(28), static_cast<uint32_t>(layer));
+  image.put32(record.at(32), visible ? 1 : 0);
+  if (bindings.empty()) return record;
+  const auto count = static_cast<uint32_t>(bindings.size());
+  const Place first = image.block(count * format::kInstanceMaterialSize);
+  image.array(record.at(20), count, first);
+  for (uint32_t i = 0; i < count; ++i) {
+    const MaterialBinding& binding = bindings[i];
+    const Place at = first.at(i * format::kInstanceMaterialSize);
+    if (!binding.file.empty()) image.text(at.at(0), binding.file);
+    if (!binding.symbol.empty()) image.text(at.at(8), binding.symbol);
+    image.put32(at.at(16), static_cast<uint32_t>(binding.materialIndex));
+    for (const auto& [section, techniqueList] : binding.sections) {
+      if (techniqueList.empty()) continue;
+      const auto techniqueCount = static_cast<uint32_t>(techniqueList.size());
+      const Place techniques = image.block(techniqueCount * format::kTechniqueInputSize);
+      image.array(at.at(section), techniqueCount, techniques);
+      for (uint32_t t = 0; t < techniqueCount; ++t) {
+        const VertexInputTechnique& technique = techniqueList[t];
+        const Place entry = techniques.at(t * format::kTechniqueInputSize);
+        image.text(entry.at(0), technique.name);
+        if (technique.passes.empty()) continue;
+        const auto passCount = static_cast<uint32_t>(technique.passes.size());
+        const Place inputs = image.block(passCount * format::kTechniqueInputSize);
+        image.array(entry.at(8), passCount, inputs);
+        for (uint32_t p = 0; p < passCount; ++p) {
+          const std::vector<uint16_t>& elements = technique.passes[p];
+          if (elements.empty()) continue;
+          const Place data = image.block(static_cast<uint32_t>(elements.size() * 2), 2);
+          for (uint32_t e = 0; e < elements.size(); ++e) image.put16(data.at(e * 2), elements[e]);
+          image.array(inputs.at(p * format::kTechniqueInputSize + 8), static_cast<uint32_t>(elements.size()), data);
+        }
+      }
+    }
+  }
   return record;
 }
 
@@ -583,50 +599,33 @@ std::string Floats(const std::vector<float>& values) {
 
 }  // namespace lanthorn::test::bdae
 
-// ---- geometry instances with their material bindings and vertex-input sections ----
+// ---------------------------------------------------------------------------
+// Scenes: visual-scene instances, node transformations and instance records.
 namespace lanthorn::test::bdae {
 
-Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
-                       const std::vector<MaterialBinding>& bindings, int32_t layer, bool visible) {
+void SceneInstances(DocumentWriter& doc, const std::vector<std::string>& urls) {
+  if (urls.empty()) return;
+  const Place first = doc.library(format::kRootScene, static_cast<uint32_t>(urls.size()), format::kInstanceSize);
+  for (uint32_t i = 0; i < urls.size(); ++i)
+    doc.instance(first.at(i * format::kInstanceSize), kVisualScene, doc.urlRecord(16, urls[i]));
+}
+
+void VisualSceneName(DocumentWriter& doc, Place visualScene, const std::string& name) {
+  doc.image().text(visualScene.at(format::kVisualSceneName), name);
+}
+
+void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform) {
   ImageWriter& image = doc.image();
-  const Place record = doc.urlRecord(format::kInstanceGeometrySize, url, file);
-  image.put32(record.at(28), static_cast<uint32_t>(layer));
-  image.put32(record.at(32), visible ? 1 : 0);
-  if (bindings.empty()) return record;
-  const auto count = static_cast<uint32_t>(bindings.size());
-  const Place first = image.block(count * format::kMaterialBindingSize);
-  image.array(record.at(20), count, first);
-  for (uint32_t i = 0; i < count; ++i) {
-    const MaterialBinding& binding = bindings[i];
-    const Place at = first.at(i * format::kMaterialBindingSize);
-    if (!binding.file.empty()) image.text(at.at(0), binding.file);
-    if (!binding.symbol.empty()) image.text(at.at(8), binding.symbol);
-    image.put32(at.at(16), static_cast<uint32_t>(binding.materialIndex));
-    for (const auto& [section, techniqueList] : binding.sections) {
-      if (techniqueList.empty()) continue;
-      const auto techniqueCount = static_cast<uint32_t>(techniqueList.size());
-      const Place techniques = image.block(techniqueCount * format::kTechniqueInputSize);
-      image.array(at.at(section), techniqueCount, techniques);
-      for (uint32_t t = 0; t < techniqueCount; ++t) {
-        const VertexInputTechnique& technique = techniqueList[t];
-        const Place entry = techniques.at(t * format::kTechniqueInputSize);
-        image.text(entry.at(0), technique.name);
-        if (technique.passes.empty()) continue;
-        const auto passCount = static_cast<uint32_t>(technique.passes.size());
-        const Place inputs = image.block(passCount * format::kTechniqueInputSize);
-        image.array(entry.at(8), passCount, inputs);
-        for (uint32_t p = 0; p < passCount; ++p) {
-          const std::vector<uint16_t>& elements = technique.passes[p];
-          if (elements.empty()) continue;
-          const Place data = image.block(static_cast<uint32_t>(elements.size() * 2), 2);
-          for (uint32_t e = 0; e < elements.size(); ++e) image.put16(data.at(e * 2), elements[e]);
-          image.array(inputs.at(p * format::kTechniqueInputSize + 8), static_cast<uint32_t>(elements.size()), data);
-        }
-      }
-    }
-  }
+  for (uint32_t i = 0; i < 3; ++i) image.putF32(node.at(format::kNodePosition + 4 * i), transform.position[i]);
+  for (uint32_t i = 0; i < 4; ++i) image.putF32(node.at(format::kNodeRotation + 4 * i), transform.rotation[i]);
+  for (uint32_t i = 0; i < 3; ++i) image.putF32(node.at(format::kNodeScale + 4 * i), transform.scale[i]);
+  image.put32(node.at(format::kNodeVisible), transform.visible);
+}
+
+Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer) {
+  const Place record = doc.urlRecord(20, url);
+  doc.image().put32(record.at(16), static_cast<uint32_t>(layer));
   return record;
 }
 
 }  // namespace lanthorn::test::bdae
-

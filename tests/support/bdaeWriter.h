@@ -300,47 +300,41 @@ std::string ReadFile(const std::string& path);
 
 }  // namespace lanthorn::test::bdae
 
-// ---------------------------------------------------------------------------
-// Scenes: the document's visual-scene instances, visual-scene names, node
-// transformations, and the instance records of nodes (geometries and
-// controllers with their material bindings, lights, cameras, other nodes).
+// ---- geometry instances with their material bindings and vertex-input sections ----
 namespace lanthorn::test::bdae {
 
 namespace format {
-constexpr uint32_t kNodePosition = 24;
-constexpr uint32_t kNodeRotation = 36;
-constexpr uint32_t kNodeScale = 52;
-constexpr uint32_t kNodeVisible = 64;
-constexpr uint32_t kNodeBillboard = 88;
-constexpr uint32_t kVisualSceneName = 8;
+constexpr uint32_t kInstanceGeometrySize = 36;
+constexpr uint32_t kInstanceMaterialSize = 80;
+// A binding's vertex-input sections, by driver family.
+constexpr uint32_t kVertexInputFamily67 = 28;
+constexpr uint32_t kVertexInputFamily02 = 36;
+constexpr uint32_t kVertexInputFamily35 = 44;
+constexpr uint32_t kVertexInputFamily9 = 52;
+constexpr uint32_t kTechniqueInputSize = 16;
 }  // namespace format
 
-// Instance kinds of a node's instance list and of the document's scene.
-enum InstanceKind : int32_t {
-  kCamera = 1,
-  kController = 2,
-  kGeometry = 3,
-  kLight = 4,
-  kVisualScene = 6,
-  kParticleSystem = 9,
-  kNodeInstance = 10,
+// One technique of a vertex-input section: per pass the 16-bit elements
+// (low byte the stream, high byte the attribute).
+struct VertexInputTechnique {
+  std::string name;
+  std::vector<std::vector<uint16_t>> passes;
 };
 
-// One entry of the document's scene (root offset 260) per URL, each an
-// instance of kind 6 naming a visual scene.
-void SceneInstances(DocumentWriter& doc, const std::vector<std::string>& urls);
-void VisualSceneName(DocumentWriter& doc, Place visualScene, const std::string& name);
-
-struct NodeTransform {
-  float position[3] = {0.0f, 0.0f, 0.0f};
-  float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // quaternion x, y, z, w
-  float scale[3] = {1.0f, 1.0f, 1.0f};
-  uint32_t visible = 1;
+// A material binding: a material of this document by index, or of another
+// file by its '#' URL there.
+struct MaterialBinding {
+  int32_t materialIndex = 0;
+  std::string file;
+  std::string symbol;
+  // Vertex-input sections: the section's offset and its techniques.
+  std::vector<std::pair<uint32_t, std::vector<VertexInputTechnique>>> sections;
 };
-void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform);
 
-// The record of a light instance: its URL and rendering layer.
-Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
+// The record of a geometry or controller instance (SInstanceGeometry): its
+// URL, bindings, layer, visibility and the file of another document.
+Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
+                       int32_t layer = 0, bool visible = true, const std::string& file = "");
 
 }  // namespace lanthorn::test::bdae
 
@@ -408,39 +402,46 @@ std::string Floats(const std::vector<float>& values);
 
 }  // namespace lanthorn::test::bdae
 
-// ---- geometry instances with their material bindings and vertex-input sections ----
+// ---------------------------------------------------------------------------
+// Scenes: the document's visual-scene instances, visual-scene names, node
+// transformations, and the instance records of nodes (geometries and
+// controllers with their material bindings, lights, cameras, other nodes).
 namespace lanthorn::test::bdae {
 
 namespace format {
-constexpr uint32_t kInstanceGeometrySize = 36;
-constexpr uint32_t kMaterialBindingSize = 80;
-// A binding's vertex-input sections, by driver family.
-constexpr uint32_t kVertexInputFamily67 = 28;
-constexpr uint32_t kVertexInputFamily02 = 36;
-constexpr uint32_t kVertexInputFamily35 = 44;
-constexpr uint32_t kVertexInputFamily9 = 52;
-constexpr uint32_t kTechniqueInputSize = 16;
+constexpr uint32_t kNodePosition = 24;
+constexpr uint32_t kNodeRotation = 36;
+constexpr uint32_t kNodeScale = 52;
+constexpr uint32_t kNodeVisible = 64;
+constexpr uint32_t kNodeBillboard = 88;
+constexpr uint32_t kVisualSceneName = 8;
 }  // namespace format
 
-// One technique of a vertex-input section: per pass the 16-bit elements
-// (low byte the stream, high byte the attribute).
-struct VertexInputTechnique {
-  std::string name;
-  std::vector<std::vector<uint16_t>> passes;
+// Instance kinds of a node's instance list and of the document's scene.
+enum InstanceKind : int32_t {
+  kCamera = 1,
+  kController = 2,
+  kGeometry = 3,
+  kLight = 4,
+  kVisualScene = 6,
+  kParticleSystem = 9,
+  kNodeInstance = 10,
 };
 
-struct MaterialBinding {
-  int32_t materialIndex = 0;
-  // A material of another file: its file and '#' with its id.
-  std::string file;
-  std::string symbol;
-  // Vertex-input sections: the section's offset and its techniques.
-  std::vector<std::pair<uint32_t, std::vector<VertexInputTechnique>>> sections;
-};
+// One entry of the document's scene (root offset 260) per URL, each an
+// instance of kind 6 naming a visual scene.
+void SceneInstances(DocumentWriter& doc, const std::vector<std::string>& urls);
+void VisualSceneName(DocumentWriter& doc, Place visualScene, const std::string& name);
 
-// An SInstanceGeometry record (a geometry's or controller's URL, a file for
-// another document) with its bindings, layer and visibility.
-Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::string& file,
-                       const std::vector<MaterialBinding>& bindings, int32_t layer = 0, bool visible = true);
+struct NodeTransform {
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // quaternion x, y, z, w
+  float scale[3] = {1.0f, 1.0f, 1.0f};
+  uint32_t visible = 1;
+};
+void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform);
+
+// The record of a light instance: its URL and rendering layer.
+Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
 
 }  // namespace lanthorn::test::bdae

@@ -11,6 +11,9 @@
 
 namespace orvane::collada {
 
+// The id a local URL names ("#id"), or the text itself when it has no '#'.
+inline const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
+
 // The document root (SCollada). Libraries are {count, offset} arrays.
 struct SCollada {
   static constexpr u32 kVersion = 0;       // text

@@ -34,7 +34,6 @@ constexpr u32 kBindingFile = 0;
 constexpr u32 kBindingSymbol = 8;
 constexpr u32 kBindingMaterialIndex = 16;
 
-const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
 
 // A collada mesh; null for any other mesh (its materials cannot be bound).
 IColladaMesh* colladaMesh(const IMeshHandle& mesh) { return dynamic_cast<IColladaMesh*>(mesh.get()); }

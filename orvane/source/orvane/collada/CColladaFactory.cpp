@@ -10,9 +10,8 @@
 #include <string>
 
 #include "orvane/collada/CColladaDatabase.h"
-#include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CColladaMesh.h"
-#include "orvane/collada/IColladaMesh.h"
+#include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "resArena.h"
@@ -42,7 +41,6 @@ T notAvailable(const char* hook) {
   return T();
 }
 
-const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
 
 // A technique entry of a vertex-input section and an input entry of a
 // technique: 16 bytes each, an 8-byte field (the technique's name) followed
@@ -313,11 +311,13 @@ bool CColladaFactory::collapseNode(CColladaDatabase&, const u8*) { return false;
 void* CColladaFactory::extensionHookC(void*, void*) { return nullptr; }
 void* CColladaFactory::extensionHookD(void*, void*) { return nullptr; }
 
-IMeshHandle CColladaFactory::createMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* geometry) {
-  CColladaFactory* hooks = database.getFactory();
-  return new CColladaMesh(database, driver, geometry, hooks->getVertexBufferCreationParams(database, geometry),
-                          hooks->getIndexBufferCreationParams(database, geometry),
-                          hooks->isSharingProcessBuffer(database, geometry), 0);
+IMeshHandle CColladaFactory::createMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                        const u8* geometry) {
+  if (!geometry) return nullptr;
+  CColladaFactory& factory = *database.getFactory();
+  return new CColladaMesh(database, driver, geometry, factory.getVertexBufferCreationParams(database, geometry),
+                          factory.getIndexBufferCreationParams(database, geometry),
+                          factory.isSharingProcessBuffer(database, geometry), 0);
 }
 
 IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,

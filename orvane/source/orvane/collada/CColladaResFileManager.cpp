@@ -30,9 +30,6 @@ constexpr const char* kNotQuantizedMember = "little_endian_not_quantized.bdae";
 constexpr const char* kVersionMember = "version.nfo";
 constexpr u32 kPreloadWindow = 4u << 20;
 
-// An id of a URL ("#id"), or the text itself when it has no '#'.
-const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
-
 void writeReference(u8* field, const u8* target) {
   // Both lie in the arena, at most 2 GiB apart.
   const auto distance = target ? static_cast<s32>(reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(field)) : 0;
