@@ -323,4 +323,31 @@ TEST_F(OnDemandChunks, ChunksOfAnArchivedDocumentAreReadInPlaceInTheArchive) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.begin), second.size()), std::string(8, 't'));
 }
 
+// Detaching hands the loaded block over instead of freeing it, and only from
+// the last handle; the record then reads as unloaded and loads again.
+TEST_F(OnDemandChunks, TheLastHandleDetachingHandsTheBlockOverAndTheRecordReadsUnloaded) {
+  collada::CResFilePtr file = Load(ChunkDocument(false));
+  u8* clip = RecordsOf(file).clips[0];
+  collada::CColladaOnDemandReader reader = Reader(file);
+  const size_t used = res::arena::instance().used();
+
+  res::onDemandPointer<collada::SAnimationData> first(clip, reader, 1);
+  res::onDemandPointer<collada::SAnimationData> second(clip);
+  const u8* loaded = res::data(clip);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(first.detach(), nullptr);
+  EXPECT_EQ(res::data(clip), loaded);
+  u8* block = second.detach();
+  EXPECT_EQ(block, loaded);
+  EXPECT_EQ(res::data(clip), nullptr);
+  EXPECT_EQ(res::referenceCount(clip), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 20), std::string(20, 'a'));
+  res::freeDetached(block);
+  EXPECT_EQ(res::arena::instance().used(), used);
+
+  res::onDemandPointer<collada::SAnimationData> again(clip, reader, 1);
+  EXPECT_NE(again.get(), nullptr);
+}
+
 }  // namespace
+
