@@ -79,7 +79,6 @@ bool mayBuild(const u8* node) {
   return false;
 }
 
-const char* idOfUrl(const char* url) { return url && url[0] == '#' ? url + 1 : url; }
 
 // The folder of a file name ("." without one), as the engine file system
 // gives it.
