@@ -11,7 +11,7 @@
 
 class CFuzzFileSystem : public orvane::io::CTbxFileSystem {
  public:
-  CFuzzFileSystem(const std::string& bytes, const char* name) : mBytes(bytes), mName(name) {}
+  CFuzzFileSystem(std::string& bytes, const char* name) : mBytes(bytes), mName(name) {}
 
   orvane::io::IReadFilePtr createAndOpenFile(const char* name) override {
     if (!name || std::strcmp(name, mName) != 0) return nullptr;
@@ -20,6 +20,6 @@ class CFuzzFileSystem : public orvane::io::CTbxFileSystem {
   std::string getAbsolutePath(const char* name) const override { return name ? name : ""; }
 
  private:
-  const std::string& mBytes;
+  std::string& mBytes;
   const char* mName;
 };
