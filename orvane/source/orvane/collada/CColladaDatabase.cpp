@@ -108,8 +108,11 @@ u32 CColladaDatabase::getLibraryCount(u32 library, u32 entrySize) const {
 
 const u8* CColladaDatabase::findInLibrary(u32 library, u32 entrySize, u32 idOffset, const char* id) const {
   if (!id) return nullptr;
-  // Ids are looked up without the '#' of a URL.
-  if (id[0] == '#') tbx::BreakIntoDebugger();
+  // Ids are looked up without the '#' of a URL. A document's URL can carry a
+  // second '#': reported, and nothing is found for it (stopping here would
+  // end the program on a broken file).
+  TBX_ASSERT_MSG(id[0] != '#', "collada: an id is looked up with its URL's '#': %s", id);
+  if (id[0] == '#') return nullptr;
   const SCollada* root = getCollada();
   if (!root) return nullptr;
   const res::view view = getView();
