@@ -125,6 +125,7 @@ class CTextureManager : public ITextureLookup {
   u16 getTextureId(const char* name) const;
   ITexturePtr getTexture(u16 id) const;
   ITexturePtr getTexture(const char* name) const;
+  ITexturePtr getTexture(const std::string& name) const { return getTexture(name.c_str()); }
   const char* getTextureFileName(u16 id) const override;
   // The texture registered under the name (or the name derived from the
   // path), loaded from the path on a miss. Null when the file is missing or
@@ -194,6 +195,17 @@ class CTextureManager : public ITextureLookup {
   u32 getOptions() const { return mOptions.load(std::memory_order_relaxed); }
   void setOptions(u32 options) { mOptions.store(options, std::memory_order_relaxed); }
   bool getOption(u32 bits) const { return (getOptions() & bits) != 0; }
+  // Sets (on) or clears the bits, leaving the others.
+  void setFlag(u32 bits, bool on) {
+    if (on) {
+      mOptions.fetch_or(bits, std::memory_order_relaxed);
+    } else {
+      mOptions.fetch_and(~bits, std::memory_order_relaxed);
+    }
+  }
+  // A texture loaded by path is then named after the file the file system
+  // opened for the path (ETMO_NAME_FILE_NAME).
+  void setResolveNamesThroughFileSystem(bool on) { setFlag(ETMO_NAME_FILE_NAME, on); }
 
   const ITexturePolicySelectorPtr& getPolicySelector() const { return mPolicySelector; }
   void setPolicySelector(ITexturePolicySelectorPtr selector) { mPolicySelector = std::move(selector); }

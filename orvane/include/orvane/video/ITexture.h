@@ -310,6 +310,10 @@ class ITexture {
   void setMinFilter(u32 filter);
   void setMagFilter(u32 filter);
   void setWrap(u32 axis, u32 mode);
+  // The same mode on axes 0, 1 and 2, in that order.
+  void setWrap(u32 mode) {
+    for (u32 axis = ETWA_S; axis <= ETWA_R; ++axis) setWrap(axis, mode);
+  }
   void setCompareRToTexture(bool on);
   void setCompareMode(u32 mode);
   void setAnisotropy(f32 value);

@@ -222,13 +222,13 @@ boost::intrusive_ptr<scene::CMeshBuffer> quantizeMeshBuffer(const boost::intrusi
     if (n != 0) {
       SMappedConstBuffer source(s.Buffer, 0, s.Buffer->getSize());
       SMappedBuffer target(q.Target->Buffer, EBA_WRITE, 0, q.Target->Buffer->getSize());
-      if (!source.get() || !target.get()) {
+      if (!source.getData() || !target.getData()) {
         os::logf(ELL_ERROR, "Cannot quantize the %s stream: a buffer cannot be mapped.",
                  getVertexAttributeName(u8(s.AttributeId)));
         return nullptr;
       }
-      const u8* src = static_cast<const u8*>(source.get()) + s.Offset;
-      u8* dst = static_cast<u8*>(target.get()) + q.Offset;
+      const u8* src = static_cast<const u8*>(source.getData()) + s.Offset;
+      u8* dst = static_cast<u8*>(target.getData()) + q.Offset;
       const f32* floats = reinterpret_cast<const f32*>(src);
       switch (q.Conversion) {
         case ECONV_COPY:
