@@ -97,11 +97,11 @@ void BM_BareGLBoxLoop(benchmark::State& state) {
   std::vector<SColoredVertex> vertices(24);
   {
     SMappedConstBuffer mapping(first->GetVertexStreams()->getStream(0).Buffer, 0, 24 * sizeof(SColoredVertex));
-    if (mapping.get() == nullptr) {
+    if (mapping.getData() == nullptr) {
       state.SkipWithError("the box's vertices cannot be read");
       return;
     }
-    std::memcpy(vertices.data(), mapping.get(), 24 * sizeof(SColoredVertex));
+    std::memcpy(vertices.data(), mapping.getData(), 24 * sizeof(SColoredVertex));
   }
   const std::vector<orvane::u16> indices = first->GetIndices(CBoxSceneNode::LIST_OPAQUE);
 

@@ -123,7 +123,7 @@ TEST_F(BoxSceneNodeTest, WireframeStandsJustOutsideTheBoxAndFollowsItsSwitches) 
   const orvane::video::CVertexStreamsPtr& streams = m_box->GetWireframeStreams();
   ASSERT_TRUE(streams);
   orvane::video::SMappedConstBuffer mapping(streams->getStream(0).Buffer, 0, 8 * sizeof(SColoredVertex));
-  const auto* corners = static_cast<const SColoredVertex*>(mapping.get());
+  const auto* corners = static_cast<const SColoredVertex*>(mapping.getData());
   ASSERT_NE(nullptr, corners);
   aabbox3df box(corners[0].Position);
   for (int i = 0; i < 8; ++i) {
@@ -186,7 +186,7 @@ TEST_F(BoxSceneNodeTest, ResizingRewritesGeometryBoxAndWireframe) {
   EXPECT_EQ(triangle3df(vector3df(-5, -10, 30), vector3df(5, -10, 30), vector3df(5, 10, 30)), triangles[0]);
   orvane::video::SMappedConstBuffer mapping(m_box->GetWireframeStreams()->getStream(0).Buffer, 0,
                                             8 * sizeof(SColoredVertex));
-  const auto* corners = static_cast<const SColoredVertex*>(mapping.get());
+  const auto* corners = static_cast<const SColoredVertex*>(mapping.getData());
   ASSERT_NE(nullptr, corners);
   EXPECT_EQ(vector3df(5.01f, 10.01f, 30.01f), corners[2].Position);
 }

@@ -43,7 +43,7 @@ class GridSceneNodeTest : public lanthorn::test::CEditorSceneFixture {
     const orvane::video::CVertexStreamsPtr& streams = m_grid->GetVertexStreams();
     const u32 count = streams->getVertexCount();
     orvane::video::SMappedConstBuffer mapping(streams->getStream(0).Buffer, 0, count * sizeof(SColoredVertex));
-    const auto* vertices = static_cast<const SColoredVertex*>(mapping.get());
+    const auto* vertices = static_cast<const SColoredVertex*>(mapping.getData());
     return vertices ? std::vector<SColoredVertex>(vertices, vertices + count) : std::vector<SColoredVertex>();
   }
   // Family 0: lines parallel to X (their Y); family 1: parallel to Y (their X).

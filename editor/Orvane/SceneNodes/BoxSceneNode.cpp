@@ -113,7 +113,7 @@ void CBoxSceneNode::SetFaceType(s32 face, u8 type) {
 void CBoxSceneNode::FillVertices() {
   orvane::video::SMappedBuffer mapping(m_vertices, orvane::video::EBA_WRITE, 0,
                                        kVertexCount * sizeof(SColoredVertex));
-  auto* out = static_cast<SColoredVertex*>(mapping.get());
+  auto* out = static_cast<SColoredVertex*>(mapping.getData());
   if (out == nullptr) return;
   const float hx = m_size.X / 2;
   const float hy = m_size.Y / 2;
@@ -133,7 +133,7 @@ void CBoxSceneNode::FillIndices() {
   orvane::video::SMappedBuffer opaque(m_indices[0], orvane::video::EBA_WRITE, 0, MAX_LIST_INDICES * sizeof(u16));
   orvane::video::SMappedBuffer translucent(m_indices[1], orvane::video::EBA_WRITE, 0,
                                            MAX_LIST_INDICES * sizeof(u16));
-  u16* lists[2] = {static_cast<u16*>(opaque.get()), static_cast<u16*>(translucent.get())};
+  u16* lists[2] = {static_cast<u16*>(opaque.getData()), static_cast<u16*>(translucent.getData())};
   if (lists[0] == nullptr || lists[1] == nullptr) return;
   for (s32 face = 0; face < FACE_COUNT; ++face) {
     const int list = m_faceColors[face].getAlpha() == 255 ? LIST_OPAQUE : LIST_TRANSLUCENT;
@@ -159,7 +159,7 @@ void CBoxSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
 std::vector<u16> CBoxSceneNode::GetIndices(EList list) const {
   std::vector<u16> out;
   orvane::video::SMappedConstBuffer mapping(m_indices[list], 0, MAX_LIST_INDICES * sizeof(u16));
-  const auto* indices = static_cast<const u16*>(mapping.get());
+  const auto* indices = static_cast<const u16*>(mapping.getData());
   if (indices != nullptr) out.assign(indices, indices + m_indexCounts[list]);
   return out;
 }
@@ -168,11 +168,11 @@ void CBoxSceneNode::CollectTriangles(std::vector<orvane::core::triangle3df>& tri
                                      std::vector<u8>& boxTypes, bool inWorldSpace) {
   const orvane::core::matrix4 matrix = inWorldSpace ? getAbsoluteTransformation() : orvane::core::matrix4();
   orvane::video::SMappedConstBuffer vertexMapping(m_vertices, 0, kVertexCount * sizeof(SColoredVertex));
-  const auto* vertices = static_cast<const SColoredVertex*>(vertexMapping.get());
+  const auto* vertices = static_cast<const SColoredVertex*>(vertexMapping.getData());
   if (vertices == nullptr) return;
   for (int list = 0; list < 2; ++list) {
     orvane::video::SMappedConstBuffer indexMapping(m_indices[list], 0, MAX_LIST_INDICES * sizeof(u16));
-    const auto* indices = static_cast<const u16*>(indexMapping.get());
+    const auto* indices = static_cast<const u16*>(indexMapping.getData());
     if (indices == nullptr) continue;
     for (s32 i = 0; i + 2 < m_indexCounts[list]; i += 3) {
       const u16 a = indices[i];

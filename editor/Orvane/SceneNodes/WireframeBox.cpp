@@ -51,7 +51,7 @@ void IWireframeBox::FillIndices() {
   static const orvane::u16 kEdges[kEdgeIndexCount] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 3, 7,
                                                       2, 6, 1, 5, 4, 5, 5, 6, 6, 7, 7, 4};
   orvane::video::SMappedBuffer indices(m_wireframeIndices, orvane::video::EBA_WRITE, 0, sizeof(kEdges));
-  if (indices.get() != nullptr) std::memcpy(indices.get(), kEdges, sizeof(kEdges));
+  if (indices.getData() != nullptr) std::memcpy(indices.getData(), kEdges, sizeof(kEdges));
 }
 
 void IWireframeBox::SetSize(float width, float depth, float height) {
@@ -64,7 +64,7 @@ void IWireframeBox::SetSize(float width, float depth, float height) {
                                                          {-d, -e, b}, {-d, e, b}, {d, e, b}, {d, -e, b}};
   orvane::video::SMappedBuffer vertices(m_wireframeVertices, orvane::video::EBA_WRITE, 0,
                                         kCornerCount * sizeof(SColoredVertex));
-  auto* out = static_cast<SColoredVertex*>(vertices.get());
+  auto* out = static_cast<SColoredVertex*>(vertices.getData());
   if (out == nullptr) return;
   for (orvane::u32 i = 0; i < kCornerCount; ++i) out[i] = SColoredVertex{corners[i], m_wireframeColor};
 }
