@@ -1,0 +1,288 @@
+// The render device's creation road without a display: pixel-format attempts
+// against surfaces that refuse them, the mounts and texture options of a
+// device on the null driver, and the effects clock. Each test builds its
+// device in a child process of its own (the framework's app outlives it).
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MainWindow/EditorProperties.h"
+#include "Orvane/EditorFileSystem.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/ILogger.h"
+#include "orvane/os.h"
+#include "orvane/video/CTextureManager.h"
+#include "testSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps every engine log line with its level.
+class RecordingLogger : public orvane::ILogger {
+ public:
+  orvane::ELOG_LEVEL getLogLevel() const override { return orvane::ELL_DEBUG; }
+  void setLogLevel(orvane::ELOG_LEVEL) override {}
+  orvane::s32 logWithHint(const char* text, const char*, orvane::ELOG_LEVEL level) override {
+    return log(text, level);
+  }
+  orvane::s32 log(const char* text, orvane::ELOG_LEVEL level) override {
+    lines.emplace_back(text ? text : "", level);
+    return 1;
+  }
+  orvane::s32 logv(orvane::ELOG_LEVEL level, const char* format, va_list args) override {
+    char text[1024];
+    std::vsnprintf(text, sizeof(text), format, args);
+    return log(text, level);
+  }
+  bool Has(const std::string& text, int level) const {
+    for (const auto& [line, lineLevel] : lines)
+      if (line == text && lineLevel == level) return true;
+    return false;
+  }
+  std::vector<std::pair<std::string, int>> lines;
+};
+
+// Runs the body in a child process, in a fresh working folder, with a device
+// built and the engine's log recorded; the child's failures fail the test.
+template <typename Body>
+void RunWithDevice(Body body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          lanthorn::test::ScopedTempDir folder("lanthorn-render-device");
+          lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
+          boost::intrusive_ptr<RecordingLogger> log(new RecordingLogger);
+          orvane::os::setLogger(log.get());
+          char name[] = "lanthorn";
+          char* argv[] = {name, nullptr};
+          auto* device = new CMainOrvaneDevice(1, argv);
+          body(*device, *log, folder.path());
+          delete device;
+          orvane::os::setLogger(nullptr);
+        }
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A canvas window that refuses one step of every attempt.
+class RefusingSurface : public platform::gl::CanvasSurface {
+ public:
+  enum Step { kDeviceContext, kChoose, kSet, kCreate, kMakeCurrent };
+
+  class Context : public platform::gl::CanvasContext {
+   public:
+    explicit Context(int* live) : mLive(live) { ++*mLive; }
+    ~Context() override { --*mLive; }
+    platform::gl::Context GetNative() const override { return nullptr; }
+
+   private:
+    int* mLive;
+  };
+
+  explicit RefusingSurface(Step refused) : mRefused(refused) {}
+  bool HasDrawable() const override { return mRefused != kDeviceContext; }
+  bool ChoosePixelFormat(const platform::gl::PixelFormat& format) override {
+    tried.emplace_back(platform::gl::GetPixelFormatValue(format, platform::gl::kDepthBits, -1),
+                       platform::gl::GetPixelFormatValue(format, platform::gl::kStencilBits, -1));
+    return mRefused != kChoose;
+  }
+  bool SetPixelFormat(const platform::gl::PixelFormat&) override { return mRefused != kSet; }
+  std::unique_ptr<platform::gl::CanvasContext> CreateContext() override {
+    if (mRefused == kCreate) return nullptr;
+    return std::make_unique<Context>(&liveContexts);
+  }
+  bool MakeCurrent(const platform::gl::CanvasContext&) override { return false; }
+  platform::gl::Surface GetSurface() const override { return {}; }
+  void GetSize(int& width, int& height) const override { width = height = 64; }
+
+  std::vector<std::pair<int, int>> tried;  // depth and stencil of each attempt
+  int liveContexts = 0;
+
+ private:
+  Step mRefused;
+};
+
+TEST(RenderDevice, FourRefusedAttemptsLogTheirStepsAndFailWithOne) {
+  struct Case {
+    const char* name;
+    RefusingSurface::Step refused;
+    const char* line;  // logged at level 3 by every attempt
+  };
+  const Case cases[] = {
+      {"device context", RefusingSurface::kDeviceContext, "Cannot create a GL device context."},
+      {"choose", RefusingSurface::kChoose, "Cannot find a suitable pixelformat."},
+      {"set", RefusingSurface::kSet, "Cannot set the pixel format."},
+      {"create", RefusingSurface::kCreate, "Cannot create a GL rendering context."},
+      {"make current", RefusingSurface::kMakeCurrent, "Cannot activate GL rendering context"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunWithDevice([&](CMainOrvaneDevice& device, RecordingLogger& log, const fs::path&) {
+      RefusingSurface surface(c.refused);
+      EXPECT_EQ(device.CreateDevice(&surface), 1);
+      EXPECT_FALSE(device.IsCreated());
+      EXPECT_FALSE(device.GetDevice());
+      // Attempt 1, the stencil warning, attempts 2 to 4, the final error.
+      const std::pair<std::string, int> attempt{c.line, 3};
+      const std::vector<std::pair<std::string, int>> expected = {
+          attempt,
+          {"Cannot create a GL device with stencil buffer, disabling stencil shadows.", 2},
+          attempt,
+          attempt,
+          attempt,
+          {"Cannot create a GL device context.", 3}};
+      EXPECT_EQ(log.lines, expected);
+      if (c.refused != RefusingSurface::kDeviceContext)
+        EXPECT_EQ(surface.tried, (std::vector<std::pair<int, int>>{{16, 8}, {16, 0}, {24, 0}, {16, 0}}));
+      // A context made by a failed attempt goes with it.
+      EXPECT_EQ(surface.liveContexts, 0);
+
+      // The next canvas starts over from the first format.
+      RefusingSurface next(RefusingSurface::kChoose);
+      EXPECT_EQ(device.CreateDevice(&next), 1);
+      EXPECT_EQ(next.tried.front(), std::make_pair(16, 8));
+      // Run and the destructor skip what was never made.
+      device.Run();
+    });
+  }
+}
+
+// An empty zip archive: its end record alone.
+void WriteEmptyZip(const fs::path& path) {
+  const char record[22] = {'P', 'K', 5, 6};
+  std::ofstream(path, std::ios::binary).write(record, sizeof(record));
+}
+
+TEST(RenderDevice, ShaderArchiveIsRetriedUntilItMounts) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    EXPECT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 2);
+    EXPECT_FALSE(device.IsCreated());
+    std::ofstream(folder / "Shaders.zip") << "not a zip archive";
+    EXPECT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 2);
+    WriteEmptyZip(folder / "Shaders.zip");
+    device.SetTimeScale(0.5f);
+    EXPECT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    EXPECT_TRUE(device.IsCreated());
+    EXPECT_EQ(device.GetTimeScale(), 1.0f);
+    ASSERT_TRUE(device.GetDevice());
+    EXPECT_NE(device.GetSceneManager(), nullptr);
+    EXPECT_EQ(GetEditorFileSystem(), device.GetDevice()->getFileSystem());
+
+    // A second canvas touches nothing but the time scale.
+    const orvane::IDevice* engine = device.GetDevice().get();
+    device.SetTimeScale(0.25f);
+    EXPECT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    EXPECT_EQ(device.GetDevice().get(), engine);
+    EXPECT_EQ(device.GetTimeScale(), 1.0f);
+  });
+}
+
+TEST(RenderDevice, EnginePathAddsTheFourShaderFoldersInOrder) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    device.SetEnginePath("/work/engine\\bin");
+    ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    EXPECT_EQ(GetEditorFileSystem()->GetCustomFolders(),
+              (std::vector<std::string>{"/work/engine/bin/../orvaneConfig/EffectLibrary",
+                                        "/work/engine/bin/../orvaneConfig/shaders",
+                                        "/work/engine/bin/media/EffectLibrary", "/work/engine/bin/media/shaders"}));
+  });
+}
+
+TEST(RenderDevice, EditorDataAndItsVisibleSubFoldersAreMounted) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    WriteEmptyZip(folder / "Shaders.zip");
+    EXPECT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 3);
+    for (const char* sub : {"editor_data/gizmos", "editor_data/icons", "editor_data/.svn"})
+      fs::create_directories(folder / sub);
+    std::ofstream(folder / "editor_data" / "icons" / "editor_white.bmp") << "white";
+    ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+
+    orvane::io::IFileSystem* fileSystem = device.GetDevice()->getFileSystem();
+    std::vector<std::string> archives;
+    for (orvane::u32 i = 0; i < fileSystem->getFileArchiveCount(); ++i)
+      archives.emplace_back(fileSystem->getFileArchiveName(i));
+    const std::string data = fs::current_path().string() + "/editor_data/";
+    ASSERT_EQ(archives.size(), 4u) << ::testing::PrintToString(archives);
+    EXPECT_EQ(std::count(archives.begin(), archives.end(), data), 1);
+    EXPECT_EQ(std::count(archives.begin(), archives.end(), data + "gizmos/"), 1);
+    EXPECT_EQ(std::count(archives.begin(), archives.end(), data + "icons/"), 1);
+    EXPECT_TRUE(fileSystem->createAndOpenFile("editor_white.bmp"));
+  });
+}
+
+TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
+  struct Case {
+    const char* name;
+    const char* policy;  // content of "TexturePolicy.xml", null: no file
+    bool disableMipmaps;
+  };
+  const Case cases[] = {{"no policy, mipmaps", nullptr, false},
+                        {"corrupt policy, no mipmaps", "<TexturePolicy><broken", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunWithDevice([&](CMainOrvaneDevice& device, RecordingLogger& log, const fs::path& folder) {
+      fs::create_directories(folder / "editor_data");
+      WriteEmptyZip(folder / "Shaders.zip");
+      if (c.policy) std::ofstream(folder / "TexturePolicy.xml") << c.policy;
+      CEditorProperties settings;
+      settings.SetDisableMipmaps(c.disableMipmaps);
+      ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+      orvane::video::IVideoDriver* driver = device.GetVideoDriver();
+      ASSERT_NE(driver, nullptr);
+      EXPECT_EQ(driver->getOption(orvane::video::EVDO_TEXTURE_MIPMAPS), !c.disableMipmaps);
+      EXPECT_FALSE(driver->getOption(orvane::video::EVDO_BATCHING));
+      orvane::video::CTextureManager* textures = driver->getTextureManager();
+      ASSERT_NE(textures, nullptr);
+      EXPECT_FALSE(textures->getOption(1));
+      EXPECT_TRUE(textures->getOption(8));
+      EXPECT_FALSE(textures->getPolicySelector());
+      bool reported = false;
+      for (const auto& [line, level] : log.lines) reported |= line.find("TexturePolicy.xml") != std::string::npos;
+      EXPECT_EQ(reported, c.policy != nullptr);
+    });
+  }
+}
+
+// Records the time each update advances the scene by.
+class RecordingSceneManager : public orvane::scene::CSceneManager {
+ public:
+  void update(orvane::f32 delta, bool timed) override {
+    deltas.push_back(delta);
+    (void)timed;
+  }
+  std::vector<orvane::f32> deltas;
+};
+
+TEST(RenderDevice, EffectsClockPausesStepsAndScales) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path&) {
+    boost::intrusive_ptr<RecordingSceneManager> scene(new RecordingSceneManager);
+    device.AnimateEffects(40);  // no effects scene: nothing
+    device.SetEffectsSceneManager(scene);
+    device.AnimateEffects(40);
+    device.PauseEffects();
+    EXPECT_TRUE(device.IsEffectsPaused());
+    device.AnimateEffects(40);
+    device.StepEffects();
+    device.AnimateEffects(40);
+    device.AnimateEffects(40);
+    device.ResumeEffects();
+    device.SetTimeScale(0.5f);
+    device.AnimateEffects(40);
+    EXPECT_EQ(scene->deltas, (std::vector<orvane::f32>{40.0f, 0.0f, 40.0f, 0.0f, 20.0f}));
+    // Without an engine device Animate has no scene to animate.
+    device.Animate(40);
+    device.SetEffectsSceneManager(nullptr);
+  });
+}
+
+}  // namespace
