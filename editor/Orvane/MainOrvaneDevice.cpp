@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
 #include "commonExtend/CMaterialParams.h"
@@ -45,6 +46,9 @@ tbx::App* tbx::CreateApp(int, char**) { return nullptr; }
 CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
   TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
   sSingleton = this;
+  // The engine device is made through the editor's factory; naming it here
+  // also keeps it in a program linked from the editor's static library.
+  TBX_ASSERT(orvane::CLanFactory::getInstance() == &GetCustomOrvaneFactory());
   mGlobals = new tbx::Globals();
   tbx::SetGlobals(mGlobals);
   mGlobals->SetArguments(argc, argv);

@@ -177,7 +177,9 @@ TEST_F(EditorFileSystemTest, UnreadableFolderIsSkipped) {
   const bool readable = access((mDir.path() / "custom" / "closed").c_str(), R_OK) == 0;
   ASSERT_TRUE(mFs->AddCustomFolder(Custom().c_str(), false));
   EXPECT_EQ(Content(mFs->createAndOpenFile("seen.bin")), "seen");
-  if (!readable) EXPECT_FALSE(mFs->existFile("unseen.bin"));
+  if (!readable) {
+    EXPECT_FALSE(mFs->existFile("unseen.bin"));
+  }
   fs::permissions(mDir.path() / "custom" / "closed", fs::perms::owner_all);
   if (readable) GTEST_SKIP() << "permissions do not restrict this user";
 }

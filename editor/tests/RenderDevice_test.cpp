@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/ILogger.h"
@@ -48,25 +49,29 @@ class RecordingLogger : public orvane::ILogger {
   std::vector<std::pair<std::string, int>> lines;
 };
 
-// Runs the body in a child process, in a fresh working folder, with a device
-// built and the engine's log recorded; the child's failures fail the test.
+// Builds a device in a fresh working folder with the engine's log recorded
+// and runs the body on it.
+template <typename Body>
+void WithDevice(Body& body) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-render-device");
+  lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
+  boost::intrusive_ptr<RecordingLogger> log(new RecordingLogger);
+  orvane::os::setLogger(log.get());
+  char name[] = "lanthorn";
+  char* argv[] = {name, nullptr};
+  auto* device = new CMainOrvaneDevice(1, argv);
+  body(*device, *log, folder.path());
+  delete device;
+  orvane::os::setLogger(nullptr);
+}
+
+// The same in a child process; the child's failures fail the test.
 template <typename Body>
 void RunWithDevice(Body body) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        {
-          lanthorn::test::ScopedTempDir folder("lanthorn-render-device");
-          lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
-          boost::intrusive_ptr<RecordingLogger> log(new RecordingLogger);
-          orvane::os::setLogger(log.get());
-          char name[] = "lanthorn";
-          char* argv[] = {name, nullptr};
-          auto* device = new CMainOrvaneDevice(1, argv);
-          body(*device, *log, folder.path());
-          delete device;
-          orvane::os::setLogger(nullptr);
-        }
+        WithDevice(body);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -140,8 +145,9 @@ TEST(RenderDevice, FourRefusedAttemptsLogTheirStepsAndFailWithOne) {
           attempt,
           {"Cannot create a GL device context.", 3}};
       EXPECT_EQ(log.lines, expected);
-      if (c.refused != RefusingSurface::kDeviceContext)
+      if (c.refused != RefusingSurface::kDeviceContext) {
         EXPECT_EQ(surface.tried, (std::vector<std::pair<int, int>>{{16, 8}, {16, 0}, {24, 0}, {16, 0}}));
+      }
       // A context made by a failed attempt goes with it.
       EXPECT_EQ(surface.liveContexts, 0);
 
@@ -251,6 +257,25 @@ TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
       EXPECT_EQ(reported, c.policy != nullptr);
     });
   }
+}
+
+TEST(RenderDevice, DisabledResourceFactoryAnswersEmptyForALoadedTexture) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    WriteEmptyZip(folder / "Shaders.zip");
+    // One red texel, an uncompressed true-colour TGA.
+    const unsigned char tga[18 + 3] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 0, 0, 255};
+    std::ofstream(folder / "editor_data" / "spark.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga), sizeof(tga));
+    ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    CCustomResFactory& factory = GetCustomResFactory();
+    ASSERT_FALSE(factory.IsDisabled());
+    EXPECT_TRUE(factory.GetTexture("spark.tga"));
+    factory.SetDisabled(true);
+    EXPECT_FALSE(factory.GetTexture("spark.tga"));
+    factory.SetDisabled(false);
+    EXPECT_FALSE(factory.CreateTexture());
+  });
 }
 
 // Records the time each update advances the scene by.
