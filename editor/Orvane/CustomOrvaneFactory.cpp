@@ -1,6 +1,7 @@
 // The editor's engine factories.
 #include "Orvane/CustomOrvaneFactory.h"
 
+#include "Orvane/CustomSceneManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/scene/CSceneManager.h"
@@ -23,7 +24,8 @@ boost::intrusive_ptr<orvane::io::IFileSystem> CCustomOrvaneFactory::createFileSy
 boost::intrusive_ptr<orvane::scene::CSceneManager> CCustomOrvaneFactory::createSceneManager(
     const boost::intrusive_ptr<orvane::video::IVideoDriver>& driver,
     const boost::intrusive_ptr<orvane::io::IFileSystem>& fileSystem) {
-  return CLanFactory::createSceneManager(driver, fileSystem);
+  const orvane::scene::ICullerPtr culler(new CEditorCuller);
+  return new CCustomSceneManager(driver, fileSystem, culler);
 }
 
 orvane::video::ITexturePtr CCustomResFactory::GetTexture(const char* name) const {

@@ -10,6 +10,7 @@
 
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomOrvaneFactory.h"
+#include "Orvane/CustomSceneManager.h"
 #include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
 #include "commonExtend/CMaterialParams.h"
@@ -168,6 +169,10 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
   m_device = orvane::createDevice(mTbxApp);
   if (!m_device) return 1;
 
+  // The device's own scene gets a culler of its own, apart from the one the
+  // factory gave it.
+  if (orvane::scene::CSceneManager* scene = m_device->getSceneManager())
+    scene->setCuller(0, orvane::scene::ICullerPtr(new CEditorCuller));
   orvane::core::initProcessBufferHeap(0x40000);
 
   const int mounted = MountData();

@@ -13,9 +13,10 @@
 
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomOrvaneFactory.h"
+#include "Orvane/CustomSceneManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "orvane/ILogger.h"
+#include "logCapture.h"
 #include "orvane/os.h"
 #include "orvane/video/CTextureManager.h"
 #include "testSupport.h"
@@ -24,30 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Keeps every engine log line with its level.
-class RecordingLogger : public orvane::ILogger {
- public:
-  orvane::ELOG_LEVEL getLogLevel() const override { return orvane::ELL_DEBUG; }
-  void setLogLevel(orvane::ELOG_LEVEL) override {}
-  orvane::s32 logWithHint(const char* text, const char*, orvane::ELOG_LEVEL level) override {
-    return log(text, level);
-  }
-  orvane::s32 log(const char* text, orvane::ELOG_LEVEL level) override {
-    lines.emplace_back(text ? text : "", level);
-    return 1;
-  }
-  orvane::s32 logv(orvane::ELOG_LEVEL level, const char* format, va_list args) override {
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), format, args);
-    return log(text, level);
-  }
-  bool Has(const std::string& text, int level) const {
-    for (const auto& [line, lineLevel] : lines)
-      if (line == text && lineLevel == level) return true;
-    return false;
-  }
+using RecordingLogger = orvane::test::CLogRecorder;
+
+// The recorded lines as text and level.
+std::vector<std::pair<std::string, int>> Lines(const RecordingLogger& log) {
   std::vector<std::pair<std::string, int>> lines;
-};
+  for (const RecordingLogger::SLine& line : log.lines()) lines.emplace_back(line.text, line.level);
+  return lines;
+}
 
 // Builds a device in a fresh working folder with the engine's log recorded
 // and runs the body on it.
@@ -144,7 +129,7 @@ TEST(RenderDevice, FourRefusedAttemptsLogTheirStepsAndFailWithOne) {
           attempt,
           attempt,
           {"Cannot create a GL device context.", 3}};
-      EXPECT_EQ(log.lines, expected);
+      EXPECT_EQ(Lines(log), expected);
       if (c.refused != RefusingSurface::kDeviceContext) {
         EXPECT_EQ(surface.tried, (std::vector<std::pair<int, int>>{{16, 8}, {16, 0}, {24, 0}, {16, 0}}));
       }
@@ -180,7 +165,12 @@ TEST(RenderDevice, ShaderArchiveIsRetriedUntilItMounts) {
     EXPECT_TRUE(device.IsCreated());
     EXPECT_EQ(device.GetTimeScale(), 1.0f);
     ASSERT_TRUE(device.GetDevice());
-    EXPECT_NE(device.GetSceneManager(), nullptr);
+    // The editor's factory made the file system and the scene manager, whose
+    // first culler the device replaced by an editor culler of its own.
+    auto* scene = dynamic_cast<CCustomSceneManager*>(device.GetSceneManager());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getCullers().size(), 1u);
+    EXPECT_NE(dynamic_cast<CEditorCuller*>(scene->getCullers()[0].get()), nullptr);
     EXPECT_EQ(GetEditorFileSystem(), device.GetDevice()->getFileSystem());
 
     // A second canvas touches nothing but the time scale.
@@ -253,7 +243,7 @@ TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
       EXPECT_TRUE(textures->getOption(8));
       EXPECT_FALSE(textures->getPolicySelector());
       bool reported = false;
-      for (const auto& [line, level] : log.lines) reported |= line.find("TexturePolicy.xml") != std::string::npos;
+      for (const auto& [line, level] : Lines(log)) reported |= line.find("TexturePolicy.xml") != std::string::npos;
       EXPECT_EQ(reported, c.policy != nullptr);
     });
   }
