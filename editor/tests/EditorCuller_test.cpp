@@ -162,19 +162,17 @@ TEST_F(EditorCuller, NoActiveCameraTakesNothing) {
 }
 
 TEST_F(EditorCuller, InvalidModesAreLoggedOnceAndNeverCulled) {
-  boost::intrusive_ptr<orvane::test::CLogRecorder> log(new orvane::test::CLogRecorder());
-  orvane::os::setLogger(log.get());
+  orvane::test::LogCapture log;
   CCountingNodePtr three = Add(BoxAt(100000.0f), 3);
   CCountingNodePtr six = Add(BoxAt(-100000.0f), 6);
   CCountingNodePtr seven = Add(BoxAt(100000.0f), 7);
   orvane::scene::ICuller& culler = Cull();
   Cull();
-  orvane::os::setLogger(nullptr);
   EXPECT_EQ(2, three->Registered);
   EXPECT_EQ(2, six->Registered);
   EXPECT_EQ(2, seven->Registered);
   EXPECT_EQ(0u, culler.getCullingTestCount());
-  EXPECT_EQ(1u, log->lines().size());
+  EXPECT_EQ(1u, log.lines().size());
 }
 
 TEST_F(EditorCuller, AListOfRootsSumsTheCounts) {
