@@ -10,7 +10,7 @@
 void IGrid::CreateGrid(float cellSize, CCustomSceneManager* sceneManager) {
   orvane::scene::CSceneManager* scene = sceneManager;
   if (scene == nullptr && CMainOrvaneDevice::GetSingleton() != nullptr)
-    scene = CMainOrvaneDevice::GetSingleton()->GetSceneManager().get();
+    scene = CMainOrvaneDevice::GetSingleton()->GetSceneManager();
   if (scene == nullptr) return;
   m_grid = EDITOR_NEW CGridSceneNode(-1);
   scene->getRootSceneNode()->addChild(m_grid.get());
