@@ -222,7 +222,9 @@ void CMainOrvaneDevice::SetTextureOptions() {
   driver->setOption(orvane::video::EVDO_BATCHING, false);
   orvane::video::CTextureManager* textures = driver->getTextureManager();
   if (textures) textures->setOptions(textures->getOptions() & ~1u);
-  if (m_device->getFileSystem()->createAndOpenFile("TexturePolicy.xml")) {
+  // Asked before opening: an absent policy file is no error.
+  orvane::io::IFileSystem* fileSystem = m_device->getFileSystem();
+  if (fileSystem->existFile("TexturePolicy.xml") && fileSystem->createAndOpenFile("TexturePolicy.xml")) {
     // Texture policies come with the engine extensions' policy selector,
     // which this build does not have: the textures keep the default policy.
     orvane::os::log("TexturePolicy.xml: texture policies cannot be read yet; the default policy stays.",

@@ -19,6 +19,7 @@
 #include "logCapture.h"
 #include "orvane/os.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/ITexturePolicy.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -241,7 +242,9 @@ TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
       ASSERT_NE(textures, nullptr);
       EXPECT_FALSE(textures->getOption(1));
       EXPECT_TRUE(textures->getOption(8));
-      EXPECT_FALSE(textures->getPolicySelector());
+      // The texture manager keeps its default policy selector.
+      EXPECT_NE(dynamic_cast<orvane::video::CDefaultTexturePolicySelector*>(textures->getPolicySelector().get()),
+                nullptr);
       bool reported = false;
       for (const auto& [line, level] : Lines(log)) reported |= line.find("TexturePolicy.xml") != std::string::npos;
       EXPECT_EQ(reported, c.policy != nullptr);
