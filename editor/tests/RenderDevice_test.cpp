@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/CustomSceneManager.h"
+#include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "logCapture.h"
@@ -66,16 +68,17 @@ void RunWithDevice(Body body) {
 // A canvas window that refuses one step of every attempt.
 class RefusingSurface : public platform::gl::CanvasSurface {
  public:
-  enum Step { kDeviceContext, kChoose, kSet, kCreate, kMakeCurrent };
+  enum Step { kDeviceContext, kChoose, kSet, kCreate, kMakeCurrent, kNothing };
 
   class Context : public platform::gl::CanvasContext {
    public:
-    explicit Context(int* live) : mLive(live) { ++*mLive; }
+    // The count may outlive the surface: the device keeps its context.
+    explicit Context(std::shared_ptr<int> live) : mLive(std::move(live)) { ++*mLive; }
     ~Context() override { --*mLive; }
     platform::gl::Context GetNative() const override { return nullptr; }
 
    private:
-    int* mLive;
+    std::shared_ptr<int> mLive;
   };
 
   explicit RefusingSurface(Step refused) : mRefused(refused) {}
@@ -88,14 +91,14 @@ class RefusingSurface : public platform::gl::CanvasSurface {
   bool SetPixelFormat(const platform::gl::PixelFormat&) override { return mRefused != kSet; }
   std::unique_ptr<platform::gl::CanvasContext> CreateContext() override {
     if (mRefused == kCreate) return nullptr;
-    return std::make_unique<Context>(&liveContexts);
+    return std::make_unique<Context>(liveContexts);
   }
-  bool MakeCurrent(const platform::gl::CanvasContext&) override { return false; }
+  bool MakeCurrent(const platform::gl::CanvasContext&) override { return mRefused != kMakeCurrent; }
   platform::gl::Surface GetSurface() const override { return {}; }
   void GetSize(int& width, int& height) const override { width = height = 64; }
 
   std::vector<std::pair<int, int>> tried;  // depth and stencil of each attempt
-  int liveContexts = 0;
+  std::shared_ptr<int> liveContexts = std::make_shared<int>(0);
 
  private:
   Step mRefused;
@@ -135,7 +138,7 @@ TEST(RenderDevice, FourRefusedAttemptsLogTheirStepsAndFailWithOne) {
         EXPECT_EQ(surface.tried, (std::vector<std::pair<int, int>>{{16, 8}, {16, 0}, {24, 0}, {16, 0}}));
       }
       // A context made by a failed attempt goes with it.
-      EXPECT_EQ(surface.liveContexts, 0);
+      EXPECT_EQ(*surface.liveContexts, 0);
 
       // The next canvas starts over from the first format.
       RefusingSurface next(RefusingSurface::kChoose);
@@ -268,6 +271,25 @@ TEST(RenderDevice, DisabledResourceFactoryAnswersEmptyForALoadedTexture) {
     EXPECT_FALSE(factory.GetTexture("spark.tga"));
     factory.SetDisabled(false);
     EXPECT_FALSE(factory.CreateTexture());
+  });
+}
+
+TEST(RenderDevice, ExportServerAsksForTheSoftwareFormatAndRunsOnTheNullDriver) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    WriteEmptyZip(folder / "Shaders.zip");
+    device.SetServerMode(true);
+    RefusingSurface surface(RefusingSurface::kNothing);
+    ASSERT_EQ(device.CreateDevice(&surface), 0);
+    EXPECT_EQ(surface.tried.size(), 1u);
+    EXPECT_EQ(platform::gl::GetPixelFormatValue(device.GetPixelFormat(), platform::gl::kSoftware, 0), 1);
+    EXPECT_EQ(platform::gl::GetPixelFormatValue(device.GetPixelFormat(), platform::gl::kStencilBits, 0), 8);
+    EXPECT_EQ(device.GetTbxApp()->GetCreationSettings().graphicsApi, 0);
+    EXPECT_EQ(*surface.liveContexts, 1);
+    // Another canvas is given the same format.
+    RefusingSurface second(RefusingSurface::kNothing);
+    device.SetPixelFormat(second);
+    EXPECT_EQ(second.tried, (std::vector<std::pair<int, int>>{{16, 8}}));
   });
 }
 

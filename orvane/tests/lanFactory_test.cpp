@@ -5,6 +5,7 @@
 #include "orvane/CLanFactory.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/video/IVideoDriver.h"
 
 namespace orvane {
 namespace {
