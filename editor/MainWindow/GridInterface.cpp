@@ -9,8 +9,8 @@
 
 void IGrid::CreateGrid(float cellSize, CCustomSceneManager* sceneManager) {
   orvane::scene::CSceneManager* scene = sceneManager;
-  if (scene == nullptr && CMainOrvaneDevice::GetSingleton() != nullptr)
-    scene = CMainOrvaneDevice::GetSingleton()->GetSceneManager();
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (scene == nullptr && device != nullptr) scene = device->GetSceneManager();
   if (scene == nullptr) return;
   m_grid = EDITOR_NEW CGridSceneNode(-1);
   scene->getRootSceneNode()->addChild(m_grid.get());

@@ -261,6 +261,16 @@ TEST_F(ViewGrid, UnboundedAreaKeepsThePreviousLinesAndLogsOnce) {
   EXPECT_EQ(1u, m_log.lines().size());
 }
 
+TEST_F(ViewGrid, TurnedOffTheFixedGridIsBackOnTheOrigin) {
+  LookDownFrom(-300.0f, 120.0f, 50.0f);
+  ASSERT_NE(vector3df(0.0f, 0.0f, 0.0f), m_grid->getPosition());
+  m_grid->SetShowFull(false);
+  EXPECT_EQ(vector3df(0.0f, 0.0f, 0.0f), m_grid->getPosition());
+  EXPECT_EQ(10001u, Family(0).size());
+  EXPECT_EQ(kCentre, Family(0)[5000].Color);
+  EXPECT_FLOAT_EQ(0.0f, Family(0)[5000].At);
+}
+
 TEST_F(ViewGrid, WithoutCameraTheLinesStay) {
   m_grid->SetGrid(1, 10, kSubdivision, 5, kGroup);
   m_grid->SetShowFull(true);

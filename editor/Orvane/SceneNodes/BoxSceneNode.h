@@ -50,7 +50,9 @@ class CBoxSceneNode : public orvane::scene::ISceneNode, public IWireframeBox {
 
   // The indices written into a list.
   orvane::s32 GetIndexCount(EList list) const { return m_indexCounts[list]; }
-  // The list's indices, read back from its buffer.
+  // The 24 vertices' streams (position, colour) and the list's indices,
+  // read back from its buffer.
+  const orvane::video::CVertexStreamsPtr& GetVertexStreams() const { return m_streams; }
   std::vector<orvane::u16> GetIndices(EList list) const;
 
   // ---- engine node ----

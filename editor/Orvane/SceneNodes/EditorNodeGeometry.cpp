@@ -10,6 +10,9 @@ orvane::video::CVertexStreamsPtr CreateColoredVertexStreams(orvane::video::IVide
                                                             orvane::u32 vertexCount,
                                                             orvane::video::IBufferPtr& vertices) {
   using namespace orvane::video;
+  using orvane::u16;
+  using orvane::u32;
+  using orvane::u8;
   CVertexStreamsPtr streams = CVertexStreams::createFromMask(1u << EVA_COLOR0);
   SBufferDescription description;
   description.Kind = EBK_VERTEX_DATA;
@@ -19,20 +22,18 @@ orvane::video::CVertexStreamsPtr CreateColoredVertexStreams(orvane::video::IVide
     const orvane::u32 size = vertexCount * sizeof(SColoredVertex);
     vertices->reset(size, new orvane::u8[size](), true);
   }
-  SVertexStream position;
-  position.Buffer = vertices;
-  position.Offset = offsetof(SColoredVertex, Position);
-  position.ValueType = EVAVT_FLOAT;
-  position.ArraySize = 3;
-  position.Stride = sizeof(SColoredVertex);
-  streams->setStream(0, position);
-  SVertexStream color;
-  color.Buffer = vertices;
-  color.Offset = offsetof(SColoredVertex, Color);
-  color.ValueType = EVAVT_UBYTE;
-  color.ArraySize = 4;
-  color.Stride = sizeof(SColoredVertex);
-  streams->setStream(1, color);
+  // Both streams interleave on the one buffer, 16 bytes a vertex.
+  const auto describe = [&](u32 offset, u16 valueType, u8 components) {
+    SVertexStream stream;
+    stream.Buffer = vertices;
+    stream.Offset = offset;
+    stream.ValueType = valueType;
+    stream.ArraySize = components;
+    stream.Stride = sizeof(SColoredVertex);
+    return stream;
+  };
+  streams->setStream(0, describe(offsetof(SColoredVertex, Position), EVAVT_FLOAT, 3));
+  streams->setStream(1, describe(offsetof(SColoredVertex, Color), EVAVT_UBYTE, 4));
   streams->setVertexCount(vertexCount);
   return streams;
 }

@@ -103,6 +103,12 @@ void CGridSceneNode::SetUnitScale(float unitScale) {
 
 void CGridSceneNode::SetShowFull(bool showFull) {
   m_showFull = showFull;
+  // The view grid moved the node to the middle of what the camera saw; the
+  // fixed grid's centre lines belong on the origin.
+  if (!showFull && getPosition() != vector3df(0.0f, 0.0f, 0.0f)) {
+    setPosition(vector3df(0.0f, 0.0f, 0.0f));
+    updateAbsoluteTransformation();
+  }
   BuildGrid();
 }
 
