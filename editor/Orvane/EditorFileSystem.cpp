@@ -55,24 +55,32 @@ void CCustomFileReader::Rescan() {
   mEntries.clear();
   if (mFolder.empty()) return;
   // Breadth first: a folder's own files come before its sub-folders' files,
-  // so that of two equal names the shallower one is found.
-  std::deque<std::string> queue{mFolder};
+  // so that of two equal names the shallower one is found. Folders are
+  // resolved once; their entries' paths are then resolved as they are made.
+  std::deque<std::string> queue{ResolvedPath(mFolder)};
   std::set<std::string> visited;
-  const uint32_t flags = tbx::ListDirectories | tbx::ListFiles | tbx::ListHidden;
   while (!queue.empty()) {
     const std::string folder = std::move(queue.front());
     queue.pop_front();
     // A link back up the tree would queue the same folders for ever.
     if (!visited.insert(FolderIdentity(folder)).second) continue;
-    tbx::DirectoryEnumerator listing;
-    for (bool more = listing.FindFirst(folder.c_str(), flags); more; more = listing.FindNext()) {
-      const std::string& name = listing.GetName();
-      if (!listing.IsDirectory()) {
-        SCustomFileEntry entry{name, ResolvedPath(listing.GetFullPath())};
+    // The listing's own entry kinds: no status call per file, which would
+    // make a scan of a large tree several times slower than the listing.
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                error);
+    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+      const std::string name = listing->path().filename().string();
+      std::string path = folder;
+      if (path.back() != '/') path += '/';
+      path += name;
+      std::error_code kindError;
+      if (!listing->is_directory(kindError)) {
+        SCustomFileEntry entry{name, std::move(path)};
         LowerAscii(entry.name);
         mEntries.push_back(std::move(entry));
       } else if (name[0] != '.' || name == ".native_textures") {
-        queue.push_back(listing.GetFullPath());
+        queue.push_back(std::move(path));
       }
     }
   }
