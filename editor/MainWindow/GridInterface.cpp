@@ -10,7 +10,7 @@
 void IGrid::CreateGrid(float cellSize, CCustomSceneManager* sceneManager) {
   orvane::scene::CSceneManager* scene = sceneManager;
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  if (scene == nullptr && device != nullptr && device->GetSceneManager()) scene = &*device->GetSceneManager();
+  if (scene == nullptr && device != nullptr) scene = device->GetSceneManager();
   if (scene == nullptr) return;
   m_grid = EDITOR_NEW CGridSceneNode(-1);
   scene->getRootSceneNode()->addChild(m_grid.get());
