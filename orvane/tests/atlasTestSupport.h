@@ -55,8 +55,9 @@ inline video::CMaterialRendererPtr defineAtlasRenderer(video::IVideoDriver* driv
 }
 
 inline video::ITexturePtr makeTexture(video::IVideoDriver* driver, const char* name, u32 width, u32 height,
-                                      u32 format = 15 /* R8G8B8A8 */) {
+                                      u32 format = 15 /* R8G8B8A8 */, bool mipmaps = false) {
   video::STextureDesc desc;
+  desc.HasMipmaps = mipmaps ? 1 : 0;
   desc.PixelFormat = format;
   desc.Width = width;
   desc.Height = height;
