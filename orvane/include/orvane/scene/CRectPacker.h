@@ -24,6 +24,7 @@ struct SPackNode {
   s32 Y = 0;
   SPackNode* Child0 = nullptr;
   SPackNode* Child1 = nullptr;
+  // A leaf holds a placement; a split node has no room left below it.
   bool Used = false;
 };
 

@@ -5,7 +5,6 @@
 // regions of them.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,8 +78,6 @@ class CTextureAtlasCompilePass : public IDrawCompilationPass {
   // atlas is left out everywhere).
   void collectTextureArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<STextureArray>& arrays);
   void constructTextureArrays(const SAtlasInfo* first, const SAtlasInfo* last, std::vector<STextureArray>& arrays);
-  u32 assignArrayIndex(const std::vector<const SAtlasInfo*>& infos, std::map<const SAtlasInfo*, u32>& indices,
-                       u32 nextIndex);
   void mergeIdenticalArrays(std::vector<STextureArray>& arrays);
   void dropConflictingArrays(std::vector<STextureArray>& arrays);
   void mergeSubsetArrays(std::vector<STextureArray>& arrays);

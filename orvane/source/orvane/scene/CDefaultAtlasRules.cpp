@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <utility>
 
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CTextureManager.h"
@@ -118,10 +118,18 @@ void CDefaultAtlasRules::collectAtlasInfos(const video::CMaterialPtr& material,
   const u16 parameterCount = renderer->getParameterCount();
 
   std::vector<SAtlasInfo> slots;
+  std::vector<std::pair<u8, SAtlasInfo>> groups;
   for (u8 t = 0; t < renderer->getTechniqueCount(); ++t) {
     for (u8 p = 0; p < renderer->getPassCount(t); ++p) {
       const video::SRenderPass& pass = renderer->getPass(t, p);
-      std::map<u8, SAtlasInfo> groups;
+      // By group index, ascending.
+      groups.clear();
+      const auto group = [&](u8 index) -> SAtlasInfo& {
+        auto at = std::lower_bound(groups.begin(), groups.end(), index,
+                                   [](const std::pair<u8, SAtlasInfo>& g, u8 i) { return g.first < i; });
+        if (at == groups.end() || at->first != index) at = groups.insert(at, {index, SAtlasInfo()});
+        return at->second;
+      };
       const u16* bound = pass.DefinitionList;
       const u16 boundCount = bound ? pass.getDefinitionCount() : 0;
       for (u16 k = 0; k < boundCount; ++k) {
@@ -131,20 +139,20 @@ void CDefaultAtlasRules::collectAtlasInfos(const video::CMaterialPtr& material,
         if (!def) continue;
         switch (def->Type) {
           case video::ESPT_TEXTURE: {
-            SAtlasInfo& slot = groups[def->SubID];
+            SAtlasInfo& slot = group(def->SubID);
             slot.TextureParameter = i;
             if (def->Extra != video::SShaderParameterDef::NO_EXTRA) slot.TexCoordAttribute = def->Extra;
             break;
           }
           case video::ESPT_TEXCOORD_SCALE_OFFSET:
-            groups[def->SubID].ScaleParameter = i;
-            groups[def->SubID].OffsetParameter = i;
+            group(def->SubID).ScaleParameter = i;
+            group(def->SubID).OffsetParameter = i;
             break;
           case video::ESPT_TEXCOORD_SCALE:
-            groups[def->SubID].ScaleParameter = i;
+            group(def->SubID).ScaleParameter = i;
             break;
           case video::ESPT_TEXCOORD_OFFSET:
-            groups[def->SubID].OffsetParameter = i;
+            group(def->SubID).OffsetParameter = i;
             break;
           default:
             break;
@@ -152,7 +160,7 @@ void CDefaultAtlasRules::collectAtlasInfos(const video::CMaterialPtr& material,
       }
 
       slots.clear();
-      for (auto& [group, slot] : groups) {
+      for (auto& [index, slot] : groups) {
         // A group of coordinate parameters without a texture has no texture
         // to move, and no parameter to give a default texture to.
         if (slot.TextureParameter == NONE) continue;

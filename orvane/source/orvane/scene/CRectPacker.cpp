@@ -32,14 +32,17 @@ SPackNode* CRectPacker::newNode(const SPackNode& from) {
 }
 
 SPackNode* CRectPacker::findNode(SPackNode* node, s32 width, s32 height) {
-  // Descends iteratively: a split leaf continues in its first child.
+  // Descends iteratively: a split leaf continues in its first child. A
+  // split node is marked used once both its children are, and nothing below
+  // a node is larger than the node, so neither kind of subtree is searched.
   while (node) {
-    if (node->Child0) {
-      if (SPackNode* found = findNode(node->Child0, width, height)) return found;
-      node = node->Child1;
-      continue;
-    }
     if (node->Used || node->Width < width || node->Height < height) return nullptr;
+    if (node->Child0) {
+      SPackNode* found = findNode(node->Child0, width, height);
+      if (!found) found = findNode(node->Child1, width, height);
+      if (node->Child0->Used && node->Child1->Used) node->Used = true;
+      return found;
+    }
     if (node->Width == width && node->Height == height) {
       node->Used = true;
       return node;

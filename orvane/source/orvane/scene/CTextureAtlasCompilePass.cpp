@@ -171,40 +171,42 @@ void CTextureAtlasCompilePass::compile(CSceneManager* sceneManager, std::vector<
 void CTextureAtlasCompilePass::collectTextureArrays(const std::vector<SDrawInfo>& drawInfos,
                                                     std::vector<STextureArray>& arrays) {
   if (!Rules) return;
-  std::vector<SAtlasInfo> infos;
-  const auto collect = [&](const SDrawInfo& draw) {
-    infos.clear();
-    Rules->collectAtlasInfos(draw.Material, draw.MaterialVertexAttributeMap.get(), draw.VertexStreams, infos);
-    std::sort(infos.begin(), infos.end());
-  };
+  // The slots of every draw, asked once (the rules answer the same for the
+  // same draw), one draw's slots after the other.
+  std::vector<SAtlasInfo> slots;
+  std::vector<size_t> firstSlot(drawInfos.size() + 1, 0);
+  for (size_t d = 0; d < drawInfos.size(); ++d) {
+    const SDrawInfo& draw = drawInfos[d];
+    firstSlot[d] = slots.size();
+    Rules->collectAtlasInfos(draw.Material, draw.MaterialVertexAttributeMap.get(), draw.VertexStreams, slots);
+    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(firstSlot[d]), slots.end());
+  }
+  firstSlot[drawInfos.size()] = slots.size();
 
   // A texture used anywhere in a way that cannot be atlassed is atlassed
   // nowhere; names compare without regard to case.
   std::set<std::string> excluded;
-  for (const SDrawInfo& draw : drawInfos) {
-    collect(draw);
-    for (const SAtlasInfo& slot : infos) {
-      if (slot.Atlassable) continue;
-      video::ITexturePtr texture;
-      if (slot.Material) slot.Material->getParameter(slot.TextureParameter, 0, texture);
-      if (texture) excluded.insert(lowerName(*texture));
-    }
+  for (const SAtlasInfo& slot : slots) {
+    if (slot.Atlassable) continue;
+    video::ITexture* texture = nullptr;
+    if (slot.Material) slot.Material->getParameter(slot.TextureParameter, 0, texture);
+    if (texture) excluded.insert(lowerName(*texture));
+  }
+  for (SAtlasInfo& slot : slots) {
+    if (!slot.Atlassable) continue;
+    video::ITexture* texture = nullptr;
+    if (slot.Material) slot.Material->getParameter(slot.TextureParameter, 0, texture);
+    if (!texture || (!excluded.empty() && excluded.count(lowerName(*texture)))) slot.Atlassable = false;
   }
 
-  for (const SDrawInfo& draw : drawInfos) {
-    collect(draw);
-    for (SAtlasInfo& slot : infos) {
-      if (!slot.Atlassable) continue;
-      video::ITexturePtr texture;
-      if (slot.Material) slot.Material->getParameter(slot.TextureParameter, 0, texture);
-      if (!texture || excluded.count(lowerName(*texture))) slot.Atlassable = false;
-    }
-    for (size_t begin = 0; begin < infos.size();) {
+  for (size_t d = 0; d < drawInfos.size(); ++d) {
+    // Runs of one material pass.
+    for (size_t begin = firstSlot[d]; begin < firstSlot[d + 1];) {
       size_t end = begin + 1;
-      while (end < infos.size() && infos[end].Material == infos[begin].Material &&
-             infos[end].Technique == infos[begin].Technique && infos[end].Pass == infos[begin].Pass)
+      while (end < firstSlot[d + 1] && slots[end].Material == slots[begin].Material &&
+             slots[end].Technique == slots[begin].Technique && slots[end].Pass == slots[begin].Pass)
         ++end;
-      constructTextureArrays(infos.data() + begin, infos.data() + end, arrays);
+      constructTextureArrays(slots.data() + begin, slots.data() + end, arrays);
       begin = end;
     }
   }
@@ -220,44 +222,35 @@ void CTextureAtlasCompilePass::collectTextureArrays(const std::vector<SDrawInfo>
   });
 }
 
-u32 CTextureAtlasCompilePass::assignArrayIndex(const std::vector<const SAtlasInfo*>& infos,
-                                               std::map<const SAtlasInfo*, u32>& indices, u32 nextIndex) {
-  u32 index = nextIndex;
-  bool fresh = true;
-  for (const SAtlasInfo* info : infos) {
-    const auto found = indices.find(info);
-    if (found != indices.end()) {
-      index = found->second;
-      fresh = false;
-      break;
-    }
-  }
-  for (const SAtlasInfo* info : infos) indices.emplace(info, index);
-  return fresh ? nextIndex + 1 : nextIndex;
-}
-
 void CTextureAtlasCompilePass::constructTextureArrays(const SAtlasInfo* first, const SAtlasInfo* last,
                                                       std::vector<STextureArray>& arrays) {
-  std::map<s32, std::vector<const SAtlasInfo*>> byAttribute;
-  std::map<u32, std::vector<const SAtlasInfo*>> byScaleOffset;
+  // Slots sampled through the same coordinates, by key: the material's scale
+  // and offset parameters first, then the coordinate attribute; each list in
+  // run order. A slot belongs to one list only, so each list takes an index
+  // of its own, in key order.
+  using SList = std::pair<s64, std::vector<const SAtlasInfo*>>;
+  std::vector<SList> lists;
   for (const SAtlasInfo* slot = first; slot != last; ++slot) {
-    if (slot->ScaleParameter == NONE && slot->OffsetParameter == NONE)
-      byAttribute[slot->TexCoordAttribute].push_back(slot);
-    else
-      byScaleOffset[(u32(slot->ScaleParameter) << 16) | slot->OffsetParameter].push_back(slot);
+    const bool byAttribute = slot->ScaleParameter == NONE && slot->OffsetParameter == NONE;
+    const s64 key = byAttribute ? (s64(1) << 40) + slot->TexCoordAttribute
+                                : s64((u32(slot->ScaleParameter) << 16) | slot->OffsetParameter);
+    auto at = std::find_if(lists.begin(), lists.end(), [&](const SList& l) { return l.first == key; });
+    if (at == lists.end()) at = lists.insert(lists.end(), SList{key, {}});
+    at->second.push_back(slot);
   }
-  std::map<const SAtlasInfo*, u32> indices;
+  std::sort(lists.begin(), lists.end(), [](const SList& a, const SList& b) { return a.first < b.first; });
+  std::vector<u32> indexOf(static_cast<size_t>(last - first), 0);
   u32 next = 0;
-  for (const auto& [key, list] : byScaleOffset) next = assignArrayIndex(list, indices, next);
-  for (const auto& [key, list] : byAttribute) next = assignArrayIndex(list, indices, next);
+  for (const SList& list : lists) {
+    for (const SAtlasInfo* slot : list.second) indexOf[static_cast<size_t>(slot - first)] = next;
+    ++next;
+  }
 
   const size_t base = arrays.size();
   arrays.resize(base + next);
   video::CTextureManager* textures = Driver ? Driver->getTextureManager() : nullptr;
   for (const SAtlasInfo* pai = first; pai != last; ++pai) {
-    const auto mapped = indices.find(pai);
-    if (mapped == indices.end()) continue;
-    STextureArray& array = arrays[base + mapped->second];
+    STextureArray& array = arrays[base + indexOf[static_cast<size_t>(pai - first)]];
     array.Users.push_back(SArrayUser{pai->Material, pai->Technique, pai->Pass});
     video::ITexturePtr texture;
     if (pai->Material) pai->Material->getParameter(pai->TextureParameter, 0, texture);
@@ -282,6 +275,7 @@ void CTextureAtlasCompilePass::constructTextureArrays(const SAtlasInfo* first, c
 
 void CTextureAtlasCompilePass::mergeIdenticalArrays(std::vector<STextureArray>& arrays) {
   std::vector<STextureArray> merged;
+  merged.reserve(arrays.size());
   for (STextureArray& array : arrays) {
     if (!merged.empty() && sameTexturesAndFlags(merged.back(), array)) {
       std::vector<SArrayUser>& users = merged.back().Users;

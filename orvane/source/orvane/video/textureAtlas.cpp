@@ -3,6 +3,7 @@
 #include "orvane/video/textureAtlas.h"
 
 #include <algorithm>
+#include <new>
 
 #include "orvane/os.h"
 #include "orvane/video/CTextureManager.h"
@@ -25,6 +26,10 @@ ITexturePtr createAtlasTexture(const std::vector<SAtlasBlit>& blits, u32 width, 
   // A name that is taken gets a free variant: the atlas is always new.
   ITexturePtr atlas = driver->getTextureManager()->addTexture(name ? name : "atlas", desc, false);
   if (!atlas) return nullptr;
+  // The texels are cleared level by level below: they need no clearing on
+  // allocation as well.
+  if (!atlas->getClientData())
+    if (u8* texels = new (std::nothrow) u8[atlas->getDataSize()]) atlas->setClientData(texels, true, false);
   for (u32 level = 0; level < atlas->getMipmapCount(); ++level) {
     if (void* data = atlas->lock(1, 0, level)) {
       std::fill_n(static_cast<u8*>(data), atlas->getLevelDataSize(level), u8(0));
