@@ -388,22 +388,30 @@ struct SWriterLog {
   }
 };
 
+// Builds the one array into an atlas of size x size whose second layer is
+// half the first, with the writer recording.
+SAtlas buildTwoLayers(CTextureAtlasCompilePass& pass, video::IVideoDriver* driver, STextureArray& array, s32 size,
+                      SWriterLog& writer) {
+  SAtlas atlas;
+  atlas.Layers = {{nullptr, 1.f, 1.f}, {nullptr, 2.f, 2.f}};
+  atlas.Packer = std::make_shared<CRectPacker>(size, size);
+  pass.AtlasWriter = SWriterLog::write;
+  pass.AtlasWriterUserData = &writer;
+  array.Slot = 0;
+  pass.buildAtlas({&array}, atlas, driver);
+  return atlas;
+}
+
 TEST_F(AtlasPass, LayersTakeEachTextureAtItsRatioAndGoToTheWriterOnce) {
   const ITexturePtr diffuse = texture("diffuse", 256, 256), normal = texture("normal", 128, 128);
   const CMaterialPtr m = material({"diffuse", "normal"}, {true, true});
-  std::vector<STextureArray> arrays(1);
-  arrays[0].Textures = {{diffuse, true}, {normal, true}};
-  arrays[0].Users = {{m, 0, 0}, {m, 0, 0}};
-  arrays[0].LayerMask = 3;
-  arrays[0].Slot = 0;
-  arrays[0].OffsetU = 0.5f;
-  std::vector<SAtlas> atlases(1);
-  atlases[0].Layers = {{nullptr, 1.f, 1.f}, {nullptr, 2.f, 2.f}};
-  atlases[0].Packer = std::make_shared<CRectPacker>(512, 512);
+  STextureArray array;
+  array.Textures = {{diffuse, true}, {normal, true}};
+  array.Users = {{m, 0, 0}, {m, 0, 0}};
+  array.LayerMask = 3;
+  array.OffsetU = 0.5f;
   SWriterLog writer;
-  pass.AtlasWriter = SWriterLog::write;
-  pass.AtlasWriterUserData = &writer;
-  pass.buildAtlas({&arrays[0]}, atlases[0], driver.get());
+  const SAtlas atlas = buildTwoLayers(pass, driver.get(), array, 512, writer);
 
   ASSERT_EQ(2u, writer.Calls.size());
   ASSERT_EQ(1u, writer.Calls[0].Blits.size());
@@ -417,34 +425,28 @@ TEST_F(AtlasPass, LayersTakeEachTextureAtItsRatioAndGoToTheWriterOnce) {
   EXPECT_EQ(0, writer.Calls[1].Blits[0].Y0);
   EXPECT_EQ(256, writer.Calls[1].Texture->getWidth());
   EXPECT_EQ(256, writer.Calls[1].Texture->getHeight());
-  EXPECT_EQ(writer.Calls[0].Texture, atlases[0].Layers[0].Texture);
+  EXPECT_EQ(writer.Calls[0].Texture, atlas.Layers[0].Texture);
   EXPECT_NE(writer.Calls[0].Texture->getName(), writer.Calls[1].Texture->getName()) << "layers have names of their own";
 
   ITexturePtr held;
   ASSERT_TRUE(m->getParameter(1, 0, held));
   auto* region = dynamic_cast<video::CSubTexture*>(held.get());
   ASSERT_NE(nullptr, region);
-  EXPECT_EQ(atlases[0].Layers[1].Texture, region->getParent());
+  EXPECT_EQ(atlas.Layers[1].Texture, region->getParent());
   EXPECT_EQ(128, region->getX());
 }
 
 TEST_F(AtlasPass, ALayerWithoutCopiesGetsNoTextureAndNoWriterCall) {
   const ITexturePtr normal = texture("normal", 128, 128);
-  std::vector<STextureArray> arrays(1);
-  arrays[0].Textures = {{normal, true}};
-  arrays[0].LayerMask = 2;
-  arrays[0].Slot = 0;
-  std::vector<SAtlas> atlases(1);
-  atlases[0].Layers = {{nullptr, 1.f, 1.f}, {nullptr, 2.f, 2.f}};
-  atlases[0].Packer = std::make_shared<CRectPacker>(256, 256);
+  STextureArray array;
+  array.Textures = {{normal, true}};
+  array.LayerMask = 2;
   SWriterLog writer;
-  pass.AtlasWriter = SWriterLog::write;
-  pass.AtlasWriterUserData = &writer;
-  pass.buildAtlas({&arrays[0]}, atlases[0], driver.get());
+  const SAtlas atlas = buildTwoLayers(pass, driver.get(), array, 256, writer);
   ASSERT_EQ(1u, writer.Calls.size()) << "only layer 1 has copies";
   EXPECT_EQ(normal, writer.Calls[0].Blits.at(0).Texture);
-  EXPECT_EQ(nullptr, atlases[0].Layers[0].Texture);
-  EXPECT_NE(nullptr, atlases[0].Layers[1].Texture);
+  EXPECT_EQ(nullptr, atlas.Layers[0].Texture);
+  EXPECT_NE(nullptr, atlas.Layers[1].Texture);
 }
 
 TEST_F(AtlasPass, AParameterTheMatcherDoesNotRecogniseIsLeftAlone) {

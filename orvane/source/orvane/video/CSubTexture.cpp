@@ -3,23 +3,10 @@
 
 #include <algorithm>
 
+#include "imageLevelReader.h"
 #include "texturePixelFormat.h"
 
 namespace orvane::video {
-
-namespace {
-
-u32 fullChainLength(u32 width, u32 height, u32 depth) {
-  u32 largest = std::max({width, height, depth, 1u});
-  u32 levels = 1;
-  while (largest > 1) {
-    largest >>= 1;
-    ++levels;
-  }
-  return levels;
-}
-
-}  // namespace
 
 CSubTexture::CSubTexture(std::string name, const ITexturePtr& parent, s32 x, s32 y, s32 z, s32 width, s32 height,
                          u32 depth)
@@ -27,14 +14,14 @@ CSubTexture::CSubTexture(std::string name, const ITexturePtr& parent, s32 x, s32
 
 u32 CSubTexture::getLevelDataSize(u32 level) const {
   const u32 w = static_cast<u32>(getWidth()), h = static_cast<u32>(getHeight());
-  level = std::min(level, fullChainLength(w, h, getDepth()) - 1);
+  level = std::min(level, getFullChainLength(w, h, getDepth()) - 1);
   return pixel_format::computeMipLevelSize(getClientPixelFormat(), w, h, getDepth(), level, false);
 }
 
 u32 CSubTexture::getDataSize() const {
   const u32 w = static_cast<u32>(getWidth()), h = static_cast<u32>(getHeight());
   if (getMipmapCount() <= 1) return getLevelDataSize(0) * getFaceCount();
-  const u8 levels = static_cast<u8>(fullChainLength(w, h, getDepth()));
+  const u8 levels = static_cast<u8>(getFullChainLength(w, h, getDepth()));
   return pixel_format::computeMipChainSize(getClientPixelFormat(), w, h, getDepth(), levels, false) * getFaceCount();
 }
 
