@@ -141,6 +141,13 @@ class CTextureManager : public ITextureLookup {
   // under the name as the other forms register theirs.
   ITexturePtr addTexture(const char* name, const CImagePtr& image, u32 layoutOverride = 0,
                          bool returnExisting = false, bool* isNew = nullptr);
+  // A texture that stands for the width x height rectangle at (x, y) of the
+  // base texture (a CSubTexture sharing its storage), registered under the
+  // name or, when that is taken, a free variant of it; with lookUp an existing
+  // texture of the name is returned instead. Null without a base or for a
+  // rectangle that leaves the base.
+  ITexturePtr createVirtualTexture(const char* name, const ITexturePtr& base, s32 x, s32 y, s32 width, s32 height,
+                                   bool lookUp = false);
   u16 registerTexture(const ITexturePtr& texture, const char* sourcePath, const ITexturePtr& existing);
   bool removeTexture(ITexture* texture);
   void removeAll();

@@ -343,6 +343,8 @@ class ITexture {
  private:
   friend void intrusive_ptr_add_ref(const ITexture* texture);
   friend void intrusive_ptr_release(const ITexture* texture);
+  // A region of a parent forwards the parent's unlock to it.
+  friend class CSubTexture;
 
   void initialize(const STextureDesc& desc, u32 clientPixelFormat, u32 clientLayout);
   bool hasFeature(u32 bit) const;
