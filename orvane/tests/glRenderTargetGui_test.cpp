@@ -21,6 +21,7 @@
 #include "glTestSupport.h"
 #include "glWindowSupport.h"
 #include "logCapture.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "renderTaskSupport.h"
 #include "tbx/debugger/profiler.h"
 #include "video/CCommonGLQuery.h"
@@ -725,31 +726,47 @@ TEST(GLPixelTransferGui, ImagesWithoutATextureAreClippedToTheClipRectangle) {
   });
 }
 
-// A clipped image in the vertex-colour material, read back in the caller's
+// A clipped image in a vertex-colour material, read back in the caller's
 // row order from the window and from a texture target (drawn upside down
-// there, read unflipped).
+// there, read unflipped). 2D mode switches batching on, and the built-in
+// "Unlit Non Textured" technique is batchable: a material set before 2D mode
+// was never given a batch, so its draws go straight through; one set inside
+// 2D mode is batched. Either way nothing is reported.
 struct SImageTargetCase {
   const char* Name;
   bool Texture;
+  bool Builtin;
+  bool SetInside2D;
 };
 
 class GLTwoDImagePixels : public ::testing::TestWithParam<SImageTargetCase> {};
 
 TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
-  const bool texture = GetParam().Texture;
-  RunOnWindow([texture](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
-    const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+  const SImageTargetCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    CMaterialPtr material;
+    if (c.Builtin) {
+      ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+      material = driver.getMaterialRendererManager()->createMaterialInstance(&driver, EBMR_UNLIT_NON_TEXTURED, 0,
+                                                                             "image");
+      ASSERT_NE(material, nullptr);
+      ASSERT_TRUE(material->getMaterialRenderer()->getTechnique(0).Batchable);
+    } else {
+      material = makeProgramMaterial(driver, vertexColorProgram(driver));
+    }
     ASSERT_NE(material, nullptr);
     boost::intrusive_ptr<GLTarget> target;
-    if (texture) {
+    if (c.Texture) {
       target = makeTarget(driver, 64);
       ASSERT_NE(target, nullptr);
       driver.pushRenderTarget(target);
     }
     ASSERT_TRUE(driver.beginScene(0));
     clearTo(driver, SColor(BLUE));
-    driver.setMaterial(material);
+    if (!c.SetInside2D) driver.setMaterial(material);
     driver.begin2D();
+    if (c.SetInside2D) driver.setMaterial(material);
     // Pixels 10..49 by 20..39, the clip keeping columns 30..49.
     const core::rect<s32> clip(30, 0, 64, 64);
     driver.draw2DImage(core::rect<s32>(10, 20, 50, 40), core::rect<s32>(0, 0, 8, 8), RED, &clip);
@@ -766,11 +783,17 @@ TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
                                 SProbe{40, 40, BLUE}})
       EXPECT_EQ(pixels[probe.Y * 64 + probe.X], probe.Color) << "x " << probe.X << " y " << probe.Y;
     EXPECT_EQ(log.count("not drawn yet"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixels,
-                         ::testing::Values(SImageTargetCase{"Window", false}, SImageTargetCase{"Texture", true}),
+                         ::testing::Values(SImageTargetCase{"Window", false, false, false},
+                                           SImageTargetCase{"Texture", true, false, false},
+                                           SImageTargetCase{"WindowBuiltin", false, true, false},
+                                           SImageTargetCase{"TextureBuiltin", true, true, false},
+                                           SImageTargetCase{"WindowBuiltinBatched", false, true, true},
+                                           SImageTargetCase{"TextureBuiltinBatched", true, true, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- queries and fences ----
