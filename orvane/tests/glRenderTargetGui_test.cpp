@@ -796,6 +796,73 @@ INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixels,
                                            SImageTargetCase{"TextureBuiltinBatched", true, true, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Four corner colours shaded across the rectangle (left-top red, right-top
+// green, left-bottom blue, right-bottom white), cut to the clip rectangle
+// with the whole rectangle's shading kept; outside 2D mode the rectangle
+// brings 2D mode itself.
+struct SGradientCase {
+  const char* Name;
+  core::rect<s32> Clip;
+  bool In2D;
+};
+
+class GLTwoDRectanglePixels : public ::testing::TestWithParam<SGradientCase> {};
+
+TEST_P(GLTwoDRectanglePixels, CornerColoursAreShadedAcrossTheClippedRectangle) {
+  const SGradientCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    const core::rect<s32> position(8, 8, 56, 56);
+    const SColor corners[4] = {SColor(255, 255, 0, 0), SColor(255, 0, 255, 0), SColor(255, 0, 0, 255),
+                               SColor(255, 255, 255, 255)};
+    const SColor background(255, 40, 40, 40);
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, background);
+    if (c.In2D) driver.begin2D();
+    driver.draw2DRectangle(position, c.Clip, corners[0], corners[1], corners[2], corners[3]);
+    if (c.In2D) driver.end2D();
+    EXPECT_EQ(driver.getMode2D(), 2);
+    std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+
+    core::rect<s32> drawn = position;
+    drawn.clipAgainst(c.Clip);
+    // Along the edges the shading is linear between the two corners, whatever
+    // way the rectangle is cut into triangles inside.
+    for (const auto& [x, y] : {std::pair{8, 8}, {55, 8}, {8, 55}, {55, 55}, {31, 8}, {8, 31}, {55, 31}, {31, 55},
+                               {40, 8}, {20, 8}, {40, 55}, {4, 30}, {60, 30}, {30, 60}}) {
+      const SColor got(pixels[y * 64 + x]);
+      if (!drawn.isPointInside(core::position2d<s32>(x, y))) {
+        EXPECT_EQ(got.color, background.color) << "x " << x << " y " << y;
+        continue;
+      }
+      // The corners' weights at the pixel's centre.
+      const f32 u = (x + 0.5f - 8) / 48, v = (y + 0.5f - 8) / 48;
+      const f32 weights[4] = {(1 - u) * (1 - v), u * (1 - v), (1 - u) * v, u * v};
+      const u32 channels[3] = {got.getRed(), got.getGreen(), got.getBlue()};
+      for (u32 channel = 0; channel < 3; ++channel) {
+        f32 expected = 0;
+        for (u32 k = 0; k < 4; ++k) {
+          const u32 values[3] = {corners[k].getRed(), corners[k].getGreen(), corners[k].getBlue()};
+          expected += weights[k] * static_cast<f32>(values[channel]);
+        }
+        EXPECT_NEAR(static_cast<f32>(channels[channel]), expected, 8.0f)
+            << "x " << x << " y " << y << " channel " << channel;
+      }
+    }
+    EXPECT_EQ(log.count("not drawn"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, GLTwoDRectanglePixels,
+                         ::testing::Values(SGradientCase{"Whole", core::rect<s32>(0, 0, 64, 64), true},
+                                           SGradientCase{"ClippedRightHalf", core::rect<s32>(32, 0, 64, 64), true},
+                                           SGradientCase{"OutsideTwoDMode", core::rect<s32>(0, 0, 64, 64), false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- queries and fences ----
 
 TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {
