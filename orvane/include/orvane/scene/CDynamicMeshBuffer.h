@@ -67,7 +67,6 @@ class CDynamicMeshBuffer : public CMeshBuffer {
   u32 mIndexBytesUsed = 0;
   u32 mInstanceCount = 1;
   u8 mUsage;
-  u32 mCounters[2] = {0, 0};
   video::IBufferPtr mVertexBuffer;
   video::IBufferPtr mIndexBuffer;
   std::vector<u8> mAttributes;
