@@ -281,10 +281,15 @@ bool CMainApp::OnInit() {
     m_pMainWindow = EDITOR_NEW MainWindow(title);
     if (m_pMainWindow) Trace().push_back("+MainWindow");
   }
-  // The engine's resource-file manager, the engine device that the
-  // sun-occlusion and effects managers are given, the effects editor window,
-  // the editor's engine file system (UsePvx) and the scene fog arrive with the
-  // engine hosting; until then start-up has nothing to hand them.
+  // The engine device is made on the first canvas. An export run without a
+  // display, and an export server, have no canvas to make it on: theirs runs
+  // on the engine's null driver. The effects editor window, the managers that
+  // take the engine device and the scene fog are not part of start-up yet.
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
+    device->SetEnginePath(m_enginePath);
+    device->SetServerMode(IsServerMode());
+    if (!m_guiReady || IsServerMode()) device->CreateDevice(static_cast<wxGLCanvas*>(nullptr));
+  }
 
   if (CLightBuilder* lightBuilder = CreateManager<CLightBuilder>("CLightBuilder"))
     lightBuilder->LoadSettings("LightBuilder.xml");
@@ -386,6 +391,6 @@ bool CMainApp::ProcessIdle() {
 }
 
 void CMainApp::Tick() {
-  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->Tick();
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->Run();
   if (m_pMainWindow) m_pMainWindow->UpdateFrame();
 }

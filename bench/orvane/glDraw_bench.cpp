@@ -6,9 +6,7 @@
 
 #include <vector>
 
-#include "glBenchWindow.h"
-#include "glDrawSupport.h"
-#include "video/CGLSLShader.h"
+#include "glBenchDraw.h"
 
 namespace {
 
@@ -16,33 +14,8 @@ using namespace orvane::video;
 
 constexpr int DRAWS = 10000;
 
-struct SDrawScene {
-  CMaterialPtr Material;
-  CVertexStreamsPtr Streams;
-  IBufferPtr Positions;
-  IShaderPtr Program;
-};
-
-// The engine's vertex-colour program over one triangle, made once.
-SDrawScene* drawScene(COpenGLDriver& driver) {
-  static SDrawScene* scene = [&] {
-    auto* made = new SDrawScene;
-    made->Program = test::loadBuiltinProgram(driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
-    made->Material = test::makeProgramMaterial(driver, made->Program);
-    const std::vector<orvane::f32> positions = {-0.9f, -0.9f, 0, 0.9f, -0.9f, 0, 0, 0.9f, 0};
-    made->Positions = test::makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, positions);
-    made->Streams = test::makeStreams(3, test::describeStream(made->Positions, EVAVT_FLOAT, 3, 12));
-    return made;
-  }();
-  return scene->Material ? scene : nullptr;
-}
-
-SDrawScene* drawSceneOrSkip(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  SDrawScene* scene = world ? drawScene(*world->driver()) : nullptr;
-  if (!scene) state.SkipWithError("needs an X display and the shader pak");
-  return scene;
-}
+using test::SDrawScene;
+using test::drawSceneOrSkip;
 
 void BM_DrawPrimitives(benchmark::State& state) {
   SDrawScene* scene = drawSceneOrSkip(state);
@@ -65,29 +38,8 @@ void BM_BareGLDrawLoop(benchmark::State& state) {
   SDrawScene* scene = drawSceneOrSkip(state);
   if (!scene) return;
   COpenGLDriver* driver = test::benchWindow()->driver();
-  const CGLSLShaderHandler& gl = driver->getShaderHandler();
-  const auto* program = static_cast<const CGLSLShader*>(scene->Program.get());
-  gl.pGlUseProgram(program->getProgram());
   glViewport(0, 0, 64, 64);
-  const orvane::f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  gl.pGlUniformMatrix4fv(gl.pGlGetUniformLocation(program->getProgram(), "WorldViewProjectionMatrix"), 1, GL_FALSE,
-                         identity);
-  const std::vector<orvane::f32> positions = {-0.9f, -0.9f, 0, 0.9f, -0.9f, 0, 0, 0.9f, 0};
-  GLuint buffer = 0;
-  driver->getFunctions().pGlGenBuffers(1, &buffer);
-  driver->getFunctions().pGlBindBuffer(GL_ARRAY_BUFFER, buffer);
-  driver->getFunctions().pGlBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(orvane::f32)),
-                                       positions.data(), GL_STATIC_DRAW);
-  for (orvane::u8 i = 0; i < program->getVertexAttributeCount(); ++i) {
-    const SShaderVertexAttribute& attribute = program->getVertexAttribute(i);
-    if (attribute.Type == EVA_POSITION) {
-      gl.pGlVertexAttribPointer(attribute.Index, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-      gl.pGlEnableVertexAttribArray(attribute.Index);
-    } else {
-      gl.pGlDisableVertexAttribArray(attribute.Index);
-      gl.pGlVertexAttrib4f(attribute.Index, 1, 1, 1, 1);
-    }
-  }
+  GLuint buffer = test::setUpBareTriangle(*driver, *scene);
   for (auto _ : state) {
     for (int i = 0; i < DRAWS; ++i) glDrawArrays(GL_TRIANGLES, 0, 3);
     glFinish();

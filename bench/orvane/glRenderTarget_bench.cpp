@@ -1,12 +1,12 @@
 // The OpenGL driver's render targets in a window (needs an X display): the
 // read-back of a 1,024 x 1,024 block against a bare glReadPixels, and a
-// texture target pushed, cleared and popped against binding its frame buffer
-// by hand.
+// texture target pushed, drawn into (one triangle) and popped against binding
+// its frame buffer and drawing by hand.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "glBenchWindow.h"
+#include "glBenchDraw.h"
 #include "video/CCommonGLRenderTarget.h"
 
 namespace {
@@ -61,46 +61,58 @@ BENCHMARK(BM_ReadPixelsBare)->Iterations(200);
 
 constexpr s32 TARGET_SIZE = 64;
 
-// 1,000 rounds a run: push, clear, pop, and the window bound again.
-void BM_PushClearPopDriver(benchmark::State& state) {
-  COpenGLDriver* window = windowDriver(state);
+// 1,000 rounds a run: push, draw one triangle, pop, and the window bound again.
+void BM_PushDrawPopDriver(benchmark::State& state) {
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  COpenGLDriver* window = scene ? windowDriver(state) : nullptr;
   if (!window) return;
   COpenGLDriver& driver = *window;
   IRenderTargetPtr target = currentTarget(driver, TARGET_SIZE);
   driver.popRenderTarget();
+  // Each draw reaches OpenGL inside its target, as the bare loop's does.
+  const bool batching = driver.getOption(EVDO_BATCHING);
+  driver.setOption(EVDO_BATCHING, false);
+  const core::matrix4 identity;
+  for (u32 kind = 0; kind < ETS_COUNT; ++kind) driver.setTransform(kind, identity);
+  driver.setMaterial(scene->Material);
+  const CPrimitiveStream triangle(0, 3, EPT_TRIANGLES);
   core::rect<s32> none(0, 0, 0, 0);
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       driver.pushRenderTarget(target);
-      driver.clearBuffers(ECB_COLOR);
+      driver.drawPrimitives(scene->Streams.get(), triangle);
       driver.popRenderTarget();
       driver.prepareReadBack(none);
     }
     glFinish();
   }
+  driver.setOption(EVDO_BATCHING, batching);
 }
-BENCHMARK(BM_PushClearPopDriver)->Iterations(20);
+BENCHMARK(BM_PushDrawPopDriver)->Iterations(20);
 
-void BM_PushClearPopBare(benchmark::State& state) {
-  COpenGLDriver* window = windowDriver(state);
+void BM_PushDrawPopBare(benchmark::State& state) {
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  COpenGLDriver* window = scene ? windowDriver(state) : nullptr;
   if (!window) return;
   COpenGLDriver& driver = *window;
   IRenderTargetPtr target = currentTarget(driver, TARGET_SIZE);
   const GLuint framebuffer = static_cast<CCommonGLDriver::CTextureRenderTarget*>(target.get())->getGLFramebuffer();
   const CCommonGLFunctionPointerSet& gl = driver.getFunctions();
+  GLuint buffer = video::test::setUpBareTriangle(driver, *scene);
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       gl.pGlBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       glViewport(0, 0, TARGET_SIZE, TARGET_SIZE);
-      glClear(GL_COLOR_BUFFER_BIT);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
       gl.pGlBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, 320, 240);
     }
     glFinish();
   }
+  gl.pGlDeleteBuffers(1, &buffer);
   driver.popRenderTarget();
   driver.restoreShadowState();
 }
-BENCHMARK(BM_PushClearPopBare)->Iterations(20);
+BENCHMARK(BM_PushDrawPopBare)->Iterations(20);
 
 }  // namespace

@@ -1,34 +1,216 @@
-// The editor's engine file system: search folders in front of or behind the
-// others, and a working directory that must exist.
+// The editor's engine file system: custom folders indexed by name, texture
+// redirection, and a working directory that must exist.
 #include "Orvane/EditorFileSystem.h"
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <system_error>
 
 #include "LogManager/LogManager.h"
-#include "tbx/core/readWriteMutexLock.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/CTbxDevice.h"
+#include "orvane/io/CTbxReadFile.h"
+#include "tbx/io/paths.h"
 
-bool CEditorFileSystem::AddSearchFolder(const char* folder, bool atFront) {
+namespace {
+
+void LowerAscii(std::string& text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+// The path with '/' separators and "." and ".." folded out.
+std::string ResolvedPath(std::string path) {
+  tbx::NormalizeSeparators(path);
+  const size_t size = tbx::ResolvePath(nullptr, 0, path.c_str());
+  std::string resolved(size, '\0');
+  if (size == 0 || tbx::ResolvePath(resolved.data(), size, path.c_str()) != size) return path;
+  resolved.resize(size - 1);
+  return resolved;
+}
+
+// The folder as the file system knows it after links are followed; a folder
+// that cannot be resolved stands for itself.
+std::string FolderIdentity(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(folder, error);
+  return error ? folder : real.string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CCustomFileReader
+
+CCustomFileReader::CCustomFileReader(orvane::io::IFileSystem* fileSystem, const char* folder)
+    : mFileSystem(fileSystem), mFolder(folder ? folder : "") {
+  Rescan();
+}
+
+void CCustomFileReader::Rescan() {
+  mEntries.clear();
+  if (mFolder.empty()) return;
+  // Breadth first: a folder's own files come before its sub-folders' files,
+  // so that of two equal names the shallower one is found. Folders are
+  // resolved once; their entries' paths are then resolved as they are made.
+  std::deque<std::string> queue{ResolvedPath(mFolder)};
+  std::set<std::string> visited;
+  while (!queue.empty()) {
+    const std::string folder = std::move(queue.front());
+    queue.pop_front();
+    // A link back up the tree would queue the same folders for ever.
+    if (!visited.insert(FolderIdentity(folder)).second) continue;
+    // The listing's own entry kinds: no status call per file, which would
+    // make a scan of a large tree several times slower than the listing.
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                error);
+    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+      const std::string name = listing->path().filename().string();
+      std::string path = folder;
+      if (path.back() != '/') path += '/';
+      path += name;
+      std::error_code kindError;
+      if (!listing->is_directory(kindError)) {
+        SCustomFileEntry entry{name, std::move(path)};
+        LowerAscii(entry.name);
+        mEntries.push_back(std::move(entry));
+      } else if (name[0] != '.' || name == ".native_textures") {
+        queue.push_back(std::move(path));
+      }
+    }
+  }
+  std::stable_sort(mEntries.begin(), mEntries.end(),
+                   [](const SCustomFileEntry& a, const SCustomFileEntry& b) { return a.name < b.name; });
+}
+
+int CCustomFileReader::FindFile(const char* name) const {
+  if (name == nullptr || mEntries.empty()) return -1;
+  std::string key(name);
+  LowerAscii(key);
+  size_t slash = key.rfind('/');
+  if (slash == std::string::npos) slash = key.rfind('\\');
+  if (slash != std::string::npos) key.erase(0, slash + 1);
+  const auto found = std::lower_bound(mEntries.begin(), mEntries.end(), key,
+                                      [](const SCustomFileEntry& entry, const std::string& k) {
+                                        return entry.name < k;
+                                      });
+  if (found == mEntries.end() || found->name != key) return -1;
+  return static_cast<int>(found - mEntries.begin());
+}
+
+orvane::io::IReadFilePtr CCustomFileReader::OpenFile(const char* name) const {
+  const int index = FindFile(name);
+  return index < 0 ? nullptr : OpenEntry(index);
+}
+
+orvane::io::IReadFilePtr CCustomFileReader::OpenEntry(int index) const {
+  if (index < 0 || index >= GetEntryCount()) return nullptr;
+  return orvane::io::createReadFile(mEntries[static_cast<size_t>(index)].path.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// CEditorFileSystem
+
+CEditorFileSystem::CEditorFileSystem(tbx::Fs* frameworkFileSystem) : CTbxFileSystem(frameworkFileSystem) {}
+
+bool CEditorFileSystem::AddCustomFolder(const char* folder, bool atFront) {
   if (folder == nullptr) return false;
-  boost::intrusive_ptr<orvane::io::CFolderArchive> archive(
-      new orvane::io::CFolderArchive(this, folder, true, true));
-  tbx::ReadWriteMutexLock& lock = getArchiveLock();
-  lock.WriteLock();
+  // Scanned before the lock: lookups go on meanwhile.
+  CCustomFileReaderPtr reader(new CCustomFileReader(this, folder));
+  std::unique_lock lock(mCustomLock);
   if (atFront)
-    mFolderArchives.insert(mFolderArchives.begin(), archive);
+    mCustomFolders.insert(mCustomFolders.begin(), reader);
   else
-    mFolderArchives.push_back(archive);
-  lock.WriteUnlock();
+    mCustomFolders.push_back(reader);
   return true;
 }
 
-std::vector<std::string> CEditorFileSystem::GetSearchFolders() const {
+void CEditorFileSystem::RescanCustomFolders() {
+  std::unique_lock lock(mCustomLock);
+  for (auto it = mCustomFolders.rbegin(); it != mCustomFolders.rend(); ++it) (*it)->Rescan();
+}
+
+std::vector<std::string> CEditorFileSystem::GetCustomFolders() const {
+  std::shared_lock lock(mCustomLock);
   std::vector<std::string> folders;
-  tbx::ReadWriteMutexLock& lock = getArchiveLock();
-  lock.ReadLock();
-  for (const auto& archive : mFolderArchives) folders.push_back(archive->getFolderPath());
-  lock.ReadUnlock();
+  for (const auto& reader : mCustomFolders) folders.push_back(reader->GetFolder());
   return folders;
+}
+
+bool CEditorFileSystem::IsTextureName(const char* name) {
+  if (name == nullptr) return false;
+  std::string lower(name);
+  LowerAscii(lower);
+  return lower.find(".tga") != std::string::npos || lower.find(".png") != std::string::npos ||
+         lower.find(".pvx") != std::string::npos;
+}
+
+orvane::io::IReadFilePtr CEditorFileSystem::OpenTexture(const char* name) {
+  const std::string base = getFileBasename(name, false);
+  return OpenFromSearchList((base + (mTgaTextures ? ".tga" : ".pvx")).c_str());
+}
+
+orvane::io::IReadFilePtr CEditorFileSystem::OpenFromSearchList(const char* name) {
+  {
+    std::shared_lock lock(mCustomLock);
+    for (const auto& reader : mCustomFolders)
+      if (orvane::io::IReadFilePtr file = reader->OpenFile(name)) return file;
+  }
+  return CTbxFileSystem::createAndOpenFile(name);
+}
+
+orvane::io::IReadFilePtr CEditorFileSystem::createAndOpenFile(const char* name) {
+  if (name == nullptr || name[0] == '\0') return nullptr;
+  if (IsTextureName(name))
+    if (orvane::io::IReadFilePtr file = OpenTexture(name)) return file;
+  return OpenFromSearchList(name);
+}
+
+bool CEditorFileSystem::existFile(const char* name) const {
+  {
+    std::shared_lock lock(mCustomLock);
+    for (const auto& reader : mCustomFolders)
+      if (reader->FindFile(name) >= 0) return true;
+  }
+  return CTbxFileSystem::existFile(name);
+}
+
+std::string CEditorFileSystem::getAbsolutePath(const char* name) const {
+  {
+    std::shared_lock lock(mCustomLock);
+    for (const auto& reader : mCustomFolders) {
+      const int index = reader->FindFile(name);
+      if (index >= 0) return reader->GetEntry(index).path;
+    }
+  }
+  return CTbxFileSystem::getAbsolutePath(name);
+}
+
+bool CEditorFileSystem::removeFileArchive(const char* name) {
+  if (name == nullptr) return false;
+  {
+    std::unique_lock lock(mCustomLock);
+    const auto found = std::find_if(mCustomFolders.begin(), mCustomFolders.end(),
+                                    [&](const CCustomFileReaderPtr& reader) { return reader->GetFolder() == name; });
+    if (found != mCustomFolders.end()) {
+      mCustomFolders.erase(found);
+      return true;
+    }
+  }
+  return CTbxFileSystem::removeFileArchive(name);
+}
+
+void CEditorFileSystem::removeAllFileArchives() {
+  {
+    std::unique_lock lock(mCustomLock);
+    mCustomFolders.clear();
+  }
+  CTbxFileSystem::removeAllFileArchives();
 }
 
 bool CEditorFileSystem::changeWorkingDirectoryTo(const char* path) {
@@ -38,10 +220,16 @@ bool CEditorFileSystem::changeWorkingDirectoryTo(const char* path) {
       log->LogWarning(wxString(" Path: ") + wxString::FromUTF8(path ? path : "") + " cannot be found. ");
     return false;
   }
-  return CTbxFileSystem::changeWorkingDirectoryTo(path);
+  if (!CTbxFileSystem::changeWorkingDirectoryTo(path)) return false;
+  std::filesystem::current_path(path, error);
+  return !error;
 }
 
 CEditorFileSystem* GetEditorFileSystem() {
+  if (const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton())
+    if (device->GetDevice())
+      if (auto* fileSystem = dynamic_cast<CEditorFileSystem*>(device->GetDevice()->getFileSystem()))
+        return fileSystem;
   // Left alive to the end of the process: engine code may look files up
   // while other static objects are destroyed.
   static CEditorFileSystem* fileSystem = new CEditorFileSystem;

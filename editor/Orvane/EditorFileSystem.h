@@ -1,27 +1,96 @@
-// The editor's engine file system: the engine's file system with search
-// folders that can be put in front of or behind the others, as the open
-// solution's content folders need.
+// The editor's engine file system: custom folders indexed by file name and
+// searched before the engine's archives, texture names redirected to the
+// ".pvx" or ".tga" file of the same base name, and a working directory that
+// must exist.
 #pragma once
+
+#include <shared_mutex>
+#include <string>
+#include <vector>
 
 #include "orvane/io/CTbxFileSystem.h"
 
-class CEditorFileSystem : public orvane::io::CTbxFileSystem {
- public:
-  CEditorFileSystem() = default;
-
-  // Adds a folder to the search folders that file look-ups try, first or
-  // last. The folder is added even when it does not exist yet.
-  bool AddSearchFolder(const char* folder, bool atFront);
-  // The folder readers look their files up when asked, so there is no index
-  // to rebuild; kept for callers that rescan after folders changed on disk.
-  void RescanSearchFolders() {}
-  // The folder paths in search order, each ending with '/'.
-  std::vector<std::string> GetSearchFolders() const;
-
-  // Changes the engine's working directory; a folder that does not exist is
-  // reported (" Path: <path> cannot be found. ") and refused.
-  bool changeWorkingDirectoryTo(const char* path) override;
+// One file found under a custom folder: its name lower-cased (ASCII letters
+// only) and its full path with '/' separators.
+struct SCustomFileEntry {
+  std::string name;
+  std::string path;
 };
 
-// The editor's one engine file system, made on first use.
+// A folder tree indexed by file name, sorted once per scan so that a name is
+// found by binary search wherever it lies in the tree.
+class CCustomFileReader : public orvane::IReferenceCounted {
+ public:
+  // Keeps the path as given and scans the tree at once.
+  CCustomFileReader(orvane::io::IFileSystem* fileSystem, const char* folder);
+
+  // Rebuilds the index from the disk. A folder reached twice (through a
+  // symbolic link) is listed once; folders that cannot be read are skipped.
+  void Rescan();
+  // The index of the entry for the name (its folders and the case of ASCII
+  // letters ignored), or -1. Of equal names the one met first in the scan
+  // (breadth first) is found.
+  int FindFile(const char* name) const;
+  const SCustomFileEntry& GetEntry(int index) const { return mEntries[static_cast<size_t>(index)]; }
+  int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
+  // Null when the name is not indexed or its file can no longer be opened.
+  orvane::io::IReadFilePtr OpenFile(const char* name) const;
+  orvane::io::IReadFilePtr OpenEntry(int index) const;
+  const std::string& GetFolder() const { return mFolder; }
+
+ private:
+  orvane::io::IFileSystem* mFileSystem;
+  std::string mFolder;
+  // Sorted by name, stably: equal names keep their scan order.
+  std::vector<SCustomFileEntry> mEntries;
+};
+
+using CCustomFileReaderPtr = boost::intrusive_ptr<CCustomFileReader>;
+
+class CEditorFileSystem : public orvane::io::CTbxFileSystem {
+ public:
+  explicit CEditorFileSystem(tbx::Fs* frameworkFileSystem = nullptr);
+
+  // Indexes the folder tree and puts it first or last among the custom
+  // folders. A folder that does not exist is kept with nothing in it.
+  bool AddCustomFolder(const char* folder, bool atFront);
+  // Indexes every custom folder again, the last first.
+  void RescanCustomFolders();
+  // The custom folders' paths in search order, as they were added.
+  std::vector<std::string> GetCustomFolders() const;
+
+  // Texture names open the ".tga" file of their base name (export and
+  // baking) or the ".pvx" file (editing, the default).
+  void UseTgaTextures() { mTgaTextures = true; }
+  void UsePvxTextures() { mTgaTextures = false; }
+  bool IsUsingTgaTextures() const { return mTgaTextures; }
+
+  // A name containing ".tga", ".png" or ".pvx" anywhere, in any case.
+  static bool IsTextureName(const char* name);
+  orvane::io::IReadFilePtr OpenTexture(const char* name);
+  // The custom folders in order, then the engine's archives and the disk.
+  orvane::io::IReadFilePtr OpenFromSearchList(const char* name);
+
+  orvane::io::IReadFilePtr createAndOpenFile(const char* name) override;
+  using orvane::io::CTbxFileSystem::existFile;
+  bool existFile(const char* name) const override;
+  std::string getAbsolutePath(const char* name) const override;
+  // A custom folder is removed by the exact path it was added with.
+  bool removeFileArchive(const char* name) override;
+  void removeAllFileArchives() override;
+  // Refuses a folder that does not exist (" Path: <path> cannot be found. "
+  // in the log) before anything is recorded; otherwise records it as the
+  // engine's working directory and makes it the process's current one.
+  bool changeWorkingDirectoryTo(const char* path) override;
+
+ private:
+  // Guards the custom-folder list and the readers' indexes: the engine's
+  // worker opens files while the GUI thread may change them.
+  mutable std::shared_mutex mCustomLock;
+  std::vector<CCustomFileReaderPtr> mCustomFolders;
+  bool mTgaTextures = false;
+};
+
+// The render device's engine file system; before the device has one (tools
+// and tests without a window), one of the process's own.
 CEditorFileSystem* GetEditorFileSystem();

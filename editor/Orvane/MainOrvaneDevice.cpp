@@ -1,19 +1,55 @@
-// The editor's render device: framework hosting.
+// The editor's render device: framework hosting, the shared OpenGL context,
+// the engine device with its mounts, and the per-frame steps of the canvases.
 #include "Orvane/MainOrvaneDevice.h"
 
+#include <wx/glcanvas.h>
+#include <wx/log.h>
+
+#include <filesystem>
+#include <string>
+
+#include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomOrvaneFactory.h"
+#include "Orvane/CustomSceneManager.h"
 #include "Orvane/DummyTbxApp.h"
+#include "Orvane/EditorFileSystem.h"
+#include "commonExtend/CMaterialParams.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/core/processBuffer.h"
+#include "orvane/os.h"
+#include "orvane/video/CTextureManager.h"
 #include "tbx/core/assert.h"
+#include "tbx/io/paths.h"
 
 namespace {
+
 CMainOrvaneDevice* sSingleton = nullptr;
-}
+
+// The driver codes of the framework's creation settings.
+constexpr int32_t kOpenGLDriver = 112;
+constexpr int32_t kNullDriver = 0;
+
+// The attempts, in order, when a pixel format cannot be had: without the
+// stencil buffer, then with a deeper and a plain depth buffer.
+struct SPixelFormatAttempt {
+  int depth;
+  int stencil;
+};
+constexpr SPixelFormatAttempt kAttempts[] = {{16, 8}, {16, 0}, {24, 0}, {16, 0}};
+
+void LogError(const char* text) { orvane::os::log(text, orvane::ELL_ERROR); }
+
+}  // namespace
 
 // The editor never enters through tbx::Main, so it has no app to offer there.
 tbx::App* tbx::CreateApp(int, char**) { return nullptr; }
 
-CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) : mGlobals(nullptr), mTbxApp(nullptr) {
+CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
   TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
   sSingleton = this;
+  // The engine device is made through the editor's factory; naming it here
+  // also keeps it in a program linked from the editor's static library.
+  TBX_ASSERT(orvane::CLanFactory::getInstance() == &GetCustomOrvaneFactory());
   mGlobals = new tbx::Globals();
   tbx::SetGlobals(mGlobals);
   mGlobals->SetArguments(argc, argv);
@@ -21,35 +57,256 @@ CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) : mGlobals(nullptr),
 }
 
 CMainOrvaneDevice::~CMainOrvaneDevice() {
-  // The scene and the driver go before the framework they may still log to.
+  // The extensions go before the engine they were made over; nothing of them
+  // exists when CreateDevice never got that far.
+  m_materialParams.reset();
+  m_effectsSceneManager = nullptr;
   m_pSceneManager = nullptr;
   m_pVideoDriver = nullptr;
+  if (m_device) {
+    if (orvane::collada::CResFileManager* files = orvane::collada::CResFileManager::getInst()) files->unloadAll();
+    if (orvane::video::IVideoDriver* driver = m_device->getVideoDriver()) driver->removeUnused();
+    m_device = nullptr;
+  }
+  m_context.reset();
   delete mGlobals;
   tbx::SetGlobals(nullptr);
-  TBX_ASSERT_MSG(sSingleton == this, "this == Singleton");
+  TBX_ASSERT_MSG(sSingleton == this, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;
 }
 
 CMainOrvaneDevice* CMainOrvaneDevice::GetSingleton() { return sSingleton; }
 
-bool CMainOrvaneDevice::InitCanvas(int width, int height) {
-  tbx::CreationSettings cs;
-  cs.allowSwapControl = true;
-  cs.colorBits = 24;
-  cs.width = width;
-  cs.height = height;
-  // Rendering without OpenGL (graphics API 0) is an editor command-line
-  // option that arrives with the editor application object.
-  cs.graphicsApi = 0x70;
-  cs.initialOrientation = 1;
-  mTbxApp->SetCreationSettings(cs);
-  const bool started = mTbxApp->Startup();
-  // The canvas's window, drawable and GL context are written into the app's
-  // native window record here once the GL canvas exists.
-  return started;
+orvane::video::IVideoDriver* CMainOrvaneDevice::GetVideoDriver() const {
+  if (m_device && m_device->getVideoDriver()) return m_device->getVideoDriver();
+  return m_pVideoDriver.get();
 }
 
-void CMainOrvaneDevice::Tick() {
-  // The engine device's frame step runs first once the engine device exists.
+orvane::scene::CSceneManager* CMainOrvaneDevice::GetSceneManager() const {
+  if (m_device && m_device->getSceneManager()) return m_device->getSceneManager();
+  return m_pSceneManager.get();
+}
+
+int CMainOrvaneDevice::CreateDevice(wxGLCanvas* canvas) {
+  if (canvas == nullptr) return CreateDevice(static_cast<platform::gl::CanvasSurface*>(nullptr));
+  const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);
+  return CreateDevice(surface.get());
+}
+
+bool CMainOrvaneDevice::TryPixelFormat(platform::gl::CanvasSurface& surface,
+                                       const platform::gl::PixelFormat& format) {
+  if (!surface.HasDrawable()) {
+    LogError("Cannot create a GL device context.");
+    return false;
+  }
+  if (!surface.ChoosePixelFormat(format)) {
+    LogError("Cannot find a suitable pixelformat.");
+    return false;
+  }
+  if (!surface.SetPixelFormat(format)) {
+    LogError("Cannot set the pixel format.");
+    return false;
+  }
+  std::unique_ptr<platform::gl::CanvasContext> context = surface.CreateContext();
+  if (!context) {
+    LogError("Cannot create a GL rendering context.");
+    return false;
+  }
+  if (!surface.MakeCurrent(*context)) {
+    // The context of a failed attempt goes with it.
+    LogError("Cannot activate GL rendering context");
+    return false;
+  }
+  m_context = std::move(context);
+  return true;
+}
+
+int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
+  m_timeScale = 1.0f;
+  if (m_created) return 0;
+
+  // Without a canvas (export runs without a display) or as an export server
+  // the engine runs on its null driver.
+  const bool nullDriver = m_serverMode || surface == nullptr;
+  tbx::CreationSettings settings;
+  settings.colorBits = 24;
+  settings.allowSwapControl = true;
+  settings.graphicsApi = nullDriver ? kNullDriver : kOpenGLDriver;
+  settings.initialOrientation = 1;
+  if (surface) surface->GetSize(settings.width, settings.height);
+
+  if (surface) {
+    m_context.reset();
+    bool done = false;
+    for (size_t attempt = 0; attempt < std::size(kAttempts) && !done; ++attempt) {
+      if (attempt == 1)
+        orvane::os::log("Cannot create a GL device with stencil buffer, disabling stencil shadows.",
+                        orvane::ELL_WARNING);
+      const platform::gl::PixelFormat format =
+          platform::gl::MakePixelFormat(24, kAttempts[attempt].depth, kAttempts[attempt].stencil, m_serverMode);
+      done = TryPixelFormat(*surface, format);
+      if (done) m_pixelFormat = format;
+    }
+    if (!done) {
+      LogError("Cannot create a GL device context.");
+      return 1;
+    }
+    // The framework makes its main context current on its window record
+    // when it starts: the record names the canvas first.
+    m_windowSurface = surface->GetSurface();
+    tbx::NativeWindowInfo& window = mTbxApp->GetNativeWindow();
+    window.window0 = reinterpret_cast<void*>(static_cast<uintptr_t>(m_windowSurface.drawable));
+    window.deviceContext0 = &m_windowSurface;
+    window.mainContext = m_context->GetNative();
+  }
+
+  mTbxApp->SetCreationSettings(settings);
+  // A retry after a failed mount finds the framework started already.
+  if (!m_appStarted) m_appStarted = mTbxApp->Startup();
+
+  // A retry replaces the engine device of the failed call.
+  m_device = nullptr;
+  m_device = orvane::createDevice(mTbxApp);
+  if (!m_device) return 1;
+
+  // The device's own scene gets a culler of its own, apart from the one the
+  // factory gave it.
+  if (orvane::scene::CSceneManager* scene = m_device->getSceneManager())
+    scene->setCuller(0, orvane::scene::ICullerPtr(new CEditorCuller));
+  orvane::core::initProcessBufferHeap(0x40000);
+
+  const int mounted = MountData();
+  if (mounted != 0) return mounted;
+
+  SetTextureOptions();
+  InitEngineExtensions();
+  m_created = true;
+  return 0;
+}
+
+int CMainOrvaneDevice::MountData() {
+  CEditorFileSystem* fileSystem = dynamic_cast<CEditorFileSystem*>(m_device->getFileSystem());
+  if (fileSystem == nullptr) return 2;
+  if (!m_enginePath.empty()) {
+    for (const char* folder : {"\\..\\orvaneConfig\\EffectLibrary", "\\..\\orvaneConfig\\shaders",
+                               "\\media\\EffectLibrary", "\\media\\shaders"}) {
+      std::string path = m_enginePath + folder;
+      tbx::NormalizeSeparators(path);
+      fileSystem->AddCustomFolder(path.c_str(), false);
+    }
+  } else if (!fileSystem->addZipFileArchive("Shaders.zip", true, true)) {
+    return 2;
+  }
+
+  std::error_code error;
+  const std::string current = std::filesystem::current_path(error).string();
+  fileSystem->changeWorkingDirectoryTo(current.c_str());
+
+  // A folder that is not there cannot be mounted, although the engine's
+  // folder archives accept one.
+  const std::string editorData = current + "/editor_data/";
+  if (!std::filesystem::is_directory(editorData, error) ||
+      !fileSystem->addFolderFileArchive(editorData.c_str(), true, true))
+    return 3;
+  tbx::DirectoryEnumerator listing;
+  for (bool more = listing.FindFirst(editorData.c_str(), tbx::ListDirectories); more; more = listing.FindNext()) {
+    const std::string folder = editorData + listing.GetName() + "/";
+    if (!fileSystem->addFolderFileArchive(folder.c_str(), true, true)) return 3;
+  }
+  return 0;
+}
+
+void CMainOrvaneDevice::SetTextureOptions() {
+  orvane::video::IVideoDriver* driver = m_device->getVideoDriver();
+  if (driver == nullptr) return;
+  driver->setOption(orvane::video::EVDO_BATCHING, false);
+  orvane::video::CTextureManager* textures = driver->getTextureManager();
+  if (textures) textures->setOptions(textures->getOptions() & ~1u);
+  // Asked before opening: an absent policy file is no error.
+  orvane::io::IFileSystem* fileSystem = m_device->getFileSystem();
+  if (fileSystem->existFile("TexturePolicy.xml") && fileSystem->createAndOpenFile("TexturePolicy.xml")) {
+    // Texture policies come with the engine extensions' policy selector,
+    // which this build does not have: the textures keep the default policy.
+    orvane::os::log("TexturePolicy.xml: texture policies cannot be read yet; the default policy stays.",
+                    orvane::ELL_ERROR);
+  }
+  // Texture names resolve through the engine file system.
+  if (textures) textures->setOptions(textures->getOptions() | 8u);
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  driver->setOption(orvane::video::EVDO_TEXTURE_MIPMAPS, !(settings && settings->IsDisableMipmaps()));
+}
+
+void CMainOrvaneDevice::InitEngineExtensions() {
+  // The material parameters are the one extension object this build has;
+  // the collada factory, the render-target manager and the compositor set
+  // come with the rest of the extension library.
+  if (!m_materialParams) m_materialParams = std::make_unique<comext::CMaterialParams>();
+}
+
+void CMainOrvaneDevice::SetPixelFormat(wxGLCanvas* canvas) {
+  if (canvas == nullptr) return;
+  const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);
+  SetPixelFormat(*surface);
+}
+
+void CMainOrvaneDevice::SetPixelFormat(platform::gl::CanvasSurface& surface) {
+  if (!surface.ChoosePixelFormat(m_pixelFormat)) {
+    LogError("Cannot find a suitable pixelformat.");
+    return;
+  }
+  if (!surface.SetPixelFormat(m_pixelFormat)) LogError("Cannot set the pixel format.");
+}
+
+int CMainOrvaneDevice::Run() {
+  // Before the engine device exists only the framework steps.
+  if (m_device) m_device->run();
   mTbxApp->Update();
+  return 0;
+}
+
+void CMainOrvaneDevice::Animate(int64_t milliseconds) {
+  if (orvane::scene::CSceneManager* scene = m_device ? m_device->getSceneManager() : nullptr)
+    scene->update(static_cast<float>(milliseconds), false);
+}
+
+void CMainOrvaneDevice::AnimateEffects(int64_t milliseconds) {
+  if (!m_effectsSceneManager) return;
+  const double scaled = static_cast<double>(m_timeScale) * static_cast<double>(milliseconds);
+  float delta = static_cast<float>(scaled);
+  if (m_effectsPaused) {
+    if (m_singleStep)
+      m_singleStep = false;
+    else
+      delta = 0.0f;
+  }
+  m_effectsSceneManager->update(delta, false);
+}
+
+void CMainOrvaneDevice::Draw(wxGLCanvas* canvas, orvane::scene::CSceneManager* sceneManager, DrawHook preDraw,
+                             DrawHook postDraw, orvane::video::SColor clearColour) {
+  if (canvas == nullptr) return;
+  const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);
+  Draw(*surface, canvas, sceneManager, preDraw, postDraw, clearColour);
+}
+
+void CMainOrvaneDevice::Draw(platform::gl::CanvasSurface& surface, wxGLCanvas* canvas,
+                             orvane::scene::CSceneManager* sceneManager, DrawHook preDraw, DrawHook postDraw,
+                             orvane::video::SColor clearColour) {
+  if (!m_context || !surface.MakeCurrent(*m_context)) {
+    wxLogDebug("%s(%d): '%s' failed with error 0x%08lx (%s).", __FILE__, __LINE__, "wglMakeCurrent", 0ul,
+               "no context can be made current on the canvas");
+    return;
+  }
+  orvane::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
+  if (driver == nullptr) return;
+  orvane::scene::CSceneManager* scene = sceneManager ? sceneManager : m_device->getSceneManager();
+  // The engine's driver draws only inside a scene of its window.
+  driver->beginScene(0);
+  driver->setClearDepth(1.0f);
+  driver->setClearColor(clearColour);
+  driver->clearBuffers(0xFFFFFFFFu);
+  if (preDraw) preDraw(canvas);
+  if (scene) scene->drawAll();
+  if (postDraw) postDraw(canvas);
+  driver->endScene();
 }

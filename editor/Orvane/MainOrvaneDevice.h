@@ -1,47 +1,126 @@
 // The editor's render device: it hosts the framework (its globals and a small
-// application object) and runs one framework frame per editor tick.
+// application object), creates the one OpenGL context every canvas shares
+// together with the engine device on the first canvas, and draws, animates
+// and steps the engine for the canvases.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orvane/IDevice.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "platform/glCanvas.h"
 #include "tbx/app/globals.h"
 
 class CDummyTbxApp;
+class wxGLCanvas;
+
+namespace comext {
+class CMaterialParams;
+}
 
 class CMainOrvaneDevice {
  public:
+  // What a canvas runs just before or after the scene is drawn on it.
+  using DrawHook = void (*)(wxGLCanvas* canvas);
+
   // Builds the framework globals (keeping argc and argv) and the app object.
   CMainOrvaneDevice(int argc, char** argv);
-  // Destroys the framework globals. The app object is left alive on purpose:
-  // engine code may still ask tbx::GetApp for it until the process ends.
+  // Releases what CreateDevice made, then the framework globals. The app
+  // object is left alive on purpose: engine code may still ask tbx::GetApp
+  // for it until the process ends.
   ~CMainOrvaneDevice();
   CMainOrvaneDevice(const CMainOrvaneDevice&) = delete;
   CMainOrvaneDevice& operator=(const CMainOrvaneDevice&) = delete;
 
   static CMainOrvaneDevice* GetSingleton();
 
-  // Hands the app its creation settings for a canvas of that client size (no
-  // window of its own, OpenGL, orientation 1) and starts it.
-  bool InitCanvas(int width, int height);
-  // One editor frame: the engine device's frame step, then one framework frame.
-  void Tick();
+  // Set by start-up before the first canvas: the engine path of the registry
+  // (empty: the shaders come from "Shaders.zip") and the export-server switch
+  // (the engine then runs on its null driver).
+  void SetEnginePath(const std::string& path) { m_enginePath = path; }
+  const std::string& GetEnginePath() const { return m_enginePath; }
+  void SetServerMode(bool server) { m_serverMode = server; }
 
+  // On the first canvas: the shared context, the engine device, the mounts
+  // and the texture options. 0 on success and once the device exists; 1 when
+  // no context or engine device can be made; 2 when the engine path is empty
+  // and "Shaders.zip" cannot be mounted; 3 when "editor_data" or one of its
+  // sub-folders cannot be mounted. A null canvas makes the engine device on
+  // the null driver with no context (export runs without a display).
+  int CreateDevice(wxGLCanvas* canvas);
+  int CreateDevice(platform::gl::CanvasSurface* surface);
+  // Gives another canvas the pixel format of the shared context.
+  void SetPixelFormat(wxGLCanvas* canvas);
+  void SetPixelFormat(platform::gl::CanvasSurface& surface);
+  bool IsCreated() const { return m_created; }
+
+  // One step of the engine device (once it exists), then of the framework.
+  int Run();
+  // Animates the engine device's scene by the elapsed milliseconds.
+  void Animate(int64_t milliseconds);
+
+  // The effects editor's clock over its own scene manager.
+  void AnimateEffects(int64_t milliseconds);
+  void SetEffectsSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) {
+    m_effectsSceneManager = sceneManager;
+  }
+  void SetTimeScale(float scale) { m_timeScale = scale; }
+  float GetTimeScale() const { return m_timeScale; }
+  void PauseEffects() { m_effectsPaused = true; }
+  void ResumeEffects() { m_effectsPaused = false; }
+  bool IsEffectsPaused() const { return m_effectsPaused; }
+  // While paused, the next AnimateEffects advances by one scaled step.
+  void StepEffects() { m_singleStep = true; }
+
+  // Makes the shared context current on the canvas, clears it with the
+  // colour, and draws the scene manager (the engine device's when null)
+  // between the hooks. The canvas presents the frame itself.
+  void Draw(wxGLCanvas* canvas, orvane::scene::CSceneManager* sceneManager, DrawHook preDraw, DrawHook postDraw,
+            orvane::video::SColor clearColour);
+  void Draw(platform::gl::CanvasSurface& surface, wxGLCanvas* canvas, orvane::scene::CSceneManager* sceneManager,
+            DrawHook preDraw, DrawHook postDraw, orvane::video::SColor clearColour);
+
+  // The engine device, null before CreateDevice made one.
+  const orvane::IDevicePtr& GetDevice() const { return m_device; }
   CDummyTbxApp* GetTbxApp() const { return mTbxApp; }
   tbx::Globals* GetGlobals() const { return mGlobals; }
+  // The pixel format the shared context was made with (empty before).
+  const platform::gl::PixelFormat& GetPixelFormat() const { return m_pixelFormat; }
 
-  // The video driver and the scene manager the editor draws with; both null
-  // until they are set (the engine device is not created here yet, so tests
-  // install a null driver and a scene manager of their own).
-  orvane::video::IVideoDriver* GetVideoDriver() const { return m_pVideoDriver.get(); }
+  // The engine device's video driver and scene manager. Before the engine
+  // device exists (tools and tests without a window) ones set here stand in.
+  orvane::video::IVideoDriver* GetVideoDriver() const;
   void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver) { m_pVideoDriver = driver; }
-  const orvane::scene::CSceneManagerPtr& GetSceneManager() const { return m_pSceneManager; }
-  void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) {
-    m_pSceneManager = sceneManager;
-  }
+  orvane::scene::CSceneManager* GetSceneManager() const;
+  void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) { m_pSceneManager = sceneManager; }
 
  private:
-  tbx::Globals* mGlobals;
-  CDummyTbxApp* mTbxApp;
+  // One pass of the five context steps with one pixel format.
+  bool TryPixelFormat(platform::gl::CanvasSurface& surface, const platform::gl::PixelFormat& format);
+  int MountData();
+  void SetTextureOptions();
+  void InitEngineExtensions();
+
+  bool m_created = false;
+  orvane::IDevicePtr m_device;
+  CDummyTbxApp* mTbxApp = nullptr;
+  std::unique_ptr<platform::gl::CanvasContext> m_context;
+  platform::gl::PixelFormat m_pixelFormat;
+  orvane::scene::CSceneManagerPtr m_effectsSceneManager;
+  float m_timeScale = 1.0f;
+  bool m_effectsPaused = false;
+  bool m_singleStep = false;
+
+  tbx::Globals* mGlobals = nullptr;
+  bool m_appStarted = false;
+  // The first canvas's window as the framework's window record points at it.
+  platform::gl::Surface m_windowSurface;
+  std::string m_enginePath;
+  bool m_serverMode = false;
+  std::unique_ptr<comext::CMaterialParams> m_materialParams;
   orvane::video::IVideoDriverPtr m_pVideoDriver;
   orvane::scene::CSceneManagerPtr m_pSceneManager;
 };

@@ -78,7 +78,7 @@ class ContentFolderSink : public wxDirTraverser {
     CEditorFileSystem* fileSystem = GetEditorFileSystem();
     const std::string path = SystemPath(folder);
     if (m_adding)
-      fileSystem->AddSearchFolder(path.c_str(), false);
+      fileSystem->AddCustomFolder(path.c_str(), false);
     else
       fileSystem->removeFileArchive(path.c_str());
     return wxDIR_CONTINUE;
@@ -281,7 +281,7 @@ void CSolutionFile::AddGameObjectsLibrary(const wxString& name, const wxString& 
 }
 
 void CSolutionFile::AddContentDirectory(const wxString& folder, bool includeSubDirs) {
-  GetEditorFileSystem()->AddSearchFolder(SystemPath(folder).c_str(), true);
+  GetEditorFileSystem()->AddCustomFolder(SystemPath(folder).c_str(), true);
   if (includeSubDirs) WalkSubFolders(folder, true);
 }
 
@@ -343,7 +343,7 @@ CSolution* CSolution::GetSingleton() { return sSingleton; }
 
 bool CSolution::Open(const wxString& path) {
   Close();
-  GetEditorFileSystem()->RescanSearchFolders();
+  GetEditorFileSystem()->RescanCustomFolders();
 
   m_pSolutionFile = new CSolutionFile(path);
   if (!m_pSolutionFile->IsLoaded()) {

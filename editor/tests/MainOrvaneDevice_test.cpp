@@ -79,15 +79,15 @@ TEST_F(MainOrvaneDevice, HostsFrameworkThroughStartupTicksAndShutdown) {
   EXPECT_EQ(app->GetInputManager(), tbx::GetInputManager());
   EXPECT_EQ(app->GetFs(), tbx::GetFs());
 
-  ASSERT_TRUE(device->InitCanvas(800, 600));
+  // Without a canvas the engine runs on the null driver; no shader archive
+  // can be mounted here, which CreateDevice reports after starting the app.
+  EXPECT_EQ(device->CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 2);
   EXPECT_TRUE(tbx::IsMainThread());
   const tbx::CreationSettings& cs = app->GetCreationSettings();
   EXPECT_FALSE(cs.createWindow);
   EXPECT_TRUE(cs.allowSwapControl);
   EXPECT_EQ(cs.colorBits, 24);
-  EXPECT_EQ(cs.width, 800);
-  EXPECT_EQ(cs.height, 600);
-  EXPECT_EQ(cs.graphicsApi, 0x70);
+  EXPECT_EQ(cs.graphicsApi, 0);
   EXPECT_EQ(app->GetOrientation(), 1);
   EXPECT_FALSE(app->HasWindow(0));
   int32_t w = -1, h = -1;
@@ -112,7 +112,7 @@ TEST_F(MainOrvaneDevice, HostsFrameworkThroughStartupTicksAndShutdown) {
   CountingReceiver later;
   tbx::GetEventManager()->AddEventReceiver(&later, 100);
   tbx::GetEventManager()->PostEvent(tbx::SystemEvent(1));
-  for (int i = 0; i < 3; ++i) device->Tick();
+  for (int i = 0; i < 3; ++i) device->Run();
   EXPECT_EQ(later.count, 0);
   tbx::GetEventManager()->RemoveEventReceiver(&later);
   int32_t timestep = -1;

@@ -243,7 +243,7 @@ class SolutionTest : public testing::Test {
     const CEnumDefinition* definition = mObjects.FindEnum(name);
     return definition ? definition->GetValues() : std::vector<wxString>{wxString("<missing>")};
   }
-  static std::vector<std::string> SearchFolders() { return GetEditorFileSystem()->GetSearchFolders(); }
+  static std::vector<std::string> SearchFolders() { return GetEditorFileSystem()->GetCustomFolders(); }
 
   CLogManager mLog;
   CGameObjectsManager mObjects;
@@ -287,14 +287,14 @@ TEST_F(SolutionTest, SampleOpensWithContentMountedAndLibrariesLoaded) {
   EXPECT_TRUE(mSolution.IsGameObjectsLibraryLocked(0));
 
   // content/levels went in front of content/common, whose sub-folders follow it.
-  const std::string common = (kSamples / "content" / "common").string() + "/";
+  const std::string common = (kSamples / "content" / "common").string();
   const std::vector<std::string> folders = SearchFolders();
   ASSERT_EQ(folders.size(), 5u);
-  EXPECT_EQ(folders[0], (kSamples / "content" / "levels").string() + "/");
+  EXPECT_EQ(folders[0], (kSamples / "content" / "levels").string());
   EXPECT_EQ(folders[1], common);
   const std::set<std::string> subFolders(folders.begin() + 2, folders.end());
   EXPECT_EQ(subFolders,
-            (std::set<std::string>{common + "meshes/", common + "sprites/", common + "textures/"}));
+            (std::set<std::string>{common + "/meshes", common + "/sprites", common + "/textures"}));
   EXPECT_TRUE(GetEditorFileSystem()->existFile("seagull.sprite"));
 }
 
@@ -364,7 +364,7 @@ TEST_F(SolutionTest, FailingPreLaunchCommandStopsTheOpen) {
   EXPECT_TRUE(mObjects.GetTemplates().empty());
   EXPECT_FALSE(mSolution.IsGameObjectsLibraryLocked(0));
   // The missing folder is still a search folder.
-  EXPECT_EQ(SearchFolders().front(), (folder / "content" / "levels").string() + "/");
+  EXPECT_EQ(SearchFolders().front(), (folder / "content" / "levels").string());
   EXPECT_TRUE(
       Logged(SLogEntry::KIND_WARNING,
              " Path: " + wxString::FromUTF8((folder / "content" / "levels").string()) + " cannot be found. "))

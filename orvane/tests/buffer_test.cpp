@@ -291,16 +291,61 @@ TEST_F(BufferTest, ScopedMappingsUnmapAndLetGoWhenTheyEnd) {
   IBufferPtr buffer = make(16, bytes);
   {
     SMappedBuffer write(buffer, EBA_WRITE, 4, 8);
-    ASSERT_EQ(write.get(), bytes + 4);
+    ASSERT_EQ(write.getData(), bytes + 4);
     EXPECT_EQ(buffer->getReferenceCount(), 2);
     AssertCapture asserts;
     SMappedConstBuffer read(buffer, 0, 16);
-    EXPECT_EQ(read.get(), nullptr) << "a read inside a write mapping is refused";
+    EXPECT_EQ(read.getData(), nullptr) << "a read inside a write mapping is refused";
     EXPECT_EQ(asserts.count("incompatible nested buffer mapping"), 1);
     EXPECT_EQ(buffer->getMapNesting(), 1);
   }
   EXPECT_FALSE(buffer->isMapped());
   EXPECT_EQ(buffer->getReferenceCount(), 1);
+}
+
+TEST_F(BufferTest, WholeBufferMappingsFollowReset) {
+  u8 first[16] = {};
+  u8 second[8] = {};
+  IBufferPtr a = make(16, first);
+  IBufferPtr b = make(8, second);
+
+  SMappedBuffer mapping(a, EBA_WRITE);
+  EXPECT_EQ(mapping.getData(), first);
+  EXPECT_EQ(a->getMapOffset(), 0u);
+  EXPECT_EQ(a->getMapSize(), 16u);
+  EXPECT_EQ(a->getMapAccess(), EBA_WRITE);
+
+  mapping.reset(a, EBA_READ);
+  EXPECT_EQ(a->getMapNesting(), 1) << "the buffer already held keeps its mapping";
+  EXPECT_EQ(a->getMapAccess(), EBA_WRITE);
+
+  mapping.reset(b, EBA_READ_WRITE);
+  EXPECT_FALSE(a->isMapped());
+  EXPECT_EQ(a->getReferenceCount(), 1);
+  EXPECT_EQ(mapping.getBuffer(), b);
+  EXPECT_EQ(mapping.getData(), second);
+  EXPECT_EQ(b->getMapSize(), 8u);
+  EXPECT_EQ(b->getMapAccess(), EBA_READ_WRITE);
+
+  mapping.reset(nullptr, EBA_READ);
+  EXPECT_FALSE(b->isMapped());
+  EXPECT_EQ(b->getReferenceCount(), 1);
+  EXPECT_EQ(mapping.getData(), nullptr);
+
+  {
+    SMappedConstBuffer read(b);
+    EXPECT_EQ(read.getData(), second);
+    EXPECT_EQ(b->getMapAccess(), EBA_READ);
+    EXPECT_EQ(b->getMapSize(), 8u);
+    read.reset(a);
+    EXPECT_FALSE(b->isMapped());
+    EXPECT_EQ(read.getData(), first);
+  }
+  EXPECT_FALSE(a->isMapped());
+  EXPECT_EQ(a->getReferenceCount(), 1);
+  EXPECT_EQ(a->map(EBA_READ, 0u), first) << "the buffer's own whole mapping";
+  EXPECT_EQ(a->getMapSize(), 16u);
+  a->unmap();
 }
 
 // ---- dirty ranges ----

@@ -145,6 +145,21 @@ TEST_F(BuiltinRenderers, MaterialsOfBuiltinsAndTheTextureCommitParameter) {
   EXPECT_EQ(commit, byId->getMaterialRenderer());
 }
 
+TEST_F(BuiltinRenderers, TwoMaterialsOfOneEffectShareOneRendererLoadedOnce) {
+  const CMaterialPtr first = manager().createMaterialInstance(driver.get(), EBMR_UNLIT_NON_TEXTURED, 1, "first");
+  const u16 id = manager().getBuiltinMaterialRendererID(EBMR_UNLIT_NON_TEXTURED);
+  ASSERT_NE(CMaterialRendererManager::INVALID_ID, id);
+  const u32 loaded = rendererCount();
+  const CMaterialPtr second = manager().createMaterialInstance(driver.get(), EBMR_UNLIT_NON_TEXTURED, 1, "second");
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->getMaterialRenderer(), second->getMaterialRenderer());
+  EXPECT_STREQ("Unlit Non Textured", second->getMaterialRenderer()->getName());
+  EXPECT_EQ(id, manager().getBuiltinMaterialRendererID(EBMR_UNLIT_NON_TEXTURED));
+  EXPECT_EQ(loaded, rendererCount()) << "the second material loads nothing";
+}
+
 TEST_F(BuiltinRenderers, AFailedShaderIsDrawnWithInvalid) {
   const IShaderPtr broken = shader("broken", {{"alpha", ESPT_CONSTANT, ESPVT_FLOAT}});
   broken->setFlags(broken->getFlags() & ~IShader::FLAG_LINKED);

@@ -122,7 +122,8 @@ TEST(Device, CreationLogsTheVersionAndBuildsTheNullDriver) {
     EXPECT_NE(device->getFileSystem(), nullptr);
     EXPECT_NE(device->getTimer(), nullptr);
     EXPECT_EQ(device->getLogger(), logger.recorder());
-    EXPECT_EQ(device->getSceneManager(), nullptr);
+    // The scene manager comes from the registered engine factory.
+    EXPECT_NE(device->getSceneManager(), nullptr);
 
     const orvane::SDeviceCreationParameters& p = device->getCreationParameters();
     EXPECT_EQ(p.field1, 0x40000u);

@@ -118,6 +118,16 @@ inline CMaterialPtr makeProgramMaterial(IVideoDriver& driver, const IShaderPtr& 
     parameters.emplace_back(def->Name.text(), def->Type, def->ValueType, def->ArraySize, static_cast<s32>(offset));
     offset += u32(def->ArraySize) * getShaderParameterValueTypeSize(def->ValueType);
   }
+  // A texture property (the diffuse map's scale and offset) reads the value
+  // of its texture, as a defined renderer binds it.
+  for (u16 i = 0; i < bindable; ++i) {
+    const SShaderParameterDef* property = getBindableParameter(*program, i);
+    if (!isTexturePropertyType(property->Type)) continue;
+    for (u16 j = 0; j < bindable; ++j) {
+      const SShaderParameterDef* texture = getBindableParameter(*program, j);
+      if (isTextureSemantic(texture->Type) && texture->SubID == property->SubID) slots[i] = j;
+    }
+  }
   std::vector<SMaterialRendererPassSource> passes(passStates.size());
   for (size_t p = 0; p < passStates.size(); ++p) {
     passes[p].RenderState = passStates[p];

@@ -21,6 +21,7 @@
 #include "glTestSupport.h"
 #include "glWindowSupport.h"
 #include "logCapture.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "renderTaskSupport.h"
 #include "tbx/debugger/profiler.h"
 #include "video/CCommonGLQuery.h"
@@ -725,31 +726,47 @@ TEST(GLPixelTransferGui, ImagesWithoutATextureAreClippedToTheClipRectangle) {
   });
 }
 
-// A clipped image in the vertex-colour material, read back in the caller's
+// A clipped image in a vertex-colour material, read back in the caller's
 // row order from the window and from a texture target (drawn upside down
-// there, read unflipped).
+// there, read unflipped). 2D mode switches batching on, and the built-in
+// "Unlit Non Textured" technique is batchable: a material set before 2D mode
+// was never given a batch, so its draws go straight through; one set inside
+// 2D mode is batched. Either way nothing is reported.
 struct SImageTargetCase {
   const char* Name;
   bool Texture;
+  bool Builtin;
+  bool SetInside2D;
 };
 
 class GLTwoDImagePixels : public ::testing::TestWithParam<SImageTargetCase> {};
 
 TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
-  const bool texture = GetParam().Texture;
-  RunOnWindow([texture](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
-    const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+  const SImageTargetCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    CMaterialPtr material;
+    if (c.Builtin) {
+      ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+      material = driver.getMaterialRendererManager()->createMaterialInstance(&driver, EBMR_UNLIT_NON_TEXTURED, 0,
+                                                                             "image");
+      ASSERT_NE(material, nullptr);
+      ASSERT_TRUE(material->getMaterialRenderer()->getTechnique(0).Batchable);
+    } else {
+      material = makeProgramMaterial(driver, vertexColorProgram(driver));
+    }
     ASSERT_NE(material, nullptr);
     boost::intrusive_ptr<GLTarget> target;
-    if (texture) {
+    if (c.Texture) {
       target = makeTarget(driver, 64);
       ASSERT_NE(target, nullptr);
       driver.pushRenderTarget(target);
     }
     ASSERT_TRUE(driver.beginScene(0));
     clearTo(driver, SColor(BLUE));
-    driver.setMaterial(material);
+    if (!c.SetInside2D) driver.setMaterial(material);
     driver.begin2D();
+    if (c.SetInside2D) driver.setMaterial(material);
     // Pixels 10..49 by 20..39, the clip keeping columns 30..49.
     const core::rect<s32> clip(30, 0, 64, 64);
     driver.draw2DImage(core::rect<s32>(10, 20, 50, 40), core::rect<s32>(0, 0, 8, 8), RED, &clip);
@@ -766,11 +783,84 @@ TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
                                 SProbe{40, 40, BLUE}})
       EXPECT_EQ(pixels[probe.Y * 64 + probe.X], probe.Color) << "x " << probe.X << " y " << probe.Y;
     EXPECT_EQ(log.count("not drawn yet"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixels,
-                         ::testing::Values(SImageTargetCase{"Window", false}, SImageTargetCase{"Texture", true}),
+                         ::testing::Values(SImageTargetCase{"Window", false, false, false},
+                                           SImageTargetCase{"Texture", true, false, false},
+                                           SImageTargetCase{"WindowBuiltin", false, true, false},
+                                           SImageTargetCase{"TextureBuiltin", true, true, false},
+                                           SImageTargetCase{"WindowBuiltinBatched", false, true, true},
+                                           SImageTargetCase{"TextureBuiltinBatched", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Four corner colours shaded across the rectangle (left-top red, right-top
+// green, left-bottom blue, right-bottom white), cut to the clip rectangle
+// with the whole rectangle's shading kept; outside 2D mode the rectangle
+// brings 2D mode itself.
+struct SGradientCase {
+  const char* Name;
+  core::rect<s32> Clip;
+  bool In2D;
+};
+
+class GLTwoDRectanglePixels : public ::testing::TestWithParam<SGradientCase> {};
+
+TEST_P(GLTwoDRectanglePixels, CornerColoursAreShadedAcrossTheClippedRectangle) {
+  const SGradientCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    const core::rect<s32> position(8, 8, 56, 56);
+    const SColor corners[4] = {SColor(255, 255, 0, 0), SColor(255, 0, 255, 0), SColor(255, 0, 0, 255),
+                               SColor(255, 255, 255, 255)};
+    const SColor background(255, 40, 40, 40);
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, background);
+    if (c.In2D) driver.begin2D();
+    driver.draw2DRectangle(position, c.Clip, corners[0], corners[1], corners[2], corners[3]);
+    if (c.In2D) driver.end2D();
+    EXPECT_EQ(driver.getMode2D(), 2);
+    std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+
+    core::rect<s32> drawn = position;
+    drawn.clipAgainst(c.Clip);
+    // Along the edges the shading is linear between the two corners, whatever
+    // way the rectangle is cut into triangles inside.
+    for (const auto& [x, y] : {std::pair{8, 8}, {55, 8}, {8, 55}, {55, 55}, {31, 8}, {8, 31}, {55, 31}, {31, 55},
+                               {40, 8}, {20, 8}, {40, 55}, {4, 30}, {60, 30}, {30, 60}}) {
+      const SColor got(pixels[y * 64 + x]);
+      if (!drawn.isPointInside(core::position2d<s32>(x, y))) {
+        EXPECT_EQ(got.color, background.color) << "x " << x << " y " << y;
+        continue;
+      }
+      // The corners' weights at the pixel's centre.
+      const f32 u = (x + 0.5f - 8) / 48, v = (y + 0.5f - 8) / 48;
+      const f32 weights[4] = {(1 - u) * (1 - v), u * (1 - v), (1 - u) * v, u * v};
+      const u32 channels[3] = {got.getRed(), got.getGreen(), got.getBlue()};
+      for (u32 channel = 0; channel < 3; ++channel) {
+        f32 expected = 0;
+        for (u32 k = 0; k < 4; ++k) {
+          const u32 values[3] = {corners[k].getRed(), corners[k].getGreen(), corners[k].getBlue()};
+          expected += weights[k] * static_cast<f32>(values[channel]);
+        }
+        EXPECT_NEAR(static_cast<f32>(channels[channel]), expected, 8.0f)
+            << "x " << x << " y " << y << " channel " << channel;
+      }
+    }
+    EXPECT_EQ(log.count("not drawn"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, GLTwoDRectanglePixels,
+                         ::testing::Values(SGradientCase{"Whole", core::rect<s32>(0, 0, 64, 64), true},
+                                           SGradientCase{"ClippedRightHalf", core::rect<s32>(32, 0, 64, 64), true},
+                                           SGradientCase{"OutsideTwoDMode", core::rect<s32>(0, 0, 64, 64), false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- queries and fences ----

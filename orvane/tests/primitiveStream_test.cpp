@@ -214,5 +214,33 @@ TEST(TriangulationTypes, AnUnknownPrimitiveOrIndexTypeWritesNothing) {
   EXPECT_EQ(asserts.count("corrupt CPrimitiveStream index type"), 1);
 }
 
+TEST_F(PrimitiveStreamCheck, AnIndexedStreamNeedsABufferOfIndexData) {
+  AssertCapture asserts;
+  const CPrimitiveStream indexed(makeIndices<u16>({0, 1, 2}), 0, 3, 0, 3, EIT_16BIT, EPT_TRIANGLES);
+  EXPECT_EQ(asserts.count("primitive stream over a buffer of vertex data"), 0);
+  const CPrimitiveStream wrong(makeDataBuffer(driver.get(), EBK_VERTEX_DATA, nullptr, 6), 0, 3, 0, 3, EIT_16BIT,
+                               EPT_TRIANGLES);
+  EXPECT_EQ(asserts.count("primitive stream over a buffer of vertex data"), 1);
+}
+
+TEST(PrimitiveStreamRanges, FormsWithoutIndicesCountTheVerticesDrawn) {
+  struct Case {
+    u32 first, last;
+    u32 count;
+  };
+  const Case cases[] = {{4, 10, 6}, {0, 36, 36}, {7, 7, 0}, {9, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first " << c.first << " last " << c.last);
+    const CPrimitiveStream stream(c.first, c.last, EPT_LINES);
+    EXPECT_EQ(stream.getIndexBuffer(), nullptr);
+    EXPECT_EQ(stream.getFirstIndex(), 0u);
+    EXPECT_EQ(stream.getCount(), c.count);
+    EXPECT_EQ(stream.getFirstVertex(), c.first);
+    EXPECT_EQ(stream.getVertexEnd(), c.last);
+    EXPECT_EQ(stream.getIndexType(), EIT_NONE);
+    EXPECT_EQ(stream.getPrimitiveType(), EPT_LINES);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::video::test

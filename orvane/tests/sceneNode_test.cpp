@@ -70,4 +70,80 @@ TEST(SceneNode, CullingModeLeavesTheVisibilityBitsAlone) {
             4u | ESNF_ANCESTORS_VISIBLE);
 }
 
+
+// The low half of the flag word; the half above holds the transformation's
+// identity bits, which follow position, rotation and scale.
+constexpr orvane::u32 LOW_FLAGS = 0xFFFF;
+
+// A node starts from the word 0x31F8; its constructor's first absolute update
+// then clears the three change bits and 0x100 and marks the box stale (0x400).
+TEST(SceneNode, FreshNodeIsAnimatedVisibleAndUnculled) {
+  EXPECT_EQ(orvane::scene::ESNF_NEW_NODE, 0x31F8u);
+  ISceneNodePtr node(new CEmptySceneNode());
+  EXPECT_EQ(node->getFlags() & LOW_FLAGS, 0x3518u);
+  EXPECT_TRUE(node->isAnimated());
+  EXPECT_TRUE(node->isTrulyVisible());
+  EXPECT_EQ(node->getAutomaticCulling(), 0u);
+}
+
+TEST(SceneNode, SetFlagsSetsOrClearsOnlyTheMask) {
+  struct Step {
+    orvane::u32 mask;
+    bool on;
+    orvane::u32 expected;  // the low flags after the step
+    bool animated;
+    bool trulyVisible;
+  };
+  // One node through all steps, each starting where the last one left it.
+  const Step steps[] = {
+      {0x400, false, 0x3118, true, true},  {0x400, true, 0x3518, true, true},
+      {0x400, false, 0x3118, true, true},  {0x1000, false, 0x2118, false, true},
+      {0x10, false, 0x2108, false, false}, {0x1010, true, 0x3118, true, true},
+  };
+  ISceneNodePtr node(new CEmptySceneNode());
+  const orvane::u32 identityBits = node->getFlags() & ~LOW_FLAGS;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << std::hex << "mask 0x" << step.mask << (step.on ? " on" : " off"));
+    const orvane::u32 answered = node->setFlags(step.mask, step.on);
+    EXPECT_EQ(answered, node->getFlags());
+    EXPECT_EQ(node->getFlags(), step.expected | identityBits);
+    EXPECT_EQ(node->isAnimated(), step.animated);
+    EXPECT_EQ(node->isTrulyVisible(), step.trulyVisible);
+  }
+}
+
+// A record that counts its references and reports its deletion.
+class CCountedUserData : public orvane::IUserData {
+ public:
+  explicit CCountedUserData(bool* deleted) : mDeleted(deleted) {}
+  ~CCountedUserData() override { *mDeleted = true; }
+  void grab() override { ++Count; }
+  void drop() override {
+    if (--Count == 0) delete this;
+  }
+  int Count = 0;
+
+ private:
+  bool* mDeleted;
+};
+
+TEST(SceneNode, UserDataIsHeldUntilReplacedOrTheNodeGoes) {
+  bool firstDeleted = false;
+  bool secondDeleted = false;
+  auto* first = new CCountedUserData(&firstDeleted);
+  auto* second = new CCountedUserData(&secondDeleted);
+  {
+    ISceneNodePtr node(new CEmptySceneNode());
+    EXPECT_EQ(node->getUserData(), nullptr);
+    node->setUserData(first);
+    EXPECT_EQ(node->getUserData(), first);
+    EXPECT_EQ(first->Count, 1);
+    node->setUserData(second);
+    EXPECT_TRUE(firstDeleted) << "the node held the only reference";
+    EXPECT_EQ(second->Count, 1);
+    EXPECT_FALSE(secondDeleted);
+  }
+  EXPECT_TRUE(secondDeleted);
+}
+
 }  // namespace

@@ -219,6 +219,28 @@ TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
   }
 }
 
+TEST_F(TextureManagerTest, FlagsAreSetAndClearedOneMaskAtATime) {
+  struct Step {
+    u32 bits;
+    bool on;
+    u32 options;  // the word after the step
+  };
+  // From the fresh word 0x42 (commit on load, mipmaps from files).
+  const Step steps[] = {
+      {ETMO_NAME_FILE_NAME, true, 0x4A},  {ETMO_NAME_FILE_NAME, true, 0x4A}, {0x2, false, 0x48},
+      {0x300, true, 0x348},               {0x108, false, 0x240},            {0, true, 0x240},
+  };
+  ASSERT_EQ(mManager->getOptions(), 0x42u);
+  for (const Step& step : steps) {
+    mManager->setFlag(step.bits, step.on);
+    EXPECT_EQ(mManager->getOptions(), step.options) << std::hex << step.bits << (step.on ? " on" : " off");
+  }
+  mManager->setResolveNamesThroughFileSystem(true);
+  EXPECT_EQ(mManager->getOptions(), 0x248u);
+  mManager->setResolveNamesThroughFileSystem(false);
+  EXPECT_EQ(mManager->getOptions(), 0x240u);
+}
+
 TEST_F(TextureManagerTest, ContentTestWinsOverExtension) {
   const std::string file = writeTexture("really-a-tga.png", makeTGA(2, 2, kTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), "named");

@@ -72,6 +72,9 @@ TEST(Texture, WrapModesFollowDriverRules) {
   EXPECT_TRUE(pot->getDirtyFlags() & ETDF_WRAP_T);
   ITexturePtr cube = new CNullTexture("cube", driver.get(), makeDesc(ETT_CUBE_MAP, 16, 16, false));
   for (u32 axis = 0; axis < 3; ++axis) EXPECT_EQ(cube->getWrap(axis), ETC_CLAMP_TO_EDGE);
+  // One mode for all three axes.
+  pot->setWrap(ETC_CLAMP);
+  for (u32 axis = 0; axis < 3; ++axis) EXPECT_EQ(pot->getWrap(axis), ETC_CLAMP) << axis;
 }
 
 TEST(Texture, MipmapFilterIgnoredOnSingleLevelTexture) {

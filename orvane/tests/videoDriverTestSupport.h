@@ -160,6 +160,9 @@ class CRecordingDriver : public CNullDriver {
     Calls.back().Scissor = area;
   }
 
+  using IVideoDriver::clearFramebufferStateDirty;
+  using IVideoDriver::clearRenderStateDirty;
+  using IVideoDriver::isFramebufferStateDirty;
   using IVideoDriver::setFeature;
   using IVideoDriver::setFlags;
   using IVideoDriver::setRenderTargetLimits;

@@ -1,6 +1,7 @@
 // The video driver base on the null driver: defaults, collaborators,
 // transforms, options, scenes and frame counters.
 #include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,80 @@ TEST(VertexAttributes, Names) {
   EXPECT_STREQ("instance_id", getVertexAttributeName(29));
   EXPECT_STREQ("unknown", getVertexAttributeName(30));
   EXPECT_STREQ("unknown", getVertexAttributeName(255));
+}
+
+// Each case starts from a fresh driver with both dirty marks cleared; a
+// setter marks the state only when it changes a value, and a NaN depth never
+// equals anything, so it always counts as a change.
+TEST(VideoDriver, RenderStateSettersMarkOnlyChanges) {
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  struct Case {
+    const char* name;
+    void (*act)(CRecordingDriver&);
+    bool framebufferDirty;
+    bool renderStateDirty;
+  };
+  const Case cases[] = {
+      {"clear colour unchanged", [](CRecordingDriver& d) { d.setClearColor(SColor(0, 0, 0, 0)); }, false, false},
+      {"clear colour changed", [](CRecordingDriver& d) { d.setClearColor(SColor(255, 80, 80, 80)); }, true, false},
+      {"clear depth unchanged", [](CRecordingDriver& d) { d.setClearDepth(1.0f); }, false, false},
+      {"clear depth changed", [](CRecordingDriver& d) { d.setClearDepth(0.5f); }, true, false},
+      {"clear depth NaN", [](CRecordingDriver& d) { d.setClearDepth(std::numeric_limits<f32>::quiet_NaN()); }, true,
+       false},
+      {"depth range unchanged", [](CRecordingDriver& d) { d.setDepthRange(0.0f, 1.0f); }, false, false},
+      {"depth range changed", [](CRecordingDriver& d) { d.setDepthRange(0.999999f, 0.999999f); }, true, false},
+      {"depth test unchanged", [](CRecordingDriver& d) { EXPECT_FALSE(d.setDepthTestEnable(true)); }, false, false},
+      {"depth test off", [](CRecordingDriver& d) { EXPECT_TRUE(d.setDepthTestEnable(false)); }, false, true},
+      {"polygon mode unchanged", [](CRecordingDriver& d) { EXPECT_FALSE(d.setPolygonModeFront(0)); }, false, false},
+      {"polygon mode lines", [](CRecordingDriver& d) { EXPECT_TRUE(d.setPolygonModeFront(1)); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+    driver->clearFramebufferStateDirty();
+    driver->clearRenderStateDirty();
+    c.act(*driver);
+    EXPECT_EQ(c.framebufferDirty, driver->isFramebufferStateDirty());
+    EXPECT_EQ(c.renderStateDirty, driver->isRenderStateDirty());
+  }
+
+  // A NaN depth stays a change when it is set again.
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  driver->setClearDepth(nan);
+  driver->clearFramebufferStateDirty();
+  driver->setClearDepth(nan);
+  EXPECT_TRUE(driver->isFramebufferStateDirty());
+}
+
+// The values land where the state words keep them: the depth range in the
+// frame-buffer state, the depth-test switch in bit 30 and the front polygon
+// mode in bits 23-24 of the render state's second word.
+TEST(VideoDriver, RenderStateSettersStoreTheirValues) {
+  boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver();
+  const auto secondWord = [&] {
+    u32 words[10];
+    std::memcpy(words, &driver->getRenderState(), sizeof(words));
+    return words[1];
+  };
+  driver->setClearColor(SColor(255, 80, 80, 80));
+  EXPECT_EQ(SColor(255, 80, 80, 80), driver->getFramebufferState()->ClearColor);
+  driver->setDepthRange(0.25f, 0.75f);
+  f32 zNear = -1.0f, zFar = -1.0f;
+  driver->getDepthRange(zNear, zFar);
+  EXPECT_EQ(0.25f, zNear);
+  EXPECT_EQ(0.75f, zFar);
+
+  EXPECT_TRUE(driver->getDepthTestEnable());
+  EXPECT_EQ(1u << 30, secondWord() & (1u << 30));
+  driver->setPolygonModeFront(1);
+  EXPECT_EQ(1u, driver->getPolygonModeFront());
+  EXPECT_EQ(1u << 23, secondWord() & (3u << 23));
+  EXPECT_TRUE(driver->getDepthTestEnable()) << "the polygon mode leaves the depth test alone";
+  driver->setPolygonModeFront(2);
+  EXPECT_EQ(2u << 23, secondWord() & (3u << 23));
+  driver->setDepthTestEnable(false);
+  EXPECT_EQ(0u, secondWord() & (1u << 30));
+  EXPECT_EQ(2u, driver->getPolygonModeFront()) << "the depth test leaves the polygon mode alone";
 }
 
 }  // namespace

@@ -141,9 +141,10 @@ class IDevice : public IReferenceCounted {
   ILogger* getLogger() const { return logger.get(); }
   // The version text, clipboard and machine facts; made by the concrete device.
   CPlatformServices* getPlatformServices() const { return platformServices.get(); }
-  // The scene manager and the GUI environment are not part of this engine
+  // Made through the registered engine factory once the video driver exists;
+  // null without a driver. The GUI environment is not part of this engine
   // build yet: the device has none.
-  scene::CSceneManager* getSceneManager() const { return nullptr; }
+  scene::CSceneManager* getSceneManager() const { return sceneManager.get(); }
   gui::IGUIEnvironment* getGUIEnvironment() const { return nullptr; }
 
   const SDeviceCreationParameters& getCreationParameters() const { return creationParameters; }
@@ -160,6 +161,7 @@ class IDevice : public IReferenceCounted {
   boost::intrusive_ptr<ITimer> timer;
   boost::intrusive_ptr<ILogger> logger;
   boost::intrusive_ptr<io::IFileSystem> fileSystem;
+  boost::intrusive_ptr<scene::CSceneManager> sceneManager;
   CPlatformServicesPtr platformServices;
   SDeviceCreationParameters creationParameters;
   CTaskHandler renderTaskHandler;

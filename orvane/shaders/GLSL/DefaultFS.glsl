@@ -17,6 +17,9 @@ uniform lowp vec4 DiffuseColor;
 #ifdef TEXTURE0
 ORVANE_UNIFORM_PROPERTIES(DiffuseMap, (semantic=texture, texcoord=TexCoord0))
 uniform lowp sampler2D DiffuseMap;
+// Where the diffuse map lies in the texture it is sampled from: scale in xy,
+// offset in zw; (1, 1, 0, 0) unless it is a region of an atlas.
+uniform highp vec4 DiffuseMap_texscaleoffset;
 varying mediump vec2 vTexCoord0;
 #endif
 #ifdef TEXTURE1
@@ -40,7 +43,7 @@ void main()
     color *= DiffuseColor;
 #endif
 #ifdef TEXTURE0
-    lowp vec4 texel = texture2D(DiffuseMap, vTexCoord0);
+    lowp vec4 texel = texture2D(DiffuseMap, vTexCoord0 * DiffuseMap_texscaleoffset.xy + DiffuseMap_texscaleoffset.zw);
 #  ifdef TEXTURE_ALPHA
     color.a *= texel.a;
 #  else

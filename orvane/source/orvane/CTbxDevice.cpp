@@ -6,12 +6,14 @@
 
 #include <atomic>
 
+#include "orvane/CLanFactory.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -165,6 +167,8 @@ void IDevice::shutdown() {
   // Loaded files may still ask the file system to unload their dependencies.
   animationStreamingManager = nullptr;
   resFileManager = nullptr;
+  // The scene's nodes hold the driver's materials and buffers.
+  sceneManager = nullptr;
   cursorControl = nullptr;
   videoDriver = nullptr;
   platformServices = nullptr;
@@ -205,7 +209,7 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
   // The text the engine's platform layer has always reported.
   platformServices = new CPlatformServices(L"win32 - TBX");
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
-  fileSystem = new io::CTbxFileSystem(app ? app->GetFs() : nullptr);
+  fileSystem = CLanFactory::getInstance()->createFileSystem(app ? app->GetFs() : nullptr);
   // One of each for the process: a second engine uses the first one's.
   if (!collada::CResFileManager::getInst()) resFileManager = new collada::CResFileManager(fileSystem);
   if (!collada::CColladaAnimationStreamingManager::getInst())
@@ -218,6 +222,7 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
     if (video::CTextureManager* textures = videoDriver->getTextureManager())
       textures->setTaskQueue(&getBackgroundTaskManager(), workerPool->getWorkerCount());
   video::createDriverTweakables(videoDriver.get());
+  if (videoDriver) sceneManager = CLanFactory::getInstance()->createSceneManager(videoDriver, fileSystem);
 }
 
 CTbxDevice::~CTbxDevice() {

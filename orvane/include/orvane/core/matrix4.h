@@ -20,8 +20,9 @@
 
 namespace orvane::core {
 
-// How a matrix constructor fills the new matrix.
-enum eConstructor {
+// How a matrix constructor fills the new matrix. Signed, so that any int
+// (also -1, which makes the identity) is a value of the type.
+enum eConstructor : s32 {
   EM4CONST_NOTHING = 0,
   EM4CONST_COPY,
   EM4CONST_IDENTITY,

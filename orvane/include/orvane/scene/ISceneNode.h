@@ -19,6 +19,7 @@
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/core/vector3d.h"
+#include "orvane/IUserData.h"
 #include "orvane/io/IAttributeExchangingObject.h"
 #include "orvane/scene/ICuller.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
@@ -122,14 +123,6 @@ class ICullingDataConsumer {
  public:
   virtual ~ICullingDataConsumer() = default;
   virtual void consume(ISceneNode* node, u32 argument) = 0;
-};
-
-// Optional data a node carries with its own reference count.
-class ISceneNodeUserData {
- public:
-  virtual ~ISceneNodeUserData() = default;
-  virtual void grab() = 0;
-  virtual void drop() = 0;
 };
 
 using SSceneNodeHook =
@@ -253,11 +246,18 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   // it (or when replaced); null leaves the node without one.
   IRenderable* getRenderable() const { return m_renderable; }
   void setRenderable(IRenderable* renderable);
-  ISceneNodeUserData* getUserData() const { return m_userData; }
+  IUserData* getUserData() const { return m_userData.get(); }
   // Takes a reference to the new data and releases the old.
-  void setUserData(ISceneNodeUserData* data);
+  void setUserData(IUserData* data) { m_userData = data; }
   u32 getFlags() const { return m_flags; }
   void setFlags(u32 flags) { m_flags = flags; }
+  // Sets (on) or clears the mask's bits; answers the new flag word.
+  u32 setFlags(u32 mask, bool on) {
+    m_flags = on ? m_flags | mask : m_flags & ~mask;
+    return m_flags;
+  }
+  // The animators run in onAnimate.
+  bool isAnimated() const { return (m_flags & ESNF_ACTIVE) != 0; }
   bool isVisible() const { return (m_flags & ESNF_VISIBLE) != 0; }
   bool isDebugObject() const { return (m_flags & ESNF_DEBUG_OBJECT) != 0; }
   void setIsDebugObject(bool debug);
@@ -321,7 +321,7 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   IRenderable* m_renderable;
   boost::intrusive_ptr<IReferenceCounted> m_attachedObject;
   u32 m_flags = ESNF_NEW_NODE;
-  ISceneNodeUserData* m_userData = nullptr;
+  boost::intrusive_ptr<IUserData> m_userData;
   f32 m_cameraOffset = 0.0f;
   s32 m_renderingLayer = 0;
 

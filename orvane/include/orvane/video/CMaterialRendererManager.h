@@ -280,4 +280,12 @@ class CMaterialRendererManager : public IReferenceCounted {
 
 using CMaterialRendererManagerPtr = boost::intrusive_ptr<CMaterialRendererManager>;
 
+// A copy of the source renderer with only the listed base techniques (in the
+// given order) and the modifiers of the mask, each technique reduced to its
+// first pass, with the parameters and bindings those passes use and default
+// values of its own. Without a name it is named after the source with a
+// letter suffix; a name given must be free. Null when it cannot be defined.
+CMaterialRendererPtr createDerivedMaterialRenderer(const CMaterialRenderer& source, const u8* techniques,
+                                                   u8 techniqueCount, const char* name, u8 modifierMask);
+
 }  // namespace orvane::video

@@ -9,6 +9,7 @@
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/IBuffer.h"
 #include "orvane/video/primitiveCounts.h"
+#include "tbx/core/assert.h"
 
 namespace orvane::video {
 
@@ -46,7 +47,10 @@ class CPrimitiveStream {
         mFirstVertex(firstVertex),
         mVertexEnd(vertexEnd),
         mIndexType(indexType),
-        mPrimitiveType(primitiveType) {}
+        mPrimitiveType(primitiveType) {
+    TBX_ASSERT_MSG(!mIndexBuffer || mIndexBuffer->getType() == EBK_INDEX_DATA,
+                   "primitive stream over a buffer of vertex data");
+  }
   // A stream without indices over the vertices [firstVertex, vertexEnd); its
   // count is the number of vertices.
   CPrimitiveStream(u32 firstVertex, u32 vertexEnd, E_PRIMITIVE_TYPE primitiveType)

@@ -125,6 +125,7 @@ class CTextureManager : public ITextureLookup {
   u16 getTextureId(const char* name) const;
   ITexturePtr getTexture(u16 id) const;
   ITexturePtr getTexture(const char* name) const;
+  ITexturePtr getTexture(const std::string& name) const { return getTexture(name.c_str()); }
   const char* getTextureFileName(u16 id) const override;
   // The texture registered under the name (or the name derived from the
   // path), loaded from the path on a miss. Null when the file is missing or
@@ -140,6 +141,13 @@ class CTextureManager : public ITextureLookup {
   // under the name as the other forms register theirs.
   ITexturePtr addTexture(const char* name, const CImagePtr& image, u32 layoutOverride = 0,
                          bool returnExisting = false, bool* isNew = nullptr);
+  // A texture that stands for the width x height rectangle at (x, y) of the
+  // base texture (a CSubTexture sharing its storage), registered under the
+  // name or, when that is taken, a free variant of it; with lookUp an existing
+  // texture of the name is returned instead. Null without a base or for a
+  // rectangle that leaves the base.
+  ITexturePtr createVirtualTexture(const char* name, const ITexturePtr& base, s32 x, s32 y, s32 width, s32 height,
+                                   bool lookUp = false);
   u16 registerTexture(const ITexturePtr& texture, const char* sourcePath, const ITexturePtr& existing);
   bool removeTexture(ITexture* texture);
   void removeAll();
@@ -194,6 +202,17 @@ class CTextureManager : public ITextureLookup {
   u32 getOptions() const { return mOptions.load(std::memory_order_relaxed); }
   void setOptions(u32 options) { mOptions.store(options, std::memory_order_relaxed); }
   bool getOption(u32 bits) const { return (getOptions() & bits) != 0; }
+  // Sets (on) or clears the bits, leaving the others.
+  void setFlag(u32 bits, bool on) {
+    if (on) {
+      mOptions.fetch_or(bits, std::memory_order_relaxed);
+    } else {
+      mOptions.fetch_and(~bits, std::memory_order_relaxed);
+    }
+  }
+  // A texture loaded by path is then named after the file the file system
+  // opened for the path (ETMO_NAME_FILE_NAME).
+  void setResolveNamesThroughFileSystem(bool on) { setFlag(ETMO_NAME_FILE_NAME, on); }
 
   const ITexturePolicySelectorPtr& getPolicySelector() const { return mPolicySelector; }
   void setPolicySelector(ITexturePolicySelectorPtr selector) { mPolicySelector = std::move(selector); }

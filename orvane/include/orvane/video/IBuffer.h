@@ -185,6 +185,8 @@ class IBuffer : public virtual IReferenceCounted {
   // Pointer to the first mapped byte, or null. Offset + size must lie in the
   // buffer; nested mappings must fit the current one.
   void* map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0);
+  // The whole buffer.
+  void* map(E_BUFFER_ACCESS access, u32 flags) { return map(access, 0, mSize, flags); }
   void unmap();
   // For a driver mapping opened with EBMF_EXPLICIT_FLUSH: sends
   // [offset, offset + size), counted from the start of the mapping, to the
@@ -276,17 +278,33 @@ class SMappedBuffer {
  public:
   SMappedBuffer(const IBufferPtr& buffer, E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0)
       : mBuffer(buffer), mData(buffer ? buffer->map(access, offset, size, flags) : nullptr) {}
-  ~SMappedBuffer() {
-    if (mData) mBuffer->unmap();
-  }
+  // The whole buffer.
+  SMappedBuffer(const IBufferPtr& buffer, E_BUFFER_ACCESS access)
+      : mBuffer(buffer), mData(buffer ? buffer->map(access, 0u) : nullptr) {}
+  ~SMappedBuffer() { release(); }
   SMappedBuffer(const SMappedBuffer&) = delete;
   SMappedBuffer& operator=(const SMappedBuffer&) = delete;
 
   // Null when the mapping failed.
-  void* get() const { return mData; }
+  void* getData() const { return mData; }
   const IBufferPtr& getBuffer() const { return mBuffer; }
 
+  // Moves the mapping to the whole of another buffer (none for null); the
+  // buffer already held keeps its mapping as it is.
+  void reset(const IBufferPtr& buffer, E_BUFFER_ACCESS access) {
+    if (buffer == mBuffer) return;
+    release();
+    mBuffer = buffer;
+    mData = mBuffer ? mBuffer->map(access, 0u) : nullptr;
+  }
+
  private:
+  void release() {
+    if (mData) mBuffer->unmap();
+    mData = nullptr;
+    mBuffer = nullptr;
+  }
+
   IBufferPtr mBuffer;
   void* mData;
 };
@@ -296,8 +314,11 @@ class SMappedConstBuffer {
  public:
   SMappedConstBuffer(const IBufferPtr& buffer, u32 offset, u32 size, u32 flags = 0)
       : mMapping(buffer, EBA_READ, offset, size, flags) {}
-  const void* get() const { return mMapping.get(); }
+  // The whole buffer.
+  explicit SMappedConstBuffer(const IBufferPtr& buffer) : mMapping(buffer, EBA_READ) {}
+  const void* getData() const { return mMapping.getData(); }
   const IBufferPtr& getBuffer() const { return mMapping.getBuffer(); }
+  void reset(const IBufferPtr& buffer) { mMapping.reset(buffer, EBA_READ); }
 
  private:
   SMappedBuffer mMapping;

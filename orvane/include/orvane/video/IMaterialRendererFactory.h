@@ -40,3 +40,31 @@ class CNullMaterialRendererFactory : public IMaterialRendererFactory {
 };
 
 }  // namespace orvane::video
+
+namespace orvane::video {
+
+class CMaterialRenderer;
+
+// The factory of a renderer derived from another: it presents the source's
+// modifiers of a mask, in the source's order, as the derived renderer's own.
+// The derived renderer declares every technique itself.
+class CSubsetMaterialRendererFactory : public IMaterialRendererFactory {
+ public:
+  CSubsetMaterialRendererFactory(const CMaterialRenderer& source, u8 modifierMask);
+
+  u8 getTechniqueModifierCount() const override { return Count; }
+  // The source's name of the kept modifier; an index past the count is
+  // reported and answers null.
+  const char* getTechniqueModifierName(u8 modifier) const override;
+  bool isUsingExplicitDefinitions() const override { return true; }
+  // Never asked: every technique is declared explicitly.
+  bool getShader(u8 baseTechnique, u8 pass, u8 techniqueModifierMask, SRenderPassDesc& desc) const override;
+
+ private:
+  const CMaterialRenderer& mSource;
+  u8 Count = 0;
+  // The source modifier index of each kept modifier, ascending.
+  u8 ModifierIDMap[8] = {};
+};
+
+}  // namespace orvane::video

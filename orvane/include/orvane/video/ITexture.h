@@ -310,6 +310,10 @@ class ITexture {
   void setMinFilter(u32 filter);
   void setMagFilter(u32 filter);
   void setWrap(u32 axis, u32 mode);
+  // The same mode on axes 0, 1 and 2, in that order.
+  void setWrap(u32 mode) {
+    for (u32 axis = ETWA_S; axis <= ETWA_R; ++axis) setWrap(axis, mode);
+  }
   void setCompareRToTexture(bool on);
   void setCompareMode(u32 mode);
   void setAnisotropy(f32 value);
@@ -339,6 +343,8 @@ class ITexture {
  private:
   friend void intrusive_ptr_add_ref(const ITexture* texture);
   friend void intrusive_ptr_release(const ITexture* texture);
+  // A region of a parent forwards the parent's unlock to it.
+  friend class CSubTexture;
 
   void initialize(const STextureDesc& desc, u32 clientPixelFormat, u32 clientLayout);
   bool hasFeature(u32 bit) const;

@@ -255,6 +255,10 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- debug drawing and draws from client memory ----
   virtual void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor,
                           SColor endColor);
+  // One colour at both ends.
+  void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor color) {
+    draw3DLine(start, end, color, color);
+  }
   virtual void draw3DLines(const core::vector3df* positions, const u16* indices, const SColor* colors,
                            u32 vertexCount, u32 lineCount);
   virtual void draw3DTriangle(const core::triangle3df& triangle, SColor color, bool filled = true);
@@ -467,8 +471,26 @@ class IVideoDriver : public io::IAttributeExchangingObject {
 
   // ---- frame-buffer state ----
   const SFramebufferState* getFramebufferState() const { return &mFramebufferState; }
-  void setClearColor(SColor color) { mFramebufferState.ClearColor = color; }
-  void setClearDepth(f32 depth) { mFramebufferState.ClearDepth = depth; }
+  // The setters mark the state for re-sending only when a value changed (a
+  // NaN depth never compares equal, so it always counts as a change).
+  void setClearColor(SColor color) {
+    if (mFramebufferState.ClearColor != color) mFramebufferStateDirty = 1;
+    mFramebufferState.ClearColor = color;
+  }
+  void setClearDepth(f32 depth) {
+    if (mFramebufferState.ClearDepth != depth) mFramebufferStateDirty = 1;
+    mFramebufferState.ClearDepth = depth;
+  }
+  void getDepthRange(f32& zNear, f32& zFar) const {
+    zNear = mFramebufferState.DepthRangeNear;
+    zFar = mFramebufferState.DepthRangeFar;
+  }
+  void setDepthRange(f32 zNear, f32 zFar) {
+    if (mFramebufferState.DepthRangeNear != zNear || mFramebufferState.DepthRangeFar != zFar)
+      mFramebufferStateDirty = 1;
+    mFramebufferState.DepthRangeNear = zNear;
+    mFramebufferState.DepthRangeFar = zFar;
+  }
   void setClearStencil(u8 stencil);
   void setStencilWriteMask(u8 mask);
   // Red, green, blue, alpha in bits 0 to 3.
@@ -505,6 +527,25 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   const CMaterialVertexAttributeMapPtr& getCurrentAttributeMap() const { return mCurrentAttributeMap; }
   const SRenderState& getRenderState() const { return mRenderState; }
   bool isRenderStateDirty() const { return mRenderStateDirty != 0; }
+  // The current render state's switches, for draws that follow setMaterial
+  // (the next material change replaces them with its pass's state). A
+  // setter answers whether the value changed, and only a change marks the
+  // state for re-sending.
+  bool getDepthTestEnable() const { return mRenderState.DepthTestEnable != 0; }
+  bool setDepthTestEnable(bool enable) {
+    const bool changed = getDepthTestEnable() != enable;
+    mRenderState.DepthTestEnable = enable ? 1 : 0;
+    if (changed) mRenderStateDirty = 1;
+    return changed;
+  }
+  // 0 fill, 1 lines, 2 points.
+  u32 getPolygonModeFront() const { return mRenderState.PolygonModeFront; }
+  bool setPolygonModeFront(u32 mode) {
+    const bool changed = getPolygonModeFront() != (mode & 3u);
+    mRenderState.PolygonModeFront = mode & 3u;
+    if (changed) mRenderStateDirty = 1;
+    return changed;
+  }
   void setForceFullCommit(bool force) { mForceFullCommit = force ? 1 : 0; }
   void setPassStateDirty() { mPassStateDirty = 1; }
   // Index into the renderer manager's technique modifiers; -1 for none.

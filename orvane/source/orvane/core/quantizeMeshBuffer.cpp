@@ -11,6 +11,7 @@
 #include "orvane/os.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/video/IVideoDriver.h"
+#include "orvane/video/vertexData.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::core {
@@ -69,6 +70,16 @@ bool chooseConversion(const SVertexStreamEntry& s, u32 t, const CVertexStreams& 
 
 template <class Out>
 void quantizeDirectionsAs(Out* out, u32 outStride, const f32* in, u32 inStride, u32 count, f32 range) {
+  if (inStride == 3 * sizeof(f32) && outStride == 3 * sizeof(Out)) {
+    // Packed on both sides: one run of components, in blocks of 16 that the
+    // compiler turns into vector instructions.
+    const size_t total = size_t(count) * 3;
+    size_t i = 0;
+    for (; i + 16 <= total; i += 16)
+      for (size_t k = 0; k < 16; ++k) out[i + k] = static_cast<Out>(static_cast<s32>(in[i + k] * range));
+    for (; i < total; ++i) out[i] = static_cast<Out>(static_cast<s32>(in[i] * range));
+    return;
+  }
   for (u32 v = 0; v < count; ++v) {
     const f32* src = reinterpret_cast<const f32*>(reinterpret_cast<const u8*>(in) + size_t(v) * inStride);
     Out* dst = reinterpret_cast<Out*>(reinterpret_cast<u8*>(out) + size_t(v) * outStride);
@@ -106,16 +117,12 @@ u32 alignUp(u32 value, u32 alignment) { return (value + alignment - 1) / alignme
 
 void computeComponentBounds(const f32* elements, u32 componentCount, u32 stride, u32 count, f32* minimum,
                             f32* maximum) {
-  componentCount = std::min(componentCount, 3u);
-  for (u32 c = 0; c < componentCount; ++c) minimum[c] = maximum[c] = 0.f;
-  for (u32 v = 0; v < count; ++v) {
-    const u8* element = reinterpret_cast<const u8*>(elements) + size_t(v) * stride;
-    for (u32 c = 0; c < componentCount; ++c) {
-      f32 value;
-      std::memcpy(&value, element + c * sizeof(f32), sizeof(value));
-      minimum[c] = v == 0 ? value : std::min(minimum[c], value);
-      maximum[c] = v == 0 ? value : std::max(maximum[c], value);
-    }
+  f32 box[6];
+  computeVertexBoundingBoxUnchecked(reinterpret_cast<const u8*>(elements), EVAVT_FLOAT, componentCount, stride, count,
+                                    box);
+  for (u32 c = 0; c < std::min(componentCount, 3u); ++c) {
+    minimum[c] = box[c];
+    maximum[c] = box[3 + c];
   }
 }
 
@@ -222,13 +229,13 @@ boost::intrusive_ptr<scene::CMeshBuffer> quantizeMeshBuffer(const boost::intrusi
     if (n != 0) {
       SMappedConstBuffer source(s.Buffer, 0, s.Buffer->getSize());
       SMappedBuffer target(q.Target->Buffer, EBA_WRITE, 0, q.Target->Buffer->getSize());
-      if (!source.get() || !target.get()) {
+      if (!source.getData() || !target.getData()) {
         os::logf(ELL_ERROR, "Cannot quantize the %s stream: a buffer cannot be mapped.",
                  getVertexAttributeName(u8(s.AttributeId)));
         return nullptr;
       }
-      const u8* src = static_cast<const u8*>(source.get()) + s.Offset;
-      u8* dst = static_cast<u8*>(target.get()) + q.Offset;
+      const u8* src = static_cast<const u8*>(source.getData()) + s.Offset;
+      u8* dst = static_cast<u8*>(target.getData()) + q.Offset;
       const f32* floats = reinterpret_cast<const f32*>(src);
       switch (q.Conversion) {
         case ECONV_COPY:

@@ -211,11 +211,11 @@ u32 writeVertexStreams(const video::CVertexStreamsPtr& streams, const IWriteFile
         return STREAM_WRITE_FAILED;
       }
       mappings.emplace_back(new video::SMappedConstBuffer(entry.Buffer, 0, entry.Buffer->getSize()));
-      if (!mappings.back()->get()) {
+      if (!mappings.back()->getData()) {
         os::logf(ELL_ERROR, "Vertex stream %u cannot be read: nothing written.", i);
         return STREAM_WRITE_FAILED;
       }
-      plans[i].Source = static_cast<const u8*>(mappings.back()->get()) + entry.Offset + u64(entry.Stride) * first;
+      plans[i].Source = static_cast<const u8*>(mappings.back()->getData()) + entry.Offset + u64(entry.Stride) * first;
     }
   }
 
@@ -286,7 +286,7 @@ u32 writePrimitiveStream(const video::CPrimitiveStream& stream, const video::CPr
       return STREAM_WRITE_FAILED;
     }
     mapping.reset(new video::SMappedConstBuffer(buffer, 0, buffer->getSize()));
-    indices = mapping->get();
+    indices = mapping->getData();
     if (!indices) {
       os::log("The index buffer cannot be read: nothing written.", ELL_ERROR);
       return STREAM_WRITE_FAILED;

@@ -140,7 +140,7 @@ ISceneNode::~ISceneNode() {
   for (size_t i = 0; i < dying.size(); ++i) releaseChildren(*dying[i], dying);
   for (ISceneNode* node : dying) node->drop();
   if (m_renderable != nullptr && m_renderable != this) delete m_renderable;
-  if (m_userData != nullptr) m_userData->drop();
+  m_userData = nullptr;
 }
 
 // ---- rendering ----
@@ -243,12 +243,6 @@ void ISceneNode::setRenderingLayer(s32 layer, bool recursive) {
 
 void ISceneNode::setAttachedObject(const boost::intrusive_ptr<IReferenceCounted>& object) {
   m_attachedObject = object;
-}
-
-void ISceneNode::setUserData(ISceneNodeUserData* data) {
-  if (data != nullptr) data->grab();
-  if (m_userData != nullptr) m_userData->drop();
-  m_userData = data;
 }
 
 void ISceneNode::setIsDebugObject(bool debug) {
@@ -709,7 +703,7 @@ void ISceneNode::cloneMembers(const ISceneNode& source) {
   setAttachedObject(source.m_attachedObject);
   m_flags = source.m_flags;
   m_sceneManager = nullptr;
-  setUserData(source.m_userData);
+  m_userData = source.m_userData;
   for (const ISceneNode& child : source.m_children) {
     const ISceneNodePtr copy = const_cast<ISceneNode&>(child).clone();
     addChild(copy.get());

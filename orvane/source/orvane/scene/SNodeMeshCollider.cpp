@@ -89,9 +89,9 @@ bool SNodeMeshCollider::getCollisionPoint(const core::line3df& line, core::trian
 
     video::SMappedConstBuffer indexMapping(indexBuffer, 0, indexBuffer->getSize());
     video::SMappedConstBuffer vertexMapping(vertexBuffer, 0, vertexBuffer->getSize());
-    if (indexMapping.get() == nullptr || vertexMapping.get() == nullptr) continue;
-    const u8* indexBytes = static_cast<const u8*>(indexMapping.get()) + firstIndexByte;
-    const u8* vertexBase = static_cast<const u8*>(vertexMapping.get()) + positions.getOffset();
+    if (indexMapping.getData() == nullptr || vertexMapping.getData() == nullptr) continue;
+    const u8* indexBytes = static_cast<const u8*>(indexMapping.getData()) + firstIndexByte;
+    const u8* vertexBase = static_cast<const u8*>(vertexMapping.getData()) + positions.getOffset();
 
     const u32 triangleCount = primitives.getIndexCount() / 3;
     for (u32 t = 0; t < triangleCount; ++t) {

@@ -384,10 +384,10 @@ bool CCommonGLDriver::CBuffer::createBufferImpl(IBufferPtr& out, const SBufferDe
     // The content lives only in OpenGL: the copy takes it as its host copy.
     const IBufferPtr self(const_cast<CBuffer*>(this));
     SMappedBuffer mapping(self, EBA_READ, 0, getSize());
-    if (mapping.get()) {
+    if (mapping.getData()) {
       u8* block = new (std::nothrow) u8[getSize()];
       if (block) {
-        std::memcpy(block, mapping.get(), getSize());
+        std::memcpy(block, mapping.getData(), getSize());
         SBufferDescription copy = description;
         copy.ClientData = block;
         copy.TakeOwnership = 1;

@@ -10,6 +10,7 @@
 
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
+#include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 #include "tbx/app/app.h"
 #include "tbx/core/assert.h"

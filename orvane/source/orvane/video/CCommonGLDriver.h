@@ -293,6 +293,9 @@ class CCommonGLDriver : public IVideoDriver {
   // The rectangle of draw2DImage after clipping, with texture coordinates
   // (left, top, right, bottom); the rectangle drawer of 2D mode.
   virtual void draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4], u32 value);
+  // The same with a colour per corner: left-top, right-top, right-bottom,
+  // left-bottom (bytes red, green, blue, alpha in memory).
+  void draw2DQuad(const core::rect<s32>& destination, const f32 (&textureRect)[4], const u32 (&colors)[4]);
   // The orthographic projection of 2D mode over the current target, pixel
   // centres at 0.375.
   void build2DProjection();
@@ -396,6 +399,9 @@ class CCommonGLDriver : public IVideoDriver {
   // 2D mode: the transforms and the batching option begin2D found.
   core::matrix4 m2DSavedTransforms[ETS_COUNT];
   bool m2DSavedBatching = false;
+  // The material of untextured 2D rectangles, an instance of the built-in
+  // "Unlit Non Textured Blend No Depth", made on first use.
+  CMaterialPtr m2DUntexturedMaterial;
 };
 
 }  // namespace orvane::video

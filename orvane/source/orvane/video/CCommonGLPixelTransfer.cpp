@@ -11,6 +11,7 @@
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
 #include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CVertexStreams.h"
 #include "tbx/core/assert.h"
 #include "texturePixelConversion.h"
@@ -141,11 +142,17 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
 
 void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4],
                                               u32 value) {
+  const u32 colors[4] = {value, value, value, value};
+  draw2DQuad(destination, textureRect, colors);
+}
+
+void CCommonGLDriver::draw2DQuad(const core::rect<s32>& destination, const f32 (&textureRect)[4],
+                                 const u32 (&colors)[4]) {
   TBX_ASSERT_MSG(getMode2D() == 1, "draw2DTexturedRectangle outside 2D mode");
   if (destination.getWidth() <= 0 || destination.getHeight() <= 0 || !getCurrentMaterial()) return;
   // A strip of four corners in pixels (the 2D projection maps them), each with
-  // its texture coordinates and the value as its colour; left-bottom,
-  // right-bottom, left-top, right-top winds it counter-clockwise on the screen.
+  // its texture coordinates and colour; left-bottom, right-bottom, left-top,
+  // right-top winds it counter-clockwise on the screen.
   const f32 left = static_cast<f32>(destination.UpperLeftCorner.X);
   const f32 top = static_cast<f32>(destination.UpperLeftCorner.Y);
   const f32 right = static_cast<f32>(destination.LowerRightCorner.X);
@@ -157,10 +164,10 @@ void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>& destination
   };
   static_assert(sizeof(SCorner) == 24);
   auto* corners = new u8[4 * sizeof(SCorner)];
-  const SCorner strip[4] = {{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, value},
-                            {{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, value},
-                            {{left, top, 0.0f}, {textureRect[0], textureRect[1]}, value},
-                            {{right, top, 0.0f}, {textureRect[2], textureRect[1]}, value}};
+  const SCorner strip[4] = {{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, colors[3]},
+                            {{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, colors[2]},
+                            {{left, top, 0.0f}, {textureRect[0], textureRect[1]}, colors[0]},
+                            {{right, top, 0.0f}, {textureRect[2], textureRect[1]}, colors[1]}};
   std::memcpy(corners, strip, sizeof(strip));
   SBufferDescription description;
   description.Kind = EBK_VERTEX_DATA;
@@ -188,9 +195,48 @@ void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>& destination
   drawPrimitives(streams.get(), CPrimitiveStream(0, 4, EPT_TRIANGLE_STRIP));
 }
 
-void CCommonGLDriver::draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
-                                      SColor) {
-  reportStandIn(STAND_IN_2D, "2D rectangles without a material are not drawn yet");
+void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp,
+                                      SColor rightUp, SColor leftDown, SColor rightDown) {
+  core::rect<s32> area = position;
+  area.clipAgainst(clip);
+  if (area.getWidth() <= 0 || area.getHeight() <= 0 || position.getWidth() <= 0 || position.getHeight() <= 0) return;
+  if (!m2DUntexturedMaterial && getMaterialRendererManager()) {
+    m2DUntexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
+        this, EBMR_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, 0, "2D untextured");
+  }
+  if (!m2DUntexturedMaterial) {
+    reportStandIn(STAND_IN_2D, "2D rectangles are not drawn: the built-in untextured material is missing");
+    return;
+  }
+  // The corners of the clipped rectangle take the colours the whole
+  // rectangle's shading gives them there.
+  const auto shade = [&](s32 x, s32 y) {
+    const f32 u = static_cast<f32>(x - position.UpperLeftCorner.X) / static_cast<f32>(position.getWidth());
+    const f32 v = static_cast<f32>(y - position.UpperLeftCorner.Y) / static_cast<f32>(position.getHeight());
+    const SColor* corners[4] = {&leftUp, &rightUp, &leftDown, &rightDown};
+    const f32 weights[4] = {(1 - u) * (1 - v), u * (1 - v), (1 - u) * v, u * v};
+    u8 bytes[4];
+    for (u32 channel = 0; channel < 4; ++channel) {
+      f32 value = 0.0f;
+      for (u32 c = 0; c < 4; ++c)
+        value += weights[c] * static_cast<f32>(reinterpret_cast<const u8*>(corners[c])[channel]);
+      bytes[channel] = static_cast<u8>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+    }
+    u32 color;
+    std::memcpy(&color, bytes, sizeof(color));
+    return color;
+  };
+  const s32 left = area.UpperLeftCorner.X, top = area.UpperLeftCorner.Y;
+  const s32 right = area.LowerRightCorner.X, bottom = area.LowerRightCorner.Y;
+  const u32 colors[4] = {shade(left, top), shade(right, top), shade(right, bottom), shade(left, bottom)};
+  const f32 noTexture[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+  // Outside 2D mode the rectangle brings its own.
+  const bool bracket = getMode2D() != 1;
+  if (bracket) begin2D();
+  setMaterial(m2DUntexturedMaterial);
+  draw2DQuad(area, noTexture, colors);
+  if (bracket) end2D();
 }
 
 // ---- pixel transfer ----

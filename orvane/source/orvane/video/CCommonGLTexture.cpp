@@ -184,6 +184,8 @@ bool CCommonGLDriver::setTexture(u32 unit, ITexture* texture, u32 type) {
                  texture ? texture->getName().c_str() : "", texture ? u32(texture->getType()) : 0u, type);
   if (type >= TEXTURE_TYPE_COUNT || unit >= mCaps.maxTextureUnits || unit >= TEXTURE_UNIT_SLOTS) return false;
   if (texture && texture->getType() != type) return false;
+  // A region of a texture (an atlas's) samples its parent's OpenGL object.
+  while (texture && texture->getParent()) texture = texture->getParent().get();
   CTexture* gl = texture ? static_cast<CTexture*>(texture) : nullptr;
   TBX_ASSERT_MSG(!gl || gl->getGLDriver() == this, "texture %s of another driver", gl->getName().c_str());
   std::atomic<const ITexture*>& slot = mBoundTextures[type][unit];

@@ -11,6 +11,7 @@
 #include "orvane/io/CLimitReadFile.h"
 #include "orvane/io/CZipReader.h"
 #include "orvane/os.h"
+#include "orvane/video/CSubTexture.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
 #include "tbx/task/task.h"
@@ -306,6 +307,22 @@ ITexturePtr CTextureManager::addTexture(const char* name, const CImagePtr& image
   ITexturePtr texture = createTextureFromImage(unique.c_str(), image, layoutOverride, nullptr);
   if (!texture || registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
   if (isNew) *isNew = true;
+  return texture;
+}
+
+ITexturePtr CTextureManager::createVirtualTexture(const char* name, const ITexturePtr& base, s32 x, s32 y, s32 width,
+                                                  s32 height, bool lookUp) {
+  if (!name || !base) return nullptr;
+  if (x < 0 || y < 0 || width < 1 || height < 1 || x > base->getWidth() - width || y > base->getHeight() - height) {
+    os::logf(ELL_ERROR, "adding texture %s: region %dx%d at (%d, %d) outside of %s", name, width, height, x, y,
+             base->getName().c_str());
+    return nullptr;
+  }
+  tbx::LockScope scope(mMutex);
+  std::string unique;
+  if (ITexturePtr existing = chooseNewName(name, lookUp, unique)) return existing;
+  ITexturePtr texture = new CSubTexture(unique, base, x, y, 0, width, height, 1);
+  if (registerTexture(texture, nullptr, nullptr) == ITexture::INVALID_ID) return nullptr;
   return texture;
 }
 

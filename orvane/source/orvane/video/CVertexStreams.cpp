@@ -11,6 +11,7 @@
 #include <new>
 
 #include "orvane/video/SShaderVertexAttribute.h"
+#include "orvane/video/vertexData.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::video {
@@ -127,12 +128,11 @@ f32 readVertexComponent(const u8* element, u16 valueType, u32 component) {
 void computeComponentBox(const u8* first, u16 valueType, u8 componentCount, u32 stride, u32 count,
                          core::aabbox3df& box) {
   box.reset();
-  const u32 components = std::min<u32>(componentCount, 3);
-  for (u32 i = 0; i < count; ++i, first += stride) {
-    f32 v[3] = {0.f, 0.f, 0.f};
-    for (u32 c = 0; c < components; ++c) v[c] = readVertexComponent(first, valueType, c);
-    box.includePoint(v[0], v[1], v[2]);
-  }
+  if (count == 0) return;
+  f32 corners[6];
+  computeVertexBoundingBoxUnchecked(first, valueType, componentCount, stride, count, corners);
+  box.MinCorner.set(corners[0], corners[1], corners[2]);
+  box.MaxCorner.set(corners[3], corners[4], corners[5]);
 }
 
 // ---- the set ----

@@ -37,7 +37,7 @@ void IVideoDriver::drawPrimitivesImpl(const CVertexStreams* vertexStreams, const
                  "After switch EVDO_BATCHING to off, you must set a material before the next draw operation, or else "
                  "your rendering might be wrong.");
   if (primitives.getCount() == 0) return;
-  if ((mOptions & EVDO_BATCHING) && mCurrentMaterial && mCurrentTechnique != NO_TECHNIQUE &&
+  if ((mOptions & EVDO_BATCHING) && mBatchKey && mCurrentMaterial && mCurrentTechnique != NO_TECHNIQUE &&
       mCurrentMaterial->getMaterialRenderer()->getTechnique(mCurrentTechnique).Batchable) {
     appendToBatch(vertexStreams, primitives);
     return;

@@ -81,8 +81,12 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
     }
     mBatchUserAttributeMap = map;
     mFlags &= ~EDF_BATCH_FORMAT_STALE;
-    bound = mBatchMaterial;
-    technique = 0;
+    // A program without a batcher has no batch to join: its material is
+    // bound as it is and its draws go straight through.
+    if (mBatchKey) {
+      bound = mBatchMaterial;
+      technique = 0;
+    }
   }
 
   if (!bound)

@@ -1,0 +1,39 @@
+// The engine's factory registry and its defaults.
+#include "orvane/CLanFactory.h"
+
+#include "orvane/io/CTbxFileSystem.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/IVideoDriver.h"
+
+namespace orvane {
+
+namespace {
+CLanFactory* sInstance = nullptr;
+}
+
+CLanFactory::CLanFactory() { sInstance = this; }
+
+// A factory that goes while registered leaves the engine's default in use,
+// never a dangling registration.
+CLanFactory::~CLanFactory() {
+  if (sInstance == this) sInstance = nullptr;
+}
+
+CLanFactory* CLanFactory::getInstance() {
+  if (sInstance) return sInstance;
+  static CLanFactory defaultFactory;
+  sInstance = &defaultFactory;
+  return sInstance;
+}
+
+boost::intrusive_ptr<io::IFileSystem> CLanFactory::createFileSystem(tbx::Fs* frameworkFileSystem) {
+  return new io::CTbxFileSystem(frameworkFileSystem);
+}
+
+boost::intrusive_ptr<scene::CSceneManager> CLanFactory::createSceneManager(
+    const boost::intrusive_ptr<video::IVideoDriver>& driver,
+    const boost::intrusive_ptr<io::IFileSystem>& fileSystem) {
+  return new scene::CSceneManager(nullptr, driver.get(), fileSystem.get());
+}
+
+}  // namespace orvane

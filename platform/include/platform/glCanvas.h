@@ -1,0 +1,65 @@
+// Canvas windows that OpenGL draws into and the one context they share: the
+// steps of giving a window a pixel format, making the context and making it
+// current, each of which can fail on its own. Pixel formats are attribute
+// lists, so a caller can try several in turn.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gl.h"
+
+class wxGLCanvas;
+
+namespace platform::gl {
+
+// Keys of a pixel-format attribute list: pairs of key and value, ended by
+// kEndOfFormat.
+enum PixelFormatKey : int {
+  kEndOfFormat = 0,
+  kRgba = 1,          // 1: RGBA colours
+  kDoubleBuffer = 2,  // 1: a back buffer
+  kColourBits = 3,
+  kDepthBits = 4,
+  kStencilBits = 5,
+  kSoftware = 6,  // 1: the generic software implementation is acceptable
+};
+
+using PixelFormat = std::vector<int>;
+
+// RGBA, double-buffered, with the given buffer sizes.
+PixelFormat MakePixelFormat(int colourBits, int depthBits, int stencilBits, bool software);
+// The value of a key, or `fallback` when the list lacks it.
+int GetPixelFormatValue(const PixelFormat& format, int key, int fallback);
+
+// A rendering context made on one canvas and current on any canvas whose
+// window has a compatible pixel format.
+class CanvasContext {
+ public:
+  virtual ~CanvasContext() = default;
+  // The GLX context, for the framework's window record.
+  virtual Context GetNative() const = 0;
+};
+
+// One canvas window as the render device uses it.
+class CanvasSurface {
+ public:
+  virtual ~CanvasSurface() = default;
+  // Whether the window has a drawable to render into (it has been shown).
+  virtual bool HasDrawable() const = 0;
+  // Whether the display offers a format meeting the list.
+  virtual bool ChoosePixelFormat(const PixelFormat& format) = 0;
+  // Gives the window the format; false when it cannot have it.
+  virtual bool SetPixelFormat(const PixelFormat& format) = 0;
+  // A new context on this window (compatibility profile); null on failure.
+  virtual std::unique_ptr<CanvasContext> CreateContext() = 0;
+  virtual bool MakeCurrent(const CanvasContext& context) = 0;
+  // The display and drawable, valid once the window has a drawable.
+  virtual Surface GetSurface() const = 0;
+  virtual void GetSize(int& width, int& height) const = 0;
+};
+
+// The surface of a wxGLCanvas; the canvas must outlive it.
+std::unique_ptr<CanvasSurface> CreateCanvasSurface(wxGLCanvas* canvas);
+
+}  // namespace platform::gl
