@@ -4,6 +4,7 @@
 // vertex-input section of a material binding chosen by the driver family.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -172,6 +174,61 @@ TEST_F(ColladaFactoryTest, EngineDefaultsOfPoliciesAndExtensionPoints) {
   EXPECT_EQ(factory.extensionHookE(&factory, &factory, &factory), nullptr);
   EXPECT_EQ(factory.extensionHookF(&factory, &factory, &factory, &factory, &factory, &factory), nullptr);
   EXPECT_EQ(factory.createAnimationSet(database, nullptr), nullptr);
+}
+
+TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLack) {
+  CColladaFactory& factory = *CColladaFactory::getDefault();
+  CColladaDatabase database(MaterialDocument("nodes.bdae").c_str());
+  const u8 record[96] = {};
+  const collada::IMeshHandle mesh = new scene::CMesh;
+  struct Built {
+    const char* hook;
+    collada::ISceneNodeHandle node;
+    u32 type;
+  } built[] = {
+      {"createMeshSceneNode", factory.createMeshSceneNode(database, mesh, nullptr), scene::ESNT_COLLADA_MESH},
+      {"createLightSceneNode", factory.createLightSceneNode(database, record), scene::ESNT_LIGHT},
+      {"createRootSceneNode", factory.createRootSceneNode(database), scene::ESNT_COLLADA_ROOT},
+  };
+  for (const Built& b : built) {
+    ASSERT_TRUE(b.node) << b.hook;
+    EXPECT_EQ(b.node->getType(), b.type) << b.hook;
+  }
+  EXPECT_EQ(scene::getNodeMesh(built[0].node.get()), mesh.get());
+  EXPECT_EQ(built[0].node->getID(), 0);
+
+  // Hooks whose classes this engine build lacks build nothing and name
+  // themselves in a warning.
+  struct StandIn {
+    const char* hook;
+    std::function<bool()> buildsNothing;
+  } standIns[] = {
+      {"createSkinnedMeshSceneNode", [&] { return !factory.createSkinnedMeshSceneNode(database, mesh, nullptr); }},
+      {"createModularMeshSceneNode", [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
+      {"createCameraSceneNode", [&] { return !factory.createCameraSceneNode(database, record); }},
+      {"createBillboardSceneNode", [&] { return !factory.createBillboardSceneNode(database, record); }},
+      {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
+      {"createMorphingMesh", [&] { return !factory.createMorphingMesh(database, mDriver.get(), record, nullptr); }},
+      {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
+      {"createLODSelector", [&] { return !factory.createLODSelector(database, record, nullptr); }},
+      {"createAnimator", [&] { return !factory.createAnimator(database); }},
+      {"createIKSolver", [&] { return !factory.createIKSolver(database, record); }},
+      {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
+      {"createParticleSystemSceneNode",
+       [&] { return !factory.createParticleSystemSceneNode(database, record, mDriver.get(), nullptr, nullptr); }},
+      {"createLibrary188NodeType2", [&] { return !factory.createLibrary188NodeType2(database, record); }},
+      {"createLibrary196Node", [&] { return !factory.createLibrary196Node(database, record, nullptr, nullptr); }},
+      {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
+  };
+  for (const StandIn& s : standIns) {
+    mLog.clear();
+    EXPECT_TRUE(s.buildsNothing()) << s.hook;
+    int named = 0;
+    for (const auto& line : mLog.lines())
+      named += line.level == ELL_WARNING && line.text.find(std::string("CColladaFactory::") + s.hook) !=
+                                                std::string::npos;
+    EXPECT_EQ(named, 1) << s.hook;
+  }
 }
 
 // Overrides only the renderer name.
