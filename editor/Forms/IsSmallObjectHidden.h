@@ -3,6 +3,9 @@
 // to be drawn?
 #pragma once
 
+#include "orvane/core/aabbox3d.h"
+#include "orvane/core/vector3d.h"
+
 namespace orvane::scene {
 class ISceneNode;
 }
@@ -12,3 +15,7 @@ class ISceneNode;
 // camera. Nodes within 100 units of the camera, and nodes without automatic
 // culling, are never hidden.
 bool IsSmallObjectHidden(const orvane::scene::ISceneNode* node, const orvane::scene::ISceneNode* camera);
+// The same rule for a box in world space with its culling mode, seen from the
+// camera's world position.
+bool IsSmallObjectHidden(unsigned cullingMode, const orvane::core::aabbox3df& box,
+                         const orvane::core::vector3df& cameraPosition);

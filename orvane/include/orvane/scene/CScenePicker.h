@@ -1,10 +1,12 @@
-// The scene manager's picker: screen rays, node and triangle picking. Only
-// its construction exists in this engine so far; it offers no picking yet.
+// The scene manager's picker: screen rays, node and triangle picking. So far
+// it makes screen rays; it offers no picking yet.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"
+#include "orvane/core/line3d.h"
+#include "orvane/core/position2d.h"
 
 namespace orvane::video {
 class IVideoDriver;
@@ -13,6 +15,7 @@ class IVideoDriver;
 namespace orvane::scene {
 
 class CSceneManager;
+class ICameraSceneNode;
 
 class CScenePicker : public IReferenceCounted {
  public:
@@ -23,6 +26,14 @@ class CScenePicker : public IReferenceCounted {
 
   CSceneManager* getSceneManager() const { return mSceneManager; }
   video::IVideoDriver* getVideoDriver() const { return mDriver; }
+
+  // The ray through a pixel of the driver's viewport, from the camera (the
+  // active one when null) to the far plane, out of the camera's last
+  // view-projection: from its position for a perspective camera, from the
+  // near plane for an orthographic one. A zero ray (start and end at the
+  // origin) without camera, driver, viewport or an invertible projection.
+  core::line3df getRayFromScreenCoordinates(const core::position2di& position,
+                                            const ICameraSceneNode* camera = nullptr) const;
 
  private:
   CSceneManager* mSceneManager;

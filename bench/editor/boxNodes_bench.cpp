@@ -1,0 +1,149 @@
+// 1,000 editor box nodes (needs an X display): culled by the editor culler
+// (frustum-box mode, all in view) and drawn by an editor scene manager on the
+// OpenGL driver, against a bare GL loop drawing the same 24 vertices and 36
+// indices per box with the same built-in program and one uniform per box.
+// Both into a 320 x 240 window, cleared once per frame.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../orvane/glBenchWindow.h"
+#include "Orvane/CustomSceneManager.h"
+#include "Orvane/SceneNodes/BoxSceneNode.h"
+#include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "glDrawSupport.h"
+#include "video/CGLSLShader.h"
+
+namespace {
+
+using namespace orvane::video;
+using orvane::core::vector3df;
+
+constexpr int COLUMNS = 40;
+constexpr int ROWS = 25;
+constexpr float SPACING = 60.0f;
+
+struct SBoxScene {
+  CCustomSceneManagerPtr Scene;
+  orvane::scene::CCameraSceneNodePtr Camera;
+  std::vector<CBoxSceneNodePtr> Boxes;
+  IShaderPtr Program;
+};
+
+// The boxes on a 40 x 25 lattice, the camera high above its middle, made once.
+SBoxScene* boxScene(COpenGLDriver& driver) {
+  static SBoxScene* scene = [&] {
+    auto* made = new SBoxScene;
+    made->Program = test::loadBuiltinProgram(driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
+    made->Scene = new CCustomSceneManager(&driver, nullptr, new CEditorCuller());
+    const vector3df middle(COLUMNS * SPACING / 2, ROWS * SPACING / 2, 0.0f);
+    made->Camera = new orvane::scene::CCameraSceneNode(-1, middle + vector3df(0.0f, 0.0f, 2500.0f), middle);
+    made->Camera->setUpVector(vector3df(0.0f, 1.0f, 0.0f));
+    made->Camera->setFarValue(5000.0f);
+    made->Scene->getRootSceneNode()->addChild(made->Camera.get());
+    made->Scene->setActiveCamera(made->Camera);
+    for (int row = 0; row < ROWS; ++row) {
+      for (int column = 0; column < COLUMNS; ++column) {
+        CBoxSceneNodePtr box(new CBoxSceneNode(row * COLUMNS + column));
+        made->Scene->getRootSceneNode()->addChild(box.get());
+        box->Init();
+        box->setAutomaticCulling(2);
+        box->setPosition(vector3df(column * SPACING, row * SPACING, 0.0f));
+        made->Boxes.push_back(box);
+      }
+    }
+    made->Scene->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
+    return made;
+  }();
+  return scene->Program && scene->Boxes.front()->getMaterial(0) ? scene : nullptr;
+}
+
+SBoxScene* boxSceneOrSkip(benchmark::State& state) {
+  test::CGLWindowWorld* world = test::benchWindow();
+  SBoxScene* scene = world ? boxScene(*world->driver()) : nullptr;
+  if (!scene) state.SkipWithError("needs an X display and the shader pak");
+  return scene;
+}
+
+void BM_BoxNodesCulledAndDrawn(benchmark::State& state) {
+  SBoxScene* scene = boxSceneOrSkip(state);
+  if (!scene) return;
+  COpenGLDriver* driver = test::benchWindow()->driver();
+  driver->setViewPort(orvane::core::rect<orvane::s32>(0, 0, 320, 240));
+  for (auto _ : state) {
+    driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
+    scene->Scene->drawAll();
+    glFinish();
+  }
+  state.counters["tested"] = static_cast<double>(scene->Scene->getCullers()[0]->getCullingTestCount());
+  state.SetItemsProcessed(state.iterations() * COLUMNS * ROWS);
+}
+BENCHMARK(BM_BoxNodesCulledAndDrawn)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_BareGLBoxLoop(benchmark::State& state) {
+  SBoxScene* scene = boxSceneOrSkip(state);
+  if (!scene) return;
+  COpenGLDriver* driver = test::benchWindow()->driver();
+  // The frustum of the camera as the scene draws it.
+  scene->Scene->drawAll();
+  const orvane::core::matrix4 viewProjection =
+      scene->Camera->getViewFrustum().m_matrices[orvane::scene::SViewFrustum::ETS_VIEW_PROJECTION];
+  std::vector<orvane::core::matrix4> transforms;
+  for (const CBoxSceneNodePtr& box : scene->Boxes) transforms.push_back(viewProjection * box->getAbsoluteTransformation());
+
+  // The first box's own vertices and opaque indices.
+  const CBoxSceneNodePtr& first = scene->Boxes.front();
+  std::vector<SColoredVertex> vertices(24);
+  {
+    SMappedConstBuffer mapping(first->GetVertexStreams()->getStream(0).Buffer, 0, 24 * sizeof(SColoredVertex));
+    if (mapping.get() == nullptr) {
+      state.SkipWithError("the box's vertices cannot be read");
+      return;
+    }
+    std::memcpy(vertices.data(), mapping.get(), 24 * sizeof(SColoredVertex));
+  }
+  const std::vector<orvane::u16> indices = first->GetIndices(CBoxSceneNode::LIST_OPAQUE);
+
+  const CGLSLShaderHandler& gl = driver->getShaderHandler();
+  const auto* program = static_cast<const CGLSLShader*>(scene->Program.get());
+  GLuint buffers[2] = {0, 0};
+  driver->getFunctions().pGlGenBuffers(2, buffers);
+  driver->getFunctions().pGlBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  driver->getFunctions().pGlBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SColoredVertex)),
+                                       vertices.data(), GL_STATIC_DRAW);
+  driver->getFunctions().pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  driver->getFunctions().pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(orvane::u16)),
+                                       indices.data(), GL_STATIC_DRAW);
+  gl.pGlUseProgram(program->getProgram());
+  for (orvane::u8 i = 0; i < program->getVertexAttributeCount(); ++i) {
+    const SShaderVertexAttribute& attribute = program->getVertexAttribute(i);
+    if (attribute.Type == EVA_POSITION) {
+      gl.pGlVertexAttribPointer(attribute.Index, 3, GL_FLOAT, GL_FALSE, 16, nullptr);
+      gl.pGlEnableVertexAttribArray(attribute.Index);
+    } else if (attribute.Type == EVA_COLOR0) {
+      gl.pGlVertexAttribPointer(attribute.Index, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
+      gl.pGlEnableVertexAttribArray(attribute.Index);
+    } else {
+      gl.pGlDisableVertexAttribArray(attribute.Index);
+    }
+  }
+  const GLint matrix = gl.pGlGetUniformLocation(program->getProgram(), "WorldViewProjectionMatrix");
+  glViewport(0, 0, 320, 240);
+  glEnable(GL_DEPTH_TEST);
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const orvane::core::matrix4& transform : transforms) {
+      gl.pGlUniformMatrix4fv(matrix, 1, GL_FALSE, transform.pointer());
+      glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    }
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * COLUMNS * ROWS);
+  driver->getFunctions().pGlDeleteBuffers(2, buffers);
+  // OpenGL now holds something else than the driver's shadow.
+  driver->restoreShadowState();
+}
+BENCHMARK(BM_BareGLBoxLoop)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
