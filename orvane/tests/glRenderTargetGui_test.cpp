@@ -739,9 +739,9 @@ struct SImageTargetCase {
   bool SetInside2D;
 };
 
-class GLTwoDImagePixels : public ::testing::TestWithParam<SImageTargetCase> {};
+class GLTwoDImagePixelsGui : public ::testing::TestWithParam<SImageTargetCase> {};
 
-TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
+TEST_P(GLTwoDImagePixelsGui, ClippedImageCoversItsPixelsOnly) {
   const SImageTargetCase c = GetParam();
   RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     AssertCapture asserts;
@@ -787,7 +787,7 @@ TEST_P(GLTwoDImagePixels, ClippedImageCoversItsPixelsOnly) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixels,
+INSTANTIATE_TEST_SUITE_P(Targets, GLTwoDImagePixelsGui,
                          ::testing::Values(SImageTargetCase{"Window", false, false, false},
                                            SImageTargetCase{"Texture", true, false, false},
                                            SImageTargetCase{"WindowBuiltin", false, true, false},
@@ -806,9 +806,9 @@ struct SGradientCase {
   bool In2D;
 };
 
-class GLTwoDRectanglePixels : public ::testing::TestWithParam<SGradientCase> {};
+class GLTwoDRectanglePixelsGui : public ::testing::TestWithParam<SGradientCase> {};
 
-TEST_P(GLTwoDRectanglePixels, CornerColoursAreShadedAcrossTheClippedRectangle) {
+TEST_P(GLTwoDRectanglePixelsGui, CornerColoursAreShadedAcrossTheClippedRectangle) {
   const SGradientCase c = GetParam();
   RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     AssertCapture asserts;
@@ -857,7 +857,7 @@ TEST_P(GLTwoDRectanglePixels, CornerColoursAreShadedAcrossTheClippedRectangle) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, GLTwoDRectanglePixels,
+INSTANTIATE_TEST_SUITE_P(Rectangles, GLTwoDRectanglePixelsGui,
                          ::testing::Values(SGradientCase{"Whole", core::rect<s32>(0, 0, 64, 64), true},
                                            SGradientCase{"ClippedRightHalf", core::rect<s32>(32, 0, 64, 64), true},
                                            SGradientCase{"OutsideTwoDMode", core::rect<s32>(0, 0, 64, 64), false}),

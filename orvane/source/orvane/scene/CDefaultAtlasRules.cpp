@@ -79,7 +79,7 @@ bool CDefaultAtlasRules::isOutOfRange(const video::CVertexStreams& streams, u32 
   if (u64(stream.Offset) + stride * (count - 1) + element > size) return true;
 
   const video::SMappedConstBuffer mapping(stream.Buffer, 0, size);
-  const u8* data = static_cast<const u8*>(mapping.get());
+  const u8* data = static_cast<const u8*>(mapping.getData());
   if (!data) return false;
 
   f32 scaleX = 1.f, scaleY = 1.f, offsetX = 0.f, offsetY = 0.f;
