@@ -349,5 +349,38 @@ TEST_F(OnDemandChunks, TheLastHandleDetachingHandsTheBlockOverAndTheRecordReadsU
   EXPECT_NE(again.get(), nullptr);
 }
 
+// Words some other write left in a record's data field (the file letting
+// another record's fields overlap it): none reads as attached data, the chunk
+// loads over them, and its last handle frees only that chunk.
+TEST_F(OnDemandChunks, ADataWordTheLoaderDidNotWriteReadsAsUnloaded) {
+  collada::CResFilePtr file = Load(ChunkDocument(false));
+  u8* mesh = RecordsOf(file).mesh;
+  collada::CColladaOnDemandReader reader = Reader(file);
+  const u8* image = reinterpret_cast<const u8*>(file->getRoot());
+  const u64 imageOffset = res::arena::instance().offsetOf(image);
+  struct SCase {
+    const char* name;
+    u64 word;
+  };
+  const SCase cases[] = {{"SmallOffset", 0xFF},
+                         {"OffsetOfTheImage", imageOffset},
+                         {"OffsetWithAnyHighWord", imageOffset | u64{0xFFFFFFFF} << 32}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t used = res::arena::instance().used();
+    res::write64(mesh + res::ondemand::kData, c.word);
+    mesh[res::ondemand::kOwned] = 1;
+    EXPECT_EQ(res::data(mesh), nullptr);
+    EXPECT_EQ(res::dataSpan(mesh).size(), 0u);
+    {
+      res::onDemandPointer<collada::SMesh> handle(mesh, reader, 0);
+      ASSERT_NE(handle.get(), nullptr);
+      EXPECT_EQ(res::data(mesh), reinterpret_cast<const u8*>(handle.get()));
+    }
+    EXPECT_EQ(res::data(mesh), nullptr);
+    EXPECT_EQ(res::arena::instance().used(), used);
+  }
+}
+
 }  // namespace
 

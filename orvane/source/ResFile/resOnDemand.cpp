@@ -26,6 +26,10 @@ std::atomic_ref<uint32_t> dataOf(const void* record) {
   return std::atomic_ref<uint32_t>(
       *reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(record) + kData)));
 }
+std::atomic_ref<uint32_t> sealOf(const void* record) {
+  return std::atomic_ref<uint32_t>(
+      *reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(record) + kSeal)));
+}
 std::atomic_ref<uint8_t> byteOf(const void* record, uint32_t offset) {
   return std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(static_cast<const uint8_t*>(record) + offset));
 }
@@ -37,6 +41,27 @@ std::atomic_ref<uint8_t> byteOf(const void* record, uint32_t offset) {
 std::mutex& transitions() {
   static std::mutex mutex;
   return mutex;
+}
+
+// The seal of `offset` attached to `record`: tied to both, so neither a stray
+// data word nor a record's bytes copied elsewhere read as attached data.
+uint32_t sealFor(const void* record, uint32_t offset) {
+  return offset ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)) ^ 0x5EA1D47Au;
+}
+
+// The data word when the loader wrote it (with its seal), else 0.
+uint32_t attachedOffset(const void* record) {
+  const uint32_t offset = dataOf(record).load(std::memory_order_acquire);
+  return offset && sealOf(record).load(std::memory_order_relaxed) == sealFor(record, offset) ? offset : 0;
+}
+
+// Publishes `payload` as the record's data: the seal first, then the data
+// word with a full barrier, so whoever sees the data word sees its seal, the
+// mark and the payload.
+void publish(void* record, const uint8_t* payload) {
+  const uint32_t offset = arena::instance().offsetOf(payload);
+  sealOf(record).store(sealFor(record, offset), std::memory_order_relaxed);
+  dataOf(record).store(offset, std::memory_order_seq_cst);
 }
 
 uint32_t payloadSize(const void* record) {
@@ -84,7 +109,7 @@ void clearRecord(void* record) {
 
 uint8_t* data(const void* record) {
   if (!isRecord(record)) return nullptr;
-  return arena::instance().address(dataOf(record).load(std::memory_order_acquire));
+  return arena::instance().address(attachedOffset(record));
 }
 
 span dataSpan(const void* record) {
@@ -124,7 +149,8 @@ span takeUnheldData(void* record) {
       byteOf(record, kOwned).load(std::memory_order_relaxed) == 0)
     return {};
   const span attached = dataSpan(record);
-  if (!dataOf(record).exchange(0, std::memory_order_acq_rel)) return {};
+  if (!attached.begin) return {};
+  dataOf(record).store(0, std::memory_order_release);
   byteOf(record, kOwned).store(0, std::memory_order_relaxed);
   return attached;
 }
@@ -160,7 +186,7 @@ void freeDetached(void* data) {
 }
 
 uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const recordType& type) {
-  if (!isRecord(record) || dataOf(record).load(std::memory_order_acquire) != 0) return nullptr;
+  if (!isRecord(record) || attachedOffset(record) != 0) return nullptr;
   const auto* bytes = static_cast<const uint8_t*>(record);
   const auto count = static_cast<int16_t>(read16(bytes + kRelocationCount));
   const uint32_t position = read32(bytes + kPosition);
@@ -198,12 +224,10 @@ uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const record
 
   {
     std::lock_guard<std::mutex> lock(transitions());
-    if (dataOf(record).load(std::memory_order_acquire) == 0) {
+    if (attachedOffset(record) == 0) {
       setMark(record, markValue);
       byteOf(record, kOwned).store(1, std::memory_order_relaxed);
-      // A sequentially consistent store is the full barrier: whoever sees the
-      // data word sees the mark and the relocated payload.
-      dataOf(record).store(arena::instance().offsetOf(payload), std::memory_order_seq_cst);
+      publish(record, payload);
       return payload;
     }
   }
@@ -213,16 +237,16 @@ uint8_t* load(void* record, chunkSource& reader, uint8_t markValue, const record
 }
 
 bool attachEmbedded(void* record, const view& within) {
-  if (!isRecord(record) || dataOf(record).load(std::memory_order_acquire) != 0) return false;
+  if (!isRecord(record) || attachedOffset(record) != 0) return false;
   const auto* field = static_cast<const uint8_t*>(record) + kPosition;
   const auto target =
       reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(field) + static_cast<intptr_t>(readS32(field)));
   if (!within.holds(target, payloadSize(record))) return false;
   std::lock_guard<std::mutex> lock(transitions());
-  if (dataOf(record).load(std::memory_order_acquire) != 0) return false;
+  if (attachedOffset(record) != 0) return false;
   setMark(record, 1);
   byteOf(record, kOwned).store(0, std::memory_order_relaxed);
-  dataOf(record).store(arena::instance().offsetOf(target), std::memory_order_seq_cst);
+  publish(record, target);
   return true;
 }
 

@@ -25,6 +25,10 @@ constexpr uint32_t kSize = 16;
 constexpr uint32_t kCompressedSize = 20;
 // Run-time: the attached data as an arena offset in the low word.
 constexpr uint32_t kData = 24;
+// Run-time: the high word of the data field seals the offset to this record.
+// A data word without its seal (bytes some other write left there, e.g. of a
+// record the file lets overlap this one) reads as no data.
+constexpr uint32_t kSeal = 28;
 constexpr uint32_t kRecordSize = 32;
 }  // namespace ondemand
 

@@ -48,6 +48,13 @@ void prepareMesh(u8* payload, u32 size) {
     res::clearRecord(payload + SMesh::kVertexData);
   if (within.holds(payload + SMesh::kVertexBuffer, 8)) res::write64(payload + SMesh::kVertexBuffer, 0);
   const res::array groups = within.arrayOf(payload + SMesh::kGroups, SPrimitiveGroup::kSize);
+  // Groups laid over the mesh's own fields would have their records and slots
+  // share bytes with the vertex data record and buffer: the mesh has none.
+  if (groups.count && groups.first < payload + SMesh::kSize) {
+    os::logf(ELL_ERROR, "A mesh's primitive groups overlap its own fields; they are left out");
+    res::write32(payload + SMesh::kGroups, 0);
+    return;
+  }
   for (u32 i = 0; i < groups.count; ++i) {
     auto* group = const_cast<u8*>(groups.at(i, SPrimitiveGroup::kSize));
     res::clearRecord(group + SPrimitiveGroup::kIndexData);
