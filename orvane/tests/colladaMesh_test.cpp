@@ -370,7 +370,7 @@ TEST_F(ColladaMeshTest, AMaterialOverlappingTheMeshRecordLeavesNoStrayDataInIt) 
   for (const u32 flags : {0u, u32{collada::CResFileManager::ELF_PRELOAD}}) {
     SCOPED_TRACE(flags);
     mDriver->Created.clear();
-    collada::CColladaDatabase db(Write("overlap" + std::to_string(flags) + ".bdae", bytes).c_str(), flags);
+    collada::CColladaDatabase db(Write("overlap" + std::to_string(flags) + ".bdae", bytes).c_str(), flags, nullptr);
     ASSERT_TRUE(db.getResFile());
     if (flags == 0) {
       // The material's preparation wrote there; it is no data.
