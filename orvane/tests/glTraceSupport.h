@@ -19,6 +19,7 @@ namespace orvane::test {
 struct STracedCall {
   std::string name;
   std::string arguments;  // as the dump prints them, without the parentheses
+  std::string result;     // what the call answered; empty for none
 };
 
 using SceneCalls = std::map<std::string, std::vector<STracedCall>>;
@@ -32,6 +33,9 @@ inline bool parseCall(const std::string& line, STracedCall& call) {
     return false;
   call.name = line.substr(space + 1, open - space - 1);
   call.arguments = line.substr(open + 1, close - open - 1);
+  const size_t answer = line.find(" = ", close);
+  const size_t last = line.find_last_not_of("\r\n");
+  call.result = answer == std::string::npos ? "" : line.substr(answer + 3, last - answer - 2);
   return true;
 }
 
