@@ -13,15 +13,11 @@
 #include "LogManager/LogManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/CTbxDevice.h"
+#include "orvane/core/orvaneString.h"
 #include "orvane/io/CTbxReadFile.h"
 #include "tbx/io/paths.h"
 
 namespace {
-
-void LowerAscii(std::string& text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
 
 // The path with '/' separators and "." and ".." folded out.
 std::string ResolvedPath(std::string path) {
@@ -77,7 +73,7 @@ void CCustomFileReader::Rescan() {
       std::error_code kindError;
       if (!listing->is_directory(kindError)) {
         SCustomFileEntry entry{name, std::move(path)};
-        LowerAscii(entry.name);
+        orvane::core::makeLower(entry.name);
         mEntries.push_back(std::move(entry));
       } else if (name[0] != '.' || name == ".native_textures") {
         queue.push_back(std::move(path));
@@ -91,7 +87,7 @@ void CCustomFileReader::Rescan() {
 int CCustomFileReader::FindFile(const char* name) const {
   if (name == nullptr || mEntries.empty()) return -1;
   std::string key(name);
-  LowerAscii(key);
+  orvane::core::makeLower(key);
   size_t slash = key.rfind('/');
   if (slash == std::string::npos) slash = key.rfind('\\');
   if (slash != std::string::npos) key.erase(0, slash + 1);
@@ -145,7 +141,7 @@ std::vector<std::string> CEditorFileSystem::GetCustomFolders() const {
 bool CEditorFileSystem::IsTextureName(const char* name) {
   if (name == nullptr) return false;
   std::string lower(name);
-  LowerAscii(lower);
+  orvane::core::makeLower(lower);
   return lower.find(".tga") != std::string::npos || lower.find(".png") != std::string::npos ||
          lower.find(".pvx") != std::string::npos;
 }

@@ -81,7 +81,7 @@ IMeshHandle CColladaDatabase::constructGeometry(video::IVideoDriver* driver, con
   CColladaProfileScope profile("[Orvane] CColladaDatabase::constructGeometry", "File: %s\nID: %s",
                                file ? file : "(null)", url ? url : "(null)");
   if (!url || !*url) return nullptr;
-  const char* id = url + 1;
+  const char* id = idOfUrl(url);
   IMeshHandle mesh = file && *file ? constructExternalGeometry(driver, file, id, 0) : constructGeometryById(driver, id);
   if (!mesh) return nullptr;
 

@@ -104,18 +104,21 @@ video::IBufferPtr createDataBuffer(video::IVideoDriver* driver, res::onDemandPoi
   description.Size = static_cast<u32>(bytes.size());
   description.TakeOwnership = 1;
   description.HostBufferCount = 1;
-  u8* block = handle.detach();
+  // Someone else still reads the loaded block: the buffer gets its own copy,
+  // taken while this handle still keeps the block alive.
+  const bool shared = res::referenceCount(handle.record()) > 1;
+  u8* block = shared ? nullptr : handle.detach();
   if (block) {
     description.ClientData = block;
     description.ReleaseClientData = &res::freeDetached;
   } else if (bytes.size()) {
-    // Someone else still reads the loaded block (or it lies in the image): the
-    // buffer gets its own copy rather than no contents at all. The block
-    // stays alive until this mesh's record handle goes.
+    // Shared, or data lying in the document's image, which lives as long as
+    // the file: copied rather than a buffer without contents.
     u8* copy = new u8[bytes.size()];
     std::memcpy(copy, bytes.begin, bytes.size());
     description.ClientData = copy;
   }
+  handle.reset();
   video::IBufferPtr buffer;
   if (driver) driver->createBuffer(buffer, description);
   if (!buffer) {

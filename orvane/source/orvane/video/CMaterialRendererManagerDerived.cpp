@@ -76,6 +76,7 @@ CMaterialRendererPtr createDerivedMaterialRenderer(const CMaterialRenderer& sour
           const u16 value = pass.DefinitionList[s];
           if ((value & SRenderPass::GLOBAL_BINDING) || value >= idQueue.size() || idQueue[value]) continue;
           const SShaderParameterDef* def = source.getParameterDef(value);
+          if (!def) continue;
           idQueue[value] = ctx.addParameter(def->Name.text(), def->Type, def->ValueType, def->ArraySize, true);
         }
         CMaterialRendererManager::STechniqueBuilder* builder =

@@ -152,17 +152,7 @@ bool computeTransformedVertexBoundingBox(const void* positions, u16 componentTyp
 
 core::matrix4 makeMatrixFromRows(const core::vector3df& row0, const core::vector3df& row1,
                                  const core::vector3df& row2) {
-  core::matrix4 m;
-  const core::vector3df* rows[3] = {&row0, &row1, &row2};
-  for (u32 r = 0; r < 3; ++r) {
-    m[4 * r + 0] = rows[r]->X;
-    m[4 * r + 1] = rows[r]->Y;
-    m[4 * r + 2] = rows[r]->Z;
-    m[4 * r + 3] = 0.f;
-  }
-  m[12] = m[13] = m[14] = 0.f;
-  m[15] = 1.f;
-  return m;
+  return core::matrix4().setRow(0, row0).setRow(1, row1).setRow(2, row2);
 }
 
 u16 getMaterialInstanceLimit(const CMaterial& material, u8 technique) {
