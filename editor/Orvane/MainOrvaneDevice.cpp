@@ -13,7 +13,11 @@
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "commonExtend/CMaterialParams.h"
+#include "commonExtend/CRTMgr.h"
+#include "commonExtend/CTexturePolicySelector.h"
+#include "commonExtend/CXMLCompositorSet.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
@@ -59,6 +63,9 @@ CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
 CMainOrvaneDevice::~CMainOrvaneDevice() {
   // The extensions go before the engine they were made over; nothing of them
   // exists when CreateDevice never got that far.
+  m_renderTargets.reset();
+  m_compositors.reset();
+  m_colladaFactory.reset();
   m_materialParams.reset();
   m_effectsSceneManager = nullptr;
   m_pSceneManager = nullptr;
@@ -224,11 +231,9 @@ void CMainOrvaneDevice::SetTextureOptions() {
   if (textures) textures->setOptions(textures->getOptions() & ~1u);
   // Asked before opening: an absent policy file is no error.
   orvane::io::IFileSystem* fileSystem = m_device->getFileSystem();
-  if (fileSystem->existFile("TexturePolicy.xml") && fileSystem->createAndOpenFile("TexturePolicy.xml")) {
-    // Texture policies come with the engine extensions' policy selector,
-    // which this build does not have: the textures keep the default policy.
-    orvane::os::log("TexturePolicy.xml: texture policies cannot be read yet; the default policy stays.",
-                    orvane::ELL_ERROR);
+  if (textures && fileSystem->existFile("TexturePolicy.xml")) {
+    if (const orvane::io::IReadFilePtr policies = fileSystem->createAndOpenFile("TexturePolicy.xml"))
+      textures->setPolicySelector(new comext::CTexturePolicySelector(policies, textures));
   }
   // Texture names resolve through the engine file system.
   if (textures) textures->setOptions(textures->getOptions() | 8u);
@@ -237,10 +242,13 @@ void CMainOrvaneDevice::SetTextureOptions() {
 }
 
 void CMainOrvaneDevice::InitEngineExtensions() {
-  // The material parameters are the one extension object this build has;
-  // the collada factory, the render-target manager and the compositor set
-  // come with the rest of the extension library.
+  // A retry after a failed mount comes here once more only if an earlier
+  // call never got this far; the single instances are made once.
+  if (!m_colladaFactory) m_colladaFactory = std::make_unique<CCustomColladaFactory>(m_device->getFileSystem());
   if (!m_materialParams) m_materialParams = std::make_unique<comext::CMaterialParams>();
+  if (!m_renderTargets) m_renderTargets = std::make_unique<comext::CRTMgr>(m_device->getVideoDriver());
+  if (!m_compositors) m_compositors = std::make_unique<comext::CXMLCompositorSet>();
+  m_colladaFactory->setMaterialListener(m_materialParams.get());
 }
 
 void CMainOrvaneDevice::SetPixelFormat(wxGLCanvas* canvas) {

@@ -14,11 +14,14 @@
 #include "platform/glCanvas.h"
 #include "tbx/app/globals.h"
 
+class CCustomColladaFactory;
 class CDummyTbxApp;
 class wxGLCanvas;
 
 namespace comext {
 class CMaterialParams;
+class CRTMgr;
+class CXMLCompositorSet;
 }
 
 class CMainOrvaneDevice {
@@ -120,7 +123,10 @@ class CMainOrvaneDevice {
   platform::gl::Surface m_windowSurface;
   std::string m_enginePath;
   bool m_serverMode = false;
+  std::unique_ptr<CCustomColladaFactory> m_colladaFactory;
   std::unique_ptr<comext::CMaterialParams> m_materialParams;
+  std::unique_ptr<comext::CRTMgr> m_renderTargets;
+  std::unique_ptr<comext::CXMLCompositorSet> m_compositors;
   orvane::video::IVideoDriverPtr m_pVideoDriver;
   orvane::scene::CSceneManagerPtr m_pSceneManager;
 };

@@ -18,6 +18,11 @@
 #include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "commonExtend/CMaterialParams.h"
+#include "commonExtend/CRTMgr.h"
+#include "commonExtend/CTexturePolicySelector.h"
+#include "commonExtend/CXMLCompositorSet.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "logCapture.h"
 #include "orvane/os.h"
 #include "orvane/video/CTextureManager.h"
@@ -245,14 +250,51 @@ TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
       ASSERT_NE(textures, nullptr);
       EXPECT_FALSE(textures->getOption(1));
       EXPECT_TRUE(textures->getOption(8));
-      // The texture manager keeps its default policy selector.
-      EXPECT_NE(dynamic_cast<orvane::video::CDefaultTexturePolicySelector*>(textures->getPolicySelector().get()),
-                nullptr);
+      // A policy file installs the extension's selector, which cannot read
+      // policies yet and says so; without one the default selector stays.
+      const orvane::video::ITexturePolicySelector* selector = textures->getPolicySelector().get();
+      EXPECT_EQ(dynamic_cast<const comext::CTexturePolicySelector*>(selector) != nullptr, c.policy != nullptr);
+      EXPECT_EQ(dynamic_cast<const orvane::video::CDefaultTexturePolicySelector*>(selector) != nullptr,
+                c.policy == nullptr);
       bool reported = false;
       for (const auto& [line, level] : Lines(log)) reported |= line.find("TexturePolicy.xml") != std::string::npos;
       EXPECT_EQ(reported, c.policy != nullptr);
     });
   }
+}
+
+TEST(RenderDevice, CreatedDeviceMakesTheEngineExtensionsAndTheirDestructionClearsThem) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    WriteEmptyZip(folder / "Shaders.zip");
+    EXPECT_EQ(CCustomColladaFactory::getSingleton(), nullptr);
+    ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    CCustomColladaFactory* factory = CCustomColladaFactory::getSingleton();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->getFileSystem(), device.GetDevice()->getFileSystem());
+    ASSERT_NE(comext::CMaterialParams::getSingleton(), nullptr);
+    EXPECT_EQ(factory->getMaterialListener(), comext::CMaterialParams::getSingleton());
+    ASSERT_NE(comext::CRTMgr::getSingleton(), nullptr);
+    EXPECT_EQ(comext::CRTMgr::getSingleton()->getDriver(), device.GetVideoDriver());
+    EXPECT_NE(comext::CXMLCompositorSet::getSingleton(), nullptr);
+    // The stand-ins hold no render targets and know no compositor define.
+    EXPECT_FALSE(comext::CRTMgr::getSingleton()->getRenderTarget("Scene"));
+    EXPECT_FALSE(comext::CXMLCompositorSet::getSingleton()->applyDefine("Bloom", device.GetVideoDriver()));
+    // A second canvas makes nothing again.
+    EXPECT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    EXPECT_EQ(CCustomColladaFactory::getSingleton(), factory);
+  });
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    WriteEmptyZip(folder / "Shaders.zip");
+    ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    device.~CMainOrvaneDevice();
+    EXPECT_EQ(CCustomColladaFactory::getSingleton(), nullptr);
+    EXPECT_EQ(comext::CRTMgr::getSingleton(), nullptr);
+    EXPECT_EQ(comext::CXMLCompositorSet::getSingleton(), nullptr);
+    EXPECT_EQ(comext::CMaterialParams::getSingleton(), nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  });
 }
 
 TEST(RenderDevice, DisabledResourceFactoryAnswersEmptyForALoadedTexture) {

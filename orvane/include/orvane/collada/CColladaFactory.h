@@ -20,6 +20,7 @@ class ITexture;
 class CMaterial;
 class CMaterialRenderer;
 class CMaterialVertexAttributeMap;
+struct SRenderPassDesc;
 }  // namespace orvane::video
 namespace orvane::scene {
 class ISceneNode;
@@ -169,8 +170,10 @@ class CColladaFactory {
                                               u32 element, const char* reference);
   virtual ISceneNodeHandle findLightSceneNodeAlt(CColladaDatabase& database, void* target, u16 parameter,
                                                  u32 element, const char* reference);
+  // Called before a pass's shader program is made: the pass state holds the
+  // definitions (macro maps) of both stages.
   virtual void preparePass(CColladaDatabase& database, const u8* effect, const u8* technique, const u8* pass,
-                           void* passState);
+                           video::SRenderPassDesc* passState);
   virtual void* extensionHookF(void* a, void* b, void* c, void* d, void* e, void* f);
   virtual bool isExternalAnimatorUsed();
   virtual bool allowConstructSceneOnRenderContextOwnerThread();

@@ -30,6 +30,11 @@ namespace orvane::video {
 
 class IVideoDriver;
 
+// Reads one "#define NAME value" line of a GLSL compiler-option text (blank
+// lines and "//" comment lines skipped): the position at the end of that
+// line, or null at the end of the text and on any other line (reported).
+const char* parseGLSLCompilerOption(const char* text, std::string& name, std::string& value);
+
 class ICodeShaderManager : public IShaderManager {
  public:
   // What a caller gives per stage: the source file, an extra text (empty:

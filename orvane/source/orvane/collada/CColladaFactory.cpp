@@ -414,7 +414,7 @@ ISceneNodeHandle CColladaFactory::findLightSceneNodeAlt(CColladaDatabase&, void*
   return notAvailable<ISceneNodeHandle>("findLightSceneNodeAlt");
 }
 
-void CColladaFactory::preparePass(CColladaDatabase&, const u8*, const u8*, const u8*, void*) {}
+void CColladaFactory::preparePass(CColladaDatabase&, const u8*, const u8*, const u8*, video::SRenderPassDesc*) {}
 void* CColladaFactory::extensionHookF(void*, void*, void*, void*, void*, void*) { return nullptr; }
 bool CColladaFactory::isExternalAnimatorUsed() { return true; }
 bool CColladaFactory::allowConstructSceneOnRenderContextOwnerThread() { return true; }

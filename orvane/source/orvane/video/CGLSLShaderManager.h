@@ -15,11 +15,6 @@ namespace orvane::video {
 
 class CProgrammableGLDriver;
 
-// Reads one "#define NAME value" line of an option text (blank lines and
-// "//" comment lines skipped): the position at the end of that line, or null
-// at the end of the text and on any other line (reported).
-const char* parseGLSLCompilerOption(const char* text, std::string& name, std::string& value);
-
 // What decides the text put before a stage's source.
 struct SGLSLPreambleSettings {
   u8 Stage = 0;
