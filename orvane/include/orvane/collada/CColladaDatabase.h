@@ -17,6 +17,8 @@
 
 namespace orvane::collada {
 
+class IColladaParticleSystemSceneNode;
+
 class CColladaDatabase {
  public:
   // Loads the file with the preload flags 0x1c. A null factory is the
@@ -112,6 +114,11 @@ class CColladaDatabase {
   // Camera and light nodes by library id; lights join the root's list.
   ISceneNodeHandle constructCameraById(const char* id, CRootSceneNode* root);
   ISceneNodeHandle constructLightById(const char* id, CRootSceneNode* root);
+  // Grafts the scenes of the document's external files into `root`: each
+  // external scene is built, its bound nodes move under their partners below
+  // `root`, and the rest hangs hidden under `root`. A missing file ends the
+  // binding (logged); a failed binding is logged and skipped.
+  void bindExternalFiles(CRootSceneNode& root, video::IVideoDriver* driver, u32 flags);
   // ---- end of construction of scenes ----
 
   // ---- construction of geometries and controllers ----
@@ -160,6 +167,10 @@ class CColladaDatabase {
   // The material entry a binding (SInstanceMaterial) names, in this document
   // or another file.
   const u8* bindingMaterial(const u8* binding);
+  // Gives a particle-system instance's node (SInstanceParticleSystem) its
+  // bound materials, its texture parameter and its emitter's buffer choices.
+  void setUpParticleSystem(IColladaParticleSystemSceneNode& system, video::IVideoDriver* driver,
+                           const u8* instance, CRootSceneNode* root);
 
   CResFilePtr resFile;
   CColladaFactory* factory;

@@ -24,6 +24,7 @@ namespace orvane::collada {
 
 class CRootSceneNode;
 class CColladaControllerSceneNode;
+class CColladaTargetSceneNode;
 class IColladaMesh;
 
 // A mesh bound to the joints of the scene below a root (the skinned meshes).
@@ -92,6 +93,11 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   void removeMorph(scene::IMesh* morph);
   const std::vector<scene::IMeshPtr>& getMorphs() const { return Morphs; }
 
+  // ---- nodes that name another node as their target ----
+  void addTargetNode(CColladaTargetSceneNode* node);
+  // Ignoring case, by the node's name.
+  CColladaTargetSceneNode* findTargetNode(const char* name) const;
+
   // ---- lights ----
   void addLight(const scene::ISceneNodePtr& light);
   // Exactly, by the light's name.
@@ -141,8 +147,9 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   const boost::intrusive_ptr<IReferenceCounted>& getAnimationCallback() const { return AnimationCallback; }
 
   // ---- the end of construction ----
-  // Binds the pending skins, the controller nodes' sources, refreshes the
-  // transformations of the tree and marks the scene complete.
+  // Binds the pending skins, gives the target nodes their targets, binds the
+  // controller nodes' sources, refreshes the transformations of the tree and
+  // marks the scene complete.
   void finalizeConstruction();
   bool isConstructed() const { return Constructed; }
   // Gives every waiting light parameter its light: found by id ("#id"),
@@ -155,10 +162,12 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
 
  private:
   void bindMeshSources();
+  void resolveTargets();
 
   std::vector<CColladaControllerSceneNode*> ControllerNodes;
   std::vector<scene::IMeshPtr> PendingSkins;
   std::vector<scene::IMeshPtr> Morphs;
+  std::vector<boost::intrusive_ptr<CColladaTargetSceneNode>> TargetNodes;
   std::vector<MaterialEntry> Materials;
   std::vector<scene::ISceneNodePtr> Lights;
   std::map<std::string, boost::intrusive_ptr<IReferenceCounted>, std::less<>> ObjectCache;

@@ -15,6 +15,7 @@
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IColladaParticleSystemSceneNode.h"
 #include "orvane/os.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/ITexture.h"
@@ -30,6 +31,10 @@ namespace {
 // node instances and external files may build a subtree several times, but a
 // document whose trees lead back into themselves must not build forever.
 constexpr size_t kNodeBuildsPerRecord = 16;
+// Entries of the external-file table (a file name) and of an external file's
+// binding table (the id of its node, then the id of the partner node).
+constexpr u32 kExternalFileSize = 8;
+constexpr u32 kExternalBindingSize = 16;
 
 // The construction running on this thread, shared by the nested
 // constructions of node instances and external files.
@@ -40,6 +45,23 @@ struct SBuildState {
   bool reported = false;
 };
 thread_local SBuildState tBuild;
+// The files whose scenes are being built on this thread, outermost first: an
+// external file among them would build its scene again without end.
+thread_local std::vector<const CResFile*> tSceneFiles;
+
+class SSceneFileScope {
+ public:
+  explicit SSceneFileScope(const CResFile* file) { tSceneFiles.push_back(file); }
+  ~SSceneFileScope() { tSceneFiles.pop_back(); }
+  SSceneFileScope(const SSceneFileScope&) = delete;
+  SSceneFileScope& operator=(const SSceneFileScope&) = delete;
+};
+
+bool isSceneBeingBuilt(const CResFile* file) {
+  for (const CResFile* building : tSceneFiles)
+    if (building == file) return true;
+  return false;
+}
 // Set on the worker while it runs a construction handed over by the main
 // thread (so an inline run does not hand it over again).
 thread_local bool tHandedOver = false;
@@ -137,6 +159,7 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVi
   CColladaProfileScope profile("[Orvane] CColladaDatabase::constructScene", "File: %s", fileName ? fileName : "");
   if (!resFile) return nullptr;
   SBuildScope build(*this);
+  SSceneFileScope building(resFile.get());
 
   std::vector<video::ITexture*> temporary;
   if (flags & 0x80) {
@@ -166,8 +189,7 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVi
     if (flags & 0x40) {
       if (ISceneNodeAnimatorPtr animator = constructAnimator()) root->addAnimator(animator);
     }
-    // The node-binding and external-file steps of the root come later; with
-    // them the construction flags go to the root here.
+    bindExternalFiles(*root, driver, flags);
   }
 
   for (video::ITexture*& texture : temporary)
@@ -277,6 +299,8 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
         if (ISceneNodeHandle system =
                 factory->createParticleSystemSceneNode(*this, entry, driver, record + SInstanceParticleSystem::kHookData,
                                                       root)) {
+          if (auto* particles = dynamic_cast<IColladaParticleSystemSceneNode*>(system.get()))
+            setUpParticleSystem(*particles, driver, record, root);
           system->setRenderingLayer(res::readS32(record + SInstanceParticleSystem::kLayer), false);
           attach(system);
         }
@@ -367,6 +391,75 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
       self->addChild(child.get());
   tBuild.ancestors.pop_back();
   return self;
+}
+
+void CColladaDatabase::setUpParticleSystem(IColladaParticleSystemSceneNode& system, video::IVideoDriver* driver,
+                                            const u8* instance, CRootSceneNode* root) {
+  const res::view view = getView();
+  const res::array bindings = view.arrayOf(instance + SInstanceParticleSystem::kMaterials, SInstanceMaterial::kSize);
+  for (u32 i = 0; i < bindings.count; ++i) {
+    const u8* binding = bindings.at(i, SInstanceMaterial::kSize);
+    const u8* material = getMaterial(res::readS32(binding + SInstanceMaterial::kMaterialIndex));
+    TBX_ASSERT_MSG(material, "constructNode: a particle system's material binding names no material");
+    system.setMaterial(i, material ? root->getMaterial(material, driver) : nullptr);
+  }
+  system.setTextureParameterById(IColladaParticleSystemSceneNode::kTextureParameter, system.getTexture());
+  const u8* emitter = view.reference(instance + SInstanceParticleSystem::kEmitter, 1);
+  system.setBufferParams(factory->getParticleBufferParams(*this, emitter),
+                         factory->isSharingProcessBufferForParticles(*this, emitter));
+}
+
+void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriver* driver, u32 flags) {
+  if (!factory->acceptsNode(this)) return;
+  const res::view view = getView();
+  const u8* collada = reinterpret_cast<const u8*>(getCollada());
+  const res::array files = view.arrayOf(collada + SCollada::kLibrary212, kExternalFileSize);
+  for (u32 i = 0; i < files.count; ++i) {
+    const char* name = view.text(files.at(i, kExternalFileSize));
+    if (!name) name = "";
+    const u32 openFlags = factory->filterFlags(this, const_cast<char*>(name), flags);
+    CColladaDatabase external(name, openFlags, factory);
+    if (!external.getResFile()) {
+      const std::string beside = folderOf(getFileName()) + "/" + name;
+      external = CColladaDatabase(beside.c_str(), openFlags, factory);
+    }
+    if (!external.getResFile()) {
+      os::logf(ELL_ERROR, "External file [%s] not found", name);
+      return;
+    }
+    if (isSceneBeingBuilt(external.getResFile().get())) {
+      os::logf(ELL_ERROR, "External file [%s] leads back into a scene being built; it is not bound again", name);
+      continue;
+    }
+    resFile->addDependency(external.getResFile());
+    const u32 sceneFlags = factory->addFlag40(this, &external, flags);
+    const boost::intrusive_ptr<CRootSceneNode> scene = external.constructScene(driver, sceneFlags);
+    if (!scene) continue;
+
+    const res::view externalView = external.getView();
+    const res::array bindings = externalView.arrayOf(
+        reinterpret_cast<const u8*>(external.getCollada()) + SCollada::kLibrary220, kExternalBindingSize);
+    for (u32 b = 0; b < bindings.count; ++b) {
+      const u8* binding = bindings.at(b, kExternalBindingSize);
+      const char* source = externalView.text(binding);
+      const char* target = externalView.text(binding + 8);
+      const scene::ISceneNodePtr moved = source ? scene->findNodeByUID(source) : nullptr;
+      const scene::ISceneNodePtr partner = target ? root.findNodeByUID(target) : nullptr;
+      if (!moved || !partner) {
+        os::logf(ELL_ERROR, "Binding [%s] to [%s] failed, one of those 2 nodes was not found.", source ? source : "",
+                 target ? target : "");
+        continue;
+      }
+      if (scene::ISceneNode* parent = moved->getParent()) parent->removeChild(moved.get());
+      partner->addChild(moved.get());
+    }
+    // The external scene's animator would follow the timeline of this
+    // root's first animator; timeline controllers are not part of this
+    // engine build, so each scene keeps its own.
+    scene->setVisible(false);
+    scene->setFlags(scene::ESNF_SKIP_HIDDEN, false);
+    root.addChild(scene.get());
+  }
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNodeScene(video::IVideoDriver* driver,

@@ -10,6 +10,7 @@
 
 #include "orvane/collada/CColladaControllerSceneNode.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CColladaTargetSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/io/CAttributes.h"
@@ -30,6 +31,8 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CColladaScene
 
 CRootSceneNode::~CRootSceneNode() {
   ProfilerScope scope("[Orvane] [Orvane] ~CRootSceneNode()", nullptr, SceneCategory());
+  // A target above its own follower would keep both alive.
+  for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes) node->setTarget(nullptr);
   removeAll();
   // The cache's materials must not call back into a dying root.
   for (MaterialEntry& entry : Materials) entry.second->setOwner(nullptr);
@@ -218,10 +221,30 @@ void CRootSceneNode::takeConstructedNodes(CRootSceneNode& other) {
 void CRootSceneNode::finalizeConstruction() {
   for (const scene::IMeshPtr& skin : PendingSkins) bindSkin(skin.get(), this, 0);
   PendingSkins.clear();
+  resolveTargets();
   bindMeshSources();
   refreshAbsoluteTransformation(true, true);
   m_flags |= scene::ESNF_BOX_DIRTY;
   Constructed = true;
+}
+
+void CRootSceneNode::addTargetNode(CColladaTargetSceneNode* node) {
+  if (node) TargetNodes.emplace_back(node);
+}
+
+CColladaTargetSceneNode* CRootSceneNode::findTargetNode(const char* name) const {
+  if (!name) return nullptr;
+  for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes)
+    if (node->getName() && strcasecmp(node->getName(), name) == 0) return node.get();
+  return nullptr;
+}
+
+void CRootSceneNode::resolveTargets() {
+  for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes) {
+    const std::string& name = node->getTargetName();
+    // The name's first character is the "#" of a URL.
+    if (!name.empty()) node->setTarget(findNodeByUID(name.c_str() + 1));
+  }
 }
 
 void CRootSceneNode::bindMeshSources() {

@@ -1,0 +1,357 @@
+// The steps of scene construction that tie nodes to other nodes: external
+// files whose bound nodes move under their partners (the rest hanging hidden
+// under the root), target nodes given their targets when the scene is
+// complete, and particle-system nodes given their materials, texture
+// parameter and buffer choices.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "colladaTestSupport.h"
+#include "materialRendererTestSupport.h"
+#include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/CColladaTargetSceneNode.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IColladaParticleSystemSceneNode.h"
+#include "orvane/video/CNullDriver.h"
+#include "orvane/video/CTextureManager.h"
+
+namespace orvane::test {
+namespace {
+
+using collada::CColladaDatabase;
+using collada::CRootSceneNode;
+using collada::CRootSceneNodePtr;
+using collada::ISceneNodeHandle;
+namespace format = bdae::format;
+
+// The external-file table's and the binding table's root fields.
+constexpr uint32_t kExternalFiles = 212;
+constexpr uint32_t kExternalBindings = 220;
+
+// A plain collada node that answers its document id as its UID, as node
+// classes with identifiers do.
+class CIdentifiedNode : public collada::CColladaSceneNode {
+ public:
+  CIdentifiedNode(const CColladaDatabase& database, const u8* description, std::string uid)
+      : CColladaSceneNode(database, description), mUid(std::move(uid)) {}
+  const char* getUID() const override { return mUid.c_str(); }
+
+ private:
+  std::string mUid;
+};
+
+// A particle-system node that records what construction hands it.
+class CRecordingParticles : public scene::CEmptySceneNode, public collada::IColladaParticleSystemSceneNode {
+ public:
+  CRecordingParticles() : CEmptySceneNode(0) {}
+  void setMaterial(u32 index, const video::CMaterialPtr& material) override {
+    if (materials.size() <= index) materials.resize(index + 1);
+    materials[index] = material;
+  }
+  video::ITexturePtr getTexture() const override { return texture; }
+  bool setTextureParameterById(u16 id, const video::ITexturePtr& value) override {
+    textureIds.push_back(id);
+    textureParameter = value;
+    return id < kParameterCount;
+  }
+  void setBufferParams(const collada::SBufferParams& params, bool sharing) override {
+    buffer = params;
+    sharingProcessBuffer = sharing;
+    ++bufferCalls;
+  }
+  std::vector<video::CMaterialPtr> materials;
+  video::ITexturePtr texture;
+  std::vector<u16> textureIds;
+  video::ITexturePtr textureParameter;
+  collada::SBufferParams buffer;
+  bool sharingProcessBuffer = false;
+  int bufferCalls = 0;
+};
+
+// Plain nodes answer their ids; a node named "Aim..." follows the target its
+// id names after "aim-"; particle systems are recorded; external files can be
+// switched off.
+class CBindingFactory : public collada::CColladaFactory {
+ public:
+  boost::intrusive_ptr<CRootSceneNode> createRootSceneNode(CColladaDatabase& database) override {
+    boost::intrusive_ptr<CRootSceneNode> root = CColladaFactory::createRootSceneNode(database);
+    roots.push_back(root.get());
+    return root;
+  }
+  ISceneNodeHandle createNodeSceneNode(CColladaDatabase& database, const u8* node) override {
+    const std::string id = database.getView().text(node + collada::SNode::kId);
+    if (id.rfind("aim-", 0) == 0) {
+      boost::intrusive_ptr<collada::CColladaTargetSceneNode> aim(new collada::CColladaTargetSceneNode(
+          database, node, id.size() > 4 ? ("#" + id.substr(4)).c_str() : ""));
+      targets.push_back(aim);
+      if (!roots.empty()) roots.back()->addTargetNode(aim.get());
+      return aim;
+    }
+    return new CIdentifiedNode(database, node, id);
+  }
+  ISceneNodeHandle createParticleSystemSceneNode(CColladaDatabase&, const u8*, video::IVideoDriver*, const u8*,
+                                                 CRootSceneNode*) override {
+    particles = new CRecordingParticles;
+    particles->texture = particleTexture;
+    return particles;
+  }
+  collada::SBufferParams getParticleBufferParams(CColladaDatabase& database, const u8* emitter) override {
+    return overrideBuffers ? collada::SBufferParams{7, 8, true} : CColladaFactory::getParticleBufferParams(database, emitter);
+  }
+  bool isSharingProcessBufferForParticles(CColladaDatabase& database, const u8* emitter) override {
+    return overrideBuffers ? false : CColladaFactory::isSharingProcessBufferForParticles(database, emitter);
+  }
+  bool acceptsNode(void* value) override { return bindExternals && CColladaFactory::acceptsNode(value); }
+
+  std::vector<CRootSceneNode*> roots;
+  std::vector<boost::intrusive_ptr<collada::CColladaTargetSceneNode>> targets;
+  boost::intrusive_ptr<CRecordingParticles> particles;
+  video::ITexturePtr particleTexture;
+  bool overrideBuffers = false;
+  bool bindExternals = true;
+};
+
+class ColladaSceneBinding : public ColladaTest {
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new video::CNullDriver(nullptr);
+    video::test::addFallbackShader(mDriver.get());
+    mDriver->getTextureManager()->setFileSystem(mFileSystem);
+    std::filesystem::current_path(mRoot);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(mPrevious);
+    if (mDriver) mDriver->getTextureManager()->removeAll();
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+
+  // A document whose one visual scene holds the nodes (id, child ids), the
+  // external files and the bindings (external node id, partner id).
+  struct SNodeSpec {
+    std::string id;
+    std::vector<std::string> children;
+  };
+  std::string WriteDocument(const std::string& name, const std::vector<SNodeSpec>& nodes,
+                            const std::vector<std::string>& externals = {},
+                            const std::vector<std::pair<std::string, std::string>>& bindings = {}) {
+    bdae::DocumentWriter doc;
+    const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+    const bdae::Place top = doc.visualScene(scenes, "scene-" + name, static_cast<uint32_t>(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const bdae::Place node = top.at(static_cast<uint32_t>(i) * format::kNodeSize);
+      doc.node(node, nodes[i].id, nodes[i].id);
+      if (nodes[i].children.empty()) continue;
+      const bdae::Place children = doc.children(node, static_cast<uint32_t>(nodes[i].children.size()));
+      for (size_t c = 0; c < nodes[i].children.size(); ++c)
+        doc.node(children.at(static_cast<uint32_t>(c) * format::kNodeSize), nodes[i].children[c],
+                 nodes[i].children[c]);
+    }
+    if (!externals.empty()) {
+      const bdae::Place files = doc.library(kExternalFiles, static_cast<uint32_t>(externals.size()), 8);
+      for (size_t i = 0; i < externals.size(); ++i) doc.image().text(files.at(static_cast<uint32_t>(i) * 8), externals[i]);
+    }
+    if (!bindings.empty()) {
+      const bdae::Place table = doc.library(kExternalBindings, static_cast<uint32_t>(bindings.size()), 16);
+      for (size_t i = 0; i < bindings.size(); ++i) {
+        doc.image().text(table.at(static_cast<uint32_t>(i) * 16), bindings[i].first);
+        doc.image().text(table.at(static_cast<uint32_t>(i) * 16 + 8), bindings[i].second);
+      }
+    }
+    bdae::SceneInstances(doc, {"#scene-" + name});
+    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+    return Write(name, doc.finish());
+  }
+
+  bool Logged(const std::string& text) const {
+    for (const auto& line : mLog.lines())
+      if (line.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::filesystem::path mPrevious = std::filesystem::current_path();
+  video::CNullDriverPtr mDriver;
+};
+
+// The children of a node as "uid" texts, hidden ones marked.
+std::vector<std::string> Children(scene::ISceneNode& node) {
+  std::vector<std::string> out;
+  for (scene::ISceneNode& child : node.getChildren()) {
+    std::string text = child.getType() == scene::ESNT_COLLADA_ROOT ? "root" : child.getUID();
+    if (!child.isVisible()) text += "(hidden)";
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST_F(ColladaSceneBinding, AnExternalFileBesideTheAssetGraftsItsBoundNodesAndHangsHidden) {
+  // The asset names "prop.bdae", which lies beside it, not in the working
+  // folder.
+  WriteDocument("models/prop.bdae", {{"sword", {"blade"}}, {"shield", {}}, {"helmet", {}}}, {},
+                {{"sword", "hand"}, {"missing", "hand"}, {"shield", "nowhere"}, {"helmet", "HEAD"}});
+  const std::string path =
+      WriteDocument("models/hero.bdae", {{"body", {"hand", "head"}}}, {"prop.bdae"});
+  CBindingFactory factory;
+  CColladaDatabase database(path.c_str(), &factory);
+  const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+
+  ASSERT_EQ(Children(*root), (std::vector<std::string>{"body", "root(hidden)"}));
+  scene::ISceneNode& body = *root->getChildren().begin();
+  const scene::ISceneNodePtr hand = root->findNodeByUID("hand");
+  const scene::ISceneNodePtr head = root->findNodeByUID("head");
+  ASSERT_TRUE(hand && head);
+  EXPECT_EQ(Children(body), (std::vector<std::string>{"hand", "head"}));
+  // The bound node moves with its subtree; ids are found ignoring case.
+  EXPECT_EQ(Children(*hand), (std::vector<std::string>{"sword"}));
+  EXPECT_EQ(Children(*root->findNodeByUID("sword")), (std::vector<std::string>{"blade"}));
+  EXPECT_EQ(Children(*head), (std::vector<std::string>{"helmet"}));
+  // What is left of the external scene hangs hidden under the root, without
+  // the flag that skips hidden nodes when animating.
+  scene::ISceneNode& external = *std::next(root->getChildren().begin());
+  EXPECT_EQ(Children(external), (std::vector<std::string>{"shield"}));
+  EXPECT_FALSE(external.getFlags() & scene::ESNF_SKIP_HIDDEN);
+  EXPECT_TRUE(Logged("Binding [missing] to [hand] failed, one of those 2 nodes was not found."));
+  EXPECT_TRUE(Logged("Binding [shield] to [nowhere] failed, one of those 2 nodes was not found."));
+  // The external file stays loaded with the asset.
+  ASSERT_EQ(database.getResFile()->getDependencies().size(), 1u);
+  EXPECT_NE(std::string(database.getResFile()->getDependencies()[0]->getName()).find("prop.bdae"),
+            std::string::npos);
+}
+
+TEST_F(ColladaSceneBinding, ExternalFileEdgeCases) {
+  WriteDocument("present.bdae", {{"prop", {}}}, {}, {{"prop", "hand"}});
+  // Two files that name each other.
+  WriteDocument("loop-b.bdae", {{"b", {}}}, {"loop-a.bdae"});
+  struct Case {
+    const char* name;
+    std::vector<std::string> externals;
+    bool bind;                            // the factory binds external files
+    std::vector<std::string> children;    // of the root
+    std::vector<std::string> handChildren;
+    const char* logged;                   // null: nothing about external files
+  } cases[] = {
+      {"no external files", {}, true, {"hand"}, {}, nullptr},
+      {"switched off by the factory", {"present.bdae"}, false, {"hand"}, {}, nullptr},
+      {"the first missing ends the table", {"gone.bdae", "present.bdae"}, true, {"hand"}, {},
+       "External file [gone.bdae] not found"},
+      {"present", {"present.bdae"}, true, {"hand", "root(hidden)"}, {"prop"}, nullptr},
+      {"a file leading back is not built again", {"loop-b.bdae"}, true, {"hand", "root(hidden)"}, {},
+       "External file [loop-a.bdae] leads back into a scene being built"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLog.clear();
+    const std::string path = WriteDocument("loop-a.bdae", {{"hand", {}}}, c.externals);
+    mManager->unloadAll();
+    CBindingFactory factory;
+    factory.bindExternals = c.bind;
+    CColladaDatabase database(path.c_str(), &factory);
+    const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Children(*root), c.children);
+    EXPECT_EQ(Children(*root->findNodeByUID("hand")), c.handChildren);
+    EXPECT_EQ(c.logged != nullptr, Logged(c.logged ? c.logged : "External file ["));
+  }
+}
+
+TEST_F(ColladaSceneBinding, TargetNodesGetTheirTargetsWhenTheSceneIsComplete) {
+  const std::string path = WriteDocument(
+      "targets.bdae", {{"crate", {"lid"}}, {"aim-LID", {}}, {"aim-nothing", {}}, {"aim-", {}}});
+  CBindingFactory factory;
+  CColladaDatabase database(path.c_str(), &factory);
+  CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  ASSERT_EQ(factory.targets.size(), 3u);
+  struct Case {
+    const char* name;
+    const char* target;  // the UID of the node it follows, null: none
+  } cases[] = {{"aim-LID", "lid"}, {"aim-nothing", nullptr}, {"aim-", nullptr}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const scene::ISceneNodePtr& target = factory.targets[i]->getTarget();
+    EXPECT_EQ(target ? std::string(target->getUID()) : std::string("-"),
+              cases[i].target ? cases[i].target : "-");
+    // Found by name ignoring case.
+    EXPECT_EQ(root->findTargetNode(std::string(cases[i].name).c_str()), factory.targets[i].get());
+  }
+  EXPECT_EQ(root->findTargetNode("AIM-lid"), factory.targets[0].get());
+  EXPECT_EQ(root->findTargetNode("crate"), nullptr);
+  // A follower of its own ancestor does not keep the ancestor alive once the
+  // root goes.
+  const scene::ISceneNodePtr crate = root->findNodeByUID("crate");
+  const scene::ISceneNodePtr lid = root->findNodeByUID("lid");
+  ASSERT_TRUE(crate && lid);
+  boost::intrusive_ptr<collada::CColladaTargetSceneNode> follower(
+      new collada::CColladaTargetSceneNode(database, nullptr, "#crate"));
+  lid->addChild(follower.get());
+  root->addTargetNode(follower.get());
+  root->finalizeConstruction();
+  ASSERT_EQ(follower->getTarget(), crate);
+  factory.targets.clear();
+  root = nullptr;
+  EXPECT_FALSE(follower->getTarget());
+  EXPECT_EQ(crate->getReferenceCount(), 1);
+}
+
+TEST_F(ColladaSceneBinding, ParticleSystemsTakeTheirMaterialsTextureAndBufferChoices) {
+  bdae::DocumentWriter doc;
+  const bdae::Place effects = doc.library(format::kRootEffects, 1, format::kEffectSize);
+  doc.effect(effects, "effect");
+  const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  doc.material(materials, "stone", 0);
+  doc.material(materials.at(format::kMaterialSize), "wood", 0);
+  doc.idEntry(doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize), "sparks");
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place node = doc.visualScene(scenes, "scene", 1);
+  doc.node(node, "emitter", "Emitter");
+  bdae::MaterialBinding wood, stone;
+  wood.materialIndex = 1;
+  stone.materialIndex = 0;
+  // A particle-system instance keeps its bindings and layer where a geometry
+  // instance does.
+  doc.instance(doc.instances(node, 1), bdae::kParticleSystem,
+               bdae::GeometryInstance(doc, "#sparks", {wood, stone}, 6));
+  bdae::SceneInstances(doc, {"#scene"});
+  const std::string path = Write("particles.bdae", doc.finish());
+
+  struct Case {
+    const char* name;
+    bool overrideBuffers;
+    collada::SBufferParams buffer;
+    bool sharing;
+  } cases[] = {{"engine defaults", false, {2, 2, false}, true}, {"factory's choice", true, {7, 8, true}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBindingFactory factory;
+    factory.overrideBuffers = c.overrideBuffers;
+    factory.particleTexture = mDriver->getTextureManager()->addTexture(2, 2, "spark", 13, true);
+    CColladaDatabase database(path.c_str(), &factory);
+    const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(factory.particles);
+    CRecordingParticles& particles = *factory.particles;
+    ASSERT_EQ(particles.materials.size(), 2u);
+    EXPECT_EQ(particles.materials[0], root->findMaterial("wood"));
+    EXPECT_EQ(particles.materials[1], root->findMaterial("stone"));
+    EXPECT_TRUE(particles.materials[0] && particles.materials[1]);
+    EXPECT_EQ(particles.textureIds, std::vector<u16>{91});
+    EXPECT_EQ(particles.textureParameter, factory.particleTexture);
+    EXPECT_EQ(particles.bufferCalls, 1);
+    EXPECT_EQ(particles.buffer.first, c.buffer.first);
+    EXPECT_EQ(particles.buffer.second, c.buffer.second);
+    EXPECT_EQ(particles.buffer.flag, c.buffer.flag);
+    EXPECT_EQ(particles.sharingProcessBuffer, c.sharing);
+    EXPECT_EQ(particles.getRenderingLayer(), 6);
+    mDriver->getTextureManager()->removeAll();
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test
