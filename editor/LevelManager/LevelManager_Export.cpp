@@ -20,7 +20,6 @@
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
 #include "Solution/Solution.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tbx/core/numberFormat.h"
 #include "tbx/io/paths.h"
@@ -224,12 +223,7 @@ void CLevelManager::ExportObject(CMemoryStream& stream, CLevelObject* object, bo
       const wxString text = wxString::Format(
           "Error: Object %d Has The Same Export To File Name With Object %d! Object %d Will Not Be Exported!",
           object->GetId(), found->second, object->GetId());
-      EditorLogError(text);
-      platform::dialogs::MessageBoxRequest request;
-      request.caption = "Error";
-      request.text = text.utf8_string();
-      request.icon = platform::dialogs::Icon::Error;
-      platform::dialogs::ShowMessageBox(request);
+      if (CLogManager* log = CLogManager::GetSingleton()) log->ShowError(text);
     }
     return;
   }

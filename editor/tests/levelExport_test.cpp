@@ -176,16 +176,6 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
   }
 
-  std::string Entries() const {
-    std::string all;
-    for (const SLogEntry* entry : mLog.GetEntries()) all += entry->m_text.utf8_string() + "\n";
-    return all;
-  }
-  int Count(int kind, const wxString& text) const {
-    int n = 0;
-    for (const SLogEntry* entry : mLog.GetEntries()) n += entry->m_kind == kind && entry->m_text == text ? 1 : 0;
-    return n;
-  }
   bool ErrorStartsWith(const wxString& start) const {
     for (const SLogEntry* entry : mLog.GetEntries())
       if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text.StartsWith(start)) return true;
