@@ -399,6 +399,20 @@ TEST_F(LevelExportTest, SecondObjectWithTheSameExportToIsLeftOutAndReportedOnce)
   EXPECT_EQ(ReadAll(Work() / "city_town.lvc"), LevelFile(1, Rec(1502, 1) + Bytes().i32(0).data));
 }
 
+// The live link streams the level again and again: an "ExportTo" object met
+// by an earlier stream is neither reported as a duplicate nor lost.
+TEST_F(LevelExportTest, RepeatedStreamsGiveTheSameBytes) {
+  OpenSolution();
+  Name("city.lv");
+  CLevelObject* root = Root();
+  Add(root, "Tiny", 1);
+  Add(root, "Box", 2)->GetExportToProperty()->SetValueString("town");
+  const std::string first = Stream();
+  EXPECT_EQ(first, LevelFile(2, Rec(1500, 1)));
+  EXPECT_EQ(Stream(), first);
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
 // ---------------------------------------------------------------------------
 // Refusals and failures
 
