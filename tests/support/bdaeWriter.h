@@ -559,7 +559,7 @@ struct TechniqueDescription {
 struct NewParamDescription {
   std::string name;
   uint32_t type = kFloat4;
-  uint32_t semantic = 0;
+  uint32_t semantic = 255;  // deduced from the bound shader parameter
   uint32_t dimensions = 1;
   bool hasDefault = false;
   ParamValue defaultValue;
