@@ -92,7 +92,7 @@ class ColladaEffectsTest : public ColladaTest {
   }
 
   // The shader every pass of the description is made of, with a colour and
-  // a texture in its fragment stage.
+  // a texture.
   void RegisterShader(const bdae::PassDescription& pass) {
     video::ICodeShaderManager& shaders = *mDriver->getShaderManager();
     const std::string key = video::ICodeShaderManager::makeProgramKey(Code(pass.vertex), Code(pass.fragment),
@@ -100,8 +100,9 @@ class ColladaEffectsTest : public ColladaTest {
     if (shaders.findShader(key.c_str())) return;
     shaders.addShader(video::test::makeShader(
         mDriver.get(), shaders.getNextShaderId(), key.c_str(),
-        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4}},
-        {{"DiffuseColor", video::ESPT_CONSTANT, video::ESPVT_FLOAT_VECTOR_4},
+        // A linked program lists every uniform in the vertex stage.
+        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
+         {"DiffuseColor", video::ESPT_CONSTANT, video::ESPVT_FLOAT_VECTOR_4},
          {"DiffuseMap", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D}}));
   }
   void RegisterShaders(const bdae::EffectDescription& effect) {
