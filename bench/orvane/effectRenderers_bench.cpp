@@ -136,7 +136,8 @@ void BM_MaterialsFromEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_MaterialsFromEffects)->Unit(benchmark::kMillisecond);
 
-void BM_MaterialsOfDirectRenderers(benchmark::State& state) {
+// The 10 renderers defined directly, and (with materials) the 1,000 materials.
+void directRenderers(benchmark::State& state, bool materials) {
   SEngine engine;
   for (auto _ : state) {
     state.PauseTiming();
@@ -161,7 +162,7 @@ void BM_MaterialsOfDirectRenderers(benchmark::State& state) {
       context.bindParameter(map, 255, technique, 0, "DiffuseMap", ESS_VERTEX);
       renderers.push_back(manager.endMaterialRenderer(context));
     }
-    for (int m = 0; m < MATERIALS; ++m) {
+    for (int m = 0; materials && m < MATERIALS; ++m) {
       CMaterialPtr material = CMaterial::allocate(renderers[m % EFFECTS], ("m" + std::to_string(m)).c_str(), 0);
       material->setParameter(material->getParameterID("DiffuseColor"), 0, core::vector4df(1, 0.5f, 0.25f, 1));
       benchmark::DoNotOptimize(material);
@@ -172,6 +173,32 @@ void BM_MaterialsOfDirectRenderers(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void BM_MaterialsOfDirectRenderers(benchmark::State& state) { directRenderers(state, true); }
 BENCHMARK(BM_MaterialsOfDirectRenderers)->Unit(benchmark::kMillisecond);
+void BM_RenderersDirect(benchmark::State& state) { directRenderers(state, false); }
+BENCHMARK(BM_RenderersDirect)->Unit(benchmark::kMillisecond);
+
+// The 10 renderers built from the document's effects alone.
+void BM_RenderersFromEffects(benchmark::State& state) {
+  SEngine engine;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("lanthorn-effects-bench-r" + std::to_string(getpid()) + ".bdae"))
+                               .string();
+  bdae::WriteFile(path, document());
+  boost::intrusive_ptr<collada::CResFileManager> files = new collada::CResFileManager(new io::CTbxFileSystem());
+  collada::CColladaDatabase database(path.c_str());
+  for (auto _ : state) {
+    state.PauseTiming();
+    boost::intrusive_ptr<CEffectDriver> driver = new CEffectDriver;
+    registerPrograms(driver.get());
+    state.ResumeTiming();
+    for (int e = 0; e < EFFECTS; ++e) benchmark::DoNotOptimize(database.constructEffectByIndex(driver.get(), e, nullptr));
+    state.PauseTiming();
+    driver = nullptr;
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_RenderersFromEffects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
