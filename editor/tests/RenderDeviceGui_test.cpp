@@ -71,6 +71,7 @@ TEST_F(RenderDeviceGui, TwoCanvasesShareOneContext) {
   lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
   fs::create_directories(folder.path() / "editor_data");
   fs::copy_file(LANTHORN_SHADER_PAK, folder.path() / "Shaders.zip");
+  fs::copy_file(LANTHORN_DEFAULT_EFFECTS, folder.path() / "DefaultEffects.bdae");
 
   char name[] = "lanthorn";
   char* argv[] = {name, nullptr};

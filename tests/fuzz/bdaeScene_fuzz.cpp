@@ -18,6 +18,7 @@
 #include "orvane/core/CSharedStringHeap.h"
 #include "orvane/os.h"
 #include "orvane/scene/ISceneNode.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "tbx/core/assert.h"
 
@@ -29,9 +30,17 @@ using namespace orvane::collada;
 std::string gBytes;
 constexpr const char* kName = "fuzz.bdae";
 
+// A null driver of the OpenGL family: effects become renderers.
+class CEffectDriver : public video::CNullDriver {
+ public:
+  CEffectDriver() : CNullDriver(nullptr) {}
+  u32 getDriverType() const override { return 32; }
+};
+
 struct SWorld {
   CResFileManager* manager;
   video::IVideoDriver* driver;
+  video::IVideoDriver* effectDriver;
 };
 
 SWorld& World() {
@@ -47,7 +56,9 @@ SWorld& World() {
     manager->grab();
     auto* driver = new video::CNullDriver(nullptr);
     driver->grab();
-    return SWorld{manager, driver};
+    auto* effectDriver = new CEffectDriver;
+    effectDriver->grab();
+    return SWorld{manager, driver, effectDriver};
   }();
   return world;
 }
@@ -69,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t sum = 0;
         for (const scene::ISceneNodePtr& node : all) sum += std::strlen(node->getName() ? node->getName() : "");
         if (sum == SIZE_MAX) std::abort();
+      }
+      // Every material with its effect's renderer, built anew each run.
+      if (db.getView().holds(db.getCollada(), SCollada::kSize)) {
+        for (s32 m = 0; m < static_cast<s32>(db.getMaterialCount()); ++m)
+          db.constructMaterial(world.effectDriver, db.getMaterial(m), nullptr);
+        world.effectDriver->getMaterialRendererManager()->removeUnreferencedMaterialRenderers(true);
       }
     }
   }

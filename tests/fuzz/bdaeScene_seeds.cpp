@@ -22,10 +22,60 @@ bdae::MaterialBinding Bind(int32_t index) {
 
 // Materials, a geometry over a described mesh, a light and a camera.
 void Libraries(bdae::DocumentWriter& doc) {
-  doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
+  const bdae::Place images = doc.library(format::kRootImages, 1, format::kImageSize);
+  bdae::ImageWithSampler(doc, images, "image", "image.tga", 0, 1, 1);
+  // An effect of two techniques mapped under two modifiers, with modifier
+  // definitions, a colour, a texture and a matrix bound in its passes.
+  bdae::EffectDescription effect;
+  bdae::PassDescription pass;
+  pass.vertex.source = "DefaultVS.glsl";
+  pass.vertex.options = {{"TEXTURE0", ""}};
+  pass.fragment.source = "DefaultFS.glsl";
+  pass.fragment.options = {{"TEXTURE0", ""}, {"COLOR_FILTER", ""}};
+  pass.fragment.binds = {{"DiffuseColor", 0}, {"DiffuseMap", 1}, {"TextureMatrix", 2}};
+  pass.vertex.autos = {{"FogColor", "fog_color"}};
+  effect.techniques = {{"high", {pass, pass}, 0}, {"low", {pass}, 2}};
+  effect.modifiers = {"HighEnd", "LowEnd"};
+  effect.mappedTechniques = {"Main", "Shadow"};
+  effect.rows = {{0, 1}, {1, 0}};
+  bdae::NewParamDescription colour;
+  colour.name = "DiffuseColor";
+  colour.type = bdae::kFloat4;
+  colour.hasDefault = true;
+  colour.defaultValue = bdae::ParamValue::FromFloats({1, 0.5f, 0.25f, 1}, 1);
+  bdae::NewParamDescription map;
+  map.name = "diffuseMap";
+  map.type = bdae::kSampler2D;
+  map.hasDefault = true;
+  map.defaultValue.count = 1;
+  map.defaultValue.references = {images};
+  bdae::NewParamDescription matrix;
+  matrix.name = "TextureMatrix";
+  matrix.type = bdae::kFloat4x4;
+  effect.newParams = {colour, map, matrix};
+  bdae::DefinitionEntry fog;
+  fog.fragment.definitions = {{"FOG", "1"}};
+  effect.definitions.names = {"fog"};
+  effect.definitions.explicitDefinitions = false;
+  effect.definitions.perBit = {fog};
+  effect.definitions.combinations = {{1, fog}};
+  bdae::Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "effect", effect);
+  bdae::ParamValue technique;
+  technique.count = 1;
+  technique.texts = {"Shadow"};
+  bdae::ParamValue light;
+  light.count = 1;
+  light.texts = {"#light"};
   const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
-  doc.material(materials, "stone", 0);
-  doc.material(materials.at(format::kMaterialSize), "wood", 0);
+  bdae::Material(doc, materials, "stone", 0,
+                 {{"DiffuseColor", bdae::kColorf, bdae::ParamValue::FromFloats({0, 1, 0, 1}, 1)},
+                  {"TextureMatrix", bdae::kMatrixTexture, bdae::ParamValue::FromFloats({0, 0, 45, 1, 1}, 1)},
+                  {"technique", bdae::kTechniqueType, technique}},
+                 255, "", "#effect");
+  bdae::Material(doc, materials.at(format::kMaterialSize), "wood", 0,
+                 {{"DiffuseColor", bdae::kInt4, bdae::ParamValue::FromInts({1, 2, 3, 4}, 1)},
+                  {"Light", bdae::kLightType, light}},
+                 1, "", "#effect");
   bdae::MeshDescription mesh;
   mesh.sources.push_back({});
   mesh.vertexChunk = doc.rawChunk(bdae::Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), false);
@@ -38,7 +88,6 @@ void Libraries(bdae::DocumentWriter& doc) {
                bdae::DescribedMeshChunk(doc, mesh, false));
   doc.idEntry(doc.library(format::kRootLights, 1, format::kLightSize), "light");
   doc.idEntry(doc.library(format::kRootCameras, 1, format::kCameraSize), "camera");
-  doc.imageEntry(doc.library(format::kRootImages, 1, format::kImageSize), "image", "image.tga");
 }
 
 std::string Scene() {
