@@ -607,12 +607,11 @@ void CLevelObject::SetScale(const orvane::core::vector3df& scale, bool commit, b
   if (accepted || m_group || !record) {
     const orvane::core::vector3df old = m_scale;
     if (record) RecordTransform(kUndoScale, old, scale, commit);
-    // A zero component of the old scale cannot be divided by: the children
-    // keep that axis as it is instead of taking a non-finite factor.
-    const orvane::core::vector3df ratio(old.X != 0.0f ? scale.X / old.X : 1.0f,
-                                        old.Y != 0.0f ? scale.Y / old.Y : 1.0f,
-                                        old.Z != 0.0f ? scale.Z / old.Z : 1.0f);
-    {
+    // From a zero component no ratio can be formed (and the children's
+    // flattened matrices cannot be taken apart again): the children stay
+    // where they are instead of taking a non-finite factor.
+    if (old.X != 0.0f && old.Y != 0.0f && old.Z != 0.0f) {
+      const orvane::core::vector3df ratio(scale.X / old.X, scale.Y / old.Y, scale.Z / old.Z);
       CSuspendUndo suspend(this);
       for (CLevelObject* child : m_children) child->ScaleAround(ratio, m_position, commit, record);
     }
