@@ -51,7 +51,9 @@ IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, orvane::collad
       m_animator->setEventsManager(m_eventsManager);
     }
   }
-  SetAnimation(0, true);
+  // Without clips there is nothing to select (selecting clip 0 would break
+  // SetAnimation's precondition).
+  SetAnimation(m_clips ? 0 : -1, true);
 }
 
 IAnimatedObject::~IAnimatedObject() = default;
