@@ -231,11 +231,12 @@ CLevelObject::~CLevelObject() {
     m_pRadiusSphereNode->remove();
     m_pRadiusSphereNode.reset();
   }
+  // The selection and collision nodes leave the scene with the animation
+  // state, after this body.
   for (IBuiltinObject* part : m_builtinObjects) {
     if (m_pSceneNode && part->GetSceneNode().get() == m_pSceneNode.get()) {
       m_pSceneNode->remove();
       m_pSceneNode.reset();
-      RemoveSelectionNode();
     }
     delete part;
   }
@@ -243,11 +244,6 @@ CLevelObject::~CLevelObject() {
   if (m_pSceneNode) {
     m_pSceneNode->remove();
     m_pSceneNode.reset();
-  }
-  RemoveSelectionNode();
-  if (m_pCollisionNode) {
-    m_pCollisionNode->remove();
-    m_pCollisionNode.reset();
   }
   delete m_pTemplateNameProperty;
   delete m_pObjectNameProperty;
@@ -443,7 +439,7 @@ bool IsCollisionWireframeOn() {
 
 void CLevelObject::MarkSelected() {
   m_selected = true;
-  if (m_pSelectionNode) m_pSelectionNode->setVisible(true);
+  if (orvane::scene::ISceneNode* mark = GetSelectionNode()) mark->setVisible(true);
   RefreshAbsoluteTransforms();
   RefreshNodeLabels();
   RefreshAnimationLabels();
@@ -459,7 +455,7 @@ void CLevelObject::MarkSelected() {
 
 void CLevelObject::UnmarkSelected() {
   m_selected = false;
-  if (m_pSelectionNode) m_pSelectionNode->setVisible(false);
+  if (orvane::scene::ISceneNode* mark = GetSelectionNode()) mark->setVisible(false);
   if (IsCollidable() && IsCollisionWireframeOn()) ShowCollisionParts(false);
 }
 
@@ -484,7 +480,7 @@ void CLevelObject::ApplyViewMode(int kind, int mode) {
   if (kind == 0 && hasMesh)
     node = m_pSceneNode.get();
   else if (kind == 1)
-    node = m_pCollisionNode.get();
+    node = GetCollisionNode();
   else if (kind == 2 && hasMesh && m_pTemplate->IsNavMesh())
     node = m_pSceneNode.get();
   if (node != nullptr) SetNodeRenderMode(node, mode);
@@ -543,7 +539,7 @@ void CLevelObject::SetSceneNode(orvane::scene::ISceneNode* node) {
     m_pSceneNode->setID(m_id);
     ApplyNodeTransform();
   }
-  if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
+  RetargetSelectionNode();
 }
 
 void CLevelObject::ApplyNodeTransform() {

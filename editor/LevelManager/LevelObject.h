@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #include "UndoRedo/UndoManager.h"
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/aabbox3d.h"
-#include "orvane/core/quaternion.h"
 #include "orvane/core/SColor.h"
+#include "orvane/core/quaternion.h"
 #include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
@@ -29,13 +30,21 @@ class CComponentTemplate;
 class CEnumProperty;
 class CGameObjectTemplate;
 class CMemoryStream;
-class CSelectionSceneNode;
 class CStringProperty;
 class IBuiltinObject;
 
 namespace orvane::scene {
 class CLightSceneNode;
 }
+class CAnimEventSet;
+class CEffectEvent;
+class CSlowMotionController;
+class IAnimEvent;
+class IAnimatedObject;
+namespace orvane::scene {
+class IEventsManager;
+struct SEvent;
+}  // namespace orvane::scene
 
 // Component names of the built-in kinds; a level object's built-in part is
 // found by an exact, case-sensitive comparison with one of them.
@@ -357,11 +366,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   static void SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode);
   bool IsWireframe() const { return m_wireframe; }
 
-  orvane::scene::ISceneNode* GetCollisionNode() const { return m_pCollisionNode.get(); }
-  CSelectionSceneNode* GetSelectionNode() const { return m_pSelectionNode.get(); }
-  // Made once, outside batch runs; it targets the scene node.
-  void CreateSelectionNode();
-  void RemoveSelectionNode();
+  // Replaces the collision node by the scene of the file (none for an empty
+  // name or a file that does not load), then rebuilds the collision data
+  // and announces the triangle count.
+  void ReloadCollisionNode(const wxString& file);
   const std::vector<boost::intrusive_ptr<CCapsuleSceneNode>>& GetCapsuleNodes() const { return m_capsuleNodes; }
   orvane::scene::ISceneNode* GetRadiusSphereNode() const { return m_pRadiusSphereNode.get(); }
 
@@ -379,23 +387,16 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool IsBatched() const { return m_batched; }
   bool IsBatchedSecond() const { return m_batchedSecond; }
   void SetBatchedSecond(bool batched) { m_batchedSecond = batched; }
-  // Shows or hides the nodes whose names begin with "collide_", respectively
-  // "occluder_", here and in every child object.
-  void ShowCollisionNodes(bool show);
-  void ShowOccluderNodes(bool show);
-  // Level-of-detail set-up of a freshly loaded model ("objlod_" nodes).
-  void SetupLodNodes(orvane::scene::ISceneNode* node);
   // Appends the objects of the subtree whose mesh file name (lower case)
   // equals name; returns the list's size.
   int FindObjectsByMeshFile(const wxString& name, std::vector<CLevelObject*>& list);
 
  private:
   void RebuildCollisionData(bool announce);
-  void RefreshCollisionNode(const wxString& file);
   void CreateIconBillboard();
+  // The selection node follows the scene node.
+  void RetargetSelectionNode();
 
-  orvane::scene::ISceneNodePtr m_pCollisionNode;
-  boost::intrusive_ptr<CSelectionSceneNode> m_pSelectionNode;
   bool m_wireframe = false;
   bool m_batched = false;
   bool m_batchedSecond = false;
@@ -403,4 +404,63 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   std::vector<boost::intrusive_ptr<CCapsuleSceneNode>> m_capsuleNodes;
   PendingMaterialParameters m_pendingMaterialParameters;
   orvane::scene::ISceneNodePtr m_pRadiusSphereNode;
+  // ---- Mesh, animation, animation events and slow motion ----
+ public:
+  // Builds the engine side from the template copy: mesh, selection node,
+  // icon, collision node, animation; nothing without a template copy.
+  void LoadMesh(bool refreshArrayLabels);
+  // (Re)creates the animated object from the template's animation file.
+  void LoadAnimation();
+  IAnimatedObject* GetAnimatedObject() const;
+  // Both forward to the animated object when there is one.
+  void PlayAnimation(int clip, float speed, bool loop);
+  void SetAnimation(int clip, bool loop);
+  orvane::scene::ISceneNode* GetSelectionNode() const;
+  orvane::scene::ISceneNode* GetCollisionNode() const;
+  // Level-of-detail set-up of a freshly loaded model.
+  void SetupLodNodes(orvane::scene::ISceneNode* node);
+  // Shows or hides the model nodes named "collide_..." / "occluder_...",
+  // also in the children.
+  void ShowCollisionNodes(bool show);
+  void ShowOccluderNodes(bool show);
+
+  // The shared event set of the object's state-set animations.
+  void LoadStateSetEvents(const wxString& animationName, bool rebuild);
+  // The object's own cinematic events; false when it has none.
+  bool LoadCinematicEvents();
+  // Executes one reported event: own picks the cinematic set.
+  void FireEvent(const orvane::scene::SEvent* record, bool own);
+  // The events managers' callbacks; the user data is the object.
+  static void FireStateSetEvent(const orvane::scene::SEvent* record, void* object);
+  static void FireCinematicEvent(const orvane::scene::SEvent* record, void* object);
+  void FireEventsInRange(int from, int to);
+  // The property, or an array holding it, is a cinematic effect track.
+  static bool IsEffectTrackProperty(const CBaseProperty* property);
+  const wxString& GetAnimEventKey() const;
+  CAnimEventSet* GetOwnEventSet() const;
+  orvane::scene::IEventsManager* GetOwnEventsManager() const;
+
+  void EnableSlowMotion(bool enable);
+  CSlowMotionController& GetSlowMotionController() const;
+  // Replays the slow-motion events from the clip start up to the animation
+  // time; returns the real time that took.
+  int CatchUpSlowMotion(int time);
+  // Null controller: the object's; null list: the slow-motion list of the
+  // object's shared set.
+  void ApplySlowMotionEvents(float from, float to, CSlowMotionController* controller,
+                             const std::vector<IAnimEvent*>* list);
+  float GetSlowMotionTime() const;
+
+  // Effects started by effect events; see StartAttachedEffect.
+  bool FindAttachedEffect(int eventId) const;
+  void StartAttachedEffect(CEffectEvent* event, bool scaledTime);
+  void RemoveAttachedEffects();
+
+ private:
+  struct SAnimationState;
+  struct SAnimationStateDeleter {
+    void operator()(SAnimationState* state) const;
+  };
+  SAnimationState& AnimationState() const;
+  mutable std::unique_ptr<SAnimationState, SAnimationStateDeleter> m_pAnimationState;
 };

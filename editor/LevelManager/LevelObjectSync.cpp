@@ -12,6 +12,7 @@
 #include "Components/TextProperties.h"
 #include "GameObjects/SpriteInfo.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -37,15 +38,24 @@ bool IsServerRun() {
   return app && app->IsServerMode();
 }
 
-orvane::scene::CSceneManager* GetScene() {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  return device != nullptr ? device->GetSceneManager() : nullptr;
-}
 
 CBaseProperty* FindElementProperty(const CPropertiesContainer* element, const char* name, int type) {
   if (element == nullptr) return nullptr;
   CBaseProperty* property = element->FindProperty(name);
   return property != nullptr && property->GetType() == type ? property : nullptr;
+}
+
+// The first integer SYNC_ANIMATION_LENGTH property beside the property: in
+// its array element, or among the template's own properties.
+CBaseProperty* FindSiblingLength(const CBaseProperty* property, const CGameObjectTemplate* tmpl) {
+  const CPropertiesContainer* element = property->GetOwner();
+  const std::vector<CBaseProperty*>* siblings = element != nullptr ? &element->GetProperties() : nullptr;
+  if (siblings == nullptr && tmpl != nullptr) siblings = &tmpl->GetProperties();
+  if (siblings == nullptr) return nullptr;
+  for (CBaseProperty* each : *siblings) {
+    if (each->HasSync(SYNC_ANIMATION_LENGTH) && each->IsInt()) return each;
+  }
+  return nullptr;
 }
 
 orvane::core::quaternion QuaternionFromDegrees(const orvane::core::vector3df& degrees) {
@@ -92,7 +102,7 @@ void CLevelObject::ApplyPropertyRecursive(CBaseProperty* property, CLevelObject*
 
 void CLevelObject::RebuildCollisionData(bool announce) {
   if (!IsCollidable()) return;
-  RefreshCollisionData(m_pCollisionNode.get(), m_pSceneNode.get(), m_position, m_rotation, m_scale, true);
+  RefreshCollisionData(GetCollisionNode(), m_pSceneNode.get(), m_position, m_rotation, m_scale, true);
   if (m_pTemplate == nullptr || !m_pTemplate->SetSyncCollisionTriangles(GetTriangleCount())) return;
   if (announce) NotifyChanged(m_pTemplate->GetSyncCollisionTrianglesProperty());
 }
@@ -130,11 +140,11 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
         } else if (node && m_pSceneNode) {
           m_pSceneNode->addChild(node.get());
         }
-        if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
+        RetargetSelectionNode();
       }
       if (property->HasSync(SYNC_MESHFILE)) {
         m_pSceneNode = part->GetSceneNode();
-        if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
+        RetargetSelectionNode();
         MakeRelativeToWorkingDirectory(property);
       }
     }
@@ -173,9 +183,37 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   // 7
   if (property->HasSync(SYNC_EFFECT)) FillEffectLabels(property);
 
-  // 8-11: the model and its animation are loaded by the mesh loading, which
-  // this build does not have yet; only the collision data follows.
-  if (property->HasSync(SYNC_MESHFILE) && (!batch || IsCollidable())) RebuildCollisionData(true);
+  // 8: the model, through the mesh loading, which also places it, makes its
+  // selection node and loads its animation.
+  if (property->HasSync(SYNC_MESHFILE) && (!batch || IsCollidable())) {
+    wxString meshFile;
+    if (m_pTemplate != nullptr && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
+      LoadMesh(false);
+      if (m_pSceneNode) {
+        for (CBaseProperty* each : m_pTemplate->GetProperties()) {
+          if (each->HasSync(SYNC_LIGHT_DIFFUSE | SYNC_LIGHT_MULTIPLIER | SYNC_LIGHT_MOD_RADIUS | SYNC_WIREFRAME))
+            ApplyProperty(each);
+        }
+        for (IBuiltinObject* part : m_builtinObjects) {
+          orvane::scene::ISceneNodePtr node = part->GetSceneNode();
+          if (node && node.get() != m_pSceneNode.get()) m_pSceneNode->addChild(node.get());
+        }
+      }
+    }
+    RebuildCollisionData(true);
+  }
+
+  // 9-11: the animation file, the clip to play and the clip lengths.
+  if (property->HasSync(SYNC_ANIMFILE) && !batch) LoadAnimation();
+  IAnimatedObject* animated = GetAnimatedObject();
+  if (property->HasSync(SYNC_ANIMATION) && property->IsString() && animated != nullptr) {
+    const int index = animated->GetAnimationIndex(property->AsString()->GetValue().utf8_str().data());
+    if (index >= 0 && !property->HasPropertyFlags(PROPERTY_DONT_PLAY_ANIMATION)) animated->SetAnimation(index, true);
+    if (CBaseProperty* length = FindSiblingLength(property, m_pTemplate))
+      length->AsInt()->SetValue(index >= 0 ? animated->GetClipLength(index) : -1);
+  }
+  if (property->HasSync(SYNC_ANIMATION_LENGTH) && property->IsInt() && animated != nullptr)
+    property->AsInt()->SetValue(animated->GetClipLength(animated->GetCurrentClip()));
 
   // 12
   if (property->HasSync(SYNC_WIREFRAME) && property->IsBool()) {
@@ -196,9 +234,8 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
 
   // 17
   if (property->HasSync(SYNC_COLLISION)) {
-    wxString file;
-    if (property->IsString()) file = property->AsString()->GetValue();
-    RefreshCollisionNode(file);
+    ReloadCollisionNode(property->IsString() ? property->AsString()->GetValue() : wxString());
+    RefreshCollisionNodeLabels();
   }
 
   // 18-19: array labels.
@@ -249,22 +286,6 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   }
 }
 
-// ---- Collision node ----
-
-void CLevelObject::RefreshCollisionNode(const wxString& file) {
-  if (m_pCollisionNode) {
-    m_pCollisionNode->remove();
-    m_pCollisionNode.reset();
-  }
-  if (!file.empty()) {
-    // The editor's scene loading is not part of this build yet: every
-    // collision file fails to load, as a missing one would.
-    EditorLogError(wxString::Format("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\"", m_id, file));
-  }
-  RebuildCollisionData(true);
-  RefreshCollisionNodeLabels();
-}
-
 // ---- Labels ----
 
 void CLevelObject::CollectNodeNames(orvane::scene::ISceneNode* node, std::vector<wxString>& names) {
@@ -301,9 +322,9 @@ void CLevelObject::RefreshNodeLabels() {
 }
 
 void CLevelObject::RefreshCollisionNodeLabels() {
-  if (!m_pCollisionNode || m_pTemplate == nullptr) return;
+  if (GetCollisionNode() == nullptr || m_pTemplate == nullptr) return;
   std::vector<wxString> names(1, wxString());
-  CollectNodeNames(m_pCollisionNode.get(), names);
+  CollectNodeNames(GetCollisionNode(), names);
   VisitProperties(
       m_pTemplate->GetProperties(),
       [](CLevelObject* object, CBaseProperty* property, void* context) {
@@ -333,8 +354,35 @@ void CLevelObject::RefreshEffectLabels() {
 }
 
 void CLevelObject::RefreshAnimationLabels() {
-  // Animation lists come from the object's animation player, which the
-  // mesh loading makes; without one there is nothing to list.
+  IAnimatedObject* animated = GetAnimatedObject();
+  CLevelManager* manager = CLevelManager::GetSingleton();
+  if (!m_pSceneNode || animated == nullptr || m_pTemplate == nullptr || manager == nullptr) return;
+  wxString file;
+  m_pTemplate->GetSyncAnimFile(file);
+  wxArrayString& clips = manager->GetEnumValues(file);
+  if (clips.empty()) {
+    clips.Add("-- NONE --");
+    for (int i = 0; i < animated->GetAnimationCount(); ++i) {
+      wxString name;
+      animated->GetAnimationName(i, name);
+      clips.Add(name);
+    }
+  }
+  struct SContext {
+    wxString file;
+    wxString first;
+    bool fill;
+  } context{file, clips.empty() ? wxString() : clips[0], !file.empty() && !clips.empty()};
+  VisitProperties(
+      m_pTemplate->GetProperties(),
+      [](CLevelObject* object, CBaseProperty* property, void* data) {
+        if (!property->HasSync(SYNC_ANIMATION)) return;
+        const SContext& c = *static_cast<SContext*>(data);
+        if (c.fill && property->IsString() && property->AsString()->GetValue().empty())
+          property->SetValueString(c.first);
+        object->SetAnimationLabels(property, {"anim_labels", c.file});
+      },
+      nullptr, &context);
 }
 
 void CLevelObject::RefreshAllArrayElementLabels() {
@@ -418,20 +466,6 @@ void CLevelObject::CreateIconBillboard() {
 
 // ---- Selection node ----
 
-void CLevelObject::CreateSelectionNode() {
-  if (IsBatchRun()) return;
-  if (!m_pSelectionNode) {
-    m_pSelectionNode = new CSelectionSceneNode(-1);
-    m_pSelectionNode->setIsDebugObject(true);
-    if (orvane::scene::CSceneManager* scene = GetScene()) scene->getRootSceneNode()->addChild(m_pSelectionNode.get());
-    m_pSelectionNode->Init(m_pSceneNode.get());
-  }
-  m_pSelectionNode->SetTarget(m_pSceneNode.get());
-  m_pSelectionNode->setVisible(m_selected);
-}
-
-void CLevelObject::RemoveSelectionNode() {
-  if (!m_pSelectionNode) return;
-  m_pSelectionNode->remove();
-  m_pSelectionNode.reset();
+void CLevelObject::RetargetSelectionNode() {
+  if (auto* mark = static_cast<CSelectionSceneNode*>(GetSelectionNode())) mark->SetTarget(m_pSceneNode.get());
 }

@@ -1,40 +1,16 @@
 // A level object's built-in parts, its per-frame update, its batch-streaming
-// mark and the display of the special nodes of its model ("collide_",
-// "occluder_", "objlod_"), and the search of objects by mesh file.
-#include <cstring>
+// mark and the search of objects by mesh file.
 #include <string>
 #include <vector>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Animation/AnimEvent.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
 #include "Utils/Utils.h"
-#include "commonExtend/LodBuilder.h"
-
-namespace {
-
-// Nodes of the subtree, the node first, depth first, whose names begin with
-// the prefix.
-void CollectPrefixedNodes(orvane::scene::ISceneNode* node, const char* prefix,
-                          std::vector<orvane::scene::ISceneNodePtr>& out) {
-  if (node == nullptr) return;
-  const char* name = node->getName();
-  if (name != nullptr && std::strncmp(name, prefix, std::strlen(prefix)) == 0) out.emplace_back(node);
-  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectPrefixedNodes(&child, prefix, out);
-}
-
-void ShowPrefixedNodes(CLevelObject* object, const char* prefix, bool show) {
-  if (orvane::scene::ISceneNode* node = object->GetSceneNode()) {
-    std::vector<orvane::scene::ISceneNodePtr> found;
-    CollectPrefixedNodes(node, prefix, found);
-    for (const auto& each : found) each->setVisible(show);
-  }
-  for (CLevelObject* child : object->GetChildren()) ShowPrefixedNodes(child, prefix, show);
-}
-
-}  // namespace
 
 void GetFileNameFromPath(const wxString& path, wxString& out, bool lowerCase) {
   out = GetFileName(path);
@@ -65,10 +41,18 @@ IBuiltinObject* CLevelObject::GetBuiltinObject(const wxString& componentName) co
 
 void CLevelObject::Update(int elapsedMilliseconds) {
   if (!m_updateEnabled) return;
-  // The animation player, its slow motion and the effects that animation
-  // events start belong to the mesh and animation loading; an object
-  // without them has nothing to advance.
-  (void)elapsedMilliseconds;
+  if (IAnimatedObject* animated = GetAnimatedObject()) {
+    CSlowMotionController& slowMotion = GetSlowMotionController();
+    if (slowMotion.IsEnabled()) {
+      CatchUpSlowMotion(animated->GetElapsed());
+      const float scaled = slowMotion.GetFactor() * static_cast<float>(elapsedMilliseconds);
+      slowMotion.Advance(scaled);
+      elapsedMilliseconds = static_cast<int>(scaled);
+    }
+    animated->Advance(elapsedMilliseconds);
+  }
+  // Effects started by animation events would advance here; the attached
+  // effects are not kept by this build (they start and end at once).
 }
 
 // ---- Batch streaming ----
@@ -90,21 +74,7 @@ void CLevelObject::SetBatched(bool batched) {
     manager->AddBatchedMeshFile(std::string(meshFile.utf8_str().data()));
 }
 
-// ---- Special nodes ----
-
-void CLevelObject::ShowCollisionNodes(bool show) { ShowPrefixedNodes(this, "collide_", show); }
-
-void CLevelObject::ShowOccluderNodes(bool show) { ShowPrefixedNodes(this, "occluder_", show); }
-
-void CLevelObject::SetupLodNodes(orvane::scene::ISceneNode* node) {
-  if (node == nullptr) return;
-  node->refreshAbsoluteTransformation(true);
-  std::vector<orvane::scene::ISceneNodePtr> levels;
-  CollectPrefixedNodes(node, "objlod_", levels);
-  if (levels.empty()) return;
-  comext::BuildLodNodes(levels, comext::LOD_SELECT_RANGES, {5000.0f, 20000.0f, 50000.0f, 100000.0f},
-                        {1000.0f, 2000.0f, 5000.0f, 10000.0f}, "lod_", 2);
-}
+// ---- Search ----
 
 int CLevelObject::FindObjectsByMeshFile(const wxString& name, std::vector<CLevelObject*>& list) {
   wxString meshFile;

@@ -16,12 +16,20 @@
 #include "Application.h"
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
+#include "LevelManager/Animation/AnimEvent.h"
+#include "LevelManager/Animation/AnimEventManager.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "bdaeWriter.h"
 #include "levelObjectFixture.h"
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/collada/CSceneNodeAnimator.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CLightSceneNode.h"
@@ -30,6 +38,7 @@
 
 namespace {
 
+namespace bdae = lanthorn::test::bdae;
 using lanthorn::test::LevelObjectFixture;
 using lanthorn::test::PARTS_COLLISION;
 using lanthorn::test::PARTS_ID;
@@ -489,9 +498,11 @@ TEST_F(LevelObjectSyncTest, ParametersWithoutADescriptionAreNeverQueued) {
 // ---- Selection and transforms ----
 
 TEST_F(LevelObjectSyncTest, MarkSelectedShowsTheSelectionNodeAndUnmarkHidesIt) {
-  CLevelObject* object = Place(AddTemplate("Crate", "", PARTS_TRANSFORM));
-  object->CreateSelectionNode();
-  CSelectionSceneNode* mark = object->GetSelectionNode();
+  CGameObjectTemplate* tmpl = AddTemplate("Crate", "", PARTS_TRANSFORM);
+  Add(tmpl, "Mesh", "string", "", "SYNC_MESHFILE");
+  CLevelObject* object = Place(tmpl);
+  object->LoadMesh(false);  // an empty mesh name keeps the node and marks it
+  auto* mark = static_cast<CSelectionSceneNode*>(object->GetSelectionNode());
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->GetTarget(), object->GetSceneNode());
   EXPECT_FALSE(mark->isVisible());
@@ -567,6 +578,102 @@ TEST_F(LevelObjectSyncTest, AFullTurnIsStoredAsZero) {
   EXPECT_EQ(stored.X, 0.0f);
   EXPECT_EQ(stored.Y, 0.0f);
   EXPECT_EQ(stored.Z, 0.0f);
+}
+
+// ---- Animation ----
+
+// An object whose scene node carries an animator with the clips "idle"
+// (0..1000) and "run" (1000..1500), its animation file a one-node document.
+class LevelObjectAnimationTest : public LevelObjectSyncTest {
+ protected:
+  LevelObjectAnimationTest()
+      : m_fileSystem(new orvane::io::CTbxFileSystem()),
+        m_files(new orvane::collada::CResFileManager(m_fileSystem)),
+        m_streaming(new orvane::collada::CColladaAnimationStreamingManager) {}
+  ~LevelObjectAnimationTest() override {
+    mLevel.ClearLevel();
+    m_files->unloadAll();
+  }
+
+  CLevelObject* Animated(CGameObjectTemplate* tmpl) {
+    CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
+    orvane::collada::CAnimationClipListPtr clips(new orvane::collada::CAnimationClipList);
+    clips->addClip("idle", 0.0f, 1000.0f);
+    clips->addClip("run", 1000.0f, 1500.0f);
+    orvane::scene::ISceneNodePtr node(new CEmptySceneNode(-1, m_scene->getRootSceneNode()));
+    node->addAnimator(new orvane::collada::CSceneNodeAnimator(clips));
+    object->SetSceneNode(node.get());
+    object->LoadAnimation();
+    return object;
+  }
+
+  CGameObjectTemplate* Guard() {
+    bdae::DocumentWriter doc;
+    const bdae::Place scenes = doc.library(bdae::format::kRootVisualScenes, 1, bdae::format::kVisualSceneSize);
+    doc.node(doc.visualScene(scenes, "scene", 1), "box", "box");
+    bdae::SceneInstances(doc, {"#scene"});
+    const std::string file = (m_dir.path() / "anims.bdae").string();
+    EXPECT_TRUE(bdae::WriteFile(file, doc.finish()));
+    CGameObjectTemplate* tmpl = AddTemplate("Guard", "", PARTS_NONE);
+    Add(tmpl, "AnimFile", "string", file.c_str(), "SYNC_ANIMFILE");
+    Add(tmpl, "Animation", "string", "", "SYNC_ANIMATION");
+    Add(tmpl, "Length", "int", "0", "SYNC_ANIMATION_LENGTH");
+    return tmpl;
+  }
+
+  int Length(CLevelObject* object) const {
+    return object->GetTemplate()->FindProperty("Length", "")->AsInt()->GetValue();
+  }
+
+  lanthorn::test::ScopedTempDir m_dir{"lanthorn-level-sync-anims"};
+  CAnimEventManager m_events;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
+  boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
+  boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> m_streaming;
+};
+
+TEST_F(LevelObjectAnimationTest, TheAnimationPropertyPlaysItsClipAndNoneSetsTheLengthToMinusOne) {
+  CLevelObject* guard = Animated(Guard());
+  IAnimatedObject* animated = guard->GetAnimatedObject();
+  ASSERT_NE(animated, nullptr);
+  guard->SetPropertyValue("Animation", "", "run", false);
+  EXPECT_EQ(animated->GetCurrentClip(), 1);
+  EXPECT_TRUE(animated->IsLooping());
+  EXPECT_EQ(Length(guard), 500);
+
+  guard->SetPropertyValue("Animation", "", "-- NONE --", false);
+  EXPECT_EQ(Length(guard), -1);
+  EXPECT_EQ(animated->GetCurrentClip(), 1) << "nothing else is played";
+  guard->SetPropertyValue("Animation", "", "jump", false);
+  EXPECT_EQ(Length(guard), -1);
+
+  guard->SetPropertyValue("Length", "", "7", false);
+  EXPECT_EQ(Length(guard), 500) << "the length is the current clip's";
+}
+
+TEST_F(LevelObjectAnimationTest, AnimationLabelsNameTheFilesClipList) {
+  CLevelObject* guard = Animated(Guard());
+  guard->RefreshAnimationLabels();
+  wxString file;
+  ASSERT_TRUE(guard->GetTemplate()->GetSyncAnimFile(file));
+  CBaseProperty* animation = guard->GetTemplate()->FindProperty("Animation", "");
+  EXPECT_EQ(animation->GetLabels(), (std::vector<wxString>{"anim_labels", file}));
+  const wxArrayString& clips = mLevel.GetEnumValues(file);
+  ASSERT_EQ(clips.size(), 3u);
+  EXPECT_EQ(clips[0], "-- NONE --");
+  EXPECT_EQ(clips[1], "idle");
+  EXPECT_EQ(clips[2], "run");
+  EXPECT_EQ(animation->AsString()->GetValue(), "-- NONE --") << "an empty animation takes the first entry";
+}
+
+TEST_F(LevelObjectAnimationTest, UpdateAdvancesAnimatedObjectsWhileUpdateIsEnabled) {
+  CGameObjectTemplate* tmpl = Guard();
+  CLevelObject* guard = Animated(tmpl);
+  CLevelObject* frozen = Animated(tmpl);
+  frozen->SetUpdateEnabled(false);
+  mLevel.UpdateObjects(250);
+  EXPECT_EQ(guard->GetAnimatedObject()->GetElapsed(), 250);
+  EXPECT_EQ(frozen->GetAnimatedObject()->GetElapsed(), 0);
 }
 
 // ---- Update ----

@@ -1,6 +1,11 @@
-// The selection marker node: target and visibility.
+// The selection mark of level objects.
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 
-CSelectionSceneNode::CSelectionSceneNode(orvane::s32 id) : ISceneNode(id) {}
+CSelectionSceneNode::CSelectionSceneNode(orvane::s32 id) : orvane::scene::ISceneNode(id) {}
 
-void CSelectionSceneNode::Init(orvane::scene::ISceneNode* target) { m_pTarget = target; }
+orvane::scene::ISceneNodePtr CSelectionSceneNode::clone() {
+  CSelectionSceneNodePtr copy(new CSelectionSceneNode(getID()));
+  copy->cloneMembers(*this);
+  copy->m_target = m_target;
+  return copy;
+}
