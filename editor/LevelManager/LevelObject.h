@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/treebase.h>
 
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/Collisions/CollisionObject.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "UndoRedo/UndoManager.h"
@@ -270,4 +272,17 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   ChildList m_children;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
+
+  // ---- Built-in parts ----
+ public:
+  // Takes ownership; null is ignored.
+  void AddBuiltinObject(IBuiltinObject* object);
+  // The part made for that component name (exact comparison); null for none.
+  IBuiltinObject* GetBuiltinObject(const wxString& componentName) const;
+  const std::vector<std::unique_ptr<IBuiltinObject>>& GetBuiltinObjects() const { return m_builtinObjects; }
+  void DeleteBuiltinObjects() { m_builtinObjects.clear(); }
+
+ private:
+  // Declared last, so the parts (and their nodes) go first.
+  std::vector<std::unique_ptr<IBuiltinObject>> m_builtinObjects;
 };
