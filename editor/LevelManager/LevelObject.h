@@ -28,6 +28,15 @@ class CEnumProperty;
 class CGameObjectTemplate;
 class CMemoryStream;
 class CStringProperty;
+class CAnimEventSet;
+class CEffectEvent;
+class CSlowMotionController;
+class IAnimEvent;
+class IAnimatedObject;
+namespace orvane::scene {
+class IEventsManager;
+struct SEvent;
+}  // namespace orvane::scene
 
 // Component names of the built-in kinds; a level object's built-in part is
 // found by an exact, case-sensitive comparison with one of them.
@@ -272,6 +281,66 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   ChildList m_children;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
+
+  // ---- Mesh, animation, animation events and slow motion ----
+ public:
+  // Builds the engine side from the template copy: mesh, selection node,
+  // icon, collision node, animation; nothing without a template copy.
+  void LoadMesh(bool refreshArrayLabels);
+  // (Re)creates the animated object from the template's animation file.
+  void LoadAnimation();
+  IAnimatedObject* GetAnimatedObject() const;
+  // Both forward to the animated object when there is one.
+  void PlayAnimation(int clip, float speed, bool loop);
+  void SetAnimation(int clip, bool loop);
+  orvane::scene::ISceneNode* GetSelectionNode() const;
+  orvane::scene::ISceneNode* GetCollisionNode() const;
+  // Level-of-detail set-up of a freshly loaded model.
+  void SetupLodNodes(orvane::scene::ISceneNode* node);
+  // Shows or hides the model nodes named "collide_..." / "occluder_...",
+  // also in the children.
+  void ShowCollisionNodes(bool show);
+  void ShowOccluderNodes(bool show);
+
+  // The shared event set of the object's state-set animations.
+  void LoadStateSetEvents(const wxString& animationName, bool rebuild);
+  // The object's own cinematic events; false when it has none.
+  bool LoadCinematicEvents();
+  // Executes one reported event: own picks the cinematic set.
+  void FireEvent(const orvane::scene::SEvent* record, bool own);
+  // The events managers' callbacks; the user data is the object.
+  static void FireStateSetEvent(const orvane::scene::SEvent* record, void* object);
+  static void FireCinematicEvent(const orvane::scene::SEvent* record, void* object);
+  void FireEventsInRange(int from, int to);
+  // The property, or an array holding it, is a cinematic effect track.
+  static bool IsEffectTrackProperty(const CBaseProperty* property);
+  const wxString& GetAnimEventKey() const;
+  CAnimEventSet* GetOwnEventSet() const;
+  orvane::scene::IEventsManager* GetOwnEventsManager() const;
+
+  void EnableSlowMotion(bool enable);
+  CSlowMotionController& GetSlowMotionController() const;
+  // Replays the slow-motion events from the clip start up to the animation
+  // time; returns the real time that took.
+  int CatchUpSlowMotion(int time);
+  // Null controller: the object's; null list: the slow-motion list of the
+  // object's shared set.
+  void ApplySlowMotionEvents(float from, float to, CSlowMotionController* controller,
+                             const std::vector<IAnimEvent*>* list);
+  float GetSlowMotionTime() const;
+
+  // Effects started by effect events; see StartAttachedEffect.
+  bool FindAttachedEffect(int eventId) const;
+  void StartAttachedEffect(CEffectEvent* event, bool scaledTime);
+  void RemoveAttachedEffects();
+
+ private:
+  struct SAnimationState;
+  struct SAnimationStateDeleter {
+    void operator()(SAnimationState* state) const;
+  };
+  SAnimationState& AnimationState() const;
+  mutable std::unique_ptr<SAnimationState, SAnimationStateDeleter> m_pAnimationState;
 
   // ---- Built-in parts ----
  public:
