@@ -12,6 +12,7 @@
 #include <wx/cmdline.h>
 
 #include "Application.h"
+#include "Components/PropertiesContainer.h"
 #include "LevelManager/Animation/AnimEvent.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticleSystem_CQE/ProjectEffect.h"
@@ -187,11 +188,17 @@ TEST_F(EffectTest, DeletedLinkedObjectIsNoLongerAnswered) {
 
 class AttachedEffectTest : public EffectTest {
  protected:
-  std::unique_ptr<CEffectEvent> Event(const char* effect, int start, int end) {
+  // An effect event as read from its event element, with the frames given.
+  static std::unique_ptr<CEffectEvent> Event(const char* effect, int start, int end, const char* dummy = "",
+                                             bool stopWithAnim = true, int stopDelay = 0) {
+    CPropertiesContainer element("Event");
+    element.AddProperty(Make("Effect", "string", effect, ""));
+    element.AddProperty(Make("Dummy", "string", dummy, ""));
+    element.AddProperty(Make("StopWithAnim", "bool", stopWithAnim ? "true" : "false", ""));
+    element.AddProperty(Make("StopWithAnimDelay", "int", std::to_string(stopDelay).c_str(), ""));
     auto event = std::make_unique<CEffectEvent>();
-    event->SetEffectName(effect);
-    event->SetStart(start);
-    event->SetEnd(end);
+    event->Load(&element, 0, 0);
+    event->SetRange(start, end);
     event->SetId(4);
     return event;
   }
@@ -221,8 +228,7 @@ TEST_F(AttachedEffectTest, TimedEventPlaysItsLengthThenStopsEmittingAndEndsWithT
 
 TEST_F(AttachedEffectTest, UntimedEventPlaysUntilTheEffectFinishes) {
   CLevelObject* owner = AddModelObject();
-  std::unique_ptr<CEffectEvent> event = Event("Sparks", 100, 100);
-  event->SetDummy("HAND");
+  std::unique_ptr<CEffectEvent> event = Event("Sparks", 100, 100, "HAND");
   CEffectAttached attached(owner->GetId());
   attached.Start(owner, event.get());
   EXPECT_EQ(attached.GetSceneNode()->getParent()->getName(), std::string("Hand"));
@@ -243,9 +249,8 @@ struct SClampCase {
 class ClampToStopDelayTest : public AttachedEffectTest, public testing::WithParamInterface<SClampCase> {};
 
 TEST_P(ClampToStopDelayTest, RemainingTime) {
-  std::unique_ptr<CEffectEvent> event = Event("Sparks", GetParam().start, GetParam().end);
-  event->SetStopWithAnim(GetParam().stopWithAnim);
-  event->SetStopWithAnimDelay(200);
+  std::unique_ptr<CEffectEvent> event =
+      Event("Sparks", GetParam().start, GetParam().end, "", GetParam().stopWithAnim, 200);
   CEffectAttached attached(7);
   attached.Start(nullptr, event.get());
   attached.ClampToStopDelay();
@@ -273,8 +278,7 @@ TEST_F(AttachedEffectTest, EffectTheProjectLacksLeavesNoEventAndEndsAtOnce) {
 TEST_F(AttachedEffectTest, OwnerWithoutANodeLeavesTheAnchorInTheSceneRoot) {
   CLevelObject* owner = mLevel.CreateObject(mRoot, AddTemplate("Bare", "", lanthorn::test::PARTS_NONE));
   ASSERT_EQ(owner->GetSceneNode(), nullptr);
-  std::unique_ptr<CEffectEvent> event = Event("Sparks", 0, 0);
-  event->SetDummy("Hand");
+  std::unique_ptr<CEffectEvent> event = Event("Sparks", 0, 0, "Hand");
   CEffectAttached attached(owner->GetId());
   attached.Start(owner, event.get());
   EXPECT_EQ(attached.GetOwner(), owner);
