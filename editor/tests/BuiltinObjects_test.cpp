@@ -61,7 +61,7 @@ TEST_F(BuiltinObjectsTest, BoxAndEffectComponentsGiveTwoPartsInComponentOrder) {
     ASSERT_TRUE(part->GetSceneNode());
     EXPECT_EQ(part->GetSceneNode()->getID(), object->GetId());
   }
-  EXPECT_NE(dynamic_cast<CBoxObject*>(parts[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<CBoxObject*>(&*parts[0]), nullptr);
 }
 
 struct SNoPartCase {

@@ -6,8 +6,6 @@
 
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/scene/CSceneManager.h"
-#include "orvane/video/CMaterialRendererManager.h"
-#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
@@ -57,11 +55,7 @@ void CCylinderSceneNode::Init() {
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   TBX_ASSERT_MSG(driver != nullptr, "a cylinder node is initialised in a scene with a video driver");
   if (driver == nullptr) return;
-  orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
-  m_materials[0] =
-      renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, "Unlit Non Textured");
-  m_materials[1] = renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, 0,
-                                                     "Unlit Non Textured Blend");
+  CreateEditorNodeMaterials(*driver, m_materials);
   m_topColor = SColor(255, 0, 0, 255);
   m_bottomColor = SColor(255, 0, 0, 255);
   m_evenSidesColor = SColor(255, 255, 0, 255);
@@ -309,27 +303,13 @@ void CCylinderSceneNode::CollectTriangles(std::vector<orvane::core::triangle3df>
 }
 
 bool CCylinderSceneNode::onRegisterSceneNode(void* context) {
-  if (isTrulyVisible() && m_sceneManager != nullptr) {
-    if (m_indexCounts[LIST_OPAQUE] > 0) {
-      orvane::video::CMaterialPtr material = m_materials[0];
-      m_sceneManager->drawNodeBuffer(this, nullptr, material, kOpaqueBuffer, orvane::scene::ESNRP_BY_MATERIAL,
-                                     nullptr, orvane::scene::NO_LAYER_OVERRIDE);
-    }
-    if (m_indexCounts[LIST_TRANSLUCENT] > 0) {
-      orvane::video::CMaterialPtr material = m_materials[1];
-      m_sceneManager->drawNodeBuffer(this, nullptr, material, kTranslucentBuffer,
-                                     orvane::scene::ESNRP_BY_MATERIAL, nullptr, orvane::scene::NO_LAYER_OVERRIDE);
-    }
-  }
+  QueueEditorNodeLists(*this, m_materials, m_indexCounts);
   return orvane::scene::ISceneNode::onRegisterSceneNode(context);
 }
 
 void CCylinderSceneNode::DrawList(orvane::video::IVideoDriver& driver, EList list) {
-  driver.setMaterial(m_materials[list]);
-  driver.drawPrimitives(m_streams.get(),
-                        orvane::video::CPrimitiveStream(m_indices[list], 0, static_cast<u32>(m_indexCounts[list]), 0,
-                                                        static_cast<u32>(m_vertexCount), orvane::video::EIT_16BIT,
-                                                        orvane::video::EPT_TRIANGLES));
+  DrawEditorNodeList(driver, m_materials[list], m_streams.get(), m_indices[list], m_indexCounts[list],
+                     static_cast<u32>(m_vertexCount));
 }
 
 void CCylinderSceneNode::render(void* context) {

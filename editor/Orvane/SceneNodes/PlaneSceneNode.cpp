@@ -3,8 +3,6 @@
 
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/scene/CSceneManager.h"
-#include "orvane/video/CMaterialRendererManager.h"
-#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
@@ -42,11 +40,7 @@ void CPlaneSceneNode::Init() {
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   TBX_ASSERT_MSG(driver != nullptr, "a plane node is initialised in a scene with a video driver");
   if (driver == nullptr) return;
-  orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
-  m_materials[0] =
-      renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, "Unlit Non Textured");
-  m_materials[1] = renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, 0,
-                                                     "Unlit Non Textured Blend");
+  CreateEditorNodeMaterials(*driver, m_materials);
   m_streams = CreateColoredVertexStreams(*driver, kVertexCount, m_vertices);
   m_indices = CreateIndexBuffer(*driver, MAX_INDICES);
   m_size = orvane::core::vector2d<float>(50.0f, 50.0f);
@@ -148,10 +142,6 @@ void CPlaneSceneNode::render(void* context) {
   (void)context;
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   if (driver == nullptr || !m_streams || m_indexCount < 1) return;
-  driver->setMaterial(getMaterial(0));
   driver->setTransform(orvane::video::ETS_WORLD, getAbsoluteTransformation());
-  driver->drawPrimitives(m_streams.get(),
-                         orvane::video::CPrimitiveStream(m_indices, 0, static_cast<u32>(m_indexCount), 0,
-                                                         kVertexCount, orvane::video::EIT_16BIT,
-                                                         orvane::video::EPT_TRIANGLES));
+  DrawEditorNodeList(*driver, getMaterial(0), m_streams.get(), m_indices, m_indexCount, kVertexCount);
 }
