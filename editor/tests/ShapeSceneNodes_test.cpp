@@ -25,6 +25,18 @@ class ShapeNodeTest : public lanthorn::test::CEditorSceneFixture {
     m_scene->getRootSceneNode()->addChild(m_plane.get());
     m_cylinder->Init();
     m_plane->Init();
+    AddCamera(vector3df(400.0f, 0.0f, 50.0f), vector3df(0.0f, 0.0f, 50.0f));
+    IWireframeBox::SetShowWireframe(true);
+  }
+  ~ShapeNodeTest() override { IWireframeBox::SetShowWireframe(false); }
+  // One frame; the draws made while that node was being rendered.
+  std::vector<orvane::test::SSceneRecord> DrawFrame(const orvane::scene::ISceneNode* node) {
+    m_driver->Records.clear();
+    m_scene->drawAll();
+    std::vector<orvane::test::SSceneRecord> draws;
+    for (const orvane::test::SSceneRecord& record : m_driver->recordsOf(orvane::test::SSceneRecord::DRAW))
+      if (record.Node == node) draws.push_back(record);
+    return draws;
   }
   int Opaque() const { return m_cylinder->GetIndexCount(CCylinderSceneNode::LIST_OPAQUE); }
   int Translucent() const { return m_cylinder->GetIndexCount(CCylinderSceneNode::LIST_TRANSLUCENT); }
@@ -50,6 +62,33 @@ TEST_F(ShapeNodeTest, TranslucentOddSidesMoveOnlyTheOddSectors) {
   // The first translucent triangle is sector 1's: b = 2 S + 2 + 4 = 22.
   EXPECT_EQ(std::vector<orvane::u16>(translucent.begin(), translucent.begin() + 3),
             (std::vector<orvane::u16>{22, 24, 23}));
+}
+
+TEST_F(ShapeNodeTest, CylinderQueuesItsNonEmptyListsAndDrawsItsWireframeWithEach) {
+  ASSERT_EQ(DrawFrame(m_cylinder.get()).size(), 2u) << "the opaque list and the wireframe";
+  m_cylinder->SetOddSidesColor(SColor(128, 0, 255, 255));
+  const std::vector<orvane::test::SSceneRecord> draws = DrawFrame(m_cylinder.get());
+  ASSERT_EQ(draws.size(), 4u);
+  EXPECT_EQ(draws[0].Argument, 1u);
+  EXPECT_EQ(draws[0].Material, m_cylinder->getMaterial(0));
+  EXPECT_EQ(draws[2].Argument, 2u);
+  EXPECT_EQ(draws[2].Material, m_cylinder->getMaterial(1));
+
+  m_cylinder->SetTopMode(0);
+  m_cylinder->SetBottomMode(0);
+  m_cylinder->SetSidesMode(0);
+  EXPECT_TRUE(DrawFrame(m_cylinder.get()).empty()) << "nothing to queue";
+}
+
+TEST_F(ShapeNodeTest, PlaneDrawsOnceWithTheMaterialItsAlphaPicks) {
+  std::vector<orvane::test::SSceneRecord> draws = DrawFrame(m_plane.get());
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].Material, m_plane->getMaterial(0));
+  m_plane->SetColor(SColor(100, 0, 0, 255));
+  draws = DrawFrame(m_plane.get());
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].Material, m_plane->getMaterial(0));
+  EXPECT_EQ(draws[0].Matrix, m_plane->getAbsoluteTransformation());
 }
 
 struct SWedgeCase {
