@@ -13,6 +13,7 @@
 #include <wx/string.h>
 #include <wx/treebase.h>
 
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/Collisions/CollisionObject.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "UndoRedo/UndoManager.h"
@@ -463,4 +464,17 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   };
   SAnimationState& AnimationState() const;
   mutable std::unique_ptr<SAnimationState, SAnimationStateDeleter> m_pAnimationState;
+
+  // ---- Built-in parts ----
+ public:
+  // Takes ownership; null is ignored.
+  void AddBuiltinObject(IBuiltinObject* object);
+  // The part made for that component name (exact comparison); null for none.
+  IBuiltinObject* GetBuiltinObject(const wxString& componentName) const;
+  const std::vector<std::unique_ptr<IBuiltinObject>>& GetBuiltinObjects() const { return m_builtinObjects; }
+  void DeleteBuiltinObjects() { m_builtinObjects.clear(); }
+
+ private:
+  // Declared last, so the parts (and their nodes) go first.
+  std::vector<std::unique_ptr<IBuiltinObject>> m_builtinObjects;
 };
