@@ -233,12 +233,11 @@ CLevelObject::~CLevelObject() {
   }
   // The selection and collision nodes leave the scene with the animation
   // state, after this body.
-  for (IBuiltinObject* part : m_builtinObjects) {
+  for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
     if (m_pSceneNode && part->GetSceneNode().get() == m_pSceneNode.get()) {
       m_pSceneNode->remove();
       m_pSceneNode.reset();
     }
-    delete part;
   }
   m_builtinObjects.clear();
   if (m_pSceneNode) {

@@ -375,13 +375,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   orvane::scene::ISceneNode* GetRadiusSphereNode() const { return m_pRadiusSphereNode.get(); }
 
   // ---- Built-in parts, update and node display ----
-  // Null is ignored; the object owns the part.
-  void AddBuiltinObject(IBuiltinObject* part);
   // SetOwner then Init on every part, in order.
   void AttachBuiltinObjects();
-  // The first part of that component name (exact); null when none.
-  IBuiltinObject* GetBuiltinObject(const wxString& componentName) const;
-  const std::vector<IBuiltinObject*>& GetBuiltinObjects() const { return m_builtinObjects; }
   // Advances the object by one frame.
   void Update(int elapsedMilliseconds);
   void SetBatched(bool batched);
@@ -401,7 +396,6 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool m_wireframe = false;
   bool m_batched = false;
   bool m_batchedSecond = false;
-  std::vector<IBuiltinObject*> m_builtinObjects;
   std::vector<boost::intrusive_ptr<CCapsuleSceneNode>> m_capsuleNodes;
   PendingMaterialParameters m_pendingMaterialParameters;
   orvane::scene::ISceneNodePtr m_pRadiusSphereNode;

@@ -129,7 +129,7 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   // 3: built-in parts handle their own component's properties, and nothing
   // else runs for those.
   if (!m_builtinObjects.empty() && property->HasSync(SYNC_BUILTIN)) {
-    for (IBuiltinObject* part : m_builtinObjects) {
+    for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
       const bool wasMain = part->GetSceneNode().get() == m_pSceneNode.get();
       if (part->OwnsProperty(property)) part->OnPropertyChanged(property);
       orvane::scene::ISceneNodePtr node = part->GetSceneNode();
@@ -194,7 +194,7 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
           if (each->HasSync(SYNC_LIGHT_DIFFUSE | SYNC_LIGHT_MULTIPLIER | SYNC_LIGHT_MOD_RADIUS | SYNC_WIREFRAME))
             ApplyProperty(each);
         }
-        for (IBuiltinObject* part : m_builtinObjects) {
+        for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
           orvane::scene::ISceneNodePtr node = part->GetSceneNode();
           if (node && node.get() != m_pSceneNode.get()) m_pSceneNode->addChild(node.get());
         }

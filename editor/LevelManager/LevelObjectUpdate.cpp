@@ -19,22 +19,11 @@ void GetFileNameFromPath(const wxString& path, wxString& out, bool lowerCase) {
 
 // ---- Built-in parts ----
 
-void CLevelObject::AddBuiltinObject(IBuiltinObject* part) {
-  if (part != nullptr) m_builtinObjects.push_back(part);
-}
-
 void CLevelObject::AttachBuiltinObjects() {
-  for (IBuiltinObject* part : m_builtinObjects) {
+  for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
     part->SetOwner(this);
     part->Init();
   }
-}
-
-IBuiltinObject* CLevelObject::GetBuiltinObject(const wxString& componentName) const {
-  for (IBuiltinObject* part : m_builtinObjects) {
-    if (part->GetComponentName() == componentName) return part;
-  }
-  return nullptr;
 }
 
 // ---- Per-frame update ----
