@@ -96,6 +96,8 @@ class LevelObjectMesh : public CEditorSceneFixture {
     comext::ClearLastLODRequest();
   }
   ~LevelObjectMesh() override {
+    // The recorded request holds nodes of this scene: they go with it.
+    comext::ClearLastLODRequest();
     m_objectsHeld.clear();
     if (m_files) m_files->unloadAll();
   }
