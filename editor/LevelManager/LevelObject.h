@@ -5,27 +5,47 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/treebase.h>
 
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/Collisions/CollisionObject.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "UndoRedo/UndoManager.h"
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/core/SColor.h"
 #include "orvane/core/quaternion.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
 
 class CBaseProperty;
+class CCapsuleSceneNode;
 class CComponentTemplate;
 class CEnumProperty;
 class CGameObjectTemplate;
 class CMemoryStream;
 class CStringProperty;
+class IBuiltinObject;
+
+namespace orvane::scene {
+class CLightSceneNode;
+}
+class CAnimEventSet;
+class CEffectEvent;
+class CSlowMotionController;
+class IAnimEvent;
+class IAnimatedObject;
+namespace orvane::scene {
+class IEventsManager;
+struct SEvent;
+}  // namespace orvane::scene
 
 // Component names of the built-in kinds; a level object's built-in part is
 // found by an exact, case-sensitive comparison with one of them.
@@ -48,6 +68,10 @@ inline constexpr const wchar_t* BUILTIN_GROUP = L"BuiltinGroup";
 // The fifteen names in creation order.
 const std::vector<wxString>& GetBuiltinKindNames();
 bool IsBuiltinKindName(const wxString& name);
+
+// The file name part of a path ("\\" and "/" both separate), lower-cased when
+// asked.
+void GetFileNameFromPath(const wxString& path, wxString& out, bool lowerCase);
 
 // Library template whose copy every group carries.
 inline constexpr const wchar_t* GROUP_TEMPLATE_NAME = L"GroupObjects";
@@ -209,7 +233,9 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   int GetEnumValueIndex(CEnumProperty* property) const { return GetEnumIndex(property); }
 
   // ---- Stream form ----
-  void Serialize(CMemoryStream& stream) const;
+  // False, with an error and nothing written, when the object has more
+  // children than the record's 16-bit count holds.
+  bool Serialize(CMemoryStream& stream) const;
   // Reads a record written by Serialize into this existing object; the parent
   // and children are looked up by id in the level. False, with a log line and
   // the object unchanged, when the record is short or malformed.
@@ -270,4 +296,179 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   ChildList m_children;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
+
+  // ---- Engine synchronisation, lights, materials, fog, node display ----
+ public:
+  // A global material parameter waiting to be written to the whole scene:
+  // the property and its description (the parameter's name).
+  struct SPendingMaterialParameter {
+    CBaseProperty* property;
+    std::string name;
+  };
+  using PendingMaterialParameters = std::vector<SPendingMaterialParameter>;
+
+  // Sets one property of the template copy from text and applies it. Null
+  // without a copy, for an unknown property and for the computed
+  // SYNC_COLLISION_TRIANGLES; a locked property is returned unchanged when
+  // keepLocked is set.
+  CBaseProperty* SetPropertyValue(const wxString& name, const wxString& componentName, const wxString& value,
+                                  bool keepLocked);
+  // Brings the engine side (nodes, transform, animation, collision data,
+  // lights, materials, fog, labels) in line with the property's value.
+  void ApplyProperty(CBaseProperty* property);
+  // Applies the property and, for an array, every element's properties. A
+  // LIST SYNC_NODE property goes to the fallback while this object has no
+  // scene node.
+  void ApplyPropertyRecursive(CBaseProperty* property, CLevelObject* fallback);
+
+  void FillEffectLabels(CBaseProperty* property);
+  void RefreshEffectLabels();
+  void RefreshNodeLabels();
+  void RefreshCollisionNodeLabels();
+  void RefreshAnimationLabels();
+  void RefreshAllArrayElementLabels();
+  void SetNodeLabels(CBaseProperty* property, const std::vector<wxString>& names);
+  void SetCollisionNodeLabels(CBaseProperty* property, const std::vector<wxString>& names);
+  // Non-empty node names of the subtree, depth first, the node first.
+  static void CollectNodeNames(orvane::scene::ISceneNode* node, std::vector<wxString>& names);
+
+  void UpdateCapsules(CBaseProperty* arrayProperty);
+  void UpdateRadiusSphere(CBaseProperty* property);
+  void ApplySpriteFrameRect(CBaseProperty* property);
+
+  // The first light node of the scene node's subtree, the node included.
+  orvane::scene::CLightSceneNode* GetLight() const;
+  void ApplyMainLight();
+  void ApplyLightProperty(CBaseProperty* property);
+  void ApplyLocalMaterialProperty(CBaseProperty* property);
+  void ApplyGlobalMaterialProperty(CBaseProperty* property, bool flush);
+  static void SetNodeMaterialParameters(orvane::scene::ISceneNode* node, CBaseProperty* property, bool recurse);
+  static void SetSceneMaterialParameters(orvane::scene::ISceneNode* node,
+                                         const PendingMaterialParameters& entries, bool recurse);
+  const PendingMaterialParameters& GetPendingMaterialParameters() const { return m_pendingMaterialParameters; }
+  void ApplyFogProperty(CBaseProperty* property);
+  static void SetFogParameter(CBaseProperty* property);
+  // The application-wide switch: on sends the stored fog, off the neutral one.
+  static void EnableFog(bool on);
+  // The stored fog, shared by every object for the whole run.
+  static orvane::core::vector2df GetFogRange();
+  static orvane::video::SColor GetFogColor();
+  static float GetFogDensity();
+  static void ResetFog();
+  void ApplyLightmapTexelResolution();
+
+  // Flag 2 announces the position property, 4 the rotation, 8 the scale; 1
+  // refreshes the collision data.
+  void SyncTransformProperties(int flags);
+  void RefreshAbsoluteTransforms();
+  // Kind 0 mesh, 1 collision node, 2 navigation mesh; mode 0 normal, 32
+  // wireframe, 8 overlay.
+  void ApplyViewMode(int kind, int mode);
+  static void SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode);
+  bool IsWireframe() const { return m_wireframe; }
+
+  // Replaces the collision node by the scene of the file (none for an empty
+  // name or a file that does not load), then rebuilds the collision data
+  // and announces the triangle count.
+  void ReloadCollisionNode(const wxString& file);
+  const std::vector<boost::intrusive_ptr<CCapsuleSceneNode>>& GetCapsuleNodes() const { return m_capsuleNodes; }
+  orvane::scene::ISceneNode* GetRadiusSphereNode() const { return m_pRadiusSphereNode.get(); }
+
+  // ---- Built-in parts, update and node display ----
+  // SetOwner then Init on every part, in order.
+  void AttachBuiltinObjects();
+  // Advances the object by one frame.
+  void Update(int elapsedMilliseconds);
+  void SetBatched(bool batched);
+  bool IsBatched() const { return m_batched; }
+  bool IsBatchedSecond() const { return m_batchedSecond; }
+  void SetBatchedSecond(bool batched) { m_batchedSecond = batched; }
+  // Appends the objects of the subtree whose mesh file name (lower case)
+  // equals name; returns the list's size.
+  int FindObjectsByMeshFile(const wxString& name, std::vector<CLevelObject*>& list);
+
+ private:
+  void RebuildCollisionData(bool announce);
+  void CreateIconBillboard();
+  // The selection node follows the scene node.
+  void RetargetSelectionNode();
+
+  bool m_wireframe = false;
+  bool m_batched = false;
+  bool m_batchedSecond = false;
+  std::vector<boost::intrusive_ptr<CCapsuleSceneNode>> m_capsuleNodes;
+  PendingMaterialParameters m_pendingMaterialParameters;
+  orvane::scene::ISceneNodePtr m_pRadiusSphereNode;
+  // ---- Mesh, animation, animation events and slow motion ----
+ public:
+  // Builds the engine side from the template copy: mesh, selection node,
+  // icon, collision node, animation; nothing without a template copy.
+  void LoadMesh(bool refreshArrayLabels);
+  // (Re)creates the animated object from the template's animation file.
+  void LoadAnimation();
+  IAnimatedObject* GetAnimatedObject() const;
+  // Both forward to the animated object when there is one.
+  void PlayAnimation(int clip, float speed, bool loop);
+  void SetAnimation(int clip, bool loop);
+  orvane::scene::ISceneNode* GetSelectionNode() const;
+  orvane::scene::ISceneNode* GetCollisionNode() const;
+  // Level-of-detail set-up of a freshly loaded model.
+  void SetupLodNodes(orvane::scene::ISceneNode* node);
+  // Shows or hides the model nodes named "collide_..." / "occluder_...",
+  // also in the children.
+  void ShowCollisionNodes(bool show);
+  void ShowOccluderNodes(bool show);
+
+  // The shared event set of the object's state-set animations.
+  void LoadStateSetEvents(const wxString& animationName, bool rebuild);
+  // The object's own cinematic events; false when it has none.
+  bool LoadCinematicEvents();
+  // Executes one reported event: own picks the cinematic set.
+  void FireEvent(const orvane::scene::SEvent* record, bool own);
+  // The events managers' callbacks; the user data is the object.
+  static void FireStateSetEvent(const orvane::scene::SEvent* record, void* object);
+  static void FireCinematicEvent(const orvane::scene::SEvent* record, void* object);
+  void FireEventsInRange(int from, int to);
+  // The property, or an array holding it, is a cinematic effect track.
+  static bool IsEffectTrackProperty(const CBaseProperty* property);
+  const wxString& GetAnimEventKey() const;
+  CAnimEventSet* GetOwnEventSet() const;
+  orvane::scene::IEventsManager* GetOwnEventsManager() const;
+
+  void EnableSlowMotion(bool enable);
+  CSlowMotionController& GetSlowMotionController() const;
+  // Replays the slow-motion events from the clip start up to the animation
+  // time; returns the real time that took.
+  int CatchUpSlowMotion(int time);
+  // Null controller: the object's; null list: the slow-motion list of the
+  // object's shared set.
+  void ApplySlowMotionEvents(float from, float to, CSlowMotionController* controller,
+                             const std::vector<IAnimEvent*>* list);
+  float GetSlowMotionTime() const;
+
+  // Effects started by effect events; see StartAttachedEffect.
+  bool FindAttachedEffect(int eventId) const;
+  void StartAttachedEffect(CEffectEvent* event, bool scaledTime);
+  void RemoveAttachedEffects();
+
+ private:
+  struct SAnimationState;
+  struct SAnimationStateDeleter {
+    void operator()(SAnimationState* state) const;
+  };
+  SAnimationState& AnimationState() const;
+  mutable std::unique_ptr<SAnimationState, SAnimationStateDeleter> m_pAnimationState;
+
+  // ---- Built-in parts ----
+ public:
+  // Takes ownership; null is ignored.
+  void AddBuiltinObject(IBuiltinObject* object);
+  // The part made for that component name (exact comparison); null for none.
+  IBuiltinObject* GetBuiltinObject(const wxString& componentName) const;
+  const std::vector<std::unique_ptr<IBuiltinObject>>& GetBuiltinObjects() const { return m_builtinObjects; }
+  void DeleteBuiltinObjects() { m_builtinObjects.clear(); }
+
+ private:
+  // Declared last, so the parts (and their nodes) go first.
+  std::vector<std::unique_ptr<IBuiltinObject>> m_builtinObjects;
 };

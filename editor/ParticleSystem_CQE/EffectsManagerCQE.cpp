@@ -1,6 +1,8 @@
-// The effects editor's manager, as far as it exists: the single instance.
+// The effects editor's manager, as far as it exists: the single instance and
+// the project's named effects.
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 
+#include "ParticleSystem_CQE/ProjectEffect.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -18,3 +20,8 @@ CEffectsManagerCQE::~CEffectsManagerCQE() {
 }
 
 CEffectsManagerCQE* CEffectsManagerCQE::GetSingleton() { return sSingleton; }
+
+IEffectInterface* CEffectsManagerCQE::CreateEffectInstance(const std::string& name) const {
+  if (m_projectEffects.count(name) == 0) return nullptr;
+  return new CProjectEffect(name);
+}

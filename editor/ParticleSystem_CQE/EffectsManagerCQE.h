@@ -1,6 +1,12 @@
 // The effects editor's manager. Effects and their scene arrive with the
-// effects editor; until then it is only the single instance.
+// effects editor; until then it is the single instance and the names of the
+// open project's effects, of which it hands out recording instances.
 #pragma once
+
+#include <set>
+#include <string>
+
+class IEffectInterface;
 
 class CEffectsManagerCQE {
  public:
@@ -10,4 +16,14 @@ class CEffectsManagerCQE {
   CEffectsManagerCQE& operator=(const CEffectsManagerCQE&) = delete;
 
   static CEffectsManagerCQE* GetSingleton();
+
+  // A new instance of the project's effect of exactly that name, owned by
+  // the caller; null when the project has none.
+  IEffectInterface* CreateEffectInstance(const std::string& name) const;
+  // The project's effect names, as the project's load will set them.
+  void AddProjectEffect(const std::string& name) { m_projectEffects.insert(name); }
+  void ClearProjectEffects() { m_projectEffects.clear(); }
+
+ private:
+  std::set<std::string> m_projectEffects;
 };

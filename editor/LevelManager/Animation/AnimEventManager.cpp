@@ -1,6 +1,7 @@
-// The animation-event manager, as far as it exists: the single instance.
+// The animation-event manager: the shared event sets by template name.
 #include "LevelManager/Animation/AnimEventManager.h"
 
+#include "LevelManager/Animation/AnimEvent.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -15,6 +16,28 @@ CAnimEventManager::CAnimEventManager() {
 CAnimEventManager::~CAnimEventManager() {
   TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;
+  for (auto& [key, set] : m_sets) delete set;
 }
 
 CAnimEventManager* CAnimEventManager::GetSingleton() { return sSingleton; }
+
+CAnimEventSet* CAnimEventManager::Find(const wxString& key) const {
+  const auto found = m_sets.find(key);
+  return found == m_sets.end() ? nullptr : found->second;
+}
+
+CAnimEventSet* CAnimEventManager::Register(const wxString& key, CAnimEventSet* set) {
+  if (key.empty()) return nullptr;
+  if (!set) set = new CAnimEventSet;
+  CAnimEventSet*& entry = m_sets[key];
+  if (entry && entry != set) delete entry;
+  entry = set;
+  return set;
+}
+
+void CAnimEventManager::Remove(const wxString& key) {
+  const auto found = m_sets.find(key);
+  if (found == m_sets.end()) return;
+  delete found->second;
+  m_sets.erase(found);
+}

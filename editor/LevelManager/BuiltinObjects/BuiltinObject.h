@@ -7,6 +7,7 @@
 
 #include "orvane/core/matrix4.h"
 #include "orvane/core/quaternion.h"
+#include "orvane/core/SColor.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
 
@@ -38,6 +39,21 @@ class IBuiltinObject {
   // The property belongs to this object's component, directly or inside an
   // element of one of its array properties.
   bool OwnsProperty(const CBaseProperty* property) const;
+
+  // Builds one part for each built-in component of the object's template,
+  // in component order, sets each up from the template's values of its own
+  // component and appends it to the object. SetOwner and Init are the
+  // object's to call.
+  static void CreateBuiltinObjects(CLevelObject* object);
+  // The colour the template's "BuiltinColors" component gives the label of
+  // the enumeration's current value; opaque red when there is none.
+  orvane::video::SColor GetTypeColor(CBaseProperty* property) const;
+
+  // An "empty" node of the render device's scene carrying the owner's id, in
+  // the scene root; a plain empty node without a scene.
+  static orvane::scene::ISceneNodePtr CreateAnchorNode(int ownerId);
+  // The render device's scene root; null without one.
+  static orvane::scene::ISceneNode* GetSceneRoot();
 
  protected:
   explicit IBuiltinObject(int ownerId) : m_ownerId(ownerId), m_pTemplate(nullptr), m_pOwner(nullptr) {}

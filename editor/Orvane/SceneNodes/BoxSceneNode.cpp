@@ -5,8 +5,6 @@
 
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/scene/CSceneManager.h"
-#include "orvane/video/CMaterialRendererManager.h"
-#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
@@ -61,11 +59,7 @@ void CBoxSceneNode::Init() {
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   TBX_ASSERT_MSG(driver != nullptr, "a box node is initialised in a scene with a video driver");
   if (driver == nullptr) return;
-  orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
-  m_materials[0] =
-      renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, "Unlit Non Textured");
-  m_materials[1] = renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, 0,
-                                                     "Unlit Non Textured Blend");
+  CreateEditorNodeMaterials(*driver, m_materials);
   m_streams = CreateColoredVertexStreams(*driver, kVertexCount, m_vertices);
   m_indices[0] = CreateIndexBuffer(*driver, MAX_LIST_INDICES);
   m_indices[1] = CreateIndexBuffer(*driver, MAX_LIST_INDICES);
@@ -193,27 +187,12 @@ void CBoxSceneNode::CollectTriangles(std::vector<orvane::core::triangle3df>& tri
 }
 
 bool CBoxSceneNode::onRegisterSceneNode(void* context) {
-  if (isTrulyVisible() && m_sceneManager != nullptr) {
-    if (m_indexCounts[LIST_OPAQUE] > 0) {
-      orvane::video::CMaterialPtr material = m_materials[0];
-      m_sceneManager->drawNodeBuffer(this, nullptr, material, kOpaqueBuffer, orvane::scene::ESNRP_BY_MATERIAL,
-                                     nullptr, orvane::scene::NO_LAYER_OVERRIDE);
-    }
-    if (m_indexCounts[LIST_TRANSLUCENT] > 0) {
-      orvane::video::CMaterialPtr material = m_materials[1];
-      m_sceneManager->drawNodeBuffer(this, nullptr, material, kTranslucentBuffer,
-                                     orvane::scene::ESNRP_BY_MATERIAL, nullptr, orvane::scene::NO_LAYER_OVERRIDE);
-    }
-  }
+  QueueEditorNodeLists(*this, m_materials, m_indexCounts);
   return orvane::scene::ISceneNode::onRegisterSceneNode(context);
 }
 
 void CBoxSceneNode::DrawList(orvane::video::IVideoDriver& driver, EList list) {
-  driver.setMaterial(m_materials[list]);
-  driver.drawPrimitives(m_streams.get(),
-                        orvane::video::CPrimitiveStream(m_indices[list], 0, static_cast<u32>(m_indexCounts[list]), 0,
-                                                        kVertexCount, orvane::video::EIT_16BIT,
-                                                        orvane::video::EPT_TRIANGLES));
+  DrawEditorNodeList(driver, m_materials[list], m_streams.get(), m_indices[list], m_indexCounts[list], kVertexCount);
 }
 
 void CBoxSceneNode::render(void* context) {

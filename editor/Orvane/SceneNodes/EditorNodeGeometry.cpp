@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/SVertexStream.h"
 
@@ -54,4 +57,33 @@ orvane::video::IBufferPtr CreateIndexBuffer(orvane::video::IVideoDriver& driver,
     return nullptr;
   }
   return buffer;
+}
+
+void CreateEditorNodeMaterials(orvane::video::IVideoDriver& driver, orvane::video::CMaterialPtr materials[2]) {
+  orvane::video::CMaterialRendererManager* renderers = driver.getMaterialRendererManager();
+  materials[0] =
+      renderers->createMaterialInstance(&driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, "Unlit Non Textured");
+  materials[1] = renderers->createMaterialInstance(&driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, 0,
+                                                   "Unlit Non Textured Blend");
+}
+
+void QueueEditorNodeLists(orvane::scene::ISceneNode& node, const orvane::video::CMaterialPtr materials[2],
+                          const orvane::s32 indexCounts[2]) {
+  orvane::scene::CSceneManager* scene = node.getSceneManager();
+  if (!node.isTrulyVisible() || scene == nullptr) return;
+  for (orvane::u32 list = 0; list < 2; ++list) {
+    if (indexCounts[list] <= 0) continue;
+    orvane::video::CMaterialPtr material = materials[list];
+    scene->drawNodeBuffer(&node, nullptr, material, list + 1, orvane::scene::ESNRP_BY_MATERIAL, nullptr,
+                          orvane::scene::NO_LAYER_OVERRIDE);
+  }
+}
+
+void DrawEditorNodeList(orvane::video::IVideoDriver& driver, const orvane::video::CMaterialPtr& material,
+                        const orvane::video::CVertexStreams* streams, const orvane::video::IBufferPtr& indices,
+                        orvane::s32 indexCount, orvane::u32 vertexCount) {
+  driver.setMaterial(material);
+  driver.drawPrimitives(streams, orvane::video::CPrimitiveStream(indices, 0, static_cast<orvane::u32>(indexCount), 0,
+                                                                 vertexCount, orvane::video::EIT_16BIT,
+                                                                 orvane::video::EPT_TRIANGLES));
 }

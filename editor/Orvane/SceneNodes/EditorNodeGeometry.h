@@ -8,6 +8,11 @@
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
 
+#include "orvane/video/CMaterial.h"
+
+namespace orvane::scene {
+class ISceneNode;
+}
 namespace orvane::video {
 class IVideoDriver;
 }
@@ -26,3 +31,17 @@ orvane::video::CVertexStreamsPtr CreateColoredVertexStreams(orvane::video::IVide
                                                             orvane::video::IBufferPtr& vertices);
 // A buffer of indexCount 16-bit indices.
 orvane::video::IBufferPtr CreateIndexBuffer(orvane::video::IVideoDriver& driver, orvane::u32 indexCount);
+
+// Material 0 ("Unlit Non Textured", the opaque list) and material 1 ("Unlit
+// Non Textured Blend", the translucent list) of the self-built nodes.
+void CreateEditorNodeMaterials(orvane::video::IVideoDriver& driver, orvane::video::CMaterialPtr materials[2]);
+// Queues the node's non-empty lists with its scene manager while the node is
+// truly visible: the opaque one with material 0 as buffer 1, the translucent
+// one with material 1 as buffer 2.
+void QueueEditorNodeLists(orvane::scene::ISceneNode& node, const orvane::video::CMaterialPtr materials[2],
+                          const orvane::s32 indexCounts[2]);
+// Draws one triangle list of 16-bit indices over vertexCount vertices with
+// that material.
+void DrawEditorNodeList(orvane::video::IVideoDriver& driver, const orvane::video::CMaterialPtr& material,
+                        const orvane::video::CVertexStreams* streams, const orvane::video::IBufferPtr& indices,
+                        orvane::s32 indexCount, orvane::u32 vertexCount);

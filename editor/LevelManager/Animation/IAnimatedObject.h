@@ -1,0 +1,83 @@
+// Plays the animation clips of one scene node: takes over the node's COLLADA
+// animator, keeps the current clip with its start, end and length, advances
+// the clip time with a speed, looping and reverse play, and lets the clips'
+// events manager report the events passed.
+#pragma once
+
+#include <wx/string.h>
+
+#include "orvane/collada/CSceneNodeAnimator.h"
+#include "orvane/scene/IEventsManager.h"
+#include "orvane/scene/ISceneNode.h"
+
+namespace orvane::collada {
+class CColladaDatabase;
+}
+class CAnimEventTrack;
+
+class IAnimatedObject {
+ public:
+  // A null animator takes the node's first COLLADA animator; the node's
+  // animators are removed from it either way (this object drives its animator
+  // itself). The first clip is selected, looping.
+  IAnimatedObject(orvane::scene::ISceneNode* node, orvane::collada::CSceneNodeAnimator* animator);
+  virtual ~IAnimatedObject();
+  IAnimatedObject(const IAnimatedObject&) = delete;
+  IAnimatedObject& operator=(const IAnimatedObject&) = delete;
+
+  // Called when a clip ends or wraps.
+  virtual void OnAnimationEnded() {}
+
+  void SetAnimation(int clip, bool loop);
+  // A negative speed plays the clip backwards.
+  void PlayAnimation(int clip, float speed, bool loop);
+  void Rewind();
+  bool IsFinishedAfter(int step) const;
+  void Advance(int elapsedTime);
+
+  // -1 for "-- NONE --", without clips or for an unknown name.
+  int GetAnimationIndex(const char* name) const;
+  // -1 without a clip list.
+  int GetAnimationCount() const;
+  // out is left alone without a clip list or clips.
+  void GetAnimationName(int index, wxString& out) const;
+  int GetClipLength(int index) const;
+  // A track replaces the events manager by one reading it (the manager keeps
+  // the track alive); the callback and user data go to the manager in use.
+  void SetEventsTrack(orvane::scene::EventCallback callback, CAnimEventTrack* track, void* userData);
+
+  bool IsFinished() const { return m_finished; }
+  bool IsLooping() const { return m_loop; }
+  bool IsReverse() const { return m_reverse; }
+  int GetCurrentClip() const { return m_clip; }
+  int GetElapsed() const { return m_elapsed; }
+  int GetStart() const { return m_start; }
+  int GetEnd() const { return m_end; }
+  int GetLength() const { return m_length; }
+  float GetSpeed() const { return m_speed; }
+  orvane::scene::ISceneNode* GetNode() const { return m_node.get(); }
+  orvane::collada::CSceneNodeAnimator* GetAnimator() const { return m_animator.get(); }
+  orvane::collada::CAnimationClipList* GetClips() const { return m_clips.get(); }
+  orvane::scene::IEventsManager* GetEventsManager() const { return m_eventsManager.get(); }
+
+ private:
+  bool m_finished;
+  orvane::scene::ISceneNodePtr m_node;
+  orvane::collada::CSceneNodeAnimatorPtr m_animator;
+  orvane::collada::CAnimationClipListPtr m_clips;
+  orvane::scene::IEventsManagerPtr m_eventsManager;
+  int m_clip;
+  int m_length;
+  int m_start;
+  int m_end;
+  int m_elapsed;
+  float m_speed;
+  bool m_loop;
+  bool m_reverse;
+};
+
+// The clips of a database's animation set, for the components library's
+// enumerations: 0 without one.
+int GetDatabaseAnimationCount(orvane::collada::CColladaDatabase& database);
+// out is left alone without an animation set or clips.
+void GetDatabaseAnimationName(orvane::collada::CColladaDatabase& database, int index, wxString& out);

@@ -1,0 +1,413 @@
+// The engine side of a level object built from its template copy: the main
+// scene node from the mesh file, the selection node, the hidden collision
+// node, the animated object; the object's animation events and slow motion;
+// the display of the model's collision, occluder and level-of-detail nodes.
+#include <cstdlib>
+#include <memory>
+
+#include "Application.h"
+#include "Components/ArrayProperties.h"
+#include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/ScalarProperties.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Animation/AnimEvent.h"
+#include "LevelManager/Animation/AnimEventManager.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "commonExtend/LODMeshSceneNodeBuilder.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CEventsManager.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+
+// What a level object keeps for its engine side beyond its scene node.
+struct CLevelObject::SAnimationState {
+  ~SAnimationState() {
+    delete ownSet;
+    if (selectionNode) selectionNode->remove();
+    if (collisionNode) collisionNode->remove();
+  }
+
+  std::unique_ptr<IAnimatedObject> animated;
+  CSlowMotionController controller;
+  // The cinematic events of this object alone, with their events manager.
+  CAnimEventSet* ownSet = nullptr;
+  orvane::scene::IEventsManagerPtr ownEventsManager;
+  // The template name under which the shared state-set events are kept.
+  wxString eventKey;
+  float slowMotionTime = 0.0f;
+  CSelectionSceneNodePtr selectionNode;
+  orvane::scene::ISceneNodePtr collisionNode;
+};
+
+void CLevelObject::SAnimationStateDeleter::operator()(SAnimationState* state) const { delete state; }
+
+namespace {
+
+bool IsBatchRunning() {
+  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  return app && app->IsBatchMode();
+}
+
+orvane::scene::ISceneNode* SceneRoot() {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
+  return scene ? scene->getRootSceneNode() : nullptr;
+}
+
+// The scene of a COLLADA file through the render device's driver; null when
+// the file does not load.
+orvane::scene::ISceneNodePtr LoadSceneFile(const wxString& file) {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (!device || file.empty()) return nullptr;
+  orvane::collada::CColladaDatabase database(file.utf8_str());
+  if (!database.getResFile()) return nullptr;
+  return database.constructScene(device->GetVideoDriver());
+}
+
+// The nodes of the subtree (node first, depth first) whose names begin with
+// the prefix.
+void CollectNodesByPrefix(orvane::scene::ISceneNode* node, const char* prefix,
+                          std::vector<orvane::scene::ISceneNodePtr>& out) {
+  if (!node) return;
+  const char* name = node->getName();
+  if (name && std::strncmp(name, prefix, std::strlen(prefix)) == 0) out.emplace_back(node);
+  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectNodesByPrefix(&child, prefix, out);
+}
+
+void ShowNodesByPrefix(CLevelObject* object, const char* prefix, bool show) {
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  CollectNodesByPrefix(object->GetSceneNode(), prefix, nodes);
+  for (const orvane::scene::ISceneNodePtr& node : nodes) node->setVisible(show);
+  for (CLevelObject* child : object->GetChildren()) ShowNodesByPrefix(child, prefix, show);
+}
+
+// One step of the slow-motion catch-up: 30 steps a second of real time.
+constexpr float kSlowMotionStep = 33.333332f;
+// The catch-up replays at most ten minutes of real time: tiny factors would
+// otherwise take unbounded steps.
+constexpr int kMaxSlowMotionSteps = 30 * 600;
+
+}  // namespace
+
+CLevelObject::SAnimationState& CLevelObject::AnimationState() const {
+  if (!m_pAnimationState) m_pAnimationState.reset(new SAnimationState);
+  return *m_pAnimationState;
+}
+
+// ---- Mesh ----
+
+void CLevelObject::LoadMesh(bool refreshArrayLabels) {
+  if (!m_pTemplate) return;
+  SAnimationState& state = AnimationState();
+  const bool batch = IsBatchRunning();
+  orvane::scene::ISceneNode* root = SceneRoot();
+
+  wxString meshFile;
+  const bool hasMesh = m_pTemplate->GetSyncMeshFile(meshFile);
+  if (hasMesh && (!batch || IsCollidable())) {
+    if (!meshFile.empty()) {
+      SetSceneNode(nullptr);
+      const orvane::scene::ISceneNodePtr node = LoadSceneFile(meshFile);
+      if (!node) {
+        CLogManager::GetSingleton()->LogError(
+            wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
+      } else {
+        SetupLodNodes(node.get());
+        if (root) root->addChild(node.get());
+        m_pTemplate->GetSyncPosition(m_position);
+        m_pTemplate->GetSyncRotation(m_rotation);
+        m_pTemplate->GetSyncScale(m_scale);
+        SetSceneNode(node.get());
+        m_pSceneNode->refreshAbsoluteTransformation(false);
+        LoadAnimation();
+      }
+    }
+    if (m_pSceneNode && !batch) {
+      if (state.selectionNode) state.selectionNode->remove();
+      state.selectionNode = new CSelectionSceneNode(-1);
+      if (root) root->addChild(state.selectionNode.get());
+      state.selectionNode->Init(m_pSceneNode.get());
+      state.selectionNode->setVisible(false);
+    }
+  }
+
+  wxString collisionFile;
+  if (m_pTemplate->GetSyncCollision(collisionFile) && !collisionFile.empty()) ReloadCollisionNode(collisionFile);
+
+  WriteParentIdToGroupProperty();
+  if (refreshArrayLabels)
+    for (CBaseProperty* property : m_pTemplate->GetProperties())
+      if (property->IsArrayProperty()) RefreshArrayElementLabels(property);
+  VisitProperties(
+      m_pTemplate->GetProperties(),
+      [](CLevelObject* object, CBaseProperty* property, void*) { object->BindScriptProperty(property); }, nullptr,
+      nullptr);
+}
+
+void CLevelObject::ReloadCollisionNode(const wxString& file) {
+  SAnimationState& state = AnimationState();
+  if (state.collisionNode) {
+    state.collisionNode->remove();
+    state.collisionNode.reset();
+  }
+  if (!file.empty()) {
+    state.collisionNode = LoadSceneFile(file);
+    if (!state.collisionNode) {
+      CLogManager::GetSingleton()->LogError(
+          wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, file));
+    } else {
+      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(state.collisionNode.get());
+      state.collisionNode->refreshAbsoluteTransformation(true);
+      state.collisionNode->setVisible(false);
+    }
+  }
+  RefreshCollisionData(state.collisionNode.get(), m_pSceneNode.get(), m_position, m_rotation, m_scale, true);
+  if (m_pTemplate != nullptr && m_pTemplate->SetSyncCollisionTriangles(GetTriangleCount()))
+    NotifyChanged(m_pTemplate->GetSyncCollisionTrianglesProperty());
+}
+
+orvane::scene::ISceneNode* CLevelObject::GetSelectionNode() const {
+  return m_pAnimationState ? m_pAnimationState->selectionNode.get() : nullptr;
+}
+
+orvane::scene::ISceneNode* CLevelObject::GetCollisionNode() const {
+  return m_pAnimationState ? m_pAnimationState->collisionNode.get() : nullptr;
+}
+
+void CLevelObject::SetupLodNodes(orvane::scene::ISceneNode* node) {
+  if (!node) return;
+  node->refreshAbsoluteTransformation(true);
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  CollectNodesByPrefix(node, "objlod_", nodes);
+  if (nodes.empty()) return;
+  comext::BuildLODMeshSceneNode(nodes, orvane::scene::MakeNodeType('r', 'a', 'n', 'g'),
+                                {5000.0f, 20000.0f, 50000.0f, 100000.0f}, {1000.0f, 2000.0f, 5000.0f, 10000.0f},
+                                "lod_", 2);
+}
+
+void CLevelObject::ShowCollisionNodes(bool show) { ShowNodesByPrefix(this, "collide_", show); }
+
+void CLevelObject::ShowOccluderNodes(bool show) { ShowNodesByPrefix(this, "occluder_", show); }
+
+// ---- Animation ----
+
+void CLevelObject::LoadAnimation() {
+  if (!m_pTemplate) return;
+  wxString file;
+  if (!m_pTemplate->GetSyncAnimFile(file)) return;
+  SAnimationState& state = AnimationState();
+  if (!file.empty()) {
+    orvane::collada::CColladaDatabase database(file.utf8_str());
+    if (!database.getResFile()) {
+      CLogManager::GetSingleton()->LogError(
+          wxString::Format(wxT("OBJECT(%d): Animation loading: Cannot load animation from \"%s\""), m_id, file));
+    } else {
+      state.animated.reset();
+      if (m_pSceneNode) {
+        const orvane::scene::ISceneNodeAnimatorPtr animator = database.constructAnimator();
+        state.animated = std::make_unique<IAnimatedObject>(
+            m_pSceneNode.get(), dynamic_cast<orvane::collada::CSceneNodeAnimator*>(animator.get()));
+      }
+    }
+  } else if (!m_pSceneNode || m_pSceneNode->getAnimators().empty()) {
+    state.animated.reset();
+    if (m_pSceneNode) state.animated = std::make_unique<IAnimatedObject>(m_pSceneNode.get(), nullptr);
+  }
+
+  wxString animationName;
+  if (CStringProperty* animation = m_pTemplate->GetSyncAnimationProperty()) {
+    animationName = animation->GetValue();
+    if (state.animated) {
+      const int index = state.animated->GetAnimationIndex(animationName.utf8_str());
+      if (index >= 0) state.animated->PlayAnimation(index, 1.0f, true);
+    }
+  }
+  LoadStateSetEvents(wxEmptyString, true);
+  LoadCinematicEvents();
+}
+
+IAnimatedObject* CLevelObject::GetAnimatedObject() const {
+  return m_pAnimationState ? m_pAnimationState->animated.get() : nullptr;
+}
+
+void CLevelObject::PlayAnimation(int clip, float speed, bool loop) {
+  if (IAnimatedObject* animated = GetAnimatedObject()) animated->PlayAnimation(clip, speed, loop);
+}
+
+void CLevelObject::SetAnimation(int clip, bool loop) {
+  if (IAnimatedObject* animated = GetAnimatedObject()) animated->SetAnimation(clip, loop);
+}
+
+// ---- Animation events ----
+
+void CLevelObject::LoadStateSetEvents(const wxString& animationName, bool rebuild) {
+  RemoveAttachedEffects();
+  SAnimationState& state = AnimationState();
+  if (!state.animated) return;
+  CAnimEventManager* manager = CAnimEventManager::GetSingleton();
+  CAnimEventSet* set = BuildStateSetEventSet(m_pTemplate, animationName, rebuild, state.animated.get(),
+                                             state.eventKey);
+  if (!set) return;
+  CAnimEventTrack* track = set->BuildTrack();
+  if (track && manager) {
+    state.animated->SetEventsTrack(&CLevelObject::FireStateSetEvent, track, this);
+    manager->Register(state.eventKey, set);
+  } else if (!manager || manager->Find(state.eventKey) != set) {
+    // Neither registered nor kept anywhere else.
+    delete set;
+  }
+}
+
+bool CLevelObject::LoadCinematicEvents() {
+  SAnimationState& state = AnimationState();
+  delete state.ownSet;
+  state.ownSet = nullptr;
+  RemoveAttachedEffects();
+  CAnimEventSet* set = BuildCinematicEventSet(m_pTemplate);
+  if (!set) return false;
+  CAnimEventTrack* track = set->BuildTrack();
+  if (!track) {
+    delete set;
+    return false;
+  }
+  state.ownSet = set;
+  state.ownEventsManager = new orvane::collada::CEventsManager(track->GetData(), track);
+  state.ownEventsManager->setEventsCallback(&CLevelObject::FireCinematicEvent, this);
+  return true;
+}
+
+void CLevelObject::FireEvent(const orvane::scene::SEvent* record, bool own) {
+  if (!record) return;
+  const int id = record->name ? std::atoi(record->name) : 0;
+  CAnimEventSet* set = nullptr;
+  if (own) {
+    set = m_pAnimationState ? m_pAnimationState->ownSet : nullptr;
+  } else if (CAnimEventManager* manager = CAnimEventManager::GetSingleton()) {
+    set = manager->Find(GetAnimEventKey());
+  }
+  if (IAnimEvent* event = set ? set->GetEvent(id) : nullptr) event->Trigger(this, !own);
+}
+
+void CLevelObject::FireStateSetEvent(const orvane::scene::SEvent* record, void* object) {
+  if (object) static_cast<CLevelObject*>(object)->FireEvent(record, false);
+}
+
+void CLevelObject::FireCinematicEvent(const orvane::scene::SEvent* record, void* object) {
+  if (object) static_cast<CLevelObject*>(object)->FireEvent(record, true);
+}
+
+void CLevelObject::FireEventsInRange(int from, int to) {
+  orvane::scene::IEventsManager* manager = GetOwnEventsManager();
+  if (!manager || from == to) return;
+  manager->dispatchLooped(static_cast<float>(from), static_cast<float>(to), static_cast<float>(from),
+                          static_cast<float>(to));
+}
+
+bool CLevelObject::IsEffectTrackProperty(const CBaseProperty* property) {
+  const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  if (!manager) return false;
+  const wxString name = manager->GetCinematicConfig(wxT("TracksPrefix")) + wxT("_Effect");
+  for (const CBaseProperty* at = property; at;) {
+    if (at->IsArrayProperty() && at->GetName() == name) return true;
+    const CPropertiesContainer* container = at->GetOwner();
+    at = container ? container->GetOwner() : nullptr;
+  }
+  return false;
+}
+
+const wxString& CLevelObject::GetAnimEventKey() const { return AnimationState().eventKey; }
+
+CAnimEventSet* CLevelObject::GetOwnEventSet() const {
+  return m_pAnimationState ? m_pAnimationState->ownSet : nullptr;
+}
+
+orvane::scene::IEventsManager* CLevelObject::GetOwnEventsManager() const {
+  return m_pAnimationState ? m_pAnimationState->ownEventsManager.get() : nullptr;
+}
+
+// ---- Slow motion ----
+
+void CLevelObject::EnableSlowMotion(bool enable) { AnimationState().controller.SetEnabled(enable); }
+
+CSlowMotionController& CLevelObject::GetSlowMotionController() const { return AnimationState().controller; }
+
+float CLevelObject::GetSlowMotionTime() const {
+  return m_pAnimationState ? m_pAnimationState->slowMotionTime : 0.0f;
+}
+
+int CLevelObject::CatchUpSlowMotion(int time) {
+  SAnimationState& state = AnimationState();
+  CAnimEventManager* manager = CAnimEventManager::GetSingleton();
+  CAnimEventSet* set = manager ? manager->Find(state.eventKey) : nullptr;
+  const CAnimEventSet::EventList* list = set ? set->GetKindList(IAnimEvent::KIND_SLOW_MOTION) : nullptr;
+  if (!set || !state.animated || !state.controller.IsEnabled() || !list || list->empty()) return time;
+
+  CSlowMotionController& controller = state.controller;
+  controller.Reset(0.0f, 0);
+  const float start = static_cast<float>(state.animated->GetStart());
+  float c = 0.0f, d = -1.0f, r = 0.0f;
+  // A factor of 0 stops the animation time: the catch-up ends there.
+  for (int step = 0; c < static_cast<float>(time) && step < kMaxSlowMotionSteps; ++step) {
+    ApplySlowMotionEvents(start + d, start + c, &controller, list);
+    const float factor = controller.GetFactor();
+    if (factor <= 0.0f) break;
+    const float m = factor * kSlowMotionStep;
+    controller.Advance(m);
+    d = c;
+    c += m;
+    r += kSlowMotionStep;
+  }
+  state.slowMotionTime = r;
+  return static_cast<int>(r);
+}
+
+void CLevelObject::ApplySlowMotionEvents(float from, float to, CSlowMotionController* controller,
+                                         const std::vector<IAnimEvent*>* list) {
+  SAnimationState& state = AnimationState();
+  if (!controller) controller = &state.controller;
+  if (!list) {
+    CAnimEventManager* manager = CAnimEventManager::GetSingleton();
+    CAnimEventSet* set = manager ? manager->Find(state.eventKey) : nullptr;
+    list = set ? set->GetKindList(IAnimEvent::KIND_SLOW_MOTION) : nullptr;
+  }
+  if (!state.animated || !list || list->empty()) return;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const IAnimEvent* event = (*list)[i];
+    const float s = static_cast<float>(event->GetStart());
+    if (!(from < s && s <= to)) continue;
+    const float e = static_cast<float>(event->GetEnd());
+    const float h = i + 1 < list->size() ? static_cast<float>((*list)[i + 1]->GetStart()) - e
+                                         : static_cast<float>(state.animated->GetLength()) - e;
+    const auto* slowMotion = dynamic_cast<const CSlowMotionEvent*>(event);
+    const float startFactor = slowMotion ? slowMotion->GetStartFactor() : 1.0f;
+    const float factor = slowMotion ? slowMotion->GetFactor() : 1.0f;
+    controller->Start(startFactor, 0.0f, -1.0f, 0.0f, 0, 0);
+    controller->Start(factor, e - s, h, 0.0f, 0, 0);
+    return;
+  }
+}
+
+// ---- Attached effects ----
+// Effect instances come with the effect built-ins; until then an effect event
+// starts nothing and says so once.
+
+bool CLevelObject::FindAttachedEffect(int) const { return false; }
+
+void CLevelObject::StartAttachedEffect(CEffectEvent* event, bool) {
+  static bool reported = false;
+  if (reported || !event) return;
+  reported = true;
+  if (CLogManager* log = CLogManager::GetSingleton())
+    log->LogWarning(wxT("Effect events cannot start effects in this build: \"") + event->GetEffectName() +
+                    event->GetEffectFile() + wxT("\" not started"));
+}
+
+void CLevelObject::RemoveAttachedEffects() {}

@@ -1,0 +1,335 @@
+// The built-in parts of level objects on a recording driver: their creation
+// from a template's built-in components, the properties that reach them, type
+// colours and property ownership, the box family, the planes, the cylinder,
+// the sky box and the waypoint box.
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
+#include "GameObjects/ComponentTemplate.h"
+#include "LevelManager/BuiltinObjects/BoxObject.h"
+#include "LevelManager/BuiltinObjects/CylinderObject.h"
+#include "LevelManager/BuiltinObjects/PlaneObject.h"
+#include "LevelManager/BuiltinObjects/SkyBoxObject.h"
+#include "LevelManager/BuiltinObjects/WaypointBoxObject.h"
+#include "builtinFixture.h"
+
+namespace {
+
+using lanthorn::test::CBuiltinFixture;
+using orvane::scene::ISceneNode;
+using orvane::video::SColor;
+
+const SColor kRed(255, 255, 0, 0);
+const SColor kGreen(255, 0, 255, 0);
+const SColor kBlue(255, 0, 0, 255);
+const SColor kGrey(255, 128, 128, 128);
+
+class BuiltinObjectsTest : public CBuiltinFixture {
+ protected:
+  // The root's children of a type.
+  int CountRootNodes(orvane::u32 type) const {
+    int count = 0;
+    for (const ISceneNode& node : m_scene->getRootSceneNode()->getChildren())
+      if (node.getType() == type) ++count;
+    return count;
+  }
+};
+
+// ---- Creation ----
+
+TEST_F(BuiltinObjectsTest, BoxAndEffectComponentsGiveTwoPartsInComponentOrder) {
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinBox", true);
+  AddComponent(tmpl, "Movement", false);
+  AddComponent(tmpl, "BuiltinEffect", true);
+  CLevelObject* object = CreateWithParts(tmpl);
+
+  const auto& parts = object->GetBuiltinObjects();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0]->GetComponentName(), "BuiltinBox");
+  EXPECT_EQ(parts[1]->GetComponentName(), "BuiltinEffect");
+  for (const auto& part : parts) {
+    EXPECT_EQ(part->GetOwnerId(), object->GetId());
+    EXPECT_EQ(part->GetTemplate(), object->GetTemplate());
+    ASSERT_TRUE(part->GetSceneNode());
+    EXPECT_EQ(part->GetSceneNode()->getID(), object->GetId());
+  }
+  EXPECT_NE(dynamic_cast<CBoxObject*>(&*parts[0]), nullptr);
+}
+
+struct SNoPartCase {
+  const char* label;
+  const char* component;
+  bool builtin;
+};
+
+class BuiltinNoPartTest : public BuiltinObjectsTest, public testing::WithParamInterface<SNoPartCase> {};
+
+TEST_P(BuiltinNoPartTest, ComponentGivesNoPart) {
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, GetParam().component, GetParam().builtin);
+  CLevelObject* object = CreateWithParts(tmpl);
+  EXPECT_TRUE(object->GetBuiltinObjects().empty());
+  EXPECT_EQ(object->GetBuiltinObject(GetParam().component), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, BuiltinNoPartTest,
+                         testing::Values(SNoPartCase{"NavMeshAuto", "BuiltinNavMeshAuto", true},
+                                         SNoPartCase{"BuiltInMarkClear", "BuiltinBox", false},
+                                         SNoPartCase{"OtherLetterCase", "builtinbox", true},
+                                         SNoPartCase{"UnknownName", "BuiltinTeapot", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BuiltinObjectsTest, OnlyThePartsOwnPropertiesReachItInTemplateOrder) {
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinBox", true);
+  AddColor(tmpl, "FaceTopColor", "BuiltinBox", kGreen);
+  AddColor(tmpl, "FaceTopColor", "BuiltinBox", kBlue);
+  AddColor(tmpl, "FaceTopColor", "Paint", kGrey);
+  CLevelObject* object = CreateWithParts(tmpl);
+
+  auto* box = dynamic_cast<CBoxObject*>(object->GetBuiltinObject("BuiltinBox"));
+  ASSERT_NE(box, nullptr);
+  // The later of the box's two values wins; the other component's never came.
+  EXPECT_EQ(box->GetBoxNode()->GetFaceColor(0), kBlue);
+}
+
+// ---- Type colours and ownership ----
+
+TEST_F(BuiltinObjectsTest, TypeColourComesFromBuiltinColorsByTheValuesLabel) {
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinWaypointBox", true);
+  AddType(tmpl, "Type", "BuiltinWaypointBox", "Walk");
+  CLevelObject* object = CreateWithParts(tmpl);
+  IBuiltinObject* part = object->GetBuiltinObject("BuiltinWaypointBox");
+  ASSERT_NE(part, nullptr);
+  CBaseProperty* objectType = object->GetTemplate()->FindProperty("Type", "BuiltinWaypointBox");
+
+  // No "BuiltinColors" in the template: opaque red.
+  EXPECT_EQ(part->GetTypeColor(objectType), kRed);
+
+  AddColor(object->GetTemplate(), "Walk", "BuiltinColors", kGreen);
+  EXPECT_EQ(part->GetTypeColor(objectType), kGreen);
+  // A value outside the labels has no colour of its own.
+  objectType->SetLabels({"Solid", "Water"});
+  ASSERT_EQ(objectType->AsEnum()->GetValueIndex(), -1);
+  EXPECT_EQ(part->GetTypeColor(objectType), kRed);
+}
+
+TEST_F(BuiltinObjectsTest, PropertiesInsideArrayElementsOfTheComponentAreOwned) {
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinBox", true);
+  CLevelObject* object = CreateWithParts(tmpl);
+  IBuiltinObject* part = object->GetBuiltinObject("BuiltinBox");
+  ASSERT_NE(part, nullptr);
+
+  std::unique_ptr<CBaseProperty> points(Make("Points", "array", "0", ""));
+  points->SetComponentName("BuiltinBox");
+  auto* element = new CPropertiesContainer("Point");
+  element->SetOwner(points.get());
+  points->GetElements().push_back(element);
+  CBaseProperty* inner = Make("Height", "float", "1", "");
+  inner->SetComponentName("Point");
+  element->AddProperty(inner);
+  std::unique_ptr<CBaseProperty> other(Make("Height", "float", "1", ""));
+  other->SetComponentName("Paint");
+
+  EXPECT_TRUE(part->OwnsProperty(points.get()));
+  EXPECT_TRUE(part->OwnsProperty(inner));
+  EXPECT_FALSE(part->OwnsProperty(other.get()));
+}
+
+// ---- Box family ----
+
+TEST_F(BuiltinObjectsTest, BoxFaceSide2ColorColoursFaceThreeOnly) {
+  CBoxObject box(7);
+  CBoxSceneNode* node = box.GetBoxNode();
+  std::vector<SColor> before;
+  for (int face = 0; face < CBoxSceneNode::FACE_COUNT; ++face) before.push_back(node->GetFaceColor(face));
+  std::unique_ptr<CBaseProperty> color(Make("FaceSide2Color", "color", "", ""));
+  color->AsColor()->SetValue(kGrey);
+  box.OnPropertyChanged(color.get());
+  for (int face = 0; face < CBoxSceneNode::FACE_COUNT; ++face)
+    EXPECT_EQ(node->GetFaceColor(face), face == 3 ? kGrey : before[face]) << "face " << face;
+}
+
+TEST_F(BuiltinObjectsTest, BoxFacePropertiesChooseFaceModes) {
+  CBoxObject box(7);
+  std::unique_ptr<CBaseProperty> face(Make("FaceBottom", "enum", "Both", "LABELS(Hidden;Forward;Reversed;Both)"));
+  ASSERT_EQ(face->AsEnum()->GetValueIndex(), 3);
+  box.OnPropertyChanged(face.get());
+  EXPECT_EQ(box.GetBoxNode()->GetFaceMode(1), 3);
+  EXPECT_EQ(box.GetBoxNode()->GetFaceMode(0), 1);
+}
+
+TEST_F(BuiltinObjectsTest, CollisionBoxIgnoresTheBoxsFaceProperties) {
+  CCollisionBoxObject box(7);
+  std::unique_ptr<CBaseProperty> face(Make("FaceTop", "enum", "Hidden", "LABELS(Hidden;Forward)"));
+  std::unique_ptr<CBaseProperty> color(Make("FaceTopColor", "color", "", ""));
+  color->AsColor()->SetValue(kGrey);
+  box.OnPropertyChanged(face.get());
+  box.OnPropertyChanged(color.get());
+  EXPECT_EQ(box.GetBoxNode()->GetFaceMode(0), 1);
+  EXPECT_NE(box.GetBoxNode()->GetFaceColor(0), kGrey);
+}
+
+TEST_F(BuiltinObjectsTest, CollisionBoxTypeSetsColoursAndAnnouncesAllSixFaceTypes) {
+  CGameObjectTemplate* tmpl = AddTemplate("Wall", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinCollisionBox", true);
+  const char* faces[] = {"FaceTopType",   "FaceBottomType", "FaceSide1Type",
+                         "FaceSide2Type", "FaceSide3Type",  "FaceSide4Type"};
+  for (const char* face : faces) AddType(tmpl, face, "BuiltinCollisionBox", "Solid");
+  AddType(tmpl, "Type", "BuiltinCollisionBox", "Solid");
+  AddColor(tmpl, "Water", "BuiltinColors", kBlue);
+  CLevelObject* object = CreateWithParts(tmpl);
+  auto* box = dynamic_cast<CCollisionBoxObject*>(object->GetBuiltinObject("BuiltinCollisionBox"));
+  ASSERT_NE(box, nullptr);
+  // "Solid" has no colour: opaque red on every face.
+  for (int face = 0; face < CBoxSceneNode::FACE_COUNT; ++face) EXPECT_EQ(box->GetBoxNode()->GetFaceColor(face), kRed);
+
+  CRecordingInspector inspector;
+  CBaseProperty* type = object->GetTemplate()->FindProperty("Type", "BuiltinCollisionBox");
+  type->SetValueString("Water");
+  box->OnPropertyChanged(type);
+
+  ASSERT_EQ(inspector.changes.size(), 6u);
+  for (int face = 0; face < CBoxSceneNode::FACE_COUNT; ++face) {
+    CBaseProperty* faceType = object->GetTemplate()->FindProperty(faces[face], "BuiltinCollisionBox");
+    wxString value;
+    faceType->GetValueString(value);
+    EXPECT_EQ(value, "Water") << faces[face];
+    EXPECT_EQ(inspector.changes[face].property, faceType);
+    EXPECT_EQ(inspector.changes[face].object, object);
+    EXPECT_EQ(box->GetBoxNode()->GetFaceColor(face), kBlue);
+    EXPECT_EQ(faceType->GetRowColour(), kBlue);
+  }
+  std::vector<orvane::core::triangle3df> triangles;
+  std::vector<orvane::u8> faceTypes, boxTypes;
+  box->GetBoxNode()->CollectTriangles(triangles, faceTypes, boxTypes, false);
+  EXPECT_EQ(faceTypes, std::vector<orvane::u8>(12, 2));
+}
+
+TEST_F(BuiltinObjectsTest, CollisionBoxTypeWithoutFaceTypesLogsAndKeepsGoing) {
+  CGameObjectTemplate* tmpl = AddTemplate("Wall", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinCollisionBox", true);
+  AddType(tmpl, "FaceTopType", "BuiltinCollisionBox", "Solid");
+  AddType(tmpl, "Type", "BuiltinCollisionBox", "Solid");
+  CLevelObject* object = CreateWithParts(tmpl);
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
+                     "Template \"Wall\": component \"BuiltinCollisionBox\" has no property \"FaceSide4Type\""));
+  EXPECT_NE(object->GetBuiltinObject("BuiltinCollisionBox"), nullptr);
+}
+
+TEST_F(BuiltinObjectsTest, CollisionBoxTypeOfAnObjectNotInTheLevelChangesNothing) {
+  CCollisionBoxObject box(1999);
+  std::unique_ptr<CBaseProperty> type(Make("Type", "enum", "Water", "LABELS(Solid;Water)"));
+  CRecordingInspector inspector;
+  box.OnPropertyChanged(type.get());
+  EXPECT_TRUE(inspector.changes.empty());
+  EXPECT_EQ(box.GetBoxNode()->GetFaceColor(0), SColor(255, 255, 255, 0));
+}
+
+// ---- Planes ----
+
+TEST_F(BuiltinObjectsTest, PlaneTakesSizeFaceAndColourButNoCollisionType) {
+  CPlaneObject plane(7);
+  std::unique_ptr<CBaseProperty> size(Make("Size", "vector2d", "10, 20", ""));
+  std::unique_ptr<CBaseProperty> face(Make("Face", "enum", "Both", "LABELS(Up;Down;Both)"));
+  std::unique_ptr<CBaseProperty> color(Make("PlaneColor", "color", "", ""));
+  color->AsColor()->SetValue(kGreen);
+  std::unique_ptr<CBaseProperty> type(Make("FaceType", "enum", "Water", "LABELS(Solid;Water)"));
+  for (CBaseProperty* property : {size.get(), face.get(), color.get(), type.get()}) plane.OnPropertyChanged(property);
+
+  CPlaneSceneNode* node = plane.GetPlaneNode();
+  EXPECT_EQ(node->GetSize(), orvane::core::vector2d<float>(10.0f, 20.0f));
+  EXPECT_EQ(node->GetIndexCount(), 12);
+  EXPECT_EQ(node->GetColor(), kGreen);
+  EXPECT_EQ(node->GetCollisionType(), 0);
+  EXPECT_EQ(node->getBoundingBox(), orvane::core::aabbox3df(-5.0f, -10.0f, -0.5f, 5.0f, 10.0f, 0.5f));
+}
+
+TEST_F(BuiltinObjectsTest, CollisionPlaneTakesTypeAndItsColourButNotPlaneColor) {
+  CGameObjectTemplate* tmpl = AddTemplate("Floor", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinCollisionPlane", true);
+  AddType(tmpl, "FaceType", "BuiltinCollisionPlane", "Water");
+  AddColor(tmpl, "PlaneColor", "BuiltinCollisionPlane", kGreen);
+  AddColor(tmpl, "Water", "BuiltinColors", kBlue);
+  CLevelObject* object = CreateWithParts(tmpl);
+  auto* plane = dynamic_cast<CCollisionPlaneObject*>(object->GetBuiltinObject("BuiltinCollisionPlane"));
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->GetPlaneNode()->GetCollisionType(), 2);
+  EXPECT_EQ(plane->GetPlaneNode()->GetColor(), kBlue);
+  EXPECT_EQ(object->GetTemplate()->FindProperty("FaceType", "BuiltinCollisionPlane")->GetRowColour(), kBlue);
+}
+
+// ---- Cylinder ----
+
+TEST_F(BuiltinObjectsTest, CylinderSectorsEnabledAboveSectorsDrawsAllSectors) {
+  CCylinderObject cylinder(7);
+  std::unique_ptr<CBaseProperty> sectors(Make("Sectors", "int", "6", ""));
+  std::unique_ptr<CBaseProperty> enabled(Make("SectorsEnabled", "int", "20", ""));
+  cylinder.OnPropertyChanged(sectors.get());
+  cylinder.OnPropertyChanged(enabled.get());
+  CCylinderSceneNode* node = cylinder.GetCylinderNode();
+  EXPECT_EQ(node->GetEnabledSectors(), 6);
+  EXPECT_EQ(node->GetVertexCount(), 38);
+  // Six sectors of top, bottom and two side triangles, all opaque.
+  EXPECT_EQ(node->GetIndexCount(CCylinderSceneNode::LIST_OPAQUE), 6 * 4 * 3);
+}
+
+// ---- Sky box ----
+
+TEST_F(BuiltinObjectsTest, SkyBoxHasNoNodeUntilAMeshFileAndOneNodeAfterTwo) {
+  {
+    CSkyBoxObject sky(7);
+    EXPECT_FALSE(sky.GetSceneNode());
+  }
+  CSkyBoxObject sky(7);
+  std::unique_ptr<CBaseProperty> mesh(Make("meshFile", "string", "sky.bdae", ""));
+  sky.OnPropertyChanged(mesh.get());
+  sky.OnPropertyChanged(mesh.get());
+  EXPECT_EQ(CountRootNodes(ESNT_EDITOR_SKY_BOX), 1);
+  ASSERT_TRUE(sky.GetSceneNode());
+  EXPECT_EQ(sky.GetSceneNode()->getID(), 7);
+  EXPECT_EQ(sky.GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+}
+
+// ---- Waypoint box ----
+
+TEST_F(BuiltinObjectsTest, WaypointBoxColoursAllFacesAlikeAndDrawsNoWireframe) {
+  CGameObjectTemplate* tmpl = AddTemplate("Waypoint", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinWaypointBox", true);
+  AddType(tmpl, "Type", "BuiltinWaypointBox", "Run");
+  AddColor(tmpl, "Run", "BuiltinColors", kGreen);
+  CLevelObject* object = CreateWithParts(tmpl);
+  auto* box = dynamic_cast<CWaypointBoxObject*>(object->GetBuiltinObject("BuiltinWaypointBox"));
+  ASSERT_NE(box, nullptr);
+  for (int face = 0; face < CBoxSceneNode::FACE_COUNT; ++face) EXPECT_EQ(box->GetBoxNode()->GetFaceColor(face), kGreen);
+  EXPECT_FALSE(box->GetBoxNode()->IsWireframeVisible());
+
+  std::unique_ptr<CBaseProperty> face(Make("FaceTop", "enum", "Hidden", "LABELS(Hidden;Forward)"));
+  box->OnPropertyChanged(face.get());
+  EXPECT_EQ(box->GetBoxNode()->GetFaceMode(0), 1);
+}
+
+// ---- Removal ----
+
+TEST_F(BuiltinObjectsTest, DeletedPartsTakeTheirNodesOutOfTheScene) {
+  const size_t before = m_scene->getRootSceneNode()->getChildren().size();
+  {
+    CBoxObject box(7);
+    CPlaneObject plane(7);
+    CCylinderObject cylinder(7);
+    EXPECT_EQ(m_scene->getRootSceneNode()->getChildren().size(), before + 3);
+  }
+  EXPECT_EQ(m_scene->getRootSceneNode()->getChildren().size(), before);
+}
+
+}  // namespace

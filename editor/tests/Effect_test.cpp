@@ -1,0 +1,297 @@
+// The effect parts on a recording driver: the built-in effect made from the
+// project's effects or an engine effect file, its link to another object and
+// a node of its model, the missing-effect message outside batch runs, and the
+// attached effect of an effect event with its timing.
+#include "LevelManager/BuiltinObjects/Effect.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/cmdline.h>
+
+#include "Application.h"
+#include "Components/PropertiesContainer.h"
+#include "LevelManager/Animation/AnimEvent.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticleSystem_CQE/ProjectEffect.h"
+#include "builtinFixture.h"
+#include "messageBoxes.h"
+#include "orvane/scene/CEmptySceneNode.h"
+
+namespace {
+
+using lanthorn::test::CBuiltinFixture;
+using lanthorn::test::ScopedMessageBoxes;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::ISceneNode;
+
+class EffectTest : public CBuiltinFixture {
+ protected:
+  EffectTest() { mEffects.AddProjectEffect("Sparks"); }
+
+  // An object with an "empty" node holding a child named "Hand".
+  CLevelObject* AddModelObject() {
+    CLevelObject* object = mLevel.CreateObject(mRoot, AddTemplate("Model", "", lanthorn::test::PARTS_NONE));
+    auto* node = new CEmptySceneNode();
+    m_scene->getRootSceneNode()->addChild(node);
+    object->SetSceneNode(node);
+    auto* hand = new CEmptySceneNode();
+    hand->setName("Hand");
+    node->addChild(hand);
+    return object;
+  }
+
+  // A template with the effect component and, in this order, "Effect",
+  // "EffectFile" (a file property), "LinkTo" and "Dummy".
+  CGameObjectTemplate* EffectTemplate(const char* effect, const char* effectFile, int linkTo, const char* dummy) {
+    CGameObjectTemplate* tmpl = AddTemplate("Fire", "", lanthorn::test::PARTS_NONE);
+    AddComponent(tmpl, "BuiltinEffect", true);
+    AddProperty(tmpl, Make("Effect", "string", effect, ""), "BuiltinEffect");
+    AddProperty(tmpl, Make("EffectFile", "string", effectFile, "FILE"), "BuiltinEffect");
+    AddProperty(tmpl, Make("LinkTo", "object", std::to_string(linkTo).c_str(), ""), "BuiltinEffect");
+    AddProperty(tmpl, Make("Dummy", "string", dummy, ""), "BuiltinEffect");
+    return tmpl;
+  }
+
+  static CEffect* EffectOf(CLevelObject* object) {
+    return dynamic_cast<CEffect*>(object->GetBuiltinObject("BuiltinEffect"));
+  }
+  static CBaseProperty* Property(CLevelObject* object, const char* name) {
+    return object->GetTemplate()->FindProperty(name, "BuiltinEffect");
+  }
+
+  CEffectsManagerCQE mEffects;
+};
+
+TEST_F(EffectTest, ProjectEffectThenEmptyEffectFileKeepsTheProjectEffect) {
+  ScopedMessageBoxes boxes;
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", -1, ""));
+  CEffect* effect = EffectOf(object);
+  ASSERT_NE(effect, nullptr);
+  auto* sparks = dynamic_cast<CProjectEffect*>(effect->GetEffect());
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_EQ(sparks->GetName(), "Sparks");
+  EXPECT_EQ(sparks->GetParentNode(), effect->GetSceneNode().get());
+  EXPECT_EQ(sparks->GetCalls(), (std::vector<std::string>{"SetParentNode", "SetVisible true", "Start false"}));
+  EXPECT_TRUE(effect->GetSceneNode()->isVisible());
+  EXPECT_EQ(effect->GetSceneNode()->getID(), object->GetId());
+  EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(EffectTest, EffectFileReplacesTheProjectEffectAndAnEmptyEffectRemovesIt) {
+  ScopedMessageBoxes boxes;
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", -1, ""));
+  CEffect* effect = EffectOf(object);
+  ASSERT_NE(effect->GetEffect(), nullptr);
+
+  // Engine effect files cannot be loaded yet: the project effect goes and
+  // the file is reported missing.
+  CBaseProperty* file = Property(object, "EffectFile");
+  file->SetValueString("smoke.bin");
+  effect->OnPropertyChanged(file);
+  EXPECT_EQ(effect->GetEffect(), nullptr);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].text, "File not found smoke.bin");
+
+  CBaseProperty* name = Property(object, "Effect");
+  name->SetValueString("Sparks");
+  effect->OnPropertyChanged(name);
+  ASSERT_NE(effect->GetEffect(), nullptr);
+  name->SetValueString("");
+  effect->OnPropertyChanged(name);
+  EXPECT_EQ(effect->GetEffect(), nullptr);
+  EXPECT_TRUE(effect->GetSceneNode()->getChildren().empty());
+}
+
+TEST_F(EffectTest, MissingEffectIsReportedOnlyOutsideBatchRuns) {
+  ScopedMessageBoxes boxes;
+  CLevelObject* object = CreateWithParts(EffectTemplate("Glitter", "", -1, ""));
+  EXPECT_EQ(EffectOf(object)->GetEffect(), nullptr);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "Error");
+  EXPECT_EQ(boxes.Requests()[0].text, "File not found Glitter");
+  EXPECT_EQ(boxes.Requests()[0].icon, platform::dialogs::Icon::Error);
+
+  for (const char* exportSwitch : {"-elvs", "-ebstr"}) {
+    auto app = std::make_unique<CMainApp>();
+    char arg0[] = "lanthorn";
+    std::string flag = exportSwitch;
+    char* argv[] = {arg0, flag.data(), nullptr};
+    wxCmdLineParser parser;
+    parser.SetCmdLine(2, argv);
+    app->OnInitCmdLine(parser);
+    ASSERT_EQ(parser.Parse(false), 0);
+    ASSERT_TRUE(app->OnCmdLineParsed(parser));
+    ASSERT_EQ(wxApp::GetInstance(), app.get());
+    CreateWithParts(EffectTemplate("Glitter", "", -1, ""));
+    EXPECT_EQ(boxes.Requests().size(), 1u) << exportSwitch;
+  }
+}
+
+TEST_F(EffectTest, DummyNamingNoNodeAttachesToTheLinkedObjectsNode) {
+  CLevelObject* model = AddModelObject();
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", model->GetId(), "Tail"));
+  CEffect* effect = EffectOf(object);
+  EXPECT_EQ(effect->GetLinkedObject(), model);
+  EXPECT_EQ(effect->GetSceneNode()->getParent(), model->GetSceneNode());
+
+  // Names of the model's nodes are matched ignoring letter case.
+  CBaseProperty* dummy = Property(object, "Dummy");
+  dummy->SetValueString("hand");
+  effect->OnPropertyChanged(dummy);
+  ASSERT_NE(effect->GetSceneNode()->getParent(), nullptr);
+  EXPECT_EQ(effect->GetSceneNode()->getParent()->getName(), std::string("Hand"));
+}
+
+TEST_F(EffectTest, DummyWithoutALinkedObjectChangesNothing) {
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", 1999, "Hand"));
+  CEffect* effect = EffectOf(object);
+  EXPECT_EQ(effect->GetLinkedObject(), nullptr);
+  EXPECT_EQ(effect->GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+}
+
+TEST_F(EffectTest, SetOwnerLinksFromTheOwnersTemplate) {
+  CLevelObject* model = AddModelObject();
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", -1, "Hand"));
+  CEffect* effect = EffectOf(object);
+  Property(object, "LinkTo")->AsObject()->SetValue(model->GetId());
+  effect->SetOwner(object);
+  EXPECT_EQ(effect->GetLinkedObject(), model);
+  EXPECT_EQ(effect->GetSceneNode()->getParent()->getName(), std::string("Hand"));
+}
+
+TEST_F(EffectTest, SetOwnerWithoutLinkToLogsAndChangesNothing) {
+  CGameObjectTemplate* tmpl = AddTemplate("Fire", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinEffect", true);
+  AddProperty(tmpl, Make("Effect", "string", "Sparks", ""), "BuiltinEffect");
+  CLevelObject* object = CreateWithParts(tmpl);
+  CEffect* effect = EffectOf(object);
+  effect->SetOwner(object);
+  EXPECT_EQ(effect->GetLinkedObject(), nullptr);
+  EXPECT_EQ(effect->GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
+                     "Template \"Fire\": component \"BuiltinEffect\" has no object property \"LinkTo\""));
+}
+
+TEST_F(EffectTest, DeletedLinkedObjectIsNoLongerAnswered) {
+  CLevelObject* model = AddModelObject();
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", model->GetId(), ""));
+  CEffect* effect = EffectOf(object);
+  ASSERT_EQ(effect->GetLinkedObject(), model);
+  mLevel.DeleteObject(model);
+  EXPECT_EQ(effect->GetLinkedObject(), nullptr);
+}
+
+// ---- Attached effects ----
+
+class AttachedEffectTest : public EffectTest {
+ protected:
+  // An effect event as read from its event element, with the frames given.
+  static std::unique_ptr<CEffectEvent> Event(const char* effect, int start, int end, const char* dummy = "",
+                                             bool stopWithAnim = true, int stopDelay = 0) {
+    CPropertiesContainer element("Event");
+    element.AddProperty(Make("Effect", "string", effect, ""));
+    element.AddProperty(Make("Dummy", "string", dummy, ""));
+    element.AddProperty(Make("StopWithAnim", "bool", stopWithAnim ? "true" : "false", ""));
+    element.AddProperty(Make("StopWithAnimDelay", "int", std::to_string(stopDelay).c_str(), ""));
+    auto event = std::make_unique<CEffectEvent>();
+    event->Load(&element, 0, 0);
+    event->SetRange(start, end);
+    event->SetId(4);
+    return event;
+  }
+};
+
+TEST_F(AttachedEffectTest, TimedEventPlaysItsLengthThenStopsEmittingAndEndsWithTheLastParticle) {
+  CLevelObject* owner = AddModelObject();
+  std::unique_ptr<CEffectEvent> event = Event("Sparks", 100, 600);
+  CEffectAttached attached(owner->GetId());
+  attached.Start(owner, event.get());
+  auto* sparks = dynamic_cast<CProjectEffect*>(attached.GetEffect());
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_EQ(attached.GetOwner(), owner);
+  EXPECT_EQ(attached.GetSceneNode()->getParent(), owner->GetSceneNode());
+  EXPECT_EQ(attached.GetEventId(), 4);
+  EXPECT_EQ(attached.GetRemainingTime(), 500);
+
+  EXPECT_TRUE(attached.Update(499));
+  EXPECT_TRUE(sparks->IsEmitting());
+  EXPECT_TRUE(attached.Update(1));
+  EXPECT_FALSE(sparks->IsEmitting());
+  EXPECT_EQ(attached.GetRemainingTime(), 0);
+  EXPECT_TRUE(attached.Update(16));  // particles still alive
+  sparks->SetAlive(false);
+  EXPECT_FALSE(attached.Update(16));
+}
+
+TEST_F(AttachedEffectTest, UntimedEventPlaysUntilTheEffectFinishes) {
+  CLevelObject* owner = AddModelObject();
+  std::unique_ptr<CEffectEvent> event = Event("Sparks", 100, 100, "HAND");
+  CEffectAttached attached(owner->GetId());
+  attached.Start(owner, event.get());
+  EXPECT_EQ(attached.GetSceneNode()->getParent()->getName(), std::string("Hand"));
+  EXPECT_EQ(attached.GetRemainingTime(), -1);
+  EXPECT_TRUE(attached.Update(100000));
+  EXPECT_TRUE(static_cast<CProjectEffect*>(attached.GetEffect())->IsEmitting());
+  static_cast<CProjectEffect*>(attached.GetEffect())->SetFinished(true);
+  EXPECT_FALSE(attached.Update(16));
+}
+
+struct SClampCase {
+  const char* label;
+  int start, end;
+  bool stopWithAnim;
+  int expected;
+};
+
+class ClampToStopDelayTest : public AttachedEffectTest, public testing::WithParamInterface<SClampCase> {};
+
+TEST_P(ClampToStopDelayTest, RemainingTime) {
+  std::unique_ptr<CEffectEvent> event =
+      Event("Sparks", GetParam().start, GetParam().end, "", GetParam().stopWithAnim, 200);
+  CEffectAttached attached(7);
+  attached.Start(nullptr, event.get());
+  attached.ClampToStopDelay();
+  EXPECT_EQ(attached.GetRemainingTime(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ClampToStopDelayTest,
+                         testing::Values(SClampCase{"LongerThanTheDelay", 0, 800, true, 200},
+                                         SClampCase{"ShorterThanTheDelay", 0, 150, true, 150},
+                                         SClampCase{"Untimed", 300, 300, true, -1},
+                                         SClampCase{"NotStoppingWithTheAnimation", 0, 800, false, 800}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(AttachedEffectTest, EffectTheProjectLacksLeavesNoEventAndEndsAtOnce) {
+  ScopedMessageBoxes boxes;
+  std::unique_ptr<CEffectEvent> event = Event("Glitter", 0, 500);
+  CEffectAttached attached(7);
+  attached.Start(nullptr, event.get());
+  EXPECT_EQ(attached.GetEventId(), -1);
+  EXPECT_EQ(attached.GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+  EXPECT_FALSE(attached.Update(16));
+  EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(AttachedEffectTest, OwnerWithoutANodeLeavesTheAnchorInTheSceneRoot) {
+  CLevelObject* owner = mLevel.CreateObject(mRoot, AddTemplate("Bare", "", lanthorn::test::PARTS_NONE));
+  ASSERT_EQ(owner->GetSceneNode(), nullptr);
+  std::unique_ptr<CEffectEvent> event = Event("Sparks", 0, 0, "Hand");
+  CEffectAttached attached(owner->GetId());
+  attached.Start(owner, event.get());
+  EXPECT_EQ(attached.GetOwner(), owner);
+  EXPECT_EQ(attached.GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+  EXPECT_NE(attached.GetEffect(), nullptr);
+}
+
+TEST_F(AttachedEffectTest, NullEventDoesNothing) {
+  CEffectAttached attached(7);
+  attached.Start(nullptr, nullptr);
+  EXPECT_EQ(attached.GetEffect(), nullptr);
+  EXPECT_EQ(attached.GetRemainingTime(), -1);
+  EXPECT_FALSE(attached.Update(16));
+}
+
+}  // namespace

@@ -1,0 +1,485 @@
+// The engine side of level objects: meshes, collision nodes and animations
+// loaded from their templates' files, the model's special nodes, state-set
+// events and slow motion.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/cmdline.h>
+
+#include "Application.h"
+#include "Components/ArrayProperties.h"
+#include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
+#include <pugixml.hpp>
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Animation/AnimEvent.h"
+#include "LevelManager/Animation/AnimEventManager.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "UndoRedo/UndoManager.h"
+#include "bdaeWriter.h"
+#include "commonExtend/LODMeshSceneNodeBuilder.h"
+#include "editorSceneFixture.h"
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/collada/CSceneNodeAnimator.h"
+#include "orvane/io/CTbxFileSystem.h"
+#include "orvane/scene/CEmptySceneNode.h"
+
+namespace lanthorn::test {
+namespace {
+
+namespace format = bdae::format;
+
+// The model: "model" with the children "collide_wall", "occluder_big",
+// "objlod_tree", "x_collide_not" and "named".
+std::string ModelDocument() {
+  bdae::DocumentWriter doc;
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place model = doc.visualScene(scenes, "scene", 1);
+  doc.node(model, "model", "model");
+  const char* names[] = {"collide_wall", "occluder_big", "objlod_tree", "x_collide_not", "named"};
+  const bdae::Place children = doc.children(model, 5);
+  for (int i = 0; i < 5; ++i) doc.node(children.at(i * format::kNodeSize), names[i], names[i]);
+  bdae::SceneInstances(doc, {"#scene"});
+  return doc.finish();
+}
+
+// A box: one node.
+std::string BoxDocument() {
+  bdae::DocumentWriter doc;
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  doc.node(doc.visualScene(scenes, "scene", 1), "box", "box");
+  bdae::SceneInstances(doc, {"#scene"});
+  return doc.finish();
+}
+
+// The application object of a batch run ("-egol"), installed while it lives.
+class CScopedBatchRun {
+ public:
+  CScopedBatchRun() : m_previous(wxApp::GetInstance()) {
+    std::string args[] = {"lanthorn", "-egol"};
+    char* argv[] = {args[0].data(), args[1].data(), nullptr};
+    wxCmdLineParser parser;
+    parser.SetCmdLine(2, argv);
+    m_app.OnInitCmdLine(parser);
+    EXPECT_EQ(parser.Parse(false), 0);
+    EXPECT_TRUE(m_app.OnCmdLineParsed(parser));
+    EXPECT_TRUE(m_app.IsBatchMode());
+    wxApp::SetInstance(&m_app);
+  }
+  ~CScopedBatchRun() { wxApp::SetInstance(m_previous); }
+
+ private:
+  wxAppConsole* m_previous;
+  CMainApp m_app;
+};
+
+class LevelObjectMesh : public CEditorSceneFixture {
+ protected:
+  LevelObjectMesh() : m_undo(1u << 16) {
+    m_log.EnableConsole(false);
+    m_settings.GetConfiguredIdMin() = 1000;
+    m_settings.GetConfiguredIdMax() = 1999;
+    m_level.ClearLevel();
+    m_fileSystem = new orvane::io::CTbxFileSystem();
+    m_files = new orvane::collada::CResFileManager(m_fileSystem);
+    m_streaming = new orvane::collada::CColladaAnimationStreamingManager;
+    comext::ClearLastLODRequest();
+  }
+  ~LevelObjectMesh() override {
+    // The recorded request holds nodes of this scene: they go with it.
+    comext::ClearLastLODRequest();
+    m_objectsHeld.clear();
+    if (m_files) m_files->unloadAll();
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (m_dir.path() / name).string();
+    EXPECT_TRUE(bdae::WriteFile(path, bytes));
+    return path;
+  }
+
+  static CBaseProperty* Make(const char* name, const char* type, const wxString& value, const char* flags) {
+    return CreateProperty(name, type, value, flags, "", "", "");
+  }
+
+  // A library template with the given file properties (null: absent).
+  CGameObjectTemplate* AddTemplate(const char* name, const char* flags, const char* mesh, const char* collision,
+                                   const char* animFile = nullptr, const char* animation = nullptr) {
+    auto* tmpl = new CGameObjectTemplate(name, flags);
+    tmpl->AddProperty(Make("Position", "vector3d", "1, 2, 3", "SYNC_POSITION"));
+    tmpl->AddProperty(Make("Rotation", "vector3d", "0, 0, 0", "SYNC_ROTATION"));
+    tmpl->AddProperty(Make("Scale", "vector3d", "1, 1, 1", "SYNC_SCALE"));
+    if (mesh) tmpl->AddProperty(Make("Mesh", "string", mesh, "SYNC_MESHFILE"));
+    if (collision) {
+      tmpl->AddProperty(Make("Collision", "string", collision, "SYNC_COLLISION"));
+      tmpl->AddProperty(Make("Triangles", "int", "0", "SYNC_COLLISION_TRIANGLES"));
+    }
+    if (animFile) tmpl->AddProperty(Make("AnimFile", "string", animFile, "SYNC_ANIMFILE"));
+    if (animation) tmpl->AddProperty(Make("Animation", "string", animation, "SYNC_ANIMATION"));
+    m_objects.AddTemplate(tmpl);
+    return tmpl;
+  }
+
+  CLevelObject* Object(int id, CGameObjectTemplate* tmpl) {
+    m_objectsHeld.emplace_back(new CLevelObject(id, tmpl, false, nullptr));
+    return m_objectsHeld.back().get();
+  }
+
+  bool Logged(const wxString& text) const {
+    for (const SLogEntry* entry : m_log.GetEntries())
+      if (entry->m_text == text) return true;
+    return false;
+  }
+
+  orvane::scene::ISceneNode* Root() const { return m_scene->getRootSceneNode(); }
+
+  ScopedTempDir m_dir{"lanthorn-object-mesh"};
+  CLogManager m_log;
+  CEditorProperties m_settings;
+  CGameObjectsManager m_objects;
+  CUndoManager m_undo;
+  CSelectionManager m_selection;
+  CCollisionManager m_collisions;
+  CLevelManager m_level;
+  CAnimEventManager m_events;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
+  boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
+  boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> m_streaming;
+  std::vector<boost::intrusive_ptr<CLevelObject>> m_objectsHeld;
+};
+
+TEST_F(LevelObjectMesh, MeshBecomesTheSceneNodeUnderTheRootWithSelectionAndCollisionNodes) {
+  const std::string model = Write("model.bdae", ModelDocument());
+  const std::string box = Write("box.bdae", BoxDocument());
+  CLevelObject* object = Object(7, AddTemplate("Crate", "", model.c_str(), box.c_str()));
+  object->LoadMesh(false);
+
+  orvane::scene::ISceneNode* node = object->GetSceneNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->getParent(), Root());
+  EXPECT_EQ(node->getID(), 7);
+  EXPECT_EQ(object->GetPosition(), orvane::core::vector3df(1, 2, 3));
+  EXPECT_EQ(node->getPosition(), orvane::core::vector3df(1, 2, 3));
+  ASSERT_NE(object->GetSelectionNode(), nullptr);
+  EXPECT_EQ(object->GetSelectionNode()->getParent(), Root());
+  EXPECT_FALSE(object->GetSelectionNode()->isVisible());
+  ASSERT_NE(object->GetCollisionNode(), nullptr);
+  EXPECT_EQ(object->GetCollisionNode()->getParent(), Root());
+  EXPECT_FALSE(object->GetCollisionNode()->isVisible());
+}
+
+TEST_F(LevelObjectMesh, BatchRunLoadsOnlyTheCollisionNodeOfANonCollidableObject) {
+  CScopedBatchRun batch;
+  const std::string model = Write("model.bdae", ModelDocument());
+  const std::string box = Write("box.bdae", BoxDocument());
+  // A collision file makes the object collidable; a second template has the
+  // collision file but no collision flag... the collision property decides,
+  // so the non-collidable object has no collision property and a mesh.
+  CLevelObject* plain = Object(7, AddTemplate("Prop", "", model.c_str(), nullptr));
+  plain->LoadMesh(false);
+  EXPECT_EQ(plain->GetSceneNode(), nullptr);
+  EXPECT_EQ(plain->GetSelectionNode(), nullptr);
+
+  CLevelObject* solid = Object(8, AddTemplate("Wall", "", model.c_str(), box.c_str()));
+  solid->LoadMesh(false);
+  EXPECT_NE(solid->GetSceneNode(), nullptr);
+  EXPECT_EQ(solid->GetSelectionNode(), nullptr);
+  EXPECT_NE(solid->GetCollisionNode(), nullptr);
+}
+
+TEST_F(LevelObjectMesh, EmptyMeshNameKeepsTheNodeAndStillMarksIt) {
+  CLevelObject* object = Object(7, AddTemplate("Crate", "", "", nullptr));
+  orvane::scene::ISceneNodePtr kept(new orvane::scene::CEmptySceneNode(-1, Root()));
+  object->SetSceneNode(kept.get());
+  object->LoadMesh(false);
+  EXPECT_EQ(object->GetSceneNode(), kept.get());
+  ASSERT_NE(object->GetSelectionNode(), nullptr);
+}
+
+TEST_F(LevelObjectMesh, FilesThatDoNotLoadAreReportedWithTheObjectId) {
+  CLevelObject* object = Object(7, AddTemplate("Crate", "", "x.bdae", nullptr, "y.bdae"));
+  orvane::scene::ISceneNodePtr node(new orvane::scene::CEmptySceneNode(-1, Root()));
+  object->LoadMesh(false);
+  EXPECT_TRUE(Logged(wxT("OBJECT(7):Mesh loading: Cannot load mesh \"x.bdae\"")));
+  EXPECT_EQ(object->GetSceneNode(), nullptr);
+
+  object->SetSceneNode(node.get());
+  object->LoadAnimation();
+  EXPECT_TRUE(Logged(wxT("OBJECT(7): Animation loading: Cannot load animation from \"y.bdae\"")));
+  EXPECT_EQ(object->GetAnimatedObject(), nullptr);
+}
+
+TEST_F(LevelObjectMesh, SpecialNodesMatchTheirPrefixAtTheStartOnly) {
+  const std::string model = Write("model.bdae", ModelDocument());
+  CLevelObject* object = Object(7, AddTemplate("Crate", "", model.c_str(), nullptr));
+  object->LoadMesh(false);
+  orvane::scene::ISceneNode* node = object->GetSceneNode();
+  ASSERT_NE(node, nullptr);
+  const orvane::scene::ISceneNodePtr wall = node->findNodeByName("collide_wall");
+  const orvane::scene::ISceneNodePtr notWall = node->findNodeByName("x_collide_not");
+  const orvane::scene::ISceneNodePtr occluder = node->findNodeByName("occluder_big");
+  ASSERT_TRUE(wall && notWall && occluder);
+
+  object->ShowCollisionNodes(false);
+  EXPECT_FALSE(wall->isVisible());
+  EXPECT_TRUE(notWall->isVisible());
+  EXPECT_TRUE(occluder->isVisible());
+  object->ShowOccluderNodes(false);
+  EXPECT_FALSE(occluder->isVisible());
+  object->ShowCollisionNodes(true);
+  EXPECT_TRUE(wall->isVisible());
+}
+
+TEST_F(LevelObjectMesh, LevelOfDetailSetUpGetsTheRangeSelectorAndItsThresholds) {
+  const std::string model = Write("model.bdae", ModelDocument());
+  CLevelObject* object = Object(7, AddTemplate("Crate", "", model.c_str(), nullptr));
+  object->LoadMesh(false);
+  const comext::SLODRequest& request = comext::GetLastLODRequest();
+  ASSERT_EQ(request.nodes.size(), 1u);
+  EXPECT_STREQ(request.nodes[0]->getName(), "objlod_tree");
+  EXPECT_EQ(request.selectorType, orvane::scene::MakeNodeType('r', 'a', 'n', 'g'));
+  EXPECT_EQ(request.firstThresholds, (std::vector<float>{5000, 20000, 50000, 100000}));
+  EXPECT_EQ(request.secondThresholds, (std::vector<float>{1000, 2000, 5000, 10000}));
+  EXPECT_EQ(request.prefix, "lod_");
+  EXPECT_EQ(request.maxLevels, 2);
+}
+
+// An object whose scene node carries an animator with the clips "idle"
+// (0..1000) and "run" (1000..1500), loaded through an animation file.
+class AnimatedLevelObject : public LevelObjectMesh {
+ protected:
+  CLevelObject* AnimatedObject(const char* animation) {
+    const std::string file = Write("anims.bdae", BoxDocument());
+    CLevelObject* object = Object(7, AddTemplate("Guard", "", nullptr, nullptr, file.c_str(), animation));
+    m_clips = new orvane::collada::CAnimationClipList;
+    m_clips->addClip("idle", 0.0f, 1000.0f);
+    m_clips->addClip("run", 1000.0f, 1500.0f);
+    m_node = new orvane::scene::CEmptySceneNode(-1, Root());
+    m_node->addAnimator(new orvane::collada::CSceneNodeAnimator(m_clips));
+    object->SetSceneNode(m_node.get());
+    object->LoadAnimation();
+    return object;
+  }
+
+  orvane::collada::CAnimationClipListPtr m_clips;
+  orvane::scene::ISceneNodePtr m_node;
+};
+
+TEST_F(AnimatedLevelObject, AnimationPropertyPicksTheClipAndAnUnknownNameSelectsNothing) {
+  CLevelObject* object = AnimatedObject("run");
+  IAnimatedObject* animated = object->GetAnimatedObject();
+  ASSERT_NE(animated, nullptr);
+  EXPECT_EQ(animated->GetCurrentClip(), 1);
+  EXPECT_TRUE(animated->IsLooping());
+
+  CLevelObject* other = AnimatedObject("jump");
+  ASSERT_NE(other->GetAnimatedObject(), nullptr);
+  EXPECT_EQ(other->GetAnimatedObject()->GetCurrentClip(), 0);
+}
+
+// The components library's state-set and cinematic configuration with a
+// state-set component "States" and a cinematic component "Cine".
+const char* const kEventComponents = R"(<root>
+<config>
+ <stateset id="StateSet" name="States"/>
+ <stateset id="StatesArray" name="states"/>
+ <stateset id="Animations" name="anims"/>
+ <stateset id="Animation" name="clip"/>
+ <stateset id="TracksPrefix" name="ss"/>
+ <stateset id="TrackEvents" name="events"/>
+ <stateset id="TrackEventStart" name="start"/>
+ <stateset id="TrackEventEnd" name="end"/>
+ <cinematic id="Cinematic" name="Cine"/>
+ <cinematic id="TracksPrefix" name="cin"/>
+ <cinematic id="TrackEvents" name="events"/>
+</config>
+<components>
+ <component name="States">
+  <property type="array" name="states" value="0">
+   <property type="array" name="anims" value="0">
+    <property type="string" name="clip" value=""/>
+    <property type="array" name="ss_SlowMotion" value="0">
+     <property type="array" name="events" value="0">
+      <property type="int" name="start" value="0"/>
+      <property type="int" name="end" value="0"/>
+      <property type="float" name="StartFactor" value="1"/>
+      <property type="float" name="Factor" value="1"/>
+     </property>
+    </property>
+   </property>
+  </property>
+ </component>
+ <component name="Cine">
+  <property type="array" name="cin_AnimatedObject" value="0">
+   <property type="array" name="cin_Effect" value="0">
+    <property type="array" name="events" value="0">
+     <property type="int" name="start" value="0"/>
+     <property type="int" name="end" value="0"/>
+     <property type="string" name="Effect" value=""/>
+    </property>
+   </property>
+   <property type="array" name="ss_SlowMotion" value="0">
+    <property type="array" name="events" value="0">
+     <property type="int" name="start" value="0"/>
+     <property type="int" name="end" value="0"/>
+    </property>
+   </property>
+  </property>
+ </component>
+</components>
+</root>)";
+
+CArrayProperty* Resized(CBaseProperty* property, int size) {
+  CArrayProperty* array = property ? property->AsArrayProperty() : nullptr;
+  if (array) array->SetValueString(wxString::Format(wxT("%d"), size));
+  return array;
+}
+
+CArrayProperty* ElementArray(CArrayProperty* array, int index, const char* name, int size) {
+  CPropertiesContainer* element = array ? array->GetElement(index) : nullptr;
+  return Resized(element ? element->FindProperty(name) : nullptr, size);
+}
+
+void SetValue(CArrayProperty* array, int index, const char* name, const char* value) {
+  CPropertiesContainer* element = array ? array->GetElement(index) : nullptr;
+  CBaseProperty* property = element ? element->FindProperty(name) : nullptr;
+  ASSERT_NE(property, nullptr) << name;
+  property->SetValueString(value);
+}
+
+// The template "Guard" with its state set on the clip "idle": slow-motion
+// events at 100 (ending at 200, factor 1 to 0.5) and at 500 (0.25 at once),
+// and a cinematic element with an effect track and a slow-motion track.
+class AnimationEvents : public AnimatedLevelObject {
+ protected:
+  void SetUp() override {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(kEventComponents));
+    m_objects.LoadComponentsLibrary(document);
+    ASSERT_EQ(m_objects.GetStateSetConfig(wxT("StatesArray")), wxT("states"));
+  }
+
+  CLevelObject* Guard(float firstFactor = 0.5f) {
+    const std::string file = Write("anims.bdae", BoxDocument());
+    CGameObjectTemplate* tmpl = AddTemplate("Guard", "", nullptr, nullptr, file.c_str(), "idle");
+    tmpl->AddComponent(m_objects.FindComponent(wxT("States")));
+    tmpl->AddComponent(m_objects.FindComponent(wxT("Cine")));
+    CArrayProperty* states = Resized(tmpl->FindProperty(wxT("states"), wxT("States")), 1);
+    CArrayProperty* anims = ElementArray(states, 0, "anims", 1);
+    SetValue(anims, 0, "clip", "idle");
+    CArrayProperty* tracks = ElementArray(anims, 0, "ss_SlowMotion", 1);
+    CArrayProperty* events = ElementArray(tracks, 0, "events", 2);
+    SetValue(events, 0, "start", "100");
+    SetValue(events, 0, "end", "200");
+    SetValue(events, 0, "Factor", wxString::Format(wxT("%g"), firstFactor).utf8_str());
+    SetValue(events, 0, "StartFactor", firstFactor == 0.5f ? "1" : wxString::Format(wxT("%g"), firstFactor).utf8_str());
+    SetValue(events, 1, "start", "500");
+    SetValue(events, 1, "end", "600");
+    SetValue(events, 1, "StartFactor", "0.25");
+    SetValue(events, 1, "Factor", "0.25");
+
+    CArrayProperty* objects = Resized(tmpl->FindProperty(wxT("cin_AnimatedObject"), wxT("Cine")), 1);
+    CArrayProperty* effects = ElementArray(ElementArray(objects, 0, "cin_Effect", 1), 0, "events", 1);
+    SetValue(effects, 0, "start", "40");
+    SetValue(effects, 0, "Effect", "spark");
+    CArrayProperty* slow = ElementArray(ElementArray(objects, 0, "ss_SlowMotion", 1), 0, "events", 1);
+    SetValue(slow, 0, "start", "70");
+
+    CLevelObject* object = Object(9, tmpl);
+    m_clips = new orvane::collada::CAnimationClipList;
+    m_clips->addClip("idle", 0.0f, 1000.0f);
+    m_node = new orvane::scene::CEmptySceneNode(-1, Root());
+    m_node->addAnimator(new orvane::collada::CSceneNodeAnimator(m_clips));
+    object->SetSceneNode(m_node.get());
+    object->LoadAnimation();
+    return object;
+  }
+};
+
+TEST_F(AnimationEvents, StateSetEventsAreSharedUnderTheOwningTemplatesName) {
+  CLevelObject* object = Guard();
+  EXPECT_EQ(object->GetAnimEventKey(), wxT("Guard"));
+  CAnimEventSet* set = m_events.Find(wxT("Guard"));
+  ASSERT_NE(set, nullptr);
+  const CAnimEventSet::EventList* list = set->GetKindList(IAnimEvent::KIND_SLOW_MOTION);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0]->GetStart(), 100);
+  EXPECT_EQ((*list)[0]->GetEnd(), 200);
+  EXPECT_FLOAT_EQ(static_cast<CSlowMotionEvent*>((*list)[0])->GetFactor(), 0.5f);
+  EXPECT_NE(object->GetAnimatedObject()->GetEventsManager(), nullptr);
+
+  // Without rebuild the registered set is handed back as it is.
+  object->LoadStateSetEvents(wxEmptyString, false);
+  EXPECT_EQ(m_events.Find(wxT("Guard")), set);
+}
+
+TEST_F(AnimationEvents, CinematicElementWithBothTracksGivesItsEffectTrackOnly) {
+  CLevelObject* object = Guard();
+  CAnimEventSet* own = object->GetOwnEventSet();
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->GetEventCount(), 1);
+  EXPECT_EQ(own->GetEvent(0)->GetKind(), IAnimEvent::KIND_EFFECT);
+  EXPECT_EQ(own->GetEvent(0)->GetStart(), 40);
+  EXPECT_EQ(static_cast<CEffectEvent*>(own->GetEvent(0))->GetEffectName(), wxT("spark"));
+  EXPECT_TRUE(own->GetKindList(IAnimEvent::KIND_SLOW_MOTION)->empty());
+  EXPECT_NE(object->GetOwnEventsManager(), nullptr);
+}
+
+TEST_F(AnimationEvents, SlowMotionRampsHoldsAndHandsOver) {
+  CLevelObject* object = Guard();
+  CSlowMotionController& controller = object->GetSlowMotionController();
+  object->ApplySlowMotionEvents(-1.0f, 99.0f, nullptr, nullptr);
+  EXPECT_LT(controller.GetElapsed(), 0.0f);  // nothing started before 100
+  object->ApplySlowMotionEvents(99.0f, 100.0f, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(controller.GetFactor(), 1.0f);
+  controller.Advance(50.0f);
+  EXPECT_FLOAT_EQ(controller.GetFactor(), 0.75f);
+  controller.Advance(50.0f);
+  EXPECT_FLOAT_EQ(controller.GetFactor(), 0.5f);
+  controller.Advance(299.0f);  // held until the next event at 500
+  EXPECT_FLOAT_EQ(controller.GetFactor(), 0.5f);
+  object->ApplySlowMotionEvents(499.0f, 500.0f, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(controller.GetFactor(), 0.25f);
+}
+
+TEST_F(AnimationEvents, CatchUpStepsAThirtiethOfASecondOfRealTime) {
+  CLevelObject* object = Guard();
+  EXPECT_EQ(object->CatchUpSlowMotion(1), 1);  // not enabled: unchanged
+  object->EnableSlowMotion(true);
+  EXPECT_EQ(object->CatchUpSlowMotion(0), 0);
+  EXPECT_EQ(object->CatchUpSlowMotion(1), 33);
+  EXPECT_FLOAT_EQ(object->GetSlowMotionTime(), 33.333332f);
+  // Past 100 the factor falls, so the same animation time takes longer.
+  EXPECT_GT(object->CatchUpSlowMotion(300), 300);
+}
+
+TEST_F(AnimationEvents, CatchUpStopsWhereTheFactorReachesZero) {
+  CLevelObject* object = Guard(0.0f);
+  object->EnableSlowMotion(true);
+  // Three steps of 33.333332 reach the event at 100, whose factor 0 stops
+  // the animation time there.
+  EXPECT_EQ(object->CatchUpSlowMotion(1000), 100);
+}
+
+TEST_F(AnimationEvents, CatchUpOfATinyFactorIsBounded) {
+  CLevelObject* object = Guard(1e-7f);
+  object->EnableSlowMotion(true);
+  const int real = object->CatchUpSlowMotion(1000);
+  EXPECT_GT(real, 100);
+  // Ten minutes of real time at most (the float sum of 18000 steps drifts a
+  // little above 600000).
+  EXPECT_LE(real, 601000);
+}
+
+}  // namespace
+}  // namespace lanthorn::test
