@@ -72,6 +72,8 @@ CLevelManager::~CLevelManager() {
   }
   delete m_pInsertPreview;
   m_pInsertPreview = nullptr;
+  ReleaseLevelFileLock();
+  UnloadPluginLibraries();
   TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;
 }
@@ -236,6 +238,7 @@ void CLevelManager::ClearLevel() {
   m_pLinkProperty = nullptr;
   m_linkMode = false;
   m_alignMode = false;
+  ReleaseLevelFileLock();
 }
 
 void CLevelManager::LoadLinkMesh() {}
@@ -270,13 +273,9 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
                              orvane::core::matrix4());
 }
 
-void CLevelManager::LoadObjectCount() {}
-
-bool CLevelManager::Load(bool) {
-  if (CLogManager* log = CLogManager::GetSingleton())
-    log->LogError("Cannot load the level '" + m_levelFile + "': this editor cannot read level files yet.");
-  return false;
-}
+// The count lives in the level's information file, which this editor does
+// not read yet: the progress goes without it.
+void CLevelManager::LoadObjectCount() { m_objectCount = 0; }
 
 bool CLevelManager::ExportLevel() {
   EditorLogError("Cannot export the level '" + m_levelFile + "': this editor cannot export levels yet.");

@@ -270,4 +270,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   ChildList m_children;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
+
+  // ---- Level file ----
+ public:
+  // Gives the root a copy of the template when it has none yet; false for
+  // any other object, a null template or a root that has one.
+  bool TakeRootTemplate(CGameObjectTemplate* libraryTemplate);
 };
