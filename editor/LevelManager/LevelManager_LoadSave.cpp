@@ -260,9 +260,10 @@ bool CLevelManager::Load(bool exportMode) {
   m_exportMode = false;
   sObjectsReady = true;
   if (!loaded) {
-    // An empty level under the file's name would be written over the file by
-    // the next save or autosave.
-    ReleaseLevelFileLock();
+    // What was read before the load stopped goes; an empty level under the
+    // file's name would be written over the file by the next save or
+    // autosave.
+    ClearLevel();
     ClearLevelPath();
     EditorLogError("LOAD : The level " + levelFile +
                    " was not loaded; the empty level has no file name, so saving cannot replace the file.");
@@ -599,7 +600,9 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
   } else if (tag == "p" || tag == "property") {
     ReadPropertyElement(object, element, componentName, container);
   } else if (tag == "children") {
-    if (!object->AllowsChildren()) {
+    // An object of the root's template stands for the root, which always
+    // holds the level's objects.
+    if (!object->AllowsChildren() && (copy == nullptr || !copy->IsRoot())) {
       EditorLogError("LOAD : Object does not allow children!!!");
     } else if (copy != nullptr && copy->IsRoot() && object != m_pRoot && SetRootTemplate(copy)) {
       ReadObjects(m_pRoot, element, false);
