@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "GameObjects/ComponentTemplate.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Solution/Solution.h"
+#include "childProcess.h"
 #include "levelObjectFixture.h"
 #include "testSupport.h"
 
@@ -600,6 +602,65 @@ TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(mDir.path())) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 2u);  // the level and its autosave copy: no half-written leftovers
+}
+
+// ---------------------------------------------------------------------------
+// The sample solution's levels
+
+TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
+  const fs::path copy = mDir.path() / "harbour";
+  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  for (const char* name : {"harbour_day", "harbour_night"}) {
+    const fs::path level = copy / "levels" / (std::string(name) + ".lv");
+    const std::string saved = ReadAll(level);
+    mLog.Clear();
+    ASSERT_TRUE(Load(level)) << Entries();
+    EXPECT_EQ(ErrorCount(), 0u) << Entries();
+    ASSERT_NE(mSolution.GetSolutionFile(), nullptr);
+    EXPECT_EQ(mSolution.GetSolutionFile()->GetName(), "harbour");
+    std::vector<CLevelObject*> objects;
+    mLevel.GetAllObjects(objects, nullptr);
+    std::set<wxString> templates;
+    int groups = 0, scripts = 0, arrays = 0, curves = 0;
+    for (CLevelObject* object : objects) {
+      groups += object->IsGroup() ? 1 : 0;
+      if (object->GetTemplate() == nullptr || object->IsGroup()) continue;
+      templates.insert(object->GetTemplateName());
+      for (CBaseProperty* property : object->GetTemplate()->GetProperties()) {
+        scripts += property->IsScript() && !property->AsScript()->GetFunctions().empty() ? 1 : 0;
+        arrays += property->IsArrayProperty() && property->AsArrayProperty()->GetSize() > 0 ? 1 : 0;
+        curves += property->IsCurveProperty() ? 1 : 0;
+      }
+    }
+    EXPECT_GE(templates.size(), 10u);
+    EXPECT_GE(groups, 2);
+    EXPECT_GE(scripts, 1);
+    EXPECT_GE(arrays, 1);
+    EXPECT_GE(curves, 1);
+    mLevel.Save(false);
+    EXPECT_EQ(ReadAll(level), saved) << name;
+  }
+  // The night level takes the ids of its own range.
+  EXPECT_EQ(mSettings.GetIdRangeMin(), 1000 + 100000);
+  EXPECT_NE(mLevel.GetObjectById(101006), nullptr);
+}
+
+// The built editor exports the sample's levels from the command line: each
+// level loads in export mode.
+TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
+  lanthorn::test::ScopedTempDir folder{"lanthorn-level-export"};
+  const fs::path copy = folder.path() / "harbour";
+  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  std::string out, err;
+  const std::optional<int> status = lanthorn::test::RunEditor(
+      {"-elvs", (copy / "harbour.lvs").string()}, folder.path(),
+      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_CONFIG_HOME", folder.path().string()}},
+      &out, &err);
+  ASSERT_TRUE(status.has_value()) << out << err;
+  for (const char* level : {"levels\\harbour_day.lv", "levels\\harbour_night.lv"})
+    EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
+  EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
 }
 
 }  // namespace
