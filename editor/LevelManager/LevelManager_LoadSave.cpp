@@ -22,6 +22,7 @@
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
@@ -311,6 +312,7 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   }
 
   ApplyLevelIdRange();
+  SetStringLibraryName(wxString());
 
   const pugi::xml_node objects = level.child("objects");
   if (!objects) {
@@ -529,17 +531,10 @@ void CLevelManager::ReadObjectContent(CLevelObject* object, const pugi::xml_node
 
 CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const wxString& name,
                                                      const wxString& componentName, const wxString& value) {
-  CGameObjectTemplate* copy = object->GetTemplate();
-  CBaseProperty* property = copy != nullptr ? copy->FindProperty(name, componentName) : nullptr;
-  if (property == nullptr) return nullptr;
-  property->SetValueString(value);
-  if (property->HasSync(SYNC_ID)) {
-    int id = 0;
-    if (ParseDecimal(value.utf8_string().c_str(), id))
-      object->SetId(id);
-    else
-      EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
-  }
+  CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
+  int id = 0;
+  if (property != nullptr && property->HasSync(SYNC_ID) && !ParseDecimal(value.utf8_string().c_str(), id))
+    EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
   return property;
 }
 
@@ -588,6 +583,7 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
       }
       ReadObjectContent(object, item, componentName, elementContainer);
     }
+    if (array->HasSync(SYNC_BUILTIN)) object->ApplyProperty(array);
   }
 }
 
@@ -634,11 +630,27 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
   }
 }
 
-CNavMeshObject* CLevelManager::FindNavMeshPart(CLevelObject*) { return nullptr; }
+CNavMeshObject* CLevelManager::FindNavMeshPart(CLevelObject* object) {
+  IBuiltinObject* part = object->GetBuiltinObject(BUILTIN_NAV_MESH);
+  if (part == nullptr) part = object->GetBuiltinObject(BUILTIN_NAV_MESH_AUTO);
+  return dynamic_cast<CNavMeshObject*>(part);
+}
 
-CNavSpaceObject* CLevelManager::FindNavSpacePart(CLevelObject*) { return nullptr; }
+CNavSpaceObject* CLevelManager::FindNavSpacePart(CLevelObject* object) {
+  return dynamic_cast<CNavSpaceObject*>(object->GetBuiltinObject(BUILTIN_NAV_SPACE));
+}
 
-void CLevelManager::AttachAllBuiltinObjects(CLevelObject*) {}
+// Parents before their children, without recursion.
+void CLevelManager::AttachAllBuiltinObjects(CLevelObject* start) {
+  std::vector<CLevelObject*> pending{start};
+  while (!pending.empty()) {
+    CLevelObject* object = pending.back();
+    pending.pop_back();
+    object->AttachBuiltinObjects();
+    const CLevelObject::ChildList& children = object->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Saving
