@@ -283,11 +283,6 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
 // not read yet: the progress goes without it.
 void CLevelManager::LoadObjectCount() { m_objectCount = 0; }
 
-bool CLevelManager::ExportLevel() {
-  EditorLogError("Cannot export the level '" + m_levelFile + "': this editor cannot export levels yet.");
-  return false;
-}
-
 bool CLevelManager::ExportCollisions() {
   EditorLogError("Cannot export the collisions of the level '" + m_levelFile +
                  "': this editor cannot export collisions yet.");

@@ -114,16 +114,6 @@ class LevelFileTest : public lanthorn::test::LevelObjectFixture {
     return Load(mLevelFile);
   }
 
-  std::string Entries() const {
-    std::string all;
-    for (const SLogEntry* entry : mLog.GetEntries()) all += entry->m_text.utf8_string() + "\n";
-    return all;
-  }
-  int Count(int kind, const wxString& text) const {
-    int n = 0;
-    for (const SLogEntry* entry : mLog.GetEntries()) n += entry->m_kind == kind && entry->m_text == text ? 1 : 0;
-    return n;
-  }
   CBaseProperty* Property(int id, const char* name, const char* component) {
     CLevelObject* object = mLevel.GetObjectById(id);
     return object != nullptr && object->GetTemplate() != nullptr ? object->GetTemplate()->FindProperty(name, component)
