@@ -83,11 +83,17 @@ struct SLevelWorld {
 
 }  // namespace
 
+// Made once before the first input, so that what it allocates is not taken
+// for a leak of one input.
+SLevelWorld* world = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
+  world = new SLevelWorld();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SLevelWorld* world = [] {
-    tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
-    return new SLevelWorld();
-  }();
   if (!platform::files::ReplaceFile(world->file, data, size)) return 0;
   world->level.SetLevelPath(wxString::FromUTF8(world->file));
   if (world->level.Load(false)) world->level.Save(true);
