@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <vector>
 
+#include <pugixml.hpp>
 #include <tinyxml.h>
 #include <wx/pen.h>
 
@@ -25,15 +27,9 @@ constexpr int kKeyRecordSize = 6 * 4 + 2 * 2;
 // Numbers in level files are C-locale text whatever the user's locale.
 std::string FormatFloat(float value) { return tbx::FormatNumber("%#.7g", static_cast<double>(value)); }
 
-float AttributeFloat(const TiXmlElement& element, const char* name) {
-  const char* text = element.Attribute(name);
-  return text != nullptr ? tbx::ParseFloat(text) : 0.0f;
-}
-
-int AttributeInt(const TiXmlElement& element, const char* name) {
-  int value = 0;
-  element.QueryIntAttribute(name, &value);
-  return value;
+float AttributeFloat(const pugi::xml_node& element, const char* name) {
+  const pugi::xml_attribute attribute = element.attribute(name);
+  return attribute ? tbx::ParseFloat(attribute.value()) : 0.0f;
 }
 
 }  // namespace
@@ -177,60 +173,49 @@ void CCurveProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*, CG
   WriteKeys(stream);
 }
 
-void CCurveProperty::WriteXml(TiXmlElement& element) const {
+void CCurveProperty::WriteXml(pugi::xml_node& element) const {
   const orvane::video::SColor colour = GetColour();
-  TiXmlElement color("color");
-  color.SetAttribute("value",
-                     wxString::Format("%d %d %d", colour.getRed(), colour.getGreen(), colour.getBlue())
-                         .utf8_string()
-                         .c_str());
-  element.InsertEndChild(color);
-  TiXmlElement visible("visible");
-  visible.SetAttribute("value", IsVisible() ? "true" : "false");
-  element.InsertEndChild(visible);
-  TiXmlElement keys("keys");
-  keys.SetAttribute("count", m_pTrack->GetKeyCount());
+  element.append_child("color").append_attribute("value").set_value(
+      wxString::Format("%d %d %d", colour.getRed(), colour.getGreen(), colour.getBlue()).utf8_string().c_str());
+  element.append_child("visible").append_attribute("value").set_value(IsVisible() ? "true" : "false");
+  pugi::xml_node keys = element.append_child("keys");
+  keys.append_attribute("count").set_value(m_pTrack->GetKeyCount());
   for (int i = 0; i < m_pTrack->GetKeyCount(); ++i) {
     const CurveKey* pKey = m_pTrack->GetKey(i);
-    TiXmlElement key("key");
-    key.SetAttribute("time", FormatFloat(pKey->m_time).c_str());
-    key.SetAttribute("value", FormatFloat(pKey->m_value).c_str());
+    pugi::xml_node key = keys.append_child("key");
+    key.append_attribute("time").set_value(FormatFloat(pKey->m_time).c_str());
+    key.append_attribute("value").set_value(FormatFloat(pKey->m_value).c_str());
     for (const bool right : {false, true}) {
       const CurveTangent& t = right ? pKey->m_right : pKey->m_left;
-      TiXmlElement tangent("tangent");
-      tangent.SetAttribute("x", FormatFloat(t.m_dx).c_str());
-      tangent.SetAttribute("y", FormatFloat(t.m_dy).c_str());
-      tangent.SetAttribute("type", t.m_type);
-      tangent.SetAttribute("dir", right ? "right" : "left");
-      key.InsertEndChild(tangent);
+      pugi::xml_node tangent = key.append_child("tangent");
+      tangent.append_attribute("x").set_value(FormatFloat(t.m_dx).c_str());
+      tangent.append_attribute("y").set_value(FormatFloat(t.m_dy).c_str());
+      tangent.append_attribute("type").set_value(t.m_type);
+      tangent.append_attribute("dir").set_value(right ? "right" : "left");
     }
-    keys.InsertEndChild(key);
   }
-  element.InsertEndChild(keys);
 }
 
-void CCurveProperty::ReadXml(const TiXmlElement& element) {
-  for (const TiXmlElement* pChild = element.FirstChildElement(); pChild != nullptr;
-       pChild = pChild->NextSiblingElement()) {
-    const std::string name = pChild->ValueStr();
+void CCurveProperty::ReadXml(const pugi::xml_node& element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string name = child.name();
     if (name == "color") {
-      const char* value = pChild->Attribute("value");
       int red = 0, green = 0, blue = 0;
-      if (value != nullptr && std::sscanf(value, "%d %d %d", &red, &green, &blue) == 3)
+      if (std::sscanf(child.attribute("value").value(), "%d %d %d", &red, &green, &blue) == 3)
         SetColour(orvane::video::SColor(255, static_cast<unsigned>(red), static_cast<unsigned>(green),
                                         static_cast<unsigned>(blue)));
       else
         LogPropertyError(
             wxString::Format("The curve \"%s\" has an unreadable colour; it is kept.", GetName()));
     } else if (name == "visible") {
-      const char* value = pChild->Attribute("value");
-      if (value != nullptr && std::string(value) == "false") SetVisible(false);
+      if (std::string(child.attribute("value").value()) == "false") SetVisible(false);
     } else if (name == "keys") {
       m_pTrack->DeleteAllKeys();
-      for (const TiXmlElement* pKeyElement = pChild->FirstChildElement(); pKeyElement != nullptr;
-           pKeyElement = pKeyElement->NextSiblingElement()) {
-        const float time = AttributeFloat(*pKeyElement, "time");
-        const float value = AttributeFloat(*pKeyElement, "value");
+      for (pugi::xml_node keyElement = child.first_child(); keyElement; keyElement = keyElement.next_sibling()) {
+        if (keyElement.type() != pugi::node_element) continue;
+        const float time = AttributeFloat(keyElement, "time");
+        const float value = AttributeFloat(keyElement, "value");
         if (!std::isfinite(time) || !std::isfinite(value)) {
           LogPropertyError(wxString::Format(
               "The curve \"%s\" has a key whose time or value is not a number; the key is left out.", GetName()));
@@ -238,13 +223,13 @@ void CCurveProperty::ReadXml(const TiXmlElement& element) {
         }
         auto* pKey = new CurveKey(time, value, {-0.5f, 0.0f, kTangentType}, {0.5f, 0.0f, kTangentType});
         m_pTrack->AddKey(pKey);
-        for (const TiXmlElement* pTangent = pKeyElement->FirstChildElement(); pTangent != nullptr;
-             pTangent = pTangent->NextSiblingElement()) {
-          const char* dir = pTangent->Attribute("dir");
-          const float x = AttributeFloat(*pTangent, "x");
-          const float y = AttributeFloat(*pTangent, "y");
-          const int type = AttributeInt(*pTangent, "type");
-          const bool right = dir != nullptr && std::string(dir) == "right";
+        for (pugi::xml_node tangentElement = keyElement.first_child(); tangentElement;
+             tangentElement = tangentElement.next_sibling()) {
+          if (tangentElement.type() != pugi::node_element) continue;
+          const float x = AttributeFloat(tangentElement, "x");
+          const float y = AttributeFloat(tangentElement, "y");
+          const int type = tangentElement.attribute("type").as_int();
+          const bool right = std::string(tangentElement.attribute("dir").value()) == "right";
           CurveTangent& tangent = right ? pKey->m_right : pKey->m_left;
           if (std::isfinite(x) && std::isfinite(y)) {
             tangent.m_dx = x;
@@ -262,6 +247,28 @@ void CCurveProperty::ReadXml(const TiXmlElement& element) {
       m_pTrack->Update();
     }
   }
+}
+
+// The TinyXML forms go through the same reader and writer: the element's
+// children cross over as XML text.
+void CCurveProperty::WriteXml(TiXmlElement& element) const {
+  pugi::xml_document document;
+  pugi::xml_node holder = document.append_child("p");
+  WriteXml(holder);
+  std::ostringstream text;
+  document.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+  TiXmlDocument parsed;
+  parsed.Parse(text.str().c_str());
+  if (const TiXmlElement* root = parsed.RootElement())
+    for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+      element.InsertEndChild(*child);
+}
+
+void CCurveProperty::ReadXml(const TiXmlElement& element) {
+  TiXmlPrinter printer;
+  element.Accept(&printer);
+  pugi::xml_document document;
+  if (document.load_string(printer.CStr())) ReadXml(document.first_child());
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 
 class CurveTrack;
 class TiXmlElement;
+namespace pugi {
+class xml_node;
+}
 
 class CCurveProperty : public CBaseProperty {
  public:
@@ -33,6 +36,8 @@ class CCurveProperty : public CBaseProperty {
   // The curve as "color", "visible" and "keys" children of the element.
   void WriteXml(TiXmlElement& element) const;
   void ReadXml(const TiXmlElement& element);
+  void WriteXml(pugi::xml_node& element) const;
+  void ReadXml(const pugi::xml_node& element);
 
   CurveTrack* GetTrack() const { return m_pTrack; }
   orvane::video::SColor GetColour() const;

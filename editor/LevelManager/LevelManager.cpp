@@ -74,6 +74,8 @@ CLevelManager::~CLevelManager() {
   }
   delete m_pInsertPreview;
   m_pInsertPreview = nullptr;
+  ReleaseLevelFileLock();
+  UnloadPluginLibraries();
   TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;
 }
@@ -242,6 +244,7 @@ void CLevelManager::ClearLevel() {
   m_pLinkProperty = nullptr;
   m_linkMode = false;
   m_alignMode = false;
+  ReleaseLevelFileLock();
 }
 
 void CLevelManager::LoadLinkMesh() {}
@@ -276,13 +279,9 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
                              orvane::core::matrix4());
 }
 
-void CLevelManager::LoadObjectCount() {}
-
-bool CLevelManager::Load(bool) {
-  if (CLogManager* log = CLogManager::GetSingleton())
-    log->LogError("Cannot load the level '" + m_levelFile + "': this editor cannot read level files yet.");
-  return false;
-}
+// The count lives in the level's information file, which this editor does
+// not read yet: the progress goes without it.
+void CLevelManager::LoadObjectCount() { m_objectCount = 0; }
 
 bool CLevelManager::ExportCollisions() {
   EditorLogError("Cannot export the collisions of the level '" + m_levelFile +

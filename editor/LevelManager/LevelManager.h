@@ -20,6 +20,14 @@ class CLevelObject;
 class CMemoryStream;
 class CObjectProperty;
 class ObjectsExplorerTree;
+class CNavMeshObject;
+class CNavSpaceObject;
+class CPropertiesContainer;
+class wxProgressDialog;
+namespace pugi {
+class xml_document;
+class xml_node;
+}  // namespace pugi
 
 class CLevelManager {
  public:
@@ -182,6 +190,80 @@ class CLevelManager {
   std::vector<uint8_t> m_geometrySoundTypes;
   wxString m_stringLibraryName;
   std::vector<std::string> m_batchedMeshFiles;
+
+  // ---- Level file: load, save, plug-ins and the file lock ----
+ public:
+  // Writes the level: the level file and its autosave copy; with autosave
+  // only the autosave copy; with the "BackupOnSave" setting the level file
+  // and a time-stamped backup instead of the autosave copy (the backup pass
+  // is the save's call to itself). Every file is replaced atomically, so a
+  // failed write leaves the old file; problems go to the log.
+  void Save(bool autosave, bool backupPass = false);
+  // Rewrites only the plug-in list of the level file.
+  void SavePlugins();
+  // Reads the plug-in list of the level file without loading a library.
+  void LoadPlugins();
+  const std::vector<wxString>& GetPluginNames() const { return m_pluginNames; }
+  void SetPluginNames(const std::vector<wxString>& names) { m_pluginNames = names; }
+  // Takes the lock on the level file when it is not held: a read handle
+  // with a shared advisory lock, kept by the solution.
+  void LockLevelFile();
+  // Makes the solution's level-temp folder and the users' folders beside the
+  // level, then gives the lock back.
+  void UnlockLevelFile(bool autosave);
+  // Gives the root a copy of the template when it has none yet.
+  bool SetRootTemplate(CGameObjectTemplate* rootTemplate);
+  // "Z.O.V.U. 2 - Level Editor - <version> - opened level: <name>".
+  wxString BuildWindowTitle() const;
+  // False while the objects of a load are being read.
+  static bool IsObjectsReady();
+  bool IsExportMode() const { return m_exportMode; }
+
+ private:
+  void ReleaseLevelFileLock();
+  // Parses the level file and checks "level", "version" and "solution".
+  bool ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level);
+  bool ReadLevel(bool exportMode);
+  void ApplyLevelIdRange();
+  void ShowLoadProgress(int percent, const wxString& message);
+  void ReadPluginList(const pugi::xml_node& plugins);
+  void LoadPluginLibraries();
+  void UnloadPluginLibraries();
+  void ReadObjects(CLevelObject* parent, const pugi::xml_node& element, bool inFragment);
+  void LoadObject(CLevelObject* parent, const pugi::xml_node& element, bool inFragment);
+  void RegisterLoadedObject(CLevelObject* object);
+  void RaiseNextIdPast(int id);
+  // True when a fragment file supplied the object's content.
+  bool LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool inFragment);
+  void ReadObjectContent(CLevelObject* object, const pugi::xml_node& element, const wxString& componentName,
+                         CPropertiesContainer* container);
+  void ReadObjectElement(CLevelObject* object, const pugi::xml_node& element, const wxString& componentName,
+                         CPropertiesContainer* container);
+  void ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element, const wxString& componentName,
+                           CPropertiesContainer* container);
+  CBaseProperty* SetLoadedPropertyValue(CLevelObject* object, const wxString& name, const wxString& componentName,
+                                        const wxString& value);
+  CNavMeshObject* FindNavMeshPart(CLevelObject* object);
+  CNavSpaceObject* FindNavSpacePart(CLevelObject* object);
+  void AttachAllBuiltinObjects(CLevelObject* object);
+  // False when an object cannot be written (nothing is saved then).
+  bool BuildLevelDocument(pugi::xml_document& document, bool copyOnly);
+  void SaveObject(CLevelObject* object, pugi::xml_node& parentElement, bool inFragment, bool copyOnly);
+  // True when the object's content went to a fragment file.
+  bool SaveFragment(CLevelObject* object, pugi::xml_node& element, bool inFragment, bool copyOnly,
+                    bool groupMark);
+  void WriteProperty(CBaseProperty* property, pugi::xml_node& parentElement);
+  void WritePluginList(pugi::xml_node& plugins) const;
+
+  std::vector<wxString> m_pluginNames;
+  std::vector<void*> m_pluginModules;
+  bool m_exportMode = false;
+  int m_loadedCount = 0;
+  int m_objectCount = 0;
+  int m_loadDepth = 0;
+  bool m_loadFailed = false;
+  bool m_saveFailed = false;
+  wxProgressDialog* m_pProgress = nullptr;
 
   // ---- Game level files and the resource configuration ----
  public:

@@ -471,4 +471,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
  private:
   // Declared last, so the parts (and their nodes) go first.
   std::vector<std::unique_ptr<IBuiltinObject>> m_builtinObjects;
+
+  // ---- Level file ----
+ public:
+  // Gives the root a copy of the template when it has none yet; false for
+  // any other object, a null template or a root that has one.
+  bool TakeRootTemplate(CGameObjectTemplate* libraryTemplate);
 };

@@ -25,3 +25,8 @@ void CLightBuilder::LoadSettings(const wxString& path) {
   if (CLogManager* log = CLogManager::GetSingleton())
     log->LogMessage("Load " + path + " failed, using default values.");
 }
+
+void CLightBuilder::SaveSettings(const wxString& path) {
+  if (CLogManager* log = CLogManager::GetSingleton())
+    log->LogMessage("Save " + path + " skipped: the bake settings have no file form yet.");
+}

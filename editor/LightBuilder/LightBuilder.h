@@ -18,4 +18,7 @@ class CLightBuilder {
   // Reads the bake settings file. The settings format arrives with the
   // lightmapper, so this build always keeps the defaults and logs so.
   void LoadSettings(const wxString& path);
+  // Writes the bake settings file. The settings format arrives with the
+  // lightmapper: nothing is written yet and the log says so.
+  void SaveSettings(const wxString& path);
 };

@@ -334,6 +334,7 @@ CSolution::~CSolution() {
   // given back all the same.
   for (platform::files::FileHandle& lock : m_libraryLocks)
     if (lock != platform::files::kInvalidFile) platform::files::CloseFile(lock);
+  if (m_levelFileLock != platform::files::kInvalidFile) platform::files::CloseFile(m_levelFileLock);
   delete m_pSolutionFile;
   TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
   if (sSingleton == this) sSingleton = nullptr;

@@ -215,7 +215,8 @@ std::ostream& operator<<(std::ostream& out, const SLevelDriver& c) { return out 
 class LevelDriverTest : public SolutionExportTest, public testing::WithParamInterface<SLevelDriver> {};
 
 TEST_P(LevelDriverTest, EveryLevelIsAnnouncedAndALevelThatDoesNotLoadIsNotExported) {
-  OpenSample();
+  const fs::path sample = OpenSample();
+  for (const char* level : {"harbour_day.lv", "harbour_night.lv"}) fs::remove(sample / "levels" / level);
   const SLevelDriver& driver = GetParam();
   EXPECT_FALSE((mSolution.*driver.run)());
   for (const char* level : {"levels\\harbour_day.lv", "levels\\harbour_night.lv"}) {
@@ -259,6 +260,7 @@ TEST_F(SolutionExportTest, SolutionExportSavesTheLibrariesFirst) {
   const fs::path library = sample / "libraries" / "harbour_objects.xml";
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
   fs::last_write_time(library, old);
+  for (const char* level : {"harbour_day.lv", "harbour_night.lv"}) fs::remove(sample / "levels" / level);
   EXPECT_FALSE(mSolution.ExportSolution());  // the levels do not load
   EXPECT_NE(fs::last_write_time(library), old);
   EXPECT_TRUE(mSolution.IsGameObjectsLibraryLocked(0));

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -482,6 +483,40 @@ bool DiscardPages(void* address, size_t size) {
 
 void ReleaseAddressSpace(void* address, size_t size) {
   if (address && size) munmap(address, size);
+}
+
+// ---------------------------------------------------------------------------
+// Locks between processes and private folders
+
+bool LockFile(FileHandle file, bool exclusive) {
+  if (file == kInvalidFile) return false;
+  int result;
+  do {
+    result = flock(file, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool UnlockFile(FileHandle file) { return file != kInvalidFile && flock(file, LOCK_UN) == 0; }
+
+bool MakePrivateDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) return false;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (lstat(path.c_str(), &info) != 0) return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (info.st_uid != geteuid()) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::files

@@ -10,6 +10,9 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "testSupport.h"
@@ -363,4 +366,46 @@ TEST_F(FilesTest, AbsolutePathsResolveDotsByName) {
       {"cache/tex", current + "/cache/tex"},
   };
   for (const Case& c : cases) EXPECT_EQ(pf::MakeAbsolutePath(c.in), c.out) << c.in;
+}
+
+// ---------------------------------------------------------------------------
+// Advisory locks and private folders
+
+TEST_F(FilesTest, SharedLocksLiveTogetherAndAnExclusiveOneWaitsForNone) {
+  const std::string path = mRoot + "/level.lv";
+  WriteAll(path, "x");
+  const pf::FileHandle first = pf::OpenFile(path, pf::kOpenRead);
+  const pf::FileHandle second = pf::OpenFile(path, pf::kOpenRead);
+  ASSERT_NE(first, pf::kInvalidFile);
+  ASSERT_NE(second, pf::kInvalidFile);
+  EXPECT_TRUE(pf::LockFile(first, false));
+  EXPECT_TRUE(pf::LockFile(second, false));
+  EXPECT_TRUE(pf::UnlockFile(second));
+  EXPECT_FALSE(pf::LockFile(second, true));  // the first still holds its shared lock
+  EXPECT_TRUE(pf::UnlockFile(first));
+  EXPECT_TRUE(pf::LockFile(second, true));
+  EXPECT_FALSE(pf::LockFile(first, false));
+  EXPECT_FALSE(pf::LockFile(pf::kInvalidFile, false));
+  pf::CloseFile(first);
+  pf::CloseFile(second);
+}
+
+TEST_F(FilesTest, PrivateDirectoryIsMadeForThisUserAloneAndRefusedOtherwise) {
+  const std::string folder = mRoot + "/a/b/backups";
+  ASSERT_TRUE(pf::MakePrivateDirectory(folder));
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(pf::MakePrivateDirectory(folder));  // already there: fine
+
+  WriteAll(mRoot + "/file", "x");
+  EXPECT_FALSE(pf::MakePrivateDirectory(mRoot + "/file"));
+  sfs::create_directory_symlink(folder, mRoot + "/link");
+  EXPECT_FALSE(pf::MakePrivateDirectory(mRoot + "/link"));
+  if (geteuid() == 0) {
+    const std::string foreign = mRoot + "/foreign";
+    sfs::create_directory(foreign);
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(pf::MakePrivateDirectory(foreign));
+  }
 }

@@ -126,6 +126,19 @@ std::string GetOpenFilePath(FileHandle file);
 // are removed. False (old file untouched) on any failure.
 bool ReplaceFile(const std::string& path, const void* data, size_t size);
 
+// Advisory locks between processes on an open file (flock): shared locks
+// live together, an exclusive one excludes every other. Only programs that
+// ask for the lock honour it. False, without waiting, when another open file
+// holds a lock that conflicts.
+bool LockFile(FileHandle file, bool exclusive);
+bool UnlockFile(FileHandle file);
+
+// A folder only this user may enter: made with permissions 0700 (and its
+// missing parents) when it does not exist. False when it cannot be made, or
+// when what is there is not a folder (a link is not followed) or belongs to
+// another user, so that nobody else can read or plant files in it.
+bool MakePrivateDirectory(const std::string& path);
+
 // ---------------------------------------------------------------------------
 // Reserved address space
 

@@ -1,0 +1,883 @@
+// Level files: reading a ".lv" document into the level (solution, plug-ins,
+// id range, the object tree with its properties, scripts, arrays, curves and
+// built-in data), writing the level back with its autosave and backup copies,
+// rewriting the plug-in list, and the lock the open level file is held by.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+#include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/progdlg.h>
+
+#include "Application.h"
+#include "Components/ArrayProperties.h"
+#include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
+#include "LevelManager/BuiltinObjects/NavSpaceObject.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LightBuilder/LightBuilder.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "Orvane/EditorFileSystem.h"
+#include "Solution/Solution.h"
+#include "UndoRedo/UndoManager.h"
+#include "platform/files.h"
+#include "platform/modules.h"
+#include "tbx/io/paths.h"
+
+namespace {
+
+// The level file's format version, and the title the main window shows.
+constexpr char kLevelVersion[] = "1.0";
+constexpr char kLevelEditorTitle[] = "Z.O.V.U. 2 - Level Editor";
+// A level file written shorter than this is suspicious.
+constexpr size_t kSmallFileSize = 140;
+constexpr char kBackupFolderName[] = "FieldwrightBackupSaves";
+// Object elements (and content elements) nested deeper than this stop the
+// load: the reader recurses once per level.
+constexpr int kMaxNesting = 200;
+
+// False while the objects of a load are read; the level canvas draws nothing
+// then.
+bool sObjectsReady = true;
+
+wxString Wx(const char* text) { return wxString::FromUTF8(text); }
+
+// A path as the operating system takes it ("\" and "/" both separate).
+std::string SystemPath(const wxString& path) {
+  std::string text = path.utf8_string();
+  tbx::NormalizeSeparators(text);
+  return text;
+}
+
+// A decimal integer, the whole text; false for anything else (also past the
+// 32-bit range).
+bool ParseDecimal(const char* text, int& value) {
+  if (text == nullptr || *text == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+// The n-th attribute's value (0 or 1), whatever it is called; empty when the
+// element has fewer.
+const char* AttributeValue(const pugi::xml_node& element, int index) {
+  pugi::xml_attribute attribute = element.first_attribute();
+  for (int i = 0; i < index && attribute; ++i) attribute = attribute.next_attribute();
+  return attribute ? attribute.value() : "";
+}
+
+// Every text and CDATA child joined: pugixml writes a text holding "]]>" as
+// two CDATA sections.
+wxString JoinedText(const pugi::xml_node& element) {
+  std::string text;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+  return Wx(text.c_str());
+}
+
+bool HasTextChild(const pugi::xml_node& element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return true;
+  return false;
+}
+
+// The document's bytes as the level file holds them: declaration, tab
+// indentation, UTF-8 without byte-order mark.
+struct SStringWriter : pugi::xml_writer {
+  std::string bytes;
+  void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+};
+
+std::string DocumentBytes(const pugi::xml_document& document) {
+  SStringWriter writer;
+  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+  return writer.bytes;
+}
+
+bool WriteDocument(const pugi::xml_document& document, const wxString& path, size_t& written) {
+  const std::string bytes = DocumentBytes(document);
+  if (!platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) return false;
+  written = bytes.size();
+  return true;
+}
+
+CMainApp* GetApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
+
+MainWindow* GetMainWindow() {
+  CMainApp* app = GetApp();
+  return app != nullptr ? app->GetMainWindow() : nullptr;
+}
+
+// The object is a group whose "BuiltinGroup" component has its "Export"
+// property set: it is written as a group with its own content.
+bool IsExportedGroup(const CLevelObject* object) {
+  const CGameObjectTemplate* copy = object->GetTemplate();
+  if (copy == nullptr) return false;
+  CBaseProperty* exportFlag = copy->FindProperty("Export", BUILTIN_GROUP);
+  if (exportFlag == nullptr || !exportFlag->IsBool()) return false;
+  wxString value;
+  exportFlag->GetValueString(value);
+  return value == "true";
+}
+
+// The index of the object's user in the solution's user list; 0 (none) for
+// an object without a "User" property or with a user the list lacks.
+int UserIndex(const CLevelObject* object) {
+  const CBaseProperty* user = object->GetUserProperty();
+  const CSolution* solution = CSolution::GetSingleton();
+  if (user == nullptr || solution == nullptr || solution->GetSolutionFile() == nullptr) return 0;
+  wxString name;
+  user->GetValueString(name);
+  const std::vector<wxString>& users = solution->GetSolutionFile()->GetUsers();
+  const auto found = std::find(users.begin(), users.end(), name);
+  return found == users.end() ? 0 : static_cast<int>(found - users.begin());
+}
+
+// A plug-in name from a level file must name a file of the plug-in folder.
+bool IsPlainFileName(const wxString& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == wxString::npos &&
+         name.find('\\') == wxString::npos && name.find(':') == wxString::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The root's template
+
+bool CLevelObject::TakeRootTemplate(CGameObjectTemplate* libraryTemplate) {
+  if (!m_root || libraryTemplate == nullptr || m_pTemplate != nullptr) return false;
+  TakeTemplateCopy(libraryTemplate, nullptr);
+  return m_pTemplate != nullptr;
+}
+
+bool CLevelManager::SetRootTemplate(CGameObjectTemplate* rootTemplate) {
+  return rootTemplate != nullptr && CreateRoot()->TakeRootTemplate(rootTemplate);
+}
+
+bool CLevelManager::IsObjectsReady() { return sObjectsReady; }
+
+// ---------------------------------------------------------------------------
+// The level-file lock
+
+void CLevelManager::LockLevelFile() {
+  CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr || solution->GetLevelFileLock() != platform::files::kInvalidFile || m_levelFile.empty())
+    return;
+  const platform::files::FileHandle file =
+      platform::files::OpenFile(SystemPath(m_levelFile), platform::files::kOpenRead);
+  if (file == platform::files::kInvalidFile) return;
+  // Another editor that holds the file for writing keeps this lock from
+  // being taken; the handle is held all the same.
+  platform::files::LockFile(file, false);
+  solution->SetLevelFileLock(file);
+}
+
+void CLevelManager::UnlockLevelFile(bool) {
+  CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr) return;
+  if (const CSolutionFile* file = solution->GetSolutionFile()) {
+    const std::string folder = SystemPath(GetLevelPath());
+    if (!folder.empty()) {
+      if (!file->GetLevelTmpDirectory().empty())
+        platform::files::MakeDirectories(folder + "/" + SystemPath(file->GetLevelTmpDirectory()));
+      const std::vector<wxString>& users = file->GetUsers();
+      for (size_t i = 1; i < users.size(); ++i)
+        if (IsPlainFileName(users[i])) platform::files::MakeDirectories(folder + "/" + SystemPath(users[i]));
+    }
+  }
+  ReleaseLevelFileLock();
+}
+
+void CLevelManager::ReleaseLevelFileLock() {
+  CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr || solution->GetLevelFileLock() == platform::files::kInvalidFile) return;
+  platform::files::CloseFile(solution->GetLevelFileLock());
+  solution->SetLevelFileLock(platform::files::kInvalidFile);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+bool CLevelManager::ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level) {
+  const pugi::xml_parse_result parsed =
+      document.load_file(SystemPath(m_levelFile).c_str(), pugi::parse_default, pugi::encoding_auto);
+  if (!parsed) {
+    EditorLogError("LOAD : CANNOT OPEN FILE " + GetLevelFileName() + " !!! " + Wx(parsed.description()));
+    return false;
+  }
+  level = document.child("level");
+  if (!level) {
+    EditorLogError("LOAD : CANNOT FIND 'LEVEL' TAG!!!");
+    return false;
+  }
+  const pugi::xml_node version = level.child("version");
+  if (!version) {
+    EditorLogError("LOAD : CANNOT FIND 'VERSION' TAG!!!");
+    return false;
+  }
+  if (std::string(version.attribute("value").value()) != kLevelVersion) {
+    EditorLogError("LOAD : FILE VERSION MISMATCH!!!");
+    return false;
+  }
+  if (!level.child("solution")) {
+    EditorLogError("LOAD : CANNOT FIND 'SOLUTION' TAG!!!");
+    return false;
+  }
+  return true;
+}
+
+bool CLevelManager::Load(bool exportMode) {
+  CUndoManager* undo = CUndoManager::GetSingleton();
+  if (undo != nullptr) undo->SetEnabled(false);
+  ClearLevel();
+  const wxString levelFile = m_levelFile;
+  LockLevelFile();
+  GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
+
+  const bool loaded = ReadLevel(exportMode);
+
+  if (m_pProgress != nullptr) {
+    m_pProgress->Destroy();
+    m_pProgress = nullptr;
+  }
+  if (undo != nullptr) undo->SetEnabled(true);
+  m_exportMode = false;
+  sObjectsReady = true;
+  if (!loaded) {
+    // What was read before the load stopped goes; an empty level under the
+    // file's name would be written over the file by the next save or
+    // autosave.
+    ClearLevel();
+    ClearLevelPath();
+    EditorLogError("LOAD : The level " + levelFile +
+                   " was not loaded; the empty level has no file name, so saving cannot replace the file.");
+    return false;
+  }
+  if (MainWindow* window = GetMainWindow()) {
+    if (!exportMode) window->SetTitle(BuildWindowTitle());
+  }
+  return true;
+}
+
+wxString CLevelManager::BuildWindowTitle() const {
+  return wxString(kLevelEditorTitle) + " - " + kEditorVersion + " - opened level: " + GetLevelName();
+}
+
+void CLevelManager::ShowLoadProgress(int percent, const wxString& message) {
+  if (m_pProgress != nullptr) m_pProgress->Update(percent, message);
+}
+
+bool CLevelManager::ReadLevel(bool exportMode) {
+  pugi::xml_document document;
+  pugi::xml_node level;
+  if (!ParseLevelFile(document, level)) return false;
+
+  MainWindow* window = GetMainWindow();
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (window != nullptr && loop != nullptr && loop->IsRunning())
+    m_pProgress = new wxProgressDialog("Loading level...", "Loading solution...", 100, window,
+                                       wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH | wxPD_ELAPSED_TIME |
+                                           wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME);
+
+  CSolution* solution = CSolution::GetSingleton();
+  const wxString solutionName = Wx(level.child("solution").attribute("name").value());
+  if (!solutionName.empty() && solution != nullptr) {
+    wxFileName solutionFile(wxString::FromUTF8(SystemPath(solutionName)));
+    solutionFile.MakeAbsolute(GetLevelPath());
+    solution->OpenIfDifferent(solutionFile.GetFullPath());
+  }
+
+  // The list belongs to this level: the previous level's names go.
+  m_pluginNames.clear();
+  if (const pugi::xml_node plugins = level.child("plugins")) {
+    ReadPluginList(plugins);
+    LoadPluginLibraries();
+  }
+
+  ApplyLevelIdRange();
+  SetStringLibraryName(wxString());
+
+  const pugi::xml_node objects = level.child("objects");
+  if (!objects) {
+    EditorLogError("LOAD : CANNOT FIND 'OBJECTS' TAG!!!");
+    return false;
+  }
+
+  m_objectsById.clear();
+  m_exportMode = exportMode;
+  CreateRoot();
+  m_objectsById[m_pRoot->GetId()] = m_pRoot;
+  m_loadedCount = 0;
+  m_loadDepth = 0;
+  m_loadFailed = false;
+  sObjectsReady = false;
+
+  ReadObjects(m_pRoot, objects, false);
+  if (m_loadFailed) return false;
+
+  if (CGameObjectsManager* objectsManager = CGameObjectsManager::GetSingleton()) {
+    SetRootTemplate(objectsManager->GetRootTemplate());
+    objectsManager->LinkTemplates();
+  }
+  sObjectsReady = true;
+  ShowLoadProgress(85, "Populating and sorting object tree...");
+  AttachAllBuiltinObjects(m_pRoot);
+  ShowLoadProgress(92, "Load level's paths...");
+  RefreshLinks(nullptr);
+  const CMainApp* app = GetApp();
+  if (app == nullptr || !app->IsExportSolutionAndHeaders()) {
+    ShowLoadProgress(98, "Load LightInfo...");
+    if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->LoadSettings(GetLevelName() + "_LightBuilder.xml");
+  }
+  ShowLoadProgress(100, "Done.");
+  return true;
+}
+
+void CLevelManager::ApplyLevelIdRange() {
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const CSolution* solution = CSolution::GetSingleton();
+  if (settings == nullptr || solution == nullptr || solution->GetSolutionFile() == nullptr) return;
+  const CSolutionFile* file = solution->GetSolutionFile();
+  const std::string levelPath = platform::files::MakeAbsolutePath(SystemPath(m_levelFile));
+  for (const SSolutionLevel& entry : file->GetLevels()) {
+    const wxString path = file->GetSolutionFolder() + "\\" + entry.location + "\\" + entry.name + ".lv";
+    if (platform::files::MakeAbsolutePath(SystemPath(path)) != levelPath) continue;
+    settings->SetIdRangeMin(settings->GetConfiguredIdMin() + entry.baseId);
+    settings->SetIdRangeMax(settings->GetConfiguredIdMax() + entry.baseId);
+    m_nextObjectId = settings->GetIdRangeMin();
+  }
+}
+
+void CLevelManager::ReadPluginList(const pugi::xml_node& plugins) {
+  for (pugi::xml_node plugin = plugins.child("plugin"); plugin; plugin = plugin.next_sibling("plugin")) {
+    const wxString name = Wx(plugin.attribute("name").value());
+    if (!IsPlainFileName(name)) {
+      EditorLogError("LOAD : Plug-in name \"" + name +
+                     "\" refused: a plug-in is named by its file name in the plugins folder!!!");
+      continue;
+    }
+    m_pluginNames.push_back(name);
+  }
+}
+
+void CLevelManager::LoadPluginLibraries() {
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const wxString folder = settings != nullptr ? settings->GetApplicationDirectory() : wxString(".");
+  for (const wxString& name : m_pluginNames)
+    m_pluginModules.push_back(platform::modules::LoadModule(SystemPath(folder + "/plugins/" + name)));
+}
+
+void CLevelManager::UnloadPluginLibraries() {
+  for (void* module : m_pluginModules) platform::modules::UnloadModule(module);
+  m_pluginModules.clear();
+}
+
+void CLevelManager::LoadPlugins() {
+  ReleaseLevelFileLock();
+  LockLevelFile();
+  GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
+  pugi::xml_document document;
+  pugi::xml_node level;
+  if (ParseLevelFile(document, level)) {
+    m_pluginNames.clear();
+    if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins);
+  }
+  ReleaseLevelFileLock();
+}
+
+void CLevelManager::ReadObjects(CLevelObject* parent, const pugi::xml_node& element, bool inFragment) {
+  if (m_loadFailed) return;
+  if (++m_loadDepth > kMaxNesting) {
+    EditorLogError(wxString::Format("LOAD : Objects nested deeper than %d levels!!!", kMaxNesting));
+    m_loadFailed = true;
+  } else {
+    for (pugi::xml_node child = element.first_child(); child && !m_loadFailed; child = child.next_sibling())
+      if (child.type() == pugi::node_element) LoadObject(parent, child, inFragment);
+  }
+  --m_loadDepth;
+}
+
+// Registers a loaded object under its id; a duplicate is warned about and
+// the later object owns the id.
+void CLevelManager::RegisterLoadedObject(CLevelObject* object) {
+  const auto found = m_objectsById.find(object->GetId());
+  if (found != m_objectsById.end() && found->second != object)
+    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
+  m_objectsById[object->GetId()] = object;
+}
+
+void CLevelManager::RaiseNextIdPast(int id) {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings == nullptr) return;
+  if (id >= const_cast<CEditorProperties*>(settings)->GetIdRangeMin() &&
+      id <= const_cast<CEditorProperties*>(settings)->GetIdRangeMax())
+    m_nextObjectId = std::max(m_nextObjectId, id + 1);
+}
+
+bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool) {
+  if (CBaseProperty* user = object->GetUserProperty())
+    if (const pugi::xml_attribute name = element.attribute("user")) user->SetValueString(Wx(name.value()));
+  if (CStringProperty* exportTo = object->GetExportToProperty())
+    if (const pugi::xml_attribute value = element.attribute("exportto")) exportTo->SetValueString(Wx(value.value()));
+  if (std::string(element.attribute("hasfile").value()) != "T") return false;
+  EditorLogError("LOAD : Object \"" + Wx(element.attribute("name").value()) +
+                 "\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be read yet!!!");
+  m_loadFailed = true;
+  return true;
+}
+
+void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& element, bool inFragment) {
+  ++m_loadedCount;
+  const int step = m_objectCount > 10 ? m_objectCount / 10 : 1;
+  if (m_pProgress != nullptr && element.attribute("name") && m_objectCount > 0) {
+    const int percent = m_loadedCount * 85 / m_objectCount + 5;
+    if (percent <= 90 && m_loadedCount % step == 0) {
+      const pugi::xml_attribute shown =
+          element.attribute("editorname") ? element.attribute("editorname") : element.attribute("name");
+      ShowLoadProgress(percent, "Loading object " + Wx(shown.value()) + "...");
+    }
+  }
+
+  const std::string tag = element.name();
+  if (tag == "groupobject") {
+    ReadObjectContent(parent, element, wxString(), nullptr);
+    RaiseNextIdPast(parent->GetId());
+  } else if (tag == "group" && inFragment) {
+    ReadObjects(parent, element, false);
+  } else if (tag == "group") {
+    CLevelObject* group = new CLevelObject(-1, nullptr, false, nullptr);
+    const char* idText = element.attribute("id").value();
+    if (*idText != '\0') {
+      int id = 0;
+      if (ParseDecimal(idText, id))
+        group->SetId(id);
+      else
+        EditorLogError("LOAD : Group \"" + Wx(element.attribute("name").value()) + "\" has no decimal id (\"" +
+                       Wx(idText) + "\")!!!");
+    }
+    const wxString name = Wx(element.attribute("name").value());
+    if (!name.empty()) group->SetObjectName(name, false, false);
+    parent->AddChild(group);
+    RegisterLoadedObject(group);
+    if (!LoadFragment(group, element, false)) ReadObjects(group, element, false);
+    RaiseNextIdPast(group->GetId());
+  } else if (tag == "object") {
+    CLevelObject* object = parent;
+    if (!inFragment) {
+      object = new CLevelObject(Wx(element.attribute("editorname").value()), Wx(element.attribute("name").value()));
+      int layer = 0;
+      const char* layerText = element.attribute("layer").value();
+      if (*layerText != '\0' && !ParseDecimal(layerText, layer)) {
+        EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal layer (\"" +
+                       Wx(layerText) + "\"); layer 0 is used!!!");
+        layer = 0;
+      }
+      object->SetLayer(layer);
+    }
+    if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, wxString(), nullptr);
+    if (!inFragment) {
+      CGameObjectTemplate* copy = object->GetTemplate();
+      if (copy != nullptr && copy->IsRoot()) {
+        SetRootTemplate(copy);
+        // Children the object collected before its "children" element
+        // reached the root stay with it: hand them over.
+        std::vector<CLevelObject*> orphans(object->GetChildren().begin(), object->GetChildren().end());
+        for (CLevelObject* child : orphans) {
+          object->RemoveChild(child);
+          m_pRoot->AddChild(child);
+        }
+        delete object;
+        object = m_pRoot;
+      } else {
+        parent->AddChild(object);
+        RegisterLoadedObject(object);
+      }
+    }
+    RaiseNextIdPast(object->GetId());
+  } else {
+    EditorLogError("LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!");
+  }
+}
+
+void CLevelManager::ReadObjectContent(CLevelObject* object, const pugi::xml_node& element,
+                                      const wxString& componentName, CPropertiesContainer* container) {
+  if (m_loadFailed) return;
+  if (++m_loadDepth > kMaxNesting) {
+    EditorLogError(wxString::Format("LOAD : Object content nested deeper than %d levels!!!", kMaxNesting));
+    m_loadFailed = true;
+  } else {
+    for (pugi::xml_node child = element.first_child(); child && !m_loadFailed; child = child.next_sibling())
+      if (child.type() == pugi::node_element) ReadObjectElement(object, child, componentName, container);
+  }
+  --m_loadDepth;
+}
+
+CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const wxString& name,
+                                                     const wxString& componentName, const wxString& value) {
+  CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
+  int id = 0;
+  if (property != nullptr && property->HasSync(SYNC_ID) && !ParseDecimal(value.utf8_string().c_str(), id))
+    EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
+  return property;
+}
+
+void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element,
+                                        const wxString& componentName, CPropertiesContainer* container) {
+  const wxString name = Wx(AttributeValue(element, 0));
+  const wxString value = Wx(AttributeValue(element, 1));
+  CBaseProperty* property = nullptr;
+  if (container != nullptr) {
+    property = container->FindProperty(name);
+    if (property != nullptr) property->SetValueString(value);
+  } else {
+    property = SetLoadedPropertyValue(object, name, componentName, value);
+  }
+  if (property == nullptr) return;
+
+  if (property->IsScript()) {
+    CScriptProperty* script = property->AsScript();
+    script->SetFunctions({});
+    for (pugi::xml_node entry = element.first_child(); entry; entry = entry.next_sibling()) {
+      if (entry.type() != pugi::node_element || !HasTextChild(entry)) continue;
+      const wxString function = Wx(AttributeValue(entry, 0));
+      if (function.empty()) {
+        EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\": a script of \"" + name +
+                       "\" has no function name; it is left out!!!");
+        continue;
+      }
+      script->AddFunction(function, JoinedText(entry));
+    }
+    if (object->GetId() > 0) script->SetOwnerId(object->GetId());
+  } else if (property->IsCurveProperty()) {
+    property->AsCurveProperty()->ReadXml(element);
+  } else if (property->IsArrayProperty()) {
+    CArrayProperty* array = property->AsArrayProperty();
+    for (pugi::xml_node item = element.first_child(); item; item = item.next_sibling()) {
+      if (item.type() != pugi::node_element) continue;
+      int index = 0;
+      const char* indexText = item.attribute("index").value();
+      CPropertiesContainer* elementContainer = nullptr;
+      if (ParseDecimal(indexText, index) && index >= 0 && index < array->GetElementCount())
+        elementContainer = array->GetElement(index);
+      if (elementContainer == nullptr) {
+        EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\": array \"" + name +
+                       "\" has no element \"" + Wx(indexText) + "\"!!!");
+        continue;
+      }
+      ReadObjectContent(object, item, componentName, elementContainer);
+    }
+    if (array->HasSync(SYNC_BUILTIN)) object->ApplyProperty(array);
+  }
+}
+
+void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node& element,
+                                      const wxString& componentName, CPropertiesContainer* container) {
+  const std::string tag = element.name();
+  CGameObjectTemplate* copy = object->GetTemplate();
+  if (tag == "component") {
+    ReadObjectContent(object, element, Wx(AttributeValue(element, 0)), nullptr);
+  } else if (tag == "p" || tag == "property") {
+    ReadPropertyElement(object, element, componentName, container);
+  } else if (tag == "children") {
+    // An object of the root's template stands for the root, which always
+    // holds the level's objects.
+    if (!object->AllowsChildren() && (copy == nullptr || !copy->IsRoot())) {
+      EditorLogError("LOAD : Object does not allow children!!!");
+    } else if (copy != nullptr && copy->IsRoot() && object != m_pRoot && SetRootTemplate(copy)) {
+      ReadObjects(m_pRoot, element, false);
+    } else {
+      ReadObjects(object, element, false);
+    }
+  } else if (tag == "navmesh_data") {
+    if (copy == nullptr || !copy->IsNavMesh()) {
+      EditorLogError("LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!");
+    } else if (CNavMeshObject* navMesh = FindNavMeshPart(object)) {
+      navMesh->ReadNavMeshData(element);
+    } else {
+      EditorLogError("LOAD : Object \"" + object->GetObjectName() +
+                     "\" has no navigation-mesh part to read 'navmesh_data' into!!!");
+    }
+  } else if (tag == "navspace_data") {
+    if (copy != nullptr && copy->IsNavSpace())
+      if (CNavSpaceObject* navSpace = FindNavSpacePart(object)) navSpace->ReadNavSpaceData(element);
+  } else if (tag == "terrain_data") {
+    if (copy == nullptr || !copy->IsTerrain()) {
+      EditorLogError("LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!");
+    } else {
+      EditorLogError("LOAD : Object \"" + object->GetObjectName() +
+                     "\" is a terrain; terrain files cannot be read yet!!!");
+      m_loadFailed = true;
+    }
+  } else {
+    EditorLogError("LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!");
+  }
+}
+
+CNavMeshObject* CLevelManager::FindNavMeshPart(CLevelObject* object) {
+  IBuiltinObject* part = object->GetBuiltinObject(BUILTIN_NAV_MESH);
+  if (part == nullptr) part = object->GetBuiltinObject(BUILTIN_NAV_MESH_AUTO);
+  return dynamic_cast<CNavMeshObject*>(part);
+}
+
+CNavSpaceObject* CLevelManager::FindNavSpacePart(CLevelObject* object) {
+  return dynamic_cast<CNavSpaceObject*>(object->GetBuiltinObject(BUILTIN_NAV_SPACE));
+}
+
+// Parents before their children, without recursion.
+void CLevelManager::AttachAllBuiltinObjects(CLevelObject* start) {
+  std::vector<CLevelObject*> pending{start};
+  while (!pending.empty()) {
+    CLevelObject* object = pending.back();
+    pending.pop_back();
+    object->AttachBuiltinObjects();
+    const CLevelObject::ChildList& children = object->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+void CLevelManager::WritePluginList(pugi::xml_node& plugins) const {
+  for (const wxString& name : m_pluginNames)
+    plugins.append_child("plugin").append_attribute("name").set_value(name.utf8_string().c_str());
+}
+
+bool CLevelManager::BuildLevelDocument(pugi::xml_document& document, bool copyOnly) {
+  pugi::xml_node level = document.append_child("level");
+  level.append_child("version").append_attribute("value").set_value(kLevelVersion);
+  wxString solutionPath;
+  if (const CSolution* solution = CSolution::GetSingleton())
+    if (const CSolutionFile* file = solution->GetSolutionFile()) solutionPath = file->GetRelativePath();
+  level.append_child("solution").append_attribute("name").set_value(solutionPath.utf8_string().c_str());
+  pugi::xml_node plugins = level.append_child("plugins");
+  WritePluginList(plugins);
+  pugi::xml_node objects = level.append_child("objects");
+  m_saveFailed = false;
+  SaveObject(m_pRoot, objects, false, copyOnly);
+  return !m_saveFailed;
+}
+
+void CLevelManager::Save(bool autosave, bool backupPass) {
+  m_saving = true;
+  UnlockLevelFile(autosave);
+  const wxString levelFile = m_levelFile;
+  const wxString autosavePath = GetLevelPath() + "/" + GetLevelName() + ".autosave";
+  pugi::xml_document document;
+  bool written = false;
+  size_t size = 0;
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const bool backupOnSave = settings != nullptr && settings->IsBackupOnSave();
+
+  if (levelFile.empty()) {
+    EditorLogError("SAVE : The level has no file name; it is not saved!!!");
+  } else if (!BuildLevelDocument(document, autosave || backupPass)) {
+    EditorLogError("SAVE : CANNOT CREATE FILE!!!");
+  } else if (autosave) {
+    written = WriteDocument(document, autosavePath, size);
+    if (!written)
+      EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
+    else
+      EditorLogMessage("SAVE : Saved \"" + GetLevelName() + ".autosave\".");
+  } else if (!backupOnSave || !backupPass) {
+    written = WriteDocument(document, levelFile, size);
+    if (!written) {
+      EditorLogError("SAVE : CANNOT CREATE FILE!!!");
+    } else if (backupOnSave) {
+      Save(false, true);
+    } else {
+      EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
+      const std::string bytes = DocumentBytes(document);
+      if (!platform::files::ReplaceFile(SystemPath(autosavePath), bytes.data(), bytes.size()))
+        EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
+    }
+  } else {
+    const char* temp = std::getenv("TMPDIR");
+    const std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/" + kBackupFolderName;
+    wxString stamp = wxDateTime::Now().Format("%Y-%m-%d") + "_" + wxDateTime::Now().Format("%H:%M:%S");
+    stamp.Replace(":", "_");
+    stamp.Replace("-", "_");
+    size_t backupSize = 0;
+    if (!platform::files::MakePrivateDirectory(folder)) {
+      EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
+                       " cannot be made, or belongs to another user)");
+    } else if (!WriteDocument(document, Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv",
+                              backupSize)) {
+      EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!");
+    } else {
+      EditorLogMessage("SAVE : Saved backup and file \"" + GetLevelFileName() + "\".");
+    }
+    // The level file itself was written by the outer call.
+    written = true;
+  }
+
+  if (written && size > 0 && size < kSmallFileSize)
+    EditorLogWarning(
+        "SAVE : Size of save file is pretty small - if you have any objects in the level this might indicate an "
+        "error - please check the saved file for errors.");
+  m_saving = false;
+  LockLevelFile();
+  if (written && !backupPass)
+    if (CLightBuilder* lights = CLightBuilder::GetSingleton())
+      lights->SaveSettings(GetLevelPath() + "/" + GetLevelName() + "_LightBuilder.xml");
+}
+
+void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentElement, bool inFragment,
+                               bool copyOnly) {
+  if (object == nullptr || m_saveFailed) return;
+  CGameObjectTemplate* copy = object->GetTemplate();
+  // The root stands for the whole level: its children are written even when
+  // its template says DONT_SAVE.
+  if (object->IsRoot() && (copy == nullptr || !copy->IsRoot() || copy->IsDontSave())) {
+    for (CLevelObject* child : object->GetChildren()) SaveObject(child, parentElement, false, copyOnly);
+    return;
+  }
+  if (copy != nullptr && copy->IsDontSave()) return;
+  const bool exportedGroup = IsExportedGroup(object);
+
+  if (object->IsGroup() && !exportedGroup) {
+    pugi::xml_node group = parentElement.append_child("group");
+    group.append_attribute("name").set_value(object->GetObjectName().utf8_string().c_str());
+    group.append_attribute("id").set_value(object->GetId());
+    if (!SaveFragment(object, group, inFragment, copyOnly, true))
+      for (CLevelObject* child : object->GetChildren()) SaveObject(child, group, false, copyOnly);
+    return;
+  }
+  if (copy == nullptr) {
+    EditorLogWarning("SAVE : Object" + object->GetObjectName() + " Has No Template !!!!");
+    return;
+  }
+
+  pugi::xml_node element;
+  if (exportedGroup) {
+    element = parentElement.append_child("group");
+    element.append_attribute("name").set_value(object->GetObjectName().utf8_string().c_str());
+    element.append_attribute("id").set_value(object->GetId());
+  } else {
+    element = parentElement.append_child("object");
+    element.append_attribute("name").set_value(object->GetTemplateName().utf8_string().c_str());
+    element.append_attribute("editorname").set_value(object->GetObjectName().utf8_string().c_str());
+    element.append_attribute("layer").set_value(object->GetLayer());
+  }
+  if (SaveFragment(object, element, inFragment, copyOnly, exportedGroup)) return;
+  pugi::xml_node content = exportedGroup ? element.append_child("groupobject") : element;
+
+  wxString currentComponent;
+  bool global = false;
+  pugi::xml_node componentElement;
+  const std::vector<CBaseProperty*> properties(copy->GetProperties().begin(), copy->GetProperties().end());
+  for (CBaseProperty* property : properties) {
+    if (property->GetComponentName() != currentComponent) {
+      currentComponent = property->GetComponentName();
+      global = copy->IsComponentGlobal(currentComponent);
+      if (currentComponent.empty()) {
+        componentElement = pugi::xml_node();
+      } else {
+        componentElement = content.append_child("component");
+        componentElement.append_attribute("name").set_value(currentComponent.utf8_string().c_str());
+      }
+    }
+    if (global) continue;
+    pugi::xml_node target = componentElement ? componentElement : content;
+    WriteProperty(property, target);
+  }
+
+  if (copy->IsNavMesh())
+    if (const CNavMeshObject* navMesh = FindNavMeshPart(object)) navMesh->WriteNavMeshData(content);
+  if (copy->IsNavSpace())
+    if (const CNavSpaceObject* navSpace = FindNavSpacePart(object)) navSpace->WriteNavSpaceData(content);
+
+  if (exportedGroup) {
+    for (CLevelObject* child : object->GetChildren()) SaveObject(child, element, false, copyOnly);
+  } else if (object->AllowsChildren()) {
+    pugi::xml_node children = content.append_child("children");
+    for (CLevelObject* child : object->GetChildren()) SaveObject(child, children, false, copyOnly);
+  }
+}
+
+bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly,
+                                 bool groupMark) {
+  if (object->GetUserProperty() == nullptr) return false;
+  wxString user;
+  object->GetUserProperty()->GetValueString(user);
+  const int userIndex = UserIndex(object);
+  if (userIndex <= 0) user = "NONE";
+  element.append_attribute("user").set_value(user.utf8_string().c_str());
+  element.append_attribute("hasfile").set_value("F");
+  (void)groupMark;
+  if (const CStringProperty* exportTo = object->GetExportToProperty()) {
+    wxString value;
+    exportTo->GetValueString(value);
+    if (!value.empty()) element.append_attribute("exportto").set_value(value.utf8_string().c_str());
+  }
+  if (userIndex > 0 && !copyOnly) {
+    EditorLogError("SAVE : Object \"" + object->GetObjectName() + "\" belongs to the user \"" + user +
+                   "\"; fragment files cannot be written yet, so the level is not saved!!!");
+    m_saveFailed = true;
+  }
+  return false;
+}
+
+void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& parentElement) {
+  pugi::xml_node p = parentElement.append_child("p");
+  wxString value;
+  property->GetValueString(value);
+  p.append_attribute("name").set_value(property->GetName().utf8_string().c_str());
+  p.append_attribute("value").set_value(value.utf8_string().c_str());
+  if (property->IsCurveProperty()) {
+    property->AsCurveProperty()->WriteXml(p);
+  } else if (property->IsScript()) {
+    for (const SScriptFunction& function : property->AsScript()->GetFunctions()) {
+      pugi::xml_node script = p.append_child("script");
+      script.append_attribute("name").set_value(function.GetName().utf8_string().c_str());
+      script.append_child(pugi::node_cdata).set_value(function.GetScript().utf8_string().c_str());
+    }
+  } else if (property->IsArrayProperty()) {
+    CArrayProperty* array = property->AsArrayProperty();
+    for (int j = 0; j < array->GetSize(); ++j) {
+      pugi::xml_node item = p.append_child("element_array");
+      item.append_attribute("index").set_value(j);
+      if (CPropertiesContainer* container = array->GetElement(j))
+        for (CBaseProperty* member : container->GetProperties()) WriteProperty(member, item);
+    }
+  }
+}
+
+void CLevelManager::SavePlugins() {
+  UnlockLevelFile(false);
+  GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_file(SystemPath(m_levelFile).c_str(), pugi::parse_default, pugi::encoding_auto);
+  if (!parsed) {
+    EditorLogError("LOAD : CANNOT OPEN FILE " + GetLevelFileName() + " !!! " + Wx(parsed.description()));
+  } else if (pugi::xml_node level = document.child("level"); !level) {
+    EditorLogError("LOAD : CANNOT FIND 'LEVEL' TAG!!!");
+  } else {
+    level.remove_child("plugins");
+    if (pugi::xml_node objects = level.child("objects")) {
+      pugi::xml_node plugins = level.insert_child_before("plugins", objects);
+      WritePluginList(plugins);
+    }
+    size_t size = 0;
+    if (!WriteDocument(document, m_levelFile, size)) EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
+  }
+  LockLevelFile();
+}

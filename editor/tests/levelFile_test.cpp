@@ -1,0 +1,656 @@
+// Level files: a hand-written level read and written back byte for byte, the
+// reader's tolerances and messages, what a load sets up (solution, id range,
+// plug-ins, title) and the save's files: level, autosave copy, backups, the
+// small-file warning, the plug-in list rewrite and failed writes.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
+#include "CurveEditor/CurveTrack.h"
+#include "GameObjects/ComponentTemplate.h"
+#include "LightBuilder/LightBuilder.h"
+#include "Solution/Solution.h"
+#include "childProcess.h"
+#include "levelObjectFixture.h"
+#include "testSupport.h"
+
+namespace fs = std::filesystem;
+using lanthorn::test::PARTS_ID;
+using lanthorn::test::PARTS_NONE;
+using lanthorn::test::ReadAll;
+using lanthorn::test::WriteAll;
+
+namespace {
+
+const fs::path kLevels = fs::path(LANTHORN_TEST_DATA_DIR) / "editor" / "levels";
+const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+
+std::string Header(const std::string& objects, const std::string& plugins = "\t<plugins />\n") {
+  return "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\" />\n" + plugins +
+         objects + "</level>\n";
+}
+
+class LevelFileTest : public lanthorn::test::LevelObjectFixture {
+ protected:
+  LevelFileTest() : mCwd(fs::current_path()) {
+    SLibraryFiles files;
+    files.builtinFolder = wxString::FromUTF8(kSamples.string());
+    mObjects.SetLibraryFiles(files);
+    mSettings.SetBackupOnSave(false);
+    AddTemplates();
+    mLevelFile = mDir.path() / "city.lv";
+  }
+
+  static CBaseProperty* Prop(const char* name, const char* type, const char* value, const char* flags,
+                             const char* component) {
+    CBaseProperty* property = Make(name, type, value, flags);
+    property->SetComponentName(component);
+    return property;
+  }
+
+  // The templates of the hand-written level: an IS_ROOT root, the group
+  // template with the exported-group flag, an object whose components run
+  // A, A, B, A, then a global component and scripts, an array and a curve.
+  void AddTemplates() {
+    // Shared by every template made here, for the whole run.
+    static CComponentTemplate* shared = new CComponentTemplate("Shared", false);
+    static CPropertiesContainer* stop = [] {
+      auto* container = new CPropertiesContainer("RouteStop");
+      container->AddProperty(CreateProperty("Stop", "string", "", "", "", "", ""));
+      container->AddProperty(CreateProperty("Wait", "int", "0", "", "", "", ""));
+      return container;
+    }();
+    CGameObjectTemplate* world = AddTemplate("World", "IS_ROOT", PARTS_NONE);
+    world->AddProperty(Prop("Title", "string", "", "", "Settings"));
+    mObjects.SetRootTemplate(world);
+
+    CGameObjectTemplate* group = AddTemplate("GroupObjects", "ALLOW_CHILDREN", PARTS_ID);
+    group->AddProperty(Prop("Export", "bool", "false", "", "BuiltinGroup"));
+
+    CGameObjectTemplate* crate = AddTemplate("Crate", "ALLOW_CHILDREN", PARTS_ID);
+    crate->AddProperty(Prop("Weight", "float", "1", "", "A"));
+    crate->AddProperty(Prop("Label", "string", "", "", "A"));
+    crate->AddProperty(Prop("Hits", "int", "0", "", "B"));
+    crate->AddProperty(Prop("Note", "string", "", "", "A"));
+    crate->AddProperty(Prop("Gravity", "float", "9.8", "", "Shared"));
+    crate->AddComponentEntry(shared);
+    crate->MarkComponentGlobal(shared->GetId(), true);
+    crate->AddProperty(Prop("Events", "script", "", "", "Logic"));
+    CBaseProperty* route = Prop("Route", "array", "0", "", "Logic");
+    route->SetElementTemplate(stop);
+    crate->AddProperty(route);
+    crate->AddProperty(Prop("Fade", "curve", "", "", "Logic"));
+
+    AddTemplate("Buoy", "", PARTS_ID);
+  }
+
+  // Opening a solution loads its libraries in place of the templates made
+  // here: they are made again.
+  void OpenSolution(const fs::path& file, const std::string& text) {
+    WriteAll(file, text);
+    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8(file.string()))) << Entries();
+    AddTemplates();
+  }
+
+  bool Load(const fs::path& file) {
+    mLevel.SetLevelPath(wxString::FromUTF8(file.string()));
+    return mLevel.Load(false);
+  }
+  bool LoadText(const std::string& text) {
+    WriteAll(mLevelFile, text);
+    return Load(mLevelFile);
+  }
+
+  CBaseProperty* Property(int id, const char* name, const char* component) {
+    CLevelObject* object = mLevel.GetObjectById(id);
+    return object != nullptr && object->GetTemplate() != nullptr ? object->GetTemplate()->FindProperty(name, component)
+                                                                 : nullptr;
+  }
+  static std::string Text(const CBaseProperty* property) {
+    wxString text;
+    if (property != nullptr) property->GetValueString(text);
+    return text.utf8_string();
+  }
+
+  lanthorn::test::ScopedWorkingDirectory mCwd;
+  lanthorn::test::ScopedTempDir mDir{"lanthorn-level-file"};
+  CSolution mSolution;
+  CLightBuilder mLights;
+  fs::path mLevelFile;
+};
+
+// ---------------------------------------------------------------------------
+// The file format
+
+TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
+  const std::string golden = ReadAll(kLevels / "roundtrip.lv");
+  ASSERT_TRUE(LoadText(golden)) << Entries();
+  EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_MESSAGE, "Load city_LightBuilder.xml failed, using default values."))
+      << Entries();
+
+  // The IS_ROOT object became the root: no object of its own.
+  CLevelObject* root = mLevel.GetRoot();
+  ASSERT_NE(root->GetTemplate(), nullptr);
+  EXPECT_EQ(root->GetTemplateName(), "World");
+  EXPECT_EQ(Text(root->GetTemplate()->FindProperty("Title", "Settings")), "Harbour & <Docks> \"east\"");
+  ASSERT_EQ(root->GetChildren().size(), 2u);
+  EXPECT_TRUE(root->GetChildren().front()->IsGroup());
+  EXPECT_EQ(mLevel.GetObjectById(1100), root->GetChildren().front());
+  EXPECT_EQ(mLevel.GetObjectById(1101)->GetLayer(), 2);
+  EXPECT_EQ(Text(Property(1101, "Label", "A")), "tab\tline\nend");
+  CScriptProperty* events = Property(1101, "Events", "Logic")->AsScript();
+  ASSERT_EQ(events->GetFunctions().size(), 2u);
+  EXPECT_EQ(events->GetFunctions()[1].GetScript(), "t = x[y[1]]>2");  // both CDATA sections
+  EXPECT_EQ(events->GetOwnerId(), 1101);
+  CArrayProperty* route = Property(1101, "Route", "Logic")->AsArrayProperty();
+  ASSERT_EQ(route->GetSize(), 2);
+  EXPECT_EQ(Text(route->GetElement(0)->FindProperty("Wait")), "4");
+  CCurveProperty* fade = Property(1101, "Fade", "Logic")->AsCurveProperty();
+  EXPECT_FALSE(fade->IsVisible());
+  EXPECT_EQ(fade->GetTrack()->GetKeyCount(), 2);
+  EXPECT_EQ(mLevel.GetObjectById(1103)->GetParent(), mLevel.GetObjectById(1102));
+  EXPECT_EQ(mLevel.GetPluginNames(), (std::vector<wxString>{"alpha.dll", "beta.dll"}));
+  EXPECT_EQ(mLevel.GetNextObjectId(), 1104);
+
+  mLog.Clear();
+  mLevel.Save(false);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"city.lv\"."), 1) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), golden);
+  EXPECT_EQ(ReadAll(mDir.path() / "city.autosave"), golden);
+}
+
+// Attribute values: pugixml writes ">" as it is and tabs and line breaks as
+// character references; the reader gives back the text that was saved.
+TEST_F(LevelFileTest, NamesAndValuesAreEscapedAsTheXmlRulesSay) {
+  CLevelObject* crate = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
+  crate->SetObjectName("a<b>&\"c\"", false, false);
+  crate->GetTemplate()->FindProperty("Note", "A")->SetValueString("1 > 0\t<&>");
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.Save(false);
+  const std::string written = ReadAll(mLevelFile);
+  EXPECT_NE(written.find("editorname=\"a&lt;b>&amp;&quot;c&quot;\""), std::string::npos) << written;
+  EXPECT_NE(written.find("value=\"1 > 0&#09;&lt;&amp;>\""), std::string::npos) << written;
+  EXPECT_EQ(written.rfind("<?xml version=\"1.0\"?>\n<level>\n", 0), 0u);
+  EXPECT_EQ(written.find('\r'), std::string::npos);
+
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  CLevelObject* read = mLevel.GetRoot()->GetChildren().front();
+  EXPECT_EQ(read->GetObjectName(), "a<b>&\"c\"");
+  EXPECT_EQ(Text(read->GetTemplate()->FindProperty("Note", "A")), "1 > 0\t<&>");
+}
+
+TEST_F(LevelFileTest, DontSaveTemplatesAndObjectsWithoutTemplateAreLeftOut) {
+  CGameObjectTemplate* hidden = AddTemplate("Hidden", "DONT_SAVE, ALLOW_CHILDREN", PARTS_ID);
+  CLevelObject* kept = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
+  CLevelObject* dropped = mLevel.CreateObject(mLevel.CreateRoot(), hidden);
+  mLevel.CreateObject(dropped, mObjects.FindTemplate("Buoy"));
+  CLevelObject* orphan = new CLevelObject("ghost", "NoSuchTemplate");
+  mLevel.CreateRoot()->AddChild(orphan);
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.Save(false);
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "SAVE : Objectghost Has No Template !!!!"), 1) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile),
+            Header(wxString::Format("\t<objects>\n\t\t<object name=\"Buoy\" editorname=\"%s\" layer=\"0\">\n\t\t\t<p "
+                                    "name=\"Id\" value=\"%d\" />\n\t\t</object>\n\t</objects>\n",
+                                    kept->GetObjectName(), kept->GetId())
+                       .utf8_string()));
+}
+
+// ---------------------------------------------------------------------------
+// Reader tolerances and messages
+
+struct SReadCase {
+  const char* name;
+  const char* objects;  // the "objects" element
+  const char* logged;   // an error line the load writes, or empty
+  const char* check;    // what holds afterwards (see the test)
+};
+
+std::ostream& operator<<(std::ostream& out, const SReadCase& c) { return out << c.name; }
+
+class LevelReadTest : public LevelFileTest, public testing::WithParamInterface<SReadCase> {};
+
+TEST_P(LevelReadTest, ElementIsReadAsThePartSays) {
+  const SReadCase& c = GetParam();
+  ASSERT_TRUE(LoadText(Header(c.objects))) << Entries();
+  if (*c.logged != '\0') {
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, c.logged), 1) << Entries();
+  } else {
+    EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  }
+  const std::string check = c.check;
+  if (check == "hits=7") {
+    EXPECT_EQ(Text(Property(5, "Hits", "B")), "7");
+  } else if (check == "leftTangent") {
+    const CurveKey* key = Property(5, "Fade", "Logic")->AsCurveProperty()->GetTrack()->GetKey(0);
+    EXPECT_FLOAT_EQ(key->m_left.m_dx, 0.25f);
+    EXPECT_FLOAT_EQ(key->m_right.m_dx, 0.5f);  // the default
+  } else if (check == "visible") {
+    EXPECT_TRUE(Property(5, "Fade", "Logic")->IsVisible());
+  } else if (check == "inline") {
+    EXPECT_EQ(mLevel.GetObjectById(5)->GetChildren().size(), 1u);
+  } else if (check == "noChild") {
+    EXPECT_TRUE(mLevel.GetObjectById(5)->GetChildren().empty());
+  } else if (check == "oneScript") {
+    EXPECT_EQ(Property(5, "Events", "Logic")->AsScript()->GetFunctions().size(), 1u);
+  } else if (check == "layer0") {
+    EXPECT_EQ(mLevel.GetObjectById(5)->GetLayer(), 0);
+  } else if (check == "noObject") {
+    EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 0u);
+  }
+}
+
+#define CRATE(content) "\t<objects>\n<object name=\"Crate\" editorname=\"c\" layer=\"1\"><p name=\"Id\" value=\"5\"/>" content "</object></objects>\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelReadTest,
+    testing::Values(
+        SReadCase{"PropertyReadsAsP", CRATE("<component name=\"B\"><property name=\"Hits\" value=\"7\"/></component>"), "", "hits=7"},
+        SReadCase{"ValueBeforeNameSwapsThem", CRATE("<component name=\"B\"><p value=\"Hits\" name=\"7\"/></component>"), "", "hits=7"},
+        SReadCase{"RightInOtherCaseSetsTheLeftTangent",
+                  CRATE("<component name=\"Logic\"><p name=\"Fade\" value=\"1\"><keys><key time=\"0\" value=\"0\"><tangent "
+                        "x=\"0.25\" y=\"0\" type=\"2\" dir=\"Right\"/></key></keys></p></component>"),
+                  "", "leftTangent"},
+        SReadCase{"FalseInOtherCaseStaysVisible",
+                  CRATE("<component name=\"Logic\"><p name=\"Fade\" value=\"1\"><visible value=\"False\"/></p></component>"), "",
+                  "visible"},
+        SReadCase{"LowerCaseHasfileCountsAsF",
+                  CRATE("<children><object name=\"Buoy\" editorname=\"b\" layer=\"0\" hasfile=\"t\"/></children>"), "", "inline"},
+        SReadCase{"ChildrenOfAnObjectWithoutChildren",
+                  "\t<objects>\n<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"5\"/><children><object "
+                  "name=\"Buoy\" editorname=\"c\" layer=\"0\"/></children></object></objects>\n",
+                  "LOAD : Object does not allow children!!!", "noChild"},
+        SReadCase{"WrongObjectTag", "\t<objects><thing/></objects>\n",
+                  "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!", "noObject"},
+        SReadCase{"WrongContentTag", CRATE("<value/>"), "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!", ""},
+        SReadCase{"NavMeshDataOnAnObjectThatIsNone", CRATE("<navmesh_data/>"),
+                  "LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!", ""},
+        SReadCase{"NavSpaceDataOnAnObjectThatIsNoneIsIgnored", CRATE("<navspace_data/>"), "", ""},
+        SReadCase{"TerrainDataOnAnObjectThatIsNone", CRATE("<terrain_data/>"),
+                  "LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!", ""},
+        SReadCase{"ScriptWithoutFunctionName",
+                  CRATE("<component name=\"Logic\"><p name=\"Events\" value=\"2\"><script name=\"\">a()</script><script "
+                        "name=\"f\">b()</script><script name=\"g\"/></p></component>"),
+                  "LOAD : Object \"c\": a script of \"Events\" has no function name; it is left out!!!", "oneScript"},
+        SReadCase{"ArrayElementWithoutIndex",
+                  CRATE("<component name=\"Logic\"><p name=\"Route\" value=\"1\"><element_array><p name=\"Wait\" "
+                        "value=\"3\"/></element_array></p></component>"),
+                  "LOAD : Object \"c\": array \"Route\" has no element \"\"!!!", ""},
+        SReadCase{"ArrayElementOutOfRange",
+                  CRATE("<component name=\"Logic\"><p name=\"Route\" value=\"1\"><element_array index=\"1\"/></p></component>"),
+                  "LOAD : Object \"c\": array \"Route\" has no element \"1\"!!!", ""},
+        SReadCase{"NonNumericLayer",
+                  "\t<objects><object name=\"Crate\" editorname=\"c\" layer=\"two\"><p name=\"Id\" value=\"5\"/></object></objects>\n",
+                  "LOAD : Object \"c\" has no decimal layer (\"two\"); layer 0 is used!!!", "layer0"},
+        SReadCase{"NonNumericGroupId", "\t<objects><group name=\"g\" id=\"7x\"/></objects>\n",
+                  "LOAD : Group \"g\" has no decimal id (\"7x\")!!!", ""},
+        SReadCase{"NonNumericObjectId",
+                  "\t<objects><object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"9z\"/></object></objects>\n",
+                  "LOAD : Object \"b\" has no decimal id (\"9z\")!!!", ""}),
+    [](const testing::TestParamInfo<SReadCase>& info) { return std::string(info.param.name); });
+
+struct SStopCase {
+  const char* name;
+  const char* document;
+  const char* logged;
+};
+
+std::ostream& operator<<(std::ostream& out, const SStopCase& c) { return out << c.name; }
+
+class LevelStopTest : public LevelFileTest, public testing::WithParamInterface<SStopCase> {};
+
+TEST_P(LevelStopTest, LoadStopsWithAnEmptyLevelWithoutFileName) {
+  const SStopCase& c = GetParam();
+  mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
+  EXPECT_FALSE(LoadText(c.document));
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, c.logged), 1) << Entries();
+  EXPECT_TRUE(mLevel.GetRoot()->GetChildren().empty());
+  // Neither a save nor an autosave can now replace the file.
+  EXPECT_EQ(mLevel.GetLevelFullPath(), "");
+  const std::string before = ReadAll(mLevelFile);
+  mLevel.Save(false);
+  mLevel.Save(true);
+  EXPECT_EQ(ReadAll(mLevelFile), before);
+  EXPECT_FALSE(fs::exists(mDir.path() / "city.autosave"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelStopTest,
+    testing::Values(
+        SStopCase{"NoLevel", "<?xml version=\"1.0\"?><other/>", "LOAD : CANNOT FIND 'LEVEL' TAG!!!"},
+        SStopCase{"NoVersion", "<level><solution name=\"\"/><objects/></level>", "LOAD : CANNOT FIND 'VERSION' TAG!!!"},
+        SStopCase{"VersionOneDotZeroZero", "<level><version value=\"1.00\"/><solution name=\"\"/><objects/></level>",
+                  "LOAD : FILE VERSION MISMATCH!!!"},
+        SStopCase{"NoSolution", "<level><version value=\"1.0\"/><objects/></level>", "LOAD : CANNOT FIND 'SOLUTION' TAG!!!"},
+        SStopCase{"NoObjects", "<level><version value=\"1.0\"/><solution name=\"\"/></level>",
+                  "LOAD : CANNOT FIND 'OBJECTS' TAG!!!"},
+        SStopCase{"FragmentContent",
+                  "<level><version value=\"1.0\"/><solution name=\"\"/><objects><group name=\"g\" id=\"3\" user=\"artist\" "
+                  "hasfile=\"T\"/></objects></level>",
+                  "LOAD : Object \"g\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be "
+                  "read yet!!!"}),
+    [](const testing::TestParamInfo<SStopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelFileTest, UnreadableFileNamesTheParserError) {
+  EXPECT_FALSE(LoadText("<level><version value=\"1.0\">"));
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : CANNOT OPEN FILE city.lv !!! Start-end tags mismatch"), 1)
+      << Entries();
+}
+
+TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
+  ASSERT_TRUE(LoadText(Header("\t<objects><group name=\"first\" id=\"7\"/><object name=\"Buoy\" editorname=\"second\" "
+                              "layer=\"0\"><p name=\"Id\" value=\"7\"/></object></objects>\n")));
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 7 !!!"), 1) << Entries();
+  EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 2u);
+  EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), "second");
+}
+
+TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<group name=\"g\">";
+  EXPECT_FALSE(LoadText(Header("\t<objects>" + nested + "</objects>\n")));  // not closed: a parse error
+  nested.clear();
+  for (int i = 0; i < 20000; ++i) nested += "<group>";
+  for (int i = 0; i < 20000; ++i) nested += "</group>";
+  EXPECT_FALSE(LoadText(Header("\t<objects>" + nested + "</objects>\n")));
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : Objects nested deeper than 200 levels!!!"), 1) << Entries();
+  EXPECT_TRUE(mLevel.GetRoot()->GetChildren().empty());
+}
+
+TEST_F(LevelFileTest, PluginListsAreReadPerLevelAndUnsafeNamesAreRefused) {
+  ASSERT_TRUE(LoadText(Header("\t<objects/>\n", "<plugins><plugin name=\"x.dll\"/><other name=\"y.dll\"/><plugin "
+                                                 "name=\"../evil.dll\"/><plugin name=\"/abs.so\"/></plugins>")));
+  EXPECT_EQ(mLevel.GetPluginNames(), std::vector<wxString>{"x.dll"});
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
+                  "LOAD : Plug-in name \"../evil.dll\" refused: a plug-in is named by its file name in the plugins "
+                  "folder!!!"),
+            1)
+      << Entries();
+  ASSERT_TRUE(LoadText(Header("\t<objects/>\n", "\t<plugins/>\n")));
+  EXPECT_TRUE(mLevel.GetPluginNames().empty());
+  ASSERT_TRUE(LoadText(Header("\t<objects/>\n", "")));
+  EXPECT_TRUE(mLevel.GetPluginNames().empty());
+}
+
+// ---------------------------------------------------------------------------
+// What a load sets up
+
+TEST_F(LevelFileTest, LoadOpensTheLevelsSolutionAndTakesTheIdRangeOfItsLastEntry) {
+  const fs::path solutionFolder = mDir.path() / "game";
+  fs::create_directories(solutionFolder / "maps");
+  WriteAll(solutionFolder / "game.lvs",
+           "<solution><levels><level name=\"city\" location=\"maps\" base_id=\"5000\"/><level name=\"city\" "
+           "location=\"maps\" base_id=\"20000\"/><level name=\"town\" location=\"maps\" base_id=\"90000\"/></levels>"
+           "<users><user name=\"artist\"/></users></solution>");
+  const fs::path level = solutionFolder / "maps" / "city.lv";
+  WriteAll(level, "<level><version value=\"1.0\"/><solution name=\"..\\game.lvs\"/><objects/></level>");
+  ASSERT_TRUE(Load(level)) << Entries();
+  ASSERT_NE(mSolution.GetSolutionFile(), nullptr);
+  EXPECT_EQ(mSolution.GetSolutionFile()->GetName(), "game");
+  EXPECT_EQ(mSettings.GetIdRangeMin(), 21000);
+  EXPECT_EQ(mSettings.GetIdRangeMax(), 21999);
+  EXPECT_EQ(mLevel.GetNextObjectId(), 21000);
+  EXPECT_EQ(mLevel.BuildWindowTitle(), "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: city");
+  // The lock is held on the loaded file; the users' folders appear when it saves.
+  EXPECT_NE(mSolution.GetLevelFileLock(), platform::files::kInvalidFile);
+  mLevel.Save(false);
+  EXPECT_TRUE(fs::is_directory(solutionFolder / "maps" / "artist"));
+  EXPECT_NE(ReadAll(level).find("<solution name=\"../game.lvs\" />"), std::string::npos) << ReadAll(level);
+}
+
+TEST_F(LevelFileTest, UndoIsSuspendedDuringTheLoadAndResumedAfterIt) {
+  mUndo.SetEnabled(true);
+  ASSERT_TRUE(LoadText(Header("\t<objects/>\n")));
+  EXPECT_TRUE(mUndo.CanRecord());
+  EXPECT_FALSE(LoadText("<level/>"));
+  EXPECT_TRUE(mUndo.CanRecord());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST_F(LevelFileTest, AutosaveWritesOnlyTheCopyWithEveryObjectInline) {
+  OpenSolution(mDir.path() / "s.lvs", "<solution><users><user name=\"artist\"/></users></solution>");
+  CLevelObject* owned = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
+  owned->GetUserProperty()->SetValueString("artist");
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLog.Clear();
+  mLevel.Save(true);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"city.autosave\"."), 1) << Entries();
+  EXPECT_FALSE(fs::exists(mLevelFile));
+  const std::string copy = ReadAll(mDir.path() / "city.autosave");
+  EXPECT_NE(copy.find("user=\"artist\" hasfile=\"F\""), std::string::npos) << copy;
+  EXPECT_NE(copy.find("<p name=\"Hits\" value=\"0\" />"), std::string::npos) << copy;
+
+  // The level file itself would put that object in a fragment file, which
+  // this editor cannot write yet: nothing is written.
+  mLevel.Save(false);
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!!"), 1) << Entries();
+  EXPECT_FALSE(fs::exists(mLevelFile));
+}
+
+TEST_F(LevelFileTest, BackupOnSaveWritesAPrivateTimeStampedBackupAndLeavesTheAutosaveCopy) {
+  const fs::path temp = mDir.path() / "temp";
+  fs::create_directories(temp);
+  lanthorn::test::ScopedEnv tmpdir("TMPDIR", temp.string().c_str());
+  mSettings.SetBackupOnSave(true);
+  WriteAll(mDir.path() / "city.autosave", "old copy");
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
+  mLevel.Save(false);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "SAVE : Saved backup and file \"city.lv\"."), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"city.lv\"."), 0);
+  EXPECT_EQ(ReadAll(mDir.path() / "city.autosave"), "old copy");
+  const fs::path folder = temp / "FieldwrightBackupSaves";
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  std::vector<fs::path> backups{fs::directory_iterator(folder), fs::directory_iterator()};
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(std::regex_match(backups[0].filename().string(),
+                               std::regex(R"(city_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.lv)")))
+      << backups[0];
+  EXPECT_EQ(ReadAll(backups[0]), ReadAll(mLevelFile));
+
+  // A backup folder that belongs to someone else is not used.
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    mLevel.Save(false);
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_NE(Entries().find("SAVE : CANNOT CREATE BACKUP FILE!!!"), std::string::npos) << Entries();
+  }
+}
+
+TEST_F(LevelFileTest, SmallFileWarningStartsBelow140Bytes) {
+  const char* warning =
+      "SAVE : Size of save file is pretty small - if you have any objects in the level this might indicate an "
+      "error - please check the saved file for errors.";
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  // The solution's name, relative to the level's folder, lengthens the file
+  // byte by byte.
+  auto openSolution = [this](size_t nameLength) {
+    OpenSolution(mDir.path() / (std::string(nameLength - 4, 's') + ".lvs"), "<solution/>");
+  };
+  openSolution(5);
+  mLevel.Save(false);
+  const size_t withFive = ReadAll(mLevelFile).size();
+  ASSERT_LE(withFive, 139u);
+  for (const size_t size : {139u, 140u}) {
+    openSolution(5 + size - withFive);
+    mLog.Clear();
+    mLevel.Save(false);
+    ASSERT_EQ(ReadAll(mLevelFile).size(), size);
+    EXPECT_EQ(Count(SLogEntry::KIND_WARNING, warning), size == 139u ? 1 : 0) << size;
+  }
+  // An autosave looks at the copy it wrote, not at the level file.
+  openSolution(5 + 139 - withFive);
+  mLog.Clear();
+  mLevel.Save(true);
+  EXPECT_EQ(ReadAll(mDir.path() / "city.autosave").size(), 139u);
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, warning), 1);
+}
+
+TEST_F(LevelFileTest, SavePluginsRewritesOnlyTheList) {
+  const std::string original = "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"x\" "
+                               "/>\n\t<plugins>\n\t\t<plugin name=\"old.dll\" />\n\t</plugins>\n\t<objects>\n\t\t<odd "
+                               "/>\n\t</objects>\n</level>\n";
+  WriteAll(mLevelFile, original);
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.LoadPlugins();
+  EXPECT_EQ(mLevel.GetPluginNames(), std::vector<wxString>{"old.dll"});
+  EXPECT_EQ(mSolution.GetLevelFileLock(), platform::files::kInvalidFile);
+  mLevel.SetPluginNames({"a.dll", "b.dll"});
+  mLevel.SavePlugins();
+  std::string expected = original;
+  expected.replace(expected.find("\t\t<plugin name=\"old.dll\" />\n"), 28,
+                   "\t\t<plugin name=\"a.dll\" />\n\t\t<plugin name=\"b.dll\" />\n");
+  EXPECT_EQ(ReadAll(mLevelFile), expected);
+
+  // Without "objects" the old list goes and none is written.
+  WriteAll(mLevelFile, "<level><plugins><plugin name=\"x\"/></plugins></level>");
+  mLevel.SavePlugins();
+  EXPECT_EQ(ReadAll(mLevelFile), "<?xml version=\"1.0\"?>\n<level />\n");
+}
+
+TEST_F(LevelFileTest, LightSettingsAreSavedAfterAGoodSaveOnly) {
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  const wxString saved = "Save " + wxString::FromUTF8((mDir.path() / "city_LightBuilder.xml").string()) +
+                         " skipped: the bake settings have no file form yet.";
+  mLevel.Save(false);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, saved), 1) << Entries();
+  ASSERT_EQ(chmod(mLevelFile.c_str(), 0444), 0);
+  mLog.Clear();
+  mLevel.Save(false);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, saved), 0) << Entries();
+}
+
+// ---------------------------------------------------------------------------
+// Failed writes
+
+TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
+  mLevel.Save(false);
+  const std::string old = ReadAll(mLevelFile);
+  mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
+
+  // The file system refuses the bytes past the first 64.
+  rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  mLog.Clear();
+  mLevel.Save(false);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!!"), 1) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), old);
+  EXPECT_EQ(ReadAll(mDir.path() / "city.autosave"), old);
+
+  // A folder that may not be written (root may write anywhere).
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(mDir.path().c_str(), 0555), 0);
+    mLog.Clear();
+    mLevel.Save(false);
+    chmod(mDir.path().c_str(), 0755);
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!!"), 1) << Entries();
+    EXPECT_EQ(ReadAll(mLevelFile), old);
+  }
+
+  // A save killed part-way (the size limit's signal ends the process).
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &small);
+    mLevel.Save(false);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(ReadAll(mLevelFile), old);
+  mLevel.Save(false);
+  EXPECT_NE(ReadAll(mLevelFile), old);
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(mDir.path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u);  // the level and its autosave copy: no half-written leftovers
+}
+
+// ---------------------------------------------------------------------------
+// The sample solution's levels
+
+TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
+  const fs::path copy = mDir.path() / "harbour";
+  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  for (const char* name : {"harbour_day", "harbour_night"}) {
+    const fs::path level = copy / "levels" / (std::string(name) + ".lv");
+    const std::string saved = ReadAll(level);
+    mLog.Clear();
+    ASSERT_TRUE(Load(level)) << Entries();
+    EXPECT_EQ(ErrorCount(), 0u) << Entries();
+    ASSERT_NE(mSolution.GetSolutionFile(), nullptr);
+    EXPECT_EQ(mSolution.GetSolutionFile()->GetName(), "harbour");
+    std::vector<CLevelObject*> objects;
+    mLevel.GetAllObjects(objects, nullptr);
+    std::set<wxString> templates;
+    int groups = 0, scripts = 0, arrays = 0, curves = 0;
+    for (CLevelObject* object : objects) {
+      groups += object->IsGroup() ? 1 : 0;
+      if (object->GetTemplate() == nullptr || object->IsGroup()) continue;
+      templates.insert(object->GetTemplateName());
+      for (CBaseProperty* property : object->GetTemplate()->GetProperties()) {
+        scripts += property->IsScript() && !property->AsScript()->GetFunctions().empty() ? 1 : 0;
+        arrays += property->IsArrayProperty() && property->AsArrayProperty()->GetSize() > 0 ? 1 : 0;
+        curves += property->IsCurveProperty() ? 1 : 0;
+      }
+    }
+    EXPECT_GE(templates.size(), 10u);
+    EXPECT_GE(groups, 2);
+    EXPECT_GE(scripts, 1);
+    EXPECT_GE(arrays, 1);
+    EXPECT_GE(curves, 1);
+    mLevel.Save(false);
+    EXPECT_EQ(ReadAll(level), saved) << name;
+  }
+  // The night level takes the ids of its own range.
+  EXPECT_EQ(mSettings.GetIdRangeMin(), 1000 + 100000);
+  EXPECT_NE(mLevel.GetObjectById(101006), nullptr);
+}
+
+// The built editor exports the sample's levels from the command line: each
+// level loads in export mode.
+TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
+  lanthorn::test::ScopedTempDir folder{"lanthorn-level-export"};
+  const fs::path copy = folder.path() / "harbour";
+  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  std::string out, err;
+  const std::optional<int> status = lanthorn::test::RunEditor(
+      {"-elvs", (copy / "harbour.lvs").string()}, folder.path(),
+      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_CONFIG_HOME", folder.path().string()}},
+      &out, &err);
+  ASSERT_TRUE(status.has_value()) << out << err;
+  for (const char* level : {"levels\\harbour_day.lv", "levels\\harbour_night.lv"})
+    EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
+  EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
+}
+
+}  // namespace
