@@ -629,3 +629,277 @@ Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer) 
 }
 
 }  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Effects, materials, images and LOD selectors.
+namespace lanthorn::test::bdae {
+namespace {
+
+void Texts(ImageWriter& image, Place field, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  if (pairs.empty()) return;
+  const auto count = static_cast<uint32_t>(pairs.size());
+  // Texts at 0 and 8 of 16-byte entries; 4 bytes more keep the last
+  // entry's second field whole.
+  const Place first = image.block(count * format::kBindingSize + 4);
+  image.array(field, count, first);
+  for (uint32_t i = 0; i < count; ++i) {
+    image.text(first.at(i * format::kBindingSize), pairs[i].first);
+    image.text(first.at(i * format::kBindingSize + 8), pairs[i].second);
+  }
+}
+
+void Stage(ImageWriter& image, Place stage, const PassStage& description) {
+  if (!description.binds.empty()) {
+    const auto count = static_cast<uint32_t>(description.binds.size());
+    const Place first = image.block(count * format::kBindingSize);
+    image.array(stage.at(format::kStageBindSymbols), count, first);
+    for (uint32_t i = 0; i < count; ++i) {
+      image.text(first.at(i * format::kBindingSize + 4), description.binds[i].symbol);
+      image.put16(first.at(i * format::kBindingSize + 12), description.binds[i].newParam);
+    }
+  }
+  if (!description.autos.empty()) {
+    const auto count = static_cast<uint32_t>(description.autos.size());
+    const Place first = image.block(count * format::kBindingSize + 4);
+    image.array(stage.at(format::kStageAutoBindings), count, first);
+    for (uint32_t i = 0; i < count; ++i) {
+      image.text(first.at(i * format::kBindingSize + 4), description.autos[i].symbol);
+      image.text(first.at(i * format::kBindingSize + 12), description.autos[i].value);
+    }
+  }
+  if (!description.source.empty()) image.text(stage.at(format::kStageSource), description.source);
+  if (!description.extra.empty()) image.text(stage.at(format::kStageExtra), description.extra);
+  Texts(image, stage.at(format::kStageOptions), description.options);
+}
+
+// A value block {count, reference} at `field`.
+void Value(ImageWriter& image, Place field, const ParamValue& value) {
+  image.put32(field, value.count);
+  Place data;
+  if (!value.references.empty()) {
+    data = image.block(static_cast<uint32_t>(value.references.size()) * 4, 4);
+    for (uint32_t i = 0; i < value.references.size(); ++i)
+      if (value.references[i].block >= 0) image.reference(data.at(4 * i), value.references[i]);
+  } else if (!value.texts.empty()) {
+    data = image.block(static_cast<uint32_t>(value.texts.size()) * 8);
+    for (uint32_t i = 0; i < value.texts.size(); ++i) image.text(data.at(8 * i), value.texts[i]);
+  } else if (!value.bytes.empty()) {
+    data = image.block(static_cast<uint32_t>(value.bytes.size()), 4);
+    image.bytes(data.block) = value.bytes;
+  }
+  if (data.block >= 0) image.reference(field.at(4), data);
+}
+
+void Definitions(ImageWriter& image, Place entry, const DefinitionEntry& definition) {
+  const StageDefinitions* stages[2] = {&definition.vertex, &definition.fragment};
+  for (uint32_t s = 0; s < 2; ++s) {
+    const Place sub = entry.at(24 * s);
+    if (!stages[s]->source.empty()) image.text(sub, stages[s]->source);
+    Texts(image, sub.at(8), stages[s]->definitions);
+  }
+  image.put8(entry.at(48), definition.clearVertex ? 1 : 0);
+  image.put8(entry.at(49), definition.clearFragment ? 1 : 0);
+}
+
+Place DefinitionEntries(ImageWriter& image, const std::vector<const DefinitionEntry*>& entries) {
+  const auto count = static_cast<uint32_t>(entries.size());
+  const Place first = image.block(count * format::kDefinitionEntrySize);
+  for (uint32_t i = 0; i < count; ++i) Definitions(image, first.at(i * format::kDefinitionEntrySize), *entries[i]);
+  return first;
+}
+
+// A table of references, one per entry, to consecutive entries from `first`.
+Place ReferenceTable(ImageWriter& image, Place first, uint32_t count, uint32_t entrySize) {
+  const Place table = image.block(count * 4, 4);
+  for (uint32_t i = 0; i < count; ++i) image.reference(table.at(4 * i), first.at(i * entrySize));
+  return table;
+}
+
+}  // namespace
+
+ParamValue ParamValue::FromFloats(const std::vector<float>& values, uint32_t count) {
+  ParamValue value;
+  value.count = count;
+  value.bytes = Floats(values);
+  return value;
+}
+
+ParamValue ParamValue::FromInts(const std::vector<int32_t>& values, uint32_t count) {
+  ParamValue value;
+  value.count = count;
+  value.bytes.resize(values.size() * 4);
+  if (!values.empty()) std::memcpy(value.bytes.data(), values.data(), value.bytes.size());
+  return value;
+}
+
+std::string RenderState::encode() const {
+  std::string bytes(40, '\0');
+  const uint32_t word0 = srcFactor | dstFactor << 4 | srcFactor << 8 | dstFactor << 12 | 255u << 24;
+  uint32_t word1 = 0;  // equations add
+  word1 |= depthFunc << 6;
+  word1 |= 7u << 9;  // stencil function always; stencil operations keep
+  word1 |= cullFace << 21;
+  word1 |= polygonMode << 23 | polygonMode << 25;
+  word1 |= uint32_t{blend} << 27 | uint32_t{cull} << 28 | uint32_t{depthTest} << 30 | uint32_t{depthWrite} << 31;
+  PokeValue(bytes, 0, word0);
+  PokeValue(bytes, 4, word1);
+  const float floats[6] = {alphaRef, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+  std::memcpy(&bytes[16], floats, sizeof(floats));
+  return bytes;
+}
+
+void Effect(DocumentWriter& doc, Place entry, const std::string& id, const EffectDescription& effect) {
+  ImageWriter& image = doc.image();
+  doc.effect(entry, id);
+  const Place profile = entry.at(format::kEffectProfile);
+
+  if (!effect.techniques.empty()) {
+    const auto count = static_cast<uint32_t>(effect.techniques.size());
+    const Place techniques = image.block(count * format::kTechniqueSize);
+    image.array(profile.at(format::kProfileTechniques), count, techniques);
+    for (uint32_t t = 0; t < count; ++t) {
+      const TechniqueDescription& technique = effect.techniques[t];
+      const Place at = techniques.at(t * format::kTechniqueSize);
+      image.text(at, technique.name);
+      image.put16(at.at(16), technique.value);
+      if (technique.passes.empty()) continue;
+      const auto passCount = static_cast<uint32_t>(technique.passes.size());
+      const Place passes = image.block(passCount * format::kPassSize);
+      image.array(at.at(8), passCount, passes);
+      for (uint32_t p = 0; p < passCount; ++p) {
+        const PassDescription& pass = technique.passes[p];
+        const Place record = passes.at(p * format::kPassSize);
+        image.put8(record.at(format::kPassAlphaTest), pass.alphaTest);
+        image.put32(record.at(format::kPassAlphaFunc), pass.alphaFunc);
+        Stage(image, record.at(format::kPassVertexStage), pass.vertex);
+        Stage(image, record.at(format::kPassFragmentStage), pass.fragment);
+        const std::string state = pass.state.encode();
+        for (uint32_t i = 0; i < state.size(); ++i)
+          image.put8(record.at(format::kPassRenderState + i), static_cast<uint8_t>(state[i]));
+      }
+    }
+  }
+
+  if (!effect.newParams.empty()) {
+    const auto count = static_cast<uint32_t>(effect.newParams.size());
+    const Place params = image.block(count * format::kNewParamSize);
+    image.array(profile.at(format::kProfileNewParams), count, params);
+    for (uint32_t k = 0; k < count; ++k) {
+      const NewParamDescription& param = effect.newParams[k];
+      const Place at = params.at(k * format::kNewParamSize);
+      image.text(at, param.name);
+      image.put32(at.at(8), param.type);
+      image.put32(at.at(12), param.semantic);
+      image.put32(at.at(16), param.dimensions);
+      if (!param.hasDefault) continue;
+      const Place value = image.block(8);
+      Value(image, value, param.defaultValue);
+      image.reference(at.at(20), value);
+    }
+  }
+
+  const Place modifiers = profile.at(format::kProfileModifiers);
+  if (!effect.modifiers.empty()) {
+    const auto count = static_cast<uint32_t>(effect.modifiers.size());
+    const Place names = image.block(count * 8);
+    image.array(modifiers, count, names);
+    for (uint32_t m = 0; m < count; ++m) image.text(names.at(8 * m), effect.modifiers[m]);
+  }
+  if (!effect.mappedTechniques.empty()) {
+    const auto count = static_cast<uint32_t>(effect.mappedTechniques.size());
+    const Place names = image.block(count * 8);
+    image.array(modifiers.at(8), count, names);
+    for (uint32_t t = 0; t < count; ++t) image.text(names.at(8 * t), effect.mappedTechniques[t]);
+  }
+  const int64_t mapping = effect.mappingValue >= 0 ? effect.mappingValue : (effect.mappedTechniques.empty() ? 0 : 1);
+  image.put32(modifiers.at(16), static_cast<uint32_t>(mapping));
+  if (!effect.rows.empty()) {
+    std::string table;
+    for (const auto& row : effect.rows) table.append(row.begin(), row.end());
+    const Place bytes = image.block(static_cast<uint32_t>(table.size()), 1);
+    image.bytes(bytes.block) = table;
+    image.reference(modifiers.at(20), bytes);
+  }
+
+  const ModifierDefinitions& definitions = effect.definitions;
+  const Place block = profile.at(format::kProfileDefinitions);
+  const auto modifierCount = static_cast<uint32_t>(definitions.names.size());
+  image.put32(block, modifierCount);
+  if (modifierCount) {
+    const Place names = image.block(modifierCount * 8);
+    image.reference(block.at(4), names);
+    for (uint32_t m = 0; m < modifierCount; ++m) image.text(names.at(8 * m), definitions.names[m]);
+  }
+  image.put32(block.at(8), definitions.explicitDefinitions ? 0 : 1);
+  if (!definitions.perBit.empty()) {
+    std::vector<const DefinitionEntry*> entries;
+    for (const DefinitionEntry& bit : definitions.perBit) entries.push_back(&bit);
+    const Place first = DefinitionEntries(image, entries);
+    image.reference(block.at(12),
+                    ReferenceTable(image, first, static_cast<uint32_t>(entries.size()), format::kDefinitionEntrySize));
+  }
+  if (!definitions.combinations.empty()) {
+    const auto count = static_cast<uint32_t>(definitions.combinations.size());
+    image.put32(block.at(16), count);
+    const Place masks = image.block(count, 1);
+    std::vector<const DefinitionEntry*> entries;
+    for (uint32_t c = 0; c < count; ++c) {
+      image.put8(masks.at(c), definitions.combinations[c].first);
+      entries.push_back(&definitions.combinations[c].second);
+    }
+    image.reference(block.at(20), masks);
+    const Place first = DefinitionEntries(image, entries);
+    image.reference(block.at(28), ReferenceTable(image, first, count, format::kDefinitionEntrySize));
+  }
+  image.put32(profile.at(format::kProfileFlag), effect.extraFlag);
+}
+
+void Material(DocumentWriter& doc, Place entry, const std::string& id, int32_t effect,
+              const std::vector<SetParam>& params, uint32_t control, const std::string& effectFile,
+              const std::string& effectUrl) {
+  ImageWriter& image = doc.image();
+  doc.material(entry, id, effect, effectFile, effectUrl);
+  image.put32(entry.at(format::kMaterialControl), control);
+  if (params.empty()) return;
+  const auto count = static_cast<uint32_t>(params.size());
+  const Place first = image.block(count * format::kSetParamSize);
+  image.array(entry.at(32), count, first);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Place at = first.at(i * format::kSetParamSize);
+    image.text(at, params[i].name);
+    image.put32(at.at(16), params[i].type);
+    image.put32(at.at(20), 1);
+    Value(image, at.at(24), params[i].value);
+  }
+}
+
+void ImageWithSampler(DocumentWriter& doc, Place entry, const std::string& id, const std::string& path,
+                      uint32_t wrapS, uint32_t wrapT, uint32_t filter) {
+  doc.imageEntry(entry, id, path);
+  doc.image().put32(entry.at(4), wrapS);
+  doc.image().put32(entry.at(8), wrapT);
+  doc.image().put32(entry.at(12), filter);
+}
+
+void LodSelector(DocumentWriter& doc, Place entry, const std::string& id, uint32_t kind, uint32_t lodCount,
+                 const std::vector<float>& thresholds, const std::vector<float>& hystereses) {
+  ImageWriter& image = doc.image();
+  image.put32(entry, 3);
+  image.text(entry.at(8), id);
+  const Place description = image.block(format::kLodSelectorSize);
+  image.put32(description, kind);
+  image.put32(description.at(4), lodCount);
+  const Place arrays = image.block(16);
+  image.reference(description.at(8), arrays);
+  const std::vector<float>* lists[2] = {&thresholds, &hystereses};
+  for (uint32_t i = 0; i < 2; ++i) {
+    image.put32(arrays.at(8 * i), static_cast<uint32_t>(lists[i]->size()));
+    if (lists[i]->empty()) continue;
+    const Place values = image.block(static_cast<uint32_t>(lists[i]->size()) * 4, 4);
+    for (uint32_t v = 0; v < lists[i]->size(); ++v) image.putF32(values.at(4 * v), (*lists[i])[v]);
+    image.reference(arrays.at(8 * i + 4), values);
+  }
+  image.reference(entry.at(16), description);
+}
+
+}  // namespace lanthorn::test::bdae

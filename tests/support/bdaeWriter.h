@@ -445,3 +445,170 @@ void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& tran
 Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
 
 }  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Effects, materials, images and LOD selectors: an effect's profile with its
+// techniques, passes, new parameters, technique modifiers (mapped techniques)
+// and modifier definitions; materials with their set-params; LOD selector
+// controllers.
+//
+// Pass records (176 bytes). Only the two stage blocks at 24 and 64 are fixed
+// by the effect records themselves; the rest follows the video core's pass
+// description (render state, alpha test and alpha function, and per stage the
+// source file, the extra text and the option defines):
+//   0 u8 alpha test; 4 u32 alpha function (7 "always"); 8..24 zero;
+//   24 vertex stage, 64 fragment stage (40 bytes each):
+//      0 array of 16-byte bind symbols (4 shader symbol text, 12 u16 new-parameter index);
+//      8 array of 16-byte automatic bindings (4 shader symbol text, 12 engine value name text);
+//      16 source file text; 24 extra text; 32 array of 16-byte option defines (0 name text, 8 value text);
+//   104 render state (40 bytes, below); 144..176 zero.
+// Render state: three words of bit fields, lowest bits first,
+//   word 0: source RGB factor 4, destination RGB 4, source alpha 4, destination alpha 4,
+//           stencil reference 8, stencil mask 8;
+//   word 1: RGB equation 3, alpha equation 3, depth function 3, stencil function 3, stencil fail 3,
+//           depth fail 3, depth pass 3, cull face 2, front polygon mode 2, back polygon mode 2,
+//           blending 1, culling 1, front face 1, depth test 1, depth writes 1;
+//   word 2: polygon offset fill 1, line 1, point 1, alpha to coverage 1, sample coverage 1,
+//           coverage invert 1, stencil test 1;
+//   then the blend colour (ARGB word) and six floats: alpha reference, line width, point size,
+//   polygon offset factor, polygon offset units, sample coverage value.
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kEffectProfile = 92;
+constexpr uint32_t kProfileTechniques = 0;
+constexpr uint32_t kProfileNewParams = 8;
+constexpr uint32_t kProfileModifiers = 16;    // technique-modifier block, 24 bytes
+constexpr uint32_t kProfileDefinitions = 40;  // modifier-definition block, 32 bytes
+constexpr uint32_t kProfileFlag = 72;
+constexpr uint32_t kTechniqueSize = 24;  // 0 name, 8 passes, 16 u16 value
+constexpr uint32_t kPassSize = 176;
+constexpr uint32_t kPassAlphaTest = 0;
+constexpr uint32_t kPassAlphaFunc = 4;
+constexpr uint32_t kPassVertexStage = 24;
+constexpr uint32_t kPassFragmentStage = 64;
+constexpr uint32_t kPassRenderState = 104;
+constexpr uint32_t kStageBindSymbols = 0;
+constexpr uint32_t kStageAutoBindings = 8;
+constexpr uint32_t kStageSource = 16;
+constexpr uint32_t kStageExtra = 24;
+constexpr uint32_t kStageOptions = 32;
+constexpr uint32_t kBindingSize = 16;      // bind symbols, automatic bindings, defines
+constexpr uint32_t kNewParamSize = 32;     // 0 name, 8 type, 12 semantic, 16 dimensions, 20 default value
+constexpr uint32_t kSetParamSize = 32;     // 0 name, 16 type, 20 non-zero, 24 value {count, reference}
+constexpr uint32_t kDefinitionEntrySize = 56;  // two 24-byte stage sub-records, clear bytes at 48 and 49
+constexpr uint32_t kMaterialControl = 56;
+constexpr uint32_t kLodSelectorSize = 16;  // 0 kind, 4 LOD count, 8 reference to the two arrays
+}  // namespace format
+
+// Document types of parameters and set-params.
+enum DocumentType : uint32_t {
+  kChar = 0, kChar2, kChar3, kChar4, kInt, kInt2, kInt3, kInt4, kFloat, kFloat2, kFloat3, kFloat4,
+  kFloat2x2, kFloat3x3, kFloat4x4, kMatrixTexture, kSampler1D, kSampler2D, kSampler3D, kSamplerCube,
+  kSamplerRect, kColor, kColorf, kLightType, kSamplerOcl, kImageType, kSurface, kUrl, kTechniqueType,
+};
+
+// A value block: an element count and the elements. Samplers hold one
+// reference per element (a place, or none); lights, urls and techniques one
+// text each; every other type its raw bytes.
+struct ParamValue {
+  uint32_t count = 0;
+  std::string bytes;
+  std::vector<Place> references;   // an empty place: no reference
+  std::vector<std::string> texts;
+  static ParamValue FromFloats(const std::vector<float>& values, uint32_t count);
+  static ParamValue FromInts(const std::vector<int32_t>& values, uint32_t count);
+};
+
+struct RenderState {
+  uint32_t srcFactor = 1, dstFactor = 0;  // RGB and alpha alike (one, zero)
+  uint32_t depthFunc = 3;                 // lequal
+  uint32_t cullFace = 0;                  // back
+  uint32_t polygonMode = 0;               // fill, both sides
+  bool blend = false, cull = false, depthTest = true, depthWrite = true;
+  float alphaRef = 0.0f;
+  std::string encode() const;  // the 40 bytes
+};
+
+struct BindSymbol {
+  std::string symbol;
+  uint16_t newParam = 0;
+};
+struct AutoBinding {
+  std::string symbol;
+  std::string value;
+};
+struct PassStage {
+  std::string source;
+  std::string extra;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::vector<BindSymbol> binds;
+  std::vector<AutoBinding> autos;
+};
+struct PassDescription {
+  uint8_t alphaTest = 0;
+  uint32_t alphaFunc = 7;
+  RenderState state;
+  PassStage vertex, fragment;
+};
+struct TechniqueDescription {
+  std::string name;
+  std::vector<PassDescription> passes;
+  uint16_t value = 0;
+};
+struct NewParamDescription {
+  std::string name;
+  uint32_t type = kFloat4;
+  uint32_t semantic = 255;  // deduced from the bound shader parameter
+  uint32_t dimensions = 1;
+  bool hasDefault = false;
+  ParamValue defaultValue;
+};
+struct StageDefinitions {
+  std::string source;
+  std::vector<std::pair<std::string, std::string>> definitions;
+};
+struct DefinitionEntry {
+  StageDefinitions vertex, fragment;
+  bool clearVertex = false, clearFragment = false;
+};
+struct ModifierDefinitions {
+  std::vector<std::string> names;      // the renderer's technique modifiers
+  bool explicitDefinitions = true;
+  std::vector<DefinitionEntry> perBit;  // one per modifier bit
+  std::vector<std::pair<uint8_t, DefinitionEntry>> combinations;  // mask, entry
+};
+struct EffectDescription {
+  std::vector<TechniqueDescription> techniques;
+  std::vector<NewParamDescription> newParams;
+  // Technique modifiers (quality levels) with the mapped techniques: one row
+  // per modifier of profile technique indices. The mapping value is written
+  // non-zero when there are mapped techniques, unless it is given.
+  std::vector<std::string> modifiers;
+  std::vector<std::string> mappedTechniques;
+  std::vector<std::vector<uint8_t>> rows;
+  int64_t mappingValue = -1;
+  ModifierDefinitions definitions;
+  uint32_t extraFlag = 0;
+};
+
+// Writes the effect into its entry of the effects library.
+void Effect(DocumentWriter& doc, Place entry, const std::string& id, const EffectDescription& effect);
+
+struct SetParam {
+  std::string name;
+  uint32_t type = kFloat4;
+  ParamValue value;
+};
+// A material of the effect of that index (-1: in another file) with its set-params.
+void Material(DocumentWriter& doc, Place entry, const std::string& id, int32_t effect,
+              const std::vector<SetParam>& params, uint32_t control = 0, const std::string& effectFile = "",
+              const std::string& effectUrl = "");
+// An image entry with its sampler words at 4, 8 and 12.
+void ImageWithSampler(DocumentWriter& doc, Place entry, const std::string& id, const std::string& path,
+                      uint32_t wrapS, uint32_t wrapT, uint32_t filter);
+// A LOD selector controller (type 3): kind 0 "ranges", 1 "areas".
+void LodSelector(DocumentWriter& doc, Place entry, const std::string& id, uint32_t kind, uint32_t lodCount,
+                 const std::vector<float>& thresholds, const std::vector<float>& hystereses);
+
+}  // namespace lanthorn::test::bdae

@@ -93,6 +93,10 @@ class CMaterial {
   u8 getTechniqueByte() const { return mTechnique; }
   u8 getBaseTechnique() const { return static_cast<u8>(mTechnique >> getTechniqueModifierCount()); }
   void setBaseTechnique(u8 technique);
+  // Sets the technique byte itself (the technique's index in the renderer's
+  // table, modifier bits included); an index past the renderer's techniques
+  // is reported and not taken.
+  void setTechnique(u8 technique);
   u8 getBaseTechniqueCount() const { return mRenderer->getBaseTechniqueCount(); }
   u8 getTechniqueModifierCount() const { return mRenderer->getTechniqueModifierCount(); }
   bool getTechniqueModifier(u8 modifier) const;

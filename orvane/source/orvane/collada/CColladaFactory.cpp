@@ -32,8 +32,6 @@
 namespace orvane::collada {
 namespace {
 
-constexpr const char* kPinkWireFrame = "Material PinkWireFrame";
-
 // A hook whose engine class is not part of this build: it builds nothing.
 template <typename T>
 T notAvailable(const char* hook) {
@@ -164,57 +162,7 @@ core::stringc CColladaFactory::getMaterialRendererName(CColladaDatabase&, const 
 
 void CColladaFactory::adjustSamplerState(CColladaDatabase&, video::ITexture*, void*) {}
 
-s32 CColladaFactory::getTechniqueModifierIndex(CColladaDatabase&, const u8*, const u8*) {
-  return notAvailable<s32>("getTechniqueModifierIndex");
-}
-
-void CColladaFactory::getTechniqueMap(CColladaDatabase&, const u8*, const u8*, void*) {
-  notAvailable<int>("getTechniqueMap");
-}
-
-CMaterialRendererHandle CColladaFactory::createMaterialRenderer(CColladaDatabase& database,
-                                                                video::IVideoDriver* driver, const u8* effect,
-                                                                const char* effectName, const char* effectFile,
-                                                                CRootSceneNode*) {
-  if (!driver) return nullptr;
-  video::CMaterialRendererManager* manager = driver->getMaterialRendererManager();
-  if (!manager) return nullptr;
-  if (effect) {
-    const core::stringc name = database.getFactory()->getMaterialRendererName(database, effectName, effectFile);
-    if (CMaterialRendererHandle shared = manager->getMaterialRenderer(name.c_str())) return shared;
-    // Renderers are not built from effects in this engine build.
-    os::logf(ELL_WARNING, "CColladaFactory::createMaterialRenderer: cannot build effect \"%s\" in this engine "
-             "build, using \"%s\"", name.c_str(), kPinkWireFrame);
-  }
-  if (CMaterialRendererHandle pink = manager->getMaterialRenderer(kPinkWireFrame)) return pink;
-  return manager->createPinkWireframeRenderer(driver, kPinkWireFrame);
-}
-
 void* CColladaFactory::extensionHookB(void*, void*, void*, void*) { return nullptr; }
-
-CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, video::IVideoDriver*,
-                                                const CMaterialRendererHandle& renderer, const u8* material,
-                                                CRootSceneNode*) {
-  if (!renderer || !material) return nullptr;
-  const char* id = database.getView().text(material + SMaterial::kId);
-  return video::CMaterial::allocate(renderer, id ? id : "", 0);
-}
-
-CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, video::IVideoDriver* driver,
-                                                const u8* material, CRootSceneNode* root) {
-  if (!material) return nullptr;
-  const res::view view = database.getView();
-  if (root) {
-    if (CMaterialHandle cached = root->findMaterial(view.text(material + SMaterial::kId))) return cached;
-  }
-  const u8* effect = view.reference(material + SMaterial::kEffect, SEffect::kSize);
-  const char* effectName = idOfUrl(view.text(material + SMaterial::kEffectUrl));
-  const char* effectFile = view.text(material + SMaterial::kEffectFile);
-  const CMaterialRendererHandle renderer = database.getFactory()->createMaterialRenderer(
-      database, driver, effect, effectName ? effectName : "", effectFile, root);
-  if (!renderer) return nullptr;
-  return CColladaFactory::createMaterial(database, driver, renderer, material, root);
-}
 
 CMaterialVertexAttributeMapHandle CColladaFactory::createMaterialVertexAttributeMap(CColladaDatabase& database,
                                                                                     const u8* binding,
@@ -355,10 +303,6 @@ boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(CColla
 
 IMeshHandle CColladaFactory::createSkinnedMesh(CColladaDatabase&, const u8*, CRootSceneNode*) {
   return notAvailable<IMeshHandle>("createSkinnedMesh");
-}
-
-IReferenceCountedPtr CColladaFactory::createLODSelector(CColladaDatabase&, const u8*, CRootSceneNode*) {
-  return notAvailable<IReferenceCountedPtr>("createLODSelector");
 }
 
 IMeshHandle CColladaFactory::createModularMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,

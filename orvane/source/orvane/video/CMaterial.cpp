@@ -237,6 +237,18 @@ void CMaterial::setBaseTechnique(u8 technique) {
   mTechnique = static_cast<u8>((technique << m) | getTechniqueModifiers());
 }
 
+// The technique byte indexes the renderer's technique table and the hash
+// codes, so a value past them is refused and the technique in use kept.
+void CMaterial::setTechnique(u8 technique) {
+  const u8 count = mRenderer->getTechniqueCount();
+  TBX_ASSERT_MSG(technique < count,
+                 "setting invalid mangled technique (%d) for material \"%s\" (instance of renderer \"%s\"), "
+                 "maximum technique count is %d",
+                 technique, getName(), mRenderer->getName(), count);
+  if (technique >= count) return;
+  mTechnique = technique;
+}
+
 bool CMaterial::getTechniqueModifier(u8 modifier) const {
   TBX_ASSERT_MSG(
       modifier < getTechniqueModifierCount(),
