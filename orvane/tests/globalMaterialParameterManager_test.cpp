@@ -10,8 +10,6 @@
 #include "logCapture.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/io/CAttributes.h"
-#include "orvane/io/CXMLAttributesWriter.h"
-#include "orvane/io/CXMLWriter.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/CHandleTable.h"
 #include "orvane/video/CMaterial.h"
@@ -203,18 +201,6 @@ TEST(GlobalMaterialParameterManager, UseCountsGrowAndShrink) {
   EXPECT_EQ(asserts.reports().size(), 1u) << "a drop below zero is reported";
 }
 
-std::wstring xmlOf(io::CAttributes& attributes) {
-  const boost::intrusive_ptr<io::test::MemoryWriteFile> file = new io::test::MemoryWriteFile();
-  io::CXMLAttributesWriter writer(new io::CXMLWriter(file, false), false);
-  EXPECT_TRUE(writer.write(&attributes));
-  const std::string bytes = file->bytes();
-  std::wstring text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                        (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-  return text;
-}
-
 TEST(GlobalMaterialParameterManager, DumpsDefinitionsAndContent) {
   CGlobalMaterialParameterManager globals(nullptr, 4);
   const u16 fog = globals.addParameter("fog_color", 39, ESPVT_COLOR, 1).Id;
@@ -262,14 +248,14 @@ TEST(GlobalMaterialParameterManager, DumpsDefinitionsAndContent) {
       L"\t\t\t</group>\r\n"
       L"\t\t</group>\r\n"
       L"\t</group>\r\n";
-  const std::wstring text = xmlOf(attributes);
+  const std::wstring text = io::test::xmlTextOf(attributes);
   EXPECT_NE(text.find(expected), std::wstring::npos) << text;
 
   // With the option bit of value 2 only the content, into the current group.
   io::CAttributes contentOnly;
   const u32 options = 2;
   globals.serializeDefinitions(contentOnly, &options);
-  const std::wstring content = xmlOf(contentOnly);
+  const std::wstring content = io::test::xmlTextOf(contentOnly);
   EXPECT_EQ(content.find(L"Definitions"), std::wstring::npos);
   EXPECT_EQ(content.find(L"\"Content\""), std::wstring::npos);
   EXPECT_NE(content.find(L"<group name=\"fog_color\">"), std::wstring::npos) << content;
