@@ -1,22 +1,37 @@
-// The built-in renderers on the null driver: the 17 standard effects made
-// together on the first request and cached by index, made again one by one
-// after removal, their render states, the pink wireframe renderer "Invalid"
-// and the materials made from them. The programs are registered under the
-// keys the shader pak's variants give, as the GLSL manager would link them.
+// The built-in renderers on a null driver of the OpenGL family: the 17
+// standard effects loaded together from "./DefaultEffects.bdae" on the first
+// request and cached by index, loaded again one by one after removal, their
+// render states, the pink wireframe renderer "Invalid" and the materials made
+// from them. The programs are registered under the keys the shader pak's
+// variants give, as the GLSL manager would link them.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "materialRendererTestSupport.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "video/builtinShaderVariants.h"
 
 namespace orvane::video::test {
 namespace {
 
+// Effects become renderers on drivers of the OpenGL family (type bits 3-5).
+class CEffectNullDriver : public CNullDriver {
+ public:
+  CEffectNullDriver() : CNullDriver(nullptr, false) {}
+  u32 getDriverType() const override { return 32; }
+};
+
 class BuiltinRenderers : public CRendererTest {
  public:
   BuiltinRenderers() {
+    driver = new CEffectNullDriver;
+    SDriverCaps caps;
+    caps.maxDynamicLights = 2;
+    driver->init(caps);
+    pink = addFallbackShader(driver.get());
     for (const SBuiltinShaderVariant& variant : BUILTIN_SHADER_VARIANTS) {
       const auto vertex = makeBuiltinDescription(BUILTIN_VERTEX_SOURCE, variant.VertexOptions);
       const auto fragment = makeBuiltinDescription(BUILTIN_FRAGMENT_SOURCE, variant.FragmentOptions);
@@ -40,6 +55,8 @@ class BuiltinRenderers : public CRendererTest {
   }
 
   std::vector<IShaderPtr> programs;
+  // The asset database reads "./DefaultEffects.bdae" through it.
+  boost::intrusive_ptr<collada::CResFileManager> resFiles{new collada::CResFileManager(new io::CTbxFileSystem())};
 };
 
 TEST_F(BuiltinRenderers, TheFirstRequestMakesEveryStandardEffect) {

@@ -175,11 +175,21 @@ class ColladaConstructTest : public ColladaTest {
   video::CNullDriverPtr mDriver;
 };
 
+// A null driver of the OpenGL driver's family (type bits 3-5).
+class CProgrammableDriver : public video::CNullDriver {
+ public:
+  CProgrammableDriver() : CNullDriver(nullptr) {}
+  u32 getDriverType() const override { return 32; }
+};
+
 TEST_F(ColladaConstructTest, EffectOfUnknownIdIsReportedOnceAndDrawnPinkWireframe) {
   const std::string path = Document("effects.bdae");
   CColladaDatabase database(path.c_str());
+  boost::intrusive_ptr<CProgrammableDriver> driver = new CProgrammableDriver;
+  video::test::addFallbackShader(driver.get());
+  ASSERT_TRUE(driver->getMaterialRendererManager()->createPinkWireframeRenderer(driver.get(), "effect-a"));
   mLog.clear();
-  const collada::CMaterialRendererHandle renderer = database.constructEffectById(mDriver.get(), "no-such-effect", nullptr);
+  const collada::CMaterialRendererHandle renderer = database.constructEffectById(driver.get(), "no-such-effect", nullptr);
   ASSERT_TRUE(renderer);
   EXPECT_STREQ(renderer->getName(), "Material PinkWireFrame");
   EXPECT_EQ(mLog.count("Effect \"no-such-effect\" not found in databease \"" + path + "\", using pink wireframe.",
@@ -188,7 +198,7 @@ TEST_F(ColladaConstructTest, EffectOfUnknownIdIsReportedOnceAndDrawnPinkWirefram
   EXPECT_EQ(mLog.lines().size(), 1u);
   // A known effect is not reported.
   mLog.clear();
-  EXPECT_TRUE(database.constructEffectById(mDriver.get(), "effect-a", nullptr));
+  EXPECT_TRUE(database.constructEffectById(driver.get(), "effect-a", nullptr));
   EXPECT_EQ(LinesContaining("not found in databease"), 0);
 }
 
@@ -389,12 +399,6 @@ TEST_F(ColladaConstructTest, ControllersAreBuiltByTheirType) {
   EXPECT_TRUE(root->findLODSelector("lod-a"));
 }
 
-// A null driver of the OpenGL driver's family (type bits 3-5).
-class CProgrammableDriver : public video::CNullDriver {
- public:
-  CProgrammableDriver() : CNullDriver(nullptr) {}
-  u32 getDriverType() const override { return 32; }
-};
 
 TEST_F(ColladaConstructTest, GeometryInstanceBuildsTheEngineMeshWithMaterialsAndAttributeMaps) {
   // A mesh of two groups over a 16-byte vertex of one position.

@@ -210,7 +210,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
       {"createMorphingMesh", [&] { return !factory.createMorphingMesh(database, mDriver.get(), record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
-      {"createLODSelector", [&] { return !factory.createLODSelector(database, record, nullptr); }},
       {"createAnimator", [&] { return !factory.createAnimator(database); }},
       {"createIKSolver", [&] { return !factory.createIKSolver(database, record); }},
       {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
@@ -231,6 +230,16 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   }
 }
 
+// A null driver reporting the driver type of the test's choice.
+class CTypedDriver : public video::CNullDriver {
+ public:
+  explicit CTypedDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
+  u32 getDriverType() const override { return mType; }
+
+ private:
+  u32 mType;
+};
+
 // Overrides only the renderer name.
 class CRenamingFactory : public CColladaFactory {
  public:
@@ -239,21 +248,25 @@ class CRenamingFactory : public CColladaFactory {
 
 TEST_F(ColladaFactoryTest, RendererNameOverrideRenamesEveryMaterialsRenderer) {
   const std::string path = MaterialDocument("renamed.bdae");
-  video::CMaterialRendererManager& renderers = *mDriver->getMaterialRendererManager();
-  ASSERT_TRUE(renderers.createPinkWireframeRenderer(mDriver.get(), "Renamed"));
+  // Effects become renderers on the OpenGL family's drivers.
+  boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(32);
+  video::test::addFallbackShader(driver.get());
+  video::CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
+  ASSERT_TRUE(renderers.createPinkWireframeRenderer(driver.get(), "Renamed"));
+  ASSERT_TRUE(renderers.createPinkWireframeRenderer(driver.get(), "effect-a"));
 
   CRenamingFactory renaming;
   CColladaDatabase renamed(path.c_str(), &renaming);
   CColladaDatabase plain(path.c_str());
   for (s32 i = 0; i < 2; ++i) {
-    const collada::CMaterialHandle material = renamed.constructMaterial(mDriver.get(), renamed.getMaterial(i), nullptr);
+    const collada::CMaterialHandle material = renamed.constructMaterial(driver.get(), renamed.getMaterial(i), nullptr);
     ASSERT_TRUE(material) << i;
     EXPECT_STREQ(material->getMaterialRenderer()->getName(), "Renamed") << i;
-    // The engine's name is the effect's, which no renderer has yet.
-    const collada::CMaterialHandle pink = plain.constructMaterial(mDriver.get(), plain.getMaterial(i), nullptr);
-    ASSERT_TRUE(pink) << i;
-    EXPECT_STREQ(pink->getMaterialRenderer()->getName(), "Material PinkWireFrame") << i;
   }
+  // The engine's name is the effect's.
+  const collada::CMaterialHandle own = plain.constructMaterial(driver.get(), plain.getMaterial(0), nullptr);
+  ASSERT_TRUE(own);
+  EXPECT_STREQ(own->getMaterialRenderer()->getName(), "effect-a");
 }
 
 TEST_F(ColladaFactoryTest, AnimatorKindsAboveSixBuildNothing) {
@@ -309,15 +322,6 @@ TEST_F(ColladaFactoryTest, ImageIsLookedUpBesideTheDocumentThenByItsOwnPath) {
   std::filesystem::current_path(previous);
 }
 
-// A null driver reporting the driver type of the test's choice.
-class CTypedDriver : public video::CNullDriver {
- public:
-  explicit CTypedDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
-  u32 getDriverType() const override { return mType; }
-
- private:
-  u32 mType;
-};
 
 // A scene node "holder" with one geometry instance whose one binding has
 // four vertex-input sections, each feeding a different attribute from a

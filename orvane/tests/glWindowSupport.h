@@ -55,6 +55,11 @@ class CGLWindowWorld {
     settings.enableDebugger = false;
     settings.extraContexts = extraContexts;
     mApp->SetCreationSettings(settings);
+#ifdef LANTHORN_DEFAULT_EFFECTS
+    // The built-in effects where the engine opens them, as beside the program.
+    std::error_code error;
+    std::filesystem::copy_file(LANTHORN_DEFAULT_EFFECTS, mFolder.path() / "DefaultEffects.bdae", error);
+#endif
     if (mApp->Startup()) mDevice = createDevice(mApp);
   }
   ~CGLWindowWorld() {

@@ -268,9 +268,6 @@ class CMaterialRendererManager : public IReferenceCounted {
   // Registers the renderer under the lowest free id and writes the id into
   // it; 0xFFFF when the name is registered already or no id is left.
   u16 registerMaterialRenderer(const CMaterialRendererPtr& renderer);
-  // Defines the standard effect of the index (0 to 16) from the engine's
-  // shader pak.
-  CMaterialRendererPtr defineBuiltinEffect(IVideoDriver* driver, u8 index);
 
   std::unique_ptr<SRegistry> mRegistry;
   std::vector<std::string> mModifierNames;

@@ -401,8 +401,10 @@ void defineEffect(video::CMaterialRendererManager::SCreationContext& creation, c
                      shaderSymbol, id, tables.NewParams.count);
             continue;
           }
+          // The engine's linked programs list every uniform under the vertex
+          // stage, whichever stage block names the symbol.
           if (parameters[id])
-            creation.bindParameter(parameters[id], 255, slot, static_cast<u8>(p), shaderSymbol, s);
+            creation.bindParameter(parameters[id], 255, slot, static_cast<u8>(p), shaderSymbol, video::ESS_VERTEX);
         }
         const res::array automatic = view.arrayOf(stage + SPassStageRecord::kAutoBindings, SAutoBinding::kSize);
         for (u32 b = 0; b < automatic.count; ++b) {
@@ -410,7 +412,7 @@ void defineEffect(video::CMaterialRendererManager::SCreationContext& creation, c
           const char* valueName = view.text(binding + SAutoBinding::kValue);
           if (!valueName || !*valueName) continue;
           creation.bindGlobalParameter(valueName, 255, slot, static_cast<u8>(p),
-                                       orEmpty(view.text(binding + SAutoBinding::kSymbol)), s, true);
+                                       orEmpty(view.text(binding + SAutoBinding::kSymbol)), video::ESS_VERTEX, true);
         }
       }
     }

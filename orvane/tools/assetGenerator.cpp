@@ -1,0 +1,99 @@
+// Writes the engine's generated asset files with the asset writer:
+//   orvane_asset_generator default-effects <DefaultEffects.bdae to write>
+// "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
+// technique "default" of one pass over the engine's shader pak (the variant
+// table the pak's index is written from) with render states that follow the
+// effects' names.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "bdaeWriter.h"
+#include "orvane/video/SRenderState.h"
+#include "orvane/video/SShaderParameterDef.h"
+#include "video/builtinShaderVariants.h"
+
+namespace bdae = lanthorn::test::bdae;
+using namespace orvane::video;
+
+namespace {
+
+bool named(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+
+// Blended effects mix with what is drawn (source alpha) and leave the depth
+// buffer alone; "Additive" adds, "Color Filter" multiplies; "No Depth" draws
+// over everything; every effect culls back faces unless "No Culling". "On
+// Far" is the vertex stage's work (it puts the vertices on the far plane).
+bdae::RenderState builtinRenderState(std::string_view name) {
+  bdae::RenderState state;
+  state.cull = !named(name, "No Culling");
+  state.cullFace = ECF_BACK;
+  if (named(name, "Blend")) {
+    uint32_t source = EBF_SRC_ALPHA;
+    uint32_t destination = EBF_ONE_MINUS_SRC_ALPHA;
+    if (named(name, "Additive")) {
+      source = EBF_ONE;
+      destination = EBF_ONE;
+    } else if (named(name, "Color Filter")) {
+      source = EBF_DST_COLOR;
+      destination = EBF_ZERO;
+    }
+    state.blend = true;
+    state.srcFactor = source;
+    state.dstFactor = destination;
+    state.depthWrite = false;
+  }
+  if (named(name, "No Depth")) state.depthTest = false;
+  return state;
+}
+
+bdae::PassStage stage(const char* source, const char* options) {
+  bdae::PassStage out;
+  out.source = source;
+  for (const auto& [name, value] : makeBuiltinDescription(source, options).Options) out.options.push_back({name, value});
+  return out;
+}
+
+std::string defaultEffects() {
+  bdae::DocumentWriter doc;
+  const auto count = static_cast<uint32_t>(std::size(BUILTIN_SHADER_VARIANTS));
+  const bdae::Place effects = doc.library(bdae::format::kRootEffects, count, bdae::format::kEffectSize);
+  for (uint32_t k = 0; k < count; ++k) {
+    const SBuiltinShaderVariant& variant = BUILTIN_SHADER_VARIANTS[k];
+    bdae::PassDescription pass;
+    pass.alphaTest = variant.AlphaTest ? 1 : 0;
+    pass.alphaFunc = variant.AlphaFunc;
+    pass.state = builtinRenderState(variant.Effect);
+    pass.vertex = stage(BUILTIN_VERTEX_SOURCE, variant.VertexOptions);
+    pass.fragment = stage(BUILTIN_FRAGMENT_SOURCE, variant.FragmentOptions);
+    bdae::EffectDescription effect;
+    // Every shader parameter is bound automatically, except that the
+    // texture-commit effect's texture is the parameter "texture2d", which
+    // the driver's forced texture commit sets by name.
+    effect.extraFlag = 1;
+    if (std::string_view(variant.Effect) == "Force Commit Texture") {
+      effect.extraFlag = 0;
+      bdae::NewParamDescription texture;
+      texture.name = "texture2d";
+      texture.type = bdae::kSampler2D;
+      texture.semantic = ESPT_TEXTURE;
+      effect.newParams.push_back(texture);
+      pass.vertex.binds.push_back({"DiffuseMap", 0});
+    }
+    effect.techniques.push_back({"default", {pass}, 0});
+    bdae::Effect(doc, effects.at(k * bdae::format::kEffectSize), variant.Effect, effect);
+  }
+  return bdae::Archive(doc.finish());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "default-effects") {
+    if (bdae::WriteFile(argv[2], defaultEffects())) return 0;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
+  std::fprintf(stderr, "usage: %s default-effects <DefaultEffects.bdae>\n", argv[0]);
+  return 2;
+}
