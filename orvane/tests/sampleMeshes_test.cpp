@@ -1,8 +1,8 @@
 // The harbour sample's meshes: the committed files are exactly what their
-// generator writes (run with LANTHORN_REGENERATE_SAMPLES=1 to rewrite them),
+// generator writes ("orvane_asset_generator sample-meshes
+// samples/content/common" rewrites them),
 // and every mesh constructs through the engine's collada factory with its
 // textures found in the sample's textures folder beside the meshes folder.
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,9 +21,6 @@ namespace {
 const std::string kContent = LANTHORN_SAMPLE_CONTENT;
 
 TEST(SampleMeshes, CommittedFilesAreTheGeneratorsOutput) {
-  if (const char* regenerate = std::getenv("LANTHORN_REGENERATE_SAMPLES"); regenerate && *regenerate == '1') {
-    ASSERT_TRUE(bdae::WriteSampleMeshFiles(kContent));
-  }
   const auto files = bdae::SampleMeshFiles();
   EXPECT_EQ(files.size(), 6u + 11u) << "six meshes and their eleven textures";
   for (const auto& file : files) {
