@@ -166,7 +166,7 @@ void CMaterialParams::publishGlobalParameters() {
       const std::string& name = key.GetString();
       u16 id = globals->getId(name.c_str());
       if (id == orvane::video::CGlobalMaterialParameterManager::INVALID_ID) {
-        id = globals->addParameter(name.c_str(), kind, valueType, 1);
+        id = globals->addParameter(name.c_str(), kind, valueType, 1).Id;
         if (id == orvane::video::CGlobalMaterialParameterManager::INVALID_ID) {
           logError("Cannot add global params: \"" + name + "\"");
           continue;

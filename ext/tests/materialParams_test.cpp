@@ -190,7 +190,7 @@ TEST_F(MaterialParamsTest, GlobalValuesAreRegisteredWhenUnknownAndWritten) {
   // A global the driver already knows with four floats takes the colour with
   // its alpha; unknown names are registered from the stored type.
   orvane::video::CGlobalMaterialParameterManager* globals = mDriver->getGlobalMaterialParameterManager();
-  const u16 sky = globals->addParameter("Sky", 0, orvane::video::ESPVT_FLOAT_VECTOR_4, 1);
+  const u16 sky = globals->addParameter("Sky", 0, orvane::video::ESPVT_FLOAT_VECTOR_4, 1).Id;
   ASSERT_NE(sky, orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
   init("", "<int name=\"Quality\" value=\"2\" /><string name=\"Skipped\" value=\"x\" />"
            "<float name=\"Exposure\" value=\"1.5\" />"

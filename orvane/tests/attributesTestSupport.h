@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "orvane/io/CAttributes.h"
+#include "orvane/io/CXMLAttributesWriter.h"
+#include "orvane/io/CXMLWriter.h"
 #include "orvane/io/IWriteFile.h"
 #include "orvane/video/CNullTexture.h"
 #include "orvane/video/ITextureLookup.h"
@@ -99,6 +101,20 @@ inline void expectSameSet(CAttributes& expected, CAttributes& actual) {
     expected.endGroup();
     actual.endGroup();
   }
+}
+
+// The attributes as the XML attribute writer writes them (UTF-16LE, read
+// back as wide text), without the writer's own root element name.
+inline std::wstring xmlTextOf(CAttributes& attributes) {
+  const boost::intrusive_ptr<MemoryWriteFile> file = new MemoryWriteFile();
+  CXMLAttributesWriter writer(new CXMLWriter(file, false), false);
+  EXPECT_TRUE(writer.write(&attributes));
+  const std::string bytes = file->bytes();
+  std::wstring text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                        (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  return text;
 }
 
 }  // namespace orvane::io::test

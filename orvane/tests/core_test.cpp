@@ -432,8 +432,17 @@ TEST(EngineStrings, CaseHelpersChangeOnlyAsciiLetters) {
   EXPECT_EQ(text, "ab\xC3\x89z-qz");
   orvane::core::makeUpper(text);
   EXPECT_EQ(text, "AB\xC3\x89Z-QZ");
-  EXPECT_EQ(orvane::core::floatToString(0.5f), "0.500000");
-  EXPECT_EQ(orvane::core::toString(-12), "-12");
+  struct Case {
+    orvane::core::stringc text, expected;
+  };
+  const Case numbers[] = {
+      {orvane::core::toString(0.5f), "0.500000"},
+      {orvane::core::toString(-1.25f), "-1.250000"},
+      {orvane::core::toString(1.0e10f), "10000000000.000000"},
+      {orvane::core::toString(-12), "-12"},
+      {orvane::core::toString(-2147483647 - 1), "-2147483648"},
+  };
+  for (const Case& c : numbers) EXPECT_EQ(c.text, c.expected);
   EXPECT_EQ(orvane::core::toWString(7), L"7");
 }
 

@@ -26,15 +26,7 @@ using namespace orvane::video;
 std::wstring dumpXml(const IVideoDriver& driver) {
   io::CAttributes attributes;
   driver.serializeAttributes(&attributes);
-  const boost::intrusive_ptr<io::test::MemoryWriteFile> file = new io::test::MemoryWriteFile();
-  io::CXMLAttributesWriter writer(new io::CXMLWriter(file, false), false);
-  EXPECT_TRUE(writer.write(&attributes));
-  const std::string bytes = file->bytes();
-  std::wstring text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                        (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-  return text;
+  return io::test::xmlTextOf(attributes);
 }
 
 TEST(DriverAttributes, FreshDriverDumpsItsFramebufferStateAndIdentityMatrices) {

@@ -1,6 +1,6 @@
 // Global shader parameters on the null driver: what initialisation registers
 // (ids, defaults), the ids a shader's parameters resolve to, dynamic lights,
-// registration failures, the parameter table's values, dump and removal.
+// registration failures and removal with the driver's resources.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(GlobalParameters, InitialisationRegistersLightsFogAndFramebuffersWithDefaul
     EXPECT_EQ(def->Name, "DynamicLight" + std::to_string(u));
     EXPECT_EQ(def->Semantic, 16);
     EXPECT_EQ(def->ValueType, ESPVT_LIGHT);
-    EXPECT_EQ(def->SubIndex, u);
+    EXPECT_EQ(def->UserValue, u);
     SLightPtr light;
     ASSERT_TRUE(globals.getParameter(firstLight + u, 0, light));
     EXPECT_EQ(light, driver->getDefaultLight());
@@ -210,70 +210,6 @@ TEST(GlobalParameters, DynamicLightsAreBoundInOrderUpToTheCount) {
   EXPECT_FALSE(light.castsShadows());
   EXPECT_EQ(light.DiffuseColor.a, 0.f) << "black";
   EXPECT_TRUE(light.getTransformation().isIdentity());
-}
-
-TEST(GlobalParameters, TableKeepsTypedValuesDumpsAndRemoves) {
-  CGlobalMaterialParameterManager globals(nullptr, 4);
-  const u16 fog = globals.addParameter("Fog", 40, ESPVT_FLOAT, 1);
-  const u16 pair = globals.addParameter("Pair", 0, ESPVT_FLOAT_VECTOR_3, 2);
-  const u16 unset = globals.addParameter("Unset", 0, ESPVT_FLOAT, 1);
-  EXPECT_FALSE(globals.getParameterDef(fog)->HasValue);
-  EXPECT_TRUE(globals.setParameter(fog, 0, 0.25f));
-  EXPECT_TRUE(globals.setParameter(pair, 1, core::vector3df(1, 2, 3)));
-  EXPECT_FALSE(globals.setParameter(pair, 2, core::vector3df(1, 2, 3))) << "past the array";
-  EXPECT_FALSE(globals.setParameter(fog, 0, SColor(1))) << "another value type";
-  f32 value = 0;
-  EXPECT_TRUE(globals.getParameter(fog, 0, value));
-  EXPECT_EQ(value, 0.25f);
-
-  boost::intrusive_ptr<io::CAttributes> dump = new io::CAttributes();
-  globals.writeAttributes(*dump);
-  EXPECT_EQ(dump->getAttributeCount(), 3u) << "Fog, Pair[0], Pair[1]; Unset holds no value";
-  EXPECT_EQ(dump->getAttributeAsFloat("Fog"), 0.25f);
-  EXPECT_EQ(dump->getAttributeAsVector3d("Pair[1]"), core::vector3df(1, 2, 3));
-  EXPECT_EQ(dump->findAttribute("Unset"), -1);
-
-  EXPECT_TRUE(globals.removeParameter(pair));
-  EXPECT_EQ(globals.getParameterDef(pair), nullptr);
-  EXPECT_FALSE(globals.removeParameter(pair));
-  EXPECT_EQ(globals.addParameter("Next", 0, ESPVT_FLOAT, 1), pair) << "the id is free again";
-  (void)unset;
-}
-
-// The parameter-set service writes integer and four-float globals.
-TEST(GlobalParameters, IntegerAndFourFloatValuesAreWrittenReadAndDumped) {
-  CGlobalMaterialParameterManager globals(nullptr, 4);
-  const u16 quality = globals.addParameter("Quality", 0, ESPVT_INT, 1);
-  const u16 tint = globals.addParameter("Tint", 0, ESPVT_FLOAT_VECTOR_4, 2);
-  EXPECT_TRUE(globals.setParameter(quality, 0, s32(-3)));
-  EXPECT_TRUE(globals.setParameter(tint, 1, core::vector4df(1.f, 2.f, 3.f, 4.f)));
-  struct Refused {
-    const char* name;
-    bool written;
-  };
-  const Refused refused[] = {
-      {"a float into an int", globals.setParameter(quality, 0, 0.5f)},
-      {"an int into four floats", globals.setParameter(tint, 0, s32(1))},
-      {"four floats into an int", globals.setParameter(quality, 0, core::vector4df())},
-      {"four floats past the array", globals.setParameter(tint, 2, core::vector4df())},
-      {"an int past the array", globals.setParameter(quality, 1, s32(1))},
-      {"an unknown id", globals.setParameter(u16(9), 0, s32(1))},
-  };
-  for (const Refused& r : refused) EXPECT_FALSE(r.written) << r.name;
-
-  s32 level = 0;
-  EXPECT_TRUE(globals.getParameter(quality, 0, level));
-  EXPECT_EQ(level, -3);
-  core::vector4df colour;
-  EXPECT_TRUE(globals.getParameter(tint, 1, colour));
-  EXPECT_EQ(colour, core::vector4df(1.f, 2.f, 3.f, 4.f));
-  EXPECT_FALSE(globals.getParameter(tint, 0, level)) << "another value type";
-
-  boost::intrusive_ptr<io::CAttributes> dump = new io::CAttributes();
-  globals.writeAttributes(*dump);
-  EXPECT_EQ(dump->getAttributeAsInt("Quality"), -3);
-  EXPECT_EQ(dump->getAttributeAsVector4d("Tint[1]"), core::vector4df(1.f, 2.f, 3.f, 4.f));
-  EXPECT_EQ(dump->getAttributeAsVector4d("Tint[0]"), core::vector4df()) << "unwritten elements are zero";
 }
 
 TEST(GlobalParameters, ReleasingResourcesRemovesTheRegistrations) {

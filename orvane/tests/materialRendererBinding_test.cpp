@@ -393,8 +393,8 @@ TEST_F(RendererBinding, AutomaticBindingMakesOneLightParameterPerLight) {
 }
 
 TEST_F(RendererBinding, DynamicLightsOfTheDriverFeedLightsPastTheLimit) {
-  const u16 light0 = globals().addParameter("DynamicLight0", ESPT_LIGHT, ESPVT_LIGHT, 1);
-  const u16 light1 = globals().addParameter("DynamicLight1", ESPT_LIGHT, ESPVT_LIGHT, 1);
+  const u16 light0 = globals().addParameter("DynamicLight0", ESPT_LIGHT, ESPVT_LIGHT, 1).Id;
+  const u16 light1 = globals().addParameter("DynamicLight1", ESPT_LIGHT, ESPVT_LIGHT, 1).Id;
   const IShaderPtr lit = shader("lit2", {{"LightPosition0", ESPT_LIGHT_POSITION, ESPVT_FLOAT_VECTOR_3, 1, 0},
                                          {"LightPosition1", ESPT_LIGHT_POSITION, ESPVT_FLOAT_VECTOR_3, 1, 1}});
   const CMaterialRendererPtr renderer = defineWith("R", lit);

@@ -141,7 +141,7 @@ TEST_F(MaterialVertexData, BindingsReadTheMaterialTheGlobalOrNothing) {
   for (u32 n = 0; globals().getParameterDef(3) == nullptr; ++n)
     globals().addParameter(("g" + std::to_string(n)).c_str(), ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, 1);
   ASSERT_TRUE(globals().removeParameter(3));
-  ASSERT_EQ(3, globals().addParameter("global3", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, 1));
+  ASSERT_EQ(3, globals().addParameter("global3", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, 1).Id);
   ASSERT_TRUE(globals().setParameter(3, 0, core::vector4df(5, 6, 7, 8)));
 
   core::vector4df value;

@@ -287,18 +287,17 @@ TEST(VideoDriver, DrawCallsAreSummedByKind) {
 
 TEST(GlobalMaterialParameters, AddLookUpAndRemove) {
   CGlobalMaterialParameterManager globals(nullptr, 4);
-  const u16 light = globals.addParameter("SceneAmbientLight", 5, 22, 1);
+  const u16 light = globals.addParameter("SceneAmbientLight", 5, 22, 1).Id;
   ASSERT_NE(CGlobalMaterialParameterManager::INVALID_ID, light);
-  EXPECT_EQ(light, globals.addParameter("SceneAmbientLight", 5, 22, 1));
-  EXPECT_EQ(CGlobalMaterialParameterManager::INVALID_ID, globals.addParameter("SceneAmbientLight", 5, 8, 1));
-  EXPECT_EQ(CGlobalMaterialParameterManager::INVALID_ID, globals.addParameter("", 5, 8, 1));
-  const u16 other = globals.addParameter("ColorMatrix", 0, 14, 1);
+  EXPECT_EQ(light, globals.addParameter("SceneAmbientLight", 5, 8, 1).Id) << "a known name answers its id";
+  const u16 other = globals.addParameter("ColorMatrix", 0, 14, 1).Id;
   EXPECT_NE(light, other);
   EXPECT_EQ(other, globals.getId("ColorMatrix"));
   EXPECT_EQ(22, globals.getParameterDef(light)->ValueType);
   EXPECT_TRUE(globals.removeParameter(light));
   EXPECT_FALSE(globals.removeParameter(light));
   EXPECT_EQ(nullptr, globals.getParameterDef(light));
+  EXPECT_EQ(CGlobalMaterialParameterManager::INVALID_ID, globals.getId("SceneAmbientLight"));
   EXPECT_EQ(1u, globals.getParameterCount());
 }
 

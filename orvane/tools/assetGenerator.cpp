@@ -1,5 +1,6 @@
 // Writes the engine's generated asset files with the asset writer:
 //   orvane_asset_generator default-effects <DefaultEffects.bdae to write>
+//   orvane_asset_generator sample-meshes <the sample's content/common folder>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "bdaeWriter.h"
+#include "sampleMeshes.h"
 #include "orvane/video/SRenderState.h"
 #include "orvane/video/SShaderParameterDef.h"
 #include "video/builtinShaderVariants.h"
@@ -94,6 +96,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }
-  std::fprintf(stderr, "usage: %s default-effects <DefaultEffects.bdae>\n", argv[0]);
+  // The harbour sample's meshes and textures (samples/content/common).
+  if (argc == 3 && std::string_view(argv[1]) == "sample-meshes") {
+    if (bdae::WriteSampleMeshFiles(argv[2])) return 0;
+    std::fprintf(stderr, "%s: cannot write the sample meshes below %s\n", argv[0], argv[2]);
+    return 1;
+  }
+  std::fprintf(stderr, "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder>\n", argv[0]);
   return 2;
 }

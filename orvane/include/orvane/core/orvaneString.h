@@ -47,10 +47,8 @@ inline stringc narrow(const stringw& text) {
 
 // "%d".
 stringc toString(s32 value);
-// "%f": fixed notation with six decimals.
+// "%f": fixed notation with six decimals (0.5 gives "0.500000").
 stringc toString(f32 value);
 stringw toWString(s32 value);
-// Fixed notation with six decimals (0.5 gives "0.500000").
-stringc floatToString(f32 value);
 
 }  // namespace orvane::core

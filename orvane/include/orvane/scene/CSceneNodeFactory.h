@@ -1,6 +1,6 @@
-// The scene manager's default node factory. Of the engine's node types only
-// the empty node can be made so far; the others are not built in this engine
-// yet and are not listed.
+// The scene manager's default node factory: the empty node, the billboard
+// ("billBoard", made only with a video driver) and the light node; the
+// engine's other node types are made by their own factories.
 #pragma once
 
 #include "orvane/io/IFileSystem.h"

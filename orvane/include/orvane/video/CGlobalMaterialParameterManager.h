@@ -25,94 +25,155 @@ namespace orvane::video {
 
 class IVideoDriver;
 
+// A definition: the value of element e lies at Offset + e x the value type's
+// stored size (getShaderParameterValueTypeSize) in the manager's value buffer.
 struct SGlobalParameterDef {
   std::string Name;
   u8 Semantic = 0;
   u8 ValueType = 255;
   u16 ArraySize = 0;
-  // The light index of a light parameter; 255 for the others.
-  u8 SubIndex = 255;
-  // Set by the first write: a new parameter holds no value yet.
-  bool HasValue = false;
-  // Plain values, ArraySize elements of the value type's size.
-  std::vector<u8> Data;
-  // Lights and textures are held by reference, one per element.
-  std::vector<SLightPtr> Lights;
-  std::vector<ITexturePtr> Textures;
+  u32 Offset = 0;
+  // Given at definition; the driver keeps a light parameter's light index
+  // here (255 for the others).
+  u32 UserValue = 255;
 };
 
+// What addParameter did: the parameter's id (INVALID_ID when refused) and
+// whether this call defined it.
+struct SGlobalParameterAddResult {
+  u16 Id;
+  bool Added;
+};
+
+// The values live in one buffer that only grows: numbers as they are,
+// "float4x4" as a matrix-pool handle (0 reads as the identity), samplers as
+// texture handles and lights as light handles (CMatrixPool.h,
+// CHandleTable.h), each a 4-byte slot like a material's parameter block.
 class CGlobalMaterialParameterManager {
  public:
   static constexpr u16 INVALID_ID = 0xFFFF;
 
   CGlobalMaterialParameterManager(IVideoDriver* driver, u32 initialCapacity);
+  ~CGlobalMaterialParameterManager();
   CGlobalMaterialParameterManager(const CGlobalMaterialParameterManager&) = delete;
   CGlobalMaterialParameterManager& operator=(const CGlobalMaterialParameterManager&) = delete;
 
   IVideoDriver* getDriver() const { return mDriver; }
 
-  // The id of the parameter; a name already known answers its id. INVALID_ID
-  // for an empty name, a name known with another value type, a value type
-  // without storage, or a full table.
-  u16 addParameter(const char* name, u8 semantic, u8 valueType, u16 arraySize, u8 subIndex = 255);
+  // A name already defined answers (its id, false), whatever the other
+  // arguments. An empty name, semantic 255, value type 255 (or none known) and
+  // array size 0 are logged as errors and answer (INVALID_ID, false).
+  SGlobalParameterAddResult addParameter(const char* name, u8 semantic, u8 valueType, u16 arraySize,
+                                         u32 userValue = 255);
   // INVALID_ID when unknown.
   u16 getId(const char* name) const;
   // Null for an unknown or removed id.
   const SGlobalParameterDef* getParameterDef(u16 id) const;
-  // The id is free again afterwards; false for an unknown id.
+  // Releases the values it holds; the id is free again afterwards (its slice
+  // of the value buffer is not reused). False for an unknown id.
   bool removeParameter(u16 id);
-  u32 getParameterCount() const { return mCount; }
+  u32 getParameterCount() const { return static_cast<u32>(mOrder.size()); }
 
-  // Typed element writes: false (nothing written) when the id is unknown,
-  // the index is past the array or the value type differs.
-  bool setParameter(u16 id, u32 index, SLight* light);
-  bool setParameter(u16 id, u32 index, const SLightPtr& light) { return setParameter(id, index, light.get()); }
-  bool setParameter(u16 id, u32 index, SColor color);
-  bool setParameter(u16 id, u32 index, const SColorf& color);
+  // The value buffer: bytes in use and reserved.
+  const u8* getValues() const { return mValues; }
+  u32 getValueSize() const { return mValueSize; }
+  u32 getValueCapacity() const { return mValueCapacity; }
+  // Whether the buffer was exactly full after its last growth.
+  bool wasExactlyFull() const { return mExactlyFull; }
+
+  // Typed element writes: true when the id is defined, its value type is the
+  // form's and the element is inside the array; otherwise nothing changes.
   bool setParameter(u16 id, u32 index, s32 value);
+  bool setParameter(u16 id, u32 index, const core::vector2di& value);
+  bool setParameter(u16 id, u32 index, const core::vector3di& value);
+  bool setParameter(u16 id, u32 index, const core::vector4di& value);
   bool setParameter(u16 id, u32 index, f32 value);
+  bool setParameter(u16 id, u32 index, const core::vector2df& value);
   bool setParameter(u16 id, u32 index, const core::vector3df& value);
   bool setParameter(u16 id, u32 index, const core::vector4df& value);
+  bool setParameter(u16 id, u32 index, const core::matrix2& value);
+  bool setParameter(u16 id, u32 index, const core::matrix3& value);
   bool setParameter(u16 id, u32 index, const core::matrix4& value);
+  // Any sampler type; a texture only when its own kind is the parameter's
+  // sampler type. Null is accepted for every sampler type.
   bool setParameter(u16 id, u32 index, ITexture* texture);
+  bool setParameter(u16 id, u32 index, const ITexturePtr& texture) { return setParameter(id, index, texture.get()); }
+  bool setParameter(u16 id, u32 index, SColor color);
+  bool setParameter(u16 id, u32 index, const SColorf& color);
+  bool setParameter(u16 id, u32 index, SLight* light);
+  bool setParameter(u16 id, u32 index, const SLightPtr& light) { return setParameter(id, index, light.get()); }
+  // The form of the given value type (4 to 22) over the value at the
+  // address; false for any other type.
+  bool setParameterByType(u16 id, u32 index, u8 valueType, const void* value);
 
   // Typed element reads, false under the same conditions.
-  bool getParameter(u16 id, u32 index, SLightPtr& light) const;
-  bool getParameter(u16 id, u32 index, SColor& color) const;
-  bool getParameter(u16 id, u32 index, SColorf& color) const;
   bool getParameter(u16 id, u32 index, s32& value) const;
   bool getParameter(u16 id, u32 index, f32& value) const;
   bool getParameter(u16 id, u32 index, core::vector2df& value) const;
   bool getParameter(u16 id, u32 index, core::vector3df& value) const;
   bool getParameter(u16 id, u32 index, core::vector4df& value) const;
   bool getParameter(u16 id, u32 index, core::matrix3& value) const;
+  // The identity for an element never set.
   bool getParameter(u16 id, u32 index, core::matrix4& value) const;
+  bool getParameter(u16 id, u32 index, SColor& color) const;
+  bool getParameter(u16 id, u32 index, SColorf& color) const;
+  bool getParameter(u16 id, u32 index, ITexture*& texture) const;
   bool getParameter(u16 id, u32 index, ITexturePtr& texture) const;
+  bool getParameter(u16 id, u32 index, SLightPtr& light) const;
 
-  // One attribute per parameter, named after it (elements of an array as
-  // "name[i]"), in id order; parameters without a value are left out.
-  void writeAttributes(io::CAttributes& attributes) const;
+  // Empties the values that hold references (matrix blocks back to the pool,
+  // textures and lights dropped); numbers stay.
+  void clearParameter(u16 id);
+  void clearAllParameters();
 
-  // The renderer passes bound to a parameter: each renderer adds one use per
-  // pass binding when it is built and takes it back when it goes. Unknown
-  // ids are reported and ignored.
-  void addUse(u16 id);
-  void releaseUse(u16 id);
+  // The driver's dump, inside its "Global parameters" group: a
+  // "Definitions" group and a "Content" group, or only the content into the
+  // current group when the options have the bit of value 2.
+  void serializeDefinitions(io::CAttributes& attributes, const u32* options = nullptr) const;
+  // Per definition a group named after it with its id, types, array size and
+  // one attribute per element ("value", or "[i]" for an array).
+  void serializeContent(io::CAttributes& attributes) const;
+
+  // The renderer passes bound to a parameter: each renderer grabs once per
+  // pass binding when it is built and drops when it goes. Unknown ids and a
+  // drop below zero are reported and ignored.
+  void grabParameter(u16 id);
+  void dropParameter(u16 id);
   u32 getUseCount(u16 id) const;
 
  private:
-  SGlobalParameterDef* element(u16 id, u32 index, u8 valueType);
-  const SGlobalParameterDef* element(u16 id, u32 index, u8 valueType) const;
+  struct SNode {
+    SGlobalParameterDef Def;
+    u16 Id;
+    u32 Uses = 0;
+  };
+
+  SNode* node(u16 id) const { return id < mIds.size() ? mIds[id] : nullptr; }
+  u8* slot(u16 id, u32 index, u8 valueType);
+  const u8* slot(u16 id, u32 index, u8 valueType) const;
   bool writePlain(u16 id, u32 index, u8 valueType, const void* value, u32 size);
   bool readPlain(u16 id, u32 index, u8 valueType, void* value, u32 size) const;
+  u16 registerDefinition(const SGlobalParameterDef& def);
+  void grow(u32 size);
+  u32 bucketOf(const char* name) const;
+  void rehash(u32 bucketCount);
 
   IVideoDriver* mDriver;
-  std::vector<SGlobalParameterDef> mDefs;  // removed entries keep an empty name
-  u32 mCount = 0;
-  // Renderers are built and destroyed on any thread: the use counts have a
-  // lock of their own.
-  mutable tbx::SpinLock mUseLock;
-  std::vector<u32> mUses;
+  // Names to nodes; a bucket lists nodes in definition order.
+  std::vector<std::vector<SNode*>> mBuckets;
+  // Definitions in definition order (the order of the dump).
+  std::vector<SNode*> mOrder;
+  // Nodes by id; removed ids are null.
+  std::vector<SNode*> mIds;
+  u16 mNextId = 0;
+  u8* mValues = nullptr;
+  u32 mValueSize = 0;
+  u32 mValueCapacity = 0;
+  bool mTracking = true;
+  bool mExactlyFull = true;
+  // Definitions and use counts may change on any thread that builds
+  // renderers; values belong to the render thread.
+  mutable tbx::SpinLock mLock;
 };
 
 }  // namespace orvane::video

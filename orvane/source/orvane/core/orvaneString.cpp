@@ -11,6 +11,4 @@ stringc toString(f32 value) { return tbx::FormatF(value, 6); }
 
 stringw toWString(s32 value) { return std::to_wstring(value); }
 
-stringc floatToString(f32 value) { return tbx::FormatF(value, 6); }
-
 }  // namespace orvane::core

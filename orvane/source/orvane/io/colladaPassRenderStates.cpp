@@ -117,7 +117,7 @@ void writeStencilFunc(TiXmlElement* pass, SColladaWriteContext& context, const S
 void writeAlphaFunc(TiXmlElement* pass, SColladaWriteContext& context, u32 function, f32 reference) {
   TiXmlElement* element = context.addElement(pass, "alpha_func");
   context.addValue(element, "func", getColladaCompareFuncName(function));
-  context.addValue(element, "value", core::floatToString(reference));
+  context.addValue(element, "value", core::toString(reference));
 }
 
 }  // namespace

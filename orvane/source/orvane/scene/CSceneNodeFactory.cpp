@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "orvane/scene/CBillboardSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/ISceneNode.h"
 
 namespace orvane::scene {
@@ -14,7 +17,7 @@ struct STypeEntry {
   u32 Type;
 };
 
-const STypeEntry Types[] = {{"empty", ESNT_EMPTY}};
+const STypeEntry Types[] = {{"empty", ESNT_EMPTY}, {"billBoard", ESNT_BILLBOARD}, {"light", ESNT_LIGHT}};
 constexpr u32 TypeCount = sizeof(Types) / sizeof(Types[0]);
 
 }  // namespace
@@ -29,6 +32,11 @@ ISceneNodePtr CSceneNodeFactory::createNodeByName(const char* typeName, ISceneNo
 ISceneNodePtr CSceneNodeFactory::createNode(u32 type, ISceneNode* parent) {
   ISceneNodePtr node;
   if (type == ESNT_EMPTY) node = new CEmptySceneNode(0);
+  if (type == ESNT_LIGHT) node = new CLightSceneNode();
+  // A billboard needs the driver for its vertex buffer: one of size 1 x 1.
+  video::IVideoDriver* driver = mSceneManager != nullptr ? mSceneManager->getVideoDriver() : nullptr;
+  if (type == ESNT_BILLBOARD && driver != nullptr)
+    node = new CBillboardSceneNode(driver, nullptr, core::vector3df(0.0f, 0.0f, 0.0f), core::dimension2df(1.0f, 1.0f));
   if (node && parent != nullptr) parent->addChild(node.get());
   return node;
 }

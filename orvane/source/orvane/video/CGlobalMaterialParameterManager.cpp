@@ -1,28 +1,28 @@
-// The driver's table of global material parameters with their values.
+// The driver's registry of global material parameters: definitions by name
+// and id over one growing value buffer, typed values, and the attribute dump.
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
-#include <utility>
 
+#include "orvane/core/orvaneAlloc.h"
 #include "orvane/io/CAttributes.h"
+#include "orvane/os.h"
+#include "orvane/video/CHandleTable.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMatrixPool.h"
+#include "orvane/video/shaderParameterNames.h"
 
 #include "tbx/core/assert.h"
+#include "tbx/core/hash.h"
 
 namespace orvane::video {
 
 namespace {
 
-// Ids travel with bit 15 set in material bindings, so they stay below it.
-constexpr u32 MAX_PARAMETERS = 0x7FFF;
-
-bool heldByReference(u8 valueType) { return valueType == ESPVT_LIGHT || isSamplerValueType(valueType); }
-
-// Bytes of one plain element; 4x4 matrices are kept whole here.
-u32 plainSize(u8 valueType) {
-  return valueType == ESPVT_FLOAT_MATRIX_4 ? 64 : getShaderParameterValueTypeSize(valueType);
-}
+constexpr u32 INITIAL_BUCKETS = 32;
+// The value buffer's allocation hint.
+constexpr unsigned int VALUE_BUFFER_HINT = 4096;
 
 template <class T>
 T readAs(const u8* data) {
@@ -31,233 +31,428 @@ T readAs(const u8* data) {
   return value;
 }
 
+u32 handleAt(const u8* slot) { return readAs<u32>(slot); }
+void setHandle(u8* slot, u32 handle) { std::memcpy(slot, &handle, 4); }
+
 }  // namespace
 
 CGlobalMaterialParameterManager::CGlobalMaterialParameterManager(IVideoDriver* driver, u32 initialCapacity)
-    : mDriver(driver) {
-  mDefs.reserve(initialCapacity);
+    : mDriver(driver), mBuckets(INITIAL_BUCKETS) {
+  mIds.reserve(initialCapacity);
+}
+
+CGlobalMaterialParameterManager::~CGlobalMaterialParameterManager() {
+  clearAllParameters();
+  for (SNode* n : mOrder) delete n;
+  FreeMemory(mValues);
+}
+
+u32 CGlobalMaterialParameterManager::bucketOf(const char* name) const {
+  return tbx::ComputeNameHash(std::string_view(name), 0) % static_cast<u32>(mBuckets.size());
+}
+
+void CGlobalMaterialParameterManager::rehash(u32 bucketCount) {
+  std::vector<std::vector<SNode*>> buckets(bucketCount);
+  mBuckets.swap(buckets);
+  for (SNode* n : mOrder) mBuckets[bucketOf(n->Def.Name.c_str())].push_back(n);
 }
 
 u16 CGlobalMaterialParameterManager::getId(const char* name) const {
   if (!name || !*name) return INVALID_ID;
-  for (size_t i = 0; i < mDefs.size(); ++i)
-    if (mDefs[i].Name == name) return static_cast<u16>(i);
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  for (const SNode* n : mBuckets[bucketOf(name)])
+    if (n->Def.Name == name) return n->Id;
   return INVALID_ID;
 }
 
-u16 CGlobalMaterialParameterManager::addParameter(const char* name, u8 semantic, u8 valueType, u16 arraySize,
-                                                  u8 subIndex) {
-  if (!name || !*name) return INVALID_ID;
-  const u16 existing = getId(name);
-  if (existing != INVALID_ID) return mDefs[existing].ValueType == valueType ? existing : INVALID_ID;
-  if (!heldByReference(valueType) && plainSize(valueType) == 0) return INVALID_ID;
+const SGlobalParameterDef* CGlobalMaterialParameterManager::getParameterDef(u16 id) const {
+  const SNode* n = node(id);
+  return n ? &n->Def : nullptr;
+}
 
-  size_t slot = mDefs.size();
-  for (size_t i = 0; i < mDefs.size(); ++i)
-    if (mDefs[i].Name.empty()) {
-      slot = i;
-      break;
-    }
-  if (slot >= MAX_PARAMETERS) return INVALID_ID;
-  if (slot == mDefs.size()) mDefs.emplace_back();
-  SGlobalParameterDef& def = mDefs[slot];
-  def = SGlobalParameterDef{};
+void CGlobalMaterialParameterManager::grow(u32 size) {
+  const u32 used = mValueSize + size;
+  if (used > mValueCapacity) {
+    u32 capacity = mValueCapacity ? mValueCapacity : 1;
+    while (capacity < used) capacity *= 2;
+    u8* values = static_cast<u8*>(OrvaneAlloc(capacity, VALUE_BUFFER_HINT));
+    if (mValueSize) std::memcpy(values, mValues, mValueSize);
+    std::memset(values + mValueSize, 0, capacity - mValueSize);
+    FreeMemory(mValues);
+    mValues = values;
+    mValueCapacity = capacity;
+  }
+  mValueSize = used;
+  mExactlyFull = mTracking && mValueCapacity == mValueSize;
+}
+
+SGlobalParameterAddResult CGlobalMaterialParameterManager::addParameter(const char* name, u8 semantic, u8 valueType,
+                                                                        u16 arraySize, u32 userValue) {
+  if (!name || !*name) {
+    os::logWithHint("orvane::video::CGlobalMaterialParameterManager::addParameter", "invalid parameter name",
+                    ELL_ERROR);
+    return {INVALID_ID, false};
+  }
+  const u16 existing = getId(name);
+  if (existing != INVALID_ID) return {existing, false};
+  const u32 stored = getShaderParameterValueTypeSize(valueType);
+  const char* refusal = semantic == 255                 ? "unknown parameter type"
+                        : valueType == 255 || !stored ? "unknown parameter value type"
+                        : arraySize == 0              ? "null array size"
+                                                      : nullptr;
+  if (refusal) {
+    os::logWithHint(name, refusal, ELL_ERROR);
+    return {INVALID_ID, false};
+  }
+  // A single "ubyte" takes one byte; it is accepted like any other size.
+  SGlobalParameterDef def;
   def.Name = name;
   def.Semantic = semantic;
   def.ValueType = valueType;
-  def.ArraySize = arraySize ? arraySize : 1;
-  def.SubIndex = subIndex;
-  if (valueType == ESPVT_LIGHT)
-    def.Lights.resize(def.ArraySize);
-  else if (isSamplerValueType(valueType))
-    def.Textures.resize(def.ArraySize);
-  else
-    def.Data.assign(size_t(plainSize(valueType)) * def.ArraySize, 0);
-  if (valueType == ESPVT_FLOAT_MATRIX_4)
-    for (u32 i = 0; i < def.ArraySize; ++i) std::memcpy(&def.Data[64 * i], core::matrix4().pointer(), 64);
-  ++mCount;
-  return static_cast<u16>(slot);
+  def.ArraySize = arraySize;
+  def.UserValue = userValue;
+  {
+    tbx::LockScope<tbx::SpinLock> scope(mLock);
+    if (mNextId == INVALID_ID) {
+      TBX_ASSERT_MSG(false, "no free global material parameter id for %s", name);
+      return {INVALID_ID, false};
+    }
+    def.Offset = mValueSize;
+    grow(stored * arraySize);
+  }
+  return {registerDefinition(def), true};
 }
 
-const SGlobalParameterDef* CGlobalMaterialParameterManager::getParameterDef(u16 id) const {
-  return id < mDefs.size() && !mDefs[id].Name.empty() ? &mDefs[id] : nullptr;
+u16 CGlobalMaterialParameterManager::registerDefinition(const SGlobalParameterDef& def) {
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  if (mOrder.size() >= mBuckets.size()) rehash(static_cast<u32>(mBuckets.size() * 2));
+  SNode* n = new SNode{def, mNextId};
+  mBuckets[bucketOf(def.Name.c_str())].push_back(n);
+  mOrder.push_back(n);
+  if (n->Id == mIds.size())
+    mIds.push_back(n);
+  else
+    mIds[n->Id] = n;
+  u32 next = n->Id + 1u;
+  while (next < mIds.size() && mIds[next]) ++next;
+  mNextId = next < INVALID_ID ? static_cast<u16>(next) : INVALID_ID;
+  return n->Id;
 }
 
 bool CGlobalMaterialParameterManager::removeParameter(u16 id) {
-  if (!getParameterDef(id)) return false;
-  mDefs[id] = SGlobalParameterDef{};
-  --mCount;
+  SNode* n = node(id);
+  if (!n) return false;
+  clearParameter(id);
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  std::vector<SNode*>& bucket = mBuckets[bucketOf(n->Def.Name.c_str())];
+  std::erase(bucket, n);
+  std::erase(mOrder, n);
+  mIds[id] = nullptr;
+  if (id < mNextId) mNextId = id;
+  delete n;
   return true;
 }
 
-SGlobalParameterDef* CGlobalMaterialParameterManager::element(u16 id, u32 index, u8 valueType) {
-  return const_cast<SGlobalParameterDef*>(std::as_const(*this).element(id, index, valueType));
+// ---- values --------------------------------------------------------------
+
+const u8* CGlobalMaterialParameterManager::slot(u16 id, u32 index, u8 valueType) const {
+  const SNode* n = node(id);
+  if (!n || n->Def.ValueType != valueType || index >= n->Def.ArraySize) return nullptr;
+  return mValues + n->Def.Offset + size_t(index) * getShaderParameterValueTypeSize(valueType);
 }
 
-const SGlobalParameterDef* CGlobalMaterialParameterManager::element(u16 id, u32 index, u8 valueType) const {
-  const SGlobalParameterDef* def = getParameterDef(id);
-  return def && def->ValueType == valueType && index < def->ArraySize ? def : nullptr;
+u8* CGlobalMaterialParameterManager::slot(u16 id, u32 index, u8 valueType) {
+  return const_cast<u8*>(static_cast<const CGlobalMaterialParameterManager&>(*this).slot(id, index, valueType));
 }
 
 bool CGlobalMaterialParameterManager::writePlain(u16 id, u32 index, u8 valueType, const void* value, u32 size) {
-  SGlobalParameterDef* def = element(id, index, valueType);
-  if (!def) return false;
-  std::memcpy(&def->Data[size_t(index) * plainSize(valueType)], value, size);
-  def->HasValue = true;
+  u8* target = slot(id, index, valueType);
+  if (!target) return false;
+  std::memcpy(target, value, size);
   return true;
 }
 
 bool CGlobalMaterialParameterManager::readPlain(u16 id, u32 index, u8 valueType, void* value, u32 size) const {
-  const SGlobalParameterDef* def = element(id, index, valueType);
-  if (!def) return false;
-  std::memcpy(value, &def->Data[size_t(index) * plainSize(valueType)], size);
+  const u8* source = slot(id, index, valueType);
+  if (!source) return false;
+  std::memcpy(value, source, size);
   return true;
 }
 
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, SLight* light) {
-  SGlobalParameterDef* def = element(id, index, ESPVT_LIGHT);
-  if (!def) return false;
-  def->Lights[index] = light;
-  def->HasValue = true;
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, s32 value) {
+  return writePlain(id, index, ESPVT_INT, &value, 4);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector2di& value) {
+  return writePlain(id, index, ESPVT_INT2, &value, 8);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector3di& value) {
+  return writePlain(id, index, ESPVT_INT3, &value, 12);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector4di& value) {
+  return writePlain(id, index, ESPVT_INT4, &value, 16);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, f32 value) {
+  return writePlain(id, index, ESPVT_FLOAT, &value, 4);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector2df& value) {
+  return writePlain(id, index, ESPVT_FLOAT_VECTOR_2, &value, 8);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector3df& value) {
+  return writePlain(id, index, ESPVT_FLOAT_VECTOR_3, &value, 12);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector4df& value) {
+  return writePlain(id, index, ESPVT_FLOAT_VECTOR_4, &value, 16);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::matrix2& value) {
+  return writePlain(id, index, ESPVT_FLOAT_MATRIX_2, &value, 16);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::matrix3& value) {
+  return writePlain(id, index, ESPVT_FLOAT_MATRIX_3, &value, 36);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, SColor color) {
+  return writePlain(id, index, ESPVT_COLOR, &color, 4);
+}
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const SColorf& color) {
+  return writePlain(id, index, ESPVT_COLORF, &color, 16);
+}
+
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::matrix4& value) {
+  u8* target = slot(id, index, ESPVT_FLOAT_MATRIX_4);
+  if (!target) return false;
+  u32 handle = handleAt(target);
+  if (!handle) {
+    handle = allocateMatrixHandle();
+    if (!handle) return false;
+    setHandle(target, handle);
+  }
+  std::memcpy(getMatrixBlock(handle), value.pointer(), 64);
   return true;
 }
 
 bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, ITexture* texture) {
-  const SGlobalParameterDef* def = getParameterDef(id);
-  if (!def || !isSamplerValueType(def->ValueType) || index >= def->ArraySize) return false;
-  SGlobalParameterDef& target = mDefs[id];
-  target.Textures[index] = texture;
-  target.HasValue = true;
+  const SNode* n = node(id);
+  if (!n || !isSamplerValueType(n->Def.ValueType)) return false;
+  if (texture && (texture->getType() & 7u) + ESPVT_SAMPLER_1D != n->Def.ValueType) return false;
+  u8* target = slot(id, index, n->Def.ValueType);
+  if (!target) return false;
+  CHandleTable<ITexture>& table = getTextureHandleTable();
+  const u32 old = handleAt(target);
+  setHandle(target, table.acquire(texture));
+  table.release(old);
   return true;
 }
 
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, SColor color) {
-  return writePlain(id, index, ESPVT_COLOR, &color, sizeof(color));
-}
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const SColorf& color) {
-  return writePlain(id, index, ESPVT_COLORF, &color, sizeof(color));
-}
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, s32 value) {
-  return writePlain(id, index, ESPVT_INT, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, f32 value) {
-  return writePlain(id, index, ESPVT_FLOAT, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector3df& value) {
-  return writePlain(id, index, ESPVT_FLOAT_VECTOR_3, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::vector4df& value) {
-  return writePlain(id, index, ESPVT_FLOAT_VECTOR_4, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, const core::matrix4& value) {
-  return writePlain(id, index, ESPVT_FLOAT_MATRIX_4, value.pointer(), 64);
+bool CGlobalMaterialParameterManager::setParameter(u16 id, u32 index, SLight* light) {
+  u8* target = slot(id, index, ESPVT_LIGHT);
+  if (!target) return false;
+  CHandleTable<SLight>& table = getLightHandleTable();
+  const u32 old = handleAt(target);
+  setHandle(target, table.acquire(light));
+  table.release(old);
+  return true;
 }
 
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SLightPtr& light) const {
-  const SGlobalParameterDef* def = element(id, index, ESPVT_LIGHT);
-  if (!def) return false;
-  light = def->Lights[index];
+bool CGlobalMaterialParameterManager::setParameterByType(u16 id, u32 index, u8 valueType, const void* value) {
+  if (!value) return false;
+  switch (valueType) {
+    case ESPVT_INT: return setParameter(id, index, readAs<s32>(static_cast<const u8*>(value)));
+    case ESPVT_INT2: return setParameter(id, index, *static_cast<const core::vector2di*>(value));
+    case ESPVT_INT3: return setParameter(id, index, *static_cast<const core::vector3di*>(value));
+    case ESPVT_INT4: return setParameter(id, index, *static_cast<const core::vector4di*>(value));
+    case ESPVT_FLOAT: return setParameter(id, index, readAs<f32>(static_cast<const u8*>(value)));
+    case ESPVT_FLOAT_VECTOR_2: return setParameter(id, index, *static_cast<const core::vector2df*>(value));
+    case ESPVT_FLOAT_VECTOR_3: return setParameter(id, index, *static_cast<const core::vector3df*>(value));
+    case ESPVT_FLOAT_VECTOR_4: return setParameter(id, index, *static_cast<const core::vector4df*>(value));
+    case ESPVT_FLOAT_MATRIX_2: return setParameter(id, index, *static_cast<const core::matrix2*>(value));
+    case ESPVT_FLOAT_MATRIX_3: return setParameter(id, index, *static_cast<const core::matrix3*>(value));
+    case ESPVT_FLOAT_MATRIX_4: return setParameter(id, index, *static_cast<const core::matrix4*>(value));
+    case ESPVT_COLOR: return setParameter(id, index, *static_cast<const SColor*>(value));
+    case ESPVT_COLORF: return setParameter(id, index, *static_cast<const SColorf*>(value));
+    case ESPVT_LIGHT: return setParameter(id, index, *static_cast<SLight* const*>(value));
+    default: break;
+  }
+  if (!isSamplerValueType(valueType)) return false;
+  // The form checks the parameter's own sampler type.
+  const SNode* n = node(id);
+  if (!n || n->Def.ValueType != valueType) return false;
+  return setParameter(id, index, *static_cast<ITexture* const*>(value));
+}
+
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, s32& value) const {
+  return readPlain(id, index, ESPVT_INT, &value, 4);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, f32& value) const {
+  return readPlain(id, index, ESPVT_FLOAT, &value, 4);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::vector2df& value) const {
+  return readPlain(id, index, ESPVT_FLOAT_VECTOR_2, &value, 8);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::vector3df& value) const {
+  return readPlain(id, index, ESPVT_FLOAT_VECTOR_3, &value, 12);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::vector4df& value) const {
+  return readPlain(id, index, ESPVT_FLOAT_VECTOR_4, &value, 16);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::matrix3& value) const {
+  return readPlain(id, index, ESPVT_FLOAT_MATRIX_3, &value, 36);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SColor& color) const {
+  return readPlain(id, index, ESPVT_COLOR, &color, 4);
+}
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SColorf& color) const {
+  return readPlain(id, index, ESPVT_COLORF, &color, 16);
+}
+
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::matrix4& value) const {
+  const u8* source = slot(id, index, ESPVT_FLOAT_MATRIX_4);
+  if (!source) return false;
+  const f32* block = getMatrixBlock(handleAt(source));
+  value = core::matrix4();
+  if (block) std::memcpy(value.pointer(), block, 64);
+  return true;
+}
+
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, ITexture*& texture) const {
+  const SNode* n = node(id);
+  if (!n || !isSamplerValueType(n->Def.ValueType)) return false;
+  const u8* source = slot(id, index, n->Def.ValueType);
+  if (!source) return false;
+  texture = getTextureHandleTable().get(handleAt(source));
   return true;
 }
 
 bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, ITexturePtr& texture) const {
-  const SGlobalParameterDef* def = getParameterDef(id);
-  if (!def || !isSamplerValueType(def->ValueType) || index >= def->ArraySize) return false;
-  texture = def->Textures[index];
+  ITexture* plain = nullptr;
+  if (!getParameter(id, index, plain)) return false;
+  texture = plain;
   return true;
 }
 
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SColor& color) const {
-  return readPlain(id, index, ESPVT_COLOR, &color, sizeof(color));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SColorf& color) const {
-  return readPlain(id, index, ESPVT_COLORF, &color, sizeof(color));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, s32& value) const {
-  return readPlain(id, index, ESPVT_INT, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, f32& value) const {
-  return readPlain(id, index, ESPVT_FLOAT, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::vector2df& value) const {
-  return readPlain(id, index, ESPVT_FLOAT_VECTOR_2, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::vector3df& value) const {
-  return readPlain(id, index, ESPVT_FLOAT_VECTOR_3, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::vector4df& value) const {
-  return readPlain(id, index, ESPVT_FLOAT_VECTOR_4, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::matrix3& value) const {
-  return readPlain(id, index, ESPVT_FLOAT_MATRIX_3, &value, sizeof(value));
-}
-bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, core::matrix4& value) const {
-  return readPlain(id, index, ESPVT_FLOAT_MATRIX_4, value.pointer(), 64);
+bool CGlobalMaterialParameterManager::getParameter(u16 id, u32 index, SLightPtr& light) const {
+  const u8* source = slot(id, index, ESPVT_LIGHT);
+  if (!source) return false;
+  light = getLightHandleTable().get(handleAt(source));
+  return true;
 }
 
-void CGlobalMaterialParameterManager::writeAttributes(io::CAttributes& attributes) const {
-  for (const SGlobalParameterDef& def : mDefs) {
-    if (def.Name.empty() || !def.HasValue) continue;
-    for (u32 i = 0; i < def.ArraySize; ++i) {
-      const std::string name = def.ArraySize == 1 ? def.Name : def.Name + "[" + std::to_string(i) + "]";
-      const u8* data = def.Data.empty() ? nullptr : &def.Data[size_t(i) * plainSize(def.ValueType)];
-      switch (def.ValueType) {
-        case ESPVT_LIGHT:
-          attributes.addLight(name.c_str(), def.Lights[i]);
-          break;
-        case ESPVT_INT:
-          attributes.addInt(name.c_str(), readAs<s32>(data));
-          break;
-        case ESPVT_FLOAT:
-          attributes.addFloat(name.c_str(), readAs<f32>(data));
-          break;
-        case ESPVT_FLOAT_VECTOR_2:
-          attributes.addVector2d(name.c_str(), readAs<core::vector2df>(data));
-          break;
-        case ESPVT_FLOAT_VECTOR_3:
-          attributes.addVector3d(name.c_str(), readAs<core::vector3df>(data));
-          break;
-        case ESPVT_FLOAT_VECTOR_4:
-          attributes.addVector4d(name.c_str(), readAs<core::vector4df>(data));
-          break;
-        case ESPVT_FLOAT_MATRIX_3:
-          attributes.addMatrix3(name.c_str(), readAs<core::matrix3>(data));
-          break;
-        case ESPVT_FLOAT_MATRIX_4:
-          attributes.addMatrix(name.c_str(), readAs<core::matrix4>(data));
-          break;
-        case ESPVT_COLOR:
-          attributes.addColor(name.c_str(), readAs<SColor>(data));
-          break;
-        case ESPVT_COLORF:
-          attributes.addColorf(name.c_str(), readAs<SColorf>(data));
-          break;
-        default:
-          if (isSamplerValueType(def.ValueType)) attributes.addTexture(name.c_str(), def.Textures[i]);
-          break;
-      }
-    }
+void CGlobalMaterialParameterManager::clearParameter(u16 id) {
+  const SNode* n = node(id);
+  if (!n) return;
+  const u8 type = n->Def.ValueType;
+  // "sampler1D" references are released with the other samplers: keeping
+  // them would hold their textures for the manager's life.
+  const bool held = type == ESPVT_FLOAT_MATRIX_4 || type == ESPVT_LIGHT || isSamplerValueType(type);
+  if (!held) return;
+  for (u32 i = 0; i < n->Def.ArraySize; ++i) {
+    u8* target = mValues + n->Def.Offset + 4 * size_t(i);
+    const u32 handle = handleAt(target);
+    setHandle(target, 0);
+    if (type == ESPVT_FLOAT_MATRIX_4)
+      releaseMatrixHandle(handle);
+    else if (type == ESPVT_LIGHT)
+      getLightHandleTable().release(handle);
+    else
+      getTextureHandleTable().release(handle);
   }
 }
 
-void CGlobalMaterialParameterManager::addUse(u16 id) {
-  TBX_ASSERT_MSG(getParameterDef(id) != nullptr, "no global material parameter %u", id);
-  if (!getParameterDef(id)) return;
-  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
-  if (id >= mUses.size()) mUses.resize(size_t(id) + 1, 0);
-  ++mUses[id];
+void CGlobalMaterialParameterManager::clearAllParameters() {
+  for (u16 id = 0; id < mIds.size(); ++id) clearParameter(id);
 }
 
-void CGlobalMaterialParameterManager::releaseUse(u16 id) {
-  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
-  const bool used = id < mUses.size() && mUses[id] != 0;
+// ---- use counts ----------------------------------------------------------
+
+void CGlobalMaterialParameterManager::grabParameter(u16 id) {
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  SNode* n = node(id);
+  TBX_ASSERT_MSG(n != nullptr, "no global material parameter %u", id);
+  if (n) ++n->Uses;
+}
+
+void CGlobalMaterialParameterManager::dropParameter(u16 id) {
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  SNode* n = node(id);
+  const bool used = n && n->Uses != 0;
   TBX_ASSERT_MSG(used, "global material parameter %u has no use to release", id);
-  if (used) --mUses[id];
+  if (used) --n->Uses;
 }
 
 u32 CGlobalMaterialParameterManager::getUseCount(u16 id) const {
-  tbx::LockScope<tbx::SpinLock> scope(mUseLock);
-  return id < mUses.size() ? mUses[id] : 0;
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  const SNode* n = node(id);
+  return n ? n->Uses : 0;
+}
+
+// ---- dump ----------------------------------------------------------------
+
+void CGlobalMaterialParameterManager::serializeDefinitions(io::CAttributes& attributes, const u32* options) const {
+  const bool contentOnly = options && (*options & 2u);
+  if (!contentOnly) {
+    attributes.beginGroup("Definitions");
+    attributes.addInt("ParameterCount", static_cast<s32>(mOrder.size()));
+    char group[32];
+    u32 n = 0;
+    for (const SNode* node : mOrder) {
+      std::snprintf(group, sizeof(group), "Param_%u", n++);
+      attributes.beginGroup(group);
+      attributes.addString("Name", node->Def.Name.c_str());
+      attributes.addEnum("Type", node->Def.Semantic, getShaderParameterSemanticNames());
+      attributes.addEnum("ValueType", node->Def.ValueType, getShaderParameterTypeNames());
+      attributes.addInt("ArraySize", node->Def.ArraySize);
+      attributes.endGroup();
+    }
+    attributes.endGroup();
+    attributes.beginGroup("Content");
+  }
+  serializeContent(attributes);
+  if (!contentOnly) attributes.endGroup();
+}
+
+void CGlobalMaterialParameterManager::serializeContent(io::CAttributes& attributes) const {
+  char name[16];
+  for (const SNode* node : mOrder) {
+    const SGlobalParameterDef& def = node->Def;
+    attributes.beginGroup(def.Name.c_str());
+    attributes.addInt("Id", node->Id, true);
+    attributes.addEnum("Type", def.Semantic, getShaderParameterSemanticNames(), true);
+    attributes.addEnum("Value Type", def.ValueType, getShaderParameterTypeNames(), true);
+    attributes.addInt("Array Size", def.ArraySize, true);
+    const u32 size = getShaderParameterValueTypeSize(def.ValueType);
+    for (u32 i = 0; i < def.ArraySize; ++i) {
+      if (def.ArraySize == 1)
+        std::snprintf(name, sizeof(name), "value");
+      else
+        std::snprintf(name, sizeof(name), "[%u]", i);
+      const u8* data = mValues + def.Offset + size_t(i) * size;
+      switch (def.ValueType) {
+        case ESPVT_INT: attributes.addInt(name, readAs<s32>(data)); break;
+        case ESPVT_INT4: attributes.addVector4di(name, readAs<core::vector4di>(data)); break;
+        case ESPVT_FLOAT: attributes.addFloat(name, readAs<f32>(data)); break;
+        case ESPVT_FLOAT_VECTOR_2: attributes.addVector2d(name, readAs<core::vector2df>(data)); break;
+        case ESPVT_FLOAT_VECTOR_3: attributes.addVector3d(name, readAs<core::vector3df>(data)); break;
+        case ESPVT_FLOAT_VECTOR_4: attributes.addVector4d(name, readAs<core::vector4df>(data)); break;
+        case ESPVT_FLOAT_MATRIX_2: attributes.addMatrix2(name, readAs<core::matrix2>(data)); break;
+        case ESPVT_FLOAT_MATRIX_3: attributes.addMatrix3(name, readAs<core::matrix3>(data)); break;
+        case ESPVT_FLOAT_MATRIX_4: {
+          core::matrix4 matrix;
+          getParameter(node->Id, i, matrix);
+          attributes.addMatrix(name, matrix);
+          break;
+        }
+        case ESPVT_COLOR: attributes.addColor(name, readAs<SColor>(data)); break;
+        case ESPVT_COLORF: attributes.addColorf(name, readAs<SColorf>(data)); break;
+        case ESPVT_LIGHT: attributes.addLight(name, getLightHandleTable().get(handleAt(data))); break;
+        default:
+          if (isSamplerValueType(def.ValueType))
+            attributes.addTexture(name, getTextureHandleTable().get(handleAt(data)));
+          else
+            // Bytes and the smaller integer vectors: each element as its bytes.
+            attributes.addBinary(name, data, size);
+          break;
+      }
+    }
+    attributes.endGroup();
+  }
 }
 
 }  // namespace orvane::video

@@ -299,7 +299,7 @@ CMaterialRenderer::CMaterialRenderer(const SMaterialRendererSource& source, cons
           } else {
             const u16 id = static_cast<u16>(value & ~SRenderPass::GLOBAL_BINDING);
             TBX_ASSERT(!globals || globals->getParameterDef(id) != nullptr);
-            if (globals) globals->addUse(id);
+            if (globals) globals->grabParameter(id);
           }
           ++pairCounts[classOf(value, i, stage)];
         }
@@ -371,7 +371,7 @@ CMaterialRenderer::~CMaterialRenderer() {
       if (globals) {
         const u32* global = pass.Pairs + pass.OrdinaryPairCount + pass.SpecialPairCount;
         for (u16 i = 0; i < pass.getGlobalPairCount(); ++i)
-          globals->releaseUse(static_cast<u16>((global[i] >> 16) & ~SRenderPass::GLOBAL_BINDING));
+          globals->dropParameter(static_cast<u16>((global[i] >> 16) & ~SRenderPass::GLOBAL_BINDING));
       }
       pass.~SRenderPass();
     }

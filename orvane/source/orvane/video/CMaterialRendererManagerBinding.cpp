@@ -214,7 +214,8 @@ bool CMaterialRendererManager::SCreationContext::bindGlobalParameter(const char*
     }
     const bool light = isLightType(found->Type);
     id = globals->addParameter(globalName, light ? u8(ESPT_LIGHT) : found->Type,
-                               light ? u8(ESPVT_LIGHT) : found->ValueType, found->ArraySize);
+                               light ? u8(ESPVT_LIGHT) : found->ValueType, found->ArraySize)
+             .Id;
   }
   const bool exists = id != CGlobalMaterialParameterManager::INVALID_ID && globals->getParameterDef(id);
   TBX_ASSERT_MSG(exists, "global parameter should exist");

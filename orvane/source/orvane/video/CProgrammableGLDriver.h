@@ -13,7 +13,6 @@
 
 namespace orvane::video {
 
-struct SGlobalParameterDef;
 struct SRenderPass;
 class CMaterial;
 
@@ -120,13 +119,13 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   void onMaterialUnset() override;
 
  private:
-  // Where a pair's value lives: a material's parameter block (textures,
-  // lights and 4x4 matrices as handles) or a global parameter.
+  // Where a pair's value lives: a material's parameter block or the global
+  // parameters' value buffer (textures, lights and 4x4 matrices as handles
+  // in both).
   struct SParameterValue {
     const u8* Data = nullptr;
     u8 ValueType = SShaderParameterDef::UNSET;
     u16 ArraySize = 0;
-    const SGlobalParameterDef* Global = nullptr;
   };
 
   // Uploads the pairs (shader entry in the low, value in the high half) of

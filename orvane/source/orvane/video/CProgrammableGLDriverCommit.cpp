@@ -220,9 +220,8 @@ u32 CProgrammableGLDriver::uploadParameters(const IShader* program, const CMater
           globalParameters
               ? globalParameters->getParameterDef(static_cast<u16>(source & ~SRenderPass::GLOBAL_BINDING))
               : nullptr;
-      if (def && def->HasValue) {
-        value.Global = def;
-        value.Data = def->Data.data();
+      if (def) {
+        value.Data = globalParameters->getValues() + def->Offset;
         value.ValueType = def->ValueType;
         value.ArraySize = def->ArraySize;
       }
@@ -234,7 +233,7 @@ u32 CProgrammableGLDriver::uploadParameters(const IShader* program, const CMater
         value.ArraySize = def->ArraySize;
       }
     }
-    if (!value.Data && !value.Global) {
+    if (!value.Data) {
       // A value nobody holds: the uniform's own type, all of it zero.
       value.ValueType = parameter->ValueType;
       value.ArraySize = parameter->ArraySize;
@@ -247,8 +246,6 @@ u32 CProgrammableGLDriver::uploadParameters(const IShader* program, const CMater
 
 ITexture* CProgrammableGLDriver::textureOf(const SParameterValue& value, u32 element) {
   if (element >= value.ArraySize) return nullptr;
-  if (value.Global)
-    return element < value.Global->Textures.size() ? value.Global->Textures[element].get() : nullptr;
   u32 handle = 0;
   std::memcpy(&handle, value.Data + 4 * element, 4);
   return getTextureHandleTable().get(handle);
@@ -322,18 +319,13 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
       }
       break;
     case ESPVT_FLOAT_MATRIX_4: {
-      // Materials hold each matrix as a pooled block's handle (none: the
-      // identity), global parameters the sixteen floats.
+      // Materials and global parameters hold each matrix as a pooled
+      // block's handle (none: the identity).
       std::vector<f32> matrices(size_t(count) * 16);
       for (u32 i = 0; i < count; ++i) {
-        const f32* block = nullptr;
-        if (value.Global) {
-          block = floats + 16 * i;
-        } else {
-          u32 handle = 0;
-          std::memcpy(&handle, value.Data + 4 * i, 4);
-          block = getMatrixBlock(handle);
-        }
+        u32 handle = 0;
+        std::memcpy(&handle, value.Data + 4 * i, 4);
+        const f32* block = getMatrixBlock(handle);
         std::memcpy(&matrices[16 * i], block ? block : core::matrix4().pointer(), 64);
       }
       if (parameter.Type == ESPT_TEXTURE_MATRIX && count == 1 && vertexStreams)
@@ -368,14 +360,9 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
       if (gl.pGlUniform4fv) gl.pGlUniform4fv(location, n, floats), done();
       break;
     case ESPVT_LIGHT: {
-      SLight* light = nullptr;
-      if (value.Global) {
-        light = value.Global->Lights.empty() ? nullptr : value.Global->Lights[0].get();
-      } else {
-        u32 handle = 0;
-        std::memcpy(&handle, value.Data, 4);
-        light = getLightHandleTable().get(handle);
-      }
+      u32 handle = 0;
+      std::memcpy(&handle, value.Data, 4);
+      SLight* light = getLightHandleTable().get(handle);
       if (!light) light = getDefaultLight().get();
       static const SLight NO_LIGHT;
       commitLightParameter(parameter, light ? *light : NO_LIGHT);

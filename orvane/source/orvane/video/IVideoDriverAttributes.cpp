@@ -10,7 +10,7 @@
 
 namespace orvane::video {
 
-void IVideoDriver::serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions*) const {
+void IVideoDriver::serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions* exchange) const {
   if (!out) return;
   std::vector<std::string> names;
   if (mMaterialRendererManager) names = mMaterialRendererManager->getTechniqueModifierNames();
@@ -22,7 +22,7 @@ void IVideoDriver::serializeAttributes(io::CAttributes* out, const io::SAttribut
   out->addEnum("Material Technique Map", position, literals.data(), true);
 
   out->beginGroup("Global parameters");
-  if (mGlobalParameterManager) mGlobalParameterManager->writeAttributes(*out);
+  if (mGlobalParameterManager) mGlobalParameterManager->serializeDefinitions(*out, exchange ? &exchange->m_flags : nullptr);
   out->endGroup();
 
   out->beginGroup("Render states");

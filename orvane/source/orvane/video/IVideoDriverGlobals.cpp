@@ -50,10 +50,12 @@ bool IVideoDriver::registerGlobalParameters() {
   if (!globals) return false;
   // One registration: the id must exist, follow the group's previous id and
   // keep the semantic and value type; a new parameter gets the row's default.
+  bool added = false;
   const auto add = [&](const char* name, u8 semantic, u8 valueType, u8 subIndex, u16 previous, u16& id) {
-    id = globals->addParameter(name, semantic, valueType, 1, subIndex);
-    const SGlobalParameterDef* def = id == CGlobalMaterialParameterManager::INVALID_ID ? nullptr
-                                                                                        : globals->getParameterDef(id);
+    const SGlobalParameterAddResult result = globals->addParameter(name, semantic, valueType, 1, subIndex);
+    id = result.Id;
+    added = result.Added;
+    const SGlobalParameterDef* def = globals->getParameterDef(id);
     const bool ok = def && (previous == 0xFFFF || id == previous + 1) && def->Semantic == semantic &&
                     def->ValueType == valueType;
     if (!ok) os::logf(ELL_ERROR, "registering global shader parameter %s failed", name);
@@ -66,7 +68,7 @@ bool IVideoDriver::registerGlobalParameters() {
     std::snprintf(name, sizeof(name), "%s%u", "DynamicLight", u);
     if (!add(name, SEM_LIGHT, ESPVT_LIGHT, static_cast<u8>(u), previous, id)) return false;
     if (u == 0) mFirstDynamicLightId = id;
-    if (!globals->getParameterDef(id)->HasValue) globals->setParameter(id, 0, mDefaultLight.get());
+    if (added) globals->setParameter(id, 0, mDefaultLight.get());
     previous = id;
   }
   if (!add("SceneAmbientLight", SEM_SCENE_AMBIENT_LIGHT, ESPVT_COLORF, 255, 0xFFFF, mSceneAmbientLightId)) return false;
@@ -80,7 +82,7 @@ bool IVideoDriver::registerGlobalParameters() {
       if (!add(name, static_cast<u8>(SEM_FOG_COLOR + k), kFogTypes[k], 255, previous, id)) return false;
       if (previous == 0xFFFF) mFirstFogId = id;
       previous = id;
-      if (globals->getParameterDef(id)->HasValue) continue;
+      if (!added) continue;
       if (k == 0) globals->setParameter(id, 0, SColor(0xFFFF8000u));
       if (k == 1) globals->setParameter(id, 0, 1.0f);
       if (k == 2) globals->setParameter(id, 0, core::vector3df(0.0f, 1.0f, 1.0f));
@@ -157,9 +159,10 @@ u16 IVideoDriver::getGlobalParameterID(const IShader* shader, u16 index, u8 stag
     static const char kPrefix[] = "global_";
     if (!record->Name.view().starts_with(kPrefix) || !mGlobalParameterManager) return 0xFFFF;
     const u8 folded = foldLightSemantic(s);
-    return mGlobalParameterManager->addParameter(record->Name.text() + sizeof(kPrefix) - 1, folded,
-                                                 folded == SEM_LIGHT ? u8(ESPVT_LIGHT) : record->ValueType,
-                                                 record->ArraySize);
+    return mGlobalParameterManager
+        ->addParameter(record->Name.text() + sizeof(kPrefix) - 1, folded,
+                       folded == SEM_LIGHT ? u8(ESPVT_LIGHT) : record->ValueType, record->ArraySize)
+        .Id;
   }
   TBX_ASSERT_MSG(result != 0xFFFF, "global parameter of %s is not registered", record->Name.text());
   return result;

@@ -1,0 +1,79 @@
+// The harbour sample's meshes: the committed files are exactly what their
+// generator writes ("orvane_asset_generator sample-meshes
+// samples/content/common" rewrites them),
+// and every mesh constructs through the engine's collada factory with its
+// textures found in the sample's textures folder beside the meshes folder.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "colladaTestSupport.h"
+#include "materialRendererTestSupport.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/video/CNullDriver.h"
+#include "orvane/video/CTextureManager.h"
+#include "sampleMeshes.h"
+
+namespace orvane::test {
+namespace {
+
+const std::string kContent = LANTHORN_SAMPLE_CONTENT;
+
+TEST(SampleMeshes, CommittedFilesAreTheGeneratorsOutput) {
+  const auto files = bdae::SampleMeshFiles();
+  EXPECT_EQ(files.size(), 6u + 11u) << "six meshes and their eleven textures";
+  for (const auto& file : files) {
+    const std::string committed = bdae::ReadFile(kContent + "/" + file.path);
+    EXPECT_EQ(committed.size(), file.bytes.size()) << file.path;
+    EXPECT_TRUE(committed == file.bytes) << file.path << " differs from the generator's output";
+  }
+}
+
+class SampleMeshConstruction : public ColladaTest {
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new video::CNullDriver(nullptr);
+    mDriver->getTextureManager()->setFileSystem(mFileSystem);
+    video::test::addFallbackShader(mDriver.get());
+  }
+  void TearDown() override {
+    if (mDriver) mDriver->getTextureManager()->removeAll();
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+  video::CNullDriverPtr mDriver;
+};
+
+TEST_F(SampleMeshConstruction, EveryMeshBuildsItsSceneAndFindsItsTextures) {
+  for (const std::string& name : bdae::SampleMeshNames()) {
+    SCOPED_TRACE(name);
+    mLog.clear();
+    const std::string path = kContent + "/meshes/" + name + ".bdae";
+    collada::CColladaDatabase database(path.c_str());
+    ASSERT_TRUE(database.getResFile());
+    const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+    const scene::ISceneNodePtr node = root->findNodeByName(name.c_str());
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(root->findNodeByType(scene::ESNT_COLLADA_MESH)) << "the geometry instance became a mesh node";
+
+    const auto textures = bdae::SampleTextureNames(name);
+    ASSERT_FALSE(textures.empty());
+    for (size_t i = 0; i < textures.size(); ++i) {
+      const collada::ITextureHandle texture = database.constructImageByIndex(mDriver.get(), static_cast<s32>(i));
+      ASSERT_TRUE(texture) << textures[i];
+      const std::string textureName = texture->getName();
+      EXPECT_EQ(textureName.substr(textureName.size() - textures[i].size()), textures[i]);
+      EXPECT_EQ(texture->getWidth(), 16);
+    }
+    // Nothing missing: no file, texture, effect or renderer.
+    for (const auto& line : mLog.lines())
+      for (const char* missing : {"Cannot open", "Could not find", "not found", "not valid", "pink wireframe"})
+        EXPECT_EQ(line.text.find(missing), std::string::npos) << line.text;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test

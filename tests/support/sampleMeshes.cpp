@@ -1,0 +1,315 @@
+// The harbour sample's meshes: each a geometry of boxes and cylinders whose
+// faces fall into one or two material groups, one node instancing it with its
+// material bindings, one effect over the engine's shader sources (a texture
+// tinted by a colour) and one material per texture, whose diffuse map names
+// the texture's image entry. The textures are 16 x 16 uncompressed TGA files
+// with a two-colour pattern.
+#include "sampleMeshes.h"
+
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+#include <filesystem>
+
+#include "bdaeWriter.h"
+
+namespace lanthorn::test::bdae {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// One material's triangles: positions, normals and texture coordinates with
+// indices local to the group.
+struct Group {
+  std::vector<float> positions, normals, uvs;
+  std::vector<uint16_t> indices;
+
+  uint16_t vertex(const float p[3], const float n[3], float u, float v) {
+    const auto index = static_cast<uint16_t>(positions.size() / 3);
+    positions.insert(positions.end(), p, p + 3);
+    normals.insert(normals.end(), n, n + 3);
+    uvs.push_back(u);
+    uvs.push_back(v);
+    return index;
+  }
+  // A quad of corners a, b, c, d (counter-clockwise seen from the front).
+  void quad(const float a[3], const float b[3], const float c[3], const float d[3], const float n[3], float uScale,
+            float vScale) {
+    const uint16_t i0 = vertex(a, n, 0.0f, vScale);
+    const uint16_t i1 = vertex(b, n, uScale, vScale);
+    const uint16_t i2 = vertex(c, n, uScale, 0.0f);
+    const uint16_t i3 = vertex(d, n, 0.0f, 0.0f);
+    indices.insert(indices.end(), {i0, i1, i2, i0, i2, i3});
+  }
+};
+
+// Faces of an axis-aligned box from min to max; `faces` picks them by bit
+// (0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z).
+void box(Group& g, const float lo[3], const float hi[3], unsigned faces = 0x3F, float tile = 1.0f) {
+  const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
+  struct Face {
+    float a[3], b[3], c[3], d[3], n[3];
+  };
+  const Face all[6] = {
+      {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {1, 0, 0}},
+      {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {-1, 0, 0}},
+      {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}, {0, 1, 0}},
+      {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0}},
+      {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {0, 0, 1}},
+      {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {0, 0, -1}},
+  };
+  for (unsigned f = 0; f < 6; ++f)
+    if (faces & (1u << f)) g.quad(all[f].a, all[f].b, all[f].c, all[f].d, all[f].n, tile, tile);
+}
+
+// A cylinder around the y axis: its side into `side`, its two caps into `caps`
+// (none when null).
+void cylinder(Group& side, Group* caps, float x, float z, float radius, float y0, float y1, int segments) {
+  for (int s = 0; s < segments; ++s) {
+    const float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+    const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+    const float p0[3] = {x + radius * c0, y0, z + radius * s0}, p1[3] = {x + radius * c1, y0, z + radius * s1};
+    const float p2[3] = {x + radius * c1, y1, z + radius * s1}, p3[3] = {x + radius * c0, y1, z + radius * s0};
+    const float n0[3] = {c0, 0, s0}, n1[3] = {c1, 0, s1};
+    const float u0 = static_cast<float>(s) / static_cast<float>(segments);
+    const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
+    const uint16_t i0 = side.vertex(p0, n0, u0, 1.0f), i1 = side.vertex(p1, n1, u1, 1.0f);
+    const uint16_t i2 = side.vertex(p2, n1, u1, 0.0f), i3 = side.vertex(p3, n0, u0, 0.0f);
+    side.indices.insert(side.indices.end(), {i0, i2, i1, i0, i3, i2});
+    if (!caps) continue;
+    const float up[3] = {0, 1, 0}, down[3] = {0, -1, 0};
+    const float top[3] = {x, y1, z}, bottom[3] = {x, y0, z};
+    const uint16_t t0 = caps->vertex(top, up, 0.5f, 0.5f);
+    const uint16_t t1 = caps->vertex(p3, up, 0.5f + 0.5f * c0, 0.5f + 0.5f * s0);
+    const uint16_t t2 = caps->vertex(p2, up, 0.5f + 0.5f * c1, 0.5f + 0.5f * s1);
+    caps->indices.insert(caps->indices.end(), {t0, t2, t1});
+    const uint16_t b0 = caps->vertex(bottom, down, 0.5f, 0.5f);
+    const uint16_t b1 = caps->vertex(p0, down, 0.5f + 0.5f * c0, 0.5f + 0.5f * s0);
+    const uint16_t b2 = caps->vertex(p1, down, 0.5f + 0.5f * c1, 0.5f + 0.5f * s1);
+    caps->indices.insert(caps->indices.end(), {b0, b1, b2});
+  }
+}
+
+// A texture: a 16 x 16 pattern of two colours (RGB), checks or stripes.
+struct Texture {
+  std::string name;
+  uint8_t a[3], b[3];
+  int pattern;  // 0 checks of 4, 1 horizontal stripes of 2, 2 vertical stripes of 4
+};
+
+struct Sample {
+  std::string name;
+  std::vector<Group> groups;
+  std::vector<Texture> textures;  // one per group
+};
+
+// Uncompressed true-colour TGA, 24 bits, rows from the bottom.
+std::string Tga(const Texture& t) {
+  constexpr int kSize = 16;
+  std::string out(18, '\0');
+  out[2] = 2;
+  out[12] = kSize;
+  out[14] = kSize;
+  out[16] = 24;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool first = t.pattern == 0   ? ((x / 4) + (y / 4)) % 2 == 0
+                         : t.pattern == 1 ? (y / 2) % 2 == 0
+                                          : (x / 4) % 2 == 0;
+      const uint8_t* c = first ? t.a : t.b;
+      out += static_cast<char>(c[2]);
+      out += static_cast<char>(c[1]);
+      out += static_cast<char>(c[0]);
+    }
+  return out;
+}
+
+std::vector<Sample> Samples() {
+  std::vector<Sample> samples;
+  {
+    Sample quay{"quay", std::vector<Group>(2), {}};
+    const float lo[3] = {-8.0f, -1.0f, -4.0f}, hi[3] = {8.0f, 0.0f, 4.0f};
+    box(quay.groups[0], lo, hi, 0x04, 4.0f);  // the walking surface
+    box(quay.groups[1], lo, hi, 0x3B, 2.0f);  // the sides and the bottom
+    quay.textures = {{"quay_stone.tga", {150, 150, 140}, {120, 120, 112}, 0},
+                     {"quay_wall.tga", {90, 84, 76}, {70, 66, 60}, 1}};
+    samples.push_back(std::move(quay));
+  }
+  {
+    Sample crate{"crate", std::vector<Group>(1), {}};
+    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
+    box(crate.groups[0], lo, hi);
+    crate.textures = {{"crate.tga", {176, 128, 72}, {136, 96, 52}, 2}};
+    samples.push_back(std::move(crate));
+  }
+  {
+    Sample barrel{"barrel", std::vector<Group>(2), {}};
+    cylinder(barrel.groups[0], &barrel.groups[1], 0.0f, 0.0f, 0.4f, 0.0f, 1.0f, 12);
+    barrel.textures = {{"barrel_staves.tga", {120, 72, 40}, {96, 56, 32}, 2},
+                       {"barrel_lid.tga", {140, 92, 52}, {60, 60, 64}, 0}};
+    samples.push_back(std::move(barrel));
+  }
+  {
+    Sample guard{"guard", std::vector<Group>(2), {}};
+    const float legs[3] = {-0.25f, 0.0f, -0.15f}, body[3] = {0.25f, 1.4f, 0.15f};
+    box(guard.groups[0], legs, body);
+    const float head0[3] = {-0.15f, 1.4f, -0.15f}, head1[3] = {0.15f, 1.75f, 0.15f};
+    box(guard.groups[1], head0, head1);
+    guard.textures = {{"guard_uniform.tga", {40, 60, 120}, {200, 180, 60}, 1},
+                      {"guard_face.tga", {224, 184, 152}, {200, 160, 128}, 0}};
+    samples.push_back(std::move(guard));
+  }
+  {
+    Sample merchant{"merchant", std::vector<Group>(2), {}};
+    const float legs[3] = {-0.3f, 0.0f, -0.2f}, body[3] = {0.3f, 1.3f, 0.2f};
+    box(merchant.groups[0], legs, body);
+    const float head0[3] = {-0.15f, 1.3f, -0.15f}, head1[3] = {0.15f, 1.65f, 0.15f};
+    box(merchant.groups[1], head0, head1);
+    merchant.textures = {{"merchant_robe.tga", {120, 40, 40}, {160, 120, 40}, 1},
+                         {"merchant_face.tga", {210, 170, 140}, {190, 150, 120}, 0}};
+    samples.push_back(std::move(merchant));
+  }
+  {
+    Sample lighthouse{"lighthouse", std::vector<Group>(2), {}};
+    cylinder(lighthouse.groups[0], nullptr, 0.0f, 0.0f, 1.5f, 0.0f, 12.0f, 16);
+    const float lamp0[3] = {-1.0f, 12.0f, -1.0f}, lamp1[3] = {1.0f, 14.0f, 1.0f};
+    box(lighthouse.groups[1], lamp0, lamp1);
+    lighthouse.textures = {{"lighthouse_wall.tga", {230, 230, 224}, {200, 40, 40}, 1},
+                           {"lighthouse_lamp.tga", {255, 240, 160}, {40, 40, 40}, 2}};
+    samples.push_back(std::move(lighthouse));
+  }
+  return samples;
+}
+
+// The effect: a texture tinted by a colour, over the engine's shader sources.
+EffectDescription TexturedEffect() {
+  PassDescription pass;
+  pass.state.cull = true;
+  pass.vertex.source = "DefaultVS.glsl";
+  pass.vertex.options = {{"TEXTURE0", ""}};
+  pass.fragment.source = "DefaultFS.glsl";
+  pass.fragment.options = {{"TEXTURE0", ""}, {"MATERIAL_COLOR", ""}};
+  pass.fragment.binds = {{"DiffuseColor", 0}, {"DiffuseMap", 1}};
+  EffectDescription effect;
+  effect.techniques = {{"default", {pass}, 0}};
+  NewParamDescription colour;
+  colour.name = "DiffuseColor";
+  colour.type = kFloat4;
+  colour.hasDefault = true;
+  colour.defaultValue = ParamValue::FromFloats({1.0f, 1.0f, 1.0f, 1.0f}, 1);
+  NewParamDescription map;
+  map.name = "diffuseMap";
+  map.type = kSampler2D;
+  effect.newParams = {colour, map};
+  return effect;
+}
+
+std::string Document(const Sample& sample) {
+  DocumentWriter doc;
+  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", TexturedEffect());
+
+  const auto groupCount = static_cast<uint32_t>(sample.groups.size());
+  const Place images = doc.library(format::kRootImages, groupCount, format::kImageSize);
+  const Place materials = doc.library(format::kRootMaterials, groupCount, format::kMaterialSize);
+  std::vector<MaterialBinding> bindings;
+  for (uint32_t g = 0; g < groupCount; ++g) {
+    const std::string base = sample.textures[g].name.substr(0, sample.textures[g].name.size() - 4);
+    const Place image = images.at(g * format::kImageSize);
+    // The textures folder is the meshes folder's neighbour; images are
+    // looked up beside the mesh file first.
+    doc.imageEntry(image, base + "-image", "../textures/" + sample.textures[g].name);
+    ParamValue map;
+    map.count = 1;
+    map.references = {image};
+    Material(doc, materials.at(g * format::kMaterialSize), base, 0, {{"diffuseMap", kSampler2D, map}}, 0, "",
+             "#textured");
+    MaterialBinding binding;
+    binding.materialIndex = static_cast<int32_t>(g);
+    binding.symbol = base;
+    bindings.push_back(binding);
+  }
+
+  // One vertex block: every group's positions, then normals, then texture
+  // coordinates, each group a contiguous vertex range.
+  MeshDescription mesh;
+  uint32_t vertexCount = 0;
+  for (const Group& g : sample.groups) vertexCount += static_cast<uint32_t>(g.positions.size() / 3);
+  mesh.sources = {{12, 0, 6, 3}, {12, 12 * vertexCount, 6, 3}, {8, 24 * vertexCount, 6, 2}};
+  std::vector<float> positions, normals, uvs;
+  float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+  uint32_t first = 0;
+  for (const Group& g : sample.groups) {
+    positions.insert(positions.end(), g.positions.begin(), g.positions.end());
+    normals.insert(normals.end(), g.normals.begin(), g.normals.end());
+    uvs.insert(uvs.end(), g.uvs.begin(), g.uvs.end());
+    for (size_t i = 0; i < g.positions.size(); ++i) {
+      box[i % 3] = std::min(box[i % 3], g.positions[i]);
+      box[3 + i % 3] = std::max(box[3 + i % 3], g.positions[i]);
+    }
+    const auto count = static_cast<uint32_t>(g.positions.size() / 3);
+    MeshGroup group;
+    group.sources[1] = 1;  // normal
+    group.sources[4] = 2;  // texture coordinates 0
+    group.firstVertex = first;
+    group.lastVertex = first + count - 1;
+    group.indexCount = static_cast<uint32_t>(g.indices.size());
+    group.indexChunk = doc.rawChunk(Indices16(g.indices), true);
+    mesh.groups.push_back(group);
+    first += count;
+  }
+  std::copy(box, box + 6, mesh.box);
+  std::vector<float> vertices = positions;
+  vertices.insert(vertices.end(), normals.begin(), normals.end());
+  vertices.insert(vertices.end(), uvs.begin(), uvs.end());
+  mesh.vertexChunk = doc.rawChunk(Floats(vertices), true);
+  const int meshChunk = DescribedMeshChunk(doc, mesh, true);
+  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), sample.name + "-mesh", sample.name,
+               meshChunk);
+
+  const Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const Place node = doc.visualScene(scenes, "scene", 1);
+  VisualSceneName(doc, scenes, sample.name);
+  doc.node(node, sample.name, sample.name);
+  doc.instance(doc.instances(node, 1), kGeometry, GeometryInstance(doc, "#" + sample.name + "-mesh", bindings));
+  SceneInstances(doc, {"#scene"});
+  return Archive(doc.finish());
+}
+
+}  // namespace
+
+std::vector<SampleFile> SampleMeshFiles() {
+  std::vector<SampleFile> files;
+  for (const Sample& sample : Samples()) {
+    files.push_back({"meshes/" + sample.name + ".bdae", Document(sample)});
+    for (const Texture& texture : sample.textures) files.push_back({"textures/" + texture.name, Tga(texture)});
+  }
+  return files;
+}
+
+std::vector<std::string> SampleMeshNames() {
+  std::vector<std::string> names;
+  for (const Sample& sample : Samples()) names.push_back(sample.name);
+  return names;
+}
+
+std::vector<std::string> SampleTextureNames(const std::string& mesh) {
+  std::vector<std::string> names;
+  for (const Sample& sample : Samples())
+    if (sample.name == mesh)
+      for (const Texture& texture : sample.textures) names.push_back(texture.name);
+  return names;
+}
+
+bool WriteSampleMeshFiles(const std::string& contentCommon) {
+  std::error_code error;
+  for (const SampleFile& file : SampleMeshFiles()) {
+    const std::filesystem::path path = std::filesystem::path(contentCommon) / file.path;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (!WriteFile(path.string(), file.bytes)) return false;
+  }
+  return true;
+}
+
+}  // namespace lanthorn::test::bdae
