@@ -2,6 +2,8 @@
 // level, the per-frame update, and the level path.
 #include "LevelManager/LevelManager.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
 
 #include "Components/BaseProperty.h"
@@ -194,10 +196,14 @@ int CLevelManager::CountExportableObjects(CLevelObject* object) const {
   return count;
 }
 
-void CLevelManager::UpdateObjects(int) {
-  // A level object's frame step advances its animation player and the
-  // effects its animation events started. Level objects have neither yet, so
-  // a frame changes nothing in the level.
+void CLevelManager::UpdateObjects(int elapsedMilliseconds) {
+  if (m_pRoot == nullptr) return;
+  WalkTree(m_pRoot, [elapsedMilliseconds](CLevelObject* object) { object->Update(elapsedMilliseconds); });
+}
+
+void CLevelManager::AddBatchedMeshFile(const std::string& file) {
+  if (std::find(m_batchedMeshFiles.begin(), m_batchedMeshFiles.end(), file) == m_batchedMeshFiles.end())
+    m_batchedMeshFiles.push_back(file);
 }
 
 void CLevelManager::ResetSingularity(const wxString& templateName, const wxString& propertyName,

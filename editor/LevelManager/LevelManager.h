@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -140,6 +141,14 @@ class CLevelManager {
   // built yet, so there is none to update.
   void RefreshObjectItem(CLevelObject* object);
 
+  // Value of the last applied SYNC_STRINGS property: the strings library
+  // the level names.
+  void SetStringLibraryName(const wxString& name) { m_stringLibraryName = name; }
+  const wxString& GetStringLibraryName() const { return m_stringLibraryName; }
+  // Mesh files of the objects marked for batch streaming, each once.
+  void AddBatchedMeshFile(const std::string& file);
+  const std::vector<std::string>& GetBatchedMeshFiles() const { return m_batchedMeshFiles; }
+
  private:
   // Registers a new object under the parent; a duplicate id is warned about
   // and the newer object takes the id.
@@ -167,4 +176,6 @@ class CLevelManager {
   std::vector<orvane::core::triangle3df> m_geometryTriangles;
   std::vector<uint8_t> m_geometryCollisionTypes;
   std::vector<uint8_t> m_geometrySoundTypes;
+  wxString m_stringLibraryName;
+  std::vector<std::string> m_batchedMeshFiles;
 };

@@ -14,10 +14,14 @@
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "Orvane/SceneNodes/CapsuleSceneNode.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 
 OBJECT_POOL_IMPLEMENT(CLevelObject)
 
@@ -211,6 +215,8 @@ CLevelObject::~CLevelObject() {
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->RemoveFromSelection(this);
   UnregisterCollision();
   ForgetUndoObject();
+  for (const CCapsuleSceneNodePtr& capsule : m_capsuleNodes) capsule->remove();
+  m_capsuleNodes.clear();
   m_formerOwners.clear();
   if (m_pParent != nullptr) m_pParent->RemoveChild(this);
   // Children outliving their parent must not keep pointing at it.
@@ -220,9 +226,28 @@ CLevelObject::~CLevelObject() {
   m_children.clear();
   delete m_pTemplate;
   m_pTemplate = nullptr;
+  m_pendingMaterialParameters.clear();
+  if (m_pRadiusSphereNode) {
+    m_pRadiusSphereNode->remove();
+    m_pRadiusSphereNode.reset();
+  }
+  for (IBuiltinObject* part : m_builtinObjects) {
+    if (m_pSceneNode && part->GetSceneNode().get() == m_pSceneNode.get()) {
+      m_pSceneNode->remove();
+      m_pSceneNode.reset();
+      RemoveSelectionNode();
+    }
+    delete part;
+  }
+  m_builtinObjects.clear();
   if (m_pSceneNode) {
     m_pSceneNode->remove();
     m_pSceneNode.reset();
+  }
+  RemoveSelectionNode();
+  if (m_pCollisionNode) {
+    m_pCollisionNode->remove();
+    m_pCollisionNode.reset();
   }
   delete m_pTemplateNameProperty;
   delete m_pObjectNameProperty;
@@ -407,12 +432,71 @@ bool CLevelObject::WriteBackToLibraryTemplate() {
 
 // ---- Flags ----
 
+namespace {
+
+bool IsCollisionWireframeOn() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  return settings != nullptr && settings->IsCollisionWireframe();
+}
+
+}  // namespace
+
 void CLevelObject::MarkSelected() {
   m_selected = true;
+  if (m_pSelectionNode) m_pSelectionNode->setVisible(true);
+  RefreshAbsoluteTransforms();
+  RefreshNodeLabels();
+  RefreshAnimationLabels();
+  if (IsCollidable() && IsCollisionWireframeOn()) {
+    for (int i = 0; i < GetCollisionCount(); ++i) {
+      orvane::scene::ISceneNode* node = GetCollision(i).collisionNode.get();
+      if (node == nullptr) continue;
+      node->setVisible(true);
+      SetNodeRenderMode(node, 32);
+    }
+  }
+}
+
+void CLevelObject::UnmarkSelected() {
+  m_selected = false;
+  if (m_pSelectionNode) m_pSelectionNode->setVisible(false);
+  if (IsCollidable() && IsCollisionWireframeOn()) ShowCollisionParts(false);
+}
+
+void CLevelObject::RefreshAbsoluteTransforms() {
+  if (AllowsChildren()) {
+    for (CLevelObject* child : m_children) child->RefreshAbsoluteTransforms();
+  }
   if (m_pSceneNode) m_pSceneNode->refreshAbsoluteTransformation(true);
 }
 
-void CLevelObject::UnmarkSelected() { m_selected = false; }
+void CLevelObject::SyncTransformProperties(int flags) {
+  if (m_pTemplate == nullptr) return;
+  if (flags & 2) NotifyChanged(m_pTemplate->GetSyncPositionProperty());
+  if (flags & 8) NotifyChanged(m_pTemplate->GetSyncScaleProperty());
+  if (flags & 4) NotifyChanged(m_pTemplate->GetSyncRotationProperty());
+  if ((flags & 1) && IsCollidable() && m_pSceneNode) RebuildCollisionData(false);
+}
+
+void CLevelObject::ApplyViewMode(int kind, int mode) {
+  const bool hasMesh = m_pTemplate != nullptr && m_pTemplate->GetSyncMeshFileProperty() != nullptr;
+  orvane::scene::ISceneNode* node = nullptr;
+  if (kind == 0 && hasMesh)
+    node = m_pSceneNode.get();
+  else if (kind == 1)
+    node = m_pCollisionNode.get();
+  else if (kind == 2 && hasMesh && m_pTemplate->IsNavMesh())
+    node = m_pSceneNode.get();
+  if (node != nullptr) SetNodeRenderMode(node, mode);
+}
+
+void CLevelObject::SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode) {
+  // The three display types (0 normal, 32 wireframe, 8 overlay) change no
+  // material yet: the object's wireframe flag and the view's display type
+  // are kept by their owners, and the nodes draw as they are.
+  (void)node;
+  (void)mode;
+}
 
 void CLevelObject::UpdateEffectiveVisibility() {
   m_visible = m_userVisible && (m_pParent == nullptr || m_pParent->m_visible) && IsTemplateShown();
@@ -459,6 +543,7 @@ void CLevelObject::SetSceneNode(orvane::scene::ISceneNode* node) {
     m_pSceneNode->setID(m_id);
     ApplyNodeTransform();
   }
+  if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
 }
 
 void CLevelObject::ApplyNodeTransform() {
@@ -512,6 +597,7 @@ void CLevelObject::SetPosition(const orvane::core::vector3df& position, bool com
     }
     m_position = position;
     ApplyNodeTransform();
+    if (commit && record && m_pSceneNode && IsCollidable()) RebuildCollisionData(false);
   }
   if (commit && record && m_pTemplate != nullptr) NotifyChanged(m_pTemplate->GetSyncPositionProperty());
 }
@@ -521,17 +607,17 @@ void CLevelObject::SetScale(const orvane::core::vector3df& scale, bool commit, b
   if (accepted || m_group || !record) {
     const orvane::core::vector3df old = m_scale;
     if (record) RecordTransform(kUndoScale, old, scale, commit);
-    // A zero component of the old scale cannot be divided by: the children
-    // keep that axis as it is instead of taking a non-finite factor.
-    const orvane::core::vector3df ratio(old.X != 0.0f ? scale.X / old.X : 1.0f,
-                                        old.Y != 0.0f ? scale.Y / old.Y : 1.0f,
-                                        old.Z != 0.0f ? scale.Z / old.Z : 1.0f);
-    {
+    // From a zero component no ratio can be formed (and the children's
+    // flattened matrices cannot be taken apart again): the children stay
+    // where they are instead of taking a non-finite factor.
+    if (old.X != 0.0f && old.Y != 0.0f && old.Z != 0.0f) {
+      const orvane::core::vector3df ratio(scale.X / old.X, scale.Y / old.Y, scale.Z / old.Z);
       CSuspendUndo suspend(this);
       for (CLevelObject* child : m_children) child->ScaleAround(ratio, m_position, commit, record);
     }
     m_scale = scale;
     ApplyNodeTransform();
+    if (commit && record && m_pSceneNode && IsCollidable()) RebuildCollisionData(false);
   }
   if (commit && record && m_pTemplate != nullptr) NotifyChanged(m_pTemplate->GetSyncScaleProperty());
 }
@@ -548,6 +634,7 @@ void CLevelObject::SetRotation(const orvane::core::quaternion& rotation, bool co
     }
     m_rotation = rotation;
     ApplyNodeTransform();
+    if (commit && record && m_pSceneNode && IsCollidable()) RebuildCollisionData(false);
   }
   if (commit && record && m_pTemplate != nullptr) NotifyChanged(m_pTemplate->GetSyncRotationProperty());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -18,24 +19,31 @@
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/quaternion.h"
+#include "orvane/core/SColor.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
 
 class CBaseProperty;
+class CCapsuleSceneNode;
 class CComponentTemplate;
 class CEnumProperty;
 class CGameObjectTemplate;
 class CMemoryStream;
+class CSelectionSceneNode;
 class CStringProperty;
+class IBuiltinObject;
+
+namespace orvane::scene {
+class CLightSceneNode;
+class IEventsManager;
+struct SEvent;
+}  // namespace orvane::scene
 class CAnimEventSet;
 class CEffectEvent;
 class CSlowMotionController;
 class IAnimEvent;
 class IAnimatedObject;
-namespace orvane::scene {
-class IEventsManager;
-struct SEvent;
-}  // namespace orvane::scene
 
 // Component names of the built-in kinds; a level object's built-in part is
 // found by an exact, case-sensitive comparison with one of them.
@@ -58,6 +66,10 @@ inline constexpr const wchar_t* BUILTIN_GROUP = L"BuiltinGroup";
 // The fifteen names in creation order.
 const std::vector<wxString>& GetBuiltinKindNames();
 bool IsBuiltinKindName(const wxString& name);
+
+// The file name part of a path ("\\" and "/" both separate), lower-cased when
+// asked.
+void GetFileNameFromPath(const wxString& path, wxString& out, bool lowerCase);
 
 // Library template whose copy every group carries.
 inline constexpr const wchar_t* GROUP_TEMPLATE_NAME = L"GroupObjects";
@@ -219,7 +231,9 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   int GetEnumValueIndex(CEnumProperty* property) const { return GetEnumIndex(property); }
 
   // ---- Stream form ----
-  void Serialize(CMemoryStream& stream) const;
+  // False, with an error and nothing written, when the object has more
+  // children than the record's 16-bit count holds.
+  bool Serialize(CMemoryStream& stream) const;
   // Reads a record written by Serialize into this existing object; the parent
   // and children are looked up by id in the level. False, with a log line and
   // the object unchanged, when the record is short or malformed.
@@ -281,6 +295,123 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
 
+  // ---- Engine synchronisation, lights, materials, fog, node display ----
+ public:
+  // A global material parameter waiting to be written to the whole scene:
+  // the property and its description (the parameter's name).
+  struct SPendingMaterialParameter {
+    CBaseProperty* property;
+    std::string name;
+  };
+  using PendingMaterialParameters = std::vector<SPendingMaterialParameter>;
+
+  // Sets one property of the template copy from text and applies it. Null
+  // without a copy, for an unknown property and for the computed
+  // SYNC_COLLISION_TRIANGLES; a locked property is returned unchanged when
+  // keepLocked is set.
+  CBaseProperty* SetPropertyValue(const wxString& name, const wxString& componentName, const wxString& value,
+                                  bool keepLocked);
+  // Brings the engine side (nodes, transform, animation, collision data,
+  // lights, materials, fog, labels) in line with the property's value.
+  void ApplyProperty(CBaseProperty* property);
+  // Applies the property and, for an array, every element's properties. A
+  // LIST SYNC_NODE property goes to the fallback while this object has no
+  // scene node.
+  void ApplyPropertyRecursive(CBaseProperty* property, CLevelObject* fallback);
+
+  void FillEffectLabels(CBaseProperty* property);
+  void RefreshEffectLabels();
+  void RefreshNodeLabels();
+  void RefreshCollisionNodeLabels();
+  void RefreshAnimationLabels();
+  void RefreshAllArrayElementLabels();
+  void SetNodeLabels(CBaseProperty* property, const std::vector<wxString>& names);
+  void SetCollisionNodeLabels(CBaseProperty* property, const std::vector<wxString>& names);
+  // Non-empty node names of the subtree, depth first, the node first.
+  static void CollectNodeNames(orvane::scene::ISceneNode* node, std::vector<wxString>& names);
+
+  void UpdateCapsules(CBaseProperty* arrayProperty);
+  void UpdateRadiusSphere(CBaseProperty* property);
+  void ApplySpriteFrameRect(CBaseProperty* property);
+
+  // The first light node of the scene node's subtree, the node included.
+  orvane::scene::CLightSceneNode* GetLight() const;
+  void ApplyMainLight();
+  void ApplyLightProperty(CBaseProperty* property);
+  void ApplyLocalMaterialProperty(CBaseProperty* property);
+  void ApplyGlobalMaterialProperty(CBaseProperty* property, bool flush);
+  static void SetNodeMaterialParameters(orvane::scene::ISceneNode* node, CBaseProperty* property, bool recurse);
+  static void SetSceneMaterialParameters(orvane::scene::ISceneNode* node,
+                                         const PendingMaterialParameters& entries, bool recurse);
+  const PendingMaterialParameters& GetPendingMaterialParameters() const { return m_pendingMaterialParameters; }
+  void ApplyFogProperty(CBaseProperty* property);
+  static void SetFogParameter(CBaseProperty* property);
+  // The application-wide switch: on sends the stored fog, off the neutral one.
+  static void EnableFog(bool on);
+  // The stored fog, shared by every object for the whole run.
+  static orvane::core::vector2df GetFogRange();
+  static orvane::video::SColor GetFogColor();
+  static float GetFogDensity();
+  static void ResetFog();
+  void ApplyLightmapTexelResolution();
+
+  // Flag 2 announces the position property, 4 the rotation, 8 the scale; 1
+  // refreshes the collision data.
+  void SyncTransformProperties(int flags);
+  void RefreshAbsoluteTransforms();
+  // Kind 0 mesh, 1 collision node, 2 navigation mesh; mode 0 normal, 32
+  // wireframe, 8 overlay.
+  void ApplyViewMode(int kind, int mode);
+  static void SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode);
+  bool IsWireframe() const { return m_wireframe; }
+
+  orvane::scene::ISceneNode* GetCollisionNode() const { return m_pCollisionNode.get(); }
+  CSelectionSceneNode* GetSelectionNode() const { return m_pSelectionNode.get(); }
+  // Made once, outside batch runs; it targets the scene node.
+  void CreateSelectionNode();
+  void RemoveSelectionNode();
+  const std::vector<boost::intrusive_ptr<CCapsuleSceneNode>>& GetCapsuleNodes() const { return m_capsuleNodes; }
+  orvane::scene::ISceneNode* GetRadiusSphereNode() const { return m_pRadiusSphereNode.get(); }
+
+  // ---- Built-in parts, update and node display ----
+  // Null is ignored; the object owns the part.
+  void AddBuiltinObject(IBuiltinObject* part);
+  // SetOwner then Init on every part, in order.
+  void AttachBuiltinObjects();
+  // The first part of that component name (exact); null when none.
+  IBuiltinObject* GetBuiltinObject(const wxString& componentName) const;
+  const std::vector<IBuiltinObject*>& GetBuiltinObjects() const { return m_builtinObjects; }
+  // Advances the object by one frame.
+  void Update(int elapsedMilliseconds);
+  void SetBatched(bool batched);
+  bool IsBatched() const { return m_batched; }
+  bool IsBatchedSecond() const { return m_batchedSecond; }
+  void SetBatchedSecond(bool batched) { m_batchedSecond = batched; }
+  // Shows or hides the nodes whose names begin with "collide_", respectively
+  // "occluder_", here and in every child object.
+  void ShowCollisionNodes(bool show);
+  void ShowOccluderNodes(bool show);
+  // Level-of-detail set-up of a freshly loaded model ("objlod_" nodes).
+  void SetupLodNodes(orvane::scene::ISceneNode* node);
+  // Appends the objects of the subtree whose mesh file name (lower case)
+  // equals name; returns the list's size.
+  int FindObjectsByMeshFile(const wxString& name, std::vector<CLevelObject*>& list);
+
+ private:
+  void RebuildCollisionData(bool announce);
+  void RefreshCollisionNode(const wxString& file);
+  void CreateIconBillboard();
+
+  orvane::scene::ISceneNodePtr m_pCollisionNode;
+  boost::intrusive_ptr<CSelectionSceneNode> m_pSelectionNode;
+  bool m_wireframe = false;
+  bool m_batched = false;
+  bool m_batchedSecond = false;
+  std::vector<IBuiltinObject*> m_builtinObjects;
+  std::vector<boost::intrusive_ptr<CCapsuleSceneNode>> m_capsuleNodes;
+  PendingMaterialParameters m_pendingMaterialParameters;
+  orvane::scene::ISceneNodePtr m_pRadiusSphereNode;
+
   // ---- Mesh, animation, animation events and slow motion ----
  public:
   // Builds the engine side from the template copy: mesh, selection node,
@@ -292,14 +423,6 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Both forward to the animated object when there is one.
   void PlayAnimation(int clip, float speed, bool loop);
   void SetAnimation(int clip, bool loop);
-  orvane::scene::ISceneNode* GetSelectionNode() const;
-  orvane::scene::ISceneNode* GetCollisionNode() const;
-  // Level-of-detail set-up of a freshly loaded model.
-  void SetupLodNodes(orvane::scene::ISceneNode* node);
-  // Shows or hides the model nodes named "collide_..." / "occluder_...",
-  // also in the children.
-  void ShowCollisionNodes(bool show);
-  void ShowOccluderNodes(bool show);
 
   // The shared event set of the object's state-set animations.
   void LoadStateSetEvents(const wxString& animationName, bool rebuild);
@@ -332,6 +455,19 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool FindAttachedEffect(int eventId) const;
   void StartAttachedEffect(CEffectEvent* event, bool scaledTime);
   void RemoveAttachedEffects();
+  // When a new animation starts: effects that stop with the animation go.
+  void RemoveEndedEffects();
+  // Advances the effects; those that are over go.
+  void UpdateAttachedEffects(int elapsedMilliseconds);
+  // Steps 2 and 3 of the per-frame update: slow motion, the animation and
+  // the attached effects.
+  void UpdateAnimation(int elapsedMilliseconds);
+  // A new model from the mesh file property (its value changed).
+  void ReloadMesh();
+  // The SYNC_ANIMATION and SYNC_ANIMATION_LENGTH steps of ApplyProperty.
+  void ApplyAnimationProperty(CBaseProperty* property);
+  // The scene of a COLLADA file; null when it does not load.
+  static orvane::scene::ISceneNodePtr LoadModelFile(const wxString& file);
 
  private:
   struct SAnimationState;

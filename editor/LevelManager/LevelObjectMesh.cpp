@@ -16,12 +16,12 @@
 #include "LevelManager/Animation/AnimEvent.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
-#include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CRootSceneNode.h"
@@ -29,11 +29,7 @@
 
 // What a level object keeps for its engine side beyond its scene node.
 struct CLevelObject::SAnimationState {
-  ~SAnimationState() {
-    delete ownSet;
-    if (selectionNode) selectionNode->remove();
-    if (collisionNode) collisionNode->remove();
-  }
+  ~SAnimationState() { delete ownSet; }
 
   std::unique_ptr<IAnimatedObject> animated;
   CSlowMotionController controller;
@@ -43,8 +39,6 @@ struct CLevelObject::SAnimationState {
   // The template name under which the shared state-set events are kept.
   wxString eventKey;
   float slowMotionTime = 0.0f;
-  CSelectionSceneNodePtr selectionNode;
-  orvane::scene::ISceneNodePtr collisionNode;
 };
 
 void CLevelObject::SAnimationStateDeleter::operator()(SAnimationState* state) const { delete state; }
@@ -62,9 +56,11 @@ orvane::scene::ISceneNode* SceneRoot() {
   return scene ? scene->getRootSceneNode() : nullptr;
 }
 
-// The scene of a COLLADA file through the render device's driver; null when
-// the file does not load.
-orvane::scene::ISceneNodePtr LoadSceneFile(const wxString& file) {
+}  // namespace
+
+// Until the editor's COLLADA factory loads scenes, the engine's database
+// builds them with the render device's driver.
+orvane::scene::ISceneNodePtr CLevelObject::LoadModelFile(const wxString& file) {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   if (!device || file.empty()) return nullptr;
   orvane::collada::CColladaDatabase database(file.utf8_str());
@@ -72,22 +68,7 @@ orvane::scene::ISceneNodePtr LoadSceneFile(const wxString& file) {
   return database.constructScene(device->GetVideoDriver());
 }
 
-// The nodes of the subtree (node first, depth first) whose names begin with
-// the prefix.
-void CollectNodesByPrefix(orvane::scene::ISceneNode* node, const char* prefix,
-                          std::vector<orvane::scene::ISceneNodePtr>& out) {
-  if (!node) return;
-  const char* name = node->getName();
-  if (name && std::strncmp(name, prefix, std::strlen(prefix)) == 0) out.emplace_back(node);
-  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectNodesByPrefix(&child, prefix, out);
-}
-
-void ShowNodesByPrefix(CLevelObject* object, const char* prefix, bool show) {
-  std::vector<orvane::scene::ISceneNodePtr> nodes;
-  CollectNodesByPrefix(object->GetSceneNode(), prefix, nodes);
-  for (const orvane::scene::ISceneNodePtr& node : nodes) node->setVisible(show);
-  for (CLevelObject* child : object->GetChildren()) ShowNodesByPrefix(child, prefix, show);
-}
+namespace {
 
 // One step of the slow-motion catch-up: 30 steps a second of real time.
 constexpr float kSlowMotionStep = 33.333332f;
@@ -106,19 +87,16 @@ CLevelObject::SAnimationState& CLevelObject::AnimationState() const {
 
 void CLevelObject::LoadMesh(bool refreshArrayLabels) {
   if (!m_pTemplate) return;
-  SAnimationState& state = AnimationState();
   const bool batch = IsBatchRunning();
   orvane::scene::ISceneNode* root = SceneRoot();
 
   wxString meshFile;
-  const bool hasMesh = m_pTemplate->GetSyncMeshFile(meshFile);
-  if (hasMesh && (!batch || IsCollidable())) {
+  if (m_pTemplate->GetSyncMeshFile(meshFile) && (!batch || IsCollidable())) {
     if (!meshFile.empty()) {
       SetSceneNode(nullptr);
-      const orvane::scene::ISceneNodePtr node = LoadSceneFile(meshFile);
+      const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
       if (!node) {
-        CLogManager::GetSingleton()->LogError(
-            wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
+        EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
       } else {
         SetupLodNodes(node.get());
         if (root) root->addChild(node.get());
@@ -127,70 +105,47 @@ void CLevelObject::LoadMesh(bool refreshArrayLabels) {
         m_pTemplate->GetSyncScale(m_scale);
         SetSceneNode(node.get());
         m_pSceneNode->refreshAbsoluteTransformation(false);
+        ApplyProperty(m_pTemplate->GetSyncLightDiffuseProperty());
+        ApplyProperty(m_pTemplate->GetSyncLightMultiplierProperty());
+        ApplyProperty(m_pTemplate->GetSyncLightModRadiusProperty());
+        ApplyProperty(m_pTemplate->GetSyncWireframeProperty());
         LoadAnimation();
       }
     }
     if (m_pSceneNode && !batch) {
-      if (state.selectionNode) state.selectionNode->remove();
-      state.selectionNode = new CSelectionSceneNode(-1);
-      if (root) root->addChild(state.selectionNode.get());
-      state.selectionNode->Init(m_pSceneNode.get());
-      state.selectionNode->setVisible(false);
+      RemoveSelectionNode();
+      CreateSelectionNode();
+      m_pSelectionNode->setVisible(false);
     }
   }
+
+  wxString icon;
+  if (m_pTemplate->GetSyncIcon(icon) && !batch) CreateIconBillboard();
 
   wxString collisionFile;
-  if (m_pTemplate->GetSyncCollision(collisionFile) && !collisionFile.empty()) {
-    if (state.collisionNode) {
-      state.collisionNode->remove();
-      state.collisionNode.reset();
-    }
-    state.collisionNode = LoadSceneFile(collisionFile);
-    if (!state.collisionNode) {
-      CLogManager::GetSingleton()->LogError(
-          wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, collisionFile));
-    } else {
-      if (root) root->addChild(state.collisionNode.get());
-      state.collisionNode->refreshAbsoluteTransformation(true);
-      state.collisionNode->setVisible(false);
-    }
-    RefreshCollisionData(state.collisionNode.get(), m_pSceneNode.get(), m_position, m_rotation, m_scale, true);
-    if (m_pTemplate->SetSyncCollisionTriangles(GetTriangleCount()))
-      NotifyChanged(m_pTemplate->GetSyncCollisionTrianglesProperty());
-  }
+  if (m_pTemplate->GetSyncCollision(collisionFile) && !collisionFile.empty()) RefreshCollisionNode(collisionFile);
 
+  RefreshEffectLabels();
   WriteParentIdToGroupProperty();
-  if (refreshArrayLabels)
-    for (CBaseProperty* property : m_pTemplate->GetProperties())
-      if (property->IsArrayProperty()) RefreshArrayElementLabels(property);
+  if (refreshArrayLabels) RefreshAllArrayElementLabels();
+  if (!batch) {
+    for (CBaseProperty* property : m_pTemplate->GetProperties()) {
+      if (property->HasSync(SYNC_CAPSULE)) UpdateCapsules(property);
+      if (property->HasSync(SYNC_RADIUS)) UpdateRadiusSphere(property);
+      ApplyLocalMaterialProperty(property);
+      ApplyGlobalMaterialProperty(property, false);
+      ApplyFogProperty(property);
+    }
+    if (!m_pendingMaterialParameters.empty()) {
+      SetSceneMaterialParameters(root, m_pendingMaterialParameters, true);
+      m_pendingMaterialParameters.clear();
+    }
+  }
   VisitProperties(
       m_pTemplate->GetProperties(),
       [](CLevelObject* object, CBaseProperty* property, void*) { object->BindScriptProperty(property); }, nullptr,
       nullptr);
 }
-
-orvane::scene::ISceneNode* CLevelObject::GetSelectionNode() const {
-  return m_pAnimationState ? m_pAnimationState->selectionNode.get() : nullptr;
-}
-
-orvane::scene::ISceneNode* CLevelObject::GetCollisionNode() const {
-  return m_pAnimationState ? m_pAnimationState->collisionNode.get() : nullptr;
-}
-
-void CLevelObject::SetupLodNodes(orvane::scene::ISceneNode* node) {
-  if (!node) return;
-  node->refreshAbsoluteTransformation(true);
-  std::vector<orvane::scene::ISceneNodePtr> nodes;
-  CollectNodesByPrefix(node, "objlod_", nodes);
-  if (nodes.empty()) return;
-  comext::BuildLODMeshSceneNode(nodes, orvane::scene::MakeNodeType('r', 'a', 'n', 'g'),
-                                {5000.0f, 20000.0f, 50000.0f, 100000.0f}, {1000.0f, 2000.0f, 5000.0f, 10000.0f},
-                                "lod_", 2);
-}
-
-void CLevelObject::ShowCollisionNodes(bool show) { ShowNodesByPrefix(this, "collide_", show); }
-
-void CLevelObject::ShowOccluderNodes(bool show) { ShowNodesByPrefix(this, "occluder_", show); }
 
 // ---- Animation ----
 
@@ -202,7 +157,7 @@ void CLevelObject::LoadAnimation() {
   if (!file.empty()) {
     orvane::collada::CColladaDatabase database(file.utf8_str());
     if (!database.getResFile()) {
-      CLogManager::GetSingleton()->LogError(
+      EditorLogError(
           wxString::Format(wxT("OBJECT(%d): Animation loading: Cannot load animation from \"%s\""), m_id, file));
     } else {
       state.animated.reset();
@@ -406,3 +361,77 @@ void CLevelObject::StartAttachedEffect(CEffectEvent* event, bool) {
 }
 
 void CLevelObject::RemoveAttachedEffects() {}
+
+void CLevelObject::RemoveEndedEffects() {}
+
+void CLevelObject::UpdateAttachedEffects(int) {}
+
+// ---- Property application and update ----
+
+void CLevelObject::ReloadMesh() {
+  wxString meshFile;
+  if (m_pTemplate && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
+    const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
+    SetSceneNode(nullptr);
+    AnimationState().animated.reset();
+    if (!node) {
+      EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
+      RemoveSelectionNode();
+    } else {
+      SetupLodNodes(node.get());
+      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(node.get());
+      m_pTemplate->GetSyncPosition(m_position);
+      m_pTemplate->GetSyncRotation(m_rotation);
+      m_pTemplate->GetSyncScale(m_scale);
+      SetSceneNode(node.get());
+      ApplyProperty(m_pTemplate->GetSyncLightDiffuseProperty());
+      ApplyProperty(m_pTemplate->GetSyncLightMultiplierProperty());
+      ApplyProperty(m_pTemplate->GetSyncLightModRadiusProperty());
+      ApplyProperty(m_pTemplate->GetSyncWireframeProperty());
+      LoadAnimation();
+      CreateSelectionNode();
+      for (IBuiltinObject* part : m_builtinObjects) {
+        const orvane::scene::ISceneNodePtr partNode = part->GetSceneNode();
+        if (partNode && partNode.get() != m_pSceneNode.get()) m_pSceneNode->addChild(partNode.get());
+      }
+    }
+  }
+  RebuildCollisionData(true);
+}
+
+void CLevelObject::ApplyAnimationProperty(CBaseProperty* property) {
+  IAnimatedObject* animated = GetAnimatedObject();
+  if (!property || !animated) return;
+  if (property->HasSync(SYNC_ANIMATION) && property->IsString()) {
+    const int index = animated->GetAnimationIndex(property->AsString()->GetValue().utf8_str());
+    if (index >= 0 && !property->HasPropertyFlags(PROPERTY_DONT_PLAY_ANIMATION)) {
+      animated->PlayAnimation(index, 1.0f, true);
+      RemoveEndedEffects();
+    }
+    // The length goes to the first integer SYNC_ANIMATION_LENGTH property
+    // beside it.
+    const std::vector<CBaseProperty*>& siblings =
+        property->GetOwner() ? property->GetOwner()->GetProperties() : m_pTemplate->GetProperties();
+    for (CBaseProperty* sibling : siblings)
+      if (sibling->HasSync(SYNC_ANIMATION_LENGTH) && sibling->IsInt()) {
+        sibling->AsInt()->SetValue(animated->GetClipLength(index));
+        break;
+      }
+  }
+  if (property->HasSync(SYNC_ANIMATION_LENGTH) && property->IsInt())
+    property->AsInt()->SetValue(animated->GetClipLength(animated->GetCurrentClip()));
+}
+
+void CLevelObject::UpdateAnimation(int elapsedMilliseconds) {
+  if (IAnimatedObject* animated = GetAnimatedObject()) {
+    CSlowMotionController& controller = AnimationState().controller;
+    if (controller.IsEnabled()) {
+      CatchUpSlowMotion(animated->GetElapsed());
+      const float scaled = controller.GetFactor() * static_cast<float>(elapsedMilliseconds);
+      controller.Advance(scaled);
+      elapsedMilliseconds = static_cast<int>(scaled);
+    }
+    animated->Advance(elapsedMilliseconds);
+  }
+  UpdateAttachedEffects(elapsedMilliseconds);
+}

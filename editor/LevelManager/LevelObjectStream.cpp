@@ -1,5 +1,6 @@
 // The stream form of a level object: copies for drag-and-drop, duplication and
 // the explorers' undo records.
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -24,7 +25,14 @@ CLevelObject* FindLevelObject(int id) {
 
 }  // namespace
 
-void CLevelObject::Serialize(CMemoryStream& stream) const {
+bool CLevelObject::Serialize(CMemoryStream& stream) const {
+  // The record counts children in 16 signed bits; a larger count would be
+  // cut and the copy would lose or misread children.
+  if (m_children.size() > static_cast<size_t>(INT16_MAX)) {
+    EditorLogError(wxString::Format("Level Object: \"%s\" has %zu children, more than a copy can hold (%d)",
+                                    m_displayName, m_children.size(), static_cast<int>(INT16_MAX)));
+    return false;
+  }
   stream.WriteInt(m_id);
   stream.WriteInt(m_layer);
   stream.WriteBool(m_visible);
@@ -43,6 +51,7 @@ void CLevelObject::Serialize(CMemoryStream& stream) const {
   stream.WriteInt(m_pParent != nullptr ? m_pParent->GetId() : 0);
   stream.WriteInt16(static_cast<short>(m_children.size()));
   for (const CLevelObject* child : m_children) stream.WriteInt(child->GetId());
+  return true;
 }
 
 bool CLevelObject::Deserialize(CMemoryStream& stream) {

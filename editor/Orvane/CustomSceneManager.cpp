@@ -8,6 +8,7 @@
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/video/IVideoDriver.h"
+#include "tbx/core/assert.h"
 
 bool SSceneGraphCullingTraversalTraitsEditor::isCulledByRule(const orvane::scene::SCameraContext& context,
                                                              orvane::u32 mode, const orvane::core::aabbox3df& box) {
@@ -28,3 +29,28 @@ CCustomSceneManager::CCustomSceneManager(const orvane::video::IVideoDriverPtr& d
     : orvane::scene::CSceneManager(culler, driver.get(), fileSystem.get()) {}
 
 CCustomSceneManager::~CCustomSceneManager() = default;
+
+// ---- Fog slots ----
+
+void CCustomSceneManager::SetFogColor(orvane::u32 slot, orvane::video::SColor color) {
+  TBX_ASSERT(slot < FOG_SLOT_COUNT);
+  if (slot < FOG_SLOT_COUNT) m_fog[slot].color = color;
+}
+
+void CCustomSceneManager::SetFogDensity(orvane::u32 slot, float density) {
+  TBX_ASSERT(slot < FOG_SLOT_COUNT);
+  if (slot < FOG_SLOT_COUNT) m_fog[slot].density = density;
+}
+
+void CCustomSceneManager::SetFogRange(orvane::u32 slot, float nearDistance, float farDistance) {
+  TBX_ASSERT(slot < FOG_SLOT_COUNT);
+  if (slot >= FOG_SLOT_COUNT) return;
+  // Callers send only ranges with far beyond near; an empty one would divide
+  // by zero, so it keeps a zero reciprocal instead.
+  const float span = farDistance - nearDistance;
+  m_fog[slot].range.set(nearDistance, farDistance, span != 0.0f ? 1.0f / span : 0.0f);
+}
+
+const CCustomSceneManager::SFog& CCustomSceneManager::GetFog(orvane::u32 slot) const {
+  return m_fog[slot < FOG_SLOT_COUNT ? slot : 0];
+}

@@ -8,6 +8,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
+#include "orvane/core/SColor.h"
+#include "orvane/core/vector3d.h"
 #include "orvane/scene/CSceneManager.h"
 
 // The editor's additions to the engine's culling test.
@@ -31,6 +33,23 @@ class CCustomSceneManager : public orvane::scene::CSceneManager {
                       const boost::intrusive_ptr<orvane::io::IFileSystem>& fileSystem,
                       const orvane::scene::ICullerPtr& culler);
   ~CCustomSceneManager() override;
+
+  // ---- Fog slots 0..3 (a slot beyond 3 is refused) ----
+  static constexpr orvane::u32 FOG_SLOT_COUNT = 4;
+  struct SFog {
+    orvane::video::SColor color{0, 0, 0, 0};
+    float density = 0.0f;
+    // (near, far, 1 / (far - near)).
+    orvane::core::vector3df range{0.0f, 0.0f, 0.0f};
+  };
+  void SetFogColor(orvane::u32 slot, orvane::video::SColor color);
+  void SetFogDensity(orvane::u32 slot, float density);
+  void SetFogRange(orvane::u32 slot, float nearDistance, float farDistance);
+  // The stored fog; slot 0's for a slot beyond 3.
+  const SFog& GetFog(orvane::u32 slot) const;
+
+ private:
+  SFog m_fog[FOG_SLOT_COUNT];
 };
 
 using CCustomSceneManagerPtr = boost::intrusive_ptr<CCustomSceneManager>;

@@ -26,7 +26,8 @@
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "bdaeWriter.h"
-#include "commonExtend/LODMeshSceneNodeBuilder.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "commonExtend/LodBuilder.h"
 #include "editorSceneFixture.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -93,7 +94,7 @@ class LevelObjectMesh : public CEditorSceneFixture {
     m_fileSystem = new orvane::io::CTbxFileSystem();
     m_files = new orvane::collada::CResFileManager(m_fileSystem);
     m_streaming = new orvane::collada::CColladaAnimationStreamingManager;
-    comext::ClearLastLODRequest();
+    comext::ClearLastLodRequest();
   }
   ~LevelObjectMesh() override {
     m_objectsHeld.clear();
@@ -242,14 +243,14 @@ TEST_F(LevelObjectMesh, LevelOfDetailSetUpGetsTheRangeSelectorAndItsThresholds) 
   const std::string model = Write("model.bdae", ModelDocument());
   CLevelObject* object = Object(7, AddTemplate("Crate", "", model.c_str(), nullptr));
   object->LoadMesh(false);
-  const comext::SLODRequest& request = comext::GetLastLODRequest();
+  const comext::SLodRequest& request = comext::GetLastLodRequest();
   ASSERT_EQ(request.nodes.size(), 1u);
   EXPECT_STREQ(request.nodes[0]->getName(), "objlod_tree");
-  EXPECT_EQ(request.selectorType, orvane::scene::MakeNodeType('r', 'a', 'n', 'g'));
-  EXPECT_EQ(request.firstThresholds, (std::vector<float>{5000, 20000, 50000, 100000}));
-  EXPECT_EQ(request.secondThresholds, (std::vector<float>{1000, 2000, 5000, 10000}));
+  EXPECT_EQ(request.kind, orvane::scene::MakeNodeType('r', 'a', 'n', 'g'));
+  EXPECT_EQ(request.first, (std::vector<float>{5000, 20000, 50000, 100000}));
+  EXPECT_EQ(request.second, (std::vector<float>{1000, 2000, 5000, 10000}));
   EXPECT_EQ(request.prefix, "lod_");
-  EXPECT_EQ(request.maxLevels, 2);
+  EXPECT_EQ(request.count, 2);
 }
 
 // An object whose scene node carries an animator with the clips "idle"

@@ -1,6 +1,7 @@
 // The stream form of level objects: a round trip restores flags, names,
 // transform, children and parent by id; records from an older or damaged
 // level are refused without touching the object.
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ TEST_F(LevelObjectStreamTest, RoundTripRestoresFlagsNamesTransformChildrenAndPar
   EXPECT_TRUE(mParent->GetChildren().size() == 1u) << "the parent's children are not touched";
   EXPECT_EQ(Write(copy), bytes) << "the copy writes the same record";
   copy.DetachChildren();
+}
+
+TEST_F(LevelObjectStreamTest, MoreChildrenThanTheCountHoldsAreRefusedWithAnError) {
+  // 32,768 children: one more than the record's signed 16-bit count holds.
+  CLevelObject crowd(1800, nullptr, false, nullptr);
+  std::vector<std::unique_ptr<CLevelObject>> many;
+  for (int i = 0; i < 32767; ++i) {
+    many.emplace_back(new CLevelObject(-1, nullptr, false, nullptr));
+    crowd.AddChild(many.back().get());
+  }
+  CMemoryStream fits(1 << 20);
+  EXPECT_TRUE(crowd.Serialize(fits)) << "32,767 children still fit";
+
+  many.emplace_back(new CLevelObject(-1, nullptr, false, nullptr));
+  crowd.AddChild(many.back().get());
+  const size_t errors = ErrorCount();
+  CMemoryStream refused(1 << 20);
+  EXPECT_FALSE(crowd.Serialize(refused));
+  EXPECT_EQ(refused.GetSize(), 0) << "nothing is written";
+  EXPECT_EQ(ErrorCount(), errors + 1);
+  crowd.DetachChildren();
 }
 
 TEST_F(LevelObjectStreamTest, GroupsWithoutTemplateRoundTrip) {

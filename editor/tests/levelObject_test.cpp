@@ -463,9 +463,16 @@ TEST_F(LevelObjectTest, ScalingFromAZeroComponentKeepsChildrenFinite) {
   parent.AddChild(&child);
   child.SetPosition(vector3df(1, 1, 1), true, false);
   parent.SetScale(vector3df(0, 1, 1), true, false);
+  const vector3df position = child.GetPosition();
+  const vector3df scale = child.GetScale();
+  const orvane::core::quaternion rotation = child.GetRotation();
   parent.SetScale(vector3df(2, 1, 1), true, false);
-  EXPECT_TRUE(std::isfinite(child.GetPosition().X));
-  EXPECT_TRUE(std::isfinite(child.GetScale().X));
+  // No ratio can be formed from 0: the child stays exactly as it was.
+  EXPECT_TRUE(child.GetPosition().equals(position)) << "no NaN, no move";
+  EXPECT_TRUE(child.GetScale().equals(scale));
+  EXPECT_EQ(child.GetRotation().W, rotation.W);
+  EXPECT_TRUE(std::isfinite(child.GetRotation().X));
+  EXPECT_EQ(parent.GetScale().X, 2.0f);
 }
 
 TEST_F(LevelObjectTest, CommittedChangesAreAnnouncedWithTheObjectAsSender) {

@@ -1,11 +1,6 @@
-// The selection mark of level objects.
+// The selection marker node: target and visibility.
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 
-CSelectionSceneNode::CSelectionSceneNode(orvane::s32 id) : orvane::scene::ISceneNode(id) {}
+CSelectionSceneNode::CSelectionSceneNode(orvane::s32 id) : ISceneNode(id) {}
 
-orvane::scene::ISceneNodePtr CSelectionSceneNode::clone() {
-  CSelectionSceneNodePtr copy(new CSelectionSceneNode(getID()));
-  copy->cloneMembers(*this);
-  copy->m_target = m_target;
-  return copy;
-}
+void CSelectionSceneNode::Init(orvane::scene::ISceneNode* target) { m_pTarget = target; }

@@ -1,30 +1,33 @@
-// The mark of a selected level object in the 3D views, following its target
-// node. This build keeps the target and the node's place in the scene only:
-// the corner brackets and the footprint are not drawn yet.
+// The node that marks a selected level object in the 3D views. It follows
+// one scene node, its target, and is shown only while the object is
+// selected. Its outline drawing is not built yet: the node keeps its target
+// and visibility and draws nothing.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "orvane/core/aabbox3d.h"
 #include "orvane/scene/ISceneNode.h"
 
 class CSelectionSceneNode : public orvane::scene::ISceneNode {
  public:
+  // Level objects pass -1. The node sits at the origin with the identity
+  // placement; nothing moves it.
   explicit CSelectionSceneNode(orvane::s32 id);
 
-  // Stores the target; called again whenever the object reloads its mesh.
-  void Init(orvane::scene::ISceneNode* target) { m_target = target; }
+  // Stores the target; the drawing resources are not made yet.
+  void Init(orvane::scene::ISceneNode* target);
   // A new target (the object's scene node was replaced).
-  void SetTarget(orvane::scene::ISceneNode* target) { m_target = target; }
-  orvane::scene::ISceneNode* GetTarget() const { return m_target.get(); }
+  void SetTarget(orvane::scene::ISceneNode* target) { m_pTarget = target; }
+  orvane::scene::ISceneNode* GetTarget() const { return m_pTarget; }
 
   void render(void* context) override { (void)context; }
   const orvane::core::aabbox3df& getBoundingBox() const override { return m_box; }
-  // A new mark with the same id and target.
-  orvane::scene::ISceneNodePtr clone() override;
+  // Not copied: the node itself.
+  orvane::scene::ISceneNodePtr clone() override { return this; }
 
  private:
-  orvane::scene::ISceneNodePtr m_target;
+  // Not held: the level object keeps both nodes alive.
+  orvane::scene::ISceneNode* m_pTarget = nullptr;
   orvane::core::aabbox3df m_box;
 };
 

@@ -1,0 +1,443 @@
+// How a level object's property values reach the engine: the dispatch over
+// a property's SYNC flags, the label builders of node, effect and animation
+// lists, and the small display nodes (capsules, radius sphere, icon).
+#include <cmath>
+
+#include <wx/app.h>
+
+#include "Application.h"
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/ScalarProperties.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/SpriteInfo.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/CapsuleSceneNode.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "Utils/Utils.h"
+#include "orvane/core/orvaneMath.h"
+#include "orvane/scene/CSceneManager.h"
+
+namespace {
+
+bool IsBatchRun() {
+  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  return app && app->IsBatchMode();
+}
+
+bool IsServerRun() {
+  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  return app && app->IsServerMode();
+}
+
+orvane::scene::CSceneManager* GetScene() {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device != nullptr ? device->GetSceneManager() : nullptr;
+}
+
+CBaseProperty* FindElementProperty(const CPropertiesContainer* element, const char* name, int type) {
+  if (element == nullptr) return nullptr;
+  CBaseProperty* property = element->FindProperty(name);
+  return property != nullptr && property->GetType() == type ? property : nullptr;
+}
+
+orvane::core::quaternion QuaternionFromDegrees(const orvane::core::vector3df& degrees) {
+  return orvane::core::quaternion(degrees.X * orvane::core::DEGTORAD, degrees.Y * orvane::core::DEGTORAD,
+                                  degrees.Z * orvane::core::DEGTORAD);
+}
+
+void MakeRelativeToWorkingDirectory(CBaseProperty* property) {
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings == nullptr || !property->IsString()) return;
+  CStringProperty* text = property->AsString();
+  if (text->GetValue().empty()) return;
+  text->SetValueString(MakeRelativePath(settings->GetWorkingDirectory(), text->GetValue()));
+}
+
+}  // namespace
+
+// ---- Setting and applying ----
+
+CBaseProperty* CLevelObject::SetPropertyValue(const wxString& name, const wxString& componentName,
+                                              const wxString& value, bool keepLocked) {
+  if (m_pTemplate == nullptr) return nullptr;
+  CBaseProperty* property = m_pTemplate->FindProperty(name, componentName);
+  // The triangle count is computed from the collision data, never set.
+  if (property == nullptr || property->HasSync(SYNC_COLLISION_TRIANGLES)) return nullptr;
+  if (keepLocked && property->IsGlobal()) return property;
+  property->SetValueString(value);
+  BindScriptProperty(property);
+  ApplyProperty(property);
+  return property;
+}
+
+void CLevelObject::ApplyPropertyRecursive(CBaseProperty* property, CLevelObject* fallback) {
+  if (property == nullptr) return;
+  CLevelObject* target = this;
+  if (property->IsList() && property->HasSync(SYNC_NODE) && !m_pSceneNode && fallback != nullptr) target = fallback;
+  target->ApplyProperty(property);
+  if (!property->IsArrayProperty()) return;
+  for (CPropertiesContainer* element : property->GetElements()) {
+    if (element == nullptr) continue;
+    for (CBaseProperty* inner : element->GetProperties()) ApplyPropertyRecursive(inner, fallback);
+  }
+}
+
+void CLevelObject::RebuildCollisionData(bool announce) {
+  if (!IsCollidable()) return;
+  RefreshCollisionData(m_pCollisionNode.get(), m_pSceneNode.get(), m_position, m_rotation, m_scale, true);
+  if (m_pTemplate == nullptr || !m_pTemplate->SetSyncCollisionTriangles(GetTriangleCount())) return;
+  if (announce) NotifyChanged(m_pTemplate->GetSyncCollisionTrianglesProperty());
+}
+
+void CLevelObject::ApplyProperty(CBaseProperty* property) {
+  if (property == nullptr) return;
+  const bool batch = IsBatchRun();
+
+  // 1-2: sprite labels and the frame rectangle.
+  if (property->HasSync(SYNC_SPRITE)) {
+    LoadBSpriteInfo(property, m_pTemplate, this);
+    NotifyChanged(property);
+  }
+  if (property->HasSync(SYNC_FRAME_RECT)) {
+    // A library whose frame property lacks FRAMES is inconsistent; it is
+    // reported instead of stopping the program.
+    if (!property->HasPropertyFlags(PROPERTY_FRAMES))
+      EditorLogError("OBJECT(" + wxString::Format("%d", m_id) + "): property \"" + property->GetName() +
+                     "\" has SYNC_FRAME_RECT without FRAMES");
+    else
+      ApplySpriteFrameRect(property);
+  }
+
+  // 3: built-in parts handle their own component's properties, and nothing
+  // else runs for those.
+  if (!m_builtinObjects.empty() && property->HasSync(SYNC_BUILTIN)) {
+    for (IBuiltinObject* part : m_builtinObjects) {
+      const bool wasMain = part->GetSceneNode().get() == m_pSceneNode.get();
+      if (part->OwnsProperty(property)) part->OnPropertyChanged(property);
+      orvane::scene::ISceneNodePtr node = part->GetSceneNode();
+      if (node.get() != m_pSceneNode.get()) {
+        if (wasMain) {
+          m_pSceneNode = node;
+          if (m_pSceneNode) m_pSceneNode->setID(m_id);
+        } else if (node && m_pSceneNode) {
+          m_pSceneNode->addChild(node.get());
+        }
+        if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
+      }
+      if (property->HasSync(SYNC_MESHFILE)) {
+        m_pSceneNode = part->GetSceneNode();
+        if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
+        MakeRelativeToWorkingDirectory(property);
+      }
+    }
+    RebuildCollisionData(true);
+    return;
+  }
+
+  // 4-5
+  if (property->HasSync(SYNC_FILE)) MakeRelativeToWorkingDirectory(property);
+  if (property->HasSync(SYNC_ID) && m_pTemplate != nullptr) {
+    int id = m_id;
+    if (m_pTemplate->GetSyncId(id)) m_id = id;
+    UpdateEditorName(true, false);
+    VisitProperties(
+        m_pTemplate->GetProperties(),
+        [](CLevelObject* object, CBaseProperty* each, void*) { object->BindScriptProperty(each); }, nullptr,
+        nullptr);
+  }
+
+  // 6: transforms, from the template's values.
+  if (!batch && m_pTemplate != nullptr) {
+    if (property->HasSync(SYNC_POSITION)) {
+      orvane::core::vector3df position;
+      if (m_pTemplate->GetSyncPosition(position)) SetPosition(position, true, true);
+    }
+    if (property->HasSync(SYNC_ROTATION)) {
+      orvane::core::quaternion rotation;
+      if (m_pTemplate->GetSyncRotation(rotation)) SetRotation(rotation, true, true);
+    }
+    if (property->HasSync(SYNC_SCALE)) {
+      orvane::core::vector3df scale;
+      if (m_pTemplate->GetSyncScale(scale)) SetScale(scale, true, true);
+    }
+  }
+
+  // 7
+  if (property->HasSync(SYNC_EFFECT)) FillEffectLabels(property);
+
+  // 8-11: the model and its animation.
+  if (property->HasSync(SYNC_MESHFILE) && (!batch || IsCollidable())) ReloadMesh();
+  if (property->HasSync(SYNC_ANIMFILE) && !batch) LoadAnimation();
+  if (property->HasSync(SYNC_ANIMATION) || property->HasSync(SYNC_ANIMATION_LENGTH)) ApplyAnimationProperty(property);
+
+  // 12
+  if (property->HasSync(SYNC_WIREFRAME) && property->IsBool()) {
+    m_wireframe = property->AsBool()->GetValue();
+    SetNodeRenderMode(m_pSceneNode.get(), m_wireframe ? 32 : 0);
+  }
+
+  // 13-15
+  if (property->HasSync(SYNC_BATCH)) SetBatched(true);
+  if (property->HasSync(SYNC_BEAST_LIGHTMAP)) ApplyLightmapTexelResolution();
+  if (property->HasSync(SYNC_ICON) && !IsServerRun()) CreateIconBillboard();
+
+  // 16: one object of the level keeps a SINGULARITY flag set.
+  if (property->IsSingularity() && property->IsBool() && property->AsBool()->GetValue() && m_pTemplate != nullptr) {
+    if (CLevelManager* manager = CLevelManager::GetSingleton())
+      manager->ResetSingularity(m_pTemplate->GetName(), property->GetName(), property->GetComponentName(), m_id);
+  }
+
+  // 17
+  if (property->HasSync(SYNC_COLLISION)) {
+    wxString file;
+    if (property->IsString()) file = property->AsString()->GetValue();
+    RefreshCollisionNode(file);
+  }
+
+  // 18-19: array labels.
+  if (property->IsArrayLabels()) RefreshArrayElementLabels(property);
+  if (property->HasSync(SYNC_ARRAY_LABEL) && property->GetOwner() != nullptr) {
+    CBaseProperty* owner = property->GetOwner()->GetOwner();
+    if (owner != nullptr && owner->IsArrayProperty()) {
+      owner->AsArrayProperty()->SetLabelsDirty(true);
+      RefreshArrayElementLabels(owner);
+    }
+  }
+
+  // 20-22
+  if (property->HasSync(SYNC_RADIUS)) UpdateRadiusSphere(property);
+  if (property->HasSync(SYNC_CAPSULE)) {
+    if (property->IsArrayProperty()) {
+      UpdateCapsules(property);
+    } else if (property->GetOwner() != nullptr) {
+      CBaseProperty* owner = property->GetOwner()->GetOwner();
+      if (owner != nullptr && owner->IsArrayProperty() && owner->HasSync(SYNC_CAPSULE)) UpdateCapsules(owner);
+    }
+  }
+  if (property->HasSync(SYNC_NODE) && m_pSceneNode) {
+    std::vector<wxString> names(1, wxString());
+    CollectNodeNames(m_pSceneNode.get(), names);
+    SetNodeLabels(property, names);
+  }
+
+  // 23: main light, then the light properties in flag order.
+  if (property->HasSync(SYNC_MAIN_LIGHT)) ApplyMainLight();
+  if (property->HasSync(SYNC_LIGHT_DIFFUSE | SYNC_LIGHT_AMBIENT | SYNC_LIGHT_SPECULAR | SYNC_LIGHT_ATTENUATION |
+                        SYNC_LIGHT_RADIUS | SYNC_LIGHT_MOD_RADIUS | SYNC_LIGHT_MULTIPLIER))
+    ApplyLightProperty(property);
+
+  // 24
+  if (property->HasSync(SYNC_DRAW_LAYER) && !batch && m_pSceneNode && property->IsInt())
+    m_pSceneNode->setRenderingLayer(property->AsInt()->GetValue(), true);
+
+  // 25
+  ApplyLocalMaterialProperty(property);
+  ApplyGlobalMaterialProperty(property, true);
+  ApplyFogProperty(property);
+
+  // 26
+  if (property->HasSync(SYNC_STRINGS) && property->IsString()) {
+    if (CLevelManager* manager = CLevelManager::GetSingleton())
+      manager->SetStringLibraryName(property->AsString()->GetValue());
+  }
+}
+
+// ---- Collision node ----
+
+void CLevelObject::RefreshCollisionNode(const wxString& file) {
+  if (m_pCollisionNode) {
+    m_pCollisionNode->remove();
+    m_pCollisionNode.reset();
+  }
+  if (!file.empty()) {
+    m_pCollisionNode = LoadModelFile(file);
+    if (!m_pCollisionNode) {
+      EditorLogError(wxString::Format("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\"", m_id, file));
+    } else if (orvane::scene::CSceneManager* scene = GetScene()) {
+      scene->getRootSceneNode()->addChild(m_pCollisionNode.get());
+      m_pCollisionNode->refreshAbsoluteTransformation(true);
+      m_pCollisionNode->setVisible(false);
+    }
+  }
+  RebuildCollisionData(true);
+  RefreshCollisionNodeLabels();
+}
+
+// ---- Labels ----
+
+void CLevelObject::CollectNodeNames(orvane::scene::ISceneNode* node, std::vector<wxString>& names) {
+  if (node == nullptr) return;
+  const char* name = node->getName();
+  if (name != nullptr && name[0] != '\0') names.push_back(wxString::FromUTF8(name));
+  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectNodeNames(&child, names);
+}
+
+void CLevelObject::SetNodeLabels(CBaseProperty* property, const std::vector<wxString>& names) {
+  if (property == nullptr || !property->HasSync(SYNC_NODE)) return;
+  property->ClearLabels();
+  for (const wxString& name : names) property->AddLabel(name);
+  NotifyChanged(property);
+}
+
+void CLevelObject::SetCollisionNodeLabels(CBaseProperty* property, const std::vector<wxString>& names) {
+  if (property == nullptr || !property->HasSync(SYNC_NODE_COLLISION)) return;
+  property->ClearLabels();
+  for (const wxString& name : names) property->AddLabel(name);
+  NotifyChanged(property);
+}
+
+void CLevelObject::RefreshNodeLabels() {
+  if (!m_pSceneNode || m_pTemplate == nullptr) return;
+  std::vector<wxString> names(1, wxString());
+  CollectNodeNames(m_pSceneNode.get(), names);
+  VisitProperties(
+      m_pTemplate->GetProperties(),
+      [](CLevelObject* object, CBaseProperty* property, void* context) {
+        object->SetNodeLabels(property, *static_cast<std::vector<wxString>*>(context));
+      },
+      nullptr, &names);
+}
+
+void CLevelObject::RefreshCollisionNodeLabels() {
+  if (!m_pCollisionNode || m_pTemplate == nullptr) return;
+  std::vector<wxString> names(1, wxString());
+  CollectNodeNames(m_pCollisionNode.get(), names);
+  VisitProperties(
+      m_pTemplate->GetProperties(),
+      [](CLevelObject* object, CBaseProperty* property, void* context) {
+        object->SetCollisionNodeLabels(property, *static_cast<std::vector<wxString>*>(context));
+      },
+      nullptr, &names);
+}
+
+void CLevelObject::FillEffectLabels(CBaseProperty* property) {
+  if (property == nullptr || !property->IsString() || !property->HasSync(SYNC_EFFECT)) return;
+  property->ClearLabels();
+  CLevelManager* manager = CLevelManager::GetSingleton();
+  if (manager == nullptr) return;
+  wxArrayString& effects = manager->GetEnumValues("BuiltinEffects");
+  // The effects manager holds no effects in this build: the list is the
+  // empty choice alone.
+  if (effects.empty()) effects.Add(wxString());
+  property->SetLabels(std::vector<wxString>(effects.begin(), effects.end()));
+}
+
+void CLevelObject::RefreshEffectLabels() {
+  if (m_pTemplate == nullptr) return;
+  VisitProperties(
+      m_pTemplate->GetProperties(),
+      [](CLevelObject* object, CBaseProperty* property, void*) { object->FillEffectLabels(property); }, nullptr,
+      nullptr);
+}
+
+void CLevelObject::RefreshAnimationLabels() {
+  // Animation lists come from the object's animation player, which the
+  // mesh loading makes; without one there is nothing to list.
+}
+
+void CLevelObject::RefreshAllArrayElementLabels() {
+  if (m_pTemplate == nullptr) return;
+  VisitProperties(
+      m_pTemplate->GetProperties(),
+      [](CLevelObject* object, CBaseProperty* property, void*) { object->RefreshArrayElementLabels(property); },
+      nullptr, nullptr);
+}
+
+// ---- Display nodes ----
+
+void CLevelObject::ApplySpriteFrameRect(CBaseProperty* property) {
+  if (property == nullptr || property->GetLabels().size() < 2) return;
+  // Sprites are read by the sprite manager, which does not load sprite files
+  // in this build: there is no sprite whose frames could be measured, so
+  // "Origin" and "Rect" keep their values.
+}
+
+void CLevelObject::UpdateCapsules(CBaseProperty* arrayProperty) {
+  if (!m_capsulesEnabled || !m_pSceneNode || arrayProperty == nullptr || !arrayProperty->IsArrayProperty()) return;
+  const std::vector<CPropertiesContainer*>& elements = arrayProperty->GetElements();
+  while (m_capsuleNodes.size() < elements.size()) {
+    CCapsuleSceneNodePtr capsule(new CCapsuleSceneNode(-1));
+    capsule->setIsDebugObject(true);
+    m_capsuleNodes.push_back(capsule);
+    m_pSceneNode->addChild(capsule.get());
+    capsule->Init();
+  }
+  while (m_capsuleNodes.size() > elements.size()) {
+    m_capsuleNodes.back()->remove();
+    m_capsuleNodes.pop_back();
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    CCapsuleSceneNode* capsule = m_capsuleNodes[i].get();
+    const CPropertiesContainer* element = elements[i];
+    if (CBaseProperty* radius = FindElementProperty(element, "Radius", PROPERTY_FLOAT))
+      capsule->SetRadius(radius->AsFloat()->GetValue());
+    if (CBaseProperty* height = FindElementProperty(element, "Height", PROPERTY_FLOAT))
+      capsule->SetHeight(height->AsFloat()->GetValue());
+    CBaseProperty* linked = FindElementProperty(element, "LinkedNode", PROPERTY_STRING);
+    if (linked != nullptr && linked->HasSync(SYNC_NODE) && !linked->AsString()->GetValue().empty()) {
+      orvane::scene::ISceneNodePtr node =
+          m_pSceneNode->findNodeByName(linked->AsString()->GetValue().utf8_str().data());
+      if (node) node->addChild(capsule);
+    }
+    if (CBaseProperty* visible = FindElementProperty(element, "IsVisible", PROPERTY_BOOL))
+      capsule->setVisible(visible->AsBool()->GetValue());
+    if (CBaseProperty* position = FindElementProperty(element, "Position", PROPERTY_VECTOR3D))
+      capsule->setPosition(position->AsVector3d()->GetValue());
+    if (CBaseProperty* rotation = FindElementProperty(element, "Rotation", PROPERTY_VECTOR3D))
+      capsule->setRotation(QuaternionFromDegrees(rotation->AsVector3d()->GetValue()));
+  }
+}
+
+void CLevelObject::UpdateRadiusSphere(CBaseProperty* property) {
+  if (!m_pSceneNode || property == nullptr) return;
+  // "Sphere.bdae" is loaded through the editor's scene loading, which this
+  // build does not have yet: without the sphere nothing is shown.
+  if (!m_pRadiusSphereNode) return;
+  if (m_pRadiusSphereNode->getParent() == nullptr) m_pSceneNode->addChild(m_pRadiusSphereNode.get());
+  if (property->IsFloat()) {
+    const CEditorProperties* settings = CEditorProperties::GetSingleton();
+    const float unit = settings != nullptr ? settings->GetUnit() : 1.0f;
+    const float r = property->AsFloat()->GetValue() * unit;
+    m_pRadiusSphereNode->setScale(orvane::core::vector3df(r, r, r));
+  }
+  m_pRadiusSphereNode->setVisible(true);
+}
+
+void CLevelObject::CreateIconBillboard() {
+  if (m_pTemplate == nullptr) return;
+  CBaseProperty* icon = m_pTemplate->FindProperty("IconTexture", "Icon");
+  if (icon == nullptr) {
+    EditorLogError(wxString::Format("OBJECT(%d): the template \"%s\" has SYNC_ICON without \"IconTexture\"", m_id,
+                                    m_pTemplate->GetName()));
+    return;
+  }
+  // The billboard node is not part of the engine yet: the icon is not shown.
+}
+
+// ---- Selection node ----
+
+void CLevelObject::CreateSelectionNode() {
+  if (IsBatchRun()) return;
+  if (!m_pSelectionNode) {
+    m_pSelectionNode = new CSelectionSceneNode(-1);
+    m_pSelectionNode->setIsDebugObject(true);
+    if (orvane::scene::CSceneManager* scene = GetScene()) scene->getRootSceneNode()->addChild(m_pSelectionNode.get());
+    m_pSelectionNode->Init(m_pSceneNode.get());
+  }
+  m_pSelectionNode->SetTarget(m_pSceneNode.get());
+  m_pSelectionNode->setVisible(m_selected);
+}
+
+void CLevelObject::RemoveSelectionNode() {
+  if (!m_pSelectionNode) return;
+  m_pSelectionNode->remove();
+  m_pSelectionNode.reset();
+}

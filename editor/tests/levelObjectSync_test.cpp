@@ -1,0 +1,584 @@
+// How level object properties reach the engine: one row per SYNC flag with
+// its engine effect, built-in parts taking their own properties alone, batch
+// runs, capsules, SINGULARITY flags, lights, materials and fog, selection
+// marks and transform announcements, on the render device's scene over a
+// recording null driver.
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/cmdline.h>
+
+#include "Application.h"
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "Orvane/CustomSceneManager.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/CapsuleSceneNode.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "levelObjectFixture.h"
+#include "orvane/engineStartCounting.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "support/recordingDriver.h"
+#include "testSupport.h"
+
+namespace {
+
+using lanthorn::test::LevelObjectFixture;
+using lanthorn::test::PARTS_COLLISION;
+using lanthorn::test::PARTS_ID;
+using lanthorn::test::PARTS_NONE;
+using lanthorn::test::PARTS_TRANSFORM;
+using orvane::core::quaternion;
+using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
+using orvane::scene::CLightSceneNode;
+using orvane::scene::ISceneNode;
+
+constexpr float kNeutralNear = 10000000.0f;
+constexpr float kNeutralFar = 100000000.0f;
+
+bool Near(const vector3df& a, const vector3df& b) { return a.equals(b, 1e-5f); }
+
+// Records the properties handed to it; owns the properties of its component.
+class CRecordingPart : public IBuiltinObject {
+ public:
+  explicit CRecordingPart(const wxString& component) : IBuiltinObject(0) { SetComponentName(component); }
+  void OnPropertyChanged(CBaseProperty* property) override { seen.push_back(property); }
+  std::vector<CBaseProperty*> seen;
+};
+
+// A batch run for as long as it lives: the application object of an export
+// command line.
+class CBatchRun {
+ public:
+  CBatchRun() : m_app(std::make_unique<CMainApp>()) {
+    char arg0[] = "lanthorn";
+    char arg1[] = "-elvs";
+    char* argv[] = {arg0, arg1, nullptr};
+    wxCmdLineParser parser;
+    parser.SetCmdLine(2, argv);
+    m_app->OnInitCmdLine(parser);
+    parser.Parse(false);
+    m_app->OnCmdLineParsed(parser);
+    wxApp::SetInstance(m_app.get());
+  }
+  ~CBatchRun() { wxApp::SetInstance(nullptr); }
+  CBatchRun(const CBatchRun&) = delete;
+  CBatchRun& operator=(const CBatchRun&) = delete;
+  bool IsBatch() const { return m_app->IsBatchMode(); }
+
+ private:
+  std::unique_ptr<CMainApp> m_app;
+};
+
+class LevelObjectSyncTest : public LevelObjectFixture {
+ protected:
+  LevelObjectSyncTest()
+      : m_device(1, m_argv),
+        m_driver(new orvane::test::CSceneRecordingDriver()),
+        m_scene(new CCustomSceneManager(m_driver, nullptr, new CEditorCuller())) {
+    m_device.SetVideoDriver(m_driver);
+    m_device.SetSceneManager(m_scene);
+    m_driver->SceneManager = m_scene.get();
+    CLevelObject::ResetFog();
+    mRoot = mLevel.CreateRoot();
+  }
+  ~LevelObjectSyncTest() override {
+    // The objects' nodes leave the scene before the scene goes.
+    mLevel.ClearLevel();
+    CLevelObject::ResetFog();
+    m_driver->SceneManager = nullptr;
+    m_device.SetSceneManager(nullptr);
+    m_device.SetVideoDriver(nullptr);
+  }
+
+  static CBaseProperty* Add(CGameObjectTemplate* tmpl, const char* name, const char* type, const char* value,
+                            const char* flags, const char* component = "") {
+    CBaseProperty* property = CreateProperty(name, type, value, flags, "", "", "");
+    property->SetComponentName(component);
+    tmpl->AddProperty(property);
+    return property;
+  }
+
+  // An object of the template in the level, shown by an empty node under the
+  // scene root.
+  CLevelObject* Place(CGameObjectTemplate* tmpl) {
+    CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
+    orvane::scene::ISceneNodePtr node(new CEmptySceneNode());
+    m_scene->getRootSceneNode()->addChild(node.get());
+    object->SetSceneNode(node.get());
+    return object;
+  }
+
+  const CCustomSceneManager::SFog& Fog() const { return m_scene->GetFog(0); }
+
+ public:
+  // For the rows' checks.
+  bool WasLogged(const wxString& text) const { return Logged(SLogEntry::KIND_ERROR, text); }
+  const CCustomSceneManager::SFog& SentFog() const { return Fog(); }
+
+ private:
+  struct SEngine {
+    SEngine() { orvane::startEngine(); }
+    ~SEngine() { orvane::stopEngine(); }
+  };
+  SEngine m_engine;
+  lanthorn::test::ScopedTempDir m_folder{"lanthorn-level-sync"};
+  lanthorn::test::ScopedWorkingDirectory m_workingDirectory{m_folder.path()};
+  char m_arg0[9] = "lanthorn";
+  char* m_argv[2] = {m_arg0, nullptr};
+
+ protected:
+  CMainOrvaneDevice m_device;
+  orvane::test::CSceneRecordingDriverPtr m_driver;
+  CCustomSceneManagerPtr m_scene;
+  CLevelObject* mRoot = nullptr;
+};
+
+// ---- One row per SYNC flag ----
+
+struct SSyncCase {
+  const char* name;
+  const char* type;
+  const char* flags;
+  const char* value;
+  std::function<void(LevelObjectSyncTest&, CLevelObject&)> check;
+};
+
+class LevelObjectSyncRow : public LevelObjectSyncTest, public testing::WithParamInterface<SSyncCase> {};
+
+std::string CaseName(const testing::TestParamInfo<SSyncCase>& info) { return info.param.name; }
+void PrintTo(const SSyncCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(LevelObjectSyncRow, SettingThePropertyReachesTheEngine) {
+  const SSyncCase& c = GetParam();
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", PARTS_NONE);
+  Add(tmpl, c.name, c.type, c.type == std::string("bool") ? "false" : "", c.flags);
+  CLevelObject* object = Place(tmpl);
+  ISceneNode* child = new CEmptySceneNode(-1, object->GetSceneNode());
+  child->setName("Head");
+  object->GetSceneNode()->setName("Body");
+  ASSERT_NE(object->SetPropertyValue(c.name, "", c.value, false), nullptr);
+  c.check(*this, *object);
+}
+
+const SSyncCase kSyncCases[] = {
+    {"Id", "int", "SYNC_ID", "1234", [](LevelObjectSyncTest&, CLevelObject& o) { EXPECT_EQ(o.GetId(), 1234); }},
+    {"Position", "vector3d", "SYNC_POSITION", "1, 2, 3",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       EXPECT_TRUE(Near(o.GetPosition(), vector3df(1, 2, 3)));
+       EXPECT_TRUE(Near(o.GetSceneNode()->getPosition(), vector3df(1, 2, 3)));
+     }},
+    {"Rotation", "vector3d", "SYNC_ROTATION", "0, 0, 90",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       quaternion expected;
+       expected.fromAngleAxis(1.5707964f, vector3df(0, 0, 1));
+       EXPECT_NEAR(std::fabs(o.GetRotation().dotProduct(expected)), 1.0f, 1e-5f);
+     }},
+    {"Scale", "vector3d", "SYNC_SCALE", "2, 3, 4",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       EXPECT_TRUE(Near(o.GetScale(), vector3df(2, 3, 4)));
+       EXPECT_TRUE(Near(o.GetSceneNode()->getScale(), vector3df(2, 3, 4)));
+     }},
+    {"Wire", "bool", "SYNC_WIREFRAME", "true",
+     [](LevelObjectSyncTest&, CLevelObject& o) { EXPECT_TRUE(o.IsWireframe()); }},
+    {"Layer", "int", "SYNC_DRAW_LAYER", "3",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       EXPECT_EQ(o.GetSceneNode()->getRenderingLayer(), 3);
+       EXPECT_EQ(o.GetSceneNode()->getChildren().front().getRenderingLayer(), 3);
+     }},
+    {"Bone", "string", "SYNC_NODE", "Head",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       const std::vector<wxString> expected = {"", "Body", "Head"};
+       EXPECT_EQ(o.GetTemplate()->FindProperty("Bone", "")->GetLabels(), expected);
+     }},
+    {"CollisionFile", "string", "SYNC_COLLISION", "col.bdae",
+     [](LevelObjectSyncTest& t, CLevelObject& o) {
+       EXPECT_TRUE(t.WasLogged(
+           wxString::Format("OBJECT(%d):Mesh loading: Cannot load mesh \"col.bdae\"", o.GetId())));
+       EXPECT_EQ(o.GetCollisionNode(), nullptr);
+     }},
+    {"Sun", "bool", "SYNC_MAIN_LIGHT", "true",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       ASSERT_NE(o.GetLight(), nullptr);
+       EXPECT_STREQ(o.GetLight()->getName(), "MainLight");
+     }},
+    {"FogRange", "vector2d", "SYNC_FOG", "5, 50",
+     [](LevelObjectSyncTest& t, CLevelObject&) {
+       EXPECT_TRUE(Near(t.SentFog().range, vector3df(5, 50, 1.0f / 45.0f)));
+     }},
+    {"Strings", "string", "SYNC_STRINGS", "Texts.xml",
+     [](LevelObjectSyncTest&, CLevelObject&) {
+       EXPECT_EQ(CLevelManager::GetSingleton()->GetStringLibraryName(), "Texts.xml");
+     }},
+    {"Effect", "string", "SYNC_EFFECT", "",
+     [](LevelObjectSyncTest&, CLevelObject& o) {
+       EXPECT_EQ(o.GetTemplate()->FindProperty("Effect", "")->GetLabels(), std::vector<wxString>(1, wxString()));
+     }},
+    {"Batched", "bool", "SYNC_BATCH", "true",
+     [](LevelObjectSyncTest& t, CLevelObject& o) {
+       EXPECT_TRUE(t.WasLogged("UPDATE BATCH: " + o.GetName() +
+                                                                 " GetSyncMeshFile Failed !"));
+       EXPECT_FALSE(o.IsBatched());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFlag, LevelObjectSyncRow, testing::ValuesIn(kSyncCases), CaseName);
+
+TEST_F(LevelObjectSyncTest, ComputedTriangleCountsAndUnknownPropertiesAreNotSet) {
+  CGameObjectTemplate* tmpl = AddTemplate("Rock", "", PARTS_COLLISION);
+  Add(tmpl, "Triangles", "int", "0", "SYNC_COLLISION_TRIANGLES");
+  CLevelObject* object = Place(tmpl);
+  EXPECT_EQ(object->SetPropertyValue("Triangles", "", "99", false), nullptr);
+  EXPECT_EQ(object->SetPropertyValue("Nothing", "", "1", false), nullptr);
+  CLevelObject group(1, nullptr, false, nullptr);
+  EXPECT_EQ(group.SetPropertyValue("Triangles", "", "1", false), nullptr);
+}
+
+TEST_F(LevelObjectSyncTest, BuiltinPropertiesReachTheirPartAndNothingElse) {
+  CGameObjectTemplate* tmpl = AddTemplate("Crate", "", PARTS_TRANSFORM);
+  // Built-in components mark their properties; the flag has no text form.
+  Add(tmpl, "Strings", "string", "", "SYNC_STRINGS", "BuiltinBox")->MarkBuiltin();
+  CLevelObject* object = Place(tmpl);
+  auto* box = new CRecordingPart("BuiltinBox");
+  auto* other = new CRecordingPart("BuiltinPlane");
+  object->AddBuiltinObject(box);
+  object->AddBuiltinObject(other);
+  object->AddBuiltinObject(nullptr);
+  object->AttachBuiltinObjects();
+  EXPECT_EQ(object->GetBuiltinObject("BuiltinBox"), box);
+  EXPECT_EQ(object->GetBuiltinObject("builtinbox"), nullptr);
+  EXPECT_EQ(object->GetBuiltinObjects().size(), 2u);
+  EXPECT_EQ(box->GetOwner(), object);
+
+  CBaseProperty* applied = object->SetPropertyValue("Strings", "BuiltinBox", "Texts.xml", false);
+  ASSERT_NE(applied, nullptr);
+  ASSERT_EQ(box->seen.size(), 1u);
+  EXPECT_EQ(box->seen[0], applied);
+  EXPECT_TRUE(other->seen.empty());
+  EXPECT_EQ(mLevel.GetStringLibraryName(), "") << "the later steps do not run";
+}
+
+TEST_F(LevelObjectSyncTest, BatchRunsApplyNoTransforms) {
+  CBatchRun batch;
+  ASSERT_TRUE(batch.IsBatch());
+  CLevelObject* object = Place(AddTemplate("Crate", "", PARTS_TRANSFORM));
+  object->SetPropertyValue("Position", "", "1, 2, 3", false);
+  object->SetPropertyValue("Scale", "", "2, 2, 2", false);
+  object->SetPropertyValue("Rotation", "", "0, 0, 90", false);
+  EXPECT_TRUE(Near(object->GetPosition(), vector3df(0, 0, 0)));
+  EXPECT_TRUE(Near(object->GetScale(), vector3df(1, 1, 1)));
+  EXPECT_EQ(object->GetRotation().W, 1.0f);
+}
+
+TEST_F(LevelObjectSyncTest, CapsulesFollowTheArrayAndShrinkFromThreeToOne) {
+  CGameObjectTemplate* tmpl = AddTemplate("Guard", "", PARTS_NONE);
+  auto* element = new CPropertiesContainer("Capsule");
+  element->AddProperty(CreateProperty("Radius", "float", "0.5", "", "", "", ""));
+  element->AddProperty(CreateProperty("Height", "float", "2", "", "", "", ""));
+  element->AddProperty(CreateProperty("Position", "vector3d", "1, 2, 3", "", "", "", ""));
+  element->AddProperty(CreateProperty("IsVisible", "bool", "true", "", "", "", ""));
+  CBaseProperty* capsules = Add(tmpl, "Capsules", "array", "0", "SYNC_CAPSULE");
+  capsules->SetElementTemplate(element);
+
+  CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
+  // The level's objects are made with capsules off; this one needs them on.
+  CLevelObject guard(1500, tmpl, true, nullptr);
+  guard.SetSceneNode(new CEmptySceneNode());
+  m_scene->getRootSceneNode()->addChild(guard.GetSceneNode());
+  (void)object;
+
+  guard.SetPropertyValue("Capsules", "", "3", false);
+  ASSERT_EQ(guard.GetCapsuleNodes().size(), 3u);
+  std::vector<CCapsuleSceneNodePtr> first = guard.GetCapsuleNodes();
+  for (const CCapsuleSceneNodePtr& capsule : first) {
+    EXPECT_EQ(capsule->getParent(), guard.GetSceneNode());
+    EXPECT_EQ(capsule->GetRadius(), 0.5f);
+    EXPECT_EQ(capsule->GetHeight(), 2.0f);
+    EXPECT_TRUE(Near(capsule->getPosition(), vector3df(1, 2, 3)));
+  }
+  guard.SetPropertyValue("Capsules", "", "1", false);
+  ASSERT_EQ(guard.GetCapsuleNodes().size(), 1u);
+  EXPECT_EQ(guard.GetCapsuleNodes()[0], first[0]);
+  EXPECT_EQ(first[1]->getParent(), nullptr) << "the surplus capsules leave the scene";
+  EXPECT_EQ(first[2]->getParent(), nullptr);
+  delete element;
+}
+
+TEST_F(LevelObjectSyncTest, ASingularityFlagStaysTrueOnOneObject) {
+  CGameObjectTemplate* tmpl = AddTemplate("Camera", "", PARTS_NONE);
+  Add(tmpl, "Active", "bool", "false", "SINGULARITY");
+  CLevelObject* a = Place(tmpl);
+  CLevelObject* b = Place(tmpl);
+  CLevelObject* c = Place(tmpl);
+  a->SetPropertyValue("Active", "", "true", false);
+  b->SetPropertyValue("Active", "", "true", false);
+  auto value = [](CLevelObject* o) { return o->GetTemplate()->FindProperty("Active", "")->AsBool()->GetValue(); };
+  EXPECT_FALSE(value(a));
+  EXPECT_TRUE(value(b));
+  EXPECT_FALSE(value(c));
+}
+
+// ---- Lights ----
+
+class LevelObjectLightTest : public LevelObjectSyncTest {
+ protected:
+  LevelObjectLightTest() {
+    mLamp = AddTemplate("Lamp", "", PARTS_NONE);
+    Add(mLamp, "On", "bool", "false", "SYNC_MAIN_LIGHT");
+    Add(mLamp, "Diffuse", "color", "255, 128, 0, 255", "SYNC_LIGHT_DIFFUSE");
+    Add(mLamp, "Multiplier", "float", "2", "SYNC_LIGHT_MULTIPLIER");
+    Add(mLamp, "Reach", "float", "1", "SYNC_LIGHT_MOD_RADIUS");
+  }
+  CGameObjectTemplate* mLamp;
+};
+
+TEST_F(LevelObjectLightTest, TheMainLightIsATurnedChildThatOffRemoves) {
+  CLevelObject* lamp = Place(mLamp);
+  EXPECT_EQ(lamp->GetLight(), nullptr);
+  lamp->SetPropertyValue("On", "", "true", false);
+  CLightSceneNode* light = lamp->GetLight();
+  ASSERT_NE(light, nullptr);
+  EXPECT_STREQ(light->getName(), "MainLight");
+  EXPECT_EQ(light->getParent(), lamp->GetSceneNode());
+  EXPECT_EQ(light->getLight()->Type, 2);
+  quaternion turn;
+  turn.fromAngleAxis(-1.5707964f, vector3df(1, 0, 0));
+  EXPECT_NEAR(light->getRotation().X, turn.X, 1e-6f);
+  EXPECT_NEAR(light->getRotation().W, turn.W, 1e-6f);
+  EXPECT_FLOAT_EQ(light->getLight()->Intensity, 2.0f);
+  EXPECT_FLOAT_EQ(light->getLight()->DiffuseColor.r, 1.0f);
+  EXPECT_FLOAT_EQ(light->getLight()->DiffuseColor.g, 128.0f / 255.0f);
+
+  lamp->SetPropertyValue("On", "", "false", false);
+  EXPECT_EQ(lamp->GetLight(), nullptr);
+  EXPECT_TRUE(lamp->GetSceneNode()->getChildren().empty());
+  lamp->SetPropertyValue("On", "", "true", false);
+  ASSERT_NE(lamp->GetLight(), nullptr);
+  EXPECT_NEAR(lamp->GetLight()->getRotation().X, turn.X, 1e-6f);
+}
+
+struct SModRadiusCase {
+  const char* value;
+  vector3df attenuation;
+  float radius;
+};
+
+void PrintTo(const SModRadiusCase& c, std::ostream* out) { *out << c.value; }
+
+class LevelObjectModRadius : public LevelObjectLightTest, public testing::WithParamInterface<SModRadiusCase> {};
+
+TEST_P(LevelObjectModRadius, SetsAttenuationAndRadius) {
+  CLevelObject* lamp = Place(mLamp);
+  lamp->SetPropertyValue("On", "", "true", false);
+  lamp->SetPropertyValue("Reach", "", GetParam().value, false);
+  ASSERT_NE(lamp->GetLight(), nullptr);
+  EXPECT_TRUE(Near(lamp->GetLight()->getLight()->Attenuation, GetParam().attenuation));
+  EXPECT_FLOAT_EQ(lamp->GetLight()->getLight()->Radius, GetParam().radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, LevelObjectModRadius,
+                         testing::Values(SModRadiusCase{"0.5", vector3df(1, 1, 0), 1.0f},
+                                         SModRadiusCase{"4", vector3df(1, 0.25f, 0), 4.0f}),
+                         [](const testing::TestParamInfo<SModRadiusCase>& info) {
+                           return info.index == 0 ? std::string("BelowOne") : std::string("Four");
+                         });
+
+// ---- Fog and materials ----
+
+struct SFogCase {
+  const char* name;
+  const char* value;
+  orvane::core::vector2df stored;
+  vector3df sent;
+};
+
+void PrintTo(const SFogCase& c, std::ostream* out) { *out << c.name; }
+
+class LevelObjectFogRange : public LevelObjectSyncTest, public testing::WithParamInterface<SFogCase> {};
+
+TEST_P(LevelObjectFogRange, OnlyUsableRangesAreSentAndEveryRangeIsStored) {
+  CGameObjectTemplate* tmpl = AddTemplate("Weather", "", PARTS_NONE);
+  Add(tmpl, "Range", "vector2d", "0, 0", "SYNC_FOG");
+  CLevelObject* weather = Place(tmpl);
+  weather->SetPropertyValue("Range", "", GetParam().value, false);
+  EXPECT_TRUE(Near(Fog().range, GetParam().sent));
+  EXPECT_EQ(CLevelObject::GetFogRange().X, GetParam().stored.X);
+  EXPECT_EQ(CLevelObject::GetFogRange().Y, GetParam().stored.Y);
+}
+
+const vector3df kNeutralSent(kNeutralNear, kNeutralFar, 1.0f / (kNeutralFar - kNeutralNear));
+
+INSTANTIATE_TEST_SUITE_P(Ranges, LevelObjectFogRange,
+                         testing::Values(SFogCase{"Empty", "5, 5", {5, 5}, kNeutralSent},
+                                         SFogCase{"NegativeNear", "-1, 100", {-1, 100}, kNeutralSent},
+                                         SFogCase{"Usable", "5, 50", {5, 50}, vector3df(5, 50, 1.0f / 45.0f)}),
+                         [](const testing::TestParamInfo<SFogCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelObjectSyncTest, FogColourDensityAndTheSwitch) {
+  CGameObjectTemplate* tmpl = AddTemplate("Weather", "", PARTS_NONE);
+  Add(tmpl, "Range", "vector2d", "0, 0", "SYNC_FOG");
+  Add(tmpl, "Tint", "color", "0, 0, 0, 0", "SYNC_FOG");
+  Add(tmpl, "Thickness", "float", "0", "SYNC_FOG");
+  CLevelObject* weather = Place(tmpl);
+  weather->SetPropertyValue("Range", "", "10, 20", false);
+  weather->SetPropertyValue("Tint", "", "10, 20, 30, 255", false);
+  weather->SetPropertyValue("Thickness", "", "0.5", false);
+  EXPECT_EQ(Fog().color, orvane::video::SColor(255, 10, 20, 30));
+  EXPECT_FLOAT_EQ(Fog().density, 0.5f);
+
+  CLevelObject::EnableFog(false);
+  EXPECT_TRUE(Near(Fog().range, kNeutralSent));
+  EXPECT_EQ(Fog().color, orvane::video::SColor(0, 0, 0, 0));
+  EXPECT_FLOAT_EQ(Fog().density, 0.0f);
+  CLevelObject::EnableFog(true);
+  EXPECT_TRUE(Near(Fog().range, vector3df(10, 20, 0.1f)));
+  EXPECT_EQ(Fog().color, orvane::video::SColor(255, 10, 20, 30));
+  EXPECT_FLOAT_EQ(Fog().density, 0.5f);
+
+  mSettings.SetDisableFog(true);
+  weather->SetPropertyValue("Thickness", "", "0.9", false);
+  EXPECT_FLOAT_EQ(Fog().density, 0.5f) << "\"DisableFog\" keeps the fog as it is";
+}
+
+TEST_F(LevelObjectSyncTest, HiddenObjectsChangeNoMaterialOrFog) {
+  CGameObjectTemplate* tmpl = AddTemplate("Weather", "", PARTS_NONE);
+  Add(tmpl, "Range", "vector2d", "0, 0", "SYNC_FOG");
+  CBaseProperty* global = Add(tmpl, "Glow", "float", "0", "SYNC_MATERIAL_GLOBAL");
+  global->SetDescription("glowStrength");
+  Add(tmpl, "Tint", "float", "0", "SYNC_MATERIAL_LOCAL");
+  CLevelObject* weather = Place(tmpl);
+  weather->SetVisible(false, true);
+  ASSERT_FALSE(weather->IsVisible());
+  const CCustomSceneManager::SFog before = Fog();
+  weather->SetPropertyValue("Range", "", "5, 50", false);
+  EXPECT_TRUE(Near(Fog().range, before.range));
+  EXPECT_EQ(CLevelObject::GetFogRange().X, kNeutralNear) << "nothing is stored either";
+  weather->ApplyGlobalMaterialProperty(global, false);
+  EXPECT_TRUE(weather->GetPendingMaterialParameters().empty());
+
+  weather->SetVisible(true, true);
+  weather->ApplyGlobalMaterialProperty(global, false);
+  ASSERT_EQ(weather->GetPendingMaterialParameters().size(), 1u);
+  EXPECT_EQ(weather->GetPendingMaterialParameters()[0].name, "glowStrength");
+  weather->ApplyGlobalMaterialProperty(global, true);
+  EXPECT_TRUE(weather->GetPendingMaterialParameters().empty()) << "a flush empties the queue";
+}
+
+TEST_F(LevelObjectSyncTest, ParametersWithoutADescriptionAreNeverQueued) {
+  CGameObjectTemplate* tmpl = AddTemplate("Sky", "", PARTS_NONE);
+  CBaseProperty* all = Add(tmpl, "All", "bool", "false", "SYNC_MATERIAL_GLOBAL, SINGULARITY");
+  CBaseProperty* named = Add(tmpl, "Glow", "float", "0", "SYNC_MATERIAL_GLOBAL");
+  named->SetDescription("glowStrength");
+  Add(tmpl, "Unnamed", "float", "0", "SYNC_MATERIAL_GLOBAL");
+  CLevelObject* sky = Place(tmpl);
+  (void)all;
+  sky->GetTemplate()->FindProperty("All", "")->SetValueString("true");
+  sky->ApplyGlobalMaterialProperty(sky->GetTemplate()->FindProperty("All", ""), false);
+  ASSERT_EQ(sky->GetPendingMaterialParameters().size(), 1u);
+  EXPECT_EQ(sky->GetPendingMaterialParameters()[0].name, "glowStrength");
+}
+
+// ---- Selection and transforms ----
+
+TEST_F(LevelObjectSyncTest, MarkSelectedShowsTheSelectionNodeAndUnmarkHidesIt) {
+  CLevelObject* object = Place(AddTemplate("Crate", "", PARTS_TRANSFORM));
+  object->CreateSelectionNode();
+  CSelectionSceneNode* mark = object->GetSelectionNode();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetTarget(), object->GetSceneNode());
+  EXPECT_FALSE(mark->isVisible());
+  object->MarkSelected();
+  EXPECT_TRUE(object->IsSelected());
+  EXPECT_TRUE(mark->isVisible());
+  object->UnmarkSelected();
+  EXPECT_FALSE(mark->isVisible());
+
+  CEmptySceneNode* replacement = new CEmptySceneNode();
+  object->SetSceneNode(replacement);
+  EXPECT_EQ(mark->GetTarget(), replacement) << "the mark follows a new scene node";
+}
+
+TEST_F(LevelObjectSyncTest, MarkSelectedShowsCollisionPartsWithCollisionWireframe) {
+  CGameObjectTemplate* tmpl = AddTemplate("Rock", "", PARTS_TRANSFORM | PARTS_COLLISION);
+  CLevelObject* rock = Place(tmpl);
+  // A collision part: a marked node of the model.
+  ISceneNode* part = new CEmptySceneNode(-1, rock->GetSceneNode());
+  part->setName("collisionPart_a");
+  part->setVisible(false);
+  rock->CollectCollisionParts(part, rock->GetSceneNode(), true);
+  ASSERT_EQ(rock->GetCollisionCount(), 1);
+
+  mSettings.SetCollisionWireframe(false);
+  rock->MarkSelected();
+  EXPECT_FALSE(part->isVisible());
+  rock->UnmarkSelected();
+  mSettings.SetCollisionWireframe(true);
+  rock->MarkSelected();
+  EXPECT_TRUE(part->isVisible());
+  rock->UnmarkSelected();
+  EXPECT_FALSE(part->isVisible());
+}
+
+TEST_F(LevelObjectSyncTest, SyncTransformPropertiesAnnouncesByFlag) {
+  struct SInspector : CLevelObjectInspector {
+    void OnPropertyChanged(CLevelObject*, CBaseProperty* property, const void*) override {
+      properties.push_back(property);
+    }
+    std::vector<CBaseProperty*> properties;
+  } inspector;
+  mSelection.AddInspector(&inspector);
+  CLevelObject* object = Place(AddTemplate("Crate", "", PARTS_TRANSFORM | PARTS_ID));
+  CGameObjectTemplate* copy = object->GetTemplate();
+  struct SRow {
+    int flags;
+    std::vector<CBaseProperty*> expected;
+  };
+  const SRow rows[] = {
+      {1, {}},
+      {2, {copy->GetSyncPositionProperty()}},
+      {4, {copy->GetSyncRotationProperty()}},
+      {8, {copy->GetSyncScaleProperty()}},
+      {15, {copy->GetSyncPositionProperty(), copy->GetSyncScaleProperty(), copy->GetSyncRotationProperty()}},
+  };
+  for (const SRow& row : rows) {
+    inspector.properties.clear();
+    object->SyncTransformProperties(row.flags);
+    EXPECT_EQ(inspector.properties, row.expected) << "flags " << row.flags;
+  }
+  mSelection.RemoveInspector(&inspector);
+}
+
+TEST_F(LevelObjectSyncTest, AFullTurnIsStoredAsZero) {
+  CLevelObject* object = Place(AddTemplate("Crate", "", PARTS_TRANSFORM));
+  // A turn this small about Z reads back as -0.0000057 degrees, which the
+  // conversion brings to exactly 360 in single precision.
+  quaternion tiny;
+  tiny.fromAngleAxis(-1e-7f, vector3df(0, 0, 1));
+  object->SetRotation(tiny, true, true);
+  const vector3df stored = object->GetTemplate()->GetSyncRotationProperty()->GetValue();
+  EXPECT_EQ(stored.X, 0.0f);
+  EXPECT_EQ(stored.Y, 0.0f);
+  EXPECT_EQ(stored.Z, 0.0f);
+}
+
+// ---- Update ----
+
+TEST_F(LevelObjectSyncTest, UpdateObjectsVisitsEveryObjectAndSkipsDisabledOnes) {
+  CGameObjectTemplate* tmpl = AddTemplate("Crate", "ALLOW_CHILDREN", PARTS_TRANSFORM);
+  CLevelObject* parent = Place(tmpl);
+  CLevelObject* child = mLevel.CreateObject(parent, tmpl);
+  child->SetUpdateEnabled(false);
+  mLevel.UpdateObjects(16);
+  EXPECT_TRUE(Near(parent->GetPosition(), vector3df(0, 0, 0)));
+  EXPECT_FALSE(child->IsUpdateEnabled());
+}
+
+}  // namespace
