@@ -39,6 +39,22 @@ struct CLevelObject::SAnimationState {
   // The template name under which the shared state-set events are kept.
   wxString eventKey;
   float slowMotionTime = 0.0f;
+  // The shared set last found under the key, valid while the manager's
+  // generation stays the one noted (the per-frame update looks it up).
+  CAnimEventSet* sharedSet = nullptr;
+  const CAnimEventManager* sharedSetManager = nullptr;
+  unsigned sharedSetGeneration = 0;
+
+  CAnimEventSet* SharedSet() {
+    CAnimEventManager* manager = CAnimEventManager::GetSingleton();
+    if (!manager) return nullptr;
+    if (manager != sharedSetManager || manager->GetGeneration() != sharedSetGeneration) {
+      sharedSet = manager->Find(eventKey);
+      sharedSetManager = manager;
+      sharedSetGeneration = manager->GetGeneration();
+    }
+    return sharedSet;
+  }
 };
 
 void CLevelObject::SAnimationStateDeleter::operator()(SAnimationState* state) const { delete state; }
@@ -205,6 +221,7 @@ void CLevelObject::LoadStateSetEvents(const wxString& animationName, bool rebuil
   CAnimEventManager* manager = CAnimEventManager::GetSingleton();
   CAnimEventSet* set = BuildStateSetEventSet(m_pTemplate, animationName, rebuild, state.animated.get(),
                                              state.eventKey);
+  state.sharedSetManager = nullptr;
   if (!set) return;
   CAnimEventTrack* track = set->BuildTrack();
   if (track && manager) {
@@ -295,8 +312,7 @@ float CLevelObject::GetSlowMotionTime() const {
 
 int CLevelObject::CatchUpSlowMotion(int time) {
   SAnimationState& state = AnimationState();
-  CAnimEventManager* manager = CAnimEventManager::GetSingleton();
-  CAnimEventSet* set = manager ? manager->Find(state.eventKey) : nullptr;
+  CAnimEventSet* set = state.SharedSet();
   const CAnimEventSet::EventList* list = set ? set->GetKindList(IAnimEvent::KIND_SLOW_MOTION) : nullptr;
   if (!set || !state.animated || !state.controller.IsEnabled() || !list || list->empty()) return time;
 
@@ -324,8 +340,7 @@ void CLevelObject::ApplySlowMotionEvents(float from, float to, CSlowMotionContro
   SAnimationState& state = AnimationState();
   if (!controller) controller = &state.controller;
   if (!list) {
-    CAnimEventManager* manager = CAnimEventManager::GetSingleton();
-    CAnimEventSet* set = manager ? manager->Find(state.eventKey) : nullptr;
+    CAnimEventSet* set = state.SharedSet();
     list = set ? set->GetKindList(IAnimEvent::KIND_SLOW_MOTION) : nullptr;
   }
   if (!state.animated || !list || list->empty()) return;
