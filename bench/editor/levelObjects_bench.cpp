@@ -1,6 +1,9 @@
 // A level of many objects made from the sample solution's templates: creating
-// them, looking their ids up and deleting them all. Each case reports its
-// time per object, which should stay flat from 10,000 to 100,000 objects.
+// them, looking their ids up, deleting them all, and writing the game's level
+// stream beside a loop that writes the same property values straight into a
+// memory stream. Each case reports its time per object, which should stay
+// flat from 10,000 to 100,000 objects; the level stream should stay within
+// twice the straight loop.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Components/BaseProperty.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "IO/MemoryStream.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -151,8 +156,58 @@ void BM_ClearFlatLevel(benchmark::State& state) {
   PerObject(state, count);
 }
 
+// The sample level without the templates whose objects write files of their
+// own (EXPORT_TO); answers the objects that have a template.
+std::vector<CLevelObject*> FillForExport(SEditor& editor, int count) {
+  const std::vector<CGameObjectTemplate*> all = editor.templates;
+  std::erase_if(editor.templates, [](const CGameObjectTemplate* t) { return t->IsExportTo(); });
+  editor.Fill(count);
+  editor.templates = all;
+  std::vector<CLevelObject*> objects;
+  editor.level->GetAllObjects(objects, nullptr);
+  std::erase_if(objects, [](const CLevelObject* object) { return object->GetTemplate() == nullptr; });
+  return objects;
+}
+
+void BM_ExportToStream(benchmark::State& state) {
+  SEditor& editor = Editor();
+  const int count = static_cast<int>(state.range(0));
+  FillForExport(editor, count);
+  for (auto _ : state) {
+    CMemoryStream stream(1024);
+    stream.BeginStringTable(false);
+    benchmark::DoNotOptimize(editor.level->ExportToStream(stream, nullptr));
+    stream.EndStringTable();
+  }
+  editor.level->ClearLevel();
+  PerObject(state, count);
+}
+
+// The same values without the walk, the passes and the checks.
+void BM_StraightPropertyWrites(benchmark::State& state) {
+  SEditor& editor = Editor();
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<CLevelObject*> objects = FillForExport(editor, count);
+  for (auto _ : state) {
+    CMemoryStream stream(1024);
+    stream.BeginStringTable(false);
+    for (CLevelObject* object : objects) {
+      CGameObjectTemplate* copy = object->GetTemplate();
+      if (copy->IsDontExport()) continue;
+      stream.WriteInt(copy->GetId());
+      for (CBaseProperty* property : copy->GetProperties())
+        if (!property->IsDontExport()) property->ExportValue(stream, copy, copy->GetParent());
+    }
+    stream.EndStringTable();
+  }
+  editor.level->ClearLevel();
+  PerObject(state, count);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ExportToStream)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StraightPropertyWrites)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpIds)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -284,11 +284,6 @@ bool CLevelManager::Load(bool) {
   return false;
 }
 
-bool CLevelManager::ExportLevel() {
-  EditorLogError("Cannot export the level '" + m_levelFile + "': this editor cannot export levels yet.");
-  return false;
-}
-
 bool CLevelManager::ExportCollisions() {
   EditorLogError("Cannot export the collisions of the level '" + m_levelFile +
                  "': this editor cannot export collisions yet.");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@
 
 #include "orvane/core/triangle3d.h"
 
+class CBaseProperty;
 class CGameObjectTemplate;
 class CLevelObject;
+class CMemoryStream;
 class CObjectProperty;
 class ObjectsExplorerTree;
 
@@ -123,9 +126,10 @@ class CLevelManager {
   // Loads the level file set by SetLevelPath. False, with the reason in the
   // log, when it cannot.
   bool Load(bool exportMode);
-  // The exports of the loaded level: the game's level file, its collision
-  // tiles and its batch-streaming package. None is part of this editor yet:
-  // each says so and answers false.
+  // The exports of the loaded level: the game's level file (with the files of
+  // its "ExportTo" objects and EXPORT_TO templates, and the resource
+  // configuration), its collision tiles and its batch-streaming package. The
+  // last two are not part of this editor yet: each says so and answers false.
   bool ExportLevel();
   bool ExportCollisions();
   bool ExportBatchStreaming();
@@ -178,4 +182,75 @@ class CLevelManager {
   std::vector<uint8_t> m_geometrySoundTypes;
   wxString m_stringLibraryName;
   std::vector<std::string> m_batchedMeshFiles;
+
+  // ---- Game level files and the resource configuration ----
+ public:
+  // One member of a batch as the resource configuration lists it: state 1,
+  // or 2 for objects removed on low-end devices; the world transformation in
+  // the engine's element order.
+  struct CBatchMember {
+    int id = -1;
+    int state = 1;
+    std::string meshFile;
+    float transform[16] = {};
+  };
+  struct SBatch {
+    std::string fileName;
+    std::vector<CBatchMember> members;
+  };
+
+  // The level name and ".lvc", or "unname.lvc" for a level without a name.
+  void GetExportFileName(wxString& fileName) const;
+  // Writes one level file (into the solution's export_lvc_path folder when
+  // it has one) with root as its root object, then the resource
+  // configuration for the suffix. False, with the reason in the log, when the
+  // file is not written or the configuration cannot be updated; a file that
+  // cannot be written whole leaves the previous one in place.
+  bool ExportLevelFile(wxString fileName, const wxString& suffix, CLevelObject* root);
+  // The header after the string table's, both passes of objects and the
+  // terminator; root null is the level's root. The caller begins and ends the
+  // string table. False when an object was refused (named in the log): the
+  // stream must not be used then.
+  bool ExportToStream(CMemoryStream& stream, CLevelObject* root);
+  // The recursive writer of one object and its children for one pass.
+  void ExportObject(CMemoryStream& stream, CLevelObject* object, bool firstPass);
+  // Updates this level's entry of the resource configuration file (the
+  // file of the suffix when one is given). False, with the reason in the log,
+  // when the file cannot be read or saved; an unreadable file is left as it
+  // is.
+  bool WriteResConfig(const wxString& suffix);
+  // Empties the batch list and the batch-member ids, then collects the
+  // batches of the level.
+  void CollectBatches();
+  std::vector<SBatch>& GetBatches() { return m_batches; }
+  std::set<int>& GetBatchMemberIds() { return m_batchMemberIds; }
+  // The mesh and animation files met while the last level stream was
+  // written, and those of them that stream.
+  const std::set<std::string>& GetExportMeshFiles() const { return m_exportMeshFiles; }
+  const std::set<std::string>& GetExportAnimStreams() const { return m_exportAnimStreams; }
+
+ private:
+  // The object's record: template id, property values with collision blocks,
+  // built-in data. False (with the object named in the log) when the object
+  // cannot be written.
+  bool WriteObjectRecord(CMemoryStream& stream, CLevelObject* object);
+  bool WriteCollisionBlock(CMemoryStream& stream, CLevelObject* object, const CBaseProperty* property);
+  // Writes the stream of an EXPORT_TO object into the file its template's
+  // pattern names.
+  bool WriteTemplateFile(CLevelObject* object, const CMemoryStream& stream);
+  // Logs the error naming the object and marks the current stream refused.
+  void RefuseObject(const CLevelObject* object, const wxString& reason);
+
+  std::vector<CLevelObject*> m_exportQueue;
+  std::set<const CLevelObject*> m_exportQueued;
+  // "ExportTo" value -> id of the object first queued with it.
+  std::map<wxString, int> m_exportNames;
+  CLevelObject* m_pExportFileRoot = nullptr;
+  bool m_levelExportRunning = false;
+  bool m_exportStreamRefused = false;
+  bool m_exportFilesFailed = false;
+  std::set<std::string> m_exportMeshFiles;
+  std::set<std::string> m_exportAnimStreams;
+  std::vector<SBatch> m_batches;
+  std::set<int> m_batchMemberIds;
 };

@@ -45,17 +45,6 @@ class SolutionExportTest : public lanthorn::test::LevelObjectFixture {
     return copy;
   }
 
-  std::string Entries() const {
-    std::string all;
-    for (const SLogEntry* entry : mLog.GetEntries()) all += entry->m_text.utf8_string() + "\n";
-    return all;
-  }
-  int Count(int kind, const wxString& text) const {
-    int n = 0;
-    for (const SLogEntry* entry : mLog.GetEntries()) n += entry->m_kind == kind && entry->m_text == text ? 1 : 0;
-    return n;
-  }
-
   // Loading levels moves the working directory; it comes back afterwards.
   lanthorn::test::ScopedWorkingDirectory mWorkingDirectory;
   CSolution mSolution;

@@ -67,6 +67,17 @@ class LevelObjectFixture : public testing::Test {
       if (entry->m_kind == kind && entry->m_text == text) return true;
     return false;
   }
+  // Every log line, one a line, for failure messages.
+  std::string Entries() const {
+    std::string all;
+    for (const SLogEntry* entry : mLog.GetEntries()) all += entry->m_text.utf8_string() + "\n";
+    return all;
+  }
+  int Count(int kind, const wxString& text) const {
+    int n = 0;
+    for (const SLogEntry* entry : mLog.GetEntries()) n += entry->m_kind == kind && entry->m_text == text ? 1 : 0;
+    return n;
+  }
   size_t ErrorCount() const {
     size_t n = 0;
     for (const SLogEntry* entry : mLog.GetEntries())
