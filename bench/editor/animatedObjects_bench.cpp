@@ -12,9 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
-#include "Components/PropertiesContainer.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/Animation/AnimEventManager.h"
@@ -26,6 +24,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "bdaeWriter.h"
+#include "tests/animEventFixture.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CSceneNodeAnimator.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -36,57 +35,9 @@ namespace {
 
 namespace bdae = lanthorn::test::bdae;
 
-const char* const kComponents = R"(<root>
-<config>
- <stateset id="StateSet" name="States"/>
- <stateset id="StatesArray" name="states"/>
- <stateset id="Animations" name="anims"/>
- <stateset id="Animation" name="clip"/>
- <stateset id="TracksPrefix" name="ss"/>
- <stateset id="TrackEvents" name="events"/>
- <stateset id="TrackEventStart" name="start"/>
- <stateset id="TrackEventEnd" name="end"/>
-</config>
-<components>
- <component name="States">
-  <property type="array" name="states" value="0">
-   <property type="array" name="anims" value="0">
-    <property type="string" name="clip" value=""/>
-    <property type="array" name="ss_Effect" value="0">
-     <property type="array" name="events" value="0">
-      <property type="int" name="start" value="0"/>
-      <property type="int" name="end" value="0"/>
-     </property>
-    </property>
-    <property type="array" name="ss_SlowMotion" value="0">
-     <property type="array" name="events" value="0">
-      <property type="int" name="start" value="0"/>
-      <property type="int" name="end" value="0"/>
-      <property type="float" name="StartFactor" value="1"/>
-      <property type="float" name="Factor" value="1"/>
-     </property>
-    </property>
-   </property>
-  </property>
- </component>
-</components>
-</root>)";
-
-CArrayProperty* Sized(CBaseProperty* property, int size) {
-  CArrayProperty* array = property ? property->AsArrayProperty() : nullptr;
-  if (array) array->SetValueString(wxString::Format(wxT("%d"), size));
-  return array;
-}
-
-CArrayProperty* Child(CArrayProperty* array, int index, const char* name, int size) {
-  CPropertiesContainer* element = array ? array->GetElement(index) : nullptr;
-  return Sized(element ? element->FindProperty(name) : nullptr, size);
-}
-
-void Set(CArrayProperty* array, int index, const char* name, const char* value) {
-  CPropertiesContainer* element = array ? array->GetElement(index) : nullptr;
-  if (CBaseProperty* property = element ? element->FindProperty(name) : nullptr) property->SetValueString(value);
-}
+using lanthorn::test::ElementArray;
+using lanthorn::test::Resized;
+using lanthorn::test::SetValue;
 
 struct SLevel {
   SLevel() {
@@ -94,7 +45,7 @@ struct SLevel {
     settings.GetConfiguredIdMin() = 1000;
     settings.GetConfiguredIdMax() = 100000000;
     pugi::xml_document document;
-    document.load_string(kComponents);
+    document.load_string(lanthorn::test::kEventComponents);
     objects.LoadComponentsLibrary(document);
     fileSystem = new orvane::io::CTbxFileSystem();
     files = new orvane::collada::CResFileManager(fileSystem);
@@ -111,19 +62,19 @@ struct SLevel {
     tmpl->AddProperty(CreateProperty("AnimFile", "string", wxString::FromUTF8(animFile), "SYNC_ANIMFILE", "", "", ""));
     tmpl->AddProperty(CreateProperty("Animation", "string", "idle", "SYNC_ANIMATION", "", "", ""));
     tmpl->AddComponent(objects.FindComponent(wxT("States")));
-    CArrayProperty* anims = Child(Sized(tmpl->FindProperty(wxT("states"), wxT("States")), 1), 0, "anims", 2);
+    CArrayProperty* anims = ElementArray(Resized(tmpl->FindProperty(wxT("states"), wxT("States")), 1), 0, "anims", 2);
     for (int clip = 0; clip < 2; ++clip) {
-      Set(anims, clip, "clip", clip == 0 ? "idle" : "run");
-      CArrayProperty* effects = Child(Child(anims, clip, "ss_Effect", 1), 0, "events", 2);
-      Set(effects, 0, "start", "250");
-      Set(effects, 1, "start", "750");
-      CArrayProperty* slow = Child(Child(anims, clip, "ss_SlowMotion", 1), 0, "events", 2);
-      Set(slow, 0, "start", "100");
-      Set(slow, 0, "end", "200");
-      Set(slow, 0, "Factor", "0.5");
-      Set(slow, 1, "start", "500");
-      Set(slow, 1, "end", "600");
-      Set(slow, 1, "StartFactor", "0.5");
+      SetValue(anims, clip, "clip", clip == 0 ? "idle" : "run");
+      CArrayProperty* effects = ElementArray(ElementArray(anims, clip, "ss_Effect", 1), 0, "events", 2);
+      SetValue(effects, 0, "start", "250");
+      SetValue(effects, 1, "start", "750");
+      CArrayProperty* slow = ElementArray(ElementArray(anims, clip, "ss_SlowMotion", 1), 0, "events", 2);
+      SetValue(slow, 0, "start", "100");
+      SetValue(slow, 0, "end", "200");
+      SetValue(slow, 0, "Factor", "0.5");
+      SetValue(slow, 1, "start", "500");
+      SetValue(slow, 1, "end", "600");
+      SetValue(slow, 1, "StartFactor", "0.5");
     }
     objects.AddTemplate(tmpl);
   }
