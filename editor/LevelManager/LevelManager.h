@@ -216,8 +216,9 @@ class CLevelManager {
   void ExportObject(CMemoryStream& stream, CLevelObject* object, bool firstPass);
   // Updates this level's entry of the resource configuration file (the
   // file of the suffix when one is given). False, with the reason in the log,
-  // when the file cannot be read or saved; an unreadable file is left as it
-  // is.
+  // when the file exists but cannot be read: it is left as it is and the
+  // export fails. A file that cannot be saved is logged and the export goes
+  // on: the level file it describes is already in place.
   bool WriteResConfig(const wxString& suffix);
   // Empties the batch list and the batch-member ids, then collects the
   // batches of the level.

@@ -2,6 +2,7 @@
 // level file per object with an "ExportTo" value, one file per object of an
 // EXPORT_TO template, and the shared resource configuration beside them. The
 // live link streams the same records through ExportToStream.
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -267,15 +268,16 @@ bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* objec
     RefuseObject(object, "the export of its navigation built-in part is not reachable from the level yet");
     return false;
   }
-  if (copy->HasCollision() && object->GetCollisionCount() > kMaxCollisionShapes) {
+  const CSolutionFile* solution = GetOpenSolutionFile();
+  const bool noCollision = solution != nullptr && solution->IsNoCollision();
+  // Without collision blocks the one-byte shape count is never written.
+  if (copy->HasCollision() && !noCollision && object->GetCollisionCount() > kMaxCollisionShapes) {
     RefuseObject(object, wxString::Format("it has %d collision shapes; a level file holds at most %d",
                                           object->GetCollisionCount(), kMaxCollisionShapes));
     return false;
   }
 
   const SLevelExportConfig* config = GetExportConfig();
-  const CSolutionFile* solution = GetOpenSolutionFile();
-  const bool noCollision = solution != nullptr && solution->IsNoCollision();
   const bool batchMember = m_batchMemberIds.count(object->GetId()) != 0;
 
   stream.WriteInt(copy->GetId());
@@ -392,7 +394,9 @@ bool CLevelManager::WriteResConfig(const wxString& suffix) {
   }
 
   pugi::xml_document document;
-  if (platform::files::Exists(path)) {
+  std::error_code sizeError;
+  // An empty file holds no entry to keep: it is written anew like a missing one.
+  if (platform::files::Exists(path) && std::filesystem::file_size(path, sizeError) != 0) {
     // Files the Windows tool wrote may be UTF-16: the encoding is taken from
     // the file's own marks.
     const pugi::xml_parse_result parsed = document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
@@ -445,9 +449,7 @@ bool CLevelManager::WriteResConfig(const wxString& suffix) {
   std::ostringstream text;
   document.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
   const std::string bytes = text.str();
-  if (!platform::files::ReplaceFile(path, bytes.data(), bytes.size())) {
+  if (!platform::files::ReplaceFile(path, bytes.data(), bytes.size()))
     EditorLogError("SAVE Res Config  : CANNOT CREATE FILE!!!");
-    return false;
-  }
   return true;
 }

@@ -614,14 +614,41 @@ TEST_F(LevelExportTest, UnreadableResourceConfigurationIsLeftAsItIs) {
   EXPECT_EQ(ReadAll(Work() / "city.lvc"), LevelFile(1, Rec(1500, 1)));
 }
 
-TEST_F(LevelExportTest, ResourceConfigurationThatCannotBeSavedIsLogged) {
+TEST_F(LevelExportTest, ResourceConfigurationThatCannotBeSavedIsLoggedAndTheExportGoesOn) {
   OpenSolution();
   Name("city.lv");
+  Add(Root(), "Tiny", 1);
   WriteAll(Work() / "res.xml", "<resconfig/>");
   ASSERT_TRUE(platform::files::SetReadOnly((Work() / "res.xml").string(), true));
-  EXPECT_FALSE(mLevel.WriteResConfig(""));
+  EXPECT_TRUE(mLevel.ExportLevel());
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE Res Config  : CANNOT CREATE FILE!!!"), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported level to file \"city.lvc\""), 1) << Entries();
+  EXPECT_EQ(ReadAll(Work() / "res.xml"), "<resconfig/>");
   platform::files::SetReadOnly((Work() / "res.xml").string(), false);
+}
+
+TEST_F(LevelExportTest, EmptyResourceConfigurationIsWrittenAnew) {
+  OpenSolution();
+  Name("city.lv");
+  Add(Root(), "Tiny", 1);
+  WriteAll(Work() / "res.xml", "");
+  EXPECT_TRUE(mLevel.ExportLevel()) << Entries();
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file((Work() / "res.xml").c_str()));
+  EXPECT_STREQ(document.child("resconfig").child("level").attribute("name").value(), "city");
+}
+
+TEST_F(LevelExportTest, ManyCollisionShapesExportWhenCollisionBlocksAreLeftOut) {
+  OpenSolution("nocol");
+  Name("city.lv");
+  CLevelObject* rock = Add(Root(), "Rock");
+  for (int i = 0; i < 256; ++i) {
+    boost::intrusive_ptr<lanthorn::test::MeshNode> node(new lanthorn::test::MeshNode("s"));
+    rock->CollectCollisionParts(node.get(), nullptr, true);
+    mNodes.push_back(node);
+  }
+  EXPECT_TRUE(mLevel.ExportLevel()) << Entries();
+  EXPECT_TRUE(fs::exists(Work() / "city.lvc"));
 }
 
 // ---------------------------------------------------------------------------
