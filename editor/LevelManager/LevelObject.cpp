@@ -231,8 +231,6 @@ CLevelObject::~CLevelObject() {
     m_pRadiusSphereNode->remove();
     m_pRadiusSphereNode.reset();
   }
-  // The selection and collision nodes leave the scene with the animation
-  // state, after this body.
   for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
     if (m_pSceneNode && part->GetSceneNode().get() == m_pSceneNode.get()) {
       m_pSceneNode->remove();
@@ -243,6 +241,11 @@ CLevelObject::~CLevelObject() {
   if (m_pSceneNode) {
     m_pSceneNode->remove();
     m_pSceneNode.reset();
+  }
+  RemoveSelectionNode();
+  if (m_pCollisionNode) {
+    m_pCollisionNode->remove();
+    m_pCollisionNode.reset();
   }
   delete m_pTemplateNameProperty;
   delete m_pObjectNameProperty;

@@ -31,21 +31,20 @@ class CComponentTemplate;
 class CEnumProperty;
 class CGameObjectTemplate;
 class CMemoryStream;
+class CSelectionSceneNode;
 class CStringProperty;
 class IBuiltinObject;
 
 namespace orvane::scene {
 class CLightSceneNode;
-}
+class IEventsManager;
+struct SEvent;
+}  // namespace orvane::scene
 class CAnimEventSet;
 class CEffectEvent;
 class CSlowMotionController;
 class IAnimEvent;
 class IAnimatedObject;
-namespace orvane::scene {
-class IEventsManager;
-struct SEvent;
-}  // namespace orvane::scene
 
 // Component names of the built-in kinds; a level object's built-in part is
 // found by an exact, case-sensitive comparison with one of them.
@@ -368,9 +367,15 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool IsWireframe() const { return m_wireframe; }
 
   // Replaces the collision node by the scene of the file (none for an empty
-  // name or a file that does not load), then rebuilds the collision data
-  // and announces the triangle count.
+  // name or a file that does not load), then rebuilds the collision data,
+  // announces the triangle count and refreshes the collision node labels.
   void ReloadCollisionNode(const wxString& file);
+  orvane::scene::ISceneNode* GetCollisionNode() const { return m_pCollisionNode.get(); }
+  CSelectionSceneNode* GetSelectionNode() const { return m_pSelectionNode.get(); }
+  // Made once, outside batch runs; it targets the scene node and is shown
+  // exactly while the object is selected.
+  void CreateSelectionNode();
+  void RemoveSelectionNode();
   const std::vector<boost::intrusive_ptr<CCapsuleSceneNode>>& GetCapsuleNodes() const { return m_capsuleNodes; }
   orvane::scene::ISceneNode* GetRadiusSphereNode() const { return m_pRadiusSphereNode.get(); }
 
@@ -393,12 +398,15 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // The selection node follows the scene node.
   void RetargetSelectionNode();
 
+  orvane::scene::ISceneNodePtr m_pCollisionNode;
+  boost::intrusive_ptr<CSelectionSceneNode> m_pSelectionNode;
   bool m_wireframe = false;
   bool m_batched = false;
   bool m_batchedSecond = false;
   std::vector<boost::intrusive_ptr<CCapsuleSceneNode>> m_capsuleNodes;
   PendingMaterialParameters m_pendingMaterialParameters;
   orvane::scene::ISceneNodePtr m_pRadiusSphereNode;
+
   // ---- Mesh, animation, animation events and slow motion ----
  public:
   // Builds the engine side from the template copy: mesh, selection node,
@@ -410,12 +418,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Both forward to the animated object when there is one.
   void PlayAnimation(int clip, float speed, bool loop);
   void SetAnimation(int clip, bool loop);
-  orvane::scene::ISceneNode* GetSelectionNode() const;
-  orvane::scene::ISceneNode* GetCollisionNode() const;
-  // Level-of-detail set-up of a freshly loaded model.
+  // Level-of-detail set-up of a freshly loaded model ("objlod_" nodes).
   void SetupLodNodes(orvane::scene::ISceneNode* node);
-  // Shows or hides the model nodes named "collide_..." / "occluder_...",
-  // also in the children.
+  // Shows or hides the nodes whose names begin with "collide_", respectively
+  // "occluder_", here and in every child object.
   void ShowCollisionNodes(bool show);
   void ShowOccluderNodes(bool show);
 
@@ -450,6 +456,19 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool FindAttachedEffect(int eventId) const;
   void StartAttachedEffect(CEffectEvent* event, bool scaledTime);
   void RemoveAttachedEffects();
+  // When a new animation starts: effects that stop with the animation go.
+  void RemoveEndedEffects();
+  // Advances the effects; those that are over go.
+  void UpdateAttachedEffects(int elapsedMilliseconds);
+  // Steps 2 and 3 of the per-frame update: slow motion, the animation and
+  // the attached effects.
+  void UpdateAnimation(int elapsedMilliseconds);
+  // A new model from the mesh file property (its value changed).
+  void ReloadMesh();
+  // The SYNC_ANIMATION and SYNC_ANIMATION_LENGTH steps of ApplyProperty.
+  void ApplyAnimationProperty(CBaseProperty* property);
+  // The scene of a COLLADA file; null when it does not load.
+  static orvane::scene::ISceneNodePtr LoadModelFile(const wxString& file);
 
  private:
   struct SAnimationState;

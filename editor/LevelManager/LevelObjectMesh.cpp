@@ -3,7 +3,9 @@
 // node, the animated object; the object's animation events and slow motion;
 // the display of the model's collision, occluder and level-of-detail nodes.
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Application.h"
 #include "Components/ArrayProperties.h"
@@ -16,6 +18,7 @@
 #include "LevelManager/Animation/AnimEvent.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
@@ -29,11 +32,7 @@
 
 // What a level object keeps for its engine side beyond its scene node.
 struct CLevelObject::SAnimationState {
-  ~SAnimationState() {
-    delete ownSet;
-    if (selectionNode) selectionNode->remove();
-    if (collisionNode) collisionNode->remove();
-  }
+  ~SAnimationState() { delete ownSet; }
 
   std::unique_ptr<IAnimatedObject> animated;
   CSlowMotionController controller;
@@ -43,8 +42,22 @@ struct CLevelObject::SAnimationState {
   // The template name under which the shared state-set events are kept.
   wxString eventKey;
   float slowMotionTime = 0.0f;
-  CSelectionSceneNodePtr selectionNode;
-  orvane::scene::ISceneNodePtr collisionNode;
+  // The shared set last found under the key, valid while the manager's
+  // generation stays the one noted (the per-frame update looks it up).
+  CAnimEventSet* sharedSet = nullptr;
+  const CAnimEventManager* sharedSetManager = nullptr;
+  unsigned sharedSetGeneration = 0;
+
+  CAnimEventSet* SharedSet() {
+    CAnimEventManager* manager = CAnimEventManager::GetSingleton();
+    if (!manager) return nullptr;
+    if (manager != sharedSetManager || manager->GetGeneration() != sharedSetGeneration) {
+      sharedSet = manager->Find(eventKey);
+      sharedSetManager = manager;
+      sharedSetGeneration = manager->GetGeneration();
+    }
+    return sharedSet;
+  }
 };
 
 void CLevelObject::SAnimationStateDeleter::operator()(SAnimationState* state) const { delete state; }
@@ -60,16 +73,6 @@ orvane::scene::ISceneNode* SceneRoot() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
   return scene ? scene->getRootSceneNode() : nullptr;
-}
-
-// The scene of a COLLADA file through the render device's driver; null when
-// the file does not load.
-orvane::scene::ISceneNodePtr LoadSceneFile(const wxString& file) {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  if (!device || file.empty()) return nullptr;
-  orvane::collada::CColladaDatabase database(file.utf8_str());
-  if (!database.getResFile()) return nullptr;
-  return database.constructScene(device->GetVideoDriver());
 }
 
 // The nodes of the subtree (node first, depth first) whose names begin with
@@ -89,6 +92,20 @@ void ShowNodesByPrefix(CLevelObject* object, const char* prefix, bool show) {
   for (CLevelObject* child : object->GetChildren()) ShowNodesByPrefix(child, prefix, show);
 }
 
+}  // namespace
+
+// Until the editor's COLLADA factory loads scenes, the engine's database
+// builds them with the render device's driver.
+orvane::scene::ISceneNodePtr CLevelObject::LoadModelFile(const wxString& file) {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (!device || file.empty()) return nullptr;
+  orvane::collada::CColladaDatabase database(file.utf8_str());
+  if (!database.getResFile()) return nullptr;
+  return database.constructScene(device->GetVideoDriver());
+}
+
+namespace {
+
 // One step of the slow-motion catch-up: 30 steps a second of real time.
 constexpr float kSlowMotionStep = 33.333332f;
 // The catch-up replays at most ten minutes of real time: tiny factors would
@@ -106,19 +123,16 @@ CLevelObject::SAnimationState& CLevelObject::AnimationState() const {
 
 void CLevelObject::LoadMesh(bool refreshArrayLabels) {
   if (!m_pTemplate) return;
-  SAnimationState& state = AnimationState();
   const bool batch = IsBatchRunning();
   orvane::scene::ISceneNode* root = SceneRoot();
 
   wxString meshFile;
-  const bool hasMesh = m_pTemplate->GetSyncMeshFile(meshFile);
-  if (hasMesh && (!batch || IsCollidable())) {
+  if (m_pTemplate->GetSyncMeshFile(meshFile) && (!batch || IsCollidable())) {
     if (!meshFile.empty()) {
       SetSceneNode(nullptr);
-      const orvane::scene::ISceneNodePtr node = LoadSceneFile(meshFile);
+      const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
       if (!node) {
-        CLogManager::GetSingleton()->LogError(
-            wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
+        EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
       } else {
         SetupLodNodes(node.get());
         if (root) root->addChild(node.get());
@@ -127,59 +141,89 @@ void CLevelObject::LoadMesh(bool refreshArrayLabels) {
         m_pTemplate->GetSyncScale(m_scale);
         SetSceneNode(node.get());
         m_pSceneNode->refreshAbsoluteTransformation(false);
+        ApplyProperty(m_pTemplate->GetSyncLightDiffuseProperty());
+        ApplyProperty(m_pTemplate->GetSyncLightMultiplierProperty());
+        ApplyProperty(m_pTemplate->GetSyncLightModRadiusProperty());
+        ApplyProperty(m_pTemplate->GetSyncWireframeProperty());
         LoadAnimation();
       }
     }
     if (m_pSceneNode && !batch) {
-      if (state.selectionNode) state.selectionNode->remove();
-      state.selectionNode = new CSelectionSceneNode(-1);
-      if (root) root->addChild(state.selectionNode.get());
-      state.selectionNode->Init(m_pSceneNode.get());
-      state.selectionNode->setVisible(false);
+      RemoveSelectionNode();
+      CreateSelectionNode();
+      m_pSelectionNode->setVisible(false);
     }
   }
+
+  wxString icon;
+  if (m_pTemplate->GetSyncIcon(icon) && !batch) CreateIconBillboard();
 
   wxString collisionFile;
   if (m_pTemplate->GetSyncCollision(collisionFile) && !collisionFile.empty()) ReloadCollisionNode(collisionFile);
 
+  RefreshEffectLabels();
   WriteParentIdToGroupProperty();
-  if (refreshArrayLabels)
-    for (CBaseProperty* property : m_pTemplate->GetProperties())
-      if (property->IsArrayProperty()) RefreshArrayElementLabels(property);
+  if (refreshArrayLabels) RefreshAllArrayElementLabels();
+  if (!batch) {
+    for (CBaseProperty* property : m_pTemplate->GetProperties()) {
+      if (property->HasSync(SYNC_CAPSULE)) UpdateCapsules(property);
+      if (property->HasSync(SYNC_RADIUS)) UpdateRadiusSphere(property);
+      ApplyLocalMaterialProperty(property);
+      ApplyGlobalMaterialProperty(property, false);
+      ApplyFogProperty(property);
+    }
+    if (!m_pendingMaterialParameters.empty()) {
+      SetSceneMaterialParameters(root, m_pendingMaterialParameters, true);
+      m_pendingMaterialParameters.clear();
+    }
+  }
   VisitProperties(
       m_pTemplate->GetProperties(),
       [](CLevelObject* object, CBaseProperty* property, void*) { object->BindScriptProperty(property); }, nullptr,
       nullptr);
 }
 
+// ---- Selection, collision and special nodes ----
+
+void CLevelObject::CreateSelectionNode() {
+  if (IsBatchRunning()) return;
+  if (!m_pSelectionNode) {
+    m_pSelectionNode = new CSelectionSceneNode(-1);
+    m_pSelectionNode->setIsDebugObject(true);
+    if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(m_pSelectionNode.get());
+    m_pSelectionNode->Init(m_pSceneNode.get());
+  }
+  RetargetSelectionNode();
+  m_pSelectionNode->setVisible(m_selected);
+}
+
+void CLevelObject::RemoveSelectionNode() {
+  if (!m_pSelectionNode) return;
+  m_pSelectionNode->remove();
+  m_pSelectionNode.reset();
+}
+
+void CLevelObject::RetargetSelectionNode() {
+  if (m_pSelectionNode) m_pSelectionNode->SetTarget(m_pSceneNode.get());
+}
+
 void CLevelObject::ReloadCollisionNode(const wxString& file) {
-  SAnimationState& state = AnimationState();
-  if (state.collisionNode) {
-    state.collisionNode->remove();
-    state.collisionNode.reset();
+  if (m_pCollisionNode) {
+    m_pCollisionNode->remove();
+    m_pCollisionNode.reset();
   }
   if (!file.empty()) {
-    state.collisionNode = LoadSceneFile(file);
-    if (!state.collisionNode) {
-      CLogManager::GetSingleton()->LogError(
-          wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, file));
+    m_pCollisionNode = LoadModelFile(file);
+    if (!m_pCollisionNode) {
+      EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, file));
     } else {
-      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(state.collisionNode.get());
-      state.collisionNode->refreshAbsoluteTransformation(true);
-      state.collisionNode->setVisible(false);
+      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(m_pCollisionNode.get());
+      m_pCollisionNode->refreshAbsoluteTransformation(true);
+      m_pCollisionNode->setVisible(false);
     }
   }
-  RefreshCollisionData(state.collisionNode.get(), m_pSceneNode.get(), m_position, m_rotation, m_scale, true);
-  if (m_pTemplate != nullptr && m_pTemplate->SetSyncCollisionTriangles(GetTriangleCount()))
-    NotifyChanged(m_pTemplate->GetSyncCollisionTrianglesProperty());
-}
-
-orvane::scene::ISceneNode* CLevelObject::GetSelectionNode() const {
-  return m_pAnimationState ? m_pAnimationState->selectionNode.get() : nullptr;
-}
-
-orvane::scene::ISceneNode* CLevelObject::GetCollisionNode() const {
-  return m_pAnimationState ? m_pAnimationState->collisionNode.get() : nullptr;
+  RebuildCollisionData(true);
+  RefreshCollisionNodeLabels();
 }
 
 void CLevelObject::SetupLodNodes(orvane::scene::ISceneNode* node) {
@@ -207,7 +251,7 @@ void CLevelObject::LoadAnimation() {
   if (!file.empty()) {
     orvane::collada::CColladaDatabase database(file.utf8_str());
     if (!database.getResFile()) {
-      CLogManager::GetSingleton()->LogError(
+      EditorLogError(
           wxString::Format(wxT("OBJECT(%d): Animation loading: Cannot load animation from \"%s\""), m_id, file));
     } else {
       state.animated.reset();
@@ -255,6 +299,7 @@ void CLevelObject::LoadStateSetEvents(const wxString& animationName, bool rebuil
   CAnimEventManager* manager = CAnimEventManager::GetSingleton();
   CAnimEventSet* set = BuildStateSetEventSet(m_pTemplate, animationName, rebuild, state.animated.get(),
                                              state.eventKey);
+  state.sharedSetManager = nullptr;
   if (!set) return;
   CAnimEventTrack* track = set->BuildTrack();
   if (track && manager) {
@@ -345,8 +390,7 @@ float CLevelObject::GetSlowMotionTime() const {
 
 int CLevelObject::CatchUpSlowMotion(int time) {
   SAnimationState& state = AnimationState();
-  CAnimEventManager* manager = CAnimEventManager::GetSingleton();
-  CAnimEventSet* set = manager ? manager->Find(state.eventKey) : nullptr;
+  CAnimEventSet* set = state.SharedSet();
   const CAnimEventSet::EventList* list = set ? set->GetKindList(IAnimEvent::KIND_SLOW_MOTION) : nullptr;
   if (!set || !state.animated || !state.controller.IsEnabled() || !list || list->empty()) return time;
 
@@ -374,8 +418,7 @@ void CLevelObject::ApplySlowMotionEvents(float from, float to, CSlowMotionContro
   SAnimationState& state = AnimationState();
   if (!controller) controller = &state.controller;
   if (!list) {
-    CAnimEventManager* manager = CAnimEventManager::GetSingleton();
-    CAnimEventSet* set = manager ? manager->Find(state.eventKey) : nullptr;
+    CAnimEventSet* set = state.SharedSet();
     list = set ? set->GetKindList(IAnimEvent::KIND_SLOW_MOTION) : nullptr;
   }
   if (!state.animated || !list || list->empty()) return;
@@ -411,3 +454,77 @@ void CLevelObject::StartAttachedEffect(CEffectEvent* event, bool) {
 }
 
 void CLevelObject::RemoveAttachedEffects() {}
+
+void CLevelObject::RemoveEndedEffects() {}
+
+void CLevelObject::UpdateAttachedEffects(int) {}
+
+// ---- Property application and update ----
+
+void CLevelObject::ReloadMesh() {
+  wxString meshFile;
+  if (m_pTemplate && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
+    const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
+    SetSceneNode(nullptr);
+    AnimationState().animated.reset();
+    if (!node) {
+      EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
+      RemoveSelectionNode();
+    } else {
+      SetupLodNodes(node.get());
+      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(node.get());
+      m_pTemplate->GetSyncPosition(m_position);
+      m_pTemplate->GetSyncRotation(m_rotation);
+      m_pTemplate->GetSyncScale(m_scale);
+      SetSceneNode(node.get());
+      ApplyProperty(m_pTemplate->GetSyncLightDiffuseProperty());
+      ApplyProperty(m_pTemplate->GetSyncLightMultiplierProperty());
+      ApplyProperty(m_pTemplate->GetSyncLightModRadiusProperty());
+      ApplyProperty(m_pTemplate->GetSyncWireframeProperty());
+      LoadAnimation();
+      CreateSelectionNode();
+      for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
+        const orvane::scene::ISceneNodePtr partNode = part->GetSceneNode();
+        if (partNode && partNode.get() != m_pSceneNode.get()) m_pSceneNode->addChild(partNode.get());
+      }
+    }
+  }
+  RebuildCollisionData(true);
+}
+
+void CLevelObject::ApplyAnimationProperty(CBaseProperty* property) {
+  IAnimatedObject* animated = GetAnimatedObject();
+  if (!property || !animated) return;
+  if (property->HasSync(SYNC_ANIMATION) && property->IsString()) {
+    const int index = animated->GetAnimationIndex(property->AsString()->GetValue().utf8_str());
+    if (index >= 0 && !property->HasPropertyFlags(PROPERTY_DONT_PLAY_ANIMATION)) {
+      animated->PlayAnimation(index, 1.0f, true);
+      RemoveEndedEffects();
+    }
+    // The length goes to the first integer SYNC_ANIMATION_LENGTH property
+    // beside it.
+    const std::vector<CBaseProperty*>& siblings =
+        property->GetOwner() ? property->GetOwner()->GetProperties() : m_pTemplate->GetProperties();
+    for (CBaseProperty* sibling : siblings)
+      if (sibling->HasSync(SYNC_ANIMATION_LENGTH) && sibling->IsInt()) {
+        sibling->AsInt()->SetValue(animated->GetClipLength(index));
+        break;
+      }
+  }
+  if (property->HasSync(SYNC_ANIMATION_LENGTH) && property->IsInt())
+    property->AsInt()->SetValue(animated->GetClipLength(animated->GetCurrentClip()));
+}
+
+void CLevelObject::UpdateAnimation(int elapsedMilliseconds) {
+  if (IAnimatedObject* animated = GetAnimatedObject()) {
+    CSlowMotionController& controller = AnimationState().controller;
+    if (controller.IsEnabled()) {
+      CatchUpSlowMotion(animated->GetElapsed());
+      const float scaled = controller.GetFactor() * static_cast<float>(elapsedMilliseconds);
+      controller.Advance(scaled);
+      elapsedMilliseconds = static_cast<int>(scaled);
+    }
+    animated->Advance(elapsedMilliseconds);
+  }
+  UpdateAttachedEffects(elapsedMilliseconds);
+}

@@ -21,7 +21,6 @@
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
-#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "Utils/Utils.h"
 #include "orvane/core/orvaneMath.h"
 #include "orvane/scene/CSceneManager.h"
@@ -43,19 +42,6 @@ CBaseProperty* FindElementProperty(const CPropertiesContainer* element, const ch
   if (element == nullptr) return nullptr;
   CBaseProperty* property = element->FindProperty(name);
   return property != nullptr && property->GetType() == type ? property : nullptr;
-}
-
-// The first integer SYNC_ANIMATION_LENGTH property beside the property: in
-// its array element, or among the template's own properties.
-CBaseProperty* FindSiblingLength(const CBaseProperty* property, const CGameObjectTemplate* tmpl) {
-  const CPropertiesContainer* element = property->GetOwner();
-  const std::vector<CBaseProperty*>* siblings = element != nullptr ? &element->GetProperties() : nullptr;
-  if (siblings == nullptr && tmpl != nullptr) siblings = &tmpl->GetProperties();
-  if (siblings == nullptr) return nullptr;
-  for (CBaseProperty* each : *siblings) {
-    if (each->HasSync(SYNC_ANIMATION_LENGTH) && each->IsInt()) return each;
-  }
-  return nullptr;
 }
 
 orvane::core::quaternion QuaternionFromDegrees(const orvane::core::vector3df& degrees) {
@@ -183,37 +169,10 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   // 7
   if (property->HasSync(SYNC_EFFECT)) FillEffectLabels(property);
 
-  // 8: the model, through the mesh loading, which also places it, makes its
-  // selection node and loads its animation.
-  if (property->HasSync(SYNC_MESHFILE) && (!batch || IsCollidable())) {
-    wxString meshFile;
-    if (m_pTemplate != nullptr && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
-      LoadMesh(false);
-      if (m_pSceneNode) {
-        for (CBaseProperty* each : m_pTemplate->GetProperties()) {
-          if (each->HasSync(SYNC_LIGHT_DIFFUSE | SYNC_LIGHT_MULTIPLIER | SYNC_LIGHT_MOD_RADIUS | SYNC_WIREFRAME))
-            ApplyProperty(each);
-        }
-        for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
-          orvane::scene::ISceneNodePtr node = part->GetSceneNode();
-          if (node && node.get() != m_pSceneNode.get()) m_pSceneNode->addChild(node.get());
-        }
-      }
-    }
-    RebuildCollisionData(true);
-  }
-
-  // 9-11: the animation file, the clip to play and the clip lengths.
+  // 8-11: the model and its animation.
+  if (property->HasSync(SYNC_MESHFILE) && (!batch || IsCollidable())) ReloadMesh();
   if (property->HasSync(SYNC_ANIMFILE) && !batch) LoadAnimation();
-  IAnimatedObject* animated = GetAnimatedObject();
-  if (property->HasSync(SYNC_ANIMATION) && property->IsString() && animated != nullptr) {
-    const int index = animated->GetAnimationIndex(property->AsString()->GetValue().utf8_str().data());
-    if (index >= 0 && !property->HasPropertyFlags(PROPERTY_DONT_PLAY_ANIMATION)) animated->SetAnimation(index, true);
-    if (CBaseProperty* length = FindSiblingLength(property, m_pTemplate))
-      length->AsInt()->SetValue(index >= 0 ? animated->GetClipLength(index) : -1);
-  }
-  if (property->HasSync(SYNC_ANIMATION_LENGTH) && property->IsInt() && animated != nullptr)
-    property->AsInt()->SetValue(animated->GetClipLength(animated->GetCurrentClip()));
+  if (property->HasSync(SYNC_ANIMATION) || property->HasSync(SYNC_ANIMATION_LENGTH)) ApplyAnimationProperty(property);
 
   // 12
   if (property->HasSync(SYNC_WIREFRAME) && property->IsBool()) {
@@ -233,10 +192,8 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   }
 
   // 17
-  if (property->HasSync(SYNC_COLLISION)) {
+  if (property->HasSync(SYNC_COLLISION))
     ReloadCollisionNode(property->IsString() ? property->AsString()->GetValue() : wxString());
-    RefreshCollisionNodeLabels();
-  }
 
   // 18-19: array labels.
   if (property->IsArrayLabels()) RefreshArrayElementLabels(property);
@@ -462,10 +419,4 @@ void CLevelObject::CreateIconBillboard() {
     return;
   }
   // The billboard node is not part of the engine yet: the icon is not shown.
-}
-
-// ---- Selection node ----
-
-void CLevelObject::RetargetSelectionNode() {
-  if (auto* mark = static_cast<CSelectionSceneNode*>(GetSelectionNode())) mark->SetTarget(m_pSceneNode.get());
 }

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
-#include "LevelManager/Animation/AnimEvent.h"
-#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -30,18 +28,7 @@ void CLevelObject::AttachBuiltinObjects() {
 
 void CLevelObject::Update(int elapsedMilliseconds) {
   if (!m_updateEnabled) return;
-  if (IAnimatedObject* animated = GetAnimatedObject()) {
-    CSlowMotionController& slowMotion = GetSlowMotionController();
-    if (slowMotion.IsEnabled()) {
-      CatchUpSlowMotion(animated->GetElapsed());
-      const float scaled = slowMotion.GetFactor() * static_cast<float>(elapsedMilliseconds);
-      slowMotion.Advance(scaled);
-      elapsedMilliseconds = static_cast<int>(scaled);
-    }
-    animated->Advance(elapsedMilliseconds);
-  }
-  // Effects started by animation events would advance here; the attached
-  // effects are not kept by this build (they start and end at once).
+  UpdateAnimation(elapsedMilliseconds);
 }
 
 // ---- Batch streaming ----

@@ -26,7 +26,9 @@
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "bdaeWriter.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "commonExtend/LODMeshSceneNodeBuilder.h"
+#include "animEventFixture.h"
 #include "editorSceneFixture.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -254,13 +256,26 @@ TEST_F(LevelObjectMesh, LevelOfDetailSetUpGetsTheRangeSelectorAndItsThresholds) 
   EXPECT_EQ(request.maxLevels, 2);
 }
 
+TEST_F(LevelObjectMesh, BatchMarkIsRefusedForANodeWithItsOwnAnimators) {
+  CLevelObject* object = Object(7, AddTemplate("Crate", "", "crate.bdae", nullptr));
+  orvane::scene::ISceneNodePtr node(new orvane::scene::CEmptySceneNode(-1, Root()));
+  node->addAnimator(new orvane::collada::CSceneNodeAnimator(new orvane::collada::CAnimationClipList));
+  object->SetSceneNode(node.get());
+  object->SetBatched(true);
+  EXPECT_TRUE(Logged(wxT("UPDATE BATCH: ") + object->GetName() + wxT(" Has Animators !")));
+  EXPECT_FALSE(object->IsBatched());
+}
+
 // An object whose scene node carries an animator with the clips "idle"
 // (0..1000) and "run" (1000..1500), loaded through an animation file.
 class AnimatedLevelObject : public LevelObjectMesh {
  protected:
   CLevelObject* AnimatedObject(const char* animation) {
     const std::string file = Write("anims.bdae", BoxDocument());
-    CLevelObject* object = Object(7, AddTemplate("Guard", "", nullptr, nullptr, file.c_str(), animation));
+    return Animate(Object(7, AddTemplate("Guard", "", nullptr, nullptr, file.c_str(), animation)));
+  }
+  // Puts the object on a node with the animator and loads its animation.
+  CLevelObject* Animate(CLevelObject* object) {
     m_clips = new orvane::collada::CAnimationClipList;
     m_clips->addClip("idle", 0.0f, 1000.0f);
     m_clips->addClip("run", 1000.0f, 1500.0f);
@@ -287,74 +302,26 @@ TEST_F(AnimatedLevelObject, AnimationPropertyPicksTheClipAndAnUnknownNameSelects
   EXPECT_EQ(other->GetAnimatedObject()->GetCurrentClip(), 0);
 }
 
-// The components library's state-set and cinematic configuration with a
-// state-set component "States" and a cinematic component "Cine".
-const char* const kEventComponents = R"(<root>
-<config>
- <stateset id="StateSet" name="States"/>
- <stateset id="StatesArray" name="states"/>
- <stateset id="Animations" name="anims"/>
- <stateset id="Animation" name="clip"/>
- <stateset id="TracksPrefix" name="ss"/>
- <stateset id="TrackEvents" name="events"/>
- <stateset id="TrackEventStart" name="start"/>
- <stateset id="TrackEventEnd" name="end"/>
- <cinematic id="Cinematic" name="Cine"/>
- <cinematic id="TracksPrefix" name="cin"/>
- <cinematic id="TrackEvents" name="events"/>
-</config>
-<components>
- <component name="States">
-  <property type="array" name="states" value="0">
-   <property type="array" name="anims" value="0">
-    <property type="string" name="clip" value=""/>
-    <property type="array" name="ss_SlowMotion" value="0">
-     <property type="array" name="events" value="0">
-      <property type="int" name="start" value="0"/>
-      <property type="int" name="end" value="0"/>
-      <property type="float" name="StartFactor" value="1"/>
-      <property type="float" name="Factor" value="1"/>
-     </property>
-    </property>
-   </property>
-  </property>
- </component>
- <component name="Cine">
-  <property type="array" name="cin_AnimatedObject" value="0">
-   <property type="array" name="cin_Effect" value="0">
-    <property type="array" name="events" value="0">
-     <property type="int" name="start" value="0"/>
-     <property type="int" name="end" value="0"/>
-     <property type="string" name="Effect" value=""/>
-    </property>
-   </property>
-   <property type="array" name="ss_SlowMotion" value="0">
-    <property type="array" name="events" value="0">
-     <property type="int" name="start" value="0"/>
-     <property type="int" name="end" value="0"/>
-    </property>
-   </property>
-  </property>
- </component>
-</components>
-</root>)";
+TEST_F(AnimatedLevelObject, AnimationPropertyPlaysTheClipAndWritesItsLength) {
+  const std::string file = Write("anims.bdae", BoxDocument());
+  CGameObjectTemplate* tmpl = AddTemplate("Guard", "", nullptr, nullptr, file.c_str(), "idle");
+  tmpl->AddProperty(Make("Length", "int", "0", "SYNC_ANIMATION_LENGTH"));
+  CLevelObject* object = Animate(Object(7, tmpl));
+  ASSERT_NE(object->SetPropertyValue(wxT("Animation"), wxEmptyString, wxT("run"), false), nullptr);
+  EXPECT_EQ(object->GetAnimatedObject()->GetCurrentClip(), 1);
+  wxString length;
+  object->GetTemplate()->FindProperty(wxT("Length"), wxEmptyString)->GetValueString(length);
+  EXPECT_EQ(length, wxT("500"));
 
-CArrayProperty* Resized(CBaseProperty* property, int size) {
-  CArrayProperty* array = property ? property->AsArrayProperty() : nullptr;
-  if (array) array->SetValueString(wxString::Format(wxT("%d"), size));
-  return array;
+  object->SetPropertyValue(wxT("Animation"), wxEmptyString, wxT("-- NONE --"), false);
+  EXPECT_EQ(object->GetAnimatedObject()->GetCurrentClip(), 1);
+  object->GetTemplate()->FindProperty(wxT("Length"), wxEmptyString)->GetValueString(length);
+  EXPECT_EQ(length, wxT("-1"));
 }
 
-CArrayProperty* ElementArray(CArrayProperty* array, int index, const char* name, int size) {
-  CPropertiesContainer* element = array ? array->GetElement(index) : nullptr;
-  return Resized(element ? element->FindProperty(name) : nullptr, size);
-}
-
-void SetValue(CArrayProperty* array, int index, const char* name, const char* value) {
-  CPropertiesContainer* element = array ? array->GetElement(index) : nullptr;
-  CBaseProperty* property = element ? element->FindProperty(name) : nullptr;
-  ASSERT_NE(property, nullptr) << name;
-  property->SetValueString(value);
+// Sets an element value of a nested array, which must exist.
+void Set(CArrayProperty* array, int index, const char* name, const wxString& value) {
+  EXPECT_TRUE(SetValue(array, index, name, value)) << name;
 }
 
 // The template "Guard" with its state set on the clip "idle": slow-motion
@@ -376,33 +343,26 @@ class AnimationEvents : public AnimatedLevelObject {
     tmpl->AddComponent(m_objects.FindComponent(wxT("Cine")));
     CArrayProperty* states = Resized(tmpl->FindProperty(wxT("states"), wxT("States")), 1);
     CArrayProperty* anims = ElementArray(states, 0, "anims", 1);
-    SetValue(anims, 0, "clip", "idle");
+    Set(anims, 0, "clip", "idle");
     CArrayProperty* tracks = ElementArray(anims, 0, "ss_SlowMotion", 1);
     CArrayProperty* events = ElementArray(tracks, 0, "events", 2);
-    SetValue(events, 0, "start", "100");
-    SetValue(events, 0, "end", "200");
-    SetValue(events, 0, "Factor", wxString::Format(wxT("%g"), firstFactor).utf8_str());
-    SetValue(events, 0, "StartFactor", firstFactor == 0.5f ? "1" : wxString::Format(wxT("%g"), firstFactor).utf8_str());
-    SetValue(events, 1, "start", "500");
-    SetValue(events, 1, "end", "600");
-    SetValue(events, 1, "StartFactor", "0.25");
-    SetValue(events, 1, "Factor", "0.25");
+    Set(events, 0, "start", "100");
+    Set(events, 0, "end", "200");
+    Set(events, 0, "Factor", wxString::Format(wxT("%g"), firstFactor));
+    Set(events, 0, "StartFactor", firstFactor == 0.5f ? wxString(wxT("1")) : wxString::Format(wxT("%g"), firstFactor));
+    Set(events, 1, "start", "500");
+    Set(events, 1, "end", "600");
+    Set(events, 1, "StartFactor", "0.25");
+    Set(events, 1, "Factor", "0.25");
 
     CArrayProperty* objects = Resized(tmpl->FindProperty(wxT("cin_AnimatedObject"), wxT("Cine")), 1);
     CArrayProperty* effects = ElementArray(ElementArray(objects, 0, "cin_Effect", 1), 0, "events", 1);
-    SetValue(effects, 0, "start", "40");
-    SetValue(effects, 0, "Effect", "spark");
+    Set(effects, 0, "start", "40");
+    Set(effects, 0, "Effect", "spark");
     CArrayProperty* slow = ElementArray(ElementArray(objects, 0, "ss_SlowMotion", 1), 0, "events", 1);
-    SetValue(slow, 0, "start", "70");
+    Set(slow, 0, "start", "70");
 
-    CLevelObject* object = Object(9, tmpl);
-    m_clips = new orvane::collada::CAnimationClipList;
-    m_clips->addClip("idle", 0.0f, 1000.0f);
-    m_node = new orvane::scene::CEmptySceneNode(-1, Root());
-    m_node->addAnimator(new orvane::collada::CSceneNodeAnimator(m_clips));
-    object->SetSceneNode(m_node.get());
-    object->LoadAnimation();
-    return object;
+    return Animate(Object(9, tmpl));
   }
 };
 
@@ -461,6 +421,22 @@ TEST_F(AnimationEvents, CatchUpStepsAThirtiethOfASecondOfRealTime) {
   EXPECT_FLOAT_EQ(object->GetSlowMotionTime(), 33.333332f);
   // Past 100 the factor falls, so the same animation time takes longer.
   EXPECT_GT(object->CatchUpSlowMotion(300), 300);
+}
+
+TEST_F(AnimationEvents, UpdateAdvancesTheAnimationOnItsSlowedTime) {
+  CLevelObject* object = Guard();
+  IAnimatedObject* animated = object->GetAnimatedObject();
+  object->SetUpdateEnabled(false);
+  object->Update(100);
+  EXPECT_EQ(animated->GetElapsed(), 0);
+  object->SetUpdateEnabled(true);
+  object->Update(150);
+  EXPECT_EQ(animated->GetElapsed(), 150);  // no slow motion yet
+  object->EnableSlowMotion(true);
+  object->Update(100);
+  // Past 100 the factor falls from 1 towards 0.5: less than 100 more.
+  EXPECT_GT(animated->GetElapsed(), 200);
+  EXPECT_LT(animated->GetElapsed(), 250);
 }
 
 TEST_F(AnimationEvents, CatchUpStopsWhereTheFactorReachesZero) {

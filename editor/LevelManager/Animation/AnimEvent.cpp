@@ -32,34 +32,21 @@ const wxString& CinematicConfig(const wxChar* key) {
   return manager ? manager->GetCinematicConfig(key) : empty;
 }
 
-// The value of a string property, with whether it is one.
+// The value of a property of the kind `as` picks, with whether it is one.
+template <typename Property, typename Value>
+bool Read(const CBaseProperty* property, Property* (CBaseProperty::*as)(), Value& out) {
+  Property* typed = (const_cast<CBaseProperty*>(property)->*as)();
+  if (!typed) return false;
+  out = typed->GetValue();
+  return true;
+}
+
 bool ReadString(const CBaseProperty* property, wxString& out) {
-  auto* text = const_cast<CBaseProperty*>(property)->AsString();
-  if (!text) return false;
-  out = text->GetValue();
-  return true;
+  return Read(property, &CBaseProperty::AsString, out);
 }
-
-bool ReadBool(const CBaseProperty* property, bool& out) {
-  auto* value = const_cast<CBaseProperty*>(property)->AsBool();
-  if (!value) return false;
-  out = value->GetValue();
-  return true;
-}
-
-bool ReadInt(const CBaseProperty* property, int32_t& out) {
-  auto* value = const_cast<CBaseProperty*>(property)->AsInt();
-  if (!value) return false;
-  out = value->GetValue();
-  return true;
-}
-
-bool ReadFloat(const CBaseProperty* property, float& out) {
-  auto* value = const_cast<CBaseProperty*>(property)->AsFloat();
-  if (!value) return false;
-  out = value->GetValue();
-  return true;
-}
+bool ReadBool(const CBaseProperty* property, bool& out) { return Read(property, &CBaseProperty::AsBool, out); }
+bool ReadInt(const CBaseProperty* property, int32_t& out) { return Read(property, &CBaseProperty::AsInt, out); }
+bool ReadFloat(const CBaseProperty* property, float& out) { return Read(property, &CBaseProperty::AsFloat, out); }
 
 CArrayProperty* ElementArray(const CPropertiesContainer* element, const wxString& name) {
   return element && !name.empty() ? element->GetArrayProperty(name) : nullptr;

@@ -30,6 +30,7 @@ CAnimEventSet* CAnimEventManager::Register(const wxString& key, CAnimEventSet* s
   if (key.empty()) return nullptr;
   if (!set) set = new CAnimEventSet;
   CAnimEventSet*& entry = m_sets[key];
+  if (entry != set) ++m_generation;
   if (entry && entry != set) delete entry;
   entry = set;
   return set;
@@ -40,4 +41,5 @@ void CAnimEventManager::Remove(const wxString& key) {
   if (found == m_sets.end()) return;
   delete found->second;
   m_sets.erase(found);
+  ++m_generation;
 }

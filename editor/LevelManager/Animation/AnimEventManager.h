@@ -25,7 +25,11 @@ class CAnimEventManager {
   CAnimEventSet* Register(const wxString& key, CAnimEventSet* set);
   // Deletes the set under the key and forgets the key.
   void Remove(const wxString& key);
+  // Changes whenever a key gets another set or none: a set found earlier
+  // under a key is still the one there while this stays the same.
+  unsigned GetGeneration() const { return m_generation; }
 
  private:
   std::map<wxString, CAnimEventSet*> m_sets;
+  unsigned m_generation = 0;
 };

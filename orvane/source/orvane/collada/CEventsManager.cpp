@@ -164,7 +164,14 @@ s32 CEventsManager::getEventTime(const char* name) const {
     const u8* entry = arrayFirst(lists + 8 * k, entries);
     for (u32 e = 0; e < entries; ++e, entry += SEventTrack::kEntrySize) {
       const char* text = reinterpret_cast<const char*>(res::arena::instance().address(res::read32(entry)));
-      if (name && text && std::strcmp(text, name) == 0) result = static_cast<s32>(keyTime(k));
+      if (name && text && std::strcmp(text, name) == 0) {
+        // Truncated from the exact product: frame 3 is 99 ms, not the 100 a
+        // float product rounds to.
+        const s32 value = keyValue(k);
+        result = encoding == SEventTrack::ENCODING_MILLISECONDS
+                     ? value
+                     : static_cast<s32>(static_cast<double>(value) * static_cast<double>(kFrameMilliseconds));
+      }
     }
   }
   return result;
