@@ -105,18 +105,6 @@ wxString Attribute(const pugi::xml_node& node, const char* name) {
   return ToWx(node.attribute(name).value());
 }
 
-// A whole decimal integer in int range, blanks before it allowed (the rule of
-// the editor's ParseInt, here on the file's own text).
-bool ParseWholeInt(const char* text, int& out) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-  out = static_cast<int>(value);
-  return true;
-}
-
 // "r, g, b, a": cut at the first three commas, each part a whole integer (0
 // when it is not one), its low byte taken; fewer than three commas leave the
 // colour as it is.
@@ -133,7 +121,7 @@ void ParseColourText(const char* text, wxColour& colour) {
   for (int i = 0; i < 4; ++i) {
     const char* end = i < 3 ? commas[i] : start + std::strlen(start);
     const std::string part(start, end);
-    if (!ParseWholeInt(part.c_str(), values[i])) values[i] = 0;
+    if (!AsciiToInt(part.c_str(), values[i])) values[i] = 0;
     start = end + 1;
   }
   colour.Set(static_cast<unsigned char>(values[0] & 0xFF), static_cast<unsigned char>(values[1] & 0xFF),
@@ -303,7 +291,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       created = new CGameObjectTemplate(name, Attribute(node, "flags"));
       manager.SetCurrentTemplate(created);
       int value = -1;
-      if (!ParseWholeInt(node.attribute("id").value(), value)) value = -1;
+      if (!AsciiToInt(node.attribute("id").value(), value)) value = -1;
       created->SetId(value);
       created->SetLibraryIndex(manager.GetCurrentLibraryIndex());
       STemplateItemStyle style;

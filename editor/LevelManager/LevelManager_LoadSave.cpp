@@ -18,6 +18,7 @@
 #include "Application.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
+#include "Components/CodeGenerators.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -61,18 +62,6 @@ std::string SystemPath(const wxString& path) {
   std::string text = path.utf8_string();
   tbx::NormalizeSeparators(text);
   return text;
-}
-
-// A decimal integer, the whole text; false for anything else (also past the
-// 32-bit range).
-bool ParseDecimal(const char* text, int& value) {
-  if (text == nullptr || *text == '\0') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  value = static_cast<int>(parsed);
-  return true;
 }
 
 // The n-th attribute's value (0 or 1), whatever it is called; empty when the
@@ -150,6 +139,15 @@ int UserIndex(const CLevelObject* object) {
   return found == users.end() ? 0 : static_cast<int>(found - users.begin());
 }
 
+// The element's "user" and "exportto" attributes into the object's "User"
+// and "ExportTo" properties, where it has them.
+void ApplyOwnerAttributes(CLevelObject* object, const pugi::xml_node& element) {
+  if (CBaseProperty* user = object->GetUserProperty())
+    if (const pugi::xml_attribute name = element.attribute("user")) user->SetValueString(Wx(name.value()));
+  if (CStringProperty* exportTo = object->GetExportToProperty())
+    if (const pugi::xml_attribute value = element.attribute("exportto")) exportTo->SetValueString(Wx(value.value()));
+}
+
 // A plug-in name from a level file must name a file of the plug-in folder.
 bool IsPlainFileName(const wxString& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == wxString::npos &&
@@ -195,8 +193,14 @@ void CLevelManager::UnlockLevelFile(bool) {
   if (const CSolutionFile* file = solution->GetSolutionFile()) {
     const std::string folder = SystemPath(GetLevelPath());
     if (!folder.empty()) {
-      if (!file->GetLevelTmpDirectory().empty())
-        platform::files::MakeDirectories(folder + "/" + SystemPath(file->GetLevelTmpDirectory()));
+      const wxString& tmpFolder = file->GetLevelTmpDirectory();
+      if (!tmpFolder.empty()) {
+        if (IsSafeRelativePath(tmpFolder))
+          platform::files::MakeDirectories(folder + "/" + SystemPath(tmpFolder));
+        else
+          EditorLogError("SAVE : The solution's level temp folder \"" + tmpFolder +
+                         "\" is refused: it must be a relative path inside the level folder, without \"..\"!!!");
+      }
       const std::vector<wxString>& users = file->GetUsers();
       for (size_t i = 1; i < users.size(); ++i)
         if (IsPlainFileName(users[i])) platform::files::MakeDirectories(folder + "/" + SystemPath(users[i]));
@@ -390,6 +394,10 @@ void CLevelManager::UnloadPluginLibraries() {
 }
 
 void CLevelManager::LoadPlugins() {
+  // The lock is taken afresh for the read and given back as it was found.
+  const CSolution* lockOwner = CSolution::GetSingleton();
+  const bool wasLocked =
+      lockOwner != nullptr && lockOwner->GetLevelFileLock() != platform::files::kInvalidFile;
   ReleaseLevelFileLock();
   LockLevelFile();
   GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
@@ -399,7 +407,7 @@ void CLevelManager::LoadPlugins() {
     m_pluginNames.clear();
     if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins);
   }
-  ReleaseLevelFileLock();
+  if (!wasLocked) ReleaseLevelFileLock();
 }
 
 void CLevelManager::ReadObjects(CLevelObject* parent, const pugi::xml_node& element, bool inFragment) {
@@ -432,10 +440,7 @@ void CLevelManager::RaiseNextIdPast(int id) {
 }
 
 bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool) {
-  if (CBaseProperty* user = object->GetUserProperty())
-    if (const pugi::xml_attribute name = element.attribute("user")) user->SetValueString(Wx(name.value()));
-  if (CStringProperty* exportTo = object->GetExportToProperty())
-    if (const pugi::xml_attribute value = element.attribute("exportto")) exportTo->SetValueString(Wx(value.value()));
+  ApplyOwnerAttributes(object, element);
   if (std::string(element.attribute("hasfile").value()) != "T") return false;
   EditorLogError("LOAD : Object \"" + Wx(element.attribute("name").value()) +
                  "\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be read yet!!!");
@@ -466,7 +471,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
     const char* idText = element.attribute("id").value();
     if (*idText != '\0') {
       int id = 0;
-      if (ParseDecimal(idText, id))
+      if (AsciiToInt(idText, id))
         group->SetId(id);
       else
         EditorLogError("LOAD : Group \"" + Wx(element.attribute("name").value()) + "\" has no decimal id (\"" +
@@ -484,18 +489,25 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
       object = new CLevelObject(Wx(element.attribute("editorname").value()), Wx(element.attribute("name").value()));
       int layer = 0;
       const char* layerText = element.attribute("layer").value();
-      if (*layerText != '\0' && !ParseDecimal(layerText, layer)) {
+      if (*layerText != '\0' && !AsciiToInt(layerText, layer)) {
         EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal layer (\"" +
                        Wx(layerText) + "\"); layer 0 is used!!!");
         layer = 0;
       }
       object->SetLayer(layer);
+      // The parts come with the template, before the content: its values and
+      // built-in data are read into them.
+      IBuiltinObject::CreateBuiltinObjects(object);
     }
     if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, wxString(), nullptr);
+    // The id is read with the content, after the parts were made.
+    for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects()) part->SetOwnerId(object->GetId());
     if (!inFragment) {
       CGameObjectTemplate* copy = object->GetTemplate();
       if (copy != nullptr && copy->IsRoot()) {
         SetRootTemplate(copy);
+        // The root keeps the user and export target the file gives it.
+        ApplyOwnerAttributes(m_pRoot, element);
         // Children the object collected before its "children" element
         // reached the root stay with it: hand them over.
         std::vector<CLevelObject*> orphans(object->GetChildren().begin(), object->GetChildren().end());
@@ -533,7 +545,7 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
                                                      const wxString& componentName, const wxString& value) {
   CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
   int id = 0;
-  if (property != nullptr && property->HasSync(SYNC_ID) && !ParseDecimal(value.utf8_string().c_str(), id))
+  if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(value.utf8_string().c_str(), id))
     EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
   return property;
 }
@@ -574,7 +586,7 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
       int index = 0;
       const char* indexText = item.attribute("index").value();
       CPropertiesContainer* elementContainer = nullptr;
-      if (ParseDecimal(indexText, index) && index >= 0 && index < array->GetElementCount())
+      if (AsciiToInt(indexText, index) && index >= 0 && index < array->GetElementCount())
         elementContainer = array->GetElement(index);
       if (elementContainer == nullptr) {
         EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\": array \"" + name +
@@ -611,12 +623,21 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     } else if (CNavMeshObject* navMesh = FindNavMeshPart(object)) {
       navMesh->ReadNavMeshData(element);
     } else {
+      // Dropping the data would lose it at the next save.
       EditorLogError("LOAD : Object \"" + object->GetObjectName() +
                      "\" has no navigation-mesh part to read 'navmesh_data' into!!!");
+      m_loadFailed = true;
     }
   } else if (tag == "navspace_data") {
-    if (copy != nullptr && copy->IsNavSpace())
-      if (CNavSpaceObject* navSpace = FindNavSpacePart(object)) navSpace->ReadNavSpaceData(element);
+    if (copy == nullptr || !copy->IsNavSpace()) {
+      // Not a navigation space: the data means nothing here.
+    } else if (CNavSpaceObject* navSpace = FindNavSpacePart(object)) {
+      navSpace->ReadNavSpaceData(element);
+    } else {
+      EditorLogError("LOAD : Object \"" + object->GetObjectName() +
+                     "\" has no navigation-space part to read 'navspace_data' into!!!");
+      m_loadFailed = true;
+    }
   } else if (tag == "terrain_data") {
     if (copy == nullptr || !copy->IsTerrain()) {
       EditorLogError("LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!");
@@ -711,13 +732,11 @@ void CLevelManager::Save(bool autosave, bool backupPass) {
   } else {
     const char* temp = std::getenv("TMPDIR");
     const std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/" + kBackupFolderName;
-    wxString stamp = wxDateTime::Now().Format("%Y-%m-%d") + "_" + wxDateTime::Now().Format("%H:%M:%S");
-    stamp.Replace(":", "_");
-    stamp.Replace("-", "_");
+    const wxString stamp = wxDateTime::Now().Format("%Y_%m_%d_%H_%M_%S");
     size_t backupSize = 0;
     if (!platform::files::MakePrivateDirectory(folder)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
-                       " cannot be made, or belongs to another user)");
+                       " cannot be made, belongs to another user or is open to others)");
     } else if (!WriteDocument(document, Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv",
                               backupSize)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!");
@@ -818,7 +837,6 @@ bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, 
   wxString user;
   object->GetUserProperty()->GetValueString(user);
   const int userIndex = UserIndex(object);
-  if (userIndex <= 0) user = "NONE";
   element.append_attribute("user").set_value(user.utf8_string().c_str());
   element.append_attribute("hasfile").set_value("F");
   (void)groupMark;

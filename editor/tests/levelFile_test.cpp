@@ -21,6 +21,8 @@
 #include "Components/PropertiesContainer.h"
 #include "CurveEditor/CurveTrack.h"
 #include "GameObjects/ComponentTemplate.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
+#include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Solution/Solution.h"
 #include "childProcess.h"
@@ -95,6 +97,14 @@ class LevelFileTest : public lanthorn::test::LevelObjectFixture {
     crate->AddProperty(Prop("Fade", "curve", "", "", "Logic"));
 
     AddTemplate("Buoy", "", PARTS_ID);
+
+    static CComponentTemplate* navMesh = new CComponentTemplate("BuiltinNavMesh", true);
+    static CComponentTemplate* navSpace = new CComponentTemplate("BuiltinNavSpace", true);
+    AddTemplate("Walkway", "NAV_MESH", PARTS_ID)->AddComponentEntry(navMesh);
+    AddTemplate("Airspace", "NAV_SPACE", PARTS_ID)->AddComponentEntry(navSpace);
+    // Navigation kinds without the component their part is made from.
+    AddTemplate("BareWalkway", "NAV_MESH", PARTS_ID);
+    AddTemplate("BareAirspace", "NAV_SPACE", PARTS_ID);
   }
 
   // Opening a solution loads its libraries in place of the templates made
@@ -163,7 +173,28 @@ TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
   EXPECT_EQ(fade->GetTrack()->GetKeyCount(), 2);
   EXPECT_EQ(mLevel.GetObjectById(1103)->GetParent(), mLevel.GetObjectById(1102));
   EXPECT_EQ(mLevel.GetPluginNames(), (std::vector<wxString>{"alpha.dll", "beta.dll"}));
-  EXPECT_EQ(mLevel.GetNextObjectId(), 1104);
+  EXPECT_EQ(mLevel.GetNextObjectId(), 1106);
+  // The navigation data went into the objects' parts.
+  const auto* walkway = dynamic_cast<CNavMeshObject*>(mLevel.GetObjectById(1104)->GetBuiltinObject(L"BuiltinNavMesh"));
+  ASSERT_NE(walkway, nullptr);
+  EXPECT_EQ(walkway->GetOwnerId(), 1104);
+  EXPECT_EQ(walkway->GetGenerateTime(), 1234);
+  ASSERT_EQ(walkway->GetVertices().size(), 3u);
+  EXPECT_FLOAT_EQ(walkway->GetVertices()[2].Z, 4.5f);
+  ASSERT_EQ(walkway->GetCells().size(), 1u);
+  EXPECT_EQ(walkway->GetCells()[0].vertices[2], 2);
+  const auto* airspace =
+      dynamic_cast<CNavSpaceObject*>(mLevel.GetObjectById(1105)->GetBuiltinObject(L"BuiltinNavSpace"));
+  ASSERT_NE(airspace, nullptr);
+  EXPECT_EQ(airspace->GetOwnerId(), 1105);
+  EXPECT_FLOAT_EQ(airspace->GetOrigin().X, -8.0f);
+  EXPECT_EQ(airspace->GetSizeX(), 3);
+  EXPECT_EQ(airspace->GetSizeY(), 2);
+  EXPECT_FLOAT_EQ(airspace->GetCellSize(), 0.5f);
+  EXPECT_EQ(airspace->GetCells(), (std::vector<uint8_t>{0, 1, 2, 1, 0, 0}));
+  ASSERT_EQ(airspace->GetPortalCells().size(), 1u);
+  EXPECT_EQ(airspace->GetPortalCells()[0].first.x, 2);
+  EXPECT_EQ(airspace->GetPortalCells()[0].second, 7);
 
   mLog.Clear();
   mLevel.Save(false);
@@ -223,7 +254,7 @@ std::ostream& operator<<(std::ostream& out, const SReadCase& c) { return out << 
 
 class LevelReadTest : public LevelFileTest, public testing::WithParamInterface<SReadCase> {};
 
-TEST_P(LevelReadTest, ElementIsReadAsThePartSays) {
+TEST_P(LevelReadTest, ElementIsReadByTheReaderRules) {
   const SReadCase& c = GetParam();
   ASSERT_TRUE(LoadText(Header(c.objects))) << Entries();
   if (*c.logged != '\0') {
@@ -341,7 +372,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "<level><version value=\"1.0\"/><solution name=\"\"/><objects><group name=\"g\" id=\"3\" user=\"artist\" "
                   "hasfile=\"T\"/></objects></level>",
                   "LOAD : Object \"g\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be "
-                  "read yet!!!"}),
+                  "read yet!!!"},
+        SStopCase{"NavMeshDataWithoutItsPart",
+                  "<level><version value=\"1.0\"/><solution name=\"\"/><objects><object name=\"BareWalkway\" "
+                  "editorname=\"w\" layer=\"0\"><navmesh_data/></object></objects></level>",
+                  "LOAD : Object \"w\" has no navigation-mesh part to read 'navmesh_data' into!!!"},
+        SStopCase{"NavSpaceDataWithoutItsPart",
+                  "<level><version value=\"1.0\"/><solution name=\"\"/><objects><object name=\"BareAirspace\" "
+                  "editorname=\"a\" layer=\"0\"><navspace_data/></object></objects></level>",
+                  "LOAD : Object \"a\" has no navigation-space part to read 'navspace_data' into!!!"}),
     [](const testing::TestParamInfo<SStopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelFileTest, UnreadableFileNamesTheParserError) {
@@ -465,6 +504,18 @@ TEST_F(LevelFileTest, BackupOnSaveWritesAPrivateTimeStampedBackupAndLeavesTheAut
       << backups[0];
   EXPECT_EQ(ReadAll(backups[0]), ReadAll(mLevelFile));
 
+  // A folder of ours that others may enter is not used either.
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  mLog.Clear();
+  mLevel.Save(false);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + folder.string() +
+                                               " cannot be made, belongs to another user or is open to others)"),
+            1)
+      << Entries();
+
   // A backup folder that belongs to someone else is not used.
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -503,6 +554,57 @@ TEST_F(LevelFileTest, SmallFileWarningStartsBelow140Bytes) {
   mLevel.Save(true);
   EXPECT_EQ(ReadAll(mDir.path() / "city.autosave").size(), 139u);
   EXPECT_EQ(Count(SLogEntry::KIND_WARNING, warning), 1);
+}
+
+// The user is written as the object's "User" value says, whether or not the
+// solution lists it; only a listed user would move the object to a fragment.
+TEST_F(LevelFileTest, UserAttributeIsTheObjectsUserText) {
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  CLevelObject* crate = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
+  crate->GetUserProperty()->SetValueString("visitor");
+  mLevel.Save(false);  // no solution open
+  EXPECT_NE(ReadAll(mLevelFile).find("user=\"visitor\" hasfile=\"F\""), std::string::npos) << ReadAll(mLevelFile);
+
+  OpenSolution(mDir.path() / "s.lvs", "<solution><users><user name=\"artist\"/></users></solution>");
+  mLevel.Save(false);  // a solution without that user
+  EXPECT_NE(ReadAll(mLevelFile).find("user=\"visitor\" hasfile=\"F\""), std::string::npos) << ReadAll(mLevelFile);
+}
+
+TEST_F(LevelFileTest, LoadPluginsKeepsTheLockOfTheOpenLevel) {
+  ASSERT_TRUE(LoadText(Header("\t<objects />\n", "\t<plugins>\n\t\t<plugin name=\"p.dll\" />\n\t</plugins>\n")))
+      << Entries();
+  ASSERT_NE(mSolution.GetLevelFileLock(), platform::files::kInvalidFile);
+  mLevel.LoadPlugins();
+  EXPECT_EQ(mLevel.GetPluginNames(), std::vector<wxString>{"p.dll"});
+  EXPECT_NE(mSolution.GetLevelFileLock(), platform::files::kInvalidFile);
+}
+
+// The solution's level temp folder is made inside the level folder only.
+TEST_F(LevelFileTest, UnsafeLevelTempFolderIsRefused) {
+  const fs::path inside = mDir.path() / "levels";
+  fs::create_directories(inside);
+  mLevelFile = inside / "city.lv";
+  for (const char* name : {"../escaped", "/tmp/lanthorn-absolute-tmp", "a/../../escaped"}) {
+    SCOPED_TRACE(name);
+    OpenSolution(mDir.path() / "s.lvs", std::string("<solution><level_tmp_directory name=\"") + name + "\"/></solution>");
+    ASSERT_EQ(mSolution.GetSolutionFile()->GetLevelTmpDirectory(), name);
+    mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+    mLog.Clear();
+    mLevel.Save(false);
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, std::string("SAVE : The solution's level temp folder \"") + name +
+                                               "\" is refused: it must be a relative path inside the level folder, "
+                                               "without \"..\"!!!"),
+              1)
+        << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"city.lv\"."), 1) << Entries();
+  }
+  EXPECT_FALSE(fs::exists(mDir.path() / "escaped"));
+  EXPECT_FALSE(fs::exists("/tmp/lanthorn-absolute-tmp"));
+
+  OpenSolution(mDir.path() / "s.lvs", "<solution><level_tmp_directory name=\"tmp/work\"/></solution>");
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.Save(false);
+  EXPECT_TRUE(fs::is_directory(inside / "tmp" / "work"));
 }
 
 TEST_F(LevelFileTest, SavePluginsRewritesOnlyTheList) {
@@ -647,6 +749,7 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_CONFIG_HOME", folder.path().string()}},
       &out, &err);
   ASSERT_TRUE(status.has_value()) << out << err;
+  EXPECT_EQ(*status, 0) << out << err;
   for (const char* level : {"levels\\harbour_day.lv", "levels\\harbour_night.lv"})
     EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
   EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;

@@ -516,6 +516,12 @@ bool MakePrivateDirectory(const std::string& path) {
     errno = EPERM;
     return false;
   }
+  // A folder of ours that others may enter: refused, since they may already
+  // have read or planted files in it.
+  if ((info.st_mode & 077) != 0) {
+    errno = EPERM;
+    return false;
+  }
   return true;
 }
 

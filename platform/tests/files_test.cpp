@@ -398,6 +398,14 @@ TEST_F(FilesTest, PrivateDirectoryIsMadeForThisUserAloneAndRefusedOtherwise) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_TRUE(pf::MakePrivateDirectory(folder));  // already there: fine
 
+  // Ours, but open to group and others: refused and left as it is.
+  const std::string open = mRoot + "/open";
+  sfs::create_directory(open);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  EXPECT_FALSE(pf::MakePrivateDirectory(open));
+  ASSERT_EQ(stat(open.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0777u);
+
   WriteAll(mRoot + "/file", "x");
   EXPECT_FALSE(pf::MakePrivateDirectory(mRoot + "/file"));
   sfs::create_directory_symlink(folder, mRoot + "/link");

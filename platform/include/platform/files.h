@@ -136,7 +136,8 @@ bool UnlockFile(FileHandle file);
 // A folder only this user may enter: made with permissions 0700 (and its
 // missing parents) when it does not exist. False when it cannot be made, or
 // when what is there is not a folder (a link is not followed) or belongs to
-// another user, so that nobody else can read or plant files in it.
+// another user, or is open to group or others (any of 077), so that nobody
+// else can read or plant files in it.
 bool MakePrivateDirectory(const std::string& path);
 
 // ---------------------------------------------------------------------------
