@@ -139,7 +139,7 @@ void CLevelObject::ApplyMainLight() {
         new orvane::scene::CLightSceneNode(orvane::video::SLight::create(), m_pSceneNode.get()));
     light = static_cast<orvane::scene::CLightSceneNode*>(node.get());
     light->setName("MainLight");
-    light->getLight()->Type = orvane::video::ELT_DIRECTIONAL;
+    light->setLightType(orvane::video::ELT_DIRECTIONAL);
     orvane::core::quaternion turn;
     turn.fromAngleAxis(-1.5707964f, vector3df(1.0f, 0.0f, 0.0f));
     light->setRotation(turn);
@@ -171,18 +171,17 @@ void CLevelObject::ApplyLightProperty(CBaseProperty* property) {
     light.SpecularColor = orvane::video::SColorf(property->AsColor()->GetValue());
   if (property->HasSync(SYNC_LIGHT_ATTENUATION) && property->IsVector3d())
     light.Attenuation = property->AsVector3d()->GetValue();
-  // The engine's light node derives nothing from its light record, so the
-  // recomputation as a spot light that the radius once needed has nothing
-  // to do: the radius is stored and the type stays.
-  if (property->HasSync(SYNC_LIGHT_RADIUS) && property->IsFloat()) light.Radius = property->AsFloat()->GetValue();
+  // The radius goes through the node, which derives its box and culling
+  // from it; the type stays.
+  if (property->HasSync(SYNC_LIGHT_RADIUS) && property->IsFloat()) node->setLightRadius(property->AsFloat()->GetValue());
   if (property->HasSync(SYNC_LIGHT_MOD_RADIUS) && property->IsFloat()) {
     const float r = property->AsFloat()->GetValue();
     if (r < 1.0f) {
       light.Attenuation.set(1.0f, 1.0f, 0.0f);
-      light.Radius = 1.0f;
+      node->setLightRadius(1.0f);
     } else {
       light.Attenuation.set(1.0f, 1.0f / r, 0.0f);
-      light.Radius = r;
+      node->setLightRadius(r);
     }
   }
   if (property->HasSync(SYNC_LIGHT_MULTIPLIER) && property->IsFloat() && hasDiffuse)

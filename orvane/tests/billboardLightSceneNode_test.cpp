@@ -214,8 +214,8 @@ TEST_F(BillboardLightTest, LightBoxesFollowTypeAndRadius) {
   for (const Case& c : cases) {
     boost::intrusive_ptr<CLightSceneNode> node = new CLightSceneNode();
     node->setAutomaticCulling(nullptr, 5);
-    node->getLight()->Type = c.type;
-    node->getLight()->Radius = c.radius;
+    node->setLightType(c.type);
+    node->setLightRadius(c.radius);
     const core::aabbox3df& box = node->getBoundingBox();
     EXPECT_EQ(box.isEmpty(), c.empty) << c.label;
     if (!c.empty) {
@@ -226,10 +226,30 @@ TEST_F(BillboardLightTest, LightBoxesFollowTypeAndRadius) {
   }
 
   boost::intrusive_ptr<CLightSceneNode> node = new CLightSceneNode();
-  node->getLight()->Radius = 10.f;
+  node->setLightRadius(10.f);
   EXPECT_EQ(node->getBoundingBox().MaxCorner.X, 50.f);
-  node->getLight()->Radius = 4.f;
+  node->setLightRadius(4.f);
   EXPECT_EQ(node->getBoundingBox().MaxCorner.X, 8.f) << "a new radius gives a new box";
+
+  // Reading the box leaves the node alone: a culling chosen afterwards stays.
+  node->setAutomaticCulling(nullptr, 0);
+  EXPECT_EQ(node->getBoundingBox().MaxCorner.X, 8.f);
+  EXPECT_EQ(node->getAutomaticCulling(), 0u);
+
+  // A new record and a record read from attributes give their own boxes.
+  video::SLightPtr directional(new video::SLight());
+  directional->Type = video::ELT_DIRECTIONAL;
+  node->setLight(directional);
+  EXPECT_EQ(node->getBoundingBox().MaxCorner, core::vector3df(0.f, 0.f, 0.f));
+  EXPECT_EQ(node->getAutomaticCulling(), 0u);
+  boost::intrusive_ptr<CLightSceneNode> spot = new CLightSceneNode();
+  spot->setLightType(video::ELT_SPOT);
+  spot->setLightRadius(6.f);
+  io::CAttributes attributes;
+  spot->serializeAttributes(&attributes);
+  node->deserializeAttributes(&attributes);
+  EXPECT_EQ(node->getBoundingBox().MaxCorner, core::vector3df(18.f, 18.f, 18.f));
+  EXPECT_EQ(node->getAutomaticCulling(), 1u);
 }
 
 TEST_F(BillboardLightTest, LightAttributesRoundTripInTheirGroupAndCloneCopiesTheRecord) {

@@ -45,7 +45,15 @@ class CCountingFactory : public CColladaFactory {
     ++builds;
     CColladaFactory::getTechniqueMap(database, effect, modifiers, map);
   }
+  collada::CMaterialRendererHandle createMaterialRenderer(CColladaDatabase& database, video::IVideoDriver* driver,
+                                                          const u8* effect, const char* effectName,
+                                                          const char* effectFile,
+                                                          collada::CRootSceneNode* root) override {
+    ++rendererRequests;
+    return CColladaFactory::createMaterialRenderer(database, driver, effect, effectName, effectFile, root);
+  }
   int builds = 0;
+  int rendererRequests = 0;
 };
 
 video::ICodeShaderManager::SCodeDescription Code(const bdae::PassStage& stage) {
@@ -186,6 +194,18 @@ TEST_F(ColladaEffectsTest, MaterialsOfOneEffectShareOneBuildAndTheProcessBufferI
   EXPECT_STREQ(first->getMaterialRenderer()->getName(), "effect");
   EXPECT_EQ(factory.builds, 1);
   EXPECT_EQ(LinesContaining("failed"), 0);
+}
+
+TEST_F(ColladaEffectsTest, AMaterialRecordOutsideTheFileGivesNoMaterialAndAsksForNoRenderer) {
+  const std::string path = Document("outside.bdae", ColouredEffect({Technique("t", 1)}));
+  CCountingFactory factory;
+  CColladaDatabase database(path.c_str(), &factory);
+  const std::vector<u8> outside(256, 0);
+  EXPECT_FALSE(factory.createMaterial(database, mNullDriver.get(), outside.data(), nullptr));
+  EXPECT_EQ(factory.rendererRequests, 0);
+  // The file's own record still builds.
+  EXPECT_TRUE(factory.createMaterial(database, mNullDriver.get(), database.getMaterial(0), nullptr));
+  EXPECT_EQ(factory.rendererRequests, 1);
 }
 
 // Three profile techniques of 1, 2 and 3 passes: the pass count of a
@@ -373,15 +393,15 @@ TEST_F(ColladaEffectsTest, SetParamsFollowTheAcceptanceTable) {
       {6, 7, 10, 11, 21, 22}, {6, 7, 10, 11, 21, 22},  // color, colorf
       {23, 27},                            // light
   };
-  std::vector<video::test::SParameterSpec> specs;
+  std::vector<video::test::SParameterSpec> parameters;
   std::vector<std::string> names;
   for (u8 v = 0; v < 23; ++v) names.push_back("v" + std::to_string(v));
   for (u8 v = 0; v < 23; ++v) {
     const u8 type = v >= 15 && v <= 19 ? video::ESPT_TEXTURE : v == 22 ? video::ESPT_LIGHT : video::ESPT_CONSTANT;
-    specs.push_back({names[v].c_str(), type, v});
+    parameters.push_back({names[v].c_str(), type, v});
   }
   const video::CMaterialRendererPtr renderer =
-      video::test::defineRenderer(mNullDriver.get(), "acceptance", nullptr, {{"T", 1, 400}}, specs);
+      video::test::defineRenderer(mNullDriver.get(), "acceptance", nullptr, {{"T", 1, 400}}, parameters);
   ASSERT_TRUE(renderer);
 
   std::vector<bdae::SetParam> params;

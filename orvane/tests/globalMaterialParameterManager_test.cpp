@@ -2,7 +2,11 @@
 // of the value buffer, refusals and their log lines, typed values kept in
 // 4-byte slots, clearing, the attribute dump, and copying parameter values
 // between materials.
+#include <array>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,37 @@ TEST(GlobalMaterialParameterManager, ReferencesAndMatrixBlocksAreHeldUntilCleare
     scoped.setParameter(held, 0, flat.get());
   }
   EXPECT_EQ(flat->getReferenceCount(), flatCount - 1);
+}
+
+TEST(GlobalMaterialParameterManager, TwoThreadsDefiningTheSameNamesGetOneDefinitionEach) {
+  // Enough names to grow the value buffer, the id table and the name buckets
+  // while the other thread reads definitions back.
+  constexpr u32 NAMES = 400;
+  CGlobalMaterialParameterManager globals(nullptr, 1);
+  std::array<std::vector<SGlobalParameterAddResult>, 2> results;
+  std::atomic<int> ready{0};
+  auto define = [&](std::vector<SGlobalParameterAddResult>& out) {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+    for (u32 i = 0; i < NAMES; ++i) {
+      out.push_back(globals.addParameter(("shared" + std::to_string(i)).c_str(), 0, ESPVT_FLOAT_VECTOR_4, 2));
+      const SGlobalParameterDef* def = globals.getParameterDef(out.back().Id);
+      EXPECT_TRUE(def && def->Name == "shared" + std::to_string(i));
+    }
+  };
+  std::thread first(define, std::ref(results[0]));
+  std::thread second(define, std::ref(results[1]));
+  first.join();
+  second.join();
+
+  EXPECT_EQ(globals.getParameterCount(), NAMES);
+  EXPECT_EQ(globals.getValueSize(), NAMES * 2 * 16);
+  for (u32 i = 0; i < NAMES; ++i) {
+    const std::string name = "shared" + std::to_string(i);
+    EXPECT_EQ(results[0][i].Id, results[1][i].Id) << name;
+    EXPECT_NE(results[0][i].Added, results[1][i].Added) << name;
+    EXPECT_EQ(globals.getId(name.c_str()), results[0][i].Id);
+  }
 }
 
 TEST(GlobalMaterialParameterManager, UseCountsGrowAndShrink) {

@@ -17,7 +17,9 @@ class CLightSceneNode : public ISceneNode {
   bool onRegisterSceneNode(void* context) override;
   // Point and spot lights: the cube of half extent radius² / 2 (culling
   // "box"), or an empty box without culling for an unbounded radius;
-  // directional lights: the point at the origin without culling.
+  // directional lights: the point at the origin without culling. Computed
+  // when the light, its type or its radius is set through the node, and
+  // when attributes are read.
   const core::aabbox3df& getBoundingBox() const override;
   u32 getType() const override { return ESNT_LIGHT; }
   // A node with a copy of the light record, the cached box and the base
@@ -29,16 +31,17 @@ class CLightSceneNode : public ISceneNode {
   void deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options = nullptr) override;
 
   const video::SLightPtr& getLight() const { return mLight; }
-  void setLight(const video::SLightPtr& light) { mLight = light; }
+  void setLight(const video::SLightPtr& light);
+  // Write the light record's type or radius and recompute the box and the
+  // culling from it. A record changed directly keeps the node's old box.
+  void setLightType(u16 type);
+  void setLightRadius(f32 radius);
 
  private:
-  void updateBox() const;
+  void updateBox();
 
   video::SLightPtr mLight;
-  // The type and radius the box was computed for; 0xFFFF before the first.
-  mutable u16 mBoxType = 0xFFFF;
-  mutable f32 mBoxRadius = 0.0f;
-  mutable core::aabbox3df mBox;
+  core::aabbox3df mBox;
 };
 
 }  // namespace orvane::scene

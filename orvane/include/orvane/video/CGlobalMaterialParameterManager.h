@@ -148,11 +148,18 @@ class CGlobalMaterialParameterManager {
     u32 Uses = 0;
   };
 
-  SNode* node(u16 id) const { return id < mIds.size() ? mIds[id] : nullptr; }
+  // The node of an id under the lock: mIds may grow on another thread.
+  SNode* node(u16 id) const;
+  // The same with the lock already held by the caller.
+  SNode* nodeLocked(u16 id) const { return id < mIds.size() ? mIds[id] : nullptr; }
+  // The id of a name, INVALID_ID when unknown; the caller holds the lock.
+  u16 findLocked(const char* name) const;
   u8* slot(u16 id, u32 index, u8 valueType);
   const u8* slot(u16 id, u32 index, u8 valueType) const;
   bool writePlain(u16 id, u32 index, u8 valueType, const void* value, u32 size);
   bool readPlain(u16 id, u32 index, u8 valueType, void* value, u32 size) const;
+  // Enters a definition under the next free id; INVALID_ID for a name
+  // already defined. The caller holds the lock.
   u16 registerDefinition(const SGlobalParameterDef& def);
   void grow(u32 size);
   u32 bucketOf(const char* name) const;

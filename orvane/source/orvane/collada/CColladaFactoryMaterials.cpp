@@ -615,6 +615,7 @@ CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, vide
                                                 const u8* material, CRootSceneNode* root) {
   if (!material) return nullptr;
   const res::view view = database.getView();
+  if (!view.holds(material, SMaterial::kSize)) return nullptr;
   if (root) {
     if (CMaterialHandle cached = root->findMaterial(view.text(material + SMaterial::kId))) return cached;
   }

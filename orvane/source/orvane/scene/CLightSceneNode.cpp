@@ -15,6 +15,24 @@ namespace orvane::scene {
 CLightSceneNode::CLightSceneNode(const video::SLightPtr& light, ISceneNode* parent, int id)
     : ISceneNode(id), mLight(light ? light : video::SLightPtr(new video::SLight())) {
   if (parent != nullptr) parent->addChild(this);
+  updateBox();
+}
+
+void CLightSceneNode::setLight(const video::SLightPtr& light) {
+  mLight = light;
+  updateBox();
+}
+
+void CLightSceneNode::setLightType(u16 type) {
+  if (!mLight) return;
+  mLight->Type = type;
+  updateBox();
+}
+
+void CLightSceneNode::setLightRadius(f32 radius) {
+  if (!mLight) return;
+  mLight->Radius = radius;
+  updateBox();
 }
 
 bool CLightSceneNode::onRegisterSceneNode(void* context) {
@@ -30,37 +48,25 @@ void CLightSceneNode::render(void*) {
   if (driver != nullptr && mLight) driver->addDynamicLight(mLight);
 }
 
-void CLightSceneNode::updateBox() const {
+void CLightSceneNode::updateBox() {
   if (!mLight) return;
-  // The radius is part of the key too: a light whose radius changes must not
-  // keep the box of the old one.
-  if (mLight->Type == mBoxType && mLight->Radius == mBoxRadius) return;
-  auto* self = const_cast<CLightSceneNode*>(this);
   if (mLight->Type == video::ELT_DIRECTIONAL) {
     mBox = core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f));
-    self->setAutomaticCulling(0);
+    setAutomaticCulling(0);
   } else if (mLight->Radius == FLT_MAX) {
     mBox.reset();
-    self->setAutomaticCulling(0);
+    setAutomaticCulling(0);
   } else {
     const f32 half = mLight->Radius * mLight->Radius / 2.0f;
     mBox = core::aabbox3df(-half, -half, -half, half, half, half);
-    self->setAutomaticCulling(1);
+    setAutomaticCulling(1);
   }
-  mBoxType = mLight->Type;
-  mBoxRadius = mLight->Radius;
 }
 
-const core::aabbox3df& CLightSceneNode::getBoundingBox() const {
-  updateBox();
-  return mBox;
-}
+const core::aabbox3df& CLightSceneNode::getBoundingBox() const { return mBox; }
 
 ISceneNodePtr CLightSceneNode::clone() {
   boost::intrusive_ptr<CLightSceneNode> copy(new CLightSceneNode(mLight ? mLight->clone() : nullptr, nullptr, getID()));
-  copy->mBoxType = mBoxType;
-  copy->mBoxRadius = mBoxRadius;
-  copy->mBox = mBox;
   copy->cloneMembers(*this);
   return copy;
 }
@@ -79,6 +85,7 @@ void CLightSceneNode::deserializeAttributes(io::CAttributes* in, const io::SAttr
   in->beginGroup("Light");
   mLight->deserializeAttributes(in);
   in->endGroup();
+  updateBox();
 }
 
 }  // namespace orvane::scene

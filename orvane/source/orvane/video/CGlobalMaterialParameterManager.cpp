@@ -60,9 +60,18 @@ void CGlobalMaterialParameterManager::rehash(u32 bucketCount) {
 u16 CGlobalMaterialParameterManager::getId(const char* name) const {
   if (!name || !*name) return INVALID_ID;
   tbx::LockScope<tbx::SpinLock> scope(mLock);
+  return findLocked(name);
+}
+
+u16 CGlobalMaterialParameterManager::findLocked(const char* name) const {
   for (const SNode* n : mBuckets[bucketOf(name)])
     if (n->Def.Name == name) return n->Id;
   return INVALID_ID;
+}
+
+CGlobalMaterialParameterManager::SNode* CGlobalMaterialParameterManager::node(u16 id) const {
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  return nodeLocked(id);
 }
 
 const SGlobalParameterDef* CGlobalMaterialParameterManager::getParameterDef(u16 id) const {
@@ -93,17 +102,11 @@ SGlobalParameterAddResult CGlobalMaterialParameterManager::addParameter(const ch
                     ELL_ERROR);
     return {INVALID_ID, false};
   }
-  const u16 existing = getId(name);
-  if (existing != INVALID_ID) return {existing, false};
   const u32 stored = getShaderParameterValueTypeSize(valueType);
   const char* refusal = semantic == 255                 ? "unknown parameter type"
                         : valueType == 255 || !stored ? "unknown parameter value type"
                         : arraySize == 0              ? "null array size"
                                                       : nullptr;
-  if (refusal) {
-    os::logWithHint(name, refusal, ELL_ERROR);
-    return {INVALID_ID, false};
-  }
   // A single "ubyte" takes one byte; it is accepted like any other size.
   SGlobalParameterDef def;
   def.Name = name;
@@ -112,19 +115,28 @@ SGlobalParameterAddResult CGlobalMaterialParameterManager::addParameter(const ch
   def.ArraySize = arraySize;
   def.UserValue = userValue;
   {
+    // The name check, the growth and the registration form one step, so two
+    // threads defining one name get one definition.
     tbx::LockScope<tbx::SpinLock> scope(mLock);
-    if (mNextId == INVALID_ID) {
-      TBX_ASSERT_MSG(false, "no free global material parameter id for %s", name);
-      return {INVALID_ID, false};
+    const u16 existing = findLocked(name);
+    if (existing != INVALID_ID) return {existing, false};
+    if (!refusal) {
+      if (mNextId == INVALID_ID) {
+        TBX_ASSERT_MSG(false, "no free global material parameter id for %s", name);
+        return {INVALID_ID, false};
+      }
+      def.Offset = mValueSize;
+      grow(stored * arraySize);
+      const u16 id = registerDefinition(def);
+      return {id, id != INVALID_ID};
     }
-    def.Offset = mValueSize;
-    grow(stored * arraySize);
   }
-  return {registerDefinition(def), true};
+  os::logWithHint(name, refusal, ELL_ERROR);
+  return {INVALID_ID, false};
 }
 
 u16 CGlobalMaterialParameterManager::registerDefinition(const SGlobalParameterDef& def) {
-  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  if (findLocked(def.Name.c_str()) != INVALID_ID) return INVALID_ID;
   if (mOrder.size() >= mBuckets.size()) rehash(static_cast<u32>(mBuckets.size() * 2));
   SNode* n = new SNode{def, mNextId};
   mBuckets[bucketOf(def.Name.c_str())].push_back(n);
@@ -144,6 +156,7 @@ bool CGlobalMaterialParameterManager::removeParameter(u16 id) {
   if (!n) return false;
   clearParameter(id);
   tbx::LockScope<tbx::SpinLock> scope(mLock);
+  if (nodeLocked(id) != n) return false;
   std::vector<SNode*>& bucket = mBuckets[bucketOf(n->Def.Name.c_str())];
   std::erase(bucket, n);
   std::erase(mOrder, n);
@@ -357,21 +370,26 @@ void CGlobalMaterialParameterManager::clearParameter(u16 id) {
 }
 
 void CGlobalMaterialParameterManager::clearAllParameters() {
-  for (u16 id = 0; id < mIds.size(); ++id) clearParameter(id);
+  u32 count;
+  {
+    tbx::LockScope<tbx::SpinLock> scope(mLock);
+    count = static_cast<u32>(mIds.size());
+  }
+  for (u32 id = 0; id < count; ++id) clearParameter(static_cast<u16>(id));
 }
 
 // ---- use counts ----------------------------------------------------------
 
 void CGlobalMaterialParameterManager::grabParameter(u16 id) {
   tbx::LockScope<tbx::SpinLock> scope(mLock);
-  SNode* n = node(id);
+  SNode* n = nodeLocked(id);
   TBX_ASSERT_MSG(n != nullptr, "no global material parameter %u", id);
   if (n) ++n->Uses;
 }
 
 void CGlobalMaterialParameterManager::dropParameter(u16 id) {
   tbx::LockScope<tbx::SpinLock> scope(mLock);
-  SNode* n = node(id);
+  SNode* n = nodeLocked(id);
   const bool used = n && n->Uses != 0;
   TBX_ASSERT_MSG(used, "global material parameter %u has no use to release", id);
   if (used) --n->Uses;
@@ -379,7 +397,7 @@ void CGlobalMaterialParameterManager::dropParameter(u16 id) {
 
 u32 CGlobalMaterialParameterManager::getUseCount(u16 id) const {
   tbx::LockScope<tbx::SpinLock> scope(mLock);
-  const SNode* n = node(id);
+  const SNode* n = nodeLocked(id);
   return n ? n->Uses : 0;
 }
 
