@@ -707,7 +707,13 @@ TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
     const std::string saved = ReadAll(level);
     mLog.Clear();
     ASSERT_TRUE(Load(level)) << Entries();
-    EXPECT_EQ(ErrorCount(), 0u) << Entries();
+    // This fixture has no render device, so the models are not built (each
+    // says so); the program test below loads the levels with one.
+    size_t errors = 0;
+    for (const SLogEntry* entry : mLog.GetEntries())
+      if (entry->m_kind == SLogEntry::KIND_ERROR && !entry->m_text.Contains(":Mesh loading: Cannot load mesh"))
+        ++errors;
+    EXPECT_EQ(errors, 0u) << Entries();
     ASSERT_NE(mSolution.GetSolutionFile(), nullptr);
     EXPECT_EQ(mSolution.GetSolutionFile()->GetName(), "harbour");
     std::vector<CLevelObject*> objects;
