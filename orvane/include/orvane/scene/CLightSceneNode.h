@@ -38,7 +38,8 @@ class CLightSceneNode : public ISceneNode {
   void setLightRadius(f32 radius);
 
  private:
-  void updateBox();
+  // The box from the light record, and the culling with it when asked.
+  void updateBox(bool culling = true);
 
   video::SLightPtr mLight;
   core::aabbox3df mBox;

@@ -15,7 +15,8 @@ namespace orvane::scene {
 CLightSceneNode::CLightSceneNode(const video::SLightPtr& light, ISceneNode* parent, int id)
     : ISceneNode(id), mLight(light ? light : video::SLightPtr(new video::SLight())) {
   if (parent != nullptr) parent->addChild(this);
-  updateBox();
+  // A new node keeps the base node's culling until its light is set.
+  updateBox(false);
 }
 
 void CLightSceneNode::setLight(const video::SLightPtr& light) {
@@ -48,19 +49,19 @@ void CLightSceneNode::render(void*) {
   if (driver != nullptr && mLight) driver->addDynamicLight(mLight);
 }
 
-void CLightSceneNode::updateBox() {
+void CLightSceneNode::updateBox(bool culling) {
   if (!mLight) return;
+  u32 mode = 0;
   if (mLight->Type == video::ELT_DIRECTIONAL) {
     mBox = core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f));
-    setAutomaticCulling(0);
   } else if (mLight->Radius == FLT_MAX) {
     mBox.reset();
-    setAutomaticCulling(0);
   } else {
     const f32 half = mLight->Radius * mLight->Radius / 2.0f;
     mBox = core::aabbox3df(-half, -half, -half, half, half, half);
-    setAutomaticCulling(1);
+    mode = 1;
   }
+  if (culling) setAutomaticCulling(mode);
 }
 
 const core::aabbox3df& CLightSceneNode::getBoundingBox() const { return mBox; }
