@@ -23,6 +23,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "bdaeWriter.h"
 #include "tests/animEventFixture.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -47,7 +48,6 @@ struct SLevel {
     pugi::xml_document document;
     document.load_string(lanthorn::test::kEventComponents);
     objects.LoadComponentsLibrary(document);
-    fileSystem = new orvane::io::CTbxFileSystem();
     files = new orvane::collada::CResFileManager(fileSystem);
     folder = std::filesystem::temp_directory_path() / "lanthorn-animated-bench";
     std::filesystem::create_directories(folder);
@@ -112,8 +112,10 @@ struct SLevel {
   CCollisionManager collisions;
   CLevelManager level;
   CAnimEventManager events;
-  boost::intrusive_ptr<orvane::io::CTbxFileSystem> fileSystem;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> fileSystem{new orvane::io::CTbxFileSystem()};
   boost::intrusive_ptr<orvane::collada::CResFileManager> files;
+  // The animation files load through the editor's collada factory.
+  CCustomColladaFactory factory{fileSystem.get()};
   std::filesystem::path folder;
   std::string animFile;
   CGameObjectTemplate* tmpl = nullptr;

@@ -119,6 +119,10 @@ CLevelObject* CLevelManager::CreateObject(CLevelObject* parent) { return CreateO
 CLevelObject* CLevelManager::CreateObject(CLevelObject* parent, CGameObjectTemplate* libraryTemplate) {
   CLevelObject* object = new CLevelObject(GenerateObjectId(), libraryTemplate, false, nullptr);
   if (parent) AttachNewObject(parent, object);
+  // Built again now that the object is in the level (its parts read other
+  // objects of the level), then the parts meet their owner.
+  object->LoadMesh(true);
+  object->AttachBuiltinObjects();
   return object;
 }
 

@@ -151,8 +151,8 @@ CLevelObject::CLevelObject(int id, CGameObjectTemplate* libraryTemplate, bool ca
     TakeTemplateCopy(libraryTemplate, baseTemplate);
     if (m_pTemplate != nullptr) m_pTemplate->SetSyncId(id);
     name = libraryTemplate->GetName();
-    // The scene side (mesh, built-in parts) is built by the mesh loading,
-    // which the level model does not have yet.
+    // The scene side: model, built-in parts, selection and collision nodes.
+    LoadMesh(false);
   }
   RegisterCollision();
   CreateOwnProperties(name, name);
@@ -315,8 +315,9 @@ void CLevelObject::AddChild(CLevelObject* child) {
 
 void CLevelObject::LinkToParent(CLevelObject* parent) {
   m_pParent = parent;
-  // The scene node would hang under the scene manager's root here; there is
-  // no editor scene manager yet, so the node stays where its owner put it.
+  // The engine scene is flat: the object tree lives in the level model only.
+  if (m_pSceneNode)
+    if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot()) root->addChild(m_pSceneNode.get());
   WriteParentIdToGroupProperty();
 }
 

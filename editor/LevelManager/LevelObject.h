@@ -41,6 +41,7 @@ class IEventsManager;
 struct SEvent;
 }  // namespace orvane::scene
 class CAnimEventSet;
+class CEffectAttached;
 class CEffectEvent;
 class CSlowMotionController;
 class IAnimEvent;
@@ -452,9 +453,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
                              const std::vector<IAnimEvent*>* list);
   float GetSlowMotionTime() const;
 
-  // Effects started by effect events; see StartAttachedEffect.
-  bool FindAttachedEffect(int eventId) const;
-  void StartAttachedEffect(CEffectEvent* event, bool scaledTime);
+  // Effects started by effect events, owned by the object; null is ignored.
+  void AddAttachedEffect(CEffectAttached* effect);
+  // The first effect started by that event; null for none.
+  CEffectAttached* FindAttachedEffect(int eventId) const;
+  const std::vector<std::unique_ptr<CEffectAttached>>& GetAttachedEffects() const;
   void RemoveAttachedEffects();
   // When a new animation starts: effects that stop with the animation go.
   void RemoveEndedEffects();
@@ -486,6 +489,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   IBuiltinObject* GetBuiltinObject(const wxString& componentName) const;
   const std::vector<std::unique_ptr<IBuiltinObject>>& GetBuiltinObjects() const { return m_builtinObjects; }
   void DeleteBuiltinObjects() { m_builtinObjects.clear(); }
+  // Deletes the parts and makes them anew from the template's built-in
+  // components; their node becomes the scene node, or hangs below it. A
+  // child object ends up last among its parent's children.
+  void RebuildBuiltinObjects();
 
  private:
   // Declared last, so the parts (and their nodes) go first.

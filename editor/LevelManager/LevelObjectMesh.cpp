@@ -19,9 +19,11 @@
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "commonExtend/LODMeshSceneNodeBuilder.h"
@@ -47,6 +49,8 @@ struct CLevelObject::SAnimationState {
   CAnimEventSet* sharedSet = nullptr;
   const CAnimEventManager* sharedSetManager = nullptr;
   unsigned sharedSetGeneration = 0;
+  // Effects started by effect events, in start order.
+  std::vector<std::unique_ptr<CEffectAttached>> attachedEffects;
 
   CAnimEventSet* SharedSet() {
     CAnimEventManager* manager = CAnimEventManager::GetSingleton();
@@ -94,14 +98,10 @@ void ShowNodesByPrefix(CLevelObject* object, const char* prefix, bool show) {
 
 }  // namespace
 
-// Until the editor's COLLADA factory loads scenes, the engine's database
-// builds them with the render device's driver.
+// The editor's loader: its collada factory, the render device's driver.
 orvane::scene::ISceneNodePtr CLevelObject::LoadModelFile(const wxString& file) {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  if (!device || file.empty()) return nullptr;
-  orvane::collada::CColladaDatabase database(file.utf8_str());
-  if (!database.getResFile()) return nullptr;
-  return database.constructScene(device->GetVideoDriver());
+  if (file.empty()) return nullptr;
+  return LoadColladaScene(file.utf8_str());
 }
 
 namespace {
@@ -161,6 +161,7 @@ void CLevelObject::LoadMesh(bool refreshArrayLabels) {
   wxString collisionFile;
   if (m_pTemplate->GetSyncCollision(collisionFile) && !collisionFile.empty()) ReloadCollisionNode(collisionFile);
 
+  RebuildBuiltinObjects();
   RefreshEffectLabels();
   WriteParentIdToGroupProperty();
   if (refreshArrayLabels) RefreshAllArrayElementLabels();
@@ -181,6 +182,53 @@ void CLevelObject::LoadMesh(bool refreshArrayLabels) {
       m_pTemplate->GetProperties(),
       [](CLevelObject* object, CBaseProperty* property, void*) { object->BindScriptProperty(property); }, nullptr,
       nullptr);
+}
+
+// ---- Built-in parts ----
+
+void CLevelObject::RebuildBuiltinObjects() {
+  if (!m_pTemplate || !m_pTemplate->IsBuiltin()) return;
+  CLevelObject* formerParent = nullptr;
+  for (std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
+    if (m_pSceneNode && part->GetSceneNode().get() == m_pSceneNode.get()) {
+      SetSceneNode(nullptr);
+      RemoveSelectionNode();
+    }
+    if (!formerParent && m_pParent && m_pParent->RemoveChild(this)) formerParent = m_pParent;
+    part.reset();
+  }
+  m_builtinObjects.clear();
+
+  IBuiltinObject::CreateBuiltinObjects(this);
+  // A terrain needs its owner before its node is placed; the other kinds get
+  // it once their node hangs in place.
+  const bool terrain = m_pTemplate->IsTerrain();
+  for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
+    if (terrain) part->SetOwner(this);
+    const orvane::scene::ISceneNodePtr node = part->GetSceneNode();
+    if (!m_pSceneNode)
+      SetSceneNode(node.get());
+    else if (node)
+      m_pSceneNode->addChild(node.get());
+    if (!terrain) part->SetOwner(this);
+  }
+
+  if (m_pSceneNode) {
+    m_pTemplate->GetSyncPosition(m_position);
+    m_pTemplate->GetSyncRotation(m_rotation);
+    m_pTemplate->GetSyncScale(m_scale);
+    ApplyNodeTransform();
+    ApplyProperty(m_pTemplate->GetSyncLightDiffuseProperty());
+    ApplyProperty(m_pTemplate->GetSyncLightMultiplierProperty());
+    ApplyProperty(m_pTemplate->GetSyncLightModRadiusProperty());
+    ApplyProperty(m_pTemplate->GetSyncWireframeProperty());
+    if (!IsBatchRunning()) {
+      CreateSelectionNode();
+      m_pSelectionNode->setVisible(false);
+    }
+    RebuildCollisionData(true);
+  }
+  if (formerParent) formerParent->AddChild(this);
 }
 
 // ---- Selection, collision and special nodes ----
@@ -249,14 +297,14 @@ void CLevelObject::LoadAnimation() {
   if (!m_pTemplate->GetSyncAnimFile(file)) return;
   SAnimationState& state = AnimationState();
   if (!file.empty()) {
-    orvane::collada::CColladaDatabase database(file.utf8_str());
-    if (!database.getResFile()) {
+    const std::shared_ptr<orvane::collada::CColladaDatabase> database = LoadColladaDatabase(file.utf8_str());
+    if (!database) {
       EditorLogError(
           wxString::Format(wxT("OBJECT(%d): Animation loading: Cannot load animation from \"%s\""), m_id, file));
     } else {
       state.animated.reset();
       if (m_pSceneNode) {
-        const orvane::scene::ISceneNodeAnimatorPtr animator = database.constructAnimator();
+        const orvane::scene::ISceneNodeAnimatorPtr animator = database->constructAnimator();
         state.animated = std::make_unique<IAnimatedObject>(
             m_pSceneNode.get(), dynamic_cast<orvane::collada::CSceneNodeAnimator*>(animator.get()));
       }
@@ -439,25 +487,50 @@ void CLevelObject::ApplySlowMotionEvents(float from, float to, CSlowMotionContro
 }
 
 // ---- Attached effects ----
-// Effect instances come with the effect built-ins; until then an effect event
-// starts nothing and says so once.
 
-bool CLevelObject::FindAttachedEffect(int) const { return false; }
-
-void CLevelObject::StartAttachedEffect(CEffectEvent* event, bool) {
-  static bool reported = false;
-  if (reported || !event) return;
-  reported = true;
-  if (CLogManager* log = CLogManager::GetSingleton())
-    log->LogWarning(wxT("Effect events cannot start effects in this build: \"") + event->GetEffectName() +
-                    event->GetEffectFile() + wxT("\" not started"));
+void CLevelObject::AddAttachedEffect(CEffectAttached* effect) {
+  if (effect) AnimationState().attachedEffects.emplace_back(effect);
 }
 
-void CLevelObject::RemoveAttachedEffects() {}
+CEffectAttached* CLevelObject::FindAttachedEffect(int eventId) const {
+  if (!m_pAnimationState) return nullptr;
+  for (const std::unique_ptr<CEffectAttached>& effect : m_pAnimationState->attachedEffects)
+    if (effect->GetEventId() == eventId) return effect.get();
+  return nullptr;
+}
 
-void CLevelObject::RemoveEndedEffects() {}
+const std::vector<std::unique_ptr<CEffectAttached>>& CLevelObject::GetAttachedEffects() const {
+  static const std::vector<std::unique_ptr<CEffectAttached>> none;
+  return m_pAnimationState ? m_pAnimationState->attachedEffects : none;
+}
 
-void CLevelObject::UpdateAttachedEffects(int) {}
+void CLevelObject::RemoveAttachedEffects() {
+  if (m_pAnimationState) m_pAnimationState->attachedEffects.clear();
+}
+
+void CLevelObject::RemoveEndedEffects() {
+  if (!m_pAnimationState) return;
+  std::vector<std::unique_ptr<CEffectAttached>>& effects = m_pAnimationState->attachedEffects;
+  std::erase_if(effects, [](const std::unique_ptr<CEffectAttached>& effect) {
+    if (effect->HasEvent() && !effect->IsStopWithAnim()) return false;
+    effect->ClampToStopDelay();
+    return effect->GetRemainingTime() <= 0;
+  });
+}
+
+void CLevelObject::UpdateAttachedEffects(int elapsedMilliseconds) {
+  if (!m_pAnimationState || m_pAnimationState->attachedEffects.empty()) return;
+  const IAnimatedObject* animated = m_pAnimationState->animated.get();
+  const int scaled =
+      animated ? static_cast<int>(static_cast<float>(elapsedMilliseconds) * animated->GetSpeed()) : elapsedMilliseconds;
+  // The end of a clip that does not loop stops the effects that follow it.
+  const bool over = animated && !animated->IsLooping() && animated->IsFinished();
+  std::erase_if(m_pAnimationState->attachedEffects, [&](const std::unique_ptr<CEffectAttached>& effect) {
+    if (!effect->IsScaledTime()) return !effect->Update(elapsedMilliseconds);
+    if (over) effect->ClampToStopDelay();
+    return !effect->Update(scaled);
+  });
+}
 
 // ---- Property application and update ----
 

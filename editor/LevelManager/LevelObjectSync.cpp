@@ -144,6 +144,7 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
     int id = m_id;
     if (m_pTemplate->GetSyncId(id)) m_id = id;
     UpdateEditorName(true, false);
+    RebuildBuiltinObjects();
     VisitProperties(
         m_pTemplate->GetProperties(),
         [](CLevelObject* object, CBaseProperty* each, void*) { object->BindScriptProperty(each); }, nullptr,

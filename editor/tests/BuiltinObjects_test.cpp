@@ -18,6 +18,7 @@
 #include "LevelManager/BuiltinObjects/PlaneObject.h"
 #include "LevelManager/BuiltinObjects/SkyBoxObject.h"
 #include "LevelManager/BuiltinObjects/WaypointBoxObject.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "builtinFixture.h"
 
 namespace {
@@ -62,6 +63,46 @@ TEST_F(BuiltinObjectsTest, BoxAndEffectComponentsGiveTwoPartsInComponentOrder) {
     EXPECT_EQ(part->GetSceneNode()->getID(), object->GetId());
   }
   EXPECT_NE(dynamic_cast<CBoxObject*>(&*parts[0]), nullptr);
+}
+
+TEST_F(BuiltinObjectsTest, ObjectMadeInTheEditorTakesItsFirstPartsNodeAndHangsTheOthersBelowIt) {
+  CGameObjectTemplate* tmpl = AddTemplate("Thing", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinBox", true);
+  AddComponent(tmpl, "BuiltinEffect", true);
+  CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
+
+  const auto& parts = object->GetBuiltinObjects();
+  ASSERT_EQ(parts.size(), 2u);
+  for (const auto& part : parts) EXPECT_EQ(part->GetOwnerId(), object->GetId());
+  EXPECT_EQ(parts[0]->GetOwner(), object);
+  ISceneNode* node = object->GetSceneNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node, parts[0]->GetSceneNode().get());
+  EXPECT_EQ(node->getParent(), m_scene->getRootSceneNode());
+  EXPECT_EQ(parts[1]->GetSceneNode()->getParent(), node);
+  ASSERT_NE(object->GetSelectionNode(), nullptr);
+  EXPECT_FALSE(object->GetSelectionNode()->isVisible());
+}
+
+TEST_F(BuiltinObjectsTest, RebuildingAChildsPartsMovesItToTheEndOfItsParentsChildren) {
+  CGameObjectTemplate* tmpl = AddTemplate("Crate", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinBox", true);
+  AddColor(tmpl, "FaceTopColor", "BuiltinBox", kGreen);
+  CLevelObject* first = mLevel.CreateObject(mRoot, tmpl);
+  CLevelObject* second = mLevel.CreateObject(mRoot, tmpl);
+  ASSERT_EQ(mRoot->GetChildren().front(), first);
+
+  first->RebuildBuiltinObjects();
+  EXPECT_EQ(mRoot->GetChildren(), (CLevelObject::ChildList{second, first}));
+  EXPECT_EQ(first->GetParent(), mRoot);
+  ASSERT_EQ(first->GetBuiltinObjects().size(), 1u);
+  auto* box = dynamic_cast<CBoxObject*>(first->GetBuiltinObject("BuiltinBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetBoxNode()->GetFaceColor(0), kGreen);
+  EXPECT_EQ(first->GetSceneNode(), box->GetSceneNode().get());
+  EXPECT_EQ(first->GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+  // The old box left the scene: one box node per object.
+  EXPECT_EQ(CountRootNodes(ESNT_EDITOR_BOX), 2);
 }
 
 struct SNoPartCase {

@@ -1,5 +1,6 @@
 // A components library with a state-set configuration, the state-set
-// component "States" (effect and slow-motion tracks per animation) and the
+// component "States" (effect and slow-motion tracks per animation; effect
+// events name their effect and how they stop with the animation) and the
 // cinematic component "Cine", and helpers that size the nested arrays of a
 // template and set their element values. Shared by the tests and benchmarks.
 #pragma once
@@ -35,6 +36,9 @@ inline const char* const kEventComponents = R"(<root>
      <property type="array" name="events" value="0">
       <property type="int" name="start" value="0"/>
       <property type="int" name="end" value="0"/>
+      <property type="string" name="Effect" value=""/>
+      <property type="bool" name="StopWithAnim" value="true"/>
+      <property type="int" name="StopWithAnimDelay" value="0"/>
      </property>
     </property>
     <property type="array" name="ss_SlowMotion" value="0">

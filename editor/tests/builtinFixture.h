@@ -73,12 +73,9 @@ class CBuiltinFixture : public CEditorSceneFixture {
                                 const char* value) {
     return AddProperty(tmpl, Make(name, "enum", value, "LABELS(Solid;Walk;Water;Run)"), component);
   }
-  // An object of the level made from the template, with its built-in parts.
-  CLevelObject* CreateWithParts(CGameObjectTemplate* tmpl) {
-    CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
-    IBuiltinObject::CreateBuiltinObjects(object);
-    return object;
-  }
+  // An object of the level made from the template: its creation makes its
+  // built-in parts.
+  CLevelObject* CreateWithParts(CGameObjectTemplate* tmpl) { return mLevel.CreateObject(mRoot, tmpl); }
 
   bool Logged(int kind, const wxString& text) const {
     for (const SLogEntry* entry : mLog.GetEntries())

@@ -3,14 +3,17 @@
 // folder (its framework writes "log.txt" there), a recording driver with an
 // 800 x 600 window, an editor scene manager with the editor culler, and the
 // driver's built-in effects 0 and 1 stood in for by a plain and a blended
-// test renderer (the real ones need the shader programs of a GL driver).
+// test renderer (the real ones need the shader programs of a GL driver), and
+// the editor's collada factory, which the scene loaders need.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/engineStartCounting.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "support/recordingDriver.h"
 #include "testSupport.h"
 
@@ -67,6 +70,8 @@ class CEditorSceneFixture : public ::testing::Test {
   CMainOrvaneDevice m_device;
   orvane::test::CSceneRecordingDriverPtr m_driver;
   CCustomSceneManagerPtr m_scene;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_colladaFileSystem{new orvane::io::CTbxFileSystem()};
+  CCustomColladaFactory m_colladaFactory{m_colladaFileSystem.get()};
 };
 
 }  // namespace lanthorn::test

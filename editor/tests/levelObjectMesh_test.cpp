@@ -26,7 +26,10 @@
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "bdaeWriter.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticleSystem_CQE/ProjectEffect.h"
 #include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "animEventFixture.h"
 #include "editorSceneFixture.h"
@@ -455,6 +458,117 @@ TEST_F(AnimationEvents, CatchUpOfATinyFactorIsBounded) {
   // Ten minutes of real time at most (the float sum of 18000 steps drifts a
   // little above 600000).
   EXPECT_LE(real, 601000);
+}
+
+// The template "Torch" playing "idle" (0..1000), whose state set starts the
+// project effect "Sparks" from 100 to the given end (stopping with the
+// animation after stopDelay) and "Smoke" at 300, which plays until it
+// finishes and does not stop with the animation.
+class AttachedEffects : public AnimatedLevelObject {
+ protected:
+  void SetUp() override {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(kEventComponents));
+    m_objects.LoadComponentsLibrary(document);
+    m_effects.AddProjectEffect("Sparks");
+    m_effects.AddProjectEffect("Smoke");
+  }
+
+  CLevelObject* Torch(int sparksEnd, int stopDelay) {
+    const std::string file = Write("anims.bdae", BoxDocument());
+    CGameObjectTemplate* tmpl = AddTemplate("Torch", "", nullptr, nullptr, file.c_str(), "idle");
+    tmpl->AddComponent(m_objects.FindComponent(wxT("States")));
+    CArrayProperty* anims = ElementArray(Resized(tmpl->FindProperty(wxT("states"), wxT("States")), 1), 0, "anims", 1);
+    Set(anims, 0, "clip", "idle");
+    CArrayProperty* events = ElementArray(ElementArray(anims, 0, "ss_Effect", 1), 0, "events", 2);
+    Set(events, 0, "start", "100");
+    Set(events, 0, "end", wxString::Format(wxT("%d"), sparksEnd));
+    Set(events, 0, "Effect", "Sparks");
+    Set(events, 0, "StopWithAnimDelay", wxString::Format(wxT("%d"), stopDelay));
+    Set(events, 1, "start", "300");
+    Set(events, 1, "end", "300");
+    Set(events, 1, "Effect", "Smoke");
+    Set(events, 1, "StopWithAnim", "false");
+    return Animate(Object(9, tmpl));
+  }
+
+  static CEffectAttached* Find(const CLevelObject* object, const char* effect) {
+    for (const std::unique_ptr<CEffectAttached>& attached : object->GetAttachedEffects())
+      if (Recording(attached.get()) && Recording(attached.get())->GetName() == effect) return attached.get();
+    return nullptr;
+  }
+  static CProjectEffect* Recording(const CEffectAttached* attached) {
+    return dynamic_cast<CProjectEffect*>(attached->GetEffect());
+  }
+
+  CEffectsManagerCQE m_effects;
+};
+
+TEST_F(AttachedEffects, EffectEventStartsAnEffectOnTheObjectThatPlaysItsTimeThenGoesWithItsLastParticle) {
+  CLevelObject* object = Torch(600, 0);
+  object->Update(150);
+  ASSERT_EQ(object->GetAttachedEffects().size(), 1u);
+  CEffectAttached* sparks = Find(object, "Sparks");
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_EQ(sparks->GetOwner(), object);
+  EXPECT_EQ(sparks->GetSceneNode()->getParent(), object->GetSceneNode());
+  EXPECT_EQ(sparks->GetSceneNode()->getID(), 9);
+  EXPECT_TRUE(sparks->IsScaledTime());  // state-set events run on the object's time
+  EXPECT_EQ(object->FindAttachedEffect(sparks->GetEventId()), sparks);
+  EXPECT_EQ(sparks->GetRemainingTime(), 500 - 150);
+
+  object->Update(200);  // to 350: "Smoke" starts at 300
+  CEffectAttached* smoke = Find(object, "Smoke");
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_EQ(smoke->GetRemainingTime(), -1);
+  EXPECT_EQ(sparks->GetRemainingTime(), 150);
+
+  object->Update(200);  // the 500 of "Sparks" are over: it stops emitting
+  ASSERT_EQ(Find(object, "Sparks"), sparks);
+  EXPECT_FALSE(Recording(sparks)->IsEmitting());
+  EXPECT_EQ(sparks->GetRemainingTime(), 0);
+
+  Recording(sparks)->SetAlive(false);  // its last particle is gone
+  object->Update(10);
+  EXPECT_EQ(Find(object, "Sparks"), nullptr);
+  ASSERT_EQ(Find(object, "Smoke"), smoke);
+
+  Recording(smoke)->SetFinished(true);
+  object->Update(10);
+  EXPECT_TRUE(object->GetAttachedEffects().empty());
+}
+
+TEST_F(AttachedEffects, EffectsOnTheObjectsTimeFollowItsSpeedAndTheEndOfAClipCutsThemToTheirStopDelay) {
+  CLevelObject* object = Torch(5000, 200);
+  object->PlayAnimation(0, 2.0f, false);
+  object->Update(100);  // 200 of the clip: "Sparks" started at 100
+  CEffectAttached* sparks = Find(object, "Sparks");
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_EQ(sparks->GetRemainingTime(), 4900 - 200);
+
+  object->Update(450);  // the clip ends: nothing more is reported
+  ASSERT_TRUE(object->GetAnimatedObject()->IsFinished());
+  EXPECT_EQ(Find(object, "Smoke"), nullptr);
+  // 200 left at the end, less the 900 of this step.
+  EXPECT_EQ(sparks->GetRemainingTime(), 0);
+  EXPECT_FALSE(Recording(sparks)->IsEmitting());
+}
+
+TEST_F(AttachedEffects, ANewAnimationDropsTheEffectsThatStopWithTheOldOne) {
+  CLevelObject* object = Torch(5000, 0);
+  object->Update(400);
+  ASSERT_NE(Find(object, "Sparks"), nullptr);
+  ASSERT_NE(Find(object, "Smoke"), nullptr);
+  object->SetPropertyValue(wxT("Animation"), wxEmptyString, wxT("run"), false);
+  EXPECT_EQ(Find(object, "Sparks"), nullptr);
+  EXPECT_NE(Find(object, "Smoke"), nullptr);
+}
+
+TEST_F(AttachedEffects, AnEffectTheProjectLacksIsDroppedAtTheNextUpdate) {
+  m_effects.ClearProjectEffects();
+  CLevelObject* object = Torch(600, 0);
+  object->Update(150);
+  EXPECT_TRUE(object->GetAttachedEffects().empty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
@@ -467,9 +468,10 @@ TEST_F(LevelObjectSyncTest, HiddenObjectsChangeNoMaterialOrFog) {
   weather->SetVisible(false, true);
   ASSERT_FALSE(weather->IsVisible());
   const CCustomSceneManager::SFog before = Fog();
+  const orvane::core::vector2df storedBefore = CLevelObject::GetFogRange();
   weather->SetPropertyValue("Range", "", "5, 50", false);
   EXPECT_TRUE(Near(Fog().range, before.range));
-  EXPECT_EQ(CLevelObject::GetFogRange().X, kNeutralNear) << "nothing is stored either";
+  EXPECT_EQ(CLevelObject::GetFogRange(), storedBefore) << "nothing is stored either";
   weather->ApplyGlobalMaterialProperty(global, false);
   EXPECT_TRUE(weather->GetPendingMaterialParameters().empty());
 
@@ -630,6 +632,8 @@ class LevelObjectAnimationTest : public LevelObjectSyncTest {
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
   boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
   boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> m_streaming;
+  // Animation files load through the editor's collada factory.
+  CCustomColladaFactory m_colladaFactory{m_fileSystem.get()};
 };
 
 TEST_F(LevelObjectAnimationTest, TheAnimationPropertyPlaysItsClipAndNoneSetsTheLengthToMinusOne) {

@@ -15,7 +15,9 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "LevelManager/LevelObject.h"
+#include "Memory/Memory.h"
 #include "resAccess.h"
 
 namespace {
@@ -118,7 +120,10 @@ void CSlowMotionEvent::Load(const CPropertiesContainer* element, int frameOffset
 void CEffectEvent::Trigger(CLevelObject* owner, bool scaledTime) {
   if (!owner || (m_effectName.empty() && m_effectFile.empty())) return;
   if (!m_allowMultiple && owner->FindAttachedEffect(GetId())) return;
-  owner->StartAttachedEffect(this, scaledTime);
+  CEffectAttached* effect = EDITOR_NEW CEffectAttached(owner->GetId());
+  effect->SetScaledTime(scaledTime);
+  effect->Start(owner, this);
+  owner->AddAttachedEffect(effect);
 }
 
 // ---- Tracks and sets ----

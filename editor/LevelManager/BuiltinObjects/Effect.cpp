@@ -151,7 +151,10 @@ void CEffect::SetOwner(CLevelObject* owner) {
 CEffectAttached::CEffectAttached(int ownerId)
     : m_anchor(IBuiltinObject::CreateAnchorNode(ownerId)),
       m_pOwner(nullptr),
-      m_pEvent(nullptr),
+      m_hasEvent(false),
+      m_eventId(-1),
+      m_stopWithAnim(false),
+      m_stopDelay(0),
       m_remainingTime(-1),
       m_scaledTime(false) {}
 
@@ -169,7 +172,10 @@ void CEffectAttached::Start(CLevelObject* owner, const CEffectEvent* event) {
     m_effect.reset(CreateEffect(event->GetEffectName(), event->IsEngineEffect()));
   if (m_effect) {
     SetUpEffect(*m_effect, *m_anchor);
-    m_pEvent = event;
+    m_hasEvent = true;
+    m_eventId = event->GetId();
+    m_stopWithAnim = event->IsStopWithAnim();
+    m_stopDelay = event->GetStopWithAnimDelay();
   }
   m_pOwner = owner;
   if (owner != nullptr) {
@@ -197,9 +203,6 @@ bool CEffectAttached::Update(int elapsed) {
   return true;
 }
 
-int CEffectAttached::GetEventId() const { return m_pEvent != nullptr ? m_pEvent->GetId() : -1; }
-
 void CEffectAttached::ClampToStopDelay() {
-  if (m_pEvent != nullptr && m_pEvent->IsStopWithAnim() && m_remainingTime > m_pEvent->GetStopWithAnimDelay())
-    m_remainingTime = m_pEvent->GetStopWithAnimDelay();
+  if (m_hasEvent && m_stopWithAnim && m_remainingTime > m_stopDelay) m_remainingTime = m_stopDelay;
 }

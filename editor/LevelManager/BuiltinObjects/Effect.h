@@ -60,7 +60,10 @@ class CEffectAttached {
   virtual bool Update(int elapsed);
 
   // -1 without an event.
-  int GetEventId() const;
+  int GetEventId() const { return m_hasEvent ? m_eventId : -1; }
+  // An effect was made and its starting event remembered.
+  bool HasEvent() const { return m_hasEvent; }
+  bool IsStopWithAnim() const { return m_stopWithAnim; }
   // Shortens the remaining time to the event's stop delay when the event
   // stops with its animation.
   void ClampToStopDelay();
@@ -74,7 +77,13 @@ class CEffectAttached {
   orvane::scene::ISceneNodePtr m_anchor;
   CLevelObject* m_pOwner;
   std::unique_ptr<IEffectInterface> m_effect;
-  const CEffectEvent* m_pEvent;
+  // What the effect needs of its starting event, copied at the start: the
+  // event belongs to a set that another object may rebuild while this effect
+  // still plays.
+  bool m_hasEvent;
+  int m_eventId;
+  bool m_stopWithAnim;
+  int m_stopDelay;
   int m_remainingTime;
   bool m_scaledTime;
 };
