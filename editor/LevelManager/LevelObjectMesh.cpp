@@ -52,6 +52,25 @@ struct CLevelObject::SAnimationState {
   // Effects started by effect events, in start order.
   std::vector<std::unique_ptr<CEffectAttached>> attachedEffects;
 
+  // Where the last slow-motion catch-up stopped. The replay from the clip
+  // start passes the same states whatever the target time, so a later time
+  // of the same clip and event set goes on from here instead of replaying
+  // the whole clip every frame.
+  struct SCatchUp {
+    bool valid = false;
+    const CAnimEventSet* set = nullptr;
+    unsigned generation = 0;
+    const IAnimatedObject* animated = nullptr;
+    int start = 0;
+    int length = 0;
+    int time = 0;
+    float c = 0.0f, d = -1.0f, r = 0.0f;
+    int steps = 0;
+    // A factor of 0 ended the replay for good.
+    bool stopped = false;
+    CSlowMotionController controller;
+  } catchUp;
+
   CAnimEventSet* SharedSet() {
     CAnimEventManager* manager = CAnimEventManager::GetSingleton();
     if (!manager) return nullptr;
@@ -443,20 +462,41 @@ int CLevelObject::CatchUpSlowMotion(int time) {
   if (!set || !state.animated || !state.controller.IsEnabled() || !list || list->empty()) return time;
 
   CSlowMotionController& controller = state.controller;
-  controller.Reset(0.0f, 0);
-  const float start = static_cast<float>(state.animated->GetStart());
+  const IAnimatedObject* animated = state.animated.get();
+  SAnimationState::SCatchUp& last = state.catchUp;
+  const bool resume = last.valid && last.set == set && last.generation == state.sharedSetGeneration &&
+                      last.animated == animated && last.start == animated->GetStart() &&
+                      last.length == animated->GetLength() && time >= last.time;
+  const float start = static_cast<float>(animated->GetStart());
   float c = 0.0f, d = -1.0f, r = 0.0f;
+  int step = 0;
+  bool stopped = false;
+  if (resume) {
+    controller = last.controller;
+    c = last.c;
+    d = last.d;
+    r = last.r;
+    step = last.steps;
+    stopped = last.stopped;
+  } else {
+    controller.Reset(0.0f, 0);
+  }
   // A factor of 0 stops the animation time: the catch-up ends there.
-  for (int step = 0; c < static_cast<float>(time) && step < kMaxSlowMotionSteps; ++step) {
+  for (; !stopped && c < static_cast<float>(time) && step < kMaxSlowMotionSteps; ++step) {
     ApplySlowMotionEvents(start + d, start + c, &controller, list);
     const float factor = controller.GetFactor();
-    if (factor <= 0.0f) break;
+    if (factor <= 0.0f) {
+      stopped = true;
+      break;
+    }
     const float m = factor * kSlowMotionStep;
     controller.Advance(m);
     d = c;
     c += m;
     r += kSlowMotionStep;
   }
+  last = {true, set, state.sharedSetGeneration, animated, animated->GetStart(), animated->GetLength(), time, c, d, r,
+          step, stopped, controller};
   state.slowMotionTime = r;
   return static_cast<int>(r);
 }

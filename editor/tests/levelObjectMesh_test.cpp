@@ -442,6 +442,22 @@ TEST_F(AnimationEvents, UpdateAdvancesTheAnimationOnItsSlowedTime) {
   EXPECT_LT(animated->GetElapsed(), 250);
 }
 
+TEST_F(AnimationEvents, CatchUpFrameByFrameEndsWhereOneReplayFromTheClipStartEnds) {
+  CLevelObject* stepped = Guard();
+  stepped->EnableSlowMotion(true);
+  for (int time = 0; time <= 650; time += 50) stepped->CatchUpSlowMotion(time);
+  const float factor = stepped->GetSlowMotionController().GetFactor();
+  const float real = stepped->GetSlowMotionTime();
+
+  CLevelObject* once = Guard();
+  once->EnableSlowMotion(true);
+  once->CatchUpSlowMotion(650);
+  EXPECT_EQ(once->GetSlowMotionTime(), real);
+  EXPECT_EQ(once->GetSlowMotionController().GetFactor(), factor);
+  // Back to an earlier time: the replay starts over.
+  EXPECT_EQ(stepped->CatchUpSlowMotion(1), 33);
+}
+
 TEST_F(AnimationEvents, CatchUpStopsWhereTheFactorReachesZero) {
   CLevelObject* object = Guard(0.0f);
   object->EnableSlowMotion(true);
