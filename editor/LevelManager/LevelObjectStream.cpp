@@ -114,9 +114,10 @@ bool CLevelObject::Deserialize(CMemoryStream& stream) {
     m_pTemplate->GetSyncRotation(m_rotation);
     m_pTemplate->GetSyncScale(m_scale);
   }
-  // The scene side is rebuilt by the mesh loading, which the level model
-  // does not have yet; an existing node takes the transform read.
+  // An existing node takes the transform read; then the scene side is
+  // rebuilt from the template copy.
   ApplyNodeTransform();
+  LoadMesh(true);
   RegisterCollision();
 
   if (m_pObjectNameProperty != nullptr) m_pObjectNameProperty->SetValueString(objectName);

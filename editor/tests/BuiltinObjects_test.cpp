@@ -4,6 +4,7 @@
 // the sky box and the waypoint box.
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/ComponentTemplate.h"
+#include "IO/MemoryStream.h"
 #include "LevelManager/BuiltinObjects/BoxObject.h"
 #include "LevelManager/BuiltinObjects/CylinderObject.h"
 #include "LevelManager/BuiltinObjects/PlaneObject.h"
@@ -103,6 +105,34 @@ TEST_F(BuiltinObjectsTest, RebuildingAChildsPartsMovesItToTheEndOfItsParentsChil
   EXPECT_EQ(first->GetSceneNode()->getParent(), m_scene->getRootSceneNode());
   // The old box left the scene: one box node per object.
   EXPECT_EQ(CountRootNodes(ESNT_EDITOR_BOX), 2);
+}
+
+TEST_F(BuiltinObjectsTest, ObjectReadFromItsRecordBuildsItsPartsAnew) {
+  // The record names its components by id: they come from the library.
+  lanthorn::test::ScopedTempDir folder("lanthorn-builtin-record");
+  std::ofstream(folder.path() / CGameObjectsManager::kBuiltinComponentsFile)
+      << R"(<components><component name="BuiltinBox">)"
+      << R"(<property type="color" name="FaceTopColor" value="0, 255, 0, 255"/></component></components>)";
+  SLibraryFiles files;
+  files.builtinFolder = wxString::FromUTF8(folder.path().string());
+  mObjects.SetLibraryFiles(files);
+  ASSERT_TRUE(mObjects.LoadComponents());
+  CGameObjectTemplate* tmpl = AddTemplate("Crate", "", lanthorn::test::PARTS_NONE);
+  tmpl->AddComponent(mObjects.FindComponent("BuiltinBox"));
+  CLevelObject* original = mLevel.CreateObject(mRoot, tmpl);
+  CMemoryStream stream(256);
+  ASSERT_TRUE(original->Serialize(stream));
+  stream.Seek(0);
+
+  boost::intrusive_ptr<CLevelObject> copy(new CLevelObject());
+  ASSERT_TRUE(copy->Deserialize(stream));
+  auto* box = dynamic_cast<CBoxObject*>(copy->GetBuiltinObject("BuiltinBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box, original->GetBuiltinObject("BuiltinBox"));
+  const auto* originalBox = dynamic_cast<CBoxObject*>(original->GetBuiltinObject("BuiltinBox"));
+  ASSERT_NE(originalBox, nullptr);
+  EXPECT_EQ(box->GetBoxNode()->GetFaceColor(0), originalBox->GetBoxNode()->GetFaceColor(0));
+  EXPECT_EQ(copy->GetSceneNode(), box->GetSceneNode().get());
 }
 
 struct SNoPartCase {
