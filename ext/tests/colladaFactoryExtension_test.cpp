@@ -64,6 +64,7 @@ TEST_F(ColladaFactoryExtension, BufferDescriptorsFollowTheBindingSwitchesAndTheT
       {"bound at creation", false, false, false, {0, true, 6}, {0, true, 6}},
       {"vertex off", true, false, false, {4, false, 6}, {0, true, 6}},
       {"index off", false, true, false, {0, true, 6}, {4, false, 6}},
+      {"bound at creation on the worker", false, false, true, {0, true, 4}, {0, true, 4}},
       {"both off on the worker", true, true, true, {4, false, 4}, {4, false, 4}},
   };
   // The test's thread owns the rendering context.
@@ -138,6 +139,22 @@ TEST_F(ColladaFactoryExtension, ContextCompileOptionsJoinBothStagesWithoutReplac
   }
 }
 
+// Hands out one renderer for every effect and records the effect names it is
+// asked for.
+class FixedRendererFactory : public CColladaFactory {
+ public:
+  using CColladaFactory::CColladaFactory;
+  orvane::collada::CMaterialRendererHandle createMaterialRenderer(orvane::collada::CColladaDatabase&,
+                                                                  orvane::video::IVideoDriver*, const orvane::u8* effect,
+                                                                  const char* effectName, const char*,
+                                                                  orvane::collada::CRootSceneNode*) override {
+    asked.push_back(effect ? effectName : "(fallback)");
+    return renderer;
+  }
+  std::vector<std::string> asked;
+  orvane::video::CMaterialRendererPtr renderer;
+};
+
 // Records what it is told.
 class RecordingListener : public comext::IMaterialListener {
  public:
@@ -157,7 +174,8 @@ TEST_F(ColladaFactoryExtension, MaterialsAreAnnouncedUnderTheLowerCasedFileName)
   const orvane::video::CMaterialRendererPtr renderer =
       orvane::video::test::defineRenderer(mDriver.get(), "Stone Renderer", nullptr, {{"only", 1, 1}}, {});
   ASSERT_TRUE(renderer);
-  CColladaFactory factory(mFileSystem.get());
+  FixedRendererFactory factory(mFileSystem.get());
+  factory.renderer = renderer;
   RecordingListener listener;
   factory.setMaterialListener(&listener);
   const orvane::collada::CMaterialHandle material =
@@ -168,6 +186,15 @@ TEST_F(ColladaFactoryExtension, MaterialsAreAnnouncedUnderTheLowerCasedFileName)
   EXPECT_EQ(listener.names, std::vector<std::string>{lower});
   ASSERT_EQ(listener.materials.size(), 1u);
   EXPECT_EQ(listener.materials[0], material);
+  // The second form asks the database's factory for the renderer and is
+  // announced the same way.
+  orvane::collada::CColladaDatabase own(path.c_str(), &factory);
+  const orvane::collada::CMaterialHandle second =
+      factory.createMaterial(own, mDriver.get(), own.getMaterial(0), nullptr);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(listener.names, (std::vector<std::string>{lower, lower}));
+  EXPECT_EQ(listener.materials.back(), second);
+  listener.names.pop_back();
   // Nothing made, nothing announced; null puts back the quiet listener.
   EXPECT_FALSE(factory.createMaterial(database, mDriver.get(), nullptr, database.getMaterial(0), nullptr));
   EXPECT_EQ(listener.names.size(), 1u);
@@ -226,6 +253,15 @@ TEST_F(ColladaFactoryExtension, ShadowedBecomesShadowAndTheContextGoesWithTheFac
     EXPECT_FALSE(other.init(SettingsFile("")));
   }
   EXPECT_EQ(ContextString("InternalShaderCompileOptions"), "(absent)");
+  // Shader keys that are not ints give no define (warned).
+  {
+    CColladaFactory factory(mFileSystem.get());
+    ASSERT_TRUE(factory.init(SettingsFile(
+        "<group name=\"Shader\"><string name=\"Fog\" value=\"on\" /><int name=\"Lights\" value=\"4\" /></group>")));
+    EXPECT_EQ(ContextString("InternalShaderCompileOptions"), "\n#define Shader_Lights 4\n");
+    EXPECT_EQ(mLog.count("collada factory settings: \"Shader\" \"Fog\" is not an int; no define", orvane::ELL_WARNING),
+              1);
+  }
   // Without a file nothing is read and the factory stays uninitialised.
   CColladaFactory factory(mFileSystem.get());
   EXPECT_FALSE(factory.init(nullptr));
@@ -390,12 +426,20 @@ TEST_F(ColladaFactoryExtension, RendererNamesCarryTheCallersCompileOptions) {
   }
 }
 
-TEST_F(ColladaFactoryExtension, AnOptionLineThatIsNoDefineIsRefused) {
+TEST_F(ColladaFactoryExtension, ASettingsFileOptionLineThatIsNoDefineIsRefusedAndTheRestKept) {
+  const std::string path = StoneDocument("refused.bdae");
+  orvane::collada::CColladaDatabase database(path.c_str());
   orvane::test::AssertRecorder asserts;
+  CColladaFactory factory(mFileSystem.get());
+  ASSERT_TRUE(factory.init(SettingsFile(
+      "<group name=\"Shader\"><int name=\"Fog\" value=\"1\" /></group>"
+      "<group name=\"Context\"><string name=\"ShaderCompileOptions\" value=\"#define Good 1&#10;#pragma once&#10;\" "
+      "/></group>")));
   SRenderPassDesc pass;
-  EXPECT_FALSE(CColladaFactory::addDefinitions(pass, "#define Good 1\n#pragma once\n"));
+  factory.preparePass(database, nullptr, nullptr, nullptr, &pass);
   EXPECT_EQ(asserts.count("unsupported GLSL compiler options; must only include \"#define MACRO def\" lines"), 1);
-  EXPECT_EQ(pass.VertexStage.Options, (Options{{"Good", "1"}}));
+  EXPECT_EQ(pass.VertexStage.Options, (Options{{"Shader_Fog", "1"}, {"Good", "1"}}));
+  EXPECT_EQ(pass.FragmentStage.Options, pass.VertexStage.Options);
 }
 
 TEST_F(ColladaFactoryExtension, ShadowEffectsJoinOnlyWhenCastShadowAndShadowAreBothSet) {
@@ -447,22 +491,6 @@ TEST_F(ColladaFactoryExtension, ResolvingANodesLayerSetsBitSix) {
   EXPECT_FALSE(plain->getAttachedObject());
 }
 
-// Hands out one renderer with the techniques "Base" and "HighQuality" for
-// every effect and records the effect names it is asked for.
-class DescriptorFactory : public CColladaFactory {
- public:
-  using CColladaFactory::CColladaFactory;
-  orvane::collada::CMaterialRendererHandle createMaterialRenderer(orvane::collada::CColladaDatabase&,
-                                                                  orvane::video::IVideoDriver*, const orvane::u8* effect,
-                                                                  const char* effectName, const char*,
-                                                                  orvane::collada::CRootSceneNode*) override {
-    asked.push_back(effect ? effectName : "(fallback)");
-    return renderer;
-  }
-  std::vector<std::string> asked;
-  orvane::video::CMaterialRendererPtr renderer;
-};
-
 TEST_F(ColladaFactoryExtension, MaterialDescriptorsNameFileEffectAndTechnique) {
   bdae::DocumentWriter doc;
   const bdae::Place effects = doc.library(format::kRootEffects, 2, format::kEffectSize);
@@ -471,7 +499,7 @@ TEST_F(ColladaFactoryExtension, MaterialDescriptorsNameFileEffectAndTechnique) {
   Write("fx.bdae", doc.finish());
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(mRoot);
-  DescriptorFactory factory(mFileSystem.get());
+  FixedRendererFactory factory(mFileSystem.get());
   factory.renderer = orvane::video::test::defineRenderer(mDriver.get(), "Descriptor Renderer", nullptr,
                                                          {{"Base", 1, 1}, {"HighQuality", 1, 2}}, {});
   ASSERT_TRUE(factory.renderer);
