@@ -117,11 +117,11 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     const fs::path copy = mDir.path() / "harbour";
     fs::copy(kSamples, copy, fs::copy_options::recursive);
     std::string solution = ReadAll(copy / "harbour.lvs");
-    Replace(solution, "params=\"\" export_lvc_path=\"\"",
+    Replace(solution, "params=\"\" export_lvc_path=\"export\"",
             "params=\"" + params + "\" export_lvc_path=\"" + lvcPath + "\"");
     WriteAll(copy / "harbour.lvs", solution);
     std::string components = ReadAll(copy / "libraries" / "harbour_components.xml");
-    Replace(components, "<resconfig filename=\"export\\resources.cfg\" />",
+    Replace(components, "<resconfig filename=\"..\\export\\resources.cfg\" />",
             "<resconfig filename=\"res.xml\" />\n\t<animstream animComponent=\"Anim\" animStreamProp=\"Stream\" />");
     WriteAll(copy / "libraries" / "harbour_components.xml", components);
     ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((copy / "harbour.lvs").string()))) << Entries();
