@@ -88,6 +88,31 @@ void BM_LevelLoadThenAutosave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The save alone (of the level just made), against pugixml printing and
+// writing the parsed file below.
+void BM_LevelAutosave(benchmark::State& state) {
+  MakeLevel(static_cast<int>(state.range(0)));
+  SLevelWorld& world = World();
+  for (auto _ : state) world.level.Save(true);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PugixmlPrint(benchmark::State& state) {
+  const std::string file = MakeLevel(static_cast<int>(state.range(0)));
+  const std::string copy = file + ".copy";
+  pugi::xml_document document;
+  if (!document.load_file(file.c_str())) state.SkipWithError("pugixml did not parse the level");
+  for (auto _ : state) {
+    struct SWriter : pugi::xml_writer {
+      std::string bytes;
+      void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    } writer;
+    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    platform::files::ReplaceFile(copy, writer.bytes.data(), writer.bytes.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The same bytes through pugixml alone: parse the file, print the document
 // with the level file's format and replace a file with it.
 void BM_PugixmlParseThenPrint(benchmark::State& state) {
@@ -108,5 +133,7 @@ void BM_PugixmlParseThenPrint(benchmark::State& state) {
 
 BENCHMARK(BM_LevelLoadThenAutosave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseThenPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelAutosave)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlPrint)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
