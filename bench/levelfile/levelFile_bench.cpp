@@ -88,6 +88,16 @@ void BM_LevelLoadThenAutosave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// pugixml's printing with the level file's format, replacing the file.
+void PrintInto(const pugi::xml_document& document, const std::string& file) {
+  struct SWriter : pugi::xml_writer {
+    std::string bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+  } writer;
+  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+  platform::files::ReplaceFile(file, writer.bytes.data(), writer.bytes.size());
+}
+
 // The save alone (of the level just made), against pugixml printing and
 // writing the parsed file below.
 void BM_LevelAutosave(benchmark::State& state) {
@@ -103,12 +113,7 @@ void BM_PugixmlPrint(benchmark::State& state) {
   pugi::xml_document document;
   if (!document.load_file(file.c_str())) state.SkipWithError("pugixml did not parse the level");
   for (auto _ : state) {
-    struct SWriter : pugi::xml_writer {
-      std::string bytes;
-      void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
-    } writer;
-    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    platform::files::ReplaceFile(copy, writer.bytes.data(), writer.bytes.size());
+    PrintInto(document, copy);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -121,12 +126,7 @@ void BM_PugixmlParseThenPrint(benchmark::State& state) {
   for (auto _ : state) {
     pugi::xml_document document;
     if (!document.load_file(file.c_str())) state.SkipWithError("pugixml did not parse the level");
-    struct SWriter : pugi::xml_writer {
-      std::string bytes;
-      void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
-    } writer;
-    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    platform::files::ReplaceFile(copy, writer.bytes.data(), writer.bytes.size());
+    PrintInto(document, copy);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -27,6 +27,18 @@ bool CaptureWindow(const std::string& title, const fs::path& folder, const fs::p
   return status == 0 && fs::exists(file) && fs::file_size(file) > 0;
 }
 
+// Captures the editor's window with that title as soon as it is on the
+// screen; false when the editor ends or the wait runs out first.
+bool WaitForWindow(lanthorn::test::ChildProcess& editor, const std::string& title, const fs::path& folder,
+                   const fs::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (std::chrono::steady_clock::now() < deadline && !editor.Wait(std::chrono::milliseconds(0))) {
+    if (CaptureWindow(title, folder, file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   if (!fs::exists("/usr/bin/xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
@@ -52,14 +64,7 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {}, editorOutput, environment);
   ASSERT_TRUE(editor.Started());
 
-  bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-  while (!shown && std::chrono::steady_clock::now() < deadline &&
-         !editor.Wait(std::chrono::milliseconds(0))) {
-    shown = CaptureWindow(title, xwdOutput, screenshot);
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(shown) << editor.Stdout() << editor.Stderr();
+  ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
   // The capture holds the window's pixels, not only a header.
   EXPECT_GT(fs::file_size(screenshot), 100u);
 
@@ -88,14 +93,7 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()},
                                       folder.path(), environment);
   ASSERT_TRUE(editor.Started());
-  bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-  while (!shown && std::chrono::steady_clock::now() < deadline &&
-         !editor.Wait(std::chrono::milliseconds(0))) {
-    shown = CaptureWindow(title, xwdOutput, screenshot);
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(shown) << editor.Stdout() << editor.Stderr();
+  ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
 
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
