@@ -259,7 +259,7 @@ TEST_F(MeshSceneNodeTest, UidIsTheSourceElseTheMeshNameElseComposedOnceUnderTheP
   EXPECT_STREQ(seen[0], "other_rock");
 }
 
-TEST_F(MeshSceneNodeTest, StartsAsAFrustumBoxCulledDaemAndRefusesCloneAndSetMesh) {
+TEST_F(MeshSceneNodeTest, StartsAsAFrustumBoxCulledDaemHandsItselfToCullersAndRefusesCloneAndSetMesh) {
   const auto mesh = makeMesh({16});
   const auto node = addNode(mesh);
   EXPECT_EQ(node->getType(), 0x6D656164u);
@@ -267,6 +267,14 @@ TEST_F(MeshSceneNodeTest, StartsAsAFrustumBoxCulledDaemAndRefusesCloneAndSetMesh
   EXPECT_EQ(node->getBatchAttributeMask(), 0xFFFFFFFFu);
   EXPECT_EQ(node->getMaterial(0), materials[0]);
   EXPECT_EQ(node->getMaterialCount(), 1u);
+
+  // A culler is handed the node itself.
+  struct SConsumer : ICullingDataConsumer {
+    void consume(ISceneNode* part, u32 argument) override { parts.emplace_back(part, argument); }
+    std::vector<std::pair<ISceneNode*, u32>> parts;
+  } consumer;
+  node->sendCullingData(consumer);
+  EXPECT_EQ(consumer.parts, (std::vector<std::pair<ISceneNode*, u32>>{{node.get(), 0u}}));
 
   EXPECT_EQ(node->clone(), nullptr);
   node->setMesh(makeMesh({16, 16}));

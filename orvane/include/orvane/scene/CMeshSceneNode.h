@@ -24,6 +24,8 @@ class IMeshSceneNode : public ISceneNode {
   // shadow-receiver pass.
   void setCustomFlag(bool receiver) override { setFlags(ESNF_CUSTOM, receiver); }
   bool getCustomFlag() const override { return (m_flags & ESNF_CUSTOM) != 0; }
+  // Cullers see the node as its one part (its mode and world box).
+  void sendCullingData(ICullingDataConsumer& consumer) override { consumer.consume(this, 0); }
 
   virtual void setMesh(const IMeshPtr& mesh) = 0;
   virtual IMesh* getMesh() const = 0;
