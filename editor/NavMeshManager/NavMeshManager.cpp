@@ -5,7 +5,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 
-CNavMeshManager* CNavMeshManager::GetSingleton() {
+CNavMeshManager* CNavMeshManager::GetInstance() {
   static CNavMeshManager manager;
   return &manager;
 }
@@ -15,5 +15,10 @@ bool CNavMeshManager::BuildNavMesh() {
   EditorLogError("Cannot build the navigation mesh of the level '" +
                  (levels != nullptr ? levels->GetLevelFullPath() : wxString()) +
                  "': this editor cannot build navigation-mesh tiles yet.");
+  return false;
+}
+
+bool CNavMeshManager::LoadLevelTiles(bool exportFlag) {
+  m_exportFlag = exportFlag;
   return false;
 }
