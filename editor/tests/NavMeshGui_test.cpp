@@ -19,9 +19,8 @@
 #include "exportSceneFixture.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
-#include "orvane/video/CNullDriver.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/IVideoDriver.h"
-#include "orvane/video/SVertexStream.h"
 #include "video/texturePixelFormat.h"
 #include "wxGuiTest.h"
 
@@ -86,6 +85,10 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
     wxMilliSleep(5);
   }
   ASSERT_EQ(device->CreateDevice(canvas), 0);
+  // The built-in effects load from the working folder, which the level
+  // below moves.
+  ASSERT_TRUE(device->GetVideoDriver()->getMaterialRendererManager()->getBuiltinMaterialRenderer(
+      device->GetVideoDriver(), orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND));
 
   std::vector<unsigned char> pixels;
   {
