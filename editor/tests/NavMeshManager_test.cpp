@@ -12,11 +12,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "NavMeshManager/NavMeshManager.h"
 #include "NavMeshTileBuilder/InputGeometry.h"
+#include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "editorSceneFixture.h"
 #include "exportSceneFixture.h"
+#include "orvane/video/IBuffer.h"
+#include "LogManager/LogManager.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/SVertexStream.h"
@@ -281,6 +286,103 @@ TEST_F(NavMeshManagerTest, PathRunsBetweenTwoFloorsAcrossATileBorder) {
   ASSERT_TRUE(dtStatusSucceed(status));
   EXPECT_FALSE(dtStatusDetail(status, DT_PARTIAL_RESULT));
   EXPECT_EQ(path[count - 1], endRef);
+}
+
+
+// Tiles made straight from polygon data and added to the manager's mesh, for
+// the display built on a recording driver: `triangles` separate triangles
+// with `detailTriangles` detail triangles each (all the polygon's own).
+class NavTileDisplayTest : public lanthorn::test::CEditorSceneFixture {
+ protected:
+  NavTileDisplayTest() { mLog.EnableConsole(false); }
+  ~NavTileDisplayTest() override {
+    if (mReference != 0) Manager()->removeTile(mReference, nullptr, nullptr);
+  }
+  static CNavMeshManager* Manager() { return CNavMeshManager::GetInstance(); }
+
+  dtTileRef AddTile(int triangles, int detailTriangles, unsigned char badCorner = 2) {
+    std::vector<unsigned short> verts, polys;
+    std::vector<unsigned short> flags(triangles, 1);
+    std::vector<unsigned char> areas(triangles, 0);
+    std::vector<unsigned int> details;
+    std::vector<float> detailVerts;
+    std::vector<unsigned char> detailTris;
+    for (int t = 0; t < triangles; ++t) {
+      const unsigned short x = static_cast<unsigned short>(t % 10 * 10), z = static_cast<unsigned short>(t / 10 * 10);
+      const unsigned short corners[3][3] = {{x, 0, z}, {static_cast<unsigned short>(x + 5), 0, z},
+                                            {x, 0, static_cast<unsigned short>(z + 5)}};
+      for (const auto& corner : corners) {
+        verts.insert(verts.end(), corner, corner + 3);
+        for (int i = 0; i < 3; ++i) detailVerts.push_back(corner[i] * 0.2f);
+      }
+      for (int i = 0; i < 3; ++i) polys.push_back(static_cast<unsigned short>(3 * t + i));
+      for (int i = 0; i < 3; ++i) polys.push_back(0xffff);
+      details.insert(details.end(), {static_cast<unsigned>(3 * t), 3u, static_cast<unsigned>(detailTriangles * t),
+                                     static_cast<unsigned>(detailTriangles)});
+      for (int d = 0; d < detailTriangles; ++d) detailTris.insert(detailTris.end(), {0, 1, 2, 0x3f});
+    }
+    detailTris[2] = badCorner;
+    dtNavMeshCreateParams params = {};
+    params.verts = verts.data();
+    params.vertCount = static_cast<int>(verts.size() / 3);
+    params.polys = polys.data();
+    params.polyFlags = flags.data();
+    params.polyAreas = areas.data();
+    params.polyCount = triangles;
+    params.nvp = 3;
+    params.detailMeshes = details.data();
+    params.detailVerts = detailVerts.data();
+    params.detailVertsCount = static_cast<int>(detailVerts.size() / 3);
+    params.detailTris = detailTris.data();
+    params.detailTriCount = static_cast<int>(detailTris.size() / 4);
+    params.tileX = 90;
+    params.tileY = 90;
+    params.bmax[0] = params.bmax[2] = 200;
+    params.bmax[1] = 10;
+    params.walkableHeight = 1.8f;
+    params.walkableRadius = 0.1f;
+    params.walkableClimb = 0.5f;
+    params.cs = params.ch = 0.2f;
+    unsigned char* data = nullptr;
+    int size = 0;
+    EXPECT_TRUE(dtCreateNavMeshData(&params, &data, &size));
+    EXPECT_TRUE(dtStatusSucceed(Manager()->addTile(data, size, DT_TILE_FREE_DATA, 0, &mReference)));
+    return mReference;
+  }
+
+  CLogManager mLog;
+  dtTileRef mReference = 0;
+};
+
+TEST_F(NavTileDisplayTest, TileOfMoreThan65535VerticesIsShownInParts) {
+  // 100 x 250 detail triangles: 75000 vertices.
+  std::vector<orvane::scene::CMeshBufferPtr> meshes;
+  ASSERT_TRUE(Manager()->BuildTileDisplay(AddTile(100, 250), meshes));
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[0]->getVertexCount(), 65535u);
+  EXPECT_EQ(meshes[1]->getVertexCount(), 75000u - 65535u);
+  EXPECT_EQ(meshes[1]->getPrimitiveStream().getIndexCount(), 75000u - 65535u);
+  orvane::video::SMappedConstBuffer indices(meshes[1]->getPrimitiveStream().getIndexBuffer());
+  const auto* index = static_cast<const uint16_t*>(indices.getData());
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(std::vector<uint16_t>(index, index + 6), (std::vector<uint16_t>{0, 2, 1, 3, 5, 4}));
+  orvane::video::SMappedConstBuffer vertices(meshes[0]->getVertexStreams()->getPositionStream().getBuffer());
+  const auto* vertex = static_cast<const SColoredVertex*>(vertices.getData());
+  ASSERT_NE(vertex, nullptr);
+  // Navigation (1, 0, 0) shows at (100, 0, 0); the walkable area's colour.
+  EXPECT_EQ(vertex[1].Position, vector3df(100, 0, 0));
+  EXPECT_EQ(vertex[2].Position, vector3df(0, 100, 0));
+  EXPECT_EQ(vertex[0].Color, orvane::video::SColor(64, 0, 192, 255));
+}
+
+TEST_F(NavTileDisplayTest, DetailIndexPastTheTileIsLoggedAndShowsNothing) {
+  std::vector<orvane::scene::CMeshBufferPtr> meshes;
+  EXPECT_FALSE(Manager()->BuildTileDisplay(AddTile(1, 1, 5), meshes));
+  EXPECT_TRUE(meshes.empty());
+  ASSERT_EQ(mLog.GetEntries().size(), 1u);
+  EXPECT_EQ(mLog.GetEntries()[0]->m_text,
+            "Navigation mesh: the tile (90, 90) names a vertex or detail triangle outside its data; it is not "
+            "loaded.");
 }
 
 TEST(NavMeshColors, AreasTakeTheirDisplayColours) {
