@@ -2,10 +2,6 @@
 // the render device's post-draw step, as the level canvas draws it: the
 // floor shows the walkable colour blended over the background, its outer
 // edges the boundary colour. The canvas leaves a screenshot.
-#include <wx/frame.h>
-#include <wx/glcanvas.h>
-#include <wx/sizer.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +17,7 @@
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/IVideoDriver.h"
-#include "video/texturePixelFormat.h"
+#include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 
 namespace fs = std::filesystem;
@@ -32,9 +28,8 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 200;
 
-struct Rgb {
-  int r, g, b;
-};
+using lanthorn::test::Pixels;
+using lanthorn::test::Rgb;
 
 // A colour blended over the background with the colour's alpha.
 Rgb Over(Rgb background, int r, int g, int b, int alpha) {
@@ -63,34 +58,21 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
   lanthorn::test::ScopedTempDir folder("lanthorn-navmesh-gui");
   lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
-  fs::create_directories(folder.path() / "editor_data");
-  fs::copy_file(LANTHORN_SHADER_PAK, folder.path() / "Shaders.zip");
-  fs::copy_file(LANTHORN_DEFAULT_EFFECTS, folder.path() / "DefaultEffects.bdae");
+  lanthorn::test::StageEngineFiles(folder.path());
 
   char name[] = "lanthorn";
   char* argv[] = {name, nullptr};
   auto* device = new CMainOrvaneDevice(1, argv);
-  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Navigation mesh", wxDefaultPosition, wxDefaultSize);
-  wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
-  wxGLAttributes attributes;
-  attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(16).Stencil(8).EndList();
-  wxGLCanvas* canvas = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight));
-  canvas->SetMinSize(wxSize(kWidth, kHeight));
-  sizer->Add(canvas, 0, wxALL, 0);
-  frame->SetSizerAndFit(sizer);
-  frame->Show();
-  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-  while (!canvas->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
+  std::vector<wxGLCanvas*> canvases;
+  wxFrame* frame = lanthorn::test::ShowCanvasFrame("Navigation mesh", 1, kWidth, kHeight, canvases);
+  wxGLCanvas* canvas = canvases[0];
   ASSERT_EQ(device->CreateDevice(canvas), 0);
   // The built-in effects load from the working folder, which the level
   // below moves.
   ASSERT_TRUE(device->GetVideoDriver()->getMaterialRendererManager()->getBuiltinMaterialRenderer(
       device->GetVideoDriver(), orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND));
 
-  std::vector<unsigned char> pixels;
+  Pixels pixels(kWidth, kHeight);
   {
     // A floor inside grid tile (50, 50), which starts at the editor origin;
     // an interactive build loads what it writes.
@@ -119,9 +101,7 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
     scene->setActiveCamera(camera);
 
     device->Draw(canvas, nullptr, nullptr, &DrawNavMesh, orvane::video::SColor(255, 80, 80, 80));
-    pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    ASSERT_TRUE(device->GetVideoDriver()->readPixels(orvane::core::rect<orvane::s32>(0, 0, kWidth, kHeight),
-                                                     orvane::video::EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
+    ASSERT_TRUE(pixels.Read(*device->GetVideoDriver()));
     canvas->SwapBuffers();
 
     manager->SetShowNavMesh(false);
@@ -130,25 +110,15 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
     scene->setActiveCamera(nullptr);
     camera->remove();
   }
-  const auto at = [&pixels](int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
-    return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
-  };
-  const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
-  fs::create_directories(shots);
-  if (FILE* file = std::fopen((shots / "NavMeshGui.Tile.ppm").c_str(), "wb")) {
-    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
-    for (size_t i = 0; i < pixels.size(); i += 4) std::fwrite(&pixels[i], 1, 3, file);
-    std::fclose(file);
-  }
+  pixels.Save("NavMeshGui.Tile.ppm");
 
   const Rgb background{80, 80, 80};
   // Area 0: (0, 192, 255) at alpha 64 over the background.
   const Rgb walkable = Over(background, 0, 192, 255, 64);
-  const Rgb middle = at(kWidth / 2, kHeight / 2);
+  const Rgb middle = pixels.At(kWidth / 2, kHeight / 2);
   EXPECT_TRUE(Near(middle, walkable, 3)) << middle.r << ", " << middle.g << ", " << middle.b;
   // Outside the floor only the background shows.
-  const Rgb corner = at(3, 3);
+  const Rgb corner = pixels.At(3, 3);
   EXPECT_TRUE(Near(corner, background, 1)) << corner.r << ", " << corner.g << ", " << corner.b;
   // Somewhere across the floor's left edge runs the outer boundary line,
   // (0, 48, 64) at alpha 220.
@@ -156,7 +126,7 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   const Rgb boundaryOverBackground = Over(background, 0, 48, 64, 220);
   bool found = false;
   for (int x = kWidth / 4 - 8; x <= kWidth / 4 + 8 && !found; ++x) {
-    const Rgb c = at(x, kHeight / 2);
+    const Rgb c = pixels.At(x, kHeight / 2);
     found = Near(c, boundary, 6) || Near(c, boundaryOverBackground, 6);
   }
   EXPECT_TRUE(found);
