@@ -70,16 +70,18 @@ wxString CDynamicOcclusionBuilder::GetOcclusionFileName() const {
 
 void CDynamicOcclusionBuilder::CollectOccluderBoxes(const std::vector<CLevelObject*>& objects,
                                                     std::vector<SOccluderBox>& boxes) const {
-  WalkExportNodes(objects, "occluder_", [&boxes](orvane::scene::ISceneNode& node, const orvane::core::matrix4& world) {
-    const orvane::core::aabbox3df& box = node.getBoundingBox();
-    const orvane::core::vector3df& a = box.MinCorner;
-    const orvane::core::vector3df& b = box.MaxCorner;
-    SOccluderBox occluder;
-    const orvane::core::vector3df corners[8] = {{a.X, a.Y, a.Z}, {b.X, a.Y, a.Z}, {b.X, b.Y, a.Z}, {a.X, b.Y, a.Z},
-                                                {a.X, a.Y, b.Z}, {b.X, a.Y, b.Z}, {b.X, b.Y, b.Z}, {a.X, b.Y, b.Z}};
-    for (int i = 0; i < 8; ++i) world.transformVect(occluder.Corners[i], corners[i]);
-    boxes.push_back(occluder);
-  });
+  WalkExportNodes(
+      objects, "occluder_", [&boxes](orvane::scene::ISceneNode& node, const orvane::core::matrix4& world) {
+        const orvane::core::aabbox3df& box = node.getBoundingBox();
+        const orvane::core::vector3df& a = box.MinCorner;
+        const orvane::core::vector3df& b = box.MaxCorner;
+        SOccluderBox occluder;
+        const orvane::core::vector3df corners[8] = {{a.X, a.Y, a.Z}, {b.X, a.Y, a.Z}, {b.X, b.Y, a.Z},
+                                                    {a.X, b.Y, a.Z}, {a.X, a.Y, b.Z}, {b.X, a.Y, b.Z},
+                                                    {b.X, b.Y, b.Z}, {a.X, b.Y, b.Z}};
+        for (int i = 0; i < 8; ++i) world.transformVect(occluder.Corners[i], corners[i]);
+        boxes.push_back(occluder);
+      });
 }
 
 bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
@@ -87,7 +89,8 @@ bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
   CLevelObject* root = levels != nullptr ? levels->GetRoot() : nullptr;
   if (root == nullptr) {
     DebugOutput(
-        "nothing to do with CDynamicOcclusionBuilder::ExportDynamicOcclusion() due to the CLevelManager::GetRoot() "
+        "nothing to do with CDynamicOcclusionBuilder::ExportDynamicOcclusion() due to the "
+        "CLevelManager::GetRoot() "
         "return NULL.");
     return true;
   }
@@ -102,8 +105,9 @@ bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
     ClearDisplay();
     if (path.empty() || !platform::files::Exists(SystemPath(path))) return true;
     if (platform::files::RemoveFile(SystemPath(path))) return true;
-    EditorLogError("[CDynamicOcclusionBuilder::ExportDynamicOcclusion()] the level has no occluders, but its old file " +
-                   path + " cannot be removed.");
+    EditorLogError(
+        "[CDynamicOcclusionBuilder::ExportDynamicOcclusion()] the level has no occluders, but its old file " +
+        path + " cannot be removed.");
     return false;
   }
 
@@ -163,8 +167,8 @@ std::vector<uint8_t> CDynamicOcclusionBuilder::WriteOcclusionData(const std::vec
   return out;
 }
 
-bool CDynamicOcclusionBuilder::ReadOcclusionData(const uint8_t* data, size_t size, std::vector<SOccluderBox>& boxes,
-                                                 wxString& reason) {
+bool CDynamicOcclusionBuilder::ReadOcclusionData(const uint8_t* data, size_t size,
+                                                 std::vector<SOccluderBox>& boxes, wxString& reason) {
   boxes.clear();
   if (size < kHeaderSize) {
     reason = wxString::Format("it holds %zu bytes, fewer than its 12-byte header.", size);
@@ -217,9 +221,9 @@ void CDynamicOcclusionBuilder::ShowBoxes(std::vector<SOccluderBox> boxes) {
         vertices.push_back(SColoredVertex{corner, green});
       for (uint16_t edge : kBoxEdges) indices.push_back(static_cast<uint16_t>(8 * k + edge));
     }
-    if (auto mesh = CreateColoredMeshBuffer(*driver, vertices.data(), static_cast<orvane::u32>(vertices.size()),
-                                            indices.data(), static_cast<orvane::u32>(indices.size()),
-                                            orvane::video::EPT_LINES))
+    if (auto mesh = CreateColoredMeshBuffer(
+            *driver, vertices.data(), static_cast<orvane::u32>(vertices.size()), indices.data(),
+            static_cast<orvane::u32>(indices.size()), orvane::video::EPT_LINES))
       m_displayMeshes.push_back(mesh);
   }
 }

@@ -19,7 +19,7 @@ class matrix4;
 namespace orvane::scene {
 class CMeshBuffer;
 class ISceneNode;
-}
+}  // namespace orvane::scene
 
 // The eight corners of one occluder in world units: the corners of the
 // node's own box, (min, min, min), (max, min, min), (max, max, min),
@@ -86,7 +86,8 @@ class CDynamicOcclusionBuilder {
   CDynamicOcclusionBuilder(const CDynamicOcclusionBuilder&) = delete;
   CDynamicOcclusionBuilder& operator=(const CDynamicOcclusionBuilder&) = delete;
 
-  void CollectOccluderBoxes(const std::vector<CLevelObject*>& objects, std::vector<SOccluderBox>& boxes) const;
+  void CollectOccluderBoxes(const std::vector<CLevelObject*>& objects,
+                            std::vector<SOccluderBox>& boxes) const;
   void ShowBoxes(std::vector<SOccluderBox> boxes);
   void ClearDisplay();
 

@@ -59,5 +59,6 @@ void WalkExportNodes(const std::vector<CLevelObject*>& objects, const char* lowe
                      const ExportNodeVisitor& visit) {
   const orvane::core::matrix4 identity;
   for (CLevelObject* object : objects)
-    if (orvane::scene::ISceneNode* node = object->GetSceneNode()) WalkNode(*node, identity, lowerPrefix, visit);
+    if (orvane::scene::ISceneNode* node = object->GetSceneNode())
+      WalkNode(*node, identity, lowerPrefix, visit);
 }

@@ -33,7 +33,8 @@ bool IsExportMeshNode(const orvane::scene::ISceneNode& node);
 // (given in lower case).
 bool NameHasExportPrefix(const char* name, const char* lowerPrefix);
 
-using ExportNodeVisitor = std::function<void(orvane::scene::ISceneNode& node, const orvane::core::matrix4& world)>;
+using ExportNodeVisitor =
+    std::function<void(orvane::scene::ISceneNode& node, const orvane::core::matrix4& world)>;
 // Walks the scene node of every object in list order, each node before its
 // children, with the world transform built from the identity down through the
 // nodes' relative transformations; calls visit for every mesh node whose name

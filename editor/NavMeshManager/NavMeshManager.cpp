@@ -73,7 +73,8 @@ float DistancePtLineSqr2D(const float* point, const float* p, const float* q) {
 
 // The vertex k of a detail triangle of the polygon: a polygon vertex or a
 // detail vertex.
-const float* DetailVertex(const dtMeshTile& tile, const dtPoly& poly, const dtPolyDetail& detail, unsigned k) {
+const float* DetailVertex(const dtMeshTile& tile, const dtPoly& poly, const dtPolyDetail& detail,
+                          unsigned k) {
   if (k < poly.vertCount) return &tile.verts[poly.verts[k] * 3];
   return &tile.detailVerts[(detail.vertBase + k - poly.vertCount) * 3];
 }
@@ -185,46 +186,53 @@ std::vector<SNavTileCell> CNavMeshManager::AssignLevelNodes() const {
   // Cell of tile (x, y) at y * width + x: 0 while the tile has no geometry,
   // else its index in `cells` plus 1.
   std::vector<int> grid(static_cast<size_t>(kGridWidth) * kGridHeight, 0);
-  WalkExportNodes(objects, "collide_", [&](orvane::scene::ISceneNode& node, const orvane::core::matrix4& world) {
-    orvane::core::aabbox3df box = node.getBoundingBox();
-    world.transformBoxEx(box);
-    const auto tileOf = [](float coordinate) { return std::floor((coordinate - double(kGridMin)) / kTileSize); };
-    const double range[4] = {tileOf(box.MinCorner.X), tileOf(box.MaxCorner.X), tileOf(box.MinCorner.Y),
-                             tileOf(box.MaxCorner.Y)};
-    for (double value : range)
-      if (!std::isfinite(value)) {
-        EditorLogWarning(wxString::Format(
-            "Navigation mesh: the node '%s' has no finite box; it is left out of the navigation tiles.",
-            node.getName()));
-        return;
-      }
-    if (range[1] < 0 || range[0] >= kGridWidth || range[3] < 0 || range[2] >= kGridHeight) {
-      EditorLogWarning(wxString::Format(
-          "Navigation mesh: the node '%s' lies outside the navigation grid (-1000000 to 1000000); it is left out.",
-          node.getName()));
-      return;
-    }
-    const auto clamp = [](double value, int size) { return static_cast<int>(std::clamp(value, 0.0, size - 1.0)); };
-    const int x0 = clamp(range[0], kGridWidth), x1 = clamp(range[1], kGridWidth);
-    const int y0 = clamp(range[2], kGridHeight), y1 = clamp(range[3], kGridHeight);
-    if (x0 != range[0] || x1 != range[1] || y0 != range[2] || y1 != range[3])
-      EditorLogWarning(wxString::Format(
-          "Navigation mesh: the node '%s' reaches beyond the navigation grid (-1000000 to 1000000); only its "
-          "tiles inside the grid are built.",
-          node.getName()));
-    for (int x = x0; x <= x1; ++x)
-      for (int y = y0; y <= y1; ++y) {
-        int& slot = grid[static_cast<size_t>(y) * kGridWidth + x];
-        if (slot == 0) {
-          SNavTileCell cell;
-          cell.x = x;
-          cell.y = y;
-          cells.push_back(cell);
-          slot = static_cast<int>(cells.size());
+  WalkExportNodes(
+      objects, "collide_", [&](orvane::scene::ISceneNode& node, const orvane::core::matrix4& world) {
+        orvane::core::aabbox3df box = node.getBoundingBox();
+        world.transformBoxEx(box);
+        const auto tileOf = [](float coordinate) {
+          return std::floor((coordinate - double(kGridMin)) / kTileSize);
+        };
+        const double range[4] = {tileOf(box.MinCorner.X), tileOf(box.MaxCorner.X), tileOf(box.MinCorner.Y),
+                                 tileOf(box.MaxCorner.Y)};
+        for (double value : range)
+          if (!std::isfinite(value)) {
+            EditorLogWarning(wxString::Format(
+                "Navigation mesh: the node '%s' has no finite box; it is left out of the navigation tiles.",
+                node.getName()));
+            return;
+          }
+        if (range[1] < 0 || range[0] >= kGridWidth || range[3] < 0 || range[2] >= kGridHeight) {
+          EditorLogWarning(
+              wxString::Format("Navigation mesh: the node '%s' lies outside the navigation grid (-1000000 to "
+                               "1000000); it is left out.",
+                               node.getName()));
+          return;
         }
-        cells[slot - 1].entries.push_back(SNodeWithTransform{&node, world});
-      }
-  });
+        const auto clamp = [](double value, int size) {
+          return static_cast<int>(std::clamp(value, 0.0, size - 1.0));
+        };
+        const int x0 = clamp(range[0], kGridWidth), x1 = clamp(range[1], kGridWidth);
+        const int y0 = clamp(range[2], kGridHeight), y1 = clamp(range[3], kGridHeight);
+        if (x0 != range[0] || x1 != range[1] || y0 != range[2] || y1 != range[3])
+          EditorLogWarning(
+              wxString::Format("Navigation mesh: the node '%s' reaches beyond the navigation grid (-1000000 "
+                               "to 1000000); only its "
+                               "tiles inside the grid are built.",
+                               node.getName()));
+        for (int x = x0; x <= x1; ++x)
+          for (int y = y0; y <= y1; ++y) {
+            int& slot = grid[static_cast<size_t>(y) * kGridWidth + x];
+            if (slot == 0) {
+              SNavTileCell cell;
+              cell.x = x;
+              cell.y = y;
+              cells.push_back(cell);
+              slot = static_cast<int>(cells.size());
+            }
+            cells[slot - 1].entries.push_back(SNodeWithTransform{&node, world});
+          }
+      });
   return cells;
 }
 
@@ -248,7 +256,8 @@ void CNavMeshManager::AddMeshBufferGeometry(const orvane::scene::CMeshBuffer& bu
       !primitives.getIndexBuffer())
     return;
   const SVertexStream& positions = streams->getPositionStream();
-  if (!positions.getBuffer() || positions.getValueType() != EVAVT_FLOAT || positions.getArraySize() != 3) return;
+  if (!positions.getBuffer() || positions.getValueType() != EVAVT_FLOAT || positions.getArraySize() != 3)
+    return;
   const IBufferPtr& vertexBuffer = positions.getBuffer();
   const IBufferPtr& indexBuffer = primitives.getIndexBuffer();
   SMappedConstBuffer vertexMapping(vertexBuffer);
@@ -291,7 +300,9 @@ void CNavMeshManager::AddMeshBufferGeometry(const orvane::scene::CMeshBuffer& bu
 bool CNavMeshManager::BuildNavMesh() {
   const CLevelManager* levels = CLevelManager::GetSingleton();
   if (levels == nullptr || levels->GetRoot() == nullptr) {
-    DebugOutput("nothing to do with CNavMeshManager::BuildNavMesh() due to the CLevelManager::GetRoot() return NULL.");
+    DebugOutput(
+        "nothing to do with CNavMeshManager::BuildNavMesh() due to the CLevelManager::GetRoot() return "
+        "NULL.");
     return true;
   }
   const std::vector<SNavTileCell> cells = AssignLevelNodes();
@@ -308,15 +319,18 @@ bool CNavMeshManager::BuildNavMesh() {
     const float minX = float(kGridMin) + float(kTileSize) * cell.x;
     const float minY = float(kGridMin) + float(kTileSize) * cell.y;
     const float bmin[3] = {minX / kNavUnit, kTileFloor / kNavUnit, minY / kNavUnit};
-    const float bmax[3] = {(minX + kTileSize) / kNavUnit, kTileCeiling / kNavUnit, (minY + kTileSize) / kNavUnit};
+    const float bmax[3] = {(minX + kTileSize) / kNavUnit, kTileCeiling / kNavUnit,
+                           (minY + kTileSize) / kNavUnit};
     int size = 0;
     const std::unique_ptr<unsigned char[]> data = builder.BuildTileData(cell.x, cell.y, bmin, bmax, size);
     builder.HandleMeshChanged(nullptr);
     if (!data || size <= 0) continue;
     const wxString path = GetTileFileName(cell.x, cell.y);
-    if (path.empty() || !platform::files::ReplaceFile(SystemPath(path), data.get(), static_cast<size_t>(size))) {
-      EditorLogError(wxString::Format("Navigation mesh: the tile (%d, %d) cannot be written to \"%s\".", cell.x,
-                                      cell.y, path.empty() ? wxString("(no solution or level name)") : path));
+    if (path.empty() ||
+        !platform::files::ReplaceFile(SystemPath(path), data.get(), static_cast<size_t>(size))) {
+      EditorLogError(wxString::Format("Navigation mesh: the tile (%d, %d) cannot be written to \"%s\".",
+                                      cell.x, cell.y,
+                                      path.empty() ? wxString("(no solution or level name)") : path));
       succeeded = false;
       continue;
     }
@@ -370,7 +384,8 @@ bool CNavMeshManager::LoadLevelTiles(bool exportFlag) {
   wxDir dir(folder);
   std::vector<wxString> files;
   wxString name;
-  for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+  for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more;
+       more = dir.GetNext(&name))
     if (IsTileFileOfLevel(name, level)) files.push_back(folder + name);
   std::sort(files.begin(), files.end());
   for (const wxString& path : files)
@@ -416,15 +431,16 @@ SColor CNavMeshManager::AreaColor(unsigned char area) {
   return SColor(packed >> 24, packed & 255, (packed >> 8) & 255, (packed >> 16) & 255);
 }
 
-bool CNavMeshManager::BuildTileDisplay(dtTileRef reference,
-                                       std::vector<boost::intrusive_ptr<orvane::scene::CMeshBuffer>>& out) const {
+bool CNavMeshManager::BuildTileDisplay(
+    dtTileRef reference, std::vector<boost::intrusive_ptr<orvane::scene::CMeshBuffer>>& out) const {
   out.clear();
   const dtMeshTile* tile = getTileByRef(reference);
   if (tile == nullptr || tile->header == nullptr) return false;
   if (!CheckTileIndices(*tile)) {
-    EditorLogWarning(wxString::Format(
-        "Navigation mesh: the tile (%d, %d) names a vertex or detail triangle outside its data; it is not loaded.",
-        tile->header->x, tile->header->y));
+    EditorLogWarning(
+        wxString::Format("Navigation mesh: the tile (%d, %d) names a vertex or detail triangle outside its "
+                         "data; it is not loaded.",
+                         tile->header->x, tile->header->y));
     return false;
   }
   std::vector<SColoredVertex> vertices;
@@ -455,8 +471,8 @@ bool CNavMeshManager::BuildTileDisplay(dtTileRef reference,
   return true;
 }
 
-void CNavMeshManager::DrawPolyBoundaries(orvane::video::IVideoDriver& driver, const dtMeshTile& tile, SColor color,
-                                         bool inner) const {
+void CNavMeshManager::DrawPolyBoundaries(orvane::video::IVideoDriver& driver, const dtMeshTile& tile,
+                                         SColor color, bool inner) const {
   constexpr float kOnEdge = 0.01f * 0.01f;
   for (int i = 0; i < tile.header->polyCount; ++i) {
     const dtPoly& poly = tile.polys[i];
@@ -491,7 +507,8 @@ void CNavMeshManager::DrawPolyBoundaries(orvane::video::IVideoDriver& driver, co
           // Edge m -> n: (2, 0), (0, 1), (1, 2), flagged by bits 2m of the
           // triangle's flag byte.
           if (((triangle[3] >> (m * 2)) & 0x3) == 0) continue;
-          if (DistancePtLineSqr2D(corner[m], p, q) < kOnEdge && DistancePtLineSqr2D(corner[n], p, q) < kOnEdge)
+          if (DistancePtLineSqr2D(corner[m], p, q) < kOnEdge &&
+              DistancePtLineSqr2D(corner[n], p, q) < kOnEdge)
             driver.draw3DLine(ShownPoint(corner[m]), ShownPoint(corner[n]), edgeColor);
         }
       }

@@ -12,15 +12,15 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <wx/string.h>
 
-#include "orvane/core/matrix4.h"
 #include "orvane/core/SColor.h"
+#include "orvane/core/matrix4.h"
 
 class CLevelObject;
 class InputMesh;
 namespace orvane::scene {
 class CMeshBuffer;
 class ISceneNode;
-}
+}  // namespace orvane::scene
 namespace orvane::video {
 class IVideoDriver;
 }
@@ -93,8 +93,8 @@ class CNavMeshManager : public dtNavMesh {
   // The triangles of the cell's nodes in navigation space (x / 100, z / 100,
   // y / 100, each triangle's last two corners swapped).
   static void AddNodeGeometry(const SNavTileCell& cell, InputMesh& soup);
-  static void AddMeshBufferGeometry(const orvane::scene::CMeshBuffer& buffer, const orvane::core::matrix4& transform,
-                                    InputMesh& soup);
+  static void AddMeshBufferGeometry(const orvane::scene::CMeshBuffer& buffer,
+                                    const orvane::core::matrix4& transform, InputMesh& soup);
   // The display meshes of a tile of the navigation mesh (none without a video
   // driver or without triangles to show); false, with a log line, when the
   // tile is missing or a polygon or detail index lies outside its data.
@@ -112,8 +112,8 @@ class CNavMeshManager : public dtNavMesh {
 
   dtTileRef UnloadTileOfFile(const wxString& path);
   void UnloadAllTiles();
-  void DrawPolyBoundaries(orvane::video::IVideoDriver& driver, const dtMeshTile& tile, orvane::video::SColor color,
-                          bool inner) const;
+  void DrawPolyBoundaries(orvane::video::IVideoDriver& driver, const dtMeshTile& tile,
+                          orvane::video::SColor color, bool inner) const;
   bool SaveTileList(const std::vector<wxString>& names) const;
 
   bool m_showNavMesh;

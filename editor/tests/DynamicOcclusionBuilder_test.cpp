@@ -1,6 +1,8 @@
 // The dynamic-occlusion export: the file of the level's occluder boxes, which
 // nodes count as occluders, the removal of a stale file, the export flag,
 // refused files, and the line display drawn in parts.
+#include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "editorSceneFixture.h"
 #include "exportSceneFixture.h"
@@ -92,7 +93,8 @@ class OccluderNodeTest : public DynamicOcclusionTest, public testing::WithParamI
 
 TEST_P(OccluderNodeTest, OnlyCollidableMeshNodesNamedOccluderCount) {
   const SOccluderCase& c = GetParam();
-  const aabbox3df box = c.emptyBox ? aabbox3df(vector3df(5, 5, 5)) : aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1));
+  const aabbox3df box =
+      c.emptyBox ? aabbox3df(vector3df(5, 5, 5)) : aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1));
   // Under a node that is no occluder: children are reached in any case.
   MeshNode* parent = Node("group", aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1)));
   parent->addChild(Node(c.nodeName, box, c.type));
@@ -103,20 +105,21 @@ TEST_P(OccluderNodeTest, OnlyCollidableMeshNodesNamedOccluderCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, OccluderNodeTest,
-    testing::Values(SOccluderCase{"LowerCase", "occluder_a", orvane::scene::ESNT_COLLADA_MESH, false, true, true},
-                    SOccluderCase{"MixedCase", "Occluder_B", orvane::scene::ESNT_COLLADA_MESH, false, true, true},
-                    SOccluderCase{"UpperCase", "OCCLUDER_c", orvane::scene::ESNT_COLLADA_MESH, false, true, true},
-                    SOccluderCase{"SkinKind", "occluder_s", orvane::scene::ESNT_COLLADA_SKIN_MESH, false, true, true},
-                    SOccluderCase{"VariantKind", "occluder_v", orvane::scene::ESNT_COLLADA_MESH_VARIANT, false, true,
-                                  true},
-                    SOccluderCase{"PrefixNotAtStart", "wall_occluder_x", orvane::scene::ESNT_COLLADA_MESH, false,
-                                  true, false},
-                    SOccluderCase{"NameShorterThanPrefix", "occluder", orvane::scene::ESNT_COLLADA_MESH, false, true,
-                                  false},
-                    SOccluderCase{"NotAMeshNode", "occluder_e", orvane::scene::ESNT_EMPTY, false, true, false},
-                    SOccluderCase{"EmptyBox", "occluder_p", orvane::scene::ESNT_COLLADA_MESH, true, true, false},
-                    SOccluderCase{"TemplateWithoutCollision", "occluder_n", orvane::scene::ESNT_COLLADA_MESH, false,
-                                  false, false}),
+    testing::Values(
+        SOccluderCase{"LowerCase", "occluder_a", orvane::scene::ESNT_COLLADA_MESH, false, true, true},
+        SOccluderCase{"MixedCase", "Occluder_B", orvane::scene::ESNT_COLLADA_MESH, false, true, true},
+        SOccluderCase{"UpperCase", "OCCLUDER_c", orvane::scene::ESNT_COLLADA_MESH, false, true, true},
+        SOccluderCase{"SkinKind", "occluder_s", orvane::scene::ESNT_COLLADA_SKIN_MESH, false, true, true},
+        SOccluderCase{"VariantKind", "occluder_v", orvane::scene::ESNT_COLLADA_MESH_VARIANT, false, true,
+                      true},
+        SOccluderCase{"PrefixNotAtStart", "wall_occluder_x", orvane::scene::ESNT_COLLADA_MESH, false, true,
+                      false},
+        SOccluderCase{"NameShorterThanPrefix", "occluder", orvane::scene::ESNT_COLLADA_MESH, false, true,
+                      false},
+        SOccluderCase{"NotAMeshNode", "occluder_e", orvane::scene::ESNT_EMPTY, false, true, false},
+        SOccluderCase{"EmptyBox", "occluder_p", orvane::scene::ESNT_COLLADA_MESH, true, true, false},
+        SOccluderCase{"TemplateWithoutCollision", "occluder_n", orvane::scene::ESNT_COLLADA_MESH, false,
+                      false, false}),
     [](const testing::TestParamInfo<SOccluderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DynamicOcclusionTest, LevelWithoutOccludersRemovesTheEarlierFileAndClearsTheDisplay) {
@@ -154,9 +157,10 @@ TEST_F(DynamicOcclusionTest, FileThatCannotBeWrittenIsAnErrorAndAFailure) {
   fs::remove_all(Scene());
   EXPECT_FALSE(Builder()->ExportDynamicOcclusion());
   const wxString path = wxString::FromUTF8(File().string());
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
-                  "[CDynamicOcclusionBuilder::ExportDynamicOcclusion()]can't open or create file " + path + "."),
-            1)
+  EXPECT_EQ(
+      Count(SLogEntry::KIND_ERROR,
+            "[CDynamicOcclusionBuilder::ExportDynamicOcclusion()]can't open or create file " + path + "."),
+      1)
       << Entries();
   EXPECT_TRUE(Builder()->GetDisplayedBoxes().empty());
 }
@@ -207,10 +211,11 @@ class OcclusionDisplayTest : public lanthorn::test::CEditorSceneFixture {
  protected:
   OcclusionDisplayTest() {
     const orvane::video::CMaterialPtr material = orvane::test::makeTestMaterial(
-        m_driver.get(), orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED_NO_DEPTH),
+        m_driver.get(),
+        orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED_NO_DEPTH),
         orvane::test::ETestMaterialKind::SOLID);
-    m_driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(orvane::video::EBMR_UNLIT_NON_TEXTURED_NO_DEPTH,
-                                                                      material->getMaterialRenderer());
+    m_driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(
+        orvane::video::EBMR_UNLIT_NON_TEXTURED_NO_DEPTH, material->getMaterialRenderer());
     Builder()->LoadLevelOccluders(false);
   }
   // A file of no boxes empties the display, so that no mesh of this driver
@@ -228,7 +233,8 @@ class OcclusionDisplayTest : public lanthorn::test::CEditorSceneFixture {
 TEST_F(OcclusionDisplayTest, MoreThan8192BoxesAreDrawnInPartsOfGreenLines) {
   std::vector<SOccluderBox> boxes(8193);
   for (size_t k = 0; k < boxes.size(); ++k)
-    for (int c = 0; c < 8; ++c) boxes[k].Corners[c] = vector3df(static_cast<float>(k), static_cast<float>(c), 0);
+    for (int c = 0; c < 8; ++c)
+      boxes[k].Corners[c] = vector3df(static_cast<float>(k), static_cast<float>(c), 0);
   const std::vector<uint8_t> bytes = CDynamicOcclusionBuilder::WriteOcclusionData(boxes);
   const fs::path file = m_dir.path() / "many.docc";
   WriteAll(file, std::string(bytes.begin(), bytes.end()));
@@ -248,7 +254,8 @@ TEST_F(OcclusionDisplayTest, MoreThan8192BoxesAreDrawnInPartsOfGreenLines) {
     orvane::video::SMappedConstBuffer indices(meshes[1]->getPrimitiveStream().getIndexBuffer());
     ASSERT_NE(indices.getData(), nullptr);
     const auto* index = static_cast<const uint16_t*>(indices.getData());
-    const std::vector<uint16_t> expected = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
+    const std::vector<uint16_t> expected = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6,
+                                            6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
     EXPECT_EQ(std::vector<uint16_t>(index, index + 24), expected);
   }
   {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ Rgb Over(Rgb background, int r, int g, int b, int alpha) {
 }
 
 bool Near(Rgb a, Rgb b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 // The level fixture used as a plain object inside the window test.
@@ -56,16 +58,10 @@ class NavMeshGui : public WxGuiTest {};
 
 TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
-  lanthorn::test::ScopedTempDir folder("lanthorn-navmesh-gui");
-  lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
-  lanthorn::test::StageEngineFiles(folder.path());
-
-  char name[] = "lanthorn";
-  char* argv[] = {name, nullptr};
-  auto* device = new CMainOrvaneDevice(1, argv);
-  std::vector<wxGLCanvas*> canvases;
-  wxFrame* frame = lanthorn::test::ShowCanvasFrame("Navigation mesh", 1, kWidth, kHeight, canvases);
-  wxGLCanvas* canvas = canvases[0];
+  auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>("lanthorn-navmesh-gui",
+                                                                      "Navigation mesh", 1, kWidth, kHeight);
+  CMainOrvaneDevice* device = window->device;
+  wxGLCanvas* canvas = window->canvases[0];
   ASSERT_EQ(device->CreateDevice(canvas), 0);
   // The built-in effects load from the working folder, which the level
   // below moves.
@@ -77,8 +73,8 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
     // A floor inside grid tile (50, 50), which starts at the editor origin;
     // an interactive build loads what it writes.
     SLevel level;
-    orvane::scene::ISceneNodePtr floor =
-        lanthorn::test::TriangleMeshNode("collide_floor", lanthorn::test::FloorCorners(2000, 2000, 18000, 18000));
+    orvane::scene::ISceneNodePtr floor = lanthorn::test::TriangleMeshNode(
+        "collide_floor", lanthorn::test::FloorCorners(2000, 2000, 18000, 18000));
     level.mNodes.push_back(floor);
     level.AddObject(floor.get());
     CNavMeshManager* manager = CNavMeshManager::GetInstance();
@@ -131,9 +127,7 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   }
   EXPECT_TRUE(found);
 
-  delete device;
-  frame->Destroy();
-  wxTheApp->Yield(true);
+  window.reset();
   StopWindows();
 }
 

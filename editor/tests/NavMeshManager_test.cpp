@@ -2,6 +2,8 @@
 // change of their triangles, the tile files and their list, the old tiles
 // deleted only after a complete build, the reload of a level's own tiles, a
 // path found across a tile border, and the area colours.
+#include "NavMeshManager/NavMeshManager.h"
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -15,15 +17,14 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
-#include "NavMeshManager/NavMeshManager.h"
+#include "LogManager/LogManager.h"
 #include "NavMeshTileBuilder/InputGeometry.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "editorSceneFixture.h"
 #include "exportSceneFixture.h"
-#include "orvane/video/IBuffer.h"
-#include "LogManager/LogManager.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/video/SVertexStream.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SNodeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NavMeshManagerTest, EmptyBoxIsPassedOverButItsChildrenCount) {
-  orvane::scene::ISceneNode* flat = Mesh("collide_point", {vector3df(5, 5, 5), vector3df(5, 5, 5), vector3df(5, 5, 5)});
+  orvane::scene::ISceneNode* flat =
+      Mesh("collide_point", {vector3df(5, 5, 5), vector3df(5, 5, 5), vector3df(5, 5, 5)});
   flat->addChild(Floor("collide_floor", 0, 0, 10, 10));
   AddObject(flat);
   const std::vector<SNavTileCell> cells = Manager()->AssignLevelNodes();
@@ -102,7 +104,8 @@ TEST_F(NavMeshManagerTest, EmptyBoxIsPassedOverButItsChildrenCount) {
 
 TEST_F(NavMeshManagerTest, NodeAcrossATileBorderGoesWholeIntoEachTile) {
   // x from tile 3 into tile 4, y inside tile 7.
-  AddObject(Floor("collide_bridge", TileStart(4) - 500, TileStart(7) + 100, TileStart(4) + 500, TileStart(7) + 900));
+  AddObject(Floor("collide_bridge", TileStart(4) - 500, TileStart(7) + 100, TileStart(4) + 500,
+                  TileStart(7) + 900));
   const std::vector<SNavTileCell> cells = Manager()->AssignLevelNodes();
   EXPECT_EQ(CellsOf(cells), (std::set<std::pair<int, int>>{{3, 7}, {4, 7}}));
   for (const SNavTileCell& cell : cells) {
@@ -133,7 +136,8 @@ TEST_F(NavMeshManagerTest, TrianglesChangeAxesAndWinding) {
   InputMesh soup;
   soup.AddVertex(0, 0, 0);  // the buffer's vertices follow
   CNavMeshManager::AddMeshBufferGeometry(
-      *TriangleBuffer({vector3df(100, 200, 300), vector3df(400, 500, 600), vector3df(700, 800, 900)}, {0, 1, 2}),
+      *TriangleBuffer({vector3df(100, 200, 300), vector3df(400, 500, 600), vector3df(700, 800, 900)},
+                      {0, 1, 2}),
       shift, soup);
   ASSERT_EQ(soup.GetVertexCount(), 4);
   const float* v = soup.GetVertices() + 3;
@@ -195,8 +199,8 @@ TEST_F(NavMeshManagerTest, TileThreeSevenOfTownIsWrittenAndListed) {
 }
 
 TEST_F(NavMeshManagerTest, LevelWithoutCollisionMeshesListsNothingAndDropsTheOldTiles) {
-  orvane::scene::ISceneNode* floor =
-      Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000, TileStart(3) + 18000, TileStart(7) + 18000);
+  orvane::scene::ISceneNode* floor = Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000,
+                                           TileStart(3) + 18000, TileStart(7) + 18000);
   AddObject(floor);
   ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
   ASSERT_EQ(Manager()->GetLoadedTiles().size(), 1u);
@@ -210,8 +214,8 @@ TEST_F(NavMeshManagerTest, LevelWithoutCollisionMeshesListsNothingAndDropsTheOld
 }
 
 TEST_F(NavMeshManagerTest, FailedBuildKeepsTheLastGoodTiles) {
-  orvane::scene::ISceneNode* floor =
-      Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000, TileStart(3) + 18000, TileStart(7) + 18000);
+  orvane::scene::ISceneNode* floor = Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000,
+                                           TileStart(3) + 18000, TileStart(7) + 18000);
   AddObject(floor);
   ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
   const std::string goodList = ReadAll(Scene() / "Town_NavMesh.xml");
@@ -262,8 +266,10 @@ TEST_F(NavMeshManagerTest, TruncatedTileFileIsRefused) {
 TEST_F(NavMeshManagerTest, PathRunsBetweenTwoFloorsAcrossATileBorder) {
   // Two floors overlapping across the border between tiles (3, 7) and
   // (4, 7): each goes whole into both tiles.
-  AddObject(Floor("collide_west", TileStart(4) - 8000, TileStart(7) + 2000, TileStart(4) + 1000, TileStart(7) + 8000));
-  AddObject(Floor("collide_east", TileStart(4) - 1000, TileStart(7) + 2000, TileStart(4) + 8000, TileStart(7) + 8000));
+  AddObject(Floor("collide_west", TileStart(4) - 8000, TileStart(7) + 2000, TileStart(4) + 1000,
+                  TileStart(7) + 8000));
+  AddObject(Floor("collide_east", TileStart(4) - 1000, TileStart(7) + 2000, TileStart(4) + 8000,
+                  TileStart(7) + 8000));
   ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
   ASSERT_EQ(Manager()->GetLoadedTiles().size(), 2u);
 
@@ -288,7 +294,6 @@ TEST_F(NavMeshManagerTest, PathRunsBetweenTwoFloorsAcrossATileBorder) {
   EXPECT_EQ(path[count - 1], endRef);
 }
 
-
 // Tiles made straight from polygon data and added to the manager's mesh, for
 // the display built on a recording driver: `triangles` separate triangles
 // with `detailTriangles` detail triangles each (all the polygon's own).
@@ -308,17 +313,19 @@ class NavTileDisplayTest : public lanthorn::test::CEditorSceneFixture {
     std::vector<float> detailVerts;
     std::vector<unsigned char> detailTris;
     for (int t = 0; t < triangles; ++t) {
-      const unsigned short x = static_cast<unsigned short>(t % 10 * 10), z = static_cast<unsigned short>(t / 10 * 10);
-      const unsigned short corners[3][3] = {{x, 0, z}, {static_cast<unsigned short>(x + 5), 0, z},
-                                            {x, 0, static_cast<unsigned short>(z + 5)}};
+      const unsigned short x = static_cast<unsigned short>(t % 10 * 10),
+                           z = static_cast<unsigned short>(t / 10 * 10);
+      const unsigned short corners[3][3] = {
+          {x, 0, z}, {static_cast<unsigned short>(x + 5), 0, z}, {x, 0, static_cast<unsigned short>(z + 5)}};
       for (const auto& corner : corners) {
         verts.insert(verts.end(), corner, corner + 3);
         for (int i = 0; i < 3; ++i) detailVerts.push_back(corner[i] * 0.2f);
       }
       for (int i = 0; i < 3; ++i) polys.push_back(static_cast<unsigned short>(3 * t + i));
       for (int i = 0; i < 3; ++i) polys.push_back(0xffff);
-      details.insert(details.end(), {static_cast<unsigned>(3 * t), 3u, static_cast<unsigned>(detailTriangles * t),
-                                     static_cast<unsigned>(detailTriangles)});
+      details.insert(details.end(),
+                     {static_cast<unsigned>(3 * t), 3u, static_cast<unsigned>(detailTriangles * t),
+                      static_cast<unsigned>(detailTriangles)});
       for (int d = 0; d < detailTriangles; ++d) detailTris.insert(detailTris.end(), {0, 1, 2, 0x3f});
     }
     detailTris[2] = badCorner;
@@ -380,9 +387,10 @@ TEST_F(NavTileDisplayTest, DetailIndexPastTheTileIsLoggedAndShowsNothing) {
   EXPECT_FALSE(Manager()->BuildTileDisplay(AddTile(1, 1, 5), meshes));
   EXPECT_TRUE(meshes.empty());
   ASSERT_EQ(mLog.GetEntries().size(), 1u);
-  EXPECT_EQ(mLog.GetEntries()[0]->m_text,
-            "Navigation mesh: the tile (90, 90) names a vertex or detail triangle outside its data; it is not "
-            "loaded.");
+  EXPECT_EQ(
+      mLog.GetEntries()[0]->m_text,
+      "Navigation mesh: the tile (90, 90) names a vertex or detail triangle outside its data; it is not "
+      "loaded.");
 }
 
 TEST(NavMeshColors, AreasTakeTheirDisplayColours) {

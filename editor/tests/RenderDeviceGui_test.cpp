@@ -5,6 +5,7 @@
 // a screenshot.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,16 +33,10 @@ class RenderDeviceGui : public WxGuiTest {};
 
 TEST_F(RenderDeviceGui, TwoCanvasesShareOneContext) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
-  lanthorn::test::ScopedTempDir folder("lanthorn-render-gui");
-  lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
-  lanthorn::test::StageEngineFiles(folder.path());
-
-  char name[] = "lanthorn";
-  char* argv[] = {name, nullptr};
-  auto* device = new CMainOrvaneDevice(1, argv);
-
-  std::vector<wxGLCanvas*> canvases;
-  wxFrame* frame = lanthorn::test::ShowCanvasFrame("Render device", 2, kWidth, kHeight, canvases);
+  auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>("lanthorn-render-gui", "Render device",
+                                                                      2, kWidth, kHeight);
+  CMainOrvaneDevice* device = window->device;
+  const std::vector<wxGLCanvas*>& canvases = window->canvases;
 
   ASSERT_EQ(device->CreateDevice(canvases[0]), 0);
   ASSERT_TRUE(device->IsCreated());
@@ -97,10 +92,7 @@ TEST_F(RenderDeviceGui, TwoCanvasesShareOneContext) {
   camera->remove();
   camera = nullptr;
 
-  // The engine releases its GL objects while the context still has a canvas.
-  delete device;
-  frame->Destroy();
-  wxTheApp->Yield(true);
+  window.reset();
   StopWindows();
 }
 

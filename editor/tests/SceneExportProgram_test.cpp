@@ -51,7 +51,8 @@ TEST_P(SceneExportProgram, SwitchExitsZeroAndWritesItsFiles) {
   EXPECT_EQ(written, GetParam().files);
   for (const std::string& file : written) {
     if (!file.ends_with(".xml")) continue;
-    EXPECT_NE(lanthorn::test::ReadAll(copy / "scene" / file).find("<nav_mesh_files"), std::string::npos) << file;
+    EXPECT_NE(lanthorn::test::ReadAll(copy / "scene" / file).find("<nav_mesh_files"), std::string::npos)
+        << file;
   }
 }
 

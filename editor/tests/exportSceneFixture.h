@@ -39,7 +39,8 @@ inline orvane::scene::CMeshBufferPtr TriangleBuffer(const std::vector<orvane::co
   using namespace orvane::video;
   CVertexStreamsPtr streams = CVertexStreams::createFromMask(0);
   SVertexStream stream;
-  stream.Buffer = ClientBuffer(EBK_VERTEX_DATA, positions.data(), positions.size() * sizeof(orvane::core::vector3df));
+  stream.Buffer =
+      ClientBuffer(EBK_VERTEX_DATA, positions.data(), positions.size() * sizeof(orvane::core::vector3df));
   stream.ValueType = EVAVT_FLOAT;
   stream.ArraySize = 3;
   stream.Stride = sizeof(orvane::core::vector3df);
@@ -70,7 +71,8 @@ inline orvane::scene::ISceneNodePtr TriangleMeshNode(const std::string& name,
 
 // A flat square at height z from (x0, y0) to (x1, y1), facing up, in two
 // triangles.
-inline std::vector<orvane::core::vector3df> FloorCorners(float x0, float y0, float x1, float y1, float z = 0) {
+inline std::vector<orvane::core::vector3df> FloorCorners(float x0, float y0, float x1, float y1,
+                                                         float z = 0) {
   using orvane::core::vector3df;
   return {vector3df(x0, y0, z), vector3df(x1, y0, z), vector3df(x1, y1, z),
           vector3df(x0, y0, z), vector3df(x1, y1, z), vector3df(x0, y1, z)};
@@ -81,9 +83,8 @@ class ExportSceneFixture : public LevelObjectFixture {
   ExportSceneFixture() : mWorkingDirectory(std::filesystem::current_path()) {
     // Every solution's load reads the editor's built-in components last.
     SLibraryFiles files;
-    files.builtinFolder =
-        wxString::FromUTF8((std::filesystem::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples")
-                               .string());
+    files.builtinFolder = wxString::FromUTF8(
+        (std::filesystem::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples").string());
     mObjects.SetLibraryFiles(files);
     std::filesystem::create_directories(Scene());
     std::filesystem::create_directories(mDir.path() / "levels");
