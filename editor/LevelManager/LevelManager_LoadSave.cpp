@@ -21,6 +21,7 @@
 #include "Components/CodeGenerators.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
+#include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
@@ -32,6 +33,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
@@ -277,6 +279,8 @@ bool CLevelManager::Load(bool exportMode) {
   if (MainWindow* window = GetMainWindow()) {
     if (!exportMode) window->SetTitle(BuildWindowTitle());
   }
+  CNavMeshManager::GetInstance()->LoadLevelTiles(exportMode);
+  CDynamicOcclusionBuilder::GetInstance()->LoadLevelOccluders(exportMode);
   return true;
 }
 

@@ -52,8 +52,8 @@ bool ExportBatchesOfManager() {
   CLevelManager* levels = CLevelManager::GetSingleton();
   return levels != nullptr && levels->ExportBatchStreaming();
 }
-bool BuildNavMeshOfLevel() { return CNavMeshManager::GetSingleton()->BuildNavMesh(); }
-bool ExportDynamicOcclusionOfLevel() { return CDynamicOcclusionBuilder::GetSingleton()->ExportDynamicOcclusion(); }
+bool BuildNavMeshOfLevel() { return CNavMeshManager::GetInstance()->BuildNavMesh(); }
+bool ExportDynamicOcclusionOfLevel() { return CDynamicOcclusionBuilder::GetInstance()->ExportDynamicOcclusion(); }
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CPrimitiveStream.h"
@@ -86,4 +88,30 @@ void DrawEditorNodeList(orvane::video::IVideoDriver& driver, const orvane::video
   driver.drawPrimitives(streams, orvane::video::CPrimitiveStream(indices, 0, static_cast<orvane::u32>(indexCount), 0,
                                                                  vertexCount, orvane::video::EIT_16BIT,
                                                                  orvane::video::EPT_TRIANGLES));
+}
+
+boost::intrusive_ptr<orvane::scene::CMeshBuffer> CreateColoredMeshBuffer(orvane::video::IVideoDriver& driver,
+                                                                         const SColoredVertex* vertices,
+                                                                         orvane::u32 vertexCount,
+                                                                         const orvane::u16* indices,
+                                                                         orvane::u32 indexCount,
+                                                                         orvane::video::E_PRIMITIVE_TYPE type) {
+  using namespace orvane::video;
+  if (vertexCount == 0 || indexCount == 0) return nullptr;
+  IBufferPtr vertexBuffer;
+  const CVertexStreamsPtr streams = CreateColoredVertexStreams(driver, vertexCount, vertexBuffer);
+  const IBufferPtr indexBuffer = CreateIndexBuffer(driver, indexCount);
+  if (!streams || !indexBuffer) return nullptr;
+  {
+    SMappedBuffer mapping(vertexBuffer, EBA_WRITE);
+    if (mapping.getData() == nullptr) return nullptr;
+    std::memcpy(mapping.getData(), vertices, vertexCount * sizeof(SColoredVertex));
+  }
+  {
+    SMappedBuffer mapping(indexBuffer, EBA_WRITE);
+    if (mapping.getData() == nullptr) return nullptr;
+    std::memcpy(mapping.getData(), indices, indexCount * sizeof(orvane::u16));
+  }
+  return boost::intrusive_ptr<orvane::scene::CMeshBuffer>(new orvane::scene::CMeshBuffer(
+      streams, CPrimitiveStream(indexBuffer, 0, indexCount, 0, vertexCount, EIT_16BIT, type)));
 }

@@ -3,14 +3,18 @@
 // buffers they ask the video driver for.
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "orvane/core/SColor.h"
 #include "orvane/core/vector3d.h"
+#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
 
 #include "orvane/video/CMaterial.h"
 
 namespace orvane::scene {
+class CMeshBuffer;
 class ISceneNode;
 }
 namespace orvane::video {
@@ -45,3 +49,14 @@ void QueueEditorNodeLists(orvane::scene::ISceneNode& node, const orvane::video::
 void DrawEditorNodeList(orvane::video::IVideoDriver& driver, const orvane::video::CMaterialPtr& material,
                         const orvane::video::CVertexStreams* streams, const orvane::video::IBufferPtr& indices,
                         orvane::s32 indexCount, orvane::u32 vertexCount);
+
+// A mesh buffer of the driver over copies of the coloured vertices and the
+// 16-bit indices, drawing them as the primitive type (lines or triangles);
+// null when the driver makes no buffers or there is nothing to draw. The
+// indices must lie below the vertex count.
+boost::intrusive_ptr<orvane::scene::CMeshBuffer> CreateColoredMeshBuffer(orvane::video::IVideoDriver& driver,
+                                                                         const SColoredVertex* vertices,
+                                                                         orvane::u32 vertexCount,
+                                                                         const orvane::u16* indices,
+                                                                         orvane::u32 indexCount,
+                                                                         orvane::video::E_PRIMITIVE_TYPE type);

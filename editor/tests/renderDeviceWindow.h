@@ -1,0 +1,133 @@
+// What the render device's window tests share: the engine files they stage
+// in their working folder, a frame of OpenGL canvases shown and waited for,
+// and the canvas's pixels read back through the engine with a screenshot.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/sizer.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/video/IVideoDriver.h"
+#include "platform/files.h"
+#include "testSupport.h"
+#include "video/texturePixelFormat.h"
+
+namespace lanthorn::test {
+
+// The folder the render device reads its shaders, default effects and
+// editor data from.
+inline void StageEngineFiles(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "editor_data");
+  std::filesystem::copy_file(LANTHORN_SHADER_PAK, folder / "Shaders.zip");
+  std::filesystem::copy_file(LANTHORN_DEFAULT_EFFECTS, folder / "DefaultEffects.bdae");
+}
+
+// A shown frame holding `count` canvases of that size side by side, filled
+// into `canvases`; it waits (up to 10 s) until all are on screen.
+inline wxFrame* ShowCanvasFrame(const char* title, int count, int width, int height,
+                                std::vector<wxGLCanvas*>& canvases) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize);
+  wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
+  wxGLAttributes attributes;
+  attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(16).Stencil(8).EndList();
+  canvases.clear();
+  for (int i = 0; i < count; ++i) {
+    wxGLCanvas* canvas =
+        new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(width, height));
+    canvas->SetMinSize(wxSize(width, height));
+    sizer->Add(canvas, 0, wxALL, 0);
+    canvases.push_back(canvas);
+  }
+  frame->SetSizerAndFit(sizer);
+  frame->Show();
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  const auto shown = [&canvases] {
+    for (wxGLCanvas* canvas : canvases)
+      if (!canvas->IsShownOnScreen()) return false;
+    return true;
+  };
+  while (!shown() && wxGetLocalTimeMillis() < deadline) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  return frame;
+}
+
+// A test's window world: a temporary working folder with the engine files,
+// the render device and a shown frame of canvases. The device goes before
+// the frame, so that the engine releases its GL objects while the context
+// still has a canvas.
+struct SRenderDeviceWindow {
+  SRenderDeviceWindow(const char* folderName, const char* title, int count, int width, int height)
+      : folder(folderName), cwd(folder.path()) {
+    StageEngineFiles(folder.path());
+    device = new CMainOrvaneDevice(1, argv);
+    frame = ShowCanvasFrame(title, count, width, height, canvases);
+  }
+  ~SRenderDeviceWindow() {
+    delete device;
+    frame->Destroy();
+    wxTheApp->Yield(true);
+  }
+  SRenderDeviceWindow(const SRenderDeviceWindow&) = delete;
+  SRenderDeviceWindow& operator=(const SRenderDeviceWindow&) = delete;
+
+  ScopedTempDir folder;
+  ScopedWorkingDirectory cwd;
+  char name[9] = "lanthorn";
+  char* argv[2] = {name, nullptr};
+  CMainOrvaneDevice* device = nullptr;
+  std::vector<wxGLCanvas*> canvases;
+  wxFrame* frame = nullptr;
+};
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+inline void PrintTo(const Rgb& c, std::ostream* out) {
+  *out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// The canvas's pixels as the engine reads them, top row first.
+class Pixels {
+ public:
+  Pixels(int width, int height) : mWidth(width), mHeight(height) {}
+  bool Read(orvane::video::IVideoDriver& driver) {
+    mData.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
+    return driver.readPixels(orvane::core::rect<orvane::s32>(0, 0, mWidth, mHeight),
+                             orvane::video::EPF_R8G8B8A8, 0, 0, 1, mData.data());
+  }
+  Rgb At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * mWidth + x) * 4;
+    return {mData[i], mData[i + 1], mData[i + 2]};
+  }
+  // A binary PPM in the screenshots folder beside the test program.
+  void Save(const std::string& name) const {
+    const std::filesystem::path folder =
+        std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
+    std::filesystem::create_directories(folder);
+    if (FILE* file = std::fopen((folder / name).c_str(), "wb")) {
+      std::fprintf(file, "P6\n%d %d\n255\n", mWidth, mHeight);
+      for (size_t i = 0; i < mData.size(); i += 4) std::fwrite(&mData[i], 1, 3, file);
+      std::fclose(file);
+    }
+  }
+
+ private:
+  int mWidth;
+  int mHeight;
+  std::vector<unsigned char> mData;
+};
+
+}  // namespace lanthorn::test
