@@ -109,7 +109,7 @@ void BM_TileBuilder(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TileBuilder)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_TileBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same settings and Recast and Detour calls over each whole soup,
 // without chunks; the data stays in Detour's version 7.
@@ -214,7 +214,7 @@ void BM_DirectRecastDetour(benchmark::State& state) {
     }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DirectRecastDetour)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DirectRecastDetour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Version 7 to the files' version 4 and back, for the nine tiles.
 void BM_Version4Conversion(benchmark::State& state) {
