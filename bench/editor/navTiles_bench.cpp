@@ -111,6 +111,22 @@ void BM_TileBuilder(benchmark::State& state) {
 }
 BENCHMARK(BM_TileBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The part of the builder's time spent indexing the soups in chunks.
+void BM_InputGeometry(benchmark::State& state) {
+  QuietLog();
+  const auto& level = Level();
+  for (auto _ : state)
+    for (const STile& t : level) {
+      state.PauseTiming();
+      auto soup = std::make_unique<InputMesh>(t.soup);
+      state.ResumeTiming();
+      InputGeometry geometry;
+      geometry.SetMesh(std::move(soup));
+      benchmark::DoNotOptimize(geometry.GetChunkyMesh());
+    }
+}
+BENCHMARK(BM_InputGeometry)->Unit(benchmark::kMillisecond);
+
 // The same settings and Recast and Detour calls over each whole soup,
 // without chunks; the data stays in Detour's version 7.
 std::vector<unsigned char> DirectTile(const STile& t, rcContext& ctx) {
