@@ -85,6 +85,14 @@ CLogManager& QuietLog() {
   return log;
 }
 
+// A fresh geometry over a copy of the tile's soup; the copy is not timed.
+void SetTileMesh(benchmark::State& state, const STile& t, InputGeometry& geometry) {
+  state.PauseTiming();
+  auto soup = std::make_unique<InputMesh>(t.soup);
+  state.ResumeTiming();
+  geometry.SetMesh(std::move(soup));
+}
+
 // The tile builder as the export drives it: a geometry per tile, then the
 // tile's data in the files' layout.
 void BM_TileBuilder(benchmark::State& state) {
@@ -94,11 +102,8 @@ void BM_TileBuilder(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const STile& t : level) {
-      state.PauseTiming();
-      auto soup = std::make_unique<InputMesh>(t.soup);
-      state.ResumeTiming();
       InputGeometry geometry;
-      geometry.SetMesh(std::move(soup));
+      SetTileMesh(state, t, geometry);
       builder.HandleMeshChanged(&geometry);
       int size = 0;
       auto data = builder.BuildTileData(t.tx, t.ty, t.bmin, t.bmax, size);
@@ -117,11 +122,8 @@ void BM_InputGeometry(benchmark::State& state) {
   const auto& level = Level();
   for (auto _ : state)
     for (const STile& t : level) {
-      state.PauseTiming();
-      auto soup = std::make_unique<InputMesh>(t.soup);
-      state.ResumeTiming();
       InputGeometry geometry;
-      geometry.SetMesh(std::move(soup));
+      SetTileMesh(state, t, geometry);
       benchmark::DoNotOptimize(geometry.GetChunkyMesh());
     }
 }
