@@ -85,6 +85,14 @@ CLogManager& QuietLog() {
   return log;
 }
 
+// A fresh geometry over a copy of the tile's soup; the copy is not timed.
+void SetTileMesh(benchmark::State& state, const STile& t, InputGeometry& geometry) {
+  state.PauseTiming();
+  auto soup = std::make_unique<InputMesh>(t.soup);
+  state.ResumeTiming();
+  geometry.SetMesh(std::move(soup));
+}
+
 // The tile builder as the export drives it: a geometry per tile, then the
 // tile's data in the files' layout.
 void BM_TileBuilder(benchmark::State& state) {
@@ -94,11 +102,8 @@ void BM_TileBuilder(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const STile& t : level) {
-      state.PauseTiming();
-      auto soup = std::make_unique<InputMesh>(t.soup);
-      state.ResumeTiming();
       InputGeometry geometry;
-      geometry.SetMesh(std::move(soup));
+      SetTileMesh(state, t, geometry);
       builder.HandleMeshChanged(&geometry);
       int size = 0;
       auto data = builder.BuildTileData(t.tx, t.ty, t.bmin, t.bmax, size);
@@ -109,7 +114,20 @@ void BM_TileBuilder(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_TileBuilder)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_TileBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The part of the builder's time spent indexing the soups in chunks.
+void BM_InputGeometry(benchmark::State& state) {
+  QuietLog();
+  const auto& level = Level();
+  for (auto _ : state)
+    for (const STile& t : level) {
+      InputGeometry geometry;
+      SetTileMesh(state, t, geometry);
+      benchmark::DoNotOptimize(geometry.GetChunkyMesh());
+    }
+}
+BENCHMARK(BM_InputGeometry)->Unit(benchmark::kMillisecond);
 
 // The same settings and Recast and Detour calls over each whole soup,
 // without chunks; the data stays in Detour's version 7.
@@ -214,7 +232,7 @@ void BM_DirectRecastDetour(benchmark::State& state) {
     }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DirectRecastDetour)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DirectRecastDetour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Version 7 to the files' version 4 and back, for the nine tiles.
 void BM_Version4Conversion(benchmark::State& state) {

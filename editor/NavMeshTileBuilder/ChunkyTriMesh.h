@@ -15,6 +15,7 @@ struct ChunkyTriMeshNode {
   int i;
   int n;
 };
+static_assert(sizeof(ChunkyTriMeshNode) == 24);
 
 class ChunkyTriMesh {
  public:

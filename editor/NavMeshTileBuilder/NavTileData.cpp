@@ -4,6 +4,7 @@
 // both; the header, the detail meshes and the off-mesh connections differ.
 #include "NavMeshTileBuilder/NavTileData.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -100,8 +101,23 @@ void Refuse(const std::string& name, const wxString& why) {
 // name existing vertices and neighbours, detail meshes and triangles stay in
 // the detail arrays, BV nodes name polygons and escape within the tree,
 // off-mesh connections name their polygons.
-bool CheckRecords(const dtMeshHeader& h, const dtPoly* polys, const dtPolyDetail* details, const unsigned char* tris,
-                  const dtBVNode* nodes, const dtOffMeshConnection* cons, const std::string& name) {
+// Distances between points of the tile must stay finite in Detour's single
+// precision; the grid spans 10,000 units each way.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool CoordinatesInRange(const float* v, int count) {
+  for (int i = 0; i < count * 3; ++i)
+    if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
+  return true;
+}
+
+bool CheckRecords(const dtMeshHeader& h, const float* verts, const dtPoly* polys, const dtPolyDetail* details,
+                  const float* detailVerts, const unsigned char* tris, const dtBVNode* nodes,
+                  const dtOffMeshConnection* cons, const std::string& name) {
+  if (!CoordinatesInRange(verts, h.vertCount) || !CoordinatesInRange(detailVerts, h.detailVertCount)) {
+    Refuse(name, "a vertex lies outside the navigation space or is not a number.");
+    return false;
+  }
   if (h.maxLinkCount < 1 && h.polyCount > 0) {
     Refuse(name, "it has polygons but no room for links.");
     return false;
@@ -148,6 +164,9 @@ bool CheckRecords(const dtMeshHeader& h, const dtPoly* polys, const dtPolyDetail
       Refuse(name, wxString::Format("the detail mesh of polygon %d lies past the detail data.", i));
       return false;
     }
+    // Detour finds the nearest point outside a polygon on the boundary edges
+    // of its detail triangles, and fails hard when there is none.
+    bool boundary = false;
     for (unsigned t = 0; t < d.triCount; ++t) {
       const unsigned char* tri = &tris[(size_t{d.triBase} + t) * 4];
       for (int k = 0; k < 3; ++k) {
@@ -155,7 +174,12 @@ bool CheckRecords(const dtMeshHeader& h, const dtPoly* polys, const dtPolyDetail
           Refuse(name, wxString::Format("a detail triangle of polygon %d names vertex %d.", i, tri[k]));
           return false;
         }
+        boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
       }
+    }
+    if (!boundary) {
+      Refuse(name, wxString::Format("the detail mesh of polygon %d has no boundary edge.", i));
+      return false;
     }
   }
   for (int n = 0; n < h.bvNodeCount; ++n) {
@@ -322,7 +346,9 @@ DetourTileData ConvertNavTileToVersion7(const unsigned char* data, int dataSize,
   const auto* details = reinterpret_cast<const dtPolyDetail*>(o + s7.detailMeshes);
   const auto* nodes = reinterpret_cast<const dtBVNode*>(o + s7.bvTree);
   const auto* cons = reinterpret_cast<const dtOffMeshConnection*>(o + s7.offMeshCons);
-  if (!CheckRecords(h, polys, details, o + s7.detailTris, nodes, cons, name)) return nullptr;
+  const auto* verts = reinterpret_cast<const float*>(o + s7.verts);
+  const auto* detailVerts = reinterpret_cast<const float*>(o + s7.detailVerts);
+  if (!CheckRecords(h, verts, polys, details, detailVerts, o + s7.detailTris, nodes, cons, name)) return nullptr;
   size = static_cast<int>(s7.end);
   return out;
 }

@@ -57,6 +57,10 @@ Bytes DetourTile(int tx, int ty, int quads = 1, int triangles = 0) {
   const float cs = 0.2f, ch = 0.2f;
   // Height 0 in cells over the tile's floor at -500.
   const unsigned short kY0 = 2500;
+  // Detail triangle flags: edge 1 (second to third vertex), or all three
+  // edges, on the polygon's boundary.
+  const unsigned char kOuterEdge1 = DT_DETAIL_EDGE_BOUNDARY << 2;
+  const unsigned char kOuterEdges = DT_DETAIL_EDGE_BOUNDARY * 0x15;
   for (int q = 0; q < quads; ++q) {
     const unsigned short x0 = static_cast<unsigned short>(10 * q), x1 = static_cast<unsigned short>(10 * q + 10);
     const unsigned short corners[4][2] = {{x0, 0}, {x0, 10}, {x1, 10}, {x1, 0}};
@@ -72,7 +76,7 @@ Bytes DetourTile(int tx, int ty, int quads = 1, int triangles = 0) {
     for (const auto& c : corners) detailVerts.insert(detailVerts.end(), {c[0] * cs, 0.0f, c[1] * cs});
     detailVerts.insert(detailVerts.end(), {(x0 + 5) * cs, 0.0f, 5 * cs});
     for (unsigned char k = 0; k < 4; ++k)
-      detailTris.insert(detailTris.end(), {4, k, static_cast<unsigned char>((k + 1) % 4), 0});
+      detailTris.insert(detailTris.end(), {4, k, static_cast<unsigned char>((k + 1) % 4), kOuterEdge1});
   }
   // Lone triangles, each with a detail mesh of its own three vertices.
   for (int t = 0; t < triangles; ++t) {
@@ -87,7 +91,7 @@ Bytes DetourTile(int tx, int ty, int quads = 1, int triangles = 0) {
     const unsigned vb = static_cast<unsigned>(detailVerts.size() / 3), tb = static_cast<unsigned>(detailTris.size() / 4);
     detailMeshes.insert(detailMeshes.end(), {vb, 3, tb, 1});
     detailVerts.insert(detailVerts.end(), {x * cs, 0.0f, z * cs, x * cs, 0.0f, (z + 1) * cs, (x + 1) * cs, 0.0f, z * cs});
-    detailTris.insert(detailTris.end(), {0, 1, 2, 0});
+    detailTris.insert(detailTris.end(), {0, 1, 2, kOuterEdges});
   }
   const float origin[2] = {-10000.0f + 200.0f * static_cast<float>(tx), -10000.0f + 200.0f * static_cast<float>(ty)};
   for (size_t i = 0; i < detailVerts.size(); i += 3) {
@@ -235,6 +239,12 @@ TEST_F(NavTileData, BadVersionFourFilesAreRefused) {
       {"detail vertices past the data", [&at](Bytes& b) { PutU16(b, at.detailMeshes, 1000); }},
       {"detail count past 8 bits", [&at](Bytes& b) { PutU16(b, at.detailMeshes + 6, 300); }},
       {"detail triangle naming a missing vertex", [&at](Bytes& b) { b[at.detailTris] = 9; }},
+      {"polygon without a boundary edge in its detail",
+       [&at](Bytes& b) {
+         for (size_t t = 0; t < 4; ++t) b[at.detailTris + 4 * t + 3] = 0;
+       }},
+      {"vertex not a number", [](Bytes& b) { PutI32(b, 96, 0x7fc00000); }},
+      {"vertex far outside the grid", [](Bytes& b) { PutI32(b, 100, 0x7e967699); }},
       {"BV node naming a missing polygon", [&at](Bytes& b) { PutI32(b, at.bvTree + 12, 5); }},
       {"BV escape past the tree", [&at](Bytes& b) { PutI32(b, at.bvTree + 12, -1000); }},
       {"off-mesh connection naming a missing polygon", [&at](Bytes& b) { PutU16(b, at.offMeshCons + 28, 9); }},

@@ -5,13 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -266,7 +263,7 @@ TEST_F(TileMesh, PathLeadsAcrossATileBorderBetweenTwoFloors) {
     const auto data = BuildTile(m_builder, level, tx, 50, size);
     ASSERT_NE(data, nullptr) << tx;
     files.push_back(folder.path() / ("Town_" + std::to_string(tx) + "x50.nav"));
-    std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(data.get()), size);
+    lanthorn::test::WriteAll(files.back(), std::string(reinterpret_cast<const char*>(data.get()), size));
   }
 
   dtNavMesh mesh;
@@ -274,9 +271,9 @@ TEST_F(TileMesh, PathLeadsAcrossATileBorderBetweenTwoFloors) {
   ASSERT_TRUE(InitTileNavMesh(mesh, origin, navtest::kTileEdge));
   std::set<unsigned> tiles;
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const dtTileRef ref = AddNavTileFromFile(mesh, bytes.data(), static_cast<int>(bytes.size()), file.string());
+    const std::string bytes = lanthorn::test::ReadAll(file);
+    const dtTileRef ref = AddNavTileFromFile(mesh, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()), file.string());
     ASSERT_NE(ref, 0u) << file;
     tiles.insert(mesh.decodePolyIdTile(ref));
   }
