@@ -90,12 +90,8 @@ void BM_LevelLoadThenAutosave(benchmark::State& state) {
 
 // pugixml's printing with the level file's format, replacing the file.
 void PrintInto(const pugi::xml_document& document, const std::string& file) {
-  struct SWriter : pugi::xml_writer {
-    std::string bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
-  } writer;
-  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-  platform::files::ReplaceFile(file, writer.bytes.data(), writer.bytes.size());
+  size_t written = 0;
+  CLevelManager::WriteLevelDocument(document, wxString::FromUTF8(file), written);
 }
 
 // The save alone (of the level just made), against pugixml printing and

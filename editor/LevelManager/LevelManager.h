@@ -200,6 +200,10 @@ class CLevelManager {
   // is the save's call to itself). Every file is replaced atomically, so a
   // failed write leaves the old file; problems go to the log.
   void Save(bool autosave, bool backupPass = false);
+  // Replaces the file at path with the document as a level file holds it
+  // (declaration, tab indentation, UTF-8 without byte-order mark); written
+  // receives the byte count. False, the old file kept, when it cannot.
+  static bool WriteLevelDocument(const pugi::xml_document& document, const wxString& path, size_t& written);
   // Rewrites only the plug-in list of the level file.
   void SavePlugins();
   // Reads the plug-in list of the level file without loading a library.
@@ -287,8 +291,9 @@ class CLevelManager {
   // Writes one level file (into the solution's export_lvc_path folder when
   // it has one) with root as its root object, then the resource
   // configuration for the suffix. False, with the reason in the log, when the
-  // file is not written or the configuration cannot be updated; a file that
-  // cannot be written whole leaves the previous one in place.
+  // file or one of its template files is not written, or the configuration
+  // cannot be updated; a file that cannot be written whole leaves the
+  // previous one in place.
   bool ExportLevelFile(wxString fileName, const wxString& suffix, CLevelObject* root);
   // The header after the string table's, both passes of objects and the
   // terminator; root null is the level's root. The caller begins and ends the
@@ -320,9 +325,9 @@ class CLevelManager {
   bool WriteObjectRecord(CMemoryStream& stream, CLevelObject* object, const CGroupObject* groupPart);
   bool WriteCollisionBlock(CMemoryStream& stream, CLevelObject* object, const CBaseProperty* property);
   // Checks the file an EXPORT_TO object's template pattern names and keeps
-  // the object's stream for it; the file is written once the whole level
-  // stream is (WriteTemplateFiles), so a refusal later in the walk leaves the
-  // files already there as they were.
+  // the object's stream for it; the file is written (WriteTemplateFiles) once
+  // the level file is, so a refusal later in the walk or a level file that
+  // cannot be written leaves the files already there as they were.
   bool WriteTemplateFile(CLevelObject* object, const CMemoryStream& stream);
   void WriteTemplateFiles();
   // Logs the error naming the object and marks the current stream refused.

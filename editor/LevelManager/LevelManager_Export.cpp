@@ -107,7 +107,6 @@ bool CLevelManager::ExportLevel() {
   m_exportQueue.clear();
   m_exportQueued.clear();
   m_exportNames.clear();
-  m_exportFilesFailed = false;
   if (!IsSafeFileNamePart(fileName)) {
     EditorLogError("Export: the level name \"" + GetLevelName() + "\" cannot be a file name; nothing is exported.");
     return false;
@@ -137,7 +136,7 @@ bool CLevelManager::ExportLevel() {
   m_exportQueued.clear();
   m_exportNames.clear();
   m_levelExportRunning = false;
-  return succeeded && !m_exportFilesFailed;
+  return succeeded;
 }
 
 bool CLevelManager::ExportLevelFile(wxString fileName, const wxString& suffix, CLevelObject* root) {
@@ -151,17 +150,28 @@ bool CLevelManager::ExportLevelFile(wxString fileName, const wxString& suffix, C
   const std::string path = SystemPath(fileName);
   const wxString shown = wxString::FromUTF8(path);
 
+  // Template files that cannot be made fail this file's export, not the
+  // files before it.
+  m_exportFilesFailed = false;
   CMemoryStream stream(1024);
   stream.BeginStringTable(false);
   const bool written = ExportToStream(stream, root);
   stream.EndStringTable();
   if (!written || stream.HasError()) {
+    m_exportTemplateFiles.clear();
     EditorLogError("Export: the level file \"" + shown + "\" is not written; the file already there is kept.");
     return false;
   }
-  if (!WriteExportFile(shown, path, stream.GetBuffer(), static_cast<size_t>(stream.GetSize()))) return false;
+  // The template files replace theirs only next to a level file that was
+  // replaced too.
+  if (!WriteExportFile(shown, path, stream.GetBuffer(), static_cast<size_t>(stream.GetSize()))) {
+    m_exportTemplateFiles.clear();
+    return false;
+  }
+  WriteTemplateFiles();
 
   const bool configured = WriteResConfig(suffix);
+  if (m_exportFilesFailed) return false;
   EditorLogMessage("Exported level to file \"" + shown + "\"");
   return configured;
 }
@@ -193,10 +203,12 @@ bool CLevelManager::ExportToStream(CMemoryStream& stream, CLevelObject* root) {
   m_exportMeshFiles.erase(std::string());
   m_exportAnimStreams.erase(std::string());
   const bool written = !m_exportStreamRefused && !stream.HasError();
-  if (written)
-    WriteTemplateFiles();
-  else
+  // A level export writes the template files once its level file is in
+  // place; the live link's stream is the product itself.
+  if (!written)
     m_exportTemplateFiles.clear();
+  else if (!m_levelExportRunning)
+    WriteTemplateFiles();
   return written;
 }
 
@@ -310,17 +322,18 @@ bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* objec
 
   if (groupPart != nullptr) groupPart->WriteChildIds(stream);
   // A navigation kind without its part has nothing to write.
+  wxString tooBig;
   if (copy->IsNavMesh()) {
     const CNavMeshObject* mesh = FindNavMeshPart(object);
-    if (mesh != nullptr && !mesh->ExportNavMesh(stream)) {
-      RefuseObject(object, "its navigation mesh does not fit the level file");
+    if (mesh != nullptr && !mesh->ExportNavMesh(stream, &tooBig)) {
+      RefuseObject(object, tooBig);
       return false;
     }
   }
   if (copy->IsNavSpace()) {
     const CNavSpaceObject* space = FindNavSpacePart(object);
-    if (space != nullptr && !space->ExportNavSpace(stream)) {
-      RefuseObject(object, "its navigation space does not fit the level file");
+    if (space != nullptr && !space->ExportNavSpace(stream, &tooBig)) {
+      RefuseObject(object, tooBig);
       return false;
     }
   }

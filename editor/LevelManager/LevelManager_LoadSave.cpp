@@ -102,8 +102,8 @@ std::string DocumentBytes(const pugi::xml_document& document) {
   return writer.bytes;
 }
 
-bool WriteDocument(const pugi::xml_document& document, const wxString& path, size_t& written) {
-  const std::string bytes = DocumentBytes(document);
+// Replaces the file at path with the bytes; written receives their count.
+bool WriteBytes(const std::string& bytes, const wxString& path, size_t& written) {
   if (!platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) return false;
   written = bytes.size();
   return true;
@@ -700,6 +700,11 @@ bool CLevelManager::BuildLevelDocument(pugi::xml_document& document, bool copyOn
   return !m_saveFailed;
 }
 
+bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const wxString& path,
+                                       size_t& written) {
+  return WriteBytes(DocumentBytes(document), path, written);
+}
+
 void CLevelManager::Save(bool autosave, bool backupPass) {
   m_saving = true;
   UnlockLevelFile(autosave);
@@ -716,7 +721,7 @@ void CLevelManager::Save(bool autosave, bool backupPass) {
   } else if (!BuildLevelDocument(document, autosave || backupPass)) {
     EditorLogError("SAVE : CANNOT CREATE FILE!!!");
   } else if (autosave) {
-    written = WriteDocument(document, autosavePath, size);
+    written = WriteLevelDocument(document, autosavePath, size);
     if (!written)
       EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
     else
@@ -724,15 +729,15 @@ void CLevelManager::Save(bool autosave, bool backupPass) {
   } else if (!backupOnSave || !backupPass) {
     // Printed once: the autosave copy takes the same bytes.
     const std::string bytes = DocumentBytes(document);
-    written = platform::files::ReplaceFile(SystemPath(levelFile), bytes.data(), bytes.size());
-    if (written) size = bytes.size();
+    written = WriteBytes(bytes, levelFile, size);
     if (!written) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!");
     } else if (backupOnSave) {
       Save(false, true);
     } else {
       EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
-      if (!platform::files::ReplaceFile(SystemPath(autosavePath), bytes.data(), bytes.size()))
+      size_t autosaveSize = 0;
+      if (!WriteBytes(bytes, autosavePath, autosaveSize))
         EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
     }
   } else {
@@ -743,7 +748,7 @@ void CLevelManager::Save(bool autosave, bool backupPass) {
     if (!platform::files::MakePrivateDirectory(folder)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
                        " cannot be made, belongs to another user or is open to others)");
-    } else if (!WriteDocument(document, Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv",
+    } else if (!WriteLevelDocument(document, Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv",
                               backupSize)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!");
     } else {
@@ -901,7 +906,7 @@ void CLevelManager::SavePlugins() {
       WritePluginList(plugins);
     }
     size_t size = 0;
-    if (!WriteDocument(document, m_levelFile, size)) EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
+    if (!WriteLevelDocument(document, m_levelFile, size)) EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
   }
   LockLevelFile();
 }

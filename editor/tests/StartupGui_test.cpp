@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,13 +99,21 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   // Models do not load yet in a windowed run (the engine's resource manager
-  // does not find the content folders' files): those lines are the only
-  // errors allowed.
+  // does not find the content folders' files): the sample's own meshes are
+  // the only errors allowed, each named exactly.
+  const std::set<std::string> allowed = {
+      R"(OBJECT(1001):Mesh loading: Cannot load mesh "meshes\quay.bdae")",
+      R"(OBJECT(1003):Mesh loading: Cannot load mesh "meshes\crate.bdae")",
+      R"(OBJECT(1004):Mesh loading: Cannot load mesh "meshes\barrel.bdae")",
+      R"(OBJECT(1006):Mesh loading: Cannot load mesh "meshes\guard.bdae")",
+      R"(OBJECT(1007):Mesh loading: Cannot load mesh "meshes\merchant.bdae")",
+      R"(OBJECT(1010):Mesh loading: Cannot load mesh "meshes\lighthouse.bdae")",
+  };
   std::istringstream lines(editor.Stdout());
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("Mesh loading: Cannot load mesh") == std::string::npos) {
-      EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
-    }
+    const size_t error = line.find("ERROR: ");
+    if (error == std::string::npos) continue;
+    EXPECT_EQ(allowed.count(line.substr(error + 7)), 1u) << line;
   }
   EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();
 }

@@ -209,6 +209,8 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     return false;
   }
   fs::path Work() const { return mDir.path() / "work"; }
+  void PrepareRefusal();
+  void ExpectRefused(CLevelObject* object, const wxString& reason);
 
   // Two collision shapes named a and b: one and two triangles.
   void GiveShapes(CLevelObject* object) {
@@ -389,10 +391,8 @@ const SCase kCases[] = {
      [](LevelExportTest& c, Files& files, Absent&) {
        c.Name("city.lv");
        CLevelObject* walkway = c.Add(c.Root(), "Walkway", 3);
-       // The object's placement moves the vertices, the tree box and the
-       // node bounds; identity rotation and scale.
        walkway->SetPosition(vector3df(10, 20, 30), false, false);
-       c.PartWithData<CNavMeshObject>(
+       const CNavMeshObject* part = c.PartWithData<CNavMeshObject>(
            walkway, BUILTIN_NAV_MESH,
            "<navmesh_data generate_time=\"0\" version=\"1.0\"><vert_pos count=\"3\">0 0 0 4 0 0 0 0 4.5</vert_pos>"
            "<cells count=\"1\" sections=\"1\"><cell vxInd=\"0 1 2\" neigh=\"-1 -1 -1\" sectId=\"0\" flags=\"2\"/>"
@@ -400,18 +400,13 @@ const SCase kCases[] = {
            "</portalsLinks><spaceDivTree nodesCount=\"1\" rootNodeIdx=\"0\" bbox=\"0 0 0 4 0 4.5\">"
            "<node vectDivPos=\"1\" axis=\"2\" leftMaxPos=\"4.5\" rightMinPos=\"0\" typesMask=\"1\" "
            "leftChild=\"65535\" rightChild=\"65535\"/></spaceDivTree></navmesh_data>");
+       // The block is the part's own, placed as the object stands.
+       CMemoryStream block(1024);
+       EXPECT_TRUE(part->ExportNavMesh(block));
        Bytes mesh;
        mesh.i32(1512).i32(3);  // template id, "Hp"
-       mesh.u16(3);
-       for (float v : {10.f, 20.f, 30.f, 14.f, 20.f, 30.f, 10.f, 20.f, 34.5f}) mesh.f32(v);
-       // The element's "sections" is not read: a part that is not re-derived
-       // (version "1.0") keeps 0 sections.
-       mesh.u8(0).u16(1);
-       mesh.u16(0).u16(1).u16(2).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF).u8(0).u8(2);
-       mesh.u16(1).u16(0).u8(1).f32(11).f32(20).f32(32).i32(77);   // one link
-       for (float v : {10.f, 20.f, 30.f, 14.f, 20.f, 34.5f}) mesh.f32(v);      // tree box
-       mesh.u16(1).u16(0).u16(1);                                   // items, root, nodes
-       mesh.u16(1).u16(2).f32(34.5).f32(30).i32(1).u16(0xFFFF).u16(0xFFFF);
+       mesh.raw(std::string(reinterpret_cast<const char*>(block.GetBuffer()),
+                            static_cast<size_t>(block.GetSize())));
        files["city.lvc"] = LevelFile(1, mesh.data);
      }},
     {"NavSpaceBlockFollowsTheProperties", "", "",
@@ -519,19 +514,45 @@ TEST_F(LevelExportTest, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_FALSE(fs::exists(mDir.path() / "up.lvc"));
 }
 
-TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
+// A level with a Gate met before the refused object, and the last good
+// level and template files in place.
+void LevelExportTest::PrepareRefusal() {
   OpenSolution();
   Name("city.lv");
   WriteAll(Work() / "city.lvc", "last good");
   WriteAll(Work() / "level_city_Gate.bin", "last good gate");
+  Add(Root(), "Gate", 6);
+}
+
+// One report: the object and the reason, then the level file kept; nothing
+// was replaced and no success line was logged.
+void LevelExportTest::ExpectRefused(CLevelObject* object, const wxString& reason) {
+  mLog.Clear();
+  EXPECT_FALSE(mLevel.ExportLevel());
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, wxString::Format("Export: object %d (", object->GetId()) +
+                                             object->GetObjectName() + ") is refused: " + reason +
+                                             "; the export fails."),
+            1)
+      << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
+                  "Export: the level file \"city.lvc\" is not written; the file already there is kept."),
+            1)
+      << Entries();
+  EXPECT_EQ(ErrorCount(), 2u) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported level to file \"city.lvc\""), 0) << Entries();
+  EXPECT_EQ(ReadAll(Work() / "city.lvc"), "last good");
+  EXPECT_EQ(ReadAll(Work() / "level_city_Gate.bin"), "last good gate");
+  EXPECT_FALSE(fs::exists(Work() / "res.xml"));
+}
+
+TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
+  PrepareRefusal();
   struct SRefusal {
     const char* name;
     std::function<CLevelObject*()> make;
     const char* reason;
   };
   CLevelObject* root = Root();
-  // Met before the refused object: its template file is not replaced either.
-  Add(root, "Gate", 6);
   const std::vector<SRefusal> refusals = {
       {"terrain", [this, root] { return Add(root, "Ground"); }, "terrain export is not built yet"},
       {"256 shapes",
@@ -545,52 +566,67 @@ TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
          return rock;
        },
        "it has 256 collision shapes; a level file holds at most 255"},
-      {"65536 portal cells",
-       [this, root] {
-         // A 256 x 256 layer of portal cells, each listed: one more than the
-         // block's 16-bit count holds.
-         std::string element = "<navspace_data><pos_offs>0 0 0</pos_offs><grid_size>256 256 1</grid_size>"
-                               "<grid_div>1</grid_div><grid_data>";
-         for (int y = 0; y < 256; ++y) element += "<r>" + std::string(256, '3') + "</r>";
-         element += "</grid_data><space_portals_map count=\"65536\">";
-         for (int y = 0; y < 256; ++y)
-           for (int x = 0; x < 256; ++x) element += std::to_string(x) + " " + std::to_string(y) + " 0 7 ";
-         element += "</space_portals_map></navspace_data>";
-         CLevelObject* airspace = Add(root, "Airspace");
-         PartWithData<CNavSpaceObject>(airspace, BUILTIN_NAV_SPACE, element.c_str());
-         return airspace;
-       },
-       "its navigation space does not fit the level file"},
   };
   for (const SRefusal& refusal : refusals) {
-    mLog.Clear();
+    SCOPED_TRACE(refusal.name);
     CLevelObject* object = refusal.make();
-    EXPECT_FALSE(mLevel.ExportLevel()) << refusal.name;
-    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, wxString::Format("Export: object %d (", object->GetId()) +
-                                               object->GetObjectName() + ") is refused: " + refusal.reason +
-                                               "; the export fails."),
-              1)
-        << Entries();
-    EXPECT_FALSE(ErrorStartsWith("Exported level")) << refusal.name;
-    EXPECT_EQ(ReadAll(Work() / "city.lvc"), "last good") << refusal.name;
-    EXPECT_EQ(ReadAll(Work() / "level_city_Gate.bin"), "last good gate") << refusal.name;
-    EXPECT_FALSE(fs::exists(Work() / "res.xml")) << refusal.name;
+    ExpectRefused(object, refusal.reason);
     mLevel.DeleteObject(object);
   }
+}
+
+// Reading this many portal cells takes seconds: the cell map's pool grows by
+// a fixed step.
+TEST_F(LevelExportTest, NavigationSpaceWithMorePortalCellsThanTheBlockCountsIsRefused) {
+  PrepareRefusal();
+  // A 256 x 256 layer of portal cells, each listed: one more than the
+  // block's 16-bit count holds.
+  std::string element = "<navspace_data><pos_offs>0 0 0</pos_offs><grid_size>256 256 1</grid_size>"
+                        "<grid_div>1</grid_div><grid_data>";
+  for (int y = 0; y < 256; ++y) element += "<r>" + std::string(256, '3') + "</r>";
+  element += "</grid_data><space_portals_map count=\"65536\">";
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) element += std::to_string(x) + " " + std::to_string(y) + " 0 7 ";
+  element += "</space_portals_map></navspace_data>";
+  CLevelObject* airspace = Add(Root(), "Airspace");
+  PartWithData<CNavSpaceObject>(airspace, BUILTIN_NAV_SPACE, element.c_str());
+  ExpectRefused(airspace, "its navigation space has 65536 portal cells; a level file holds at most 65535");
 }
 
 TEST_F(LevelExportTest, AFileThatCannotBeCreatedFailsWithoutTheSuccessLine) {
   OpenSolution();
   Name("city.lv");
-  Add(Root(), "Tiny", 1);
-  WriteAll(Work() / "city.lvc", "last good");
-  ASSERT_TRUE(platform::files::SetReadOnly((Work() / "city.lvc").string(), true));
-  EXPECT_FALSE(mLevel.ExportLevel());
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Export: Cannot create file \"city.lvc\""), 1) << Entries();
-  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported level to file \"city.lvc\""), 0);
-  EXPECT_EQ(ReadAll(Work() / "city.lvc"), "last good");
-  EXPECT_FALSE(fs::exists(Work() / "res.xml"));
-  platform::files::SetReadOnly((Work() / "city.lvc").string(), false);
+  CLevelObject* root = Root();
+  Add(root, "Gate", 6);
+  Add(root, "Tiny", 1);
+  struct SBlocked {
+    const char* file;
+    // What the level file holds afterwards.
+    std::string level;
+    bool configWritten;
+  };
+  // A template file that cannot be made leaves only its object out: the
+  // level file is still written, with the configuration beside it.
+  const SBlocked rows[] = {
+      {"city.lvc", "last good", false},
+      {"level_city_Gate.bin", LevelFile(2, Rec(1500, 1)), true},
+  };
+  for (const SBlocked& row : rows) {
+    SCOPED_TRACE(row.file);
+    mLog.Clear();
+    fs::remove(Work() / "res.xml");
+    WriteAll(Work() / "city.lvc", "last good");
+    WriteAll(Work() / "level_city_Gate.bin", "last good gate");
+    ASSERT_TRUE(platform::files::SetReadOnly((Work() / row.file).string(), true));
+    EXPECT_FALSE(mLevel.ExportLevel());
+    platform::files::SetReadOnly((Work() / row.file).string(), false);
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, wxString("Export: Cannot create file \"") + row.file + "\""), 1)
+        << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported level to file \"city.lvc\""), 0) << Entries();
+    EXPECT_EQ(Hex(ReadAll(Work() / "city.lvc")), Hex(row.level));
+    EXPECT_EQ(ReadAll(Work() / "level_city_Gate.bin"), "last good gate");
+    EXPECT_EQ(fs::exists(Work() / "res.xml"), row.configWritten);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -361,14 +361,14 @@ bool CNavMeshObject::ReadTree(const pugi::xml_node& treeElement) {
 // ---------------------------------------------------------------------------
 // Level export
 
-bool CNavMeshObject::ExportNavMesh(CMemoryStream& stream) const {
+bool CNavMeshObject::ExportNavMesh(CMemoryStream& stream, wxString* tooBig) const {
   const std::vector<SNavMeshLink> links = GetLinks();
   if (m_vertices.size() > kMaxVertices || m_cells.size() > kMaxCells || links.size() > 65535) {
-    EditorLogError(wxString::Format(
-        "OBJECT(%d): the navigation mesh has %u vertices, %u cells and %u links; the level export holds at most "
-        "65535 of each. It is not exported.",
-        GetOwnerId(), static_cast<unsigned>(m_vertices.size()), static_cast<unsigned>(m_cells.size()),
-        static_cast<unsigned>(links.size())));
+    if (tooBig != nullptr)
+      *tooBig = wxString::Format(
+          "its navigation mesh has %u vertices, %u cells and %u links; a level file holds at most 65535 of each",
+          static_cast<unsigned>(m_vertices.size()), static_cast<unsigned>(m_cells.size()),
+          static_cast<unsigned>(links.size()));
     return false;
   }
 

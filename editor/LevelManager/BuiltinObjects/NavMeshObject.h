@@ -83,9 +83,10 @@ class CNavMeshObject : public IBuiltinObject {
   // The unit of the link search.
   virtual float GetCellSize() const { return 1.0f; }
 
-  // The binary block of the level export. False, nothing written, when the
-  // mesh does not fit the block's 16-bit counts.
-  bool ExportNavMesh(CMemoryStream& stream) const;
+  // The binary block of the level export. False, nothing written and
+  // nothing logged, when the mesh does not fit the block's 16-bit counts;
+  // tooBig then receives the reason, for the caller's report.
+  bool ExportNavMesh(CMemoryStream& stream, wxString* tooBig = nullptr) const;
   // One triangle per cell, in cell order.
   void GetTriangles(std::vector<orvane::core::triangle3df>& triangles) const;
   // Empties vertices and cells; the generate time becomes 0.

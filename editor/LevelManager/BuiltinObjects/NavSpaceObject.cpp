@@ -645,13 +645,12 @@ bool CNavSpaceObject::ReadNavSpaceData(const pugi::xml_node& element) {
   return true;
 }
 
-bool CNavSpaceObject::ExportNavSpace(CMemoryStream& stream) const {
+bool CNavSpaceObject::ExportNavSpace(CMemoryStream& stream, wxString* tooBig) const {
   const std::vector<std::pair<SNavCellKey, int32_t>> portalCells = GetPortalCells();
   if (portalCells.size() > 65535) {
-    EditorLogError(wxString::Format(
-        "OBJECT(%d): the navigation space has %u portal cells; the level export holds at most 65535. It is not "
-        "exported.",
-        GetOwnerId(), static_cast<unsigned>(portalCells.size())));
+    if (tooBig != nullptr)
+      *tooBig = wxString::Format("its navigation space has %u portal cells; a level file holds at most 65535",
+                                 static_cast<unsigned>(portalCells.size()));
     return false;
   }
   stream.WriteVector3(m_origin);

@@ -67,9 +67,10 @@ class CNavSpaceObject : public IBuiltinObject {
   // when it is malformed (what was read before stays).
   virtual bool ReadNavSpaceData(const pugi::xml_node& element);
 
-  // The binary block of the level export; false, nothing written, when the
-  // portal cells do not fit its 16-bit count.
-  bool ExportNavSpace(CMemoryStream& stream) const;
+  // The binary block of the level export; false, nothing written and
+  // nothing logged, when the portal cells do not fit its 16-bit count;
+  // tooBig then receives the reason, for the caller's report.
+  bool ExportNavSpace(CMemoryStream& stream, wxString* tooBig = nullptr) const;
   // Empties the grid, the collected geometry and the portal cells; the agent
   // radius and the bound object stay.
   void Clear();
