@@ -8,7 +8,6 @@
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "NavMeshManager/ExportNodeWalk.h"
-#include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "Utils/Utils.h"
 #include "orvane/scene/CMeshBuffer.h"
@@ -17,34 +16,24 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "platform/files.h"
+#include "tbx/core/bytearray.h"
 
 namespace {
 
 constexpr size_t kBoxSize = sizeof(SOccluderBox);
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float value) {
+void PutFloat(uint8_t* out, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
-  PutU32(out, bits);
-}
-
-uint32_t GetU32(const uint8_t* data) {
-  return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-         static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+  tbx::StoreLe32(out, bits);
 }
 
 float GetFloat(const uint8_t* data) {
-  const uint32_t bits = GetU32(data);
+  const uint32_t bits = tbx::LoadLe32(data);
   float value;
   std::memcpy(&value, &bits, 4);
   return value;
 }
-
-std::string SystemPath(const wxString& path) { return path.utf8_string(); }
 
 // The twelve edges of box k over its vertices 8k .. 8k + 7: the ring of
 // corners 0-3, the ring of corners 4-7 and the four edges joining them.
@@ -103,8 +92,8 @@ bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
   if (boxes.empty()) {
     // The game would still load the boxes of an earlier export.
     ClearDisplay();
-    if (path.empty() || !platform::files::Exists(SystemPath(path))) return true;
-    if (platform::files::RemoveFile(SystemPath(path))) return true;
+    if (path.empty() || !platform::files::Exists(SystemFilePath(path))) return true;
+    if (platform::files::RemoveFile(SystemFilePath(path))) return true;
     EditorLogError(
         "[CDynamicOcclusionBuilder::ExportDynamicOcclusion()] the level has no occluders, but its old file " +
         path + " cannot be removed.");
@@ -112,7 +101,7 @@ bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
   }
 
   const std::vector<uint8_t> data = WriteOcclusionData(boxes);
-  if (path.empty() || !platform::files::ReplaceFile(SystemPath(path), data.data(), data.size())) {
+  if (path.empty() || !platform::files::ReplaceFile(SystemFilePath(path), data.data(), data.size())) {
     EditorLogError("[CDynamicOcclusionBuilder::ExportDynamicOcclusion()]can't open or create file " +
                    (path.empty() ? wxString("(no solution or level name)") : path) + ".");
     ClearDisplay();
@@ -131,7 +120,7 @@ void CDynamicOcclusionBuilder::LoadLevelOccluders(bool exportFlag) {
 
 bool CDynamicOcclusionBuilder::LoadOcclusionFile(const wxString& path) {
   using namespace platform::files;
-  const FileHandle file = OpenFile(SystemPath(path), kOpenRead);
+  const FileHandle file = OpenFile(SystemFilePath(path), kOpenRead);
   if (file == kInvalidFile) return true;
   const int64_t size = GetFileSize(file);
   std::vector<uint8_t> data(size > 0 ? static_cast<size_t>(size) : 0);
@@ -153,16 +142,17 @@ bool CDynamicOcclusionBuilder::LoadOcclusionFile(const wxString& path) {
 }
 
 std::vector<uint8_t> CDynamicOcclusionBuilder::WriteOcclusionData(const std::vector<SOccluderBox>& boxes) {
-  std::vector<uint8_t> out;
-  out.reserve(kHeaderSize + boxes.size() * kBoxSize);
-  PutU32(out, kMagic);
-  PutU32(out, kVersion);
-  PutU32(out, static_cast<uint32_t>(boxes.size()));
+  std::vector<uint8_t> out(kHeaderSize + boxes.size() * kBoxSize);
+  tbx::StoreLe32(&out[0], kMagic);
+  tbx::StoreLe32(&out[4], kVersion);
+  tbx::StoreLe32(&out[8], static_cast<uint32_t>(boxes.size()));
+  uint8_t* record = out.data() + kHeaderSize;
   for (const SOccluderBox& box : boxes)
     for (const orvane::core::vector3df& corner : box.Corners) {
-      PutFloat(out, corner.X);
-      PutFloat(out, corner.Y);
-      PutFloat(out, corner.Z);
+      PutFloat(record, corner.X);
+      PutFloat(record + 4, corner.Y);
+      PutFloat(record + 8, corner.Z);
+      record += 12;
     }
   return out;
 }
@@ -174,16 +164,16 @@ bool CDynamicOcclusionBuilder::ReadOcclusionData(const uint8_t* data, size_t siz
     reason = wxString::Format("it holds %zu bytes, fewer than its 12-byte header.", size);
     return false;
   }
-  if (GetU32(data) != kMagic) {
+  if (tbx::LoadLe32(data) != kMagic) {
     reason = "it does not begin with \"DOCC\".";
     return false;
   }
-  const uint32_t version = GetU32(data + 4);
+  const uint32_t version = tbx::LoadLe32(data + 4);
   if (version != kVersion) {
     reason = wxString::Format("its version is %u, not %u.", version, kVersion);
     return false;
   }
-  const uint32_t count = GetU32(data + 8);
+  const uint32_t count = tbx::LoadLe32(data + 8);
   if (count > (size - kHeaderSize) / kBoxSize) {
     reason = wxString::Format("it claims %u boxes but holds %zu bytes.", count, size);
     return false;
@@ -206,8 +196,7 @@ void CDynamicOcclusionBuilder::ClearDisplay() {
 void CDynamicOcclusionBuilder::ShowBoxes(std::vector<SOccluderBox> boxes) {
   m_boxes = std::move(boxes);
   m_displayMeshes.clear();
-  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+  orvane::video::IVideoDriver* driver = RenderDriver();
   if (driver == nullptr) return;
   const orvane::video::SColor green(255, 0, 200, 0);
   std::vector<SColoredVertex> vertices;
@@ -230,8 +219,7 @@ void CDynamicOcclusionBuilder::ShowBoxes(std::vector<SOccluderBox> boxes) {
 
 void CDynamicOcclusionBuilder::Render() {
   if (m_exportFlag || !m_showOccluders || m_displayMeshes.empty()) return;
-  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+  orvane::video::IVideoDriver* driver = RenderDriver();
   if (driver == nullptr) return;
   const orvane::video::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
       driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_NO_DEPTH, 0, nullptr);

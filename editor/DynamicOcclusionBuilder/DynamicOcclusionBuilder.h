@@ -79,6 +79,9 @@ class CDynamicOcclusionBuilder {
   const std::vector<boost::intrusive_ptr<orvane::scene::CMeshBuffer>>& GetDisplayMeshes() const {
     return m_displayMeshes;
   }
+  // Drops the boxes and their meshes; the render device calls it before its
+  // driver goes, whose buffers the meshes hold.
+  void ClearDisplay();
 
  private:
   CDynamicOcclusionBuilder();
@@ -89,7 +92,6 @@ class CDynamicOcclusionBuilder {
   void CollectOccluderBoxes(const std::vector<CLevelObject*>& objects,
                             std::vector<SOccluderBox>& boxes) const;
   void ShowBoxes(std::vector<SOccluderBox> boxes);
-  void ClearDisplay();
 
   bool m_showOccluders;
   bool m_exportFlag;

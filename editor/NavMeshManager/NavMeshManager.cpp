@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +22,6 @@
 #include "NavMeshTileBuilder/InputGeometry.h"
 #include "NavMeshTileBuilder/NavTileData.h"
 #include "NavMeshTileBuilder/Sample_TileMesh.h"
-#include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "Utils/Utils.h"
 #include "orvane/scene/CMeshBuffer.h"
@@ -47,8 +47,6 @@ constexpr float kTileFloor = -50000.0f;
 constexpr float kTileCeiling = 500000.0f;
 // Vertices a display part holds: whole triangles of 16-bit indices.
 constexpr size_t kVerticesPerPart = 65535;
-
-std::string SystemPath(const wxString& path) { return path.utf8_string(); }
 
 vector3df ShownPoint(const float* navPoint) {
   return vector3df(navPoint[0] * kNavUnit, navPoint[2] * kNavUnit, navPoint[1] * kNavUnit);
@@ -103,17 +101,21 @@ bool CheckTileIndices(const dtMeshTile& tile) {
   return true;
 }
 
-orvane::video::IVideoDriver* DeviceDriver() {
-  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  return device != nullptr ? device->GetVideoDriver() : nullptr;
+// A file written beside its final name until the whole build stands.
+wxString PendingName(const wxString& path) { return path + ".new"; }
+
+void RemovePending(const std::vector<wxString>& pending) {
+  for (const wxString& path : pending) platform::files::RemoveFile(SystemFilePath(path));
 }
 
 }  // namespace
 
-CNavMeshManager::CNavMeshManager() : m_showNavMesh(false), m_exportFlag(false) {
+CNavMeshManager::CNavMeshManager() : m_showNavMesh(false), m_exportFlag(false), m_initialised(false) {
   // The grid's lower corner in navigation space; one grid tile is 200 units.
   const float origin[3] = {kGridMin / kNavUnit, 0.0f, kGridMin / kNavUnit};
-  InitTileNavMesh(*this, origin, kTileSize / kNavUnit);
+  m_initialised = InitTileNavMesh(*this, origin, kTileSize / kNavUnit);
+  if (!m_initialised)
+    EditorLogError("Navigation mesh: the navigation mesh cannot be set up; no tile is built or loaded.");
 }
 
 CNavMeshManager::~CNavMeshManager() = default;
@@ -157,7 +159,7 @@ bool CNavMeshManager::IsTileFileOfLevel(const wxString& fileName, const wxString
   return digits(position.Left(cross)) && digits(position.Mid(cross + 1));
 }
 
-bool CNavMeshManager::SaveTileList(const std::vector<wxString>& names) const {
+bool CNavMeshManager::SaveTileList(const std::vector<wxString>& names, const wxString& path) const {
   pugi::xml_document document;
   pugi::xml_node list = document.append_child("nav_mesh_files");
   for (const wxString& name : names)
@@ -165,12 +167,27 @@ bool CNavMeshManager::SaveTileList(const std::vector<wxString>& names) const {
   std::ostringstream text;
   document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
   const std::string bytes = text.str();
-  const wxString path = GetTileListFileName();
-  if (path.empty() || !platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) {
+  if (!platform::files::ReplaceFile(SystemFilePath(PendingName(path)), bytes.data(), bytes.size())) {
     EditorLogError("[EXPORT COLLISION] save file failed. \"" + path + "\"");
     return false;
   }
   return true;
+}
+
+void CNavMeshManager::DeleteOtherTileFiles(const std::set<wxString>& kept) const {
+  const CLevelManager* levels = CLevelManager::GetSingleton();
+  const wxString level = levels != nullptr ? levels->GetLevelName() : wxString();
+  const wxString folder = GetSceneFolder();
+  if (level.empty() || folder.empty() || !wxDirExists(folder)) return;
+  std::vector<wxString> stale;
+  wxDir dir(folder);
+  wxString name;
+  for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more;
+       more = dir.GetNext(&name))
+    if (IsTileFileOfLevel(name, level) && kept.count(folder + name) == 0) stale.push_back(folder + name);
+  for (const wxString& path : stale)
+    if (!platform::files::RemoveFile(SystemFilePath(path)))
+      EditorLogWarning("Navigation mesh: the old tile file \"" + path + "\" cannot be deleted.");
 }
 
 // ---------------------------------------------------------------------------
@@ -305,11 +322,23 @@ bool CNavMeshManager::BuildNavMesh() {
         "NULL.");
     return true;
   }
+  if (!m_initialised) {
+    EditorLogError("Navigation mesh: the navigation mesh is not set up; the tiles are not built.");
+    return false;
+  }
+  const wxString listPath = GetTileListFileName();
+  if (listPath.empty()) {
+    EditorLogError("Navigation mesh: the tiles cannot be written (no solution or level name).");
+    return false;
+  }
+  // Every tile and the list go to pending files first; only when all of them
+  // are written do they take their names, so a failed build leaves the last
+  // good set as it was.
   const std::vector<SNavTileCell> cells = AssignLevelNodes();
   Sample_TileMesh builder;
   std::vector<wxString> names;
+  std::vector<wxString> pending;
   std::set<wxString> written;
-  bool succeeded = true;
   for (const SNavTileCell& cell : cells) {
     auto soup = std::make_unique<InputMesh>();
     AddNodeGeometry(cell, *soup);
@@ -326,29 +355,49 @@ bool CNavMeshManager::BuildNavMesh() {
     builder.HandleMeshChanged(nullptr);
     if (!data || size <= 0) continue;
     const wxString path = GetTileFileName(cell.x, cell.y);
-    if (path.empty() ||
-        !platform::files::ReplaceFile(SystemPath(path), data.get(), static_cast<size_t>(size))) {
+    // A folder or a read-only file in the tile's place would refuse the
+    // rename at the end: it fails the build before anything is replaced.
+    const std::string systemPath = SystemFilePath(path);
+    if (platform::files::IsDirectory(systemPath) ||
+        (platform::files::Exists(systemPath) && !platform::files::IsWritable(systemPath)) ||
+        !platform::files::ReplaceFile(SystemFilePath(PendingName(path)), data.get(),
+                                      static_cast<size_t>(size))) {
       EditorLogError(wxString::Format("Navigation mesh: the tile (%d, %d) cannot be written to \"%s\".",
-                                      cell.x, cell.y,
-                                      path.empty() ? wxString("(no solution or level name)") : path));
-      succeeded = false;
-      continue;
+                                      cell.x, cell.y, path));
+      RemovePending(pending);
+      return false;
     }
+    pending.push_back(PendingName(path));
     names.push_back(wxFileName(path).GetFullName());
     written.insert(path);
   }
-  if (succeeded) succeeded = SaveTileList(names);
+  if (!SaveTileList(names, listPath)) {
+    RemovePending(pending);
+    return false;
+  }
+  pending.push_back(PendingName(listPath));
 
-  // The tiles of the earlier build go only once this one stands complete.
-  if (succeeded)
-    for (const auto& [path, tile] : m_tiles)
-      if (written.count(path) == 0 && platform::files::Exists(SystemPath(path)) &&
-          !platform::files::RemoveFile(SystemPath(path)))
-        EditorLogWarning("Navigation mesh: the old tile file \"" + path + "\" cannot be deleted.");
+  bool succeeded = true;
+  for (const wxString& from : pending) {
+    const wxString to = from.Left(from.length() - PendingName(wxString()).length());
+    std::error_code error;
+    std::filesystem::rename(SystemFilePath(from), SystemFilePath(to), error);
+    if (error) {
+      EditorLogError("Navigation mesh: \"" + to +
+                     "\" cannot be replaced: " + wxString::FromUTF8(error.message()));
+      platform::files::RemoveFile(SystemFilePath(from));
+      succeeded = false;
+    }
+  }
+  if (!succeeded) return false;
+
+  // The level's tiles this build did not write go, with those of earlier
+  // builds that never loaded.
+  DeleteOtherTileFiles(written);
   UnloadAllTiles();
   if (!m_exportFlag)
     for (const wxString& path : written) LoadTileData(path);
-  return succeeded;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -375,7 +424,7 @@ bool CNavMeshManager::LoadLevelTiles(bool exportFlag) {
   UnloadAllTiles();
   const wxString folder = GetSceneFolder();
   if (folder.empty() || !wxDirExists(folder)) {
-    DebugOutput("Path:'%s' not found", SystemPath(folder).c_str());
+    DebugOutput("Path:'%s' not found", SystemFilePath(folder).c_str());
     return false;
   }
   const CLevelManager* levels = CLevelManager::GetSingleton();
@@ -394,7 +443,11 @@ bool CNavMeshManager::LoadLevelTiles(bool exportFlag) {
 }
 
 bool CNavMeshManager::LoadTileData(const wxString& path) {
-  const std::string systemPath = SystemPath(path);
+  if (!m_initialised) {
+    EditorLogError("Navigation mesh: the navigation mesh is not set up; \"" + path + "\" is not loaded.");
+    return false;
+  }
+  const std::string systemPath = SystemFilePath(path);
   DebugOutput("load %s", systemPath.c_str());
   UnloadTileOfFile(path);
   using namespace platform::files;
@@ -455,7 +508,7 @@ bool CNavMeshManager::BuildTileDisplay(
         vertices.push_back(SColoredVertex{ShownPoint(DetailVertex(*tile, poly, detail, triangle[v])), color});
     }
   }
-  orvane::video::IVideoDriver* driver = DeviceDriver();
+  orvane::video::IVideoDriver* driver = RenderDriver();
   if (driver == nullptr) return true;
   std::vector<uint16_t> indices;
   for (size_t first = 0; first < vertices.size(); first += kVerticesPerPart) {
@@ -517,7 +570,7 @@ void CNavMeshManager::DrawPolyBoundaries(orvane::video::IVideoDriver& driver, co
 }
 
 void CNavMeshManager::Render() {
-  if (orvane::video::IVideoDriver* driver = DeviceDriver()) Render(*driver);
+  if (orvane::video::IVideoDriver* driver = RenderDriver()) Render(*driver);
 }
 
 void CNavMeshManager::Render(orvane::video::IVideoDriver& driver) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -59,9 +60,10 @@ class CNavMeshManager : public dtNavMesh {
 
   // Builds, writes and lists the tiles of the loaded level; outside export
   // the written tiles are loaded for display. Tiles of the earlier build
-  // that this one did not rewrite are deleted once every tile and the list
-  // are written. False, with an error in the log, when a tile or the list
-  // cannot be written; the earlier files are then kept.
+  // and any other tile file of the level that this one did not write are
+  // deleted once every tile and the list have taken their names. False, with
+  // an error in the log, when a tile or the list cannot be written; the
+  // earlier files and the loaded tiles are then kept.
   bool BuildNavMesh();
   // The level load's export flag: outside export the loaded tiles are
   // replaced by the level's tile files ("<level>_NNxNN.nav"). False in
@@ -79,6 +81,10 @@ class CNavMeshManager : public dtNavMesh {
   bool IsExportMode() const { return m_exportFlag; }
 
   const std::map<wxString, SLoadedNavTile>& GetLoadedTiles() const { return m_tiles; }
+  // Takes every tile out of the navigation mesh and drops their meshes; the
+  // render device calls it before its driver goes, whose buffers the meshes
+  // hold.
+  void UnloadAllTiles();
   // "<folder>/scene/"; empty without a solution file.
   wxString GetSceneFolder() const;
   // "<folder>/scene/<level>_XXxYY.nav"; empty without a folder or a level name.
@@ -111,12 +117,17 @@ class CNavMeshManager : public dtNavMesh {
   CNavMeshManager& operator=(const CNavMeshManager&) = delete;
 
   dtTileRef UnloadTileOfFile(const wxString& path);
-  void UnloadAllTiles();
+  // Deletes the level's tile files in the scene folder but those kept.
+  void DeleteOtherTileFiles(const std::set<wxString>& kept) const;
   void DrawPolyBoundaries(orvane::video::IVideoDriver& driver, const dtMeshTile& tile,
                           orvane::video::SColor color, bool inner) const;
-  bool SaveTileList(const std::vector<wxString>& names) const;
+  // Writes the list beside `path`, under its pending name.
+  bool SaveTileList(const std::vector<wxString>& names, const wxString& path) const;
 
   bool m_showNavMesh;
   std::map<wxString, SLoadedNavTile> m_tiles;
   bool m_exportFlag;
+  // False when the navigation mesh could not be set up: nothing is built or
+  // loaded then.
+  bool m_initialised;
 };

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "MainWindow/EditorProperties.h"
+#include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/DummyTbxApp.h"
@@ -61,6 +63,8 @@ CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
 }
 
 CMainOrvaneDevice::~CMainOrvaneDevice() {
+  // The level displays hold buffers of this driver: they go first.
+  ReleaseLevelDisplays();
   // The extensions go before the engine they were made over; nothing of them
   // exists when CreateDevice never got that far.
   m_renderTargets.reset();
@@ -83,6 +87,17 @@ CMainOrvaneDevice::~CMainOrvaneDevice() {
 }
 
 CMainOrvaneDevice* CMainOrvaneDevice::GetSingleton() { return sSingleton; }
+
+void CMainOrvaneDevice::ReleaseLevelDisplays() {
+  if (sSingleton != this) return;
+  CNavMeshManager::GetInstance()->UnloadAllTiles();
+  CDynamicOcclusionBuilder::GetInstance()->ClearDisplay();
+}
+
+void CMainOrvaneDevice::SetVideoDriver(const orvane::video::IVideoDriverPtr& driver) {
+  if (driver != m_pVideoDriver) ReleaseLevelDisplays();
+  m_pVideoDriver = driver;
+}
 
 orvane::video::IVideoDriver* CMainOrvaneDevice::GetVideoDriver() const {
   if (m_device && m_device->getVideoDriver()) return m_device->getVideoDriver();

@@ -96,7 +96,9 @@ class CMainOrvaneDevice {
   // The engine device's video driver and scene manager. Before the engine
   // device exists (tools and tests without a window) ones set here stand in.
   orvane::video::IVideoDriver* GetVideoDriver() const;
-  void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver) { m_pVideoDriver = driver; }
+  // A driver set in place of the device's; the level displays made on the
+  // earlier one are dropped first.
+  void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver);
   orvane::scene::CSceneManager* GetSceneManager() const;
   void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) { m_pSceneManager = sceneManager; }
 
@@ -104,6 +106,9 @@ class CMainOrvaneDevice {
   // One pass of the five context steps with one pixel format.
   bool TryPixelFormat(platform::gl::CanvasSurface& surface, const platform::gl::PixelFormat& format);
   int MountData();
+  // Drops the level displays (navigation tiles, occluder boxes), which hold
+  // buffers of the current driver.
+  void ReleaseLevelDisplays();
   void SetTextureOptions();
   void InitEngineExtensions();
 

@@ -20,6 +20,7 @@
 #include "orvane/video/IVideoDriver.h"
 #include "platform/console.h"
 #include "tbx/core/numberFormat.h"
+#include "tbx/io/paths.h"
 
 namespace {
 
@@ -95,6 +96,12 @@ wxString MakeRelativePath(const wxString& baseText, const wxString& targetText) 
   for (const wxUniChar c : rest)
     if (IsSeparator(c)) result += "..\\";
   return result + target.Mid(afterLastSeparator);
+}
+
+std::string SystemFilePath(const wxString& path) {
+  std::string text = path.utf8_string();
+  tbx::NormalizeSeparators(text);
+  return text;
 }
 
 wxString GetFileName(const wxString& path) {
@@ -259,14 +266,10 @@ using orvane::core::vector3df;
 using orvane::scene::ISceneNode;
 using orvane::scene::isColladaMeshType;
 
-namespace {
-
 orvane::video::IVideoDriver* RenderDriver() {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   return device != nullptr ? device->GetVideoDriver() : nullptr;
 }
-
-}  // namespace
 
 bool IsPointBox(const aabbox3df& box) {
   return std::fabs(box.MinCorner.X - box.MaxCorner.X) <= 1e-6f &&

@@ -19,6 +19,9 @@ namespace orvane::scene {
 class ISceneNode;
 class CCameraSceneNode;
 }  // namespace orvane::scene
+namespace orvane::video {
+class IVideoDriver;
+}
 
 // Units of length 0-6: inches, feet, miles, millimetres, centimetres, metres,
 // kilometres. Any other unit is "unit unknown" with 0 metres per unit.
@@ -33,6 +36,8 @@ float GetMaxFloat(float a, float b);
 // The path of `target` relative to the folder `base`, lower-cased; "\" and "/"
 // both separate, and the ".." steps are written with "\".
 wxString MakeRelativePath(const wxString& base, const wxString& target);
+// A path as the operating system takes it: UTF-8, separators made "/".
+std::string SystemFilePath(const wxString& path);
 // The text after the last "\" or "/"; the whole path when it has neither.
 wxString GetFileName(const wxString& path);
 // base + "\" + the folder part of `path` (the whole path when it has no
@@ -86,6 +91,8 @@ bool InvertMatrix(const orvane::core::matrix4& m, orvane::core::matrix4& out);
 // root down, each alone, then of the node's whole subtree: after a node
 // moved, its world matrix and those below it are current.
 void RefreshAbsoluteTransformations(orvane::scene::ISceneNode* node);
+// The render device's video driver; null without a device or a driver.
+orvane::video::IVideoDriver* RenderDriver();
 // The screen point (pixels, top-left origin, sized by the current viewport)
 // of a world position seen through the camera, or through the render
 // device's active camera when none is given. False for a point behind or at

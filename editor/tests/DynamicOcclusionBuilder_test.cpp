@@ -218,14 +218,7 @@ class OcclusionDisplayTest : public lanthorn::test::CEditorSceneFixture {
         orvane::video::EBMR_UNLIT_NON_TEXTURED_NO_DEPTH, material->getMaterialRenderer());
     Builder()->LoadLevelOccluders(false);
   }
-  // A file of no boxes empties the display, so that no mesh of this driver
-  // outlives it.
-  ~OcclusionDisplayTest() override {
-    Builder()->SetShowOccluders(false);
-    const std::vector<uint8_t> none = CDynamicOcclusionBuilder::WriteOcclusionData({});
-    WriteAll(m_dir.path() / "none.docc", std::string(none.begin(), none.end()));
-    Builder()->LoadOcclusionFile(wxString::FromUTF8((m_dir.path() / "none.docc").string()));
-  }
+  ~OcclusionDisplayTest() override { Builder()->SetShowOccluders(false); }
   static CDynamicOcclusionBuilder* Builder() { return CDynamicOcclusionBuilder::GetInstance(); }
   lanthorn::test::ScopedTempDir m_dir{"lanthorn-occlusion-display"};
 };
@@ -275,6 +268,17 @@ TEST_F(OcclusionDisplayTest, MoreThan8192BoxesAreDrawnInPartsOfGreenLines) {
   const auto draws = m_driver->recordsOf(orvane::test::SSceneRecord::DRAW);
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].Matrix.getTranslation(), vector3df(0, 0, 10));
+}
+
+TEST_F(OcclusionDisplayTest, DriverGoingDropsTheBoxesAndTheirMeshes) {
+  const std::vector<uint8_t> bytes = CDynamicOcclusionBuilder::WriteOcclusionData({SOccluderBox{}});
+  const fs::path file = m_dir.path() / "one.docc";
+  WriteAll(file, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(Builder()->LoadOcclusionFile(wxString::FromUTF8(file.string())));
+  ASSERT_EQ(Builder()->GetDisplayMeshes().size(), 1u);
+  m_device.SetVideoDriver(nullptr);
+  EXPECT_TRUE(Builder()->GetDisplayMeshes().empty());
+  EXPECT_TRUE(Builder()->GetDisplayedBoxes().empty());
 }
 
 }  // namespace

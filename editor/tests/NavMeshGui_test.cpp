@@ -102,7 +102,6 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
 
     manager->SetShowNavMesh(false);
     fs::remove_all(level.Scene());
-    manager->LoadLevelTiles(false);  // the tiles and their meshes go before the engine
     scene->setActiveCamera(nullptr);
     camera->remove();
   }
@@ -127,7 +126,9 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   }
   EXPECT_TRUE(found);
 
+  // The tiles and their meshes go with the render device, before its driver.
   window.reset();
+  EXPECT_TRUE(CNavMeshManager::GetInstance()->GetLoadedTiles().empty());
   StopWindows();
 }
 

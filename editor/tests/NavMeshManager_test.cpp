@@ -218,20 +218,58 @@ TEST_F(NavMeshManagerTest, FailedBuildKeepsTheLastGoodTiles) {
                                            TileStart(3) + 18000, TileStart(7) + 18000);
   AddObject(floor);
   ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
+  const std::string goodTile = ReadAll(Scene() / "Town_03x07.nav");
   const std::string goodList = ReadAll(Scene() / "Town_NavMesh.xml");
+  ASSERT_EQ(Manager()->GetLoadedTiles().size(), 1u);
+  const dtTileRef goodReference = Manager()->GetLoadedTiles().begin()->second.reference;
 
-  // The floor moves to tile (5, 7), whose file cannot be written (a folder
+  // The first floor moves within tile (3, 7), so its tile is built anew; a
+  // second floor in tile (5, 7), built later, cannot be written (a folder
   // stands in its place).
   orvane::core::matrix4 move;
-  move.setTranslation(vector3df(40000, 0, 0));
+  move.setTranslation(vector3df(1000, 1000, 0));
   floor->setRelativeTransformation(move);
+  AddObject(Floor("collide_other", TileStart(5) + 2000, TileStart(7) + 2000, TileStart(5) + 18000,
+                  TileStart(7) + 18000));
   fs::create_directories(Scene() / "Town_05x07.nav");
   mLog.Clear();
   EXPECT_FALSE(Manager()->BuildNavMesh());
   EXPECT_EQ(ErrorCount(), 1u) << Entries();
-  EXPECT_TRUE(fs::exists(Scene() / "Town_03x07.nav"));
+  EXPECT_EQ(ReadAll(Scene() / "Town_03x07.nav"), goodTile);
   EXPECT_EQ(ReadAll(Scene() / "Town_NavMesh.xml"), goodList);
+  ASSERT_EQ(Manager()->GetLoadedTiles().size(), 1u);
+  EXPECT_EQ(Manager()->GetLoadedTiles().begin()->second.reference, goodReference);
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(Scene())) files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"Town_03x07.nav", "Town_05x07.nav", "Town_NavMesh.xml"}));
 }
+
+// Files of the scene folder before a build of level Town, and whether the
+// build keeps them.
+struct SStrayFileCase {
+  const char* name;
+  const char* fileName;
+  bool kept;
+};
+
+class StrayTileFileTest : public NavMeshManagerTest, public testing::WithParamInterface<SStrayFileCase> {};
+
+TEST_P(StrayTileFileTest, OnlyTheLevelsOwnUnwrittenTilesGo) {
+  AddObject(Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000, TileStart(3) + 18000,
+                  TileStart(7) + 18000));
+  WriteAll(Scene() / GetParam().fileName, "not a tile");
+  ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
+  EXPECT_EQ(fs::exists(Scene() / GetParam().fileName), GetParam().kept);
+  EXPECT_TRUE(fs::exists(Scene() / "Town_03x07.nav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NavMeshManager, StrayTileFileTest,
+    testing::Values(SStrayFileCase{"OwnTileNeverLoaded", "Town_09x09.nav", false},
+                    SStrayFileCase{"OtherLevelsTile", "Town2_09x09.nav", true},
+                    SStrayFileCase{"OtherLevelSharingThePrefix", "Town_Old_09x09.nav", true},
+                    SStrayFileCase{"OtherExtension", "Town_09x09.nav.bak", true}),
+    [](const testing::TestParamInfo<SStrayFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NavMeshManagerTest, LevelLoadTakesOnlyItsOwnTiles) {
   AddObject(Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000, TileStart(3) + 18000,
