@@ -24,10 +24,10 @@ class CContextScope {
   CContextScope& operator=(const CContextScope&) = delete;
 };
 
-// Switches shadows on for every node of a subtree.
+// Switches shadow casting on for every node of a subtree.
 struct SShadowSwitch : orvane::scene::SSceneTreeVisitor {
   bool visit(orvane::scene::ISceneNode& node) {
-    node.setCustomFlag(true);
+    node.setShadowCaster(true);
     return true;
   }
 };

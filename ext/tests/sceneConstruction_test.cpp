@@ -27,13 +27,16 @@ using orvane::scene::ISceneNodePtr;
 namespace bdae = lanthorn::test::bdae;
 namespace format = bdae::format;
 
-// A collada node that remembers whether shadows were switched on.
+// A collada node that remembers whether shadow casting was switched on, and
+// apart from it whether it was made a shadow receiver.
 class CShadowNode : public orvane::collada::CColladaSceneNode {
  public:
   using CColladaSceneNode::CColladaSceneNode;
-  void setCustomFlag(bool value) override { shadows = value; }
-  bool getCustomFlag() const override { return shadows; }
+  void setShadowCaster(bool value) override { shadows = value; }
+  void setCustomFlag(bool value) override { receiver = value; }
+  bool getCustomFlag() const override { return receiver; }
   bool shadows = false;
+  bool receiver = false;
 };
 
 // Builds every node as a CShadowNode and records the "Quality" of the
@@ -131,7 +134,10 @@ TEST_F(SceneConstruction, ShadowsAreSwitchedOnOnlyWhenCastShadowAndShadowAreBoth
     ASSERT_TRUE(mFactory.ConstructScene(nullptr, "models/crate.bdae", 0));
     comext::popCreationContext();
     ASSERT_EQ(mFactory.nodes.size(), 2u);
-    for (const auto& node : mFactory.nodes) EXPECT_EQ(node->shadows, c.expected) << c.castShadow << c.shadow;
+    for (const auto& node : mFactory.nodes) {
+      EXPECT_EQ(node->shadows, c.expected) << c.castShadow << c.shadow;
+      EXPECT_FALSE(node->receiver) << "casting does not make a receiver";
+    }
   }
 }
 
