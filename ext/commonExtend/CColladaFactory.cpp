@@ -4,10 +4,11 @@
 // and the operation stops there or goes on with its fallback.
 #include "commonExtend/CColladaFactory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
-#include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,17 +49,16 @@ using orvane::collada::SBufferCreationParams;
 
 namespace {
 
-// An entry a factory shares with every thread: its owner withdraws it.
+// An entry a factory shares with every thread: its owner withdraws it. A
+// reader keeps the map alive through its own pointer (see sharedContextHeld).
 struct SSharedContext {
   const CColladaFactory* owner;
-  CParamMap context;
+  std::shared_ptr<const CParamMap> context;
 };
 
-// List nodes keep their addresses while others come and go, so a reader on
-// another thread never sees the entry it reads move.
 struct SSharedContexts {
   std::mutex mutex;
-  std::list<SSharedContext> entries;
+  std::vector<SSharedContext> entries;
 };
 
 SSharedContexts& sharedContexts() {
@@ -67,15 +67,32 @@ SSharedContexts& sharedContexts() {
 }
 
 void shareContext(const CColladaFactory* owner, const CParamMap& context) {
-  SSharedContexts& shared = sharedContexts();
-  std::lock_guard<std::mutex> lock(shared.mutex);
-  shared.entries.push_back({owner, context});
+  auto shared = std::make_shared<const CParamMap>(context);
+  SSharedContexts& contexts = sharedContexts();
+  std::lock_guard<std::mutex> lock(contexts.mutex);
+  contexts.entries.push_back({owner, std::move(shared)});
 }
 
 void withdrawContexts(const CColladaFactory* owner) {
-  SSharedContexts& shared = sharedContexts();
-  std::lock_guard<std::mutex> lock(shared.mutex);
-  shared.entries.remove_if([owner](const SSharedContext& entry) { return entry.owner == owner; });
+  std::vector<std::shared_ptr<const CParamMap>> withdrawn;
+  SSharedContexts& contexts = sharedContexts();
+  std::lock_guard<std::mutex> lock(contexts.mutex);
+  for (auto it = contexts.entries.begin(); it != contexts.entries.end();) {
+    if (it->owner == owner) {
+      withdrawn.push_back(std::move(it->context));
+      it = contexts.entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// The shared entry the calling thread last read: it stays alive for the
+// thread even when its factory is destroyed meanwhile, until the thread reads
+// the shared entries again.
+std::shared_ptr<const CParamMap>& sharedContextHeld() {
+  thread_local std::shared_ptr<const CParamMap> held;
+  return held;
 }
 
 // The calling thread's own stack.
@@ -157,6 +174,26 @@ bool readSetting(const CParamMap& group, const char* groupName, const char* key,
   return group.get(handle, value);
 }
 
+// Stores the value under the key. A key that holds another type (a hand-edited
+// settings file) is warned about and replaced, the group's other keys kept.
+template <class T>
+void writeSetting(CParamMap& group, const char* groupName, const char* key, const T& value) {
+  const FixedString name(key);
+  const CParamMap::Handle handle = group.find(name);
+  if (handle != CParamMap::INVALID_HANDLE && group.getType(handle) != cpputils::ParamTypeId<T>::value) {
+    logWarning(std::string("collada factory settings: \"") + groupName + "\" \"" + key +
+               "\" has another type than expected; replaced");
+    CParamMap rebuilt;
+    for (const auto& [other, otherHandle] : group) {
+      if (other == name) continue;
+      const s32 type = group.getType(otherHandle);
+      if (void* slot = rebuilt.addSlot(other, type)) cpputils::copyParamValue(type, group.getValuePtr(otherHandle), slot);
+    }
+    group = std::move(rebuilt);
+  }
+  group.set(name, value);
+}
+
 // Only blanks and "//" comment lines are left.
 bool atEndOfOptions(const char* text) {
   for (;;) {
@@ -184,9 +221,19 @@ const CParamMap& getCreationContext() {
   const std::deque<CParamMap>& contexts = threadContexts();
   if (!contexts.empty()) return contexts.back();
   static const CParamMap empty;
-  SSharedContexts& shared = sharedContexts();
-  std::lock_guard<std::mutex> lock(shared.mutex);
-  return shared.entries.empty() ? empty : shared.entries.back().context;
+  std::shared_ptr<const CParamMap>& held = sharedContextHeld();
+  // An entry the thread held before is let go outside the lock.
+  std::shared_ptr<const CParamMap> previous;
+  {
+    SSharedContexts& shared = sharedContexts();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.entries.empty()) return empty;
+    if (held != shared.entries.back().context) {
+      previous = std::move(held);
+      held = shared.entries.back().context;
+    }
+  }
+  return *held;
 }
 
 CColladaFactory::CColladaFactory(orvane::io::IFileSystem* fileSystem)
@@ -204,6 +251,10 @@ CColladaFactory::~CColladaFactory() {
 }
 
 bool CColladaFactory::init(const orvane::io::IReadFilePtr& settingsFile) {
+  if (gInitializedFactory.load() != nullptr) {
+    logError("Already initialized.");
+    return false;
+  }
   if (!settingsFile) {
     logError("comext::CColladaFactory::init: no settings file");
     return false;
@@ -263,8 +314,8 @@ void CColladaFactory::writeShaderOptions() {
     readSetting(*shader, "Shader", "Shadowed", shadowed);
   }
   CParamMap& context = getSettingsGroup("Context");
-  context.set(internalOptionsKey(), orvane::core::stringc(options.c_str()));
-  context.set(FixedString("Shadow"), shadowed);
+  writeSetting(context, "Context", "InternalShaderCompileOptions", orvane::core::stringc(options.c_str()));
+  writeSetting(context, "Context", "Shadow", shadowed);
 }
 
 CParamMap& CColladaFactory::getSettingsGroup(const std::string& groupName) { return mSettings.getParams(groupName); }
@@ -435,9 +486,11 @@ void CColladaFactory::resolveSceneNodeLayer(void*, orvane::scene::ISceneNode* no
 
 orvane::video::CMaterialPtr CColladaFactory::createMaterial(orvane::video::IVideoDriver* driver,
                                                             const char* descriptor, const char* name) {
-  const std::vector<std::string> items = splitDescriptorTokens(descriptor ? descriptor : "");
+  // Blanks before the file or between items give empty items: dropped.
+  std::vector<std::string> items = splitDescriptorTokens(descriptor ? descriptor : "");
+  items.erase(std::remove(items.begin(), items.end(), std::string()), items.end());
   std::vector<std::string> parts;
-  boost::split(parts, items.front(), boost::is_any_of("#"));
+  boost::split(parts, items.empty() ? std::string() : items.front(), boost::is_any_of("#"));
   const std::string& file = parts.front();
   if (file.empty()) logError("It should contains at least a filename.");
 

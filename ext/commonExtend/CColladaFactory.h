@@ -33,7 +33,8 @@ void pushCreationContext(const cpputils::CParamMap& context);
 // Removes the top of the calling thread's stack; an empty stack stays empty.
 void popCreationContext();
 // The top of the calling thread's stack, else the newest shared entry, else an
-// empty map.
+// empty map. A shared entry stays valid for the calling thread until its next
+// call, also when its factory is destroyed meanwhile on another thread.
 const cpputils::CParamMap& getCreationContext();
 // Ints "CastShadow" and "Shadow" of the context both non-zero.
 bool isShadowCastingAsked(const cpputils::CParamMap& context);

@@ -90,7 +90,8 @@ CTexturePolicy::CTexturePolicy(const orvane::io::IReadFilePtr& file, orvane::vid
     for (const FixedString* count : {&keys().skip, &keys().substituteMipmaps}) {
       orvane::s32 value = 0;
       if (valueOf(group, *count, value) && !isUsable(value))
-        warn("\"" + count->GetString() + "\" of group \"" + name + "\" is below 0; the group does not set it.");
+        warn("\"" + count->GetString() + "\" of group \"" + name +
+             "\" is below 0; the group does not set it.");
     }
   }
   const u64 capacity = poolBytes(mDefault, fileName);
@@ -122,8 +123,8 @@ T CTexturePolicy::answer(ITexture* texture, const FixedString& key, const T& fal
   T value{};
   // A deciding group without the key falls back to the default group, never
   // to a later group that matches too.
-  if (const CParamMap* group = findPatternedGroup(texture); group && valueOf(*group, key, value) && isUsable(value))
-    return value;
+  const CParamMap* group = findPatternedGroup(texture);
+  if (group && valueOf(*group, key, value) && isUsable(value)) return value;
   if (mDefault && valueOf(*mDefault, key, value) && isUsable(value)) return value;
   return fallback;
 }

@@ -24,14 +24,6 @@ class CContextScope {
   CContextScope& operator=(const CContextScope&) = delete;
 };
 
-// Switches shadow casting on for every node of a subtree.
-struct SShadowSwitch : orvane::scene::SSceneTreeVisitor {
-  bool visit(orvane::scene::ISceneNode& node) {
-    node.setShadowCaster(true);
-    return true;
-  }
-};
-
 }  // namespace
 
 void SCreateSceneNodeTask::run() {
@@ -45,10 +37,9 @@ void SCreateSceneNodeTask::run() {
                                             tbx::debugger::DefaultCategory());
       node = orvane::scene::constructColladaSceneFromFile(owner, fileName.c_str(), options, factory);
     }
-    if (node && isShadowCastingAsked(context)) {
-      SShadowSwitch shadows;
-      orvane::scene::walkSceneTree(*node, shadows);
-    }
+    if (node && isShadowCastingAsked(context))
+      orvane::scene::forEachSceneNode(*node,
+                                      [](orvane::scene::ISceneNode& each) { each.setShadowCaster(true); });
     if (node && listener) listener->onSceneNodeCreated(fileName.c_str(), context, node);
   }
   if (!node) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -232,9 +234,12 @@ TEST_F(ColladaFactoryExtension, InitWritesShaderDefinesInKeyOrderAndSharesTheCon
   EXPECT_EQ(comext::getCreationContext().valueOr<orvane::s32>(FixedString("Shadow"), -1), 0);
   EXPECT_EQ(factory.getSettingsGroup("Context").valueOr<orvane::s32>(FixedString("Shadow"), -1), 0);
 
-  // A second init changes nothing.
+  // A second init changes nothing, given a file or not.
   EXPECT_FALSE(factory.init(SettingsFile("<group name=\"Context\"><string name=\"Quality\" value=\"Low\" /></group>")));
   EXPECT_EQ(mLog.count("Already initialized.", orvane::ELL_ERROR), 1);
+  EXPECT_FALSE(factory.init(nullptr));
+  EXPECT_EQ(mLog.count("Already initialized.", orvane::ELL_ERROR), 2);
+  EXPECT_EQ(mLog.count("comext::CColladaFactory::init: no settings file"), 0);
   EXPECT_EQ(ContextString("Quality"), "High");
   // The context was shared once: a pushed and popped context leaves it on top.
   comext::pushCreationContext(cpputils::CParamMap());
@@ -268,6 +273,49 @@ TEST_F(ColladaFactoryExtension, ShadowedBecomesShadowAndTheContextGoesWithTheFac
   EXPECT_FALSE(factory.isInitialized());
   EXPECT_TRUE(factory.init(SettingsFile("")));
   EXPECT_EQ(ContextString("InternalShaderCompileOptions"), "\n");
+}
+
+TEST_F(ColladaFactoryExtension, ContextKeysOfAnotherTypeInTheSettingsAreReplacedWithAWarning) {
+  orvane::test::AssertRecorder asserts;
+  CColladaFactory factory(mFileSystem.get());
+  ASSERT_TRUE(factory.init(SettingsFile(
+      "<group name=\"Shader\"><int name=\"Shadowed\" value=\"1\" /></group>"
+      "<group name=\"Context\"><int name=\"InternalShaderCompileOptions\" value=\"3\" />"
+      "<string name=\"Shadow\" value=\"yes\" /><string name=\"Quality\" value=\"High\" /></group>")));
+  EXPECT_EQ(asserts.texts(), std::vector<std::string>{});
+  EXPECT_EQ(ContextString("InternalShaderCompileOptions"), "\n#define Shader_Shadowed 1\n");
+  EXPECT_EQ(comext::getCreationContext().valueOr<orvane::s32>(FixedString("Shadow"), -1), 1);
+  EXPECT_EQ(ContextString("Quality"), "High");
+  for (const char* key : {"InternalShaderCompileOptions", "Shadow"})
+    EXPECT_EQ(mLog.count(std::string("collada factory settings: \"Context\" \"") + key +
+                             "\" has another type than expected; replaced",
+                         orvane::ELL_WARNING),
+              1)
+        << key;
+}
+
+TEST_F(ColladaFactoryExtension, ASharedContextReadOnAnotherThreadOutlivesItsFactory) {
+  auto factory = std::make_unique<CColladaFactory>(mFileSystem.get());
+  ASSERT_TRUE(factory->init(SettingsFile("<group name=\"Context\"><string name=\"Quality\" value=\"High\" /></group>")));
+  std::promise<void> read, destroyed;
+  std::future<void> destroyedSeen = destroyed.get_future();
+  std::string before, after;
+  std::thread reader([&] {
+    // Nothing is pushed on this thread: it reads the factory's shared context.
+    const cpputils::CParamMap& context = comext::getCreationContext();
+    before = context.valueOr(FixedString("Quality"), orvane::core::stringc("-")).c_str();
+    read.set_value();
+    destroyedSeen.wait();
+    after = context.valueOr(FixedString("Quality"), orvane::core::stringc("-")).c_str();
+  });
+  read.get_future().wait();
+  factory.reset();
+  destroyed.set_value();
+  reader.join();
+  EXPECT_EQ(before, "High");
+  EXPECT_EQ(after, "High");
+  // Read anew, the context went with its factory.
+  EXPECT_EQ(ContextString("Quality"), "(absent)");
 }
 
 // Records the texture listener's calls and may supply textures.
@@ -497,6 +545,10 @@ TEST_F(ColladaFactoryExtension, MaterialDescriptorsNameFileEffectAndTechnique) {
   doc.effect(effects, "Plain");
   doc.effect(bdae::DocumentWriter::entry(effects, 1, format::kEffectSize), "Glow");
   Write("fx.bdae", doc.finish());
+  // A document that loads but holds no effect.
+  bdae::DocumentWriter images;
+  images.imageEntry(images.library(format::kRootImages, 1, format::kImageSize), "image", "rock.tga");
+  Write("noeffect.bdae", images.finish());
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(mRoot);
   FixedRendererFactory factory(mFileSystem.get());
@@ -514,6 +566,8 @@ TEST_F(ColladaFactoryExtension, MaterialDescriptorsNameFileEffectAndTechnique) {
       {"fx.bdae#Glow", "Glow", 0},
       {"fx.bdae#Glow, HighQuality", "Glow", 1},
       {"fx.bdae, Fast", "Plain", 0},
+      {" fx.bdae#Glow", "Glow", 0},
+      {"noeffect.bdae", "(fallback)", 0},
       {"fx.bdae#Missing", "(fallback)", 0},
       {"missing.bdae#Glow", "(fallback)", 0},
   };
@@ -534,6 +588,19 @@ TEST_F(ColladaFactoryExtension, MaterialDescriptorsNameFileEffectAndTechnique) {
   };
   EXPECT_EQ(logged("Effect \"Missing\" not found in databease"), 1);
   EXPECT_EQ(logged("Material \"missing.bdae#Glow\": cannot load \"missing.bdae\", using pink wireframe."), 1);
+  EXPECT_EQ(logged("\"noeffect.bdae\" holds no effect, using pink wireframe."), 1);
+
+  // Without a renderer of its own the factory hands out the engine's pink
+  // wireframe, as for an effect the file lacks.
+  orvane::video::test::addFallbackShader(mDriver.get());
+  CColladaFactory plain(mFileSystem.get());
+  const orvane::video::CMaterialPtr pink = plain.createMaterial(mDriver.get(), "fx.bdae#Missing", "Pink");
+  ASSERT_TRUE(pink);
+  for (const char* descriptor : {"noeffect.bdae", "missing.bdae"}) {
+    const orvane::video::CMaterialPtr material = plain.createMaterial(mDriver.get(), descriptor, "Fallback");
+    ASSERT_TRUE(material) << descriptor;
+    EXPECT_EQ(material->getMaterialRenderer(), pink->getMaterialRenderer()) << descriptor;
+  }
   std::filesystem::current_path(previous);
 }
 

@@ -27,32 +27,51 @@ using orvane::scene::ISceneNodePtr;
 namespace bdae = lanthorn::test::bdae;
 namespace format = bdae::format;
 
-// A collada node that remembers whether shadow casting was switched on, and
-// apart from it whether it was made a shadow receiver.
-class CShadowNode : public orvane::collada::CColladaSceneNode {
+// Collada nodes, and a root, that remember whether shadow casting was
+// switched on and write the name of each node switched on into a shared
+// list; apart from it, whether they were made shadow receivers.
+template <class Base>
+class CShadowNode : public Base {
  public:
-  using CColladaSceneNode::CColladaSceneNode;
-  void setShadowCaster(bool value) override { shadows = value; }
+  CShadowNode(orvane::collada::CColladaDatabase& database, const orvane::u8* node, std::vector<std::string>& switched)
+      : Base(database, node), mSwitched(switched) {}
+  CShadowNode(orvane::collada::CColladaDatabase& database, std::vector<std::string>& switched)
+      : Base(database), mSwitched(switched) {}
+  void setShadowCaster(bool value) override {
+    shadows = value;
+    if (value) mSwitched.push_back(this->getName() ? this->getName() : "");
+  }
   void setCustomFlag(bool value) override { receiver = value; }
   bool getCustomFlag() const override { return receiver; }
   bool shadows = false;
   bool receiver = false;
-};
 
-// Builds every node as a CShadowNode and records the "Quality" of the
-// creation context its hooks see.
+ private:
+  std::vector<std::string>& mSwitched;
+};
+using CShadowColladaNode = CShadowNode<orvane::collada::CColladaSceneNode>;
+using CShadowRootNode = CShadowNode<orvane::collada::CRootSceneNode>;
+
+// Builds every node as a shadow-recording one and records the "Quality" of
+// the creation context its hooks see.
 class CRecordingFactory : public comext::CColladaFactory {
  public:
   using comext::CColladaFactory::CColladaFactory;
+  boost::intrusive_ptr<orvane::collada::CRootSceneNode> createRootSceneNode(
+      orvane::collada::CColladaDatabase& database) override {
+    return new CShadowRootNode(database, switched);
+  }
   orvane::collada::ISceneNodeHandle createNodeSceneNode(orvane::collada::CColladaDatabase& database,
                                                         const orvane::u8* node) override {
     seen.push_back(comext::getCreationContext().valueOr(FixedString("Quality"), orvane::core::stringc("-")).c_str());
-    boost::intrusive_ptr<CShadowNode> made(new CShadowNode(database, node));
+    boost::intrusive_ptr<CShadowColladaNode> made(new CShadowColladaNode(database, node, switched));
     nodes.push_back(made);
     return made;
   }
   std::vector<std::string> seen;
-  std::vector<boost::intrusive_ptr<CShadowNode>> nodes;
+  std::vector<boost::intrusive_ptr<CShadowColladaNode>> nodes;
+  // Names of the nodes switched to shadows, in the order of switching.
+  std::vector<std::string> switched;
 };
 
 class RecordingSceneListener : public comext::ISceneCreateListener {
@@ -130,14 +149,21 @@ TEST_F(SceneConstruction, ShadowsAreSwitchedOnOnlyWhenCastShadowAndShadowAreBoth
   } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
   for (const Case& c : cases) {
     mFactory.nodes.clear();
+    mFactory.switched.clear();
     comext::pushCreationContext(Context(c.castShadow, c.shadow, "High"));
-    ASSERT_TRUE(mFactory.ConstructScene(nullptr, "models/crate.bdae", 0));
+    const ISceneNodePtr root = mFactory.ConstructScene(nullptr, "models/crate.bdae", 0);
+    ASSERT_TRUE(root);
     comext::popCreationContext();
     ASSERT_EQ(mFactory.nodes.size(), 2u);
     for (const auto& node : mFactory.nodes) {
       EXPECT_EQ(node->shadows, c.expected) << c.castShadow << c.shadow;
       EXPECT_FALSE(node->receiver) << "casting does not make a receiver";
     }
+    // The root itself first, then its descendants depth first.
+    const std::string rootName = root->getName() ? root->getName() : "";
+    EXPECT_EQ(mFactory.switched,
+              c.expected ? (std::vector<std::string>{rootName, "crate", "lid"}) : std::vector<std::string>{})
+        << c.castShadow << c.shadow;
   }
 }
 
@@ -184,6 +210,21 @@ TEST_F(SceneConstruction, BuiltOnAWorkerTheNodeIsAttachedByTheMainThread) {
   task.node = nullptr;
   task.run();
   EXPECT_FALSE(other->getChildren().empty());
+}
+
+TEST_F(SceneConstruction, ConstructedOnAWorkerTheCompletionTaskWaitsForTheMainThread) {
+  while (orvane::getRenderTaskManager().Size() > 0) mRenderTasks.run();
+  ISceneNodePtr node;
+  std::thread worker([&] { node = mFactory.ConstructScene(nullptr, "models/crate.bdae", 0); });
+  worker.join();
+  ASSERT_TRUE(node);
+  // Queued with its own hold on the node until the main thread runs it.
+  EXPECT_EQ(orvane::getRenderTaskManager().Size(), 1);
+  const auto held = node->getReferenceCount();
+  EXPECT_EQ(mRenderTasks.run(), 1u);
+  EXPECT_EQ(orvane::getRenderTaskManager().Size(), 0);
+  EXPECT_EQ(node->getReferenceCount(), held - 1);
+  EXPECT_EQ(mLog.count("a created scene node is completed on the main thread only"), 0);
 }
 
 TEST_F(SceneConstruction, CompletionOffTheMainThreadIsRefused) {

@@ -204,7 +204,8 @@ TEST_F(MeshSceneNodeTest, RenderDataDrawsItsBufferWithItsMaterialAndMapAndOutOfR
       EXPECT_TRUE(drawnMaterials().empty());
     } else {
       EXPECT_EQ(drawnMaterials(), (std::vector<const video::CMaterial*>{materials[c.drawnBuffer].get()}));
-      EXPECT_EQ(drawnMaps(), (std::vector<const video::CMaterialVertexAttributeMap*>{maps[c.drawnBuffer].get()}));
+      EXPECT_EQ(drawnMaps(),
+                (std::vector<const video::CMaterialVertexAttributeMap*>{maps[c.drawnBuffer].get()}));
       EXPECT_EQ(driver->getTransform(video::ETS_WORLD), node->getAbsoluteTransformation());
       EXPECT_EQ(node->reservedIndexQuery(c.renderData), 3 + c.drawnBuffer) << "the buffer's vertex count";
     }

@@ -51,9 +51,9 @@ void addTransformedPositions(const CMeshBuffer& buffer, const core::matrix4& tra
   video::SMappedVertexStream mapped(&positions, video::EBA_READ);
   if (!mapped.isMapped()) return;
   f32 corners[6];
-  if (!video::computeTransformedVertexBoundingBox(mapped.get() + u64(first) * positions.Stride, positions.ValueType,
-                                                  positions.ArraySize, positions.Stride, end - first, corners,
-                                                  transformation))
+  const u8* firstPosition = mapped.get() + u64(first) * positions.Stride;
+  if (!video::computeTransformedVertexBoundingBox(firstPosition, positions.ValueType, positions.ArraySize,
+                                                  positions.Stride, end - first, corners, transformation))
     return;
   const core::vector3df low(corners[0], corners[1], corners[2]);
   const core::vector3df high(corners[3], corners[4], corners[5]);
