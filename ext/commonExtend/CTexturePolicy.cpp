@@ -51,6 +51,13 @@ bool valueOf(const CParamMap& map, const FixedString& key, T& value) {
          map.get(handle, value);
 }
 
+// A mipmap count below 0 counts as absent; every other answer is usable.
+template <class T>
+bool isUsable(const T&) {
+  return true;
+}
+bool isUsable(orvane::s32 count) { return count >= 0; }
+
 // The capacity "MemoryPoolSize" names, in bytes; the default with a warning
 // for a size that is not a positive int. Counted in 64 bits: 2,048 MiB and
 // more do not wrap.
@@ -80,6 +87,12 @@ CTexturePolicy::CTexturePolicy(const orvane::io::IReadFilePtr& file, orvane::vid
     const CParamMap::Handle pattern = group.find(keys().pattern);
     if (pattern != CParamMap::INVALID_HANDLE && group.getType(pattern) != cpputils::EPT_REGEX)
       warn("the \"Pat\" of group \"" + name + "\" is not a REGEX value; the group picks no texture.");
+    for (const FixedString* count : {&keys().skip, &keys().substituteMipmaps}) {
+      orvane::s32 value = 0;
+      if (valueOf(group, *count, value) && !isUsable(value))
+        warn("\"" + count->GetString() + "\" of group \"" + name +
+             "\" is below 0; the group does not set it.");
+    }
   }
   const u64 capacity = poolBytes(mDefault, fileName);
   mPool.reset(textures ? textures->createMemoryPool(capacity)
@@ -110,8 +123,9 @@ T CTexturePolicy::answer(ITexture* texture, const FixedString& key, const T& fal
   T value{};
   // A deciding group without the key falls back to the default group, never
   // to a later group that matches too.
-  if (const CParamMap* group = findPatternedGroup(texture); group && valueOf(*group, key, value)) return value;
-  if (mDefault && valueOf(*mDefault, key, value)) return value;
+  const CParamMap* group = findPatternedGroup(texture);
+  if (group && valueOf(*group, key, value) && isUsable(value)) return value;
+  if (mDefault && valueOf(*mDefault, key, value) && isUsable(value)) return value;
   return fallback;
 }
 

@@ -38,7 +38,8 @@ void SCreateSceneNodeTask::run() {
       node = orvane::scene::constructColladaSceneFromFile(owner, fileName.c_str(), options, factory);
     }
     if (node && isShadowCastingAsked(context))
-      orvane::scene::forEachSceneNode(*node, [](orvane::scene::ISceneNode& each) { each.setCustomFlag(true); });
+      orvane::scene::forEachSceneNode(*node,
+                                      [](orvane::scene::ISceneNode& each) { each.setShadowCaster(true); });
     if (node && listener) listener->onSceneNodeCreated(fileName.c_str(), context, node);
   }
   if (!node) {

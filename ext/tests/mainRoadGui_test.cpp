@@ -72,10 +72,12 @@ TEST(MainRoadGui, TheSampleCrateBuiltByTheFactoryShowsItsTextureAlsoWhenAWorkerA
   runOnGLWindow([](COpenGLDriver& driver, orvane::test::LogCapture& log, CGLWindowWorld& world) {
     io::IFileSystem* fileSystem = driver.getDevice()->getFileSystem();
     ASSERT_TRUE(fileSystem->addZipFileArchive(LANTHORN_SHADER_PAK));
-    // meshes/crate.bdae and textures/crate.tga; the crate names its image
-    // "../textures/crate.tga", found from the meshes folder.
-    ASSERT_TRUE(lanthorn::test::bdae::WriteSampleMeshFiles("."));
-    std::filesystem::current_path("meshes");
+    // meshes/crate.bdae and textures/crate.tga in a folder of their own,
+    // removed at the end; the crate names its image "../textures/crate.tga",
+    // found from the meshes folder.
+    const lanthorn::test::ScopedTempDir samples("lanthorn-mainroad");
+    ASSERT_TRUE(lanthorn::test::bdae::WriteSampleMeshFiles(samples.path().string()));
+    const lanthorn::test::ScopedWorkingDirectory inMeshes(samples.path() / "meshes");
 
     comext::CColladaFactory factory(fileSystem);
     ASSERT_TRUE(factory.init(settingsFile()));

@@ -27,8 +27,9 @@ using orvane::scene::ISceneNodePtr;
 namespace bdae = lanthorn::test::bdae;
 namespace format = bdae::format;
 
-// Collada nodes, and a root, that remember whether shadows were switched on
-// and write the name of each node switched on into a shared list.
+// Collada nodes, and a root, that remember whether shadow casting was
+// switched on and write the name of each node switched on into a shared
+// list; apart from it, whether they were made shadow receivers.
 template <class Base>
 class CShadowNode : public Base {
  public:
@@ -36,12 +37,14 @@ class CShadowNode : public Base {
       : Base(database, node), mSwitched(switched) {}
   CShadowNode(orvane::collada::CColladaDatabase& database, std::vector<std::string>& switched)
       : Base(database), mSwitched(switched) {}
-  void setCustomFlag(bool value) override {
+  void setShadowCaster(bool value) override {
     shadows = value;
     if (value) mSwitched.push_back(this->getName() ? this->getName() : "");
   }
-  bool getCustomFlag() const override { return shadows; }
+  void setCustomFlag(bool value) override { receiver = value; }
+  bool getCustomFlag() const override { return receiver; }
   bool shadows = false;
+  bool receiver = false;
 
  private:
   std::vector<std::string>& mSwitched;
@@ -152,7 +155,10 @@ TEST_F(SceneConstruction, ShadowsAreSwitchedOnOnlyWhenCastShadowAndShadowAreBoth
     ASSERT_TRUE(root);
     comext::popCreationContext();
     ASSERT_EQ(mFactory.nodes.size(), 2u);
-    for (const auto& node : mFactory.nodes) EXPECT_EQ(node->shadows, c.expected) << c.castShadow << c.shadow;
+    for (const auto& node : mFactory.nodes) {
+      EXPECT_EQ(node->shadows, c.expected) << c.castShadow << c.shadow;
+      EXPECT_FALSE(node->receiver) << "casting does not make a receiver";
+    }
     // The root itself first, then its descendants depth first.
     const std::string rootName = root->getName() ? root->getName() : "";
     EXPECT_EQ(mFactory.switched,

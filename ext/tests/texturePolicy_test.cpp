@@ -118,6 +118,14 @@ TEST(TexturePolicy, AnswersFromTheGroupThatPicksTheTextureElseFromTheDefaultGrou
       {"a key of another type counts as absent",
        policyFile(defaults + group("A", pat("REGEX(rock)") + enable(true) + boolean("MipmapCountToSkip", true))),
        "Rock_01", 64 * MiB, {.skip = 1}, false},
+      {"negative mipmap counts count as absent: the table's defaults",
+       policyFile(group("DefaultPolicy",
+                        integer("MipmapCountToSkip", -1) + integer("MipmapCountForSubstitute", -3))),
+       "Rock_01", 256 * MiB, {}, true},
+      {"a deciding group's negative count falls back to the default group",
+       policyFile(defaults +
+                  group("A", pat("REGEX(rock)") + enable(true) + integer("MipmapCountToSkip", -2))),
+       "Rock_01", 64 * MiB, {.skip = 1}, true},
       {"not a parameter-set file", "<attributes><group name=\"DefaultPolicy\"", "Rock_01", 256 * MiB, {}, true},
   };
   for (const SCase& c : cases) {

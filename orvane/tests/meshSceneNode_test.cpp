@@ -45,6 +45,11 @@ class CPreparingMesh : public CMesh {
     return CMesh::getBoundingBox();
   }
   const char* getName() const override { return Name.c_str(); }
+  void applyTransformation(video::IVideoDriver* driver, const core::matrix4& world,
+                           const core::aabbox3df& box) override {
+    TransformedOnMainThread.push_back(tbx::IsMainThread());
+    CMesh::applyTransformation(driver, world, box);
+  }
 
   std::vector<u32> Results;
   bool MarkPrepared = true;
@@ -52,6 +57,19 @@ class CPreparingMesh : public CMesh {
   std::vector<std::string> Calls;
   mutable int BoxCalls = 0;
   std::string Name = "rock";
+  std::vector<bool> TransformedOnMainThread;
+};
+
+// Notes on which thread its world box is asked for.
+class CBoxThreadNode : public CMeshSceneNode {
+ public:
+  using CMeshSceneNode::CMeshSceneNode;
+  using CMeshSceneNode::getTransformedBoundingBox;
+  const core::aabbox3df& getTransformedBoundingBox() override {
+    BoxOnMainThread.push_back(tbx::IsMainThread());
+    return CMeshSceneNode::getTransformedBoundingBox();
+  }
+  std::vector<bool> BoxOnMainThread;
 };
 
 // Records what nodes register, without filing anything.
@@ -76,19 +94,22 @@ class MeshSceneNodeTest : public ::testing::Test {
   MeshSceneNodeTest() : driver(new CSceneRecordingDriver), manager(new CSceneManager(nullptr, driver.get())) {
     tbx::ThreadMgr::Get()->SetMainThread();
     driver->SceneManager = manager.get();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
       materials.push_back(test::makeTestMaterial(driver.get(), ("mesh material " + std::to_string(i)).c_str()));
+      maps.push_back(new video::CMaterialVertexAttributeMap(1));
+    }
   }
   ~MeshSceneNodeTest() override { driver->SceneManager = nullptr; }
 
-  // A mesh of one buffer per prepare result, each with its own material.
+  // A mesh of one buffer per prepare result, each with its own material and
+  // attribute map.
   boost::intrusive_ptr<CPreparingMesh> makeMesh(std::vector<u32> results) {
     boost::intrusive_ptr<CPreparingMesh> mesh(new CPreparingMesh);
     for (size_t i = 0; i < results.size(); ++i) {
       auto streams = video::CVertexStreams::createFromMask(1);
       streams->setVertexCount(3 + static_cast<u32>(i));
       mesh->addMeshBuffer(new CMeshBuffer(streams, video::CPrimitiveStream(0, 3, video::EPT_TRIANGLES)),
-                          materials[i % materials.size()], nullptr);
+                          materials[i % materials.size()], maps[i % maps.size()]);
     }
     mesh->Results = std::move(results);
     return mesh;
@@ -103,11 +124,18 @@ class MeshSceneNodeTest : public ::testing::Test {
     for (const SSceneRecord& record : driver->recordsOf(SSceneRecord::DRAW)) out.push_back(record.Material.get());
     return out;
   }
+  std::vector<const video::CMaterialVertexAttributeMap*> drawnMaps() const {
+    std::vector<const video::CMaterialVertexAttributeMap*> out;
+    for (const SSceneRecord& record : driver->recordsOf(SSceneRecord::DRAW))
+      out.push_back(record.AttributeMap.get());
+    return out;
+  }
 
   test::AssertCapture asserts;
   boost::intrusive_ptr<CSceneRecordingDriver> driver;
   CSceneManagerPtr manager;
   std::vector<video::CMaterialPtr> materials;
+  std::vector<video::CMaterialVertexAttributeMapPtr> maps;
 };
 
 TEST_F(MeshSceneNodeTest, RegistersTheBuffersItsMeshPreparesWithRenderDataIndexPlusOne) {
@@ -132,6 +160,8 @@ TEST_F(MeshSceneNodeTest, RegistersTheBuffersItsMeshPreparesWithRenderDataIndexP
     node->setCustomFlag(c.receiver);
     EXPECT_EQ(node->getCustomFlag(), c.receiver);
     EXPECT_EQ((node->getFlags() & 0x4000) != 0, c.receiver);
+    node->setShadowCaster(true);
+    EXPECT_EQ(node->getCustomFlag(), c.receiver) << "casting is another switch";
     EXPECT_TRUE(node->onRegisterSceneNode(nullptr));
     std::vector<SEntry> expected;
     for (const auto& [data, pass] : c.entries) expected.push_back({materials[data - 1].get(), data, pass});
@@ -157,7 +187,7 @@ TEST_F(MeshSceneNodeTest, RegistersNothingWithoutMeshOrDriver) {
   manager->setNodeRegisterer(manager.get());
 }
 
-TEST_F(MeshSceneNodeTest, RenderDataDrawsItsBufferWithItsMaterialAndOutOfRangeDrawsNothing) {
+TEST_F(MeshSceneNodeTest, RenderDataDrawsItsBufferWithItsMaterialAndMapAndOutOfRangeDrawsNothing) {
   struct Case {
     u32 renderData;
     int drawnBuffer;  // -1: nothing drawn
@@ -174,6 +204,8 @@ TEST_F(MeshSceneNodeTest, RenderDataDrawsItsBufferWithItsMaterialAndOutOfRangeDr
       EXPECT_TRUE(drawnMaterials().empty());
     } else {
       EXPECT_EQ(drawnMaterials(), (std::vector<const video::CMaterial*>{materials[c.drawnBuffer].get()}));
+      EXPECT_EQ(drawnMaps(),
+                (std::vector<const video::CMaterialVertexAttributeMap*>{maps[c.drawnBuffer].get()}));
       EXPECT_EQ(driver->getTransform(video::ETS_WORLD), node->getAbsoluteTransformation());
       EXPECT_EQ(node->reservedIndexQuery(c.renderData), 3 + c.drawnBuffer) << "the buffer's vertex count";
     }
@@ -210,7 +242,11 @@ TEST_F(MeshSceneNodeTest, ABufferPreparedAtRegistrationIsNeitherPreparedNorRelea
 }
 
 TEST_F(MeshSceneNodeTest, AWorkerDrawIsRunByTheMainThreadBeforeRenderReturns) {
-  const auto node = addNode(makeMesh({16, 16}));
+  const auto mesh = makeMesh({16, 16});
+  boost::intrusive_ptr<CBoxThreadNode> node(new CBoxThreadNode(mesh, manager->getRootSceneNode()));
+  node->setFlags(ESNF_POSITION_BY_BOX_CENTRE, true);
+  node->setPosition(core::vector3df(1.0f, 2.0f, 3.0f));
+  node->updateAbsoluteTransformation();
   tbx::TaskManager& queue = getRenderTaskManager();
   ASSERT_FALSE(queue.IsImmediate());
   std::atomic<bool> returned{false};
@@ -227,6 +263,13 @@ TEST_F(MeshSceneNodeTest, AWorkerDrawIsRunByTheMainThreadBeforeRenderReturns) {
   }
   worker.join();
   EXPECT_EQ(drawnMaterials(), (std::vector<const video::CMaterial*>{materials[1].get()}));
+  EXPECT_EQ(drawnMaps(), (std::vector<const video::CMaterialVertexAttributeMap*>{maps[1].get()}));
+  // The transformation and the world box (which maps the vertex buffers)
+  // are the main thread's work too.
+  EXPECT_EQ(mesh->TransformedOnMainThread, std::vector<bool>{true});
+  EXPECT_FALSE(node->BoxOnMainThread.empty());
+  EXPECT_EQ(node->BoxOnMainThread, std::vector<bool>(node->BoxOnMainThread.size(), true));
+  EXPECT_EQ(driver->getTransform(video::ETS_WORLD), node->getAbsoluteTransformation());
   EXPECT_TRUE(asserts.empty());
 }
 
@@ -257,6 +300,17 @@ TEST_F(MeshSceneNodeTest, UidIsTheSourceElseTheMeshNameElseComposedOnceUnderTheP
   for (std::thread& thread : threads) thread.join();
   for (const char* uid : seen) EXPECT_EQ(uid, seen[0]);
   EXPECT_STREQ(seen[0], "other_rock");
+
+  // Sourceless mesh nodes two deep under the root: the lower one composes
+  // from the upper one's own composed UID (the root's is empty).
+  const auto upperMesh = makeMesh({16});
+  const auto lowerMesh = makeMesh({16});
+  lowerMesh->Name = "lid";
+  const auto upper = addNode(upperMesh);
+  boost::intrusive_ptr<CMeshSceneNode> lower(new CMeshSceneNode(lowerMesh, upper.get()));
+  EXPECT_STREQ(lower->getUID(), "_rock_lid");
+  EXPECT_STREQ(upper->getUID(), "_rock");
+  upper->remove();
 }
 
 TEST_F(MeshSceneNodeTest, StartsAsAFrustumBoxCulledDaemHandsItselfToCullersAndRefusesCloneAndSetMesh) {

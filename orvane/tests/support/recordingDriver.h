@@ -21,9 +21,10 @@ namespace orvane::test {
 struct SSceneRecord {
   enum EKind { MATERIAL, TRANSFORM, DRAW };
   EKind Kind = DRAW;
-  // MATERIAL and DRAW: the current material and technique.
+  // MATERIAL and DRAW: the current material, technique and attribute map.
   video::CMaterialPtr Material;
   u8 Technique = video::IVideoDriver::NO_TECHNIQUE;
+  video::CMaterialVertexAttributeMapPtr AttributeMap;
   // TRANSFORM: the state (0 projection, 1 view, 2 world) and matrix; DRAW:
   // the world matrix.
   u32 State = 0;
@@ -93,6 +94,7 @@ class CSceneRecordingDriver : public video::test::CRecordingDriver {
     record.Kind = kind;
     record.Material = getCurrentMaterial();
     record.Technique = getCurrentTechnique();
+    record.AttributeMap = getCurrentAttributeMap();
     if (SceneManager != nullptr) record.Node = SceneManager->getCurrentRenderedNode(&record.Argument, &record.Key);
     return record;
   }

@@ -95,6 +95,10 @@ class CMeshSceneNode : public IMeshSceneNode {
   ~CMeshSceneNode() override;
 
  private:
+  // Hands the mesh the node's world transformation and box. Main thread
+  // only; needs the mesh.
+  void applyTransformation(video::IVideoDriver* driver);
+
   const char* mSource = nullptr;
   IMeshPtr mMesh;
   u32 BatchAttributeMask = 0xFFFFFFFF;

@@ -218,6 +218,8 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   virtual void reservedNotifyB(u32 value);
   virtual void setCustomFlag(bool value);
   virtual bool getCustomFlag() const;
+  // Switches shadow casting; node kinds that cast no shadows ignore it.
+  virtual void setShadowCaster(bool caster);
   virtual void reservedNotifyC(u32 a, u32 b);
   virtual void addChildInternal(ISceneNode* child, bool immediate);
   virtual bool removeChildInternal(ISceneNode* child, bool immediate);

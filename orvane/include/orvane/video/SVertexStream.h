@@ -74,6 +74,9 @@ struct SVertexStream {
   u32 getElementSize() const { return getVertexAttributeValueTypeSize(ValueType) * ArraySize; }
   // Whether elements [first, end) lie inside the buffer.
   bool coversVertices(u32 first, u32 end) const;
+  // How many elements lie wholly inside the buffer (0 without one; every
+  // index for a stride of 0 when the one element fits).
+  u32 getHeldVertexCount() const;
 };
 
 // A copy of the stream (sharing its buffer) whose flag byte is 0.

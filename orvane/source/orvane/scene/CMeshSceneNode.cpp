@@ -12,6 +12,7 @@
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/IVideoDriver.h"
+#include "orvane/video/vertexData.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
 #include "tbx/task/task.h"
@@ -41,33 +42,27 @@ void addTransformedPositions(const CMeshBuffer& buffer, const core::matrix4& tra
   if (!streams || streams->getStreamCount() == 0) return;
   const video::SVertexStreamEntry& positions = streams->getPositionStream();
   if (positions.ValueType != video::EVAVT_FLOAT || !positions.Buffer) return;
-  TBX_ASSERT_MSG(positions.Stride >= 12, "position stream with a stride of %u bytes", unsigned(positions.Stride));
-  if (positions.Stride < 12) return;
-  const u32 components = positions.ArraySize < 3 ? positions.ArraySize : 3;
-  const u64 elementBytes = u64(components) * sizeof(f32);
-  const u64 bufferBytes = positions.Buffer->getSize();
   const video::CPrimitiveStream& primitives = buffer.getPrimitiveStream();
   const u32 first = primitives.getFirstVertex();
-  u64 end = primitives.getVertexEnd();
+  u32 end = primitives.getVertexEnd();
   // Vertices past the buffer's end are never read.
-  const u64 held = bufferBytes < positions.Offset + elementBytes
-                       ? 0
-                       : (bufferBytes - positions.Offset - elementBytes) / positions.Stride + 1;
-  if (end > held) end = held;
+  if (!positions.coversVertices(first, end)) end = positions.getHeldVertexCount();
   if (end <= first) return;
   video::SMappedVertexStream mapped(&positions, video::EBA_READ);
   if (!mapped.isMapped()) return;
-  for (u64 i = first; i < end; ++i) {
-    f32 xyz[3] = {0.0f, 0.0f, 0.0f};
-    std::memcpy(xyz, mapped.get() + i * positions.Stride, elementBytes);
-    core::vector3df point(xyz[0], xyz[1], xyz[2]);
-    transformation.transformVect(point);
-    if (empty)
-      box.reset(point);
-    else
-      box.includePoint(point);
-    empty = false;
-  }
+  f32 corners[6];
+  const u8* firstPosition = mapped.get() + u64(first) * positions.Stride;
+  if (!video::computeTransformedVertexBoundingBox(firstPosition, positions.ValueType, positions.ArraySize,
+                                                  positions.Stride, end - first, corners, transformation))
+    return;
+  const core::vector3df low(corners[0], corners[1], corners[2]);
+  const core::vector3df high(corners[3], corners[4], corners[5]);
+  if (empty)
+    box.reset(low);
+  else
+    box.includePoint(low);
+  box.includePoint(high);
+  empty = false;
 }
 
 }  // namespace
@@ -118,7 +113,8 @@ void CMeshSceneNode::render(void* context) {
 
   video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   if (!mMesh || driver == nullptr) return;
-  mMesh->applyTransformation(driver, getAbsoluteTransformation(), getTransformedBoundingBox());
+  const bool onMainThread = tbx::IsMainThread();
+  if (onMainThread) applyTransformation(driver);
 
   // Render data outside 1 to the buffer count draws nothing.
   const u32 argument = renderArgumentFromContext(context);
@@ -131,20 +127,32 @@ void CMeshSceneNode::render(void* context) {
   if (!buffer) return;
 
   const u32 prepared = mMesh->isBufferPrepared(index) ? PREPARED_PLAIN : mMesh->prepareBuffer(1, driver, index);
-  if (tbx::IsMainThread()) {
+  if (onMainThread) {
     const video::CMaterialPtr material = mMesh->getMaterial(index);
     const video::CMaterialVertexAttributeMapPtr attributeMap = mMesh->getMaterialVertexAttributeMap(index);
     driver->setMaterial(material, attributeMap);
     driver->drawMeshBuffer(buffer);
   } else {
-    // Only the main thread talks to the driver: it runs the draw while this
-    // thread waits.
+    // Only the main thread talks to the driver and maps buffers (the world
+    // box may read the vertex data): it sets the transformation and draws
+    // while this thread waits.
     const boost::intrusive_ptr<CMeshSceneNode> self(this);
-    tbx::Task task([self, index] { self->drawBuffer(index); }, false);
+    tbx::Task task(
+        [self, index] {
+          video::IVideoDriver* mainDriver =
+              self->m_sceneManager != nullptr ? self->m_sceneManager->getVideoDriver() : nullptr;
+          if (self->mMesh && mainDriver != nullptr) self->applyTransformation(mainDriver);
+          self->drawBuffer(index);
+        },
+        false);
     pushTask(getRenderTaskManager(), &task);
     task.Wait();
   }
   if ((prepared & PREPARED_RELEASE) != 0) mMesh->releaseBuffer(driver, index);
+}
+
+void CMeshSceneNode::applyTransformation(video::IVideoDriver* driver) {
+  mMesh->applyTransformation(driver, getAbsoluteTransformation(), getTransformedBoundingBox());
 }
 
 void CMeshSceneNode::drawBuffer(u32 index) {
@@ -200,10 +208,12 @@ const char* CMeshSceneNode::getUID() const {
   const char* meshName = mMesh ? mMesh->getName() : "";
   if (m_parent == nullptr) return meshName;
   if (const char* cached = mUidCache.load(std::memory_order_acquire)) return cached;
-  std::lock_guard<std::mutex> lock(uidLock());
-  if (const char* cached = mUidCache.load(std::memory_order_relaxed)) return cached;
+  // The parent's UID is read before locking: a parent mesh node composes its
+  // own under the same lock.
   const char* parentUid = m_parent->getUID();
   if (parentUid == nullptr) parentUid = "";
+  std::lock_guard<std::mutex> lock(uidLock());
+  if (const char* cached = mUidCache.load(std::memory_order_relaxed)) return cached;
   const size_t length = std::strlen(parentUid) + std::strlen(meshName) + 2;
   char* composed = new char[length];
   std::snprintf(composed, length, "%s_%s", parentUid, meshName);

@@ -174,6 +174,7 @@ void* ISceneNode::reservedPointerB() { return nullptr; }
 void ISceneNode::reservedNotifyB(u32) {}
 void ISceneNode::setCustomFlag(bool) {}
 bool ISceneNode::getCustomFlag() const { return false; }
+void ISceneNode::setShadowCaster(bool) {}
 void ISceneNode::reservedNotifyC(u32, u32) {}
 
 // ---- animation ----

@@ -65,9 +65,16 @@ void getDefaultVertexAttributeFormat(u8 attribute, u16& valueType, u8& arraySize
 
 bool SVertexStream::coversVertices(u32 first, u32 end) const {
   if (!Buffer) return false;
-  if (end <= first) return true;
-  const u64 last = u64(Offset) + u64(Stride) * (end - 1) + getElementSize();
-  return last <= Buffer->getSize();
+  return end <= first || end <= getHeldVertexCount();
+}
+
+u32 SVertexStream::getHeldVertexCount() const {
+  if (!Buffer) return 0;
+  const u64 size = Buffer->getSize();
+  const u64 element = getElementSize();
+  if (size < u64(Offset) + element) return 0;
+  if (Stride == 0) return 0xFFFFFFFFu;
+  return static_cast<u32>((size - Offset - element) / Stride + 1);
 }
 
 u8* SMappedVertexStream::map(const SVertexStream* stream, E_BUFFER_ACCESS access, u32 flags) {
