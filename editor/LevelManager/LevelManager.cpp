@@ -174,9 +174,11 @@ void CLevelManager::DestroyObject(CLevelObject* object) {
   const auto found = m_objectsById.find(object->GetId());
   if (found != m_objectsById.end() && found->second == object) m_objectsById.erase(found);
   if (CLevelObject* parent = object->GetParent()) parent->RemoveChild(object);
+  // Link mode ends with its source: there is nothing left to link from.
   if (object == m_pLinkObject) {
     m_pLinkObject = nullptr;
     m_pLinkProperty = nullptr;
+    m_linkMode = false;
   }
   delete object;
 }
@@ -247,8 +249,6 @@ void CLevelManager::ClearLevel() {
   ReleaseLevelFileLock();
 }
 
-void CLevelManager::LoadLinkMesh() {}
-
 void CLevelManager::SetLevelPath(const wxString& fileName) {
   wxFileName file(fileName);
   if (!file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE)) {
@@ -294,7 +294,5 @@ bool CLevelManager::ExportBatchStreaming() {
                  "': this editor cannot export batch-streaming data yet.");
   return false;
 }
-
-void CLevelManager::RefreshLinks(CGameObjectTemplate*) {}
 
 void CLevelManager::RefreshObjectItem(CLevelObject*) {}

@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orvane/core/SColor.h"
 #include "orvane/core/triangle3d.h"
 
 class CBaseProperty;
@@ -102,9 +107,6 @@ class CLevelManager {
   // neither the tree nor the id map.
   CLevelObject* GetInsertPreview() const { return m_pInsertPreview; }
 
-  // Loads the mesh that shows the links between level objects; there is no
-  // engine scene to load it into yet, so nothing happens.
-  void LoadLinkMesh();
   // Stores the level file's path, made absolute and normalised, and makes
   // its folder the engine's working directory. A path that cannot be made
   // absolute is logged and changes nothing.
@@ -145,10 +147,6 @@ class CLevelManager {
   // The level's named lists of texts (the lists USE_ENUM and "anim_labels"
   // name); an unknown name adds an empty list under it.
   wxArrayString& GetEnumValues(const wxString& name) { return m_enumValues[name]; }
-  // Rebuilds the drawn links of every object of the template (all objects
-  // when null). The link display is not built yet, so there is nothing to
-  // rebuild.
-  void RefreshLinks(CGameObjectTemplate* pTemplate);
   // Updates the object's item in the objects explorer; the explorer is not
   // built yet, so there is none to update.
   void RefreshObjectItem(CLevelObject* object);
@@ -336,4 +334,123 @@ class CLevelManager {
   std::set<std::string> m_exportAnimStreams;
   std::vector<SBatch> m_batches;
   std::set<int> m_batchMemberIds;
+
+  // ---- Link chains, the link display and link targets ----
+ public:
+  // One link of a chain: the source object holds a link property naming the
+  // target. Curves are asked for by a display type other than 0.
+  struct SLinkEntry {
+    orvane::video::SColor color{0};
+    int targetId = -1;
+    int parentId = -1;
+    int sourceId = -1;
+    int displayType = 0;
+    bool hidden = false;
+    int reserved = 0;
+  };
+  using LinkChain = std::vector<SLinkEntry>;
+  // An object a drawn link needed that does not exist, logged once.
+  struct SMissingLinkObject {
+    int id;
+    int parentId;
+    bool reported;
+  };
+
+  // Draws the chosen link chains over the scene of the canvas being
+  // rendered; the level canvas calls it once per frame after the scene.
+  void Render();
+  // Loads the arrow drawn at the middle of every link ("ConeRed.bdae" from
+  // the editor's data). Links are drawn without arrows when it cannot load.
+  void LoadLinkMesh();
+  bool HasLinkMesh() const;
+  // Rebuilds the chains from the link properties of every visible object
+  // (only those of the template's name when one is given), in id order.
+  void RefreshLinks(CGameObjectTemplate* pTemplate);
+  // Adds the link to a chain that ends at the source, or starts a chain with
+  // the source's display type and colour; the target counts as collected.
+  void AddLink(int sourceId, int targetId);
+  // Follows the links of the object (and on, along its targets) into the
+  // chain of that key, branching where an object starts a second link.
+  void BuildLinkChain(CLevelObject* object, int key);
+  // The targets of the object's link properties; a property naming no
+  // object of the level is reset to -1. False when the template has no link
+  // property at all.
+  bool CollectLinkTargets(CLevelObject* object, int& displayType, orvane::video::SColor& colour,
+                          std::vector<int>& targets);
+  // Appends a copy (not hidden) to the chain of the key, made when new.
+  void AddLinkEntry(const SLinkEntry& entry, int key);
+  // The chain is the start of (or equal to) another chain.
+  bool IsDuplicateLinkChain(int key) const;
+  // Chooses the chains that leave the object (and, with "Show Path", those
+  // that end at it).
+  void AddChainsOfObject(int id);
+  // Chooses, transitively, the chains that leave the objects downstream of
+  // the object in the chosen chains.
+  void AddChainsAfterObject(int id);
+  // Chooses the chains with a source in the active camera's view.
+  void AddChainsInView();
+  void ResetLinkHiding();
+  void DrawLinks();
+  void DrawLinkLine(const orvane::core::vector3df& from, const orvane::core::vector3df& to,
+                    orvane::video::SColor colour);
+  // A Catmull-Rom piece from p1 to p2 as ten lines, with the arrow at the
+  // middle.
+  void DrawLinkCurve(const orvane::core::vector3df& p0, const orvane::core::vector3df& p1,
+                     const orvane::core::vector3df& p2, const orvane::core::vector3df& p3,
+                     orvane::video::SColor colour);
+  static void EvaluateLinkCurve(const orvane::core::vector3df& p0, const orvane::core::vector3df& p1,
+                                const orvane::core::vector3df& p2, const orvane::core::vector3df& p3, float t,
+                                orvane::core::vector3df& out);
+  // The arrow at m, its +X axis along a -> b; nothing without the mesh or
+  // for a zero-length direction.
+  void DrawLinkArrow(const orvane::core::vector3df& a, const orvane::core::vector3df& m,
+                     const orvane::core::vector3df& b);
+  void SetLinkMaterial(orvane::video::SColor colour);
+  void AddMissingLinkObject(CLevelObject* object, int id, int parentId);
+  bool IsObjectCollected(int id) const;
+  // Whether link mode may make the object the target of the property being
+  // edited; false when link mode has no source or property.
+  bool CanLinkTo(CLevelObject* target) const;
+  // Writes the target's id into the property being edited, tells the
+  // inspectors, moves link mode on and refreshes the links.
+  void SetLinkTarget(CLevelObject* target);
+
+  const std::map<int, LinkChain>& GetLinkChains() const { return m_linkChains; }
+  const std::vector<int>& GetShownChains() const { return m_shownChains; }
+  const std::vector<int>& GetShownChainStarts() const { return m_shownChainStarts; }
+  const std::vector<SMissingLinkObject>& GetMissingLinkObjects() const { return m_missingLinkObjects; }
+  int GetLinkPass() const { return m_linkPass; }
+  CLevelObject* GetLinkObject() const { return m_pLinkObject; }
+  CObjectProperty* GetLinkProperty() const { return m_pLinkProperty; }
+
+ private:
+  // The chain was chosen by view: no object started it.
+  static constexpr int kNoChainStart = -2147483647 - 1;
+  struct SLinkDrawCache;
+  struct SLinkDrawCacheDeleter {
+    void operator()(SLinkDrawCache* cache) const;
+  };
+  // The key a new chain takes: one past the largest in use.
+  int NextChainKey() const;
+  // Runs the chain building of one object up to its pending targets.
+  void StartLinkChain(CLevelObject* object, int key, std::vector<std::pair<int, int>>& pending);
+  void AppendToChainIndex(int key, const SLinkEntry& entry);
+  void RemoveChain(int key);
+  void ChooseShownChain(int key, int startId);
+  void DrawLinkChain(size_t position, bool filterByCollection);
+  void ClearLinkChains();
+
+  std::map<int, LinkChain> m_linkChains;
+  // Per source id, the (key, first position) of every chain it is in, in
+  // key order; per id, the keys of the chains whose last link ends there.
+  std::unordered_map<int, std::vector<std::pair<int, int>>> m_chainsBySource;
+  std::unordered_map<int, std::vector<int>> m_chainsByLastTarget;
+  std::vector<int> m_shownChains;
+  std::unordered_set<int> m_shownChainSet;
+  std::vector<int> m_shownChainStarts;
+  std::vector<SMissingLinkObject> m_missingLinkObjects;
+  std::set<std::pair<int, int>> m_missingLinkKeys;
+  std::vector<int> m_linkCollectedIds;
+  int m_linkPass = 0;
+  std::unique_ptr<SLinkDrawCache, SLinkDrawCacheDeleter> m_pLinkDraw;
 };
