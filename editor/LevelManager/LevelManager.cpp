@@ -27,7 +27,7 @@ bool HasLinkProperty(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (!copy) return false;
   for (const CBaseProperty* property : copy->GetProperties())
-    if (property->HasPropertyFlags(PROPERTY_LINK_SELECTION) && property->IsObject()) return true;
+    if (CLevelManager::IsLinkProperty(property)) return true;
   return false;
 }
 
@@ -174,11 +174,10 @@ void CLevelManager::DestroyObject(CLevelObject* object) {
   const auto found = m_objectsById.find(object->GetId());
   if (found != m_objectsById.end() && found->second == object) m_objectsById.erase(found);
   if (CLevelObject* parent = object->GetParent()) parent->RemoveChild(object);
-  // Link mode ends with its source: there is nothing left to link from.
+  ForgetObject(object);
   if (object == m_pLinkObject) {
     m_pLinkObject = nullptr;
     m_pLinkProperty = nullptr;
-    m_linkMode = false;
   }
   delete object;
 }

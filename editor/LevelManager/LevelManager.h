@@ -17,18 +17,27 @@
 #include <wx/string.h>
 
 #include "orvane/core/SColor.h"
+#include "orvane/core/line3d.h"
+#include "orvane/core/quaternion.h"
 #include "orvane/core/triangle3d.h"
 
 class CBaseProperty;
 class CGameObjectTemplate;
 class CLevelObject;
 class CMemoryStream;
+class CMeshInfoWindow;
 class CObjectProperty;
 class ObjectsExplorerTree;
 class CNavMeshObject;
 class CNavSpaceObject;
 class CPropertiesContainer;
 class wxProgressDialog;
+namespace orvane::scene {
+class ISceneNode;
+}  // namespace orvane::scene
+namespace orvane::video {
+class IVideoDriver;
+}  // namespace orvane::video
 namespace pugi {
 class xml_document;
 class xml_node;
@@ -408,20 +417,12 @@ class CLevelManager {
   void SetLinkMaterial(orvane::video::SColor colour);
   void AddMissingLinkObject(CLevelObject* object, int id, int parentId);
   bool IsObjectCollected(int id) const;
-  // Whether link mode may make the object the target of the property being
-  // edited; false when link mode has no source or property.
-  bool CanLinkTo(CLevelObject* target) const;
-  // Writes the target's id into the property being edited, tells the
-  // inspectors, moves link mode on and refreshes the links.
-  void SetLinkTarget(CLevelObject* target);
 
   const std::map<int, LinkChain>& GetLinkChains() const { return m_linkChains; }
   const std::vector<int>& GetShownChains() const { return m_shownChains; }
   const std::vector<int>& GetShownChainStarts() const { return m_shownChainStarts; }
   const std::vector<SMissingLinkObject>& GetMissingLinkObjects() const { return m_missingLinkObjects; }
   int GetLinkPass() const { return m_linkPass; }
-  CLevelObject* GetLinkObject() const { return m_pLinkObject; }
-  CObjectProperty* GetLinkProperty() const { return m_pLinkProperty; }
 
  private:
   // The chain was chosen by view: no object started it.
@@ -450,7 +451,135 @@ class CLevelManager {
   std::vector<int> m_shownChainStarts;
   std::vector<SMissingLinkObject> m_missingLinkObjects;
   std::set<std::pair<int, int>> m_missingLinkKeys;
-  std::vector<int> m_linkCollectedIds;
   int m_linkPass = 0;
   std::unique_ptr<SLinkDrawCache, SLinkDrawCacheDeleter> m_pLinkDraw;
+
+  // ---- Level view: link mode, picking, object collection, markers, display
+  // switches, insertion, duplication and snapping ----
+ public:
+  // The largest float: the distance of "no hit yet".
+  static constexpr float kNoHitDistance = 3.4028235e38f;
+  // Id of the insert preview.
+  static constexpr int kPreviewId = -1000;
+
+  // A property that link mode fills by clicking: an object reference with the
+  // link flag.
+  static bool IsLinkProperty(const CBaseProperty* property);
+
+  // Link mode: the object whose links are edited and the link being filled.
+  void SetLinkObject(CLevelObject* object) { m_pLinkObject = object; }
+  CLevelObject* GetLinkObject() const { return m_pLinkObject; }
+  void SetLinkProperty(CObjectProperty* property) { m_pLinkProperty = property; }
+  CObjectProperty* GetLinkProperty() const { return m_pLinkProperty; }
+  // Enters link mode (from a move, rotate or scale tool the editor returns to
+  // the select tool first) or leaves it; always 0.
+  int SetAddLinkMode(bool on);
+  void SetAlignMode(bool on);
+  // Whether the object may be the target of the edited link.
+  bool CanLinkTo(CLevelObject* target) const;
+  // Writes the target's id into the edited link and moves on to the next
+  // free link.
+  void SetLinkTarget(CLevelObject* target);
+
+  // Picks at the canvas point; add keeps the current selection.
+  void SelectObjectAt(int x, int y, bool add);
+  // The ids of the last pick's remaining hits, nearest first.
+  std::vector<int> GetPickCandidates() const;
+  // Hits of the object and its subtree along the picking segment.
+  void CollectHits(CLevelObject* object, const orvane::core::line3df& ray, float* nearestDistance,
+                   CLevelObject** nearestObject, float minimumDistance);
+  // True when the segment hits the node or one below it closer than
+  // *distance, which is then lowered.
+  bool HitTestMeshNode(orvane::scene::ISceneNode* node, const orvane::core::line3df& ray, float* distance,
+                       bool enabled);
+  void AddHit(CLevelObject* object, CLevelObject** nearestObject, float* nearestDistance, float distance,
+              float minimumDistance);
+  void SortHits();
+  // Position of the object's hit in the hit list; -1 when absent or null.
+  int FindHitIndex(const CLevelObject* object) const;
+  void ChooseHit(CLevelObject* current, bool add, float* distance);
+  // Selects one object and its explorer item.
+  void SelectObject(CLevelObject* object);
+  // False when the object was not selected.
+  bool DeselectObject(CLevelObject* object);
+  const std::vector<int>& GetCollectedObjectIds() const { return m_collectedObjectIds; }
+  const std::vector<std::pair<int, int>>& GetCollectedScreenPoints() const { return m_collectedScreenPoints; }
+  const std::vector<int>& GetPickHits() const { return m_pickHits; }
+  const std::vector<float>& GetPickDistances() const { return m_pickDistances; }
+  int GetTerrainHitIndex() const { return m_terrainHitIndex; }
+  // Empties the collected objects, the hits and their distances.
+  void ClearPickState();
+
+  // Appends the pickable objects below parent: by their screen points, or
+  // those in the camera's view frustum; templateId -1 takes any template.
+  void CollectPickableObjects(CLevelObject* parent, bool byScreen, int templateId);
+  // The marker overlay of the active level canvas.
+  void DrawObjectMarkers(bool bandActive, int bandStartX, int bandStartY, int cursorX, int cursorY);
+  // Writes the statistics of the selection into the window when the shown
+  // state changes.
+  void UpdateObjectStatistics(CMeshInfoWindow* window);
+  int GetStatisticsState() const { return m_statisticsState; }
+  void ShowCollisionNodes(CLevelObject* object, bool show);
+  void ShowOccluderNodes(CLevelObject* object, bool show);
+  void ShowNavMeshNodes(CLevelObject* object, bool show);
+  void ShowGeometryNodes(CLevelObject* object, bool show);
+  static void SetGeometryNodeVisible(orvane::scene::ISceneNode* node, bool show);
+  // 0 normal, 1 wireframe, 2 overlay, from the settings text of the kind (0
+  // geometry, 1 collision, 2 navigation mesh).
+  static int GetDisplayType(int kind);
+  void ApplyDisplayType(int kind, int choice);
+  // Makes the built-in material "Unlit Non Textured" current with the
+  // identity world transformation; the material is made once per driver.
+  void UseUnlitMaterial(orvane::video::IVideoDriver* driver);
+  // The active canvas's flags; true without one.
+  static bool IsCollisionShown();
+  static bool IsOccluderShown();
+
+  // Insertion and duplication at a canvas point.
+  void UpdateInsertPreview(int x, int y, CGameObjectTemplate* libraryTemplate, bool randomRotation,
+                           bool randomScale);
+  void ClearInsertPreview();
+  void SetPreviewFromObject(CLevelObject* object);
+  CLevelObject* InsertObjectAt(int x, int y, CGameObjectTemplate* libraryTemplate, bool randomRotation,
+                               bool randomScale);
+  CLevelObject* CreateObjectAt(CGameObjectTemplate* libraryTemplate, const orvane::core::vector3df& position,
+                               const orvane::core::quaternion& rotation, const orvane::core::vector3df& scale);
+  // The template looked up by name; null (logged) for an unknown name.
+  CLevelObject* CreateObjectAt(const wxString& templateName, const orvane::core::vector3df& position,
+                               const orvane::core::quaternion& rotation, const orvane::core::vector3df& scale);
+  CLevelObject* DuplicateSelectionAt(int x, int y, bool randomRotation, bool randomScale);
+  void SnapSelectionToCollision();
+  // The point under the canvas point: the collision hit, else the ground
+  // plane crossing, else the middle of the picking segment.
+  orvane::core::vector3df GetPointUnderMouse(int x, int y);
+  // A turn about Z by a whole number of degrees within the setting's offset
+  // of a full turn, and a uniform scale within its percentage of 1.
+  static orvane::core::quaternion MakeRandomRotation();
+  static orvane::core::vector3df MakeRandomScale();
+
+ private:
+  // The picking segment through the canvas point for the active camera;
+  // false without a camera.
+  static bool GetPickingRay(int x, int y, orvane::core::line3df& ray);
+  // Clears what refers to an object about to be destroyed.
+  void ForgetObject(const CLevelObject* object);
+  void AutoLinkWaypoint(CLevelObject* object);
+  void CollectHitsOfObject(CLevelObject* object, const orvane::core::line3df& ray, float* nearestDistance,
+                           CLevelObject** nearestObject, float minimumDistance);
+  void CollectPickableObject(CLevelObject* object, bool byScreen, int templateId);
+  // Deselects everything, then selects the new object and its item.
+  void SelectCreatedObject(CLevelObject* object);
+
+  std::vector<int> m_collectedObjectIds;
+  std::vector<std::pair<int, int>> m_collectedScreenPoints;
+  // Id -> its first position in m_collectedObjectIds.
+  std::unordered_map<int, int> m_collectedIndexById;
+  std::vector<int> m_pickHits;
+  std::vector<float> m_pickDistances;
+  int m_terrainHitIndex = -1;
+  int m_statisticsState = -1;
+  const CLevelObject* m_pStatisticsObject = nullptr;
+  // Drawing resources of the level view, made on first use.
+  struct SViewDrawState;
+  std::shared_ptr<SViewDrawState> m_viewDrawState;
 };

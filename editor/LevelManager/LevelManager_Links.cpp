@@ -19,6 +19,7 @@
 #include "orvane/core/line3d.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
@@ -41,7 +42,7 @@ void GetLinkProperties(const CLevelObject* object, std::vector<CObjectProperty*>
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (!copy) return;
   for (CBaseProperty* property : copy->GetProperties())
-    if (property->HasPropertyFlags(PROPERTY_LINK_SELECTION) && property->IsObject()) out.push_back(property->AsObject());
+    if (CLevelManager::IsLinkProperty(property)) out.push_back(property->AsObject());
 }
 
 orvane::video::IVideoDriver* LinkDriver() {
@@ -53,14 +54,6 @@ orvane::scene::CCameraSceneNode* LinkCamera() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
   return scene ? scene->getActiveCamera().get() : nullptr;
-}
-
-// Frustum planes face out of the volume: a box wholly in front of one is
-// outside.
-bool BoxTouchesFrustum(const orvane::core::aabbox3df& box, const orvane::scene::SViewFrustum& frustum) {
-  for (const orvane::core::plane3df& plane : frustum.m_planes)
-    if (box.classifyPlaneRelation(plane) == orvane::core::ISREL3D_FRONT) return false;
-  return true;
 }
 
 void InsertSortedKey(std::vector<int>& keys, int key) {
@@ -89,7 +82,6 @@ struct SLinkFrame {
 struct CLevelManager::SLinkDrawCache {
   orvane::scene::IMeshPtr arrowMesh;
   orvane::video::IVideoDriver* driver = nullptr;
-  orvane::video::CMaterialPtr lineMaterial;
   orvane::video::CMaterialPtr colourMaterial;
   orvane::u16 colourParameter = 0xFFFF;
   // The width lines are drawn with; a material change takes its pass's
@@ -137,7 +129,7 @@ bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, S
       displayType = property->AsEnum()->GetValueIndex();
     else if (property->GetName() == "LinkCurveDisplayColor" && property->IsColor())
       colour = property->AsColor()->GetValue();
-    if (!property->HasPropertyFlags(PROPERTY_LINK_SELECTION) || !property->IsObject()) continue;
+    if (!IsLinkProperty(property)) continue;
     hasLinks = true;
     CObjectProperty* link = property->AsObject();
     if (link->GetValue() == -1) continue;
@@ -311,7 +303,8 @@ void CLevelManager::AddLink(int sourceId, int targetId) {
     if (source) CollectLinkTargets(source, entry.displayType, entry.color, targets);
   }
   AddLinkEntry(entry, key);
-  m_linkCollectedIds.push_back(targetId);
+  m_collectedIndexById.emplace(targetId, static_cast<int>(m_collectedObjectIds.size()));
+  m_collectedObjectIds.push_back(targetId);
   m_linkDisplayDirty = true;
 }
 
@@ -373,7 +366,8 @@ void CLevelManager::AddChainsInView() {
       CLevelObject* source = GetObjectById(link.sourceId);
       if (!source) continue;
       orvane::core::aabbox3df box;
-      if (BoxTouchesFrustum(source->GetNodeBoundingBox(box), frustum)) {
+      if (orvane::scene::testBoxAgainstFrustumPlanes(source->GetNodeBoundingBox(box), frustum, 0x3Fu) !=
+          orvane::scene::ECR_OUTSIDE) {
         ChooseShownChain(key, kNoChainStart);
         break;
       }
@@ -404,11 +398,8 @@ void CLevelManager::Render() {
     SLinkDrawCache& cache = *m_pLinkDraw;
     if (cache.driver != driver) {
       // Materials belong to the driver that made them.
-      orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
       cache.driver = driver;
-      cache.lineMaterial = renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0,
-                                                             "Unlit Non Textured");
-      cache.colourMaterial = renderers->createMaterialInstance(
+      cache.colourMaterial = driver->getMaterialRendererManager()->createMaterialInstance(
           driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, 0,
           "Unlit Non Textured Blend Material Color");
       cache.colourParameter = 0xFFFF;
@@ -416,8 +407,7 @@ void CLevelManager::Render() {
         cache.colourParameter =
             cache.colourMaterial->getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_DIFFUSE_COLOR);
     }
-    driver->setTransform(orvane::video::ETS_WORLD, orvane::core::matrix4());
-    if (cache.lineMaterial) driver->setMaterial(cache.lineMaterial);
+    UseUnlitMaterial(driver);
     cache.lineWidth = kLinkLineWidth;
     driver->setLineWidth(cache.lineWidth);
   }
@@ -585,9 +575,7 @@ void CLevelManager::AddMissingLinkObject(CLevelObject* object, int id, int paren
   m_missingLinkObjects.push_back({id, parentId, false});
 }
 
-bool CLevelManager::IsObjectCollected(int id) const {
-  return std::find(m_linkCollectedIds.begin(), m_linkCollectedIds.end(), id) != m_linkCollectedIds.end();
-}
+bool CLevelManager::IsObjectCollected(int id) const { return m_collectedIndexById.count(id) != 0; }
 
 void CLevelManager::SetLinkMaterial(SColor colour) {
   orvane::video::IVideoDriver* driver = LinkDriver();
@@ -700,28 +688,3 @@ void CLevelManager::LoadLinkMesh() {
 }
 
 bool CLevelManager::HasLinkMesh() const { return m_pLinkDraw && m_pLinkDraw->arrowMesh; }
-
-// ---- Link mode ----
-
-bool CLevelManager::CanLinkTo(CLevelObject* target) const {
-  if (!target || !m_pLinkObject || !m_pLinkProperty) return false;
-  const std::vector<wxString>& labels = m_pLinkProperty->GetLabels();
-  bool accepted = labels.empty() && target->GetTemplate();
-  for (size_t i = 0; !accepted && i < labels.size(); ++i)
-    accepted = labels[i] == "*" || (target->GetTemplate() && target->GetTemplateName() == labels[i]);
-  if (!accepted || target == m_pLinkObject) return false;
-  std::vector<CObjectProperty*> links;
-  GetLinkProperties(m_pLinkObject, links);
-  for (const CObjectProperty* link : links)
-    if (link->GetValue() == target->GetId()) return false;
-  return true;
-}
-
-void CLevelManager::SetLinkTarget(CLevelObject* target) {
-  if (!target || !m_pLinkObject || !m_pLinkProperty) return;
-  CBaseProperty* changed = m_pLinkObject->SetPropertyValue(
-      m_pLinkProperty->GetName(), m_pLinkProperty->GetComponentName(), wxString::Format("%d", target->GetId()), false);
-  if (CSelectionManager* selection = CSelectionManager::GetSingleton())
-    selection->NotifyPropertyChanged(m_pLinkObject, changed ? changed : m_pLinkProperty, this);
-  RefreshLinks(nullptr);
-}
