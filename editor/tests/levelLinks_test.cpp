@@ -24,6 +24,8 @@
 #include "bdaeWriter.h"
 #include "editorSceneFixture.h"
 #include "linkArrowMesh.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/io/CTbxFileSystem.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ class LevelLinksTest : public lanthorn::test::CEditorSceneFixture {
   // An object at the position; with links, its display type and colour.
   CLevelObject* Make(const vector3df& position, bool curve = false, SColor colour = SColor(0xFFFF0000),
                      CGameObjectTemplate* tmpl = nullptr) {
-    CLevelObject* object = mLevel.CreateObject(mLevel.GetRoot(), tmpl ? tmpl : mNode);
+    CLevelObject* object = mLevel.CreateObject(mLevel.CreateRoot(), tmpl ? tmpl : mNode);
     object->SetPosition(position, false, false);
     if (CBaseProperty* type = object->GetTemplate()->FindProperty("LinkCurveDisplayType", ""))
       type->AsEnum()->SetValueIndex(curve ? 1 : 0);
@@ -141,7 +143,10 @@ class LevelLinksTest : public lanthorn::test::CEditorSceneFixture {
       draws += record.Kind == orvane::test::SSceneRecord::DRAW && record.Matrix != orvane::core::matrix4() ? 1 : 0;
     return draws;
   }
+  // The arrow file in the working folder, loaded as the editor loads it.
   void LoadArrow() {
+    m_fileSystem = new orvane::io::CTbxFileSystem();
+    m_files = new orvane::collada::CResFileManager(m_fileSystem);
     ASSERT_TRUE(lanthorn::test::bdae::WriteFile("ConeRed.bdae", lanthorn::test::bdae::LinkArrowDocument()));
     mLevel.LoadLinkMesh();
     ASSERT_TRUE(mLevel.HasLinkMesh());
@@ -152,7 +157,14 @@ class LevelLinksTest : public lanthorn::test::CEditorSceneFixture {
     return n;
   }
 
+  ~LevelLinksTest() override {
+    mLevel.ClearLevel();
+    if (m_files) m_files->unloadAll();
+  }
+
   CLineRecordingDriver* mLines;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
+  boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
   CLogManager mLog;
   CEditorProperties mSettings;
   CGameObjectsManager mObjects;
