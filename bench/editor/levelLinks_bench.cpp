@@ -65,13 +65,11 @@ struct SLinkLevel {
     device.SetVideoDriver(nullptr);
   }
 
-  // A path of links; its objects are nested (a deep tree) when asked, so
-  // that adding them does not search a long child list.
-  std::vector<CLevelObject*> Path(int links, const vector3df& start, bool nested) {
+  // A path of links between objects under the root.
+  std::vector<CLevelObject*> Path(int links, const vector3df& start) {
     std::vector<CLevelObject*> path;
     for (int i = 0; i <= links; ++i) {
-      CLevelObject* parent = nested && !path.empty() ? path.back() : level.GetRoot();
-      CLevelObject* object = level.CreateObject(parent, tmpl);
+      CLevelObject* object = level.CreateObject(level.CreateRoot(), tmpl);
       object->SetPosition(start + vector3df(10.0f * i, static_cast<float>(i % 3), 0.0f), false, false);
       path.push_back(object);
     }
@@ -102,7 +100,7 @@ constexpr int kChainLinks = 100;
 void BM_RenderCurvedChains(benchmark::State& state) {
   SLinkLevel level(true);
   for (int c = 0; c < kChains; ++c)
-    level.selection.Select(level.Path(kChainLinks, vector3df(0.0f, 100.0f * c, 0.0f), false).front());
+    level.selection.Select(level.Path(kChainLinks, vector3df(0.0f, 100.0f * c, 0.0f)).front());
   level.level.RefreshLinks(nullptr);
   for (auto _ : state) {
     level.level.SetLinkDisplayDirty(true);
@@ -117,7 +115,7 @@ BENCHMARK(BM_RenderCurvedChains)->Unit(benchmark::kMillisecond);
 void BM_PlainCurveLoop(benchmark::State& state) {
   SLinkLevel level(true);
   std::vector<std::vector<CLevelObject*>> paths;
-  for (int c = 0; c < kChains; ++c) paths.push_back(level.Path(kChainLinks, vector3df(0.0f, 100.0f * c, 0.0f), false));
+  for (int c = 0; c < kChains; ++c) paths.push_back(level.Path(kChainLinks, vector3df(0.0f, 100.0f * c, 0.0f)));
   orvane::video::IVideoDriver* driver = level.driver.get();
   const orvane::video::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
       driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, 0, "links");
@@ -149,7 +147,7 @@ BENCHMARK(BM_PlainCurveLoop)->Unit(benchmark::kMillisecond);
 void BM_RefreshAndChooseLongPath(benchmark::State& state) {
   SLinkLevel level(false);
   const auto links = static_cast<int>(state.range(0));
-  CLevelObject* head = level.Path(links, vector3df(0.0f, 0.0f, 0.0f), true).front();
+  CLevelObject* head = level.Path(links, vector3df(0.0f, 0.0f, 0.0f)).front();
   level.selection.Select(head);
   level.driver = nullptr;
   level.device.SetVideoDriver(nullptr);  // the choice alone: nothing drawn
