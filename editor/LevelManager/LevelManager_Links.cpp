@@ -582,9 +582,9 @@ void CLevelManager::SetLinkMaterial(SColor colour) {
   if (!driver || !m_pLinkDraw || !m_pLinkDraw->colourMaterial) return;
   SLinkDrawCache& cache = *m_pLinkDraw;
   if (cache.colourParameter != 0xFFFF)
-    cache.colourMaterial->setParameter(
-        cache.colourParameter, 0,
-        orvane::video::SColorf(colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f, 1.0f));
+    cache.colourMaterial->setParameter(cache.colourParameter, 0,
+                                       orvane::core::vector4df(colour.getRed() / 255.0f, colour.getGreen() / 255.0f,
+                                                               colour.getBlue() / 255.0f, 1.0f));
   driver->setMaterial(cache.colourMaterial);
   driver->setLineWidth(cache.lineWidth);
 }
