@@ -18,10 +18,9 @@ namespace lanthorn::test {
 
 class CEditorSceneFixture : public ::testing::Test {
  protected:
-  // The driver may be a recording driver of the test's own.
-  explicit CEditorSceneFixture(orvane::test::CSceneRecordingDriver* driver = new orvane::test::CSceneRecordingDriver())
+  CEditorSceneFixture()
       : m_device(1, m_argv),
-        m_driver(driver),
+        m_driver(new orvane::test::CSceneRecordingDriver()),
         m_scene(new CCustomSceneManager(m_driver, nullptr, new CEditorCuller())) {
     m_driver->pushRenderTarget(m_driver->makeTarget(800, 600));
     InstallBuiltin(orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID);

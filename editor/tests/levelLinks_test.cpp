@@ -24,7 +24,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "bdaeWriter.h"
-#include "editorSceneFixture.h"
+#include "builtinFixture.h"
 #include "linkArrowMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -53,23 +53,28 @@ class CLineRecordingDriver : public orvane::test::CSceneRecordingDriver {
 
 bool Near(const vector3df& a, const vector3df& b) { return a.getDistanceFrom(b) < 1e-4f; }
 
-class LevelLinksTest : public lanthorn::test::CEditorSceneFixture {
+class LevelLinksTest : public lanthorn::test::CBuiltinFixture {
  protected:
-  LevelLinksTest() : CEditorSceneFixture(mLines = new CLineRecordingDriver()), mUndo(1u << 16) {
-    mLog.EnableConsole(false);
-    mSettings.GetConfiguredIdMin() = 1000;
+  LevelLinksTest() : mLines(new CLineRecordingDriver()) {
+    // Paths of 100,000 links need the ids.
     mSettings.GetConfiguredIdMax() = 999999;
-    CGameObjectTemplate::ResetIdCounter();
     mLevel.ClearLevel();
+    mLines->pushRenderTarget(mLines->makeTarget(800, 600));
+    // The lines' material and the links' colour material; the test
+    // renderers have no colour parameter.
+    for (const auto index :
+         {orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR}) {
+      const orvane::video::CMaterialPtr material = orvane::test::makeTestMaterial(
+          mLines.get(), orvane::video::getBuiltinMaterialRendererName(index), orvane::test::ETestMaterialKind::BLENDED);
+      mLines->getMaterialRendererManager()->setBuiltinMaterialRenderer(index, material->getMaterialRenderer());
+    }
+    m_device.SetVideoDriver(mLines);
     mNode = AddTemplate("Node", true);
     mPlain = AddTemplate("Plain", false);
-    // The links' colour material; the test renderer has no colour parameter.
-    const orvane::video::CMaterialPtr colour = orvane::test::makeTestMaterial(
-        m_driver.get(),
-        orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR),
-        orvane::test::ETestMaterialKind::BLENDED);
-    m_driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(
-        orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, colour->getMaterialRenderer());
+  }
+  ~LevelLinksTest() override {
+    mLevel.ClearLevel();
+    if (m_files) m_files->unloadAll();
   }
 
   CGameObjectTemplate* AddTemplate(const char* name, bool links) {
@@ -152,21 +157,9 @@ class LevelLinksTest : public lanthorn::test::CEditorSceneFixture {
     return n;
   }
 
-  ~LevelLinksTest() override {
-    mLevel.ClearLevel();
-    if (m_files) m_files->unloadAll();
-  }
-
-  CLineRecordingDriver* mLines;
+  boost::intrusive_ptr<CLineRecordingDriver> mLines;
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
   boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
-  CLogManager mLog;
-  CEditorProperties mSettings;
-  CGameObjectsManager mObjects;
-  CUndoManager mUndo;
-  CSelectionManager mSelection;
-  CCollisionManager mCollisions;
-  CLevelManager mLevel;
   CGameObjectTemplate* mNode;
   CGameObjectTemplate* mPlain;
 };
@@ -401,14 +394,14 @@ TEST_F(LevelLinksTest, LinesAreFiveWideAndFollowTheDepthSetting) {
     mLevel.RefreshLinks(nullptr);
     mSelection.Select(p[0]);
     mSettings.SetShowWpLineWithDepthTest(overGeometry);
-    m_driver->setDepthTestEnable(true);
+    mLines->setDepthTestEnable(true);
     mLevel.Render();
     ASSERT_EQ(mLines->Lines.size(), 1u);
     EXPECT_EQ(mLines->Lines[0].width, 5.0f);
     EXPECT_EQ(mLines->Lines[0].depthTest, !overGeometry);
-    EXPECT_EQ(m_driver->getLineWidth(), 1.0f);
+    EXPECT_EQ(mLines->getLineWidth(), 1.0f);
     // Back to the material's depth test.
-    EXPECT_TRUE(m_driver->getDepthTestEnable());
+    EXPECT_TRUE(mLines->getDepthTestEnable());
     mSelection.ClearSelection();
   }
 }
@@ -502,19 +495,6 @@ TEST_F(LevelLinksTest, MissingLastTargetIsLoggedWithItsSource) {
 
 // ---- Link mode ----
 
-// Records the property changes the inspectors are told about.
-struct SChangeRecorder : CLevelObjectInspector {
-  void OnPropertyChanged(CLevelObject* object, CBaseProperty* property, const void* sender) override {
-    changes.push_back({object, property, sender});
-  }
-  struct SChange {
-    CLevelObject* object;
-    CBaseProperty* property;
-    const void* sender;
-  };
-  std::vector<SChange> changes;
-};
-
 TEST_F(LevelLinksTest, CanLinkToFollowsTheLinksLabels) {
   CLevelObject* source = Make({0, 0, 0});
   CLevelObject* node = Make({10, 0, 0});
@@ -560,8 +540,7 @@ TEST_F(LevelLinksTest, CanLinkToFollowsTheLinksLabels) {
 
 TEST_F(LevelLinksTest, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
   CLevelWindow window;
-  SChangeRecorder inspector;
-  mSelection.AddInspector(&inspector);
+  CRecordingInspector inspector;
   CLevelObject* source = Make({0, 0, 0});
   CLevelObject* first = Make({10, 0, 0});
   CLevelObject* second = Make({20, 0, 0}, false, SColor(0), mPlain);
@@ -582,7 +561,6 @@ TEST_F(LevelLinksTest, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
   mLevel.SetLinkTarget(second);
   EXPECT_FALSE(mLevel.IsLinkMode());
   EXPECT_EQ(Chains().size(), 2u);
-  mSelection.RemoveInspector(&inspector);
 }
 
 TEST_F(LevelLinksTest, LinkModeEndsWithoutCanvasOrSource) {
