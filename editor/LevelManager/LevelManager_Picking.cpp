@@ -213,9 +213,20 @@ void CLevelManager::SelectObjectAt(int x, int y, bool add) {
 
   ClearPickState();
   m_terrainHitIndex = -1;
-  CollectPickableObjects(m_pRoot, false, -1);
   CLevelObject* nearestObject = current;
-  if (hasRay) CollectHits(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  // The collection of the candidates and the hit gathering in one walk: an
+  // object is collected before its own hits come, and its own collection is
+  // all its hits look up.
+  std::vector<CLevelObject*>& walk = m_pickWalk;
+  walk.clear();
+  if (m_pRoot) {
+    GetAllObjects(walk, m_pRoot);
+    if (hasRay) CollectHitsOfObject(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  }
+  for (CLevelObject* object : walk) {
+    CollectPickableObject(object, false, -1);
+    if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  }
   ChooseHit(current, add, &nearestDistance);
   m_lastPickDistance =
       (nearestObject != nullptr && nearestDistance < kNoHitDistance) ? nearestDistance : 0.0f;

@@ -153,6 +153,12 @@ TEST_F(LevelInsertion, InsertsTakeThePreviewsRandomValuesInTurn) {
   EXPECT_EQ(SelectedIds(), Ids({second}));
 }
 
+TEST_F(LevelInsertion, WithoutACameraTheObjectGoesToTheOrigin) {
+  CLevelObject* made = mLevel.InsertObjectAt(400, 300, BoxTemplate(), false, false);
+  ASSERT_NE(made, nullptr);
+  ExpectNear(made->GetPosition(), vector3df(0.0f, 0.0f, 0.0f));
+}
+
 TEST_F(LevelInsertion, ATerrainGetsNoPreviewYetIsInserted) {
   Look(vector3df(0.0f, -100.0f, 50.0f), vector3df(0.0f, 0.0f, 0.0f));
   CGameObjectTemplate* ground = AddTemplate("Ground", "TERRAIN", 0);

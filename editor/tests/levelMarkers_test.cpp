@@ -69,6 +69,18 @@ TEST_F(LevelMarkers, ScreenPointsFarOffTheScreenAreClamped) {
   EXPECT_EQ(mLevel.GetCollectedScreenPoints()[0].first, 1000000);
 }
 
+TEST_F(LevelMarkers, TheMarkersFollowTheSettingsTemplateFilter) {
+  CGameObjectTemplate* other = AddPlacedTemplate("Barrel", "");
+  other->SetId(81);
+  BoxTemplate()->SetId(82);
+  AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  CLevelObject* barrel = AddBox(vector3df(0.0f, 10.0f, 0.0f), 10.0f, nullptr, other);
+  mSettings.SetPickedTemplate(81);
+  mLevel.DrawObjectMarkers(false, 0, 0, 400, 300);
+  EXPECT_EQ(mLevel.GetCollectedObjectIds(), Ids({barrel}));
+  EXPECT_EQ(mLevel.GetPickCandidates(), Ids({barrel}));
+}
+
 TEST_F(LevelMarkers, TheBandIsDrawnAsFourGreenEdgesBetweenItsCorners) {
   mLevel.DrawObjectMarkers(true, 50, 40, 10, 20);
   const std::pair<position2di, position2di> edges[] = {{{10, 20}, {50, 20}},

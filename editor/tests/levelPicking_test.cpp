@@ -181,6 +181,14 @@ TEST_F(Picking, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
 }
 
+TEST_F(Picking, InDuplicateModeASelectionBecomesThePreview) {
+  mSettings.SetInsertObjectClone(true);
+  Click();
+  ASSERT_NE(mLevel.GetInsertPreview(), nullptr);
+  EXPECT_EQ(mLevel.GetInsertPreview()->GetTemplateName(), mA->GetTemplateName());
+  EXPECT_EQ(mLevel.GetInsertPreview()->GetId(), CLevelManager::kPreviewId);
+}
+
 // ---- Link and align modes ----
 
 TEST_F(Picking, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
