@@ -438,7 +438,9 @@ class CLevelManager {
   void AppendToChainIndex(int key, const SLinkEntry& entry);
   void RemoveChain(int key);
   void ChooseShownChain(int key, int startId);
-  void DrawLinkChain(size_t position, bool filterByCollection);
+  // Draws the shown chain at the position; with a set, only the windows
+  // with a collected object.
+  void DrawLinkChain(size_t position, const std::unordered_set<int>* collected);
   void ClearLinkChains();
 
   std::map<int, LinkChain> m_linkChains;
@@ -567,13 +569,20 @@ class CLevelManager {
   void CollectHitsOfObject(CLevelObject* object, const orvane::core::line3df& ray, float* nearestDistance,
                            CLevelObject** nearestObject, float minimumDistance);
   void CollectPickableObject(CLevelObject* object, bool byScreen, int templateId);
+  // Position of the id in m_collectedObjectIds; -1 when absent.
+  int FindCollectedIndex(int id);
   // Deselects everything, then selects the new object and its item.
   void SelectCreatedObject(CLevelObject* object);
 
   std::vector<int> m_collectedObjectIds;
   std::vector<std::pair<int, int>> m_collectedScreenPoints;
-  // Id -> its first position in m_collectedObjectIds.
-  std::unordered_map<int, int> m_collectedIndexById;
+  // The objects of the last walk of picking or collection, kept to spare
+  // the allocations.
+  std::vector<CLevelObject*> m_pickWalk;
+  // Where the last look-up in m_collectedObjectIds found its id: hits come
+  // in the order the objects were collected, so the next look-up starts
+  // there.
+  size_t m_collectedCursor = 0;
   std::vector<int> m_pickHits;
   std::vector<float> m_pickDistances;
   int m_terrainHitIndex = -1;

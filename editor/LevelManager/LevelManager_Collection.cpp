@@ -140,7 +140,8 @@ void CLevelManager::CollectPickableObjects(CLevelObject* parent, bool byScreen, 
   if (parent == nullptr) return;
   // The children of parent and everything below them, in child order;
   // deep trees are walked without recursion.
-  std::vector<CLevelObject*> objects;
+  std::vector<CLevelObject*>& objects = m_pickWalk;
+  objects.clear();
   GetAllObjects(objects, parent);
   for (CLevelObject* object : objects) CollectPickableObject(object, byScreen, templateId);
 }
@@ -170,7 +171,6 @@ void CLevelManager::CollectPickableObject(CLevelObject* object, bool byScreen, i
         orvane::scene::ECR_OUTSIDE)
       return;
   }
-  m_collectedIndexById.emplace(object->GetId(), static_cast<int>(m_collectedObjectIds.size()));
   m_collectedObjectIds.push_back(object->GetId());
 }
 

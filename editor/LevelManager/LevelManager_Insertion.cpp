@@ -75,8 +75,9 @@ vector3df CLevelManager::GetPointUnderMouse(int x, int y) {
   const vector3df& s = ray.start;
   const vector3df& e = ray.end;
   vector3df hit;
+  // Without a camera the segment is empty: there is nothing to query.
   if (CCollisionManager* collisions = GetCollisionManager())
-    if (collisions->GetCollisionPoint(s, e, hit)) return hit;
+    if (s != e && collisions->GetCollisionPoint(s, e, hit)) return hit;
   if (s.Z != e.Z) {
     const float t = s.Z / (s.Z - e.Z);
     return vector3df(s.X - (s.X - e.X) * t, s.Y - (s.Y - e.Y) * t, 0.0f);

@@ -303,7 +303,6 @@ void CLevelManager::AddLink(int sourceId, int targetId) {
     if (source) CollectLinkTargets(source, entry.displayType, entry.color, targets);
   }
   AddLinkEntry(entry, key);
-  m_collectedIndexById.emplace(targetId, static_cast<int>(m_collectedObjectIds.size()));
   m_collectedObjectIds.push_back(targetId);
   m_linkDisplayDirty = true;
 }
@@ -455,6 +454,9 @@ void CLevelManager::DrawLinks() {
   // Links drawn by a chain shown earlier, as (source, target): a later
   // chain hides its copies of them.
   std::set<std::pair<int, int>> shownEarlier;
+  // The collected objects as a set, for the filter of "Show All Links".
+  std::unordered_set<int> collected;
+  if (showAll && !showPath) collected.insert(m_collectedObjectIds.begin(), m_collectedObjectIds.end());
   bool processed = false;
   for (size_t i = 0; i < m_shownChains.size(); ++i) {
     const auto found = m_linkChains.find(m_shownChains[i]);
@@ -477,7 +479,7 @@ void CLevelManager::DrawLinks() {
       for (const SLinkEntry& link : chain)
         if (!link.hidden) shownEarlier.insert({link.sourceId, link.targetId});
     }
-    DrawLinkChain(i, showAll && !showPath);
+    DrawLinkChain(i, showAll && !showPath ? &collected : nullptr);
   }
   for (SMissingLinkObject& missing : m_missingLinkObjects) {
     if (missing.reported) continue;
@@ -487,7 +489,7 @@ void CLevelManager::DrawLinks() {
   if (hiding && processed) m_linkDisplayDirty = false;
 }
 
-void CLevelManager::DrawLinkChain(size_t position, bool filterByCollection) {
+void CLevelManager::DrawLinkChain(size_t position, const std::unordered_set<int>* collected) {
   const LinkChain& e = m_linkChains[m_shownChains[position]];
   const size_t n = e.size();
   if (n == 0) return;
@@ -498,7 +500,7 @@ void CLevelManager::DrawLinkChain(size_t position, bool filterByCollection) {
   auto pos = [&o](size_t k) { return o[k]->GetPosition(); };
   auto curveCapable = [&e](size_t k) { return e[k].displayType != 0; };
   auto passes = [&](size_t a, size_t b) {
-    return !filterByCollection || IsObjectCollected(o[a]->GetId()) || IsObjectCollected(o[b]->GetId());
+    return !collected || collected->count(o[a]->GetId()) != 0 || collected->count(o[b]->GetId()) != 0;
   };
   // Lines and curves only where every object they use exists.
   auto line = [&](size_t k) {
@@ -575,7 +577,9 @@ void CLevelManager::AddMissingLinkObject(CLevelObject* object, int id, int paren
   m_missingLinkObjects.push_back({id, parentId, false});
 }
 
-bool CLevelManager::IsObjectCollected(int id) const { return m_collectedIndexById.count(id) != 0; }
+bool CLevelManager::IsObjectCollected(int id) const {
+  return std::find(m_collectedObjectIds.begin(), m_collectedObjectIds.end(), id) != m_collectedObjectIds.end();
+}
 
 void CLevelManager::SetLinkMaterial(SColor colour) {
   orvane::video::IVideoDriver* driver = LinkDriver();

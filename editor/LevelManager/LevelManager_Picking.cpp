@@ -64,6 +64,10 @@ bool CrossFacingTriangle(const triangle3df& triangle, const line3df& segment, ve
   return triangle.getIntersectionWithLimitedLine(segment, point);
 }
 
+bool IsEditorNodeType(uint32_t type) {
+  return type == ESNT_EDITOR_BOX || type == ESNT_EDITOR_PLANE || type == ESNT_EDITOR_CYLINDER || type == ESNT_NAV_MESH;
+}
+
 // The triangles of an editor shape node or a navigation mesh node in its own
 // space; false for any other node.
 bool GetEditorNodeTriangles(ISceneNode* node, std::vector<triangle3df>& triangles) {
@@ -186,7 +190,7 @@ bool CLevelManager::GetPickingRay(int x, int y, line3df& ray) {
 void CLevelManager::ClearPickState() {
   m_collectedObjectIds.clear();
   m_collectedScreenPoints.clear();
-  m_collectedIndexById.clear();
+  m_collectedCursor = 0;
   m_pickHits.clear();
   m_pickDistances.clear();
 }
@@ -209,9 +213,20 @@ void CLevelManager::SelectObjectAt(int x, int y, bool add) {
 
   ClearPickState();
   m_terrainHitIndex = -1;
-  CollectPickableObjects(m_pRoot, false, -1);
   CLevelObject* nearestObject = current;
-  if (hasRay) CollectHits(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  // The collection of the candidates and the hit gathering in one walk: an
+  // object is collected before its own hits come, and its own collection is
+  // all its hits look up.
+  std::vector<CLevelObject*>& walk = m_pickWalk;
+  walk.clear();
+  if (m_pRoot) {
+    GetAllObjects(walk, m_pRoot);
+    if (hasRay) CollectHitsOfObject(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  }
+  for (CLevelObject* object : walk) {
+    CollectPickableObject(object, false, -1);
+    if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  }
   ChooseHit(current, add, &nearestDistance);
   m_lastPickDistance =
       (nearestObject != nullptr && nearestDistance < kNoHitDistance) ? nearestDistance : 0.0f;
@@ -233,7 +248,8 @@ void CLevelManager::CollectHits(CLevelObject* object, const line3df& ray, float*
   if (object == nullptr) return;
   // The object, then its subtree in child order, parents first; deep trees
   // are walked without recursion.
-  std::vector<CLevelObject*> subtree;
+  std::vector<CLevelObject*>& subtree = m_pickWalk;
+  subtree.clear();
   GetAllObjects(subtree, object);
   CollectHitsOfObject(object, ray, nearestDistance, nearestObject, minimumDistance);
   for (CLevelObject* child : subtree)
@@ -255,15 +271,22 @@ void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray
     return;
   }
 
+  // Whatever the node's kind, its hits lie in its box: a segment that
+  // misses the box in the world is done with at once.
+  aabbox3df worldBox;
+  GetSceneNodeBox(node, worldBox);
+  if (type != ESNT_EDITOR_PLANE && !worldBox.intersectsSegment(ray)) return;
   matrix4 inverse;
   if (!GetInverse(node, inverse)) return;
   const line3df local = ToLocal(inverse, ray);
   const aabbox3df& box = node->getBoundingBox();
-  std::vector<triangle3df> triangles;
-  if (GetEditorNodeTriangles(node, triangles)) {
+  if (IsEditorNodeType(type)) {
     // A ray from inside a solid shape would hit its far side; planes have
-    // no inside.
-    if (type != ESNT_EDITOR_PLANE && box.isPointInside(local.start)) return;
+    // no inside. A solid's triangles lie in its box: a segment that misses
+    // the box misses them all.
+    if (type != ESNT_EDITOR_PLANE && (box.isPointInside(local.start) || !box.intersectsSegment(local))) return;
+    std::vector<triangle3df> triangles;
+    GetEditorNodeTriangles(node, triangles);
     const matrix4& world = node->getAbsoluteTransformation();
     for (const triangle3df& triangle : triangles) {
       vector3df point;
@@ -306,13 +329,24 @@ void CLevelManager::AddHit(CLevelObject* object, CLevelObject** nearestObject, f
     *nearestObject = object;
     if (!IsShowMenuOnSelect()) *nearestDistance = distance;
   }
-  const auto found = m_collectedIndexById.find(object->GetId());
-  if (found == m_collectedIndexById.end()) return;
-  const int index = found->second;
+  const int index = FindCollectedIndex(object->GetId());
+  if (index < 0) return;
   if (IsTerrainObject(object)) m_terrainHitIndex = index;
   if (std::find(m_pickHits.begin(), m_pickHits.end(), index) != m_pickHits.end()) return;
   m_pickHits.push_back(index);
   m_pickDistances.push_back(distance);
+}
+
+int CLevelManager::FindCollectedIndex(int id) {
+  const size_t count = m_collectedObjectIds.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = (m_collectedCursor + k) % count;
+    if (m_collectedObjectIds[i] == id) {
+      m_collectedCursor = i;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
 }
 
 void CLevelManager::SortHits() {

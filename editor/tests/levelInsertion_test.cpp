@@ -110,12 +110,13 @@ TEST_F(LevelInsertion, RandomValuesFollowTheRuntimeGeneratorFromSeedOne) {
 }
 
 TEST_F(LevelInsertion, OffsetsBelowOneCountAsOneAndLargeOnesDoNotOverflow) {
-  // Seed 1 gives 41 first: with an offset of 1 that is 359 degrees and 100
-  // percent; with 2147483647, (360 - R + 41 mod 2R) mod 360 is -86.
+  // Seed 1 gives 41 first: with an offset of 1, (359 + 41 mod 2) mod 360 is
+  // 0 degrees and 99 + 41 mod 2 is 100 percent; with 2147483647,
+  // (360 - R + 41 mod 2R) mod 360 is -86.
   const struct {
     int offset;
     float degrees;
-  } rotations[] = {{0, 359.0f}, {-5, 359.0f}, {2147483647, -86.0f}};
+  } rotations[] = {{0, 0.0f}, {-5, 0.0f}, {2147483647, -86.0f}};
   for (const auto& c : rotations) {
     tbx::MsSrand(1);
     mSettings.SetRandomRotateOffset(c.offset);
@@ -150,6 +151,12 @@ TEST_F(LevelInsertion, InsertsTakeThePreviewsRandomValuesInTurn) {
   EXPECT_EQ(mLevel.GetObjectById(second->GetId()), second);
   EXPECT_EQ(second->GetParent(), mRoot);
   EXPECT_EQ(SelectedIds(), Ids({second}));
+}
+
+TEST_F(LevelInsertion, WithoutACameraTheObjectGoesToTheOrigin) {
+  CLevelObject* made = mLevel.InsertObjectAt(400, 300, BoxTemplate(), false, false);
+  ASSERT_NE(made, nullptr);
+  ExpectNear(made->GetPosition(), vector3df(0.0f, 0.0f, 0.0f));
 }
 
 TEST_F(LevelInsertion, ATerrainGetsNoPreviewYetIsInserted) {

@@ -34,7 +34,10 @@ class LevelMarkers : public CLevelViewFixture {
 
 TEST_F(LevelMarkers, AGroupIsTakenOnlyWithCanvasSelectOrItsTemplateFilter) {
   CGameObjectTemplate* group = AddTemplate("Squad", "ALLOW_CHILDREN", 0);
+  group->SetId(71);
   CGameObjectTemplate* selectable = AddTemplate("Convoy", "ALLOW_CHILDREN, ALLOW_CANVAS_SELECT", 0);
+  selectable->SetId(72);
+  BoxTemplate()->SetId(73);
   CLevelObject* squad = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, group);
   CLevelObject* member = AddBox(vector3df(10.0f, 0.0f, 0.0f), 10.0f, squad);
   CLevelObject* convoy = AddBox(vector3df(-10.0f, 0.0f, 0.0f), 10.0f, nullptr, selectable);
@@ -64,6 +67,18 @@ TEST_F(LevelMarkers, ScreenPointsFarOffTheScreenAreClamped) {
   CLevelObject* aside = AddBox(vector3df(1.0e7f, -99.9f, 0.0f));
   EXPECT_EQ(CollectByScreen(), Ids({aside}));
   EXPECT_EQ(mLevel.GetCollectedScreenPoints()[0].first, 1000000);
+}
+
+TEST_F(LevelMarkers, TheMarkersFollowTheSettingsTemplateFilter) {
+  CGameObjectTemplate* other = AddPlacedTemplate("Barrel", "");
+  other->SetId(81);
+  BoxTemplate()->SetId(82);
+  AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  CLevelObject* barrel = AddBox(vector3df(0.0f, 10.0f, 0.0f), 10.0f, nullptr, other);
+  mSettings.SetPickedTemplate(81);
+  mLevel.DrawObjectMarkers(false, 0, 0, 400, 300);
+  EXPECT_EQ(mLevel.GetCollectedObjectIds(), Ids({barrel}));
+  EXPECT_EQ(mLevel.GetPickCandidates(), Ids({barrel}));
 }
 
 TEST_F(LevelMarkers, TheBandIsDrawnAsFourGreenEdgesBetweenItsCorners) {
@@ -174,7 +189,6 @@ class LevelStatistics : public LevelMarkers {
     }
     auto* node = new orvane::scene::CMeshSceneNode(mesh, parent, -1, MakeNodeType('d', 'a', 'e', 'm'));
     node->setName(name);
-    node->drop();
     return node;
   }
 
@@ -278,7 +292,6 @@ TEST_F(LevelMarkers, GeometrySwitchesLeaveCollisionNodesAlone) {
   mesh->setName("mesh");
   auto* upper = new CTypedSceneNode(MakeNodeType('d', 'a', 'e', 'n'), model);
   upper->setName("Collide_a");
-  for (orvane::scene::ISceneNode* node : {model, body, collide, mesh, upper}) node->drop();
 
   CLevelManager::SetGeometryNodeVisible(model, false);
   EXPECT_TRUE(model->isVisible());

@@ -1,10 +1,13 @@
 // Picking in the active level canvas, the pick operations of the canvas and
 // the link and align modes.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <wx/event.h>
 
 #include "levelViewFixture.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "typedSceneNode.h"
 
 using orvane::core::line3df;
@@ -156,6 +159,36 @@ TEST_F(Picking, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {
   EXPECT_EQ(SelectedIds(), Ids({mA}));
 }
 
+TEST_F(Picking, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
+  // Linked from the bottom up, so that each link sees a parentless parent.
+  const int depth = 100000;
+  std::vector<CLevelObject*> chain;
+  chain.reserve(depth);
+  for (int i = 0; i < depth; ++i) chain.push_back(new CLevelObject());
+  for (int i = depth - 1; i > 0; --i) chain[i - 1]->AddChild(chain[i]);
+  mRoot->AddChild(chain[0]);
+
+  mLevel.ClearPickState();
+  mLevel.CollectPickableObjects(mRoot, true, -1);
+  mLevel.CollectPickableObjects(mRoot, false, -1);
+  EXPECT_EQ(mLevel.GetCollectedObjectIds(), Ids({mA, mB, mA, mB}));
+  Click();
+  EXPECT_EQ(SelectedIds(), Ids({mA}));
+  mLevel.ShowGeometryNodes(mRoot, false);
+  mLevel.ShowNavMeshNodes(mRoot, true);
+  EXPECT_FALSE(mA->GetSceneNode()->isVisible());
+  mLevel.DrawObjectMarkers(true, 0, 0, 800, 600);
+  EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
+}
+
+TEST_F(Picking, InDuplicateModeASelectionBecomesThePreview) {
+  mSettings.SetInsertObjectClone(true);
+  Click();
+  ASSERT_NE(mLevel.GetInsertPreview(), nullptr);
+  EXPECT_EQ(mLevel.GetInsertPreview()->GetTemplateName(), mA->GetTemplateName());
+  EXPECT_EQ(mLevel.GetInsertPreview()->GetId(), CLevelManager::kPreviewId);
+}
+
 // ---- Link and align modes ----
 
 TEST_F(Picking, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
@@ -228,6 +261,106 @@ TEST_F(Picking, LinkModeEndsWhenItsSourceIsDestroyed) {
   mLevel.DeleteObject(source);
   EXPECT_FALSE(mLevel.IsLinkMode());
   EXPECT_EQ(mLevel.GetLinkObject(), nullptr);
+}
+
+}  // namespace
+}  // namespace lanthorn::test
+
+namespace lanthorn::test {
+namespace {
+
+using orvane::core::triangle3df;
+
+// Collada meshes under a scene root: buffers of triangles in the plane
+// y = depth facing the camera, some of them malformed.
+class MeshPicking : public Picking {
+ protected:
+  orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, orvane::u32 size) {
+    orvane::video::SBufferDescription description;
+    description.Kind = kind;
+    description.Size = size;
+    auto* data = new orvane::u8[size ? size : 1]();
+    std::memcpy(data, bytes, size);
+    description.ClientData = data;
+    description.TakeOwnership = 1;
+    orvane::video::IBufferPtr buffer;
+    m_driver->createBuffer(buffer, description);
+    return buffer;
+  }
+  // A triangle facing -Y at the depth; indexOffset pushes its indices past
+  // the vertices.
+  orvane::scene::CMeshBufferPtr Facing(float depth, orvane::video::E_INDEX_TYPE indexType = orvane::video::EIT_16BIT,
+                                       uint32_t indexOffset = 0) {
+    const float positions[] = {-1.0f, depth, -1.0f, 1.0f, depth, -1.0f, 0.0f, depth, 1.0f};
+    const uint32_t wide[] = {indexOffset, indexOffset + 1, indexOffset + 2};
+    const uint16_t narrow[] = {static_cast<uint16_t>(indexOffset), static_cast<uint16_t>(indexOffset + 1),
+                               static_cast<uint16_t>(indexOffset + 2)};
+    const bool isWide = indexType == orvane::video::EIT_32BIT;
+    const orvane::video::IBufferPtr vertices = MakeBuffer(orvane::video::EBK_VERTEX_DATA, positions, sizeof positions);
+    const orvane::video::IBufferPtr indices = isWide
+                                                  ? MakeBuffer(orvane::video::EBK_INDEX_DATA, wide, sizeof wide)
+                                                  : MakeBuffer(orvane::video::EBK_INDEX_DATA, narrow, sizeof narrow);
+    orvane::video::CVertexStreamsPtr streams =
+        orvane::video::CVertexStreams::createFromMask(1u << orvane::video::EVA_POSITION);
+    streams->setStream(0, orvane::video::SVertexStream{vertices, 0, orvane::video::EVAVT_FLOAT, 3, 0, 12});
+    streams->setVertexCount(3);
+    return new orvane::scene::CMeshBuffer(
+        streams, orvane::video::CPrimitiveStream(indices, 0, 3, 0, 3, indexType, orvane::video::EPT_TRIANGLES));
+  }
+  // A mesh node over the buffers (kind 0 unless given) under a new scene
+  // root node.
+  orvane::scene::ISceneNode* Model(std::initializer_list<orvane::scene::CMeshBufferPtr> buffers, unsigned kind = 0) {
+    auto* root = new CTypedSceneNode(orvane::scene::MakeNodeType('d', 'a', 'e', 'r'), m_scene->getRootSceneNode());
+    boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(kind));
+    for (const auto& buffer : buffers) mesh->addMeshBuffer(buffer);
+    mesh->setBoundingBox(orvane::core::aabbox3df(-1.0f, 0.0f, -1.0f, 1.0f, 10.0f, 1.0f));
+    new orvane::scene::CMeshSceneNode(mesh, root, -1, orvane::scene::MakeNodeType('d', 'a', 'e', 'm'));
+    root->refreshAbsoluteTransformation(true);
+    return root;
+  }
+  float Hit(orvane::scene::ISceneNode* node) {
+    float distance = CLevelManager::kNoHitDistance;
+    mLevel.HitTestMeshNode(node, line3df(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 1000.0f, 0.0f)), &distance,
+                           true);
+    return distance;
+  }
+};
+
+TEST_F(MeshPicking, MalformedBuffersAndBackFacesAreLeftOut) {
+  using orvane::video::EIT_32BIT;
+  const float d5 = 105.0f * 105.0f;
+  const struct {
+    const char* what;
+    orvane::scene::ISceneNode* model;
+    float distance;
+  } cases[] = {
+      {"one facing triangle", Model({Facing(5.0f)}), d5},
+      {"nearer indices past the vertices", Model({Facing(2.0f, orvane::video::EIT_16BIT, 1), Facing(5.0f)}), d5},
+      {"nearer 32-bit indices", Model({Facing(2.0f, EIT_32BIT), Facing(5.0f)}), d5},
+      {"only malformed", Model({Facing(2.0f, orvane::video::EIT_16BIT, 60000)}), CLevelManager::kNoHitDistance},
+      // Kinds 1 to 3: the box corner nearest the ray's start.
+      {"box of a kind-1 mesh", Model({Facing(5.0f)}, 1), 100.0f * 100.0f + 2.0f},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(Hit(c.model), c.distance) << c.what;
+
+  // Seen from behind, the triangle faces away.
+  float distance = CLevelManager::kNoHitDistance;
+  EXPECT_FALSE(mLevel.HitTestMeshNode(Model({Facing(5.0f)}),
+                                      line3df(vector3df(0.0f, 100.0f, 0.0f), vector3df(0.0f, -1000.0f, 0.0f)),
+                                      &distance, true));
+  // A mesh node without a mesh has nothing to hit.
+  auto* bare = new CTypedSceneNode(orvane::scene::MakeNodeType('d', 'a', 'e', 'r'), m_scene->getRootSceneNode());
+  new orvane::scene::CMeshSceneNode(nullptr, bare, -1, orvane::scene::MakeNodeType('d', 'a', 'e', 'm'));
+  EXPECT_EQ(Hit(bare), CLevelManager::kNoHitDistance);
+}
+
+TEST_F(MeshPicking, AClickSelectsTheNearestModelAlongTheRay) {
+  CLevelObject* model = mLevel.CreateObject(mRoot, BoxTemplate());
+  model->SetSceneNode(Model({Facing(-20.0f)}));
+  Click();
+  EXPECT_EQ(SelectedIds(), Ids({model}));
+  Click();
+  EXPECT_EQ(SelectedIds(), Ids({mA}));
 }
 
 }  // namespace

@@ -79,6 +79,12 @@ class CLevelViewFixture : public CBuiltinFixture {
  protected:
   CLevelViewFixture() : mDraw(new CMarkerRecordingDriver()) {
     mDraw->pushRenderTarget(mDraw->makeTarget(800, 600));
+    // The marker overlay makes built-in material 0 current.
+    const orvane::video::CMaterialPtr unlit = orvane::test::makeTestMaterial(
+        mDraw.get(), orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED),
+        orvane::test::ETestMaterialKind::SOLID);
+    mDraw->getMaterialRendererManager()->setBuiltinMaterialRenderer(orvane::video::EBMR_UNLIT_NON_TEXTURED,
+                                                                    unlit->getMaterialRenderer());
     m_device.SetVideoDriver(mDraw);
     mMain.AddLevelWindow(&mWindow);
     mWindow.Activate();
@@ -113,7 +119,7 @@ class CLevelViewFixture : public CBuiltinFixture {
     node->Init();
     node->SetSize(orvane::core::vector3df(size, size, size));
     object->SetSceneNode(node.get());
-    object->SetPosition(position, true, false);
+    object->SetPosition(position, true, true);
     return object;
   }
   CGameObjectTemplate* BoxTemplate() {
