@@ -88,6 +88,36 @@ void BM_LevelLoadThenAutosave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// pugixml's printing with the level file's format, replacing the file.
+void PrintInto(const pugi::xml_document& document, const std::string& file) {
+  struct SWriter : pugi::xml_writer {
+    std::string bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+  } writer;
+  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+  platform::files::ReplaceFile(file, writer.bytes.data(), writer.bytes.size());
+}
+
+// The save alone (of the level just made), against pugixml printing and
+// writing the parsed file below.
+void BM_LevelAutosave(benchmark::State& state) {
+  MakeLevel(static_cast<int>(state.range(0)));
+  SLevelWorld& world = World();
+  for (auto _ : state) world.level.Save(true);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PugixmlPrint(benchmark::State& state) {
+  const std::string file = MakeLevel(static_cast<int>(state.range(0)));
+  const std::string copy = file + ".copy";
+  pugi::xml_document document;
+  if (!document.load_file(file.c_str())) state.SkipWithError("pugixml did not parse the level");
+  for (auto _ : state) {
+    PrintInto(document, copy);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The same bytes through pugixml alone: parse the file, print the document
 // with the level file's format and replace a file with it.
 void BM_PugixmlParseThenPrint(benchmark::State& state) {
@@ -96,17 +126,14 @@ void BM_PugixmlParseThenPrint(benchmark::State& state) {
   for (auto _ : state) {
     pugi::xml_document document;
     if (!document.load_file(file.c_str())) state.SkipWithError("pugixml did not parse the level");
-    struct SWriter : pugi::xml_writer {
-      std::string bytes;
-      void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
-    } writer;
-    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    platform::files::ReplaceFile(copy, writer.bytes.data(), writer.bytes.size());
+    PrintInto(document, copy);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 BENCHMARK(BM_LevelLoadThenAutosave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseThenPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelAutosave)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlPrint)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

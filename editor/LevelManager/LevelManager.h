@@ -19,6 +19,7 @@
 
 class CBaseProperty;
 class CGameObjectTemplate;
+class CGroupObject;
 class CLevelObject;
 class CMemoryStream;
 class CMeshInfoWindow;
@@ -324,13 +325,16 @@ class CLevelManager {
 
  private:
   // The object's record: template id, property values with collision blocks,
-  // built-in data. False (with the object named in the log) when the object
-  // cannot be written.
-  bool WriteObjectRecord(CMemoryStream& stream, CLevelObject* object);
+  // built-in data (groupPart writes a group's child ids). False (with the
+  // object named in the log) when the object cannot be written.
+  bool WriteObjectRecord(CMemoryStream& stream, CLevelObject* object, const CGroupObject* groupPart);
   bool WriteCollisionBlock(CMemoryStream& stream, CLevelObject* object, const CBaseProperty* property);
-  // Writes the stream of an EXPORT_TO object into the file its template's
-  // pattern names.
+  // Checks the file an EXPORT_TO object's template pattern names and keeps
+  // the object's stream for it; the file is written once the whole level
+  // stream is (WriteTemplateFiles), so a refusal later in the walk leaves the
+  // files already there as they were.
   bool WriteTemplateFile(CLevelObject* object, const CMemoryStream& stream);
+  void WriteTemplateFiles();
   // Logs the error naming the object and marks the current stream refused.
   void RefuseObject(const CLevelObject* object, const wxString& reason);
 
@@ -344,6 +348,12 @@ class CLevelManager {
   bool m_exportFilesFailed = false;
   std::set<std::string> m_exportMeshFiles;
   std::set<std::string> m_exportAnimStreams;
+  struct STemplateFile {
+    wxString shown;
+    std::string path;
+    std::string bytes;
+  };
+  std::vector<STemplateFile> m_exportTemplateFiles;
   std::vector<SBatch> m_batches;
   std::set<int> m_batchMemberIds;
 

@@ -17,6 +17,8 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
 #include "LevelManager/BuiltinObjects/GroupObject.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
+#include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
@@ -74,26 +76,18 @@ bool WriteExportFile(const wxString& displayName, const std::string& path, const
   return true;
 }
 
-bool IsBuiltinPartName(const CBaseProperty* property, const wchar_t* name) {
-  return property->GetComponentName() == name;
-}
-
-// The group part of a group object, told the object's own "BuiltinGroup"
-// values as the part hears them. Level objects do not keep their built-in
-// parts yet, so the export builds the part it writes through.
-void TellGroupPart(CGroupObject& part, CLevelObject* object) {
-  part.SetOwner(object);
-  part.SetTemplate(object->GetTemplate());
-  part.SetComponentName(BUILTIN_GROUP);
+// The group part of a group object: its own when it keeps one, otherwise
+// one made here (into made) and told the object's "BuiltinGroup" values.
+const CGroupObject* FindGroupPart(CLevelObject* object, std::unique_ptr<CGroupObject>& made) {
+  if (const auto* own = dynamic_cast<const CGroupObject*>(object->GetBuiltinObject(BUILTIN_GROUP))) return own;
+  made = std::make_unique<CGroupObject>(object->GetId());
+  made->SetOwner(object);
+  made->SetTemplate(object->GetTemplate());
+  made->SetComponentName(BUILTIN_GROUP);
   if (CGameObjectTemplate* copy = object->GetTemplate())
     for (CBaseProperty* property : copy->GetProperties())
-      if (IsBuiltinPartName(property, BUILTIN_GROUP)) part.OnPropertyChanged(property);
-}
-
-bool IsGroupExported(CLevelObject* object) {
-  CGroupObject part(object->GetId());
-  TellGroupPart(part, object);
-  return part.IsExported();
+      if (property->GetComponentName() == BUILTIN_GROUP) made->OnPropertyChanged(property);
+  return made.get();
 }
 
 }  // namespace
@@ -186,6 +180,7 @@ bool CLevelManager::ExportToStream(CMemoryStream& stream, CLevelObject* root) {
     m_exportNames.clear();
   }
   m_exportStreamRefused = false;
+  m_exportTemplateFiles.clear();
 
   const CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
   stream.WriteUShort(kLevelFileTag);
@@ -197,7 +192,12 @@ bool CLevelManager::ExportToStream(CMemoryStream& stream, CLevelObject* root) {
 
   m_exportMeshFiles.erase(std::string());
   m_exportAnimStreams.erase(std::string());
-  return !m_exportStreamRefused && !stream.HasError();
+  const bool written = !m_exportStreamRefused && !stream.HasError();
+  if (written)
+    WriteTemplateFiles();
+  else
+    m_exportTemplateFiles.clear();
+  return written;
 }
 
 void CLevelManager::ExportObject(CMemoryStream& stream, CLevelObject* object, bool firstPass) {
@@ -230,14 +230,19 @@ void CLevelManager::ExportObject(CMemoryStream& stream, CLevelObject* object, bo
   }
 
   bool written = copy != nullptr && copy->IsExportFirst() == firstPass;
-  if (written && object->IsGroup() && !IsGroupExported(object)) written = false;
+  std::unique_ptr<CGroupObject> madeGroupPart;
+  const CGroupObject* groupPart = nullptr;
+  if (written && object->IsGroup()) {
+    groupPart = FindGroupPart(object, madeGroupPart);
+    written = groupPart->IsExported();
+  }
 
   if (written) {
     if (copy->IsExportTo()) {
       CMemoryStream own(1024);
-      if (!WriteObjectRecord(own, object)) return;
+      if (!WriteObjectRecord(own, object, groupPart)) return;
       if (!WriteTemplateFile(object, own)) return;
-    } else if (!WriteObjectRecord(stream, object)) {
+    } else if (!WriteObjectRecord(stream, object, groupPart)) {
       return;
     }
   }
@@ -256,16 +261,11 @@ void CLevelManager::ExportObject(CMemoryStream& stream, CLevelObject* object, bo
   }
 }
 
-bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* object) {
+bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* object, const CGroupObject* groupPart) {
   CGameObjectTemplate* copy = object->GetTemplate();
-  // Checked before anything is written: a refused object leaves no part of a
-  // record behind.
+  // A refused object marks the stream refused: no file is made from it.
   if (copy->IsTerrain()) {
     RefuseObject(object, "terrain export is not built yet");
-    return false;
-  }
-  if (copy->IsNavMesh() || copy->IsNavSpace()) {
-    RefuseObject(object, "the export of its navigation built-in part is not reachable from the level yet");
     return false;
   }
   const CSolutionFile* solution = GetOpenSolutionFile();
@@ -308,10 +308,21 @@ bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* objec
     }
   }
 
-  if (object->IsGroup()) {
-    CGroupObject part(object->GetId());
-    TellGroupPart(part, object);
-    part.WriteChildIds(stream);
+  if (groupPart != nullptr) groupPart->WriteChildIds(stream);
+  // A navigation kind without its part has nothing to write.
+  if (copy->IsNavMesh()) {
+    const CNavMeshObject* mesh = FindNavMeshPart(object);
+    if (mesh != nullptr && !mesh->ExportNavMesh(stream)) {
+      RefuseObject(object, "its navigation mesh does not fit the level file");
+      return false;
+    }
+  }
+  if (copy->IsNavSpace()) {
+    const CNavSpaceObject* space = FindNavSpacePart(object);
+    if (space != nullptr && !space->ExportNavSpace(stream)) {
+      RefuseObject(object, "its navigation space does not fit the level file");
+      return false;
+    }
   }
   return true;
 }
@@ -352,12 +363,22 @@ bool CLevelManager::WriteTemplateFile(CLevelObject* object, const CMemoryStream&
                              "\" is not a plain file name");
     return false;
   }
-  if (!WriteExportFile(fileName, fileName.utf8_string(), stream.GetBuffer(),
-                       static_cast<size_t>(stream.GetSize()))) {
+  const std::string path = fileName.utf8_string();
+  if (!CanCreateFile(path)) {
+    EditorLogError("Export: Cannot create file \"" + fileName + "\"");
     m_exportFilesFailed = true;
     return false;
   }
+  m_exportTemplateFiles.push_back(
+      {fileName, path,
+       std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()))});
   return true;
+}
+
+void CLevelManager::WriteTemplateFiles() {
+  for (const STemplateFile& file : m_exportTemplateFiles)
+    if (!WriteExportFile(file.shown, file.path, file.bytes.data(), file.bytes.size())) m_exportFilesFailed = true;
+  m_exportTemplateFiles.clear();
 }
 
 void CLevelManager::RefuseObject(const CLevelObject* object, const wxString& reason) {

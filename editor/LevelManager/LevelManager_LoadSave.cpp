@@ -718,14 +718,16 @@ void CLevelManager::Save(bool autosave, bool backupPass) {
     else
       EditorLogMessage("SAVE : Saved \"" + GetLevelName() + ".autosave\".");
   } else if (!backupOnSave || !backupPass) {
-    written = WriteDocument(document, levelFile, size);
+    // Printed once: the autosave copy takes the same bytes.
+    const std::string bytes = DocumentBytes(document);
+    written = platform::files::ReplaceFile(SystemPath(levelFile), bytes.data(), bytes.size());
+    if (written) size = bytes.size();
     if (!written) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!");
     } else if (backupOnSave) {
       Save(false, true);
     } else {
       EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
-      const std::string bytes = DocumentBytes(document);
       if (!platform::files::ReplaceFile(SystemPath(autosavePath), bytes.data(), bytes.size()))
         EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
     }

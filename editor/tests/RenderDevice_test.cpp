@@ -250,8 +250,8 @@ TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
       ASSERT_NE(textures, nullptr);
       EXPECT_FALSE(textures->getOption(1));
       EXPECT_TRUE(textures->getOption(8));
-      // A policy file installs the extension's selector, which cannot read
-      // policies yet and says so; without one the default selector stays.
+      // A policy file installs the extension's selector, which says so when
+      // the file is not a policy file; without one the default selector stays.
       const orvane::video::ITexturePolicySelector* selector = textures->getPolicySelector().get();
       EXPECT_EQ(dynamic_cast<const comext::CTexturePolicySelector*>(selector) != nullptr, c.policy != nullptr);
       EXPECT_EQ(dynamic_cast<const orvane::video::CDefaultTexturePolicySelector*>(selector) != nullptr,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,18 @@ bool CaptureWindow(const std::string& title, const fs::path& folder, const fs::p
   if (!xwd.Started()) return false;
   const std::optional<int> status = xwd.Wait(lanthorn::test::kGenerousWait);
   return status == 0 && fs::exists(file) && fs::file_size(file) > 0;
+}
+
+// Captures the editor's window with that title as soon as it is on the
+// screen; false when the editor ends or the wait runs out first.
+bool WaitForWindow(lanthorn::test::ChildProcess& editor, const std::string& title, const fs::path& folder,
+                   const fs::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (std::chrono::steady_clock::now() < deadline && !editor.Wait(std::chrono::milliseconds(0))) {
+    if (CaptureWindow(title, folder, file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
@@ -51,20 +64,49 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {}, editorOutput, environment);
   ASSERT_TRUE(editor.Started());
 
-  bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-  while (!shown && std::chrono::steady_clock::now() < deadline &&
-         !editor.Wait(std::chrono::milliseconds(0))) {
-    shown = CaptureWindow(title, xwdOutput, screenshot);
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(shown) << editor.Stdout() << editor.Stderr();
+  ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
   // The capture holds the window's pixels, not only a header.
   EXPECT_GT(fs::file_size(screenshot), 100u);
 
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   EXPECT_EQ(editor.Stderr().find("assertion"), std::string::npos) << editor.Stderr();
+}
+
+// "-l" opens a sample level: the title names it, and the log (echoed on
+// standard output) holds no error.
+TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  if (!fs::exists("/usr/bin/xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-level");
+  const fs::path samples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+  const fs::path copy = folder.path() / "harbour";
+  fs::copy(samples, copy, fs::copy_options::recursive);
+  const fs::path xwdOutput = folder.path() / "xwd";
+  fs::create_directories(xwdOutput);
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+
+  const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
+  const fs::path screenshot = folder.path() / "level.xwd";
+  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()},
+                                      folder.path(), environment);
+  ASSERT_TRUE(editor.Started());
+  ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
+
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  // Models do not load yet in a windowed run (the engine's resource manager
+  // does not find the content folders' files): those lines are the only
+  // errors allowed.
+  std::istringstream lines(editor.Stdout());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Mesh loading: Cannot load mesh") == std::string::npos) {
+      EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,10 @@
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "IO/MemoryStream.h"
+#include "GameObjects/ComponentTemplate.h"
 #include "LevelManager/BuiltinObjects/GroupObject.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
+#include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "Solution/Solution.h"
 #include "levelObjectFixture.h"
 #include "meshNode.h"
@@ -112,11 +117,11 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     const fs::path copy = mDir.path() / "harbour";
     fs::copy(kSamples, copy, fs::copy_options::recursive);
     std::string solution = ReadAll(copy / "harbour.lvs");
-    Replace(solution, "params=\"\" export_lvc_path=\"\"",
+    Replace(solution, "params=\"\" export_lvc_path=\"export\"",
             "params=\"" + params + "\" export_lvc_path=\"" + lvcPath + "\"");
     WriteAll(copy / "harbour.lvs", solution);
     std::string components = ReadAll(copy / "libraries" / "harbour_components.xml");
-    Replace(components, "<resconfig filename=\"export\\resources.cfg\" />",
+    Replace(components, "<resconfig filename=\"..\\export\\resources.cfg\" />",
             "<resconfig filename=\"res.xml\" />\n\t<animstream animComponent=\"Anim\" animStreamProp=\"Stream\" />");
     WriteAll(copy / "libraries" / "harbour_components.xml", components);
     ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((copy / "harbour.lvs").string()))) << Entries();
@@ -141,6 +146,12 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     CBaseProperty* exported = Make("Export", "bool", "true", "");
     exported->SetComponentName(BUILTIN_GROUP);
     group->AddProperty(exported);
+    static CComponentTemplate* navMesh = new CComponentTemplate(BUILTIN_NAV_MESH, true);
+    static CComponentTemplate* navSpace = new CComponentTemplate(BUILTIN_NAV_SPACE, true);
+    AddSmall("Walkway", "NAV_MESH", 1512);
+    mObjects.FindTemplate("Walkway")->AddComponentEntry(navMesh);
+    AddSmall("Airspace", "NAV_SPACE", 1513);
+    mObjects.FindTemplate("Airspace")->AddComponentEntry(navSpace);
   }
 
   static void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -164,6 +175,22 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     return object;
   }
   CLevelObject* Root() { return mLevel.CreateRoot(); }
+  // The object's built-in part of that component, made as the level file's
+  // reader makes the parts, with its data read from the element.
+  template <class TPart>
+  TPart* PartWithData(CLevelObject* object, const wchar_t* component, const char* element) {
+    if (object->GetBuiltinObjects().empty()) IBuiltinObject::CreateBuiltinObjects(object);
+    for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects()) part->SetOwner(object);
+    auto* part = dynamic_cast<TPart*>(object->GetBuiltinObject(component));
+    EXPECT_NE(part, nullptr) << component;
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(element));
+    if constexpr (std::is_same_v<TPart, CNavMeshObject>)
+      EXPECT_TRUE(part->ReadNavMeshData(document.first_child()));
+    else
+      EXPECT_TRUE(part->ReadNavSpaceData(document.first_child()));
+    return part;
+  }
   // The level file's folder becomes the working directory, where the files
   // without a folder of their own are written.
   void Name(const char* level) { mLevel.SetLevelPath(wxString::FromUTF8((Work() / level).string())); }
@@ -349,6 +376,61 @@ const SCase kCases[] = {
        files["city.lvc"] = LevelFile(
            2, Bytes().i32(1509).u8(1).i32(2).i32(a->GetId()).i32(b->GetId()).data + Rec(1500, 1) + Rec(1500, 2));
      }},
+    {"GroupWithExportOffLeavesOnlyItsChildren", "", "",
+     [](LevelExportTest& c, Files& files, Absent&) {
+       c.Name("city.lv");
+       CLevelObject* group = c.Add(c.Root(), "GroupObjects");
+       group->GetTemplate()->FindProperty("Export", BUILTIN_GROUP)->AsBool()->SetValue(false);
+       c.Add(group, "Tiny", 1);
+       c.Add(group, "Tiny", 2);
+       files["city.lvc"] = LevelFile(2, Rec(1500, 1) + Rec(1500, 2));
+     }},
+    {"NavMeshBlockFollowsTheProperties", "", "",
+     [](LevelExportTest& c, Files& files, Absent&) {
+       c.Name("city.lv");
+       CLevelObject* walkway = c.Add(c.Root(), "Walkway", 3);
+       // The object's placement moves the vertices, the tree box and the
+       // node bounds; identity rotation and scale.
+       walkway->SetPosition(vector3df(10, 20, 30), false, false);
+       c.PartWithData<CNavMeshObject>(
+           walkway, BUILTIN_NAV_MESH,
+           "<navmesh_data generate_time=\"0\" version=\"1.0\"><vert_pos count=\"3\">0 0 0 4 0 0 0 0 4.5</vert_pos>"
+           "<cells count=\"1\" sections=\"1\"><cell vxInd=\"0 1 2\" neigh=\"-1 -1 -1\" sectId=\"0\" flags=\"2\"/>"
+           "</cells><portalsLinks count=\"1\"><link cellId=\"0\" edge=\"1\" pos=\"1 0 2\" portalId=\"77\"/>"
+           "</portalsLinks><spaceDivTree nodesCount=\"1\" rootNodeIdx=\"0\" bbox=\"0 0 0 4 0 4.5\">"
+           "<node vectDivPos=\"1\" axis=\"2\" leftMaxPos=\"4.5\" rightMinPos=\"0\" typesMask=\"1\" "
+           "leftChild=\"65535\" rightChild=\"65535\"/></spaceDivTree></navmesh_data>");
+       Bytes mesh;
+       mesh.i32(1512).i32(3);  // template id, "Hp"
+       mesh.u16(3);
+       for (float v : {10.f, 20.f, 30.f, 14.f, 20.f, 30.f, 10.f, 20.f, 34.5f}) mesh.f32(v);
+       // The element's "sections" is not read: a part that is not re-derived
+       // (version "1.0") keeps 0 sections.
+       mesh.u8(0).u16(1);
+       mesh.u16(0).u16(1).u16(2).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF).u8(0).u8(2);
+       mesh.u16(1).u16(0).u8(1).f32(11).f32(20).f32(32).i32(77);   // one link
+       for (float v : {10.f, 20.f, 30.f, 14.f, 20.f, 34.5f}) mesh.f32(v);      // tree box
+       mesh.u16(1).u16(0).u16(1);                                   // items, root, nodes
+       mesh.u16(1).u16(2).f32(34.5).f32(30).i32(1).u16(0xFFFF).u16(0xFFFF);
+       files["city.lvc"] = LevelFile(1, mesh.data);
+     }},
+    {"NavSpaceBlockFollowsTheProperties", "", "",
+     [](LevelExportTest& c, Files& files, Absent&) {
+       c.Name("city.lv");
+       CLevelObject* airspace = c.Add(c.Root(), "Airspace", 4);
+       // Five cells: the second byte holds only the fifth cell.
+       c.PartWithData<CNavSpaceObject>(
+           airspace, BUILTIN_NAV_SPACE,
+           "<navspace_data><pos_offs>-8 0 2.5</pos_offs><grid_size>5 1 1</grid_size><grid_div>0.5</grid_div>"
+           "<grid_data><r>01232</r></grid_data><space_portals_map count=\"1\">3 0 0 7 </space_portals_map>"
+           "</navspace_data>");
+       Bytes space;
+       space.i32(1513).i32(4);
+       space.f32(-8).f32(0).f32(2.5).i32(5).i32(1).i32(1).f32(0.5);
+       space.u8(0xE4).u8(0x02);  // cells 0 1 2 3 | 2
+       space.u16(1).u16(3).u16(0).u16(0).i32(7);
+       files["city.lvc"] = LevelFile(1, space.data);
+     }},
 };
 
 TEST_P(LevelExportCases, FilesAreByteForByte) {
@@ -441,12 +523,15 @@ TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
   OpenSolution();
   Name("city.lv");
   WriteAll(Work() / "city.lvc", "last good");
+  WriteAll(Work() / "level_city_Gate.bin", "last good gate");
   struct SRefusal {
     const char* name;
     std::function<CLevelObject*()> make;
     const char* reason;
   };
   CLevelObject* root = Root();
+  // Met before the refused object: its template file is not replaced either.
+  Add(root, "Gate", 6);
   const std::vector<SRefusal> refusals = {
       {"terrain", [this, root] { return Add(root, "Ground"); }, "terrain export is not built yet"},
       {"256 shapes",
@@ -460,6 +545,22 @@ TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
          return rock;
        },
        "it has 256 collision shapes; a level file holds at most 255"},
+      {"65536 portal cells",
+       [this, root] {
+         // A 256 x 256 layer of portal cells, each listed: one more than the
+         // block's 16-bit count holds.
+         std::string element = "<navspace_data><pos_offs>0 0 0</pos_offs><grid_size>256 256 1</grid_size>"
+                               "<grid_div>1</grid_div><grid_data>";
+         for (int y = 0; y < 256; ++y) element += "<r>" + std::string(256, '3') + "</r>";
+         element += "</grid_data><space_portals_map count=\"65536\">";
+         for (int y = 0; y < 256; ++y)
+           for (int x = 0; x < 256; ++x) element += std::to_string(x) + " " + std::to_string(y) + " 0 7 ";
+         element += "</space_portals_map></navspace_data>";
+         CLevelObject* airspace = Add(root, "Airspace");
+         PartWithData<CNavSpaceObject>(airspace, BUILTIN_NAV_SPACE, element.c_str());
+         return airspace;
+       },
+       "its navigation space does not fit the level file"},
   };
   for (const SRefusal& refusal : refusals) {
     mLog.Clear();
@@ -472,6 +573,7 @@ TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
         << Entries();
     EXPECT_FALSE(ErrorStartsWith("Exported level")) << refusal.name;
     EXPECT_EQ(ReadAll(Work() / "city.lvc"), "last good") << refusal.name;
+    EXPECT_EQ(ReadAll(Work() / "level_city_Gate.bin"), "last good gate") << refusal.name;
     EXPECT_FALSE(fs::exists(Work() / "res.xml")) << refusal.name;
     mLevel.DeleteObject(object);
   }

@@ -744,7 +744,8 @@ TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
 }
 
 // The built editor exports the sample's levels from the command line: each
-// level loads in export mode.
+// level loads in export mode, and the level files, the template files and
+// the resource configuration are the golden ones (paths below the solution).
 TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
   lanthorn::test::ScopedTempDir folder{"lanthorn-level-export"};
   const fs::path copy = folder.path() / "harbour";
@@ -760,6 +761,16 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
     EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
   EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
   EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
+  EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+  const fs::path golden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export" / "harbour";
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(golden)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), golden);
+    EXPECT_EQ(ReadAll(copy / relative), ReadAll(entry.path())) << relative;
+    ++files;
+  }
+  EXPECT_EQ(files, 5);
 }
 
 }  // namespace

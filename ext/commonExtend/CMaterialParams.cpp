@@ -39,13 +39,6 @@ SUpdaterTable& updaters() {
 
 void logError(const std::string& text) { orvane::os::log(text.c_str(), orvane::ELL_ERROR); }
 
-s32 contextInt(const CParamMap& context, const FixedString& key) {
-  const CParamMap::Handle handle = context.find(key);
-  s32 value = 0;
-  if (context.getType(handle) == cpputils::EPT_INT) context.get(handle, value);
-  return value;
-}
-
 }  // namespace
 
 s32 registerMaterialUpdater(MaterialUpdater function) {
@@ -232,8 +225,8 @@ void CMaterialParams::onMaterialCreated(const char* name, const CParamMap& conte
   data->group = group;
   data->apply = &CMaterialParams::applyMaterialParams;
   data->owner = this;
-  data->customUpdater = findMaterialUpdater(contextInt(context, updaterKey));
-  data->customUpdaterData = contextInt(context, updaterDataKey);
+  data->customUpdater = findMaterialUpdater(context.valueOr<s32>(updaterKey, 0));
+  data->customUpdaterData = context.valueOr<s32>(updaterDataKey, 0);
   data->technique = material->getTechnique();
 }
 

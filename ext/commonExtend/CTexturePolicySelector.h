@@ -1,9 +1,9 @@
 // The texture-policy selector the render device installs in the texture
-// manager from "TexturePolicy.xml". This build cannot read policy files yet:
-// the selector says so once and hands out the policy the texture manager
-// had before, so textures load as they would without the file.
+// manager from "TexturePolicy.xml": one policy, read from the file, for
+// every texture.
 #pragma once
 
+#include "commonExtend/CTexturePolicy.h"
 #include "orvane/io/IReadFile.h"
 #include "orvane/video/ITexturePolicy.h"
 
@@ -21,7 +21,7 @@ class CTexturePolicySelector : public orvane::video::ITexturePolicySelector {
   orvane::video::ITexturePolicyPtr getPolicy(orvane::video::ITexture* texture) override;
 
  private:
-  orvane::video::ITexturePolicySelectorPtr mPrevious;
+  boost::intrusive_ptr<CTexturePolicy> mPolicy;
 };
 
 }  // namespace comext

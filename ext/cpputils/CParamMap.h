@@ -59,6 +59,10 @@ class CParamMap {
   // False when the key is absent; otherwise as get.
   template <class T>
   bool tryGet(const FixedString& key, T& value) const;
+  // The key's value when the key holds a value of T's type, else the
+  // fallback; nothing is reported.
+  template <class T>
+  T valueOr(const FixedString& key, const T& fallback) const;
 
   // Destroys every value and frees the buffer; the capacity is remembered
   // for the next slot.
@@ -133,6 +137,14 @@ template <class T>
 bool CParamMap::tryGet(const FixedString& key, T& value) const {
   const Handle handle = find(key);
   return handle != INVALID_HANDLE && get(handle, value);
+}
+
+template <class T>
+T CParamMap::valueOr(const FixedString& key, const T& fallback) const {
+  static_assert(ParamTypeId<T>::value >= 0, "Type not allowed!");
+  const Handle handle = find(key);
+  if (getType(handle) != ParamTypeId<T>::value) return fallback;
+  return *static_cast<const T*>(valueAt(handle));
 }
 
 }  // namespace cpputils

@@ -151,8 +151,10 @@ const char* Fs::GetRoot(uint32_t flags) {
       char buffer[2048];
       buffer[0] = '\0';
       if (mImpl) mImpl->GetCwd(sizeof(buffer), buffer);
-      mCwdCache = buffer;
-      return mCwdCache.c_str();
+      // One copy per thread: loaders on several threads ask at once.
+      thread_local std::string cwd;
+      cwd = buffer;
+      return cwd.c_str();
     }
     default:
       return mDataRoot.c_str();

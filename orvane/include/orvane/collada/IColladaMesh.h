@@ -48,8 +48,8 @@ class IColladaMesh : public scene::IMesh {
   // A mesh of the same kind sharing this one's mesh buffers, materials and maps.
   virtual IColladaMeshPtr clone() = 0;
   // Null past the buffer count.
-  virtual video::CMaterialPtr getMaterial(u32 index) const = 0;
-  virtual video::CMaterialVertexAttributeMapPtr getMaterialVertexAttributeMap(u32 index) const = 0;
+  video::CMaterialPtr getMaterial(u32 index) const override = 0;
+  video::CMaterialVertexAttributeMapPtr getMaterialVertexAttributeMap(u32 index) const override = 0;
   // A map must come with the material whose renderer it was made for.
   // Ignored past the buffer count.
   virtual void setMaterial(u32 index, const video::CMaterialPtr& material,
@@ -61,6 +61,11 @@ class IColladaMesh : public scene::IMesh {
   }
   // The loaded mesh record (SMesh) of the geometry, null when the mesh holds none.
   virtual const u8* getMeshRecord() const = 0;
+
+  // The geometry's name; "" until set.
+  const char* getName() const override { return mObjectName ? mObjectName : ""; }
+  // The bit of the buffer in the per-buffer flags; none past bit 31.
+  bool isBufferPrepared(u32 index) const override { return index < 32 && ((mBufferFlags >> index) & 1u) != 0; }
 
   // The geometry's id ("" until set) and name (null until set).
   const char* getObjectId() const { return mObjectId; }

@@ -5,19 +5,14 @@
 
 #include <vector>
 
-#include "orvane/collada/CColladaDatabase.h"
-#include "orvane/core/orvaneTypes.h"
+#include "orvane/collada/CEffectCreationContext.h"
 
 namespace orvane::collada {
 
 // One effect of an archive; the database keeps the archive loaded while the
-// entry lives.
-struct SEffectEntry {
-  CColladaDatabase Database;
-  const u8* Effect = nullptr;
-};
-
-using CEffectList = std::vector<SEffectEntry>;
+// entry lives. The same list the renderer of an effect is built from.
+using SEffectEntry = SEffectSource;
+using CEffectList = SEffectSourceList;
 
 // Appends the effect(s) the reference names to the list; false (list
 // unchanged, the reason logged) when nothing was appended.

@@ -1,4 +1,6 @@
-// A mesh: its kind, its mesh buffers and its bounding box.
+// A mesh: its kind, its mesh buffers and its bounding box, the material of
+// each buffer, and the hooks a mesh scene node calls around its registration
+// and each buffer's draw.
 #pragma once
 
 #include <vector>
@@ -7,8 +9,15 @@
 
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/core/matrix4.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/scene/CMeshBuffer.h"
+
+namespace orvane::video {
+class CMaterial;
+class CMaterialVertexAttributeMap;
+class IVideoDriver;
+}  // namespace orvane::video
 
 namespace orvane::scene {
 
@@ -24,6 +33,39 @@ class IMesh : public IReferenceCounted {
   virtual void setBoundingBox(const core::aabbox3df& box) = 0;
   // Lets the mesh animate itself to the time; the static meshes leave it be.
   virtual void onAnimate(f32 time) { (void)time; }
+
+  // The material of buffer `index` and the map that binds its renderer to the
+  // buffer's streams; null past the buffer count and for meshes without.
+  virtual boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) const;
+  virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(u32 index) const;
+  // "" for a mesh without a name.
+  virtual const char* getName() const { return ""; }
+
+  // ---- the drawing hooks of a mesh scene node ----
+  // Once per registration of a node, before its buffers are asked.
+  virtual void onRegisterForRendering() {}
+  // Prepares buffer `index` for pass 0 (registration) or 1 (rendering). 16:
+  // nothing to do; 4 or 5: releaseBuffer is due after the draw, 5 also
+  // meaning that the buffer is not drawn this frame. A mesh that answers
+  // with bit value 4 in pass 0 marks the buffer prepared.
+  virtual u32 prepareBuffer(u32 pass, video::IVideoDriver* driver, u32 index) {
+    (void)pass;
+    (void)driver;
+    (void)index;
+    return 16;
+  }
+  virtual bool isBufferPrepared(u32 index) const {
+    (void)index;
+    return false;
+  }
+  virtual void releaseBuffer(video::IVideoDriver* driver, u32 index) {
+    (void)driver;
+    (void)index;
+  }
+  // Makes the node's absolute transformation the driver's world
+  // transformation; the node's world box comes along for meshes that need it.
+  virtual void applyTransformation(video::IVideoDriver* driver, const core::matrix4& world,
+                                   const core::aabbox3df& worldBox);
 };
 
 using IMeshPtr = boost::intrusive_ptr<IMesh>;
@@ -31,7 +73,7 @@ using IMeshPtr = boost::intrusive_ptr<IMesh>;
 // A mesh that simply holds its buffers.
 class CMesh : public IMesh {
  public:
-  explicit CMesh(u32 kind = 0) : mKind(kind), mBox(core::vector3df(0.0f, 0.0f, 0.0f)) {}
+  explicit CMesh(u32 kind = 0);
 
   u32 getKind() const override { return mKind; }
   u32 getMeshBufferCount() const override { return static_cast<u32>(mBuffers.size()); }
@@ -41,13 +83,24 @@ class CMesh : public IMesh {
   const core::aabbox3df& getBoundingBox() const override { return mBox; }
   void setBoundingBox(const core::aabbox3df& box) override { mBox = box; }
 
-  void addMeshBuffer(const CMeshBufferPtr& buffer) {
-    if (buffer) mBuffers.push_back(buffer);
-  }
+  // A null buffer is not added. The material and its map go with the buffer
+  // (either may be null).
+  void addMeshBuffer(const CMeshBufferPtr& buffer);
+  void addMeshBuffer(const CMeshBufferPtr& buffer, const boost::intrusive_ptr<video::CMaterial>& material,
+                     const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap);
+  boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) const override;
+  boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(u32 index) const override;
+
+ protected:
+  ~CMesh() override;
 
  private:
+  struct SMaterialSlot;
+
   u32 mKind;
   std::vector<CMeshBufferPtr> mBuffers;
+  // Parallel to the buffers.
+  std::vector<SMaterialSlot> mMaterials;
   core::aabbox3df mBox;
 };
 

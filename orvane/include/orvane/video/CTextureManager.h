@@ -216,6 +216,9 @@ class CTextureManager : public ITextureLookup {
 
   const ITexturePolicySelectorPtr& getPolicySelector() const { return mPolicySelector; }
   void setPolicySelector(ITexturePolicySelectorPtr selector) { mPolicySelector = std::move(selector); }
+  // A new memory pool of the capacity whose evictions this manager hears of;
+  // the caller owns it.
+  CTextureMemoryPool* createMemoryPool(u64 capacity);
   const std::vector<IImageLoaderPtr>& getLoaders() const { return mLoaders; }
   const std::vector<IImageWriterPtr>& getWriters() const { return mWriters; }
   // Saves the image under the name: every writer whose extension test

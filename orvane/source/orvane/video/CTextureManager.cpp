@@ -133,9 +133,12 @@ CTextureManager::CTextureManager(IVideoDriver* driver, io::IFileSystemPtr fileSy
               createImageWriterPVR()};
   mWatcher = std::make_unique<tbx::DirectoryWatcher>();
   mListener = std::make_unique<CWatchListener>(mWatcher.get(), this);
-  ITexturePolicyPtr policy =
-      new CDefaultTexturePolicy(new CTextureMemoryPool(kTexturePoolCapacity, &onTextureEvicted, this));
+  ITexturePolicyPtr policy = new CDefaultTexturePolicy(createMemoryPool(kTexturePoolCapacity));
   mPolicySelector = new CDefaultTexturePolicySelector(policy);
+}
+
+CTextureMemoryPool* CTextureManager::createMemoryPool(u64 capacity) {
+  return new CTextureMemoryPool(capacity, &onTextureEvicted, this);
 }
 
 CTextureManager::~CTextureManager() {

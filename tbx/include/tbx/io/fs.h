@@ -128,7 +128,6 @@ class Fs {
   std::string mTempRoot;
   std::string mRoot4;
   std::string mRoot3;
-  std::string mCwdCache;
   AlternateRoot mAlternateRoots[kMaxAlternateRoots];
   int mAlternateRootCount = 0;
   // The first mAlternateRootCount references are the live entries in table
