@@ -27,7 +27,7 @@ bool HasLinkProperty(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (!copy) return false;
   for (const CBaseProperty* property : copy->GetProperties())
-    if (property->HasPropertyFlags(PROPERTY_LINK_SELECTION) && property->IsObject()) return true;
+    if (CLevelManager::IsLinkProperty(property)) return true;
   return false;
 }
 
@@ -178,6 +178,7 @@ void CLevelManager::DestroyObject(CLevelObject* object) {
   const auto found = m_objectsById.find(object->GetId());
   if (found != m_objectsById.end() && found->second == object) m_objectsById.erase(found);
   if (CLevelObject* parent = object->GetParent()) parent->RemoveChild(object);
+  ForgetObject(object);
   if (object == m_pLinkObject) {
     m_pLinkObject = nullptr;
     m_pLinkProperty = nullptr;
@@ -251,8 +252,6 @@ void CLevelManager::ClearLevel() {
   ReleaseLevelFileLock();
 }
 
-void CLevelManager::LoadLinkMesh() {}
-
 void CLevelManager::SetLevelPath(const wxString& fileName) {
   wxFileName file(fileName);
   if (!file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE)) {
@@ -298,7 +297,5 @@ bool CLevelManager::ExportBatchStreaming() {
                  "': this editor cannot export batch-streaming data yet.");
   return false;
 }
-
-void CLevelManager::RefreshLinks(CGameObjectTemplate*) {}
 
 void CLevelManager::RefreshObjectItem(CLevelObject*) {}

@@ -5,13 +5,20 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orvane/core/SColor.h"
+#include "orvane/core/line3d.h"
+#include "orvane/core/quaternion.h"
 #include "orvane/core/triangle3d.h"
 
 class CBaseProperty;
@@ -19,12 +26,19 @@ class CGameObjectTemplate;
 class CGroupObject;
 class CLevelObject;
 class CMemoryStream;
+class CMeshInfoWindow;
 class CObjectProperty;
 class ObjectsExplorerTree;
 class CNavMeshObject;
 class CNavSpaceObject;
 class CPropertiesContainer;
 class wxProgressDialog;
+namespace orvane::scene {
+class ISceneNode;
+}  // namespace orvane::scene
+namespace orvane::video {
+class IVideoDriver;
+}  // namespace orvane::video
 namespace pugi {
 class xml_document;
 class xml_node;
@@ -103,9 +117,6 @@ class CLevelManager {
   // neither the tree nor the id map.
   CLevelObject* GetInsertPreview() const { return m_pInsertPreview; }
 
-  // Loads the mesh that shows the links between level objects; there is no
-  // engine scene to load it into yet, so nothing happens.
-  void LoadLinkMesh();
   // Stores the level file's path, made absolute and normalised, and makes
   // its folder the engine's working directory. A path that cannot be made
   // absolute is logged and changes nothing.
@@ -146,10 +157,6 @@ class CLevelManager {
   // The level's named lists of texts (the lists USE_ENUM and "anim_labels"
   // name); an unknown name adds an empty list under it.
   wxArrayString& GetEnumValues(const wxString& name) { return m_enumValues[name]; }
-  // Rebuilds the drawn links of every object of the template (all objects
-  // when null). The link display is not built yet, so there is nothing to
-  // rebuild.
-  void RefreshLinks(CGameObjectTemplate* pTemplate);
   // Updates the object's item in the objects explorer; the explorer is not
   // built yet, so there is none to update.
   void RefreshObjectItem(CLevelObject* object);
@@ -351,4 +358,252 @@ class CLevelManager {
   std::vector<STemplateFile> m_exportTemplateFiles;
   std::vector<SBatch> m_batches;
   std::set<int> m_batchMemberIds;
+
+  // ---- Link chains, the link display and link targets ----
+ public:
+  // One link of a chain: the source object holds a link property naming the
+  // target. Curves are asked for by a display type other than 0.
+  struct SLinkEntry {
+    orvane::video::SColor color{0};
+    int targetId = -1;
+    int parentId = -1;
+    int sourceId = -1;
+    int displayType = 0;
+    bool hidden = false;
+    int reserved = 0;
+  };
+  using LinkChain = std::vector<SLinkEntry>;
+  // An object a drawn link needed that does not exist, logged once.
+  struct SMissingLinkObject {
+    int id;
+    int parentId;
+    bool reported;
+  };
+
+  // Draws the chosen link chains over the scene of the canvas being
+  // rendered; the level canvas calls it once per frame after the scene.
+  void Render();
+  // Loads the arrow drawn at the middle of every link ("ConeRed.bdae" from
+  // the editor's data). Links are drawn without arrows when it cannot load.
+  void LoadLinkMesh();
+  bool HasLinkMesh() const;
+  // Rebuilds the chains from the link properties of every visible object
+  // (only those of the template's name when one is given), in id order.
+  void RefreshLinks(CGameObjectTemplate* pTemplate);
+  // Adds the link to a chain that ends at the source, or starts a chain with
+  // the source's display type and colour; the target counts as collected.
+  void AddLink(int sourceId, int targetId);
+  // Follows the links of the object (and on, along its targets) into the
+  // chain of that key, branching where an object starts a second link.
+  void BuildLinkChain(CLevelObject* object, int key);
+  // The targets of the object's link properties; a property naming no
+  // object of the level is reset to -1. False when the template has no link
+  // property at all.
+  bool CollectLinkTargets(CLevelObject* object, int& displayType, orvane::video::SColor& colour,
+                          std::vector<int>& targets);
+  // Appends a copy (not hidden) to the chain of the key, made when new.
+  void AddLinkEntry(const SLinkEntry& entry, int key);
+  // The chain is the start of (or equal to) another chain.
+  bool IsDuplicateLinkChain(int key) const;
+  // Chooses the chains that leave the object (and, with "Show Path", those
+  // that end at it).
+  void AddChainsOfObject(int id);
+  // Chooses, transitively, the chains that leave the objects downstream of
+  // the object in the chosen chains.
+  void AddChainsAfterObject(int id);
+  // Chooses the chains with a source in the active camera's view.
+  void AddChainsInView();
+  void ResetLinkHiding();
+  void DrawLinks();
+  void DrawLinkLine(const orvane::core::vector3df& from, const orvane::core::vector3df& to,
+                    orvane::video::SColor colour);
+  // A Catmull-Rom piece from p1 to p2 as ten lines, with the arrow at the
+  // middle.
+  void DrawLinkCurve(const orvane::core::vector3df& p0, const orvane::core::vector3df& p1,
+                     const orvane::core::vector3df& p2, const orvane::core::vector3df& p3,
+                     orvane::video::SColor colour);
+  static void EvaluateLinkCurve(const orvane::core::vector3df& p0, const orvane::core::vector3df& p1,
+                                const orvane::core::vector3df& p2, const orvane::core::vector3df& p3, float t,
+                                orvane::core::vector3df& out);
+  // The arrow at m, its +X axis along a -> b; nothing without the mesh or
+  // for a zero-length direction.
+  void DrawLinkArrow(const orvane::core::vector3df& a, const orvane::core::vector3df& m,
+                     const orvane::core::vector3df& b);
+  void SetLinkMaterial(orvane::video::SColor colour);
+  void AddMissingLinkObject(CLevelObject* object, int id, int parentId);
+  bool IsObjectCollected(int id) const;
+
+  const std::map<int, LinkChain>& GetLinkChains() const { return m_linkChains; }
+  const std::vector<int>& GetShownChains() const { return m_shownChains; }
+  const std::vector<int>& GetShownChainStarts() const { return m_shownChainStarts; }
+  const std::vector<SMissingLinkObject>& GetMissingLinkObjects() const { return m_missingLinkObjects; }
+  int GetLinkPass() const { return m_linkPass; }
+
+ private:
+  // The chain was chosen by view: no object started it.
+  static constexpr int kNoChainStart = -2147483647 - 1;
+  struct SLinkDrawCache;
+  struct SLinkDrawCacheDeleter {
+    void operator()(SLinkDrawCache* cache) const;
+  };
+  // The key a new chain takes: one past the largest in use.
+  int NextChainKey() const;
+  // Runs the chain building of one object up to its pending targets.
+  void StartLinkChain(CLevelObject* object, int key, std::vector<std::pair<int, int>>& pending);
+  void AppendToChainIndex(int key, const SLinkEntry& entry);
+  void RemoveChain(int key);
+  void ChooseShownChain(int key, int startId);
+  // Draws the shown chain at the position; with a set, only the windows
+  // with a collected object.
+  void DrawLinkChain(size_t position, const std::unordered_set<int>* collected);
+  void ClearLinkChains();
+
+  std::map<int, LinkChain> m_linkChains;
+  // Per source id, the (key, first position) of every chain it is in, in
+  // key order; per id, the keys of the chains whose last link ends there.
+  std::unordered_map<int, std::vector<std::pair<int, int>>> m_chainsBySource;
+  std::unordered_map<int, std::vector<int>> m_chainsByLastTarget;
+  std::vector<int> m_shownChains;
+  std::unordered_set<int> m_shownChainSet;
+  std::vector<int> m_shownChainStarts;
+  std::vector<SMissingLinkObject> m_missingLinkObjects;
+  std::set<std::pair<int, int>> m_missingLinkKeys;
+  int m_linkPass = 0;
+  std::unique_ptr<SLinkDrawCache, SLinkDrawCacheDeleter> m_pLinkDraw;
+
+  // ---- Level view: link mode, picking, object collection, markers, display
+  // switches, insertion, duplication and snapping ----
+ public:
+  // The largest float: the distance of "no hit yet".
+  static constexpr float kNoHitDistance = 3.4028235e38f;
+  // Id of the insert preview.
+  static constexpr int kPreviewId = -1000;
+
+  // A property that link mode fills by clicking: an object reference with the
+  // link flag.
+  static bool IsLinkProperty(const CBaseProperty* property);
+
+  // Link mode: the object whose links are edited and the link being filled.
+  void SetLinkObject(CLevelObject* object) { m_pLinkObject = object; }
+  CLevelObject* GetLinkObject() const { return m_pLinkObject; }
+  void SetLinkProperty(CObjectProperty* property) { m_pLinkProperty = property; }
+  CObjectProperty* GetLinkProperty() const { return m_pLinkProperty; }
+  // Enters link mode (from a move, rotate or scale tool the editor returns to
+  // the select tool first) or leaves it; always 0.
+  int SetAddLinkMode(bool on);
+  void SetAlignMode(bool on);
+  // Whether the object may be the target of the edited link.
+  bool CanLinkTo(CLevelObject* target) const;
+  // Writes the target's id into the edited link and moves on to the next
+  // free link.
+  void SetLinkTarget(CLevelObject* target);
+
+  // Picks at the canvas point; add keeps the current selection.
+  void SelectObjectAt(int x, int y, bool add);
+  // The ids of the last pick's remaining hits, nearest first.
+  std::vector<int> GetPickCandidates() const;
+  // Hits of the object and its subtree along the picking segment.
+  void CollectHits(CLevelObject* object, const orvane::core::line3df& ray, float* nearestDistance,
+                   CLevelObject** nearestObject, float minimumDistance);
+  // True when the segment hits the node or one below it closer than
+  // *distance, which is then lowered.
+  bool HitTestMeshNode(orvane::scene::ISceneNode* node, const orvane::core::line3df& ray, float* distance,
+                       bool enabled);
+  void AddHit(CLevelObject* object, CLevelObject** nearestObject, float* nearestDistance, float distance,
+              float minimumDistance);
+  void SortHits();
+  // Position of the object's hit in the hit list; -1 when absent or null.
+  int FindHitIndex(const CLevelObject* object) const;
+  void ChooseHit(CLevelObject* current, bool add, float* distance);
+  // Selects one object and its explorer item.
+  void SelectObject(CLevelObject* object);
+  // False when the object was not selected.
+  bool DeselectObject(CLevelObject* object);
+  const std::vector<int>& GetCollectedObjectIds() const { return m_collectedObjectIds; }
+  const std::vector<std::pair<int, int>>& GetCollectedScreenPoints() const { return m_collectedScreenPoints; }
+  const std::vector<int>& GetPickHits() const { return m_pickHits; }
+  const std::vector<float>& GetPickDistances() const { return m_pickDistances; }
+  int GetTerrainHitIndex() const { return m_terrainHitIndex; }
+  // Empties the collected objects, the hits and their distances.
+  void ClearPickState();
+
+  // Appends the pickable objects below parent: by their screen points, or
+  // those in the camera's view frustum; templateId -1 takes any template.
+  void CollectPickableObjects(CLevelObject* parent, bool byScreen, int templateId);
+  // The marker overlay of the active level canvas.
+  void DrawObjectMarkers(bool bandActive, int bandStartX, int bandStartY, int cursorX, int cursorY);
+  // Writes the statistics of the selection into the window when the shown
+  // state changes.
+  void UpdateObjectStatistics(CMeshInfoWindow* window);
+  int GetStatisticsState() const { return m_statisticsState; }
+  void ShowCollisionNodes(CLevelObject* object, bool show);
+  void ShowOccluderNodes(CLevelObject* object, bool show);
+  void ShowNavMeshNodes(CLevelObject* object, bool show);
+  void ShowGeometryNodes(CLevelObject* object, bool show);
+  static void SetGeometryNodeVisible(orvane::scene::ISceneNode* node, bool show);
+  // 0 normal, 1 wireframe, 2 overlay, from the settings text of the kind (0
+  // geometry, 1 collision, 2 navigation mesh).
+  static int GetDisplayType(int kind);
+  void ApplyDisplayType(int kind, int choice);
+  // Makes the built-in material "Unlit Non Textured" current with the
+  // identity world transformation; the material is made once per driver.
+  void UseUnlitMaterial(orvane::video::IVideoDriver* driver);
+  // The active canvas's flags; true without one.
+  static bool IsCollisionShown();
+  static bool IsOccluderShown();
+
+  // Insertion and duplication at a canvas point.
+  void UpdateInsertPreview(int x, int y, CGameObjectTemplate* libraryTemplate, bool randomRotation,
+                           bool randomScale);
+  void ClearInsertPreview();
+  void SetPreviewFromObject(CLevelObject* object);
+  CLevelObject* InsertObjectAt(int x, int y, CGameObjectTemplate* libraryTemplate, bool randomRotation,
+                               bool randomScale);
+  CLevelObject* CreateObjectAt(CGameObjectTemplate* libraryTemplate, const orvane::core::vector3df& position,
+                               const orvane::core::quaternion& rotation, const orvane::core::vector3df& scale);
+  // The template looked up by name; null (logged) for an unknown name.
+  CLevelObject* CreateObjectAt(const wxString& templateName, const orvane::core::vector3df& position,
+                               const orvane::core::quaternion& rotation, const orvane::core::vector3df& scale);
+  CLevelObject* DuplicateSelectionAt(int x, int y, bool randomRotation, bool randomScale);
+  void SnapSelectionToCollision();
+  // The point under the canvas point: the collision hit, else the ground
+  // plane crossing, else the middle of the picking segment.
+  orvane::core::vector3df GetPointUnderMouse(int x, int y);
+  // A turn about Z by a whole number of degrees within the setting's offset
+  // of a full turn, and a uniform scale within its percentage of 1.
+  static orvane::core::quaternion MakeRandomRotation();
+  static orvane::core::vector3df MakeRandomScale();
+
+ private:
+  // The picking segment through the canvas point for the active camera;
+  // false without a camera.
+  static bool GetPickingRay(int x, int y, orvane::core::line3df& ray);
+  // Clears what refers to an object about to be destroyed.
+  void ForgetObject(const CLevelObject* object);
+  void AutoLinkWaypoint(CLevelObject* object);
+  void CollectHitsOfObject(CLevelObject* object, const orvane::core::line3df& ray, float* nearestDistance,
+                           CLevelObject** nearestObject, float minimumDistance);
+  void CollectPickableObject(CLevelObject* object, bool byScreen, int templateId);
+  // Position of the id in m_collectedObjectIds; -1 when absent.
+  int FindCollectedIndex(int id);
+  // Deselects everything, then selects the new object and its item.
+  void SelectCreatedObject(CLevelObject* object);
+
+  std::vector<int> m_collectedObjectIds;
+  std::vector<std::pair<int, int>> m_collectedScreenPoints;
+  // The objects of the last walk of picking or collection, kept to spare
+  // the allocations.
+  std::vector<CLevelObject*> m_pickWalk;
+  // Where the last look-up in m_collectedObjectIds found its id: hits come
+  // in the order the objects were collected, so the next look-up starts
+  // there.
+  size_t m_collectedCursor = 0;
+  std::vector<int> m_pickHits;
+  std::vector<float> m_pickDistances;
+  int m_terrainHitIndex = -1;
+  int m_statisticsState = -1;
+  const CLevelObject* m_pStatisticsObject = nullptr;
+  // Drawing resources of the level view, made on first use.
+  struct SViewDrawState;
+  std::shared_ptr<SViewDrawState> m_viewDrawState;
 };

@@ -503,4 +503,13 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Gives the root a copy of the template when it has none yet; false for
   // any other object, a null template or a root that has one.
   bool TakeRootTemplate(CGameObjectTemplate* libraryTemplate);
+
+  // ---- Link chains ----
+ public:
+  // The last link pass in which the chain building visited the object.
+  int GetLinkVisitMark() const { return m_linkVisitMark; }
+  void SetLinkVisitMark(int mark) { m_linkVisitMark = mark; }
+
+ private:
+  int m_linkVisitMark = 0;
 };

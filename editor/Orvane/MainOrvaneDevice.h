@@ -101,6 +101,11 @@ class CMainOrvaneDevice {
   void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver);
   orvane::scene::CSceneManager* GetSceneManager() const;
   void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) { m_pSceneManager = sceneManager; }
+  // The GUI environment whose skin font labels the level view's markers; the
+  // engine has none of its own, so it is null until one is handed in (not
+  // owned).
+  orvane::gui::IGUIEnvironment* GetGUIEnvironment() const { return m_pGUIEnvironment; }
+  void SetGUIEnvironment(orvane::gui::IGUIEnvironment* environment) { m_pGUIEnvironment = environment; }
 
  private:
   // One pass of the five context steps with one pixel format.
@@ -134,4 +139,5 @@ class CMainOrvaneDevice {
   std::unique_ptr<comext::CXMLCompositorSet> m_compositors;
   orvane::video::IVideoDriverPtr m_pVideoDriver;
   orvane::scene::CSceneManagerPtr m_pSceneManager;
+  orvane::gui::IGUIEnvironment* m_pGUIEnvironment = nullptr;
 };

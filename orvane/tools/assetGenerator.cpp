@@ -1,6 +1,7 @@
 // Writes the engine's generated asset files with the asset writer:
 //   orvane_asset_generator default-effects <DefaultEffects.bdae to write>
 //   orvane_asset_generator sample-meshes <the sample's content/common folder>
+//   orvane_asset_generator link-arrow <ConeRed.bdae to write>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "bdaeWriter.h"
+#include "linkArrowMesh.h"
 #include "sampleMeshes.h"
 #include "orvane/video/SRenderState.h"
 #include "orvane/video/SShaderParameterDef.h"
@@ -102,6 +104,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write the sample meshes below %s\n", argv[0], argv[2]);
     return 1;
   }
-  std::fprintf(stderr, "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder>\n", argv[0]);
+  // The editor's link arrow.
+  if (argc == 3 && std::string_view(argv[1]) == "link-arrow") {
+    if (bdae::WriteFile(argv[2], bdae::LinkArrowDocument())) return 0;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
+  std::fprintf(stderr,
+               "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>\n",
+               argv[0]);
   return 2;
 }

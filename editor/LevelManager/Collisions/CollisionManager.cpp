@@ -103,7 +103,7 @@ bool CCollisionManager::GetCollisionPoint(const vector3df& start, const vector3d
   hit = end;
 
   for (ICollisionObject* object : m_objects) {
-    if (!object->IsCollidable()) continue;
+    if (!object->IsCollidable() || !object->IsCollisionEnabled()) continue;
 
     if (object->HasTreeQuery()) {
       // The object's own query searches only up to the best point so far.
@@ -156,7 +156,7 @@ int CCollisionManager::GetAllCollisionPoints(const vector3df& start, const vecto
 
   const size_t before = points.size();
   for (ICollisionObject* object : m_objects) {
-    if (!object->IsCollidable()) continue;
+    if (!object->IsCollidable() || !object->IsCollisionEnabled()) continue;
 
     if (object->HasTreeQuery()) {
       vector3df point;

@@ -47,6 +47,12 @@ class ICollisionObject {
   // Leaves the collision manager, so no query can meet a destroyed object.
   virtual ~ICollisionObject();
   virtual bool IsCollidable() const { return true; }
+  // Takes the object out of the queries for a while (it stays registered,
+  // in its place): an object that is being placed must not catch the ray
+  // that places it.
+  void DisableCollision() { m_collisionDisabled = true; }
+  void EnableCollision() { m_collisionDisabled = false; }
+  bool IsCollisionEnabled() const { return !m_collisionDisabled; }
 
   int GetCollisionCount() const { return static_cast<int>(m_parts.size()); }
   // The index must be below GetCollisionCount.
@@ -94,4 +100,5 @@ class ICollisionObject {
   std::vector<SCollisionPart> m_parts;
   int m_triangleCount = 0;
   CollisionTreeQuery m_treeQuery;
+  bool m_collisionDisabled = false;
 };

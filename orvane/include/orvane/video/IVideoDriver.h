@@ -546,6 +546,14 @@ class IVideoDriver : public io::IAttributeExchangingObject {
     if (changed) mRenderStateDirty = 1;
     return changed;
   }
+  // Width of the lines drawn from here on.
+  f32 getLineWidth() const { return mRenderState.LineWidth; }
+  bool setLineWidth(f32 width) {
+    const bool changed = getLineWidth() != width;
+    mRenderState.LineWidth = width;
+    if (changed) mRenderStateDirty = 1;
+    return changed;
+  }
   void setForceFullCommit(bool force) { mForceFullCommit = force ? 1 : 0; }
   void setPassStateDirty() { mPassStateDirty = 1; }
   // Index into the renderer manager's technique modifiers; -1 for none.

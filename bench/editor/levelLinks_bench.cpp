@@ -1,0 +1,162 @@
+// Link chains and their display.
+// - One frame of 20 curved chains of 100 links (the chains chosen by
+//   selecting their heads) through CLevelManager::Render, beside a plain loop
+//   that reads the same positions and issues the same curve pieces, materials
+//   and arrows on the same driver. Aim: at most 2x the loop, under 16 ms.
+// - RefreshLinks and the chain choice after selecting the head of a path of
+//   10,000 and 100,000 links: time per link should stay flat.
+// Both run on the engine's null driver (nothing recorded).
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Components/BaseProperty.h"
+#include "Components/ScalarProperties.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomSceneManager.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "UndoRedo/UndoManager.h"
+#include "orvane/engineStartCounting.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "support/recordingDriver.h"
+
+namespace {
+
+using orvane::core::vector3df;
+
+struct SEngine {
+  SEngine() { orvane::startEngine(); }
+  ~SEngine() { orvane::stopEngine(); }
+};
+
+struct SLinkLevel {
+  explicit SLinkLevel(bool curves) : device(1, argv), driver(new orvane::test::CSceneRecordingDriver()), undo(1u << 16) {
+    driver->Recording = false;
+    driver->pushRenderTarget(driver->makeTarget(800, 600));
+    for (const auto index : {orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR}) {
+      const orvane::video::CMaterialPtr material =
+          orvane::test::makeTestMaterial(driver.get(), orvane::video::getBuiltinMaterialRendererName(index));
+      driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(index, material->getMaterialRenderer());
+    }
+    scene = new CCustomSceneManager(driver, nullptr, new CEditorCuller());
+    device.SetVideoDriver(driver);
+    device.SetSceneManager(scene);
+    log.EnableConsole(false);
+    settings.GetConfiguredIdMin() = 1000;
+    settings.GetConfiguredIdMax() = 100000000;
+    level.ClearLevel();
+    tmpl = new CGameObjectTemplate("Node", "");
+    tmpl->AddProperty(CreateProperty("LinkCurveDisplayType", "enum", curves ? "Curve" : "Line", "LABELS(Line;Curve)",
+                                     "", "", ""));
+    tmpl->AddProperty(CreateProperty("Link1", "object", "-1", "LINK_SELECTION", "", "", ""));
+    objects.AddTemplate(tmpl);
+  }
+  ~SLinkLevel() {
+    device.SetSceneManager(nullptr);
+    device.SetVideoDriver(nullptr);
+  }
+
+  // A path of links between objects under the root.
+  std::vector<CLevelObject*> Path(int links, const vector3df& start) {
+    std::vector<CLevelObject*> path;
+    for (int i = 0; i <= links; ++i) {
+      CLevelObject* object = level.CreateObject(level.CreateRoot(), tmpl);
+      object->SetPosition(start + vector3df(10.0f * i, static_cast<float>(i % 3), 0.0f), false, false);
+      path.push_back(object);
+    }
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+      path[i]->GetTemplate()->FindProperty("Link1", "")->AsObject()->SetValue(path[i + 1]->GetId());
+    return path;
+  }
+
+  SEngine engine;
+  char arg0[9] = "lanthorn";
+  char* argv[2] = {arg0, nullptr};
+  CMainOrvaneDevice device;
+  orvane::test::CSceneRecordingDriverPtr driver;
+  CCustomSceneManagerPtr scene;
+  CLogManager log;
+  CEditorProperties settings;
+  CGameObjectsManager objects;
+  CUndoManager undo;
+  CSelectionManager selection;
+  CCollisionManager collisions;
+  CLevelManager level;
+  CGameObjectTemplate* tmpl = nullptr;
+};
+
+constexpr int kChains = 20;
+constexpr int kChainLinks = 100;
+
+void BM_RenderCurvedChains(benchmark::State& state) {
+  SLinkLevel level(true);
+  for (int c = 0; c < kChains; ++c)
+    level.selection.Select(level.Path(kChainLinks, vector3df(0.0f, 100.0f * c, 0.0f)).front());
+  level.level.RefreshLinks(nullptr);
+  for (auto _ : state) {
+    level.level.SetLinkDisplayDirty(true);
+    level.level.Render();
+  }
+  state.counters["pieces"] = kChains * kChainLinks * 10;
+}
+BENCHMARK(BM_RenderCurvedChains)->Unit(benchmark::kMillisecond);
+
+// The same pieces straight from the positions: per link ten pieces of its
+// curve, a material per curve and one at the arrow.
+void BM_PlainCurveLoop(benchmark::State& state) {
+  SLinkLevel level(true);
+  std::vector<std::vector<CLevelObject*>> paths;
+  for (int c = 0; c < kChains; ++c) paths.push_back(level.Path(kChainLinks, vector3df(0.0f, 100.0f * c, 0.0f)));
+  orvane::video::IVideoDriver* driver = level.driver.get();
+  const orvane::video::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
+      driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, 0, "links");
+  for (auto _ : state) {
+    for (const std::vector<CLevelObject*>& path : paths) {
+      const size_t n = path.size() - 1;
+      for (size_t k = 0; k < n; ++k) {
+        const vector3df p1 = path[k]->GetPosition(), p2 = path[k + 1]->GetPosition();
+        const vector3df p0 = path[k == 0 ? 0 : k - 1]->GetPosition();
+        const vector3df p3 = path[k + 2 <= n ? k + 2 : n]->GetPosition();
+        driver->setMaterial(material);
+        vector3df q = p1;
+        for (int step = 1; step <= 10; ++step) {
+          vector3df p;
+          CLevelManager::EvaluateLinkCurve(p0, p1, p2, p3, 0.1f * step, p);
+          driver->draw3DLine(q, p, orvane::video::SColor(0xFFFF0000));
+          if (step == 5) driver->setMaterial(material);
+          q = p;
+        }
+      }
+    }
+  }
+  state.counters["pieces"] = kChains * kChainLinks * 10;
+}
+BENCHMARK(BM_PlainCurveLoop)->Unit(benchmark::kMillisecond);
+
+// Refresh and choice over one path; the time per link should not grow with
+// the path.
+void BM_RefreshAndChooseLongPath(benchmark::State& state) {
+  SLinkLevel level(false);
+  const auto links = static_cast<int>(state.range(0));
+  CLevelObject* head = level.Path(links, vector3df(0.0f, 0.0f, 0.0f)).front();
+  level.selection.Select(head);
+  level.driver = nullptr;
+  level.device.SetVideoDriver(nullptr);  // the choice alone: nothing drawn
+  for (auto _ : state) {
+    level.level.RefreshLinks(nullptr);
+    level.level.Render();
+  }
+  state.SetItemsProcessed(state.iterations() * links);
+}
+BENCHMARK(BM_RefreshAndChooseLongPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

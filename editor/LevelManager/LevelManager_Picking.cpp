@@ -1,0 +1,413 @@
+// Picking: a click in the active level canvas becomes a hit list along the
+// picking segment, one hit is chosen, and the canvas applies it.
+#include <algorithm>
+#include <cstring>
+
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/EditorProperties.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/BoxSceneNode.h"
+#include "Orvane/SceneNodes/CylinderSceneNode.h"
+#include "Orvane/SceneNodes/NavMeshSceneNode.h"
+#include "Orvane/SceneNodes/PlaneSceneNode.h"
+#include "Utils/Utils.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CScenePicker.h"
+#include "orvane/video/IBuffer.h"
+#include "orvane/video/SVertexStream.h"
+
+using orvane::core::aabbox3df;
+using orvane::core::line3df;
+using orvane::core::matrix4;
+using orvane::core::triangle3df;
+using orvane::core::vector3df;
+using orvane::scene::ISceneNode;
+using orvane::scene::MakeNodeType;
+
+namespace {
+
+const uint32_t kSkyNode = MakeNodeType('s', 'k', 'y', '_');
+const uint32_t kSceneRootNode = MakeNodeType('d', 'a', 'e', 'r');
+
+bool IsTerrainObject(const CLevelObject* object) {
+  return object != nullptr && object->GetTemplate() != nullptr && object->GetTemplate()->IsTerrain();
+}
+
+bool IsShowMenuOnSelect() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  return settings != nullptr && settings->IsShowMenuOnSelect();
+}
+
+// The inverse of the node's absolute transformation, also by the editor's
+// own inversion when the engine's gives up.
+bool GetInverse(const ISceneNode* node, matrix4& inverse) {
+  const matrix4& world = node->getAbsoluteTransformation();
+  return world.getInverse(inverse) || InvertMatrix(world, inverse);
+}
+
+line3df ToLocal(const matrix4& inverse, const line3df& ray) {
+  line3df local = ray;
+  inverse.transformVect(local.start);
+  inverse.transformVect(local.end);
+  return local;
+}
+
+// The crossing of the segment with a triangle that faces it.
+bool CrossFacingTriangle(const triangle3df& triangle, const line3df& segment, vector3df& point) {
+  if (triangle.getNormal().dotProduct(segment.getVector()) > 0.0f) return false;
+  return triangle.getIntersectionWithLimitedLine(segment, point);
+}
+
+bool IsEditorNodeType(uint32_t type) {
+  return type == ESNT_EDITOR_BOX || type == ESNT_EDITOR_PLANE || type == ESNT_EDITOR_CYLINDER || type == ESNT_NAV_MESH;
+}
+
+// The triangles of an editor shape node or a navigation mesh node in its own
+// space; false for any other node.
+bool GetEditorNodeTriangles(ISceneNode* node, std::vector<triangle3df>& triangles) {
+  std::vector<orvane::u8> types;
+  std::vector<orvane::u8> more;
+  if (auto* box = dynamic_cast<CBoxSceneNode*>(node)) {
+    box->CollectTriangles(triangles, types, more, false);
+  } else if (auto* plane = dynamic_cast<CPlaneSceneNode*>(node)) {
+    plane->CollectTriangles(triangles, types, more, false);
+  } else if (auto* cylinder = dynamic_cast<CCylinderSceneNode*>(node)) {
+    cylinder->CollectTriangles(triangles, types, more, false);
+  } else if (auto* navMesh = dynamic_cast<CNavMeshSceneNode*>(node)) {
+    const std::vector<vector3df>& vertices = navMesh->GetVertices();
+    const std::vector<uint16_t>& indices = navMesh->GetIndices();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+      if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+        continue;
+      triangles.emplace_back(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Calls visit with every triangle of a buffer that is a 16-bit indexed list
+// of triangles with three-float positions. Buffers in other forms, buffers
+// the driver cannot read back and triangles with an index past the vertices
+// are left out.
+template <class Visit>
+void ForEachBufferTriangle(const orvane::scene::CMeshBuffer* buffer, Visit visit) {
+  namespace video = orvane::video;
+  if (buffer == nullptr || !buffer->getVertexStreams()) return;
+  const video::CPrimitiveStream& primitives = buffer->getPrimitiveStream();
+  const video::SVertexStream& positions = buffer->getVertexStreams()->getPositionStream();
+  if (primitives.getPrimitiveType() != video::EPT_TRIANGLES || primitives.getIndexType() != video::EIT_16BIT ||
+      !primitives.getIndexBuffer() || !positions.getBuffer() || positions.getValueType() != video::EVAVT_FLOAT ||
+      positions.getArraySize() != 3)
+    return;
+  const video::IBufferPtr& indexBuffer = primitives.getIndexBuffer();
+  const video::IBufferPtr& vertexBuffer = positions.getBuffer();
+  const uint64_t firstByte = static_cast<uint64_t>(primitives.getFirstIndex()) * 2u;
+  if (firstByte + static_cast<uint64_t>(primitives.getIndexCount()) * 2u > indexBuffer->getSize()) return;
+  const uint32_t stride = positions.getStride() != 0 ? positions.getStride() : 12u;
+  const uint64_t vertexBytes = vertexBuffer->getSize();
+  const uint64_t count =
+      vertexBytes < positions.getOffset() + 12u ? 0 : (vertexBytes - positions.getOffset() - 12u) / stride + 1u;
+  video::SMappedConstBuffer indexMapping(indexBuffer);
+  video::SMappedConstBuffer vertexMapping(vertexBuffer);
+  if (indexMapping.getData() == nullptr || vertexMapping.getData() == nullptr) return;
+  const auto* indexBytes = static_cast<const uint8_t*>(indexMapping.getData()) + firstByte;
+  const auto* vertexBase = static_cast<const uint8_t*>(vertexMapping.getData()) + positions.getOffset();
+  for (uint32_t t = 0; t + 2 < primitives.getIndexCount(); t += 3) {
+    triangle3df triangle;
+    vector3df* corners[3] = {&triangle.pointA, &triangle.pointB, &triangle.pointC};
+    bool inside = true;
+    for (uint32_t k = 0; k < 3 && inside; ++k) {
+      uint16_t index;
+      std::memcpy(&index, indexBytes + (t + k) * 2u, 2u);
+      inside = index < count;
+      if (!inside) break;
+      float xyz[3];
+      std::memcpy(xyz, vertexBase + static_cast<size_t>(index) * stride, sizeof(xyz));
+      corners[k]->set(xyz[0], xyz[1], xyz[2]);
+    }
+    if (inside) visit(triangle);
+  }
+}
+
+// The candidate of one collada mesh node: the nearest point of its mesh the
+// segment reaches. False without a mesh or a hit.
+bool HitColladaMeshNode(ISceneNode* node, const line3df& ray, float& distance) {
+  orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node);
+  if (mesh == nullptr) return false;
+  const aabbox3df& box = node->getBoundingBox();
+  bool found = false;
+  float best = 0.0f;
+  const unsigned kind = mesh->getKind();
+  if (kind >= 1 && kind <= 3) {
+    if (!box.intersectsSegment(ray)) return false;
+    vector3df corners[8];
+    box.getEdges(corners);
+    for (const vector3df& corner : corners) {
+      const float d = corner.getDistanceFromSQ(ray.start);
+      if (!found || d < best) best = d;
+      found = true;
+    }
+  } else {
+    matrix4 inverse;
+    if (!GetInverse(node, inverse)) return false;
+    const line3df local = ToLocal(inverse, ray);
+    if (!box.intersectsSegment(local)) return false;
+    const matrix4& world = node->getAbsoluteTransformation();
+    for (uint32_t b = 0; b < mesh->getMeshBufferCount(); ++b) {
+      ForEachBufferTriangle(mesh->getMeshBuffer(b), [&](const triangle3df& triangle) {
+        vector3df point;
+        if (!CrossFacingTriangle(triangle, local, point)) return;
+        world.transformVect(point);
+        const float d = point.getDistanceFromSQ(ray.start);
+        if (!found || d < best) best = d;
+        found = true;
+      });
+    }
+  }
+  if (!found || best >= distance) return false;
+  distance = best;
+  return true;
+}
+
+}  // namespace
+
+bool CLevelManager::GetPickingRay(int x, int y, line3df& ray) {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
+  if (scene == nullptr || !scene->getActiveCamera() || scene->getSceneCollisionManager() == nullptr) return false;
+  ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(x, y));
+  return true;
+}
+
+void CLevelManager::ClearPickState() {
+  m_collectedObjectIds.clear();
+  m_collectedScreenPoints.clear();
+  m_collectedCursor = 0;
+  m_pickHits.clear();
+  m_pickDistances.clear();
+}
+
+std::vector<int> CLevelManager::GetPickCandidates() const {
+  std::vector<int> ids;
+  ids.reserve(m_pickHits.size());
+  for (int hit : m_pickHits)
+    if (hit >= 0 && hit < static_cast<int>(m_collectedObjectIds.size())) ids.push_back(m_collectedObjectIds[hit]);
+  return ids;
+}
+
+void CLevelManager::SelectObjectAt(int x, int y, bool add) {
+  line3df ray;
+  const bool hasRay = GetPickingRay(x, y, ray);
+  CSelectionManager* selection = CSelectionManager::GetSingleton();
+  CLevelObject* current = selection ? selection->GetFirstSelected() : nullptr;
+  float nearestDistance = kNoHitDistance;
+  if (current == nullptr) m_lastPickDistance = 0.0f;
+
+  ClearPickState();
+  m_terrainHitIndex = -1;
+  CLevelObject* nearestObject = current;
+  // The collection of the candidates and the hit gathering in one walk: an
+  // object is collected before its own hits come, and its own collection is
+  // all its hits look up.
+  std::vector<CLevelObject*>& walk = m_pickWalk;
+  walk.clear();
+  if (m_pRoot) {
+    GetAllObjects(walk, m_pRoot);
+    if (hasRay) CollectHitsOfObject(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  }
+  for (CLevelObject* object : walk) {
+    CollectPickableObject(object, false, -1);
+    if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  }
+  ChooseHit(current, add, &nearestDistance);
+  m_lastPickDistance =
+      (nearestObject != nullptr && nearestDistance < kNoHitDistance) ? nearestDistance : 0.0f;
+
+  if (!add) {
+    if (selection) selection->ClearSelection();
+    if (m_pObjectsExplorer) m_pObjectsExplorer->UnselectAll();
+  }
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  if (canvas == nullptr) return;
+  if (m_pickHits.size() < 2)
+    canvas->TogglePickedSelection();
+  else
+    canvas->ShowPickMenu(x, y);
+}
+
+void CLevelManager::CollectHits(CLevelObject* object, const line3df& ray, float* nearestDistance,
+                                CLevelObject** nearestObject, float minimumDistance) {
+  if (object == nullptr) return;
+  // The object, then its subtree in child order, parents first; deep trees
+  // are walked without recursion.
+  std::vector<CLevelObject*>& subtree = m_pickWalk;
+  subtree.clear();
+  GetAllObjects(subtree, object);
+  CollectHitsOfObject(object, ray, nearestDistance, nearestObject, minimumDistance);
+  for (CLevelObject* child : subtree)
+    CollectHitsOfObject(child, ray, nearestDistance, nearestObject, minimumDistance);
+}
+
+void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray, float* nearestDistance,
+                                        CLevelObject** nearestObject, float minimumDistance) {
+  ISceneNode* node = object->GetSceneNode();
+  if (!object->IsVisible() || object->IsFrozen() || node == nullptr) return;
+  const uint32_t type = node->getType();
+  if (type == kSkyNode) return;
+
+  if (type == kSceneRootNode) {
+    float distance = kNoHitDistance;
+    bool hit = HitTestMeshNode(node, ray, &distance, object->IsVisible());
+    if (!hit && IsCollisionShown()) hit = HitTestMeshNode(object->GetCollisionNode(), ray, &distance, true);
+    if (hit) AddHit(object, nearestObject, nearestDistance, distance, minimumDistance);
+    return;
+  }
+
+  // Whatever the node's kind, its hits lie in its box: a segment that
+  // misses the box in the world is done with at once.
+  aabbox3df worldBox;
+  GetSceneNodeBox(node, worldBox);
+  if (type != ESNT_EDITOR_PLANE && !worldBox.intersectsSegment(ray)) return;
+  matrix4 inverse;
+  if (!GetInverse(node, inverse)) return;
+  const line3df local = ToLocal(inverse, ray);
+  const aabbox3df& box = node->getBoundingBox();
+  if (IsEditorNodeType(type)) {
+    // A ray from inside a solid shape would hit its far side; planes have
+    // no inside. A solid's triangles lie in its box: a segment that misses
+    // the box misses them all.
+    if (type != ESNT_EDITOR_PLANE && (box.isPointInside(local.start) || !box.intersectsSegment(local))) return;
+    std::vector<triangle3df> triangles;
+    GetEditorNodeTriangles(node, triangles);
+    const matrix4& world = node->getAbsoluteTransformation();
+    for (const triangle3df& triangle : triangles) {
+      vector3df point;
+      if (!CrossFacingTriangle(triangle, local, point)) continue;
+      world.transformVect(point);
+      AddHit(object, nearestObject, nearestDistance, point.getDistanceFromSQ(ray.start), minimumDistance);
+    }
+    return;
+  }
+  if (!box.intersectsSegment(local)) return;
+  vector3df corners[8];
+  box.getEdges(corners);
+  const matrix4& world = node->getAbsoluteTransformation();
+  for (vector3df& corner : corners) {
+    world.transformVect(corner);
+    AddHit(object, nearestObject, nearestDistance, corner.getDistanceFromSQ(ray.start), minimumDistance);
+  }
+}
+
+bool CLevelManager::HitTestMeshNode(ISceneNode* node, const line3df& ray, float* distance, bool enabled) {
+  if (!enabled || node == nullptr) return false;
+  // The node, then its children in order, depth first; the first hit ends
+  // the walk.
+  std::vector<ISceneNode*> pending{node};
+  while (!pending.empty()) {
+    ISceneNode* current = pending.back();
+    pending.pop_back();
+    if (orvane::scene::isColladaMeshType(current->getType()) && HitColladaMeshNode(current, ray, *distance))
+      return true;
+    std::vector<ISceneNode*> children;
+    for (ISceneNode& child : current->getChildren()) children.push_back(&child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return false;
+}
+
+void CLevelManager::AddHit(CLevelObject* object, CLevelObject** nearestObject, float* nearestDistance,
+                           float distance, float minimumDistance) {
+  if ((*nearestDistance > distance && distance > minimumDistance) || IsTerrainObject(*nearestObject)) {
+    *nearestObject = object;
+    if (!IsShowMenuOnSelect()) *nearestDistance = distance;
+  }
+  const int index = FindCollectedIndex(object->GetId());
+  if (index < 0) return;
+  if (IsTerrainObject(object)) m_terrainHitIndex = index;
+  if (std::find(m_pickHits.begin(), m_pickHits.end(), index) != m_pickHits.end()) return;
+  m_pickHits.push_back(index);
+  m_pickDistances.push_back(distance);
+}
+
+int CLevelManager::FindCollectedIndex(int id) {
+  const size_t count = m_collectedObjectIds.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = (m_collectedCursor + k) % count;
+    if (m_collectedObjectIds[i] == id) {
+      m_collectedCursor = i;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void CLevelManager::SortHits() {
+  // Adjacent swaps until a pass swaps nothing: equal distances keep their
+  // order.
+  bool swapped = true;
+  while (swapped) {
+    swapped = false;
+    for (size_t i = 0; i + 1 < m_pickDistances.size(); ++i) {
+      if (m_pickDistances[i] > m_pickDistances[i + 1]) {
+        std::swap(m_pickDistances[i], m_pickDistances[i + 1]);
+        std::swap(m_pickHits[i], m_pickHits[i + 1]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+int CLevelManager::FindHitIndex(const CLevelObject* object) const {
+  if (object == nullptr) return -1;
+  for (size_t i = 0; i < m_pickHits.size(); ++i) {
+    const int hit = m_pickHits[i];
+    if (hit >= 0 && hit < static_cast<int>(m_collectedObjectIds.size()) &&
+        m_collectedObjectIds[hit] == object->GetId())
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CLevelManager::ChooseHit(CLevelObject* current, bool add, float* distance) {
+  SortHits();
+  const int c = FindHitIndex(current);
+  const int n = static_cast<int>(m_pickHits.size());
+  if (IsShowMenuOnSelect() || n < 2) return;
+  int i = 0;
+  if (c >= 0 && !add) i = (c + n + 1) % n;
+  // The terrain is passed over for the hit after it.
+  if (m_pickHits[i] == m_terrainHitIndex) i = (i + 1) % n;
+  *distance = m_pickDistances[i];
+  const int chosen = m_pickHits[i];
+  m_pickHits.assign(1, chosen);
+  m_pickDistances.assign(1, *distance);
+}
+
+void CLevelManager::SelectObject(CLevelObject* object) {
+  if (object == nullptr) return;
+  CSelectionManager* selection = CSelectionManager::GetSingleton();
+  if (selection == nullptr) return;
+  if (!selection->IsSelected(object)) {
+    selection->Select(object);
+    if (m_pObjectsExplorer) m_pObjectsExplorer->SelectObjectItem(object);
+  }
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings != nullptr && settings->IsInsertObjectClone() && selection->GetSelectionCount() > 0)
+    SetPreviewFromObject(selection->GetFirstSelected());
+}
+
+bool CLevelManager::DeselectObject(CLevelObject* object) {
+  CSelectionManager* selection = CSelectionManager::GetSingleton();
+  if (object == nullptr || selection == nullptr || !selection->IsSelected(object)) return false;
+  selection->Deselect(object);
+  if (m_pObjectsExplorer) m_pObjectsExplorer->DeselectObjectItem(object);
+  return true;
+}

@@ -1,0 +1,57 @@
+// What the level model asks of the main window: the status bar's first
+// field, the cursor of the four level canvases, the tool bar's toggled tools,
+// the pane layout, the transform gizmos and the mesh-information window. The
+// main window derives from it and registers itself as the one instance.
+// This build keeps the values; the frame's status bar and tool bar show them
+// as they arrive.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "MainWindow/ControlsInterface.h"
+#include "MainWindow/MeshInfoWindow.h"
+
+class CLevelWindow;
+
+class CMainWindowServices : public CControlsInterface {
+ public:
+  // Command id of the select tool of the main tool bar.
+  static constexpr int kSelectToolId = 6059;
+
+  CMainWindowServices();
+  ~CMainWindowServices() override;
+  CMainWindowServices(const CMainWindowServices&) = delete;
+  CMainWindowServices& operator=(const CMainWindowServices&) = delete;
+
+  // The main window, or null when there is none.
+  static CMainWindowServices* GetInstance();
+
+  void SetStatusField(const wxString& text, int field);
+  wxString GetStatusField(int field) const;
+
+  // The level windows whose canvases follow SetCanvasCursor.
+  void AddLevelWindow(CLevelWindow* window) { m_levelWindows.push_back(window); }
+  void ClearLevelWindows() { m_levelWindows.clear(); }
+  // A stock cursor id (1 arrow, 3 bull's-eye, 6 hand) on every level canvas.
+  void SetCanvasCursor(int stockCursor);
+
+  // Toggles a tool of the main tool bar by command id; a radio tool turned
+  // on turns the others of its group off.
+  void ToggleTool(int commandId, bool on);
+  bool IsToolToggled(int commandId) const;
+  // Lays the panes out again after tools changed.
+  void UpdateLayout() { ++m_layoutUpdates; }
+  int GetLayoutUpdateCount() const { return m_layoutUpdates; }
+
+  CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
+
+ private:
+  std::map<int, wxString> m_statusFields;
+  std::vector<CLevelWindow*> m_levelWindows;
+  std::map<int, bool> m_toggledTools;
+  int m_layoutUpdates = 0;
+  CMeshInfoWindow m_meshInfoWindow;
+};

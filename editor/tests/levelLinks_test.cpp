@@ -1,0 +1,604 @@
+// Link chains between level objects and their display: the chains built
+// from link properties, the chains chosen from the selection, their lines,
+// curves and arrows on a recording driver, and the objects found missing.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components/BaseProperty.h"
+#include "Components/ScalarProperties.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "UndoRedo/UndoManager.h"
+#include "bdaeWriter.h"
+#include "builtinFixture.h"
+#include "linkArrowMesh.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/io/CTbxFileSystem.h"
+
+namespace {
+
+using orvane::core::vector3df;
+using orvane::video::SColor;
+
+// Every 3D line with the depth test and line width it was drawn with.
+struct SLine {
+  vector3df start, end;
+  SColor colour;
+  bool depthTest;
+  float width;
+};
+
+class CLineRecordingDriver : public orvane::test::CSceneRecordingDriver {
+ public:
+  void draw3DLine(const vector3df& start, const vector3df& end, SColor startColor, SColor endColor) override {
+    if (Recording) Lines.push_back({start, end, startColor, getDepthTestEnable(), getLineWidth()});
+    CSceneRecordingDriver::draw3DLine(start, end, startColor, endColor);
+  }
+  std::vector<SLine> Lines;
+};
+
+bool Near(const vector3df& a, const vector3df& b) { return a.getDistanceFrom(b) < 1e-4f; }
+
+class LevelLinksTest : public lanthorn::test::CBuiltinFixture {
+ protected:
+  LevelLinksTest() : mLines(new CLineRecordingDriver()) {
+    // Paths of 100,000 links need the ids.
+    mSettings.GetConfiguredIdMax() = 999999;
+    mLevel.ClearLevel();
+    mLines->pushRenderTarget(mLines->makeTarget(800, 600));
+    // The lines' material and the links' colour material; the test
+    // renderers have no colour parameter.
+    for (const auto index :
+         {orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR}) {
+      const orvane::video::CMaterialPtr material = orvane::test::makeTestMaterial(
+          mLines.get(), orvane::video::getBuiltinMaterialRendererName(index), orvane::test::ETestMaterialKind::BLENDED);
+      mLines->getMaterialRendererManager()->setBuiltinMaterialRenderer(index, material->getMaterialRenderer());
+    }
+    m_device.SetVideoDriver(mLines);
+    mNode = AddTemplate("Node", true);
+    mPlain = AddTemplate("Plain", false);
+  }
+  ~LevelLinksTest() override {
+    mLevel.ClearLevel();
+    if (m_files) m_files->unloadAll();
+  }
+
+  CGameObjectTemplate* AddTemplate(const char* name, bool links) {
+    auto* tmpl = new CGameObjectTemplate(name, "");
+    tmpl->AddProperty(CreateProperty("Position", "vector3d", "0, 0, 0", "SYNC_POSITION", "", "", ""));
+    if (links) {
+      tmpl->AddProperty(CreateProperty("LinkCurveDisplayType", "enum", "Line", "LABELS(Line;Curve)", "", "", ""));
+      tmpl->AddProperty(CreateProperty("LinkCurveDisplayColor", "color", "", "", "", "", ""));
+      tmpl->AddProperty(CreateProperty("Link1", "object", "-1", "LINK_SELECTION", "", "", ""));
+      tmpl->AddProperty(CreateProperty("Link2", "object", "-1", "LINK_SELECTION, OBJ_TYPE(Plain)", "", "", ""));
+    }
+    mObjects.AddTemplate(tmpl);
+    return tmpl;
+  }
+
+  // An object at the position; with links, its display type and colour.
+  CLevelObject* Make(const vector3df& position, bool curve = false, SColor colour = SColor(0xFFFF0000),
+                     CGameObjectTemplate* tmpl = nullptr) {
+    CLevelObject* object = mLevel.CreateObject(mLevel.CreateRoot(), tmpl ? tmpl : mNode);
+    object->SetPosition(position, false, false);
+    if (CBaseProperty* type = object->GetTemplate()->FindProperty("LinkCurveDisplayType", ""))
+      type->AsEnum()->SetValueIndex(curve ? 1 : 0);
+    if (CBaseProperty* colourProperty = object->GetTemplate()->FindProperty("LinkCurveDisplayColor", ""))
+      colourProperty->AsColor()->SetValue(colour);
+    return object;
+  }
+  static CObjectProperty* LinkOf(CLevelObject* object, const char* name = "Link1") {
+    return object->GetTemplate()->FindProperty(name, "")->AsObject();
+  }
+  static void Link(CLevelObject* from, CLevelObject* to, const char* name = "Link1") {
+    LinkOf(from, name)->SetValue(to->GetId());
+  }
+  // A path of objects along X, each linked to the next.
+  std::vector<CLevelObject*> Path(int count, bool curve = false) {
+    std::vector<CLevelObject*> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(Make(vector3df(10.0f * i, 0, 0), curve));
+    for (int i = 0; i + 1 < count; ++i) Link(objects[i], objects[i + 1]);
+    return objects;
+  }
+
+  // The chains as lists of (source, target) ids, in key order.
+  std::vector<std::vector<std::pair<int, int>>> Chains() const {
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (const auto& [key, chain] : mLevel.GetLinkChains()) {
+      out.emplace_back();
+      for (const CLevelManager::SLinkEntry& link : chain) out.back().emplace_back(link.sourceId, link.targetId);
+    }
+    return out;
+  }
+  static std::pair<int, int> L(CLevelObject* a, CLevelObject* b) { return {a->GetId(), b->GetId()}; }
+
+  // The distinct drawn segments as (from, to) positions, in first-drawn order.
+  std::vector<std::pair<vector3df, vector3df>> Segments() const {
+    std::vector<std::pair<vector3df, vector3df>> out;
+    for (const SLine& line : mLines->Lines) {
+      const auto same = [&](const std::pair<vector3df, vector3df>& s) {
+        return Near(s.first, line.start) && Near(s.second, line.end);
+      };
+      if (std::none_of(out.begin(), out.end(), same)) out.emplace_back(line.start, line.end);
+    }
+    return out;
+  }
+  int ArrowDraws() const {
+    int draws = 0;
+    for (const orvane::test::SSceneRecord& record : mLines->Records)
+      draws += record.Kind == orvane::test::SSceneRecord::DRAW && record.Matrix != orvane::core::matrix4() ? 1 : 0;
+    return draws;
+  }
+  // The arrow file in the working folder, loaded as the editor loads it.
+  void LoadArrow() {
+    m_fileSystem = new orvane::io::CTbxFileSystem();
+    m_files = new orvane::collada::CResFileManager(m_fileSystem);
+    ASSERT_TRUE(lanthorn::test::bdae::WriteFile("ConeRed.bdae", lanthorn::test::bdae::LinkArrowDocument()));
+    mLevel.LoadLinkMesh();
+    ASSERT_TRUE(mLevel.HasLinkMesh());
+  }
+  int Logged(const wxString& text) const {
+    int n = 0;
+    for (const SLogEntry* entry : mLog.GetEntries()) n += entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text == text;
+    return n;
+  }
+
+  boost::intrusive_ptr<CLineRecordingDriver> mLines;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
+  boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
+  CGameObjectTemplate* mNode;
+  CGameObjectTemplate* mPlain;
+};
+
+// ---- Chains ----
+
+TEST_F(LevelLinksTest, TwoLinksFromOneObjectGiveTwoChains) {
+  CLevelObject* a = Make({0, 0, 0});
+  CLevelObject* b = Make({10, 0, 0}, false, SColor(0xFF000000), mPlain);
+  CLevelObject* c = Make({0, 10, 0}, false, SColor(0xFF000000), mPlain);
+  Link(a, b);
+  Link(a, c, "Link2");
+  mLevel.RefreshLinks(nullptr);
+  EXPECT_EQ(Chains(), (std::vector<std::vector<std::pair<int, int>>>{{L(a, b)}, {L(a, c)}}));
+  EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
+}
+
+TEST_F(LevelLinksTest, ChainsFollowLinksAndBranch) {
+  struct SCase {
+    const char* name;
+    // Links as (from, to) indices into four objects; slot 2 is used for a
+    // second link of the same object.
+    std::vector<std::pair<int, int>> links;
+    std::vector<std::vector<std::pair<int, int>>> chains;
+  };
+  const std::vector<SCase> cases = {
+      {"path", {{0, 1}, {1, 2}, {2, 3}}, {{{0, 1}, {1, 2}, {2, 3}}}},
+      // A two-way link is not walked back.
+      {"two-way", {{0, 1}, {1, 0}}, {{{0, 1}, {1, 0}}}},
+      // A cycle stops at the object it started from.
+      {"cycle", {{0, 1}, {1, 2}, {2, 0}}, {{{0, 1}, {1, 2}, {2, 0}}}},
+      // B starts a second link: the branch repeats the chain up to B.
+      {"branch", {{0, 1}, {1, 2}, {1, 3}}, {{{0, 1}, {1, 2}}, {{0, 1}, {1, 3}}}},
+      // Both links of A name B: the second chain would repeat the first.
+      {"duplicate", {{0, 1}, {0, 1}}, {{{0, 1}}}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    mLevel.ClearLevel();
+    std::vector<CLevelObject*> objects;
+    for (int i = 0; i < 4; ++i) objects.push_back(Make({10.0f * i, 0, 0}));
+    std::vector<int> used(4, 0);
+    for (const auto& [from, to] : test.links) Link(objects[from], objects[to], used[from]++ ? "Link2" : "Link1");
+    // "Link2" accepts "Plain" targets only in link mode; chains take any.
+    mLevel.RefreshLinks(nullptr);
+    std::vector<std::vector<std::pair<int, int>>> expected;
+    for (const auto& chain : test.chains) {
+      expected.emplace_back();
+      for (const auto& [from, to] : chain) expected.back().push_back(L(objects[from], objects[to]));
+    }
+    EXPECT_EQ(Chains(), expected);
+  }
+}
+
+TEST_F(LevelLinksTest, DanglingLinkBecomesMinusOneWithoutAChain) {
+  CLevelObject* a = Make({0, 0, 0});
+  LinkOf(a)->SetValue(987654);
+  mLevel.RefreshLinks(nullptr);
+  EXPECT_EQ(LinkOf(a)->GetValue(), -1);
+  EXPECT_TRUE(mLevel.GetLinkChains().empty());
+  EXPECT_EQ(Logged("Object 987654 does not exist, parent_object -1 \n"), 0);
+}
+
+// A branch target already visited by an earlier refresh keeps its links
+// when the chains are rebuilt without a frame in between.
+TEST_F(LevelLinksTest, RepeatedRefreshKeepsTheBranchesLinks) {
+  CLevelObject* a = Make({0, 0, 0});
+  CLevelObject* b = Make({10, 0, 0});
+  CLevelObject* c = Make({0, 10, 0});
+  CLevelObject* d = Make({0, 20, 0});
+  Link(a, b);
+  Link(a, c, "Link2");
+  Link(c, d);
+  const std::vector<std::vector<std::pair<int, int>>> expected = {{L(a, b)}, {L(a, c), L(c, d)}};
+  mLevel.RefreshLinks(nullptr);
+  EXPECT_EQ(Chains(), expected);
+  mLevel.RefreshLinks(nullptr);
+  EXPECT_EQ(Chains(), expected);
+}
+
+TEST_F(LevelLinksTest, RefreshOfATemplateBuildsOnlyItsObjects) {
+  std::vector<CLevelObject*> path = Path(3);
+  mLevel.RefreshLinks(mPlain);
+  EXPECT_TRUE(mLevel.GetLinkChains().empty());
+  mLevel.RefreshLinks(mNode);
+  EXPECT_EQ(Chains().size(), 1u);
+}
+
+TEST_F(LevelLinksTest, AddLinkExtendsTheChainEndingAtItsSource) {
+  CLevelObject* a = Make({0, 0, 0}, true, SColor(0xFF00FF00));
+  CLevelObject* b = Make({10, 0, 0});
+  CLevelObject* c = Make({20, 0, 0});
+  mLevel.AddLink(a->GetId(), b->GetId());
+  mLevel.AddLink(b->GetId(), c->GetId());
+  mLevel.AddLink(c->GetId(), a->GetId());
+  ASSERT_EQ(Chains(), (std::vector<std::vector<std::pair<int, int>>>{{L(a, b), L(b, c), L(c, a)}}));
+  const CLevelManager::SLinkEntry& first = mLevel.GetLinkChains().begin()->second.front();
+  EXPECT_EQ(first.displayType, 1);
+  EXPECT_EQ(first.color, SColor(0xFF00FF00));
+  EXPECT_TRUE(mLevel.IsObjectCollected(b->GetId()));
+  EXPECT_TRUE(mLevel.IsObjectCollected(c->GetId()));
+}
+
+// ---- The chains shown ----
+
+TEST_F(LevelLinksTest, SelectionShowsTheChainFromTheSelectedObjectOn) {
+  struct SCase {
+    const char* name;
+    bool showPath;
+    int selected;
+    std::vector<std::pair<int, int>> drawn;  // object index pairs, in order
+  };
+  const std::vector<SCase> cases = {
+      {"from B", false, 1, {{1, 2}, {2, 3}}},
+      {"path from B", true, 1, {{0, 1}, {1, 2}, {2, 3}}},
+      {"path ending at D", true, 3, {{0, 1}, {1, 2}, {2, 3}}},
+      {"last object", false, 3, {}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    mLevel.ClearLevel();
+    mLines->Lines.clear();
+    std::vector<CLevelObject*> path = Path(4);
+    mLevel.RefreshLinks(nullptr);
+    mSettings.SetShowVisibleLinks(test.showPath);
+    mSelection.Select(path[test.selected]);
+    mLevel.SetLinkDisplayDirty(true);
+    mLevel.Render();
+    std::vector<std::pair<vector3df, vector3df>> expected;
+    for (const auto& [from, to] : test.drawn) expected.emplace_back(path[from]->GetPosition(), path[to]->GetPosition());
+    EXPECT_EQ(Segments().size(), expected.size());
+    for (size_t i = 0; i < std::min(expected.size(), Segments().size()); ++i) {
+      EXPECT_TRUE(Near(Segments()[i].first, expected[i].first)) << i;
+      EXPECT_TRUE(Near(Segments()[i].second, expected[i].second)) << i;
+    }
+    mSelection.ClearSelection();
+  }
+}
+
+TEST_F(LevelLinksTest, ChoiceStaysUntilTheDisplayIsDirty) {
+  std::vector<CLevelObject*> path = Path(3);
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(path[0]);
+  mLevel.SetLinkDisplayDirty(true);
+  mLevel.Render();
+  EXPECT_EQ(mLevel.GetShownChains(), std::vector<int>{0});
+  EXPECT_EQ(mLevel.GetShownChainStarts(), std::vector<int>{path[0]->GetId()});
+  EXPECT_FALSE(mLevel.IsLinkDisplayDirty());
+  mSelection.ClearSelection();
+  mLevel.SetLinkDisplayDirty(false);
+  mLevel.Render();
+  EXPECT_EQ(mLevel.GetShownChains(), std::vector<int>{0});
+  // With nothing to show the choice is made again at every frame.
+  mLevel.SetLinkDisplayDirty(true);
+  mLevel.Render();
+  EXPECT_TRUE(mLevel.GetShownChains().empty());
+  EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
+}
+
+// ---- Drawing ----
+
+TEST_F(LevelLinksTest, ShortChainsAreStraightInTheFirstLinksColour) {
+  CLevelObject* a = Make({0, 0, 0}, true, SColor(0xFFFF0000));
+  CLevelObject* b = Make({10, 0, 0}, true, SColor(0xFF00FF00));
+  CLevelObject* c = Make({20, 5, 0}, true, SColor(0xFF0000FF));
+  Link(a, b);
+  Link(b, c);
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(a);
+  mLevel.Render();
+  ASSERT_EQ(mLines->Lines.size(), 2u);
+  EXPECT_TRUE(Near(mLines->Lines[0].start, a->GetPosition()));
+  EXPECT_TRUE(Near(mLines->Lines[1].end, c->GetPosition()));
+  for (const SLine& line : mLines->Lines) EXPECT_EQ(line.colour, SColor(0xFFFF0000));
+}
+
+TEST_F(LevelLinksTest, CurvedChainIsTenPiecesPerLinkWithAnArrowAtTheFifth) {
+  LoadArrow();
+  std::vector<CLevelObject*> p = Path(4, true);
+  p[1]->SetPosition({10, 10, 0}, false, false);
+  p[2]->SetPosition({20, 0, 5}, false, false);
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(p[0]);
+  mLevel.Render();
+  const vector3df A = p[0]->GetPosition(), B = p[1]->GetPosition(), C = p[2]->GetPosition(), D = p[3]->GetPosition();
+  const vector3df controls[3][4] = {{A, A, B, C}, {A, B, C, D}, {B, C, D, D}};
+  ASSERT_EQ(mLines->Lines.size(), 30u);
+  for (int piece = 0; piece < 3; ++piece) {
+    for (int k = 0; k < 10; ++k) {
+      const SLine& line = mLines->Lines[piece * 10 + k];
+      vector3df expectedStart, expectedEnd;
+      const float t0 = 0.1f * k, t1 = k == 9 ? 1.0f : 0.1f * (k + 1);
+      CLevelManager::EvaluateLinkCurve(controls[piece][0], controls[piece][1], controls[piece][2], controls[piece][3],
+                                       t0, expectedStart);
+      CLevelManager::EvaluateLinkCurve(controls[piece][0], controls[piece][1], controls[piece][2], controls[piece][3],
+                                       t1, expectedEnd);
+      EXPECT_TRUE(Near(line.start, expectedStart)) << piece << " " << k;
+      EXPECT_TRUE(Near(line.end, expectedEnd)) << piece << " " << k;
+    }
+  }
+  EXPECT_TRUE(Near(mLines->Lines[0].start, A));
+  EXPECT_TRUE(Near(mLines->Lines[29].end, D));
+  // One arrow per curve, drawn after its fifth piece.
+  EXPECT_EQ(ArrowDraws(), 3);
+}
+
+TEST_F(LevelLinksTest, StraightLinkInACurvedChainTurnsItsWindowsToLines) {
+  std::vector<CLevelObject*> p = Path(5, true);
+  p[1]->GetTemplate()->FindProperty("LinkCurveDisplayType", "")->AsEnum()->SetValueIndex(0);
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(p[0]);
+  mLevel.Render();
+  // Every window holding B's link draws lines; only the last window (C, D,
+  // E) still curves: ten pieces from D to E.
+  std::vector<std::pair<vector3df, vector3df>> segments = Segments();
+  const std::vector<std::pair<int, int>> straight = {{0, 1}, {1, 2}, {2, 3}};
+  for (const auto& [from, to] : straight) {
+    const bool found = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
+      return Near(s.first, p[from]->GetPosition()) && Near(s.second, p[to]->GetPosition());
+    });
+    EXPECT_TRUE(found) << from << " -> " << to;
+  }
+  EXPECT_EQ(segments.size(), 3u + 10u);
+}
+
+TEST_F(LevelLinksTest, LinesAreFiveWideAndFollowTheDepthSetting) {
+  for (const bool overGeometry : {false, true}) {
+    SCOPED_TRACE(overGeometry);
+    mLines->Lines.clear();
+    mLevel.ClearLevel();
+    std::vector<CLevelObject*> p = Path(2);
+    mLevel.RefreshLinks(nullptr);
+    mSelection.Select(p[0]);
+    mSettings.SetShowWpLineWithDepthTest(overGeometry);
+    mLines->setDepthTestEnable(true);
+    mLevel.Render();
+    ASSERT_EQ(mLines->Lines.size(), 1u);
+    EXPECT_EQ(mLines->Lines[0].width, 5.0f);
+    EXPECT_EQ(mLines->Lines[0].depthTest, !overGeometry);
+    EXPECT_EQ(mLines->getLineWidth(), 1.0f);
+    // Back to the material's depth test.
+    EXPECT_TRUE(mLines->getDepthTestEnable());
+    mSelection.ClearSelection();
+  }
+}
+
+TEST_F(LevelLinksTest, CurvePointHalfwayIsBetweenTheMiddlePoints) {
+  vector3df point;
+  CLevelManager::EvaluateLinkCurve({0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 10, 0}, 0.5f, point);
+  EXPECT_TRUE(Near(point, vector3df(15, 5, 0)));
+  CLevelManager::EvaluateLinkCurve({0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 10, 0}, 0.0f, point);
+  EXPECT_TRUE(Near(point, vector3df(10, 0, 0)));
+  CLevelManager::EvaluateLinkCurve({0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 10, 0}, 1.0f, point);
+  EXPECT_TRUE(Near(point, vector3df(20, 10, 0)));
+}
+
+TEST_F(LevelLinksTest, ArrowPointsFromSourceToTarget) {
+  LoadArrow();
+  const vector3df eye(5, -100, 0);
+  AddCamera(eye, vector3df(5, 0, 0));
+  struct SCase {
+    vector3df from, to;
+    int arrows;
+    float xx, yy, zz;  // signs of the arrow's X, Y and Z axes
+  };
+  const std::vector<SCase> cases = {
+      {{0, 0, 0}, {10, 0, 0}, 1, 1, 1, 1},
+      // The opposite way: half a turn about Z.
+      {{10, 0, 0}, {0, 0, 0}, 1, -1, -1, 1},
+      // No length, no direction: no arrow.
+      {{5, 5, 5}, {5, 5, 5}, 0, 0, 0, 0},
+  };
+  for (const SCase& test : cases) {
+    mLevel.ClearLevel();
+    mLines->Records.clear();
+    CLevelObject* a = Make(test.from);
+    CLevelObject* b = Make(test.to);
+    Link(a, b);
+    mLevel.RefreshLinks(nullptr);
+    mSelection.Select(a);
+    mLevel.Render();
+    mSelection.ClearSelection();
+    std::vector<orvane::test::SSceneRecord> arrows;
+    for (const orvane::test::SSceneRecord& record : mLines->Records)
+      if (record.Kind == orvane::test::SSceneRecord::DRAW && record.Matrix != orvane::core::matrix4())
+        arrows.push_back(record);
+    ASSERT_EQ(static_cast<int>(arrows.size()), test.arrows);
+    if (test.arrows == 0) continue;
+    const float* m = arrows[0].Matrix.pointer();
+    EXPECT_GT(m[0] * test.xx, 0.0f);
+    EXPECT_GT(m[5] * test.yy, 0.0f);
+    EXPECT_GT(m[10] * test.zz, 0.0f);
+    // At the middle of the link, pushed back from the camera by 0.09 of its
+    // scale (0.002 x 0.3 of the distance).
+    const vector3df middle = (test.from + test.to) / 2.0f;
+    const float scale = eye.getDistanceFrom(middle) * 0.002f * 0.3f;
+    EXPECT_TRUE(Near(arrows[0].Matrix.getTranslation(), middle - (eye - middle) * scale * 0.09f)) << test.from.X;
+    EXPECT_NEAR(arrows[0].Matrix.getScale().Z, scale, 1e-5f);
+  }
+}
+
+TEST_F(LevelLinksTest, MissingObjectIsLoggedOnceAndItsNeighboursStillDraw) {
+  std::vector<CLevelObject*> p = Path(4, true);
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(p[1]);
+  const int missing = p[0]->GetId();
+  const vector3df b = p[1]->GetPosition(), c = p[2]->GetPosition();
+  mSettings.SetShowVisibleLinks(true);
+  // Gone without a link refresh: the chain still names it.
+  mLevel.DeleteObjectTree(p[0]);
+  mLevel.Render();
+  mLevel.SetLinkDisplayDirty(true);
+  mLevel.Render();
+  EXPECT_EQ(Logged(wxString::Format("Object %d does not exist, parent_object -1 \n", missing)), 1);
+  // B to C: a line, as its curve would need A; C to D still a curve.
+  const std::vector<std::pair<vector3df, vector3df>> segments = Segments();
+  EXPECT_TRUE(std::any_of(segments.begin(), segments.end(),
+                          [&](const auto& s) { return Near(s.first, b) && Near(s.second, c); }));
+  EXPECT_EQ(segments.size(), 1u + 10u);
+}
+
+TEST_F(LevelLinksTest, MissingLastTargetIsLoggedWithItsSource) {
+  std::vector<CLevelObject*> p = Path(3);
+  CLevelObject* last = Make({99, 0, 0}, false, SColor(0), mPlain);
+  Link(p[2], last);
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(p[0]);
+  const int id = last->GetId();
+  mLevel.DeleteObject(last);  // no link property: the chains stay
+  mLevel.Render();
+  EXPECT_EQ(Logged(wxString::Format("Object %d does not exist, parent_object %d \n", id, p[2]->GetId())), 1);
+}
+
+// ---- Link mode ----
+
+TEST_F(LevelLinksTest, CanLinkToFollowsTheLinksLabels) {
+  CLevelObject* source = Make({0, 0, 0});
+  CLevelObject* node = Make({10, 0, 0});
+  CLevelObject* plain = Make({20, 0, 0}, false, SColor(0), mPlain);
+  CLevelObject* linked = Make({30, 0, 0});
+  CLevelObject* group = mLevel.CreateObject(mLevel.CreateRoot());
+  Link(source, linked, "Link2");
+  struct SCase {
+    const char* name;
+    const char* labels;  // the edited link's label list, ";"-separated
+    CLevelObject* target;
+    bool accepted;
+  };
+  const std::vector<SCase> cases = {
+      {"itself", "", source, false},
+      {"already linked", "", linked, false},
+      {"label mismatch", "Plain", node, false},
+      {"label match", "Plain", plain, true},
+      {"no labels, a template", "", node, true},
+      {"star", "*", node, true},
+      {"star after a mismatch", "Door;*", plain, true},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    CObjectProperty* link = LinkOf(source);
+    link->ClearLabels();
+    if (*test.labels) link->ParseLabels(test.labels);
+    mLevel.SetLinkObject(source);
+    mLevel.SetLinkProperty(link);
+    EXPECT_EQ(mLevel.CanLinkTo(test.target), test.accepted);
+  }
+  // Without labels an object needs a template (this library has no group
+  // template to give the group one); "*" takes it all the same.
+  ASSERT_EQ(group->GetTemplate(), nullptr);
+  LinkOf(source)->ClearLabels();
+  EXPECT_FALSE(mLevel.CanLinkTo(group));
+  LinkOf(source)->ParseLabels("*");
+  EXPECT_TRUE(mLevel.CanLinkTo(group));
+  // Without a source nothing is accepted.
+  mLevel.SetLinkObject(nullptr);
+  EXPECT_FALSE(mLevel.CanLinkTo(node));
+}
+
+TEST_F(LevelLinksTest, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
+  CLevelWindow window;
+  CRecordingInspector inspector;
+  CLevelObject* source = Make({0, 0, 0});
+  CLevelObject* first = Make({10, 0, 0});
+  CLevelObject* second = Make({20, 0, 0}, false, SColor(0), mPlain);
+  mLevel.SetLinkObject(source);
+  mLevel.SetLinkProperty(LinkOf(source));
+  mLevel.SetAddLinkMode(true);
+  mLevel.SetLinkTarget(first);
+  wxString text;
+  LinkOf(source)->GetValueString(text);
+  EXPECT_EQ(text, wxString::Format("%d", first->GetId()));
+  ASSERT_EQ(inspector.changes.size(), 1u);
+  EXPECT_EQ(inspector.changes[0].object, source);
+  EXPECT_EQ(inspector.changes[0].sender, &mLevel);
+  // On to the next free link; the chains know the new one.
+  EXPECT_TRUE(mLevel.IsLinkMode());
+  EXPECT_EQ(mLevel.GetLinkProperty(), LinkOf(source, "Link2"));
+  EXPECT_EQ(Chains(), (std::vector<std::vector<std::pair<int, int>>>{{L(source, first)}}));
+  mLevel.SetLinkTarget(second);
+  EXPECT_FALSE(mLevel.IsLinkMode());
+  EXPECT_EQ(Chains().size(), 2u);
+}
+
+TEST_F(LevelLinksTest, LinkModeEndsWithoutCanvasOrSource) {
+  CLevelObject* source = Make({0, 0, 0});
+  CLevelObject* target = Make({10, 0, 0});
+  mLevel.SetLinkObject(source);
+  mLevel.SetLinkProperty(LinkOf(source));
+  mLevel.SetAddLinkMode(true);
+  mLevel.SetLinkTarget(target);  // no level window: no canvas to carry on
+  EXPECT_FALSE(mLevel.IsLinkMode());
+  EXPECT_EQ(LinkOf(source)->GetValue(), target->GetId());
+
+  mLevel.SetLinkObject(source);
+  mLevel.SetLinkProperty(LinkOf(source, "Link2"));
+  mLevel.SetAddLinkMode(true);
+  mLevel.DeleteObject(source);
+  EXPECT_FALSE(mLevel.IsLinkMode());
+  EXPECT_FALSE(mLevel.CanLinkTo(target));
+  mLevel.SetLinkTarget(target);  // nothing to write into
+  EXPECT_TRUE(mLevel.GetLinkChains().empty());
+}
+
+// Long paths and cycles are followed without recursion, in time linear in
+// their length.
+TEST_F(LevelLinksTest, HundredThousandLinkPathRefreshesAndShows) {
+  constexpr int kCount = 100000;
+  std::vector<CLevelObject*> path = Path(kCount + 1);
+  Link(path.back(), path.front());  // and back to the start
+  mLines->Recording = false;
+  const auto start = std::chrono::steady_clock::now();
+  mLevel.RefreshLinks(nullptr);
+  mSelection.Select(path.front());
+  mLevel.Render();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(mLevel.GetLinkChains().size(), 1u);
+  EXPECT_EQ(mLevel.GetLinkChains().begin()->second.size(), static_cast<size_t>(kCount + 1));
+  EXPECT_EQ(mLevel.GetShownChains(), std::vector<int>{0});
+  EXPECT_LT(seconds, 10.0);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The level view's editing services on the recording scene: the level
+// singletons and the render device of the built-in tests, a camera, one
+// level window (the active one), the main window's services, the objects
+// explorer, a driver that keeps the 2D lines and rectangles drawn, and a
+// font that keeps what it is asked to measure and write.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/MainWindowServices.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "Orvane/SceneNodes/BoxSceneNode.h"
+#include "builtinFixture.h"
+#include "orvane/gui/IGUIFont.h"
+#include "tbx/core/msRandom.h"
+
+namespace lanthorn::test {
+
+// Keeps the 2D drawing of the marker overlay.
+class CMarkerRecordingDriver : public orvane::test::CSceneRecordingDriver {
+ public:
+  struct SLine {
+    orvane::core::position2di from;
+    orvane::core::position2di to;
+    orvane::video::SColor color;
+  };
+  struct SRectangle {
+    orvane::core::rect<orvane::s32> area;
+    orvane::video::SColor color;
+  };
+  void draw2DLine(const orvane::core::position2di& from, const orvane::core::position2di& to,
+                  orvane::video::SColor color) override {
+    Lines.push_back({from, to, color});
+  }
+  void draw2DRectangle(const orvane::core::rect<orvane::s32>& area, const orvane::core::rect<orvane::s32>&,
+                       orvane::video::SColor color, orvane::video::SColor, orvane::video::SColor,
+                       orvane::video::SColor) override {
+    Rectangles.push_back({area, color});
+  }
+  void begin2D() override {
+    ++Passes;
+    CSceneRecordingDriver::begin2D();
+  }
+  void end2D() override {
+    ++ClosedPasses;
+    CSceneRecordingDriver::end2D();
+  }
+  std::vector<SLine> Lines;
+  std::vector<SRectangle> Rectangles;
+  int Passes = 0;
+  int ClosedPasses = 0;
+};
+
+// A font whose glyphs are 6 x 10 pixels; it keeps every text it writes.
+class CRecordingFont : public orvane::gui::IGUIFont, public orvane::gui::IGUISkin,
+                       public orvane::gui::IGUIEnvironment {
+ public:
+  struct SDraw {
+    std::wstring text;
+    orvane::core::rect<orvane::s32> area;
+    orvane::video::SColor color;
+  };
+  orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
+    return {static_cast<orvane::u32>(6 * std::wcslen(text)), 10u};
+  }
+  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area, orvane::video::SColor color) override {
+    Draws.push_back({text, area, color});
+  }
+  orvane::gui::IGUIFont* getFont() const override { return const_cast<CRecordingFont*>(this); }
+  orvane::gui::IGUISkin* getSkin() const override { return const_cast<CRecordingFont*>(this); }
+  std::vector<SDraw> Draws;
+};
+
+class CLevelViewFixture : public CBuiltinFixture {
+ protected:
+  CLevelViewFixture() : mDraw(new CMarkerRecordingDriver()) {
+    mDraw->pushRenderTarget(mDraw->makeTarget(800, 600));
+    // The marker overlay makes built-in material 0 current.
+    const orvane::video::CMaterialPtr unlit = orvane::test::makeTestMaterial(
+        mDraw.get(), orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED),
+        orvane::test::ETestMaterialKind::SOLID);
+    mDraw->getMaterialRendererManager()->setBuiltinMaterialRenderer(orvane::video::EBMR_UNLIT_NON_TEXTURED,
+                                                                    unlit->getMaterialRenderer());
+    m_device.SetVideoDriver(mDraw);
+    mMain.AddLevelWindow(&mWindow);
+    mWindow.Activate();
+    tbx::MsSrand(1);
+  }
+  ~CLevelViewFixture() override {
+    mLevel.ClearInsertPreview();
+    mLevel.SetObjectsExplorer(nullptr);
+    m_device.SetGUIEnvironment(nullptr);
+    m_device.SetVideoDriver(m_driver);
+  }
+
+  // The camera at eye looking at target, Z up, 800 x 600, its matrices
+  // current.
+  orvane::scene::CCameraSceneNodePtr Look(const orvane::core::vector3df& eye, const orvane::core::vector3df& target,
+                                          float farValue = 3000.0f) {
+    orvane::scene::CCameraSceneNodePtr camera = AddCamera(eye, target);
+    camera->setAspectRatio(800.0f / 600.0f);
+    camera->setFarValue(farValue);
+    camera->refreshAbsoluteTransformation();
+    camera->updateViewAndFrustum();
+    return camera;
+  }
+
+  // An object of the level under parent (the root when null) with a box
+  // node of the edge length at the position.
+  CLevelObject* AddBox(const orvane::core::vector3df& position, float size = 10.0f, CLevelObject* parent = nullptr,
+                       CGameObjectTemplate* tmpl = nullptr) {
+    CLevelObject* object = mLevel.CreateObject(parent ? parent : mRoot, tmpl ? tmpl : BoxTemplate());
+    boost::intrusive_ptr<CBoxSceneNode> node(new CBoxSceneNode(-1));
+    m_scene->getRootSceneNode()->addChild(node.get());
+    node->Init();
+    node->SetSize(orvane::core::vector3df(size, size, size));
+    object->SetSceneNode(node.get());
+    object->SetPosition(position, true, true);
+    return object;
+  }
+  CGameObjectTemplate* BoxTemplate() {
+    if (mBoxTemplate == nullptr) mBoxTemplate = AddPlacedTemplate("Crate", "");
+    return mBoxTemplate;
+  }
+  // A library template whose objects keep their transform in it.
+  CGameObjectTemplate* AddPlacedTemplate(const char* name, const char* flags) {
+    CGameObjectTemplate* tmpl = AddTemplate(name, flags, 0);
+    tmpl->AddProperty(Make("Position", "vector3d", "0, 0, 0", "SYNC_POSITION"));
+    tmpl->AddProperty(Make("Rotation", "vector3d", "0, 0, 0", "SYNC_ROTATION"));
+    tmpl->AddProperty(Make("Scale", "vector3d", "1, 1, 1", "SYNC_SCALE"));
+    return tmpl;
+  }
+  // The ids of a list of objects.
+  static std::vector<int> Ids(std::initializer_list<const CLevelObject*> objects) {
+    std::vector<int> ids;
+    for (const CLevelObject* object : objects) ids.push_back(object->GetId());
+    return ids;
+  }
+  std::vector<int> SelectedIds() const {
+    std::vector<int> ids;
+    for (const SSelectionEntry& entry : mSelection.GetSelection()) ids.push_back(entry.object->GetId());
+    return ids;
+  }
+
+  boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;
+  CMainWindowServices mMain;
+  CLevelWindow mWindow;
+  CGameObjectTemplate* mBoxTemplate = nullptr;
+};
+
+}  // namespace lanthorn::test
