@@ -98,9 +98,10 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
 
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
-  // Models do not load yet in a windowed run (the engine's resource manager
-  // does not find the content folders' files): the sample's own meshes are
-  // the only errors allowed, each named exactly.
+  // Models do not load yet in a windowed run: the engine device, and with it
+  // the editor's collada factory, is made on the first level canvas, and no
+  // window makes one yet. The sample's own meshes are the only errors
+  // allowed, each named exactly.
   const std::set<std::string> allowed = {
       R"(OBJECT(1001):Mesh loading: Cannot load mesh "meshes\quay.bdae")",
       R"(OBJECT(1003):Mesh loading: Cannot load mesh "meshes\crate.bdae")",
