@@ -259,7 +259,8 @@ void CLevelObject::CreateSelectionNode() {
   if (!m_pSelectionNode) {
     m_pSelectionNode = new CSelectionSceneNode(-1);
     m_pSelectionNode->setIsDebugObject(true);
-    if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot()) root->addChild(m_pSelectionNode.get());
+    if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot())
+      root->addChild(m_pSelectionNode.get());
     m_pSelectionNode->Init(m_pSceneNode.get());
   }
   RetargetSelectionNode();
@@ -286,7 +287,8 @@ void CLevelObject::ReloadCollisionNode(const wxString& file) {
     if (!m_pCollisionNode) {
       EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, file));
     } else {
-      if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot()) root->addChild(m_pCollisionNode.get());
+      if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot())
+        root->addChild(m_pCollisionNode.get());
       m_pCollisionNode->refreshAbsoluteTransformation(true);
       m_pCollisionNode->setVisible(false);
     }

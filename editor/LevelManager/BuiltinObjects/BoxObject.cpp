@@ -100,7 +100,7 @@ void CCollisionBoxObject::ApplyWholeType(CBaseProperty* type) {
     }
     faceType->SetValueString(value);
     OnPropertyChanged(faceType);
-    if (CSelectionManager* selection = CSelectionManager::GetSingleton(); selection != nullptr && owner != nullptr)
-      selection->NotifyPropertyChanged(owner, faceType, owner);
+    CSelectionManager* selection = CSelectionManager::GetSingleton();
+    if (selection != nullptr && owner != nullptr) selection->NotifyPropertyChanged(owner, faceType, owner);
   }
 }
