@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <wx/app.h>
-
-#include "Application.h"
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
@@ -15,6 +12,7 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
@@ -29,11 +27,6 @@ namespace {
 
 // The explorer's order option, held here until the objects explorer exists.
 bool sDisplayNameFirst = false;
-
-bool IsBatchRun() {
-  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
-  return app && app->IsBatchMode();
-}
 
 CGameObjectTemplate* FindLibraryTemplate(const wxString& name) {
   CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
@@ -152,6 +145,9 @@ CLevelObject::CLevelObject(int id, CGameObjectTemplate* libraryTemplate, bool ca
     if (m_pTemplate != nullptr) m_pTemplate->SetSyncId(id);
     name = libraryTemplate->GetName();
     // The scene side: model, built-in parts, selection and collision nodes.
+    // The parts are built again once the object is in the level, and that
+    // build reports what is missing.
+    CQuietEffectReports quiet;
     LoadMesh(false);
   }
   RegisterCollision();
@@ -275,7 +271,7 @@ wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
 }
 
 void CLevelObject::UpdateEditorName(bool refreshExplorer, bool notifyInspectors) {
-  if (IsBatchRun()) return;
+  if (IBuiltinObject::IsBatchRun()) return;
   m_displayName = FormatDisplayName(sDisplayNameFirst);
   if (refreshExplorer) {
     if (CLevelManager* manager = CLevelManager::GetSingleton()) manager->RefreshObjectItem(this);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "Application.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -24,13 +23,11 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/CustomColladaFactory.h"
-#include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CRootSceneNode.h"
-#include "orvane/scene/CSceneManager.h"
 
 // What a level object keeps for its engine side beyond its scene node.
 struct CLevelObject::SAnimationState {
@@ -87,17 +84,6 @@ void CLevelObject::SAnimationStateDeleter::operator()(SAnimationState* state) co
 
 namespace {
 
-bool IsBatchRunning() {
-  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
-  return app && app->IsBatchMode();
-}
-
-orvane::scene::ISceneNode* SceneRoot() {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
-  return scene ? scene->getRootSceneNode() : nullptr;
-}
-
 // The nodes of the subtree (node first, depth first) whose names begin with
 // the prefix.
 void CollectNodesByPrefix(orvane::scene::ISceneNode* node, const char* prefix,
@@ -142,8 +128,8 @@ CLevelObject::SAnimationState& CLevelObject::AnimationState() const {
 
 void CLevelObject::LoadMesh(bool refreshArrayLabels) {
   if (!m_pTemplate) return;
-  const bool batch = IsBatchRunning();
-  orvane::scene::ISceneNode* root = SceneRoot();
+  const bool batch = IBuiltinObject::IsBatchRun();
+  orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot();
 
   wxString meshFile;
   if (m_pTemplate->GetSyncMeshFile(meshFile) && (!batch || IsCollidable())) {
@@ -207,6 +193,8 @@ void CLevelObject::LoadMesh(bool refreshArrayLabels) {
 
 void CLevelObject::RebuildBuiltinObjects() {
   if (!m_pTemplate || !m_pTemplate->IsBuiltin()) return;
+  // Held so that a node made anew cannot take the old one's address.
+  const orvane::scene::ISceneNodePtr formerNode = m_pSceneNode;
   CLevelObject* formerParent = nullptr;
   for (std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) {
     if (m_pSceneNode && part->GetSceneNode().get() == m_pSceneNode.get()) {
@@ -241,23 +229,38 @@ void CLevelObject::RebuildBuiltinObjects() {
     ApplyProperty(m_pTemplate->GetSyncLightMultiplierProperty());
     ApplyProperty(m_pTemplate->GetSyncLightModRadiusProperty());
     ApplyProperty(m_pTemplate->GetSyncWireframeProperty());
-    if (!IsBatchRunning()) {
+    if (!IBuiltinObject::IsBatchRun()) {
       CreateSelectionNode();
       m_pSelectionNode->setVisible(false);
     }
     RebuildCollisionData(true);
   }
-  if (formerParent) formerParent->AddChild(this);
+  if (formerParent) {
+    formerParent->AddChild(this);
+    // Joining the parent hangs the node below the scene root again; the
+    // parts hang theirs where their settings say (an effect's "LinkTo").
+    if (!terrain)
+      for (const std::unique_ptr<IBuiltinObject>& part : m_builtinObjects) part->SetOwner(this);
+  }
+  if (m_pAnimationState && m_pSceneNode != formerNode) {
+    // The attached effects and the animated object hung on the old node.
+    RemoveAttachedEffects();
+    if (m_pAnimationState->animated) {
+      m_pAnimationState->animated.reset();
+      LoadAnimation();
+    }
+  }
 }
 
 // ---- Selection, collision and special nodes ----
 
 void CLevelObject::CreateSelectionNode() {
-  if (IsBatchRunning()) return;
+  if (IBuiltinObject::IsBatchRun()) return;
   if (!m_pSelectionNode) {
     m_pSelectionNode = new CSelectionSceneNode(-1);
     m_pSelectionNode->setIsDebugObject(true);
-    if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(m_pSelectionNode.get());
+    if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot())
+      root->addChild(m_pSelectionNode.get());
     m_pSelectionNode->Init(m_pSceneNode.get());
   }
   RetargetSelectionNode();
@@ -284,7 +287,8 @@ void CLevelObject::ReloadCollisionNode(const wxString& file) {
     if (!m_pCollisionNode) {
       EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, file));
     } else {
-      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(m_pCollisionNode.get());
+      if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot())
+        root->addChild(m_pCollisionNode.get());
       m_pCollisionNode->refreshAbsoluteTransformation(true);
       m_pCollisionNode->setVisible(false);
     }
@@ -585,7 +589,7 @@ void CLevelObject::ReloadMesh() {
       RemoveSelectionNode();
     } else {
       SetupLodNodes(node.get());
-      if (orvane::scene::ISceneNode* root = SceneRoot()) root->addChild(node.get());
+      if (orvane::scene::ISceneNode* root = IBuiltinObject::GetSceneRoot()) root->addChild(node.get());
       m_pTemplate->GetSyncPosition(m_position);
       m_pTemplate->GetSyncRotation(m_rotation);
       m_pTemplate->GetSyncScale(m_scale);

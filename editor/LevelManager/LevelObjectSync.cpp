@@ -27,11 +27,6 @@
 
 namespace {
 
-bool IsBatchRun() {
-  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
-  return app && app->IsBatchMode();
-}
-
 bool IsServerRun() {
   const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
   return app && app->IsServerMode();
@@ -95,7 +90,7 @@ void CLevelObject::RebuildCollisionData(bool announce) {
 
 void CLevelObject::ApplyProperty(CBaseProperty* property) {
   if (property == nullptr) return;
-  const bool batch = IsBatchRun();
+  const bool batch = IBuiltinObject::IsBatchRun();
 
   // 1-2: sprite labels and the frame rectangle.
   if (property->HasSync(SYNC_SPRITE)) {

@@ -15,8 +15,10 @@
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "IO/MemoryStream.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/BuiltinObjects/BoxObject.h"
 #include "LevelManager/BuiltinObjects/CylinderObject.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "LevelManager/BuiltinObjects/PlaneObject.h"
 #include "LevelManager/BuiltinObjects/SkyBoxObject.h"
 #include "LevelManager/BuiltinObjects/WaypointBoxObject.h"
@@ -105,6 +107,28 @@ TEST_F(BuiltinObjectsTest, RebuildingAChildsPartsMovesItToTheEndOfItsParentsChil
   EXPECT_EQ(first->GetSceneNode()->getParent(), m_scene->getRootSceneNode());
   // The old box left the scene: one box node per object.
   EXPECT_EQ(CountRootNodes(ESNT_EDITOR_BOX), 2);
+}
+
+TEST_F(BuiltinObjectsTest, RebuildingThePartsLeavesNothingOnTheOldNode) {
+  CGameObjectTemplate* tmpl = AddTemplate("Crate", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinBox", true);
+  AddProperty(tmpl, Make("AnimFile", "string", "", "SYNC_ANIMFILE"), "");
+  CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
+  object->LoadAnimation();
+  ASSERT_NE(object->GetAnimatedObject(), nullptr);
+  ASSERT_EQ(object->GetAnimatedObject()->GetNode(), object->GetSceneNode());
+  auto* effect = new CEffectAttached(object->GetId());
+  object->GetSceneNode()->addChild(effect->GetSceneNode().get());
+  object->AddAttachedEffect(effect);
+  const orvane::scene::ISceneNodePtr oldNode(object->GetSceneNode());
+
+  object->RebuildBuiltinObjects();
+  ASSERT_NE(object->GetSceneNode(), nullptr);
+  EXPECT_NE(object->GetSceneNode(), oldNode.get());
+  EXPECT_TRUE(object->GetAttachedEffects().empty());
+  EXPECT_TRUE(oldNode->getChildren().empty());
+  ASSERT_NE(object->GetAnimatedObject(), nullptr);
+  EXPECT_EQ(object->GetAnimatedObject()->GetNode(), object->GetSceneNode());
 }
 
 TEST_F(BuiltinObjectsTest, ObjectReadFromItsRecordBuildsItsPartsAnew) {
@@ -296,6 +320,30 @@ TEST_F(BuiltinObjectsTest, CollisionBoxTypeWithoutFaceTypesLogsAndKeepsGoing) {
   EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
                      "Template \"Wall\": component \"BuiltinCollisionBox\" has no property \"FaceSide4Type\""));
   EXPECT_NE(object->GetBuiltinObject("BuiltinCollisionBox"), nullptr);
+}
+
+TEST_F(BuiltinObjectsTest, CollisionBoxTypeReachesTheFacesOfAnObjectNotYetInTheLevel) {
+  CGameObjectTemplate* tmpl = AddTemplate("Wall", "", lanthorn::test::PARTS_NONE);
+  AddComponent(tmpl, "BuiltinCollisionBox", true);
+  const char* faces[] = {"FaceTopType",   "FaceBottomType", "FaceSide1Type",
+                         "FaceSide2Type", "FaceSide3Type",  "FaceSide4Type"};
+  for (const char* face : faces) AddType(tmpl, face, "BuiltinCollisionBox", "Solid");
+  AddType(tmpl, "Type", "BuiltinCollisionBox", "Water");
+  AddColor(tmpl, "Water", "BuiltinColors", kBlue);
+  CRecordingInspector inspector;
+  boost::intrusive_ptr<CLevelObject> object(new CLevelObject(4321, tmpl, false, nullptr));
+  ASSERT_EQ(mLevel.GetObjectById(4321), nullptr);
+
+  auto* box = dynamic_cast<CCollisionBoxObject*>(object->GetBuiltinObject("BuiltinCollisionBox"));
+  ASSERT_NE(box, nullptr);
+  for (int face = 0; face < CBoxSceneNode::FACE_COUNT; ++face) {
+    wxString value;
+    object->GetTemplate()->FindProperty(faces[face], "BuiltinCollisionBox")->GetValueString(value);
+    EXPECT_EQ(value, "Water") << faces[face];
+    EXPECT_EQ(box->GetBoxNode()->GetFaceColor(face), kBlue) << faces[face];
+  }
+  // Nobody can be told about an object outside the level.
+  EXPECT_TRUE(inspector.changes.empty());
 }
 
 TEST_F(BuiltinObjectsTest, CollisionBoxTypeOfAnObjectNotInTheLevelChangesNothing) {

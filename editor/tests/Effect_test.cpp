@@ -109,14 +109,18 @@ TEST_F(EffectTest, MissingEffectIsReportedOnlyOutsideBatchRuns) {
   ScopedMessageBoxes boxes;
   CLevelObject* object = CreateWithParts(EffectTemplate("Glitter", "", -1, ""));
   EXPECT_EQ(EffectOf(object)->GetEffect(), nullptr);
-  // Creation builds the parts once more after the object joined the level,
-  // so each build reports.
-  ASSERT_FALSE(boxes.Requests().empty());
-  for (const auto& request : boxes.Requests()) {
-    EXPECT_EQ(request.caption, "Error");
-    EXPECT_EQ(request.text, "File not found Glitter");
-    EXPECT_EQ(request.icon, platform::dialogs::Icon::Error);
-  }
+  // Creation builds the parts twice; the user hears of it once.
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "Error");
+  EXPECT_EQ(boxes.Requests()[0].text, "File not found Glitter");
+  EXPECT_EQ(boxes.Requests()[0].icon, platform::dialogs::Icon::Error);
+
+  // A later change of the effect is reported again.
+  CBaseProperty* name = Property(object, "Effect");
+  name->SetValueString("Embers");
+  EffectOf(object)->OnPropertyChanged(name);
+  ASSERT_EQ(boxes.Requests().size(), 2u);
+  EXPECT_EQ(boxes.Requests()[1].text, "File not found Embers");
   const size_t shown = boxes.Requests().size();
 
   for (const char* exportSwitch : {"-elvs", "-ebstr"}) {
@@ -133,6 +137,16 @@ TEST_F(EffectTest, MissingEffectIsReportedOnlyOutsideBatchRuns) {
     CreateWithParts(EffectTemplate("Glitter", "", -1, ""));
     EXPECT_EQ(boxes.Requests().size(), shown) << exportSwitch;
   }
+}
+
+TEST_F(EffectTest, RebuildingThePartsKeepsTheEffectOnItsLinkedObject) {
+  CLevelObject* model = AddModelObject();
+  CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", model->GetId(), ""));
+  object->RebuildBuiltinObjects();
+  CEffect* effect = EffectOf(object);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetLinkedObject(), model);
+  EXPECT_EQ(effect->GetSceneNode()->getParent(), model->GetSceneNode());
 }
 
 TEST_F(EffectTest, DummyNamingNoNodeAttachesToTheLinkedObjectsNode) {

@@ -82,20 +82,25 @@ void CCollisionBoxObject::ApplyFaceType(int face, CBaseProperty* property) {
 void CCollisionBoxObject::ApplyWholeType(CBaseProperty* type) {
   const CLevelManager* level = CLevelManager::GetSingleton();
   CLevelObject* owner = level != nullptr ? level->GetObjectById(GetOwnerId()) : nullptr;
-  CGameObjectTemplate* tmpl = owner != nullptr ? owner->GetTemplate() : nullptr;
+  // An object not yet in the level still has the template its parts were
+  // built from; only the notification needs the object.
+  CGameObjectTemplate* tmpl = owner != nullptr ? owner->GetTemplate() : GetTemplate();
   if (tmpl == nullptr) return;
   wxString value;
   type->GetValueString(value);
   for (const wchar_t* name : kFaceTypes) {
     CBaseProperty* faceType = tmpl->FindProperty(name, type->GetComponentName());
     if (faceType == nullptr) {
+      // Reported by the build in the level, as the library loads levels
+      // whose boxes have a whole-box type only.
+      if (owner == nullptr) continue;
       EditorLogError(wxString::Format("Template \"%s\": component \"%s\" has no property \"%s\"",
                                       tmpl->GetName(), type->GetComponentName(), name));
       continue;
     }
     faceType->SetValueString(value);
     OnPropertyChanged(faceType);
-    if (CSelectionManager* selection = CSelectionManager::GetSingleton())
-      selection->NotifyPropertyChanged(owner, faceType, owner);
+    CSelectionManager* selection = CSelectionManager::GetSingleton();
+    if (selection != nullptr && owner != nullptr) selection->NotifyPropertyChanged(owner, faceType, owner);
   }
 }

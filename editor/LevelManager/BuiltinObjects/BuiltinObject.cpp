@@ -2,6 +2,9 @@
 // ownership, type colours and its place in the scene.
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 
+#include <wx/app.h>
+
+#include "Application.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
@@ -118,6 +121,11 @@ CLevelObject* IBuiltinObject::FindAreaObject(CLevelObject* start) {
     if (parent != nullptr && parent->IsRoot() && object->AllowsChildren()) return object;
   }
   return nullptr;
+}
+
+bool IBuiltinObject::IsBatchRun() {
+  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  return app != nullptr && app->IsBatchMode();
 }
 
 orvane::scene::ISceneNode* IBuiltinObject::GetSceneRoot() {

@@ -54,6 +54,8 @@ class IBuiltinObject {
   static orvane::scene::ISceneNodePtr CreateAnchorNode(int ownerId);
   // The render device's scene root; null without one.
   static orvane::scene::ISceneNode* GetSceneRoot();
+  // The editor runs from the command line, without a window to show to.
+  static bool IsBatchRun();
 
  protected:
   explicit IBuiltinObject(int ownerId) : m_ownerId(ownerId), m_pTemplate(nullptr), m_pOwner(nullptr) {}

@@ -57,8 +57,10 @@ bool IsUnattendedRun() {
   return app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming());
 }
 
+int sQuietReports = 0;
+
 void ReportMissingEffect(const wxString& name) {
-  if (IsUnattendedRun()) return;
+  if (CQuietEffectReports::IsActive() || IsUnattendedRun()) return;
   platform::dialogs::MessageBoxRequest request;
   request.caption = "Error";
   request.text = ("File not found " + name).utf8_string();
@@ -72,6 +74,14 @@ CLevelObject* FindObject(int id) {
 }
 
 }  // namespace
+
+// ---- CQuietEffectReports ----
+
+CQuietEffectReports::CQuietEffectReports() { ++sQuietReports; }
+
+CQuietEffectReports::~CQuietEffectReports() { --sQuietReports; }
+
+bool CQuietEffectReports::IsActive() { return sQuietReports > 0; }
 
 // ---- CEffect ----
 

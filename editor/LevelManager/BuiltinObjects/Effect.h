@@ -13,6 +13,18 @@
 
 class CEffectEvent;
 
+// While one lives, an effect that cannot be made is not reported: for a
+// build of an object's parts that is followed by a second one.
+class CQuietEffectReports {
+ public:
+  CQuietEffectReports();
+  ~CQuietEffectReports();
+  CQuietEffectReports(const CQuietEffectReports&) = delete;
+  CQuietEffectReports& operator=(const CQuietEffectReports&) = delete;
+
+  static bool IsActive();
+};
+
 class CEffect : public IBuiltinObject {
  public:
   // The anchor with the owner's id, in the scene root; no effect yet.

@@ -8,9 +8,7 @@
 #include <string>
 
 #include <pugixml.hpp>
-#include <wx/app.h>
 
-#include "Application.h"
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
@@ -34,11 +32,6 @@ orvane::scene::ISceneNodePtr NoSceneLoader(const wxString&, bool& available) {
 }
 
 CNavMeshObject::SceneLoader sSceneLoader = NoSceneLoader;
-
-bool IsBatchRun() {
-  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
-  return app != nullptr && app->IsBatchMode();
-}
 
 std::string G(double value) { return tbx::FormatC("%g", value); }
 
