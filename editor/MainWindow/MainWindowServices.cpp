@@ -2,6 +2,8 @@
 
 #include "LevelWindow/LevelWindow.h"
 #include "LevelWindow/SnapManager.h"
+#include "LevelWindow/OrvaneCanvas.h"
+#include "MainWindow/EditorProperties.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -48,4 +50,16 @@ bool CMainWindowServices::IsToolToggled(int commandId) const {
 CSnapManager* CMainWindowServices::GetSnapManager() {
   if (!m_snapManager) m_snapManager = std::make_unique<CSnapManager>();
   return m_snapManager.get();
+}
+
+void CMainWindowServices::EnterSelectionMode() {
+  ToggleTool(kSelectToolId, true);
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    settings->SetInsertObjectTemplate(false);
+    settings->SetInsertObjectClone(false);
+    settings->SetInsertRandomRotation(false);
+    settings->SetInsertRandomScale(false);
+  }
+  SetCanvasCursor(COrvaneCanvas::kCursorArrow);
+  UpdateLayout();
 }
