@@ -41,6 +41,18 @@ class ControlTranslationTest : public lanthorn::test::CGizmoFixture {
   bool Release(CControlTranslation& gizmo, int button = 0) {
     return gizmo.OnMouse(Mouse(tbx::IET_MOUSE_BTN_UP, button), mEye);
   }
+  // A selected box at (10, 20, 30) whose XY corner is grabbed and dragged
+  // by (50, 30, 0); the answer to the drag step.
+  bool DragXYCorner(CControlTranslation& gizmo, CLevelObject*& box) {
+    box = AddBox(vector3df(10, 20, 30));
+    mSelection.Select(box);
+    const float s = Show(gizmo);
+    const vector3df grab = vector3df(10, 20, 30) + vector3df(20, 20, 0) * s;
+    Grab(gizmo, grab);
+    EXPECT_TRUE(gizmo.IsPartHighlighted(CControlTranslation::kPlaneXY));
+    EXPECT_TRUE(gizmo.IsDragging());
+    return DragTo(gizmo, grab + vector3df(50, 30, 0));
+  }
 
   vector3df mEye;
 };
@@ -94,13 +106,8 @@ TEST_F(ControlTranslationTest, PlanesAreTestedBeforeShaftsAndTips) {
 
 TEST_F(ControlTranslationTest, AnXYDragMovesTheSelectionInItsPlaneOnly) {
   CControlTranslation gizmo;
-  CLevelObject* box = AddBox(vector3df(10, 20, 30));
-  mSelection.Select(box);
-  const float s = Show(gizmo);
-  const vector3df grab = vector3df(10, 20, 30) + vector3df(20, 20, 0) * s;
-  Grab(gizmo, grab);
-  ASSERT_TRUE(gizmo.IsDragging());
-  EXPECT_FALSE(DragTo(gizmo, grab + vector3df(50, 30, 0)));
+  CLevelObject* box = nullptr;
+  EXPECT_FALSE(DragXYCorner(gizmo, box));
   // Pixels are about 1.5 units here: X and Y land within two units.
   EXPECT_NEAR(box->GetPosition().X, 60, 2.0f);
   EXPECT_NEAR(box->GetPosition().Y, 50, 2.0f);
@@ -157,12 +164,8 @@ TEST_F(ControlTranslationTest, OneDragIsOneUndoStepForEveryObject) {
 
 TEST_F(ControlTranslationTest, ARayParallelToTheDragPlaneReturnsToTheStart) {
   CControlTranslation gizmo;
-  CLevelObject* box = AddBox(vector3df(10, 20, 30));
-  mSelection.Select(box);
-  const float s = Show(gizmo);
-  const vector3df grab = vector3df(10, 20, 30) + vector3df(20, 20, 0) * s;
-  Grab(gizmo, grab);
-  DragTo(gizmo, grab + vector3df(50, 30, 0));
+  CLevelObject* box = nullptr;
+  DragXYCorner(gizmo, box);
   ASSERT_GT(box->GetPosition().X, 40.0f);
 
   // A level view 100 units above the plane: the ray through the middle of
