@@ -4,7 +4,6 @@
 // edges and faces against a plain loop that projects the same vertices
 // through the same view-projection matrix to pixels. Aim: at most three
 // times the plain loop, and under 16 ms.
-#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +13,7 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "videoDriverTestSupport.h"
 
 namespace {
 
@@ -44,15 +44,10 @@ struct SSnapLevel : SLevelViewBench {
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
         std::vector<vector3df> local;
-        std::vector<float> xyz;
-        for (int y = 0; y <= kCellsY; ++y) {
-          for (int x = 0; x <= kCellsX; ++x) {
+        for (int y = 0; y <= kCellsY; ++y)
+          for (int x = 0; x <= kCellsX; ++x)
             // A gentle swell so the triangles are not all in one plane.
-            const vector3df p(x * kCell, y * kCell, static_cast<float>((x * 7 + y * 3) % 5) * 0.1f);
-            local.push_back(p);
-            xyz.insert(xyz.end(), {p.X, p.Y, p.Z});
-          }
-        }
+            local.emplace_back(x * kCell, y * kCell, static_cast<float>((x * 7 + y * 3) % 5) * 0.1f);
         std::vector<orvane::u16> indices;
         const auto at = [](int x, int y) { return static_cast<orvane::u16>(y * (kCellsX + 1) + x); };
         for (int y = 0; y < kCellsY; ++y) {
@@ -62,9 +57,8 @@ struct SSnapLevel : SLevelViewBench {
             indices.insert(indices.end(), {at(x, y), at(x + 1, y + 1), at(x, y + 1)});
           }
         }
-        orvane::scene::CMeshBufferPtr buffer = MakeBuffer(xyz, indices);
         boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(0));
-        mesh->addMeshBuffer(buffer);
+        mesh->addMeshBuffer(orvane::video::test::makeTriangleListBuffer(driver.get(), local, indices));
         orvane::core::aabbox3df box(local.front());
         for (const vector3df& p : local) box.addInternalPoint(p);
         mesh->setBoundingBox(box);
@@ -82,34 +76,6 @@ struct SSnapLevel : SLevelViewBench {
     snap.SetEnabledKinds(ESK_VERTEX | ESK_EDGE | ESK_EDGE_ENDPOINT | ESK_FACE);
     // The first update gathers the edges.
     snap.Update(400, 300, true);
-  }
-
-  orvane::scene::CMeshBufferPtr MakeBuffer(const std::vector<float>& xyz, const std::vector<orvane::u16>& indices) {
-    const auto make = [this](orvane::u16 kind, const void* bytes, orvane::u32 size) {
-      orvane::video::SBufferDescription description;
-      description.Kind = kind;
-      description.Size = size;
-      auto* data = new orvane::u8[size];
-      std::memcpy(data, bytes, size);
-      description.ClientData = data;
-      description.TakeOwnership = 1;
-      orvane::video::IBufferPtr buffer;
-      driver->createBuffer(buffer, description);
-      return buffer;
-    };
-    const orvane::video::IBufferPtr vertices = make(orvane::video::EBK_VERTEX_DATA, xyz.data(),
-                                                    static_cast<orvane::u32>(xyz.size() * sizeof(float)));
-    const orvane::video::IBufferPtr indexBuffer = make(orvane::video::EBK_INDEX_DATA, indices.data(),
-                                                       static_cast<orvane::u32>(indices.size() * 2));
-    orvane::video::CVertexStreamsPtr streams =
-        orvane::video::CVertexStreams::createFromMask(1u << orvane::video::EVA_POSITION);
-    streams->setStream(0, orvane::video::SVertexStream{vertices, 0, orvane::video::EVAVT_FLOAT, 3, 0, 12});
-    const auto vertexCount = static_cast<orvane::u32>(xyz.size() / 3);
-    streams->setVertexCount(vertexCount);
-    return new orvane::scene::CMeshBuffer(
-        streams, orvane::video::CPrimitiveStream(indexBuffer, 0, static_cast<orvane::u32>(indices.size()), 0,
-                                                 vertexCount, orvane::video::EIT_16BIT,
-                                                 orvane::video::EPT_TRIANGLES));
   }
 
   CSnapManager snap;

@@ -275,6 +275,18 @@ using orvane::core::triangle3df;
 // y = depth facing the camera, some of them malformed.
 class MeshPicking : public Picking {
  protected:
+  orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, orvane::u32 size) {
+    orvane::video::SBufferDescription description;
+    description.Kind = kind;
+    description.Size = size;
+    auto* data = new orvane::u8[size ? size : 1]();
+    std::memcpy(data, bytes, size);
+    description.ClientData = data;
+    description.TakeOwnership = 1;
+    orvane::video::IBufferPtr buffer;
+    m_driver->createBuffer(buffer, description);
+    return buffer;
+  }
   // A triangle facing -Y at the depth; indexOffset pushes its indices past
   // the vertices.
   orvane::scene::CMeshBufferPtr Facing(float depth, orvane::video::E_INDEX_TYPE indexType = orvane::video::EIT_16BIT,

@@ -5,7 +5,6 @@
 // font that keeps what it is asked to measure and write.
 #pragma once
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "orvane/gui/IGUIFont.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "typedSceneNode.h"
+#include "videoDriverTestSupport.h"
 #include "tbx/core/msRandom.h"
 
 namespace lanthorn::test {
@@ -149,37 +149,11 @@ class CLevelViewFixture : public CBuiltinFixture {
     return ids;
   }
 
-  // A vertex or index buffer holding a copy of the bytes.
-  orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, orvane::u32 size) {
-    orvane::video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = size;
-    auto* data = new orvane::u8[size ? size : 1]();
-    std::memcpy(data, bytes, size);
-    description.ClientData = data;
-    description.TakeOwnership = 1;
-    orvane::video::IBufferPtr buffer;
-    m_driver->createBuffer(buffer, description);
-    return buffer;
-  }
   // A list of triangles over the positions with 16-bit indices, which may
   // pass the positions.
   orvane::scene::CMeshBufferPtr MakeTriangleBuffer(const std::vector<orvane::core::vector3df>& positions,
                                                    const std::vector<uint16_t>& indices) {
-    std::vector<float> xyz;
-    for (const orvane::core::vector3df& p : positions) xyz.insert(xyz.end(), {p.X, p.Y, p.Z});
-    const orvane::video::IBufferPtr vertices = MakeBuffer(
-        orvane::video::EBK_VERTEX_DATA, xyz.data(), static_cast<orvane::u32>(xyz.size() * sizeof(float)));
-    const orvane::video::IBufferPtr indexBuffer = MakeBuffer(
-        orvane::video::EBK_INDEX_DATA, indices.data(), static_cast<orvane::u32>(indices.size() * sizeof(uint16_t)));
-    orvane::video::CVertexStreamsPtr streams =
-        orvane::video::CVertexStreams::createFromMask(1u << orvane::video::EVA_POSITION);
-    streams->setStream(0, orvane::video::SVertexStream{vertices, 0, orvane::video::EVAVT_FLOAT, 3, 0, 12});
-    streams->setVertexCount(static_cast<orvane::u32>(positions.size()));
-    const auto count = static_cast<orvane::u32>(indices.size());
-    return new orvane::scene::CMeshBuffer(
-        streams, orvane::video::CPrimitiveStream(indexBuffer, 0, count, 0, static_cast<orvane::u32>(positions.size()),
-                                                 orvane::video::EIT_16BIT, orvane::video::EPT_TRIANGLES));
+    return orvane::video::test::makeTriangleListBuffer(m_driver.get(), positions, indices);
   }
   // An object of the level whose node is a loaded model: a scene root over
   // one mesh node of the buffers, the mesh's box around all positions.
