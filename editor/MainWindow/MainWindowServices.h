@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -15,6 +16,7 @@
 #include "MainWindow/MeshInfoWindow.h"
 
 class CLevelWindow;
+class CSnapManager;
 
 class CMainWindowServices : public CControlsInterface {
  public:
@@ -48,10 +50,20 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
+  // The one snap manager of the level view, made on first use and kept as
+  // long as the main window.
+  CSnapManager* GetSnapManager();
+
+  // Leaves the insert modes: the select tool is checked, the four insert
+  // modes of the settings are cleared, the canvases show the arrow and the
+  // panes are laid out again.
+  virtual void EnterSelectionMode();
+
  private:
   std::map<int, wxString> m_statusFields;
   std::vector<CLevelWindow*> m_levelWindows;
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
+  std::unique_ptr<CSnapManager> m_snapManager;
 };

@@ -16,6 +16,9 @@
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "builtinFixture.h"
 #include "orvane/gui/IGUIFont.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "typedSceneNode.h"
+#include "videoDriverTestSupport.h"
 #include "tbx/core/msRandom.h"
 
 namespace lanthorn::test {
@@ -91,6 +94,7 @@ class CLevelViewFixture : public CBuiltinFixture {
     tbx::MsSrand(1);
   }
   ~CLevelViewFixture() override {
+    mMain.DestroyControls();
     mLevel.ClearInsertPreview();
     mLevel.SetObjectsExplorer(nullptr);
     m_device.SetGUIEnvironment(nullptr);
@@ -140,10 +144,40 @@ class CLevelViewFixture : public CBuiltinFixture {
     for (const CLevelObject* object : objects) ids.push_back(object->GetId());
     return ids;
   }
+  // The gizmos made (without their model files) and the translation gizmo
+  // shown at the object, which becomes the selection.
+  void ShowTranslationGizmo(CLevelObject* object) {
+    mMain.CreateControls();
+    mSelection.ClearSelection();
+    mSelection.Select(object);
+    mSettings.SetTransformMode(2);
+    mMain.UpdateActiveControl();
+  }
   std::vector<int> SelectedIds() const {
     std::vector<int> ids;
     for (const SSelectionEntry& entry : mSelection.GetSelection()) ids.push_back(entry.object->GetId());
     return ids;
+  }
+
+  // A list of triangles over the positions with 16-bit indices, which may
+  // pass the positions.
+  orvane::scene::CMeshBufferPtr MakeTriangleBuffer(const std::vector<orvane::core::vector3df>& positions,
+                                                   const std::vector<uint16_t>& indices) {
+    return orvane::video::test::makeTriangleListBuffer(m_driver.get(), positions, indices);
+  }
+  // An object of the level whose node is a loaded model: a scene root over
+  // one mesh node of the buffers, the mesh's box around all positions.
+  CLevelObject* AddModel(const std::vector<orvane::scene::CMeshBufferPtr>& buffers, const orvane::core::aabbox3df& box,
+                         CLevelObject* parent = nullptr) {
+    auto* root = new CTypedSceneNode(orvane::scene::ESNT_COLLADA_ROOT, m_scene->getRootSceneNode());
+    boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(0));
+    for (const auto& buffer : buffers) mesh->addMeshBuffer(buffer);
+    mesh->setBoundingBox(box);
+    new orvane::scene::CMeshSceneNode(mesh, root, -1, orvane::scene::ESNT_COLLADA_MESH);
+    CLevelObject* object = mLevel.CreateObject(parent ? parent : mRoot, BoxTemplate());
+    object->SetSceneNode(root);
+    root->refreshAbsoluteTransformation(true);
+    return object;
   }
 
   boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;
