@@ -549,9 +549,9 @@ void CEditorCamera::AimAtSelection() {}
 bool CEditorCamera::HasFocusTarget() const { return false; }
 
 void CEditorCamera::RestoreSaved() {
-  setPosition(m_savedPosition);
-  setTarget(m_savedTarget);
-  setFOV(m_savedFovy);
+  if (m_savedPosition) setPosition(*m_savedPosition);
+  if (m_savedTarget) setTarget(*m_savedTarget);
+  if (m_savedFovy) setFOV(*m_savedFovy);
 }
 
 void CEditorCamera::setPosition(const vector3df& position) {

@@ -506,6 +506,30 @@ TEST_F(EditorCamera, AWindowWithoutHeightKeepsTheAspect) {
   EXPECT_FLOAT_EQ(m_camera->GetMagnification(), 1.0f);
 }
 
+TEST_F(EditorCamera, RestoringSetsOnlyWhatWasSaved) {
+  const float fovy = m_camera->getFOV();
+  m_camera->RestoreSaved();
+  ExpectVector(m_camera->getPosition(), vector3df(0.0f, -100.0f, 0.0f));
+  ExpectVector(m_camera->getTarget(), vector3df(0.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(m_camera->getFOV(), fovy);
+  const orvane::core::matrix4& projection = m_camera->getProjectionMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(projection[i])) << i;
+
+  m_camera->SavePosition(vector3df(10.0f, 20.0f, 30.0f));
+  m_camera->setPosition(vector3df(1.0f, 2.0f, 3.0f));
+  m_camera->RestoreSaved();
+  ExpectVector(m_camera->getPosition(), vector3df(10.0f, 20.0f, 30.0f));
+  ExpectVector(m_camera->getTarget(), vector3df(0.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(m_camera->getFOV(), fovy);
+
+  m_camera->SaveTarget(vector3df(5.0f, 5.0f, 5.0f));
+  m_camera->SaveFovy(0.5f);
+  m_camera->RestoreSaved();
+  ExpectVector(m_camera->getPosition(), vector3df(10.0f, 20.0f, 30.0f));
+  ExpectVector(m_camera->getTarget(), vector3df(5.0f, 5.0f, 5.0f));
+  EXPECT_FLOAT_EQ(m_camera->getFOV(), 0.5f);
+}
+
 class EditorCameraBadConfig : public EditorCamera, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorCameraBadConfig, KeepsTheCameraFiniteThroughEveryKindOfMove) {
@@ -544,6 +568,8 @@ TEST_P(EditorCameraBadConfig, KeepsTheCameraFiniteThroughEveryKindOfMove) {
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(projection[i])) << i;
 }
 
+const char* const kBadConfigNames[] = {"NotFiniteAndInverted", "HugeButFinite"};
+
 INSTANTIATE_TEST_SUITE_P(
     Records, EditorCameraBadConfig,
     ::testing::Values(
@@ -555,8 +581,6 @@ INSTANTIATE_TEST_SUITE_P(
         "<ZoomSensitivity min=\"0\" max=\"3e38\" value=\"3e38\" />"
         "<PanSensitivity min=\"-3e38\" max=\"3e38\" value=\"3e38\" />"
         "<RotateSensitivity min=\"0\" max=\"3e38\" value=\"3e38\" /></CameraLevel>"),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-      return info.index == 0 ? std::string("NotFiniteAndInverted") : std::string("HugeButFinite");
-    });
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(kBadConfigNames[info.index]); });
 
 }  // namespace
