@@ -583,3 +583,21 @@ void CEditorCamera::setAspectRatio(f32 aspect) {
   if (!(aspect > 0.0f) || !std::isfinite(aspect)) return;
   CCameraSceneNode::setAspectRatio(aspect);
 }
+
+void CEditorCamera::setNearValue(f32 value) {
+  if (!std::isfinite(value) || value == getFarValue()) {
+    EditorLogError(wxString::Format("Camera near plane %f refused (far plane %f); the camera keeps %f.", value,
+                                    getFarValue(), getNearValue()));
+    return;
+  }
+  CCameraSceneNode::setNearValue(value);
+}
+
+void CEditorCamera::setFarValue(f32 value) {
+  if (!std::isfinite(value) || value == getNearValue()) {
+    EditorLogError(wxString::Format("Camera far plane %f refused (near plane %f); the camera keeps %f.", value,
+                                    getNearValue(), getFarValue()));
+    return;
+  }
+  CCameraSceneNode::setFarValue(value);
+}

@@ -146,6 +146,10 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   void setOrthoHalfHeight(orvane::f32 halfHeight) override;
   // Only a positive finite ratio is taken (a window of height 0 has none).
   void setAspectRatio(orvane::f32 aspect) override;
+  // A clip plane that is not finite, or that would meet the other plane, is
+  // reported and refused: the projection divides by their distance.
+  void setNearValue(orvane::f32 value) override;
+  void setFarValue(orvane::f32 value) override;
 
  protected:
   // The key-state byte at the index; false outside the bytes.
