@@ -6,7 +6,6 @@
 // - RefreshLinks and the chain choice after selecting the head of a path of
 //   10,000 and 100,000 links: time per link should stay flat.
 // Both run on the engine's null driver (nothing recorded).
-#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,62 +13,35 @@
 #include "Components/BaseProperty.h"
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
-#include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/Templates/GameObjectTemplate.h"
-#include "LevelManager/Collisions/CollisionManager.h"
-#include "LevelManager/LevelManager.h"
-#include "LevelManager/LevelObject.h"
-#include "LevelManager/SelectionManager.h"
-#include "LogManager/LogManager.h"
-#include "MainWindow/EditorProperties.h"
-#include "Orvane/CustomSceneManager.h"
-#include "Orvane/MainOrvaneDevice.h"
-#include "UndoRedo/UndoManager.h"
-#include "orvane/engineStartCounting.h"
-#include "orvane/video/CMaterialRendererManager.h"
-#include "support/recordingDriver.h"
+#include "levelViewBench.h"
 
 namespace {
 
 using orvane::core::vector3df;
 
-struct SEngine {
-  SEngine() { orvane::startEngine(); }
-  ~SEngine() { orvane::stopEngine(); }
-};
+// Ids 1000 to 100,000,000 (the shared set-up gives two per object): the
+// template id counter runs on across the levels of one benchmark run.
+constexpr int kMostObjects = (100000000 - 1000) / 2;
 
-struct SLinkLevel {
-  explicit SLinkLevel(bool curves) : device(1, argv), driver(new orvane::test::CSceneRecordingDriver()), undo(1u << 16) {
+struct SLinkLevel : SLevelViewBench {
+  explicit SLinkLevel(bool curves)
+      : SLevelViewBench(nullptr, kMostObjects,
+                        {{orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID},
+                         {orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR,
+                          orvane::test::ETestMaterialKind::SOLID}}) {
     driver->Recording = false;
-    driver->pushRenderTarget(driver->makeTarget(800, 600));
-    for (const auto index : {orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR}) {
-      const orvane::video::CMaterialPtr material =
-          orvane::test::makeTestMaterial(driver.get(), orvane::video::getBuiltinMaterialRendererName(index));
-      driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(index, material->getMaterialRenderer());
-    }
-    scene = new CCustomSceneManager(driver, nullptr, new CEditorCuller());
-    device.SetVideoDriver(driver);
-    device.SetSceneManager(scene);
-    log.EnableConsole(false);
-    settings.GetConfiguredIdMin() = 1000;
-    settings.GetConfiguredIdMax() = 100000000;
-    level.ClearLevel();
     tmpl = new CGameObjectTemplate("Node", "");
     tmpl->AddProperty(CreateProperty("LinkCurveDisplayType", "enum", curves ? "Curve" : "Line", "LABELS(Line;Curve)",
                                      "", "", ""));
     tmpl->AddProperty(CreateProperty("Link1", "object", "-1", "LINK_SELECTION", "", "", ""));
     objects.AddTemplate(tmpl);
   }
-  ~SLinkLevel() {
-    device.SetSceneManager(nullptr);
-    device.SetVideoDriver(nullptr);
-  }
 
   // A path of links between objects under the root.
   std::vector<CLevelObject*> Path(int links, const vector3df& start) {
     std::vector<CLevelObject*> path;
     for (int i = 0; i <= links; ++i) {
-      CLevelObject* object = level.CreateObject(level.CreateRoot(), tmpl);
+      CLevelObject* object = level.CreateObject(root, tmpl);
       object->SetPosition(start + vector3df(10.0f * i, static_cast<float>(i % 3), 0.0f), false, false);
       path.push_back(object);
     }
@@ -78,19 +50,6 @@ struct SLinkLevel {
     return path;
   }
 
-  SEngine engine;
-  char arg0[9] = "lanthorn";
-  char* argv[2] = {arg0, nullptr};
-  CMainOrvaneDevice device;
-  orvane::test::CSceneRecordingDriverPtr driver;
-  CCustomSceneManagerPtr scene;
-  CLogManager log;
-  CEditorProperties settings;
-  CGameObjectsManager objects;
-  CUndoManager undo;
-  CSelectionManager selection;
-  CCollisionManager collisions;
-  CLevelManager level;
   CGameObjectTemplate* tmpl = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -21,12 +22,14 @@
 #include "UndoRedo/UndoManager.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CScenePicker.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "support/recordingDriver.h"
 
 struct SLevelViewBench {
   struct SEngine {
     explicit SEngine(const char* folder) {
       orvane::startEngine();
+      if (folder == nullptr) return;
       const std::filesystem::path work = std::filesystem::temp_directory_path() / folder;
       std::filesystem::create_directories(work);
       std::filesystem::current_path(work);
@@ -34,14 +37,21 @@ struct SLevelViewBench {
     ~SEngine() { orvane::stopEngine(); }
   };
 
-  // folder: the working folder under the temporary one; objects: how many
-  // ids the level may give out.
-  SLevelViewBench(const char* folder, int objects) : engine(folder), device(1, argv), undo(1u << 16) {
+  // A built-in material the driver gets, and how its test material draws.
+  using SBuiltinMaterial = std::pair<orvane::video::E_BUILTIN_MATERIAL_RENDERER, orvane::test::ETestMaterialKind>;
+
+  // folder: the working folder under the temporary one (null keeps the
+  // current one); objects: how many ids the level may give out; materials:
+  // the built-in materials the driver gets (unlit solid and blended unless
+  // given).
+  SLevelViewBench(const char* folder, int objects,
+                  std::initializer_list<SBuiltinMaterial> materials = {
+                      {orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID},
+                      {orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, orvane::test::ETestMaterialKind::BLENDED}})
+      : engine(folder), device(1, argv), undo(1u << 16) {
     driver = new orvane::test::CSceneRecordingDriver();
     driver->pushRenderTarget(driver->makeTarget(800, 600));
-    for (auto [index, kind] : {std::pair{orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID},
-                               std::pair{orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND,
-                                         orvane::test::ETestMaterialKind::BLENDED}}) {
+    for (auto [index, kind] : materials) {
       const orvane::video::CMaterialPtr material = orvane::test::makeTestMaterial(
           driver.get(), orvane::video::getBuiltinMaterialRendererName(index), kind);
       driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(index, material->getMaterialRenderer());

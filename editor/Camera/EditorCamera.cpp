@@ -549,9 +549,9 @@ void CEditorCamera::AimAtSelection() {}
 bool CEditorCamera::HasFocusTarget() const { return false; }
 
 void CEditorCamera::RestoreSaved() {
-  setPosition(m_savedPosition);
-  setTarget(m_savedTarget);
-  setFOV(m_savedFovy);
+  if (m_savedPosition) setPosition(*m_savedPosition);
+  if (m_savedTarget) setTarget(*m_savedTarget);
+  if (m_savedFovy) setFOV(*m_savedFovy);
 }
 
 void CEditorCamera::setPosition(const vector3df& position) {
@@ -582,4 +582,22 @@ void CEditorCamera::setOrthoHalfHeight(f32 halfHeight) {
 void CEditorCamera::setAspectRatio(f32 aspect) {
   if (!(aspect > 0.0f) || !std::isfinite(aspect)) return;
   CCameraSceneNode::setAspectRatio(aspect);
+}
+
+void CEditorCamera::setNearValue(f32 value) {
+  if (!std::isfinite(value) || value == getFarValue()) {
+    EditorLogError(wxString::Format("Camera near plane %f refused (far plane %f); the camera keeps %f.", value,
+                                    getFarValue(), getNearValue()));
+    return;
+  }
+  CCameraSceneNode::setNearValue(value);
+}
+
+void CEditorCamera::setFarValue(f32 value) {
+  if (!std::isfinite(value) || value == getNearValue()) {
+    EditorLogError(wxString::Format("Camera far plane %f refused (near plane %f); the camera keeps %f.", value,
+                                    getNearValue(), getFarValue()));
+    return;
+  }
+  CCameraSceneNode::setFarValue(value);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "orvane/scene/CCameraSceneNode.h"
 
@@ -129,7 +130,7 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   virtual void AimAtSelection();
   virtual bool HasFocusTarget() const;
 
-  // The remembered camera.
+  // The remembered camera; restoring sets only what was saved.
   void SavePosition(const orvane::core::vector3df& position) { m_savedPosition = position; }
   void SaveTarget(const orvane::core::vector3df& target) { m_savedTarget = target; }
   void SaveFovy(float fovy) { m_savedFovy = fovy; }
@@ -145,6 +146,10 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   void setOrthoHalfHeight(orvane::f32 halfHeight) override;
   // Only a positive finite ratio is taken (a window of height 0 has none).
   void setAspectRatio(orvane::f32 aspect) override;
+  // A clip plane that is not finite, or that would meet the other plane, is
+  // reported and refused: the projection divides by their distance.
+  void setNearValue(orvane::f32 value) override;
+  void setFarValue(orvane::f32 value) override;
 
  protected:
   // The key-state byte at the index; false outside the bytes.
@@ -186,9 +191,9 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   float m_pitchSensitivity = 1.0f;
   unsigned m_acceleration = 0;
   std::unique_ptr<CEditorCameraViewer> m_viewer;
-  orvane::core::vector3df m_savedPosition;
-  orvane::core::vector3df m_savedTarget;
-  float m_savedFovy = 0.0f;
+  std::optional<orvane::core::vector3df> m_savedPosition;
+  std::optional<orvane::core::vector3df> m_savedTarget;
+  std::optional<float> m_savedFovy;
 };
 
 using CEditorCameraPtr = boost::intrusive_ptr<CEditorCamera>;

@@ -506,6 +506,59 @@ TEST_F(EditorCamera, AWindowWithoutHeightKeepsTheAspect) {
   EXPECT_FLOAT_EQ(m_camera->GetMagnification(), 1.0f);
 }
 
+struct SClipCase {
+  const char* name;
+  bool farPlane;
+  float value;
+};
+
+class EditorCameraRefusesClip : public EditorCamera, public ::testing::WithParamInterface<SClipCase> {};
+
+TEST_P(EditorCameraRefusesClip, KeepsBothPlanesAndReports) {
+  const SClipCase& c = GetParam();
+  m_camera->setNearValue(2.0f);
+  m_camera->setFarValue(500.0f);
+  if (c.farPlane) {
+    m_camera->setFarValue(c.value);
+  } else {
+    m_camera->setNearValue(c.value);
+  }
+  EXPECT_FLOAT_EQ(m_camera->getNearValue(), 2.0f);
+  EXPECT_FLOAT_EQ(m_camera->getFarValue(), 500.0f);
+  ASSERT_EQ(m_log.GetEntries().size(), 1u);
+  EXPECT_EQ(m_log.GetEntries()[0]->m_kind, SLogEntry::KIND_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EditorCameraRefusesClip,
+    ::testing::Values(SClipCase{"NaNNear", false, std::nanf("")}, SClipCase{"InfiniteFar", true, INFINITY},
+                      SClipCase{"NearOnTheFarPlane", false, 500.0f}, SClipCase{"FarOnTheNearPlane", true, 2.0f}),
+    [](const ::testing::TestParamInfo<SClipCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorCamera, RestoringSetsOnlyWhatWasSaved) {
+  const float fovy = m_camera->getFOV();
+  m_camera->RestoreSaved();
+  ExpectVector(m_camera->getPosition(), vector3df(0.0f, -100.0f, 0.0f));
+  ExpectVector(m_camera->getTarget(), vector3df(0.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(m_camera->getFOV(), fovy);
+  const orvane::core::matrix4& projection = m_camera->getProjectionMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(projection[i])) << i;
+
+  m_camera->SavePosition(vector3df(10.0f, 20.0f, 30.0f));
+  m_camera->setPosition(vector3df(1.0f, 2.0f, 3.0f));
+  m_camera->RestoreSaved();
+  ExpectVector(m_camera->getPosition(), vector3df(10.0f, 20.0f, 30.0f));
+  ExpectVector(m_camera->getTarget(), vector3df(0.0f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(m_camera->getFOV(), fovy);
+
+  m_camera->SaveTarget(vector3df(5.0f, 5.0f, 5.0f));
+  m_camera->SaveFovy(0.5f);
+  m_camera->RestoreSaved();
+  ExpectVector(m_camera->getPosition(), vector3df(10.0f, 20.0f, 30.0f));
+  ExpectVector(m_camera->getTarget(), vector3df(5.0f, 5.0f, 5.0f));
+  EXPECT_FLOAT_EQ(m_camera->getFOV(), 0.5f);
+}
+
 class EditorCameraBadConfig : public EditorCamera, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorCameraBadConfig, KeepsTheCameraFiniteThroughEveryKindOfMove) {
@@ -540,9 +593,15 @@ TEST_P(EditorCameraBadConfig, KeepsTheCameraFiniteThroughEveryKindOfMove) {
                       m_camera->GetMagnification(), m_camera->getAspectRatio()})
     EXPECT_TRUE(std::isfinite(value));
   EXPECT_GT(m_camera->GetMagnification(), 0.0f);
-  const orvane::core::matrix4& projection = m_camera->getProjectionMatrix();
-  for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(projection[i])) << i;
+  EXPECT_NE(m_camera->getNearValue(), m_camera->getFarValue());
+  for (bool orthogonal : {true, false}) {
+    m_camera->setOrthogonal(orthogonal);
+    const orvane::core::matrix4& projection = m_camera->getProjectionMatrix();
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(projection[i])) << i << (orthogonal ? " ortho" : "");
+  }
 }
+
+const char* const kBadConfigNames[] = {"NotFiniteAndInverted", "HugeButFinite", "FarPlaneOnTheNearPlane"};
 
 INSTANTIATE_TEST_SUITE_P(
     Records, EditorCameraBadConfig,
@@ -554,9 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
         "<CameraLevel scheme=\"4\"><FOV min=\"150\" max=\"30\" value=\"0\" />"
         "<ZoomSensitivity min=\"0\" max=\"3e38\" value=\"3e38\" />"
         "<PanSensitivity min=\"-3e38\" max=\"3e38\" value=\"3e38\" />"
-        "<RotateSensitivity min=\"0\" max=\"3e38\" value=\"3e38\" /></CameraLevel>"),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-      return info.index == 0 ? std::string("NotFiniteAndInverted") : std::string("HugeButFinite");
-    });
+        "<RotateSensitivity min=\"0\" max=\"3e38\" value=\"3e38\" /></CameraLevel>",
+        "<CameraLevel scheme=\"4\"><FarClip min=\"1\" max=\"1\" value=\"1\" /></CameraLevel>"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(kBadConfigNames[info.index]); });
 
 }  // namespace
