@@ -35,6 +35,7 @@ class CPropertiesContainer;
 class wxProgressDialog;
 namespace orvane::scene {
 class ISceneNode;
+struct SViewFrustum;
 }  // namespace orvane::scene
 namespace orvane::video {
 class IVideoDriver;
@@ -581,9 +582,20 @@ class CLevelManager {
   // Clears what refers to an object about to be destroyed.
   void ForgetObject(const CLevelObject* object);
   void AutoLinkWaypoint(CLevelObject* object);
+  // worldBox, when given, is the node's box in the world (GetSceneNodeBox).
   void CollectHitsOfObject(CLevelObject* object, const orvane::core::line3df& ray, float* nearestDistance,
-                           CLevelObject** nearestObject, float minimumDistance);
+                           CLevelObject** nearestObject, float minimumDistance,
+                           const orvane::core::aabbox3df* worldBox = nullptr);
   void CollectPickableObject(CLevelObject* object, bool byScreen, int templateId);
+  // Whether a visible, unfrozen object with a node that is no sky is taken
+  // by the collection (templateId -1 takes any template).
+  static bool IsPickCandidate(const CLevelObject* object, int templateId);
+  // The view frustum of the active camera; null without one.
+  static const orvane::scene::SViewFrustum* ActiveViewFrustum();
+  // Appends the candidate's id unless its world box lies outside the
+  // frustum.
+  void CollectInFrustum(const CLevelObject* object, const orvane::core::aabbox3df& worldBox,
+                        const orvane::scene::SViewFrustum& frustum);
   // Position of the id in m_collectedObjectIds; -1 when absent.
   int FindCollectedIndex(int id);
   // Deselects everything, then selects the new object and its item.

@@ -146,32 +146,43 @@ void CLevelManager::CollectPickableObjects(CLevelObject* parent, bool byScreen, 
   for (CLevelObject* object : objects) CollectPickableObject(object, byScreen, templateId);
 }
 
-void CLevelManager::CollectPickableObject(CLevelObject* object, bool byScreen, int templateId) {
-  ISceneNode* node = object->GetSceneNode();
-  if (node == nullptr || node->getType() == kSkyNode || object->IsFrozen() || !object->IsVisible()) return;
+bool CLevelManager::IsPickCandidate(const CLevelObject* object, int templateId) {
+  const ISceneNode* node = object->GetSceneNode();
+  if (node == nullptr || object->IsFrozen() || !object->IsVisible()) return false;
+  const uint32_t type = node->getType();
+  if (type == kSkyNode) return false;
   const CGameObjectTemplate* objectTemplate = object->GetTemplate();
-  bool taken = true;
-  if (object->AllowsChildren())
-    taken = (objectTemplate && objectTemplate->IsAllowCanvasSelect()) || object->HasCinematic() ||
-            node->getType() == kNavMeshNode;
-  if (templateId != -1) taken = objectTemplate != nullptr && objectTemplate->GetId() == templateId;
-  if (!taken) return;
+  if (templateId != -1) return objectTemplate != nullptr && objectTemplate->GetId() == templateId;
+  if (!object->AllowsChildren()) return true;
+  return (objectTemplate && objectTemplate->IsAllowCanvasSelect()) || object->HasCinematic() || type == kNavMeshNode;
+}
 
+const orvane::scene::SViewFrustum* CLevelManager::ActiveViewFrustum() {
+  const orvane::scene::CCameraSceneNode* camera = ActiveCamera();
+  return camera ? &camera->getViewFrustum() : nullptr;
+}
+
+void CLevelManager::CollectInFrustum(const CLevelObject* object, const aabbox3df& worldBox,
+                                     const orvane::scene::SViewFrustum& frustum) {
+  if (orvane::scene::testBoxAgainstFrustumPlanes(worldBox, frustum, 0x3Fu) != orvane::scene::ECR_OUTSIDE)
+    m_collectedObjectIds.push_back(object->GetId());
+}
+
+void CLevelManager::CollectPickableObject(CLevelObject* object, bool byScreen, int templateId) {
+  if (!IsPickCandidate(object, templateId)) return;
   if (byScreen) {
     int x = 0;
     int y = 0;
     if (!ScreenPointOf(object, x, y)) return;
     m_collectedScreenPoints.emplace_back(x, y);
-  } else {
-    const orvane::scene::CCameraSceneNode* camera = ActiveCamera();
-    if (camera == nullptr) return;
-    aabbox3df box;
-    GetSceneNodeBox(node, box);
-    if (orvane::scene::testBoxAgainstFrustumPlanes(box, camera->getViewFrustum(), 0x3Fu) ==
-        orvane::scene::ECR_OUTSIDE)
-      return;
+    m_collectedObjectIds.push_back(object->GetId());
+    return;
   }
-  m_collectedObjectIds.push_back(object->GetId());
+  const orvane::scene::SViewFrustum* frustum = ActiveViewFrustum();
+  if (frustum == nullptr) return;
+  aabbox3df box;
+  GetSceneNodeBox(object->GetSceneNode(), box);
+  CollectInFrustum(object, box, *frustum);
 }
 
 void CLevelManager::UseUnlitMaterial(orvane::video::IVideoDriver* driver) {

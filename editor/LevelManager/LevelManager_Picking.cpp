@@ -151,16 +151,29 @@ void CLevelManager::SelectObjectAt(int x, int y, bool add) {
   CLevelObject* nearestObject = current;
   // The collection of the candidates and the hit gathering in one walk: an
   // object is collected before its own hits come, and its own collection is
-  // all its hits look up.
+  // all its hits look up. Both use the node's world box, computed once.
   std::vector<CLevelObject*>& walk = m_pickWalk;
   walk.clear();
   if (m_pRoot) {
     GetAllObjects(walk, m_pRoot);
     if (hasRay) CollectHitsOfObject(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
   }
+  const orvane::scene::SViewFrustum* frustum = ActiveViewFrustum();
   for (CLevelObject* object : walk) {
-    CollectPickableObject(object, false, -1);
-    if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+    ISceneNode* node = object->GetSceneNode();
+    if (node == nullptr || !object->IsVisible() || object->IsFrozen()) continue;
+    const uint32_t type = node->getType();
+    if (type == kSkyNode) continue;
+    const bool candidate = frustum != nullptr && IsPickCandidate(object, -1);
+    // A scene root's hits come from its meshes, not from its box.
+    if (!candidate && (!hasRay || type == kSceneRootNode)) {
+      if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+      continue;
+    }
+    aabbox3df worldBox;
+    GetSceneNodeBox(node, worldBox);
+    if (candidate) CollectInFrustum(object, worldBox, *frustum);
+    if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance, &worldBox);
   }
   ChooseHit(current, add, &nearestDistance);
   m_lastPickDistance =
@@ -192,7 +205,8 @@ void CLevelManager::CollectHits(CLevelObject* object, const line3df& ray, float*
 }
 
 void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray, float* nearestDistance,
-                                        CLevelObject** nearestObject, float minimumDistance) {
+                                        CLevelObject** nearestObject, float minimumDistance,
+                                        const aabbox3df* worldBox) {
   ISceneNode* node = object->GetSceneNode();
   if (!object->IsVisible() || object->IsFrozen() || node == nullptr) return;
   const uint32_t type = node->getType();
@@ -208,9 +222,12 @@ void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray
 
   // Whatever the node's kind, its hits lie in its box: a segment that
   // misses the box in the world is done with at once.
-  aabbox3df worldBox;
-  GetSceneNodeBox(node, worldBox);
-  if (type != ESNT_EDITOR_PLANE && !worldBox.intersectsSegment(ray)) return;
+  aabbox3df ownBox;
+  if (worldBox == nullptr) {
+    GetSceneNodeBox(node, ownBox);
+    worldBox = &ownBox;
+  }
+  if (type != ESNT_EDITOR_PLANE && !worldBox->intersectsSegment(ray)) return;
   matrix4 inverse;
   if (!GetNodeInverse(node, inverse)) return;
   const line3df local = ToLocal(inverse, ray);

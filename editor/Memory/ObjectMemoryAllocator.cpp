@@ -43,16 +43,14 @@ CMemoryChunk::CMemoryChunk(unsigned int blockSize, unsigned int blockCount)
       m_blockSize(blockSize),
       m_blockCount(blockCount),
       m_freeCount(0),
+      m_untouched(blockCount),
       m_pNext(nullptr),
       m_pPrevious(nullptr) {
   if (blockSize < sizeof(void*) || blockCount == 0) return;
   m_pBlocks = static_cast<unsigned char*>(OrvaneAlloc(static_cast<size_t>(blockSize) * blockCount, 0));
   if (!m_pBlocks) return;
-  m_pFreeHead = m_pBlocks;
   m_freeCount = blockCount;
-  unsigned char* block = m_pBlocks;
-  for (unsigned int i = 0; i + 1 < blockCount; ++i, block += blockSize) LinkOf(block) = block + blockSize;
-  LinkOf(block) = nullptr;
+  m_untouched = 0;
 }
 
 CMemoryChunk::~CMemoryChunk() {
@@ -63,8 +61,13 @@ CMemoryChunk::~CMemoryChunk() {
 
 void* CMemoryChunk::Alloc() {
   void* block = m_pFreeHead;
-  if (!block) return nullptr;
-  m_pFreeHead = LinkOf(block);
+  if (block) {
+    m_pFreeHead = LinkOf(block);
+  } else {
+    if (m_untouched == m_blockCount) return nullptr;
+    block = m_pBlocks + static_cast<size_t>(m_untouched) * m_blockSize;
+    ++m_untouched;
+  }
   --m_freeCount;
   return block;
 }

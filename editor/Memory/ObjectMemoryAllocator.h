@@ -7,8 +7,10 @@
 
 class MemoryAllocator;
 
-// One contiguous array of equal blocks; free blocks are linked through their
-// first pointer-sized word.
+// One contiguous array of equal blocks. Freed blocks are linked through their
+// first pointer-sized word and handed out again first, last freed first;
+// blocks never handed out follow in address order, counted by an index, so a
+// new chunk touches none of its memory.
 class CMemoryChunk {
  public:
   // Leaves the chunk empty (no free block) when the array cannot be obtained.
@@ -34,6 +36,8 @@ class CMemoryChunk {
   unsigned int m_blockSize;
   unsigned int m_blockCount;
   unsigned int m_freeCount;
+  // Blocks from this index on were never handed out.
+  unsigned int m_untouched;
   CMemoryChunk* m_pNext;
   CMemoryChunk* m_pPrevious;
 };

@@ -39,13 +39,15 @@ inline u32 testBoxAgainstFrustumPlanes(const core::aabbox3df& box, const SViewFr
   for (u32 i = 0; i < SViewFrustum::EVFP_COUNT; ++i) {
     if ((planeMask & (1u << i)) == 0) continue;
     const core::plane3df& plane = frustum.m_planes[i];
-    core::vector3df nearCorner;
-    core::vector3df farCorner;
-    for (u32 axis = 0; axis < 3; ++axis) {
-      const bool positive = plane.Normal[axis] >= 0.0f;
-      nearCorner[axis] = positive ? box.MinCorner[axis] : box.MaxCorner[axis];
-      farCorner[axis] = positive ? box.MaxCorner[axis] : box.MinCorner[axis];
-    }
+    // Member by member: the checked index operator would cost more than the
+    // whole test (this runs per node and per pick candidate).
+    const core::vector3df& normal = plane.Normal;
+    const core::vector3df& lo = box.MinCorner;
+    const core::vector3df& hi = box.MaxCorner;
+    const core::vector3df nearCorner(normal.X >= 0.0f ? lo.X : hi.X, normal.Y >= 0.0f ? lo.Y : hi.Y,
+                                     normal.Z >= 0.0f ? lo.Z : hi.Z);
+    const core::vector3df farCorner(normal.X >= 0.0f ? hi.X : lo.X, normal.Y >= 0.0f ? hi.Y : lo.Y,
+                                    normal.Z >= 0.0f ? hi.Z : lo.Z);
     if (plane.getDistanceTo(nearCorner) > 0.0f) return ECR_OUTSIDE;
     if (plane.getDistanceTo(farCorner) > 0.0f) result = ECR_PARTIAL;
   }
