@@ -21,6 +21,14 @@ bool sRenderingEnabled = true;
 // The canvases clear to (A 255, R 80, G 80, B 80).
 const orvane::video::SColor kClearColour(255, 80, 80, 80);
 
+// The canvas's window is made with the format of the shared context (an X
+// window's visual cannot change later).
+wxGLAttributes CanvasAttributes() {
+  wxGLAttributes attributes;
+  platform::gl::ToCanvasAttributes(CMainOrvaneDevice::GetCanvasPixelFormat(), attributes);
+  return attributes;
+}
+
 // The x and y of a framework mouse event keep the low 16 bits of the client
 // position.
 void PlaceEvent(tbx::MouseEvent& event, const wxPoint& position) {
@@ -49,7 +57,7 @@ wxEND_EVENT_TABLE()
 
 COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name)
-    : wxGLCanvas(parent, id, nullptr, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name, wxNullPalette) {}
+    : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name, wxNullPalette) {}
 
 COrvaneCanvas::~COrvaneCanvas() {
   COrvaneCanvas::ClearCamera();

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 
 #include "Application.h"
 #include "childProcess.h"
+#include "renderDeviceWindow.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +86,9 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   fs::copy(samples, copy, fs::copy_options::recursive);
   const fs::path xwdOutput = folder.path() / "xwd";
   fs::create_directories(xwdOutput);
+  // The shaders, default effects and editor data the render device mounts
+  // from the working folder when no engine path is registered.
+  lanthorn::test::StageEngineFiles(folder.path());
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
 
@@ -98,24 +101,9 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
 
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
-  // Models do not load yet in a windowed run: the engine device, and with it
-  // the editor's collada factory, is made on the first level canvas, and no
-  // window makes one yet. The sample's own meshes are the only errors
-  // allowed, each named exactly.
-  const std::set<std::string> allowed = {
-      R"(OBJECT(1001):Mesh loading: Cannot load mesh "meshes\quay.bdae")",
-      R"(OBJECT(1003):Mesh loading: Cannot load mesh "meshes\crate.bdae")",
-      R"(OBJECT(1004):Mesh loading: Cannot load mesh "meshes\barrel.bdae")",
-      R"(OBJECT(1006):Mesh loading: Cannot load mesh "meshes\guard.bdae")",
-      R"(OBJECT(1007):Mesh loading: Cannot load mesh "meshes\merchant.bdae")",
-      R"(OBJECT(1010):Mesh loading: Cannot load mesh "meshes\lighthouse.bdae")",
-  };
+  // The first level canvas made the engine device: the sample's meshes load.
   std::istringstream lines(editor.Stdout());
-  for (std::string line; std::getline(lines, line);) {
-    const size_t error = line.find("ERROR: ");
-    if (error == std::string::npos) continue;
-    EXPECT_EQ(allowed.count(line.substr(error + 7)), 1u) << line;
-  }
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
   EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();
 }
 
