@@ -5,6 +5,7 @@
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
 
+#include "Camera/EditorCamera.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/core/dimension2d.h"
@@ -75,20 +76,21 @@ void COrvaneCanvas::CreateControlCanvas() {
 void COrvaneCanvas::ClearCamera() { m_camera = nullptr; }
 
 void COrvaneCanvas::SetCameraMode(unsigned mode) {
-  (void)mode;
+  if (m_camera) m_camera->SetMode(static_cast<int>(mode));
 }
 
-int COrvaneCanvas::GetCameraMode() { return -1; }
+int COrvaneCanvas::GetCameraMode() { return m_camera ? m_camera->GetMode() : -1; }
 
 void COrvaneCanvas::ResetCamera() {
+  if (m_camera) m_camera->ResetTarget();
 }
 
 void COrvaneCanvas::SetCameraFarValue(int value) {
-  (void)value;
+  if (m_camera) m_camera->setFarValue(static_cast<float>(value));
 }
 
 void COrvaneCanvas::SendCameraEvent(const tbx::CoreEvent& event) {
-  (void)event;
+  if (m_camera) m_camera->OnEvent(event);
 }
 
 void COrvaneCanvas::OnCanvasMouseEvent(const tbx::MouseEvent&) {}
@@ -111,7 +113,7 @@ void COrvaneCanvas::Render() {
   const wxSize client = GetClientSize();
   const orvane::core::dimension2d<orvane::s32> size(client.x, client.y);
   if (orvane::scene::CSceneManager* scene = device->GetSceneManager())
-    scene->setActiveCamera(nullptr);
+    scene->setActiveCamera(orvane::scene::CCameraSceneNodePtr(m_camera));
   if (orvane::video::IVideoDriver* driver = device->GetVideoDriver()) driver->onResize(size);
   device->Draw(this, nullptr, nullptr, nullptr, kClearColour);
   SwapBuffers();
@@ -216,7 +218,8 @@ void COrvaneCanvas::OnMenuOpenSpawnManager(wxCommandEvent&) {}
 void COrvaneCanvas::OnSize(wxSizeEvent& event) {
   const wxSize size = event.GetSize();
   // A collapsed viewport (height 0) keeps the aspect it had.
-  (void)size;
+  if (m_camera && size.y > 0)
+    m_camera->setAspectRatio(static_cast<float>(static_cast<double>(size.x) / static_cast<double>(size.y)));
   UpdateProjection();
 }
 
@@ -232,6 +235,7 @@ void COrvaneCanvas::UpdateProjection() {
   // canvas drawn last).
   if (orvane::video::IVideoDriver* driver = device->GetVideoDriver())
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
+  if (m_camera) m_camera->updateViewAndFrustum();
   const orvane::core::position2di anchor(client.x - kTripodRightInset, kTripodTop);
   (void)anchor;
 }
