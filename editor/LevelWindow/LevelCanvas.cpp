@@ -35,8 +35,8 @@ void ToggleObject(CLevelManager* levelManager, CLevelObject* object, bool clearF
 
 }  // namespace
 
-CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style, const wxString& name)
+CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style, const wxString& name)
     : COrvaneCanvas(parent, baseId, id, pos, size, style, name) {}
 
 void CLevelCanvas::Init(int) {}

@@ -25,7 +25,8 @@ namespace {
 CLevelWindow* sActive = nullptr;
 
 // Ids of the four viewports' blocks: 7301 up to 8100.
-constexpr int kLastViewportId = CLevelWindow::kFirstBaseId + CLevelWindow::kViewportCount * CLevelWindow::kBaseIdStep - 1;
+constexpr int kLastViewportId =
+    CLevelWindow::kFirstBaseId + CLevelWindow::kViewportCount * CLevelWindow::kBaseIdStep - 1;
 
 void SetSettingsColour(wxWindow* window, bool active) {
   CEditorProperties* settings = CEditorProperties::GetSingleton();
@@ -46,10 +47,10 @@ wxBEGIN_EVENT_TABLE(CLevelWindow, wxPanel)
   EVT_SIZE(CLevelWindow::OnSize)
   EVT_MENU_RANGE(CLevelWindow::kFirstBaseId, kLastViewportId + 1, CLevelWindow::OnMenu)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CCanvasContainer::CCanvasContainer(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                   long style, const wxString& name)
+    CCanvasContainer::CCanvasContainer(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                       const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name) {}
 
 CCanvasContainer::~CCanvasContainer() = default;
@@ -76,8 +77,9 @@ CLevelWindow::CLevelWindow(wxWindow* parent, int baseId, const SViewSettings& se
   m_toolBar->AddSeparator();
 
   const int type = std::clamp(m_settings.CameraType, 0, kCameraTypeCount - 1);
-  wxStaticText* label = new wxStaticText(m_toolBar, m_baseId + kIdCameraTypeLabel, CEditorCamera::GetModeLabel(type),
-                                         wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC, "staticText");
+  wxStaticText* label =
+      new wxStaticText(m_toolBar, m_baseId + kIdCameraTypeLabel, CEditorCamera::GetModeLabel(type),
+                       wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC, "staticText");
   label->SetBackgroundColour(defaultBackground);
   m_toolBar->AddControl(label, wxEmptyString);
   m_toolBar->AddSeparator();
@@ -102,7 +104,8 @@ CLevelWindow::CLevelWindow(wxWindow* parent, int baseId, const SViewSettings& se
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
   m_container = new CCanvasContainer(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-  m_canvas = new CLevelCanvas(m_container, m_baseId, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Gameplay");
+  m_canvas =
+      new CLevelCanvas(m_container, m_baseId, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Gameplay");
   // The flags the canvas has before its GL state exists; the occluder flag
   // stays off.
   ApplyDisplayFlags();

@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 
 #include "Camera/EditorCamera.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/core/dimension2d.h"
@@ -54,14 +55,16 @@ wxBEGIN_EVENT_TABLE(COrvaneCanvas, wxGLCanvas)
   EVT_MENU(8228, COrvaneCanvas::OnMenuOpenSpawnManager)
   EVT_MENU_RANGE(8125, 8225, COrvaneCanvas::OnMenuSelectObject)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
-    : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name, wxNullPalette) {}
+    COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& name)
+    : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
+                 wxNullPalette) {}
 
 COrvaneCanvas::~COrvaneCanvas() {
   COrvaneCanvas::ClearCamera();
+  delete m_controlCanvas;
   m_controlCanvas = nullptr;
 }
 
@@ -70,6 +73,7 @@ void COrvaneCanvas::SetRenderingEnabled(bool enabled) { sRenderingEnabled = enab
 bool COrvaneCanvas::IsRenderingEnabled() { return sRenderingEnabled; }
 
 void COrvaneCanvas::CreateControlCanvas() {
+  m_controlCanvas = EDITOR_NEW CControlCanvas();
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->SetPixelFormat(this);
 }
 
@@ -115,6 +119,7 @@ void COrvaneCanvas::Render() {
   if (orvane::scene::CSceneManager* scene = device->GetSceneManager())
     scene->setActiveCamera(orvane::scene::CCameraSceneNodePtr(m_camera));
   if (orvane::video::IVideoDriver* driver = device->GetVideoDriver()) driver->onResize(size);
+  if (m_controlCanvas) m_controlCanvas->Draw();
   device->Draw(this, nullptr, nullptr, nullptr, kClearColour);
   SwapBuffers();
 }
@@ -237,7 +242,9 @@ void COrvaneCanvas::UpdateProjection() {
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
   if (m_camera) m_camera->updateViewAndFrustum();
   const orvane::core::position2di anchor(client.x - kTripodRightInset, kTripodTop);
-  (void)anchor;
+  const orvane::core::line3df ray =
+      scene->getSceneCollisionManager()->getRayFromScreenCoordinates(anchor, m_camera);
+  m_controlCanvas->SetPosition(ray.getMiddle());
 }
 
 void COrvaneCanvas::RenderIfEnabled() {

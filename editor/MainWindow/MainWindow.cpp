@@ -54,8 +54,8 @@ void MainWindow::CreateLevelViews() {
   const SViewSettings view = settings ? settings->GetFirstWindow() : SViewSettings();
   m_pLevelWindow = new CLevelWindow(this, CLevelWindow::kFirstBaseId, view, wxID_ANY, wxDefaultPosition,
                                     wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-  m_auiManager.AddPane(m_pLevelWindow,
-                       wxAuiPaneInfo().Name("CenterCanvas").CenterPane().CloseButton(false).PaneBorder(false));
+  m_auiManager.AddPane(
+      m_pLevelWindow, wxAuiPaneInfo().Name("CenterCanvas").CenterPane().CloseButton(false).PaneBorder(false));
   m_auiManager.GetPane(m_pLogWindow).Bottom().BestSize(wxSize(-1, 150));
 }
 
@@ -64,6 +64,7 @@ int MainWindow::InitLevelViews() {
   const int result = m_pLevelWindow->InitCanvas();
   if (result != 0)
     if (CLogManager* log = CLogManager::GetSingleton())
-      log->LogError(wxString::Format("The render device cannot be created (%d): models will not load.", result));
+      log->LogError(
+          wxString::Format("The render device cannot be created (%d): models will not load.", result));
   return result;
 }

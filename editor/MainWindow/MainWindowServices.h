@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -15,6 +16,7 @@
 #include "MainWindow/MeshInfoWindow.h"
 
 class CLevelWindow;
+class CSnapManager;
 
 class CMainWindowServices : public CControlsInterface {
  public:
@@ -52,6 +54,15 @@ class CMainWindowServices : public CControlsInterface {
   void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
 
+  // The one snap manager of the level view, made on first use and kept as
+  // long as the main window.
+  CSnapManager* GetSnapManager();
+
+  // Leaves the insert modes: the select tool is checked, the four insert
+  // modes of the settings are cleared, the canvases show the arrow and the
+  // panes are laid out again.
+  virtual void EnterSelectionMode();
+
  private:
   std::map<int, wxString> m_statusFields;
   std::vector<CLevelWindow*> m_levelWindows;
@@ -59,4 +70,5 @@ class CMainWindowServices : public CControlsInterface {
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
   int m_fovControlUpdates = 0;
+  std::unique_ptr<CSnapManager> m_snapManager;
 };

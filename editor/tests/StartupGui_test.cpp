@@ -86,16 +86,20 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   fs::copy(samples, copy, fs::copy_options::recursive);
   const fs::path xwdOutput = folder.path() / "xwd";
   fs::create_directories(xwdOutput);
-  // The shaders, default effects and editor data the render device mounts
-  // from the working folder when no engine path is registered.
+  // The shaders, default effects and editor data (the gizmo models built
+  // beside the program) the render device mounts from the working folder
+  // when no engine path is registered.
   lanthorn::test::StageEngineFiles(folder.path());
+  for (const fs::directory_entry& model :
+       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+    fs::copy_file(model.path(), folder.path() / "editor_data" / model.path().filename());
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
 
   const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
   const fs::path screenshot = folder.path() / "level.xwd";
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()},
-                                      folder.path(), environment);
+  lanthorn::test::ChildProcess editor(
+      LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()}, folder.path(), environment);
   ASSERT_TRUE(editor.Started());
   ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
 
@@ -103,7 +107,8 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   // The first level canvas made the engine device: the sample's meshes load.
   std::istringstream lines(editor.Stdout());
-  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
   EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();
 }
 
