@@ -232,8 +232,7 @@ CLevelObject* CSnapManager::SearchObject(CLevelObject* root, SSearch& search) {
 void CSnapManager::SearchLevelObject(CLevelObject* object, SSearch& search, CLevelObject*& found) {
   ISceneNode* node = object->GetSceneNode();
   // Objects being dragged are not their own targets.
-  if (!object->IsVisible() || object->IsFrozen() || node == nullptr ||
-      (!m_anchorFlag && object->IsSelected()))
+  if (!object->IsVisible() || object->IsFrozen() || node == nullptr || (!m_anchorFlag && object->IsSelected()))
     return;
   const uint32_t type = node->getType();
   if (type == ESNT_EDITOR_SKY_BOX) return;
@@ -252,8 +251,7 @@ void CSnapManager::SearchLevelObject(CLevelObject* object, SSearch& search, CLev
   if (IsSnapEditorNode(type)) SearchEditorNode(object, node, search, found);
 }
 
-void CSnapManager::SearchEditorNode(CLevelObject* object, ISceneNode* node, SSearch& search,
-                                    CLevelObject*& found) {
+void CSnapManager::SearchEditorNode(CLevelObject* object, ISceneNode* node, SSearch& search, CLevelObject*& found) {
   matrix4 inverse;
   if (!GetNodeInverse(node, inverse)) return;
   line3df local = search.ray;
@@ -270,8 +268,7 @@ void CSnapManager::SearchEditorNode(CLevelObject* object, ISceneNode* node, SSea
   // The test is made in the node's own space, where the ray start and the
   // node's box both are.
   const uint32_t type = node->getType();
-  if (type == ESNT_NAV_MESH ||
-      (type != ESNT_EDITOR_PLANE && node->getBoundingBox().isPointInside(local.start)))
+  if (type == ESNT_NAV_MESH || (type != ESNT_EDITOR_PLANE && node->getBoundingBox().isPointInside(local.start)))
     return;
   std::vector<triangle3df> triangles;
   GetEditorNodeTriangles(node, triangles);
@@ -313,8 +310,7 @@ bool CSnapManager::SearchSceneNode(ISceneNode* node, SSearch& search) {
           vector3df corners[8];
           box.getEdges(corners);
           float nearest = FLT_MAX;
-          for (const vector3df& corner : corners)
-            nearest = std::min(nearest, corner.getDistanceFrom(search.ray.start));
+          for (const vector3df& corner : corners) nearest = std::min(nearest, corner.getDistanceFrom(search.ray.start));
           if (nearest < search.bestRayDistance) {
             search.bestRayDistance = nearest;
             hit = true;
@@ -377,8 +373,7 @@ bool CSnapManager::SearchMeshNode(ISceneNode* node, const matrix4& inverse, SSea
       if (entry->vertexCount != vertexCount) entry->Clear(false);
       entry->SetVertexCount(vertexCount);
       vector3df* projected = entry->projectedVertices.get();
-      for (uint32_t v = 0; v < vertexCount; ++v)
-        projected[v] = Project(toScreen, list.getPosition(v), halfWidth, halfHeight);
+      for (uint32_t v = 0; v < vertexCount; ++v) projected[v] = Project(toScreen, list.getPosition(v), halfWidth, halfHeight);
       if (vertices && reach.MayHold(m_mouse, m_bestScreenDistance)) {
         // Vertices compare squared pixel distances.
         float best = m_bestScreenDistance;
@@ -403,8 +398,7 @@ bool CSnapManager::SearchMeshNode(ISceneNode* node, const matrix4& inverse, SSea
       entry->Clear(false);
     }
 
-    if (edges && entry->edgeCount > 0 &&
-        reach.MayHold(m_mouse, m_bestScreenDistance * m_bestScreenDistance)) {
+    if (edges && entry->edgeCount > 0 && reach.MayHold(m_mouse, m_bestScreenDistance * m_bestScreenDistance)) {
       const vector3df* projected = entry->projectedVertices.get();
       const uint16_t* pairs = entry->edges.get();
       float bestSQ = m_bestScreenDistance * m_bestScreenDistance;
@@ -451,8 +445,7 @@ bool CSnapManager::SearchMeshNode(ISceneNode* node, const matrix4& inverse, SSea
       for (uint32_t t = 0; t < list.getTriangleCount(); ++t) {
         const uint16_t index[3] = {list.getIndex(t * 3), list.getIndex(t * 3 + 1), list.getIndex(t * 3 + 2)};
         if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount) continue;
-        const triangle3df triangle(list.getPosition(index[0]), list.getPosition(index[1]),
-                                   list.getPosition(index[2]));
+        const triangle3df triangle(list.getPosition(index[0]), list.getPosition(index[1]), list.getPosition(index[2]));
         const bool facing = triangle.getNormal().dotProduct(localDirection) <= 0.0f;
         if (gatherEdges) {
           for (int k = 0; k < 3; ++k) {
@@ -462,8 +455,7 @@ bool CSnapManager::SearchMeshNode(ISceneNode* node, const matrix4& inverse, SSea
             seen.insert((a << 16) | c);
             m_edgeKeys.push_back((a << 16) | c);
             vector3df nearest;
-            const float distance =
-                std::sqrt(NearestOnSegment2D(projected[a], projected[c], m_mouse, nearest));
+            const float distance = std::sqrt(NearestOnSegment2D(projected[a], projected[c], m_mouse, nearest));
             if (distance < m_bestScreenDistance && facing) {
               m_bestScreenDistance = distance;
               vector3df start = list.getPosition(a);
@@ -527,8 +519,7 @@ void CSnapManager::OfferPoint(const vector3df& world) {
 
 void CSnapManager::OfferEdge(const vector3df& start, const vector3df& end) {
   vector3df nearest;
-  const float distance =
-      std::sqrt(NearestOnSegment2D(ProjectToScreen(start), ProjectToScreen(end), m_mouse, nearest));
+  const float distance = std::sqrt(NearestOnSegment2D(ProjectToScreen(start), ProjectToScreen(end), m_mouse, nearest));
   if (distance < m_bestScreenDistance) {
     m_bestScreenDistance = distance;
     m_snappedEdge.setLine(start, end);
@@ -542,8 +533,7 @@ void CSnapManager::PostProcess(CLevelObject* found) {
     m_snapPoint = found->GetPosition();
     m_kind = ESK_PIVOT;
   } else if (found != nullptr && IsKindEnabled(ESK_FACE_CENTER)) {
-    m_snapPoint =
-        (m_snappedTriangle.pointA + m_snappedTriangle.pointB + m_snappedTriangle.pointC) * 0.33333334f;
+    m_snapPoint = (m_snappedTriangle.pointA + m_snappedTriangle.pointB + m_snappedTriangle.pointC) * 0.33333334f;
     m_kind = ESK_FACE_CENTER;
   } else if (m_kind == ESK_EDGE) {
     // An edge candidate leaves only the edge: the point on it comes now.
@@ -582,8 +572,7 @@ vector3df CSnapManager::PointOfEdgeUnderCursor() const {
   normal *= (end - start).getLength();
   const orvane::core::plane3df plane(start, end, start + normal);
   vector3df crossing;
-  if (!plane.getIntersectionWithLine(ray.start, direction, crossing))
-    return m_snappedEdge.closestPointTo(ray.start);
+  if (!plane.getIntersectionWithLine(ray.start, direction, crossing)) return m_snappedEdge.closestPointTo(ray.start);
   return m_snappedEdge.closestPointTo(crossing);
 }
 
