@@ -1,12 +1,9 @@
 // The editor's main frame with its "Console" pane.
 #include "MainWindow/MainWindow.h"
 
-#include <wx/time.h>
-#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "Application.h"
-#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogManager.h"
 #include "LogManager/LogWindow.h"

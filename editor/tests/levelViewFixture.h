@@ -1,8 +1,9 @@
 // The level view's editing services on the recording scene: the level
 // singletons and the render device of the built-in tests, a camera, one
 // level window (the active one, in a hidden frame), the main window's
-// services, the objects explorer, a driver that keeps the 2D lines and rectangles drawn, and a
-// font that keeps what it is asked to measure and write.
+// services, the objects explorer, a driver that keeps the 2D lines and
+// rectangles drawn, and a font that keeps what it is asked to measure and
+// write.
 #pragma once
 
 #include <memory>
@@ -17,10 +18,10 @@
 #include "builtinFixture.h"
 #include "orvane/gui/IGUIFont.h"
 #include "orvane/scene/CMeshSceneNode.h"
-#include "tbx/core/msRandom.h"
-#include "testLevelWindow.h"
 #include "typedSceneNode.h"
 #include "videoDriverTestSupport.h"
+#include "tbx/core/msRandom.h"
+#include "testLevelWindow.h"
 
 namespace lanthorn::test {
 
@@ -60,8 +61,7 @@ class CMarkerRecordingDriver : public orvane::test::CSceneRecordingDriver {
 };
 
 // A font whose glyphs are 6 x 10 pixels; it keeps every text it writes.
-class CRecordingFont : public orvane::gui::IGUIFont,
-                       public orvane::gui::IGUISkin,
+class CRecordingFont : public orvane::gui::IGUIFont, public orvane::gui::IGUISkin,
                        public orvane::gui::IGUIEnvironment {
  public:
   struct SDraw {
@@ -72,8 +72,7 @@ class CRecordingFont : public orvane::gui::IGUIFont,
   orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
     return {static_cast<orvane::u32>(6 * std::wcslen(text)), 10u};
   }
-  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area,
-            orvane::video::SColor color) override {
+  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area, orvane::video::SColor color) override {
     Draws.push_back({text, area, color});
   }
   orvane::gui::IGUIFont* getFont() const override { return const_cast<CRecordingFont*>(this); }
@@ -106,8 +105,8 @@ class CLevelViewFixture : public CBuiltinFixture {
 
   // The camera at eye looking at target, Z up, 800 x 600, its matrices
   // current.
-  orvane::scene::CCameraSceneNodePtr Look(const orvane::core::vector3df& eye,
-                                          const orvane::core::vector3df& target, float farValue = 3000.0f) {
+  orvane::scene::CCameraSceneNodePtr Look(const orvane::core::vector3df& eye, const orvane::core::vector3df& target,
+                                          float farValue = 3000.0f) {
     orvane::scene::CCameraSceneNodePtr camera = AddCamera(eye, target);
     camera->setAspectRatio(800.0f / 600.0f);
     camera->setFarValue(farValue);
@@ -118,8 +117,8 @@ class CLevelViewFixture : public CBuiltinFixture {
 
   // An object of the level under parent (the root when null) with a box
   // node of the edge length at the position.
-  CLevelObject* AddBox(const orvane::core::vector3df& position, float size = 10.0f,
-                       CLevelObject* parent = nullptr, CGameObjectTemplate* tmpl = nullptr) {
+  CLevelObject* AddBox(const orvane::core::vector3df& position, float size = 10.0f, CLevelObject* parent = nullptr,
+                       CGameObjectTemplate* tmpl = nullptr) {
     CLevelObject* object = mLevel.CreateObject(parent ? parent : mRoot, tmpl ? tmpl : BoxTemplate());
     boost::intrusive_ptr<CBoxSceneNode> node(new CBoxSceneNode(-1));
     m_scene->getRootSceneNode()->addChild(node.get());
@@ -170,8 +169,8 @@ class CLevelViewFixture : public CBuiltinFixture {
   }
   // An object of the level whose node is a loaded model: a scene root over
   // one mesh node of the buffers, the mesh's box around all positions.
-  CLevelObject* AddModel(const std::vector<orvane::scene::CMeshBufferPtr>& buffers,
-                         const orvane::core::aabbox3df& box, CLevelObject* parent = nullptr) {
+  CLevelObject* AddModel(const std::vector<orvane::scene::CMeshBufferPtr>& buffers, const orvane::core::aabbox3df& box,
+                         CLevelObject* parent = nullptr) {
     auto* root = new CTypedSceneNode(orvane::scene::ESNT_COLLADA_ROOT, m_scene->getRootSceneNode());
     boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(0));
     for (const auto& buffer : buffers) mesh->addMeshBuffer(buffer);
@@ -183,12 +182,12 @@ class CLevelViewFixture : public CBuiltinFixture {
     return object;
   }
 
-  boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;
   // The level window needs a display.
   void SetUp() override {
     if (mWindow == nullptr) GTEST_SKIP() << "no display for the level window";
   }
 
+  boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;
   CMainWindowServices mMain;
   CTestLevelWindow mWindowHolder;
   CLevelWindow* mWindow = mWindowHolder.Get();
