@@ -47,10 +47,10 @@ wxBEGIN_EVENT_TABLE(CLevelWindow, wxPanel)
   EVT_SIZE(CLevelWindow::OnSize)
   EVT_MENU_RANGE(CLevelWindow::kFirstBaseId, kLastViewportId + 1, CLevelWindow::OnMenu)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    CCanvasContainer::CCanvasContainer(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                       const wxSize& size, long style, const wxString& name)
+CCanvasContainer::CCanvasContainer(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                   const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name) {}
 
 CCanvasContainer::~CCanvasContainer() = default;

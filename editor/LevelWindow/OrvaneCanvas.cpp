@@ -55,10 +55,10 @@ wxBEGIN_EVENT_TABLE(COrvaneCanvas, wxGLCanvas)
   EVT_MENU(8228, COrvaneCanvas::OnMenuOpenSpawnManager)
   EVT_MENU_RANGE(8125, 8225, COrvaneCanvas::OnMenuSelectObject)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
-                                 const wxSize& size, long style, const wxString& name)
+COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
     : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
                  wxNullPalette) {}
 
