@@ -50,6 +50,10 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
+  // Shows the active level camera's field of view on the main tool bar.
+  void UpdateFovControl() { ++m_fovControlUpdates; }
+  int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
+
   // The one snap manager of the level view, made on first use and kept as
   // long as the main window.
   CSnapManager* GetSnapManager();
@@ -65,5 +69,6 @@ class CMainWindowServices : public CControlsInterface {
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
+  int m_fovControlUpdates = 0;
   std::unique_ptr<CSnapManager> m_snapManager;
 };

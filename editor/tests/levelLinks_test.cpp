@@ -20,6 +20,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
+#include "testLevelWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
@@ -539,7 +540,8 @@ TEST_F(LevelLinksTest, CanLinkToFollowsTheLinksLabels) {
 }
 
 TEST_F(LevelLinksTest, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
-  CLevelWindow window;
+  lanthorn::test::CTestLevelWindow window;
+  if (!window.IsOk()) GTEST_SKIP() << "no display for the level window";
   CRecordingInspector inspector;
   CLevelObject* source = Make({0, 0, 0});
   CLevelObject* first = Make({10, 0, 0});

@@ -346,17 +346,17 @@ TEST_F(LevelMarkers, DisplayTypesReadTheirSettingsText) {
 }
 
 TEST_F(LevelMarkers, TheCanvasFlagsAnswerAndWithoutACanvasEverythingShows) {
-  mWindow.GetCanvas()->SetShowCollision(false);
-  mWindow.GetCanvas()->SetShowOccluder(true);
+  mWindow->GetCanvas()->SetShowCollision(false);
+  mWindow->GetCanvas()->SetShowOccluder(true);
   EXPECT_FALSE(CLevelManager::IsCollisionShown());
   EXPECT_TRUE(CLevelManager::IsOccluderShown());
   CLevelWindow* active = CLevelWindow::GetActive();
-  ASSERT_EQ(active, &mWindow);
+  ASSERT_EQ(active, mWindow);
   {
     // A second window made while one is active does not take over.
-    CLevelWindow second;
-    EXPECT_EQ(CLevelWindow::GetActive(), &mWindow);
-    second.Activate();
+    CTestLevelWindow second;
+    EXPECT_EQ(CLevelWindow::GetActive(), mWindow);
+    second->Activate();
     EXPECT_TRUE(CLevelManager::IsCollisionShown());
   }
   EXPECT_EQ(CLevelWindow::GetActive(), nullptr);

@@ -44,7 +44,7 @@ TEST_F(Picking, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
   mSettings.SetShowMenuOnSelect(true);
   Click();
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
-  const CLevelCanvas* canvas = mWindow.GetCanvas();
+  const CLevelCanvas* canvas = mWindow->GetCanvas();
   EXPECT_EQ(canvas->GetPickMenuX(), 400);
   EXPECT_EQ(canvas->GetPickMenuY(), 300);
   ASSERT_EQ(canvas->GetPickMenuItems().size(), 2u);
@@ -56,7 +56,7 @@ TEST_F(Picking, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
 
   // Choosing the second entry selects B.
   wxCommandEvent choose(wxEVT_MENU, CLevelCanvas::kPickMenuFirstId + 1);
-  mWindow.GetCanvas()->OnMenuSelectObject(choose);
+  mWindow->GetCanvas()->OnMenuSelectObject(choose);
   EXPECT_EQ(SelectedIds(), Ids({mB}));
 }
 
@@ -151,11 +151,11 @@ TEST_F(Picking, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {
   mSettings.SetShowMenuOnSelect(true);
   Click();
   mB->SetFrozen(true);
-  mWindow.GetCanvas()->ShowPickMenu(10, 20);
-  EXPECT_EQ(mWindow.GetCanvas()->GetPickList(), Ids({mA, mB}));
-  ASSERT_EQ(mWindow.GetCanvas()->GetPickMenuItems().size(), 1u);
+  mWindow->GetCanvas()->ShowPickMenu(10, 20);
+  EXPECT_EQ(mWindow->GetCanvas()->GetPickList(), Ids({mA, mB}));
+  ASSERT_EQ(mWindow->GetCanvas()->GetPickMenuItems().size(), 1u);
   // TogglePickedSelection passes over the frozen one too.
-  mWindow.GetCanvas()->TogglePickedSelection();
+  mWindow->GetCanvas()->TogglePickedSelection();
   EXPECT_EQ(SelectedIds(), Ids({mA}));
 }
 
@@ -202,12 +202,12 @@ TEST_F(Picking, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
   EXPECT_EQ(mMain.GetLayoutUpdateCount(), 1);
   EXPECT_TRUE(mLevel.IsLinkMode());
   EXPECT_EQ(mMain.GetStatusField(0), "ADD LINK MODE");
-  EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), 3);
+  EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), 3);
 
   mLevel.SetAddLinkMode(false);
   EXPECT_FALSE(mLevel.IsLinkMode());
   EXPECT_EQ(mMain.GetStatusField(0), "Standard Editor Mode");
-  EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), 1);
+  EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), 1);
 }
 
 TEST_F(Picking, LinkModeFromTheSelectToolOnlyEntersTheMode) {
@@ -229,7 +229,7 @@ TEST_F(Picking, AlignModeShowsItsStatusAndCursor) {
     mLevel.SetAlignMode(c.on);
     EXPECT_EQ(mLevel.IsAlignMode(), c.on);
     EXPECT_EQ(mMain.GetStatusField(0), c.status);
-    EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), c.cursor);
+    EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), c.cursor);
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(Picking, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
   CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 40.0f), 10.0f, nullptr, tmpl);
   mLevel.SetLinkObject(source);
   wxCommandEvent event;
-  mWindow.GetCanvas()->OnMenuAddLink(event);
+  mWindow->GetCanvas()->OnMenuAddLink(event);
   ASSERT_TRUE(mLevel.IsLinkMode());
   EXPECT_EQ(mLevel.GetLinkProperty()->GetName(), "Other");
 
@@ -259,7 +259,7 @@ TEST_F(Picking, LinkModeEndsWhenItsSourceIsDestroyed) {
   CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 40.0f), 10.0f, nullptr, tmpl);
   mLevel.SetLinkObject(source);
   wxCommandEvent event;
-  mWindow.GetCanvas()->OnMenuAddLink(event);
+  mWindow->GetCanvas()->OnMenuAddLink(event);
   ASSERT_TRUE(mLevel.IsLinkMode());
   mLevel.DeleteObject(source);
   EXPECT_FALSE(mLevel.IsLinkMode());
