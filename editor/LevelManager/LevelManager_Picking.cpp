@@ -1,7 +1,6 @@
 // Picking: a click in the active level canvas becomes a hit list along the
 // picking segment, one hit is chosen, and the canvas applies it.
 #include <algorithm>
-#include <cstring>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
@@ -19,8 +18,7 @@
 #include "Utils/Utils.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CScenePicker.h"
-#include "orvane/video/IBuffer.h"
-#include "orvane/video/SVertexStream.h"
+#include "orvane/scene/SIndexedTriangleList.h"
 
 using orvane::core::aabbox3df;
 using orvane::core::line3df;
@@ -44,13 +42,6 @@ bool IsShowMenuOnSelect() {
   return settings != nullptr && settings->IsShowMenuOnSelect();
 }
 
-// The inverse of the node's absolute transformation, also by the editor's
-// own inversion when the engine's gives up.
-bool GetInverse(const ISceneNode* node, matrix4& inverse) {
-  const matrix4& world = node->getAbsoluteTransformation();
-  return world.getInverse(inverse) || InvertMatrix(world, inverse);
-}
-
 line3df ToLocal(const matrix4& inverse, const line3df& ray) {
   line3df local = ray;
   inverse.transformVect(local.start);
@@ -68,72 +59,16 @@ bool IsEditorNodeType(uint32_t type) {
   return type == ESNT_EDITOR_BOX || type == ESNT_EDITOR_PLANE || type == ESNT_EDITOR_CYLINDER || type == ESNT_NAV_MESH;
 }
 
-// The triangles of an editor shape node or a navigation mesh node in its own
-// space; false for any other node.
-bool GetEditorNodeTriangles(ISceneNode* node, std::vector<triangle3df>& triangles) {
-  std::vector<orvane::u8> types;
-  std::vector<orvane::u8> more;
-  if (auto* box = dynamic_cast<CBoxSceneNode*>(node)) {
-    box->CollectTriangles(triangles, types, more, false);
-  } else if (auto* plane = dynamic_cast<CPlaneSceneNode*>(node)) {
-    plane->CollectTriangles(triangles, types, more, false);
-  } else if (auto* cylinder = dynamic_cast<CCylinderSceneNode*>(node)) {
-    cylinder->CollectTriangles(triangles, types, more, false);
-  } else if (auto* navMesh = dynamic_cast<CNavMeshSceneNode*>(node)) {
-    const std::vector<vector3df>& vertices = navMesh->GetVertices();
-    const std::vector<uint16_t>& indices = navMesh->GetIndices();
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-      if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
-        continue;
-      triangles.emplace_back(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
-    }
-  } else {
-    return false;
-  }
-  return true;
-}
-
 // Calls visit with every triangle of a buffer that is a 16-bit indexed list
 // of triangles with three-float positions. Buffers in other forms, buffers
 // the driver cannot read back and triangles with an index past the vertices
 // are left out.
 template <class Visit>
 void ForEachBufferTriangle(const orvane::scene::CMeshBuffer* buffer, Visit visit) {
-  namespace video = orvane::video;
-  if (buffer == nullptr || !buffer->getVertexStreams()) return;
-  const video::CPrimitiveStream& primitives = buffer->getPrimitiveStream();
-  const video::SVertexStream& positions = buffer->getVertexStreams()->getPositionStream();
-  if (primitives.getPrimitiveType() != video::EPT_TRIANGLES || primitives.getIndexType() != video::EIT_16BIT ||
-      !primitives.getIndexBuffer() || !positions.getBuffer() || positions.getValueType() != video::EVAVT_FLOAT ||
-      positions.getArraySize() != 3)
-    return;
-  const video::IBufferPtr& indexBuffer = primitives.getIndexBuffer();
-  const video::IBufferPtr& vertexBuffer = positions.getBuffer();
-  const uint64_t firstByte = static_cast<uint64_t>(primitives.getFirstIndex()) * 2u;
-  if (firstByte + static_cast<uint64_t>(primitives.getIndexCount()) * 2u > indexBuffer->getSize()) return;
-  const uint32_t stride = positions.getStride() != 0 ? positions.getStride() : 12u;
-  const uint64_t vertexBytes = vertexBuffer->getSize();
-  const uint64_t count =
-      vertexBytes < positions.getOffset() + 12u ? 0 : (vertexBytes - positions.getOffset() - 12u) / stride + 1u;
-  video::SMappedConstBuffer indexMapping(indexBuffer);
-  video::SMappedConstBuffer vertexMapping(vertexBuffer);
-  if (indexMapping.getData() == nullptr || vertexMapping.getData() == nullptr) return;
-  const auto* indexBytes = static_cast<const uint8_t*>(indexMapping.getData()) + firstByte;
-  const auto* vertexBase = static_cast<const uint8_t*>(vertexMapping.getData()) + positions.getOffset();
-  for (uint32_t t = 0; t + 2 < primitives.getIndexCount(); t += 3) {
+  const orvane::scene::SIndexedTriangleList list(buffer);
+  for (uint32_t t = 0; t < list.getTriangleCount(); ++t) {
     triangle3df triangle;
-    vector3df* corners[3] = {&triangle.pointA, &triangle.pointB, &triangle.pointC};
-    bool inside = true;
-    for (uint32_t k = 0; k < 3 && inside; ++k) {
-      uint16_t index;
-      std::memcpy(&index, indexBytes + (t + k) * 2u, 2u);
-      inside = index < count;
-      if (!inside) break;
-      float xyz[3];
-      std::memcpy(xyz, vertexBase + static_cast<size_t>(index) * stride, sizeof(xyz));
-      corners[k]->set(xyz[0], xyz[1], xyz[2]);
-    }
-    if (inside) visit(triangle);
+    if (list.getTriangle(t, triangle.pointA, triangle.pointB, triangle.pointC)) visit(triangle);
   }
 }
 
@@ -157,7 +92,7 @@ bool HitColladaMeshNode(ISceneNode* node, const line3df& ray, float& distance) {
     }
   } else {
     matrix4 inverse;
-    if (!GetInverse(node, inverse)) return false;
+    if (!GetNodeInverse(node, inverse)) return false;
     const line3df local = ToLocal(inverse, ray);
     if (!box.intersectsSegment(local)) return false;
     const matrix4& world = node->getAbsoluteTransformation();
@@ -277,7 +212,7 @@ void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray
   GetSceneNodeBox(node, worldBox);
   if (type != ESNT_EDITOR_PLANE && !worldBox.intersectsSegment(ray)) return;
   matrix4 inverse;
-  if (!GetInverse(node, inverse)) return;
+  if (!GetNodeInverse(node, inverse)) return;
   const line3df local = ToLocal(inverse, ray);
   const aabbox3df& box = node->getBoundingBox();
   if (IsEditorNodeType(type)) {

@@ -1,6 +1,7 @@
 #include "MainWindow/MainWindowServices.h"
 
 #include "LevelWindow/LevelWindow.h"
+#include "LevelWindow/SnapManager.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -42,4 +43,9 @@ void CMainWindowServices::ToggleTool(int commandId, bool on) {
 bool CMainWindowServices::IsToolToggled(int commandId) const {
   auto it = m_toggledTools.find(commandId);
   return it != m_toggledTools.end() && it->second;
+}
+
+CSnapManager* CMainWindowServices::GetSnapManager() {
+  if (!m_snapManager) m_snapManager = std::make_unique<CSnapManager>();
+  return m_snapManager.get();
 }

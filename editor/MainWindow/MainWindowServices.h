@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -15,6 +16,7 @@
 #include "MainWindow/MeshInfoWindow.h"
 
 class CLevelWindow;
+class CSnapManager;
 
 class CMainWindowServices : public CControlsInterface {
  public:
@@ -48,10 +50,15 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
+  // The one snap manager of the level view, made on first use and kept as
+  // long as the main window.
+  CSnapManager* GetSnapManager();
+
  private:
   std::map<int, wxString> m_statusFields;
   std::vector<CLevelWindow*> m_levelWindows;
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
+  std::unique_ptr<CSnapManager> m_snapManager;
 };

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/BoxSceneNode.h"
+#include "Orvane/SceneNodes/CylinderSceneNode.h"
+#include "Orvane/SceneNodes/NavMeshSceneNode.h"
+#include "Orvane/SceneNodes/PlaneSceneNode.h"
 #include "orvane/core/vector4d.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
@@ -380,4 +384,32 @@ void AddColladaMeshBoxes(ISceneNode* node, aabbox3df& box) {
     }
   }
   for (ISceneNode& child : node->getChildren()) AddColladaMeshBoxes(&child, box);
+}
+
+bool GetNodeInverse(const ISceneNode* node, orvane::core::matrix4& inverse) {
+  const orvane::core::matrix4& world = node->getAbsoluteTransformation();
+  return world.getInverse(inverse) || InvertMatrix(world, inverse);
+}
+
+bool GetEditorNodeTriangles(ISceneNode* node, std::vector<orvane::core::triangle3df>& triangles) {
+  std::vector<orvane::u8> types;
+  std::vector<orvane::u8> more;
+  if (auto* box = dynamic_cast<CBoxSceneNode*>(node)) {
+    box->CollectTriangles(triangles, types, more, false);
+  } else if (auto* plane = dynamic_cast<CPlaneSceneNode*>(node)) {
+    plane->CollectTriangles(triangles, types, more, false);
+  } else if (auto* cylinder = dynamic_cast<CCylinderSceneNode*>(node)) {
+    cylinder->CollectTriangles(triangles, types, more, false);
+  } else if (auto* navMesh = dynamic_cast<CNavMeshSceneNode*>(node)) {
+    const std::vector<vector3df>& vertices = navMesh->GetVertices();
+    const std::vector<uint16_t>& indices = navMesh->GetIndices();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+      if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+        continue;
+      triangles.emplace_back(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    }
+  } else {
+    return false;
+  }
+  return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <wx/colour.h>
 #include <wx/string.h>
@@ -12,6 +13,7 @@
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/core/rect.h"
+#include "orvane/core/triangle3d.h"
 #include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 
@@ -123,3 +125,11 @@ bool IsPointBox(const orvane::core::aabbox3df& box);
 // the subtree; a hidden node hides its subtree. A box that is still a point
 // is replaced by the first mesh box instead of grown.
 void AddColladaMeshBoxes(orvane::scene::ISceneNode* node, orvane::core::aabbox3df& box);
+
+// The inverse of the node's absolute transformation, by the editor's own
+// inversion when the engine's gives up; false when neither can invert it.
+bool GetNodeInverse(const orvane::scene::ISceneNode* node, orvane::core::matrix4& inverse);
+// The triangles, in the node's own space, of an editor box, plane or
+// cylinder node or of a navigation-mesh node (whose triangles with an index
+// past its vertices are left out); false for any other node.
+bool GetEditorNodeTriangles(orvane::scene::ISceneNode* node, std::vector<orvane::core::triangle3df>& triangles);
