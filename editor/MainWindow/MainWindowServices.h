@@ -72,6 +72,10 @@ class CMainWindowServices : public CControlsInterface {
   // long as the main window.
   CSnapManager* GetSnapManager();
 
+  // Shows the active level camera's field of view on the main tool bar.
+  void UpdateFovControl() { ++m_fovControlUpdates; }
+  int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
+
  private:
   std::map<int, wxString> m_statusFields;
   std::vector<CLevelWindow*> m_levelWindows;
@@ -80,4 +84,5 @@ class CMainWindowServices : public CControlsInterface {
   CMeshInfoWindow m_meshInfoWindow;
   std::unique_ptr<CSnapManager> m_snapManager;
   bool m_redrawRequested = false;
+  int m_fovControlUpdates = 0;
 };
