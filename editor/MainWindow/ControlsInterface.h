@@ -1,10 +1,22 @@
-// The owner of the transform gizmos that edit the selection; the main window
-// derives from it. This build has no gizmos yet: there is no active control,
-// and hiding them only remembers that they are hidden until the active one
-// is placed again.
+// The owner of the gizmos that edit the selection; the main window derives
+// from it. The gizmo of the current transform tool (from the editor
+// settings) is the active one: it is drawn after the scene, gets the level
+// canvases' mouse events, and is placed at the selection whenever the
+// selection or a selected object's placement changes.
 #pragma once
 
 class IControlTransformation;
+class CControlTranslation;
+class CControlScale;
+class CControlRotate;
+class CControlAlign;
+
+namespace tbx {
+struct MouseEvent;
+}
+namespace orvane::scene {
+class ISceneNode;
+}
 
 class IControlsInterface {
  public:
@@ -14,15 +26,41 @@ class IControlsInterface {
 
 class CControlsInterface : public IControlsInterface {
  public:
-  void DrawActiveControl() override {}
+  CControlsInterface() = default;
+  CControlsInterface(const CControlsInterface&) = delete;
+  CControlsInterface& operator=(const CControlsInterface&) = delete;
+  // Does not delete the gizmos: DestroyControls does.
+  ~CControlsInterface() override = default;
 
-  // The gizmo of the current transform tool; null while none is active.
-  IControlTransformation* GetActiveControl() const { return nullptr; }
-  void HideAllControls() { m_controlsHidden = true; }
-  // Shows the active gizmo at the selection again.
-  void UpdateActiveControl() { m_controlsHidden = false; }
-  bool AreControlsHidden() const { return m_controlsHidden; }
+  // Makes the gizmos, once, while the main window is built. The rotation,
+  // scale and align gizmos are not part of this build: their slots stay
+  // null, so their tools act like the selection tool.
+  void CreateControls();
+  void DestroyControls();
+
+  // The gizmo of the transform tool: 2 translation, 3 rotation, 4 uniform
+  // scale, 5 non-uniform scale, 6 align; null for any other tool.
+  IControlTransformation* GetActiveControl() const;
+  // Draws the active gizmo when it is shown.
+  void DrawActiveControl() override;
+  // Hands the event to the active gizmo when it is shown, with the camera
+  // node's world position, and stores its answer in `proceed`; otherwise
+  // `proceed` keeps the caller's value.
+  void ProcessMouse(const tbx::MouseEvent& event, bool& proceed, orvane::scene::ISceneNode* camera);
+  // Hides every gizmo, then places the active one again.
+  void HideAllControls();
+  // Shows the active gizmo at the selection centre in the chosen reference
+  // space, or hides it when nothing is selected.
+  void UpdateActiveControl();
+  // True when no gizmo is shown.
+  bool AreControlsHidden() const;
+
+  CControlTranslation* GetTranslationControl() const { return m_pTranslation; }
 
  private:
-  bool m_controlsHidden = false;
+  CControlTranslation* m_pTranslation = nullptr;
+  CControlScale* m_pUniformScale = nullptr;
+  CControlScale* m_pNonUniformScale = nullptr;
+  CControlRotate* m_pRotate = nullptr;
+  CControlAlign* m_pAlign = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "LevelWindow/SnapManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
+#include "LevelWindow/OrvaneCanvas.h"
 #include "MainWindow/EditorProperties.h"
 #include "tbx/core/assert.h"
 
@@ -77,4 +78,16 @@ void CMainWindowServices::OpenSpawnManager() {
 void CMainWindowServices::SelectCameraScheme(int scheme) {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   if (CCameraProperties* level = settings ? settings->GetCameraProperties(0) : nullptr) level->SetScheme(scheme);
+}
+
+void CMainWindowServices::EnterSelectionMode() {
+  ToggleTool(kSelectToolId, true);
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    settings->SetInsertObjectTemplate(false);
+    settings->SetInsertObjectClone(false);
+    settings->SetInsertRandomRotation(false);
+    settings->SetInsertRandomScale(false);
+  }
+  SetCanvasCursor(COrvaneCanvas::kCursorArrow);
+  UpdateLayout();
 }

@@ -76,6 +76,11 @@ class CMainWindowServices : public CControlsInterface {
   void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
 
+  // Leaves the insert modes: the select tool is checked, the four insert
+  // modes of the settings are cleared, the canvases show the arrow and the
+  // panes are laid out again.
+  virtual void EnterSelectionMode();
+
  private:
   std::map<int, wxString> m_statusFields;
   std::vector<CLevelWindow*> m_levelWindows;

@@ -192,6 +192,8 @@ TEST_F(PickingGui, InDuplicateModeASelectionBecomesThePreview) {
 // ---- Link and align modes ----
 
 TEST_F(PickingGui, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
+  ShowTranslationGizmo(mA);
+  ASSERT_FALSE(mMain.AreControlsHidden());
   mSettings.SetTransformMode(3);
   EXPECT_EQ(mLevel.SetAddLinkMode(true), 0);
   EXPECT_EQ(mSettings.GetTransformMode(), 1);
@@ -209,6 +211,7 @@ TEST_F(PickingGui, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
 }
 
 TEST_F(PickingGui, LinkModeFromTheSelectToolOnlyEntersTheMode) {
+  ShowTranslationGizmo(mA);
   mSettings.SetTransformMode(1);
   mLevel.SetAddLinkMode(true);
   EXPECT_FALSE(mMain.AreControlsHidden());

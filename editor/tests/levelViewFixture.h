@@ -92,6 +92,7 @@ class CLevelViewFixture : public CBuiltinFixture {
     tbx::MsSrand(1);
   }
   ~CLevelViewFixture() override {
+    mMain.DestroyControls();
     mLevel.ClearInsertPreview();
     mLevel.SetObjectsExplorer(nullptr);
     m_device.SetGUIEnvironment(nullptr);
@@ -140,6 +141,15 @@ class CLevelViewFixture : public CBuiltinFixture {
     std::vector<int> ids;
     for (const CLevelObject* object : objects) ids.push_back(object->GetId());
     return ids;
+  }
+  // The gizmos made (without their model files) and the translation gizmo
+  // shown at the object, which becomes the selection.
+  void ShowTranslationGizmo(CLevelObject* object) {
+    mMain.CreateControls();
+    mSelection.ClearSelection();
+    mSelection.Select(object);
+    mSettings.SetTransformMode(2);
+    mMain.UpdateActiveControl();
   }
   std::vector<int> SelectedIds() const {
     std::vector<int> ids;

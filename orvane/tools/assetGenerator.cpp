@@ -2,6 +2,7 @@
 //   orvane_asset_generator default-effects <DefaultEffects.bdae to write>
 //   orvane_asset_generator sample-meshes <the sample's content/common folder>
 //   orvane_asset_generator link-arrow <ConeRed.bdae to write>
+//   orvane_asset_generator gizmo-models <folder for ConeGreen, ConeBleu and CollisionBox>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "bdaeWriter.h"
+#include "gizmoModels.h"
 #include "linkArrowMesh.h"
 #include "sampleMeshes.h"
 #include "orvane/video/SRenderState.h"
@@ -110,8 +112,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }
+  // The editor's other gizmo models.
+  if (argc == 3 && std::string_view(argv[1]) == "gizmo-models") {
+    if (bdae::WriteGizmoModelFiles(argv[2])) return 0;
+    std::fprintf(stderr, "%s: cannot write the gizmo models into %s\n", argv[0], argv[2]);
+    return 1;
+  }
   std::fprintf(stderr,
-               "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>\n",
+               "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
+               " | gizmo-models <folder>\n",
                argv[0]);
   return 2;
 }

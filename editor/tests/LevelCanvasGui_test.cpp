@@ -68,7 +68,7 @@ struct CCanvasCameraAccess : CLevelCanvas {
   static void Set(CLevelCanvas* canvas, CEditorCamera* camera) { canvas->*(&CCanvasCameraAccess::m_camera) = camera; }
 };
 
-class LevelCanvas : public CLevelViewFixture {
+class LevelCanvasGui : public CLevelViewFixture {
  protected:
   struct SShownMenu {
     int x;
@@ -157,7 +157,7 @@ class LevelCanvas : public CLevelViewFixture {
   std::vector<SShownMenu> mMenus;
 };
 
-TEST_F(LevelCanvas, AClickSelectsAndWithCtrlToggles) {
+TEST_F(LevelCanvasGui, AClickSelectsAndWithCtrlToggles) {
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
   Click(ScreenOf(a));
@@ -173,7 +173,7 @@ TEST_F(LevelCanvas, AClickSelectsAndWithCtrlToggles) {
   EXPECT_TRUE(mMenus.empty());
 }
 
-TEST_F(LevelCanvas, AfterAOnePixelDragOnlyTheCameraMoves) {
+TEST_F(LevelCanvasGui, AfterAOnePixelDragOnlyTheCameraMoves) {
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   const wxPoint at = ScreenOf(a);
   mCamera->types.clear();
@@ -200,9 +200,9 @@ struct SShiftCase {
   size_t toggled;     // objects selected afterwards
 };
 
-class LevelCanvasShift : public LevelCanvas, public ::testing::WithParamInterface<SShiftCase> {};
+class LevelCanvasShiftGui : public LevelCanvasGui, public ::testing::WithParamInterface<SShiftCase> {};
 
-TEST_P(LevelCanvasShift, PicksFromTheMarkers) {
+TEST_P(LevelCanvasShiftGui, PicksFromTheMarkers) {
   const SShiftCase& test = GetParam();
   std::vector<CLevelObject*> objects;
   for (const vector3df& position : test.objects) objects.push_back(AddBox(position, 2.0f));
@@ -227,14 +227,14 @@ TEST_P(LevelCanvasShift, PicksFromTheMarkers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelCanvasShift,
+    Cases, LevelCanvasShiftGui,
     ::testing::Values(
         SShiftCase{"TwoCandidatesOpenThePickMenu", {{0, 0, 0}, {0, 50, 0}}, false, 2, 0},
         SShiftCase{"OneCandidateIsToggled", {{0, 0, 0}}, false, 0, 1},
         SShiftCase{"ABoxDragTogglesEveryCandidate", {{-20, 0, 0}, {0, 0, 0}, {20, 0, 0}}, true, 0, 3}),
     [](const ::testing::TestParamInfo<SShiftCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LevelCanvas, WithAHeldAChosenCandidateReplacesTheSelection) {
+TEST_F(LevelCanvasGui, WithAHeldAChosenCandidateReplacesTheSelection) {
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 2.0f);
   CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f), 2.0f);
   mSelection.Select(b);
@@ -248,7 +248,7 @@ TEST_F(LevelCanvas, WithAHeldAChosenCandidateReplacesTheSelection) {
   EXPECT_FALSE(mCanvas->IsAHeld());
 }
 
-TEST_F(LevelCanvas, PickItemsKeepTheirIdsAcrossSkippedCandidates) {
+TEST_F(LevelCanvasGui, PickItemsKeepTheirIdsAcrossSkippedCandidates) {
   CLevelObject* objects[] = {AddBox(vector3df(0, 0, 0), 2.0f), AddBox(vector3df(0, 30, 0), 2.0f),
                              AddBox(vector3df(0, 60, 0), 2.0f)};
   const wxPoint at = ScreenOf(objects[0]);
@@ -271,7 +271,7 @@ TEST_F(LevelCanvas, PickItemsKeepTheirIdsAcrossSkippedCandidates) {
 }
 
 // The right-click menu of the one selected object, by what its template has.
-TEST_F(LevelCanvas, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
+TEST_F(LevelCanvasGui, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
   CGameObjectTemplate* links = LinkTemplate("Linked", {"-1", "17", "23"});
   CGameObjectTemplate* freeOnly = LinkTemplate("Free", {"-1", "-1"});
   CGameObjectTemplate* allSet = LinkTemplate("AllSet", {"5"});
@@ -311,7 +311,7 @@ TEST_F(LevelCanvas, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
   }
 }
 
-TEST_F(LevelCanvas, NoContextMenuWithoutExactlyOneSelectedObject) {
+TEST_F(LevelCanvasGui, NoContextMenuWithoutExactlyOneSelectedObject) {
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
   Click(ScreenOf(a), true);
@@ -321,7 +321,7 @@ TEST_F(LevelCanvas, NoContextMenuWithoutExactlyOneSelectedObject) {
   EXPECT_TRUE(mMenus.empty());
 }
 
-TEST_F(LevelCanvas, RemovingALinkClearsOnlyThatLinkAndTellsTheOtherInspectors) {
+TEST_F(LevelCanvasGui, RemovingALinkClearsOnlyThatLinkAndTellsTheOtherInspectors) {
   CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "17", "23"}));
   mSelection.Select(object);
   Click(ScreenOf(object), true);
@@ -338,7 +338,7 @@ TEST_F(LevelCanvas, RemovingALinkClearsOnlyThatLinkAndTellsTheOtherInspectors) {
   for (const char* name : {"Link0", "Link1", "Link2"}) EXPECT_EQ(ValueOf(object, name), "-1") << name;
 }
 
-TEST_F(LevelCanvas, CtrlTwoListsTheSetLinksAndShowsNothingWithoutThem) {
+TEST_F(LevelCanvasGui, CtrlTwoListsTheSetLinksAndShowsNothingWithoutThem) {
   CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "-1"}));
   mSelection.Select(object);
   Key(true, WXK_CONTROL);
@@ -359,7 +359,7 @@ TEST_F(LevelCanvas, CtrlTwoListsTheSetLinksAndShowsNothingWithoutThem) {
                                                      "8124 Remove All Links"}));
 }
 
-TEST_F(LevelCanvas, CtrlOneFillsTheFreeLinksInTurnAndTogglesLinkMode) {
+TEST_F(LevelCanvasGui, CtrlOneFillsTheFreeLinksInTurnAndTogglesLinkMode) {
   CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "-1"}));
   CLevelObject* target = AddBox(vector3df(30.0f, 0.0f, 0.0f), 10.0f);
   mSelection.Select(source);
@@ -379,7 +379,7 @@ TEST_F(LevelCanvas, CtrlOneFillsTheFreeLinksInTurnAndTogglesLinkMode) {
   EXPECT_FALSE(mLevel.IsLinkMode());
 }
 
-TEST_F(LevelCanvas, TheOverlayWritesItsLinesWithAShadow) {
+TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
   CRecordingFont font;
   m_device.SetGUIEnvironment(&font);
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 1.0f);
@@ -425,7 +425,7 @@ TEST_F(LevelCanvas, TheOverlayWritesItsLinesWithAShadow) {
   m_device.SetGUIEnvironment(nullptr);
 }
 
-TEST_F(LevelCanvas, WithoutASelectionTheOverlayCountsNone) {
+TEST_F(LevelCanvasGui, WithoutASelectionTheOverlayCountsNone) {
   CRecordingFont font;
   m_device.SetGUIEnvironment(&font);
   mCanvas->DrawOverlay();
@@ -434,7 +434,7 @@ TEST_F(LevelCanvas, WithoutASelectionTheOverlayCountsNone) {
   m_device.SetGUIEnvironment(nullptr);
 }
 
-TEST_F(LevelCanvas, GeometryAndTerrainEditingLeaveClicksAlone) {
+TEST_F(LevelCanvasGui, GeometryAndTerrainEditingLeaveClicksAlone) {
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   for (int mode : {2, 3}) {
     mSettings.SetEditMode(mode);
@@ -447,7 +447,7 @@ TEST_F(LevelCanvas, GeometryAndTerrainEditingLeaveClicksAlone) {
   mSettings.SetEditMode(1);
 }
 
-TEST_F(LevelCanvas, TheFlyingSchemesSendTheLettersToTheCamera) {
+TEST_F(LevelCanvasGui, TheFlyingSchemesSendTheLettersToTheCamera) {
   CCameraProperties* level = mSettings.GetCameraProperties(0);
   ASSERT_NE(level, nullptr);
   level->SetScheme(4);

@@ -1,0 +1,155 @@
+// Models, material, screen size and picking of the gizmos.
+#include "LevelWindow/Controls/GizmoParts.h"
+
+#include <vector>
+
+#include <wx/string.h>
+
+#include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Utils/Utils.h"
+#include "orvane/core/quaternion.h"
+#include "orvane/core/triangle3d.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/CScenePicker.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/IVideoDriver.h"
+
+using orvane::core::matrix4;
+using orvane::core::vector3df;
+using orvane::core::vector4df;
+
+namespace {
+
+constexpr float kScreenSizeFactor = 0.002f;
+
+orvane::scene::CSceneManager* SceneManager() {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device ? device->GetSceneManager() : nullptr;
+}
+
+// Depth first from the node, each node before its children.
+orvane::scene::IMeshSceneNode* FindColladaMeshNode(orvane::scene::ISceneNode* root) {
+  std::vector<orvane::scene::ISceneNode*> pending{root};
+  while (!pending.empty()) {
+    orvane::scene::ISceneNode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    if (node->getType() == orvane::scene::ESNT_COLLADA_MESH)
+      if (auto* meshNode = dynamic_cast<orvane::scene::IMeshSceneNode*>(node)) return meshNode;
+    auto& children = node->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(&*it);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LoadGizmoModel(const char* fileName, SGizmoModel& model) {
+  model.scene = LoadColladaScene(fileName);
+  model.mesh = nullptr;
+  CLogManager* log = CLogManager::GetSingleton();
+  if (!model.scene) {
+    if (log) log->LogError(wxString::Format("Loading: Can not load file \"%s\" file", fileName));
+    return;
+  }
+  orvane::scene::IMeshSceneNode* node = FindColladaMeshNode(model.scene.get());
+  if (node == nullptr || node->getMesh() == nullptr) {
+    if (log) log->LogError(wxString::Format("Loading: \"%s\"has not mesh", fileName));
+    return;
+  }
+  model.mesh = node->getMesh();
+}
+
+float GetGizmoMeshHeight(const orvane::scene::IMesh* mesh) {
+  if (mesh == nullptr) return 0.0f;
+  const orvane::core::aabbox3df& box = mesh->getBoundingBox();
+  return box.MaxCorner.Z - box.MinCorner.Z;
+}
+
+CGizmoPainter::CGizmoPainter() : m_driver(RenderDriver()) {
+  if (m_driver == nullptr) return;
+  m_depthTest = m_driver->getDepthTestEnable();
+  m_material = m_driver->getMaterialRendererManager()->createMaterialInstance(
+      m_driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, 0,
+      "Unlit Non Textured Blend Material Color");
+  if (m_material)
+    m_colourParameter = m_material->getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_DIFFUSE_COLOR);
+}
+
+CGizmoPainter::~CGizmoPainter() {
+  if (m_driver != nullptr) m_driver->setDepthTestEnable(m_depthTest);
+}
+
+void CGizmoPainter::Apply(const vector4df& colour) {
+  if (m_material) {
+    if (m_colourParameter != 0xFFFF) m_material->setParameter(m_colourParameter, 0, colour);
+    m_driver->setMaterial(m_material);
+  }
+  m_driver->setDepthTestEnable(false);
+}
+
+void CGizmoPainter::DrawLine(const matrix4& world, const vector3df& from, const vector3df& to,
+                             const vector4df& colour) {
+  if (m_driver == nullptr) return;
+  m_driver->setTransform(orvane::video::ETS_WORLD, world);
+  Apply(colour);
+  m_driver->draw3DLine(from, to, orvane::video::SColor(255, 255, 255, 255));
+}
+
+void CGizmoPainter::DrawMesh(const matrix4& world, const orvane::scene::IMesh* mesh, const vector4df& colour) {
+  if (m_driver == nullptr || mesh == nullptr || mesh->getMeshBufferCount() == 0) return;
+  Apply(colour);
+  m_driver->setTransform(orvane::video::ETS_WORLD, world);
+  m_driver->drawMeshBuffer(mesh->getMeshBuffer(0));
+}
+
+matrix4 CGizmoPainter::ConeTransform(const matrix4& base, const vector3df& end, float scale,
+                                     const vector3df& worldAxis, const vector3df& axis) {
+  matrix4 place;
+  place.setScale(vector3df(scale, scale, scale));
+  place.setTranslation(end);
+  orvane::core::quaternion turn;
+  turn.rotationFromTo(worldAxis, axis);
+  return base * (place * turn.getMatrix());
+}
+
+vector3df GetActiveCameraPosition() {
+  orvane::scene::CSceneManager* scene = SceneManager();
+  orvane::scene::CCameraSceneNode* camera = scene ? scene->getActiveCamera().get() : nullptr;
+  return camera ? camera->getAbsolutePosition() : vector3df();
+}
+
+float GetGizmoScreenScale(const vector3df& cameraPosition, const vector3df& gizmoPosition) {
+  orvane::scene::CSceneManager* scene = SceneManager();
+  orvane::scene::CCameraSceneNode* camera = scene ? scene->getActiveCamera().get() : nullptr;
+  if (camera != nullptr && camera->isOrthogonal()) return camera->getOrthoHalfHeight() * kScreenSizeFactor;
+  return cameraPosition.getDistanceFrom(gizmoPosition) * kScreenSizeFactor;
+}
+
+SGizmoRay GetGizmoPickRay(int x, int y) {
+  SGizmoRay ray;
+  orvane::scene::CSceneManager* scene = SceneManager();
+  orvane::scene::CScenePicker* picker = scene ? scene->getSceneCollisionManager() : nullptr;
+  if (picker == nullptr || !scene->getActiveCamera()) return ray;
+  ray.line = picker->getRayFromScreenCoordinates(orvane::core::position2di(x, y));
+  ray.length = ray.line.getLength();
+  if (ray.length <= 0.0f) return ray;
+  ray.direction = ray.line.getVector() / ray.length;
+  ray.box.reset(ray.line.start);
+  ray.box.addInternalPoint(ray.line.end);
+  ray.valid = true;
+  return ray;
+}
+
+bool RayHitsGizmoSquare(const SGizmoRay& ray, const vector3df& p, const vector3df& a, const vector3df& b) {
+  if (!ray.valid) return false;
+  const orvane::core::triangle3df first(p + a, p + a + b, p + b);
+  const orvane::core::triangle3df second(p + b, p, p + a);
+  vector3df hit;
+  return first.intersectSegment(ray.line, ray.length, ray.direction, ray.box, hit) ||
+         second.intersectSegment(ray.line, ray.length, ray.direction, ray.box, hit);
+}

@@ -1,0 +1,27 @@
+// Geometric picking helpers of the terrain tools that the level view's gizmos
+// share: the closest points of two segments and the segment tests against
+// the capsule shapes of the handles.
+#pragma once
+
+#include "orvane/core/SCapsule.h"
+#include "orvane/core/vector3d.h"
+
+// The closest points c1 = p0 + (p1 - p0) s and c2 = q0 + (q1 - q0) t of two
+// segments, s and t clamped to [0, 1]; a segment of squared length at most
+// 0.001 counts as a point (both: s = t = 0). Returns |c1 - c2|^2.
+float ClosestPointsBetweenSegments(const orvane::core::vector3df& p0, const orvane::core::vector3df& p1,
+                                   const orvane::core::vector3df& q0, const orvane::core::vector3df& q1, float& s,
+                                   float& t, orvane::core::vector3df& c1, orvane::core::vector3df& c2);
+
+// The segment passes within the capsule's radius of its axis segment.
+bool CapsuleIntersectsLine(const orvane::core::SCapsule& capsule, const orvane::core::vector3df& lineStart,
+                           const orvane::core::vector3df& lineEnd);
+// The same test; on a hit, the closest point on the capsule's axis segment.
+bool GetCapsuleIntersectionWithLine(const orvane::core::SCapsule& capsule, const orvane::core::vector3df& lineStart,
+                                    const orvane::core::vector3df& lineEnd, orvane::core::vector3df& outPoint);
+// A hit when the squared distance is at most the radius at the closest point
+// of the axis (start radius + (end radius - start radius) t)^2; the closest
+// point on the axis is written out whether or not it hits.
+bool GetTaperedCapsuleIntersectionWithLine(const orvane::core::STaperedCapsule& capsule,
+                                           const orvane::core::vector3df& lineStart,
+                                           const orvane::core::vector3df& lineEnd, orvane::core::vector3df& outPoint);
