@@ -17,6 +17,8 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
+#include "LevelWindow/Controls/ControlTransformation.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LevelWindow/SnapManager.h"
 #include "MainWindow/CameraProperties.h"
@@ -706,7 +708,6 @@ void CLevelCanvas::Render() {
   if (orvane::scene::CSceneManager* scene = SceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
-  driver->beginFrame(0);
 
   // The solution's post-process set-up (render-target configuration and
   // compositor define) is not part of this build: the scene is drawn
@@ -718,7 +719,6 @@ void CLevelCanvas::Render() {
   device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
-  driver->endFrame();
   SwapBuffers();
 }
 

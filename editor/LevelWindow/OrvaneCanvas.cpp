@@ -5,6 +5,7 @@
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
 
+#include "Camera/EditorCamera.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/core/dimension2d.h"
@@ -80,7 +81,7 @@ void COrvaneCanvas::SetCameraFarValue(int value) {
 }
 
 void COrvaneCanvas::SendCameraEvent(const tbx::CoreEvent& event) {
-  (void)event;
+  if (m_camera) m_camera->OnEvent(event);
 }
 
 void COrvaneCanvas::OnCanvasMouseEvent(const tbx::MouseEvent&) {}

@@ -11,6 +11,7 @@
 
 #include "Camera/LevelCamera.h"
 #include "LevelWindow/LevelCanvas.h"
+#include "MainWindow/CameraProperties.h"
 #include "Utils/Utils.h"
 #include "levelViewFixture.h"
 #include "tbx/core/event.h"
@@ -80,6 +81,9 @@ class LevelCanvasGui : public CLevelViewFixture {
     CLevelViewFixture::SetUp();
     if (IsSkipped()) return;
     mCanvas = mWindow->GetCanvas();
+    // Scheme 0 (not a flying one), right clicks that do not select.
+    mSettings.GetCameraProperties(0)->SetScheme(0);
+    mSettings.SetRightClickSelect(false);
     CLevelCanvas::SetMenuPresenter([this](CLevelCanvas&, wxMenu& menu, int x, int y) {
       mMenus.push_back({x, y, ItemsOf(menu)});
     });
@@ -319,6 +323,12 @@ TEST_F(LevelCanvasGui, NoContextMenuWithoutExactlyOneSelectedObject) {
   mSelection.Select(b);
   Click(ScreenOf(a), true);
   EXPECT_TRUE(mMenus.empty());
+  // With "RightClickSelect" the click selects first: the menu is a's.
+  mSettings.SetRightClickSelect(true);
+  Click(ScreenOf(a), true);
+  EXPECT_EQ(SelectedIds(), Ids({a}));
+  EXPECT_EQ(mMenus.size(), 1u);
+  EXPECT_EQ(mLevel.GetLinkObject(), a);
 }
 
 TEST_F(LevelCanvasGui, RemovingALinkClearsOnlyThatLinkAndTellsTheOtherInspectors) {

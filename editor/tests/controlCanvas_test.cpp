@@ -125,14 +125,14 @@ TEST_F(ControlCanvasTest, ARightPressAnywhereReturnsToSelectionMode) {
   mSettings.SetInsertObjectTemplate(true);
   mSettings.SetInsertObjectClone(true);
   mMain.ToggleTool(6060, true);
-  mWindow.SetCanvasCursor(COrvaneCanvas::kCursorBullseye);
+  mWindow->SetCanvasCursor(COrvaneCanvas::kCursorBullseye);
 
   EXPECT_TRUE(tripod.OnMouse(Mouse(tbx::IET_MOUSE_BTN_DOWN, 1, position2di(5, 5)), vector3df(40, -60, 400)));
   EXPECT_TRUE(mMain.IsToolToggled(CMainWindowServices::kSelectToolId));
   EXPECT_FALSE(mMain.IsToolToggled(6060));
   EXPECT_FALSE(mSettings.IsInsertObjectTemplate());
   EXPECT_FALSE(mSettings.IsInsertObjectClone());
-  EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), COrvaneCanvas::kCursorArrow);
+  EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), COrvaneCanvas::kCursorArrow);
   EXPECT_FALSE(tripod.IsGrabbed());
 }
 
