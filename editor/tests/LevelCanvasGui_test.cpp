@@ -81,6 +81,13 @@ class LevelCanvasGui : public CLevelViewFixture {
     CLevelViewFixture::SetUp();
     if (IsSkipped()) return;
     mCanvas = mWindow->GetCanvas();
+    // The colour material of the level manager's link drawing.
+    const orvane::video::CMaterialPtr links = orvane::test::makeTestMaterial(
+        mDraw.get(),
+        orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR),
+        orvane::test::ETestMaterialKind::BLENDED);
+    mDraw->getMaterialRendererManager()->setBuiltinMaterialRenderer(
+        orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, links->getMaterialRenderer());
     // Scheme 0 (not a flying one), right clicks that do not select.
     mSettings.GetCameraProperties(0)->SetScheme(0);
     mSettings.SetRightClickSelect(false);
