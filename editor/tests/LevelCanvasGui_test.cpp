@@ -15,6 +15,8 @@
 #include "Utils/Utils.h"
 #include "levelViewFixture.h"
 #include "tbx/core/event.h"
+// The framework's log, as the tbx tests read it.
+#include "../../tbx/tests/recordingLogOutput.h"
 
 using orvane::core::vector2df;
 using orvane::core::vector3df;
@@ -58,8 +60,11 @@ class CRecordingCamera : public CLevelCamera {
     types.push_back(event.mType);
     if (event.mType == tbx::IET_KEY_PRESSED || event.mType == tbx::IET_KEY_RELEASED)
       keys.push_back(static_cast<const tbx::KeyboardEvent&>(event).mKeyCode);
+    else
+      buttons.push_back(static_cast<const tbx::MouseEvent&>(event).mButton);
     return true;
   }
+  std::vector<int> buttons;
   std::vector<int> types;
   std::vector<int> keys;
 };
@@ -462,6 +467,25 @@ TEST_F(LevelCanvasGui, GeometryAndTerrainEditingLeaveClicksAlone) {
     EXPECT_TRUE(mCamera->types.empty()) << mode;
   }
   mSettings.SetEditMode(1);
+}
+
+TEST_F(LevelCanvasGui, F1LogsThatTheDebuggerClientIsMissing) {
+  tbx_test::LogCapture capture;
+  Key(true, WXK_F1);
+  const std::vector<tbx_test::SeenRecord> records = capture.Output().RecordsOn("debugger");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].text.find("the debugger client is not available"), std::string::npos);
+}
+
+TEST_F(LevelCanvasGui, LeavingTheCanvasReleasesEveryButton) {
+  mCamera->types.clear();
+  Mouse(wxEVT_LEAVE_WINDOW, wxPoint(-3, 20));
+  EXPECT_EQ(mCamera->types, (std::vector<int>{tbx::IET_MOUSE_BTN_UP, tbx::IET_MOUSE_BTN_UP, tbx::IET_MOUSE_BTN_UP}));
+  EXPECT_EQ(mCamera->buttons, (std::vector<int>{0, 1, 2}));
+  // Entering does nothing.
+  mCamera->types.clear();
+  Mouse(wxEVT_ENTER_WINDOW, wxPoint(3, 20));
+  EXPECT_TRUE(mCamera->types.empty());
 }
 
 TEST_F(LevelCanvasGui, TheFlyingSchemesSendTheLettersToTheCamera) {
