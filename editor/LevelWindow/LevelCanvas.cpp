@@ -723,7 +723,9 @@ void CLevelCanvas::Render() {
   if (main) main->SetRedrawRequested(false);
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = VideoDriver();
-  if (device == nullptr || driver == nullptr) return;
+  // Before the first canvas made the engine device there is no context to
+  // draw with or buffers to swap.
+  if (device == nullptr || !device->GetDevice() || driver == nullptr) return;
 
   const wxSize client = GetClientSize();
   if (orvane::scene::CSceneManager* scene = SceneManager())

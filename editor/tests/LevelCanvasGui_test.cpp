@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include "Camera/LevelCamera.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "MainWindow/CameraProperties.h"
 #include "Utils/Utils.h"
 #include "levelViewFixture.h"
+#include "wxGuiTest.h"
 #include "tbx/core/event.h"
 // The framework's log, as the tbx tests read it.
 #include "../../tbx/tests/recordingLogOutput.h"
@@ -100,19 +104,23 @@ class LevelCanvasGui : public CLevelViewFixture {
       mMenus.push_back({x, y, ItemsOf(menu)});
     });
     // The canvas looks along +Y from y = -100 at its client size.
-    const wxSize client = mCanvas->GetClientSize();
-    mWidth = client.x > 0 ? client.x : 1;
-    mHeight = client.y > 0 ? client.y : 1;
     mCamera = new CRecordingCamera();
     mCamera->setUpVector(vector3df(0.0f, 0.0f, 1.0f));
     mCamera->setPosition(vector3df(0.0f, -100.0f, 0.0f));
     mCamera->setTarget(vector3df(0.0f, 0.0f, 0.0f));
-    mCamera->setAspectRatio(static_cast<float>(mWidth) / static_cast<float>(mHeight));
     m_scene->getRootSceneNode()->addChild(mCamera.get());
     m_scene->setActiveCamera(mCamera.get());
+    FitCamera();
+    CCanvasCameraAccess::Set(mCanvas, mCamera.get());
+  }
+  // The camera's aspect and the projections follow the canvas's size.
+  void FitCamera() {
+    const wxSize client = mCanvas->GetClientSize();
+    mWidth = client.x > 0 ? client.x : 1;
+    mHeight = client.y > 0 ? client.y : 1;
+    mCamera->setAspectRatio(static_cast<float>(mWidth) / static_cast<float>(mHeight));
     mCamera->refreshAbsoluteTransformation();
     mCamera->updateViewAndFrustum();
-    CCanvasCameraAccess::Set(mCanvas, mCamera.get());
   }
   void TearDown() override {
     CLevelCanvas::SetMenuPresenter(nullptr);
@@ -503,6 +511,60 @@ TEST_F(LevelCanvasGui, TheFlyingSchemesSendTheLettersToTheCamera) {
   EXPECT_TRUE(mCamera->keys.empty());
   EXPECT_TRUE(mCanvas->IsAHeld());
   Key(false, 'A');
+}
+
+}  // namespace
+}  // namespace lanthorn::test
+
+namespace lanthorn::test {
+namespace {
+
+// The pick menu and the context menu popped up for real over the shown
+// window; each is saved as a screenshot, then closed with Escape.
+TEST_F(LevelCanvasGui, ThePickAndContextMenusPopUpOverTheCanvas) {
+  wxTopLevelWindow* frame = wxDynamicCast(wxGetTopLevelParent(mWindow), wxTopLevelWindow);
+  ASSERT_NE(frame, nullptr);
+  frame->SetSize(640, 480);
+  frame->Show();
+  const wxLongLong shown = wxGetLocalTimeMillis() + 10000;
+  while (!mCanvas->IsShownOnScreen() && wxGetLocalTimeMillis() < shown) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  FitCamera();
+  std::string shot;
+  int popups = 0;
+  CLevelCanvas::SetMenuPresenter([&](CLevelCanvas& canvas, wxMenu& menu, int x, int y) {
+    mMenus.push_back({x, y, ItemsOf(menu)});
+    ++popups;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      SaveScreenshot(frame, shot, false);
+      wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    timer.StartOnce(300);
+    canvas.PopupMenu(&menu, x, y);
+  });
+
+  CLevelObject* near = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Waypoint", {"-1", "17", "23"}));
+  CLevelObject* far = AddBox(vector3df(0.0f, 60.0f, 0.0f), 10.0f);
+  const wxPoint at = ScreenOf(near);
+  shot = "LevelCanvasGui.PickMenu.png";
+  Key(true, WXK_SHIFT);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Markers(false, at, at);
+  Mouse(wxEVT_LEFT_UP, at);
+  Key(false, WXK_SHIFT);
+  ASSERT_EQ(popups, 1);
+  EXPECT_EQ(mMenus.back().items.size(), 2u);
+
+  shot = "LevelCanvasGui.ContextMenu.png";
+  mSelection.Select(near);
+  Click(at, true);
+  EXPECT_EQ(popups, 2);
+  EXPECT_EQ(mMenus.back().items.size(), 3u);
+  (void)far;
+  frame->Hide();
 }
 
 }  // namespace
