@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include "Camera/LevelCamera.h"
+#include "LevelWindow/Controls/ControlTransformation.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "MainWindow/CameraProperties.h"
 #include "Utils/Utils.h"
@@ -475,6 +476,28 @@ TEST_F(LevelCanvasGui, GeometryAndTerrainEditingLeaveClicksAlone) {
     EXPECT_TRUE(mCamera->types.empty()) << mode;
   }
   mSettings.SetEditMode(1);
+}
+
+TEST_F(LevelCanvasGui, TheGizmoFollowsTheSelectionAndThePositionAndRotationOfObjects) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  ShowTranslationGizmo(a);
+  mCanvas->SetControlsInterface(&mMain);
+  IControlTransformation* gizmo = mMain.GetActiveControl();
+  ASSERT_NE(gizmo, nullptr);
+  const vector3df away(999.0f, 999.0f, 999.0f);
+  struct Case {
+    const char* property;  // null: the selection changed
+    bool follows;
+  } cases[] = {{nullptr, true}, {"Position", true}, {"Rotation", true}, {"Scale", false}};
+  for (const Case& test : cases) {
+    gizmo->SetPosition(away);
+    if (test.property)
+      mSelection.NotifyPropertyChanged(a, a->GetTemplate()->FindProperty(test.property, ""), nullptr);
+    else
+      mSelection.NotifySelectionChanged();
+    EXPECT_EQ(gizmo->GetPosition() != away, test.follows) << (test.property ? test.property : "selection");
+  }
+  mCanvas->SetControlsInterface(nullptr);
 }
 
 TEST_F(LevelCanvasGui, F1LogsThatTheDebuggerClientIsMissing) {
