@@ -24,10 +24,12 @@
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/ControlsInterface.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/GridInterface.h"
 #include "MainWindow/MainWindowServices.h"
 #include "Memory/Memory.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Utils/Utils.h"
 #include "orvane/gui/IGUIFont.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -733,15 +735,20 @@ void CLevelCanvas::Render() {
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
 
   // The solution's post-process set-up (render-target configuration and
-  // compositor define) is not part of this build: the scene is drawn
-  // straight to the canvas.
+  // compositor define) and the covers' visibility flag are not part of this
+  // build: the scene is drawn straight to the canvas.
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
                                   : wxColour(80, 80, 80);
   const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  // The grid is the main window's; this viewport may hide it for its draw.
+  IGrid* grid = dynamic_cast<IGrid*>(main);
+  CGridSceneNode* gridNode = grid ? grid->GetGrid() : nullptr;
+  if (gridNode && !m_showGrid) gridNode->setVisible(false);
   device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
+  if (gridNode && !m_showGrid) gridNode->setVisible(true);
   SwapBuffers();
 }
 

@@ -12,6 +12,10 @@
 #include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/GridInterface.h"
+#include "MainWindow/MainWindowServices.h"
+#include "Orvane/CustomSceneManager.h"
+#include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
@@ -43,6 +47,8 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     settings.SetEditorCameraPosY(-150.0f);
     settings.SetEditorCameraPosZ(100.0f);
     CSelectionManager selection;
+    // A main window with the reference grid.
+    struct CGridMainWindow : CMainWindowServices, IGrid {} main;
 
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Level canvas", wxDefaultPosition, wxSize(320, 280));
     CLevelWindow* window = new CLevelWindow(frame, CLevelWindow::kFirstBaseId, SViewSettings{});
@@ -60,24 +66,47 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     EXPECT_EQ(canvas->GetCamera()->getPosition(), vector3df(40.0f, -150.0f, 100.0f));
     EXPECT_EQ(scene->getActiveCamera().get(), static_cast<orvane::scene::CCameraSceneNode*>(canvas->GetCamera()));
 
+    main.CreateGrid(2.0f, dynamic_cast<CCustomSceneManager*>(scene));
+    ASSERT_NE(main.GetGrid(), nullptr);
     boost::intrusive_ptr<CBoxSceneNode> box(new CBoxSceneNode(-1));
     scene->getRootSceneNode()->addChild(box.get());
     box->Init();
 
     // One frame step animates the scene (the camera takes its mode), then
-    // the canvas draws.
+    // the canvas draws: once a redraw is asked for, as the main window
+    // does not have the focus.
     device->Animate(16);
-    canvas->Render();
     const wxSize client = canvas->GetClientSize();
-    Pixels pixels(client.x, client.y);
-    ASSERT_TRUE(pixels.Read(*device->GetVideoDriver()));
-    pixels.Save("LevelCanvasRenderGui.Straight.ppm");
-    EXPECT_EQ(pixels.At(2, 2), (Rgb{30, 60, 90}));
-    // The box stands in the middle of the view.
-    bool drawn = false;
-    for (int y = 0; y < client.y; ++y) drawn |= !(pixels.At(client.x / 2, y) == Rgb{30, 60, 90});
-    EXPECT_TRUE(drawn);
+    const Rgb background{30, 60, 90};
+    // The pixels other than the background; the box stands in the middle.
+    const auto drawFrame = [&](bool showGrid, const char* shot) {
+      canvas->SetShowGrid(showGrid);
+      main.SetRedrawRequested(true);
+      canvas->Render();
+      EXPECT_FALSE(main.IsRedrawRequested());
+      EXPECT_TRUE(main.GetGrid()->isVisible());
+      Pixels pixels(client.x, client.y);
+      EXPECT_TRUE(pixels.Read(*device->GetVideoDriver()));
+      pixels.Save(shot);
+      bool box = false;
+      for (int y = 0; y < client.y; ++y) box |= !(pixels.At(client.x / 2, y) == background);
+      EXPECT_TRUE(box);
+      int drawn = 0;
+      for (int y = 0; y < client.y; ++y)
+        for (int x = 0; x < client.x; ++x) drawn += !(pixels.At(x, y) == background);
+      // Without the grid the corner shows the settings' background.
+      if (!showGrid) {
+        EXPECT_EQ(pixels.At(2, 2), background);
+      }
+      return drawn;
+    };
+    const int withGrid = drawFrame(true, "LevelCanvasRenderGui.Straight.ppm");
+    const int withoutGrid = drawFrame(false, "LevelCanvasRenderGui.NoGrid.ppm");
+    EXPECT_GT(withGrid, withoutGrid);
+    // Without a redraw request or the focus nothing is drawn.
+    EXPECT_FALSE(main.IsFocused());
 
+    main.RemoveGrid();
     box->remove();
     box = nullptr;
     scene->setActiveCamera(nullptr);
