@@ -31,6 +31,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Utils/Utils.h"
+#include "orvane/core/orvaneMath.h"
 #include "orvane/gui/IGUIFont.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
@@ -41,16 +42,6 @@
 using orvane::core::vector3df;
 
 namespace {
-
-// Framework key codes the canvas sends to the camera in the flying schemes.
-constexpr int kKeyA = 10;
-constexpr int kKeyD = 13;
-constexpr int kKeyE = 14;
-constexpr int kKeyQ = 26;
-constexpr int kKeyS = 28;
-constexpr int kKeyW = 32;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Edit modes of the editor settings.
 constexpr int kObjectEditing = 1;
@@ -67,6 +58,27 @@ CLevelCanvas::MenuPresenter& Presenter() {
 
 // Letters in upper case; other key codes unchanged.
 int Upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
+
+// The framework key the camera reads for a letter of the flying schemes (A,
+// D, E, Q, S, W, either case); -1 for other keys.
+int FlyingKey(int code) {
+  switch (Upper(code)) {
+    case 'A':
+      return 10;
+    case 'D':
+      return 13;
+    case 'E':
+      return 14;
+    case 'Q':
+      return 26;
+    case 'S':
+      return 28;
+    case 'W':
+      return 32;
+    default:
+      return -1;
+  }
+}
 
 int EditMode() {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
@@ -180,7 +192,7 @@ void CLevelCanvas::Init(int cameraMode) {
   camera->setTarget(vector3df(0.0f, 0.0f, 0.0f));
   // The configured angle is the vertical angle of a 480 x 320 screen.
   const int fov = settings ? settings->GetLevelCameraFov() : 0;
-  camera->setFOV(static_cast<float>(fov * kPi / 180.0 * 320.0 / 480.0));
+  camera->setFOV(static_cast<float>(fov * orvane::core::DEGTORAD64 * 320.0 / 480.0));
   camera->SetUpAxis(2);
   camera->SetNavigationStyle(5);
   camera->setIsDebugObject(true);
@@ -378,7 +390,7 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 'A':
     case 'a':
       if (flying)
-        toCamera(kKeyA);
+        toCamera(FlyingKey(code));
       else if (mode == kObjectEditing)
         m_aHeld = true;
       else if (mode != kTerrainEditing)
@@ -393,17 +405,12 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 'S':
     case 's':
     case 'W':
-    case 'w': {
-      static const std::pair<int, int> keys[] = {{'D', kKeyD}, {'E', kKeyE}, {'Q', kKeyQ}, {'S', kKeyS}, {'W', kKeyW}};
-      const int upper = Upper(code);
-      if (!flying) {
+    case 'w':
+      if (flying)
+        toCamera(FlyingKey(code));
+      else
         event.Skip();
-        break;
-      }
-      for (const auto& [letter, key] : keys)
-        if (letter == upper) toCamera(key);
       break;
-    }
     case 'X':
     case 'x':
       break;
@@ -451,24 +458,16 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
       break;
     case 'A':
       if (flying)
-        toCamera(kKeyA);
+        toCamera(FlyingKey(code));
       else if (mode == kObjectEditing)
         m_aHeld = false;
       break;
     case 'D':
-      if (flying) toCamera(kKeyD);
-      break;
     case 'E':
-      if (flying) toCamera(kKeyE);
-      break;
     case 'Q':
-      if (flying) toCamera(kKeyQ);
-      break;
     case 'S':
-      if (flying) toCamera(kKeyS);
-      break;
     case 'W':
-      if (flying) toCamera(kKeyW);
+      if (flying) toCamera(FlyingKey(code));
       break;
     case 'R':
       if (mode == kObjectEditing) RestoreSavedCamera();
