@@ -536,9 +536,10 @@ void CLevelCanvas::ShowPickMenu(int x, int y) {
 }
 
 void CLevelCanvas::PresentMenu(wxMenu& menu, int x, int y) {
+  // A canvas that is not on screen has nowhere to show a menu.
   if (Presenter())
     Presenter()(*this, menu, x, y);
-  else
+  else if (IsShownOnScreen())
     PopupMenu(&menu, x, y);
 }
 
