@@ -5,15 +5,22 @@
 # the readable names their suites give them, never a dump of the parameter's
 # bytes, which changes with every build (ctest -R and --rerun-failed need
 # stable names).
+# DISPLAY_TESTS names further suites ("Suite.*") or tests that need a display
+# although their names do not say so; they are labelled `gui` as well.
 function(lanthorn_discover_tests target)
+  cmake_parse_arguments(ARG "" "" "DISPLAY_TESTS" ${ARGN})
+  set(display_filter "*Gui.*")
+  foreach(pattern IN LISTS ARG_DISPLAY_TESTS)
+    string(APPEND display_filter ":${pattern}")
+  endforeach()
   gtest_discover_tests(${target}
     NO_PRETTY_VALUES
-    TEST_FILTER "-*Gui.*"
+    TEST_FILTER "-${display_filter}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${target}
     NO_PRETTY_VALUES
-    TEST_FILTER "*Gui.*"
+    TEST_FILTER "${display_filter}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     # Mesa's drivers leak a little and are unloaded before the leak check,

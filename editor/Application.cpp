@@ -140,10 +140,14 @@ void UseConsoleLog() {
 // settings are saved and every manager is torn down.
 void CloseOnTerminate(int) {
   CMainApp& app = wxGetApp();
-  if (MainWindow* window = app.GetMainWindow())
+  if (MainWindow* window = app.GetMainWindow()) {
     window->Close(false);
-  else
+    // The closed frame is deleted in the next idle step; while no window of
+    // the program has the focus nothing else may wake the idle processing.
+    app.WakeUpIdle();
+  } else {
     app.ExitMainLoop();
+  }
 }
 
 // The engine's copy and paste reach other programs through the toolkit's
@@ -281,9 +285,9 @@ bool CMainApp::OnInit() {
     m_pMainWindow = EDITOR_NEW MainWindow(title);
     if (m_pMainWindow) Trace().push_back("+MainWindow");
   }
-  // The engine device is made on the first canvas. An export run without a
-  // display, and an export server, have no canvas to make it on: theirs runs
-  // on the engine's null driver. The effects editor window, the managers that
+  // The engine device is made on the first level canvas once the main window
+  // is shown (below). An export run without a display, and an export server,
+  // have no canvas to make it on: theirs runs on the engine's null driver. The effects editor window, the managers that
   // take the engine device and the scene fog are not part of start-up yet.
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
     device->SetEnginePath(m_enginePath);
@@ -314,6 +318,9 @@ bool CMainApp::OnInit() {
     // default action (which would end the program without shutting down).
     SetSignalHandler(SIGTERM, &CloseOnTerminate);
     m_pMainWindow->Show();
+    // The first level canvas makes the engine device once it is on screen,
+    // before anything is loaded into the scene.
+    m_pMainWindow->InitLevelViews();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();

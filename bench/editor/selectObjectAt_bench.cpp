@@ -4,27 +4,13 @@
 // plain loop that tests the same picking segment on the objects' world boxes
 // and sorts the hits. The aim is at most three times the plain loop.
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/Templates/GameObjectTemplate.h"
-#include "LevelManager/Collisions/CollisionManager.h"
-#include "LevelManager/LevelManager.h"
-#include "LevelManager/LevelObject.h"
-#include "LevelManager/SelectionManager.h"
-#include "LogManager/LogManager.h"
-#include "MainWindow/EditorProperties.h"
-#include "Orvane/CustomSceneManager.h"
-#include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/BoxSceneNode.h"
-#include "UndoRedo/UndoManager.h"
 #include "Utils/Utils.h"
-#include "orvane/engineStartCounting.h"
-#include "orvane/scene/CScenePicker.h"
-#include "support/recordingDriver.h"
+#include "levelViewBench.h"
 
 namespace {
 
@@ -35,42 +21,12 @@ using orvane::core::vector3df;
 constexpr int kSide = 100;
 constexpr float kSpacing = 20.0f;
 
-struct SLevel {
-  SLevel() : undo(1u << 16) {
-    orvane::startEngine();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lanthorn-select-bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    device = new CMainOrvaneDevice(1, argv);
-    driver = new orvane::test::CSceneRecordingDriver();
-    driver->pushRenderTarget(driver->makeTarget(800, 600));
-    for (auto [index, kind] : {std::pair{orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID},
-                               std::pair{orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND,
-                                         orvane::test::ETestMaterialKind::BLENDED}}) {
-      const orvane::video::CMaterialPtr material = orvane::test::makeTestMaterial(
-          driver.get(), orvane::video::getBuiltinMaterialRendererName(index), kind);
-      driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(index, material->getMaterialRenderer());
-    }
-    scene = new CCustomSceneManager(driver, nullptr, new CEditorCuller());
-    device->SetVideoDriver(driver);
-    device->SetSceneManager(scene);
-    log.EnableConsole(false);
-    settings.GetConfiguredIdMin() = 1000;
-    settings.GetConfiguredIdMax() = 1000 + 2 * kSide * kSide;
-    level.ClearLevel();
-    CLevelObject* root = level.CreateRoot();
+struct SLevel : SLevelViewBench {
+  SLevel() : SLevelViewBench("lanthorn-select-bench", kSide * kSide) {
     auto* crate = new CGameObjectTemplate("Crate", "");
     objects.AddTemplate(crate);
-
     const vector3df middle(kSide * kSpacing / 2, kSide * kSpacing / 2, 0.0f);
-    camera = new orvane::scene::CCameraSceneNode(-1, middle + vector3df(0.0f, 0.0f, 3000.0f), middle);
-    camera->setUpVector(vector3df(0.0f, 1.0f, 0.0f));
-    camera->setAspectRatio(800.0f / 600.0f);
-    camera->setFarValue(5000.0f);
-    scene->getRootSceneNode()->addChild(camera.get());
-    scene->setActiveCamera(camera);
-    camera->refreshAbsoluteTransformation();
-    camera->updateViewAndFrustum();
+    Look(middle + vector3df(0.0f, 0.0f, 3000.0f), middle, 5000.0f);
     for (int row = 0; row < kSide; ++row) {
       for (int column = 0; column < kSide; ++column) {
         CLevelObject* object = level.CreateObject(root, crate);
@@ -88,19 +44,6 @@ struct SLevel {
     ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(400, 300));
   }
 
-  char arg0[9] = "lanthorn";
-  char* argv[2] = {arg0, nullptr};
-  CMainOrvaneDevice* device = nullptr;
-  orvane::test::CSceneRecordingDriverPtr driver;
-  CCustomSceneManagerPtr scene;
-  orvane::scene::CCameraSceneNodePtr camera;
-  CLogManager log;
-  CEditorProperties settings;
-  CGameObjectsManager objects;
-  CUndoManager undo;
-  CSelectionManager selection;
-  CCollisionManager collisions;
-  CLevelManager level;
   std::vector<aabbox3df> worldBoxes;
   line3df ray;
 };

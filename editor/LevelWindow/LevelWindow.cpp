@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
+#include "Camera/EditorCamera.h"
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
@@ -24,7 +25,8 @@ namespace {
 CLevelWindow* sActive = nullptr;
 
 // Ids of the four viewports' blocks: 7301 up to 8100.
-constexpr int kLastViewportId = CLevelWindow::kFirstBaseId + CLevelWindow::kViewportCount * CLevelWindow::kBaseIdStep - 1;
+constexpr int kLastViewportId =
+    CLevelWindow::kFirstBaseId + CLevelWindow::kViewportCount * CLevelWindow::kBaseIdStep - 1;
 
 void SetSettingsColour(wxWindow* window, bool active) {
   CEditorProperties* settings = CEditorProperties::GetSingleton();
@@ -34,9 +36,6 @@ void SetSettingsColour(wxWindow* window, bool active) {
 }
 
 }  // namespace
-
-const char* const CLevelWindow::kCameraTypeNames[kCameraTypeCount] = {"Perspective", "Front", "Back",  "Left",
-                                                                      "Right",       "Top",   "Bottom"};
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CCanvasContainer, wxPanel)
@@ -48,10 +47,10 @@ wxBEGIN_EVENT_TABLE(CLevelWindow, wxPanel)
   EVT_SIZE(CLevelWindow::OnSize)
   EVT_MENU_RANGE(CLevelWindow::kFirstBaseId, kLastViewportId + 1, CLevelWindow::OnMenu)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CCanvasContainer::CCanvasContainer(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                   long style, const wxString& name)
+    CCanvasContainer::CCanvasContainer(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                       const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name) {}
 
 CCanvasContainer::~CCanvasContainer() = default;
@@ -78,8 +77,9 @@ CLevelWindow::CLevelWindow(wxWindow* parent, int baseId, const SViewSettings& se
   m_toolBar->AddSeparator();
 
   const int type = std::clamp(m_settings.CameraType, 0, kCameraTypeCount - 1);
-  wxStaticText* label = new wxStaticText(m_toolBar, m_baseId + kIdCameraTypeLabel, kCameraTypeNames[type],
-                                         wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC, "staticText");
+  wxStaticText* label =
+      new wxStaticText(m_toolBar, m_baseId + kIdCameraTypeLabel, CEditorCamera::GetModeLabel(type),
+                       wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC, "staticText");
   label->SetBackgroundColour(defaultBackground);
   m_toolBar->AddControl(label, wxEmptyString);
   m_toolBar->AddSeparator();
@@ -104,7 +104,8 @@ CLevelWindow::CLevelWindow(wxWindow* parent, int baseId, const SViewSettings& se
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
   m_container = new CCanvasContainer(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-  m_canvas = new CLevelCanvas(m_container, m_baseId, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Gameplay");
+  m_canvas =
+      new CLevelCanvas(m_container, m_baseId, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Gameplay");
   // The flags the canvas has before its GL state exists; the occluder flag
   // stays off.
   ApplyDisplayFlags();
@@ -169,7 +170,7 @@ void CLevelWindow::SetCameraType(int type) {
   wxWindow* label = m_toolBar->FindControl(m_baseId + kIdCameraTypeLabel);
   if (type < 0 || type >= kCameraTypeCount) return;
   SetCameraMode(type);
-  if (label) label->SetLabel(kCameraTypeNames[type]);
+  if (label) label->SetLabel(CEditorCamera::GetModeLabel(type));
   m_toolBar->Realize();
 }
 
@@ -211,15 +212,26 @@ void CLevelWindow::Activate() {
     if (orvane::video::IVideoDriver* driver = device->GetVideoDriver())
       driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
     if (orvane::scene::CSceneManager* scene = device->GetSceneManager())
-      scene->setActiveCamera(nullptr);
+      scene->setActiveCamera(orvane::scene::CCameraSceneNodePtr(GetCamera()));
   }
   SetSettingsColour(this, true);
   if (CMainWindowServices* main = CMainWindowServices::GetInstance()) main->UpdateFovControl();
 }
 
 void CLevelWindow::CenterCameraOn(const orvane::core::vector3df& point, float distance) {
-  (void)point;
-  (void)distance;
+  CEditorCamera* camera = GetCamera();
+  if (camera == nullptr) return;
+  if (const CEditorProperties* settings = CEditorProperties::GetSingleton())
+    distance = std::max(distance, settings->GetMinCenterCameraDistance());
+  const orvane::core::vector3df position = camera->getAbsolutePosition();
+  const orvane::core::vector3df target = camera->getTarget();
+  // The squared distance is held against the distance itself.
+  if (camera->isOrthogonal() || (position - point).getLengthSQ() > distance) {
+    orvane::core::vector3df direction = position - target;
+    direction.normalize();
+    camera->setPosition(point + direction * distance);
+  }
+  camera->setTarget(point);
 }
 
 void CLevelWindow::OnMouseEvent(wxMouseEvent& event) {
@@ -250,7 +262,7 @@ void CLevelWindow::OnMenu(wxCommandEvent& event) {
       wxMenu menu;
       const int mode = GetCameraMode();
       for (int t = 0; t < kCameraTypeCount; ++t) {
-        menu.AppendCheckItem(base + t, kCameraTypeNames[t]);
+        menu.AppendCheckItem(base + t, CEditorCamera::GetModeLabel(t));
         menu.Check(base + t, t == mode);
       }
       PopupMenu(&menu);

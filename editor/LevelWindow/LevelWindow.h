@@ -32,9 +32,9 @@ class CCanvasContainer : public wxPanel {
 
 class CLevelWindow : public wxPanel {
  public:
-  // Camera types 0 to 6 as the tool bar and the camera menu name them.
+  // Camera types 0 to 6 (the camera's view modes; the tool bar and the
+  // camera menu show the camera's labels of them).
   static constexpr int kCameraTypeCount = 7;
-  static const char* const kCameraTypeNames[kCameraTypeCount];
 
   // Offsets in the viewport's block of command ids.
   static constexpr int kIdCameraTypeLabel = 8;

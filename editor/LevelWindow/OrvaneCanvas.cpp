@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 
 #include "Camera/EditorCamera.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/core/dimension2d.h"
@@ -21,6 +22,14 @@ bool sRenderingEnabled = true;
 
 // The canvases clear to (A 255, R 80, G 80, B 80).
 const orvane::video::SColor kClearColour(255, 80, 80, 80);
+
+// The canvas's window is made with the format of the shared context (an X
+// window's visual cannot change later).
+wxGLAttributes CanvasAttributes() {
+  wxGLAttributes attributes;
+  platform::gl::ToCanvasAttributes(CMainOrvaneDevice::GetCanvasPixelFormat(), attributes);
+  return attributes;
+}
 
 // The x and y of a framework mouse event keep the low 16 bits of the client
 // position.
@@ -46,14 +55,16 @@ wxBEGIN_EVENT_TABLE(COrvaneCanvas, wxGLCanvas)
   EVT_MENU(8228, COrvaneCanvas::OnMenuOpenSpawnManager)
   EVT_MENU_RANGE(8125, 8225, COrvaneCanvas::OnMenuSelectObject)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
-    : wxGLCanvas(parent, id, nullptr, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name, wxNullPalette) {}
+    COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& name)
+    : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
+                 wxNullPalette) {}
 
 COrvaneCanvas::~COrvaneCanvas() {
   COrvaneCanvas::ClearCamera();
+  delete m_controlCanvas;
   m_controlCanvas = nullptr;
 }
 
@@ -62,22 +73,24 @@ void COrvaneCanvas::SetRenderingEnabled(bool enabled) { sRenderingEnabled = enab
 bool COrvaneCanvas::IsRenderingEnabled() { return sRenderingEnabled; }
 
 void COrvaneCanvas::CreateControlCanvas() {
+  m_controlCanvas = EDITOR_NEW CControlCanvas();
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->SetPixelFormat(this);
 }
 
 void COrvaneCanvas::ClearCamera() { m_camera = nullptr; }
 
 void COrvaneCanvas::SetCameraMode(unsigned mode) {
-  (void)mode;
+  if (m_camera) m_camera->SetMode(static_cast<int>(mode));
 }
 
-int COrvaneCanvas::GetCameraMode() { return -1; }
+int COrvaneCanvas::GetCameraMode() { return m_camera ? m_camera->GetMode() : -1; }
 
 void COrvaneCanvas::ResetCamera() {
+  if (m_camera) m_camera->ResetTarget();
 }
 
 void COrvaneCanvas::SetCameraFarValue(int value) {
-  (void)value;
+  if (m_camera) m_camera->setFarValue(static_cast<float>(value));
 }
 
 void COrvaneCanvas::SendCameraEvent(const tbx::CoreEvent& event) {
@@ -104,8 +117,9 @@ void COrvaneCanvas::Render() {
   const wxSize client = GetClientSize();
   const orvane::core::dimension2d<orvane::s32> size(client.x, client.y);
   if (orvane::scene::CSceneManager* scene = device->GetSceneManager())
-    scene->setActiveCamera(nullptr);
+    scene->setActiveCamera(orvane::scene::CCameraSceneNodePtr(m_camera));
   if (orvane::video::IVideoDriver* driver = device->GetVideoDriver()) driver->onResize(size);
+  if (m_controlCanvas) m_controlCanvas->Draw();
   device->Draw(this, nullptr, nullptr, nullptr, kClearColour);
   SwapBuffers();
 }
@@ -209,7 +223,8 @@ void COrvaneCanvas::OnMenuOpenSpawnManager(wxCommandEvent&) {}
 void COrvaneCanvas::OnSize(wxSizeEvent& event) {
   const wxSize size = event.GetSize();
   // A collapsed viewport (height 0) keeps the aspect it had.
-  (void)size;
+  if (m_camera && size.y > 0)
+    m_camera->setAspectRatio(static_cast<float>(static_cast<double>(size.x) / static_cast<double>(size.y)));
   UpdateProjection();
 }
 
@@ -225,8 +240,11 @@ void COrvaneCanvas::UpdateProjection() {
   // canvas drawn last).
   if (orvane::video::IVideoDriver* driver = device->GetVideoDriver())
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
+  if (m_camera) m_camera->updateViewAndFrustum();
   const orvane::core::position2di anchor(client.x - kTripodRightInset, kTripodTop);
-  (void)anchor;
+  const orvane::core::line3df ray =
+      scene->getSceneCollisionManager()->getRayFromScreenCoordinates(anchor, m_camera);
+  m_controlCanvas->SetPosition(ray.getMiddle());
 }
 
 void COrvaneCanvas::RenderIfEnabled() {

@@ -36,8 +36,9 @@ class COrvaneCanvas : public wxGLCanvas {
   static constexpr int kTripodTop = 60;
 
   // The second argument is a level window's base id; the canvas ignores it.
-  COrvaneCanvas(wxWindow* parent, int baseId, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxGLCanvasName);
+  COrvaneCanvas(wxWindow* parent, int baseId, wxWindowID id = wxID_ANY,
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+                const wxString& name = wxGLCanvasName);
   // Forgets the camera (it is not released) and deletes the tripod.
   ~COrvaneCanvas() override;
   COrvaneCanvas(const COrvaneCanvas&) = delete;

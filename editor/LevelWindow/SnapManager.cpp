@@ -17,7 +17,6 @@
 #include "Orvane/SceneNodes/PlaneSceneNode.h"
 #include "Utils/Utils.h"
 #include "orvane/core/plane3d.h"
-#include "orvane/core/vector4d.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
@@ -65,10 +64,48 @@ float NearestOnSegment2D(const vector3df& a, const vector3df& b, const vector3df
 }
 
 // The squared distance from p to the nearest point of the rectangle.
-float DistanceToRectSQ(float minX, float minY, float maxX, float maxY, const vector3df& p) {
-  const float dx = p.X < minX ? minX - p.X : (p.X > maxX ? p.X - maxX : 0.0f);
-  const float dy = p.Y < minY ? minY - p.Y : (p.Y > maxY ? p.Y - maxY : 0.0f);
-  return dx * dx + dy * dy;
+// Where a node's geometry can show on screen: the rectangle around its
+// projected box, when the whole box lies in front of the camera (a box
+// reaching behind it may show anywhere).
+struct SScreenRect {
+  bool bounded = false;
+  float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+  // Whether a point of the rectangle lies nearer to p than the squared
+  // distance.
+  bool MayHold(const vector3df& p, float distanceSQ) const {
+    if (!bounded) return true;
+    const float dx = p.X < minX ? minX - p.X : (p.X > maxX ? p.X - maxX : 0.0f);
+    const float dy = p.Y < minY ? minY - p.Y : (p.Y > maxY ? p.Y - maxY : 0.0f);
+    return dx * dx + dy * dy < distanceSQ;
+  }
+};
+
+// A point through a matrix that ends in the view-projection, to pixels of a
+// viewport of the half sizes: (-10000, -10000) behind the camera.
+vector3df Project(const matrix4& toClip, const vector3df& point, float halfWidth, float halfHeight) {
+  float clip[4];
+  toClip.transformVect(clip, point);
+  if (clip[3] < 0.0f) return vector3df(kBehindCamera, kBehindCamera, 0.0f);
+  const float k = clip[3] == 0.0f ? 1.0f : 1.0f / clip[3];
+  return vector3df(halfWidth * clip[0] * k + halfWidth, halfHeight - halfHeight * clip[1] * k, 0.0f);
+}
+
+SScreenRect ScreenRectOf(const matrix4& toClip, const aabbox3df& box, float halfWidth, float halfHeight) {
+  SScreenRect rect;
+  vector3df corners[8];
+  box.getEdges(corners);
+  for (const vector3df& corner : corners) {
+    float clip[4];
+    toClip.transformVect(clip, corner);
+    if (!(clip[3] > 0.0f)) return SScreenRect();
+    const vector3df p = Project(toClip, corner, halfWidth, halfHeight);
+    rect.minX = std::min(rect.minX, p.X);
+    rect.maxX = std::max(rect.maxX, p.X);
+    rect.minY = std::min(rect.minY, p.Y);
+    rect.maxY = std::max(rect.maxY, p.Y);
+  }
+  rect.bounded = true;
+  return rect;
 }
 
 bool IsSnapEditorNode(uint32_t type) {
@@ -131,13 +168,7 @@ CSnapCacheNode* CSnapManager::GetSnapCache(ISceneNode* node) {
 }
 
 vector3df CSnapManager::ProjectToScreen(const vector3df& point) const {
-  orvane::core::vector4df p(point.X, point.Y, point.Z, 1.0f);
-  m_viewProjection.transformVect(p);
-  if (p.W < 0.0f) return vector3df(kBehindCamera, kBehindCamera, 0.0f);
-  const float k = p.W == 0.0f ? 1.0f : 1.0f / p.W;
-  const float halfWidth = static_cast<float>(m_halfWidth);
-  const float halfHeight = static_cast<float>(m_halfHeight);
-  return vector3df(halfWidth * p.X * k + halfWidth, halfHeight - halfHeight * p.Y * k, 0.0f);
+  return Project(m_viewProjection, point, static_cast<float>(m_halfWidth), static_cast<float>(m_halfHeight));
 }
 
 bool CSnapManager::RefreshView(int x, int y, line3df& ray) {
@@ -321,6 +352,10 @@ bool CSnapManager::SearchMeshNode(ISceneNode* node, const matrix4& inverse, SSea
   const matrix4 toScreen = m_viewProjection * world;
   const float halfWidth = static_cast<float>(m_halfWidth);
   const float halfHeight = static_cast<float>(m_halfHeight);
+  // The projected vertices and edges of a mesh lie inside its projected box:
+  // where that is farther than the best candidate, no vertex or edge of the
+  // node can be better and their comparisons are passed over.
+  const SScreenRect reach = ScreenRectOf(toScreen, node->getBoundingBox(), halfWidth, halfHeight);
 
   bool found = false;
   float nearestHit = FLT_MAX;
@@ -333,54 +368,37 @@ bool CSnapManager::SearchMeshNode(ISceneNode* node, const matrix4& inverse, SSea
     if (!list.isValid()) continue;
     const uint32_t vertexCount = list.getVertexCount();
 
-    // The screen rectangle around the buffer's projected vertices bounds
-    // every projected edge: a buffer whose rectangle lies farther than the
-    // best distance has no better edge.
-    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     if (points) {
       // Cached edges name vertices of the count they were gathered with.
       if (entry->vertexCount != vertexCount) entry->Clear(false);
       entry->SetVertexCount(vertexCount);
       vector3df* projected = entry->projectedVertices.get();
-      float best = m_bestScreenDistance;
-      uint32_t bestVertex = UINT32_MAX;
-      for (uint32_t v = 0; v < vertexCount; ++v) {
-        float clip[4];
-        toScreen.transformVect(clip, list.getPosition(v));
-        vector3df& screen = projected[v];
-        if (clip[3] < 0.0f) {
-          screen.set(kBehindCamera, kBehindCamera, 0.0f);
-        } else {
-          const float k = clip[3] == 0.0f ? 1.0f : 1.0f / clip[3];
-          screen.set(halfWidth * clip[0] * k + halfWidth, halfHeight - halfHeight * clip[1] * k, 0.0f);
-        }
-        minX = std::min(minX, screen.X);
-        maxX = std::max(maxX, screen.X);
-        minY = std::min(minY, screen.Y);
-        maxY = std::max(maxY, screen.Y);
-        if (vertices) {
-          const float dx = screen.X - m_mouse.X;
-          const float dy = screen.Y - m_mouse.Y;
-          // Vertices compare squared pixel distances.
+      for (uint32_t v = 0; v < vertexCount; ++v) projected[v] = Project(toScreen, list.getPosition(v), halfWidth, halfHeight);
+      if (vertices && reach.MayHold(m_mouse, m_bestScreenDistance)) {
+        // Vertices compare squared pixel distances.
+        float best = m_bestScreenDistance;
+        uint32_t bestVertex = UINT32_MAX;
+        for (uint32_t v = 0; v < vertexCount; ++v) {
+          const float dx = projected[v].X - m_mouse.X;
+          const float dy = projected[v].Y - m_mouse.Y;
           const float distanceSQ = dx * dx + dy * dy;
           if (distanceSQ < best) {
             best = distanceSQ;
             bestVertex = v;
           }
         }
-      }
-      if (bestVertex != UINT32_MAX) {
-        m_bestScreenDistance = best;
-        m_snapPoint = list.getPosition(bestVertex);
-        world.transformVect(m_snapPoint);
-        m_kind = ESK_VERTEX;
+        if (bestVertex != UINT32_MAX) {
+          m_bestScreenDistance = best;
+          m_snapPoint = list.getPosition(bestVertex);
+          world.transformVect(m_snapPoint);
+          m_kind = ESK_VERTEX;
+        }
       }
     } else {
       entry->Clear(false);
     }
 
-    if (edges && entry->edgeCount > 0 &&
-        DistanceToRectSQ(minX, minY, maxX, maxY, m_mouse) < m_bestScreenDistance * m_bestScreenDistance) {
+    if (edges && entry->edgeCount > 0 && reach.MayHold(m_mouse, m_bestScreenDistance * m_bestScreenDistance)) {
       const vector3df* projected = entry->projectedVertices.get();
       const uint16_t* pairs = entry->edges.get();
       float bestSQ = m_bestScreenDistance * m_bestScreenDistance;

@@ -6,6 +6,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+class CLevelWindow;
 class CLogWindow;
 
 class MainWindow : public wxFrame {
@@ -26,4 +27,17 @@ class MainWindow : public wxFrame {
  private:
   wxAuiManager m_auiManager;
   CLogWindow* m_pLogWindow;
+
+  // ---- The level viewport (the "CenterCanvas" pane) ----
+ public:
+  CLevelWindow* GetLevelWindow() const { return m_pLevelWindow; }
+  // Once the frame is on screen: the viewport canvas's GL state, the first
+  // canvas making the engine device. Answers the render device's result
+  // (0 when the device exists).
+  int InitLevelViews();
+
+ private:
+  // Builds the viewport with the first viewport's settings into its pane.
+  void CreateLevelViews();
+  CLevelWindow* m_pLevelWindow = nullptr;
 };

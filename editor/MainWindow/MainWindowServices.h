@@ -68,13 +68,13 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
-  // The one snap manager of the level view, made on first use and kept as
-  // long as the main window.
-  CSnapManager* GetSnapManager();
-
   // Shows the active level camera's field of view on the main tool bar.
   void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
+
+  // The one snap manager of the level view, made on first use and kept as
+  // long as the main window.
+  CSnapManager* GetSnapManager();
 
   // Leaves the insert modes: the select tool is checked, the four insert
   // modes of the settings are cleared, the canvases show the arrow and the

@@ -266,6 +266,10 @@ void CMainOrvaneDevice::InitEngineExtensions() {
   m_colladaFactory->setMaterialListener(m_materialParams.get());
 }
 
+platform::gl::PixelFormat CMainOrvaneDevice::GetCanvasPixelFormat() {
+  return platform::gl::MakePixelFormat(24, kAttempts[0].depth, kAttempts[0].stencil, false);
+}
+
 void CMainOrvaneDevice::SetPixelFormat(wxGLCanvas* canvas) {
   if (canvas == nullptr) return;
   const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);

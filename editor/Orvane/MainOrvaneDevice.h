@@ -55,6 +55,8 @@ class CMainOrvaneDevice {
   // the null driver with no context (export runs without a display).
   int CreateDevice(wxGLCanvas* canvas);
   int CreateDevice(platform::gl::CanvasSurface* surface);
+  // The format canvases are made with: the first one CreateDevice tries.
+  static platform::gl::PixelFormat GetCanvasPixelFormat();
   // Gives another canvas the pixel format of the shared context.
   void SetPixelFormat(wxGLCanvas* canvas);
   void SetPixelFormat(platform::gl::CanvasSurface& surface);

@@ -63,9 +63,9 @@ struct SResource {
 };
 
 const SResource kResources[] = {
-    {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize},   {"minimize", DrawMinimize},
-    {"grid", DrawGrid},           {"covers", DrawCovers},       {"collision", DrawCollision},
-    {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},     {"occluder", DrawOccluder},
+    {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize}, {"minimize", DrawMinimize},
+    {"grid", DrawGrid},           {"covers", DrawCovers},     {"collision", DrawCollision},
+    {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},   {"occluder", DrawOccluder},
 };
 
 wxBitmap Draw(Glyph glyph) {

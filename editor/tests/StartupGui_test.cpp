@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 
 #include "Application.h"
 #include "childProcess.h"
+#include "renderDeviceWindow.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -86,36 +86,29 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   fs::copy(samples, copy, fs::copy_options::recursive);
   const fs::path xwdOutput = folder.path() / "xwd";
   fs::create_directories(xwdOutput);
+  // The shaders, default effects and editor data (the gizmo models built
+  // beside the program) the render device mounts from the working folder
+  // when no engine path is registered.
+  lanthorn::test::StageEngineFiles(folder.path());
+  for (const fs::directory_entry& model :
+       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+    fs::copy_file(model.path(), folder.path() / "editor_data" / model.path().filename());
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
 
   const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
   const fs::path screenshot = folder.path() / "level.xwd";
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()},
-                                      folder.path(), environment);
+  lanthorn::test::ChildProcess editor(
+      LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()}, folder.path(), environment);
   ASSERT_TRUE(editor.Started());
   ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
 
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
-  // Models do not load yet in a windowed run: the engine device, and with it
-  // the editor's collada factory, is made on the first level canvas, and no
-  // window makes one yet. The sample's own meshes are the only errors
-  // allowed, each named exactly.
-  const std::set<std::string> allowed = {
-      R"(OBJECT(1001):Mesh loading: Cannot load mesh "meshes\quay.bdae")",
-      R"(OBJECT(1003):Mesh loading: Cannot load mesh "meshes\crate.bdae")",
-      R"(OBJECT(1004):Mesh loading: Cannot load mesh "meshes\barrel.bdae")",
-      R"(OBJECT(1006):Mesh loading: Cannot load mesh "meshes\guard.bdae")",
-      R"(OBJECT(1007):Mesh loading: Cannot load mesh "meshes\merchant.bdae")",
-      R"(OBJECT(1010):Mesh loading: Cannot load mesh "meshes\lighthouse.bdae")",
-  };
+  // The first level canvas made the engine device: the sample's meshes load.
   std::istringstream lines(editor.Stdout());
-  for (std::string line; std::getline(lines, line);) {
-    const size_t error = line.find("ERROR: ");
-    if (error == std::string::npos) continue;
-    EXPECT_EQ(allowed.count(line.substr(error + 7)), 1u) << line;
-  }
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
   EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();
 }
 

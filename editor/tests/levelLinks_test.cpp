@@ -539,10 +539,7 @@ TEST_F(LevelLinksTest, CanLinkToFollowsTheLinksLabels) {
   EXPECT_FALSE(mLevel.CanLinkTo(node));
 }
 
-// The active level window's canvas carries link mode on; it needs a display.
-class LevelLinksWindowGui : public LevelLinksTest {};
-
-TEST_F(LevelLinksWindowGui, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
+TEST_F(LevelLinksTest, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
   lanthorn::test::CTestLevelWindow window;
   if (!window.IsOk()) GTEST_SKIP() << "no display for the level window";
   CRecordingInspector inspector;

@@ -18,9 +18,9 @@ namespace {
 
 // The canvas centre looks along +Y from y = -100: A (near) at the origin,
 // B (far) 50 further, both on the ray.
-class PickingGui : public CLevelViewFixture {
+class Picking : public CLevelViewFixture {
  protected:
-  PickingGui() {
+  Picking() {
     Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f));
     mA = AddBox(vector3df(0.0f, 0.0f, 0.0f));
     mB = AddBox(vector3df(0.0f, 50.0f, 0.0f));
@@ -31,7 +31,7 @@ class PickingGui : public CLevelViewFixture {
   CLevelObject* mB = nullptr;
 };
 
-TEST_F(PickingGui, RepeatedClicksWalkFromFrontToBackAndStartAgain) {
+TEST_F(Picking, RepeatedClicksWalkFromFrontToBackAndStartAgain) {
   const std::vector<int> expected[] = {Ids({mA}), Ids({mB}), Ids({mA})};
   for (const std::vector<int>& selected : expected) {
     Click();
@@ -40,7 +40,7 @@ TEST_F(PickingGui, RepeatedClicksWalkFromFrontToBackAndStartAgain) {
   EXPECT_GT(mLevel.GetLastPickDistance(), 0.0f);
 }
 
-TEST_F(PickingGui, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
+TEST_F(Picking, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
   mSettings.SetShowMenuOnSelect(true);
   Click();
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
@@ -60,7 +60,7 @@ TEST_F(PickingGui, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens
   EXPECT_EQ(SelectedIds(), Ids({mB}));
 }
 
-TEST_F(PickingGui, AClickOnNothingClearsTheSelectionAndTheLastDistance) {
+TEST_F(Picking, AClickOnNothingClearsTheSelectionAndTheLastDistance) {
   Click();
   ASSERT_GT(mLevel.GetLastPickDistance(), 0.0f);
   mLevel.SelectObjectAt(5, 5, false);
@@ -69,7 +69,7 @@ TEST_F(PickingGui, AClickOnNothingClearsTheSelectionAndTheLastDistance) {
   EXPECT_TRUE(mLevel.GetPickHits().empty());
 }
 
-TEST_F(PickingGui, HiddenFrozenAndSkyObjectsAreNeverHit) {
+TEST_F(Picking, HiddenFrozenAndSkyObjectsAreNeverHit) {
   // A sky node answers a point box on the ray: only its type keeps it out.
   CLevelObject* sky = mLevel.CreateObject(mRoot, BoxTemplate());
   sky->SetSceneNode(new CTypedSceneNode(orvane::scene::MakeNodeType('s', 'k', 'y', '_')));
@@ -80,7 +80,7 @@ TEST_F(PickingGui, HiddenFrozenAndSkyObjectsAreNeverHit) {
   EXPECT_EQ(SelectedIds(), Ids({far}));
 }
 
-TEST_F(PickingGui, AnObjectOutsideTheCandidatesLowersTheDistanceButAddsNoHit) {
+TEST_F(Picking, AnObjectOutsideTheCandidatesLowersTheDistanceButAddsNoHit) {
   mLevel.ClearPickState();
   float nearest = CLevelManager::kNoHitDistance;
   CLevelObject* nearestObject = nullptr;
@@ -92,7 +92,7 @@ TEST_F(PickingGui, AnObjectOutsideTheCandidatesLowersTheDistanceButAddsNoHit) {
   EXPECT_FLOAT_EQ(nearest, 95.0f * 95.0f);
 }
 
-TEST_F(PickingGui, AnObjectHitManyTimesIsListedOnceWithItsFirstDistance) {
+TEST_F(Picking, AnObjectHitManyTimesIsListedOnceWithItsFirstDistance) {
   mLevel.CollectPickableObjects(mRoot, false, -1);
   float nearest = CLevelManager::kNoHitDistance;
   CLevelObject* nearestObject = nullptr;
@@ -105,7 +105,7 @@ TEST_F(PickingGui, AnObjectHitManyTimesIsListedOnceWithItsFirstDistance) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
 }
 
-TEST_F(PickingGui, ARayStartingInsideABoxSkipsItButNotAPlane) {
+TEST_F(Picking, ARayStartingInsideABoxSkipsItButNotAPlane) {
   // The ray starts at A's centre: A is skipped, B behind it is hit.
   mLevel.CollectPickableObjects(mRoot, false, -1);
   float nearest = CLevelManager::kNoHitDistance;
@@ -115,7 +115,7 @@ TEST_F(PickingGui, ARayStartingInsideABoxSkipsItButNotAPlane) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mB}));
 }
 
-TEST_F(PickingGui, TheTerrainIsPassedOverForTheHitAfterIt) {
+TEST_F(Picking, TheTerrainIsPassedOverForTheHitAfterIt) {
   CGameObjectTemplate* terrain = AddTemplate("Ground", "TERRAIN", 0);
   CLevelObject* ground = AddBox(vector3df(0.0f, -50.0f, 0.0f), 10.0f, nullptr, terrain);
   mSelection.Select(mA);
@@ -127,7 +127,7 @@ TEST_F(PickingGui, TheTerrainIsPassedOverForTheHitAfterIt) {
   EXPECT_EQ(SelectedIds(), Ids({mA})) << ground->GetId();
 }
 
-TEST_F(PickingGui, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
+TEST_F(Picking, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
   m_scene->setActiveCamera(nullptr);
   mSelection.Select(mA);
   Click();
@@ -135,7 +135,7 @@ TEST_F(PickingGui, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
   EXPECT_TRUE(mLevel.GetPickHits().empty());
 }
 
-TEST_F(PickingGui, TheExplorerFollowsSelectAndDeselect) {
+TEST_F(Picking, TheExplorerFollowsSelectAndDeselect) {
   ObjectsExplorerTree explorer;
   mLevel.SetObjectsExplorer(&explorer);
   explorer.InsertObjectItem(explorer.GetRootItem(), mA, -1);
@@ -147,7 +147,7 @@ TEST_F(PickingGui, TheExplorerFollowsSelectAndDeselect) {
   EXPECT_TRUE(explorer.GetSelections().empty());
 }
 
-TEST_F(PickingGui, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {
+TEST_F(Picking, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {
   mSettings.SetShowMenuOnSelect(true);
   Click();
   mB->SetFrozen(true);
@@ -159,7 +159,7 @@ TEST_F(PickingGui, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds
   EXPECT_EQ(SelectedIds(), Ids({mA}));
 }
 
-TEST_F(PickingGui, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
+TEST_F(Picking, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
   // Linked from the bottom up, so that each link sees a parentless parent.
   const int depth = 100000;
   std::vector<CLevelObject*> chain;
@@ -181,7 +181,7 @@ TEST_F(PickingGui, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
 }
 
-TEST_F(PickingGui, InDuplicateModeASelectionBecomesThePreview) {
+TEST_F(Picking, InDuplicateModeASelectionBecomesThePreview) {
   mSettings.SetInsertObjectClone(true);
   Click();
   ASSERT_NE(mLevel.GetInsertPreview(), nullptr);
@@ -191,7 +191,7 @@ TEST_F(PickingGui, InDuplicateModeASelectionBecomesThePreview) {
 
 // ---- Link and align modes ----
 
-TEST_F(PickingGui, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
+TEST_F(Picking, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
   ShowTranslationGizmo(mA);
   ASSERT_FALSE(mMain.AreControlsHidden());
   mSettings.SetTransformMode(3);
@@ -210,7 +210,7 @@ TEST_F(PickingGui, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
   EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), 1);
 }
 
-TEST_F(PickingGui, LinkModeFromTheSelectToolOnlyEntersTheMode) {
+TEST_F(Picking, LinkModeFromTheSelectToolOnlyEntersTheMode) {
   ShowTranslationGizmo(mA);
   mSettings.SetTransformMode(1);
   mLevel.SetAddLinkMode(true);
@@ -219,7 +219,7 @@ TEST_F(PickingGui, LinkModeFromTheSelectToolOnlyEntersTheMode) {
   EXPECT_TRUE(mLevel.IsLinkMode());
 }
 
-TEST_F(PickingGui, AlignModeShowsItsStatusAndCursor) {
+TEST_F(Picking, AlignModeShowsItsStatusAndCursor) {
   const struct {
     bool on;
     const char* status;
@@ -233,7 +233,7 @@ TEST_F(PickingGui, AlignModeShowsItsStatusAndCursor) {
   }
 }
 
-TEST_F(PickingGui, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
+TEST_F(Picking, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
   CGameObjectTemplate* tmpl = AddTemplate("Waypoint", "", 0);
   tmpl->AddProperty(Make("Next", "object", "17", "LINK_SELECTION"));
   tmpl->AddProperty(Make("Other", "object", "-1", "LINK_SELECTION"));
@@ -253,7 +253,7 @@ TEST_F(PickingGui, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
   EXPECT_TRUE(SelectedIds().empty());
 }
 
-TEST_F(PickingGui, LinkModeEndsWhenItsSourceIsDestroyed) {
+TEST_F(Picking, LinkModeEndsWhenItsSourceIsDestroyed) {
   CGameObjectTemplate* tmpl = AddTemplate("Waypoint", "", 0);
   tmpl->AddProperty(Make("Next", "object", "-1", "LINK_SELECTION"));
   CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 40.0f), 10.0f, nullptr, tmpl);
@@ -276,7 +276,7 @@ using orvane::core::triangle3df;
 
 // Collada meshes under a scene root: buffers of triangles in the plane
 // y = depth facing the camera, some of them malformed.
-class MeshPickingGui : public PickingGui {
+class MeshPicking : public Picking {
  protected:
   orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, orvane::u32 size) {
     orvane::video::SBufferDescription description;
@@ -329,7 +329,7 @@ class MeshPickingGui : public PickingGui {
   }
 };
 
-TEST_F(MeshPickingGui, MalformedBuffersAndBackFacesAreLeftOut) {
+TEST_F(MeshPicking, MalformedBuffersAndBackFacesAreLeftOut) {
   using orvane::video::EIT_32BIT;
   const float d5 = 105.0f * 105.0f;
   const struct {
@@ -357,7 +357,7 @@ TEST_F(MeshPickingGui, MalformedBuffersAndBackFacesAreLeftOut) {
   EXPECT_EQ(Hit(bare), CLevelManager::kNoHitDistance);
 }
 
-TEST_F(MeshPickingGui, AClickSelectsTheNearestModelAlongTheRay) {
+TEST_F(MeshPicking, AClickSelectsTheNearestModelAlongTheRay) {
   CLevelObject* model = mLevel.CreateObject(mRoot, BoxTemplate());
   model->SetSceneNode(Model({Facing(-20.0f)}));
   Click();

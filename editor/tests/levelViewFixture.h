@@ -16,8 +16,11 @@
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "builtinFixture.h"
 #include "orvane/gui/IGUIFont.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "tbx/core/msRandom.h"
 #include "testLevelWindow.h"
+#include "typedSceneNode.h"
+#include "videoDriverTestSupport.h"
 
 namespace lanthorn::test {
 
@@ -57,7 +60,8 @@ class CMarkerRecordingDriver : public orvane::test::CSceneRecordingDriver {
 };
 
 // A font whose glyphs are 6 x 10 pixels; it keeps every text it writes.
-class CRecordingFont : public orvane::gui::IGUIFont, public orvane::gui::IGUISkin,
+class CRecordingFont : public orvane::gui::IGUIFont,
+                       public orvane::gui::IGUISkin,
                        public orvane::gui::IGUIEnvironment {
  public:
   struct SDraw {
@@ -68,7 +72,8 @@ class CRecordingFont : public orvane::gui::IGUIFont, public orvane::gui::IGUISki
   orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
     return {static_cast<orvane::u32>(6 * std::wcslen(text)), 10u};
   }
-  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area, orvane::video::SColor color) override {
+  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area,
+            orvane::video::SColor color) override {
     Draws.push_back({text, area, color});
   }
   orvane::gui::IGUIFont* getFont() const override { return const_cast<CRecordingFont*>(this); }
@@ -101,8 +106,8 @@ class CLevelViewFixture : public CBuiltinFixture {
 
   // The camera at eye looking at target, Z up, 800 x 600, its matrices
   // current.
-  orvane::scene::CCameraSceneNodePtr Look(const orvane::core::vector3df& eye, const orvane::core::vector3df& target,
-                                          float farValue = 3000.0f) {
+  orvane::scene::CCameraSceneNodePtr Look(const orvane::core::vector3df& eye,
+                                          const orvane::core::vector3df& target, float farValue = 3000.0f) {
     orvane::scene::CCameraSceneNodePtr camera = AddCamera(eye, target);
     camera->setAspectRatio(800.0f / 600.0f);
     camera->setFarValue(farValue);
@@ -113,8 +118,8 @@ class CLevelViewFixture : public CBuiltinFixture {
 
   // An object of the level under parent (the root when null) with a box
   // node of the edge length at the position.
-  CLevelObject* AddBox(const orvane::core::vector3df& position, float size = 10.0f, CLevelObject* parent = nullptr,
-                       CGameObjectTemplate* tmpl = nullptr) {
+  CLevelObject* AddBox(const orvane::core::vector3df& position, float size = 10.0f,
+                       CLevelObject* parent = nullptr, CGameObjectTemplate* tmpl = nullptr) {
     CLevelObject* object = mLevel.CreateObject(parent ? parent : mRoot, tmpl ? tmpl : BoxTemplate());
     boost::intrusive_ptr<CBoxSceneNode> node(new CBoxSceneNode(-1));
     m_scene->getRootSceneNode()->addChild(node.get());
@@ -155,6 +160,27 @@ class CLevelViewFixture : public CBuiltinFixture {
     std::vector<int> ids;
     for (const SSelectionEntry& entry : mSelection.GetSelection()) ids.push_back(entry.object->GetId());
     return ids;
+  }
+
+  // A list of triangles over the positions with 16-bit indices, which may
+  // pass the positions.
+  orvane::scene::CMeshBufferPtr MakeTriangleBuffer(const std::vector<orvane::core::vector3df>& positions,
+                                                   const std::vector<uint16_t>& indices) {
+    return orvane::video::test::makeTriangleListBuffer(m_driver.get(), positions, indices);
+  }
+  // An object of the level whose node is a loaded model: a scene root over
+  // one mesh node of the buffers, the mesh's box around all positions.
+  CLevelObject* AddModel(const std::vector<orvane::scene::CMeshBufferPtr>& buffers,
+                         const orvane::core::aabbox3df& box, CLevelObject* parent = nullptr) {
+    auto* root = new CTypedSceneNode(orvane::scene::ESNT_COLLADA_ROOT, m_scene->getRootSceneNode());
+    boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(0));
+    for (const auto& buffer : buffers) mesh->addMeshBuffer(buffer);
+    mesh->setBoundingBox(box);
+    new orvane::scene::CMeshSceneNode(mesh, root, -1, orvane::scene::ESNT_COLLADA_MESH);
+    CLevelObject* object = mLevel.CreateObject(parent ? parent : mRoot, BoxTemplate());
+    object->SetSceneNode(root);
+    root->refreshAbsoluteTransformation(true);
+    return object;
   }
 
   boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;

@@ -23,9 +23,10 @@ inline bool StartWindowToolkit() {
   static char name[] = "editor_tests";
   static char* argv[] = {name, nullptr};
   if (!wxEntryStart(argc, argv)) return false;
-  wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
-    ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
-  });
+  wxSetAssertHandler(
+      [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+        ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+      });
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include "orvane/os.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/video/CVertexStreams.h"
 
 namespace orvane::video::test {
 
@@ -43,6 +45,24 @@ inline IBufferPtr makeDataBuffer(IVideoDriver* driver, u16 kind, const void* byt
   IBufferPtr buffer;
   driver->createBuffer(buffer, description);
   return buffer;
+}
+
+// A mesh buffer drawn as a list of triangles: positions of three floats and
+// 16-bit indices, which may pass the positions.
+inline scene::CMeshBufferPtr makeTriangleListBuffer(IVideoDriver* driver, const std::vector<core::vector3df>& positions,
+                                                    const std::vector<u16>& indices) {
+  std::vector<f32> xyz;
+  for (const core::vector3df& p : positions) xyz.insert(xyz.end(), {p.X, p.Y, p.Z});
+  const IBufferPtr vertices =
+      makeDataBuffer(driver, EBK_VERTEX_DATA, xyz.data(), static_cast<u32>(xyz.size() * sizeof(f32)));
+  const IBufferPtr indexBuffer =
+      makeDataBuffer(driver, EBK_INDEX_DATA, indices.data(), static_cast<u32>(indices.size() * sizeof(u16)));
+  CVertexStreamsPtr streams = CVertexStreams::createFromMask(1u << EVA_POSITION);
+  streams->setStream(0, SVertexStream{vertices, 0, EVAVT_FLOAT, 3, 0, 12});
+  const auto vertexCount = static_cast<u32>(positions.size());
+  streams->setVertexCount(vertexCount);
+  return new scene::CMeshBuffer(streams, CPrimitiveStream(indexBuffer, 0, static_cast<u32>(indices.size()), 0,
+                                                          vertexCount, EIT_16BIT, EPT_TRIANGLES));
 }
 
 class CRecordingDriver;

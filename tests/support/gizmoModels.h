@@ -10,8 +10,8 @@ namespace lanthorn::test::bdae {
 
 // Length of every cone along its axis (base at 0, tip at this value) and its
 // base radius.
-inline constexpr float kGizmoConeLength = 60.0f;
-inline constexpr float kGizmoConeRadius = 20.0f;
+inline constexpr float kGizmoConeLength = 20.0f;
+inline constexpr float kGizmoConeRadius = 6.0f;
 // Half the edge of the box model (centred on the origin).
 inline constexpr float kGizmoBoxHalfEdge = 20.0f;
 

@@ -1,6 +1,6 @@
-// The link arrow is the red gizmo cone: length 60 along +X (tip at x = 60,
-// base at x = 0), a base of radius 20 in twelve segments, positions only:
-// the editor draws it with the material of the link it marks.
+// The link arrow is the red gizmo cone: along +X from its base at x = 0 to
+// its tip, positions only: the editor draws it with the material of the
+// link it marks.
 #include "linkArrowMesh.h"
 
 #include "gizmoModels.h"

@@ -13,17 +13,7 @@ using orvane::core::matrix4;
 using orvane::core::vector3df;
 using orvane::core::vector4df;
 
-namespace {
-
-const vector3df kWorldAxes[3] = {vector3df(1.0f, 0.0f, 0.0f), vector3df(0.0f, 1.0f, 0.0f),
-                                 vector3df(0.0f, 0.0f, 1.0f)};
-const char* const kConeFiles[3] = {"ConeRed.bdae", "ConeGreen.bdae", "ConeBleu.bdae"};
-const vector4df kAxisColours[3] = {gizmo_colour::kRed, gizmo_colour::kGreen, gizmo_colour::kBlue};
-
-}  // namespace
-
 CControlCanvas::CControlCanvas() {
-  for (int axis = 0; axis < 3; ++axis) m_axes[axis] = kWorldAxes[axis];
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   // Without a driver no model can be built: the tripod is then drawn by
   // nobody and hovers as lines without cones.
@@ -33,17 +23,11 @@ CControlCanvas::CControlCanvas() {
                    "enough.");
     return;
   }
-  for (int axis = 0; axis < 3; ++axis) LoadGizmoModel(kConeFiles[axis], m_cones[axis]);
+  m_arrows.LoadCones();
   LoadGizmoModel("CollisionBox.bdae", m_box);
-  m_coneHeight = GetGizmoMeshHeight(m_cones[2].mesh.get());
 }
 
 CControlCanvas::~CControlCanvas() = default;
-
-bool CControlCanvas::IsAxisHighlighted(int axis) const {
-  static const EPart kSquares[3][2] = {{kSquareXY, kSquareZX}, {kSquareXY, kSquareYZ}, {kSquareYZ, kSquareZX}};
-  return m_hover[axis] || m_hover[kSquares[axis][0]] || m_hover[kSquares[axis][1]];
-}
 
 void CControlCanvas::Draw() {
   CGizmoPainter painter;
@@ -51,14 +35,9 @@ void CControlCanvas::Draw() {
   const float s = kDrawingScale;
   matrix4 w;
   w.setTranslation(m_position);
-  for (int axis = 0; axis < 3; ++axis) {
-    const vector3df end = m_axes[axis] * (kAxisLength * s);
-    const vector4df& colour = IsAxisHighlighted(axis) ? gizmo_colour::kYellow : kAxisColours[axis];
-    painter.DrawLine(w, vector3df(), end, colour);
-    if (m_cones[axis].mesh)
-      painter.DrawMesh(CGizmoPainter::ConeTransform(w, end, s, kWorldAxes[axis], m_axes[axis]),
-                       m_cones[axis].mesh.get(), colour);
-  }
+  const bool highlighted[3] = {IsGizmoAxisHighlighted(m_hover, 0), IsGizmoAxisHighlighted(m_hover, 1),
+                               IsGizmoAxisHighlighted(m_hover, 2)};
+  m_arrows.Draw(painter, w, kAxisLength * s, s, highlighted);
   if (m_box.mesh) {
     matrix4 boxScale;
     boxScale.setScale(vector3df(s * kBoxScale, s * kBoxScale, s * kBoxScale));
@@ -72,25 +51,22 @@ bool CControlCanvas::HitTest(int x, int y, float scale) {
   const SGizmoRay ray = GetGizmoPickRay(x, y);
   if (!ray.valid) return false;
   const vector3df& p = m_position;
-  const vector3df a = m_axes[0] * (kSquareSize * scale);
-  const vector3df b = m_axes[1] * (kSquareSize * scale);
-  const vector3df c = m_axes[2] * (kSquareSize * scale);
-  const vector3df sides[3][2] = {{a, b}, {b, c}, {c, a}};
-  for (int square = 0; square < 3; ++square) {
-    if (RayHitsGizmoSquare(ray, p, sides[square][0], sides[square][1])) {
-      m_hover[kSquareXY + square] = true;
-      return true;
-    }
+  const int square = FindGizmoSquare(ray, p, m_arrows.axes, kSquareSize * scale);
+  if (square >= 0) {
+    m_hover[kSquareXY + square] = true;
+    return true;
   }
   // Only the cone tips and the squares react, never the arrow lines; with
   // no cone height the tips have no extent and nothing to hover.
-  if (m_coneHeight <= 0.0f) return false;
+  if (m_arrows.coneLength <= 0.0f) return false;
   for (int axis = 0; axis < 3; ++axis) {
-    const orvane::core::STaperedCapsule tip(p + m_axes[axis] * (kAxisLength * scale),
-                                            p + m_axes[axis] * ((m_coneHeight + kAxisLength) * scale),
+    const vector3df& direction = m_arrows.axes[axis];
+    const orvane::core::STaperedCapsule tip(p + direction * (kAxisLength * scale),
+                                            p + direction * ((m_arrows.coneLength + kAxisLength) * scale),
                                             kConeHoverRadius * scale, 0.0f);
     vector3df onAxis;
-    if (m_cones[axis].mesh && GetTaperedCapsuleIntersectionWithLine(tip, ray.line.start, ray.line.end, onAxis)) {
+    if (m_arrows.cones[axis].mesh &&
+        GetTaperedCapsuleIntersectionWithLine(tip, ray.line.start, ray.line.end, onAxis)) {
       m_hover[axis] = true;
       return true;
     }
@@ -128,12 +104,12 @@ void CControlCanvas::SetPosition(const vector3df& position) {
 
 void CControlCanvas::SetTransform(const matrix4& transform) {
   IControlTransformation::SetTransform(transform);
-  for (int axis = 0; axis < 3; ++axis) transform.rotateVect(m_axes[axis], kWorldAxes[axis]);
+  m_arrows.Turn(transform);
 }
 
 void CControlCanvas::ClearTransform() {
   IControlTransformation::ClearTransform();
-  for (int axis = 0; axis < 3; ++axis) m_axes[axis] = kWorldAxes[axis];
+  m_arrows.ResetAxes();
 }
 
 void CControlCanvas::Reset() {

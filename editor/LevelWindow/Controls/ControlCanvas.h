@@ -44,17 +44,12 @@ class CControlCanvas final : public IControlTransformation {
   bool IsGrabbed() const { return m_grabbed; }
   // The hover test at the pixel with the hover scale; true on a part.
   bool HitTest(int x, int y, float scale);
-  float GetConeHeight() const { return m_coneHeight; }
+  float GetConeHeight() const { return m_arrows.coneLength; }
+  const orvane::core::vector3df& GetAxis(int axis) const { return m_arrows.axes[axis]; }
 
  private:
-  // Whether an arrow is drawn highlighted: its own flag or a square's that
-  // contains it.
-  bool IsAxisHighlighted(int axis) const;
-
-  SGizmoModel m_cones[3];
+  SGizmoArrows m_arrows;
   SGizmoModel m_box;
-  orvane::core::vector3df m_axes[3];
-  float m_coneHeight = 0.0f;
   bool m_grabbed = false;
   bool m_hover[kPartCount] = {};
 };

@@ -14,31 +14,14 @@ using orvane::core::vector4df;
 
 namespace {
 
-const vector3df kWorldAxes[3] = {vector3df(1.0f, 0.0f, 0.0f), vector3df(0.0f, 1.0f, 0.0f),
-                                 vector3df(0.0f, 0.0f, 1.0f)};
-const char* const kConeFiles[3] = {"ConeRed.bdae", "ConeGreen.bdae", "ConeBleu.bdae"};
-const vector4df kAxisColours[3] = {gizmo_colour::kRed, gizmo_colour::kGreen, gizmo_colour::kBlue};
 // Half the length of the line an axis drag runs along.
 constexpr float kAxisReach = 100000.0f;
 
 }  // namespace
 
-CControlTranslation::CControlTranslation() {
-  for (int axis = 0; axis < 3; ++axis) {
-    m_axes[axis] = kWorldAxes[axis];
-    LoadGizmoModel(kConeFiles[axis], m_cones[axis]);
-  }
-  // Without the blue cone's mesh the length stays 0 and the tips shrink to
-  // nothing rather than reading a missing mesh.
-  m_coneLength = GetGizmoMeshHeight(m_cones[2].mesh.get());
-}
+CControlTranslation::CControlTranslation() { m_arrows.LoadCones(); }
 
 CControlTranslation::~CControlTranslation() = default;
-
-bool CControlTranslation::IsAxisHighlighted(int axis) const {
-  static const EPart kPlanes[3][2] = {{kPlaneXY, kPlaneZX}, {kPlaneXY, kPlaneYZ}, {kPlaneYZ, kPlaneZX}};
-  return m_highlight[axis] || m_highlight[kPlanes[axis][0]] || m_highlight[kPlanes[axis][1]];
-}
 
 void CControlTranslation::Draw() {
   CGizmoPainter painter;
@@ -46,17 +29,13 @@ void CControlTranslation::Draw() {
   const float s = GetGizmoScreenScale(GetActiveCameraPosition(), m_position);
   matrix4 w;
   w.setTranslation(m_position);
-  for (int axis = 0; axis < 3; ++axis) {
-    const vector3df end = m_axes[axis] * (kAxisLength * s);
-    const vector4df& colour = IsAxisHighlighted(axis) ? gizmo_colour::kYellow : kAxisColours[axis];
-    painter.DrawLine(w, vector3df(), end, colour);
-    if (m_cones[axis].mesh)
-      painter.DrawMesh(CGizmoPainter::ConeTransform(w, end, s, kWorldAxes[axis], m_axes[axis]),
-                       m_cones[axis].mesh.get(), colour);
-  }
-  const vector3df a = m_axes[0] * (kPlaneSize * s);
-  const vector3df b = m_axes[1] * (kPlaneSize * s);
-  const vector3df c = m_axes[2] * (kPlaneSize * s);
+  const bool highlighted[3] = {IsGizmoAxisHighlighted(m_highlight, 0), IsGizmoAxisHighlighted(m_highlight, 1),
+                               IsGizmoAxisHighlighted(m_highlight, 2)};
+  m_arrows.Draw(painter, w, kAxisLength * s, s, highlighted);
+  const vector3df* axes = m_arrows.axes;
+  const vector3df a = axes[0] * (kPlaneSize * s);
+  const vector3df b = axes[1] * (kPlaneSize * s);
+  const vector3df c = axes[2] * (kPlaneSize * s);
   const auto corner = [&](EPart plane, const vector3df& from, const vector3df& to, const vector4df& colour) {
     painter.DrawLine(w, from, to, m_highlight[plane] ? gizmo_colour::kYellow : colour);
   };
@@ -74,43 +53,35 @@ bool CControlTranslation::HitTest(int x, int y, float scale) {
   const SGizmoRay ray = GetGizmoPickRay(x, y);
   if (!ray.valid) return false;
   const vector3df& p = m_position;
+  const vector3df* axes = m_arrows.axes;
   const float r = kPickRadius * scale;
-  const vector3df a = m_axes[0] * (kPlaneSize * scale);
-  const vector3df b = m_axes[1] * (kPlaneSize * scale);
-  const vector3df c = m_axes[2] * (kPlaneSize * scale);
-  const vector3df sides[3][2] = {{a, b}, {b, c}, {c, a}};
-  for (int plane = 0; plane < 3; ++plane) {
-    if (!RayHitsGizmoSquare(ray, p, sides[plane][0], sides[plane][1])) continue;
-    const vector3df normal = m_axes[plane].crossProduct(m_axes[(plane + 1) % 3]);
-    m_dragPlane.setPlane(p, normal);
-    vector3df hit;
-    if (!m_dragPlane.getIntersectionWithLine(ray.line.start, ray.line.getVector(), hit)) continue;
+  const int plane = FindGizmoSquare(ray, p, m_arrows.axes, kPlaneSize * scale);
+  if (plane >= 0) {
     m_highlight[kPlaneXY + plane] = true;
-    m_grabPoint = hit;
+    m_dragPlane.setPlane(p, axes[plane].crossProduct(axes[(plane + 1) % 3]));
+    // The ray crosses the square, so it meets its plane.
+    m_dragPlane.getIntersectionWithLine(ray.line.start, ray.line.getVector(), m_grabPoint);
     return true;
   }
+  const auto pick = [&](int axis, const vector3df& onAxis) {
+    m_highlight[axis] = true;
+    m_grabPoint = onAxis;
+    m_dragAxis = axes[axis];
+    return true;
+  };
   vector3df onAxis;
   // With no cone length the tips have no extent and cannot be hit.
-  if (m_coneLength > 0.0f) {
+  if (m_arrows.coneLength > 0.0f) {
     for (int axis = 0; axis < 3; ++axis) {
-      const orvane::core::STaperedCapsule tip(p + m_axes[axis] * (kAxisLength * scale),
-                                              p + m_axes[axis] * ((m_coneLength + kAxisLength) * scale), r, 0.0f);
-      if (GetTaperedCapsuleIntersectionWithLine(tip, ray.line.start, ray.line.end, onAxis)) {
-        m_highlight[axis] = true;
-        m_grabPoint = onAxis;
-        m_dragAxis = m_axes[axis];
-        return true;
-      }
+      const orvane::core::STaperedCapsule tip(p + axes[axis] * (kAxisLength * scale),
+                                              p + axes[axis] * ((m_arrows.coneLength + kAxisLength) * scale), r,
+                                              0.0f);
+      if (GetTaperedCapsuleIntersectionWithLine(tip, ray.line.start, ray.line.end, onAxis)) return pick(axis, onAxis);
     }
   }
   for (int axis = 0; axis < 3; ++axis) {
-    const orvane::core::SCapsule shaft(p, p + m_axes[axis] * (kAxisLength * scale), r);
-    if (GetCapsuleIntersectionWithLine(shaft, ray.line.start, ray.line.end, onAxis)) {
-      m_highlight[axis] = true;
-      m_grabPoint = onAxis;
-      m_dragAxis = m_axes[axis];
-      return true;
-    }
+    const orvane::core::SCapsule shaft(p, p + axes[axis] * (kAxisLength * scale), r);
+    if (GetCapsuleIntersectionWithLine(shaft, ray.line.start, ray.line.end, onAxis)) return pick(axis, onAxis);
   }
   return false;
 }
@@ -187,12 +158,12 @@ void CControlTranslation::SetPosition(const vector3df& position) {
 
 void CControlTranslation::SetTransform(const matrix4& transform) {
   IControlTransformation::SetTransform(transform);
-  for (int axis = 0; axis < 3; ++axis) transform.rotateVect(m_axes[axis], kWorldAxes[axis]);
+  m_arrows.Turn(transform);
 }
 
 void CControlTranslation::ClearTransform() {
   IControlTransformation::ClearTransform();
-  for (int axis = 0; axis < 3; ++axis) m_axes[axis] = kWorldAxes[axis];
+  m_arrows.ResetAxes();
 }
 
 void CControlTranslation::Reset() {

@@ -48,23 +48,20 @@ class CControlTranslation final : public IControlTransformation {
   bool IsPartHighlighted(EPart part) const { return m_highlight[part]; }
   void ClearHighlight();
   bool IsDragging() const { return m_dragging; }
-  float GetConeLength() const { return m_coneLength; }
-  const orvane::core::vector3df& GetAxis(int axis) const { return m_axes[axis]; }
+  float GetConeLength() const { return m_arrows.coneLength; }
+  const orvane::core::vector3df& GetAxis(int axis) const { return m_arrows.axes[axis]; }
 
  private:
-  bool IsAxisHighlighted(int axis) const;
   // The main window's snap manager; null without a main window.
   static CSnapManager* SnapManager();
   bool HasSnap() const;
   bool IsGridSnapEnabled() const;
 
-  SGizmoModel m_cones[3];
-  orvane::core::vector3df m_axes[3];
+  SGizmoArrows m_arrows;
   orvane::core::vector3df m_startPosition;
   orvane::core::vector3df m_grabPoint;
   orvane::core::vector3df m_dragAxis;
   orvane::core::plane3df m_dragPlane;
-  float m_coneLength = 0.0f;
   bool m_dragging = false;
   bool m_highlight[kPartCount] = {};
 };

@@ -64,6 +64,49 @@ void LoadGizmoModel(const char* fileName, SGizmoModel& model) {
   model.mesh = node->getMesh();
 }
 
+const vector3df SGizmoArrows::kWorldAxes[3] = {vector3df(1.0f, 0.0f, 0.0f), vector3df(0.0f, 1.0f, 0.0f),
+                                               vector3df(0.0f, 0.0f, 1.0f)};
+
+SGizmoArrows::SGizmoArrows() { ResetAxes(); }
+
+void SGizmoArrows::LoadCones() {
+  static const char* const files[3] = {"ConeRed.bdae", "ConeGreen.bdae", "ConeBleu.bdae"};
+  for (int axis = 0; axis < 3; ++axis) LoadGizmoModel(files[axis], cones[axis]);
+  coneLength = GetGizmoMeshHeight(cones[2].mesh.get());
+}
+
+void SGizmoArrows::Turn(const matrix4& rotation) {
+  for (int axis = 0; axis < 3; ++axis) rotation.rotateVect(axes[axis], kWorldAxes[axis]);
+}
+
+void SGizmoArrows::ResetAxes() {
+  for (int axis = 0; axis < 3; ++axis) axes[axis] = kWorldAxes[axis];
+}
+
+void SGizmoArrows::Draw(CGizmoPainter& painter, const matrix4& world, float length, float coneScale,
+                        const bool (&highlighted)[3]) const {
+  static const vector4df colours[3] = {gizmo_colour::kRed, gizmo_colour::kGreen, gizmo_colour::kBlue};
+  for (int axis = 0; axis < 3; ++axis) {
+    const vector3df end = axes[axis] * length;
+    const vector4df& colour = highlighted[axis] ? gizmo_colour::kYellow : colours[axis];
+    painter.DrawLine(world, vector3df(), end, colour);
+    if (cones[axis].mesh)
+      painter.DrawMesh(CGizmoPainter::ConeTransform(world, end, coneScale, kWorldAxes[axis], axes[axis]),
+                       cones[axis].mesh.get(), colour);
+  }
+}
+
+bool IsGizmoAxisHighlighted(const bool (&flags)[6], int axis) {
+  // The squares XY, YZ, ZX hold the axes X and Y, Y and Z, Z and X.
+  return flags[axis] || flags[3 + axis] || flags[3 + (axis + 2) % 3];
+}
+
+int FindGizmoSquare(const SGizmoRay& ray, const vector3df& p, const vector3df (&axes)[3], float size) {
+  for (int square = 0; square < 3; ++square)
+    if (RayHitsGizmoSquare(ray, p, axes[square] * size, axes[(square + 1) % 3] * size)) return square;
+  return -1;
+}
+
 float GetGizmoMeshHeight(const orvane::scene::IMesh* mesh) {
   if (mesh == nullptr) return 0.0f;
   const orvane::core::aabbox3df& box = mesh->getBoundingBox();

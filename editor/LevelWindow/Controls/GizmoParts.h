@@ -95,3 +95,37 @@ SGizmoRay GetGizmoPickRay(int x, int y);
 // crosses one of them.
 bool RayHitsGizmoSquare(const SGizmoRay& ray, const orvane::core::vector3df& p, const orvane::core::vector3df& a,
                         const orvane::core::vector3df& b);
+
+// The three arrows of a gizmo: their directions (the world axes turned by
+// the gizmo's transform) and the cone models of their tips, red X, green Y,
+// blue Z.
+struct SGizmoArrows {
+  static const orvane::core::vector3df kWorldAxes[3];
+
+  SGizmoArrows();
+  // Loads "ConeRed.bdae", "ConeGreen.bdae" and "ConeBleu.bdae" in this
+  // order. The cone length is the blue cone's extent along Z; without that
+  // mesh it is 0, and the tips shrink to nothing.
+  void LoadCones();
+  // The axes turned by the rotation matrix, or back to the world axes.
+  void Turn(const orvane::core::matrix4& rotation);
+  void ResetAxes();
+  // Each arrow: a line from the origin of `world` to axis x length, then
+  // its cone there (when loaded), scaled by coneScale, yellow when
+  // highlighted.
+  void Draw(CGizmoPainter& painter, const orvane::core::matrix4& world, float length, float coneScale,
+            const bool (&highlighted)[3]) const;
+
+  SGizmoModel cones[3];
+  orvane::core::vector3df axes[3];
+  float coneLength = 0.0f;
+};
+
+// Whether an arrow shows highlighted from the six hover flags of a gizmo
+// (X, Y, Z, then the XY, YZ and ZX squares): its own flag, or that of a
+// square that holds it.
+bool IsGizmoAxisHighlighted(const bool (&flags)[6], int axis);
+// The first of the squares XY, YZ, ZX (0, 1, 2) of side `size` along the
+// axes from p that the ray crosses; -1 for none.
+int FindGizmoSquare(const SGizmoRay& ray, const orvane::core::vector3df& p,
+                    const orvane::core::vector3df (&axes)[3], float size);

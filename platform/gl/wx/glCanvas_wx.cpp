@@ -97,6 +97,8 @@ class WxCanvasSurface : public CanvasSurface {
 
 }  // namespace
 
+void ToCanvasAttributes(const PixelFormat& format, wxGLAttributes& attributes) { attributes = ToWx(format); }
+
 std::unique_ptr<CanvasSurface> CreateCanvasSurface(wxGLCanvas* canvas) {
   return std::make_unique<WxCanvasSurface>(canvas);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/gl.h"
 
+class wxGLAttributes;
 class wxGLCanvas;
 
 namespace platform::gl {
@@ -58,6 +59,11 @@ class CanvasSurface {
   virtual Surface GetSurface() const = 0;
   virtual void GetSize(int& width, int& height) const = 0;
 };
+
+// The format as the attributes a wxGLCanvas is created with: an X window's
+// visual is fixed when the window is made, so a canvas that is to share the
+// context is made with the context's format.
+void ToCanvasAttributes(const PixelFormat& format, wxGLAttributes& attributes);
 
 // The surface of a wxGLCanvas; the canvas must outlive it.
 std::unique_ptr<CanvasSurface> CreateCanvasSurface(wxGLCanvas* canvas);
