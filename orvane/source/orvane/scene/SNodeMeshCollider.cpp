@@ -2,13 +2,11 @@
 #include "orvane/scene/SNodeMeshCollider.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/SIndexedTriangleList.h"
 #include "tbx/core/assert.h"
-#include "orvane/video/IBuffer.h"
-#include "orvane/video/SVertexStream.h"
 
 namespace orvane::scene {
 
@@ -69,47 +67,10 @@ bool SNodeMeshCollider::getCollisionPoint(const core::line3df& line, core::trian
   f32 nearest = std::numeric_limits<f32>::max();
   bool found = false;
   for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i) {
-    const CMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-    if (buffer == nullptr || !buffer->getVertexStreams()) continue;
-    const video::CPrimitiveStream& primitives = buffer->getPrimitiveStream();
-    const video::SVertexStream& positions = buffer->getVertexStreams()->getPositionStream();
-    if (primitives.getPrimitiveType() != video::EPT_TRIANGLES || primitives.getIndexType() != video::EIT_16BIT ||
-        !primitives.getIndexBuffer() || positions.getValueType() != video::EVAVT_FLOAT ||
-        positions.getArraySize() != 3 || !positions.getBuffer())
-      continue;
-    const video::IBufferPtr& indexBuffer = primitives.getIndexBuffer();
-    const video::IBufferPtr& vertexBuffer = positions.getBuffer();
-    const u64 firstIndexByte = static_cast<u64>(primitives.getFirstIndex()) * 2;
-    if (firstIndexByte + static_cast<u64>(primitives.getIndexCount()) * 2 > indexBuffer->getSize()) continue;
-    // The positions that lie inside the vertex buffer.
-    const u32 stride = positions.getStride() != 0 ? positions.getStride() : 12;
-    const u64 vertexBytes = vertexBuffer->getSize();
-    const u64 positionCount =
-        vertexBytes < positions.getOffset() + 12u ? 0 : (vertexBytes - positions.getOffset() - 12u) / stride + 1;
-
-    video::SMappedConstBuffer indexMapping(indexBuffer, 0, indexBuffer->getSize());
-    video::SMappedConstBuffer vertexMapping(vertexBuffer, 0, vertexBuffer->getSize());
-    if (indexMapping.getData() == nullptr || vertexMapping.getData() == nullptr) continue;
-    const u8* indexBytes = static_cast<const u8*>(indexMapping.getData()) + firstIndexByte;
-    const u8* vertexBase = static_cast<const u8*>(vertexMapping.getData()) + positions.getOffset();
-
-    const u32 triangleCount = primitives.getIndexCount() / 3;
-    for (u32 t = 0; t < triangleCount; ++t) {
+    const SIndexedTriangleList list(Mesh->getMeshBuffer(i));
+    for (u32 t = 0; t < list.getTriangleCount(); ++t) {
       core::triangle3df triangle;
-      core::vector3df* corners[3] = {&triangle.pointA, &triangle.pointB, &triangle.pointC};
-      bool inside = true;
-      for (u32 k = 0; k < 3 && inside; ++k) {
-        u16 index;
-        std::memcpy(&index, indexBytes + (t * 3 + k) * 2, 2);
-        if (index >= positionCount) {
-          inside = false;
-          break;
-        }
-        f32 xyz[3];
-        std::memcpy(xyz, vertexBase + static_cast<size_t>(index) * stride, sizeof(xyz));
-        corners[k]->set(xyz[0], xyz[1], xyz[2]);
-      }
-      if (!inside) continue;
+      if (!list.getTriangle(t, triangle.pointA, triangle.pointB, triangle.pointC)) continue;
       core::vector3df hit;
       if (!testTriangle(triangle, s, nearest, hit)) continue;
       found = true;
