@@ -15,6 +15,8 @@
 #include "MainWindow/ControlsInterface.h"
 #include "MainWindow/MeshInfoWindow.h"
 
+class CBaseProperty;
+class CLevelObject;
 class CLevelWindow;
 class CSnapManager;
 
@@ -39,6 +41,22 @@ class CMainWindowServices : public CControlsInterface {
   void ClearLevelWindows() { m_levelWindows.clear(); }
   // A stock cursor id (1 arrow, 3 bull's-eye, 6 hand) on every level canvas.
   void SetCanvasCursor(int stockCursor);
+
+  // What the level canvas asks of the main window.
+  // True while the focused window belongs to the application's top window.
+  virtual bool IsFocused() const;
+  // A one-shot request to draw the level viewport once more (level loading).
+  void SetRedrawRequested(bool requested) { m_redrawRequested = requested; }
+  bool IsRedrawRequested() const { return m_redrawRequested; }
+  // The script window on the object's script property, and the cinematic
+  // editor and spawn-manager window of the level manager's link source. This
+  // build has none of these windows: each call logs that it is missing.
+  virtual void EditScript(CLevelObject* object, CBaseProperty* scriptProperty);
+  virtual void OpenCinematicEditor();
+  virtual void OpenSpawnManager();
+  // The status bar's control scheme (Alt and a digit on a level canvas): the
+  // level cameras' settings record takes it.
+  virtual void SelectCameraScheme(int scheme);
 
   // Toggles a tool of the main tool bar by command id; a radio tool turned
   // on turns the others of its group off.
@@ -69,6 +87,7 @@ class CMainWindowServices : public CControlsInterface {
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
-  int m_fovControlUpdates = 0;
   std::unique_ptr<CSnapManager> m_snapManager;
+  bool m_redrawRequested = false;
+  int m_fovControlUpdates = 0;
 };
