@@ -30,9 +30,12 @@ MainWindow::MainWindow(const wxString& title)
                        wxAuiPaneInfo().Name("Console").Caption("Console").Center().CloseButton(false));
   m_auiManager.Update();
   if (CLogManager* log = CLogManager::GetSingleton()) log->SetLogWindow(m_pLogWindow->GetTextCtrl());
+  Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+  if (!wxGetApp().IsBatchMode()) StartServer();
 }
 
 MainWindow::~MainWindow() {
+  StopLiveLink();
   if (CLogManager* log = CLogManager::GetSingleton()) log->SetLogWindow(nullptr);
   m_auiManager.UnInit();
   if (wxTheApp) wxGetApp().ClearMainWindow();
