@@ -132,7 +132,9 @@ void MainWindow::BuildFrame() {
     gameObjects->SetGameObjTree(m_pGameObjTree);
   m_lastTickMs = 0;
   m_hasTicked = false;
+  if (!m_batchMode) StartServer();
 
+  Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
   Bind(wxEVT_SIZE, &MainWindow::OnSize, this);
   Bind(wxEVT_AUI_PANE_CLOSE, &MainWindow::OnPaneClose, this);
   Bind(wxEVT_MENU, &MainWindow::OnTogglePane, this, kFirstViewItem, kLastViewItem);
@@ -143,6 +145,7 @@ MainWindow::~MainWindow() {
     if (m_pLogWindow) log->SetLogWindow(nullptr);
   if (CMainApp* app = GetApp()) app->ClearMainWindow();
 
+  StopLiveLink();
   if (CGameObjectsManager* gameObjects = CGameObjectsManager::GetSingleton()) gameObjects->SetGameObjTree(nullptr);
   if (m_pCinematicEditor) {
     m_pCinematicEditor->SetClosing(true);
