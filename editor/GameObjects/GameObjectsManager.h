@@ -22,6 +22,7 @@ class CBaseProperty;
 class CPropertiesContainer;
 class CGameObjectTemplate;
 class CMemoryStream;
+class GameObjectsTree;
 
 // What SavePropertyXML writes: the components-library form, the short
 // templates-library form, or nothing (calling it then is an error).
@@ -217,6 +218,12 @@ class CGameObjectsManager {
   CPropertiesContainer* GetTopElementDefinition() const;
   void ClearReadStacks();
 
+  // ---- The game objects tree of the main window ----
+  // Handed over by the main window at start-up and taken back (null) when it
+  // closes; not owned. The library load does not fill it yet.
+  void SetGameObjTree(GameObjectsTree* tree) { m_pGameObjTree = tree; }
+  GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
+
  private:
   // The element containers in header order: nested containers first.
   std::vector<CPropertiesContainer*> NumberElementContainers() const;
@@ -254,6 +261,7 @@ class CGameObjectsManager {
   std::map<wxString, std::vector<CGameObjectTemplate*>> m_nameOrGroupCache;
   // Only during LinkTemplates.
   std::map<wxString, CGameObjectTemplate*> m_parentClaims;
+  GameObjectsTree* m_pGameObjTree = nullptr;
 };
 
 // The writers of one component and of one property (the form follows the

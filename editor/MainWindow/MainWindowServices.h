@@ -29,7 +29,8 @@ class CMainWindowServices : public CControlsInterface {
   // The main window, or null when there is none.
   static CMainWindowServices* GetInstance();
 
-  void SetStatusField(const wxString& text, int field);
+  // The main window also shows the text in its status bar.
+  virtual void SetStatusField(const wxString& text, int field);
   wxString GetStatusField(int field) const;
 
   // The level windows whose canvases follow SetCanvasCursor.
@@ -42,8 +43,9 @@ class CMainWindowServices : public CControlsInterface {
   // on turns the others of its group off.
   void ToggleTool(int commandId, bool on);
   bool IsToolToggled(int commandId) const;
-  // Lays the panes out again after tools changed.
-  void UpdateLayout() { ++m_layoutUpdates; }
+  // Lays the panes out again after tools changed (the main window updates
+  // its docking manager).
+  virtual void UpdateLayout() { ++m_layoutUpdates; }
   int GetLayoutUpdateCount() const { return m_layoutUpdates; }
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
