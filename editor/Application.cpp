@@ -10,7 +10,9 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/log.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 #include "Components/StringManager.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -120,6 +122,27 @@ platform::dialogs::Answer PresentMessageBox(const platform::dialogs::MessageBoxR
   }
 }
 
+// File choosers are children of their owner named "filedlg", centred on it.
+bool PresentFileDialog(const platform::dialogs::FileDialogRequest& request, std::string& path, void*) {
+  const long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+  wxFileDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.title),
+                      wxString::FromUTF8(request.folder), wxString::FromUTF8(request.file),
+                      wxString::FromUTF8(request.filter), style, wxDefaultPosition, wxDefaultSize, "filedlg");
+  dialog.CentreOnParent();
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().utf8_string();
+  return true;
+}
+
+bool PresentTextQuestion(const platform::dialogs::TextRequest& request, std::string& text, void*) {
+  wxTextEntryDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.message),
+                           wxString::FromUTF8(request.caption), wxString::FromUTF8(request.text),
+                           wxOK | wxCANCEL | wxCENTRE);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  text = dialog.GetValue().utf8_string();
+  return true;
+}
+
 // The toolkit's failed assertions go to standard error; its own handler would
 // open a modal dialog and stall a run nobody watches.
 void LogToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -137,11 +160,12 @@ void UseConsoleLog() {
 }
 
 // A terminate request closes the editor the way its close box does, so the
-// settings are saved and every manager is torn down.
+// settings are saved and every manager is torn down; nobody is asked about
+// the level (see MainWindow::Terminate).
 void CloseOnTerminate(int) {
   CMainApp& app = wxGetApp();
   if (MainWindow* window = app.GetMainWindow())
-    window->Close(false);
+    window->Terminate();
   else
     app.ExitMainLoop();
 }
@@ -206,6 +230,8 @@ bool CMainApp::Initialize(int& argc, wxChar** argv) {
   if (!wxApp::Initialize(argc, argv)) return false;
   m_guiReady = true;
   platform::dialogs::SetPresenter(&PresentMessageBox, nullptr);
+  platform::dialogs::SetFilePresenter(&PresentFileDialog, nullptr);
+  platform::dialogs::SetTextPresenter(&PresentTextQuestion, nullptr);
   platform::clipboard::SetProvider(&ToolkitClipboard());
   return true;
 }
@@ -216,6 +242,8 @@ void CMainApp::CleanUp() {
     return;
   }
   platform::dialogs::SetPresenter(nullptr, nullptr);
+  platform::dialogs::SetFilePresenter(nullptr, nullptr);
+  platform::dialogs::SetTextPresenter(nullptr, nullptr);
   platform::clipboard::SetProvider(nullptr);
   wxApp::CleanUp();
 }

@@ -192,6 +192,10 @@ class CGameObjectsManager {
   // The locations and levels of the solution; false, logged, when the file
   // cannot be written.
   bool ExportLocations(const wxString& path);
+  // The references of the templates flagged for object-reference export
+  // (levelIndex -1: all levels), for the live link. Not part of this editor
+  // yet: writes nothing, logs that and answers false.
+  bool ExportObjectReferences(CMemoryStream& stream, int levelIndex);
   // The main header at that index of the solution's header files, its source
   // file and the side headers, into the folder. False, with an error logged,
   // when a file cannot be written.

@@ -136,9 +136,12 @@ void MainWindow::BuildFrame() {
   Bind(wxEVT_SIZE, &MainWindow::OnSize, this);
   Bind(wxEVT_AUI_PANE_CLOSE, &MainWindow::OnPaneClose, this);
   Bind(wxEVT_MENU, &MainWindow::OnTogglePane, this, kFirstViewItem, kLastViewItem);
+  Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+  if (!m_batchMode) StartServer();
 }
 
 MainWindow::~MainWindow() {
+  StopLiveLink();
   if (CLogManager* log = CLogManager::GetSingleton())
     if (m_pLogWindow) log->SetLogWindow(nullptr);
   if (CMainApp* app = GetApp()) app->ClearMainWindow();
