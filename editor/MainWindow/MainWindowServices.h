@@ -50,10 +50,15 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
+  // Shows the active level camera's field of view on the main tool bar.
+  void UpdateFovControl() { ++m_fovControlUpdates; }
+  int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
+
  private:
   std::map<int, wxString> m_statusFields;
   std::vector<CLevelWindow*> m_levelWindows;
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
+  int m_fovControlUpdates = 0;
 };
