@@ -110,7 +110,8 @@ void MainWindow::UpdateFrame() {
         std::fill(std::begin(m_activeViewport), std::end(m_activeViewport), false);
         m_activeViewport[i] = true;
       }
-      if (m_activeViewport[i]) window->RenderCanvas();
+      // A canvas has no GL state until the frame is on screen (InitViewports).
+      if (m_activeViewport[i] && window->IsCanvasInitialized()) window->RenderCanvas();
     }
     m_lastElapsedMs = static_cast<uint32_t>(std::min<uint64_t>(elapsed, std::numeric_limits<uint32_t>::max()));
     if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton())

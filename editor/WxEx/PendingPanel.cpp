@@ -12,5 +12,5 @@ CPendingPanel::CPendingPanel(wxWindow* parent, wxWindowID id, const wxString& ca
 }
 
 wxString CPendingPanel::GetPendingText() const {
-  return wxString::Format("%s (%d): not built yet", m_caption, GetId());
+  return wxString::Format("%s\nid %d\nnot built yet", m_caption, GetId());
 }

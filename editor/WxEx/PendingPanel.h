@@ -11,7 +11,7 @@ class CPendingPanel : public wxPanel {
   CPendingPanel(wxWindow* parent, wxWindowID id, const wxString& caption, long style = wxTAB_TRAVERSAL);
 
   const wxString& GetCaption() const { return m_caption; }
-  // The line the panel shows: the caption, the id and "not built yet".
+  // What the panel shows: the caption, the id and "not built yet", one a line.
   wxString GetPendingText() const;
 
  private:
