@@ -143,6 +143,12 @@ class CGameObjectsManager {
   void FinishTemplatesLoad();
 
   CGameObjectTemplate* FindTemplate(const wxString& name) const;
+  // The template selected in the game-objects tree. This build keeps the
+  // selection here until the tree shows template items: selecting a name the
+  // library has no template of answers false and leaves the selection.
+  bool SelectTemplateByName(const wxString& name);
+  // Empty when none is selected.
+  const wxString& GetSelectedTemplateName() const { return m_selectedTemplateName; }
   // The first, in name order, with that id.
   CGameObjectTemplate* FindTemplateById(int id) const;
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
@@ -248,6 +254,7 @@ class CGameObjectsManager {
   std::map<wxString, CEnumDefinition*> m_enums;
   int16_t m_templatesVersion;
   bool m_templatesLoaded;
+  wxString m_selectedTemplateName;
   int m_currentLibraryIndex;
   wxArrayString m_comments;
   CGameObjectTemplate* m_pRootTemplate;

@@ -20,6 +20,7 @@
 #include "MainWindow/LevelObjectsWindow.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
+#include "ShortcutManager.h"
 #include "Solution/SolutionWindow.h"
 #include "TerrainBuilder/TerrainBuilderWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
@@ -115,6 +116,8 @@ void MainWindow::BuildFrame() {
     SetStatusBar(m_pStatusBar);
     if (CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr)
       m_pStatusBar->ShowScheme(camera->GetScheme());
+    CreateMenuBar();
+    CreateToolBars();
 
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     m_auiManager.Update();
@@ -181,6 +184,10 @@ MainWindow::~MainWindow() {
   delete m_pSplitter;
   m_pSplitter = nullptr;
   m_auiManager.UnInit();
+  // The shortcut table must not keep the menus and tools that go with the frame.
+  ClearShortcutRegistrations();
+  delete m_pFarPlaneViewer;
+  delete m_pFovViewer;
 }
 
 void MainWindow::AddDockedPane(wxWindow* window, const wxString& name, const wxSize& bestSize, int direction,

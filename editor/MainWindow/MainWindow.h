@@ -11,6 +11,7 @@
 #include <wx/cursor.h>
 #include <wx/frame.h>
 
+#include "MainWindow/CameraProperties.h"
 #include "MainWindow/GridInterface.h"
 #include "MainWindow/MainWindowServices.h"
 
@@ -32,7 +33,13 @@ class CSpriteManagerWindow;
 class CTerrainBuilderWindow;
 class CurveEditorFrame;
 class GameObjectsTree;
+class wxAuiToolBar;
+class wxAuiToolBarEvent;
+class wxChoice;
 class wxFourWaySplitter;
+class wxSlider;
+class wxStaticText;
+class wxTextCtrl;
 
 class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
  public:
@@ -219,4 +226,100 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   std::vector<wxSocketBase*> m_liveLinkSockets;
   int m_liveLinkTimeoutMs = 3000;
   bool m_liveLinkBound = false;
+
+  // ---- Menus, tool bars and commands; edit modes, tools, camera controls ----
+  // (MainWindow_Menus.cpp, MainWindow_EditModes.cpp)
+ public:
+  // The six menus, File to Help, installed on the frame; the items that have
+  // a keyboard command are registered with the shortcut table.
+  void CreateMenuBar();
+  // The main, tool-window, geometry and camera tool bars as panes of the
+  // docking manager, set from the stored modes; binds the camera controls.
+  void CreateToolBars();
+  // The keyboard command dispatcher.
+  void OnKeyDown(wxKeyEvent& event);
+  // The tools and menu ids without an entry of their own.
+  void OnToolOrMenu(wxCommandEvent& event);
+  void OnToolRightClick(wxAuiToolBarEvent& event);
+
+  // Edit modes: 1 camera (placement and transform), 2 geometry, 3 terrain.
+  void SetEditMode(int mode);
+  void ShowModePane(int mode);
+  void HideModePane(int mode);
+  // 1 selection, 2 translation, 3 rotation, 4 uniform and 5 non-uniform
+  // scale, 6 align.
+  void SetTransformMode(int mode);
+  // 0 cursor, 1 rectangle, 2 circle, 3 extrude.
+  void SetGeometryTool(int tool);
+  // Arms the built-in placement of tool id 6094..6098 (on) or none; true when
+  // it was armed, which needs its template in the library.
+  bool SelectBuiltinTool(bool on, int toolId);
+  // Disarms the built-in placement when another template was selected.
+  void CheckBuiltinPlacement();
+  void ResetAfterLevelChange();
+  void ResetTools();
+  // A stock cursor id on the four viewports.
+  void SetViewportCursors(int cursorId);
+  void TogglePlay();
+  void ToggleSelectMenu();
+  void ToggleSelectOnRightClick();
+  void OpenAlignTool();
+  void SetAlignTransform(bool on);
+  // Toggles a tool of the main tool bar.
+  void ToggleMainTool(int toolId, bool state);
+  // The level view's names for ToggleMainTool and SyncFovControls.
+  void ToggleTool(int commandId, bool on) override;
+  void UpdateFovControl() override { SyncFovControls(); }
+  void BindCameraControls();
+  // Shows the active camera's horizontal field of view on the FOV controls.
+  void SyncFovControls();
+
+  wxAuiToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+  wxAuiToolBar* GetToolWindowsBar() const { return m_pToolWindowsBar; }
+  wxAuiToolBar* GetGeometryToolsBar() const { return m_pGeometryToolsBar; }
+  wxAuiToolBar* GetCameraToolsBar() const { return m_pCameraToolsBar; }
+  wxChoice* GetCoordinateChoice() const { return m_pCoordinateChoice; }
+  wxSlider* GetFarPlaneSlider() const { return m_pFarPlaneSlider; }
+  wxTextCtrl* GetFarPlaneText() const { return m_pFarPlaneText; }
+  wxSlider* GetFovSlider() const { return m_pFovSlider; }
+  wxTextCtrl* GetFovText() const { return m_pFovText; }
+  wxSlider* GetLodScaleSlider() const { return m_pLodScaleSlider; }
+  wxStaticText* GetLodScaleLabel() const { return m_pLodScaleLabel; }
+
+ private:
+  void OnFarPlaneSlider(wxCommandEvent& event);
+  void OnFovSlider(wxCommandEvent& event);
+  void OnLodScaleSlider(wxCommandEvent& event);
+  void OnFarPlaneText(wxCommandEvent& event);
+  void OnFovText(wxCommandEvent& event);
+  void OnCoordinateChoice(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnRedo(wxCommandEvent& event);
+  // The commands whose windows, exports and launches are not built yet.
+  void OnCommandNotBuilt(wxCommandEvent& event);
+  void OnPlacementTool(int toolId);
+  void OnKeyCommand(int command);
+  void ToggleCameraTool(int toolId, bool state);
+  void SetToolBitmap(wxAuiToolBar* bar, int toolId, const char* bitmap);
+  void ShowPane(const wxString& name, bool show);
+  void DestroyToolBars();
+
+  CallbackHolderViewer<SClampedVal>* m_pFarPlaneViewer = nullptr;
+  CallbackHolderViewer<SClampedVal>* m_pFovViewer = nullptr;
+  Controller<float> m_farPlaneController;
+  Controller<float> m_fovController;
+  wxAuiToolBar* m_pMainToolBar = nullptr;
+  wxAuiToolBar* m_pToolWindowsBar = nullptr;
+  wxAuiToolBar* m_pGeometryToolsBar = nullptr;
+  wxAuiToolBar* m_pCameraToolsBar = nullptr;
+  wxChoice* m_pCoordinateChoice = nullptr;
+  wxSlider* m_pFarPlaneSlider = nullptr;
+  wxTextCtrl* m_pFarPlaneText = nullptr;
+  wxSlider* m_pFovSlider = nullptr;
+  wxTextCtrl* m_pFovText = nullptr;
+  wxSlider* m_pLodScaleSlider = nullptr;
+  wxStaticText* m_pLodScaleLabel = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
+  // ---- end of menus, tool bars and commands ----
 };

@@ -40,8 +40,8 @@ class CMainWindowServices : public CControlsInterface {
   void SetCanvasCursor(int stockCursor);
 
   // Toggles a tool of the main tool bar by command id; a radio tool turned
-  // on turns the others of its group off.
-  void ToggleTool(int commandId, bool on);
+  // on turns the others of its group off (the main window's bar follows).
+  virtual void ToggleTool(int commandId, bool on);
   bool IsToolToggled(int commandId) const;
   // Lays the panes out again after tools changed (the main window updates
   // its docking manager).
@@ -51,7 +51,7 @@ class CMainWindowServices : public CControlsInterface {
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
   // Shows the active level camera's field of view on the main tool bar.
-  void UpdateFovControl() { ++m_fovControlUpdates; }
+  virtual void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
 
  private:

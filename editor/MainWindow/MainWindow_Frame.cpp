@@ -97,6 +97,7 @@ void MainWindow::UpdateFrame() {
   }
 
   if (m_pMultiWindow) m_pMultiWindow->Tick();
+  CheckBuiltinPlacement();
   if (m_pCinematicEditor)
     if (CCINED_AnimationPanel* panel = m_pCinematicEditor->GetAnimationPanel()) panel->Advance(ClampToInt(elapsed));
 

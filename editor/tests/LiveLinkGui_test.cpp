@@ -261,7 +261,9 @@ TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
       std::string payload;
       EXPECT_TRUE(peer.Send("\x2B"));
       EXPECT_TRUE(peer.ReadReply(payload));
-      if (!c.acknowledgement.empty()) EXPECT_TRUE(peer.Send(c.acknowledgement));
+      if (!c.acknowledgement.empty()) {
+        EXPECT_TRUE(peer.Send(c.acknowledgement));
+      }
     });
     ASSERT_TRUE(PumpUntil([&] {
       return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount() > succeeded + failed;
