@@ -168,6 +168,8 @@ TEST_F(MainWindowGui, BuildsTheCentreViewportsAndTheDockedPanes) {
   ASSERT_NE(window->GetMainStatusBar(), nullptr);
   EXPECT_EQ(window->GetMainStatusBar()->GetStatusText(2), "WASD+Mouse");
   EXPECT_TRUE(window->GetAuiManager().GetFlags() & wxAUI_MGR_ALLOW_ACTIVE_PANE);
+  EXPECT_NE(window->GetMenuBar(), nullptr);
+  EXPECT_NE(window->GetSocketServer(), nullptr);
 
   ShowWithViewports();
   sFocused = window->GetLevelWindow(0)->GetCanvas();
@@ -185,6 +187,7 @@ TEST_F(MainWindowGui, BatchWindowHoldsTheViewportsAndTheFirstThreePanesOnly) {
   EXPECT_EQ(window->GetMenuBar(), nullptr);
   EXPECT_EQ(window->GetStatusBar(), nullptr);
   EXPECT_EQ(window->GetLogWindow(), nullptr);
+  EXPECT_EQ(window->GetSocketServer(), nullptr);
   EXPECT_NE(mObjects.GetGameObjTree(), nullptr);
 
   ShowWithViewports();
