@@ -11,7 +11,6 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 
-#include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -25,10 +24,10 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "ObjectExplorer/GameObjectsTree.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "UndoRedo/UndoManager.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
+#include "levelObjectFixture.h"
 #include "wxGuiTest.h"
 
 namespace fs = std::filesystem;
@@ -45,12 +44,8 @@ wxWindow* TestFocus() { return sFocused; }
 // hands.
 class MainWindowGui : public WxGuiTest {
  protected:
-  MainWindowGui() : mCwd(mFolder.path()), mUndo(1u << 16) {
+  MainWindowGui() : mCwd(mFolder.path()) {
     lanthorn::test::StageEngineFiles(mFolder.path());
-    mLog.EnableConsole(false);
-    mSettings.GetConfiguredIdMin() = 1000;
-    mSettings.GetConfiguredIdMax() = 1999;
-    mLevel.ClearLevel();
     mLevel.CreateRoot();
   }
   void SetUp() override {
@@ -100,13 +95,16 @@ class MainWindowGui : public WxGuiTest {
   char mArg0[9] = "lanthorn";
   char* mArgv[2] = {mArg0, nullptr};
   CMainOrvaneDevice mDevice{1, mArgv};
-  CLogManager mLog;
-  CEditorProperties mSettings;
-  CGameObjectsManager mObjects;
-  CUndoManager mUndo;
-  CSelectionManager mSelection;
-  CCollisionManager mCollisions;
-  CLevelManager mLevel;
+  // The level singletons as the level-object tests make them.
+  struct SLevelWorld : lanthorn::test::LevelObjectFixture {
+    void TestBody() override {}
+    using LevelObjectFixture::mLevel;
+    using LevelObjectFixture::mObjects;
+    using LevelObjectFixture::mSettings;
+  } mWorld;
+  CEditorProperties& mSettings = mWorld.mSettings;
+  CGameObjectsManager& mObjects = mWorld.mObjects;
+  CLevelManager& mLevel = mWorld.mLevel;
   MainWindow* mWindow = nullptr;
 };
 
