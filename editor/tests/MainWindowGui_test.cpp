@@ -58,7 +58,7 @@ class MainWindowGui : public WxGuiTest {
     mWindow = nullptr;
     MainWindow::SetFrameClock(nullptr);
     MainWindow::SetFocusSource(nullptr);
-    wxTheApp->Yield(true);
+    if (wxTheApp) wxTheApp->Yield(true);
     StopWindows();
   }
 
