@@ -33,7 +33,8 @@ class CMainWindowServices : public CControlsInterface {
   // The main window, or null when there is none.
   static CMainWindowServices* GetInstance();
 
-  void SetStatusField(const wxString& text, int field);
+  // The main window also shows the text in its status bar.
+  virtual void SetStatusField(const wxString& text, int field);
   wxString GetStatusField(int field) const;
 
   // The level windows whose canvases follow SetCanvasCursor.
@@ -59,17 +60,18 @@ class CMainWindowServices : public CControlsInterface {
   virtual void SelectCameraScheme(int scheme);
 
   // Toggles a tool of the main tool bar by command id; a radio tool turned
-  // on turns the others of its group off.
-  void ToggleTool(int commandId, bool on);
+  // on turns the others of its group off (the main window's bar follows).
+  virtual void ToggleTool(int commandId, bool on);
   bool IsToolToggled(int commandId) const;
-  // Lays the panes out again after tools changed.
-  void UpdateLayout() { ++m_layoutUpdates; }
+  // Lays the panes out again after tools changed (the main window updates
+  // its docking manager).
+  virtual void UpdateLayout() { ++m_layoutUpdates; }
   int GetLayoutUpdateCount() const { return m_layoutUpdates; }
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
   // Shows the active level camera's field of view on the main tool bar.
-  void UpdateFovControl() { ++m_fovControlUpdates; }
+  virtual void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
 
   // The one snap manager of the level view, made on first use and kept as
