@@ -107,10 +107,9 @@ wxMenu* BuildMenu(const SMenuLine (&lines)[N]) {
   return menu;
 }
 
-// The View menu's panes, in item order (6019..6024, commands 28..33).
-constexpr const char* kPaneNames[] = {"Level Objects",     "Solution Browser", "Game Objects",
-                                      "Object Properties", "Console",          "Curve Editor"};
-constexpr int kFirstViewItem = 6019;
+// The View menu's pane items 6019..6024 and their commands 28..33.
+constexpr const char* kViewItemLabels[] = {"Level Objects",     "Solution Browser", "Game Objects",
+                                           "Object Properties", "Console",          "Curve Editor"};
 constexpr int kFirstViewCommand = 28;
 
 // One tool of a tool bar.
@@ -233,8 +232,8 @@ void MainWindow::CreateMenuBar() {
   wxMenu* edit = BuildMenu(kEditMenu);
 
   auto* view = new wxMenu;
-  for (int i = 0; i < static_cast<int>(std::size(kPaneNames)); ++i) {
-    view->AppendCheckItem(kFirstViewItem + i, kPaneNames[i], "");
+  for (int i = 0; i < static_cast<int>(std::size(kViewItemLabels)); ++i) {
+    view->AppendCheckItem(kFirstViewItem + i, kViewItemLabels[i], "");
     RegisterMenuShortcut(kFirstViewCommand + i, kFirstViewItem + i, view);
     view->Check(kFirstViewItem + i, true);
   }
@@ -463,9 +462,10 @@ void MainWindow::OnKeyCommand(int command) {
     case 31:
     case 32:
     case 33: {
-      const bool shown = ToggleShortcutMenuItem(command);
-      ShowPane(kPaneNames[command - kFirstViewCommand], shown);
-      UpdateLayout();
+      // The item's new state shows or hides its pane as choosing it does.
+      wxCommandEvent toggle(wxEVT_MENU, kFirstViewItem + command - kFirstViewCommand);
+      toggle.SetInt(ToggleShortcutMenuItem(command) ? 1 : 0);
+      OnTogglePane(toggle);
       return;
     }
     case 34:

@@ -179,6 +179,8 @@ TEST_F(MainWindowCommandsGui, ViewKeysSetTheActiveViewportsCamera) {
   if (!Build()) GTEST_SKIP() << "no display";
   CLevelWindow* active = CLevelWindow::GetActive();
   ASSERT_NE(active, nullptr);
+  int before[4];
+  for (int i = 0; i < 4; ++i) before[i] = m_window->GetLevelWindow(i)->GetSettings().CameraType;
   // Left 3, Perspective 0, Top 5, Front 1.
   const struct {
     int key;
@@ -189,8 +191,10 @@ TEST_F(MainWindowCommandsGui, ViewKeysSetTheActiveViewportsCamera) {
     EXPECT_EQ(active->GetSettings().CameraType, c.type) << static_cast<char>(c.key);
   }
   // The other viewports keep their cameras.
-  for (int i = 0; i < 4; ++i)
-    if (m_window->GetLevelWindow(i) != active) EXPECT_NE(m_window->GetLevelWindow(i)->GetSettings().CameraType, 3);
+  for (int i = 0; i < 4; ++i) {
+    if (m_window->GetLevelWindow(i) == active) continue;
+    EXPECT_EQ(m_window->GetLevelWindow(i)->GetSettings().CameraType, before[i]) << i;
+  }
 }
 
 TEST_F(MainWindowCommandsGui, TerrainModeChosenTwiceActivatesTheBuilderOnce) {
