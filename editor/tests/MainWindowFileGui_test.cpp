@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/cmdline.h>
 #include <wx/menu.h>
 
 #include "mainWindowFixture.h"

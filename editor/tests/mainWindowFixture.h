@@ -103,6 +103,10 @@ class MainWindowFixture : public LevelObjectFixture {
   // The window, or false (the test is to be skipped) without a display.
   bool MakeWindow() {
     if (!sStarted || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) return false;
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+          ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+        });
     mWindow = new MainWindow("Lanthorn test");
     return true;
   }
