@@ -342,6 +342,9 @@ bool CMainApp::OnInit() {
     // default action (which would end the program without shutting down).
     SetSignalHandler(SIGTERM, &CloseOnTerminate);
     m_pMainWindow->Show();
+    // The canvases get the shared context once they are on screen; the
+    // level named on the command line needs the engine device they make.
+    m_pMainWindow->InitViewports();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();
@@ -413,7 +416,7 @@ bool CMainApp::ProcessIdle() {
   Tick();
   // Sampled before the idle events go out: a handler that moves the focus
   // affects the next step only.
-  const bool focused = m_pMainWindow && m_pMainWindow->IsApplicationFocused();
+  const bool focused = m_pMainWindow && m_pMainWindow->HasProgramFocus();
   const bool moreRequested = wxApp::ProcessIdle();
   return focused || moreRequested;
 }

@@ -22,6 +22,7 @@ class CBaseProperty;
 class CPropertiesContainer;
 class CGameObjectTemplate;
 class CMemoryStream;
+class GameObjectsTree;
 
 // What SavePropertyXML writes: the components-library form, the short
 // templates-library form, or nothing (calling it then is an error).
@@ -142,6 +143,12 @@ class CGameObjectsManager {
   void FinishTemplatesLoad();
 
   CGameObjectTemplate* FindTemplate(const wxString& name) const;
+  // The template selected in the game-objects tree. This build keeps the
+  // selection here until the tree shows template items: selecting a name the
+  // library has no template of answers false and leaves the selection.
+  bool SelectTemplateByName(const wxString& name);
+  // Empty when none is selected.
+  const wxString& GetSelectedTemplateName() const { return m_selectedTemplateName; }
   // The first, in name order, with that id.
   CGameObjectTemplate* FindTemplateById(int id) const;
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
@@ -215,6 +222,12 @@ class CGameObjectsManager {
   CPropertiesContainer* GetTopElementDefinition() const;
   void ClearReadStacks();
 
+  // ---- The game objects tree of the main window ----
+  // Handed over by the main window at start-up and taken back (null) when it
+  // closes; not owned. The library load does not fill it yet.
+  void SetGameObjTree(GameObjectsTree* tree) { m_pGameObjTree = tree; }
+  GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
+
  private:
   // The element containers in header order: nested containers first.
   std::vector<CPropertiesContainer*> NumberElementContainers() const;
@@ -241,6 +254,7 @@ class CGameObjectsManager {
   std::map<wxString, CEnumDefinition*> m_enums;
   int16_t m_templatesVersion;
   bool m_templatesLoaded;
+  wxString m_selectedTemplateName;
   int m_currentLibraryIndex;
   wxArrayString m_comments;
   CGameObjectTemplate* m_pRootTemplate;
@@ -251,6 +265,7 @@ class CGameObjectsManager {
   std::map<wxString, std::vector<CGameObjectTemplate*>> m_nameOrGroupCache;
   // Only during LinkTemplates.
   std::map<wxString, CGameObjectTemplate*> m_parentClaims;
+  GameObjectsTree* m_pGameObjTree = nullptr;
 };
 
 // The writers of one component and of one property (the form follows the

@@ -10,6 +10,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "tbx/core/assert.h"
@@ -269,4 +270,9 @@ void CSelectionManager::ApplyToSelection(int flags) {
   if (flags & kApplyCommit) {
     if (CUndoManager* undo = CUndoManager::GetSingleton()) undo->EndGroup();
   }
+}
+
+void CSelectionManager::FocusSelection(CLevelWindow* window) {
+  if (window == nullptr || m_selection.empty()) return;
+  window->CenterCameraOn(m_centre, m_box.getExtent().getLength());
 }

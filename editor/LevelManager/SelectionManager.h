@@ -33,6 +33,8 @@ struct SSelectionEntry {
   int pass;
 };
 
+class CLevelWindow;
+
 class CSelectionManager {
  public:
   // The stable walk of the selection while entries are removed needs a list.
@@ -101,6 +103,10 @@ class CSelectionManager {
   // Reports one step of an interactive transform (kApplyPosition,
   // kApplyRotation, kApplyScale) and, with kApplyCommit, finishes it.
   void ApplyToSelection(int flags);
+
+  // The window's camera looks at the selection's centre from the length of
+  // the selection box's extent; nothing without a selection or window.
+  void FocusSelection(CLevelWindow* window);
 
  private:
   template <class Call>

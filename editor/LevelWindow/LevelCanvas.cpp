@@ -10,6 +10,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
+#include "MainWindow/EditorProperties.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ void ToggleObject(CLevelManager* levelManager, CLevelObject* object, bool clearF
 }
 
 }  // namespace
+
+CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name)
+    : COrvaneCanvas(parent, baseId, id, pos, size, style, name) {}
+
+void CLevelCanvas::Init(int) {}
+
+CCameraProperties* CLevelCanvas::GetCameraProperties() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  return settings ? settings->GetCameraProperties(0) : nullptr;
+}
 
 void CLevelCanvas::TogglePickedSelection() {
   CLevelManager* levelManager = CLevelManager::GetSingleton();

@@ -27,7 +27,20 @@ class CLevelCanvas : public COrvaneCanvas {
     bool checked = false;
   };
 
-  CLevelCanvas() = default;
+  // The canvas of a level window: parent is the window's canvas container,
+  // baseId the window's first command id.
+  CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "Gameplay");
+
+  // The camera and scene state of the canvas; none yet in this build.
+  void Init(int cameraMode) override;
+  // The level cameras' settings record of the editor settings, or null.
+  CCameraProperties* GetCameraProperties() override;
+
+  void SetShowGrid(bool show) { m_showGrid = show; }
+  bool GetShowGrid() const { return m_showGrid; }
+  void SetShowCovers(bool show) { m_showCovers = show; }
+  bool GetShowCovers() const { return m_showCovers; }
 
   // Display flags of the viewport.
   void SetShowCollision(bool show) { m_showCollision = show; }
@@ -44,8 +57,6 @@ class CLevelCanvas : public COrvaneCanvas {
   // Shift held, or A held in object editing: either puts the canvas in
   // marker picking mode (the object markers are drawn and clicks collect
   // objects by their screen position).
-  void SetShiftDown(bool down) { m_shiftDown = down; }
-  bool IsShiftDown() const { return m_shiftDown; }
   void SetAHeld(bool held) { m_aHeld = held; }
   bool IsAHeld() const { return m_aHeld; }
   bool IsMarkerMode() const { return m_shiftDown || m_aHeld; }
@@ -70,11 +81,12 @@ class CLevelCanvas : public COrvaneCanvas {
   void OnMenuSelectObject(wxCommandEvent& event) override;
 
  private:
+  bool m_showGrid = true;
+  bool m_showCovers = true;
   bool m_showCollision = true;
   bool m_showNavmesh = false;
   bool m_showGeometry = true;
   bool m_showOccluder = false;
-  bool m_shiftDown = false;
   bool m_aHeld = false;
   std::vector<int> m_pickList;
   std::vector<SPickMenuItem> m_pickMenuItems;

@@ -1,33 +1,140 @@
-// The canvas every 3D view of the editor derives from. This build holds what
-// the level model asks of a canvas: its mouse cursor and the context-menu
-// commands the level canvas fills in. The OpenGL window, its camera and the
-// input translation come with the views themselves.
+// The OpenGL canvas every 3D view of the editor derives from. It owns the
+// small tripod of world axes in its top-right corner, points at the editor
+// camera its subclass makes in Init, turns wx mouse and key events into the
+// framework's input events the camera understands (keeping the modifier and
+// button state the level canvas reads), and draws through the render device.
+// Mouse events never reach the camera from here: every one goes to
+// OnCanvasMouseEvent, and the subclass decides what the camera sees.
 #pragma once
 
-class wxCommandEvent;
+#include <wx/glcanvas.h>
 
-class COrvaneCanvas {
+#include "orvane/core/vector2d.h"
+
+class CCameraProperties;
+class CControlCanvas;
+class CEditorCamera;
+
+namespace tbx {
+struct CoreEvent;
+struct MouseEvent;
+}  // namespace tbx
+
+class COrvaneCanvas : public wxGLCanvas {
  public:
-  // Stock cursor ids the editor sets on its canvases.
+  // Stock cursor ids the editor sets on its canvases (wxStockCursor values).
   static constexpr int kCursorArrow = 1;
   static constexpr int kCursorBullseye = 3;
   static constexpr int kCursorHand = 6;
 
-  COrvaneCanvas() = default;
+  // Framework key codes the canvases send for the modifier keys.
+  static constexpr int kKeyCtrl = 93;
+  static constexpr int kKeyAlt = 95;
+
+  // The client pixel the orientation tripod sits under: (width - 50, 60).
+  static constexpr int kTripodRightInset = 50;
+  static constexpr int kTripodTop = 60;
+
+  // The second argument is a level window's base id; the canvas ignores it.
+  COrvaneCanvas(wxWindow* parent, int baseId, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxGLCanvasName);
+  // Forgets the camera (it is not released) and deletes the tripod.
+  ~COrvaneCanvas() override;
   COrvaneCanvas(const COrvaneCanvas&) = delete;
   COrvaneCanvas& operator=(const COrvaneCanvas&) = delete;
-  virtual ~COrvaneCanvas() = default;
 
-  // The stock cursor (a wxStockCursor value) shown over the canvas.
-  void SetCanvasCursor(int stockCursor) { m_cursor = stockCursor; }
-  int GetCanvasCursor() const { return m_cursor; }
+  // Drawing of every canvas: while off, a canvas only answers its paint
+  // requests. Level loading turns it off while it fills the scene.
+  static void SetRenderingEnabled(bool enabled);
+  static bool IsRenderingEnabled();
+
+  // Makes the tripod and gives the window the render device's pixel format.
+  // Every concrete canvas calls it once, before it is drawn.
+  void CreateControlCanvas();
+  CControlCanvas* GetControlCanvas() const { return m_controlCanvas; }
+
+  // The canvas's camera; null until Init made one.
+  CEditorCamera* GetCamera() const { return m_camera; }
+
+  // The subclass makes its camera and scene state; the camera starts in the
+  // given mode.
+  virtual void Init(int cameraMode) = 0;
+  // Forgets the camera (no release).
+  virtual void ClearCamera();
+  virtual void SetCameraMode(unsigned mode);
+  // -1 without a camera.
+  virtual int GetCameraMode();
+  virtual void ResetCamera();
+  // The camera-settings record of this kind of canvas (may be null while the
+  // editor settings do not exist).
+  virtual CCameraProperties* GetCameraProperties() = 0;
+  // The camera's far plane (the main window's far-plane slider).
+  virtual void SetCameraFarValue(int value);
+  // Hands an event to the camera; its answer is not used.
+  virtual void SendCameraEvent(const tbx::CoreEvent& event);
+  // Every framework mouse event the canvas builds; nothing here.
+  virtual void OnCanvasMouseEvent(const tbx::MouseEvent& event);
+  // The mouse entered (leftWindow false) or left the canvas; nothing here.
+  virtual void OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow);
+  // Opens the paint DC the paint request needs, then Render.
+  virtual void OnPaint(wxPaintEvent& event);
+  // One frame of the canvas through the render device, unless drawing is off.
+  virtual void Render();
+  virtual void OnMouseEvent(wxMouseEvent& event);
+  virtual void OnKeyDown(wxKeyEvent& event);
+  virtual void OnKeyUp(wxKeyEvent& event);
 
   // Context-menu commands; empty here, the level canvas fills them in.
   virtual void OnMenuAddLink(wxCommandEvent& event);
   virtual void OnMenuRemoveLink(wxCommandEvent& event);
   virtual void OnMenuRemoveAllLinks(wxCommandEvent& event);
   virtual void OnMenuSelectObject(wxCommandEvent& event);
+  virtual void OnMenuEditScript(wxCommandEvent& event);
+  virtual void OnMenuEditCinematic(wxCommandEvent& event);
+  virtual void OnMenuOpenSpawnManager(wxCommandEvent& event);
+
+  // The camera takes the new aspect ratio and the tripod its new corner.
+  void OnSize(wxSizeEvent& event);
+  // Puts the tripod on the middle of the pick ray through its corner pixel.
+  void UpdateProjection();
+  // Render while drawing is on (the main window's frame step).
+  void RenderIfEnabled();
+
+  // The stock cursor shown over the canvas.
+  void SetCanvasCursor(int stockCursor);
+  int GetCanvasCursor() const { return m_cursor; }
+
+  // Modifier and button state as the events left it.
+  bool IsCtrlDown() const { return m_ctrlDown; }
+  bool IsAltDown() const { return m_altDown; }
+  // Shift is followed by the level canvas only.
+  void SetShiftDown(bool down) { m_shiftDown = down; }
+  bool IsShiftDown() const { return m_shiftDown; }
+  // False from a press of the button until the next mouse motion.
+  bool HasLeftMoved() const { return m_leftMoved; }
+  bool HasRightMoved() const { return m_rightMoved; }
+  bool HasMiddleMoved() const { return m_middleMoved; }
+  // Client position of the last left press, and whether it is still held.
+  const orvane::core::vector2d<orvane::s32>& GetPressPosition() const { return m_pressPosition; }
+  bool IsLeftHeld() const { return m_leftHeld; }
+
+ protected:
+  CEditorCamera* m_camera = nullptr;
+  bool m_ctrlDown = false;
+  bool m_shiftDown = false;
+  bool m_altDown = false;
+  bool m_leftMoved = false;
+  bool m_rightMoved = false;
+  bool m_middleMoved = false;
+  orvane::core::vector2d<orvane::s32> m_pressPosition{0, 0};
+  bool m_leftHeld = false;
+  CControlCanvas* m_controlCanvas = nullptr;
 
  private:
+  // Alt and Ctrl go to the camera; other keys are skipped.
+  void OnKey(wxKeyEvent& event, bool down);
+
   int m_cursor = kCursorArrow;
+
+  wxDECLARE_EVENT_TABLE();
 };

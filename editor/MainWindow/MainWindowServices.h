@@ -29,7 +29,8 @@ class CMainWindowServices : public CControlsInterface {
   // The main window, or null when there is none.
   static CMainWindowServices* GetInstance();
 
-  void SetStatusField(const wxString& text, int field);
+  // The main window also shows the text in its status bar.
+  virtual void SetStatusField(const wxString& text, int field);
   wxString GetStatusField(int field) const;
 
   // The level windows whose canvases follow SetCanvasCursor.
@@ -39,14 +40,19 @@ class CMainWindowServices : public CControlsInterface {
   void SetCanvasCursor(int stockCursor);
 
   // Toggles a tool of the main tool bar by command id; a radio tool turned
-  // on turns the others of its group off.
-  void ToggleTool(int commandId, bool on);
+  // on turns the others of its group off (the main window's bar follows).
+  virtual void ToggleTool(int commandId, bool on);
   bool IsToolToggled(int commandId) const;
-  // Lays the panes out again after tools changed.
-  void UpdateLayout() { ++m_layoutUpdates; }
+  // Lays the panes out again after tools changed (the main window updates
+  // its docking manager).
+  virtual void UpdateLayout() { ++m_layoutUpdates; }
   int GetLayoutUpdateCount() const { return m_layoutUpdates; }
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
+
+  // Shows the active level camera's field of view on the main tool bar.
+  virtual void UpdateFovControl() { ++m_fovControlUpdates; }
+  int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
 
  private:
   std::map<int, wxString> m_statusFields;
@@ -54,4 +60,5 @@ class CMainWindowServices : public CControlsInterface {
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
+  int m_fovControlUpdates = 0;
 };

@@ -109,6 +109,7 @@ void MainWindow::LeaveLevel() {
   if (level == nullptr) return;
   level->ClearLevel();
   level->ClearLevelPath();
+  ResetAfterLevelChange();
 }
 
 void MainWindow::LoadCurrentLevel() {
@@ -118,6 +119,7 @@ void MainWindow::LoadCurrentLevel() {
   // Files added to the content folders since the last load are found.
   GetEditorFileSystem()->RescanCustomFolders();
   level->LoadObjectCount();
+  ResetAfterLevelChange();
   level->Load(false);
   if (IsSolutionLoaded()) EnableSolutionItems(true);
 }

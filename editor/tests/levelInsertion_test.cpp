@@ -59,9 +59,9 @@ void ExpectTurn(const quaternion& actual, float degrees) {
   EXPECT_NEAR(sign * actual.W, expected.W, 1e-5f) << degrees;
 }
 
-class LevelInsertion : public CLevelViewFixture {
+class LevelInsertionGui : public CLevelViewFixture {
  protected:
-  LevelInsertion() {
+  LevelInsertionGui() {
     mWaypoint = AddTemplate("Waypoint", "", 0);
     mWaypoint->AddProperty(Make("Next", "object", "-1", "LINK_SELECTION, LABELS(Waypoint)"));
     mWaypoint->AddProperty(Make("Alt", "object", "-1", "LINK_SELECTION, LABELS(Waypoint)"));
@@ -78,7 +78,7 @@ class LevelInsertion : public CLevelViewFixture {
   CGameObjectTemplate* mWaypoint = nullptr;
 };
 
-TEST_F(LevelInsertion, ThePointIsTheCollisionHitElseTheGroundElseTheMiddle) {
+TEST_F(LevelInsertionGui, ThePointIsTheCollisionHitElseTheGroundElseTheMiddle) {
   // Down onto the ground from behind and above: the centre ray meets z = 0
   // at the origin, also when it stops short of the ground.
   Look(vector3df(0.0f, -100.0f, 50.0f), vector3df(0.0f, 0.0f, 0.0f));
@@ -96,7 +96,7 @@ TEST_F(LevelInsertion, ThePointIsTheCollisionHitElseTheGroundElseTheMiddle) {
   ExpectNear(mLevel.GetPointUnderMouse(400, 300), (ray.start + ray.end) * 0.5f);
 }
 
-TEST_F(LevelInsertion, RandomValuesFollowTheRuntimeGeneratorFromSeedOne) {
+TEST_F(LevelInsertionGui, RandomValuesFollowTheRuntimeGeneratorFromSeedOne) {
   mSettings.SetRandomRotateOffset(180);
   for (float degrees : {221.0f, 287.0f, 34.0f}) ExpectTurn(CLevelManager::MakeRandomRotation(), degrees);
   tbx::MsSrand(1);
@@ -109,7 +109,7 @@ TEST_F(LevelInsertion, RandomValuesFollowTheRuntimeGeneratorFromSeedOne) {
   }
 }
 
-TEST_F(LevelInsertion, OffsetsBelowOneCountAsOneAndLargeOnesDoNotOverflow) {
+TEST_F(LevelInsertionGui, OffsetsBelowOneCountAsOneAndLargeOnesDoNotOverflow) {
   // Seed 1 gives 41 first: with an offset of 1, (359 + 41 mod 2) mod 360 is
   // 0 degrees and 99 + 41 mod 2 is 100 percent; with 2147483647,
   // (360 - R + 41 mod 2R) mod 360 is -86.
@@ -129,7 +129,7 @@ TEST_F(LevelInsertion, OffsetsBelowOneCountAsOneAndLargeOnesDoNotOverflow) {
   }
 }
 
-TEST_F(LevelInsertion, InsertsTakeThePreviewsRandomValuesInTurn) {
+TEST_F(LevelInsertionGui, InsertsTakeThePreviewsRandomValuesInTurn) {
   Look(vector3df(0.0f, -100.0f, 50.0f), vector3df(0.0f, 0.0f, 0.0f));
   mSettings.SetRandomRotateOffset(180);
   mSettings.SetRandomScaleOffset(10);
@@ -153,13 +153,13 @@ TEST_F(LevelInsertion, InsertsTakeThePreviewsRandomValuesInTurn) {
   EXPECT_EQ(SelectedIds(), Ids({second}));
 }
 
-TEST_F(LevelInsertion, WithoutACameraTheObjectGoesToTheOrigin) {
+TEST_F(LevelInsertionGui, WithoutACameraTheObjectGoesToTheOrigin) {
   CLevelObject* made = mLevel.InsertObjectAt(400, 300, BoxTemplate(), false, false);
   ASSERT_NE(made, nullptr);
   ExpectNear(made->GetPosition(), vector3df(0.0f, 0.0f, 0.0f));
 }
 
-TEST_F(LevelInsertion, ATerrainGetsNoPreviewYetIsInserted) {
+TEST_F(LevelInsertionGui, ATerrainGetsNoPreviewYetIsInserted) {
   Look(vector3df(0.0f, -100.0f, 50.0f), vector3df(0.0f, 0.0f, 0.0f));
   CGameObjectTemplate* ground = AddTemplate("Ground", "TERRAIN", 0);
   mLevel.UpdateInsertPreview(400, 300, ground, false, false);
@@ -167,7 +167,7 @@ TEST_F(LevelInsertion, ATerrainGetsNoPreviewYetIsInserted) {
   EXPECT_NE(mLevel.InsertObjectAt(400, 300, ground, false, false), nullptr);
 }
 
-TEST_F(LevelInsertion, ThePreviewNeverCatchesTheRayAndHoldsNoParent) {
+TEST_F(LevelInsertionGui, ThePreviewNeverCatchesTheRayAndHoldsNoParent) {
   Look(vector3df(0.0f, -100.0f, 50.0f), vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* group = mLevel.CreateObject(mRoot);
   CLevelObject* source = AddBox(vector3df(3.0f, 4.0f, 5.0f), 10.0f, group);
@@ -186,7 +186,7 @@ TEST_F(LevelInsertion, ThePreviewNeverCatchesTheRayAndHoldsNoParent) {
   EXPECT_FALSE(mLevel.GetInsertPreview()->IsCollisionEnabled());
 }
 
-TEST_F(LevelInsertion, ADuplicateIdIsWarnedAboutAndTheNewObjectTakesIt) {
+TEST_F(LevelInsertionGui, ADuplicateIdIsWarnedAboutAndTheNewObjectTakesIt) {
   // A range that starts at the root's id.
   mSettings.GetConfiguredIdMin() = 0;
   mLevel.ClearLevel();
@@ -196,13 +196,13 @@ TEST_F(LevelInsertion, ADuplicateIdIsWarnedAboutAndTheNewObjectTakesIt) {
   EXPECT_EQ(mLevel.GetObjectById(0), made);
 }
 
-TEST_F(LevelInsertion, CreatingByAnUnknownNameGivesNothingAndSaysSo) {
+TEST_F(LevelInsertionGui, CreatingByAnUnknownNameGivesNothingAndSaysSo) {
   EXPECT_EQ(mLevel.CreateObjectAt("Nowhere", vector3df(), quaternion(), vector3df(1.0f, 1.0f, 1.0f)), nullptr);
   EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Create object: there is no template \"Nowhere\""));
   EXPECT_NE(mLevel.CreateObjectAt("Waypoint", vector3df(), quaternion(), vector3df(1.0f, 1.0f, 1.0f)), nullptr);
 }
 
-TEST_F(LevelInsertion, TheExplorerPlacesANewObjectByItsSelection) {
+TEST_F(LevelInsertionGui, TheExplorerPlacesANewObjectByItsSelection) {
   ObjectsExplorerTree explorer;
   mLevel.SetObjectsExplorer(&explorer);
   CGameObjectTemplate* folder = AddTemplate("Folder", "ALLOW_CHILDREN", 0);
@@ -229,7 +229,7 @@ TEST_F(LevelInsertion, TheExplorerPlacesANewObjectByItsSelection) {
   }
 }
 
-TEST_F(LevelInsertion, WaypointLinksFillByTheirLabelsAndTheAutolinkSetting) {
+TEST_F(LevelInsertionGui, WaypointLinksFillByTheirLabelsAndTheAutolinkSetting) {
   CGameObjectTemplate* patrol = AddTemplate("PatrolWaypoint", "", 0);
   patrol->AddProperty(Make("Route", "object", "-1", "LINK_SELECTION, LABELS(Waypoint)"));
   patrol->AddProperty(Make("Any", "object", "-1", "LINK_SELECTION, LABELS(*)"));
@@ -260,7 +260,7 @@ TEST_F(LevelInsertion, WaypointLinksFillByTheirLabelsAndTheAutolinkSetting) {
   }
 }
 
-TEST_F(LevelInsertion, AWaypointWithNothingToLinkFromSaysSo) {
+TEST_F(LevelInsertionGui, AWaypointWithNothingToLinkFromSaysSo) {
   CLevelObject* made = mLevel.CreateObjectAt(mWaypoint, vector3df(), quaternion(), vector3df(1.0f, 1.0f, 1.0f));
   EXPECT_TRUE(Logged(SLogEntry::KIND_WARNING, wxString::Format(" Object: %d cannot be auto linked", made->GetId())));
   // A plain object is no waypoint: nothing is said.
@@ -268,7 +268,7 @@ TEST_F(LevelInsertion, AWaypointWithNothingToLinkFromSaysSo) {
   EXPECT_FALSE(Logged(SLogEntry::KIND_WARNING, wxString::Format(" Object: %d cannot be auto linked", crate->GetId())));
 }
 
-TEST_F(LevelInsertion, ADuplicateIsAChildlessCopyBesideItsSourceWithAFreshId) {
+TEST_F(LevelInsertionGui, ADuplicateIsAChildlessCopyBesideItsSourceWithAFreshId) {
   Look(vector3df(0.0f, -100.0f, 50.0f), vector3df(0.0f, 0.0f, 0.0f));
   CGameObjectTemplate* folder = AddPlacedTemplate("Folder", "ALLOW_CHILDREN");
   CLevelObject* group = mLevel.CreateObject(mRoot, folder);
@@ -301,7 +301,7 @@ TEST_F(LevelInsertion, ADuplicateIsAChildlessCopyBesideItsSourceWithAFreshId) {
   EXPECT_EQ(mLevel.DuplicateSelectionAt(400, 300, false, false), nullptr);
 }
 
-TEST_F(LevelInsertion, SnappingKeepsToSurfacesWithinTheOffset) {
+TEST_F(LevelInsertionGui, SnappingKeepsToSurfacesWithinTheOffset) {
   const struct {
     const char* what;
     int offset;

@@ -20,6 +20,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
+#include "testLevelWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
@@ -538,8 +539,12 @@ TEST_F(LevelLinksTest, CanLinkToFollowsTheLinksLabels) {
   EXPECT_FALSE(mLevel.CanLinkTo(node));
 }
 
-TEST_F(LevelLinksTest, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
-  CLevelWindow window;
+// The active level window's canvas carries link mode on; it needs a display.
+class LevelLinksWindowGui : public LevelLinksTest {};
+
+TEST_F(LevelLinksWindowGui, SetLinkTargetWritesNotifiesMovesOnAndRefreshes) {
+  lanthorn::test::CTestLevelWindow window;
+  if (!window.IsOk()) GTEST_SKIP() << "no display for the level window";
   CRecordingInspector inspector;
   CLevelObject* source = Make({0, 0, 0});
   CLevelObject* first = Make({10, 0, 0});

@@ -21,9 +21,9 @@ const SColor kYellow(255, 255, 255, 0);
 const SColor kBlack(255, 0, 0, 0);
 
 // The camera looks along +Y from y = -100: the origin is at (400, 300).
-class LevelMarkers : public CLevelViewFixture {
+class LevelMarkersGui : public CLevelViewFixture {
  protected:
-  LevelMarkers() { Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f)); }
+  LevelMarkersGui() { Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f)); }
 
   std::vector<int> CollectByScreen(int templateId = -1) {
     mLevel.ClearPickState();
@@ -32,7 +32,7 @@ class LevelMarkers : public CLevelViewFixture {
   }
 };
 
-TEST_F(LevelMarkers, AGroupIsTakenOnlyWithCanvasSelectOrItsTemplateFilter) {
+TEST_F(LevelMarkersGui, AGroupIsTakenOnlyWithCanvasSelectOrItsTemplateFilter) {
   CGameObjectTemplate* group = AddTemplate("Squad", "ALLOW_CHILDREN", 0);
   group->SetId(71);
   CGameObjectTemplate* selectable = AddTemplate("Convoy", "ALLOW_CHILDREN, ALLOW_CANVAS_SELECT", 0);
@@ -48,7 +48,7 @@ TEST_F(LevelMarkers, AGroupIsTakenOnlyWithCanvasSelectOrItsTemplateFilter) {
   EXPECT_EQ(mLevel.GetCollectedScreenPoints()[0], std::make_pair(400, 300));
 }
 
-TEST_F(LevelMarkers, SkyFrozenHiddenAndBehindTheCameraAreNeverCollected) {
+TEST_F(LevelMarkersGui, SkyFrozenHiddenAndBehindTheCameraAreNeverCollected) {
   CLevelObject* shown = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   AddBox(vector3df(0.0f, -200.0f, 0.0f));  // behind the camera
   AddBox(vector3df(5.0f, 0.0f, 0.0f))->SetFrozen(true);
@@ -61,7 +61,7 @@ TEST_F(LevelMarkers, SkyFrozenHiddenAndBehindTheCameraAreNeverCollected) {
   EXPECT_EQ(mLevel.GetCollectedObjectIds(), Ids({shown}));
 }
 
-TEST_F(LevelMarkers, ScreenPointsFarOffTheScreenAreClamped) {
+TEST_F(LevelMarkersGui, ScreenPointsFarOffTheScreenAreClamped) {
   // Just in front of the camera plane and far aside: the projection runs
   // past the range of an int.
   CLevelObject* aside = AddBox(vector3df(1.0e7f, -99.9f, 0.0f));
@@ -69,7 +69,7 @@ TEST_F(LevelMarkers, ScreenPointsFarOffTheScreenAreClamped) {
   EXPECT_EQ(mLevel.GetCollectedScreenPoints()[0].first, 1000000);
 }
 
-TEST_F(LevelMarkers, TheMarkersFollowTheSettingsTemplateFilter) {
+TEST_F(LevelMarkersGui, TheMarkersFollowTheSettingsTemplateFilter) {
   CGameObjectTemplate* other = AddPlacedTemplate("Barrel", "");
   other->SetId(81);
   BoxTemplate()->SetId(82);
@@ -81,7 +81,7 @@ TEST_F(LevelMarkers, TheMarkersFollowTheSettingsTemplateFilter) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({barrel}));
 }
 
-TEST_F(LevelMarkers, TheBandIsDrawnAsFourGreenEdgesBetweenItsCorners) {
+TEST_F(LevelMarkersGui, TheBandIsDrawnAsFourGreenEdgesBetweenItsCorners) {
   mLevel.DrawObjectMarkers(true, 50, 40, 10, 20);
   const std::pair<position2di, position2di> edges[] = {{{10, 20}, {50, 20}},
                                                        {{50, 20}, {50, 40}},
@@ -98,7 +98,7 @@ TEST_F(LevelMarkers, TheBandIsDrawnAsFourGreenEdgesBetweenItsCorners) {
   EXPECT_EQ(mDraw->ClosedPasses, 1);
 }
 
-TEST_F(LevelMarkers, AMarkerFourPixelsFromTheCursorIsHitFiveIsNot) {
+TEST_F(LevelMarkersGui, AMarkerFourPixelsFromTheCursorIsHitFiveIsNot) {
   CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   const struct {
     int dx, dy;
@@ -116,7 +116,7 @@ TEST_F(LevelMarkers, AMarkerFourPixelsFromTheCursorIsHitFiveIsNot) {
   }
 }
 
-TEST_F(LevelMarkers, ASelectedLeafGetsAYellowSquareFramedInBlack) {
+TEST_F(LevelMarkersGui, ASelectedLeafGetsAYellowSquareFramedInBlack) {
   CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   mSelection.Select(object);
   mLevel.DrawObjectMarkers(false, 0, 0, 100, 100);
@@ -135,7 +135,7 @@ TEST_F(LevelMarkers, ASelectedLeafGetsAYellowSquareFramedInBlack) {
   }
 }
 
-TEST_F(LevelMarkers, LabelsStandBesideTheBandBlackThenGreenOnePixelUpLeft) {
+TEST_F(LevelMarkersGui, LabelsStandBesideTheBandBlackThenGreenOnePixelUpLeft) {
   CRecordingFont font;
   m_device.SetGUIEnvironment(&font);
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
@@ -174,7 +174,7 @@ TEST_F(LevelMarkers, LabelsStandBesideTheBandBlackThenGreenOnePixelUpLeft) {
 
 // ---- Statistics ----
 
-class LevelStatistics : public LevelMarkers {
+class LevelStatisticsGui : public LevelMarkersGui {
  protected:
   // A mesh node of the name with buffers of these vertex counts and
   // position strides.
@@ -195,7 +195,7 @@ class LevelStatistics : public LevelMarkers {
   CMeshInfoWindow mWindowText;
 };
 
-TEST_F(LevelStatistics, OneObjectWithTwoMeshNodesListsTheirBuffers) {
+TEST_F(LevelStatisticsGui, OneObjectWithTwoMeshNodesListsTheirBuffers) {
   CLevelObject* object = mLevel.CreateObject(mRoot, BoxTemplate());
   auto* model = new CTypedSceneNode(MakeNodeType('d', 'a', 'e', 'r'));
   AddMeshNode(model, "body", {{24, 12}, {3, 16}});
@@ -213,7 +213,7 @@ TEST_F(LevelStatistics, OneObjectWithTwoMeshNodesListsTheirBuffers) {
                                        "--Buffer: 0 : Vertex count: 8 | Stride: 12\n");
 }
 
-TEST_F(LevelStatistics, TheFixedTextsFollowTheSelection) {
+TEST_F(LevelStatisticsGui, TheFixedTextsFollowTheSelection) {
   CLevelObject* nodeless = mLevel.CreateObject(mRoot, BoxTemplate());
   CLevelObject* meshless = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* empty = mLevel.CreateObject(mRoot, BoxTemplate());
@@ -242,7 +242,7 @@ TEST_F(LevelStatistics, TheFixedTextsFollowTheSelection) {
   EXPECT_TRUE(mWindowText.GetText().EndsWith("-Child: bare\n")) << mWindowText.GetText();
 }
 
-TEST_F(LevelStatistics, TheTextIsWrittenOnlyWhenTheStateChanges) {
+TEST_F(LevelStatisticsGui, TheTextIsWrittenOnlyWhenTheStateChanges) {
   CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   EXPECT_EQ(mLevel.GetStatisticsState(), -1);
   // The first frame writes even with nothing selected.
@@ -265,7 +265,7 @@ TEST_F(LevelStatistics, TheTextIsWrittenOnlyWhenTheStateChanges) {
   EXPECT_EQ(mWindowText.GetText(), "Object has no mesh nodes !");
 }
 
-TEST_F(LevelStatistics, ADestroyedObjectIsForgottenSoANewOneIsShown) {
+TEST_F(LevelStatisticsGui, ADestroyedObjectIsForgottenSoANewOneIsShown) {
   CLevelObject* first = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   mSelection.Select(first);
   mLevel.UpdateObjectStatistics(&mWindowText);
@@ -280,7 +280,7 @@ TEST_F(LevelStatistics, ADestroyedObjectIsForgottenSoANewOneIsShown) {
 
 // ---- Display switches ----
 
-TEST_F(LevelMarkers, GeometrySwitchesLeaveCollisionNodesAlone) {
+TEST_F(LevelMarkersGui, GeometrySwitchesLeaveCollisionNodesAlone) {
   orvane::scene::ISceneNode* scene = m_scene->getRootSceneNode();
   auto* model = new CTypedSceneNode(MakeNodeType('d', 'a', 'e', 'r'), scene);
   auto* body = new CTypedSceneNode(MakeNodeType('d', 'a', 'e', 'n'), model);
@@ -304,7 +304,7 @@ TEST_F(LevelMarkers, GeometrySwitchesLeaveCollisionNodesAlone) {
   EXPECT_TRUE(collide->isVisible());
 }
 
-TEST_F(LevelMarkers, AHiddenSubtreeKeepsItsGeometryVisibility) {
+TEST_F(LevelMarkersGui, AHiddenSubtreeKeepsItsGeometryVisibility) {
   CLevelObject* shown = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* hidden = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* below = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, hidden);
@@ -316,7 +316,7 @@ TEST_F(LevelMarkers, AHiddenSubtreeKeepsItsGeometryVisibility) {
   EXPECT_TRUE(below->GetSceneNode()->isVisible());
 }
 
-TEST_F(LevelMarkers, NavMeshNodesFollowTheSwitchAndTheirObject) {
+TEST_F(LevelMarkersGui, NavMeshNodesFollowTheSwitchAndTheirObject) {
   CGameObjectTemplate* navMesh = AddTemplate("Walkable", "NAV_MESH", 0);
   CLevelObject* shown = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, navMesh);
   CLevelObject* hidden = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, navMesh);
@@ -330,7 +330,7 @@ TEST_F(LevelMarkers, NavMeshNodesFollowTheSwitchAndTheirObject) {
   EXPECT_TRUE(plain->GetSceneNode()->isVisible());
 }
 
-TEST_F(LevelMarkers, DisplayTypesReadTheirSettingsText) {
+TEST_F(LevelMarkersGui, DisplayTypesReadTheirSettingsText) {
   const struct {
     int kind;
     const char* text;
@@ -345,18 +345,18 @@ TEST_F(LevelMarkers, DisplayTypesReadTheirSettingsText) {
   }
 }
 
-TEST_F(LevelMarkers, TheCanvasFlagsAnswerAndWithoutACanvasEverythingShows) {
-  mWindow.GetCanvas()->SetShowCollision(false);
-  mWindow.GetCanvas()->SetShowOccluder(true);
+TEST_F(LevelMarkersGui, TheCanvasFlagsAnswerAndWithoutACanvasEverythingShows) {
+  mWindow->GetCanvas()->SetShowCollision(false);
+  mWindow->GetCanvas()->SetShowOccluder(true);
   EXPECT_FALSE(CLevelManager::IsCollisionShown());
   EXPECT_TRUE(CLevelManager::IsOccluderShown());
   CLevelWindow* active = CLevelWindow::GetActive();
-  ASSERT_EQ(active, &mWindow);
+  ASSERT_EQ(active, mWindow);
   {
     // A second window made while one is active does not take over.
-    CLevelWindow second;
-    EXPECT_EQ(CLevelWindow::GetActive(), &mWindow);
-    second.Activate();
+    CTestLevelWindow second;
+    EXPECT_EQ(CLevelWindow::GetActive(), mWindow);
+    second->Activate();
     EXPECT_TRUE(CLevelManager::IsCollisionShown());
   }
   EXPECT_EQ(CLevelWindow::GetActive(), nullptr);

@@ -18,9 +18,9 @@ namespace {
 
 // The canvas centre looks along +Y from y = -100: A (near) at the origin,
 // B (far) 50 further, both on the ray.
-class Picking : public CLevelViewFixture {
+class PickingGui : public CLevelViewFixture {
  protected:
-  Picking() {
+  PickingGui() {
     Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f));
     mA = AddBox(vector3df(0.0f, 0.0f, 0.0f));
     mB = AddBox(vector3df(0.0f, 50.0f, 0.0f));
@@ -31,7 +31,7 @@ class Picking : public CLevelViewFixture {
   CLevelObject* mB = nullptr;
 };
 
-TEST_F(Picking, RepeatedClicksWalkFromFrontToBackAndStartAgain) {
+TEST_F(PickingGui, RepeatedClicksWalkFromFrontToBackAndStartAgain) {
   const std::vector<int> expected[] = {Ids({mA}), Ids({mB}), Ids({mA})};
   for (const std::vector<int>& selected : expected) {
     Click();
@@ -40,11 +40,11 @@ TEST_F(Picking, RepeatedClicksWalkFromFrontToBackAndStartAgain) {
   EXPECT_GT(mLevel.GetLastPickDistance(), 0.0f);
 }
 
-TEST_F(Picking, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
+TEST_F(PickingGui, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
   mSettings.SetShowMenuOnSelect(true);
   Click();
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
-  const CLevelCanvas* canvas = mWindow.GetCanvas();
+  const CLevelCanvas* canvas = mWindow->GetCanvas();
   EXPECT_EQ(canvas->GetPickMenuX(), 400);
   EXPECT_EQ(canvas->GetPickMenuY(), 300);
   ASSERT_EQ(canvas->GetPickMenuItems().size(), 2u);
@@ -56,11 +56,11 @@ TEST_F(Picking, WithTheMenuSettingBothHitsStayNearestFirstAndThePickMenuOpens) {
 
   // Choosing the second entry selects B.
   wxCommandEvent choose(wxEVT_MENU, CLevelCanvas::kPickMenuFirstId + 1);
-  mWindow.GetCanvas()->OnMenuSelectObject(choose);
+  mWindow->GetCanvas()->OnMenuSelectObject(choose);
   EXPECT_EQ(SelectedIds(), Ids({mB}));
 }
 
-TEST_F(Picking, AClickOnNothingClearsTheSelectionAndTheLastDistance) {
+TEST_F(PickingGui, AClickOnNothingClearsTheSelectionAndTheLastDistance) {
   Click();
   ASSERT_GT(mLevel.GetLastPickDistance(), 0.0f);
   mLevel.SelectObjectAt(5, 5, false);
@@ -69,7 +69,7 @@ TEST_F(Picking, AClickOnNothingClearsTheSelectionAndTheLastDistance) {
   EXPECT_TRUE(mLevel.GetPickHits().empty());
 }
 
-TEST_F(Picking, HiddenFrozenAndSkyObjectsAreNeverHit) {
+TEST_F(PickingGui, HiddenFrozenAndSkyObjectsAreNeverHit) {
   // A sky node answers a point box on the ray: only its type keeps it out.
   CLevelObject* sky = mLevel.CreateObject(mRoot, BoxTemplate());
   sky->SetSceneNode(new CTypedSceneNode(orvane::scene::MakeNodeType('s', 'k', 'y', '_')));
@@ -80,7 +80,7 @@ TEST_F(Picking, HiddenFrozenAndSkyObjectsAreNeverHit) {
   EXPECT_EQ(SelectedIds(), Ids({far}));
 }
 
-TEST_F(Picking, AnObjectOutsideTheCandidatesLowersTheDistanceButAddsNoHit) {
+TEST_F(PickingGui, AnObjectOutsideTheCandidatesLowersTheDistanceButAddsNoHit) {
   mLevel.ClearPickState();
   float nearest = CLevelManager::kNoHitDistance;
   CLevelObject* nearestObject = nullptr;
@@ -92,7 +92,7 @@ TEST_F(Picking, AnObjectOutsideTheCandidatesLowersTheDistanceButAddsNoHit) {
   EXPECT_FLOAT_EQ(nearest, 95.0f * 95.0f);
 }
 
-TEST_F(Picking, AnObjectHitManyTimesIsListedOnceWithItsFirstDistance) {
+TEST_F(PickingGui, AnObjectHitManyTimesIsListedOnceWithItsFirstDistance) {
   mLevel.CollectPickableObjects(mRoot, false, -1);
   float nearest = CLevelManager::kNoHitDistance;
   CLevelObject* nearestObject = nullptr;
@@ -105,7 +105,7 @@ TEST_F(Picking, AnObjectHitManyTimesIsListedOnceWithItsFirstDistance) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
 }
 
-TEST_F(Picking, ARayStartingInsideABoxSkipsItButNotAPlane) {
+TEST_F(PickingGui, ARayStartingInsideABoxSkipsItButNotAPlane) {
   // The ray starts at A's centre: A is skipped, B behind it is hit.
   mLevel.CollectPickableObjects(mRoot, false, -1);
   float nearest = CLevelManager::kNoHitDistance;
@@ -115,7 +115,7 @@ TEST_F(Picking, ARayStartingInsideABoxSkipsItButNotAPlane) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mB}));
 }
 
-TEST_F(Picking, TheTerrainIsPassedOverForTheHitAfterIt) {
+TEST_F(PickingGui, TheTerrainIsPassedOverForTheHitAfterIt) {
   CGameObjectTemplate* terrain = AddTemplate("Ground", "TERRAIN", 0);
   CLevelObject* ground = AddBox(vector3df(0.0f, -50.0f, 0.0f), 10.0f, nullptr, terrain);
   mSelection.Select(mA);
@@ -127,7 +127,7 @@ TEST_F(Picking, TheTerrainIsPassedOverForTheHitAfterIt) {
   EXPECT_EQ(SelectedIds(), Ids({mA})) << ground->GetId();
 }
 
-TEST_F(Picking, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
+TEST_F(PickingGui, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
   m_scene->setActiveCamera(nullptr);
   mSelection.Select(mA);
   Click();
@@ -135,7 +135,7 @@ TEST_F(Picking, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
   EXPECT_TRUE(mLevel.GetPickHits().empty());
 }
 
-TEST_F(Picking, TheExplorerFollowsSelectAndDeselect) {
+TEST_F(PickingGui, TheExplorerFollowsSelectAndDeselect) {
   ObjectsExplorerTree explorer;
   mLevel.SetObjectsExplorer(&explorer);
   explorer.InsertObjectItem(explorer.GetRootItem(), mA, -1);
@@ -147,19 +147,19 @@ TEST_F(Picking, TheExplorerFollowsSelectAndDeselect) {
   EXPECT_TRUE(explorer.GetSelections().empty());
 }
 
-TEST_F(Picking, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {
+TEST_F(PickingGui, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {
   mSettings.SetShowMenuOnSelect(true);
   Click();
   mB->SetFrozen(true);
-  mWindow.GetCanvas()->ShowPickMenu(10, 20);
-  EXPECT_EQ(mWindow.GetCanvas()->GetPickList(), Ids({mA, mB}));
-  ASSERT_EQ(mWindow.GetCanvas()->GetPickMenuItems().size(), 1u);
+  mWindow->GetCanvas()->ShowPickMenu(10, 20);
+  EXPECT_EQ(mWindow->GetCanvas()->GetPickList(), Ids({mA, mB}));
+  ASSERT_EQ(mWindow->GetCanvas()->GetPickMenuItems().size(), 1u);
   // TogglePickedSelection passes over the frozen one too.
-  mWindow.GetCanvas()->TogglePickedSelection();
+  mWindow->GetCanvas()->TogglePickedSelection();
   EXPECT_EQ(SelectedIds(), Ids({mA}));
 }
 
-TEST_F(Picking, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
+TEST_F(PickingGui, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
   // Linked from the bottom up, so that each link sees a parentless parent.
   const int depth = 100000;
   std::vector<CLevelObject*> chain;
@@ -181,7 +181,7 @@ TEST_F(Picking, AHundredThousandDeepTreeIsWalkedWithoutRecursion) {
   EXPECT_EQ(mLevel.GetPickCandidates(), Ids({mA, mB}));
 }
 
-TEST_F(Picking, InDuplicateModeASelectionBecomesThePreview) {
+TEST_F(PickingGui, InDuplicateModeASelectionBecomesThePreview) {
   mSettings.SetInsertObjectClone(true);
   Click();
   ASSERT_NE(mLevel.GetInsertPreview(), nullptr);
@@ -191,7 +191,7 @@ TEST_F(Picking, InDuplicateModeASelectionBecomesThePreview) {
 
 // ---- Link and align modes ----
 
-TEST_F(Picking, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
+TEST_F(PickingGui, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
   mSettings.SetTransformMode(3);
   EXPECT_EQ(mLevel.SetAddLinkMode(true), 0);
   EXPECT_EQ(mSettings.GetTransformMode(), 1);
@@ -200,15 +200,15 @@ TEST_F(Picking, LinkModeFromTheRotateToolReturnsToTheSelectTool) {
   EXPECT_EQ(mMain.GetLayoutUpdateCount(), 1);
   EXPECT_TRUE(mLevel.IsLinkMode());
   EXPECT_EQ(mMain.GetStatusField(0), "ADD LINK MODE");
-  EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), 3);
+  EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), 3);
 
   mLevel.SetAddLinkMode(false);
   EXPECT_FALSE(mLevel.IsLinkMode());
   EXPECT_EQ(mMain.GetStatusField(0), "Standard Editor Mode");
-  EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), 1);
+  EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), 1);
 }
 
-TEST_F(Picking, LinkModeFromTheSelectToolOnlyEntersTheMode) {
+TEST_F(PickingGui, LinkModeFromTheSelectToolOnlyEntersTheMode) {
   mSettings.SetTransformMode(1);
   mLevel.SetAddLinkMode(true);
   EXPECT_FALSE(mMain.AreControlsHidden());
@@ -216,7 +216,7 @@ TEST_F(Picking, LinkModeFromTheSelectToolOnlyEntersTheMode) {
   EXPECT_TRUE(mLevel.IsLinkMode());
 }
 
-TEST_F(Picking, AlignModeShowsItsStatusAndCursor) {
+TEST_F(PickingGui, AlignModeShowsItsStatusAndCursor) {
   const struct {
     bool on;
     const char* status;
@@ -226,18 +226,18 @@ TEST_F(Picking, AlignModeShowsItsStatusAndCursor) {
     mLevel.SetAlignMode(c.on);
     EXPECT_EQ(mLevel.IsAlignMode(), c.on);
     EXPECT_EQ(mMain.GetStatusField(0), c.status);
-    EXPECT_EQ(mWindow.GetCanvas()->GetCanvasCursor(), c.cursor);
+    EXPECT_EQ(mWindow->GetCanvas()->GetCanvasCursor(), c.cursor);
   }
 }
 
-TEST_F(Picking, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
+TEST_F(PickingGui, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
   CGameObjectTemplate* tmpl = AddTemplate("Waypoint", "", 0);
   tmpl->AddProperty(Make("Next", "object", "17", "LINK_SELECTION"));
   tmpl->AddProperty(Make("Other", "object", "-1", "LINK_SELECTION"));
   CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 40.0f), 10.0f, nullptr, tmpl);
   mLevel.SetLinkObject(source);
   wxCommandEvent event;
-  mWindow.GetCanvas()->OnMenuAddLink(event);
+  mWindow->GetCanvas()->OnMenuAddLink(event);
   ASSERT_TRUE(mLevel.IsLinkMode());
   EXPECT_EQ(mLevel.GetLinkProperty()->GetName(), "Other");
 
@@ -250,13 +250,13 @@ TEST_F(Picking, AddLinkTakesTheFirstFreeLinkOrEndsLinkMode) {
   EXPECT_TRUE(SelectedIds().empty());
 }
 
-TEST_F(Picking, LinkModeEndsWhenItsSourceIsDestroyed) {
+TEST_F(PickingGui, LinkModeEndsWhenItsSourceIsDestroyed) {
   CGameObjectTemplate* tmpl = AddTemplate("Waypoint", "", 0);
   tmpl->AddProperty(Make("Next", "object", "-1", "LINK_SELECTION"));
   CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 40.0f), 10.0f, nullptr, tmpl);
   mLevel.SetLinkObject(source);
   wxCommandEvent event;
-  mWindow.GetCanvas()->OnMenuAddLink(event);
+  mWindow->GetCanvas()->OnMenuAddLink(event);
   ASSERT_TRUE(mLevel.IsLinkMode());
   mLevel.DeleteObject(source);
   EXPECT_FALSE(mLevel.IsLinkMode());
@@ -273,7 +273,7 @@ using orvane::core::triangle3df;
 
 // Collada meshes under a scene root: buffers of triangles in the plane
 // y = depth facing the camera, some of them malformed.
-class MeshPicking : public Picking {
+class MeshPickingGui : public PickingGui {
  protected:
   orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, orvane::u32 size) {
     orvane::video::SBufferDescription description;
@@ -326,7 +326,7 @@ class MeshPicking : public Picking {
   }
 };
 
-TEST_F(MeshPicking, MalformedBuffersAndBackFacesAreLeftOut) {
+TEST_F(MeshPickingGui, MalformedBuffersAndBackFacesAreLeftOut) {
   using orvane::video::EIT_32BIT;
   const float d5 = 105.0f * 105.0f;
   const struct {
@@ -354,7 +354,7 @@ TEST_F(MeshPicking, MalformedBuffersAndBackFacesAreLeftOut) {
   EXPECT_EQ(Hit(bare), CLevelManager::kNoHitDistance);
 }
 
-TEST_F(MeshPicking, AClickSelectsTheNearestModelAlongTheRay) {
+TEST_F(MeshPickingGui, AClickSelectsTheNearestModelAlongTheRay) {
   CLevelObject* model = mLevel.CreateObject(mRoot, BoxTemplate());
   model->SetSceneNode(Model({Facing(-20.0f)}));
   Click();

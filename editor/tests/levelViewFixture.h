@@ -1,7 +1,7 @@
 // The level view's editing services on the recording scene: the level
 // singletons and the render device of the built-in tests, a camera, one
-// level window (the active one), the main window's services, the objects
-// explorer, a driver that keeps the 2D lines and rectangles drawn, and a
+// level window (the active one, in a hidden frame), the main window's
+// services, the objects explorer, a driver that keeps the 2D lines and rectangles drawn, and a
 // font that keeps what it is asked to measure and write.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "builtinFixture.h"
 #include "orvane/gui/IGUIFont.h"
 #include "tbx/core/msRandom.h"
+#include "testLevelWindow.h"
 
 namespace lanthorn::test {
 
@@ -86,8 +87,8 @@ class CLevelViewFixture : public CBuiltinFixture {
     mDraw->getMaterialRendererManager()->setBuiltinMaterialRenderer(orvane::video::EBMR_UNLIT_NON_TEXTURED,
                                                                     unlit->getMaterialRenderer());
     m_device.SetVideoDriver(mDraw);
-    mMain.AddLevelWindow(&mWindow);
-    mWindow.Activate();
+    // The first level window made is the active one.
+    mMain.AddLevelWindow(mWindow);
     tbx::MsSrand(1);
   }
   ~CLevelViewFixture() override {
@@ -147,8 +148,14 @@ class CLevelViewFixture : public CBuiltinFixture {
   }
 
   boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;
+  // The level window needs a display.
+  void SetUp() override {
+    if (mWindow == nullptr) GTEST_SKIP() << "no display for the level window";
+  }
+
   CMainWindowServices mMain;
-  CLevelWindow mWindow;
+  CTestLevelWindow mWindowHolder;
+  CLevelWindow* mWindow = mWindowHolder.Get();
   CGameObjectTemplate* mBoxTemplate = nullptr;
 };
 

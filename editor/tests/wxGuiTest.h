@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/time.h>
@@ -49,23 +50,28 @@ class WxGuiTest : public ::testing::Test {
   static inline bool sStarted = false;
 };
 
-// Notes that a window was painted.
-struct CPaintWatch : wxEvtHandler {
-  bool painted = false;
-  void OnPaint(wxPaintEvent& event) {
-    painted = true;
-    event.Skip();
-  }
-};
-
 // Shows the window, repaints it and saves what the display shows of it as
 // screenshots/<fileName> (PNG) beside the test binary, with popups floating
 // over it. ImageMagick's import reads the display: reading the screen back
 // through the toolkit gives stale pixels once it has been done in a process. A window raised first would
 // cover the popups over it.
+// Notes that a window was painted, seen before any handler the window has
+// pushed (a docking manager paints its frame and consumes the event).
+struct CPaintFilter : wxEventFilter {
+  explicit CPaintFilter(wxWindow* watched) : window(watched) { wxEvtHandler::AddFilter(this); }
+  ~CPaintFilter() override { wxEvtHandler::RemoveFilter(this); }
+  CPaintFilter(const CPaintFilter&) = delete;
+  CPaintFilter& operator=(const CPaintFilter&) = delete;
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window) painted = true;
+    return Event_Skip;
+  }
+  wxWindow* window;
+  bool painted = false;
+};
+
 inline void SaveScreenshot(wxTopLevelWindow* window, const std::string& fileName, bool raise = true) {
-  CPaintWatch watch;
-  window->Bind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
+  CPaintFilter watch(window);
   window->Show();
   if (raise) window->Raise();
   window->Refresh();
@@ -80,7 +86,6 @@ inline void SaveScreenshot(wxTopLevelWindow* window, const std::string& fileName
     wxTheApp->Yield(true);
     wxMilliSleep(10);
   }
-  window->Unbind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
   EXPECT_TRUE(watch.painted) << fileName;
 
   const wxRect rect = window->GetScreenRect();

@@ -1,0 +1,118 @@
+#include "Utils/BitmapResources.h"
+
+#include <cstring>
+
+#include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+
+namespace {
+
+constexpr int kSize = 16;
+
+using Glyph = void (*)(wxDC& dc);
+
+void DrawMenu(wxDC& dc) {
+  for (int y : {4, 8, 12}) dc.DrawLine(3, y, 13, y);
+}
+void DrawMaximize(wxDC& dc) {
+  dc.DrawRectangle(2, 2, 12, 12);
+  dc.DrawLine(2, 4, 14, 4);
+}
+void DrawMinimize(wxDC& dc) {
+  dc.DrawRectangle(4, 6, 8, 6);
+  dc.DrawLine(4, 8, 12, 8);
+}
+void DrawGrid(wxDC& dc) {
+  for (int i = 2; i <= 14; i += 4) {
+    dc.DrawLine(i, 2, i, 15);
+    dc.DrawLine(2, i, 15, i);
+  }
+}
+void DrawCovers(wxDC& dc) {
+  dc.DrawRectangle(2, 8, 12, 6);
+  dc.DrawLine(5, 8, 5, 14);
+  dc.DrawLine(11, 8, 11, 14);
+}
+void DrawCollision(wxDC& dc) {
+  dc.DrawRectangle(2, 2, 12, 12);
+  dc.DrawLine(2, 2, 14, 14);
+  dc.DrawLine(13, 2, 1, 14);
+}
+void DrawGeometry(wxDC& dc) {
+  const wxPoint points[] = {{8, 2}, {14, 13}, {2, 13}};
+  dc.DrawPolygon(3, points);
+}
+void DrawNavmesh(wxDC& dc) {
+  const wxPoint points[] = {{2, 13}, {8, 3}, {14, 13}};
+  dc.DrawPolygon(3, points);
+  dc.DrawLine(5, 8, 11, 8);
+  dc.DrawLine(5, 8, 8, 13);
+  dc.DrawLine(11, 8, 8, 13);
+}
+void DrawOccluder(wxDC& dc) {
+  dc.SetBrush(*wxBLACK_BRUSH);
+  dc.DrawRectangle(4, 2, 8, 12);
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawLine(1, 8, 4, 8);
+}
+
+// The main window's tool bitmaps: the tool's initials in a frame.
+void DrawInitials(wxDC& dc, const char* text) {
+  dc.DrawRectangle(0, 0, kSize, kSize);
+  dc.SetFont(wxFontInfo(6).Family(wxFONTFAMILY_SWISS));
+  const wxSize extent = dc.GetTextExtent(text);
+  dc.DrawText(text, (kSize - extent.GetWidth()) / 2, (kSize - extent.GetHeight()) / 2);
+}
+#define INITIALS(text) [](wxDC& dc) { DrawInitials(dc, text); }
+
+struct SResource {
+  const char* name;
+  Glyph glyph;
+};
+
+const SResource kResources[] = {
+    {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize},   {"minimize", DrawMinimize},
+    {"grid", DrawGrid},           {"covers", DrawCovers},       {"collision", DrawCollision},
+    {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},     {"occluder", DrawOccluder},
+    // The main window's tool bars.
+    {"new", INITIALS("N")},           {"open", INITIALS("O")},           {"save", INITIALS("S")},
+    {"saveas", INITIALS("SA")},       {"reopen", INITIALS("RO")},        {"undo", INITIALS("<")},
+    {"redo", INITIALS(">")},          {"cursor", INITIALS("Q")},         {"move", INITIALS("W")},
+    {"rotate", INITIALS("E")},        {"scale", INITIALS("R")},          {"scale2", INITIALS("R2")},
+    {"align", INITIALS("AL")},        {"cameramode", INITIALS("CM")},    {"geometrymode", INITIALS("GM")},
+    {"terrainmode", INITIALS("TM")},  {"play", INITIALS(">")},           {"pause", INITIALS("||")},
+    {"menuon", INITIALS("M+")},       {"menuoff", INITIALS("M-")},       {"rclickselon", INITIALS("R+")},
+    {"rclickseloff", INITIALS("R-")}, {"contentbrowser", INITIALS("CB")}, {"scriptwindow", INITIALS("SC")},
+    {"effecteditor", INITIALS("FX")}, {"goleditor", INITIALS("GO")},     {"states", INITIALS("ST")},
+    {"cinematiceditor", INITIALS("CI")}, {"lightmapres", INITIALS("LM")}, {"sound_brum_logo", INITIALS("SB")},
+    {"gm_cursor", INITIALS("C")},     {"gm_rectangle", INITIALS("[]")},  {"gm_circle", INITIALS("()")},
+    {"gm_extrude", INITIALS("EX")},   {"cm_insertobject", INITIALS("IT")}, {"cm_insertobjectclone", INITIALS("IC")},
+    {"cm_snaptocollision", INITIALS("SN")}, {"cm_insertpreview", INITIALS("PV")},
+    {"cm_randomrotation", INITIALS("RR")}, {"cm_randomscale", INITIALS("RS")},
+    {"cm_insertboxtrigger", INITIALS("BT")}, {"cm_insertwaypoint", INITIALS("WP")},
+    {"cm_insertenemy", INITIALS("EN")}, {"cm_insertairegion", INITIALS("AI")},
+    {"cm_insertspawnpoint", INITIALS("SP")},
+};
+
+wxBitmap Draw(Glyph glyph) {
+  wxBitmap bitmap(kSize, kSize, 32);
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(wxPen(*wxBLACK, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  glyph(dc);
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+}  // namespace
+
+wxBitmap GetBitmapResource(const char* name) {
+  if (name == nullptr) return wxBitmap();
+  for (const SResource& resource : kResources)
+    if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph);
+  return wxBitmap();
+}
