@@ -71,7 +71,11 @@ CBlockingWaits::CBlockingWaits(wxSocketBase& socket) : m_socket(socket), m_flags
   m_socket.SetFlags(wxSOCKET_BLOCK);
 }
 
-CBlockingWaits::~CBlockingWaits() { m_socket.SetFlags(m_flags); }
+// A connection that went meanwhile is dropped by its owner: changing its
+// flags would only ask the toolkit to watch a closed descriptor.
+CBlockingWaits::~CBlockingWaits() {
+  if (m_socket.IsConnected()) m_socket.SetFlags(m_flags);
+}
 
 bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& closed) {
   closed = false;

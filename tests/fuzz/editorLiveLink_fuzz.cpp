@@ -78,7 +78,8 @@ struct SLinkWorld {
     return true;
   }
   void Disconnect() {
-    if (served != nullptr) served->Destroy();
+    // No event loop runs here to delete it later.
+    delete served;
     served = nullptr;
     if (peer >= 0) close(peer);
     peer = -1;
