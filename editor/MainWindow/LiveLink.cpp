@@ -62,9 +62,19 @@ bool Serve(wxSocketBase& socket, int timeoutMs, bool (*writer)(CMemoryStream&)) 
 }  // namespace
 
 void PrepareSocket(wxSocketBase& socket) {
-  socket.SetFlags(wxSOCKET_NOWAIT | wxSOCKET_BLOCK);
+  socket.SetFlags(wxSOCKET_NONE);
   // Whole seconds: only a backstop, the calls below wait for their own time.
   socket.SetTimeout(kDefaultTimeoutMs / 1000);
+}
+
+CBlockingWaits::CBlockingWaits(wxSocketBase& socket) : m_socket(socket), m_flags(socket.GetFlags()) {
+  m_socket.SetFlags(wxSOCKET_BLOCK);
+}
+
+// A connection that went meanwhile is dropped by its owner: changing its
+// flags would only ask the toolkit to watch a closed descriptor.
+CBlockingWaits::~CBlockingWaits() {
+  if (m_socket.IsConnected()) m_socket.SetFlags(m_flags);
 }
 
 bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& closed) {
@@ -105,6 +115,7 @@ bool WriteAll(wxSocketBase& socket, const void* data, int size, int timeoutMs) {
 }
 
 bool ServeRequest(wxSocketBase& socket, int timeoutMs) {
+  const CBlockingWaits blocking(socket);
   unsigned char request = 0;
   bool closed = false;
   // An input event without a byte (already read, or a spurious wake-up)

@@ -27,9 +27,24 @@ inline constexpr int kServerEventId = 100;
 inline constexpr int kSocketEventId = 101;
 inline constexpr int kDefaultTimeoutMs = 3000;
 
-// Switches the socket to waits that never dispatch GUI events (a request is
-// served whole before the next event) and that the calls below bound.
+// The flags of a served connection: it announces its events; the waits of
+// the calls below are bounded by their own times.
 void PrepareSocket(wxSocketBase& socket);
+
+// For its scope the socket's waits block without dispatching GUI events (so
+// a request is served whole before the next event is handled); the toolkit
+// announces no events of a socket meanwhile. The flags are put back after.
+class CBlockingWaits {
+ public:
+  explicit CBlockingWaits(wxSocketBase& socket);
+  ~CBlockingWaits();
+  CBlockingWaits(const CBlockingWaits&) = delete;
+  CBlockingWaits& operator=(const CBlockingWaits&) = delete;
+
+ private:
+  wxSocketBase& m_socket;
+  int m_flags;
+};
 
 // Reads one byte within the time. False on timeout or when the connection
 // is gone (closed tells which).

@@ -12,6 +12,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/MultiWindow.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Solution/Solution.h"
 #include "platform/dialogs.h"
@@ -236,14 +237,15 @@ void MainWindow::Terminate() {
 }
 
 void MainWindow::OnClose(wxCloseEvent& event) {
-  const CMainApp& app = wxGetApp();
+  const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
+  const bool batch = m_batchMode || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
   const CLevelManager* level = CLevelManager::GetSingleton();
-  if (!m_terminating && !app.IsBatchMode() && !app.IsExportBatchStreaming() && level != nullptr &&
-      !level->GetLevelName().empty()) {
+  if (!m_terminating && !batch && level != nullptr && !level->GetLevelName().empty()) {
     if (PromptSave() == wxCANCEL) {
       if (event.CanVeto()) event.Veto();
       return;
     }
   }
+  if (m_pMultiWindow != nullptr) m_pMultiWindow->Close(true);
   Destroy();
 }

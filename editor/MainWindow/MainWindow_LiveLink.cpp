@@ -103,16 +103,22 @@ void MainWindow::ConnectToDevice() {
 
   auto* socket = new wxSocketClient();
   live_link::PrepareSocket(*socket);
-  wxIPV4address address;
-  bool connected = address.Hostname(device) && address.Service(live_link::kDevicePort);
-  if (connected) {
+  bool connected = false;
+  {
     // The connection is made without dispatching GUI events, and waits no
     // longer than a read or a write would.
-    socket->Connect(address, false);
-    connected = socket->WaitOnConnect(0, m_liveLinkTimeoutMs) && socket->IsConnected();
+    const live_link::CBlockingWaits blocking(*socket);
+    wxIPV4address address;
+    if (address.Hostname(device) && address.Service(live_link::kDevicePort)) {
+      // A refusal is known at once; otherwise the attempt is in progress.
+      connected = socket->Connect(address, false) ||
+                  (socket->LastError() == wxSOCKET_WOULDBLOCK && socket->WaitOnConnect(0, m_liveLinkTimeoutMs) &&
+                   socket->IsConnected());
+    }
+    const unsigned char hello = live_link::kDeviceHello;
+    connected = connected && live_link::WriteAll(*socket, &hello, 1, m_liveLinkTimeoutMs);
   }
-  const unsigned char hello = live_link::kDeviceHello;
-  if (!connected || !live_link::WriteAll(*socket, &hello, 1, m_liveLinkTimeoutMs)) {
+  if (!connected) {
     socket->Close();
     socket->Destroy();
     EditorLogError("Cannot connect to device!!!\n");

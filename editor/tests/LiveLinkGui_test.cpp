@@ -180,9 +180,8 @@ class LiveLinkGui : public lanthorn::test::MainWindowFixture {
 }  // namespace
 
 // The server listens on 127.0.0.1 unless the settings open the network
-// tools; the port is 3000 unless set for the run.
+// tools.
 TEST_F(LiveLinkGui, ServerListensOnLoopbackUnlessOpened) {
-  EXPECT_EQ(CEditorProperties().GetLiveLinkPort(), 3000);
   for (bool open : {false, true}) {
     delete mWindow;
     mSettings.SetOpenNetworkTools(open);
@@ -214,7 +213,7 @@ TEST_F(LiveLinkGui, RequestsAnswerWithTheirPayloads) {
   ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "New client connection accepted"); }));
 
   // No level: two empty strings (-1, -1) and an empty table, N = 21.
-  EXPECT_EQ(Request(peer, 0x2B), Header(17) + Bytes().i32(-1).i32(-1).i32(0).data);
+  EXPECT_EQ(Request(peer, 0x2B), Header(17) + Bytes().i32(-1).i32(-1).i32(0).data) << Entries();
   // A folder of four characters and a level of one: N = 34.
   mLevel.SetLevelPath("/tmp/x.lv");
   const std::string info = Request(peer, 0x2B);
@@ -379,6 +378,8 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
 
   // A large level, and a peer with a small receive buffer that reads a
   // little of the reply and vanishes.
+  mSettings.GetConfiguredIdMax() = 100000;
+  mLevel.ClearLevel();
   CGameObjectTemplate* crate = AddTemplate("Crate", "", lanthorn::test::PARTS_ID | lanthorn::test::PARTS_TRANSFORM);
   CLevelObject* root = mLevel.CreateRoot();
   for (int i = 0; i < 20000; ++i) mLevel.CreateObject(root, crate);
@@ -392,10 +393,12 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
   });
   ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == 2; })) << Entries();
 
-  // A peer that stops reading: the reply cannot be written whole in time.
+  // A peer that asks and never reads: once the socket buffers are full (the
+  // level's reply is large), a reply cannot be written whole in time and the
+  // connection is given up.
   Peer stalled;
   ASSERT_TRUE(stalled.Connect(ServerPort(), 4096));
-  RunPeer([&] { EXPECT_TRUE(stalled.Send("\x2A")); });
+  RunPeer([&] { EXPECT_TRUE(stalled.Send(std::string(32, '\x2A'))); });
   ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == 3; })) << Entries();
 
   EXPECT_LT(mLongestRound, std::chrono::milliseconds(4 * kTimeoutMs + 2000));

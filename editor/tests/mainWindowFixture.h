@@ -23,6 +23,7 @@
 #include "levelObjectFixture.h"
 #include "platform/dialogs.h"
 #include "testSupport.h"
+#include "wxGuiTest.h"
 
 namespace lanthorn::test {
 
@@ -75,11 +76,7 @@ class MainWindowFixture : public LevelObjectFixture {
  protected:
   static void SetUpTestSuite() {
     if (wxTheApp) return;
-    wxApp::SetInstance(new CMainApp());
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char* argv[] = {name, nullptr};
-    sStarted = wxEntryStart(argc, argv);
+    sStarted = StartToolkit(new CMainApp());
   }
   static void TearDownTestSuite() {
     if (sStarted) wxEntryCleanup();
@@ -103,6 +100,10 @@ class MainWindowFixture : public LevelObjectFixture {
   // The window, or false (the test is to be skipped) without a display.
   bool MakeWindow() {
     if (!sStarted || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) return false;
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+          ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+        });
     mWindow = new MainWindow("Lanthorn test");
     return true;
   }

@@ -20,15 +20,25 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
+// Starts wxWidgets once for the process with the given application object
+// (taken over); false when it could not start. Nothing when it runs already.
+inline bool StartToolkit(wxAppConsole* app) {
+  if (wxTheApp) {
+    delete app;
+    return false;
+  }
+  wxApp::SetInstance(app);
+  static int argc = 1;
+  static char name[] = "editor_tests";
+  static char* argv[] = {name, nullptr};
+  return wxEntryStart(argc, argv);
+}
+
 class WxGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (wxTheApp) return;
-    wxApp::SetInstance(new wxApp());
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char* argv[] = {name, nullptr};
-    sStarted = wxEntryStart(argc, argv);
+    sStarted = StartToolkit(new wxApp());
   }
   static void TearDownTestSuite() {
     if (sStarted) wxEntryCleanup();
