@@ -20,13 +20,10 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
-// Starts wxWidgets once for the process with the given application object
-// (taken over); false when it could not start. Nothing when it runs already.
+// Starts wxWidgets for the process with the given application object (taken
+// over); false when it could not start. Callers make the object only while
+// no application exists.
 inline bool StartToolkit(wxAppConsole* app) {
-  if (wxTheApp) {
-    delete app;
-    return false;
-  }
   wxApp::SetInstance(app);
   static int argc = 1;
   static char name[] = "editor_tests";
