@@ -195,12 +195,10 @@ void MainWindow::OnCloseSolution(wxCommandEvent&) {
 }
 
 void MainWindow::OnEditComponents(wxCommandEvent&) {
-  if (IsSolutionLoaded()) {
-    if (PromptSave("Level must be unloaded before changing component templates\n") == wxCANCEL) return;
-    LeaveLevel();
-  }
-  // The components editor dialog is not part of this editor yet; without it
-  // nothing is changed, so there is nothing to save or to undo.
+  // The components editor dialog is not part of this editor yet. Its command
+  // changes nothing, so it neither asks about the level nor unloads it (the
+  // level must go only before templates are really changed, after the
+  // "Level must be unloaded before changing component templates" question).
   EditorLogError("The components editor is not part of this editor yet; the components library is unchanged.");
 }
 

@@ -269,3 +269,20 @@ TEST_F(MainWindowFileGui, ComponentsLibrarySaveAsksWithASaveDialog) {
   EXPECT_TRUE(dialogs.files[0].save);
   EXPECT_TRUE(fs::exists(target));
 }
+
+// The components editor is not built: its command says so and leaves the
+// level alone, whatever the save question would have been answered.
+TEST_F(MainWindowFileGui, EditComponentsWithoutTheEditorKeepsTheLevel) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenCity();
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  mWindow->OnEditComponents(mEvent);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(ObjectCount(), 2u);
+  EXPECT_EQ(mLevel.GetLevelFileName(), "city.lv");
+  EXPECT_EQ(LevelState(mCity), "opened");
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
+                     "The components editor is not part of this editor yet; the components library is unchanged."))
+      << Entries();
+}
