@@ -86,10 +86,16 @@ bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& cl
       return false;
     }
     if (!socket.WaitForRead(0, RemainingMs(deadline))) return false;
+    // The wait is done above: the read itself takes what is there and
+    // returns at once (a wait of its own would last the socket's backstop).
+    const int flags = socket.GetFlags();
+    socket.SetFlags(flags | wxSOCKET_NOWAIT_READ);
     socket.Read(&byte, 1);
+    socket.SetFlags(flags);
     if (socket.LastReadCount() == 1) return true;
-    // Readable without data: the peer closed the connection or it broke.
-    if (!socket.Error() || socket.LastError() != wxSOCKET_WOULDBLOCK) {
+    // Nothing read without an error is a wake-up without data; an error is
+    // the peer's close or a broken connection.
+    if (socket.Error()) {
       closed = true;
       return false;
     }
