@@ -56,6 +56,13 @@ void TakeLevelPath(CLevelManager* level, const wxString& path) {
   SetWorkingDirectory(level->GetLevelPath());
 }
 
+// A batch run (the window's own flag, or the program's batch switches) closes
+// without asking and keeps no autosave copy.
+bool IsBatchRun(bool batchWindow) {
+  const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
+  return batchWindow || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
+}
+
 }  // namespace
 
 bool MainWindow::IsSolutionLoaded() {
@@ -231,12 +238,20 @@ void MainWindow::OnExit(wxCommandEvent&) { Close(true); }
 
 void MainWindow::Terminate() {
   m_terminating = true;
+  // Nobody is asked: the level's edits go to its autosave copy, the level
+  // file stays as last saved. The editor keeps no record of unsaved changes,
+  // so a named level is always written.
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (!IsBatchRun(m_batchMode) && level != nullptr && !level->GetLevelFullPath().empty()) {
+    EditorLogMessage("Closing on a terminate request: the level " + level->GetLevelFileName() +
+                     " is written to its autosave copy.");
+    level->Save(true);
+  }
   Close(true);
 }
 
 void MainWindow::OnClose(wxCloseEvent& event) {
-  const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  const bool batch = m_batchMode || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
+  const bool batch = IsBatchRun(m_batchMode);
   const CLevelManager* level = CLevelManager::GetSingleton();
   if (!m_terminating && !batch && level != nullptr && !level->GetLevelName().empty()) {
     if (PromptSave() == wxCANCEL) {
