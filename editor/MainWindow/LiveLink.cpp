@@ -92,8 +92,9 @@ bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& cl
     if (!socket.WaitForRead(0, RemainingMs(deadline))) return false;
     // The wait is done above: the read itself takes what is there and
     // returns at once (a wait of its own would last the socket's backstop).
+    // The toolkit takes no-wait only without the blocking flags.
     const int flags = socket.GetFlags();
-    socket.SetFlags(flags | wxSOCKET_NOWAIT_READ);
+    socket.SetFlags((flags & ~(wxSOCKET_BLOCK | wxSOCKET_WAITALL)) | wxSOCKET_NOWAIT_READ);
     socket.Read(&byte, 1);
     socket.SetFlags(flags);
     if (socket.LastReadCount() == 1) return true;
