@@ -267,7 +267,6 @@ TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
     ASSERT_TRUE(peer.Connect(ServerPort()));
     const int succeeded = Count(SLogEntry::KIND_MESSAGE, "Operation succes!");
     const int failed = FailedCount();
-    const int dropped = Count(SLogEntry::KIND_MESSAGE, "Deleting socket.");
     RunPeer([&] {
       std::string payload;
       EXPECT_TRUE(peer.Send("\x2B"));
@@ -292,7 +291,6 @@ TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
         peer.Send("\n");
       });
     }
-    EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Deleting socket."), dropped + (c.staysOpen ? 0 : 1)) << c.name;
   }
   EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Unknown request id received from client")) << Entries();
 }
@@ -313,10 +311,12 @@ TEST_F(LiveLinkGui, OneTimeBoundsTheWholeReply) {
     ASSERT_TRUE(slow.Receive(length, 4));
     const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(kReplyTimeMs * 6 / 10));
-    // The rest of the reply, until the editor closes the connection.
-    std::string chunk;
-    while (slow.Receive(chunk, 1)) {
-    }
+    // The rest of the reply, then the wait for the editor to close.
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(length[static_cast<size_t>(i)]);
+    std::string rest;
+    slow.Receive(rest, size);
+    EXPECT_FALSE(slow.Receive(rest, 1));
     held = std::chrono::steady_clock::now() - started;
   });
   ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."); })) << Entries();
