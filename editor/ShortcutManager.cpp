@@ -3,6 +3,7 @@
 #include "ShortcutManager.h"
 
 #include <cstring>
+#include <optional>
 
 #include <tinyxml.h>
 #include <wx/accel.h>
@@ -109,6 +110,18 @@ SShortcut* FindByCommand(int command) {
   return nullptr;
 }
 
+// The first table index with these keys, of the context when one is given;
+// -1 when none.
+int FindKeys(bool ctrl, bool alt, bool shift, int key, std::optional<int> context) {
+  for (int i = 0; i < kShortcutCount; ++i) {
+    const SShortcut& entry = s_shortcuts[i];
+    if (entry.ctrl == ctrl && entry.alt == alt && entry.shift == shift && entry.key == key &&
+        (!context || entry.context == *context))
+      return i;
+  }
+  return -1;
+}
+
 // Letters and digits name themselves; other keys take the toolkit's names,
 // which its menus read back as accelerators.
 wxString KeyName(int key) {
@@ -133,13 +146,7 @@ const char* GetShortcutName(int command) {
   return entry ? entry->name : "";
 }
 
-int FindShortcutByKeys(bool ctrl, bool alt, bool shift, int key) {
-  for (int i = 0; i < kShortcutCount; ++i) {
-    const SShortcut& entry = s_shortcuts[i];
-    if (entry.ctrl == ctrl && entry.alt == alt && entry.shift == shift && entry.key == key) return i;
-  }
-  return -1;
-}
+int FindShortcutByKeys(bool ctrl, bool alt, bool shift, int key) { return FindKeys(ctrl, alt, shift, key, {}); }
 
 void SaveShortcuts(TiXmlElement* element) {
   for (const SShortcut& entry : s_shortcuts) {
@@ -164,13 +171,8 @@ void LoadShortcut(TiXmlElement* element) {
 }
 
 int GetShortcutCommand(const wxKeyEvent& event, int context) {
-  const int key = event.GetKeyCode();
-  for (const SShortcut& entry : s_shortcuts) {
-    if (entry.context == context && entry.key == key && entry.ctrl == event.ControlDown() &&
-        entry.alt == event.AltDown() && entry.shift == event.ShiftDown())
-      return entry.command;
-  }
-  return kNoShortcutCommand;
+  const int index = FindKeys(event.ControlDown(), event.AltDown(), event.ShiftDown(), event.GetKeyCode(), context);
+  return index >= 0 ? s_shortcuts[index].command : kNoShortcutCommand;
 }
 
 wxString GetShortcutKeyText(int command) {

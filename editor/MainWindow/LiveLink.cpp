@@ -27,27 +27,31 @@ int RemainingMs(Clock::time_point deadline) {
 }
 
 // Writes the reply (N, then the payload; N = 0 when the body could not be
-// written) and reads the acknowledgement. False when the connection can no
-// longer be used.
+// written) and reads the acknowledgement, all within one time. False when the
+// connection can no longer be used.
 bool SendReply(wxSocketBase& socket, const CMemoryStream* payload, int timeoutMs) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const int size = payload != nullptr ? payload->GetSize() : 0;
   const unsigned char length[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
                                    static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
   // A reply not written whole leaves the peer out of step with the stream:
   // the connection is given up.
-  if (!WriteAll(socket, length, 4, timeoutMs) ||
-      (size > 0 && !WriteAll(socket, payload->GetBuffer(), size, timeoutMs))) {
+  if (!WriteAll(socket, length, 4, RemainingMs(deadline)) ||
+      (size > 0 && !WriteAll(socket, payload->GetBuffer(), size, RemainingMs(deadline)))) {
     EditorLogError("Operation failed!");
     return false;
   }
   unsigned char acknowledgement = 0;
   bool closed = false;
+  const bool answered = ReadByte(socket, acknowledgement, RemainingMs(deadline), closed);
   // A missing acknowledgement counts as a failure, like a wrong one.
-  if (ReadByte(socket, acknowledgement, timeoutMs, closed) && acknowledgement == kAcknowledge && payload != nullptr)
+  if (answered && acknowledgement == kAcknowledge && payload != nullptr)
     EditorLogMessage("Operation succes!");
   else
     EditorLogError("Operation failed!");
-  return !closed;
+  // An acknowledgement that comes late would be read as the next request:
+  // without one the connection is given up too.
+  return answered;
 }
 
 // Builds the payload with the writer and sends it.
@@ -86,10 +90,17 @@ bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& cl
       return false;
     }
     if (!socket.WaitForRead(0, RemainingMs(deadline))) return false;
+    // The wait is done above: the read itself takes what is there and
+    // returns at once (a wait of its own would last the socket's backstop).
+    // The toolkit takes no-wait only without the blocking flags.
+    const int flags = socket.GetFlags();
+    socket.SetFlags((flags & ~(wxSOCKET_BLOCK | wxSOCKET_WAITALL)) | wxSOCKET_NOWAIT_READ);
     socket.Read(&byte, 1);
+    socket.SetFlags(flags);
     if (socket.LastReadCount() == 1) return true;
-    // Readable without data: the peer closed the connection or it broke.
-    if (!socket.Error() || socket.LastError() != wxSOCKET_WOULDBLOCK) {
+    // Nothing read without an error is a wake-up without data; an error is
+    // the peer's close or a broken connection.
+    if (socket.Error()) {
       closed = true;
       return false;
     }
@@ -131,7 +142,10 @@ bool ServeRequest(wxSocketBase& socket, int timeoutMs) {
     case kGame:
       return SendGame(socket, timeoutMs);
     default:
+      // One line per input event, not per byte: the rest of what arrived
+      // with it is let go, so a peer sending garbage cannot flood the log.
       EditorLogError("Unknown request id received from client");
+      socket.Discard();
       return true;
   }
 }

@@ -52,12 +52,14 @@ bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& cl
 // Writes every byte within the time; false when that fails.
 bool WriteAll(wxSocketBase& socket, const void* data, int size, int timeoutMs);
 
-// Reads one request byte and serves it. False when the connection can no
-// longer be used (the peer left, or a reply could not be written whole).
+// Reads one request byte and serves it; an unknown byte lets go of the rest
+// of the bytes waiting. False when the connection can no longer be used (the
+// peer left, or a reply was not written whole or not acknowledged in time).
 bool ServeRequest(wxSocketBase& socket, int timeoutMs);
 
 // One serving operation per request: the log line, the payload, the reply
-// and its acknowledgement. False when the connection can no longer be used.
+// and its acknowledgement, the reply and acknowledgement within one time.
+// False when the connection can no longer be used.
 bool SendObjectReferences(wxSocketBase& socket, int timeoutMs);
 bool SendLevel(wxSocketBase& socket, int timeoutMs);
 bool SendLevelInfo(wxSocketBase& socket, int timeoutMs);

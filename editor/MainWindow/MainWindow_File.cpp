@@ -56,6 +56,13 @@ void TakeLevelPath(CLevelManager* level, const wxString& path) {
   SetWorkingDirectory(level->GetLevelPath());
 }
 
+// A batch run (the window's own flag, or the program's batch switches) closes
+// without asking and keeps no autosave copy.
+bool IsBatchRun(bool batchWindow) {
+  const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
+  return batchWindow || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
+}
+
 }  // namespace
 
 bool MainWindow::IsSolutionLoaded() {
@@ -195,12 +202,10 @@ void MainWindow::OnCloseSolution(wxCommandEvent&) {
 }
 
 void MainWindow::OnEditComponents(wxCommandEvent&) {
-  if (IsSolutionLoaded()) {
-    if (PromptSave("Level must be unloaded before changing component templates\n") == wxCANCEL) return;
-    LeaveLevel();
-  }
-  // The components editor dialog is not part of this editor yet; without it
-  // nothing is changed, so there is nothing to save or to undo.
+  // The components editor dialog is not part of this editor yet. Its command
+  // changes nothing, so it neither asks about the level nor unloads it (the
+  // level must go only before templates are really changed, after the
+  // "Level must be unloaded before changing component templates" question).
   EditorLogError("The components editor is not part of this editor yet; the components library is unchanged.");
 }
 
@@ -233,12 +238,20 @@ void MainWindow::OnExit(wxCommandEvent&) { Close(true); }
 
 void MainWindow::Terminate() {
   m_terminating = true;
+  // Nobody is asked: the level's edits go to its autosave copy, the level
+  // file stays as last saved. The editor keeps no record of unsaved changes,
+  // so a named level is always written.
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (!IsBatchRun(m_batchMode) && level != nullptr && !level->GetLevelFullPath().empty()) {
+    EditorLogMessage("Closing on a terminate request: the level " + level->GetLevelFileName() +
+                     " is written to its autosave copy.");
+    level->Save(true);
+  }
   Close(true);
 }
 
 void MainWindow::OnClose(wxCloseEvent& event) {
-  const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  const bool batch = m_batchMode || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
+  const bool batch = IsBatchRun(m_batchMode);
   const CLevelManager* level = CLevelManager::GetSingleton();
   if (!m_terminating && !batch && level != nullptr && !level->GetLevelName().empty()) {
     if (PromptSave() == wxCANCEL) {

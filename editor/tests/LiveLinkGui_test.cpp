@@ -171,6 +171,16 @@ class LiveLinkGui : public lanthorn::test::MainWindowFixture {
   }
   int FailedCount() const { return Count(SLogEntry::KIND_ERROR, "Operation failed!"); }
 
+  // A level whose reply is far larger than a small receive buffer.
+  void FillLargeLevel() {
+    mSettings.GetConfiguredIdMax() = 100000;
+    mLevel.ClearLevel();
+    CGameObjectTemplate* crate =
+        AddTemplate("Crate", "", lanthorn::test::PARTS_ID | lanthorn::test::PARTS_TRANSFORM);
+    CLevelObject* root = mLevel.CreateRoot();
+    for (int i = 0; i < 20000; ++i) mLevel.CreateObject(root, crate);
+  }
+
   static std::string Header(int tableOffset) { return Bytes().text("TCID").i32(tableOffset).u8(0).data; }
 
   static constexpr int kTimeoutMs = 300;
@@ -238,24 +248,25 @@ TEST_F(LiveLinkGui, RequestsAnswerWithTheirPayloads) {
   EXPECT_EQ(FailedCount(), 0);
 }
 
-// 0x0A acknowledges; another byte, or none within the time, is a failure.
-// The connection stays open either way.
+// 0x0A acknowledges; another byte is a failure and the connection stays.
+// None within the time is a failure too and the connection is given up: a
+// late acknowledgement would otherwise be read as the next request.
 TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
-  Peer peer;
-  ASSERT_TRUE(peer.Connect(ServerPort()));
   const struct {
     const char* name;
     std::string acknowledgement;
     bool success;
+    bool staysOpen;
   } cases[] = {
-      {"0x0A", "\n", true},
-      {"other byte", "\x0B", false},
-      {"none", "", false},
+      {"0x0A", "\n", true, true},
+      {"other byte", "\x0B", false, true},
+      {"none", "", false, false},
   };
   for (const auto& c : cases) {
+    Peer peer;
+    ASSERT_TRUE(peer.Connect(ServerPort()));
     const int succeeded = Count(SLogEntry::KIND_MESSAGE, "Operation succes!");
     const int failed = FailedCount();
-    const auto start = std::chrono::steady_clock::now();
     RunPeer([&] {
       std::string payload;
       EXPECT_TRUE(peer.Send("\x2B"));
@@ -269,19 +280,61 @@ TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
     }));
     EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Operation succes!"), succeeded + (c.success ? 1 : 0)) << c.name;
     EXPECT_EQ(FailedCount(), failed + (c.success ? 0 : 1)) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+    if (c.staysOpen) {
+      mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
+      EXPECT_EQ(Request(peer, 0x2B).size(), 21u) << c.name;
+    } else {
+      // The editor closed its end; the late byte reaches nobody.
+      RunPeer([&] {
+        std::string rest;
+        EXPECT_FALSE(peer.Receive(rest, 1)) << c.name;
+        peer.Send("\n");
+      });
+    }
   }
-  mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
-  EXPECT_EQ(Request(peer, 0x2B).size(), 21u);
-  EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."));
+  EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Unknown request id received from client")) << Entries();
 }
 
+// The reply and its acknowledgement share one time: a peer that uses most of
+// it to take the reply in and then never acknowledges is given up when that
+// time is over, not a whole time after its last read.
+TEST_F(LiveLinkGui, OneTimeBoundsTheWholeReply) {
+  constexpr int kReplyTimeMs = 600;
+  mWindow->SetLiveLinkTimeout(kReplyTimeMs);
+  FillLargeLevel();
+  Peer slow;
+  ASSERT_TRUE(slow.Connect(ServerPort(), 4096));
+  std::chrono::steady_clock::duration held{};
+  RunPeer([&] {
+    std::string length;
+    EXPECT_TRUE(slow.Send("\x2A"));
+    ASSERT_TRUE(slow.Receive(length, 4));
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReplyTimeMs * 6 / 10));
+    // The rest of the reply, then the wait for the editor to close.
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(length[static_cast<size_t>(i)]);
+    std::string rest;
+    slow.Receive(rest, size);
+    EXPECT_FALSE(slow.Receive(rest, 1));
+    held = std::chrono::steady_clock::now() - started;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."); })) << Entries();
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Operation failed!"));
+  // Separate times for the payload and the acknowledgement would hold the
+  // connection for at least 6/10 + 1 of the time.
+  EXPECT_LT(held, std::chrono::milliseconds(kReplyTimeMs * 4 / 3));
+}
+
+// An unknown byte draws one error line, however many arrive with it, and no
+// reply; the connection stays.
 TEST_F(LiveLinkGui, UnknownRequestDrawsAnErrorAndNoReply) {
   Peer peer;
   ASSERT_TRUE(peer.Connect(ServerPort()));
-  RunPeer([&] { EXPECT_TRUE(peer.Send("\x2C")); });
+  RunPeer([&] { EXPECT_TRUE(peer.Send(std::string(64, '\x2C'))); });
   ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_ERROR, "Unknown request id received from client"); }));
   RunPeer([&] { EXPECT_TRUE(peer.Silent(2 * kTimeoutMs)); });
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Unknown request id received from client"), 1);
   EXPECT_EQ(Request(peer, 0x4A).size(), 13u);
 }
 
@@ -378,11 +431,7 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
 
   // A large level, and a peer with a small receive buffer that reads a
   // little of the reply and vanishes.
-  mSettings.GetConfiguredIdMax() = 100000;
-  mLevel.ClearLevel();
-  CGameObjectTemplate* crate = AddTemplate("Crate", "", lanthorn::test::PARTS_ID | lanthorn::test::PARTS_TRANSFORM);
-  CLevelObject* root = mLevel.CreateRoot();
-  for (int i = 0; i < 20000; ++i) mLevel.CreateObject(root, crate);
+  FillLargeLevel();
   Peer vanishing;
   ASSERT_TRUE(vanishing.Connect(ServerPort(), 4096));
   RunPeer([&] {
@@ -401,7 +450,9 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
   RunPeer([&] { EXPECT_TRUE(stalled.Send(std::string(32, '\x2A'))); });
   ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == 3; })) << Entries();
 
-  EXPECT_LT(mLongestRound, std::chrono::milliseconds(4 * kTimeoutMs + 2000));
+  // One round serves at most one reply, bounded by one time (the rest is the
+  // large level's export under load).
+  EXPECT_LT(mLongestRound, std::chrono::milliseconds(kTimeoutMs + 2000));
   // The server still answers.
   Peer after;
   ASSERT_TRUE(after.Connect(ServerPort()));

@@ -269,3 +269,47 @@ TEST_F(MainWindowFileGui, ComponentsLibrarySaveAsksWithASaveDialog) {
   EXPECT_TRUE(dialogs.files[0].save);
   EXPECT_TRUE(fs::exists(target));
 }
+
+// The components editor is not built: its command says so and leaves the
+// level alone, whatever the save question would have been answered.
+TEST_F(MainWindowFileGui, EditComponentsWithoutTheEditorKeepsTheLevel) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenCity();
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  mWindow->OnEditComponents(mEvent);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(ObjectCount(), 2u);
+  EXPECT_EQ(mLevel.GetLevelFileName(), "city.lv");
+  EXPECT_EQ(LevelState(mCity), "opened");
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
+                     "The components editor is not part of this editor yet; the components library is unchanged."))
+      << Entries();
+}
+
+// A terminate request asks nothing: a named level goes to its autosave copy
+// (the level file stays as it was), an unnamed one is not written at all.
+TEST_F(MainWindowFileGui, TerminateKeepsANamedLevelInItsAutosaveCopy) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenCity();
+  ScriptedDialogs dialogs;
+  mWindow->Terminate();
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(fs::exists(mDir.path() / "city.autosave")) << Entries();
+  EXPECT_FALSE(fs::exists(mCity));
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE,
+                     "Closing on a terminate request: the level city.lv is written to its autosave copy."))
+      << Entries();
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+}
+
+TEST_F(MainWindowFileGui, TerminateWritesNothingForAnUnnamedLevel) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenEmptySolution();
+  ScriptedDialogs dialogs;
+  mWindow->Terminate();
+  EXPECT_TRUE(dialogs.boxes.empty());
+  for (const auto& entry : fs::recursive_directory_iterator(mDir.path()))
+    EXPECT_NE(entry.path().extension(), ".autosave") << entry.path();
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+}

@@ -19,19 +19,10 @@ namespace {
 
 std::atomic<bool> sInteractive{true};
 
-struct PresenterSlot {
-  std::mutex mutex;
-  Presenter presenter = nullptr;
-  void* user = nullptr;
-};
-
-PresenterSlot& Slot() {
-  static PresenterSlot slot;
-  return slot;
-}
-
+// An installed presenter and its user data. Presenters run without the slot
+// lock: a dialog may take its time and may itself raise another message.
 template <typename Function>
-struct InputSlot {
+struct PresenterSlot {
   std::mutex mutex;
   Function presenter = nullptr;
   void* user = nullptr;
@@ -49,13 +40,18 @@ struct InputSlot {
   }
 };
 
-InputSlot<FilePresenter>& FileSlot() {
-  static InputSlot<FilePresenter> slot;
+PresenterSlot<Presenter>& MessageSlot() {
+  static PresenterSlot<Presenter> slot;
   return slot;
 }
 
-InputSlot<TextPresenter>& TextSlot() {
-  static InputSlot<TextPresenter> slot;
+PresenterSlot<FilePresenter>& FileSlot() {
+  static PresenterSlot<FilePresenter> slot;
+  return slot;
+}
+
+PresenterSlot<TextPresenter>& TextSlot() {
+  static PresenterSlot<TextPresenter> slot;
   return slot;
 }
 
@@ -80,12 +76,7 @@ bool EnvironmentNames(const char* variable) {
 
 }  // namespace
 
-void SetPresenter(Presenter presenter, void* user) {
-  PresenterSlot& slot = Slot();
-  std::lock_guard<std::mutex> lock(slot.mutex);
-  slot.presenter = presenter;
-  slot.user = presenter ? user : nullptr;
-}
+void SetPresenter(Presenter presenter, void* user) { MessageSlot().Set(presenter, user); }
 
 void SetInteractive(bool interactive) { sInteractive.store(interactive); }
 
@@ -94,17 +85,8 @@ bool IsInteractive() { return sInteractive.load(); }
 bool HasDisplay() { return EnvironmentNames("DISPLAY") || EnvironmentNames("WAYLAND_DISPLAY"); }
 
 Answer ShowMessageBox(const MessageBoxRequest& request) {
-  Presenter presenter = nullptr;
   void* user = nullptr;
-  {
-    PresenterSlot& slot = Slot();
-    std::lock_guard<std::mutex> lock(slot.mutex);
-    presenter = slot.presenter;
-    user = slot.user;
-  }
-  // The presenter runs without the slot lock: a dialog may take its time and
-  // may itself raise another message.
-  if (presenter && IsInteractive() && HasDisplay()) return presenter(request, user);
+  if (Presenter presenter = MessageSlot().Take(user)) return presenter(request, user);
 
   std::fprintf(stderr, "%s: %s [%s]\n", request.caption.c_str(), request.text.c_str(),
                AnswerName(request.defaultAnswer));
@@ -118,7 +100,6 @@ void SetTextPresenter(TextPresenter presenter, void* user) { TextSlot().Set(pres
 
 bool ShowFileDialog(const FileDialogRequest& request, std::string& path) {
   void* user = nullptr;
-  // Called without the slot lock, as message boxes are.
   if (FilePresenter presenter = FileSlot().Take(user)) return presenter(request, path, user);
   std::fprintf(stderr, "%s: %s [Cancel]\n", request.title.c_str(), request.filter.c_str());
   std::fflush(stderr);
