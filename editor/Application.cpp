@@ -10,7 +10,9 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/log.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 #include "Components/StringManager.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -120,6 +122,27 @@ platform::dialogs::Answer PresentMessageBox(const platform::dialogs::MessageBoxR
   }
 }
 
+// File choosers are children of their owner named "filedlg", centred on it.
+bool PresentFileDialog(const platform::dialogs::FileDialogRequest& request, std::string& path, void*) {
+  const long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+  wxFileDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.title),
+                      wxString::FromUTF8(request.folder), wxString::FromUTF8(request.file),
+                      wxString::FromUTF8(request.filter), style, wxDefaultPosition, wxDefaultSize, "filedlg");
+  dialog.CentreOnParent();
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().utf8_string();
+  return true;
+}
+
+bool PresentTextQuestion(const platform::dialogs::TextRequest& request, std::string& text, void*) {
+  wxTextEntryDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.message),
+                           wxString::FromUTF8(request.caption), wxString::FromUTF8(request.text),
+                           wxOK | wxCANCEL | wxCENTRE);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  text = dialog.GetValue().utf8_string();
+  return true;
+}
+
 // The toolkit's failed assertions go to standard error; its own handler would
 // open a modal dialog and stall a run nobody watches.
 void LogToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -137,11 +160,12 @@ void UseConsoleLog() {
 }
 
 // A terminate request closes the editor the way its close box does, so the
-// settings are saved and every manager is torn down.
+// settings are saved and every manager is torn down; nobody is asked about
+// the level (see MainWindow::Terminate).
 void CloseOnTerminate(int) {
   CMainApp& app = wxGetApp();
   if (MainWindow* window = app.GetMainWindow()) {
-    window->Close(false);
+    window->Terminate();
     // The closed frame is deleted in the next idle step; while no window of
     // the program has the focus nothing else may wake the idle processing.
     app.WakeUpIdle();
@@ -210,6 +234,8 @@ bool CMainApp::Initialize(int& argc, wxChar** argv) {
   if (!wxApp::Initialize(argc, argv)) return false;
   m_guiReady = true;
   platform::dialogs::SetPresenter(&PresentMessageBox, nullptr);
+  platform::dialogs::SetFilePresenter(&PresentFileDialog, nullptr);
+  platform::dialogs::SetTextPresenter(&PresentTextQuestion, nullptr);
   platform::clipboard::SetProvider(&ToolkitClipboard());
   return true;
 }
@@ -220,6 +246,8 @@ void CMainApp::CleanUp() {
     return;
   }
   platform::dialogs::SetPresenter(nullptr, nullptr);
+  platform::dialogs::SetFilePresenter(nullptr, nullptr);
+  platform::dialogs::SetTextPresenter(nullptr, nullptr);
   platform::clipboard::SetProvider(nullptr);
   wxApp::CleanUp();
 }
@@ -285,9 +313,9 @@ bool CMainApp::OnInit() {
     m_pMainWindow = EDITOR_NEW MainWindow(title);
     if (m_pMainWindow) Trace().push_back("+MainWindow");
   }
-  // The engine device is made on the first level canvas once the main window
-  // is shown (below). An export run without a display, and an export server,
-  // have no canvas to make it on: theirs runs on the engine's null driver. The effects editor window, the managers that
+  // The engine device is made on the first canvas. An export run without a
+  // display, and an export server, have no canvas to make it on: theirs runs
+  // on the engine's null driver. The effects editor window, the managers that
   // take the engine device and the scene fog are not part of start-up yet.
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
     device->SetEnginePath(m_enginePath);
@@ -318,9 +346,9 @@ bool CMainApp::OnInit() {
     // default action (which would end the program without shutting down).
     SetSignalHandler(SIGTERM, &CloseOnTerminate);
     m_pMainWindow->Show();
-    // The first level canvas makes the engine device once it is on screen,
-    // before anything is loaded into the scene.
-    m_pMainWindow->InitLevelViews();
+    // The canvases get the shared context once they are on screen; the
+    // level named on the command line needs the engine device they make.
+    m_pMainWindow->InitViewports();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();
@@ -392,7 +420,7 @@ bool CMainApp::ProcessIdle() {
   Tick();
   // Sampled before the idle events go out: a handler that moves the focus
   // affects the next step only.
-  const bool focused = m_pMainWindow && m_pMainWindow->IsApplicationFocused();
+  const bool focused = m_pMainWindow && m_pMainWindow->HasProgramFocus();
   const bool moreRequested = wxApp::ProcessIdle();
   return focused || moreRequested;
 }

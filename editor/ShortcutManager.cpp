@@ -1,10 +1,16 @@
-// The keyboard shortcut table with its defaults and its "config.xml" form.
+// The keyboard shortcut table with its defaults, its "config.xml" form and
+// the menu items and tools that show its keys.
 #include "ShortcutManager.h"
 
 #include <cstring>
 
 #include <tinyxml.h>
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
 #include <wx/defs.h>
+#include <wx/event.h>
+#include <wx/menu.h>
+#include <wx/string.h>
 
 #include "MainWindow/SettingsXml.h"
 
@@ -23,8 +29,9 @@ SShortcut Ctrl(int command, const char* name, int key) {
 }
 SShortcut None(int command, const char* name) { return Entry(command, name, false, false, false, kNoKey); }
 
-// In table order; the look-ups answer the first match, so the order matters
-// (Ctrl+V is on two entries).
+// In table order; the look-ups answer the first match. "Export obj file" has
+// no default key: it used to share Ctrl+V with "Paste selection" and, being
+// first, took every paste.
 SShortcut s_shortcuts[] = {
     Ctrl(12, "New level", 'N'),
     Ctrl(13, "Open level", 'O'),
@@ -37,7 +44,7 @@ SShortcut s_shortcuts[] = {
     Ctrl(20, "Export collisions", 'L'),
     Ctrl(21, "Export navmesh", 'M'),
     Ctrl(22, "Export dynamic occlusion", 'D'),
-    Ctrl(23, "Export obj file", 'V'),
+    None(23, "Export obj file"),
     None(24, "Export game obj lib & header"),
     None(25, "Edit game obj lib"),
     None(26, "Edit component lib"),
@@ -95,6 +102,20 @@ SShortcut s_shortcuts[] = {
 constexpr int kShortcutCount = static_cast<int>(sizeof(s_shortcuts) / sizeof(s_shortcuts[0]));
 static_assert(kShortcutCount == 64, "the shortcut table has 64 entries");
 
+SShortcut* FindByCommand(int command) {
+  if (command < 0 || command >= kShortcutCount) return nullptr;
+  for (SShortcut& entry : s_shortcuts)
+    if (entry.command == command) return &entry;
+  return nullptr;
+}
+
+// Letters and digits name themselves; other keys take the toolkit's names,
+// which its menus read back as accelerators.
+wxString KeyName(int key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return wxString(static_cast<wchar_t>(key));
+  return wxAcceleratorEntry(wxACCEL_NORMAL, key).ToString();
+}
+
 }  // namespace
 
 int GetShortcutCount() { return kShortcutCount; }
@@ -105,6 +126,11 @@ int FindShortcutByName(const char* name) {
     if (std::strcmp(s_shortcuts[i].name, name) == 0) return i;
   }
   return -1;
+}
+
+const char* GetShortcutName(int command) {
+  const SShortcut* entry = FindByCommand(command);
+  return entry ? entry->name : "";
 }
 
 int FindShortcutByKeys(bool ctrl, bool alt, bool shift, int key) {
@@ -135,4 +161,66 @@ void LoadShortcut(TiXmlElement* element) {
   entry.alt = settings_xml::ParseInt(element->Attribute("ALT")) != 0;
   entry.shift = settings_xml::ParseInt(element->Attribute("SHIFT")) != 0;
   entry.key = settings_xml::ParseInt(element->Attribute("KEY"));
+}
+
+int GetShortcutCommand(const wxKeyEvent& event, int context) {
+  const int key = event.GetKeyCode();
+  for (const SShortcut& entry : s_shortcuts) {
+    if (entry.context == context && entry.key == key && entry.ctrl == event.ControlDown() &&
+        entry.alt == event.AltDown() && entry.shift == event.ShiftDown())
+      return entry.command;
+  }
+  return kNoShortcutCommand;
+}
+
+wxString GetShortcutKeyText(int command) {
+  const SShortcut* entry = FindByCommand(command);
+  if (entry == nullptr || entry->key == kNoKey) return wxString();
+  wxString text;
+  if (entry->ctrl) text += "Ctrl-";
+  if (entry->alt) text += "Alt-";
+  if (entry->shift) text += "Shift-";
+  return text + KeyName(entry->key);
+}
+
+void RegisterMenuShortcut(int command, int menuId, wxMenu* menu) {
+  SShortcut* entry = FindByCommand(command);
+  if (entry == nullptr || menu == nullptr) return;
+  entry->menu = menu;
+  entry->menuItem = menuId;
+  wxMenuItem* item = menu->FindItem(menuId);
+  if (item == nullptr) return;
+  wxString label = wxMenuItem::GetLabelText(item->GetItemLabel());
+  const wxString keys = GetShortcutKeyText(command);
+  if (!keys.empty()) label += "\t" + keys;
+  item->SetItemLabel(label);
+}
+
+void RegisterToolShortcut(int command, int toolId, wxAuiToolBar* toolbar) {
+  SShortcut* entry = FindByCommand(command);
+  if (entry == nullptr || toolbar == nullptr) return;
+  entry->toolbar = toolbar;
+  entry->tool = toolId;
+  wxString tip = toolbar->GetToolShortHelp(toolId).BeforeFirst('\t');
+  const wxString keys = GetShortcutKeyText(command);
+  if (!keys.empty()) tip += "\t" + keys;
+  toolbar->SetToolShortHelp(toolId, tip);
+}
+
+void ClearShortcutRegistrations() {
+  for (SShortcut& entry : s_shortcuts) {
+    entry.menu = nullptr;
+    entry.menuItem = 0;
+    entry.toolbar = nullptr;
+    entry.tool = 0;
+  }
+}
+
+bool ToggleShortcutMenuItem(int command) {
+  SShortcut* entry = FindByCommand(command);
+  if (entry == nullptr || entry->menu == nullptr) return false;
+  wxMenuItem* item = entry->menu->FindItem(entry->menuItem);
+  if (item == nullptr || !item->IsCheckable()) return false;
+  item->Check(!item->IsChecked());
+  return item->IsChecked();
 }

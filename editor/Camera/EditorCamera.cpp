@@ -43,6 +43,8 @@ constexpr SSchemeBindings kSchemes[] = {
 };
 constexpr unsigned kSchemeCount = sizeof(kSchemes) / sizeof(kSchemes[0]);
 
+constexpr const char* kModeLabels[] = {"Perspective", "Front", "Back", "Left", "Right", "Top", "Bottom"};
+
 bool IsFinite(const vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
 
 vector3df Normalized(vector3df v) { return v.normalize(); }
@@ -76,6 +78,10 @@ int ButtonStateIndex(int button) {
 CEditorCamera::CEditorCamera() : CCameraSceneNode(-1, vector3df(0.0f, 0.0f, 0.0f), vector3df(0.0f, 0.0f, 100.0f)) {}
 
 CEditorCamera::~CEditorCamera() { m_viewer.reset(); }
+
+const char* CEditorCamera::GetModeLabel(int mode) {
+  return mode >= 0 && mode < kModeCount ? kModeLabels[mode] : "";
+}
 
 void CEditorCamera::BindProperties(CCameraProperties* record) {
   m_viewer.reset();

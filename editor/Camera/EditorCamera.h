@@ -58,6 +58,9 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   // The viewer goes first, so the record no longer reaches this camera.
   ~CEditorCamera() override;
 
+  // The label a level window shows for a view mode; "" outside 0 to 6.
+  static const char* GetModeLabel(int mode);
+
   // Follows the record from now on; its current values apply at once. A
   // previous binding is dropped first; null only drops it.
   void BindProperties(CCameraProperties* record);

@@ -124,3 +124,8 @@ bool CGameObjectsManager::ExportLocations(const wxString& path) {
   stream.EndStringTable();
   return WriteExportFile(path, stream, "Exported Locations to file ");
 }
+
+bool CGameObjectsManager::ExportObjectReferences(CMemoryStream&, int) {
+  EditorLogError("Exporting the game-objects references is not part of this editor yet; nothing is sent.");
+  return false;
+}

@@ -60,6 +60,13 @@ void CGameObjectsManager::DeleteTemplates() {
   m_templates.clear();
   m_templatesLoaded = false;
   m_pRootTemplate = nullptr;
+  m_selectedTemplateName.clear();
+}
+
+bool CGameObjectsManager::SelectTemplateByName(const wxString& name) {
+  if (FindTemplate(name) == nullptr) return false;
+  m_selectedTemplateName = name;
+  return true;
 }
 
 void CGameObjectsManager::DeleteComponents() {

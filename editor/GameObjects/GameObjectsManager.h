@@ -22,6 +22,7 @@ class CBaseProperty;
 class CPropertiesContainer;
 class CGameObjectTemplate;
 class CMemoryStream;
+class GameObjectsTree;
 
 // What SavePropertyXML writes: the components-library form, the short
 // templates-library form, or nothing (calling it then is an error).
@@ -142,6 +143,12 @@ class CGameObjectsManager {
   void FinishTemplatesLoad();
 
   CGameObjectTemplate* FindTemplate(const wxString& name) const;
+  // The template selected in the game-objects tree. This build keeps the
+  // selection here until the tree shows template items: selecting a name the
+  // library has no template of answers false and leaves the selection.
+  bool SelectTemplateByName(const wxString& name);
+  // Empty when none is selected.
+  const wxString& GetSelectedTemplateName() const { return m_selectedTemplateName; }
   // The first, in name order, with that id.
   CGameObjectTemplate* FindTemplateById(int id) const;
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
@@ -185,6 +192,10 @@ class CGameObjectsManager {
   // The locations and levels of the solution; false, logged, when the file
   // cannot be written.
   bool ExportLocations(const wxString& path);
+  // The references of the templates flagged for object-reference export
+  // (levelIndex -1: all levels), for the live link. Not part of this editor
+  // yet: writes nothing, logs that and answers false.
+  bool ExportObjectReferences(CMemoryStream& stream, int levelIndex);
   // The main header at that index of the solution's header files, its source
   // file and the side headers, into the folder. False, with an error logged,
   // when a file cannot be written.
@@ -210,6 +221,12 @@ class CGameObjectsManager {
   void PopElementDefinition();
   CPropertiesContainer* GetTopElementDefinition() const;
   void ClearReadStacks();
+
+  // ---- The game objects tree of the main window ----
+  // Handed over by the main window at start-up and taken back (null) when it
+  // closes; not owned. The library load does not fill it yet.
+  void SetGameObjTree(GameObjectsTree* tree) { m_pGameObjTree = tree; }
+  GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
 
  private:
   // The element containers in header order: nested containers first.
@@ -237,6 +254,7 @@ class CGameObjectsManager {
   std::map<wxString, CEnumDefinition*> m_enums;
   int16_t m_templatesVersion;
   bool m_templatesLoaded;
+  wxString m_selectedTemplateName;
   int m_currentLibraryIndex;
   wxArrayString m_comments;
   CGameObjectTemplate* m_pRootTemplate;
@@ -247,6 +265,7 @@ class CGameObjectsManager {
   std::map<wxString, std::vector<CGameObjectTemplate*>> m_nameOrGroupCache;
   // Only during LinkTemplates.
   std::map<wxString, CGameObjectTemplate*> m_parentClaims;
+  GameObjectsTree* m_pGameObjTree = nullptr;
 };
 
 // The writers of one component and of one property (the form follows the

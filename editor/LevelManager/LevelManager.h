@@ -207,7 +207,8 @@ class CLevelManager {
   // and a time-stamped backup instead of the autosave copy (the backup pass
   // is the save's call to itself). Every file is replaced atomically, so a
   // failed write leaves the old file; problems go to the log.
-  void Save(bool autosave, bool backupPass = false);
+  // True when every file the save meant to write was written.
+  bool Save(bool autosave, bool backupPass = false);
   // Replaces the file at path with the document as a level file holds it
   // (declaration, tab indentation, UTF-8 without byte-order mark); written
   // receives the byte count. False, the old file kept, when it cannot.
@@ -277,6 +278,29 @@ class CLevelManager {
   bool m_loadFailed = false;
   bool m_saveFailed = false;
   wxProgressDialog* m_pProgress = nullptr;
+
+  // ---- Level information file: level state and recovery ----
+ public:
+  // The level name and ".lvi", or "unname.lvi" for a level without a name.
+  void GetLevelInfoFileName(wxString& fileName) const;
+  // Writes "opened" or "closed" into the level information file beside the
+  // level, keeping the rest of the file; nothing when the file is missing or
+  // not well-formed.
+  void SaveLevelState(const wxString& state);
+  // The level state in the information file; "closed" when the file, the
+  // element or its value is missing.
+  wxString LoadLevelState() const;
+  // Results of CheckRecovery.
+  enum { RECOVERY_FROM_AUTOSAVE = 2, RECOVERY_LOAD = 8, RECOVERY_CANCELLED = 16 };
+  // Before an interactive load: recovery from the autosave copy is not part
+  // of this editor yet, so a level left "opened" is only reported and loaded
+  // as it is (RECOVERY_LOAD).
+  int CheckRecovery();
+  // The information file with the views of the level is not written by this
+  // editor yet: says so and answers false.
+  bool SaveLevelInfo();
+  // The loader stopped on a problem in the last load.
+  bool HasLoadProblem() const { return m_loadFailed; }
 
   // ---- Game level files and the resource configuration ----
  public:

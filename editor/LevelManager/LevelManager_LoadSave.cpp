@@ -705,7 +705,7 @@ bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const
   return WriteBytes(DocumentBytes(document), path, written);
 }
 
-void CLevelManager::Save(bool autosave, bool backupPass) {
+bool CLevelManager::Save(bool autosave, bool backupPass) {
   m_saving = true;
   UnlockLevelFile(autosave);
   const wxString levelFile = m_levelFile;
@@ -767,6 +767,7 @@ void CLevelManager::Save(bool autosave, bool backupPass) {
   if (written && !backupPass)
     if (CLightBuilder* lights = CLightBuilder::GetSingleton())
       lights->SaveSettings(GetLevelPath() + "/" + GetLevelName() + "_LightBuilder.xml");
+  return written;
 }
 
 void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentElement, bool inFragment,

@@ -1,18 +1,105 @@
 #include "LevelWindow/LevelCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include <wx/event.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 
+#include "Camera/LevelCamera.h"
 #include "Components/BaseProperty.h"
 #include "Components/TextProperties.h"
+#include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
+#include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
+#include "LevelWindow/Controls/ControlTransformation.h"
+#include "LevelWindow/LevelWindow.h"
+#include "LevelWindow/SnapManager.h"
+#include "MainWindow/CameraProperties.h"
+#include "MainWindow/ControlsInterface.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/GridInterface.h"
+#include "MainWindow/MainWindowServices.h"
+#include "Memory/Memory.h"
+#include "NavMeshManager/NavMeshManager.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/GridSceneNode.h"
+#include "Utils/Utils.h"
+#include "orvane/core/orvaneMath.h"
+#include "orvane/gui/IGUIFont.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/IVideoDriver.h"
+#include "tbx/core/event.h"
+#include "tbx/debugger/debugger.h"
+
+using orvane::core::vector3df;
 
 namespace {
+
+// Edit modes of the editor settings.
+constexpr int kObjectEditing = 1;
+constexpr int kTerrainEditing = 3;
+
+// Where the overlay writes its lines.
+constexpr int kTextLeft = 10;
+
+// The default presenter pops the menu up on the canvas.
+CLevelCanvas::MenuPresenter& Presenter() {
+  static CLevelCanvas::MenuPresenter presenter;
+  return presenter;
+}
+
+// Letters in upper case; other key codes unchanged.
+int Upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
+
+// The framework key the camera reads for a letter of the flying schemes (A,
+// D, E, Q, S, W, either case); -1 for other keys.
+int FlyingKey(int code) {
+  switch (Upper(code)) {
+    case 'A':
+      return 10;
+    case 'D':
+      return 13;
+    case 'E':
+      return 14;
+    case 'Q':
+      return 26;
+    case 'S':
+      return 28;
+    case 'W':
+      return 32;
+    default:
+      return -1;
+  }
+}
+
+int EditMode() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  return settings ? settings->GetEditMode() : kObjectEditing;
+}
+
+// The control schemes "WASD+Mouse", Drubble and Quorl fly with the keys.
+bool IsFlyingScheme(const CCameraProperties* properties) {
+  const int scheme = properties ? properties->GetScheme() : 0;
+  return scheme >= 4 && scheme <= 6;
+}
+
+orvane::scene::CSceneManager* SceneManager() {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device ? device->GetSceneManager() : nullptr;
+}
+
+orvane::video::IVideoDriver* VideoDriver() {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device ? device->GetVideoDriver() : nullptr;
+}
 
 // The object of the id when it exists, is visible and is not frozen.
 CLevelObject* PickableObject(CLevelManager* levelManager, int id) {
@@ -33,18 +120,370 @@ void ToggleObject(CLevelManager* levelManager, CLevelObject* object, bool clearF
   levelManager->SelectObject(object);
 }
 
+// A link property's value read the way ToLong reads it: text that does not
+// start with a number is 0; a negative number is a free link.
+long LinkValue(const CBaseProperty* property, wxString* text = nullptr) {
+  wxString value;
+  property->GetValueString(value);
+  long number = 0;
+  value.ToLong(&number);
+  if (text) *text = value;
+  return number;
+}
+
+// The first selected object with properties, made the link source; null
+// when there is none.
+CLevelObject* TakeLinkSource() {
+  CSelectionManager* selection = CSelectionManager::GetSingleton();
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CLevelObject* object = selection ? selection->GetFirstSelected() : nullptr;
+  if (object == nullptr || levelManager == nullptr || object->GetTemplate() == nullptr) return nullptr;
+  levelManager->SetLinkObject(object);
+  return object;
+}
+
+// The set links of the object in menu order (free links skipped, at most the
+// menu's limit).
+std::vector<CBaseProperty*> SetLinks(CLevelObject* object) {
+  std::vector<CBaseProperty*> links;
+  CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
+  if (copy == nullptr) return links;
+  for (CBaseProperty* property : copy->GetProperties()) {
+    if (!CLevelManager::IsLinkProperty(property) || LinkValue(property) < 0) continue;
+    links.push_back(property);
+    if (static_cast<int>(links.size()) == CLevelCanvas::kRemoveLinkLimit) break;
+  }
+  return links;
+}
+
+// Writes -1 into the link and tells every inspector but the sender.
+void ClearLink(CLevelObject* object, CBaseProperty* property, const void* sender) {
+  object->SetPropertyValue(property->GetName(), property->GetComponentName(), "-1", false);
+  if (CSelectionManager* selection = CSelectionManager::GetSingleton())
+    selection->NotifyPropertyChanged(object, property, sender);
+}
+
+void AppendSeparatedItem(wxMenu* menu, int id, const wxString& text) {
+  if (menu->GetMenuItemCount() > 0) menu->AppendSeparator();
+  menu->Append(id, text);
+}
+
 }  // namespace
 
-CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos,
-                           const wxSize& size, long style, const wxString& name)
-    : COrvaneCanvas(parent, baseId, id, pos, size, style, name) {}
+void CLevelCanvas::SetMenuPresenter(MenuPresenter presenter) { Presenter() = std::move(presenter); }
 
-void CLevelCanvas::Init(int) {}
+CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name)
+    : COrvaneCanvas(parent, baseId, id, pos, size, style, name) {
+  if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->AddInspector(this);
+}
+
+CLevelCanvas::~CLevelCanvas() {
+  if (CSelectionManager::Exists()) CSelectionManager::GetSingleton()->RemoveInspector(this);
+}
+
+void CLevelCanvas::Init(int cameraMode) {
+  CLevelCameraPtr camera(EDITOR_NEW CLevelCamera());
+  m_camera = camera.get();
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings)
+    camera->setPosition(
+        vector3df(settings->GetEditorCameraPosX(), settings->GetEditorCameraPosY(), settings->GetEditorCameraPosZ()));
+  camera->setTarget(vector3df(0.0f, 0.0f, 0.0f));
+  // The configured angle is the vertical angle of a 480 x 320 screen.
+  const int fov = settings ? settings->GetLevelCameraFov() : 0;
+  camera->setFOV(static_cast<float>(fov * orvane::core::DEGTORAD64 * 320.0 / 480.0));
+  camera->SetUpAxis(2);
+  camera->SetNavigationStyle(5);
+  camera->setIsDebugObject(true);
+  camera->SetMode(cameraMode);
+  camera->BindProperties(GetCameraProperties());
+  // The scene keeps the camera; the canvas never releases it.
+  if (orvane::scene::CSceneManager* scene = SceneManager()) {
+    scene->getRootSceneNode()->addChild(camera.get());
+    scene->setActiveCamera(camera.get());
+  }
+}
 
 CCameraProperties* CLevelCanvas::GetCameraProperties() {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   return settings ? settings->GetCameraProperties(0) : nullptr;
 }
+
+orvane::scene::CCameraSceneNode* CLevelCanvas::CameraNode() const { return m_camera; }
+
+vector3df CLevelCanvas::CameraWorldPosition() const {
+  const orvane::scene::CCameraSceneNode* camera = CameraNode();
+  return camera ? camera->getAbsolutePosition() : vector3df();
+}
+
+void CLevelCanvas::RestoreSavedCamera() {
+  if (m_camera) m_camera->RestoreSaved();
+}
+
+// ---- inspector ----
+
+void CLevelCanvas::OnSelectionChanged() {
+  if (m_controlsInterface) m_controlsInterface->UpdateActiveControl();
+}
+
+void CLevelCanvas::OnPropertyChanged(CLevelObject*, CBaseProperty* property, const void*) {
+  if (property && property->HasSync(SYNC_POSITION | SYNC_ROTATION)) OnSelectionChanged();
+}
+
+// ---- mouse ----
+
+bool CLevelCanvas::IsInActiveWindow() const {
+  const wxWindow* active = CLevelWindow::GetActive();
+  return active != nullptr && GetGrandParent() == active;
+}
+
+void CLevelCanvas::OnMouseEvent(wxMouseEvent& event) {
+  const wxEventType type = event.GetEventType();
+  COrvaneCanvas::OnMouseEvent(event);
+  // A middle press stays here, so it does not activate the viewport.
+  if (type == wxEVT_MIDDLE_DOWN) event.Skip(false);
+  const bool button = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_DOWN ||
+                      type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP;
+  if (button) SetFocus();
+}
+
+void CLevelCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
+  // Picking uses this viewport's projection.
+  const wxSize client = GetClientSize();
+  if (orvane::video::IVideoDriver* driver = VideoDriver())
+    driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
+  if (orvane::scene::CSceneManager* scene = SceneManager())
+    if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
+
+  // Geometry building and terrain editing take the events in their own
+  // managers, which this build does not have: nothing happens there.
+  if (EditMode() != kObjectEditing) return;
+  OnObjectEditingMouse(event);
+}
+
+void CLevelCanvas::OnObjectEditingMouse(const tbx::MouseEvent& event) {
+  IControlTransformation* gizmo = m_controlsInterface ? m_controlsInterface->GetActiveControl() : nullptr;
+  // A click in another viewport only activates it.
+  if (!IsInActiveWindow()) return;
+
+  bool free = true;
+  if (m_controlsInterface) m_controlsInterface->ProcessMouse(event, free, CameraNode());
+  if (m_controlCanvas) m_controlCanvas->OnMouse(event, CameraWorldPosition());
+  if (CMainWindowServices* main = CMainWindowServices::GetInstance())
+    main->GetSnapManager()->Update(event.mPosition.x, event.mPosition.y,
+                                   gizmo == nullptr || gizmo->AllowsSnapAnchorUpdate());
+  if (!free) return;
+
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  const int x = event.mPosition.x;
+  const int y = event.mPosition.y;
+  const bool leftRelease = event.mType == tbx::IET_MOUSE_BTN_UP && event.mButton == 0;
+  const bool rightRelease = event.mType == tbx::IET_MOUSE_BTN_UP && event.mButton == 1;
+
+  if (IsMarkerMode()) {
+    if (leftRelease && levelManager) {
+      const bool box = std::abs(x - m_pressPosition.X) > 1 || std::abs(y - m_pressPosition.Y) > 1;
+      if (box || levelManager->GetPickCandidates().size() <= 1) {
+        TogglePickedSelection();
+      } else {
+        ShowPickMenu(x, y);
+        m_shiftDown = false;
+      }
+    }
+    if (!m_leftHeld) SendCameraEvent(event);
+    return;
+  }
+
+  if (gizmo == nullptr || gizmo->AllowsCameraEvents()) SendCameraEvent(event);
+  if (levelManager == nullptr) return;
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  CSelectionManager* selection = CSelectionManager::GetSingleton();
+  const bool randomRotation = settings && settings->IsInsertRandomRotation();
+  const bool randomScale = settings && settings->IsInsertRandomScale();
+
+  if (leftRelease && !m_leftMoved) {
+    if (levelManager->IsLinkMode()) {
+      // Picking a link target keeps the selection: the pick operations then
+      // fill the edited link.
+      levelManager->SelectObjectAt(x, y, true);
+    } else if (settings && settings->IsInsertObjectClone() && selection && selection->GetSelectionCount() > 0) {
+      levelManager->DuplicateSelectionAt(x, y, randomRotation, randomScale);
+    } else if (gizmo == nullptr || gizmo->AllowsClickSelection()) {
+      levelManager->SelectObjectAt(x, y, m_ctrlDown);
+    }
+  } else if (rightRelease && !m_rightMoved) {
+    levelManager->SetAddLinkMode(false);
+    if (settings && settings->IsRightClickSelect()) levelManager->SelectObjectAt(x, y, m_ctrlDown);
+    if (selection && selection->GetSelectionCount() == 1) ShowContextMenu(x, y);
+  } else if (event.mType == tbx::IET_MOUSE_MOVED && settings && settings->IsInsertPreview()) {
+    CLevelObject* first = selection ? selection->GetFirstSelected() : nullptr;
+    if (settings->IsInsertObjectClone() && first && first->GetTemplate())
+      levelManager->UpdateInsertPreview(x, y, first->GetTemplate(), randomRotation, randomScale);
+    else
+      levelManager->ClearInsertPreview();
+  }
+}
+
+void CLevelCanvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) {
+  if (!leftWindow || !IsInActiveWindow()) return;
+  if (m_camera && (m_camera->IsMouseButtonDown(m_camera->GetFirstButton()) ||
+                   m_camera->IsMouseButtonDown(m_camera->GetSecondButton()) ||
+                   m_camera->IsMouseButtonDown(m_camera->GetThirdButton()))) {
+    // The camera is being dragged: the cursor comes back in at the opposite
+    // edge as far as it went out, and the camera sees no motion from it.
+    const wxSize size = GetSize();
+    int x = event.mPosition.x;
+    int y = event.mPosition.y;
+    if (x <= 0)
+      x += size.x;
+    else if (x >= size.x)
+      x -= size.x;
+    if (y <= 0)
+      y += size.y;
+    else if (y >= size.y)
+      y -= size.y;
+    m_camera->SetCursorPosition(x, y);
+    m_camera->SetPreviousCursorPosition(x, y);
+    WarpPointer(x, y);
+    return;
+  }
+  // Nothing may go on thinking a button is still down once the cursor left.
+  for (int32_t button : {0, 1, 2}) {
+    tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);
+    release.mButton = button;
+    release.mPosition = event.mPosition;
+    release.mWheelDelta = event.mWheelDelta;
+    bool ignored = true;
+    if (m_controlsInterface) m_controlsInterface->ProcessMouse(release, ignored, CameraNode());
+    if (m_controlCanvas) m_controlCanvas->OnMouse(release, CameraWorldPosition());
+    SendCameraEvent(release);
+  }
+}
+
+// ---- keys ----
+
+void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
+  tbx::KeyboardEvent built(tbx::IET_KEY_PRESSED);
+  const bool flying = IsFlyingScheme(GetCameraProperties());
+  const int mode = EditMode();
+  const int code = event.GetKeyCode();
+  const auto toCamera = [&](int key) {
+    built.mKeyCode = key;
+    SendCameraEvent(built);
+  };
+  switch (code) {
+    case WXK_SHIFT:
+      m_shiftDown = true;
+      break;
+    case WXK_ALT:
+      toCamera(kKeyAlt);
+      m_altDown = true;
+      break;
+    case WXK_CONTROL:
+      toCamera(kKeyCtrl);
+      m_ctrlDown = true;
+      break;
+    case WXK_F1:
+      tbx::debugger::LaunchClient(false);
+      break;
+    case 'A':
+    case 'a':
+      if (flying)
+        toCamera(FlyingKey(code));
+      else if (mode == kObjectEditing)
+        m_aHeld = true;
+      else if (mode != kTerrainEditing)
+        event.Skip();
+      break;
+    case 'D':
+    case 'd':
+    case 'E':
+    case 'e':
+    case 'Q':
+    case 'q':
+    case 'S':
+    case 's':
+    case 'W':
+    case 'w':
+      if (flying)
+        toCamera(FlyingKey(code));
+      else
+        event.Skip();
+      break;
+    case 'X':
+    case 'x':
+      break;
+    case 'Z':
+    case 'z':
+      if (mode == kObjectEditing)
+        if (CSelectionManager* selection = CSelectionManager::GetSingleton())
+          if (selection->GetSelectionCount() > 0) selection->FocusSelection(CLevelWindow::GetActive());
+      break;
+    default:
+      if (code >= '1' && code <= '9') {
+        if (m_ctrlDown) {
+          OnLinkHotkey(code - '1');
+        } else if (m_altDown) {
+          if (CMainWindowServices* main = CMainWindowServices::GetInstance()) main->SelectCameraScheme(code - '1');
+        }
+      } else if (mode != kTerrainEditing) {
+        event.Skip();
+      }
+      break;
+  }
+  event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+}
+
+void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
+  tbx::KeyboardEvent built(tbx::IET_KEY_RELEASED);
+  const bool flying = IsFlyingScheme(GetCameraProperties());
+  const int mode = EditMode();
+  const int code = event.GetKeyCode();
+  const auto toCamera = [&](int key) {
+    built.mKeyCode = key;
+    SendCameraEvent(built);
+  };
+  switch (Upper(code)) {
+    case WXK_SHIFT:
+      m_shiftDown = false;
+      break;
+    case WXK_ALT:
+      toCamera(kKeyAlt);
+      m_altDown = false;
+      break;
+    case WXK_CONTROL:
+      toCamera(kKeyCtrl);
+      m_ctrlDown = false;
+      break;
+    case 'A':
+      if (flying)
+        toCamera(FlyingKey(code));
+      else if (mode == kObjectEditing)
+        m_aHeld = false;
+      break;
+    case 'D':
+    case 'E':
+    case 'Q':
+    case 'S':
+    case 'W':
+      if (flying) toCamera(FlyingKey(code));
+      break;
+    case 'R':
+      if (mode == kObjectEditing) RestoreSavedCamera();
+      break;
+    case 'X':
+      break;
+    default:
+      if (code < '1' || code > '9') {
+        if (mode != kTerrainEditing) event.Skip();
+      }
+      break;
+  }
+  event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+}
+
+// ---- pick operations ----
 
 void CLevelCanvas::TogglePickedSelection() {
   CLevelManager* levelManager = CLevelManager::GetSingleton();
@@ -84,6 +523,91 @@ void CLevelCanvas::ShowPickMenu(int x, int y) {
     }
     m_pickMenuItems.push_back(item);
   }
+  wxMenu menu;
+  for (const SPickMenuItem& item : m_pickMenuItems) {
+    if (!item.checkItem) {
+      menu.Append(item.commandId, item.label);
+      continue;
+    }
+    menu.AppendCheckItem(item.commandId, item.label);
+    menu.Check(item.commandId, item.checked);
+  }
+  PresentMenu(menu, x, y);
+}
+
+void CLevelCanvas::PresentMenu(wxMenu& menu, int x, int y) {
+  // A canvas that is not on screen has nowhere to show a menu.
+  if (Presenter())
+    Presenter()(*this, menu, x, y);
+  else if (IsShownOnScreen())
+    PopupMenu(&menu, x, y);
+}
+
+// ---- menus ----
+
+void CLevelCanvas::ShowContextMenu(int x, int y) {
+  wxMenu menu;
+  AppendLinkMenu(&menu);
+  AppendScriptItem(&menu);
+  AppendCinematicItem(&menu);
+  AppendSpawnManagerItem(&menu);
+  PresentMenu(menu, x, y);
+}
+
+void CLevelCanvas::AppendLinkMenu(wxMenu* menu) {
+  CLevelObject* source = TakeLinkSource();
+  if (source == nullptr) return;
+  wxMenu* links = new wxMenu();
+  const bool hasFree = AppendLinkItems(source, links);
+  if (menu->GetMenuItemCount() > 0 && links->GetMenuItemCount() > 0) menu->AppendSeparator();
+  if (hasFree) menu->Append(kAddLinkId, "Add link...");
+  if (links->GetMenuItemCount() == 0) {
+    delete links;
+    return;
+  }
+  menu->AppendSubMenu(links, "&Remove Link");
+  menu->Append(kRemoveAllLinksId, "Remove All Links");
+}
+
+bool CLevelCanvas::AppendLinkItems(CLevelObject* object, wxMenu* menu) {
+  CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
+  if (copy == nullptr) return false;
+  bool hasFree = false;
+  int k = 0;
+  for (CBaseProperty* property : copy->GetProperties()) {
+    if (!CLevelManager::IsLinkProperty(property)) continue;
+    wxString text;
+    if (LinkValue(property, &text) < 0) {
+      hasFree = true;
+      continue;
+    }
+    if (k == kRemoveLinkLimit) continue;
+    menu->Append(kRemoveLinkFirstId + k, "\"" + property->GetName() + "\" - " + text);
+    ++k;
+  }
+  return hasFree;
+}
+
+void CLevelCanvas::AppendScriptItem(wxMenu* menu) {
+  CLevelObject* source = TakeLinkSource();
+  if (source == nullptr || source->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT) == nullptr) return;
+  AppendSeparatedItem(menu, kEditScriptId, "Edit script...");
+}
+
+void CLevelCanvas::AppendCinematicItem(wxMenu* menu) {
+  CLevelObject* source = TakeLinkSource();
+  if (source == nullptr || !source->HasCinematic()) return;
+  AppendSeparatedItem(menu, kEditCinematicId, "Edit Cinematic...");
+}
+
+void CLevelCanvas::AppendSpawnManagerItem(wxMenu* menu) {
+  CLevelObject* source = TakeLinkSource();
+  if (source == nullptr) return;
+  for (const CComponentTemplate* component : source->GetTemplate()->GetComponents())
+    if (component && component->GetName() == "SpawnManager") {
+      AppendSeparatedItem(menu, kOpenSpawnManagerId, "Open Spawn Manager");
+      return;
+    }
 }
 
 void CLevelCanvas::OnMenuAddLink(wxCommandEvent&) {
@@ -92,21 +616,34 @@ void CLevelCanvas::OnMenuAddLink(wxCommandEvent&) {
   CLevelObject* source = levelManager->GetLinkObject();
   CGameObjectTemplate* copy = source ? source->GetTemplate() : nullptr;
   if (copy)
-    for (CBaseProperty* property : copy->GetProperties()) {
-      if (!CLevelManager::IsLinkProperty(property)) continue;
-      // The value as text, read the way ToLong reads it: text that does not
-      // start with a number is 0, a negative number is a free link.
-      wxString text;
-      property->GetValueString(text);
-      long value = 0;
-      text.ToLong(&value);
-      if (value < 0) {
+    for (CBaseProperty* property : copy->GetProperties())
+      if (CLevelManager::IsLinkProperty(property) && LinkValue(property) < 0) {
         levelManager->SetLinkProperty(static_cast<CObjectProperty*>(property));
         levelManager->SetAddLinkMode(true);
         return;
       }
-    }
   levelManager->SetAddLinkMode(false);
+}
+
+void CLevelCanvas::OnMenuRemoveLink(wxCommandEvent& event) {
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CLevelObject* source = levelManager ? levelManager->GetLinkObject() : nullptr;
+  const std::vector<CBaseProperty*> links = SetLinks(source);
+  const int index = event.GetId() - kRemoveLinkFirstId;
+  if (index < 0 || index >= static_cast<int>(links.size())) return;
+  ClearLink(source, links[index], this);
+}
+
+void CLevelCanvas::OnMenuRemoveAllLinks(wxCommandEvent&) {
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CLevelObject* source = levelManager ? levelManager->GetLinkObject() : nullptr;
+  CGameObjectTemplate* copy = source ? source->GetTemplate() : nullptr;
+  if (copy == nullptr) return;
+  // Clearing a link may rebuild the property list's values, not the list.
+  std::vector<CBaseProperty*> links;
+  for (CBaseProperty* property : copy->GetProperties())
+    if (CLevelManager::IsLinkProperty(property)) links.push_back(property);
+  for (CBaseProperty* property : links) ClearLink(source, property, this);
 }
 
 void CLevelCanvas::OnMenuSelectObject(wxCommandEvent& event) {
@@ -123,4 +660,186 @@ void CLevelCanvas::OnMenuSelectObject(wxCommandEvent& event) {
   if (m_aHeld)
     if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->ClearSelection();
   ToggleObject(levelManager, object, false);
+}
+
+void CLevelCanvas::OnMenuEditScript(wxCommandEvent&) {
+  // The script property is looked up again here rather than kept as the
+  // level manager's edited link, which link mode would write object ids to.
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CMainWindowServices* main = CMainWindowServices::GetInstance();
+  CLevelObject* source = levelManager ? levelManager->GetLinkObject() : nullptr;
+  CBaseProperty* script = source && source->GetTemplate() ? source->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT)
+                                                          : nullptr;
+  if (main && script) main->EditScript(source, script);
+}
+
+void CLevelCanvas::OnMenuEditCinematic(wxCommandEvent&) {
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CMainWindowServices* main = CMainWindowServices::GetInstance();
+  if (levelManager && main && levelManager->GetLinkObject()) main->OpenCinematicEditor();
+}
+
+void CLevelCanvas::OnMenuOpenSpawnManager(wxCommandEvent&) {
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CMainWindowServices* main = CMainWindowServices::GetInstance();
+  if (levelManager && main && levelManager->GetLinkObject()) main->OpenSpawnManager();
+}
+
+void CLevelCanvas::OnLinkHotkey(int index) {
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  if (levelManager == nullptr) return;
+  if (index == 0) {
+    if (levelManager->IsLinkMode()) {
+      levelManager->SetAddLinkMode(false);
+      return;
+    }
+    if (TakeLinkSource() == nullptr) return;
+    wxCommandEvent empty;
+    OnMenuAddLink(empty);
+    return;
+  }
+  if (index != 1) return;
+  levelManager->SetAddLinkMode(false);
+  CLevelObject* source = TakeLinkSource();
+  if (source == nullptr) return;
+  wxMenu menu;
+  menu.Append(wxID_ANY, "Remove links for " + source->GetName())->Enable(false);
+  menu.AppendSeparator();
+  AppendLinkItems(source, &menu);
+  // Only the title and the separator: no set link to offer.
+  if (menu.GetMenuItemCount() <= 2) return;
+  menu.AppendSeparator();
+  menu.Append(kRemoveAllLinksId, "Remove All Links");
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  if (canvas == nullptr) canvas = this;
+  const wxPoint cursor = canvas->ScreenToClient(wxGetMousePosition());
+  canvas->PresentMenu(menu, cursor.x, cursor.y);
+}
+
+// ---- drawing ----
+
+void CLevelCanvas::Render() {
+  if (!IsRenderingEnabled()) return;
+  CMainWindowServices* main = CMainWindowServices::GetInstance();
+  if (main && !main->IsFocused() && !main->IsRedrawRequested()) return;
+  if (main) main->SetRedrawRequested(false);
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::video::IVideoDriver* driver = VideoDriver();
+  // Before the first canvas made the engine device there is no context to
+  // draw with or buffers to swap.
+  if (device == nullptr || !device->GetDevice() || driver == nullptr) return;
+
+  const wxSize client = GetClientSize();
+  if (orvane::scene::CSceneManager* scene = SceneManager())
+    if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
+  driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
+
+  // The solution's post-process set-up (render-target configuration and
+  // compositor define) and the covers' visibility flag are not part of this
+  // build: the scene is drawn straight to the canvas.
+  const wxColour background = CEditorProperties::GetSingleton()
+                                  ? CEditorProperties::GetSingleton()->GetEditorBGColor()
+                                  : wxColour(80, 80, 80);
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  // The grid is the main window's; this viewport may hide it for its draw.
+  IGrid* grid = dynamic_cast<IGrid*>(main);
+  CGridSceneNode* gridNode = grid ? grid->GetGrid() : nullptr;
+  if (gridNode && !m_showGrid) gridNode->setVisible(false);
+  device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
+  UpdateProjection();
+  if (m_controlCanvas) m_controlCanvas->Draw();
+  if (gridNode && !m_showGrid) gridNode->setVisible(true);
+  SwapBuffers();
+}
+
+void CLevelCanvas::PostDrawCallback(wxGLCanvas* canvas) {
+  if (CLevelCanvas* level = dynamic_cast<CLevelCanvas*>(canvas)) level->DrawOverlay();
+}
+
+void CLevelCanvas::DrawOverlay() {
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  orvane::video::IVideoDriver* driver = VideoDriver();
+  if (levelManager) levelManager->Render();
+  CNavMeshManager::GetInstance()->Render();
+  CDynamicOcclusionBuilder::GetInstance()->Render();
+  if (m_controlsInterface) m_controlsInterface->DrawActiveControl();
+  if (CMainWindowServices* main = CMainWindowServices::GetInstance()) main->GetSnapManager()->DrawMarker();
+
+  const vector3df control = m_controlCanvas ? m_controlCanvas->GetPosition() : vector3df();
+  orvane::scene::CCameraSceneNode* camera = CameraNode();
+  const vector3df position = camera ? camera->getPosition() : vector3df();
+  const vector3df target = camera ? camera->getTarget() : vector3df();
+  DrawText(wxString::Format("Control %f %f %f", control.X, control.Y, control.Z), kTextLeft, 60);
+  DrawText(wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z), kTextLeft, 80);
+  DrawText(wxString::Format("Camera Target %f %f %f", target.X, target.Y, target.Z), kTextLeft, 100);
+
+  DrawSelectionDistances();
+
+  if (IsMarkerMode() && levelManager) {
+    const wxPoint cursor = ScreenToClient(wxGetMousePosition());
+    levelManager->DrawObjectMarkers(m_leftHeld && m_shiftDown, m_pressPosition.X, m_pressPosition.Y, cursor.x,
+                                    cursor.y);
+  }
+
+  if (driver) {
+    driver->begin2D();
+    driver->end2D();
+  }
+  // The sizer slot of the canvas less its 3-pixel border on each side.
+  const wxSize size = GetSize();
+  const float aspect = camera ? camera->getAspectRatio() : 0.0f;
+  DrawText(wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, aspect), kTextLeft, 10);
+  if (driver)
+    DrawText(wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d",
+                              static_cast<int>(driver->getFPS(0)), static_cast<int>(driver->getPrimitiveCountDrawn(0, 0)),
+                              static_cast<int>(driver->getDrawCallCount(12, 0)),
+                              static_cast<int>(driver->getDrawCallCount(3, 0)),
+                              static_cast<int>(driver->getLastFrameCounter(0))),
+             kTextLeft, 25);
+  if (CSelectionManager::Exists())
+    DrawText(wxString::Format("Sel. objects %d", CSelectionManager::GetSingleton()->GetSelectionCount()), kTextLeft,
+             40);
+}
+
+void CLevelCanvas::DrawSelectionDistances() {
+  CSelectionManager* selection = CSelectionManager::GetSingleton();
+  orvane::video::IVideoDriver* driver = VideoDriver();
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  if (selection == nullptr || driver == nullptr || selection->GetSelectionCount() < 2) return;
+  const CLevelObject* previous = nullptr;
+  for (const SSelectionEntry& entry : selection->GetSelection()) {
+    const CLevelObject* current = entry.object;
+    if (previous) {
+      const vector3df from = previous->GetPosition();
+      const vector3df to = current->GetPosition();
+      if (levelManager) levelManager->UseUnlitMaterial(driver);
+      driver->draw3DLine(from, to, orvane::video::SColor(255, 255, 255, 255));
+      orvane::core::vector2df screen;
+      if (ProjectToScreen((from + to) * 0.5f, screen))
+        DrawText(wxString::Format("%10.2f", from.getDistanceFrom(to)), static_cast<int>(screen.X),
+                 static_cast<int>(screen.Y));
+    }
+    previous = current;
+  }
+}
+
+void CLevelCanvas::DrawText(const wxString& text, int x, int y) {
+  orvane::video::IVideoDriver* driver = VideoDriver();
+  if (driver == nullptr) return;
+  driver->begin2D();
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::gui::IGUIEnvironment* environment = device ? device->GetGUIEnvironment() : nullptr;
+  orvane::gui::IGUISkin* skin = environment ? environment->getSkin() : nullptr;
+  orvane::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+  if (font) {
+    const std::wstring wide = text.ToStdWstring();
+    const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(wide.c_str());
+    orvane::core::rect<orvane::s32> area(x, y, x + static_cast<orvane::s32>(extent.Width),
+                                         y + static_cast<orvane::s32>(extent.Height));
+    font->draw(wide.c_str(), area, orvane::video::SColor(255, 0, 0, 0));
+    area.UpperLeftCorner.X -= 1;
+    area.UpperLeftCorner.Y -= 1;
+    font->draw(wide.c_str(), area, orvane::video::SColor(255, 0, 255, 0));
+  }
+  driver->end2D();
 }

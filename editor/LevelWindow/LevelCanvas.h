@@ -1,22 +1,41 @@
-// The 3D view of one level viewport. This build holds what the level model
-// reads and asks of it: the display flags of its viewport menu, the two
-// modifier states that put it in marker picking mode, the pick operations
-// that apply the level manager's last pick, and the add-link command of link
-// mode. The pick menu's entries are built and kept; popping them up in a real
-// menu comes with the level view.
+// The 3D view of one level viewport. It routes the mouse and keys of object
+// editing (gizmos first, then the camera, picking, selection, insertion,
+// links and the context menus), draws the level with its overlay of debug
+// texts, distance lines and pick markers, and follows the selection as an
+// inspector so the transform gizmo stays on it. Only the canvas of the
+// active level window edits; the others only show the level.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "LevelManager/SelectionManager.h"
 #include "LevelWindow/OrvaneCanvas.h"
 
-class CLevelCanvas : public COrvaneCanvas {
+class CControlsInterface;
+class CLevelObject;
+class wxMenu;
+
+namespace orvane::scene {
+class CCameraSceneNode;
+}  // namespace orvane::scene
+
+class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
  public:
+  // Command ids of the canvas's menus.
+  static constexpr int kAddLinkId = 8102;
+  static constexpr int kRemoveLinkFirstId = 8113;
+  // Set links listed in the "&Remove Link" submenu at most.
+  static constexpr int kRemoveLinkLimit = 11;
+  static constexpr int kRemoveAllLinksId = 8124;
   // First command id of the pick menu's entries; at most kPickMenuLimit.
   static constexpr int kPickMenuFirstId = 8125;
   static constexpr int kPickMenuLimit = 100;
+  static constexpr int kEditScriptId = 8226;
+  static constexpr int kEditCinematicId = 8227;
+  static constexpr int kOpenSpawnManagerId = 8228;
 
   // One entry of the pick menu.
   struct SPickMenuItem {
@@ -27,22 +46,35 @@ class CLevelCanvas : public COrvaneCanvas {
     bool checked = false;
   };
 
+  // Shows a menu of the canvas at a client position; the default pops it up
+  // (PopupMenu, which returns when the menu closes). The menu lives until
+  // the presenter returns.
+  using MenuPresenter = std::function<void(CLevelCanvas& canvas, wxMenu& menu, int x, int y)>;
+  // An empty presenter restores the default.
+  static void SetMenuPresenter(MenuPresenter presenter);
+
   // The canvas of a level window: parent is the window's canvas container,
-  // baseId the window's first command id.
+  // baseId the window's first command id. Registers the canvas as an
+  // inspector of the selection.
   CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "Gameplay");
+  ~CLevelCanvas() override;
 
   // The camera and scene state of the canvas; none yet in this build.
   void Init(int cameraMode) override;
   // The level cameras' settings record of the editor settings, or null.
   CCameraProperties* GetCameraProperties() override;
 
+  // The owner of the transform gizmos (the main window).
+  void SetControlsInterface(CControlsInterface* controls) { m_controlsInterface = controls; }
+  CControlsInterface* GetControlsInterface() const { return m_controlsInterface; }
+
+  // Display flags of the viewport. The canvas reads grid and covers when it
+  // draws; the level objects read the others of the active canvas.
   void SetShowGrid(bool show) { m_showGrid = show; }
   bool GetShowGrid() const { return m_showGrid; }
   void SetShowCovers(bool show) { m_showCovers = show; }
   bool GetShowCovers() const { return m_showCovers; }
-
-  // Display flags of the viewport.
   void SetShowCollision(bool show) { m_showCollision = show; }
   bool GetShowCollision() const { return m_showCollision; }
   void SetShowNavmesh(bool show) { m_showNavmesh = show; }
@@ -61,6 +93,20 @@ class CLevelCanvas : public COrvaneCanvas {
   bool IsAHeld() const { return m_aHeld; }
   bool IsMarkerMode() const { return m_shiftDown || m_aHeld; }
 
+  // Input of the canvas (see COrvaneCanvas).
+  void OnCanvasMouseEvent(const tbx::MouseEvent& event) override;
+  void OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) override;
+  void OnMouseEvent(wxMouseEvent& event) override;
+  void OnKeyDown(wxKeyEvent& event) override;
+  void OnKeyUp(wxKeyEvent& event) override;
+  // One frame of the viewport: scene, overlay, orientation tripod.
+  void Render() override;
+
+  // The gizmo follows the selection and the selected objects' position and
+  // rotation.
+  void OnSelectionChanged() override;
+  void OnPropertyChanged(CLevelObject* object, CBaseProperty* property, const void* sender) override;
+
   // Applies the level manager's last pick to the selection (or, in link
   // mode, to the edited link): every candidate that exists, is visible and
   // is not frozen.
@@ -74,13 +120,59 @@ class CLevelCanvas : public COrvaneCanvas {
   int GetPickMenuX() const { return m_pickMenuX; }
   int GetPickMenuY() const { return m_pickMenuY; }
 
+  // Builders of the context menu of the first selected object, which each
+  // makes the level manager's link source (the objects explorer fills its
+  // menus with them too). Nothing without a selected object with properties.
+  static void AppendLinkMenu(wxMenu* menu);
+  // One item per set link of the object, at most kRemoveLinkLimit; answers
+  // whether the object has a free link.
+  static bool AppendLinkItems(CLevelObject* object, wxMenu* menu);
+  static void AppendScriptItem(wxMenu* menu);
+  static void AppendCinematicItem(wxMenu* menu);
+  static void AppendSpawnManagerItem(wxMenu* menu);
+
   // The link source's first free link becomes the edited link and link mode
   // goes on; without a free link, link mode goes off.
   void OnMenuAddLink(wxCommandEvent& event) override;
+  // Clears the set link the command stands for, numbered as listed.
+  void OnMenuRemoveLink(wxCommandEvent& event) override;
+  void OnMenuRemoveAllLinks(wxCommandEvent& event) override;
   // The entry of the pick list the command stands for.
   void OnMenuSelectObject(wxCommandEvent& event) override;
+  void OnMenuEditScript(wxCommandEvent& event) override;
+  void OnMenuEditCinematic(wxCommandEvent& event) override;
+  void OnMenuOpenSpawnManager(wxCommandEvent& event) override;
+  // Ctrl+1 (0): add links; Ctrl+2 (1): the menu of the set links at the
+  // cursor.
+  void OnLinkHotkey(int index);
+
+  // The render device's post-draw hook: the overlay of the canvas.
+  static void PostDrawCallback(wxGLCanvas* canvas);
+  // What is drawn over the scene: the level manager's links and markers,
+  // the navigation mesh and occluders, the gizmo, texts and distances.
+  void DrawOverlay();
+  // Green text with a one-pixel black shadow through the engine GUI font;
+  // nothing without the font.
+  void DrawText(const wxString& text, int x, int y);
 
  private:
+  // The menu at a client position through the presenter.
+  void PresentMenu(wxMenu& menu, int x, int y);
+  // The right-click menu of the one selected object.
+  void ShowContextMenu(int x, int y);
+  // True when this canvas belongs to the active level window.
+  bool IsInActiveWindow() const;
+  // Object editing's handling of one mouse event (edit mode 1).
+  void OnObjectEditingMouse(const tbx::MouseEvent& event);
+  // The distance lines between consecutive selected objects.
+  void DrawSelectionDistances();
+  // The canvas's camera as the engine's camera node, and where it is.
+  orvane::scene::CCameraSceneNode* CameraNode() const;
+  orvane::core::vector3df CameraWorldPosition() const;
+  // The camera's saved position, target and field of view (key R).
+  void RestoreSavedCamera();
+
+  CControlsInterface* m_controlsInterface = nullptr;
   bool m_showGrid = true;
   bool m_showCovers = true;
   bool m_showCollision = true;

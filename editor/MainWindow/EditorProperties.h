@@ -317,7 +317,19 @@ class CEditorProperties {
 
   CEffectsConfig* GetEffectsConfig() const { return m_pEffectsConfig.get(); }
 
+  // Network tools (the live link). Their listeners bind 127.0.0.1 unless the
+  // option "OpenNetworkTools" opens them to other hosts. The live link's port
+  // is 3000; it is kept for the run only, so that tests can listen elsewhere
+  // (0: any free port).
+  bool IsOpenNetworkTools() const { return m_openNetworkTools; }
+  void SetOpenNetworkTools(bool on) { m_openNetworkTools = on; }
+  int GetLiveLinkPort() const { return m_liveLinkPort; }
+  void SetLiveLinkPort(int port) { m_liveLinkPort = port; }
+
  private:
+  bool m_openNetworkTools = false;
+  int m_liveLinkPort = 3000;
+
   void SaveTo(TiXmlNode* document) const;
   // Moves an unreadable "config.xml" out of the next save's way.
   void SetAsideUnreadableConfig(const std::string& path);

@@ -288,6 +288,7 @@ bool CEditorProperties::Load(TiXmlElement* element) {
     ReadText(element, "CollisionDisplayType", m_collisionDisplayType);
     ReadText(element, "GeometryDisplayType", m_geometryDisplayType);
     ReadText(element, "NavmeshDisplayType", m_navmeshDisplayType);
+    ReadFlag(element, "OpenNetworkTools", m_openNetworkTools);
     ReadColour(element, "EditorBGColor", m_editorBGColor);
     ReadColour(element, "GolBGColor", m_golBGColor);
     ReadInt(element, "GridUnits", m_gridUnits);
@@ -415,6 +416,8 @@ void CEditorProperties::SaveTo(TiXmlNode* document) const {
   WriteDecimal(options, "SystemUnitsScale", m_systemUnitsScale);
   WriteDecimal(options, "MinCenterCameraDistance", m_minCenterCameraDistance);
   WriteDecimal(options, "GOLMinCenterCameraDistance", m_GOLMinCenterCameraDistance);
+  // Not a setting of the original file: written last, after its own.
+  WriteFlag(options, "OpenNetworkTools", m_openNetworkTools);
 
   TiXmlElement* sceneOptimize = AddElement(config, "SceneOptimize");
   WriteFlag(sceneOptimize, "HideSmallObjects", m_hideSmallObjects);

@@ -1,67 +1,281 @@
-// The editor's main frame with its "Console" pane.
+// The main frame's construction and teardown: the four viewports in the
+// splitter, the docked panes, the status bar, the layout the settings keep,
+// and the View menu kept in step with the panes.
 #include "MainWindow/MainWindow.h"
 
-#include <wx/window.h>
+#include <wx/menu.h>
 
 #include "Application.h"
+#include "CinematicEditor/CINED_Window.h"
+#include "CurveEditor/CurveEditorFrame.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogManager.h"
 #include "LogManager/LogWindow.h"
+#include "MainWindow/CameraProperties.h"
+#include "MainWindow/CurveEditorInspector.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/GameObjectsWindow.h"
+#include "MainWindow/LevelObjectsWindow.h"
+#include "MainWindow/MainStatusBar.h"
+#include "MainWindow/ObjectPropertiesWindow.h"
+#include "ShortcutManager.h"
+#include "Solution/SolutionWindow.h"
+#include "TerrainBuilder/TerrainBuilderWindow.h"
+#include "WxEx/wxFourWaySplitter.h"
+#include "tbx/core/assert.h"
 
 namespace {
 
-wxPoint SettingsPosition() {
-  CEditorProperties* settings = CEditorProperties::GetSingleton();
-  return settings ? settings->GetMainWindowPosition() : wxDefaultPosition;
+CMainApp* GetApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
+
+bool AppIsBatchMode() {
+  CMainApp* app = GetApp();
+  return app != nullptr && app->IsBatchMode();
 }
 
-wxSize SettingsSize() {
-  CEditorProperties* settings = CEditorProperties::GetSingleton();
-  return settings ? settings->GetMainWindowSize() : wxSize(1024, 768);
-}
+// The View menu items 6019..6024 and the panes they show, in item order.
+struct SViewItem {
+  int id;
+  const char* pane;
+};
+constexpr SViewItem kViewItems[] = {
+    {6019, "Level Objects"},     {6020, "Solution Browser"}, {6021, "Game Objects"},
+    {6022, "Object Properties"}, {6023, "Console"},          {6024, "Curve Editor"},
+};
 
 }  // namespace
 
-MainWindow::MainWindow(const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title, SettingsPosition(), SettingsSize()), m_pLogWindow(nullptr) {
+MainWindow::MainWindow(const wxString& title) : MainWindow(title, AppIsBatchMode()) {}
+
+MainWindow::MainWindow(const wxString& title, bool batchMode)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 768), wxDEFAULT_FRAME_STYLE, "frame"),
+      m_batchMode(batchMode),
+      m_auiManager(nullptr, wxAUI_MGR_DEFAULT) {
+  BuildFrame();
+}
+
+void MainWindow::BuildFrame() {
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings) {
+    Move(settings->GetMainWindowPosition());
+    SetSize(settings->GetMainWindowSize());
+  }
+
+  // The docking manager takes the frame before the first pane, so every pane
+  // is added the same way.
   m_auiManager.SetManagedWindow(this);
-  m_pLogWindow = new CLogWindow(this, wxID_ANY);
-  m_auiManager.AddPane(m_pLogWindow,
-                       wxAuiPaneInfo().Name("Console").Caption("Console").Center().CloseButton(false));
-  CreateLevelViews();
-  m_auiManager.Update();
-  if (CLogManager* log = CLogManager::GetSingleton()) log->SetLogWindow(m_pLogWindow->GetTextCtrl());
+  m_pSplitter = new wxFourWaySplitter(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
+  m_auiManager.AddPane(m_pSplitter, wxAuiPaneInfo().Name("CenterCanvas").CenterPane());
+
+  SViewSettings defaults;
+  const SViewSettings* records[4] = {&defaults, &defaults, &defaults, &defaults};
+  if (settings) {
+    records[0] = &settings->GetFirstWindow();
+    records[1] = &settings->GetSecondWindow();
+    records[2] = &settings->GetThirdWindow();
+    records[3] = &settings->GetFourthWindow();
+  }
+  for (int i = 0; i < CLevelWindow::kViewportCount; ++i) {
+    const int id = CLevelWindow::kFirstBaseId + i * CLevelWindow::kBaseIdStep;
+    CLevelWindow* window = new CLevelWindow(m_pSplitter, id, *records[i], id, wxDefaultPosition, wxDefaultSize,
+                                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    m_pSplitter->SetWindow(i, window);
+    AddLevelWindow(window);
+  }
+  // -1 shows all four; 0..3 lets that viewport fill the centre.
+  const int expanded = settings ? settings->GetMaximizedWindow() : -1;
+  m_pSplitter->SetExpanded(expanded >= 0 && expanded < 4 ? expanded : -1);
+  for (int i = 0; i < 4; ++i) GetLevelWindow(i)->SetMaximizeBitmap(m_pSplitter->GetExpanded() == i);
+
+  m_pLevelObjects = new CLevelObjectsWindow(this, kLevelObjectsPaneId);
+  AddDockedPane(m_pLevelObjects, "Level Objects", wxSize(160, 400), wxAUI_DOCK_LEFT, 0);
+  m_pSolutionWindow = new CSolutionWindow(this, kSolutionBrowserPaneId);
+  AddDockedPane(m_pSolutionWindow, "Solution Browser", wxSize(160, 200), wxAUI_DOCK_LEFT, 0);
+  m_pGameObjectsWindow = new CGameObjectsWindow(this, kGameObjectsPaneId, wxTAB_TRAVERSAL, &m_pGameObjTree);
+  AddDockedPane(m_pGameObjectsWindow, "Game Objects", wxSize(160, 300), wxAUI_DOCK_RIGHT, 0);
+
+  if (!m_batchMode) {
+    m_pCurveEditor = new CurveEditorFrame(this, kCurveEditorPaneId);
+    AddDockedPane(m_pCurveEditor, "Curve Editor", wxSize(160, 300), wxAUI_DOCK_RIGHT, 0);
+    m_pCurveEditor->GetCanvas()->SetScale(1.0f);
+    m_pCurveEditor->GetCanvas()->ResetView();
+    m_pCurveInspector = new CCurveEditorInspector(m_pCurveEditor);
+    if (CSelectionManager* selection = CSelectionManager::GetSingleton())
+      selection->AddInspector(m_pCurveInspector);
+
+    m_pObjectProperties = new CObjectPropertiesWindow(this, kObjectPropertiesPaneId);
+    AddDockedPane(m_pObjectProperties, "Object Properties", wxSize(160, 300), wxAUI_DOCK_RIGHT, 0);
+    m_pLogWindow = new CLogWindow(this, kConsolePaneId);
+    AddDockedPane(m_pLogWindow, "Console", wxSize(400, 60), wxAUI_DOCK_BOTTOM, 2);
+    m_pTerrainBuilder = new CTerrainBuilderWindow(this, kTerrainBuilderPaneId);
+    AddDockedPane(m_pTerrainBuilder, "Terrain Builder", wxSize(160, 600), wxAUI_DOCK_LEFT, 0);
+
+    m_pStatusBar = new CMainStatusBar(this);
+    SetStatusBar(m_pStatusBar);
+    if (CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr)
+      m_pStatusBar->ShowScheme(camera->GetScheme());
+    CreateMenuBar();
+    CreateToolBars();
+
+    m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+    m_auiManager.Update();
+    if (CLogManager* log = CLogManager::GetSingleton()) log->SetLogWindow(m_pLogWindow->GetTextCtrl());
+
+    if (settings && !settings->GetEditorPerspectiveString().empty())
+      m_auiManager.LoadPerspective(settings->GetEditorPerspectiveString(), true);
+    SyncViewMenu();
+  } else {
+    m_auiManager.Update();
+  }
+
+  TBX_ASSERT(m_pGameObjTree);
+  if (CGameObjectsManager* gameObjects = CGameObjectsManager::GetSingleton())
+    gameObjects->SetGameObjTree(m_pGameObjTree);
+  m_lastTickMs = 0;
+  m_hasTicked = false;
+  if (!m_batchMode) StartServer();
+
+  Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+  Bind(wxEVT_SIZE, &MainWindow::OnSize, this);
+  Bind(wxEVT_AUI_PANE_CLOSE, &MainWindow::OnPaneClose, this);
+  Bind(wxEVT_MENU, &MainWindow::OnTogglePane, this, kFirstViewItem, kLastViewItem);
 }
 
 MainWindow::~MainWindow() {
-  if (CLogManager* log = CLogManager::GetSingleton()) log->SetLogWindow(nullptr);
+  if (CLogManager* log = CLogManager::GetSingleton())
+    if (m_pLogWindow) log->SetLogWindow(nullptr);
+  if (CMainApp* app = GetApp()) app->ClearMainWindow();
+
+  StopLiveLink();
+  if (CGameObjectsManager* gameObjects = CGameObjectsManager::GetSingleton()) gameObjects->SetGameObjTree(nullptr);
+  if (m_pCinematicEditor) {
+    m_pCinematicEditor->SetClosing(true);
+    m_pCinematicEditor->Destroy();
+    m_pCinematicEditor = nullptr;
+  }
+  if (m_pCurveInspector) {
+    if (CSelectionManager::Exists()) CSelectionManager::GetSingleton()->RemoveInspector(m_pCurveInspector);
+    delete m_pCurveInspector;
+    m_pCurveInspector = nullptr;
+  }
+  RemoveGrid();
+
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    if (!m_batchMode) settings->SetEditorPerspectiveString(m_auiManager.SavePerspective());
+    settings->SetMainWindowPosition(GetPosition());
+    settings->SetMainWindowSize(GetSize());
+    settings->SetMaximizedWindow(m_pSplitter->GetExpanded());
+    void (CEditorProperties::*setters[4])(const SViewSettings&) = {
+        &CEditorProperties::SetFirstWindow, &CEditorProperties::SetSecondWindow,
+        &CEditorProperties::SetThirdWindow, &CEditorProperties::SetFourthWindow};
+    for (int i = 0; i < 4; ++i)
+      if (CLevelWindow* window = GetLevelWindow(i)) (settings->*setters[i])(window->GetSettings());
+  }
+
+  ClearLevelWindows();
+  m_auiManager.DetachPane(m_pSplitter);
+  for (int i = 0; i < 4; ++i) {
+    wxWindow* window = m_pSplitter->GetWindow(i);
+    m_pSplitter->SetWindow(i, nullptr);
+    delete window;
+  }
+  delete m_pSplitter;
+  m_pSplitter = nullptr;
   m_auiManager.UnInit();
-  if (wxTheApp) wxGetApp().ClearMainWindow();
+  // The shortcut table must not keep the menus and tools that go with the frame.
+  ClearShortcutRegistrations();
+  delete m_pFarPlaneViewer;
+  delete m_pFovViewer;
 }
 
-bool MainWindow::IsApplicationFocused() const { return wxGetActiveWindow() != nullptr; }
-
-void MainWindow::UpdateFrame() {}
-
-// ---- The level viewport ----
-
-void MainWindow::CreateLevelViews() {
-  CEditorProperties* settings = CEditorProperties::GetSingleton();
-  const SViewSettings view = settings ? settings->GetFirstWindow() : SViewSettings();
-  m_pLevelWindow = new CLevelWindow(this, CLevelWindow::kFirstBaseId, view, wxID_ANY, wxDefaultPosition,
-                                    wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-  m_auiManager.AddPane(
-      m_pLevelWindow, wxAuiPaneInfo().Name("CenterCanvas").CenterPane().CloseButton(false).PaneBorder(false));
-  m_auiManager.GetPane(m_pLogWindow).Bottom().BestSize(wxSize(-1, 150));
+void MainWindow::AddDockedPane(wxWindow* window, const wxString& name, const wxSize& bestSize, int direction,
+                               int row) {
+  m_auiManager.AddPane(window, wxAuiPaneInfo()
+                                   .Name(name)
+                                   .Caption(name)
+                                   .BestSize(bestSize)
+                                   .Direction(direction)
+                                   .Row(row)
+                                   .Dockable(true)
+                                   .DestroyOnClose(false)
+                                   .PinButton(true));
 }
 
-int MainWindow::InitLevelViews() {
-  if (m_pLevelWindow == nullptr) return 0;
-  const int result = m_pLevelWindow->InitCanvas();
-  if (result != 0)
-    if (CLogManager* log = CLogManager::GetSingleton())
-      log->LogError(
-          wxString::Format("The render device cannot be created (%d): models will not load.", result));
+CLevelWindow* MainWindow::GetLevelWindow(int index) const {
+  if (m_pSplitter == nullptr || index < 0 || index > 3) return nullptr;
+  return static_cast<CLevelWindow*>(m_pSplitter->GetWindow(index));
+}
+
+int MainWindow::InitViewports() {
+  int result = 0;
+  for (int i = 0; i < 4; ++i) {
+    CLevelWindow* window = GetLevelWindow(i);
+    if (window == nullptr || window->IsCanvasInitialized()) continue;
+    const int status = window->InitCanvas();
+    if (i == 0) result = status;
+  }
+  // The grid lives in the engine device's scene, which the first canvas made.
+  if (GetGrid() == nullptr) {
+    CEditorProperties* settings = CEditorProperties::GetSingleton();
+    CreateGrid(settings ? static_cast<float>(settings->GetGridCellSize()) : 1.0f);
+  }
   return result;
+}
+
+void MainWindow::OnSize(wxSizeEvent& event) {
+  UpdateLayout();
+  event.Skip();
+}
+
+void MainWindow::UpdateLayout() {
+  CMainWindowServices::UpdateLayout();
+  if (m_auiManager.GetManagedWindow()) m_auiManager.Update();
+}
+
+void MainWindow::SetStatusField(const wxString& text, int field) {
+  CMainWindowServices::SetStatusField(text, field);
+  if (m_pStatusBar && field >= 0 && field < m_pStatusBar->GetFieldsCount()) m_pStatusBar->SetStatusText(text, field);
+}
+
+void MainWindow::CheckViewItem(int id, bool checked) {
+  wxMenuBar* menus = GetMenuBar();
+  if (menus == nullptr) return;
+  if (wxMenuItem* item = menus->FindItem(id); item && item->IsCheckable()) item->Check(checked);
+}
+
+void MainWindow::SyncViewMenu() {
+  for (const SViewItem& item : kViewItems) {
+    const wxAuiPaneInfo& pane = m_auiManager.GetPane(item.pane);
+    CheckViewItem(item.id, pane.IsOk() && pane.IsShown());
+  }
+}
+
+void MainWindow::OnPaneClose(wxAuiManagerEvent& event) {
+  const wxAuiPaneInfo* pane = event.GetPane();
+  if (pane) {
+    // Only the six panes of the View menu have an item; the "Terrain
+    // Builder" and the tool bars have none.
+    for (const SViewItem& item : kViewItems) {
+      if (pane->name == item.pane) {
+        CheckViewItem(item.id, false);
+        break;
+      }
+    }
+  }
+  event.Skip();
+}
+
+void MainWindow::OnTogglePane(wxCommandEvent& event) {
+  for (const SViewItem& item : kViewItems) {
+    if (item.id != event.GetId()) continue;
+    wxAuiPaneInfo& pane = m_auiManager.GetPane(item.pane);
+    if (pane.IsOk()) {
+      pane.Show(event.IsChecked());
+      m_auiManager.Update();
+    }
+    return;
+  }
+  event.Skip();
 }

@@ -1,43 +1,325 @@
-// The editor's main frame. For now it holds the "Console" pane alone; the
-// viewports, menus, toolbars and the other panes arrive with the main window
-// itself.
+// The editor's one main frame: the four level viewports in a four-way
+// splitter at its centre, the docked panes around them, the status bar, the
+// menus and tool bars, the live link, and the frame step that the
+// application's idle loop runs once per idle pass.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <wx/aui/framemanager.h>
+#include <wx/cursor.h>
 #include <wx/frame.h>
 
+#include "MainWindow/CameraProperties.h"
+#include "MainWindow/GridInterface.h"
+#include "MainWindow/MainWindowServices.h"
+
+class wxSocketBase;
+class wxSocketEvent;
+class wxSocketServer;
+
+class CCINED_Window;
+class CCurveEditorInspector;
+class CGameObjectsWindow;
+class CLevelObjectsWindow;
 class CLevelWindow;
 class CLogWindow;
+class CMainStatusBar;
+class CMultiWindow;
+class CObjectPropertiesWindow;
+class CSolutionWindow;
+class CSpriteManagerWindow;
+class CTerrainBuilderWindow;
+class CurveEditorFrame;
+class GameObjectsTree;
+class wxAuiToolBar;
+class wxAuiToolBarEvent;
+class wxChoice;
+class wxFourWaySplitter;
+class wxSlider;
+class wxStaticText;
+class wxTextCtrl;
 
-class MainWindow : public wxFrame {
+class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
  public:
-  // Builds the frame, hidden, at the size and place the settings remember,
-  // with the "Console" pane handed to the log manager.
+  // ---- Construction, panes and layout ----
+  // Pane ids and View menu items the layout keeps in step.
+  static constexpr int kLevelObjectsPaneId = 6103;
+  static constexpr int kSolutionBrowserPaneId = 6104;
+  static constexpr int kGameObjectsPaneId = 6105;
+  static constexpr int kObjectPropertiesPaneId = 6106;
+  static constexpr int kConsolePaneId = 6108;
+  static constexpr int kTerrainBuilderPaneId = 6110;
+  static constexpr int kCurveEditorPaneId = 6112;
+  static constexpr int kFirstViewItem = 6019;
+  static constexpr int kLastViewItem = 6024;
+
+  // Builds the whole frame, hidden; a batch run of the application gets the
+  // reduced frame.
   explicit MainWindow(const wxString& title);
+  // A batch window holds the viewports and the "Level Objects", "Solution
+  // Browser" and "Game Objects" panes only: no menus, tool bars, other
+  // panes, status bar or live link.
+  MainWindow(const wxString& title, bool batchMode);
+  // Stores the layout into the settings and takes the frame down.
   ~MainWindow() override;
 
-  // True while a window of this program has the keyboard focus.
-  bool IsApplicationFocused() const;
-  // The frame step of one editor frame; the frame has no viewport to render
-  // yet, so there is nothing to step.
-  void UpdateFrame();
-
+  bool IsBatchWindow() const { return m_batchMode; }
+  CMultiWindow* GetMultiWindow() const { return m_pMultiWindow; }
+  wxFourWaySplitter* GetSplitter() const { return m_pSplitter; }
+  // The splitter's window 0..3; null without a splitter or past the range.
+  CLevelWindow* GetLevelWindow(int index) const;
+  // Once the frame is on screen: each level window's canvas, the first one
+  // making the shared context and the engine device. Answers the first
+  // window's result (0 when the device exists).
+  int InitViewports();
+  wxAuiManager& GetAuiManager() { return m_auiManager; }
   CLogWindow* GetLogWindow() const { return m_pLogWindow; }
+  CObjectPropertiesWindow* GetObjectProperties() const { return m_pObjectProperties; }
+  CurveEditorFrame* GetCurveEditor() const { return m_pCurveEditor; }
+  CMainStatusBar* GetMainStatusBar() const { return m_pStatusBar; }
+  GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
+  CCINED_Window* GetCinematicEditor() const { return m_pCinematicEditor; }
+
+  void OnSize(wxSizeEvent& event);
+  // Updates the docking manager once it manages the frame.
+  void UpdateLayout() override;
+  // Field 0..6 of the status bar (kept by the services in a batch window).
+  void SetStatusField(const wxString& text, int field) override;
+  // The View menu follows the panes: closing one of the six named panes
+  // unchecks its item; toggling an item shows or hides its pane.
+  void OnPaneClose(wxAuiManagerEvent& event);
+  void OnTogglePane(wxCommandEvent& event);
+  // Called by the sprite manager window when it closes.
+  void ClearSpriteManagerWindow() { m_pSpriteManagerWindow = nullptr; }
+
+  // ---- Frame step and focus ----
+  // One editor frame: autosave, satellite windows, and the active viewport
+  // rendered while the focus is in the frame.
+  void UpdateFrame();
+  // True when the window with the keyboard focus belongs to this program.
+  bool HasProgramFocus() const;
+  // True when window is the focused window or one of its ancestors up to the
+  // first top-level window (floating panes are walked through).
+  static bool ContainsFocus(const wxWindow* window);
+
+  // Milliseconds on a monotonic clock; the frame step's clock and the
+  // focused window come from these (null restores the real ones).
+  using FrameClock = uint64_t (*)();
+  using FocusSource = wxWindow* (*)();
+  static void SetFrameClock(FrameClock clock);
+  static void SetFocusSource(FocusSource source);
+  // The viewport that renders, 0..3.
+  int GetActiveViewport() const;
+  uint32_t GetLastElapsedMs() const { return m_lastElapsedMs; }
+  // The time of the last autosave attempt.
+  static uint64_t GetLastAutosaveMs();
 
  private:
+  // ---- Construction, panes and layout ----
+  void BuildFrame();
+  void AddDockedPane(wxWindow* window, const wxString& name, const wxSize& bestSize, int direction, int row);
+  void SyncViewMenu();
+  void CheckViewItem(int id, bool checked);
+
+  bool m_batchMode;
+  wxFourWaySplitter* m_pSplitter = nullptr;
+  CMultiWindow* m_pMultiWindow = nullptr;
+  CCINED_Window* m_pCinematicEditor = nullptr;
+  CObjectPropertiesWindow* m_pObjectProperties = nullptr;
+  CSpriteManagerWindow* m_pSpriteManagerWindow = nullptr;
+  GameObjectsTree* m_pGameObjTree = nullptr;
+  CLevelObjectsWindow* m_pLevelObjects = nullptr;
+  CSolutionWindow* m_pSolutionWindow = nullptr;
+  CGameObjectsWindow* m_pGameObjectsWindow = nullptr;
+  CurveEditorFrame* m_pCurveEditor = nullptr;
+  CLogWindow* m_pLogWindow = nullptr;
+  CTerrainBuilderWindow* m_pTerrainBuilder = nullptr;
+  CMainStatusBar* m_pStatusBar = nullptr;
+  CCurveEditorInspector* m_pCurveInspector = nullptr;
+  wxCursor m_cursor;
   wxAuiManager m_auiManager;
-  CLogWindow* m_pLogWindow;
 
-  // ---- The level viewport (the "CenterCanvas" pane) ----
+  // ---- Frame step ----
+  uint64_t m_lastTickMs = 0;
+  bool m_hasTicked = false;
+  uint32_t m_lastElapsedMs = 0;
+  bool m_activeViewport[4] = {true, false, false, false};
+
+  // ---- Level and solution commands, save prompt, closing (MainWindow_File.cpp) ----
  public:
-  CLevelWindow* GetLevelWindow() const { return m_pLevelWindow; }
-  // Once the frame is on screen: the viewport canvas's GL state, the first
-  // canvas making the engine device. Answers the render device's result
-  // (0 when the device exists).
-  int InitLevelViews();
+  // Menu and tool ids of the File commands, and the items enabled only while
+  // a solution is loaded.
+  enum {
+    ID_NEW_LEVEL = 6000,
+    ID_OPEN_LEVEL = 6001,
+    ID_SAVE_LEVEL = 6002,
+    ID_SAVE_LEVEL_AS = 6003,
+    ID_REOPEN_LEVEL = 6004,
+    ID_OPEN_SOLUTION = 6005,
+    ID_CLOSE_SOLUTION = 6006,
+    ID_EXPORT_LIBRARY_AND_HEADERS = 6013,
+    ID_EDIT_LIBRARY = 6014,
+    ID_EDIT_COMPONENTS = 6015,
+    ID_EXIT = 6016,
+  };
+
+  // Asks whether to save the level: wxYES, wxNO or wxCANCEL, or wxYES_NO when
+  // there was nothing to ask. Any answer but Cancel marks the level "closed";
+  // a Yes whose save fails answers wxCANCEL.
+  int PromptSave(const wxString& message = wxString());
+  // Loads the level whose path the level manager holds.
+  void LoadCurrentLevel();
+  // Saves the level under its name, asking for one when it has none. False
+  // (with the reason in the log) when nothing was saved.
+  bool SaveCurrentLevel();
+  // Saves the components library to a file the user names in a save dialog,
+  // then opens the solution again. False when nothing was saved.
+  bool SaveComponentsLibraryAs();
+  // Enables or disables 6006, 6013, 6014 and 6015 together.
+  void EnableSolutionItems(bool enable);
+  // A solution file is open and reports itself loaded.
+  static bool IsSolutionLoaded();
+  // Closes the frame for a terminate request: nobody is asked, the level
+  // keeps the state "opened", so its next open offers recovery.
+  void Terminate();
+
+  void OnNewLevel(wxCommandEvent& event);
+  void OnOpenLevel(wxCommandEvent& event);
+  void OnSaveLevel(wxCommandEvent& event);
+  void OnSaveLevelAs(wxCommandEvent& event);
+  void OnReopenLevel(wxCommandEvent& event);
+  void OnOpenSolution(wxCommandEvent& event);
+  void OnCloseSolution(wxCommandEvent& event);
+  void OnEditComponents(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
 
  private:
-  // Builds the viewport with the first viewport's settings into its pane.
-  void CreateLevelViews();
-  CLevelWindow* m_pLevelWindow = nullptr;
+  // Empties the level, forgets its file name and resets the tools.
+  void LeaveLevel();
+  bool m_terminating = false;
+
+  // ---- Live link to devices (MainWindow_LiveLink.cpp) ----
+ public:
+  // Listens for devices on the live-link port (127.0.0.1 unless the settings
+  // open the network tools).
+  void StartServer();
+  // Asks for a device address and connects to it; the device's requests
+  // are then served over that connection.
+  void ConnectToDevice();
+  void OnServerEvent(wxSocketEvent& event);
+  void OnSocketEvent(wxSocketEvent& event);
+  wxSocketServer* GetSocketServer() const { return m_pSocketServer; }
+  // How long one read or write of the live link may hold the GUI thread.
+  void SetLiveLinkTimeout(int milliseconds) { m_liveLinkTimeoutMs = milliseconds; }
+
+ private:
+  void BindLiveLinkEvents();
+  // Closes the server and every connection (the window is going).
+  void StopLiveLink();
+  // Destroys a connection and forgets it.
+  void DropSocket(wxSocketBase* socket);
+  wxSocketServer* m_pSocketServer = nullptr;
+  // The open connections (accepted and to devices), destroyed with the window.
+  std::vector<wxSocketBase*> m_liveLinkSockets;
+  int m_liveLinkTimeoutMs = 3000;
+  bool m_liveLinkBound = false;
+
+  // ---- Menus, tool bars and commands; edit modes, tools, camera controls ----
+  // (MainWindow_Menus.cpp, MainWindow_EditModes.cpp)
+ public:
+  // The six menus, File to Help, installed on the frame; the items that have
+  // a keyboard command are registered with the shortcut table.
+  void CreateMenuBar();
+  // The main, tool-window, geometry and camera tool bars as panes of the
+  // docking manager, set from the stored modes; binds the camera controls.
+  void CreateToolBars();
+  // The keyboard command dispatcher.
+  void OnKeyDown(wxKeyEvent& event);
+  // The tools and menu ids without an entry of their own.
+  void OnToolOrMenu(wxCommandEvent& event);
+  void OnToolRightClick(wxAuiToolBarEvent& event);
+
+  // Edit modes: 1 camera (placement and transform), 2 geometry, 3 terrain.
+  void SetEditMode(int mode);
+  void ShowModePane(int mode);
+  void HideModePane(int mode);
+  // 1 selection, 2 translation, 3 rotation, 4 uniform and 5 non-uniform
+  // scale, 6 align.
+  void SetTransformMode(int mode);
+  // 0 cursor, 1 rectangle, 2 circle, 3 extrude.
+  void SetGeometryTool(int tool);
+  // Arms the built-in placement of tool id 6094..6098 (on) or none; true when
+  // it was armed, which needs its template in the library.
+  bool SelectBuiltinTool(bool on, int toolId);
+  // Disarms the built-in placement when another template was selected.
+  void CheckBuiltinPlacement();
+  void ResetAfterLevelChange();
+  void ResetTools();
+  // A stock cursor id on the four viewports.
+  void SetViewportCursors(int cursorId);
+  void TogglePlay();
+  void ToggleSelectMenu();
+  void ToggleSelectOnRightClick();
+  void OpenAlignTool();
+  void SetAlignTransform(bool on);
+  // Toggles a tool of the main tool bar.
+  void ToggleMainTool(int toolId, bool state);
+  // The level view's names for ToggleMainTool and SyncFovControls.
+  void ToggleTool(int commandId, bool on) override;
+  void UpdateFovControl() override { SyncFovControls(); }
+  void BindCameraControls();
+  // Shows the active camera's horizontal field of view on the FOV controls.
+  void SyncFovControls();
+
+  wxAuiToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+  wxAuiToolBar* GetToolWindowsBar() const { return m_pToolWindowsBar; }
+  wxAuiToolBar* GetGeometryToolsBar() const { return m_pGeometryToolsBar; }
+  wxAuiToolBar* GetCameraToolsBar() const { return m_pCameraToolsBar; }
+  wxChoice* GetCoordinateChoice() const { return m_pCoordinateChoice; }
+  wxSlider* GetFarPlaneSlider() const { return m_pFarPlaneSlider; }
+  wxTextCtrl* GetFarPlaneText() const { return m_pFarPlaneText; }
+  wxSlider* GetFovSlider() const { return m_pFovSlider; }
+  wxTextCtrl* GetFovText() const { return m_pFovText; }
+  wxSlider* GetLodScaleSlider() const { return m_pLodScaleSlider; }
+  wxStaticText* GetLodScaleLabel() const { return m_pLodScaleLabel; }
+
+ private:
+  void OnFarPlaneSlider(wxCommandEvent& event);
+  void OnFovSlider(wxCommandEvent& event);
+  void OnLodScaleSlider(wxCommandEvent& event);
+  void OnFarPlaneText(wxCommandEvent& event);
+  void OnFovText(wxCommandEvent& event);
+  void OnCoordinateChoice(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnRedo(wxCommandEvent& event);
+  // The commands whose windows, exports and launches are not built yet.
+  void OnCommandNotBuilt(wxCommandEvent& event);
+  void OnPlacementTool(int toolId);
+  void OnKeyCommand(int command);
+  void ToggleCameraTool(int toolId, bool state);
+  void SetToolBitmap(wxAuiToolBar* bar, int toolId, const char* bitmap);
+  void ShowPane(const wxString& name, bool show);
+  void DestroyToolBars();
+
+  CallbackHolderViewer<SClampedVal>* m_pFarPlaneViewer = nullptr;
+  CallbackHolderViewer<SClampedVal>* m_pFovViewer = nullptr;
+  Controller<float> m_farPlaneController;
+  Controller<float> m_fovController;
+  wxAuiToolBar* m_pMainToolBar = nullptr;
+  wxAuiToolBar* m_pToolWindowsBar = nullptr;
+  wxAuiToolBar* m_pGeometryToolsBar = nullptr;
+  wxAuiToolBar* m_pCameraToolsBar = nullptr;
+  wxChoice* m_pCoordinateChoice = nullptr;
+  wxSlider* m_pFarPlaneSlider = nullptr;
+  wxTextCtrl* m_pFarPlaneText = nullptr;
+  wxSlider* m_pFovSlider = nullptr;
+  wxTextCtrl* m_pFovText = nullptr;
+  wxSlider* m_pLodScaleSlider = nullptr;
+  wxStaticText* m_pLodScaleLabel = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
+  // ---- end of menus, tool bars and commands ----
 };

@@ -1,7 +1,12 @@
 #include "MainWindow/MainWindowServices.h"
 
+#include <wx/app.h>
+#include <wx/window.h>
+
 #include "LevelWindow/LevelWindow.h"
 #include "LevelWindow/SnapManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/CameraProperties.h"
 #include "LevelWindow/OrvaneCanvas.h"
 #include "MainWindow/EditorProperties.h"
 #include "tbx/core/assert.h"
@@ -50,6 +55,29 @@ bool CMainWindowServices::IsToolToggled(int commandId) const {
 CSnapManager* CMainWindowServices::GetSnapManager() {
   if (!m_snapManager) m_snapManager = std::make_unique<CSnapManager>();
   return m_snapManager.get();
+}
+
+bool CMainWindowServices::IsFocused() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  return focus != nullptr && top != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == top;
+}
+
+void CMainWindowServices::EditScript(CLevelObject*, CBaseProperty*) {
+  EditorLogWarning("Edit script: the script window is not available in this build");
+}
+
+void CMainWindowServices::OpenCinematicEditor() {
+  EditorLogWarning("Edit Cinematic: the cinematic editor is not available in this build");
+}
+
+void CMainWindowServices::OpenSpawnManager() {
+  EditorLogWarning("Open Spawn Manager: the spawn-manager window is not available in this build");
+}
+
+void CMainWindowServices::SelectCameraScheme(int scheme) {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (CCameraProperties* level = settings ? settings->GetCameraProperties(0) : nullptr) level->SetScheme(scheme);
 }
 
 void CMainWindowServices::EnterSelectionMode() {

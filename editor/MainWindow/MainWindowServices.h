@@ -15,6 +15,8 @@
 #include "MainWindow/ControlsInterface.h"
 #include "MainWindow/MeshInfoWindow.h"
 
+class CBaseProperty;
+class CLevelObject;
 class CLevelWindow;
 class CSnapManager;
 
@@ -31,7 +33,8 @@ class CMainWindowServices : public CControlsInterface {
   // The main window, or null when there is none.
   static CMainWindowServices* GetInstance();
 
-  void SetStatusField(const wxString& text, int field);
+  // The main window also shows the text in its status bar.
+  virtual void SetStatusField(const wxString& text, int field);
   wxString GetStatusField(int field) const;
 
   // The level windows whose canvases follow SetCanvasCursor.
@@ -40,18 +43,35 @@ class CMainWindowServices : public CControlsInterface {
   // A stock cursor id (1 arrow, 3 bull's-eye, 6 hand) on every level canvas.
   void SetCanvasCursor(int stockCursor);
 
+  // What the level canvas asks of the main window.
+  // True while the focused window belongs to the application's top window.
+  virtual bool IsFocused() const;
+  // A one-shot request to draw the level viewport once more (level loading).
+  void SetRedrawRequested(bool requested) { m_redrawRequested = requested; }
+  bool IsRedrawRequested() const { return m_redrawRequested; }
+  // The script window on the object's script property, and the cinematic
+  // editor and spawn-manager window of the level manager's link source. This
+  // build has none of these windows: each call logs that it is missing.
+  virtual void EditScript(CLevelObject* object, CBaseProperty* scriptProperty);
+  virtual void OpenCinematicEditor();
+  virtual void OpenSpawnManager();
+  // The status bar's control scheme (Alt and a digit on a level canvas): the
+  // level cameras' settings record takes it.
+  virtual void SelectCameraScheme(int scheme);
+
   // Toggles a tool of the main tool bar by command id; a radio tool turned
-  // on turns the others of its group off.
-  void ToggleTool(int commandId, bool on);
+  // on turns the others of its group off (the main window's bar follows).
+  virtual void ToggleTool(int commandId, bool on);
   bool IsToolToggled(int commandId) const;
-  // Lays the panes out again after tools changed.
-  void UpdateLayout() { ++m_layoutUpdates; }
+  // Lays the panes out again after tools changed (the main window updates
+  // its docking manager).
+  virtual void UpdateLayout() { ++m_layoutUpdates; }
   int GetLayoutUpdateCount() const { return m_layoutUpdates; }
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
   // Shows the active level camera's field of view on the main tool bar.
-  void UpdateFovControl() { ++m_fovControlUpdates; }
+  virtual void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }
 
   // The one snap manager of the level view, made on first use and kept as
@@ -69,6 +89,7 @@ class CMainWindowServices : public CControlsInterface {
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
-  int m_fovControlUpdates = 0;
   std::unique_ptr<CSnapManager> m_snapManager;
+  bool m_redrawRequested = false;
+  int m_fovControlUpdates = 0;
 };

@@ -20,3 +20,10 @@ CTerrainBuilderManager::~CTerrainBuilderManager() {
 CTerrainBuilderManager* CTerrainBuilderManager::GetSingleton() { return sSingleton; }
 
 void CTerrainBuilderManager::Init() {}
+
+void CTerrainBuilderManager::Activate() {
+  m_active = true;
+  ++m_activations;
+}
+
+void CTerrainBuilderManager::Deactivate() { m_active = false; }

@@ -4,6 +4,7 @@
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
+#include <wx/font.h>
 #include <wx/pen.h>
 
 namespace {
@@ -57,15 +58,42 @@ void DrawOccluder(wxDC& dc) {
   dc.DrawLine(1, 8, 4, 8);
 }
 
+// The main window's tool bitmaps: the tool's initials in a frame.
+void DrawInitials(wxDC& dc, const char* text) {
+  dc.DrawRectangle(0, 0, kSize, kSize);
+  dc.SetFont(wxFontInfo(6).Family(wxFONTFAMILY_SWISS));
+  const wxSize extent = dc.GetTextExtent(text);
+  dc.DrawText(text, (kSize - extent.GetWidth()) / 2, (kSize - extent.GetHeight()) / 2);
+}
+#define INITIALS(text) [](wxDC& dc) { DrawInitials(dc, text); }
+
 struct SResource {
   const char* name;
   Glyph glyph;
 };
 
 const SResource kResources[] = {
-    {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize}, {"minimize", DrawMinimize},
-    {"grid", DrawGrid},           {"covers", DrawCovers},     {"collision", DrawCollision},
-    {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},   {"occluder", DrawOccluder},
+    {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize},   {"minimize", DrawMinimize},
+    {"grid", DrawGrid},           {"covers", DrawCovers},       {"collision", DrawCollision},
+    {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},     {"occluder", DrawOccluder},
+    // The main window's tool bars.
+    {"new", INITIALS("N")},           {"open", INITIALS("O")},           {"save", INITIALS("S")},
+    {"saveas", INITIALS("SA")},       {"reopen", INITIALS("RO")},        {"undo", INITIALS("<")},
+    {"redo", INITIALS(">")},          {"cursor", INITIALS("Q")},         {"move", INITIALS("W")},
+    {"rotate", INITIALS("E")},        {"scale", INITIALS("R")},          {"scale2", INITIALS("R2")},
+    {"align", INITIALS("AL")},        {"cameramode", INITIALS("CM")},    {"geometrymode", INITIALS("GM")},
+    {"terrainmode", INITIALS("TM")},  {"play", INITIALS(">")},           {"pause", INITIALS("||")},
+    {"menuon", INITIALS("M+")},       {"menuoff", INITIALS("M-")},       {"rclickselon", INITIALS("R+")},
+    {"rclickseloff", INITIALS("R-")}, {"contentbrowser", INITIALS("CB")}, {"scriptwindow", INITIALS("SC")},
+    {"effecteditor", INITIALS("FX")}, {"goleditor", INITIALS("GO")},     {"states", INITIALS("ST")},
+    {"cinematiceditor", INITIALS("CI")}, {"lightmapres", INITIALS("LM")}, {"sound_brum_logo", INITIALS("SB")},
+    {"gm_cursor", INITIALS("C")},     {"gm_rectangle", INITIALS("[]")},  {"gm_circle", INITIALS("()")},
+    {"gm_extrude", INITIALS("EX")},   {"cm_insertobject", INITIALS("IT")}, {"cm_insertobjectclone", INITIALS("IC")},
+    {"cm_snaptocollision", INITIALS("SN")}, {"cm_insertpreview", INITIALS("PV")},
+    {"cm_randomrotation", INITIALS("RR")}, {"cm_randomscale", INITIALS("RS")},
+    {"cm_insertboxtrigger", INITIALS("BT")}, {"cm_insertwaypoint", INITIALS("WP")},
+    {"cm_insertenemy", INITIALS("EN")}, {"cm_insertairegion", INITIALS("AI")},
+    {"cm_insertspawnpoint", INITIALS("SP")},
 };
 
 wxBitmap Draw(Glyph glyph) {

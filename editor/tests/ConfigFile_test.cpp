@@ -153,6 +153,7 @@ void FillSavedSettings(CEditorProperties& s) {
   s.SetSystemUnitsScale(0.125f);
   s.SetMinCenterCameraDistance(4.5f);
   s.SetGOLMinCenterCameraDistance(6.25f);
+  s.SetOpenNetworkTools(true);
   s.SetHideSmallObjects(true);
   s.SetHideSmallObjectsSize(1.5f);
   s.SetTerrainGridDetail(3);
@@ -258,6 +259,7 @@ void ExpectSavedSettings(CEditorProperties& s) {
   EXPECT_EQ(s.GetCollisionDisplayType(), "Wireframe");
   EXPECT_EQ(s.GetGeometryDisplayType(), "Overlay");
   EXPECT_EQ(s.GetNavmeshDisplayType(), "Wireframe");
+  EXPECT_TRUE(s.IsOpenNetworkTools());
   EXPECT_EQ(s.GetEditorBGColor(), wxColour(255, 0, 0));
   EXPECT_EQ(s.GetColour(), wxColour(10, 20, 30));
   EXPECT_EQ(s.GetGridUnits(), 1);

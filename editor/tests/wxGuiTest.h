@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/time.h>
@@ -19,15 +20,22 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
+// Starts wxWidgets for the process with the given application object (taken
+// over); false when it could not start. Callers make the object only while
+// no application exists.
+inline bool StartToolkit(wxAppConsole* app) {
+  wxApp::SetInstance(app);
+  static int argc = 1;
+  static char name[] = "editor_tests";
+  static char* argv[] = {name, nullptr};
+  return wxEntryStart(argc, argv);
+}
+
 class WxGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (wxTheApp) return;
-    wxApp::SetInstance(new wxApp());
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char* argv[] = {name, nullptr};
-    sStarted = wxEntryStart(argc, argv);
+    sStarted = StartToolkit(new wxApp());
   }
   static void TearDownTestSuite() {
     if (sStarted) wxEntryCleanup();
@@ -49,23 +57,28 @@ class WxGuiTest : public ::testing::Test {
   static inline bool sStarted = false;
 };
 
-// Notes that a window was painted.
-struct CPaintWatch : wxEvtHandler {
-  bool painted = false;
-  void OnPaint(wxPaintEvent& event) {
-    painted = true;
-    event.Skip();
-  }
-};
-
 // Shows the window, repaints it and saves what the display shows of it as
 // screenshots/<fileName> (PNG) beside the test binary, with popups floating
 // over it. ImageMagick's import reads the display: reading the screen back
 // through the toolkit gives stale pixels once it has been done in a process. A window raised first would
 // cover the popups over it.
+// Notes that a window was painted, seen before any handler the window has
+// pushed (a docking manager paints its frame and consumes the event).
+struct CPaintFilter : wxEventFilter {
+  explicit CPaintFilter(wxWindow* watched) : window(watched) { wxEvtHandler::AddFilter(this); }
+  ~CPaintFilter() override { wxEvtHandler::RemoveFilter(this); }
+  CPaintFilter(const CPaintFilter&) = delete;
+  CPaintFilter& operator=(const CPaintFilter&) = delete;
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window) painted = true;
+    return Event_Skip;
+  }
+  wxWindow* window;
+  bool painted = false;
+};
+
 inline void SaveScreenshot(wxTopLevelWindow* window, const std::string& fileName, bool raise = true) {
-  CPaintWatch watch;
-  window->Bind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
+  CPaintFilter watch(window);
   window->Show();
   if (raise) window->Raise();
   window->Refresh();
@@ -80,7 +93,6 @@ inline void SaveScreenshot(wxTopLevelWindow* window, const std::string& fileName
     wxTheApp->Yield(true);
     wxMilliSleep(10);
   }
-  window->Unbind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
   EXPECT_TRUE(watch.painted) << fileName;
 
   const wxRect rect = window->GetScreenRect();

@@ -1,6 +1,7 @@
-// Message boxes without a blocking fallback: the installed presenter shows
-// them when a person can answer, otherwise the text goes to standard error
-// and the default answer is taken. Also the debugger presence test.
+// Message boxes, file choosers and text questions that never block without a
+// person: the installed presenter shows them when someone can answer,
+// otherwise the text goes to standard error and the default answer is taken
+// (Cancel for choosers and questions). Also the debugger presence test.
 #include "platform/dialogs.h"
 
 #include <atomic>
@@ -26,6 +27,35 @@ struct PresenterSlot {
 
 PresenterSlot& Slot() {
   static PresenterSlot slot;
+  return slot;
+}
+
+template <typename Function>
+struct InputSlot {
+  std::mutex mutex;
+  Function presenter = nullptr;
+  void* user = nullptr;
+
+  void Set(Function function, void* data) {
+    std::lock_guard<std::mutex> lock(mutex);
+    presenter = function;
+    user = function ? data : nullptr;
+  }
+  // The presenter when a person can answer, null otherwise.
+  Function Take(void*& data) {
+    std::lock_guard<std::mutex> lock(mutex);
+    data = user;
+    return presenter && IsInteractive() && HasDisplay() ? presenter : nullptr;
+  }
+};
+
+InputSlot<FilePresenter>& FileSlot() {
+  static InputSlot<FilePresenter> slot;
+  return slot;
+}
+
+InputSlot<TextPresenter>& TextSlot() {
+  static InputSlot<TextPresenter> slot;
   return slot;
 }
 
@@ -80,6 +110,27 @@ Answer ShowMessageBox(const MessageBoxRequest& request) {
                AnswerName(request.defaultAnswer));
   std::fflush(stderr);
   return request.defaultAnswer;
+}
+
+void SetFilePresenter(FilePresenter presenter, void* user) { FileSlot().Set(presenter, user); }
+
+void SetTextPresenter(TextPresenter presenter, void* user) { TextSlot().Set(presenter, user); }
+
+bool ShowFileDialog(const FileDialogRequest& request, std::string& path) {
+  void* user = nullptr;
+  // Called without the slot lock, as message boxes are.
+  if (FilePresenter presenter = FileSlot().Take(user)) return presenter(request, path, user);
+  std::fprintf(stderr, "%s: %s [Cancel]\n", request.title.c_str(), request.filter.c_str());
+  std::fflush(stderr);
+  return false;
+}
+
+bool AskText(const TextRequest& request, std::string& text) {
+  void* user = nullptr;
+  if (TextPresenter presenter = TextSlot().Take(user)) return presenter(request, text, user);
+  std::fprintf(stderr, "%s: %s [Cancel]\n", request.caption.c_str(), request.message.c_str());
+  std::fflush(stderr);
+  return false;
 }
 
 bool IsDebuggerAttached() {

@@ -101,3 +101,76 @@ TEST(Dialogs, BreakWithoutDebuggerDoesNothing) {
   if (pd::IsDebuggerAttached()) GTEST_SKIP() << "running under a debugger";
   pd::BreakIntoDebugger();  // no SIGTRAP: the test would die
 }
+
+namespace {
+
+struct InputLog {
+  std::string title;
+  bool save = false;
+};
+
+bool ChooseFile(const pd::FileDialogRequest& request, std::string& path, void* user) {
+  auto* log = static_cast<InputLog*>(user);
+  log->title = request.title;
+  log->save = request.save;
+  path = "/levels/city.lv";
+  return true;
+}
+
+bool TypeText(const pd::TextRequest& request, std::string& text, void* user) {
+  static_cast<InputLog*>(user)->title = request.caption;
+  text = request.text + "2";
+  return true;
+}
+
+}  // namespace
+
+// A file chooser and a text question reach their presenters only when a
+// person can answer; otherwise they answer Cancel without blocking.
+TEST(Dialogs, FileAndTextQuestionsNeedPresenterPersonAndDisplay) {
+  const bool wasInteractive = pd::IsInteractive();
+  const struct {
+    const char* name;
+    bool interactive;
+    const char* display;
+    bool presenter;
+    bool shown;
+  } cases[] = {
+      {"shown", true, ":42", true, true},
+      {"batch", false, ":42", true, false},
+      {"no display", true, nullptr, true, false},
+      {"no presenter", true, ":42", false, false},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv display("DISPLAY", c.display);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    pd::SetInteractive(c.interactive);
+    InputLog log;
+    pd::SetFilePresenter(c.presenter ? ChooseFile : nullptr, &log);
+    pd::SetTextPresenter(c.presenter ? TypeText : nullptr, &log);
+
+    pd::FileDialogRequest file;
+    file.title = "Save Level";
+    file.save = true;
+    std::string path;
+    testing::internal::CaptureStderr();
+    const bool chosen = pd::ShowFileDialog(file, path);
+    EXPECT_EQ(chosen, c.shown) << c.name;
+    EXPECT_EQ(path, c.shown ? "/levels/city.lv" : "") << c.name;
+    EXPECT_EQ(log.title, c.shown ? "Save Level" : "") << c.name;
+    EXPECT_EQ(log.save, c.shown) << c.name;
+
+    pd::TextRequest question;
+    question.caption = "Connect ...";
+    question.text = "localhost";
+    std::string text;
+    const bool typed = pd::AskText(question, text);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(typed, c.shown) << c.name;
+    EXPECT_EQ(text, c.shown ? "localhost2" : "") << c.name;
+    EXPECT_EQ(err.find("Save Level") != std::string::npos, !c.shown) << c.name;
+  }
+  pd::SetFilePresenter(nullptr, nullptr);
+  pd::SetTextPresenter(nullptr, nullptr);
+  pd::SetInteractive(wasInteractive);
+}

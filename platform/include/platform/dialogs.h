@@ -1,4 +1,4 @@
-// Message boxes and the assertion prompt. The GUI installs a presenter that
+// Message boxes, file choosers, text questions and the assertion prompt. The GUI installs a presenter that
 // shows a real dialog; without one, in batch mode, in tests and whenever there
 // is no display nothing ever blocks: the text goes to standard error and the
 // request's default answer is taken.
@@ -37,6 +37,42 @@ bool HasDisplay();
 // installed and a display exists; otherwise writes it to standard error and
 // returns its default answer.
 Answer ShowMessageBox(const MessageBoxRequest& request);
+
+// A file chooser, open or save style. The filter is in the toolkit's form
+// ("Level files (*.lv)|*.lv"); folder and file are the start folder and the
+// proposed file name (empty: none).
+struct FileDialogRequest {
+  std::string title;
+  std::string filter;
+  std::string folder;
+  std::string file;
+  bool save = false;
+  void* owner = nullptr;
+};
+
+// One line of text asked of the user, with the text the field starts with.
+struct TextRequest {
+  std::string caption;
+  std::string message;
+  std::string text;
+  void* owner = nullptr;
+};
+
+// A presenter answers true with the chosen path (or the typed text) when the
+// user accepted, false when the dialog was cancelled.
+using FilePresenter = bool (*)(const FileDialogRequest& request, std::string& path, void* user);
+using TextPresenter = bool (*)(const TextRequest& request, std::string& text, void* user);
+
+// Install (or, with null, remove) the presenters of file choosers and text
+// questions.
+void SetFilePresenter(FilePresenter presenter, void* user);
+void SetTextPresenter(TextPresenter presenter, void* user);
+
+// Shown through the presenter under the same conditions as message boxes;
+// otherwise the title goes to standard error and the answer is Cancel
+// (false): nothing is chosen or typed without a person.
+bool ShowFileDialog(const FileDialogRequest& request, std::string& path);
+bool AskText(const TextRequest& request, std::string& text);
 
 // Whether a debugger is attached to this process (TracerPid of /proc/self/status).
 bool IsDebuggerAttached();

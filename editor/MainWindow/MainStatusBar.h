@@ -1,0 +1,21 @@
+// The status bar of the main window. This build is a plain status bar with
+// the seven fields of the full one: field 0 the status text, field 2 the name
+// of the level camera's control scheme. Its snapping display, buttons and
+// sensitivity sliders are not built yet.
+#pragma once
+
+#include <wx/statusbr.h>
+
+class wxFrame;
+
+// The camera-control schemes 0 to 6 by name, in scheme order.
+inline constexpr const char* kCameraSchemeNames[7] = {"Nyra",       "Nyra 2",  "Kovath", "Sevrin",
+                                                      "WASD+Mouse", "Drubble", "Quorl"};
+
+class CMainStatusBar : public wxStatusBar {
+ public:
+  explicit CMainStatusBar(wxFrame* parent);
+
+  // Writes the scheme's name into field 2; indices outside 0..6 leave it.
+  void ShowScheme(int scheme);
+};

@@ -1,0 +1,251 @@
+// The main window's File commands: new, open, reopen and save the level,
+// open and close the solution, the components library, exit, the save
+// question they share and the handling of a request to close the frame.
+#include <string>
+
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include "Application.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/MultiWindow.h"
+#include "Orvane/EditorFileSystem.h"
+#include "Solution/Solution.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr char kLevelFilter[] = "Level files (*.lv)|*.lv";
+constexpr char kSolutionFilter[] = "Vrel Solution files (*.lvs)|*.lvs";
+constexpr char kComponentsFilter[] = "Component templates files (*.xml)|*.xml";
+
+wxString WorkingDirectory() {
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  return settings != nullptr ? settings->GetWorkingDirectory() : wxString();
+}
+
+void SetWorkingDirectory(const wxString& folder) {
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) settings->SetWorkingDirectory(folder);
+}
+
+// A file chooser owned by the window, starting in the working directory
+// unless a folder is given. False when the user did not accept.
+bool ChooseFile(wxWindow* owner, const char* title, const char* filter, bool save, wxString& path,
+                const wxString& folder = wxString(), const wxString& file = wxString()) {
+  platform::dialogs::FileDialogRequest request;
+  request.title = title;
+  request.filter = filter;
+  request.folder = (folder.empty() ? WorkingDirectory() : folder).utf8_string();
+  request.file = file.utf8_string();
+  request.save = save;
+  request.owner = owner;
+  std::string chosen;
+  if (!platform::dialogs::ShowFileDialog(request, chosen)) return false;
+  path = wxString::FromUTF8(chosen);
+  return true;
+}
+
+// Gives the path to the level manager and keeps its folder as the start
+// folder of the next file dialog.
+void TakeLevelPath(CLevelManager* level, const wxString& path) {
+  level->SetLevelPath(path);
+  SetWorkingDirectory(level->GetLevelPath());
+}
+
+}  // namespace
+
+bool MainWindow::IsSolutionLoaded() {
+  const CSolution* solution = CSolution::GetSingleton();
+  return solution != nullptr && solution->GetSolutionFile() != nullptr && solution->GetSolutionFile()->IsLoaded();
+}
+
+void MainWindow::EnableSolutionItems(bool enable) {
+  wxMenuBar* bar = GetMenuBar();
+  if (bar == nullptr) return;
+  for (int id : {ID_CLOSE_SOLUTION, ID_EXPORT_LIBRARY_AND_HEADERS, ID_EDIT_LIBRARY, ID_EDIT_COMPONENTS})
+    if (bar->FindItem(id) != nullptr) bar->Enable(id, enable);
+}
+
+int MainWindow::PromptSave(const wxString& message) {
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (level == nullptr || !IsSolutionLoaded() || level->GetLevelName().empty()) return wxYES_NO;
+  if (level->HasLoadProblem()) {
+    level->SaveLevelState("closed");
+    return wxYES_NO;
+  }
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = "V.R.E.L";
+  request.text = (message + "Save File " + level->GetLevelFileName() + "?").utf8_string();
+  request.icon = platform::dialogs::Icon::Warning;
+  request.buttons = platform::dialogs::Buttons::YesNoCancel;
+  // Nobody to ask: nothing is written and nothing is left.
+  request.defaultAnswer = platform::dialogs::Answer::Cancel;
+  request.owner = this;
+  int answer = wxCANCEL;
+  switch (platform::dialogs::ShowMessageBox(request)) {
+    case platform::dialogs::Answer::Yes:
+      answer = wxYES;
+      break;
+    case platform::dialogs::Answer::No:
+      answer = wxNO;
+      break;
+    default:
+      break;
+  }
+  // A level whose save failed is not let go: the caller stops as on Cancel.
+  if (answer == wxYES && !SaveCurrentLevel()) {
+    EditorLogError("The level " + level->GetLevelFileName() + " was not saved; it stays open.");
+    return wxCANCEL;
+  }
+  if (answer != wxCANCEL) level->SaveLevelState("closed");
+  return answer;
+}
+
+void MainWindow::LeaveLevel() {
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (level == nullptr) return;
+  level->ClearLevel();
+  level->ClearLevelPath();
+  ResetAfterLevelChange();
+}
+
+void MainWindow::LoadCurrentLevel() {
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (level == nullptr) return;
+  if (level->CheckRecovery() == CLevelManager::RECOVERY_CANCELLED) return;
+  // Files added to the content folders since the last load are found.
+  GetEditorFileSystem()->RescanCustomFolders();
+  level->LoadObjectCount();
+  ResetAfterLevelChange();
+  level->Load(false);
+  if (IsSolutionLoaded()) EnableSolutionItems(true);
+}
+
+bool MainWindow::SaveCurrentLevel() {
+  if (!IsSolutionLoaded()) {
+    EditorLogError("Please open a solution first.");
+    return false;
+  }
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (level == nullptr) return false;
+  if (level->GetLevelName().empty()) {
+    wxString path;
+    if (!ChooseFile(this, "Save Level", kLevelFilter, true, path)) return false;
+    TakeLevelPath(level, path);
+  }
+  const bool saved = level->Save(false);
+  level->SaveLevelInfo();
+  return saved;
+}
+
+void MainWindow::OnNewLevel(wxCommandEvent&) {
+  if (PromptSave() == wxCANCEL) return;
+  LeaveLevel();
+}
+
+void MainWindow::OnOpenLevel(wxCommandEvent&) {
+  if (PromptSave() == wxCANCEL) return;
+  wxString path;
+  if (!ChooseFile(this, "Open Level", kLevelFilter, false, path)) return;
+  TakeLevelPath(CLevelManager::GetSingleton(), path);
+  LoadCurrentLevel();
+}
+
+void MainWindow::OnSaveLevel(wxCommandEvent&) { SaveCurrentLevel(); }
+
+void MainWindow::OnSaveLevelAs(wxCommandEvent&) {
+  if (!IsSolutionLoaded()) {
+    EditorLogError("Please open a solution first.");
+    return;
+  }
+  CLevelManager* level = CLevelManager::GetSingleton();
+  wxString path;
+  if (level == nullptr || !ChooseFile(this, "Save Level As...", kLevelFilter, true, path)) return;
+  // The old file is let go before the level takes the new name.
+  level->SaveLevelState("closed");
+  TakeLevelPath(level, path);
+  level->Save(false);
+  level->SaveLevelInfo();
+}
+
+void MainWindow::OnReopenLevel(wxCommandEvent&) {
+  if (PromptSave() == wxCANCEL) return;
+  LoadCurrentLevel();
+}
+
+void MainWindow::OnOpenSolution(wxCommandEvent&) {
+  wxString path;
+  if (!ChooseFile(this, "Open Solution", kSolutionFilter, false, path)) return;
+  if (CSolution* solution = CSolution::GetSingleton()) solution->Open(path);
+  if (IsSolutionLoaded()) EnableSolutionItems(true);
+}
+
+void MainWindow::OnCloseSolution(wxCommandEvent&) {
+  if (IsSolutionLoaded()) {
+    if (PromptSave() == wxCANCEL) return;
+    LeaveLevel();
+  }
+  if (CSolution* solution = CSolution::GetSingleton()) solution->Close();
+  EnableSolutionItems(false);
+  if (CGameObjectsManager* objects = CGameObjectsManager::GetSingleton()) objects->Clear();
+}
+
+void MainWindow::OnEditComponents(wxCommandEvent&) {
+  if (IsSolutionLoaded()) {
+    if (PromptSave("Level must be unloaded before changing component templates\n") == wxCANCEL) return;
+    LeaveLevel();
+  }
+  // The components editor dialog is not part of this editor yet; without it
+  // nothing is changed, so there is nothing to save or to undo.
+  EditorLogError("The components editor is not part of this editor yet; the components library is unchanged.");
+}
+
+bool MainWindow::SaveComponentsLibraryAs() {
+  wxString folder;
+  wxString file;
+  CSolution* solution = CSolution::GetSingleton();
+  const CSolutionFile* solutionFile = IsSolutionLoaded() ? solution->GetSolutionFile() : nullptr;
+  // The dialog starts at the solution's first components library.
+  if (solutionFile != nullptr && !solutionFile->GetComponentsLibraries().empty()) {
+    const wxFileName library(solutionFile->GetFullPathOf(solutionFile->GetComponentsLibraries().front().name));
+    folder = library.GetPath();
+    file = library.GetFullName();
+  }
+  // A save dialog: the library may go to a file that does not exist yet.
+  wxString path;
+  if (!ChooseFile(this, "Save component templates file", kComponentsFilter, true, path, folder, file))
+    return false;
+  const wxString solutionPath = solutionFile != nullptr ? solutionFile->GetFullPath() : wxString();
+  CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
+  const bool saved = objects != nullptr && objects->SaveComponentsLibrary(path);
+  if (!solutionPath.empty()) {
+    solution->Open(solutionPath);
+    if (IsSolutionLoaded()) EnableSolutionItems(true);
+  }
+  return saved;
+}
+
+void MainWindow::OnExit(wxCommandEvent&) { Close(true); }
+
+void MainWindow::Terminate() {
+  m_terminating = true;
+  Close(true);
+}
+
+void MainWindow::OnClose(wxCloseEvent& event) {
+  const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
+  const bool batch = m_batchMode || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
+  const CLevelManager* level = CLevelManager::GetSingleton();
+  if (!m_terminating && !batch && level != nullptr && !level->GetLevelName().empty()) {
+    if (PromptSave() == wxCANCEL) {
+      if (event.CanVeto()) event.Veto();
+      return;
+    }
+  }
+  if (m_pMultiWindow != nullptr) m_pMultiWindow->Close(true);
+  Destroy();
+}

@@ -1,0 +1,594 @@
+// The level canvas of the active level window: clicks, drags and keys as the
+// canvas receives them, its pick and context menus (kept by a recording
+// presenter), the link commands and the overlay's texts (kept by the
+// recording font).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include "Camera/LevelCamera.h"
+#include "LevelWindow/Controls/ControlTransformation.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "MainWindow/CameraProperties.h"
+#include "Utils/Utils.h"
+#include "levelViewFixture.h"
+#include "wxGuiTest.h"
+#include "tbx/core/event.h"
+// The framework's log, as the tbx tests read it.
+#include "../../tbx/tests/recordingLogOutput.h"
+
+using orvane::core::vector2df;
+using orvane::core::vector3df;
+
+namespace lanthorn::test {
+namespace {
+
+// One item of a menu the canvas showed; a submenu keeps its items.
+struct SShownItem {
+  int id;
+  std::string text;
+  wxItemKind kind;
+  bool checked;
+  bool enabled;
+  std::vector<SShownItem> submenu;
+};
+
+std::vector<SShownItem> ItemsOf(const wxMenu& menu) {
+  std::vector<SShownItem> items;
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    SShownItem shown{item->GetId(), item->GetItemLabel().ToStdString(), item->GetKind(),
+                     item->IsCheckable() && item->IsChecked(), item->IsEnabled(), {}};
+    if (item->IsSubMenu()) shown.submenu = ItemsOf(*item->GetSubMenu());
+    items.push_back(shown);
+  }
+  return items;
+}
+
+// The ids and texts of a menu, separators as "-".
+std::vector<std::string> Texts(const std::vector<SShownItem>& items) {
+  std::vector<std::string> texts;
+  for (const SShownItem& item : items)
+    texts.push_back(item.kind == wxITEM_SEPARATOR ? "-" : std::to_string(item.id) + " " + item.text);
+  return texts;
+}
+
+// A level camera that keeps the events it is given and never moves.
+class CRecordingCamera : public CLevelCamera {
+ public:
+  bool OnEvent(const tbx::CoreEvent& event) override {
+    types.push_back(event.mType);
+    if (event.mType == tbx::IET_KEY_PRESSED || event.mType == tbx::IET_KEY_RELEASED)
+      keys.push_back(static_cast<const tbx::KeyboardEvent&>(event).mKeyCode);
+    else
+      buttons.push_back(static_cast<const tbx::MouseEvent&>(event).mButton);
+    return true;
+  }
+  std::vector<int> buttons;
+  std::vector<int> types;
+  std::vector<int> keys;
+};
+
+// Gives the canvas a camera without its Init (which would make its own).
+struct CCanvasCameraAccess : CLevelCanvas {
+  static void Set(CLevelCanvas* canvas, CEditorCamera* camera) { canvas->*(&CCanvasCameraAccess::m_camera) = camera; }
+};
+
+class LevelCanvasGui : public CLevelViewFixture {
+ protected:
+  struct SShownMenu {
+    int x;
+    int y;
+    std::vector<SShownItem> items;
+  };
+
+  void SetUp() override {
+    CLevelViewFixture::SetUp();
+    if (IsSkipped()) return;
+    mCanvas = mWindow->GetCanvas();
+    // The colour material of the level manager's link drawing.
+    const orvane::video::CMaterialPtr links = orvane::test::makeTestMaterial(
+        mDraw.get(),
+        orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR),
+        orvane::test::ETestMaterialKind::BLENDED);
+    mDraw->getMaterialRendererManager()->setBuiltinMaterialRenderer(
+        orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, links->getMaterialRenderer());
+    // Scheme 0 (not a flying one), right clicks that do not select.
+    mSettings.GetCameraProperties(0)->SetScheme(0);
+    mSettings.SetRightClickSelect(false);
+    CLevelCanvas::SetMenuPresenter([this](CLevelCanvas&, wxMenu& menu, int x, int y) {
+      mMenus.push_back({x, y, ItemsOf(menu)});
+    });
+    // The canvas looks along +Y from y = -100 at its client size.
+    mCamera = new CRecordingCamera();
+    mCamera->setUpVector(vector3df(0.0f, 0.0f, 1.0f));
+    mCamera->setPosition(vector3df(0.0f, -100.0f, 0.0f));
+    mCamera->setTarget(vector3df(0.0f, 0.0f, 0.0f));
+    m_scene->getRootSceneNode()->addChild(mCamera.get());
+    m_scene->setActiveCamera(mCamera.get());
+    FitCamera();
+    CCanvasCameraAccess::Set(mCanvas, mCamera.get());
+  }
+  // The camera's aspect and the projections follow the canvas's size.
+  void FitCamera() {
+    const wxSize client = mCanvas->GetClientSize();
+    mWidth = client.x > 0 ? client.x : 1;
+    mHeight = client.y > 0 ? client.y : 1;
+    mCamera->setAspectRatio(static_cast<float>(mWidth) / static_cast<float>(mHeight));
+    mCamera->refreshAbsoluteTransformation();
+    mCamera->updateViewAndFrustum();
+  }
+  void TearDown() override {
+    CLevelCanvas::SetMenuPresenter(nullptr);
+    if (mCanvas) CCanvasCameraAccess::Set(mCanvas, nullptr);
+  }
+
+  // Where the object's position shows on the canvas.
+  wxPoint ScreenOf(const CLevelObject* object) {
+    mDraw->onResize(orvane::core::dimension2d<orvane::s32>(mWidth, mHeight));
+    vector2df screen;
+    EXPECT_TRUE(ProjectToScreen(object->GetPosition(), screen, mCamera.get()));
+    return wxPoint(static_cast<int>(screen.X), static_cast<int>(screen.Y));
+  }
+
+  void Mouse(wxEventType type, wxPoint at) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.SetEventObject(mCanvas);
+    mCanvas->OnMouseEvent(event);
+  }
+  void Click(wxPoint at, bool right = false) {
+    Mouse(right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN, at);
+    Mouse(right ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP, at);
+  }
+  void Key(bool down, int code) {
+    wxKeyEvent event(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+    event.m_keyCode = code;
+    event.SetEventObject(mCanvas);
+    if (down)
+      mCanvas->OnKeyDown(event);
+    else
+      mCanvas->OnKeyUp(event);
+  }
+  // The candidate markers of the frame before a click in pick-list mode.
+  void Markers(bool box, wxPoint press, wxPoint cursor) {
+    mDraw->onResize(orvane::core::dimension2d<orvane::s32>(mWidth, mHeight));
+    mLevel.DrawObjectMarkers(box, press.x, press.y, cursor.x, cursor.y);
+  }
+
+  // A placed template whose link properties hold the values.
+  CGameObjectTemplate* LinkTemplate(const char* name, std::initializer_list<const char*> links) {
+    CGameObjectTemplate* tmpl = AddPlacedTemplate(name, "");
+    int n = 0;
+    for (const char* value : links)
+      tmpl->AddProperty(Make(("Link" + std::to_string(n++)).c_str(), "object", value, "LINK_SELECTION"));
+    return tmpl;
+  }
+  wxString ValueOf(CLevelObject* object, const char* property) {
+    wxString text;
+    object->GetTemplate()->FindProperty(property, "")->GetValueString(text);
+    return text;
+  }
+
+  CLevelCanvas* mCanvas = nullptr;
+  boost::intrusive_ptr<CRecordingCamera> mCamera;
+  int mWidth = 1;
+  int mHeight = 1;
+  std::vector<SShownMenu> mMenus;
+};
+
+TEST_F(LevelCanvasGui, AClickSelectsAndWithCtrlToggles) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
+  Click(ScreenOf(a));
+  EXPECT_EQ(SelectedIds(), Ids({a}));
+  Key(true, WXK_CONTROL);
+  Click(ScreenOf(b));
+  EXPECT_EQ(SelectedIds(), Ids({a, b}));
+  Click(ScreenOf(a));
+  EXPECT_EQ(SelectedIds(), Ids({b}));
+  Key(false, WXK_CONTROL);
+  Click(ScreenOf(a));
+  EXPECT_EQ(SelectedIds(), Ids({a}));
+  EXPECT_TRUE(mMenus.empty());
+}
+
+TEST_F(LevelCanvasGui, AfterAOnePixelDragOnlyTheCameraMoves) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  const wxPoint at = ScreenOf(a);
+  mCamera->types.clear();
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Mouse(wxEVT_MOTION, at + wxPoint(1, 0));
+  Mouse(wxEVT_LEFT_UP, at + wxPoint(1, 0));
+  EXPECT_TRUE(SelectedIds().empty());
+  EXPECT_EQ(mCamera->types, (std::vector<int>{tbx::IET_MOUSE_BTN_DOWN, tbx::IET_MOUSE_MOVED, tbx::IET_MOUSE_BTN_UP}));
+  // The same after a right drag: no context menu.
+  mSelection.Select(a);
+  Mouse(wxEVT_RIGHT_DOWN, at);
+  Mouse(wxEVT_MOTION, at + wxPoint(0, 1));
+  Mouse(wxEVT_RIGHT_UP, at + wxPoint(0, 1));
+  EXPECT_TRUE(mMenus.empty());
+}
+
+// Shift held: the candidates under the cursor (or in the dragged box) of the
+// last frame's markers.
+struct SShiftCase {
+  const char* name;
+  std::vector<vector3df> objects;
+  bool drag;
+  size_t menuItems;   // 0: no pick menu
+  size_t toggled;     // objects selected afterwards
+};
+
+class LevelCanvasShiftGui : public LevelCanvasGui, public ::testing::WithParamInterface<SShiftCase> {};
+
+TEST_P(LevelCanvasShiftGui, PicksFromTheMarkers) {
+  const SShiftCase& test = GetParam();
+  std::vector<CLevelObject*> objects;
+  for (const vector3df& position : test.objects) objects.push_back(AddBox(position, 2.0f));
+  const wxPoint first = ScreenOf(objects.front());
+  const wxPoint last = ScreenOf(objects.back());
+  const wxPoint press = test.drag ? first - wxPoint(10, 10) : first;
+  const wxPoint release = test.drag ? last + wxPoint(10, 10) : first;
+  Key(true, WXK_SHIFT);
+  Mouse(wxEVT_LEFT_DOWN, press);
+  Markers(test.drag, press, release);
+  if (test.drag) Mouse(wxEVT_MOTION, release);
+  Mouse(wxEVT_LEFT_UP, release);
+  ASSERT_EQ(mMenus.size(), test.menuItems ? 1u : 0u);
+  if (test.menuItems) {
+    EXPECT_EQ(mMenus[0].items.size(), test.menuItems);
+    EXPECT_EQ(mMenus[0].x, release.x);
+    // Showing the menu ends the Shift part of pick-list mode.
+    EXPECT_FALSE(mCanvas->IsShiftDown());
+  }
+  EXPECT_EQ(SelectedIds().size(), test.toggled);
+  Key(false, WXK_SHIFT);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelCanvasShiftGui,
+    ::testing::Values(
+        SShiftCase{"TwoCandidatesOpenThePickMenu", {{0, 0, 0}, {0, 50, 0}}, false, 2, 0},
+        SShiftCase{"OneCandidateIsToggled", {{0, 0, 0}}, false, 0, 1},
+        SShiftCase{"ABoxDragTogglesEveryCandidate", {{-20, 0, 0}, {0, 0, 0}, {20, 0, 0}}, true, 0, 3}),
+    [](const ::testing::TestParamInfo<SShiftCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelCanvasGui, WithAHeldAChosenCandidateReplacesTheSelection) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 2.0f);
+  CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f), 2.0f);
+  mSelection.Select(b);
+  Key(true, 'A');
+  EXPECT_TRUE(mCanvas->IsAHeld());
+  Mouse(wxEVT_LEFT_DOWN, ScreenOf(a));
+  Markers(false, ScreenOf(a), ScreenOf(a));
+  Mouse(wxEVT_LEFT_UP, ScreenOf(a));
+  EXPECT_EQ(SelectedIds(), Ids({a}));
+  Key(false, 'A');
+  EXPECT_FALSE(mCanvas->IsAHeld());
+}
+
+TEST_F(LevelCanvasGui, PickItemsKeepTheirIdsAcrossSkippedCandidates) {
+  CLevelObject* objects[] = {AddBox(vector3df(0, 0, 0), 2.0f), AddBox(vector3df(0, 30, 0), 2.0f),
+                             AddBox(vector3df(0, 60, 0), 2.0f)};
+  const wxPoint at = ScreenOf(objects[0]);
+  Key(true, WXK_SHIFT);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Markers(false, at, at);
+  ASSERT_EQ(mLevel.GetPickCandidates().size(), 3u);
+  // Frozen after the frame that listed it: it is skipped, its id stays unused.
+  objects[1]->SetFrozen(true);
+  Mouse(wxEVT_LEFT_UP, at);
+  ASSERT_EQ(mMenus.size(), 1u);
+  std::vector<int> ids;
+  for (const SShownItem& item : mMenus[0].items) ids.push_back(item.id);
+  EXPECT_EQ(ids, (std::vector<int>{8125, 8127}));
+  EXPECT_EQ(mMenus[0].items[1].kind, wxITEM_CHECK);
+  wxCommandEvent choose(wxEVT_MENU, 8127);
+  mCanvas->OnMenuSelectObject(choose);
+  EXPECT_EQ(SelectedIds(), Ids({objects[2]}));
+  Key(false, WXK_SHIFT);
+}
+
+// The right-click menu of the one selected object, by what its template has.
+TEST_F(LevelCanvasGui, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
+  CGameObjectTemplate* links = LinkTemplate("Linked", {"-1", "17", "23"});
+  CGameObjectTemplate* freeOnly = LinkTemplate("Free", {"-1", "-1"});
+  CGameObjectTemplate* allSet = LinkTemplate("AllSet", {"5"});
+  CGameObjectTemplate* spawner = AddPlacedTemplate("Spawner", "");
+  spawner->AddProperty(Make("OnSpawn", "script", "", ""));
+  AddComponent(spawner, "SpawnManager", false);
+  CGameObjectTemplate* plain = AddPlacedTemplate("Plain", "");
+  struct Case {
+    CGameObjectTemplate* tmpl;
+    std::vector<std::string> menu;
+    std::vector<std::string> removeLink;
+  } cases[] = {
+      {links, {"8102 Add link...", "0 &Remove Link", "8124 Remove All Links"}, {"8113 \"Link1\" - 17", "8114 \"Link2\" - 23"}},
+      {freeOnly, {"8102 Add link..."}, {}},
+      {allSet, {"0 &Remove Link", "8124 Remove All Links"}, {"8113 \"Link0\" - 5"}},
+      {spawner, {"8226 Edit script...", "-", "8228 Open Spawn Manager"}, {}},
+      {plain, {}, {}},
+  };
+  for (const Case& test : cases) {
+    CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, test.tmpl);
+    mSelection.ClearSelection();
+    mSelection.Select(object);
+    mMenus.clear();
+    Click(ScreenOf(object), true);
+    ASSERT_EQ(mMenus.size(), 1u) << test.tmpl->GetName();
+    std::vector<std::string> texts = Texts(mMenus[0].items);
+    // A submenu has no fixed id: show it as 0.
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (!mMenus[0].items[i].submenu.empty()) texts[i] = "0 " + mMenus[0].items[i].text;
+    EXPECT_EQ(texts, test.menu) << test.tmpl->GetName();
+    std::vector<std::string> removeLink;
+    for (const SShownItem& item : mMenus[0].items)
+      if (!item.submenu.empty()) removeLink = Texts(item.submenu);
+    EXPECT_EQ(removeLink, test.removeLink) << test.tmpl->GetName();
+    EXPECT_EQ(mLevel.GetLinkObject(), object);
+    mLevel.DeleteObject(object);
+  }
+}
+
+TEST_F(LevelCanvasGui, NoContextMenuWithoutExactlyOneSelectedObject) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
+  Click(ScreenOf(a), true);
+  mSelection.Select(a);
+  mSelection.Select(b);
+  Click(ScreenOf(a), true);
+  EXPECT_TRUE(mMenus.empty());
+  // With "RightClickSelect" the click selects first: the menu is a's.
+  mSettings.SetRightClickSelect(true);
+  Click(ScreenOf(a), true);
+  EXPECT_EQ(SelectedIds(), Ids({a}));
+  EXPECT_EQ(mMenus.size(), 1u);
+  EXPECT_EQ(mLevel.GetLinkObject(), a);
+}
+
+TEST_F(LevelCanvasGui, RemovingALinkClearsOnlyThatLinkAndTellsTheOtherInspectors) {
+  CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "17", "23"}));
+  mSelection.Select(object);
+  Click(ScreenOf(object), true);
+  CRecordingInspector inspector;
+  wxCommandEvent second(wxEVT_MENU, 8114);
+  mCanvas->OnMenuRemoveLink(second);
+  EXPECT_EQ(ValueOf(object, "Link1"), "17");
+  EXPECT_EQ(ValueOf(object, "Link2"), "-1");
+  ASSERT_EQ(inspector.changes.size(), 1u);
+  EXPECT_EQ(inspector.changes[0].sender, mCanvas);
+
+  wxCommandEvent all(wxEVT_MENU, 8124);
+  mCanvas->OnMenuRemoveAllLinks(all);
+  for (const char* name : {"Link0", "Link1", "Link2"}) EXPECT_EQ(ValueOf(object, name), "-1") << name;
+}
+
+TEST_F(LevelCanvasGui, CtrlTwoListsTheSetLinksAndShowsNothingWithoutThem) {
+  CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "-1"}));
+  mSelection.Select(object);
+  Key(true, WXK_CONTROL);
+  Key(true, '2');
+  EXPECT_TRUE(mMenus.empty());
+  mLevel.DeleteObject(object);
+
+  object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Set", {"-1", "17"}));
+  mSelection.Select(object);
+  Key(true, '2');
+  Key(false, WXK_CONTROL);
+  ASSERT_EQ(mMenus.size(), 1u);
+  const std::vector<SShownItem>& items = mMenus[0].items;
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].text, "Remove links for " + object->GetName().ToStdString());
+  EXPECT_FALSE(items[0].enabled);
+  EXPECT_EQ(Texts(items), (std::vector<std::string>{Texts(items)[0], "-", "8113 \"Link1\" - 17", "-",
+                                                     "8124 Remove All Links"}));
+}
+
+TEST_F(LevelCanvasGui, CtrlOneFillsTheFreeLinksInTurnAndTogglesLinkMode) {
+  CLevelObject* source = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "-1"}));
+  CLevelObject* target = AddBox(vector3df(30.0f, 0.0f, 0.0f), 10.0f);
+  mSelection.Select(source);
+  Key(true, WXK_CONTROL);
+  Key(true, '1');
+  Key(false, WXK_CONTROL);
+  ASSERT_TRUE(mLevel.IsLinkMode());
+  EXPECT_EQ(mMain.GetStatusField(0), "ADD LINK MODE");
+  // A click in link mode fills the first free link and keeps the selection.
+  Click(ScreenOf(target));
+  EXPECT_EQ(ValueOf(source, "Link0"), wxString::Format("%d", target->GetId()));
+  EXPECT_EQ(SelectedIds(), Ids({source}));
+  EXPECT_TRUE(mLevel.IsLinkMode());
+  Key(true, WXK_CONTROL);
+  Key(true, '1');
+  Key(false, WXK_CONTROL);
+  EXPECT_FALSE(mLevel.IsLinkMode());
+}
+
+TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
+  CRecordingFont font;
+  m_device.SetGUIEnvironment(&font);
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 1.0f);
+  CLevelObject* b = AddBox(vector3df(3.0f, 4.0f, 0.0f), 1.0f);
+  mSelection.Select(a);
+  mSelection.Select(b);
+  mCanvas->DrawOverlay();
+
+  std::vector<std::wstring> texts;
+  for (size_t i = 0; i + 1 < font.Draws.size(); i += 2) {
+    const CRecordingFont::SDraw& shadow = font.Draws[i];
+    const CRecordingFont::SDraw& text = font.Draws[i + 1];
+    EXPECT_EQ(shadow.text, text.text);
+    EXPECT_EQ(shadow.color, orvane::video::SColor(255, 0, 0, 0));
+    EXPECT_EQ(text.color, orvane::video::SColor(255, 0, 255, 0));
+    EXPECT_EQ(text.area.UpperLeftCorner.X, shadow.area.UpperLeftCorner.X - 1);
+    EXPECT_EQ(text.area.UpperLeftCorner.Y, shadow.area.UpperLeftCorner.Y - 1);
+    texts.push_back(text.text);
+  }
+  const vector3df position = mCamera->getPosition();
+  const wxSize size = mCanvas->GetSize();
+  const std::wstring expected[] = {
+      wxString::Format("Control %f %f %f", 0.0, 0.0, 0.0).ToStdWstring(),
+      wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z).ToStdWstring(),
+      wxString::Format("Camera Target %f %f %f", 0.0, 0.0, 0.0).ToStdWstring(),
+      L"      5.00",
+      wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, mCamera->getAspectRatio())
+          .ToStdWstring(),
+      wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d", mDraw->getFPS(0),
+                       mDraw->getPrimitiveCountDrawn(0, 0), mDraw->getDrawCallCount(12, 0),
+                       mDraw->getDrawCallCount(3, 0), mDraw->getLastFrameCounter(0))
+          .ToStdWstring(),
+      L"Sel. objects 2",
+  };
+  EXPECT_EQ(texts, std::vector<std::wstring>(std::begin(expected), std::end(expected)));
+  // Shadows at the lines' places.
+  const int lines[][2] = {{10, 60}, {10, 80}, {10, 100}, {10, 10}, {10, 25}, {10, 40}};
+  const size_t order[] = {0, 2, 4, 8, 10, 12};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(font.Draws[order[i]].area.UpperLeftCorner.X, lines[i][0]);
+    EXPECT_EQ(font.Draws[order[i]].area.UpperLeftCorner.Y, lines[i][1]);
+  }
+  m_device.SetGUIEnvironment(nullptr);
+}
+
+TEST_F(LevelCanvasGui, WithoutASelectionTheOverlayCountsNone) {
+  CRecordingFont font;
+  m_device.SetGUIEnvironment(&font);
+  mCanvas->DrawOverlay();
+  ASSERT_FALSE(font.Draws.empty());
+  EXPECT_EQ(font.Draws.back().text, L"Sel. objects 0");
+  m_device.SetGUIEnvironment(nullptr);
+}
+
+TEST_F(LevelCanvasGui, GeometryAndTerrainEditingLeaveClicksAlone) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  for (int mode : {2, 3}) {
+    mSettings.SetEditMode(mode);
+    mCamera->types.clear();
+    Click(ScreenOf(a));
+    Click(ScreenOf(a), true);
+    EXPECT_TRUE(SelectedIds().empty()) << mode;
+    EXPECT_TRUE(mCamera->types.empty()) << mode;
+  }
+  mSettings.SetEditMode(1);
+}
+
+TEST_F(LevelCanvasGui, TheGizmoFollowsTheSelectionAndThePositionAndRotationOfObjects) {
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  ShowTranslationGizmo(a);
+  mCanvas->SetControlsInterface(&mMain);
+  IControlTransformation* gizmo = mMain.GetActiveControl();
+  ASSERT_NE(gizmo, nullptr);
+  const vector3df away(999.0f, 999.0f, 999.0f);
+  struct Case {
+    const char* property;  // null: the selection changed
+    bool follows;
+  } cases[] = {{nullptr, true}, {"Position", true}, {"Rotation", true}, {"Scale", false}};
+  for (const Case& test : cases) {
+    gizmo->SetPosition(away);
+    if (test.property)
+      mSelection.NotifyPropertyChanged(a, a->GetTemplate()->FindProperty(test.property, ""), nullptr);
+    else
+      mSelection.NotifySelectionChanged();
+    EXPECT_EQ(gizmo->GetPosition() != away, test.follows) << (test.property ? test.property : "selection");
+  }
+  mCanvas->SetControlsInterface(nullptr);
+}
+
+TEST_F(LevelCanvasGui, F1LogsThatTheDebuggerClientIsMissing) {
+  tbx_test::LogCapture capture;
+  Key(true, WXK_F1);
+  const std::vector<tbx_test::SeenRecord> records = capture.Output().RecordsOn("debugger");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].text.find("the debugger client is not available"), std::string::npos);
+}
+
+TEST_F(LevelCanvasGui, LeavingTheCanvasReleasesEveryButton) {
+  mCamera->types.clear();
+  Mouse(wxEVT_LEAVE_WINDOW, wxPoint(-3, 20));
+  EXPECT_EQ(mCamera->types, (std::vector<int>{tbx::IET_MOUSE_BTN_UP, tbx::IET_MOUSE_BTN_UP, tbx::IET_MOUSE_BTN_UP}));
+  EXPECT_EQ(mCamera->buttons, (std::vector<int>{0, 1, 2}));
+  // Entering does nothing.
+  mCamera->types.clear();
+  Mouse(wxEVT_ENTER_WINDOW, wxPoint(3, 20));
+  EXPECT_TRUE(mCamera->types.empty());
+}
+
+TEST_F(LevelCanvasGui, TheFlyingSchemesSendTheLettersToTheCamera) {
+  CCameraProperties* level = mSettings.GetCameraProperties(0);
+  ASSERT_NE(level, nullptr);
+  level->SetScheme(4);
+  for (int code : {'A', 'D', 'E', 'Q', 'S', 'W'}) Key(true, code);
+  for (int code : {'a', 'w'}) Key(false, code);
+  EXPECT_EQ(mCamera->keys, (std::vector<int>{10, 13, 14, 26, 28, 32, 10, 32}));
+  EXPECT_FALSE(mCanvas->IsAHeld());
+  level->SetScheme(0);
+  mCamera->keys.clear();
+  Key(true, 'W');
+  Key(true, 'A');
+  EXPECT_TRUE(mCamera->keys.empty());
+  EXPECT_TRUE(mCanvas->IsAHeld());
+  Key(false, 'A');
+}
+
+}  // namespace
+}  // namespace lanthorn::test
+
+namespace lanthorn::test {
+namespace {
+
+// The pick menu and the context menu popped up for real over the shown
+// window; each is saved as a screenshot, then closed with Escape.
+TEST_F(LevelCanvasGui, ThePickAndContextMenusPopUpOverTheCanvas) {
+  wxTopLevelWindow* frame = wxDynamicCast(wxGetTopLevelParent(mWindow), wxTopLevelWindow);
+  ASSERT_NE(frame, nullptr);
+  frame->SetSize(640, 480);
+  frame->Show();
+  const wxLongLong shown = wxGetLocalTimeMillis() + 10000;
+  while (!mCanvas->IsShownOnScreen() && wxGetLocalTimeMillis() < shown) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  FitCamera();
+  std::string shot;
+  int popups = 0;
+  CLevelCanvas::SetMenuPresenter([&](CLevelCanvas& canvas, wxMenu& menu, int x, int y) {
+    mMenus.push_back({x, y, ItemsOf(menu)});
+    ++popups;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      SaveScreenshot(frame, shot, false);
+      wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    timer.StartOnce(300);
+    canvas.PopupMenu(&menu, x, y);
+  });
+
+  CLevelObject* near = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Waypoint", {"-1", "17", "23"}));
+  CLevelObject* far = AddBox(vector3df(0.0f, 60.0f, 0.0f), 10.0f);
+  const wxPoint at = ScreenOf(near);
+  shot = "LevelCanvasGui.PickMenu.png";
+  Key(true, WXK_SHIFT);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Markers(false, at, at);
+  Mouse(wxEVT_LEFT_UP, at);
+  Key(false, WXK_SHIFT);
+  ASSERT_EQ(popups, 1);
+  EXPECT_EQ(mMenus.back().items.size(), 2u);
+
+  shot = "LevelCanvasGui.ContextMenu.png";
+  mSelection.Select(near);
+  Click(at, true);
+  EXPECT_EQ(popups, 2);
+  EXPECT_EQ(mMenus.back().items.size(), 3u);
+  (void)far;
+  frame->Hide();
+}
+
+}  // namespace
+}  // namespace lanthorn::test

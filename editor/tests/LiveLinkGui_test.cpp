@@ -1,0 +1,410 @@
+// The live link over real sockets: the main window's server and its replies,
+// the connection to a device, and peers that misbehave. The peers are plain
+// sockets on threads of their own; the window serves them on this thread
+// while the test runs the toolkit's events.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/socket.h>
+
+#include "IO/MemoryStream.h"
+#include "mainWindowFixture.h"
+
+using lanthorn::test::ScriptedDialogs;
+
+namespace {
+
+// Little-endian payload bytes, built as the reply layout reads.
+struct Bytes {
+  std::string data;
+  Bytes& i32(int32_t value) {
+    for (int i = 0; i < 4; ++i) data += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  Bytes& u8(int value) {
+    data += static_cast<char>(value);
+    return *this;
+  }
+  Bytes& text(const std::string& value) {
+    data += value;
+    return *this;
+  }
+};
+
+// A blocking client or listener socket with generous receive time-outs, so
+// that a failing test ends instead of hanging.
+class Peer {
+ public:
+  Peer() = default;
+  explicit Peer(int fd) : mFd(fd) { SetReceiveTimeout(30000); }
+  ~Peer() { Close(); }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  // Connects to 127.0.0.1 at the port; a receive buffer size other than 0
+  // makes the editor's writes stall early.
+  bool Connect(int port, int receiveBuffer = 0) {
+    mFd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) setsockopt(mFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    SetReceiveTimeout(30000);
+    sockaddr_in address = Loopback(port);
+    return connect(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  // Listens on 127.0.0.1 at the port (0: any); false when it is taken.
+  bool Listen(int port) {
+    mFd = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(mFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address = Loopback(port);
+    return bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(mFd, 4) == 0;
+  }
+  int Port() const {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+  }
+  int Accept() const { return accept(mFd, nullptr, nullptr); }
+
+  bool Send(const std::string& bytes) const {
+    return send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  bool Receive(std::string& bytes, size_t count) const {
+    bytes.assign(count, '\0');
+    size_t done = 0;
+    while (done < count) {
+      const ssize_t got = recv(mFd, bytes.data() + done, count - done, 0);
+      if (got <= 0) return false;
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  }
+  // The reply's length field and payload.
+  bool ReadReply(std::string& payload) const {
+    std::string length;
+    if (!Receive(length, 4)) return false;
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(length[static_cast<size_t>(i)]);
+    return Receive(payload, size);
+  }
+  // Nothing arrives within the time.
+  bool Silent(int milliseconds) const {
+    pollfd item{mFd, POLLIN, 0};
+    return poll(&item, 1, milliseconds) == 0;
+  }
+  // Leaves with a reset, as a peer that vanishes does.
+  void Vanish() {
+    const linger abort{1, 0};
+    setsockopt(mFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    Close();
+  }
+  void Close() {
+    if (mFd >= 0) close(mFd);
+    mFd = -1;
+  }
+
+ private:
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+  void SetReceiveTimeout(int milliseconds) {
+    const timeval time{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    setsockopt(mFd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+  }
+  int mFd = -1;
+};
+
+class LiveLinkGui : public lanthorn::test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (!MakeWindow()) GTEST_SKIP() << "no display";
+    mWindow->SetLiveLinkTimeout(kTimeoutMs);
+  }
+
+  int ServerPort() const {
+    wxIPV4address address;
+    mWindow->GetSocketServer()->GetLocal(address);
+    return address.Service();
+  }
+
+  // Runs the peer's script on its own thread while this thread serves it.
+  void RunPeer(const std::function<void()>& script) {
+    std::atomic<bool> done{false};
+    std::thread peer([&] {
+      script();
+      done = true;
+    });
+    const bool finished = PumpUntil([&] { return done.load(); });
+    peer.join();
+    ASSERT_TRUE(finished);
+  }
+
+  // The reply to one request, acknowledged.
+  std::string Request(Peer& peer, unsigned char request) {
+    std::string payload;
+    RunPeer([&] {
+      EXPECT_TRUE(peer.Send(std::string(1, static_cast<char>(request))));
+      EXPECT_TRUE(peer.ReadReply(payload));
+      EXPECT_TRUE(peer.Send("\n"));
+    });
+    PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount() > mOutcomes; });
+    mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
+    return payload;
+  }
+  int FailedCount() const { return Count(SLogEntry::KIND_ERROR, "Operation failed!"); }
+
+  static std::string Header(int tableOffset) { return Bytes().text("TCID").i32(tableOffset).u8(0).data; }
+
+  static constexpr int kTimeoutMs = 300;
+  int mOutcomes = 0;
+};
+
+}  // namespace
+
+// The server listens on 127.0.0.1 unless the settings open the network
+// tools.
+TEST_F(LiveLinkGui, ServerListensOnLoopbackUnlessOpened) {
+  for (bool open : {false, true}) {
+    delete mWindow;
+    mSettings.SetOpenNetworkTools(open);
+    mWindow = new MainWindow("Lanthorn test");
+    ASSERT_NE(mWindow->GetSocketServer(), nullptr);
+    ASSERT_TRUE(mWindow->GetSocketServer()->IsOk());
+    wxIPV4address address;
+    mWindow->GetSocketServer()->GetLocal(address);
+    EXPECT_EQ(address.IPAddress(), open ? "0.0.0.0" : "127.0.0.1");
+  }
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Server listening."), 3) << Entries();
+}
+
+TEST_F(LiveLinkGui, PortInUseIsReportedAndTheEditorGoesOn) {
+  Peer other;
+  ASSERT_TRUE(other.Listen(0));
+  delete mWindow;
+  mSettings.SetLiveLinkPort(other.Port());
+  mWindow = new MainWindow("Lanthorn test");
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Could not listen at the specified port !")) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Server listening."), 1);  // the first window's
+}
+
+// Each request's reply on one connection, bytes as the payload layout gives
+// them; each acknowledged reply logs the success line.
+TEST_F(LiveLinkGui, RequestsAnswerWithTheirPayloads) {
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(ServerPort()));
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "New client connection accepted"); }));
+
+  // No level: two empty strings (-1, -1) and an empty table, N = 21.
+  EXPECT_EQ(Request(peer, 0x2B), Header(17) + Bytes().i32(-1).i32(-1).i32(0).data) << Entries();
+  // A folder of four characters and a level of one: N = 34.
+  mLevel.SetLevelPath("/tmp/x.lv");
+  const std::string info = Request(peer, 0x2B);
+  EXPECT_EQ(info.size(), 34u);
+  EXPECT_EQ(info, Header(17) + Bytes().i32(0).i32(1).i32(2).i32(4).text("/tmp").i32(1).text("x").data);
+  // No solution: header and an empty table, N = 13.
+  EXPECT_EQ(Request(peer, 0x4A), Header(9) + Bytes().i32(0).data);
+  // The level: the level export's own stream.
+  CGameObjectTemplate* crate = AddTemplate("Crate", "", lanthorn::test::PARTS_ID | lanthorn::test::PARTS_TRANSFORM);
+  mLevel.CreateObject(mLevel.CreateRoot(), crate);
+  CMemoryStream expected(1024);
+  expected.BeginStringTable(false);
+  ASSERT_TRUE(mLevel.ExportToStream(expected, nullptr));
+  expected.EndStringTable();
+  EXPECT_EQ(Request(peer, 0x2A),
+            std::string(reinterpret_cast<const char*>(expected.GetBuffer()), static_cast<size_t>(expected.GetSize())));
+
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Sending level info"), 2);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Sending Game"), 1);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Sending level"), 1);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Operation succes!"), 4) << Entries();
+  EXPECT_EQ(FailedCount(), 0);
+}
+
+// 0x0A acknowledges; another byte, or none within the time, is a failure.
+// The connection stays open either way.
+TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(ServerPort()));
+  const struct {
+    const char* name;
+    std::string acknowledgement;
+    bool success;
+  } cases[] = {
+      {"0x0A", "\n", true},
+      {"other byte", "\x0B", false},
+      {"none", "", false},
+  };
+  for (const auto& c : cases) {
+    const int succeeded = Count(SLogEntry::KIND_MESSAGE, "Operation succes!");
+    const int failed = FailedCount();
+    const auto start = std::chrono::steady_clock::now();
+    RunPeer([&] {
+      std::string payload;
+      EXPECT_TRUE(peer.Send("\x2B"));
+      EXPECT_TRUE(peer.ReadReply(payload));
+      if (!c.acknowledgement.empty()) {
+        EXPECT_TRUE(peer.Send(c.acknowledgement));
+      }
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+      return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount() > succeeded + failed;
+    }));
+    EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Operation succes!"), succeeded + (c.success ? 1 : 0)) << c.name;
+    EXPECT_EQ(FailedCount(), failed + (c.success ? 0 : 1)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+  }
+  mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
+  EXPECT_EQ(Request(peer, 0x2B).size(), 21u);
+  EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."));
+}
+
+TEST_F(LiveLinkGui, UnknownRequestDrawsAnErrorAndNoReply) {
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(ServerPort()));
+  RunPeer([&] { EXPECT_TRUE(peer.Send("\x2C")); });
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_ERROR, "Unknown request id received from client"); }));
+  RunPeer([&] { EXPECT_TRUE(peer.Silent(2 * kTimeoutMs)); });
+  EXPECT_EQ(Request(peer, 0x4A).size(), 13u);
+}
+
+TEST_F(LiveLinkGui, SecondClientIsServedBesideTheFirst) {
+  Peer first;
+  Peer second;
+  ASSERT_TRUE(first.Connect(ServerPort()));
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "New client connection accepted") == 1; }));
+  ASSERT_TRUE(second.Connect(ServerPort()));
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "New client connection accepted") == 2; }));
+  EXPECT_EQ(Request(second, 0x2B).size(), 21u);
+  EXPECT_EQ(Request(first, 0x4A).size(), 13u);
+  second.Close();
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."); }));
+  EXPECT_EQ(Request(first, 0x2B).size(), 21u);
+}
+
+// The device listens on 7949: the editor connects, says 0x3A, and then
+// serves the device's requests on that connection. The address is asked
+// for, starting at the last one, and kept.
+TEST_F(LiveLinkGui, ConnectToDeviceSaysHelloThenServes) {
+  Peer device;
+  // Another run may hold the port for a moment.
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (!device.Listen(7949)) {
+    device.Close();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "port 7949 stays taken";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  mSettings.SetLastDevice("tablet");
+  {
+    ScriptedDialogs dialogs;
+    dialogs.typed = "127.0.0.1";
+    mWindow->ConnectToDevice();
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0].caption, "Connect ...");
+    EXPECT_EQ(dialogs.texts[0].message, "Enter the address of the device:");
+    EXPECT_EQ(dialogs.texts[0].text, "tablet");
+  }
+  EXPECT_EQ(mSettings.GetLastDevice(), "127.0.0.1");
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << Entries();
+  Peer link(device.Accept());
+  std::string hello;
+  ASSERT_TRUE(link.Receive(hello, 1));
+  EXPECT_EQ(hello, "\x3A");
+  EXPECT_EQ(Request(link, 0x2B).size(), 21u);
+
+  // Nobody listens any more; then no address at all.
+  device.Close();
+  const struct {
+    const char* typed;
+    const char* error;
+  } failures[] = {
+      {"127.0.0.1", "Cannot connect to device!!!\n"},
+      {"", "No device specified!!!\n"},
+  };
+  for (const auto& f : failures) {
+    ScriptedDialogs dialogs;
+    dialogs.typed = f.typed;
+    mWindow->ConnectToDevice();
+    EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, f.error)) << Entries();
+  }
+}
+
+// Peers that flood, send garbage, stop answering or vanish in the middle of
+// a reply: nothing crashes, no SIGPIPE ends the process, and no round of
+// events holds the window much longer than the time-out.
+TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
+  // A flood of requests, each acknowledged, sent at once.
+  Peer flood;
+  ASSERT_TRUE(flood.Connect(ServerPort()));
+  RunPeer([&] {
+    std::string requests;
+    for (int i = 0; i < 200; ++i) requests += "\x2B\n";
+    EXPECT_TRUE(flood.Send(requests));
+    std::string payload;
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(flood.ReadReply(payload)) << i;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") == 200; })) << Entries();
+
+  // Garbage, then the peer leaves.
+  Peer garbage;
+  ASSERT_TRUE(garbage.Connect(ServerPort()));
+  RunPeer([&] {
+    std::mt19937 random(42);
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(random() & 0xFF);
+    EXPECT_TRUE(garbage.Send(bytes));
+    garbage.Silent(3 * kTimeoutMs);
+    garbage.Close();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == 1; })) << Entries();
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Unknown request id received from client"));
+
+  // A large level, and a peer with a small receive buffer that reads a
+  // little of the reply and vanishes.
+  mSettings.GetConfiguredIdMax() = 100000;
+  mLevel.ClearLevel();
+  CGameObjectTemplate* crate = AddTemplate("Crate", "", lanthorn::test::PARTS_ID | lanthorn::test::PARTS_TRANSFORM);
+  CLevelObject* root = mLevel.CreateRoot();
+  for (int i = 0; i < 20000; ++i) mLevel.CreateObject(root, crate);
+  Peer vanishing;
+  ASSERT_TRUE(vanishing.Connect(ServerPort(), 4096));
+  RunPeer([&] {
+    std::string start;
+    EXPECT_TRUE(vanishing.Send("\x2A"));
+    EXPECT_TRUE(vanishing.Receive(start, 64));
+    vanishing.Vanish();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == 2; })) << Entries();
+
+  // A peer that asks and never reads: once the socket buffers are full (the
+  // level's reply is large), a reply cannot be written whole in time and the
+  // connection is given up.
+  Peer stalled;
+  ASSERT_TRUE(stalled.Connect(ServerPort(), 4096));
+  RunPeer([&] { EXPECT_TRUE(stalled.Send(std::string(32, '\x2A'))); });
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == 3; })) << Entries();
+
+  EXPECT_LT(mLongestRound, std::chrono::milliseconds(4 * kTimeoutMs + 2000));
+  // The server still answers.
+  Peer after;
+  ASSERT_TRUE(after.Connect(ServerPort()));
+  mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
+  EXPECT_GT(Request(after, 0x2A).size(), 20000u);
+}

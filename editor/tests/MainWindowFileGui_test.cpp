@@ -1,0 +1,271 @@
+// The main window's File commands: the save question and what each answer
+// does to the level, its file name and its state; the commands' dialogs; the
+// solution items; and the close request.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/cmdline.h>
+#include <wx/menu.h>
+
+#include "mainWindowFixture.h"
+
+namespace fs = std::filesystem;
+using lanthorn::test::ReadAll;
+using lanthorn::test::ScriptedDialogs;
+using platform::dialogs::Answer;
+
+namespace {
+
+class MainWindowFileGui : public lanthorn::test::MainWindowFixture {
+ protected:
+  // A level "city.lv" with one object, named but not yet written, in an open
+  // solution; its information file says "opened".
+  void OpenCity() {
+    OpenEmptySolution();
+    mCrate = AddTemplate("Crate", "", lanthorn::test::PARTS_ID);
+    mCity = mDir.path() / "city.lv";
+    mLevel.SetLevelPath(wxString::FromUTF8(mCity.string()));
+    mLevel.CreateObject(mLevel.CreateRoot(), mCrate);
+    WriteLevelState(mCity, "opened");
+  }
+  size_t ObjectCount() const { return mLevel.GetObjects().size(); }
+
+  // A menu bar with the items that follow the solution, all enabled or all
+  // disabled.
+  void AddSolutionItems(bool enabled) {
+    auto* file = new wxMenu;
+    for (int id : {6006, 6013, 6014, 6015}) file->Append(id, wxString::Format("Item %d", id));
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    mWindow->SetMenuBar(bar);
+    mWindow->EnableSolutionItems(enabled);
+  }
+  std::vector<bool> SolutionItems() const {
+    std::vector<bool> states;
+    for (int id : {6006, 6013, 6014, 6015}) states.push_back(mWindow->GetMenuBar()->IsEnabled(id));
+    return states;
+  }
+
+  fs::path mCity;
+  CGameObjectTemplate* mCrate = nullptr;
+  wxCommandEvent mEvent;
+};
+
+}  // namespace
+
+// The question names the file, with caption "V.R.E.L" and the buttons Yes,
+// No and Cancel; each answer decides whether the file is written and the
+// level let go ("closed").
+TEST_F(MainWindowFileGui, SaveQuestionAnswersDecideSaveAndState) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  const struct {
+    const char* name;
+    Answer answer;
+    int expected;
+    bool written;
+    const char* state;
+  } cases[] = {
+      {"yes", Answer::Yes, wxYES, true, "closed"},
+      {"no", Answer::No, wxNO, false, "closed"},
+      {"cancel", Answer::Cancel, wxCANCEL, false, "opened"},
+  };
+  OpenCity();
+  for (const auto& c : cases) {
+    fs::remove(mCity);
+    WriteLevelState(mCity, "opened");
+    ScriptedDialogs dialogs;
+    dialogs.answer = c.answer;
+    EXPECT_EQ(mWindow->PromptSave(), c.expected) << c.name;
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.boxes[0].caption, "V.R.E.L") << c.name;
+    EXPECT_EQ(dialogs.boxes[0].text, "Save File city.lv?") << c.name;
+    EXPECT_EQ(dialogs.boxes[0].buttons, platform::dialogs::Buttons::YesNoCancel) << c.name;
+    EXPECT_EQ(fs::exists(mCity), c.written) << c.name;
+    EXPECT_EQ(LevelState(mCity), c.state) << c.name;
+  }
+  // The message goes before the question.
+  ScriptedDialogs dialogs;
+  mWindow->PromptSave("Level must be unloaded before changing component templates\n");
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Level must be unloaded before changing component templates\nSave File city.lv?");
+}
+
+// Without a solution or without a file name there is nothing to ask.
+TEST_F(MainWindowFileGui, NothingToAskWithoutSolutionOrFileName) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  ScriptedDialogs dialogs;
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
+  EXPECT_EQ(mWindow->PromptSave(), wxYES_NO);
+  OpenEmptySolution();
+  mLevel.ClearLevelPath();
+  EXPECT_EQ(mWindow->PromptSave(), wxYES_NO);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindowFileGui, NewWithoutFileAsksNothingAndClearsTheLevel) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenEmptySolution();
+  mLevel.CreateObject(mLevel.CreateRoot(), AddTemplate("Crate", "", lanthorn::test::PARTS_ID));
+  ScriptedDialogs dialogs;
+  mWindow->OnNewLevel(mEvent);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(ObjectCount(), 1u);  // the root alone
+}
+
+// Cancel keeps the level, its objects and its file name; a Yes whose save
+// fails counts as Cancel (the level would otherwise be dropped unsaved) and
+// says so.
+TEST_F(MainWindowFileGui, NewKeepsTheLevelOnCancelAndOnAFailedSave) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenCity();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.answer = Answer::Cancel;
+    mWindow->OnNewLevel(mEvent);
+    EXPECT_EQ(ObjectCount(), 2u);
+    EXPECT_EQ(mLevel.GetLevelFileName(), "city.lv");
+  }
+  // A folder that does not exist: the save cannot write the file.
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "gone" / "city.lv").string()));
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::Yes;
+  EXPECT_EQ(mWindow->PromptSave(), wxCANCEL);
+  mWindow->OnNewLevel(mEvent);
+  EXPECT_EQ(ObjectCount(), 2u);
+  EXPECT_EQ(mLevel.GetLevelFileName(), "city.lv");
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "The level city.lv was not saved; it stays open.")) << Entries();
+  // No answers Yes and the level goes.
+  dialogs.answer = Answer::No;
+  mWindow->OnNewLevel(mEvent);
+  EXPECT_EQ(ObjectCount(), 1u);
+  EXPECT_EQ(mLevel.GetLevelName(), "");
+}
+
+TEST_F(MainWindowFileGui, SaveWithoutSolutionWritesNothing) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  mCity = mDir.path() / "city.lv";
+  mLevel.SetLevelPath(wxString::FromUTF8(mCity.string()));
+  ScriptedDialogs dialogs;
+  dialogs.paths = {(mDir.path() / "other.lv").string()};
+  mWindow->OnSaveLevel(mEvent);
+  mWindow->OnSaveLevelAs(mEvent);
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Please open a solution first."), 2) << Entries();
+  EXPECT_TRUE(dialogs.files.empty());
+  EXPECT_FALSE(fs::exists(mCity));
+  EXPECT_FALSE(fs::exists(mDir.path() / "other.lv"));
+}
+
+// Save As lets go of the old file ("closed") before the level takes the new
+// name, and saves under the new one.
+TEST_F(MainWindowFileGui, SaveAsClosesTheOldFileAndSavesUnderTheNewName) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenCity();
+  const fs::path harbour = mDir.path() / "harbour.lv";
+  ScriptedDialogs dialogs;
+  dialogs.paths = {harbour.string()};
+  mWindow->OnSaveLevelAs(mEvent);
+  ASSERT_EQ(dialogs.files.size(), 1u);
+  EXPECT_EQ(dialogs.files[0].title, "Save Level As...");
+  EXPECT_EQ(dialogs.files[0].filter, "Level files (*.lv)|*.lv");
+  EXPECT_TRUE(dialogs.files[0].save);
+  EXPECT_EQ(LevelState(mCity), "closed");
+  EXPECT_FALSE(fs::exists(mCity));
+  EXPECT_TRUE(fs::exists(harbour));
+  EXPECT_EQ(mLevel.GetLevelFileName(), "harbour.lv");
+  EXPECT_EQ(mSettings.GetWorkingDirectory(), wxString::FromUTF8(mDir.path().string()));
+}
+
+// The choosers of the File commands: titles, filters, style; each starts in
+// the working directory.
+TEST_F(MainWindowFileGui, CommandsAskWithTheirFileChoosers) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenEmptySolution();
+  mSettings.SetWorkingDirectory("/levels");
+  const struct {
+    void (MainWindow::*command)(wxCommandEvent&);
+    const char* title;
+    const char* filter;
+    bool save;
+  } cases[] = {
+      {&MainWindow::OnOpenLevel, "Open Level", "Level files (*.lv)|*.lv", false},
+      {&MainWindow::OnOpenSolution, "Open Solution", "Vrel Solution files (*.lvs)|*.lvs", false},
+      {&MainWindow::OnSaveLevel, "Save Level", "Level files (*.lv)|*.lv", true},
+  };
+  for (const auto& c : cases) {
+    ScriptedDialogs dialogs;  // every chooser cancelled
+    (mWindow->*c.command)(mEvent);
+    ASSERT_EQ(dialogs.files.size(), 1u) << c.title;
+    EXPECT_EQ(dialogs.files[0].title, c.title);
+    EXPECT_EQ(dialogs.files[0].filter, c.filter) << c.title;
+    EXPECT_EQ(dialogs.files[0].save, c.save) << c.title;
+    EXPECT_EQ(dialogs.files[0].folder, "/levels") << c.title;
+    EXPECT_EQ(dialogs.files[0].owner, mWindow) << c.title;
+  }
+}
+
+// A solution that fails to open leaves the four items as they were; one
+// that opens enables them, and closing it disables them.
+TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  const fs::path broken = mDir.path() / "broken.lvs";
+  lanthorn::test::WriteAll(broken, "<solution><levels></solution>");
+  for (bool enabled : {false, true}) {
+    AddSolutionItems(enabled);
+    ScriptedDialogs dialogs;
+    dialogs.paths = {broken.string()};
+    mWindow->OnOpenSolution(mEvent);
+    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, enabled));
+  }
+  AddSolutionItems(false);
+  const fs::path good = mDir.path() / "good.lvs";
+  lanthorn::test::WriteAll(good, "<solution/>");
+  ScriptedDialogs dialogs;
+  dialogs.paths = {good.string()};
+  mWindow->OnOpenSolution(mEvent);
+  EXPECT_EQ(SolutionItems(), std::vector<bool>(4, true)) << Entries();
+  mWindow->OnCloseSolution(mEvent);
+  EXPECT_EQ(SolutionItems(), std::vector<bool>(4, false));
+  EXPECT_EQ(mSolution.GetSolutionFile(), nullptr);
+}
+
+// Closing the frame asks about a named level, except in batch mode; Cancel
+// refuses the close.
+TEST_F(MainWindowFileGui, CloseAsksUnlessBatchMode) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenCity();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.answer = Answer::Cancel;
+    EXPECT_FALSE(mWindow->Close(false));
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(mWindow));
+  }
+  wxCmdLineParser parser;
+  App().OnInitCmdLine(parser);
+  parser.SetCmdLine("-elvs");
+  ASSERT_EQ(parser.Parse(false), 0);
+  ASSERT_TRUE(App().OnCmdLineParsed(parser));
+  ASSERT_TRUE(App().IsBatchMode());
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(mWindow->Close(false));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+  EXPECT_FALSE(fs::exists(mCity));
+}
+
+// The components library goes to a file named in a save dialog (an open
+// dialog cannot name a new file), starting at the solution's library.
+TEST_F(MainWindowFileGui, ComponentsLibrarySaveAsksWithASaveDialog) {
+  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  OpenEmptySolution();
+  const fs::path target = mDir.path() / "new_components.xml";
+  ScriptedDialogs dialogs;
+  dialogs.paths = {target.string()};
+  EXPECT_TRUE(mWindow->SaveComponentsLibraryAs()) << Entries();
+  ASSERT_EQ(dialogs.files.size(), 1u);
+  EXPECT_EQ(dialogs.files[0].title, "Save component templates file");
+  EXPECT_EQ(dialogs.files[0].filter, "Component templates files (*.xml)|*.xml");
+  EXPECT_TRUE(dialogs.files[0].save);
+  EXPECT_TRUE(fs::exists(target));
+}

@@ -1,0 +1,417 @@
+// The main frame on a display: its viewports and docked panes, the reduced
+// frame of batch runs, the layout kept in the settings, the View menu kept in
+// step with the panes, and the frame step on a clock and a focus the tests
+// set.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "LogManager/LogManager.h"
+#include "LogManager/LogWindow.h"
+#include "MainWindow/CameraProperties.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainStatusBar.h"
+#include "MainWindow/MainWindow.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "ObjectExplorer/GameObjectsTree.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "WxEx/wxFourWaySplitter.h"
+#include "renderDeviceWindow.h"
+#include "testSupport.h"
+#include "levelObjectFixture.h"
+#include "wxGuiTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t sNow = 0;
+wxWindow* sFocused = nullptr;
+uint64_t TestClock() { return sNow; }
+wxWindow* TestFocus() { return sFocused; }
+
+// The editor's singletons in a working folder with the engine files, the
+// settings at their defaults, and the frame's clock and focus in the test's
+// hands.
+class MainWindowGui : public WxGuiTest {
+ protected:
+  MainWindowGui() : mCwd(mFolder.path()) {
+    lanthorn::test::StageEngineFiles(mFolder.path());
+    mLevel.CreateRoot();
+  }
+  void SetUp() override {
+    if (!StartWindows()) GTEST_SKIP() << "no display";
+    sNow = 0;
+    sFocused = nullptr;
+  }
+  void TearDown() override {
+    delete mWindow;
+    mWindow = nullptr;
+    MainWindow::SetFrameClock(nullptr);
+    MainWindow::SetFocusSource(nullptr);
+    if (wxTheApp) wxTheApp->Yield(true);
+    StopWindows();
+  }
+
+  MainWindow* Build(bool batch = false) {
+    mWindow = new MainWindow("Main window test", batch);
+    return mWindow;
+  }
+  // Steps the frame at that time.
+  void StepAt(uint64_t now) {
+    sNow = now;
+    MainWindow::SetFrameClock(&TestClock);
+    MainWindow::SetFocusSource(&TestFocus);
+    mWindow->UpdateFrame();
+  }
+  // Shows the frame and waits until its viewports are on screen, with the
+  // engine device made on the first.
+  void ShowWithViewports() {
+    mWindow->Show();
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    while (!mWindow->GetLevelWindow(3)->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    EXPECT_EQ(mWindow->InitViewports(), 0);
+  }
+  bool IsViewItemChecked(int id) {
+    wxMenuItem* item = mWindow->GetMenuBar() ? mWindow->GetMenuBar()->FindItem(id) : nullptr;
+    return item != nullptr && item->IsChecked();
+  }
+  fs::path AutosaveFile() const { return mFolder.path() / "city.autosave"; }
+
+  lanthorn::test::ScopedTempDir mFolder{"lanthorn-main-window"};
+  lanthorn::test::ScopedWorkingDirectory mCwd;
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  CMainOrvaneDevice mDevice{1, mArgv};
+  // The level singletons as the level-object tests make them.
+  struct SLevelWorld : lanthorn::test::LevelObjectFixture {
+    void TestBody() override {}
+    using LevelObjectFixture::mLevel;
+    using LevelObjectFixture::mObjects;
+    using LevelObjectFixture::mSettings;
+  } mWorld;
+  CEditorProperties& mSettings = mWorld.mSettings;
+  CGameObjectsManager& mObjects = mWorld.mObjects;
+  CLevelManager& mLevel = mWorld.mLevel;
+  MainWindow* mWindow = nullptr;
+};
+
+struct SPaneRow {
+  const char* name;
+  int id;
+  wxSize bestSize;
+  int direction;
+  int row;
+};
+
+const SPaneRow kPanes[] = {
+    {"Level Objects", 6103, wxSize(160, 400), wxAUI_DOCK_LEFT, 0},
+    {"Solution Browser", 6104, wxSize(160, 200), wxAUI_DOCK_LEFT, 0},
+    {"Game Objects", 6105, wxSize(160, 300), wxAUI_DOCK_RIGHT, 0},
+    {"Curve Editor", 6112, wxSize(160, 300), wxAUI_DOCK_RIGHT, 0},
+    {"Object Properties", 6106, wxSize(160, 300), wxAUI_DOCK_RIGHT, 0},
+    {"Console", 6108, wxSize(400, 60), wxAUI_DOCK_BOTTOM, 2},
+    {"Terrain Builder", 6110, wxSize(160, 600), wxAUI_DOCK_LEFT, 0},
+};
+
+void ExpectCentreViewports(MainWindow* window) {
+  wxAuiPaneInfo& centre = window->GetAuiManager().GetPane("CenterCanvas");
+  ASSERT_TRUE(centre.IsOk());
+  EXPECT_EQ(centre.window, window->GetSplitter());
+  const int ids[4] = {7301, 7501, 7701, 7901};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(window->GetLevelWindow(i), nullptr) << i;
+    EXPECT_EQ(window->GetSplitter()->GetWindow(i), window->GetLevelWindow(i));
+    EXPECT_EQ(window->GetLevelWindow(i)->GetId(), ids[i]);
+    EXPECT_EQ(window->GetLevelWindow(i)->GetParent(), window->GetSplitter());
+  }
+  EXPECT_EQ(window->GetLevelWindow(4), nullptr);
+}
+
+TEST_F(MainWindowGui, BuildsTheCentreViewportsAndTheDockedPanes) {
+  mSettings.GetCameraProperties(0)->SetScheme(4);
+  MainWindow* window = Build();
+  ExpectCentreViewports(window);
+  for (const SPaneRow& row : kPanes) {
+    SCOPED_TRACE(row.name);
+    wxAuiPaneInfo& pane = window->GetAuiManager().GetPane(row.name);
+    ASSERT_TRUE(pane.IsOk());
+    EXPECT_EQ(pane.caption, row.name);
+    ASSERT_NE(pane.window, nullptr);
+    EXPECT_EQ(pane.window->GetId(), row.id);
+    EXPECT_EQ(pane.window->GetParent(), window);
+    EXPECT_EQ(pane.best_size, row.bestSize);
+    EXPECT_EQ(pane.dock_direction, row.direction);
+    EXPECT_EQ(pane.dock_row, row.row);
+    EXPECT_TRUE(pane.IsDockable());
+    EXPECT_FALSE(pane.IsDestroyOnClose());
+    EXPECT_TRUE(pane.HasPinButton());
+    EXPECT_TRUE(pane.IsShown());
+  }
+  // The tree the "Game Objects" pane made went to the game-objects manager.
+  ASSERT_NE(window->GetGameObjTree(), nullptr);
+  EXPECT_EQ(mObjects.GetGameObjTree(), window->GetGameObjTree());
+  ASSERT_NE(window->GetMainStatusBar(), nullptr);
+  EXPECT_EQ(window->GetMainStatusBar()->GetStatusText(2), "WASD+Mouse");
+  EXPECT_TRUE(window->GetAuiManager().GetFlags() & wxAUI_MGR_ALLOW_ACTIVE_PANE);
+  EXPECT_NE(window->GetMenuBar(), nullptr);
+  EXPECT_NE(window->GetSocketServer(), nullptr);
+
+  ShowWithViewports();
+  sFocused = window->GetLevelWindow(0)->GetCanvas();
+  StepAt(100);
+  SaveScreenshot(window, "mainWindow.png");
+}
+
+TEST_F(MainWindowGui, BatchWindowHoldsTheViewportsAndTheFirstThreePanesOnly) {
+  MainWindow* window = Build(true);
+  ExpectCentreViewports(window);
+  wxAuiPaneInfoArray& panes = window->GetAuiManager().GetAllPanes();
+  std::vector<wxString> names;
+  for (size_t i = 0; i < panes.GetCount(); ++i) names.push_back(panes[i].name);
+  EXPECT_EQ(names, (std::vector<wxString>{"CenterCanvas", "Level Objects", "Solution Browser", "Game Objects"}));
+  EXPECT_EQ(window->GetMenuBar(), nullptr);
+  EXPECT_EQ(window->GetStatusBar(), nullptr);
+  EXPECT_EQ(window->GetLogWindow(), nullptr);
+  EXPECT_EQ(window->GetSocketServer(), nullptr);
+  EXPECT_NE(mObjects.GetGameObjTree(), nullptr);
+
+  ShowWithViewports();
+  sFocused = window->GetLevelWindow(0)->GetCanvas();
+  StepAt(100);
+  SaveScreenshot(window, "mainWindowBatch.png");
+}
+
+TEST_F(MainWindowGui, StoredExpandedIndexPicksTheViewportThatFillsTheCentre) {
+  for (const int expanded : {-1, 2}) {
+    SCOPED_TRACE(expanded);
+    mSettings.SetMaximizedWindow(expanded);
+    MainWindow* window = Build();
+    EXPECT_EQ(window->GetSplitter()->GetExpanded(), expanded);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(window->GetLevelWindow(i)->IsMaximizeBitmapShown(), i != expanded) << i;
+    delete mWindow;
+    mWindow = nullptr;
+  }
+}
+
+TEST_F(MainWindowGui, ClosingAPaneUnchecksOnlyItsOwnViewItem) {
+  struct SCase {
+    const char* pane;
+    int unchecked;  // 0: no item changes
+  };
+  for (const SCase& c : {SCase{"Console", 6023}, SCase{"Terrain Builder", 0}, SCase{"Level Objects", 6019}}) {
+    SCOPED_TRACE(c.pane);
+    MainWindow* window = Build();
+    ASSERT_NE(window->GetMenuBar(), nullptr);
+    for (int id = 6019; id <= 6024; ++id) ASSERT_TRUE(IsViewItemChecked(id)) << id;
+    wxAuiManagerEvent event(wxEVT_AUI_PANE_CLOSE);
+    event.SetManager(&window->GetAuiManager());
+    event.SetPane(&window->GetAuiManager().GetPane(c.pane));
+    window->GetEventHandler()->ProcessEvent(event);
+    for (int id = 6019; id <= 6024; ++id) EXPECT_EQ(IsViewItemChecked(id), id != c.unchecked) << id;
+    delete mWindow;
+    mWindow = nullptr;
+  }
+}
+
+TEST_F(MainWindowGui, SavedPerspectiveThatHidesTheConsoleLeavesItsItemUnchecked) {
+  MainWindow* first = Build();
+  first->GetAuiManager().GetPane("Console").Hide();
+  const wxString perspective = first->GetAuiManager().SavePerspective();
+  delete mWindow;
+  mWindow = nullptr;
+  EXPECT_EQ(mSettings.GetEditorPerspectiveString(), perspective);
+
+  MainWindow* window = Build();
+  EXPECT_FALSE(window->GetAuiManager().GetPane("Console").IsShown());
+  EXPECT_FALSE(IsViewItemChecked(6023));
+  EXPECT_TRUE(IsViewItemChecked(6019));
+  EXPECT_TRUE(IsViewItemChecked(6024));
+}
+
+TEST_F(MainWindowGui, DestructionStoresTheLayoutAndTheViewportRecords) {
+  MainWindow* window = Build();
+  window->GetSplitter()->SetExpanded(1);
+  window->GetLevelWindow(3)->SetCameraType(5);
+  window->GetAuiManager().GetPane("Curve Editor").Hide();
+  window->Move(40, 30);
+  window->SetSize(900, 700);
+  const wxString perspective = window->GetAuiManager().SavePerspective();
+  const wxPoint position = window->GetPosition();
+  delete mWindow;
+  mWindow = nullptr;
+
+  EXPECT_EQ(mSettings.GetEditorPerspectiveString(), perspective);
+  EXPECT_EQ(mSettings.GetMainWindowPosition(), position);
+  EXPECT_EQ(mSettings.GetMainWindowSize(), wxSize(900, 700));
+  EXPECT_EQ(mSettings.GetMaximizedWindow(), 1);
+  EXPECT_EQ(mSettings.GetFourthWindow().CameraType, 5);
+  EXPECT_EQ(mSettings.GetFirstWindow().CameraType, SViewSettings().CameraType);
+  EXPECT_EQ(mObjects.GetGameObjTree(), nullptr);
+}
+
+// ---- The frame step ----
+
+TEST_F(MainWindowGui, FirstStepAutosavesNothingAndIntervalZeroTriesEveryMillisecond) {
+  mSettings.SetAutoSave(true);
+  mSettings.SetAutoSaveInterval(0);
+  mLevel.SetLevelPath((mFolder.path() / "city.lv").string());
+  MainWindow* window = Build();
+  sFocused = window->GetLevelWindow(0)->GetCanvas();
+
+  struct SStep {
+    uint64_t now;
+    bool saves;
+  };
+  const SStep steps[] = {{5000, false}, {5000, false}, {5001, true}, {5001, false}, {5003, true}};
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.now);
+    fs::remove(AutosaveFile());
+    StepAt(step.now);
+    EXPECT_EQ(fs::exists(AutosaveFile()), step.saves);
+    EXPECT_EQ(MainWindow::GetLastAutosaveMs(), step.now);
+  }
+}
+
+TEST_F(MainWindowGui, DueAutosaveThatCannotRunWaitsAFullInterval) {
+  struct SCase {
+    const char* what;
+    bool fileName;
+    bool focus;
+  };
+  for (const SCase& c : {SCase{"no file name", false, true}, SCase{"no focus", true, false}}) {
+    SCOPED_TRACE(c.what);
+    mSettings.SetAutoSave(true);
+    mSettings.SetAutoSaveInterval(10);
+    mLevel.ClearLevelPath();
+    if (c.fileName) mLevel.SetLevelPath((mFolder.path() / "city.lv").string());
+    MainWindow* window = Build();
+    sFocused = c.focus ? window->GetLevelWindow(0)->GetCanvas() : nullptr;
+    fs::remove(AutosaveFile());
+
+    StepAt(1000);
+    StepAt(11001);  // due, but it cannot run
+    EXPECT_EQ(MainWindow::GetLastAutosaveMs(), 11001u);
+    // Now it could; the next attempt still waits for the interval.
+    mLevel.SetLevelPath((mFolder.path() / "city.lv").string());
+    sFocused = window->GetLevelWindow(0)->GetCanvas();
+    StepAt(12000);
+    EXPECT_FALSE(fs::exists(AutosaveFile()));
+    StepAt(21001);
+    EXPECT_FALSE(fs::exists(AutosaveFile()));
+    StepAt(21002);
+    EXPECT_TRUE(fs::exists(AutosaveFile()));
+    delete mWindow;
+    mWindow = nullptr;
+  }
+}
+
+TEST_F(MainWindowGui, AutosaveIntervalAndClockNeedMoreThanThirtyTwoBits) {
+  // Past 49.7 days of uptime the 32-bit clock wraps, and an interval of
+  // three million seconds overflows 32 bits once multiplied by 1000.
+  mSettings.SetAutoSave(true);
+  mSettings.SetAutoSaveInterval(3000000);
+  mLevel.SetLevelPath((mFolder.path() / "city.lv").string());
+  MainWindow* window = Build();
+  sFocused = window->GetLevelWindow(0)->GetCanvas();
+  const uint64_t start = (uint64_t{1} << 32) - 5;
+  StepAt(start);
+  StepAt(start + 10);
+  EXPECT_EQ(window->GetLastElapsedMs(), 10u);
+  StepAt(start + 2999999999u);
+  EXPECT_EQ(MainWindow::GetLastAutosaveMs(), start);
+  EXPECT_FALSE(fs::exists(AutosaveFile()));
+  StepAt(start + 3000000001u);
+  EXPECT_TRUE(fs::exists(AutosaveFile()));
+}
+
+TEST_F(MainWindowGui, FocusedViewportRendersAndKeepsRenderingWhenAPaneTakesTheFocus) {
+  MainWindow* window = Build();
+  // Before any canvas had the focus the first viewport is the active one.
+  sFocused = window->GetLevelWindow(1)->GetParent();
+  StepAt(100);
+  EXPECT_EQ(window->GetActiveViewport(), 0);
+  sFocused = window->GetLevelWindow(2)->GetCanvas();
+  StepAt(130);
+  EXPECT_EQ(window->GetActiveViewport(), 2);
+  EXPECT_EQ(window->GetLastElapsedMs(), 30u);
+  sFocused = window->GetAuiManager().GetPane("Level Objects").window;
+  StepAt(170);
+  EXPECT_EQ(window->GetActiveViewport(), 2);
+  EXPECT_EQ(window->GetLastElapsedMs(), 40u);
+}
+
+TEST_F(MainWindowGui, FocusOutsideTheFrameRendersAndAnimatesNothing) {
+  MainWindow* window = Build();
+  wxFrame* other = new wxFrame(nullptr, wxID_ANY, "Another window");
+  wxWindow* otherChild = new wxPanel(other);
+  sFocused = window->GetLevelWindow(0)->GetCanvas();
+  StepAt(100);
+  StepAt(120);
+  EXPECT_EQ(window->GetLastElapsedMs(), 20u);
+  for (wxWindow* focus : {static_cast<wxWindow*>(nullptr), otherChild}) {
+    sFocused = focus;
+    StepAt(200);
+    EXPECT_EQ(window->GetLastElapsedMs(), 20u);
+    EXPECT_EQ(window->GetActiveViewport(), 0);
+  }
+  other->Destroy();
+}
+
+TEST_F(MainWindowGui, ContainsFocusWalksUpToTheFirstTopLevelWindow) {
+  MainWindow* window = Build();
+  wxDialog* dialog = new wxDialog(window, wxID_ANY, "Dialog");
+  wxWindow* dialogChild = new wxPanel(dialog);
+  MainWindow::SetFocusSource(&TestFocus);
+  struct SCase {
+    const char* what;
+    wxWindow* focus;
+    const wxWindow* window;
+    bool contains;
+  };
+  const SCase cases[] = {
+      {"null window", window->GetLevelWindow(0)->GetCanvas(), nullptr, false},
+      {"no focus", nullptr, window, false},
+      {"canvas in the frame", window->GetLevelWindow(0)->GetCanvas(), window, true},
+      {"canvas in the splitter", window->GetLevelWindow(0)->GetCanvas(), window->GetSplitter(), true},
+      {"canvas is not in a pane", window->GetLevelWindow(0)->GetCanvas(), window->GetLogWindow(), false},
+      {"the frame itself", window, window, true},
+      {"a dialog of the frame", dialogChild, window, false},
+  };
+  for (const SCase& c : cases) {
+    sFocused = c.focus;
+    EXPECT_EQ(MainWindow::ContainsFocus(c.window), c.contains) << c.what;
+  }
+  sFocused = nullptr;
+  EXPECT_FALSE(window->HasProgramFocus());
+  sFocused = dialogChild;
+  EXPECT_TRUE(window->HasProgramFocus());
+  dialog->Destroy();
+}
+
+TEST_F(MainWindowGui, FloatingPaneIsWalkedThroughToTheFrame) {
+  MainWindow* window = Build();
+  wxAuiPaneInfo& pane = window->GetAuiManager().GetPane("Game Objects");
+  pane.Float();
+  window->GetAuiManager().Update();
+  ASSERT_NE(pane.frame, nullptr);
+  MainWindow::SetFocusSource(&TestFocus);
+  sFocused = window->GetGameObjTree();
+  EXPECT_TRUE(MainWindow::ContainsFocus(window));
+  sFocused = nullptr;
+}
+
+}  // namespace

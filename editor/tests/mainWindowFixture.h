@@ -1,0 +1,160 @@
+// A main window built in the test process over the level singletons, with
+// the editor's own application object (the window reaches it), scripted
+// message boxes, file choosers and text questions, and a loop that runs the
+// toolkit's events until a condition holds.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "Application.h"
+#include "LightBuilder/LightBuilder.h"
+#include "MainWindow/MainWindow.h"
+#include "Solution/Solution.h"
+#include "levelObjectFixture.h"
+#include "platform/dialogs.h"
+#include "testSupport.h"
+#include "wxGuiTest.h"
+
+namespace lanthorn::test {
+
+// Answers every dialog from a script and records what was asked.
+struct ScriptedDialogs {
+  ScriptedDialogs() {
+    platform::dialogs::SetPresenter(&Box, this);
+    platform::dialogs::SetFilePresenter(&File, this);
+    platform::dialogs::SetTextPresenter(&Text, this);
+    platform::dialogs::SetInteractive(true);
+  }
+  ~ScriptedDialogs() {
+    platform::dialogs::SetPresenter(nullptr, nullptr);
+    platform::dialogs::SetFilePresenter(nullptr, nullptr);
+    platform::dialogs::SetTextPresenter(nullptr, nullptr);
+  }
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+  static platform::dialogs::Answer Box(const platform::dialogs::MessageBoxRequest& request, void* user) {
+    auto* self = static_cast<ScriptedDialogs*>(user);
+    self->boxes.push_back(request);
+    return self->answer;
+  }
+  // An empty scripted path cancels the chooser; so does an empty script.
+  static bool File(const platform::dialogs::FileDialogRequest& request, std::string& path, void* user) {
+    auto* self = static_cast<ScriptedDialogs*>(user);
+    self->files.push_back(request);
+    if (self->paths.empty()) return false;
+    path = self->paths.front();
+    self->paths.pop_front();
+    return !path.empty();
+  }
+  static bool Text(const platform::dialogs::TextRequest& request, std::string& text, void* user) {
+    auto* self = static_cast<ScriptedDialogs*>(user);
+    self->texts.push_back(request);
+    text = self->typed;
+    return true;
+  }
+
+  platform::dialogs::Answer answer = platform::dialogs::Answer::Cancel;
+  std::deque<std::string> paths;
+  std::string typed;
+  std::vector<platform::dialogs::MessageBoxRequest> boxes;
+  std::vector<platform::dialogs::FileDialogRequest> files;
+  std::vector<platform::dialogs::TextRequest> texts;
+};
+
+class MainWindowFixture : public LevelObjectFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (wxTheApp) return;
+    sStarted = StartToolkit(new CMainApp());
+  }
+  static void TearDownTestSuite() {
+    if (sStarted) wxEntryCleanup();
+    sStarted = false;
+  }
+
+  MainWindowFixture() : mCwd(std::filesystem::current_path()) {
+    SLibraryFiles files;
+    files.builtinFolder = wxString::FromUTF8(
+        (std::filesystem::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples").string());
+    mObjects.SetLibraryFiles(files);
+    mSettings.SetBackupOnSave(false);
+    // Any free port: tests run beside other programs.
+    mSettings.SetLiveLinkPort(0);
+  }
+  ~MainWindowFixture() override {
+    delete mWindow;
+    mSolution.Close();
+  }
+
+  // The window, or false (the test is to be skipped) without a display.
+  bool MakeWindow() {
+    if (!sStarted || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) return false;
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+          ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
+        });
+    mWindow = new MainWindow("Lanthorn test");
+    return true;
+  }
+
+  CMainApp& App() { return static_cast<CMainApp&>(*wxTheApp); }
+
+  // Opens a solution file holding only its root element.
+  void OpenEmptySolution() {
+    const std::filesystem::path file = mDir.path() / "game.lvs";
+    WriteAll(file, "<solution/>");
+    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8(file.string()))) << Entries();
+  }
+
+  // The level information file beside a level, holding the state.
+  void WriteLevelState(const std::filesystem::path& level, const char* state) {
+    std::filesystem::path info = level;
+    info.replace_extension(".lvi");
+    WriteAll(info, std::string("<level>\n    <levelstate value=\"") + state + "\" />\n</level>\n");
+  }
+  static std::string LevelState(const std::filesystem::path& level) {
+    std::filesystem::path info = level;
+    info.replace_extension(".lvi");
+    const std::string text = ReadAll(info);
+    const size_t at = text.find("levelstate value=\"");
+    if (at == std::string::npos) return "";
+    const size_t begin = at + 18;
+    return text.substr(begin, text.find('"', begin) - begin);
+  }
+
+  // Runs the toolkit's events until the condition holds or the generous
+  // wait is over; the longest single round is kept in mLongestRound.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      const auto start = std::chrono::steady_clock::now();
+      wxTheApp->Yield(true);
+      const auto round = std::chrono::steady_clock::now() - start;
+      if (round > mLongestRound) mLongestRound = round;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  static inline bool sStarted = false;
+  ScopedWorkingDirectory mCwd;
+  ScopedTempDir mDir{"lanthorn-main-window"};
+  CSolution mSolution;
+  CLightBuilder mLights;
+  MainWindow* mWindow = nullptr;
+  std::chrono::steady_clock::duration mLongestRound{};
+};
+
+}  // namespace lanthorn::test
