@@ -216,6 +216,9 @@ int MainWindow::InitViewports() {
     const int status = window->InitCanvas();
     if (i == 0) result = status;
   }
+  if (result != 0)
+    if (CLogManager* log = CLogManager::GetSingleton())
+      log->LogError(wxString::Format("The render device cannot be created (%d): models will not load.", result));
   // The grid lives in the engine device's scene, which the first canvas made.
   if (GetGrid() == nullptr) {
     CEditorProperties* settings = CEditorProperties::GetSingleton();

@@ -2,6 +2,7 @@
 // frame of batch runs, the layout kept in the settings, the View menu kept in
 // step with the panes, and the frame step on a clock and a focus the tests
 // set.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -173,6 +174,26 @@ TEST_F(MainWindowGui, BuildsTheCentreViewportsAndTheDockedPanes) {
   sFocused = window->GetLevelWindow(0)->GetCanvas();
   StepAt(100);
   SaveScreenshot(window, "mainWindow.png");
+}
+
+// Without an "editor_data" folder where the editor runs the first viewport
+// cannot make the engine device: the failure is logged, not dropped.
+TEST_F(MainWindowGui, ViewportsWithoutEditorDataLogTheDeviceFailure) {
+  fs::remove_all(mFolder.path() / "editor_data");
+  Build();
+  mWindow->Show();
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  while (!mWindow->GetLevelWindow(3)->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  EXPECT_EQ(mWindow->InitViewports(), 3);
+  const std::vector<SLogEntry*>& entries = CLogManager::GetSingleton()->GetEntries();
+  const auto logged = std::find_if(entries.begin(), entries.end(), [](const SLogEntry* entry) {
+    return entry->m_text == "The render device cannot be created (3): models will not load.";
+  });
+  ASSERT_NE(logged, entries.end());
+  EXPECT_EQ((*logged)->m_kind, SLogEntry::KIND_ERROR);
 }
 
 TEST_F(MainWindowGui, BatchWindowHoldsTheViewportsAndTheFirstThreePanesOnly) {

@@ -203,6 +203,20 @@ TEST(RenderDevice, EnginePathAddsTheFourShaderFoldersInOrder) {
   });
 }
 
+// The engine folder the build makes (beside its shader pak) serves as a
+// registered engine path: its shaders are found without the pak.
+TEST(RenderDevice, BuiltEngineFolderAsEnginePathFindsTheShaders) {
+  RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+    fs::create_directories(folder / "editor_data");
+    device.SetEnginePath(fs::path(LANTHORN_SHADER_PAK).parent_path().string());
+    ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+    orvane::io::IFileSystem* fileSystem = device.GetDevice()->getFileSystem();
+    for (const char* name : {"glsl.config", "GLSL/file.map", "GLSL/DefaultVS.glsl", "GLSL/DefaultFS.glsl"})
+      EXPECT_TRUE(fileSystem->existFile(name)) << name;
+    EXPECT_FALSE(fs::exists(folder / "Shaders.zip"));
+  });
+}
+
 TEST(RenderDevice, EditorDataAndItsVisibleSubFoldersAreMounted) {
   RunWithDevice([](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
     WriteEmptyZip(folder / "Shaders.zip");
