@@ -204,6 +204,8 @@ int CLevelManager::CountExportableObjects(CLevelObject* object) const {
 }
 
 void CLevelManager::UpdateObjects(int elapsedMilliseconds) {
+  ++m_objectUpdateCount;
+  m_lastObjectUpdateMs = elapsedMilliseconds;
   if (m_pRoot == nullptr) return;
   WalkTree(m_pRoot, [elapsedMilliseconds](CLevelObject* object) { object->Update(elapsedMilliseconds); });
 }

@@ -94,6 +94,9 @@ class CLevelManager {
   // The per-frame update of the level's objects (the frame step calls it
   // while "AnimateObjects" is on).
   void UpdateObjects(int elapsedMilliseconds);
+  // How often UpdateObjects ran and the time its last call was given.
+  int GetObjectUpdateCount() const { return m_objectUpdateCount; }
+  int GetLastObjectUpdateMs() const { return m_lastObjectUpdateMs; }
   // Sets the boolean property (found by name and component) to false on
   // every object but the excepted one; without a component name only on
   // objects of the named template.
@@ -273,6 +276,8 @@ class CLevelManager {
   std::vector<void*> m_pluginModules;
   bool m_exportMode = false;
   int m_loadedCount = 0;
+  int m_objectUpdateCount = 0;
+  int m_lastObjectUpdateMs = 0;
   int m_objectCount = 0;
   int m_loadDepth = 0;
   bool m_loadFailed = false;

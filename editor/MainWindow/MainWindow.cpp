@@ -209,22 +209,23 @@ CLevelWindow* MainWindow::GetLevelWindow(int index) const {
 }
 
 int MainWindow::InitViewports() {
-  int result = 0;
   for (int i = 0; i < 4; ++i) {
     CLevelWindow* window = GetLevelWindow(i);
     if (window == nullptr || window->IsCanvasInitialized()) continue;
     const int status = window->InitCanvas();
-    if (i == 0) result = status;
+    // The first canvas makes the device; each further try would repeat the
+    // whole start-up on another canvas, so the others wait for a working one.
+    if (i == 0 && status != 0) {
+      EditorLogError(wxString::Format("The render device cannot be created (%d): models will not load.", status));
+      return status;
+    }
   }
-  if (result != 0)
-    if (CLogManager* log = CLogManager::GetSingleton())
-      log->LogError(wxString::Format("The render device cannot be created (%d): models will not load.", result));
   // The grid lives in the engine device's scene, which the first canvas made.
   if (GetGrid() == nullptr) {
     CEditorProperties* settings = CEditorProperties::GetSingleton();
     CreateGrid(settings ? static_cast<float>(settings->GetGridCellSize()) : 1.0f);
   }
-  return result;
+  return 0;
 }
 
 void MainWindow::OnSize(wxSizeEvent& event) {

@@ -72,7 +72,8 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CLevelWindow* GetLevelWindow(int index) const;
   // Once the frame is on screen: each level window's canvas, the first one
   // making the shared context and the engine device. Answers the first
-  // window's result (0 when the device exists).
+  // window's result (0 when the device exists); when it failed, logs it and
+  // leaves the other canvases and the grid for a later call.
   int InitViewports();
   wxAuiManager& GetAuiManager() { return m_auiManager; }
   CLogWindow* GetLogWindow() const { return m_pLogWindow; }

@@ -17,21 +17,15 @@
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "SpriteManager/SpriteManagerWindow.h"
-#include "platform/threads.h"
+#include "tbx/core/time.h"
 
 namespace {
 
-// Milliseconds on the 64-bit monotonic clock: it neither wraps nor jumps
-// with the wall clock.
-uint64_t MonotonicMilliseconds() {
-  const uint64_t ticks = platform::threads::GetTicks();
-  const uint64_t frequency = platform::threads::GetTickFrequency();
-  return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
-}
-
 wxWindow* ToolkitFocus() { return wxWindow::FindFocus(); }
 
-MainWindow::FrameClock sClock = &MonotonicMilliseconds;
+// The framework's 64-bit monotonic clock: it neither wraps nor jumps with the
+// wall clock.
+MainWindow::FrameClock sClock = &tbx::GetMilliseconds;
 MainWindow::FocusSource sFocus = &ToolkitFocus;
 // The time of the last autosave attempt, shared by the process.
 uint64_t sLastAutosaveMs = 0;
@@ -42,7 +36,7 @@ int ClampToInt(uint64_t value) {
 
 }  // namespace
 
-void MainWindow::SetFrameClock(FrameClock clock) { sClock = clock ? clock : &MonotonicMilliseconds; }
+void MainWindow::SetFrameClock(FrameClock clock) { sClock = clock ? clock : &tbx::GetMilliseconds; }
 
 void MainWindow::SetFocusSource(FocusSource source) { sFocus = source ? source : &ToolkitFocus; }
 

@@ -27,6 +27,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "renderDeviceWindow.h"
+#include "tbx/core/time.h"
 #include "testSupport.h"
 #include "levelObjectFixture.h"
 #include "wxGuiTest.h"
@@ -77,13 +78,16 @@ class MainWindowGui : public WxGuiTest {
   // Shows the frame and waits until its viewports are on screen, with the
   // engine device made on the first.
   void ShowWithViewports() {
+    ShowOnScreen();
+    EXPECT_EQ(mWindow->InitViewports(), 0);
+  }
+  void ShowOnScreen() {
     mWindow->Show();
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
     while (!mWindow->GetLevelWindow(3)->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
       wxTheApp->Yield(true);
       wxMilliSleep(5);
     }
-    EXPECT_EQ(mWindow->InitViewports(), 0);
   }
   bool IsViewItemChecked(int id) {
     wxMenuItem* item = mWindow->GetMenuBar() ? mWindow->GetMenuBar()->FindItem(id) : nullptr;
@@ -102,6 +106,8 @@ class MainWindowGui : public WxGuiTest {
     using LevelObjectFixture::mLevel;
     using LevelObjectFixture::mObjects;
     using LevelObjectFixture::mSettings;
+    using LevelObjectFixture::Entries;
+    using LevelObjectFixture::Logged;
   } mWorld;
   CEditorProperties& mSettings = mWorld.mSettings;
   CGameObjectsManager& mObjects = mWorld.mObjects;
@@ -174,26 +180,6 @@ TEST_F(MainWindowGui, BuildsTheCentreViewportsAndTheDockedPanes) {
   sFocused = window->GetLevelWindow(0)->GetCanvas();
   StepAt(100);
   SaveScreenshot(window, "mainWindow.png");
-}
-
-// Without an "editor_data" folder where the editor runs the first viewport
-// cannot make the engine device: the failure is logged, not dropped.
-TEST_F(MainWindowGui, ViewportsWithoutEditorDataLogTheDeviceFailure) {
-  fs::remove_all(mFolder.path() / "editor_data");
-  Build();
-  mWindow->Show();
-  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-  while (!mWindow->GetLevelWindow(3)->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  EXPECT_EQ(mWindow->InitViewports(), 3);
-  const std::vector<SLogEntry*>& entries = CLogManager::GetSingleton()->GetEntries();
-  const auto logged = std::find_if(entries.begin(), entries.end(), [](const SLogEntry* entry) {
-    return entry->m_text == "The render device cannot be created (3): models will not load.";
-  });
-  ASSERT_NE(logged, entries.end());
-  EXPECT_EQ((*logged)->m_kind, SLogEntry::KIND_ERROR);
 }
 
 TEST_F(MainWindowGui, BatchWindowHoldsTheViewportsAndTheFirstThreePanesOnly) {
@@ -359,6 +345,16 @@ TEST_F(MainWindowGui, AutosaveIntervalAndClockNeedMoreThanThirtyTwoBits) {
   EXPECT_TRUE(fs::exists(AutosaveFile()));
 }
 
+TEST_F(MainWindowGui, WithoutATestClockTheFrameRunsOnTheFrameworksClock) {
+  MainWindow* window = Build();
+  MainWindow::SetFrameClock(nullptr);
+  const uint64_t before = tbx::GetMilliseconds();
+  window->UpdateFrame();  // the first step takes its time as the last autosave
+  const uint64_t after = tbx::GetMilliseconds();
+  EXPECT_GE(MainWindow::GetLastAutosaveMs(), before);
+  EXPECT_LE(MainWindow::GetLastAutosaveMs(), after);
+}
+
 TEST_F(MainWindowGui, FocusedViewportRendersAndKeepsRenderingWhenAPaneTakesTheFocus) {
   MainWindow* window = Build();
   // Before any canvas had the focus the first viewport is the active one.
@@ -373,6 +369,42 @@ TEST_F(MainWindowGui, FocusedViewportRendersAndKeepsRenderingWhenAPaneTakesTheFo
   StepAt(170);
   EXPECT_EQ(window->GetActiveViewport(), 2);
   EXPECT_EQ(window->GetLastElapsedMs(), 40u);
+}
+
+TEST_F(MainWindowGui, AFailedDeviceIsLoggedAndTheOtherViewportsWait) {
+  // A folder without the engine's files: the device cannot mount its data.
+  lanthorn::test::ScopedTempDir empty{"lanthorn-no-engine-files"};
+  lanthorn::test::ScopedWorkingDirectory cwd(empty.path());
+  MainWindow* window = Build();
+  ShowOnScreen();
+  const int status = window->InitViewports();
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(mWorld.Logged(
+      SLogEntry::KIND_ERROR,
+      wxString::Format("The render device cannot be created (%d): models will not load.", status)))
+      << mWorld.Entries();
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(window->GetLevelWindow(i)->IsCanvasInitialized()) << i;
+  EXPECT_EQ(window->GetGrid(), nullptr);
+}
+
+TEST_F(MainWindowGui, PlayFlagUpdatesTheLevelsObjectsWithTheElapsedTime) {
+  for (const bool play : {true, false}) {
+    SCOPED_TRACE(play);
+    mSettings.SetAnimateObjects(play);
+    const int before = mLevel.GetObjectUpdateCount();
+    MainWindow* window = Build();
+    sFocused = window->GetLevelWindow(0)->GetCanvas();
+    StepAt(100);
+    StepAt(130);
+    if (play) {
+      EXPECT_GT(mLevel.GetObjectUpdateCount(), before);
+      EXPECT_EQ(mLevel.GetLastObjectUpdateMs(), 30);
+    } else {
+      EXPECT_EQ(mLevel.GetObjectUpdateCount(), before);
+    }
+    delete mWindow;
+    mWindow = nullptr;
+  }
 }
 
 TEST_F(MainWindowGui, FocusOutsideTheFrameRendersAndAnimatesNothing) {

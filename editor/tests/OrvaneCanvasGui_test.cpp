@@ -28,13 +28,12 @@
 #include "tbx/core/event.h"
 #include "wxGuiTest.h"
 
-// The X headers come last: their macros clash with GoogleTest's names.
-#include <GL/gl.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Its X headers come last: their macros clash with GoogleTest's names.
+#include "canvasPixel.h"
 
 namespace {
 
+using lanthorn::test::PixelAt;
 using orvane::core::vector2df;
 
 // A canvas that keeps the framework events the base hands it; Init makes an
@@ -81,18 +80,6 @@ void WaitFor(const std::function<bool()>& done) {
     wxTheApp->Yield(true);
     wxMilliSleep(5);
   }
-}
-
-// The colour the display shows at a client pixel of the window.
-lanthorn::test::Rgb PixelAt(wxGLCanvas* canvas, int x, int y) {
-  Display* display = wxGetX11Display();
-  XSync(display, False);
-  XImage* image = XGetImage(display, canvas->GetXWindow(), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return {-1, -1, -1};
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-          static_cast<int>(pixel & 0xFF)};
 }
 
 class OrvaneCanvasGui : public WxGuiTest {
