@@ -123,11 +123,9 @@ class OrvaneCanvasGui : public WxGuiTest {
     m_canvas->CreateControlCanvas();
     m_canvas->Init(CEditorCamera::kPerspective);
     // The first paint shows the window has been exposed.
-    CPaintWatch watch;
-    m_canvas->Bind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
+    CPaintFilter watch(m_canvas);
     m_canvas->Refresh();
     WaitFor([&watch] { return watch.painted; });
-    m_canvas->Unbind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
   }
 
   CLogManager m_log;
@@ -239,12 +237,10 @@ TEST_F(OrvaneCanvasGui, WithDrawingOffAPaintNeitherClearsNorSwaps) {
   paintRed();
   for (const bool enabled : {false, true}) {
     COrvaneCanvas::SetRenderingEnabled(enabled);
-    CPaintWatch watch;
-    m_canvas->Bind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
+    CPaintFilter watch(m_canvas);
     m_canvas->Refresh();
     m_canvas->Update();
     WaitFor([&watch] { return watch.painted; });
-    m_canvas->Unbind(wxEVT_PAINT, &CPaintWatch::OnPaint, &watch);
     EXPECT_TRUE(watch.painted) << enabled;
     EXPECT_EQ(PixelAt(m_canvas, 200, 150), enabled ? grey : red) << enabled;
   }

@@ -57,11 +57,6 @@ class WxGuiTest : public ::testing::Test {
   static inline bool sStarted = false;
 };
 
-// Shows the window, repaints it and saves what the display shows of it as
-// screenshots/<fileName> (PNG) beside the test binary, with popups floating
-// over it. ImageMagick's import reads the display: reading the screen back
-// through the toolkit gives stale pixels once it has been done in a process. A window raised first would
-// cover the popups over it.
 // Notes that a window was painted, seen before any handler the window has
 // pushed (a docking manager paints its frame and consumes the event).
 struct CPaintFilter : wxEventFilter {
@@ -77,6 +72,11 @@ struct CPaintFilter : wxEventFilter {
   bool painted = false;
 };
 
+// Shows the window, repaints it and saves what the display shows of it as
+// screenshots/<fileName> (PNG) beside the test binary, with popups floating
+// over it. ImageMagick's import reads the display: reading the screen back
+// through the toolkit gives stale pixels once it has been done in a process.
+// A window raised first would cover the popups over it.
 inline void SaveScreenshot(wxTopLevelWindow* window, const std::string& fileName, bool raise = true) {
   CPaintFilter watch(window);
   window->Show();
