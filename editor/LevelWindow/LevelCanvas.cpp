@@ -21,6 +21,7 @@
 #include "LevelWindow/Controls/ControlTransformation.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LevelWindow/SnapManager.h"
+#include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/ControlsInterface.h"
 #include "MainWindow/EditorProperties.h"
@@ -183,6 +184,12 @@ CLevelCanvas::~CLevelCanvas() {
 }
 
 void CLevelCanvas::Init(int cameraMode) {
+  // The scene holds the camera; without one it would die with this function.
+  orvane::scene::CSceneManager* scene = SceneManager();
+  if (scene == nullptr) {
+    EditorLogWarning("Level view: no scene for the camera; the viewport stays without one");
+    return;
+  }
   CLevelCameraPtr camera(EDITOR_NEW CLevelCamera());
   m_camera = camera.get();
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
@@ -199,10 +206,8 @@ void CLevelCanvas::Init(int cameraMode) {
   camera->SetMode(cameraMode);
   camera->BindProperties(GetCameraProperties());
   // The scene keeps the camera; the canvas never releases it.
-  if (orvane::scene::CSceneManager* scene = SceneManager()) {
-    scene->getRootSceneNode()->addChild(camera.get());
-    scene->setActiveCamera(camera.get());
-  }
+  scene->getRootSceneNode()->addChild(camera.get());
+  scene->setActiveCamera(camera.get());
 }
 
 CCameraProperties* CLevelCanvas::GetCameraProperties() {
@@ -722,12 +727,12 @@ void CLevelCanvas::Render() {
   if (!IsRenderingEnabled()) return;
   CMainWindowServices* main = CMainWindowServices::GetInstance();
   if (main && !main->IsFocused() && !main->IsRedrawRequested()) return;
-  if (main) main->SetRedrawRequested(false);
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = VideoDriver();
   // Before the first canvas made the engine device there is no context to
-  // draw with or buffers to swap.
+  // draw with or buffers to swap; a requested redraw waits for it.
   if (device == nullptr || !device->GetDevice() || driver == nullptr) return;
+  if (main) main->SetRedrawRequested(false);
 
   const wxSize client = GetClientSize();
   if (orvane::scene::CSceneManager* scene = SceneManager())

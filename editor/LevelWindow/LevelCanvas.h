@@ -60,7 +60,9 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "Gameplay");
   ~CLevelCanvas() override;
 
-  // The camera and scene state of the canvas; none yet in this build.
+  // Makes the canvas's level camera (start position and angle from the
+  // editor settings) and gives it to the scene as the active camera; nothing
+  // without a scene.
   void Init(int cameraMode) override;
   // The level cameras' settings record of the editor settings, or null.
   CCameraProperties* GetCameraProperties() override;

@@ -18,6 +18,7 @@
 #include "MainWindow/CameraProperties.h"
 #include "Utils/Utils.h"
 #include "levelViewFixture.h"
+#include "testLevelWindow.h"
 #include "wxGuiTest.h"
 #include "tbx/core/event.h"
 // The framework's log, as the tbx tests read it.
@@ -58,7 +59,8 @@ std::vector<std::string> Texts(const std::vector<SShownItem>& items) {
   return texts;
 }
 
-// A level camera that keeps the events it is given and never moves.
+// A level camera that keeps the events it is given and, unless it forwards
+// them to the level camera's own handling, never moves.
 class CRecordingCamera : public CLevelCamera {
  public:
   bool OnEvent(const tbx::CoreEvent& event) override {
@@ -67,8 +69,9 @@ class CRecordingCamera : public CLevelCamera {
       keys.push_back(static_cast<const tbx::KeyboardEvent&>(event).mKeyCode);
     else
       buttons.push_back(static_cast<const tbx::MouseEvent&>(event).mButton);
-    return true;
+    return forward ? CLevelCamera::OnEvent(event) : true;
   }
+  bool forward = false;
   std::vector<int> buttons;
   std::vector<int> types;
   std::vector<int> keys;
@@ -517,6 +520,79 @@ TEST_F(LevelCanvasGui, LeavingTheCanvasReleasesEveryButton) {
   mCamera->types.clear();
   Mouse(wxEVT_ENTER_WINDOW, wxPoint(3, 20));
   EXPECT_TRUE(mCamera->types.empty());
+}
+
+// Presses on the canvas of a second, inactive level window, as the toolkit
+// delivers them (through the canvas container to the window).
+TEST_F(LevelCanvasGui, AMiddlePressDoesNotActivateAViewportLeftAndRightPressesDo) {
+  CTestLevelWindow other(CLevelWindow::kFirstBaseId + CLevelWindow::kBaseIdStep);
+  ASSERT_TRUE(other.IsOk());
+  const struct {
+    const char* name;
+    wxEventType type;
+    bool activates;
+  } cases[] = {{"middle", wxEVT_MIDDLE_DOWN, false}, {"left", wxEVT_LEFT_DOWN, true}, {"right", wxEVT_RIGHT_DOWN, true}};
+  for (const auto& test : cases) {
+    mWindow->Activate();
+    ASSERT_EQ(CLevelWindow::GetActive(), mWindow);
+    wxMouseEvent press(test.type);
+    press.SetPosition(wxPoint(10, 10));
+    press.SetEventObject(other->GetCanvas());
+    other->GetCanvas()->ProcessWindowEvent(press);
+    if (!test.activates) {
+      EXPECT_FALSE(press.GetSkipped()) << test.name;
+    }
+    EXPECT_EQ(CLevelWindow::GetActive(), test.activates ? other.Get() : mWindow) << test.name;
+    // The colours of the active and the inactive viewport swap with it.
+    EXPECT_EQ(other->GetBackgroundColour() == mSettings.GetActiveColor(), test.activates) << test.name;
+    EXPECT_EQ(mWindow->GetBackgroundColour() == mSettings.GetActiveColor(), !test.activates) << test.name;
+  }
+  mWindow->Activate();
+}
+
+// A drag of the camera that leaves the canvas: the cursor comes back in at
+// the opposite edge as far as it went out, and the camera keeps its button.
+TEST_F(LevelCanvasGui, LeavingTheCanvasWhileDraggingTheCameraWrapsTheCursor) {
+  wxTopLevelWindow* frame = wxDynamicCast(wxGetTopLevelParent(mWindow), wxTopLevelWindow);
+  ASSERT_NE(frame, nullptr);
+  frame->SetSize(640, 480);
+  frame->Show();
+  const wxLongLong shown = wxGetLocalTimeMillis() + 10000;
+  while (!mCanvas->IsShownOnScreen() && wxGetLocalTimeMillis() < shown) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  FitCamera();
+  mCamera->SetControlScheme(0);
+  mCamera->forward = true;
+  // The camera's button numbers (0 left, 1 middle, 2 right) as presses.
+  const wxEventType presses[] = {wxEVT_LEFT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN};
+  ASSERT_GE(mCamera->GetFirstButton(), 0);
+  const wxEventType press = presses[mCamera->GetFirstButton()];
+  const wxSize size = mCanvas->GetSize();
+  const struct {
+    wxPoint leave;
+    wxPoint wrapped;
+  } cases[] = {{{-3, 20}, {size.x - 3, 20}}, {{size.x + 2, 20}, {2, 20}}};
+  for (const auto& test : cases) {
+    Mouse(press, wxPoint(30, 20));
+    ASSERT_TRUE(mCamera->IsMouseButtonDown(mCamera->GetFirstButton()));
+    // A motion toward the edge the camera has not yet taken up.
+    Mouse(wxEVT_MOTION, wxPoint(10, 20));
+    const vector3df position = mCamera->getPosition();
+    mCamera->types.clear();
+    Mouse(wxEVT_LEAVE_WINDOW, test.leave);
+    EXPECT_EQ(wxGetMousePosition(), mCanvas->ClientToScreen(test.wrapped)) << test.leave.x;
+    EXPECT_TRUE(mCamera->types.empty()) << test.leave.x;
+    EXPECT_TRUE(mCamera->IsMouseButtonDown(mCamera->GetFirstButton())) << test.leave.x;
+    // The wrap moved the camera's cursor and its previous place alike.
+    mCamera->Update(16);
+    EXPECT_EQ(mCamera->getPosition(), position) << test.leave.x;
+    Mouse(press == wxEVT_LEFT_DOWN ? wxEVT_LEFT_UP : press == wxEVT_MIDDLE_DOWN ? wxEVT_MIDDLE_UP : wxEVT_RIGHT_UP,
+          test.wrapped);
+  }
+  mCamera->forward = false;
+  frame->Hide();
 }
 
 TEST_F(LevelCanvasGui, TheFlyingSchemesSendTheLettersToTheCamera) {
