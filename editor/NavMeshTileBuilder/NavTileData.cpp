@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "LogManager/LogManager.h"
 
@@ -353,7 +354,7 @@ DetourTileData ConvertNavTileToVersion7(const unsigned char* data, int dataSize,
   return out;
 }
 
-bool InitTileNavMesh(dtNavMesh& mesh, const float origin[3], float tileSize) {
+bool InitTileNavMesh(dtNavMesh& mesh, const float origin[3], float tileSize, int maxTiles, int maxPolysPerTile) {
   dtNavMeshParams params;
   std::memset(&params, 0, sizeof(params));
   params.orig[0] = origin[0];
@@ -361,21 +362,19 @@ bool InitTileNavMesh(dtNavMesh& mesh, const float origin[3], float tileSize) {
   params.orig[2] = origin[2];
   params.tileWidth = tileSize;
   params.tileHeight = tileSize;
-  params.maxTiles = kNavMeshMaxTiles;
-  params.maxPolys = kNavMeshMaxPolysPerTile;
+  params.maxTiles = maxTiles;
+  params.maxPolys = maxPolysPerTile;
   const dtStatus status = mesh.init(&params);
   if (dtStatusFailed(status)) {
     EditorLogError(wxString::Format("The navigation mesh cannot be set up for %d tiles of %d polygons (status 0x%08X).",
-                                    kNavMeshMaxTiles, kNavMeshMaxPolysPerTile, status));
+                                    maxTiles, maxPolysPerTile, status));
     return false;
   }
   return true;
 }
 
-dtTileRef AddNavTileFromFile(dtNavMesh& mesh, const unsigned char* data, int dataSize, const std::string& name) {
-  int size = 0;
-  DetourTileData tile = ConvertNavTileToVersion7(data, dataSize, size, name);
-  if (!tile) return 0;
+dtTileRef AddNavTile(dtNavMesh& mesh, DetourTileData tile, int size, const std::string& name) {
+  if (!tile || size < static_cast<int>(sizeof(dtMeshHeader))) return 0;
   dtMeshHeader h;
   std::memcpy(&h, tile.get(), sizeof(h));
   const int maxPolys = mesh.getParams()->maxPolys;
@@ -397,4 +396,11 @@ dtTileRef AddNavTileFromFile(dtNavMesh& mesh, const unsigned char* data, int dat
   }
   tile.release();  // the navigation mesh frees it with the tile
   return ref;
+}
+
+dtTileRef AddNavTileFromFile(dtNavMesh& mesh, const unsigned char* data, int dataSize, const std::string& name) {
+  int size = 0;
+  DetourTileData tile = ConvertNavTileToVersion7(data, dataSize, size, name);
+  if (!tile) return 0;
+  return AddNavTile(mesh, std::move(tile), size, name);
 }

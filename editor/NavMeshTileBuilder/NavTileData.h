@@ -42,10 +42,16 @@ std::unique_ptr<unsigned char[]> ConvertNavTileToVersion4(const unsigned char* d
 DetourTileData ConvertNavTileToVersion7(const unsigned char* data, int dataSize, int& size, const std::string& name);
 
 // Initialises `mesh` for tiles of `tileSize` units on a grid whose lower
-// corner is `origin` (navigation space, Y up), with room for kNavMeshMaxTiles
-// tiles of kNavMeshMaxPolysPerTile polygons. False, logged, when Detour
-// refuses.
-bool InitTileNavMesh(dtNavMesh& mesh, const float origin[3], float tileSize);
+// corner is `origin` (navigation space, Y up), with room for `maxTiles` tiles
+// of `maxPolysPerTile` polygons. False, logged, when Detour refuses.
+bool InitTileNavMesh(dtNavMesh& mesh, const float origin[3], float tileSize, int maxTiles = kNavMeshMaxTiles,
+                     int maxPolysPerTile = kNavMeshMaxPolysPerTile);
+
+// Adds version-7 tile data to `mesh`, which then owns it. Returns the tile's
+// reference, or 0 with a log line naming `name` (the data is then freed) when
+// the tile has more polygons than the mesh's references hold, its place is
+// taken or the mesh is full.
+dtTileRef AddNavTile(dtNavMesh& mesh, DetourTileData tile, int size, const std::string& name);
 
 // Converts the version-4 bytes of a tile file and adds them to `mesh`, which
 // then owns the converted copy. Returns the tile's reference, or 0 with a log

@@ -2,12 +2,15 @@
 // meet the tile to Detour's tile data, then to the tile files' layout.
 #include "NavMeshTileBuilder/Sample_TileMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <recastnavigation/DetourNavMesh.h>
@@ -16,6 +19,7 @@
 #include "LogManager/LogManager.h"
 #include "NavMeshTileBuilder/InputGeometry.h"
 #include "NavMeshTileBuilder/NavTileData.h"
+#include "NavMeshTileBuilder/SampleTool.h"
 
 namespace {
 
@@ -47,6 +51,12 @@ struct SPolyMeshFree {
 struct SPolyMeshDetailFree {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
+
+std::string TileName(int tx, int ty) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "tile %d x %d", tx, ty);
+  return name;
+}
 
 // Longer than any tile's polygon: no point of a polygon's edges or inside is
 // sampled.
@@ -125,6 +135,14 @@ void Sample_TileMesh::ComputeConfig(const float* bmin, const float* bmax) {
 
 std::unique_ptr<unsigned char[]> Sample_TileMesh::BuildTileData(int tx, int ty, const float* bmin, const float* bmax,
                                                                 int& dataSize) {
+  dataSize = 0;
+  int detourSize = 0;
+  const DetourTileData tile = BuildDetourTile(tx, ty, bmin, bmax, detourSize);
+  if (!tile) return nullptr;
+  return ConvertNavTileToVersion4(tile.get(), detourSize, dataSize, TileName(tx, ty));
+}
+
+DetourTileData Sample_TileMesh::BuildDetourTile(int tx, int ty, const float* bmin, const float* bmax, int& dataSize) {
   dataSize = 0;
   if (m_geom == nullptr || m_geom->GetMesh() == nullptr || m_geom->GetChunkyMesh() == nullptr) return nullptr;
 
@@ -231,9 +249,101 @@ std::unique_ptr<unsigned char[]> Sample_TileMesh::BuildTileData(int tx, int ty, 
   unsigned char* detourData = nullptr;
   int detourSize = 0;
   if (!dtCreateNavMeshData(&params, &detourData, &detourSize)) return nullptr;
-  const DetourTileData owned(detourData);
+  dataSize = detourSize;
+  return DetourTileData(detourData);
+}
 
-  char name[64];
-  std::snprintf(name, sizeof(name), "tile %d x %d", tx, ty);
-  return ConvertNavTileToVersion4(owned.get(), detourSize, dataSize, name);
+bool Sample_TileMesh::TileGridSize(int& tilesX, int& tilesZ) const {
+  tilesX = tilesZ = 0;
+  if (m_geom == nullptr || m_geom->GetMesh() == nullptr) return false;
+  int cellsX = 0, cellsZ = 0;
+  rcCalcGridSize(m_geom->GetMeshBoundsMin(), m_geom->GetMeshBoundsMax(), m_settings.cellSize, &cellsX, &cellsZ);
+  const int tileCells = static_cast<int>(m_tileSize);
+  // Bounds without extent still lie in one tile.
+  tilesX = std::max(1, (cellsX + tileCells - 1) / tileCells);
+  tilesZ = std::max(1, (cellsZ + tileCells - 1) / tileCells);
+  return true;
+}
+
+void Sample_TileMesh::HandleSettingsChanged() {
+  int tilesX = 0, tilesZ = 0;
+  if (!TileGridSize(tilesX, tilesZ)) {
+    m_maxTiles = 0;
+    m_maxPolysPerTile = 0;
+    return;
+  }
+  const int64_t tiles = int64_t{tilesX} * tilesZ;
+  int tileBits = 0;
+  while (tileBits < kMaxTileBits && (int64_t{1} << tileBits) < tiles) ++tileBits;
+  m_maxTiles = 1 << tileBits;
+  m_maxPolysPerTile = 1 << (kTileAndPolyBits - tileBits);
+}
+
+void Sample_TileMesh::HandleToolsChanged() {
+  if (!m_tool) return;
+  m_tool->Reset();
+  m_tool->Init(this);
+}
+
+bool Sample_TileMesh::InitNavMesh() {
+  if (m_geom == nullptr || m_geom->GetMesh() == nullptr) {
+    EditorLogError("The navigation mesh cannot be built: there is no input geometry.");
+    return false;
+  }
+  // The counts follow the geometry the mesh is built over.
+  HandleSettingsChanged();
+  std::unique_ptr<dtNavMesh, SNavMeshFree> mesh(dtAllocNavMesh());
+  if (!mesh) {
+    EditorLogError("The navigation mesh cannot be allocated.");
+    return false;
+  }
+  if (!InitTileNavMesh(*mesh, m_geom->GetMeshBoundsMin(), m_tileSize * m_settings.cellSize, m_maxTiles,
+                       m_maxPolysPerTile))
+    return false;
+  m_navMesh = std::move(mesh);
+  return true;
+}
+
+bool Sample_TileMesh::BuildTileAt(int tx, int ty) {
+  const dtNavMeshParams& grid = *m_navMesh->getParams();
+  float bmin[3], bmax[3];
+  bmin[0] = grid.orig[0] + static_cast<float>(tx) * grid.tileWidth;
+  bmin[1] = m_geom->GetMeshBoundsMin()[1];
+  bmin[2] = grid.orig[2] + static_cast<float>(ty) * grid.tileHeight;
+  bmax[0] = bmin[0] + grid.tileWidth;
+  bmax[1] = m_geom->GetMeshBoundsMax()[1];
+  bmax[2] = bmin[2] + grid.tileHeight;
+
+  const dtTileRef old = m_navMesh->getTileRefAt(tx, ty, 0);
+  if (old != 0) m_navMesh->removeTile(old, nullptr, nullptr);
+  int size = 0;
+  DetourTileData tile = BuildDetourTile(tx, ty, bmin, bmax, size);
+  if (!tile) return false;
+  return AddNavTile(*m_navMesh, std::move(tile), size, TileName(tx, ty)) != 0;
+}
+
+bool Sample_TileMesh::HandleBuild() {
+  if (!InitNavMesh()) return false;
+  int tilesX = 0, tilesZ = 0;
+  TileGridSize(tilesX, tilesZ);
+  for (int ty = 0; ty < tilesZ; ++ty)
+    for (int tx = 0; tx < tilesX; ++tx) BuildTileAt(tx, ty);
+  return true;
+}
+
+bool Sample_TileMesh::BuildTile(const float* pos) {
+  if (!m_navMesh && !InitNavMesh()) return false;
+  if (m_geom == nullptr || m_geom->GetMesh() == nullptr) return false;
+  int tx = 0, ty = 0;
+  m_navMesh->calcTileLoc(pos, &tx, &ty);
+  return BuildTileAt(tx, ty);
+}
+
+bool Sample_TileMesh::RemoveTile(const float* pos) {
+  if (!m_navMesh) return false;
+  int tx = 0, ty = 0;
+  m_navMesh->calcTileLoc(pos, &tx, &ty);
+  const dtTileRef ref = m_navMesh->getTileRefAt(tx, ty, 0);
+  if (ref == 0) return false;
+  return dtStatusSucceed(m_navMesh->removeTile(ref, nullptr, nullptr));
 }

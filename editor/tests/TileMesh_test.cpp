@@ -1,11 +1,13 @@
 // The Recast tile builder: its configuration, the tiles it refuses, polygon
-// areas and flags, and the tile data it returns in the tile files' layout.
+// areas and flags, the tile data it returns in the tile files' layout, and
+// its own navigation mesh built whole or tile by tile through its tool.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 
 #include "LogManager/LogManager.h"
 #include "NavMeshTileBuilder/InputGeometry.h"
+#include "NavMeshTileBuilder/NavMeshTileTool.h"
 #include "NavMeshTileBuilder/NavTileData.h"
+#include "NavMeshTileBuilder/SampleTool.h"
 #include "NavMeshTileBuilder/Sample_TileMesh.h"
 #include "navTileFixture.h"
 #include "testSupport.h"
@@ -35,6 +39,43 @@ float F32At(const unsigned char* data, int offset) {
   float v;
   std::memcpy(&v, data + offset, 4);
   return v;
+}
+
+// A path from the lower floor (160, 0, 100) to the upper one (240, 1, 100)
+// of navtest::TwoFloorsAcrossATileBorder: complete, through two tiles, and
+// ending on the upper floor.
+void ExpectPathBetweenTheFloors(const dtNavMesh& mesh) {
+  dtNavMeshQuery query;
+  ASSERT_TRUE(dtStatusSucceed(query.init(&mesh, 2048)));
+  dtQueryFilter filter;
+  const float extents[3] = {2, 4, 2};
+  const float start[3] = {160, 0, 100}, end[3] = {240, 1, 100};
+  dtPolyRef startRef = 0, endRef = 0;
+  float startPos[3], endPos[3];
+  ASSERT_TRUE(dtStatusSucceed(query.findNearestPoly(start, extents, &filter, &startRef, startPos)));
+  ASSERT_TRUE(dtStatusSucceed(query.findNearestPoly(end, extents, &filter, &endRef, endPos)));
+  ASSERT_NE(startRef, 0u);
+  ASSERT_NE(endRef, 0u);
+  EXPECT_NE(mesh.decodePolyIdTile(startRef), mesh.decodePolyIdTile(endRef));
+
+  dtPolyRef path[256];
+  int pathCount = 0;
+  const dtStatus status = query.findPath(startRef, endRef, startPos, endPos, &filter, path, &pathCount, 256);
+  ASSERT_TRUE(dtStatusSucceed(status));
+  EXPECT_FALSE(dtStatusDetail(status, DT_PARTIAL_RESULT));
+  ASSERT_GT(pathCount, 1);
+  EXPECT_EQ(path[pathCount - 1], endRef);
+  std::set<unsigned> crossed;
+  for (int i = 0; i < pathCount; ++i) crossed.insert(mesh.decodePolyIdTile(path[i]));
+  EXPECT_EQ(crossed, (std::set<unsigned>{mesh.decodePolyIdTile(startRef), mesh.decodePolyIdTile(endRef)}));
+
+  float straight[3 * 64];
+  int straightCount = 0;
+  ASSERT_TRUE(dtStatusSucceed(query.findStraightPath(startPos, endPos, path, pathCount, straight, nullptr, nullptr,
+                                                     &straightCount, 64)));
+  ASSERT_GE(straightCount, 2);
+  EXPECT_NEAR(straight[3 * (straightCount - 1)], 240.0f, 0.5f);
+  EXPECT_NEAR(straight[3 * (straightCount - 1) + 1], 1.0f, 0.3f);
 }
 
 class TileMesh : public ::testing::Test {
@@ -252,10 +293,7 @@ TEST_F(TileMesh, SoupsNamingMissingVerticesAreRefused) {
 // layout, read back into a navigation mesh, and a path leads from one floor
 // to the other.
 TEST_F(TileMesh, PathLeadsAcrossATileBorderBetweenTwoFloors) {
-  InputMesh level;
-  AddQuad(level, 150, 90, 196, 110, 0, 0);  // lower floor, tile (50, 50)
-  AddQuad(level, 196, 90, 206, 110, 0, 1);  // ramp over x = 200
-  AddQuad(level, 206, 90, 250, 110, 1, 1);  // upper floor, tile (51, 50)
+  const InputMesh level = navtest::TwoFloorsAcrossATileBorder();
   lanthorn::test::ScopedTempDir folder("lanthorn-navtiles");
   std::vector<std::filesystem::path> files;
   for (int tx : {50, 51}) {
@@ -269,48 +307,212 @@ TEST_F(TileMesh, PathLeadsAcrossATileBorderBetweenTwoFloors) {
   dtNavMesh mesh;
   const float origin[3] = {navtest::kGridOrigin, 0, navtest::kGridOrigin};
   ASSERT_TRUE(InitTileNavMesh(mesh, origin, navtest::kTileEdge));
-  std::set<unsigned> tiles;
   for (const auto& file : files) {
     const std::string bytes = lanthorn::test::ReadAll(file);
     const dtTileRef ref = AddNavTileFromFile(mesh, reinterpret_cast<const unsigned char*>(bytes.data()),
                                              static_cast<int>(bytes.size()), file.string());
     ASSERT_NE(ref, 0u) << file;
-    tiles.insert(mesh.decodePolyIdTile(ref));
   }
   ASSERT_NE(mesh.getTileAt(50, 50, 0), nullptr);
   ASSERT_NE(mesh.getTileAt(51, 50, 0), nullptr);
+  ExpectPathBetweenTheFloors(mesh);
+}
 
-  dtNavMeshQuery query;
-  ASSERT_TRUE(dtStatusSucceed(query.init(&mesh, 2048)));
-  dtQueryFilter filter;
-  const float extents[3] = {2, 4, 2};
-  const float start[3] = {160, 0, 100}, end[3] = {240, 1, 100};
-  dtPolyRef startRef = 0, endRef = 0;
-  float startPos[3], endPos[3];
-  ASSERT_TRUE(dtStatusSucceed(query.findNearestPoly(start, extents, &filter, &startRef, startPos)));
-  ASSERT_TRUE(dtStatusSucceed(query.findNearestPoly(end, extents, &filter, &endRef, endPos)));
-  ASSERT_NE(startRef, 0u);
-  ASSERT_NE(endRef, 0u);
-  EXPECT_NE(mesh.decodePolyIdTile(startRef), mesh.decodePolyIdTile(endRef));
+// The builder's own navigation mesh: its size follows the geometry's grid of
+// 200-unit tiles (1000 cells of 0.2), laid from the geometry's lower corner.
+class TileMeshBuild : public TileMesh {
+ protected:
+  // Hands the builder a geometry over `soup` (kept by the fixture).
+  void UseGeometry(const InputMesh& soup) {
+    m_geometry = std::make_unique<InputGeometry>();
+    ASSERT_TRUE(m_geometry->SetMesh(std::make_unique<InputMesh>(soup)));
+    m_builder.HandleMeshChanged(m_geometry.get());
+  }
 
-  dtPolyRef path[256];
-  int pathCount = 0;
-  const dtStatus status = query.findPath(startRef, endRef, startPos, endPos, &filter, path, &pathCount, 256);
-  ASSERT_TRUE(dtStatusSucceed(status));
-  EXPECT_FALSE(dtStatusDetail(status, DT_PARTIAL_RESULT));
-  ASSERT_GT(pathCount, 1);
-  EXPECT_EQ(path[pathCount - 1], endRef);
-  std::set<unsigned> crossed;
-  for (int i = 0; i < pathCount; ++i) crossed.insert(mesh.decodePolyIdTile(path[i]));
-  EXPECT_EQ(crossed, tiles);
+  int Errors() const {
+    int n = 0;
+    for (const auto& entry : m_log.GetEntries()) n += entry->m_kind == SLogEntry::KIND_ERROR ? 1 : 0;
+    return n;
+  }
 
-  float straight[3 * 64];
-  int straightCount = 0;
-  ASSERT_TRUE(dtStatusSucceed(query.findStraightPath(startPos, endPos, path, pathCount, straight, nullptr, nullptr,
-                                                     &straightCount, 64)));
-  ASSERT_GE(straightCount, 2);
-  EXPECT_NEAR(straight[3 * (straightCount - 1)], 240.0f, 0.5f);
-  EXPECT_NEAR(straight[3 * (straightCount - 1) + 1], 1.0f, 0.3f);
+  std::unique_ptr<InputGeometry> m_geometry;
+};
+
+TEST_F(TileMeshBuild, SettingsChangedSizesTheMeshForTheGeometrysTiles) {
+  struct SCase {
+    float x0, z0, x1, z1;
+    int maxTiles;
+    int maxPolysPerTile;
+  };
+  // Tiles = columns x rows of 200 units, rounded up to a power of two (2^t,
+  // t at most 14); polygons 2^(22 - t).
+  const SCase cases[] = {
+      {0, 0, 200, 200, 1, 4194304},          // one tile
+      {0, 0, 400, 200, 2, 2097152},          // 2 x 1
+      {-300, 0, 100, 200, 2, 2097152},       // 2 x 1, below the origin
+      {0, 0, 201, 200, 2, 2097152},          // a little over one tile is two
+      {0, 0, 600, 200, 4, 1048576},          // 3 x 1, up to 4
+      {0, 0, 1000, 600, 16, 262144},         // 5 x 3 = 15, up to 16
+      {0, 0, 6400, 6400, 1024, 4096},        // 32 x 32
+      {0, 0, 40000, 40000, 16384, 256},      // 200 x 200 = 40000: 2^16, held at 2^14
+  };
+  for (const SCase& c : cases) {
+    InputMesh soup;
+    AddQuad(soup, c.x0, c.z0, c.x1, c.z1, 0, 0);
+    UseGeometry(soup);
+    m_builder.HandleSettingsChanged();
+    EXPECT_EQ(m_builder.GetMaxTiles(), c.maxTiles) << c.x1 - c.x0 << " x " << c.z1 - c.z0;
+    EXPECT_EQ(m_builder.GetMaxPolysPerTile(), c.maxPolysPerTile) << c.x1 - c.x0 << " x " << c.z1 - c.z0;
+  }
+  m_builder.HandleMeshChanged(nullptr);
+  m_builder.HandleSettingsChanged();
+  EXPECT_EQ(m_builder.GetMaxTiles(), 0);
+  EXPECT_EQ(m_builder.GetMaxPolysPerTile(), 0);
+}
+
+TEST_F(TileMeshBuild, WholeBuildLetsAPathCrossATileBorder) {
+  UseGeometry(navtest::TwoFloorsAcrossATileBorder());
+  ASSERT_TRUE(m_builder.HandleBuild());
+  const dtNavMesh* mesh = m_builder.GetNavMesh();
+  ASSERT_NE(mesh, nullptr);
+  // 250 x 20 units: two tiles of one row, from the geometry's corner (0, 90).
+  EXPECT_EQ(mesh->getParams()->maxTiles, 2);
+  EXPECT_EQ(mesh->getParams()->maxPolys, 2097152);
+  EXPECT_EQ(mesh->getParams()->orig[0], 0.0f);
+  EXPECT_EQ(mesh->getParams()->orig[2], 90.0f);
+  EXPECT_EQ(mesh->getParams()->tileWidth, 200.0f);
+  ASSERT_NE(mesh->getTileAt(0, 0, 0), nullptr);
+  ASSERT_NE(mesh->getTileAt(1, 0, 0), nullptr);
+  ExpectPathBetweenTheFloors(*mesh);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(TileMeshBuild, ClickBuildsTheTileUnderThePointShiftClickRemovesIt) {
+  UseGeometry(navtest::TwoFloorsAcrossATileBorder());
+  m_builder.SetTool(std::make_unique<NavMeshTileTool>());
+  ASSERT_EQ(m_builder.GetTool()->Type(), 1);
+  const float lower[3] = {160, 0, 100}, upper[3] = {240, 1, 100};
+
+  // The first click sets the mesh up and builds only the tile it hit.
+  m_builder.HandleClick(upper, false);
+  const dtNavMesh* mesh = m_builder.GetNavMesh();
+  ASSERT_NE(mesh, nullptr);
+  const dtTileRef upperTile = mesh->getTileRefAt(1, 0, 0);
+  EXPECT_NE(upperTile, 0u);
+  EXPECT_EQ(mesh->getTileAt(0, 0, 0), nullptr);
+
+  m_builder.HandleClick(lower, false);
+  ASSERT_NE(mesh->getTileAt(0, 0, 0), nullptr);
+  ExpectPathBetweenTheFloors(*mesh);
+
+  // Clicking a built tile builds it again in its place.
+  m_builder.HandleClick(upper, false);
+  const dtTileRef rebuilt = mesh->getTileRefAt(1, 0, 0);
+  EXPECT_NE(rebuilt, 0u);
+  EXPECT_NE(rebuilt, upperTile);
+  ExpectPathBetweenTheFloors(*mesh);
+
+  m_builder.HandleClick(upper, true);
+  EXPECT_EQ(mesh->getTileAt(1, 0, 0), nullptr);
+  EXPECT_NE(mesh->getTileAt(0, 0, 0), nullptr);
+  m_builder.HandleClick(upper, true);  // nothing left there
+  EXPECT_NE(mesh->getTileAt(0, 0, 0), nullptr);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(TileMeshBuild, WithoutGeometryTheGettersAreNullAndNothingIsBuilt) {
+  const Sample_TileMesh& builder = m_builder;
+  EXPECT_EQ(builder.GetInputGeom(), nullptr);
+  EXPECT_EQ(builder.GetNavMesh(), nullptr);
+  EXPECT_EQ(m_builder.GetNavMesh(), nullptr);
+  EXPECT_EQ(builder.GetBoundsMin(), nullptr);
+  EXPECT_EQ(builder.GetBoundsMax(), nullptr);
+  EXPECT_FLOAT_EQ(builder.GetAgentRadius(), 0.1f);
+  EXPECT_FLOAT_EQ(builder.GetAgentHeight(), 1.8f);
+  EXPECT_FLOAT_EQ(builder.GetAgentClimb(), 0.5f);
+
+  EXPECT_FALSE(m_builder.HandleBuild());
+  EXPECT_EQ(Errors(), 1);
+  m_builder.SetTool(std::make_unique<NavMeshTileTool>());
+  const float pos[3] = {0, 0, 0};
+  m_builder.HandleClick(pos, false);
+  m_builder.HandleClick(pos, true);
+  EXPECT_EQ(m_builder.GetNavMesh(), nullptr);
+
+  // With geometry the bounds are its own; the plain builder builds nothing
+  // and says it succeeded.
+  UseGeometry(navtest::TwoFloorsAcrossATileBorder());
+  ASSERT_NE(builder.GetBoundsMin(), nullptr);
+  EXPECT_EQ(builder.GetBoundsMin()[0], 0.0f);
+  EXPECT_EQ(builder.GetBoundsMax()[0], 250.0f);
+  EXPECT_EQ(builder.GetInputGeom(), m_geometry.get());
+  Sample plain;
+  EXPECT_TRUE(plain.HandleBuild());
+  EXPECT_EQ(plain.GetNavMesh(), nullptr);
+}
+
+// A tool that records what reaches it.
+class CRecordingTool : public SampleTool {
+ public:
+  int Type() override { return SAMPLE_TOOL_NONE; }
+  void Init(Sample* sample) override {
+    ++inits;
+    bound = sample;
+  }
+  void Reset() override { ++resets; }
+  void HandleClick(const float* pos, bool shift) override {
+    ++clicks;
+    clickX = pos[0];
+    clickShift = shift;
+  }
+  void HandleStep() override { ++steps; }
+  void HandleUpdate(float) override {}
+  void HandleRender() override {}
+  void HandleRenderOverlay() override {}
+
+  Sample* bound = nullptr;
+  int inits = 0, resets = 0, clicks = 0, steps = 0;
+  float clickX = 0;
+  bool clickShift = false;
+};
+
+TEST(SampleTools, ClicksStepsAndToolChangesReachTheTool) {
+  Sample plain;
+  Sample_TileMesh tiled;
+  struct SCase {
+    const char* what;
+    Sample* sample;
+    int initsAfterToolsChanged;
+    int resetsAfterToolsChanged;
+  };
+  // Only the tile builder lets the tool start again when tools change.
+  for (const SCase& c : {SCase{"plain", &plain, 1, 0}, SCase{"tile mesh", &tiled, 2, 1}}) {
+    auto owned = std::make_unique<CRecordingTool>();
+    CRecordingTool* tool = owned.get();
+    c.sample->SetTool(std::move(owned));
+    EXPECT_EQ(tool->bound, c.sample) << c.what;
+    EXPECT_EQ(tool->inits, 1) << c.what;
+
+    const float pos[3] = {12, 0, 3};
+    c.sample->HandleClick(pos, true);
+    EXPECT_EQ(tool->clicks, 1) << c.what;
+    EXPECT_EQ(tool->clickX, 12.0f) << c.what;
+    EXPECT_TRUE(tool->clickShift) << c.what;
+    c.sample->HandleStep();
+    c.sample->HandleStep();
+    EXPECT_EQ(tool->steps, 2) << c.what;
+
+    c.sample->HandleToolsChanged();
+    EXPECT_EQ(tool->inits, c.initsAfterToolsChanged) << c.what;
+    EXPECT_EQ(tool->resets, c.resetsAfterToolsChanged) << c.what;
+  }
+  // Without a tool, clicks and steps go nowhere.
+  Sample_TileMesh bare;
+  const float pos[3] = {0, 0, 0};
+  bare.HandleClick(pos, false);
+  bare.HandleStep();
+  bare.HandleToolsChanged();
+  EXPECT_EQ(bare.GetTool(), nullptr);
 }
 
 }  // namespace

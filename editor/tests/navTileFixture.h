@@ -36,6 +36,18 @@ inline void TileBounds(int tx, int ty, float bmin[3], float bmax[3]) {
   bmax[2] = bmin[2] + kTileEdge;
 }
 
+// Two floors at heights 0 and 1 joined by a ramp over x = 196..206, 20 units
+// deep (z 90..110). The lower floor starts at x = 0, so the border of tiles
+// (50, 50) and (51, 50) at x = 200 crosses the ramp, and so does the first
+// tile border of a grid laid from the soup's own lower corner.
+inline InputMesh TwoFloorsAcrossATileBorder() {
+  InputMesh level;
+  AddQuad(level, 0, 90, 196, 110, 0, 0);    // lower floor
+  AddQuad(level, 196, 90, 206, 110, 0, 1);  // ramp
+  AddQuad(level, 206, 90, 250, 110, 1, 1);  // upper floor
+  return level;
+}
+
 // Builds tile (tx, ty) from a fresh geometry over a copy of `soup`.
 inline std::unique_ptr<unsigned char[]> BuildTile(Sample_TileMesh& builder, const InputMesh& soup, int tx, int ty,
                                                   int& size) {
