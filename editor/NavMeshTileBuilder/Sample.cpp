@@ -13,7 +13,7 @@ void Sample::SNavMeshFree::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mes
 Sample::Sample() { ResetSettings(); }
 
 Sample::~Sample() {
-  // The tool may still refer to the navigation mesh.
+  // The tool goes first: it refers to this builder.
   m_tool.reset();
   m_navMesh.reset();
 }
