@@ -2,7 +2,8 @@
 // faces fall into one or two material groups, one node instancing it with its
 // material bindings, one effect over the engine's shader sources (a texture
 // tinted by a colour) and one material per texture, whose diffuse map names
-// the texture's image entry. The textures are 16 x 16 uncompressed TGA files
+// the texture's image entry. Nodes for the exports follow, each hidden over a
+// geometry of its own. The textures are 16 x 16 uncompressed TGA files
 // with a two-colour pattern.
 #include "sampleMeshes.h"
 
