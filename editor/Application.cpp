@@ -313,14 +313,17 @@ bool CMainApp::OnInit() {
     m_pMainWindow = EDITOR_NEW MainWindow(title);
     if (m_pMainWindow) Trace().push_back("+MainWindow");
   }
-  // The engine device is made on the first canvas. An export run without a
-  // display, and an export server, have no canvas to make it on: theirs runs
-  // on the engine's null driver. The effects editor window, the managers that
-  // take the engine device and the scene fog are not part of start-up yet.
+  // The engine device is made on the first canvas, once the main window is
+  // on screen. An export run never shows the window, with or without a
+  // display, and an export server has no canvas: theirs runs on the engine's
+  // null driver, made here, so their levels load their models. The effects
+  // editor window, the managers that take the engine device and the scene fog
+  // are not part of start-up yet.
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
     device->SetEnginePath(m_enginePath);
     device->SetServerMode(IsServerMode());
-    if (!m_guiReady || IsServerMode()) device->CreateDevice(static_cast<wxGLCanvas*>(nullptr));
+    if (!m_guiReady || IsServerMode() || HasExportSwitch())
+      device->CreateDevice(static_cast<wxGLCanvas*>(nullptr));
   }
 
   if (CLightBuilder* lightBuilder = CreateManager<CLightBuilder>("CLightBuilder"))

@@ -46,10 +46,19 @@ bool NameHasExportPrefix(const char* name, const char* lowerPrefix) {
 
 namespace {
 
+// The name the prefix test reads. A mesh node built from a model file has no
+// name of its own: the model's node that instances the geometry (its parent)
+// carries it.
+const char* ExportNodeName(const orvane::scene::ISceneNode& node) {
+  const char* name = node.getName();
+  if ((name == nullptr || *name == '\0') && node.getParent() != nullptr) return node.getParent()->getName();
+  return name;
+}
+
 void WalkNode(orvane::scene::ISceneNode& node, const orvane::core::matrix4& parent, const char* lowerPrefix,
               const ExportNodeVisitor& visit) {
   const orvane::core::matrix4 world = parent * node.getRelativeTransformation();
-  if (IsExportMeshNode(node) && NameHasExportPrefix(node.getName(), lowerPrefix)) visit(node, world);
+  if (IsExportMeshNode(node) && NameHasExportPrefix(ExportNodeName(node), lowerPrefix)) visit(node, world);
   for (orvane::scene::ISceneNode& child : node.getChildren()) WalkNode(child, world, lowerPrefix, visit);
 }
 

@@ -38,6 +38,7 @@ using ExportNodeVisitor =
 // Walks the scene node of every object in list order, each node before its
 // children, with the world transform built from the identity down through the
 // nodes' relative transformations; calls visit for every mesh node whose name
-// has the prefix (its children are walked as well).
+// has the prefix (its children are walked as well). An unnamed mesh node is
+// known by the name of the node that holds it, as a model's geometry is.
 void WalkExportNodes(const std::vector<CLevelObject*>& objects, const char* lowerPrefix,
                      const ExportNodeVisitor& visit);

@@ -122,6 +122,39 @@ INSTANTIATE_TEST_SUITE_P(
                       false, false}),
     [](const testing::TestParamInfo<SOccluderCase>& info) { return std::string(info.param.name); });
 
+// A model file's geometry becomes an unnamed mesh node below the model's
+// named node; a mesh node's own name, when it has one, decides.
+struct SHeldMeshCase {
+  const char* name;
+  const char* holderName;
+  const char* meshName;
+  bool occludes;
+};
+
+std::ostream& operator<<(std::ostream& out, const SHeldMeshCase& c) { return out << c.name; }
+
+class HeldMeshNodeTest : public DynamicOcclusionTest, public testing::WithParamInterface<SHeldMeshCase> {};
+
+TEST_P(HeldMeshNodeTest, AnUnnamedMeshNodeGoesByTheNameOfItsHolder) {
+  const SHeldMeshCase& c = GetParam();
+  MeshNode* holder =
+      Node(c.holderName, aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1)), orvane::scene::ESNT_COLLADA_NODE);
+  holder->addChild(Node(c.meshName, aabbox3df(vector3df(0, 0, 0), vector3df(100, 200, 300))));
+  AddObject(holder);
+  EXPECT_TRUE(Builder()->ExportDynamicOcclusion()) << Entries();
+  EXPECT_EQ(fs::exists(File()), c.occludes);
+  if (c.occludes) {
+    EXPECT_EQ(ReadAll(File()), ReadAll(kData / "exports" / "Town.docc"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, HeldMeshNodeTest,
+    testing::Values(SHeldMeshCase{"UnnamedUnderOccluder", "Occluder_Tower", "", true},
+                    SHeldMeshCase{"UnnamedUnderOther", "tower", "", false},
+                    SHeldMeshCase{"NamedUnderOccluder", "occluder_tower", "window", false}),
+    [](const testing::TestParamInfo<SHeldMeshCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DynamicOcclusionTest, LevelWithoutOccludersRemovesTheEarlierFileAndClearsTheDisplay) {
   MeshNode* node = Node("occluder_wall", aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1)));
   AddObject(node);

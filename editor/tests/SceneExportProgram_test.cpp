@@ -1,8 +1,15 @@
 // The built editor's navigation-mesh and dynamic-occlusion switches on a copy
-// of the sample solution: each exits 0 and leaves its files in the
-// solution's "scene" folder.
+// of the sample solution, with and without a display: each exits 0 and leaves
+// the files of both levels in the solution's "scene" folder. The sample's quay
+// holds a walkable "collide_" floor from (-800, -400) to (800, 400) at height
+// 0, so its tiles are those of grid columns and rows 49 and 50 (tiles of
+// 20000 units from -1000000); the lighthouse, at (30, 0, -20) in both levels,
+// holds an "occluder_" box from (-1, 0, -1) to (1, 12, 1).
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,48 +25,127 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const char* const kLevels[] = {"harbour_day", "harbour_night"};
+const char* const kTiles[] = {"49x49", "49x50", "50x49", "50x50"};
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+  return value;
+}
+
+float LeFloat(const std::string& bytes, size_t at) {
+  const uint32_t bits = Le32(bytes, at);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Every level's tiles, each a Detour version-4 tile with polygons, listed by
+// file name alone in the level's list.
+void CheckNavigationTiles(const fs::path& scene, const std::string& level) {
+  const std::string list = lanthorn::test::ReadAll(scene / (level + "_NavMesh.xml"));
+  EXPECT_NE(list.find("<nav_mesh_files>"), std::string::npos) << list;
+  for (const char* tile : kTiles) {
+    const std::string name = level + "_" + tile + ".nav";
+    SCOPED_TRACE(name);
+    const std::string bytes = lanthorn::test::ReadAll(scene / name);
+    ASSERT_GE(bytes.size(), 96u);
+    EXPECT_EQ(bytes.substr(0, 4), "VAND");
+    EXPECT_EQ(Le32(bytes, 4), 4u);
+    EXPECT_GE(Le32(bytes, 20), 1u) << "the floor gives the tile polygons";
+    EXPECT_NE(list.find("<nv_file file_name=\"" + name + "\" />"), std::string::npos) << list;
+  }
+}
+
+// Every level's one occluder: the lighthouse's box at the lighthouse.
+void CheckOcclusionFile(const fs::path& scene, const std::string& level) {
+  const std::string bytes = lanthorn::test::ReadAll(scene / (level + ".docc"));
+  ASSERT_EQ(bytes.size(), 12u + 96u);
+  EXPECT_EQ(bytes.substr(0, 4), "DOCC");
+  EXPECT_EQ(Le32(bytes, 4), 20131113u);
+  EXPECT_EQ(Le32(bytes, 8), 1u);
+  const float first[3] = {29.0f, 0.0f, -21.0f}, opposite[3] = {31.0f, 12.0f, -19.0f};
+  for (size_t axis = 0; axis < 3; ++axis) {
+    EXPECT_FLOAT_EQ(LeFloat(bytes, 12 + 4 * axis), first[axis]) << "corner 0, axis " << axis;
+    EXPECT_FLOAT_EQ(LeFloat(bytes, 12 + 6 * 12 + 4 * axis), opposite[axis]) << "corner 6, axis " << axis;
+  }
+}
 
 struct SSwitchCase {
   const char* name;
   const char* flag;
-  // Files the export leaves in "scene"; the sample's meshes hold no
-  // occluders, so the occlusion export leaves none.
-  std::vector<std::string> files;
+  // The files the switch leaves in "scene" for one level.
+  std::vector<std::string> (*files)(const std::string& level);
+  void (*check)(const fs::path& scene, const std::string& level);
 };
 
 std::ostream& operator<<(std::ostream& out, const SSwitchCase& c) { return out << c.name; }
 
-class SceneExportProgram : public testing::TestWithParam<SSwitchCase> {};
+std::vector<std::string> NavigationFiles(const std::string& level) {
+  std::vector<std::string> files;
+  for (const char* tile : kTiles) files.push_back(level + "_" + tile + ".nav");
+  files.push_back(level + "_NavMesh.xml");
+  return files;
+}
 
-TEST_P(SceneExportProgram, SwitchExitsZeroAndWritesItsFiles) {
+std::vector<std::string> OcclusionFiles(const std::string& level) { return {level + ".docc"}; }
+
+const SSwitchCase kSwitches[] = {
+    {"NavMesh", "-enav", &NavigationFiles, &CheckNavigationTiles},
+    {"DynamicOcclusion", "-edoc", &OcclusionFiles, &CheckOcclusionFile},
+};
+
+// Runs the switch on a copy of the sample (never on the repository's own
+// files), with the display removed or kept.
+void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
   lanthorn::test::ScopedTempDir folder("lanthorn-scene-batch");
   const fs::path copy = folder.path() / "harbour";
   fs::copy(kSamples, copy, fs::copy_options::recursive);
+  std::map<std::string, std::optional<std::string>> environment{{"XDG_CONFIG_HOME", folder.path().string()}};
+  if (!display) {
+    environment["DISPLAY"] = std::nullopt;
+    environment["WAYLAND_DISPLAY"] = std::nullopt;
+  }
   std::string out, err;
   const std::optional<int> status =
-      lanthorn::test::RunEditor({GetParam().flag, (copy / "harbour.lvs").string()}, folder.path(),
-                                {{"DISPLAY", std::nullopt},
-                                 {"WAYLAND_DISPLAY", std::nullopt},
-                                 {"XDG_CONFIG_HOME", folder.path().string()}},
-                                &out, &err);
+      lanthorn::test::RunEditor({c.flag, (copy / "harbour.lvs").string()}, folder.path(), environment, &out, &err);
   EXPECT_EQ(status, 0) << out << err;
-  std::vector<std::string> written;
+  EXPECT_EQ(out.find("Cannot load mesh"), std::string::npos) << out;
+
+  std::vector<std::string> expected, written;
+  for (const char* level : kLevels)
+    for (const std::string& file : c.files(level)) expected.push_back(file);
   for (const fs::directory_entry& entry : fs::directory_iterator(copy / "scene"))
     if (entry.path().filename() != ".gitignore" && entry.path().filename() != "README.txt")
       written.push_back(entry.path().filename().string());
+  std::sort(expected.begin(), expected.end());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, GetParam().files);
-  for (const std::string& file : written) {
-    if (!file.ends_with(".xml")) continue;
-    EXPECT_NE(lanthorn::test::ReadAll(copy / "scene" / file).find("<nav_mesh_files"), std::string::npos)
-        << file;
+  EXPECT_EQ(written, expected);
+  for (const char* level : kLevels) {
+    SCOPED_TRACE(level);
+    c.check(copy / "scene", level);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, SceneExportProgram,
-    testing::Values(SSwitchCase{"NavMesh", "-enav", {"harbour_day_NavMesh.xml", "harbour_night_NavMesh.xml"}},
-                    SSwitchCase{"DynamicOcclusion", "-edoc", {}}),
-    [](const testing::TestParamInfo<SSwitchCase>& info) { return std::string(info.param.name); });
+class SceneExportProgram : public testing::TestWithParam<SSwitchCase> {};
+
+TEST_P(SceneExportProgram, WithoutADisplayTheSwitchExitsZeroAndWritesItsFiles) {
+  RunSwitchOnTheSample(GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SceneExportProgram, testing::ValuesIn(kSwitches),
+                         [](const testing::TestParamInfo<SSwitchCase>& info) { return std::string(info.param.name); });
+
+// An export run with a display shows no window, but its levels load their
+// models all the same.
+class SceneExportProgramGui : public testing::TestWithParam<SSwitchCase> {};
+
+TEST_P(SceneExportProgramGui, WithADisplayTheSwitchExitsZeroAndWritesItsFiles) {
+  RunSwitchOnTheSample(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SceneExportProgramGui, testing::ValuesIn(kSwitches),
+                         [](const testing::TestParamInfo<SSwitchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,8 @@
 // faces fall into one or two material groups, one node instancing it with its
 // material bindings, one effect over the engine's shader sources (a texture
 // tinted by a colour) and one material per texture, whose diffuse map names
-// the texture's image entry. The textures are 16 x 16 uncompressed TGA files
+// the texture's image entry. Nodes for the exports follow, each hidden over a
+// geometry of its own. The textures are 16 x 16 uncompressed TGA files
 // with a two-colour pattern.
 #include "sampleMeshes.h"
 
@@ -99,10 +100,19 @@ struct Texture {
   int pattern;  // 0 checks of 4, 1 horizontal stripes of 2, 2 vertical stripes of 4
 };
 
+// A node the editor's exports read rather than draw: its name begins with
+// "collide_" (walkable floor) or "occluder_" (occlusion box); it is hidden
+// and instances a geometry of its own, bound to the sample's first material.
+struct Helper {
+  std::string name;
+  Group geometry;
+};
+
 struct Sample {
   std::string name;
   std::vector<Group> groups;
   std::vector<Texture> textures;  // one per group
+  std::vector<Helper> helpers = {};
 };
 
 // Uncompressed true-colour TGA, 24 bits, rows from the bottom.
@@ -180,6 +190,24 @@ std::vector<Sample> Samples() {
                            {"lighthouse_lamp.tga", {255, 240, 160}, {40, 40, 40}, 2}};
     samples.push_back(std::move(lighthouse));
   }
+  // The exports' nodes. The quay's walkable floor lies in the editor's ground
+  // plane (z up), facing up, at the scale of the navigation mesh (an editor
+  // unit is a hundredth of a navigation unit): 16 x 8 navigation units, the
+  // quay's footprint, centred on the quay. The lighthouse's occluder is the
+  // box inside its tower.
+  for (Sample& sample : samples) {
+    if (sample.name == "quay") {
+      Helper floor{"collide_quay_floor", {}};
+      const float lo[3] = {-800.0f, -400.0f, 0.0f}, hi[3] = {800.0f, 400.0f, 0.0f};
+      box(floor.geometry, lo, hi, 0x10, 4.0f);
+      sample.helpers.push_back(std::move(floor));
+    } else if (sample.name == "lighthouse") {
+      Helper tower{"occluder_lighthouse_tower", {}};
+      const float lo[3] = {-1.0f, 0.0f, -1.0f}, hi[3] = {1.0f, 12.0f, 1.0f};
+      box(tower.geometry, lo, hi);
+      sample.helpers.push_back(std::move(tower));
+    }
+  }
   return samples;
 }
 
@@ -206,6 +234,8 @@ EffectDescription TexturedEffect() {
   return effect;
 }
 
+int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups);
+
 std::string Document(const Sample& sample) {
   DocumentWriter doc;
   Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", TexturedEffect());
@@ -231,16 +261,46 @@ std::string Document(const Sample& sample) {
     bindings.push_back(binding);
   }
 
-  // One vertex block: every group's positions, then normals, then texture
-  // coordinates, each group a contiguous vertex range.
+  const auto geometries = static_cast<uint32_t>(1 + sample.helpers.size());
+  const Place geometry = doc.library(format::kRootGeometries, geometries, format::kGeometrySize);
+  doc.geometry(geometry, sample.name + "-mesh", sample.name, MeshChunk(doc, sample.groups));
+  for (uint32_t h = 1; h < geometries; ++h) {
+    const Helper& helper = sample.helpers[h - 1];
+    doc.geometry(geometry.at(h * format::kGeometrySize), helper.name + "-mesh", helper.name,
+                 MeshChunk(doc, {helper.geometry}));
+  }
+
+  const Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const Place node = doc.visualScene(scenes, "scene", geometries);
+  VisualSceneName(doc, scenes, sample.name);
+  doc.node(node, sample.name, sample.name);
+  doc.instance(doc.instances(node, 1), kGeometry, GeometryInstance(doc, "#" + sample.name + "-mesh", bindings));
+  for (uint32_t h = 1; h < geometries; ++h) {
+    const Helper& helper = sample.helpers[h - 1];
+    const Place helperNode = node.at(h * format::kNodeSize);
+    doc.node(helperNode, helper.name, helper.name);
+    NodeTransform hidden;
+    hidden.visible = 0;
+    SetNodeTransform(doc, helperNode, hidden);
+    doc.instance(doc.instances(helperNode, 1), kGeometry,
+                 GeometryInstance(doc, "#" + helper.name + "-mesh", {bindings.front()}));
+  }
+  SceneInstances(doc, {"#scene"});
+  return Archive(doc.finish());
+}
+
+// The mesh chunk of a geometry: one vertex block of every group's positions,
+// then normals, then texture coordinates, each group a contiguous vertex
+// range with its own index chunk.
+int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups) {
   MeshDescription mesh;
   uint32_t vertexCount = 0;
-  for (const Group& g : sample.groups) vertexCount += static_cast<uint32_t>(g.positions.size() / 3);
+  for (const Group& g : groups) vertexCount += static_cast<uint32_t>(g.positions.size() / 3);
   mesh.sources = {{12, 0, 6, 3}, {12, 12 * vertexCount, 6, 3}, {8, 24 * vertexCount, 6, 2}};
   std::vector<float> positions, normals, uvs;
   float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
   uint32_t first = 0;
-  for (const Group& g : sample.groups) {
+  for (const Group& g : groups) {
     positions.insert(positions.end(), g.positions.begin(), g.positions.end());
     normals.insert(normals.end(), g.normals.begin(), g.normals.end());
     uvs.insert(uvs.end(), g.uvs.begin(), g.uvs.end());
@@ -264,17 +324,7 @@ std::string Document(const Sample& sample) {
   vertices.insert(vertices.end(), normals.begin(), normals.end());
   vertices.insert(vertices.end(), uvs.begin(), uvs.end());
   mesh.vertexChunk = doc.rawChunk(Floats(vertices), true);
-  const int meshChunk = DescribedMeshChunk(doc, mesh, true);
-  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), sample.name + "-mesh", sample.name,
-               meshChunk);
-
-  const Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
-  const Place node = doc.visualScene(scenes, "scene", 1);
-  VisualSceneName(doc, scenes, sample.name);
-  doc.node(node, sample.name, sample.name);
-  doc.instance(doc.instances(node, 1), kGeometry, GeometryInstance(doc, "#" + sample.name + "-mesh", bindings));
-  SceneInstances(doc, {"#scene"});
-  return Archive(doc.finish());
+  return DescribedMeshChunk(doc, mesh, true);
 }
 
 }  // namespace

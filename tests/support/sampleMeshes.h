@@ -1,6 +1,8 @@
 // The harbour sample's meshes and textures: simple shapes (boxes and
 // cylinders) with one or two textured materials each, written as ".bdae"
-// archives through the asset writer, and small patterned TGA textures.
+// archives through the asset writer, and small patterned TGA textures. The
+// quay also holds a hidden walkable floor ("collide_quay_floor") and the
+// lighthouse a hidden occluder box ("occluder_lighthouse_tower").
 #pragma once
 
 #include <string>

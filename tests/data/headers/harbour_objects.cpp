@@ -13,6 +13,7 @@
 #include "ComponentBuiltinGroup.h" 
 #include "ComponentBuiltinWaypointBox.h" 
 #include "ComponentCargo.h" 
+#include "ComponentCollision.h" 
 #include "ComponentLight.h" 
 #include "ComponentMesh.h" 
 #include "ComponentSound.h" 
@@ -34,6 +35,7 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 		case COMPONENT_TEMPLATE_BuiltinGroup                    :	pComponent = new CComponentBuiltinGroup                    ;	break;
 		case COMPONENT_TEMPLATE_BuiltinWaypointBox              :	pComponent = new CComponentBuiltinWaypointBox              ;	break;
 		case COMPONENT_TEMPLATE_Cargo                           :	pComponent = new CComponentCargo                           ;	break;
+		case COMPONENT_TEMPLATE_Collision                       :	pComponent = new CComponentCollision                       ;	break;
 		case COMPONENT_TEMPLATE_Light                           :	pComponent = new CComponentLight                           ;	break;
 		case COMPONENT_TEMPLATE_Mesh                            :	pComponent = new CComponentMesh                            ;	break;
 		case COMPONENT_TEMPLATE_Sound                           :	pComponent = new CComponentSound                           ;	break;

@@ -45,12 +45,13 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_BuiltinGroup                     = 718446662,
 	COMPONENT_TEMPLATE_BuiltinWaypointBox               = 648229349,
 	COMPONENT_TEMPLATE_Cargo                            = 17741718,
+	COMPONENT_TEMPLATE_Collision                        = 766542306,
 	COMPONENT_TEMPLATE_Light                            = 18014502,
 	COMPONENT_TEMPLATE_Mesh                             = 1387399,
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 13
+#define NO_COMPONENT_TEMPLATES 14
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
