@@ -2,6 +2,7 @@
 // canvas receives them, its pick and context menus (kept by a recording
 // presenter), the link commands and the overlay's texts (kept by the
 // recording font).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -608,6 +609,9 @@ TEST_F(LevelCanvasGui, LeavingTheCanvasWhileDraggingTheCameraWrapsTheCursor) {
     wxMilliSleep(5);
   }
   FitCamera();
+  // The pointer goes back where it was: left over a later test's window it
+  // would send that window enter and leave events.
+  const wxPoint pointer = wxGetMousePosition();
   mCamera->SetControlScheme(0);
   mCamera->forward = true;
   // The camera's button numbers (0 left, 1 middle, 2 right) as presses.
@@ -637,6 +641,8 @@ TEST_F(LevelCanvasGui, LeavingTheCanvasWhileDraggingTheCameraWrapsTheCursor) {
           test.wrapped);
   }
   mCamera->forward = false;
+  const wxPoint back = mCanvas->ScreenToClient(pointer);
+  mCanvas->WarpPointer(back.x, back.y);
   frame->Hide();
 }
 
@@ -670,6 +676,8 @@ struct SInsertClickCase {
   bool selectsA;              // nothing made: the click selected a
 };
 
+void PrintTo(const SInsertClickCase& test, std::ostream* out) { *out << test.name; }
+
 class LevelCanvasInsertGui : public LevelCanvasGui, public ::testing::WithParamInterface<SInsertClickCase> {};
 
 TEST_P(LevelCanvasInsertGui, ALeftClickInsertsByTheTools) {
@@ -688,7 +696,7 @@ TEST_P(LevelCanvasInsertGui, ALeftClickInsertsByTheTools) {
   if (test.made) {
     ASSERT_EQ(mRoot->GetChildren().size(), before + 1);
     CLevelObject* made = mRoot->GetChildren().back();
-    EXPECT_EQ(made->GetTemplate()->GetName(), test.made);
+    EXPECT_EQ(made->GetTemplate()->GetName().ToStdString(), test.made);
     // The new object is the selection.
     EXPECT_EQ(SelectedIds(), Ids({made}));
   } else {
