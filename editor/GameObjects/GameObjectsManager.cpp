@@ -69,6 +69,10 @@ bool CGameObjectsManager::SelectTemplateByName(const wxString& name) {
   return true;
 }
 
+CGameObjectTemplate* CGameObjectsManager::GetSelectedTemplate() const {
+  return m_selectedTemplateName.empty() ? nullptr : FindTemplate(m_selectedTemplateName);
+}
+
 void CGameObjectsManager::DeleteComponents() {
   for (auto& entry : m_elementDefinitions) delete entry.second;
   m_elementDefinitions.clear();

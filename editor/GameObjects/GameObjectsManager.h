@@ -149,6 +149,9 @@ class CGameObjectsManager {
   bool SelectTemplateByName(const wxString& name);
   // Empty when none is selected.
   const wxString& GetSelectedTemplateName() const { return m_selectedTemplateName; }
+  // The selected template, null when none is selected.
+  CGameObjectTemplate* GetSelectedTemplate() const;
+  bool HasSelectedTemplate() const { return GetSelectedTemplate() != nullptr; }
   // The first, in name order, with that id.
   CGameObjectTemplate* FindTemplateById(int id) const;
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }

@@ -13,6 +13,7 @@
 #include "Components/TextProperties.h"
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "GameObjects/ComponentTemplate.h"
+#include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -307,11 +308,19 @@ void CLevelCanvas::OnObjectEditingMouse(const tbx::MouseEvent& event) {
   const bool randomRotation = settings && settings->IsInsertRandomRotation();
   const bool randomScale = settings && settings->IsInsertRandomScale();
 
+  // The template of the "Insert Object Template" tool: the one selected in
+  // the game-objects window.
+  CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
+  CGameObjectTemplate* insertTemplate =
+      settings && settings->IsInsertObjectTemplate() && library ? library->GetSelectedTemplate() : nullptr;
+
   if (leftRelease && !m_leftMoved) {
     if (levelManager->IsLinkMode()) {
       // Picking a link target keeps the selection: the pick operations then
       // fill the edited link.
       levelManager->SelectObjectAt(x, y, true);
+    } else if (insertTemplate) {
+      levelManager->InsertObjectAt(x, y, insertTemplate, randomRotation, randomScale);
     } else if (settings && settings->IsInsertObjectClone() && selection && selection->GetSelectionCount() > 0) {
       levelManager->DuplicateSelectionAt(x, y, randomRotation, randomScale);
     } else if (gizmo == nullptr || gizmo->AllowsClickSelection()) {
@@ -323,7 +332,9 @@ void CLevelCanvas::OnObjectEditingMouse(const tbx::MouseEvent& event) {
     if (selection && selection->GetSelectionCount() == 1) ShowContextMenu(x, y);
   } else if (event.mType == tbx::IET_MOUSE_MOVED && settings && settings->IsInsertPreview()) {
     CLevelObject* first = selection ? selection->GetFirstSelected() : nullptr;
-    if (settings->IsInsertObjectClone() && first && first->GetTemplate())
+    if (insertTemplate)
+      levelManager->UpdateInsertPreview(x, y, insertTemplate, randomRotation, randomScale);
+    else if (settings->IsInsertObjectClone() && first && first->GetTemplate())
       levelManager->UpdateInsertPreview(x, y, first->GetTemplate(), randomRotation, randomScale);
     else
       levelManager->ClearInsertPreview();
@@ -368,15 +379,23 @@ void CLevelCanvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWind
 
 // ---- keys ----
 
+CLevelCanvas::SKeyInput CLevelCanvas::ReadKeyInput(const wxKeyEvent& event, bool down) {
+  return {down ? tbx::IET_KEY_PRESSED : tbx::IET_KEY_RELEASED, event.GetKeyCode(), EditMode(),
+          IsFlyingScheme(GetCameraProperties())};
+}
+
+void CLevelCanvas::SendCameraKey(const SKeyInput& input, int key) {
+  tbx::KeyboardEvent built(static_cast<uint16_t>(input.type));
+  built.mKeyCode = key;
+  SendCameraEvent(built);
+}
+
 void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
-  tbx::KeyboardEvent built(tbx::IET_KEY_PRESSED);
-  const bool flying = IsFlyingScheme(GetCameraProperties());
-  const int mode = EditMode();
-  const int code = event.GetKeyCode();
-  const auto toCamera = [&](int key) {
-    built.mKeyCode = key;
-    SendCameraEvent(built);
-  };
+  const SKeyInput input = ReadKeyInput(event, true);
+  const bool flying = input.flying;
+  const int mode = input.mode;
+  const int code = input.code;
+  const auto toCamera = [&](int key) { SendCameraKey(input, key); };
   switch (code) {
     case WXK_SHIFT:
       m_shiftDown = true;
@@ -431,6 +450,8 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
           OnLinkHotkey(code - '1');
         } else if (m_altDown) {
           if (CMainWindowServices* main = CMainWindowServices::GetInstance()) main->SelectCameraScheme(code - '1');
+        } else if (m_shiftDown) {
+          HoldQuickTemplate(code - '1');
         }
       } else if (mode != kTerrainEditing) {
         event.Skip();
@@ -441,14 +462,11 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
 }
 
 void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
-  tbx::KeyboardEvent built(tbx::IET_KEY_RELEASED);
-  const bool flying = IsFlyingScheme(GetCameraProperties());
-  const int mode = EditMode();
-  const int code = event.GetKeyCode();
-  const auto toCamera = [&](int key) {
-    built.mKeyCode = key;
-    SendCameraEvent(built);
-  };
+  const SKeyInput input = ReadKeyInput(event, false);
+  const bool flying = input.flying;
+  const int mode = input.mode;
+  const int code = input.code;
+  const auto toCamera = [&](int key) { SendCameraKey(input, key); };
   switch (Upper(code)) {
     case WXK_SHIFT:
       m_shiftDown = false;
@@ -480,12 +498,24 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
     case 'X':
       break;
     default:
-      if (code < '1' || code > '9') {
-        if (mode != kTerrainEditing) event.Skip();
+      if (code >= '1' && code <= '9') {
+        if (m_shiftDown)
+          if (CEditorProperties* settings = CEditorProperties::GetSingleton()) settings->SetPickedTemplate(-1);
+      } else if (mode != kTerrainEditing) {
+        event.Skip();
       }
       break;
   }
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+}
+
+void CLevelCanvas::HoldQuickTemplate(int slot) {
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
+  if (settings == nullptr || library == nullptr) return;
+  const wxString& name = settings->GetSelectionMapEntry(slot);
+  if (name.empty()) return;
+  if (const CGameObjectTemplate* found = library->FindTemplate(name)) settings->SetPickedTemplate(found->GetId());
 }
 
 // ---- pick operations ----
@@ -493,10 +523,16 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
 void CLevelCanvas::TogglePickedSelection() {
   CLevelManager* levelManager = CLevelManager::GetSingleton();
   if (levelManager == nullptr) return;
+  // Filling a link moves on to the next free one and ends link mode when
+  // none is left: the mode of the click holds for every candidate, and the
+  // candidates after the last free link are neither selected nor written
+  // over the link just filled.
+  const bool linkMode = levelManager->IsLinkMode();
   for (int id : levelManager->GetPickCandidates()) {
     CLevelObject* object = PickableObject(levelManager, id);
     if (object == nullptr) continue;
-    if (levelManager->IsLinkMode()) {
+    if (linkMode) {
+      if (!levelManager->IsLinkMode()) break;
       if (levelManager->CanLinkTo(object)) levelManager->SetLinkTarget(object);
     } else {
       ToggleObject(levelManager, object, m_aHeld);
@@ -528,6 +564,9 @@ void CLevelCanvas::ShowPickMenu(int x, int y) {
     }
     m_pickMenuItems.push_back(item);
   }
+  // Nothing listable (every candidate hidden, frozen or refused by the
+  // edited link): no empty menu pops up; the pick list stays as built.
+  if (m_pickMenuItems.empty()) return;
   wxMenu menu;
   for (const SPickMenuItem& item : m_pickMenuItems) {
     if (!item.checkItem) {
@@ -586,6 +625,7 @@ bool CLevelCanvas::AppendLinkItems(CLevelObject* object, wxMenu* menu) {
       hasFree = true;
       continue;
     }
+    // Past the listed links the scan goes on for a free link.
     if (k == kRemoveLinkLimit) continue;
     menu->Append(kRemoveLinkFirstId + k, "\"" + property->GetName() + "\" - " + text);
     ++k;

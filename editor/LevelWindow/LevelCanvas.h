@@ -115,7 +115,8 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   void TogglePickedSelection();
   // Lists at most kPickMenuLimit candidates of the last pick at (x, y):
   // visible, unfrozen objects, in link mode only those the edited link
-  // accepts. Entry i has the command id kPickMenuFirstId + i.
+  // accepts. Entry i has the command id kPickMenuFirstId + i. A menu that
+  // would be empty is not shown.
   void ShowPickMenu(int x, int y);
   const std::vector<int>& GetPickList() const { return m_pickList; }
   const std::vector<SPickMenuItem>& GetPickMenuItems() const { return m_pickMenuItems; }
@@ -127,7 +128,7 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   // menus with them too). Nothing without a selected object with properties.
   static void AppendLinkMenu(wxMenu* menu);
   // One item per set link of the object, at most kRemoveLinkLimit; answers
-  // whether the object has a free link.
+  // whether the object has a free link, also one after the listed links.
   static bool AppendLinkItems(CLevelObject* object, wxMenu* menu);
   static void AppendScriptItem(wxMenu* menu);
   static void AppendCinematicItem(wxMenu* menu);
@@ -168,6 +169,22 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   void OnObjectEditingMouse(const tbx::MouseEvent& event);
   // The distance lines between consecutive selected objects.
   void DrawSelectionDistances();
+  // What both key handlers start from: the framework event type (key down
+  // or up), the wx key code, the edit mode and whether the camera's scheme
+  // flies with the letter keys.
+  struct SKeyInput {
+    int type;
+    int code;
+    int mode;
+    bool flying;
+  };
+  SKeyInput ReadKeyInput(const wxKeyEvent& event, bool down);
+  // The framework key of the input's type to the camera.
+  void SendCameraKey(const SKeyInput& input, int key);
+  // Shift and a digit: the template named in the settings' number-key slot
+  // is held for the next insertion; nothing for an empty slot or a name the
+  // library does not know.
+  void HoldQuickTemplate(int slot);
   // The canvas's camera as the engine's camera node, and where it is.
   orvane::scene::CCameraSceneNode* CameraNode() const;
   orvane::core::vector3df CameraWorldPosition() const;

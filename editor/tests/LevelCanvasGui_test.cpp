@@ -2,6 +2,7 @@
 // canvas receives them, its pick and context menus (kept by a recording
 // presenter), the link commands and the overlay's texts (kept by the
 // recording font).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include "Camera/LevelCamera.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
 #include "LevelWindow/Controls/ControlTransformation.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "MainWindow/CameraProperties.h"
@@ -80,6 +82,17 @@ class CRecordingCamera : public CLevelCamera {
 // Gives the canvas a camera without its Init (which would make its own).
 struct CCanvasCameraAccess : CLevelCanvas {
   static void Set(CLevelCanvas* canvas, CEditorCamera* camera) { canvas->*(&CCanvasCameraAccess::m_camera) = camera; }
+};
+
+// Gives the driver a last frame with the counters: primitives, the draw calls
+// of the kinds 1, 2, 4 and 8, bindings.
+struct CFrameStatisticsAccess : orvane::video::IVideoDriver {
+  static void SetLastFrame(orvane::video::IVideoDriver& driver, const orvane::u32 (&counters)[6]) {
+    driver.beginScene(0);
+    orvane::video::SFrameStatistics& statistics = (driver.*(&CFrameStatisticsAccess::getFrameStatistics))();
+    for (int i = 0; i < 6; ++i) statistics.Counters[i] = counters[i];
+    driver.endScene();
+  }
 };
 
 class LevelCanvasGui : public CLevelViewFixture {
@@ -307,6 +320,10 @@ TEST_F(LevelCanvasGui, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
   spawner->AddProperty(Make("OnSpawn", "script", "", ""));
   AddComponent(spawner, "SpawnManager", false);
   CGameObjectTemplate* plain = AddPlacedTemplate("Plain", "");
+  // Twelve set links, then a free one: eleven are listed, the free one
+  // after them still offers "Add link...".
+  CGameObjectTemplate* twelve = LinkTemplate(
+      "Twelve", {"100", "101", "102", "103", "104", "105", "106", "107", "108", "109", "110", "111", "-1"});
   struct Case {
     CGameObjectTemplate* tmpl;
     std::vector<std::string> menu;
@@ -317,6 +334,11 @@ TEST_F(LevelCanvasGui, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
       {allSet, {"0 &Remove Link", "8124 Remove All Links"}, {"8113 \"Link0\" - 5"}},
       {spawner, {"8226 Edit script...", "-", "8228 Open Spawn Manager"}, {}},
       {plain, {}, {}},
+      {twelve,
+       {"8102 Add link...", "0 &Remove Link", "8124 Remove All Links"},
+       {"8113 \"Link0\" - 100", "8114 \"Link1\" - 101", "8115 \"Link2\" - 102", "8116 \"Link3\" - 103",
+        "8117 \"Link4\" - 104", "8118 \"Link5\" - 105", "8119 \"Link6\" - 106", "8120 \"Link7\" - 107",
+        "8121 \"Link8\" - 108", "8122 \"Link9\" - 109", "8123 \"Link10\" - 110"}},
   };
   for (const Case& test : cases) {
     CLevelObject* object = AddBox(vector3df(0.0f, 0.0f, 0.0f), 10.0f, nullptr, test.tmpl);
@@ -339,20 +361,37 @@ TEST_F(LevelCanvasGui, ARightClickOnOneSelectedObjectOpensItsContextMenu) {
   }
 }
 
-TEST_F(LevelCanvasGui, NoContextMenuWithoutExactlyOneSelectedObject) {
+// A right click on a: whether the context menu opens, by the selection
+// before it and "RightClickSelect" (which selects under the cursor first).
+TEST_F(LevelCanvasGui, TheContextMenuNeedsExactlyOneSelectedObject) {
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
-  Click(ScreenOf(a), true);
-  mSelection.Select(a);
-  mSelection.Select(b);
-  Click(ScreenOf(a), true);
-  EXPECT_TRUE(mMenus.empty());
-  // With "RightClickSelect" the click selects first: the menu is a's.
-  mSettings.SetRightClickSelect(true);
-  Click(ScreenOf(a), true);
-  EXPECT_EQ(SelectedIds(), Ids({a}));
-  EXPECT_EQ(mMenus.size(), 1u);
-  EXPECT_EQ(mLevel.GetLinkObject(), a);
+  const struct {
+    const char* name;
+    std::vector<CLevelObject*> selected;
+    bool rightClickSelect;
+    bool menu;
+    std::vector<int> selectedAfter;
+  } cases[] = {
+      {"NoSelection", {}, false, false, {}},
+      {"TwoSelected", {a, b}, false, false, Ids({a, b})},
+      {"OneSelected", {b}, false, true, Ids({b})},
+      {"TwoSelectedWithRightClickSelect", {a, b}, true, true, Ids({a})},
+  };
+  for (const auto& test : cases) {
+    mSelection.ClearSelection();
+    for (CLevelObject* object : test.selected) mSelection.Select(object);
+    mSettings.SetRightClickSelect(test.rightClickSelect);
+    mLevel.SetLinkObject(nullptr);
+    mMenus.clear();
+    Click(ScreenOf(a), true);
+    EXPECT_EQ(mMenus.size(), test.menu ? 1u : 0u) << test.name;
+    EXPECT_EQ(SelectedIds(), test.selectedAfter) << test.name;
+    // The menu is the one selected object's.
+    if (test.menu) {
+      EXPECT_EQ(mLevel.GetLinkObject(), mSelection.GetFirstSelected()) << test.name;
+    }
+  }
 }
 
 TEST_F(LevelCanvasGui, RemovingALinkClearsOnlyThatLinkAndTellsTheOtherInspectors) {
@@ -416,6 +455,17 @@ TEST_F(LevelCanvasGui, CtrlOneFillsTheFreeLinksInTurnAndTogglesLinkMode) {
 TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
   CRecordingFont font;
   m_device.SetGUIEnvironment(&font);
+  // Known values: a 320 x 200 canvas, the camera's aspect 1.6, the tripod
+  // at (1.5, -2, 3) and the driver's last frame.
+  mCanvas->SetSize(320, 200);
+  mCamera->setAspectRatio(1.6f);
+  // The level window makes the tripod with the engine device; here by hand.
+  if (mCanvas->GetControlCanvas() == nullptr) mCanvas->CreateControlCanvas();
+  ASSERT_NE(mCanvas->GetControlCanvas(), nullptr);
+  mCanvas->GetControlCanvas()->SetPosition(vector3df(1.5f, -2.0f, 3.0f));
+  // 1234 primitives; draw calls 1, 2, 30 and 40 of the kinds 1, 2, 4 and 8;
+  // 56 bindings. The rate is the counter's 60 until a second sample.
+  CFrameStatisticsAccess::SetLastFrame(*mDraw, {1234, 1, 2, 30, 40, 56});
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 1.0f);
   CLevelObject* b = AddBox(vector3df(3.0f, 4.0f, 0.0f), 1.0f);
   mSelection.Select(a);
@@ -433,19 +483,15 @@ TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
     EXPECT_EQ(text.area.UpperLeftCorner.Y, shadow.area.UpperLeftCorner.Y - 1);
     texts.push_back(text.text);
   }
-  const vector3df position = mCamera->getPosition();
-  const wxSize size = mCanvas->GetSize();
+  // The camera stands where the fixture put it: at (0, -100, 0), looking
+  // at the origin.
   const std::wstring expected[] = {
-      wxString::Format("Control %f %f %f", 0.0, 0.0, 0.0).ToStdWstring(),
-      wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z).ToStdWstring(),
-      wxString::Format("Camera Target %f %f %f", 0.0, 0.0, 0.0).ToStdWstring(),
+      L"Control 1.500000 -2.000000 3.000000",
+      L"Camera Position 0.000000 -100.000000 0.000000",
+      L"Camera Target 0.000000 0.000000 0.000000",
       L"      5.00",
-      wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, mCamera->getAspectRatio())
-          .ToStdWstring(),
-      wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d", mDraw->getFPS(0),
-                       mDraw->getPrimitiveCountDrawn(0, 0), mDraw->getDrawCallCount(12, 0),
-                       mDraw->getDrawCallCount(3, 0), mDraw->getLastFrameCounter(0))
-          .ToStdWstring(),
+      L"Window size:  320 x  200\taspect ratio 1.6",
+      L"Fps:60 Tri 1234 Draw calls 70 Draw calls 2D 3 Bindings 56",
       L"Sel. objects 2",
   };
   EXPECT_EQ(texts, std::vector<std::wstring>(std::begin(expected), std::end(expected)));
@@ -563,6 +609,9 @@ TEST_F(LevelCanvasGui, LeavingTheCanvasWhileDraggingTheCameraWrapsTheCursor) {
     wxMilliSleep(5);
   }
   FitCamera();
+  // The pointer goes back where it was: left over a later test's window it
+  // would send that window enter and leave events.
+  const wxPoint pointer = wxGetMousePosition();
   mCamera->SetControlScheme(0);
   mCamera->forward = true;
   // The camera's button numbers (0 left, 1 middle, 2 right) as presses.
@@ -592,6 +641,8 @@ TEST_F(LevelCanvasGui, LeavingTheCanvasWhileDraggingTheCameraWrapsTheCursor) {
           test.wrapped);
   }
   mCamera->forward = false;
+  const wxPoint back = mCanvas->ScreenToClient(pointer);
+  mCanvas->WarpPointer(back.x, back.y);
   frame->Hide();
 }
 
@@ -610,6 +661,203 @@ TEST_F(LevelCanvasGui, TheFlyingSchemesSendTheLettersToTheCamera) {
   EXPECT_TRUE(mCamera->keys.empty());
   EXPECT_TRUE(mCanvas->IsAHeld());
   Key(false, 'A');
+}
+
+
+// A left click on the box a by the insertion tools: what the click made (the
+// template of the new object), or, when it made nothing, the selection.
+struct SInsertClickCase {
+  const char* name;
+  bool insertTemplate;        // the "Insert Object Template" tool
+  const char* chosenTemplate;  // selected in the game-objects window; null none
+  bool insertClone;           // the "Insert Object Clone" tool
+  bool bSelected;             // the box b is selected before the click
+  const char* made;           // null: nothing made
+  bool selectsA;              // nothing made: the click selected a
+};
+
+void PrintTo(const SInsertClickCase& test, std::ostream* out) { *out << test.name; }
+
+class LevelCanvasInsertGui : public LevelCanvasGui, public ::testing::WithParamInterface<SInsertClickCase> {};
+
+TEST_P(LevelCanvasInsertGui, ALeftClickInsertsByTheTools) {
+  const SInsertClickCase& test = GetParam();
+  AddPlacedTemplate("Barrel", "");
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
+  if (test.chosenTemplate) {
+    ASSERT_TRUE(mObjects.SelectTemplateByName(test.chosenTemplate));
+  }
+  mSettings.SetInsertObjectTemplate(test.insertTemplate);
+  mSettings.SetInsertObjectClone(test.insertClone);
+  if (test.bSelected) mSelection.Select(b);
+  const size_t before = mRoot->GetChildren().size();
+  Click(ScreenOf(a));
+  if (test.made) {
+    ASSERT_EQ(mRoot->GetChildren().size(), before + 1);
+    CLevelObject* made = mRoot->GetChildren().back();
+    EXPECT_EQ(made->GetTemplate()->GetName().ToStdString(), test.made);
+    // The new object is the selection.
+    EXPECT_EQ(SelectedIds(), Ids({made}));
+  } else {
+    EXPECT_EQ(mRoot->GetChildren().size(), before);
+    EXPECT_EQ(SelectedIds(), test.selectsA ? Ids({a}) : Ids({b}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelCanvasInsertGui,
+    ::testing::Values(SInsertClickCase{"TheTemplateToolInsertsTheChosenTemplate", true, "Barrel", false, false,
+                                       "Barrel", false},
+                      SInsertClickCase{"TheTemplateToolComesBeforeTheCloneTool", true, "Barrel", true, true, "Barrel",
+                                       false},
+                      SInsertClickCase{"WithoutAChosenTemplateTheCloneToolDuplicates", true, nullptr, true, true,
+                                       "Crate", false},
+                      SInsertClickCase{"AChosenTemplateWithTheToolOffSelects", false, "Barrel", false, false, nullptr,
+                                       true},
+                      SInsertClickCase{"TheCloneToolWithoutASelectionSelects", false, nullptr, true, false, nullptr,
+                                       true}),
+    [](const ::testing::TestParamInfo<SInsertClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LevelCanvasGui, InLinkModeAClickFillsTheLinkEvenWithTheTemplateTool) {
+  AddPlacedTemplate("Barrel", "");
+  CLevelObject* source = AddBox(vector3df(30.0f, 0.0f, 0.0f), 10.0f, nullptr, LinkTemplate("Linked", {"-1", "-1"}));
+  CLevelObject* target = AddBox(vector3df(0.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(mObjects.SelectTemplateByName("Barrel"));
+  mSettings.SetInsertObjectTemplate(true);
+  mSelection.Select(source);
+  mCanvas->OnLinkHotkey(0);
+  ASSERT_TRUE(mLevel.IsLinkMode());
+  const size_t before = mRoot->GetChildren().size();
+  Click(ScreenOf(target));
+  EXPECT_EQ(mRoot->GetChildren().size(), before);
+  EXPECT_EQ(ValueOf(source, "Link0"), wxString::Format("%d", target->GetId()));
+  mLevel.SetAddLinkMode(false);
+}
+
+// The insert preview as the mouse moves over the canvas: the template it
+// shows, or none. Each case starts from a preview of "Old".
+TEST_F(LevelCanvasGui, TheInsertPreviewFollowsTheTools) {
+  // The preview is remade when the template's id changes: distinct ids.
+  CGameObjectTemplate* old = AddPlacedTemplate("Old", "");
+  old->SetId(1);
+  AddPlacedTemplate("Barrel", "")->SetId(2);
+  BoxTemplate()->SetId(3);
+  CLevelObject* b = AddBox(vector3df(30.0f, 0.0f, 0.0f));
+  const struct {
+    const char* name;
+    bool insertPreview;
+    bool insertTemplate;
+    const char* chosenTemplate;
+    bool insertClone;
+    bool bSelected;
+    const char* shown;  // null: no preview
+  } cases[] = {
+      // A choice cannot be taken back: the cases without one come first.
+      {"TheCloneToolShowsTheFirstSelectedObjectsTemplate", true, true, nullptr, true, true, "Crate"},
+      {"TheCloneToolWithoutASelectionClears", true, true, nullptr, true, false, nullptr},
+      {"TheTemplateToolShowsTheChosenTemplate", true, true, "Barrel", false, false, "Barrel"},
+      {"TheTemplateToolComesBeforeTheCloneTool", true, true, "Barrel", true, true, "Barrel"},
+      {"NoToolClears", true, false, "Barrel", false, true, nullptr},
+      {"WithoutInsertPreviewNothingChanges", false, true, "Barrel", false, false, "Old"},
+  };
+  for (const auto& test : cases) {
+    if (test.chosenTemplate) {
+      ASSERT_TRUE(mObjects.SelectTemplateByName(test.chosenTemplate)) << test.name;
+    }
+    ASSERT_EQ(mObjects.HasSelectedTemplate(), test.chosenTemplate != nullptr) << test.name;
+    mSettings.SetInsertPreview(test.insertPreview);
+    mSettings.SetInsertObjectTemplate(test.insertTemplate);
+    mSettings.SetInsertObjectClone(test.insertClone);
+    mSelection.ClearSelection();
+    if (test.bSelected) mSelection.Select(b);
+    mLevel.UpdateInsertPreview(10, 10, old, false, false);
+    Mouse(wxEVT_MOTION, wxPoint(20, 20));
+    CLevelObject* preview = mLevel.GetInsertPreview();
+    if (test.shown) {
+      ASSERT_NE(preview, nullptr) << test.name;
+      EXPECT_EQ(preview->GetTemplate()->GetName(), test.shown) << test.name;
+    } else {
+      EXPECT_EQ(preview, nullptr) << test.name;
+    }
+  }
+}
+
+// Shift and a digit hold the template of the settings' number-key slot (the
+// digit less one) until the digit is released; Ctrl and Alt come first.
+TEST_F(LevelCanvasGui, ShiftAndADigitHoldTheQuickTemplate) {
+  const int barrel = 7;
+  AddPlacedTemplate("Barrel", "")->SetId(barrel);
+  mSettings.SetSelectionMapEntry(2, "Barrel");
+  mSettings.SetSelectionMapEntry(4, "Gone");
+  const struct {
+    const char* name;
+    int modifier;  // 0: Shift alone
+    int digit;
+    int held;
+  } cases[] = {
+      {"ThreeHoldsSlotTwo", 0, '3', barrel},
+      {"AnEmptySlotHoldsNothing", 0, '2', -1},
+      {"ANameTheLibraryLacksHoldsNothing", 0, '5', -1},
+      {"CtrlComesFirst", WXK_CONTROL, '3', -1},
+      {"AltComesFirst", WXK_ALT, '3', -1},
+  };
+  for (const auto& test : cases) {
+    mSettings.SetPickedTemplate(-1);
+    Key(true, WXK_SHIFT);
+    if (test.modifier) Key(true, test.modifier);
+    Key(true, test.digit);
+    EXPECT_EQ(mSettings.GetPickedTemplate(), test.held) << test.name;
+    Key(false, test.digit);
+    EXPECT_EQ(mSettings.GetPickedTemplate(), -1) << test.name;
+    if (test.modifier) Key(false, test.modifier);
+    Key(false, WXK_SHIFT);
+  }
+  // Alt and a digit chose the control scheme.
+  mSettings.GetCameraProperties(0)->SetScheme(0);
+}
+
+// Link mode with one free link and a box drag over two targets: the first
+// candidate fills the link, which ends link mode; the second is neither
+// selected nor written over the link.
+TEST_F(LevelCanvasGui, ABoxDragInLinkModeStaysALinkPick) {
+  CLevelObject* source = AddBox(vector3df(0.0f, 90.0f, 40.0f), 2.0f, nullptr, LinkTemplate("One", {"-1"}));
+  CLevelObject* targets[] = {AddBox(vector3df(-20.0f, 0.0f, 0.0f), 2.0f), AddBox(vector3df(20.0f, 0.0f, 0.0f), 2.0f)};
+  mSelection.Select(source);
+  mCanvas->OnLinkHotkey(0);
+  ASSERT_TRUE(mLevel.IsLinkMode());
+  const wxPoint press = ScreenOf(targets[0]) - wxPoint(10, 10);
+  const wxPoint release = ScreenOf(targets[1]) + wxPoint(10, 10);
+  Key(true, WXK_SHIFT);
+  Mouse(wxEVT_LEFT_DOWN, press);
+  Markers(true, press, release);
+  Mouse(wxEVT_MOTION, release);
+  const std::vector<int> candidates = mLevel.GetPickCandidates();
+  ASSERT_EQ(candidates.size(), 2u);
+  Mouse(wxEVT_LEFT_UP, release);
+  Key(false, WXK_SHIFT);
+  EXPECT_EQ(ValueOf(source, "Link0"), wxString::Format("%d", candidates[0]));
+  EXPECT_FALSE(mLevel.IsLinkMode());
+  EXPECT_EQ(SelectedIds(), Ids({source}));
+  EXPECT_TRUE(mMenus.empty());
+}
+
+// Two candidates under the cursor, both frozen after the frame that listed
+// them: no menu pops up, and the pick list still holds both.
+TEST_F(LevelCanvasGui, APickMenuWithNothingToListIsNotShown) {
+  CLevelObject* objects[] = {AddBox(vector3df(0, 0, 0), 2.0f), AddBox(vector3df(0, 30, 0), 2.0f)};
+  const wxPoint at = ScreenOf(objects[0]);
+  Key(true, WXK_SHIFT);
+  Mouse(wxEVT_LEFT_DOWN, at);
+  Markers(false, at, at);
+  const std::vector<int> candidates = mLevel.GetPickCandidates();
+  ASSERT_EQ(candidates.size(), 2u);
+  for (CLevelObject* object : objects) object->SetFrozen(true);
+  Mouse(wxEVT_LEFT_UP, at);
+  Key(false, WXK_SHIFT);
+  EXPECT_TRUE(mMenus.empty());
+  EXPECT_EQ(mCanvas->GetPickList(), candidates);
+  EXPECT_TRUE(SelectedIds().empty());
 }
 
 }  // namespace
