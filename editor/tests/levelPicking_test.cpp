@@ -374,8 +374,8 @@ namespace {
 
 // A change made to the level between two clicks on the same spot; the
 // second click sees the level as it is after the change.
-enum class EChange { Moved, MovedAway, Rotated, Scaled, Hidden, HiddenThenShown, Frozen, Detached, Reparented,
-                     Resized, NodeReplaced, Deleted };
+enum class EChange { Moved, MovedAway, Rotated, Scaled, Hidden, HiddenThenShown, Frozen, FrozenThenThawed,
+                     Detached, Reparented, Resized, NodeReplaced, Deleted, DeletedThenAdded };
 
 struct SChangeCase {
   const char* name;
@@ -415,12 +415,20 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
         mA->SetVisible(false, true);
         break;
       case EChange::HiddenThenShown:
+        // C's move makes the click in between see the level without A.
         mA->SetVisible(false, true);
+        mC->SetPosition(vector3df(40.0f, 25.0f, 0.0f), true, true);
         Click();
         mA->SetVisible(true, true);
         break;
       case EChange::Frozen:
         mB->SetFrozen(true);
+        break;
+      case EChange::FrozenThenThawed:
+        mB->SetFrozen(true);
+        mC->SetPosition(vector3df(40.0f, 25.0f, 0.0f), true, true);
+        Click();
+        mB->SetFrozen(false);
         break;
       case EChange::Detached:
         mB->SetParent(nullptr);
@@ -442,19 +450,26 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
         break;
       }
       case EChange::Deleted:
-        mLevel.DestroyObject(mA);
+        mLevel.DeleteObject(mA);
         mA = nullptr;
+        break;
+      case EChange::DeletedThenAdded:
+        // The new object may take the deleted one's place in memory.
+        mLevel.DeleteObject(mA);
+        mA = nullptr;
+        mD = AddBox(vector3df(0.0f, -20.0f, 0.0f));
         break;
     }
   }
   std::vector<int> Expected(const char* letters) const {
     std::vector<int> ids;
     for (const char* letter = letters; *letter != '\0'; ++letter)
-      ids.push_back((*letter == 'A' ? mA : *letter == 'B' ? mB : mC)->GetId());
+      ids.push_back((*letter == 'A' ? mA : *letter == 'B' ? mB : *letter == 'C' ? mC : mD)->GetId());
     return ids;
   }
 
   CLevelObject* mC = nullptr;
+  CLevelObject* mD = nullptr;
 };
 
 TEST_P(PickingAfterAChange, TheNextClickHitsTheObjectsWhereTheyAreNow) {
@@ -475,11 +490,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SChangeCase{"Hidden", EChange::Hidden, vector3df(30.0f, 25.0f, 0.0f), "B"},
                       SChangeCase{"HiddenThenShown", EChange::HiddenThenShown, vector3df(30.0f, 25.0f, 0.0f), "AB"},
                       SChangeCase{"Frozen", EChange::Frozen, vector3df(30.0f, 25.0f, 0.0f), "A"},
+                      SChangeCase{"FrozenThenThawed", EChange::FrozenThenThawed, vector3df(30.0f, 25.0f, 0.0f), "AB"},
                       SChangeCase{"Detached", EChange::Detached, vector3df(30.0f, 25.0f, 0.0f), "A"},
                       SChangeCase{"Reparented", EChange::Reparented, vector3df(30.0f, 25.0f, 0.0f), "AB"},
                       SChangeCase{"Resized", EChange::Resized, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
                       SChangeCase{"NodeReplaced", EChange::NodeReplaced, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
-                      SChangeCase{"Deleted", EChange::Deleted, vector3df(30.0f, 25.0f, 0.0f), "B"}),
+                      SChangeCase{"Deleted", EChange::Deleted, vector3df(30.0f, 25.0f, 0.0f), "B"},
+                      SChangeCase{"DeletedThenAdded", EChange::DeletedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "DB"}),
     [](const ::testing::TestParamInfo<SChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
