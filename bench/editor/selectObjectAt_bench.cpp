@@ -2,7 +2,9 @@
 // seen from high above): the level manager's SelectObjectAt (frustum
 // collection, hit gathering on the boxes' triangles, hit choice) against a
 // plain loop that tests the same picking segment on the objects' world boxes
-// and sorts the hits. The aim is at most three times the plain loop.
+// and sorts the hits. The aim is at most three times the plain loop. The
+// level keeps its objects' world boxes between clicks; the third benchmark
+// moves an object before each click, so the boxes are taken again.
 #include <algorithm>
 #include <vector>
 
@@ -63,6 +65,23 @@ void BM_SelectObjectAt(benchmark::State& state) {
   state.counters["hits"] = static_cast<double>(level.level.GetPickHits().size());
 }
 BENCHMARK(BM_SelectObjectAt)->Unit(benchmark::kMicrosecond);
+
+// A click right after an object moved: the kept table of world boxes is
+// made again first.
+void BM_SelectObjectAtAfterAMove(benchmark::State& state) {
+  SLevel& level = Level();
+  CLevelObject* moved = level.root->GetChildren().front();
+  const vector3df home = moved->GetPosition();
+  float step = 0.0f;
+  for (auto _ : state) {
+    step = step == 0.0f ? 1.0f : 0.0f;
+    moved->SetPosition(home + vector3df(step, 0.0f, 0.0f), true, false);
+    level.level.SelectObjectAt(400, 300, false);
+    benchmark::DoNotOptimize(level.level.GetPickHits().data());
+  }
+  moved->SetPosition(home, true, false);
+}
+BENCHMARK(BM_SelectObjectAtAfterAMove)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainRayLoop(benchmark::State& state) {
   SLevel& level = Level();

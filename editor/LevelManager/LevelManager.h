@@ -623,8 +623,7 @@ class CLevelManager {
   static const orvane::scene::SViewFrustum* ActiveViewFrustum();
   // Appends the candidate's id unless its world box lies outside the
   // frustum.
-  void CollectInFrustum(const CLevelObject* object, const orvane::core::aabbox3df& worldBox,
-                        const orvane::scene::SViewFrustum& frustum);
+  void CollectInFrustum(int id, const orvane::core::aabbox3df& worldBox, const orvane::scene::SViewFrustum& frustum);
   // Position of the id in m_collectedObjectIds; -1 when absent.
   int FindCollectedIndex(int id);
   // Deselects everything, then selects the new object and its item.
@@ -647,4 +646,9 @@ class CLevelManager {
   // Drawing resources of the level view, made on first use.
   struct SViewDrawState;
   std::shared_ptr<SViewDrawState> m_viewDrawState;
+  // The objects a click can hit, in walk order, with their world boxes;
+  // made again after any scene change (SceneChangeCount.h).
+  struct SPickTable;
+  std::shared_ptr<SPickTable> m_pickTable;
+  const SPickTable& CurrentPickTable();
 };

@@ -162,10 +162,9 @@ const orvane::scene::SViewFrustum* CLevelManager::ActiveViewFrustum() {
   return camera ? &camera->getViewFrustum() : nullptr;
 }
 
-void CLevelManager::CollectInFrustum(const CLevelObject* object, const aabbox3df& worldBox,
-                                     const orvane::scene::SViewFrustum& frustum) {
+void CLevelManager::CollectInFrustum(int id, const aabbox3df& worldBox, const orvane::scene::SViewFrustum& frustum) {
   if (orvane::scene::testBoxAgainstFrustumPlanes(worldBox, frustum, 0x3Fu) != orvane::scene::ECR_OUTSIDE)
-    m_collectedObjectIds.push_back(object->GetId());
+    m_collectedObjectIds.push_back(id);
 }
 
 void CLevelManager::CollectPickableObject(CLevelObject* object, bool byScreen, int templateId) {
@@ -182,7 +181,7 @@ void CLevelManager::CollectPickableObject(CLevelObject* object, bool byScreen, i
   if (frustum == nullptr) return;
   aabbox3df box;
   GetSceneNodeBox(object->GetSceneNode(), box);
-  CollectInFrustum(object, box, *frustum);
+  CollectInFrustum(object->GetId(), box, *frustum);
 }
 
 void CLevelManager::UseUnlitMaterial(orvane::video::IVideoDriver* driver) {

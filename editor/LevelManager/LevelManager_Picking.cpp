@@ -1,10 +1,15 @@
 // Picking: a click in the active level canvas becomes a hit list along the
 // picking segment, one hit is chosen, and the canvas applies it.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
@@ -17,6 +22,7 @@
 #include "Orvane/SceneNodes/PlaneSceneNode.h"
 #include "Utils/Utils.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CScenePicker.h"
 #include "orvane/scene/SIndexedTriangleList.h"
 
@@ -138,6 +144,107 @@ std::vector<int> CLevelManager::GetPickCandidates() const {
   return ids;
 }
 
+// One entry per object that a click can reach (it has a node that is no
+// sky, is visible and is not frozen), in the order of GetAllObjects, and
+// runs of consecutive entries with the box around their kept candidate
+// boxes.
+struct CLevelManager::SPickTable {
+  enum EFlag : uint8_t {
+    kCandidate = 1,  // taken by the frustum collection when in view
+    kLiveBox = 2,    // box not kept: computed at every click
+    kSceneRoot = 4,  // hits come from the meshes, not from the box
+    kPlane = 8,      // flat: a segment missing the world box may still cross it
+  };
+  struct SEntry {
+    aabbox3df worldBox;
+    CLevelObject* object;
+    int id;
+    uint8_t flags;
+  };
+  struct SRun {
+    aabbox3df box;
+    size_t end;
+    // False without kept candidate boxes or with a box that is not finite:
+    // its entries are then tested one by one.
+    bool bounded;
+  };
+  static constexpr size_t kRunLength = 64;
+  std::vector<SEntry> entries;
+  std::vector<SRun> runs;
+  const CLevelObject* root = nullptr;
+  uint64_t changeCount = 0;
+  bool made = false;
+};
+
+namespace {
+
+bool IsFiniteBox(const aabbox3df& box) {
+  const vector3df& lo = box.MinCorner;
+  const vector3df& hi = box.MaxCorner;
+  return std::isfinite(lo.X) && std::isfinite(lo.Y) && std::isfinite(lo.Z) && std::isfinite(hi.X) &&
+         std::isfinite(hi.Y) && std::isfinite(hi.Z);
+}
+
+bool IsFiniteFrustum(const orvane::scene::SViewFrustum& frustum) {
+  for (const orvane::core::plane3df& plane : frustum.m_planes) {
+    if (!std::isfinite(plane.Normal.X) || !std::isfinite(plane.Normal.Y) || !std::isfinite(plane.Normal.Z) ||
+        !std::isfinite(plane.D))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const CLevelManager::SPickTable& CLevelManager::CurrentPickTable() {
+  if (!m_pickTable) m_pickTable = std::make_shared<SPickTable>();
+  SPickTable& table = *m_pickTable;
+  if (table.made && table.root == m_pRoot && table.changeCount == GetSceneChangeCount()) return table;
+  table.entries.clear();
+  table.runs.clear();
+  table.root = m_pRoot;
+  table.changeCount = GetSceneChangeCount();
+  table.made = true;
+  std::vector<CLevelObject*>& walk = m_pickWalk;
+  walk.clear();
+  if (m_pRoot) GetAllObjects(walk, m_pRoot);
+  for (CLevelObject* object : walk) {
+    ISceneNode* node = object->GetSceneNode();
+    if (node == nullptr || !object->IsVisible() || object->IsFrozen()) continue;
+    const uint32_t type = node->getType();
+    if (type == kSkyNode) continue;
+    SPickTable::SEntry entry{aabbox3df(), object, object->GetId(), 0};
+    if (IsPickCandidate(object, -1)) entry.flags |= SPickTable::kCandidate;
+    if (type == kSceneRootNode) entry.flags |= SPickTable::kSceneRoot;
+    if (type == ESNT_EDITOR_PLANE) entry.flags |= SPickTable::kPlane;
+    // Only the editor's own shape nodes report every change of their box;
+    // the boxes of other nodes (models, lights, animated meshes) are taken
+    // at each click.
+    if (IsEditorNodeType(type))
+      GetSceneNodeBox(node, entry.worldBox);
+    else
+      entry.flags |= SPickTable::kLiveBox;
+    table.entries.push_back(entry);
+  }
+  for (size_t begin = 0; begin < table.entries.size(); begin += SPickTable::kRunLength) {
+    SPickTable::SRun run{aabbox3df(), std::min(begin + SPickTable::kRunLength, table.entries.size()), false};
+    bool finite = true;
+    for (size_t i = begin; i < run.end; ++i) {
+      const SPickTable::SEntry& entry = table.entries[i];
+      if ((entry.flags & (SPickTable::kCandidate | SPickTable::kLiveBox)) != SPickTable::kCandidate) continue;
+      finite = finite && IsFiniteBox(entry.worldBox);
+      if (run.bounded)
+        run.box.addInternalBox(entry.worldBox);
+      else
+        run.box = entry.worldBox;
+      run.bounded = true;
+    }
+    run.bounded = run.bounded && finite;
+    table.runs.push_back(run);
+  }
+  return table;
+}
+
 void CLevelManager::SelectObjectAt(int x, int y, bool add) {
   line3df ray;
   const bool hasRay = GetPickingRay(x, y, ray);
@@ -149,31 +256,49 @@ void CLevelManager::SelectObjectAt(int x, int y, bool add) {
   ClearPickState();
   m_terrainHitIndex = -1;
   CLevelObject* nearestObject = current;
-  // The collection of the candidates and the hit gathering in one walk: an
-  // object is collected before its own hits come, and its own collection is
-  // all its hits look up. Both use the node's world box, computed once.
-  std::vector<CLevelObject*>& walk = m_pickWalk;
-  walk.clear();
-  if (m_pRoot) {
-    GetAllObjects(walk, m_pRoot);
-    if (hasRay) CollectHitsOfObject(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
-  }
+  // The collection of the candidates and the hit gathering in one pass over
+  // the kept table: an object is collected before its own hits come, and
+  // its own collection is all its hits look up.
+  if (m_pRoot && hasRay) CollectHitsOfObject(m_pRoot, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+  const SPickTable& table = CurrentPickTable();
   const orvane::scene::SViewFrustum* frustum = ActiveViewFrustum();
-  for (CLevelObject* object : walk) {
-    ISceneNode* node = object->GetSceneNode();
-    if (node == nullptr || !object->IsVisible() || object->IsFrozen()) continue;
-    const uint32_t type = node->getType();
-    if (type == kSkyNode) continue;
-    const bool candidate = frustum != nullptr && IsPickCandidate(object, -1);
-    // A scene root's hits come from its meshes, not from its box.
-    if (!candidate && (!hasRay || type == kSceneRootNode)) {
-      if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
-      continue;
+  const bool judgeRuns = frustum != nullptr && IsFiniteFrustum(*frustum);
+  size_t i = 0;
+  for (const SPickTable::SRun& run : table.runs) {
+    // A run's box wholly inside the frustum holds only kept boxes that are
+    // not outside, one wholly outside (behind a plane) only boxes that are:
+    // the distance to a plane only grows towards the box's far corner, in
+    // floats too. Between the two, each box is tested.
+    orvane::u32 verdict = orvane::scene::ECR_PARTIAL;
+    if (judgeRuns && run.bounded) verdict = orvane::scene::testBoxAgainstFrustumPlanes(run.box, *frustum, 0x3Fu);
+    for (; i < run.end; ++i) {
+      const SPickTable::SEntry& entry = table.entries[i];
+      const bool candidate = frustum != nullptr && (entry.flags & SPickTable::kCandidate) != 0;
+      // A scene root's hits come from its meshes, not from its box.
+      if ((entry.flags & SPickTable::kSceneRoot) != 0 && !candidate) {
+        if (hasRay) CollectHitsOfObject(entry.object, ray, &nearestDistance, &nearestObject, m_lastPickDistance);
+        continue;
+      }
+      if (!candidate && !hasRay) continue;
+      aabbox3df liveBox;
+      const aabbox3df* worldBox = &entry.worldBox;
+      const bool live = (entry.flags & SPickTable::kLiveBox) != 0;
+      if (live) {
+        GetSceneNodeBox(entry.object->GetSceneNode(), liveBox);
+        worldBox = &liveBox;
+      }
+      if (candidate) {
+        if (live || verdict == orvane::scene::ECR_PARTIAL)
+          CollectInFrustum(entry.id, *worldBox, *frustum);
+        else if (verdict == orvane::scene::ECR_INSIDE)
+          m_collectedObjectIds.push_back(entry.id);
+      }
+      if (!hasRay) continue;
+      // Every hit of a box-bounded node lies in its world box.
+      if ((entry.flags & (SPickTable::kSceneRoot | SPickTable::kPlane)) == 0 && !worldBox->intersectsSegment(ray))
+        continue;
+      CollectHitsOfObject(entry.object, ray, &nearestDistance, &nearestObject, m_lastPickDistance, worldBox);
     }
-    aabbox3df worldBox;
-    GetSceneNodeBox(node, worldBox);
-    if (candidate) CollectInFrustum(object, worldBox, *frustum);
-    if (hasRay) CollectHitsOfObject(object, ray, &nearestDistance, &nearestObject, m_lastPickDistance, &worldBox);
   }
   ChooseHit(current, add, &nearestDistance);
   m_lastPickDistance =

@@ -15,6 +15,7 @@
 #include "LevelManager/BuiltinObjects/Effect.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -207,6 +208,7 @@ void CLevelObject::CreateUserProperty() {
 void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty("ExportTo", ""); }
 
 CLevelObject::~CLevelObject() {
+  NoteSceneChange();
   // Every entry goes, not only one: the selection may list an object twice.
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->RemoveFromSelection(this);
   UnregisterCollision();
@@ -307,6 +309,7 @@ void CLevelObject::AddChild(CLevelObject* child) {
     return;
   child->LinkToParent(this);
   m_children.push_back(child);
+  NoteSceneChange();
 }
 
 void CLevelObject::LinkToParent(CLevelObject* parent) {
@@ -326,10 +329,14 @@ bool CLevelObject::RemoveChild(CLevelObject* child) {
   const auto found = std::find(m_children.begin(), m_children.end(), child);
   if (found == m_children.end()) return false;
   m_children.erase(found);
+  NoteSceneChange();
   return true;
 }
 
-void CLevelObject::DetachChildren() { m_children.clear(); }
+void CLevelObject::DetachChildren() {
+  m_children.clear();
+  NoteSceneChange();
+}
 
 void CLevelObject::SetParent(CLevelObject* newParent) {
   if (newParent != nullptr && newParent->IsDescendantOf(this)) return;
@@ -338,6 +345,7 @@ void CLevelObject::SetParent(CLevelObject* newParent) {
     newParent->AddChild(this);
   else
     m_pParent = nullptr;  // out of the tree: no stale parent
+  NoteSceneChange();
   WriteParentIdToGroupProperty();
 }
 
@@ -350,6 +358,7 @@ bool CLevelObject::AllowsChildren() const {
 
 void CLevelObject::SetId(int id) {
   m_id = id;
+  NoteSceneChange();
   if (m_pTemplate != nullptr) {
     m_pTemplate->SetSyncId(id);
     VisitProperties(
@@ -494,6 +503,7 @@ void CLevelObject::SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode) 
 }
 
 void CLevelObject::UpdateEffectiveVisibility() {
+  NoteSceneChange();
   m_visible = m_userVisible && (m_pParent == nullptr || m_pParent->m_visible) && IsTemplateShown();
 }
 
@@ -517,6 +527,7 @@ void CLevelObject::SetVisible(bool visible, bool setUserValue) {
 }
 
 void CLevelObject::UpdateEffectiveFrozen() {
+  NoteSceneChange();
   // The root has no parent yet is in the tree: only its user flag counts,
   // or nothing in a level could ever be edited.
   m_frozen = m_userFrozen || (!m_root && (m_pParent == nullptr || m_pParent->m_frozen));
@@ -532,6 +543,7 @@ void CLevelObject::SetFrozen(bool frozen) {
 
 void CLevelObject::SetSceneNode(orvane::scene::ISceneNode* node) {
   if (m_pSceneNode.get() == node) return;
+  NoteSceneChange();
   if (m_pSceneNode) m_pSceneNode->remove();
   m_pSceneNode.reset(node);
   if (m_pSceneNode) {
@@ -543,6 +555,7 @@ void CLevelObject::SetSceneNode(orvane::scene::ISceneNode* node) {
 
 void CLevelObject::ApplyNodeTransform() {
   if (!m_pSceneNode) return;
+  NoteSceneChange();
   m_pSceneNode->setPosition(m_position);
   m_pSceneNode->setRotation(m_rotation);
   m_pSceneNode->setScale(m_scale);

@@ -10,6 +10,7 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelManager/SceneChangeCount.h"
 #include "LogManager/LogManager.h"
 
 namespace {
@@ -134,6 +135,7 @@ bool CLevelObject::Deserialize(CMemoryStream& stream) {
     if (child == nullptr || IsDescendantOf(child) || !listed.insert(child).second) continue;
     m_children.push_back(child);
   }
+  NoteSceneChange();
 
   if (!AllowsChildren() && m_pUserProperty != nullptr) {
     delete m_pUserProperty;

@@ -16,6 +16,7 @@
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -138,6 +139,7 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   if (property->HasSync(SYNC_ID) && m_pTemplate != nullptr) {
     int id = m_id;
     if (m_pTemplate->GetSyncId(id)) m_id = id;
+    NoteSceneChange();
     UpdateEditorName(true, false);
     RebuildBuiltinObjects();
     VisitProperties(

@@ -11,6 +11,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Utils/Utils.h"
@@ -91,6 +92,8 @@ void CLevelObject::UpdateTemplateComponents(CGameObjectTemplate* oldTemplate,
                                             CGameObjectTemplate* newTemplate,
                                             const std::vector<CComponentTemplate*>& added,
                                             const std::vector<CComponentTemplate*>& removed) {
+  // Components decide whether a group is picked (a "Cinematic" one).
+  NoteSceneChange();
   (void)oldTemplate;
   if (m_pTemplate == nullptr) return;
   if (!added.empty() || !removed.empty()) {

@@ -368,3 +368,136 @@ TEST_F(MeshPicking, AClickSelectsTheNearestModelAlongTheRay) {
 
 }  // namespace
 }  // namespace lanthorn::test
+
+namespace lanthorn::test {
+namespace {
+
+// A change made to the level between two clicks on the same spot; the
+// second click sees the level as it is after the change.
+enum class EChange { Moved, MovedAway, Rotated, Scaled, Hidden, HiddenThenShown, Frozen, FrozenThenThawed,
+                     Detached, Reparented, Resized, NodeReplaced, Deleted, DeletedThenAdded };
+
+struct SChangeCase {
+  const char* name;
+  EChange change;
+  vector3df cStart;  // where the third box C starts
+  const char* hits;  // the hits after the change, nearest first, by letter
+};
+
+// A (y 0) and B (y 50) lie on the ray, C starts off it.
+class PickingAfterAChange : public Picking, public ::testing::WithParamInterface<SChangeCase> {
+ protected:
+  PickingAfterAChange() {
+    mSettings.SetShowMenuOnSelect(true);
+    mC = AddBox(GetParam().cStart);
+  }
+  ~PickingAfterAChange() override {
+    // An object left out of the tree goes back, so that the level frees it.
+    if (mB->GetParent() == nullptr) mRoot->AddChild(mB);
+  }
+  void Apply(EChange change) {
+    switch (change) {
+      case EChange::Moved:
+        mC->SetPosition(vector3df(0.0f, 25.0f, 0.0f), true, true);
+        break;
+      case EChange::MovedAway:
+        mA->SetPosition(vector3df(-30.0f, 0.0f, 0.0f), true, true);
+        break;
+      case EChange::Rotated:
+        // Half a turn about X takes the box from above its pivot to below.
+        mC->SetRotation(orvane::core::quaternion().fromAngleAxis(orvane::core::PI, vector3df(1.0f, 0.0f, 0.0f)),
+                        true, true);
+        break;
+      case EChange::Scaled:
+        mC->SetScale(vector3df(1.0f, 1.0f, 2.0f), true, true);
+        break;
+      case EChange::Hidden:
+        mA->SetVisible(false, true);
+        break;
+      case EChange::HiddenThenShown:
+        // C's move makes the click in between see the level without A.
+        mA->SetVisible(false, true);
+        mC->SetPosition(vector3df(40.0f, 25.0f, 0.0f), true, true);
+        Click();
+        mA->SetVisible(true, true);
+        break;
+      case EChange::Frozen:
+        mB->SetFrozen(true);
+        break;
+      case EChange::FrozenThenThawed:
+        mB->SetFrozen(true);
+        mC->SetPosition(vector3df(40.0f, 25.0f, 0.0f), true, true);
+        Click();
+        mB->SetFrozen(false);
+        break;
+      case EChange::Detached:
+        mB->SetParent(nullptr);
+        break;
+      case EChange::Reparented:
+        mB->SetParent(nullptr);
+        Click();
+        mB->SetParent(mC);
+        break;
+      case EChange::Resized:
+        static_cast<CBoxSceneNode*>(mC->GetSceneNode())->SetSize(vector3df(10.0f, 10.0f, 30.0f));
+        break;
+      case EChange::NodeReplaced: {
+        boost::intrusive_ptr<CBoxSceneNode> node(new CBoxSceneNode(-1));
+        m_scene->getRootSceneNode()->addChild(node.get());
+        node->Init();
+        node->SetSize(vector3df(10.0f, 10.0f, 30.0f));
+        mC->SetSceneNode(node.get());
+        break;
+      }
+      case EChange::Deleted:
+        mLevel.DeleteObject(mA);
+        mA = nullptr;
+        break;
+      case EChange::DeletedThenAdded:
+        // The new object may take the deleted one's place in memory.
+        mLevel.DeleteObject(mA);
+        mA = nullptr;
+        mD = AddBox(vector3df(0.0f, -20.0f, 0.0f));
+        break;
+    }
+  }
+  std::vector<int> Expected(const char* letters) const {
+    std::vector<int> ids;
+    for (const char* letter = letters; *letter != '\0'; ++letter)
+      ids.push_back((*letter == 'A' ? mA : *letter == 'B' ? mB : *letter == 'C' ? mC : mD)->GetId());
+    return ids;
+  }
+
+  CLevelObject* mC = nullptr;
+  CLevelObject* mD = nullptr;
+};
+
+TEST_P(PickingAfterAChange, TheNextClickHitsTheObjectsWhereTheyAreNow) {
+  Click();
+  ASSERT_EQ(mLevel.GetPickCandidates(), Expected("AB"));
+  Apply(GetParam().change);
+  Click();
+  EXPECT_EQ(mLevel.GetPickCandidates(), Expected(GetParam().hits));
+}
+
+// C's box reaches from its pivot 10 up (z); the ray runs along y at z = 0.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PickingAfterAChange,
+    ::testing::Values(SChangeCase{"Moved", EChange::Moved, vector3df(30.0f, 25.0f, 0.0f), "ACB"},
+                      SChangeCase{"MovedAway", EChange::MovedAway, vector3df(30.0f, 25.0f, 0.0f), "B"},
+                      SChangeCase{"Rotated", EChange::Rotated, vector3df(0.0f, 25.0f, 8.0f), "ACB"},
+                      SChangeCase{"Scaled", EChange::Scaled, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
+                      SChangeCase{"Hidden", EChange::Hidden, vector3df(30.0f, 25.0f, 0.0f), "B"},
+                      SChangeCase{"HiddenThenShown", EChange::HiddenThenShown, vector3df(30.0f, 25.0f, 0.0f), "AB"},
+                      SChangeCase{"Frozen", EChange::Frozen, vector3df(30.0f, 25.0f, 0.0f), "A"},
+                      SChangeCase{"FrozenThenThawed", EChange::FrozenThenThawed, vector3df(30.0f, 25.0f, 0.0f), "AB"},
+                      SChangeCase{"Detached", EChange::Detached, vector3df(30.0f, 25.0f, 0.0f), "A"},
+                      SChangeCase{"Reparented", EChange::Reparented, vector3df(30.0f, 25.0f, 0.0f), "AB"},
+                      SChangeCase{"Resized", EChange::Resized, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
+                      SChangeCase{"NodeReplaced", EChange::NodeReplaced, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
+                      SChangeCase{"Deleted", EChange::Deleted, vector3df(30.0f, 25.0f, 0.0f), "B"},
+                      SChangeCase{"DeletedThenAdded", EChange::DeletedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "DB"}),
+    [](const ::testing::TestParamInfo<SChangeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lanthorn::test

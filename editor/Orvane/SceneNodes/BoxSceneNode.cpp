@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "LevelManager/SceneChangeCount.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -148,6 +149,7 @@ void CBoxSceneNode::UpdateBoundingBox() {
 void CBoxSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
   m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  NoteSceneChange();
 }
 
 std::vector<u16> CBoxSceneNode::GetIndices(EList list) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LevelManager/SceneChangeCount.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -267,6 +268,7 @@ void CCylinderSceneNode::UpdateBoundingBox() {
 void CCylinderSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
   m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  NoteSceneChange();
 }
 
 std::vector<u16> CCylinderSceneNode::GetIndices(EList list) const {

@@ -1,6 +1,8 @@
 // The navigation-mesh node's data: the mesh and the link arrows it shows.
 #include "Orvane/SceneNodes/NavMeshSceneNode.h"
 
+#include "LevelManager/SceneChangeCount.h"
+
 CNavMeshSceneNode::CNavMeshSceneNode(int id)
     : orvane::scene::ISceneNode(id),
       m_initFlag(0),
@@ -24,6 +26,7 @@ void CNavMeshSceneNode::SetMesh(const std::vector<orvane::core::vector3df>& vert
   for (const orvane::core::vector3df& vertex : m_vertices) box.includePoint(vertex);
   m_box = m_vertices.empty() ? orvane::core::aabbox3df(orvane::core::vector3df(0.0f, 0.0f, 0.0f)) : box;
   m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  NoteSceneChange();
 }
 
 void CNavMeshSceneNode::SetLinkTriangles(const std::vector<orvane::core::triangle3df>& triangles) {

@@ -1,6 +1,7 @@
 // The plane node: geometry, registration, drawing and triangle collection.
 #include "Orvane/SceneNodes/PlaneSceneNode.h"
 
+#include "LevelManager/SceneChangeCount.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -103,6 +104,7 @@ void CPlaneSceneNode::UpdateBoundingBox() {
 void CPlaneSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
   m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  NoteSceneChange();
 }
 
 orvane::video::CMaterialPtr CPlaneSceneNode::getMaterial(u32 index) {
