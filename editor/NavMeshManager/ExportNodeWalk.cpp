@@ -48,10 +48,14 @@ namespace {
 
 // The name the prefix test reads. A mesh node built from a model file has no
 // name of its own: the model's node that instances the geometry (its parent)
-// carries it.
+// carries it. Only such a holder lends its name: a parent of another kind, or
+// one that is itself an export mesh node, leaves the mesh node unnamed.
 const char* ExportNodeName(const orvane::scene::ISceneNode& node) {
   const char* name = node.getName();
-  if ((name == nullptr || *name == '\0') && node.getParent() != nullptr) return node.getParent()->getName();
+  if (name != nullptr && *name != '\0') return name;
+  const orvane::scene::ISceneNode* parent = node.getParent();
+  if (parent != nullptr && parent->getType() == orvane::scene::ESNT_COLLADA_NODE && !IsExportMeshNode(*parent))
+    return parent->getName();
   return name;
 }
 

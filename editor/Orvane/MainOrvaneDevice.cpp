@@ -147,8 +147,8 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
   m_timeScale = 1.0f;
   if (m_created) return 0;
 
-  // Without a canvas (export runs without a display) or as an export server
-  // the engine runs on its null driver.
+  // Without a canvas (every export run, with or without a display) or as an
+  // export server the engine runs on its null driver.
   const bool nullDriver = m_serverMode || surface == nullptr;
   tbx::CreationSettings settings;
   settings.colorBits = 24;

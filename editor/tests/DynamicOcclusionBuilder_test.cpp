@@ -4,6 +4,7 @@
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -123,10 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SOccluderCase>& info) { return std::string(info.param.name); });
 
 // A model file's geometry becomes an unnamed mesh node below the model's
-// named node; a mesh node's own name, when it has one, decides.
+// named node; a mesh node's own name, when it has one, decides. A holder that
+// is not a model node lends no name.
 struct SHeldMeshCase {
   const char* name;
   const char* holderName;
+  uint32_t holderType;
   const char* meshName;
   bool occludes;
 };
@@ -138,7 +141,7 @@ class HeldMeshNodeTest : public DynamicOcclusionTest, public testing::WithParamI
 TEST_P(HeldMeshNodeTest, AnUnnamedMeshNodeGoesByTheNameOfItsHolder) {
   const SHeldMeshCase& c = GetParam();
   MeshNode* holder =
-      Node(c.holderName, aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1)), orvane::scene::ESNT_COLLADA_NODE);
+      Node(c.holderName, aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1)), c.holderType);
   holder->addChild(Node(c.meshName, aabbox3df(vector3df(0, 0, 0), vector3df(100, 200, 300))));
   AddObject(holder);
   EXPECT_TRUE(Builder()->ExportDynamicOcclusion()) << Entries();
@@ -150,9 +153,11 @@ TEST_P(HeldMeshNodeTest, AnUnnamedMeshNodeGoesByTheNameOfItsHolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, HeldMeshNodeTest,
-    testing::Values(SHeldMeshCase{"UnnamedUnderOccluder", "Occluder_Tower", "", true},
-                    SHeldMeshCase{"UnnamedUnderOther", "tower", "", false},
-                    SHeldMeshCase{"NamedUnderOccluder", "occluder_tower", "window", false}),
+    testing::Values(
+        SHeldMeshCase{"UnnamedUnderOccluder", "Occluder_Tower", orvane::scene::ESNT_COLLADA_NODE, "", true},
+        SHeldMeshCase{"UnnamedUnderOther", "tower", orvane::scene::ESNT_COLLADA_NODE, "", false},
+        SHeldMeshCase{"NamedUnderOccluder", "occluder_tower", orvane::scene::ESNT_COLLADA_NODE, "window", false},
+        SHeldMeshCase{"UnnamedUnderNonModelHolder", "occluder_x", orvane::scene::ESNT_EMPTY, "", false}),
     [](const testing::TestParamInfo<SHeldMeshCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DynamicOcclusionTest, LevelWithoutOccludersRemovesTheEarlierFileAndClearsTheDisplay) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "childProcess.h"
+#include "platform/dialogs.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +113,7 @@ void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
       lanthorn::test::RunEditor({c.flag, (copy / "harbour.lvs").string()}, folder.path(), environment, &out, &err);
   EXPECT_EQ(status, 0) << out << err;
   EXPECT_EQ(out.find("Cannot load mesh"), std::string::npos) << out;
+  EXPECT_EQ(err.find("Cannot load mesh"), std::string::npos) << err;
 
   std::vector<std::string> expected, written;
   for (const char* level : kLevels)
@@ -142,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, SceneExportProgram, testing::ValuesIn(kSwitch
 class SceneExportProgramGui : public testing::TestWithParam<SSwitchCase> {};
 
 TEST_P(SceneExportProgramGui, WithADisplayTheSwitchExitsZeroAndWritesItsFiles) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   RunSwitchOnTheSample(GetParam(), true);
 }
 
