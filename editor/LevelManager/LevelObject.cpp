@@ -267,7 +267,19 @@ void CLevelObject::SetObjectName(const wxString& name, bool refreshExplorer, boo
 wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
   const wxString name = GetObjectName();
   if (m_root) return name;
-  return nameFirst ? wxString::Format("%s_%d", name, m_id) : wxString::Format("%d_%s", m_id, name);
+  // "<name>_<id>" or "<id>_<name>", built without printf: it runs for every
+  // object a level load creates.
+  wxString text;
+  if (nameFirst) {
+    text = name;
+    text += L'_';
+    AppendDecimal(text, m_id);
+  } else {
+    text = DecimalText(m_id);
+    text += L'_';
+    text += name;
+  }
+  return text;
 }
 
 void CLevelObject::UpdateEditorName(bool refreshExplorer, bool notifyInspectors) {
