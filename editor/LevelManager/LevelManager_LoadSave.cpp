@@ -157,11 +157,11 @@ MainWindow* GetMainWindow() {
 bool IsExportedGroup(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (copy == nullptr) return false;
-  CBaseProperty* exportFlag = copy->FindProperty("Export", BUILTIN_GROUP);
+  CBaseProperty* exportFlag = copy->FindProperty(L"Export", BUILTIN_GROUP);
   if (exportFlag == nullptr || !exportFlag->IsBool()) return false;
   wxString value;
   exportFlag->GetValueString(value);
-  return value == "true";
+  return value == L"true";
 }
 
 // The index of the object's user in the solution's user list; 0 (none) for

@@ -187,24 +187,24 @@ void CLevelObject::CreateOwnProperties(const wxString& templateName, const wxStr
 
 static CStringProperty* CreateOwnStringProperty(const wxString& name, const wxString& value) {
   CBaseProperty* property =
-      CreateProperty(name, "string", value, wxString(), wxString(), wxString(), wxString());
+      CreateProperty(name, L"string", value, wxString(), wxString(), wxString(), wxString());
   return property != nullptr ? property->AsString() : nullptr;
 }
 
 void CLevelObject::CreateTemplateNameProperty(const wxString& value) {
-  m_pTemplateNameProperty = CreateOwnStringProperty("TemplateName", value);
+  m_pTemplateNameProperty = CreateOwnStringProperty(L"TemplateName", value);
 }
 
 void CLevelObject::CreateEditorNameProperty(const wxString& value) {
-  m_pObjectNameProperty = CreateOwnStringProperty("EditorName", value);
+  m_pObjectNameProperty = CreateOwnStringProperty(L"EditorName", value);
 }
 
 void CLevelObject::CreateUserProperty() {
   m_pUserProperty =
-      CreateProperty("User", "enum", "0", "USE_ENUM(SolutionUsers)", wxString(), wxString(), wxString());
+      CreateProperty(L"User", L"enum", L"0", L"USE_ENUM(SolutionUsers)", wxString(), wxString(), wxString());
 }
 
-void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty("ExportTo", ""); }
+void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty(L"ExportTo", wxString()); }
 
 CLevelObject::~CLevelObject() {
   // Every entry goes, not only one: the selection may list an object twice.

@@ -247,7 +247,8 @@ TEST(IndexedPool, HandsOutFreedIndicesLastFreedFirst) {
     EXPECT_EQ(index, i);
     pool.Get(index) = i * 10;
   }
-  EXPECT_EQ(pool.GetCapacity(), 10u);
+  // 4, then 6 (the step), 9 and 13 (half the capacity each time).
+  EXPECT_EQ(pool.GetCapacity(), 13u);
   pool.Release(7);
   pool.Release(3);
   EXPECT_EQ(pool.Allocate(), 3);
