@@ -333,7 +333,9 @@ TEST(IndexedSet, StaysBalancedAndGrowsAtTheNinetyNinthInsertionThenByHalf) {
     ASSERT_TRUE(set.Insert(&values[i], index));
     EXPECT_EQ(index, i + 1);
     const bool grows = static_cast<uint32_t>(i) + 2 >= capacity;
-    if (i == 98) EXPECT_TRUE(grows);
+    if (i == 98) {
+      EXPECT_TRUE(grows);
+    }
     EXPECT_EQ(set.GetNodes().GetCapacity(), grows ? capacity + std::max(50u, capacity / 2) : capacity) << i;
   }
   const int depth = CheckSubtree(set, set.GetRoot());
