@@ -164,7 +164,7 @@ bool CCurveProperty::Deserialize(CMemoryStream& stream) {
 }
 
 void CCurveProperty::GetValueString(wxString& out) const {
-  out = wxString::Format("%u", static_cast<unsigned>(m_pTrack->GetKeyCount()));
+  out = DecimalText(static_cast<unsigned>(m_pTrack->GetKeyCount()));
 }
 
 bool CCurveProperty::SetValueString(const wxString&) { return true; }
@@ -306,7 +306,7 @@ bool CArrayProperty::Deserialize(CMemoryStream& stream) {
   return true;
 }
 
-void CArrayProperty::GetValueString(wxString& out) const { out = wxString::Format("%d", m_size); }
+void CArrayProperty::GetValueString(wxString& out) const { out = DecimalText(m_size); }
 
 bool CArrayProperty::SetValueString(const wxString& text) {
   int size = 0;

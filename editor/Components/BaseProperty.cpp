@@ -2,6 +2,7 @@
 // the base record.
 #include "Components/BaseProperty.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -516,6 +517,28 @@ bool AsciiText(const wxString& text, std::string& out) {
     out.push_back(static_cast<char>(c.GetValue()));
   }
   return true;
+}
+
+void AppendAscii(wxString& out, std::string_view ascii) {
+  wchar_t wide[64];
+  while (!ascii.empty()) {
+    const size_t count = std::min(ascii.size(), sizeof(wide) / sizeof(wide[0]));
+    for (size_t i = 0; i < count; ++i) wide[i] = static_cast<unsigned char>(ascii[i]);
+    out.append(wide, count);
+    ascii.remove_prefix(count);
+  }
+}
+
+void AppendDecimal(wxString& out, int64_t value) {
+  char buffer[24];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  AppendAscii(out, std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+}
+
+wxString DecimalText(int64_t value) {
+  wxString text;
+  AppendDecimal(text, value);
+  return text;
 }
 
 bool AsciiToInt(std::string_view text, int& value) {

@@ -355,6 +355,13 @@ bool AsciiToFloat(std::string_view text, float& value);
 // A number is plain ASCII: the text's characters as they are, without the
 // locale's converter; false for any other character (no number holds one).
 bool AsciiText(const wxString& text, std::string& out);
+// The other way: appends ASCII characters to a text as they are, without the
+// locale's converter (numbers written by to_chars and the like).
+void AppendAscii(wxString& out, std::string_view ascii);
+// A whole number in decimal, as printf's "%d" (or "%u" for an unsigned
+// value) writes it, in any locale.
+wxString DecimalText(int64_t value);
+void AppendDecimal(wxString& out, int64_t value);
 // -1 for a name not in the table.
 int GetPropertyFlagValue(const wxString& name);
 int64_t GetSyncFlagValue(const wxString& name);

@@ -13,13 +13,13 @@ void AppendFloat(wxString& out, float value) {
   if (value > -0.001f && value <= 0.0f) value = 0.0f;
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof(buffer), double(value), std::chars_format::fixed, 3);
-  out.append(buffer, result.ptr - buffer);
+  AppendAscii(out, std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
 }
 
 void FormatFloats(wxString& out, const float* values, int count) {
   out.clear();
   for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ", ";
+    if (i > 0) out += L", ";
     AppendFloat(out, values[i]);
   }
 }
@@ -107,7 +107,7 @@ bool CIntProperty::Deserialize(CMemoryStream& stream) {
   m_value = stream.ReadInt();
   return !stream.HasError();
 }
-void CIntProperty::GetValueString(wxString& out) const { out = wxString::Format("%d", m_value); }
+void CIntProperty::GetValueString(wxString& out) const { out = DecimalText(m_value); }
 bool CIntProperty::SetValueString(const wxString& text) {
   int value = 0;
   if (StringToInt(text, value)) {
@@ -209,7 +209,9 @@ bool CVector2diProperty::Deserialize(CMemoryStream& stream) {
   return !stream.HasError();
 }
 void CVector2diProperty::GetValueString(wxString& out) const {
-  out = wxString::Format("%d, %d", m_value.X, m_value.Y);
+  out = DecimalText(m_value.X);
+  out += L", ";
+  AppendDecimal(out, m_value.Y);
 }
 bool CVector2diProperty::SetValueString(const wxString& text) {
   int v[2] = {m_value.X, m_value.Y};
@@ -315,8 +317,12 @@ bool CColorProperty::Deserialize(CMemoryStream& stream) {
   return !stream.HasError();
 }
 void CColorProperty::GetValueString(wxString& out) const {
-  out = wxString::Format("%u, %u, %u, %u", m_value.getRed(), m_value.getGreen(), m_value.getBlue(),
-                         m_value.getAlpha());
+  const uint32_t channels[4] = {m_value.getRed(), m_value.getGreen(), m_value.getBlue(), m_value.getAlpha()};
+  out.clear();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += L", ";
+    AppendDecimal(out, channels[i]);
+  }
 }
 bool CColorProperty::SetValueString(const wxString& text) {
   int v[4] = {0, 0, 0, 0};

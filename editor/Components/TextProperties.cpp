@@ -354,7 +354,7 @@ bool CScriptProperty::Deserialize(CMemoryStream& stream) {
 }
 
 void CScriptProperty::GetValueString(wxString& out) const {
-  out = wxString::Format("%d", static_cast<int>(m_functions.size()));
+  out = DecimalText(static_cast<int>(m_functions.size()));
 }
 
 bool CScriptProperty::SetValueString(const wxString& text) {
@@ -462,7 +462,7 @@ bool CObjectProperty::Deserialize(CMemoryStream& stream) {
   return true;
 }
 
-void CObjectProperty::GetValueString(wxString& out) const { out = wxString::Format("%d", m_value); }
+void CObjectProperty::GetValueString(wxString& out) const { out = DecimalText(m_value); }
 
 bool CObjectProperty::SetValueString(const wxString& text) {
   // Not an integer: the reference becomes 0, the same as for the integer kind.
@@ -498,7 +498,7 @@ bool CTemplateProperty::Deserialize(CMemoryStream& stream) {
   return true;
 }
 
-void CTemplateProperty::GetValueString(wxString& out) const { out = wxString::Format("%d", m_value); }
+void CTemplateProperty::GetValueString(wxString& out) const { out = DecimalText(m_value); }
 
 bool CTemplateProperty::SetValueString(const wxString& text) {
   StringToInt(text, m_value);

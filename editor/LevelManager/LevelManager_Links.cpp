@@ -125,9 +125,9 @@ bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, S
   const CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
   if (!copy) return false;
   for (CBaseProperty* property : copy->GetProperties()) {
-    if (property->GetName() == "LinkCurveDisplayType" && property->IsEnum())
+    if (property->GetName() == L"LinkCurveDisplayType" && property->IsEnum())
       displayType = property->AsEnum()->GetValueIndex();
-    else if (property->GetName() == "LinkCurveDisplayColor" && property->IsColor())
+    else if (property->GetName() == L"LinkCurveDisplayColor" && property->IsColor())
       colour = property->AsColor()->GetValue();
     if (!IsLinkProperty(property)) continue;
     hasLinks = true;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -57,7 +59,28 @@ constexpr int kMaxNesting = 200;
 // then.
 bool sObjectsReady = true;
 
-wxString Wx(const char* text) { return wxString::FromUTF8(text); }
+// UTF-8 to text and back. Nearly every name and value of a level file is
+// ASCII, which is taken character for character; anything else goes through
+// the UTF-8 converter.
+wxString Wx(const char* text) {
+  const char* end = text;
+  while (static_cast<unsigned char>(*end) != 0 && static_cast<unsigned char>(*end) < 0x80) ++end;
+  if (*end != '\0') return wxString::FromUTF8(text);
+  wxString out;
+  AppendAscii(out, std::string_view(text, static_cast<size_t>(end - text)));
+  return out;
+}
+
+std::string Utf8(const wxString& text) {
+  std::string out;
+  out.reserve(text.length());
+  for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+    const wxUniChar c = *it;
+    if (!c.IsAscii()) return text.utf8_string();
+    out.push_back(static_cast<char>(c.GetValue()));
+  }
+  return out;
+}
 
 // A path as the operating system takes it ("\" and "/" both separate).
 std::string SystemPath(const wxString& path) {
@@ -96,10 +119,23 @@ struct SStringWriter : pugi::xml_writer {
   void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
 
+// Counts what the printing writes.
+struct SCountingWriter : pugi::xml_writer {
+  size_t size = 0;
+  void write(const void*, size_t count) override { size += count; }
+};
+
 std::string DocumentBytes(const pugi::xml_document& document) {
+  // Printed twice: first counted, then into a buffer of that size. Growing
+  // the buffer as the text comes copies it again and again, and each larger
+  // block is fresh memory the system has to map page by page; the counting
+  // pass costs a fraction of that.
+  SCountingWriter counter;
+  document.save(counter, "\t", pugi::format_indent, pugi::encoding_utf8);
   SStringWriter writer;
+  writer.bytes.reserve(counter.size);
   document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-  return writer.bytes;
+  return std::move(writer.bytes);
 }
 
 // Replaces the file at path with the bytes; written receives their count.
@@ -121,11 +157,11 @@ MainWindow* GetMainWindow() {
 bool IsExportedGroup(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (copy == nullptr) return false;
-  CBaseProperty* exportFlag = copy->FindProperty("Export", BUILTIN_GROUP);
+  CBaseProperty* exportFlag = copy->FindProperty(L"Export", BUILTIN_GROUP);
   if (exportFlag == nullptr || !exportFlag->IsBool()) return false;
   wxString value;
   exportFlag->GetValueString(value);
-  return value == "true";
+  return value == L"true";
 }
 
 // The index of the object's user in the solution's user list; 0 (none) for
@@ -549,7 +585,7 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
                                                      const wxString& componentName, const wxString& value) {
   CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
   int id = 0;
-  if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(value.utf8_string().c_str(), id))
+  if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(Utf8(value).c_str(), id))
     EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
   return property;
 }
@@ -682,7 +718,7 @@ void CLevelManager::AttachAllBuiltinObjects(CLevelObject* start) {
 
 void CLevelManager::WritePluginList(pugi::xml_node& plugins) const {
   for (const wxString& name : m_pluginNames)
-    plugins.append_child("plugin").append_attribute("name").set_value(name.utf8_string().c_str());
+    plugins.append_child("plugin").append_attribute("name").set_value(Utf8(name).c_str());
 }
 
 bool CLevelManager::BuildLevelDocument(pugi::xml_document& document, bool copyOnly) {
@@ -691,7 +727,7 @@ bool CLevelManager::BuildLevelDocument(pugi::xml_document& document, bool copyOn
   wxString solutionPath;
   if (const CSolution* solution = CSolution::GetSingleton())
     if (const CSolutionFile* file = solution->GetSolutionFile()) solutionPath = file->GetRelativePath();
-  level.append_child("solution").append_attribute("name").set_value(solutionPath.utf8_string().c_str());
+  level.append_child("solution").append_attribute("name").set_value(Utf8(solutionPath).c_str());
   pugi::xml_node plugins = level.append_child("plugins");
   WritePluginList(plugins);
   pugi::xml_node objects = level.append_child("objects");
@@ -785,7 +821,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
 
   if (object->IsGroup() && !exportedGroup) {
     pugi::xml_node group = parentElement.append_child("group");
-    group.append_attribute("name").set_value(object->GetObjectName().utf8_string().c_str());
+    group.append_attribute("name").set_value(Utf8(object->GetObjectName()).c_str());
     group.append_attribute("id").set_value(object->GetId());
     if (!SaveFragment(object, group, inFragment, copyOnly, true))
       for (CLevelObject* child : object->GetChildren()) SaveObject(child, group, false, copyOnly);
@@ -799,12 +835,12 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
   pugi::xml_node element;
   if (exportedGroup) {
     element = parentElement.append_child("group");
-    element.append_attribute("name").set_value(object->GetObjectName().utf8_string().c_str());
+    element.append_attribute("name").set_value(Utf8(object->GetObjectName()).c_str());
     element.append_attribute("id").set_value(object->GetId());
   } else {
     element = parentElement.append_child("object");
-    element.append_attribute("name").set_value(object->GetTemplateName().utf8_string().c_str());
-    element.append_attribute("editorname").set_value(object->GetObjectName().utf8_string().c_str());
+    element.append_attribute("name").set_value(Utf8(object->GetTemplateName()).c_str());
+    element.append_attribute("editorname").set_value(Utf8(object->GetObjectName()).c_str());
     element.append_attribute("layer").set_value(object->GetLayer());
   }
   if (SaveFragment(object, element, inFragment, copyOnly, exportedGroup)) return;
@@ -822,7 +858,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
         componentElement = pugi::xml_node();
       } else {
         componentElement = content.append_child("component");
-        componentElement.append_attribute("name").set_value(currentComponent.utf8_string().c_str());
+        componentElement.append_attribute("name").set_value(Utf8(currentComponent).c_str());
       }
     }
     if (global) continue;
@@ -849,13 +885,13 @@ bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, 
   wxString user;
   object->GetUserProperty()->GetValueString(user);
   const int userIndex = UserIndex(object);
-  element.append_attribute("user").set_value(user.utf8_string().c_str());
+  element.append_attribute("user").set_value(Utf8(user).c_str());
   element.append_attribute("hasfile").set_value("F");
   (void)groupMark;
   if (const CStringProperty* exportTo = object->GetExportToProperty()) {
     wxString value;
     exportTo->GetValueString(value);
-    if (!value.empty()) element.append_attribute("exportto").set_value(value.utf8_string().c_str());
+    if (!value.empty()) element.append_attribute("exportto").set_value(Utf8(value).c_str());
   }
   if (userIndex > 0 && !copyOnly) {
     EditorLogError("SAVE : Object \"" + object->GetObjectName() + "\" belongs to the user \"" + user +
@@ -869,15 +905,15 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
   pugi::xml_node p = parentElement.append_child("p");
   wxString value;
   property->GetValueString(value);
-  p.append_attribute("name").set_value(property->GetName().utf8_string().c_str());
-  p.append_attribute("value").set_value(value.utf8_string().c_str());
+  p.append_attribute("name").set_value(Utf8(property->GetName()).c_str());
+  p.append_attribute("value").set_value(Utf8(value).c_str());
   if (property->IsCurveProperty()) {
     property->AsCurveProperty()->WriteXml(p);
   } else if (property->IsScript()) {
     for (const SScriptFunction& function : property->AsScript()->GetFunctions()) {
       pugi::xml_node script = p.append_child("script");
-      script.append_attribute("name").set_value(function.GetName().utf8_string().c_str());
-      script.append_child(pugi::node_cdata).set_value(function.GetScript().utf8_string().c_str());
+      script.append_attribute("name").set_value(Utf8(function.GetName()).c_str());
+      script.append_child(pugi::node_cdata).set_value(Utf8(function.GetScript()).c_str());
     }
   } else if (property->IsArrayProperty()) {
     CArrayProperty* array = property->AsArrayProperty();

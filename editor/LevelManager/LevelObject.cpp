@@ -188,24 +188,24 @@ void CLevelObject::CreateOwnProperties(const wxString& templateName, const wxStr
 
 static CStringProperty* CreateOwnStringProperty(const wxString& name, const wxString& value) {
   CBaseProperty* property =
-      CreateProperty(name, "string", value, wxString(), wxString(), wxString(), wxString());
+      CreateProperty(name, L"string", value, wxString(), wxString(), wxString(), wxString());
   return property != nullptr ? property->AsString() : nullptr;
 }
 
 void CLevelObject::CreateTemplateNameProperty(const wxString& value) {
-  m_pTemplateNameProperty = CreateOwnStringProperty("TemplateName", value);
+  m_pTemplateNameProperty = CreateOwnStringProperty(L"TemplateName", value);
 }
 
 void CLevelObject::CreateEditorNameProperty(const wxString& value) {
-  m_pObjectNameProperty = CreateOwnStringProperty("EditorName", value);
+  m_pObjectNameProperty = CreateOwnStringProperty(L"EditorName", value);
 }
 
 void CLevelObject::CreateUserProperty() {
   m_pUserProperty =
-      CreateProperty("User", "enum", "0", "USE_ENUM(SolutionUsers)", wxString(), wxString(), wxString());
+      CreateProperty(L"User", L"enum", L"0", L"USE_ENUM(SolutionUsers)", wxString(), wxString(), wxString());
 }
 
-void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty("ExportTo", ""); }
+void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty(L"ExportTo", wxString()); }
 
 CLevelObject::~CLevelObject() {
   NoteSceneChange();
@@ -269,7 +269,19 @@ void CLevelObject::SetObjectName(const wxString& name, bool refreshExplorer, boo
 wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
   const wxString name = GetObjectName();
   if (m_root) return name;
-  return nameFirst ? wxString::Format("%s_%d", name, m_id) : wxString::Format("%d_%s", m_id, name);
+  // "<name>_<id>" or "<id>_<name>", built without printf: it runs for every
+  // object a level load creates.
+  wxString text;
+  if (nameFirst) {
+    text = name;
+    text += L'_';
+    AppendDecimal(text, m_id);
+  } else {
+    text = DecimalText(m_id);
+    text += L'_';
+    text += name;
+  }
+  return text;
 }
 
 void CLevelObject::UpdateEditorName(bool refreshExplorer, bool notifyInspectors) {

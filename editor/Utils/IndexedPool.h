@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Memory/Memory.h"
@@ -101,8 +102,14 @@ class IndexedPool {
     return scratch;
   }
 
+  // By at least n, the grow step and half the capacity: growing by a fixed
+  // step alone copies the items once per step, which is quadratic in the
+  // count; growing by a share of the capacity copies each item a bounded
+  // number of times on average.
   void Grow(uint32_t n) {
-    const uint32_t capacity = m_capacity + n;
+    const uint64_t step = std::max({n, m_growStep, m_capacity / 2});
+    const uint32_t capacity = static_cast<uint32_t>(
+        std::min<uint64_t>(uint64_t{m_capacity} + step, std::numeric_limits<uint32_t>::max()));
     T* items = new ("utils/IndexedPool", 166) T[capacity];
     std::copy(m_pItems, m_pItems + m_count, items);
     delete[] m_pItems;
@@ -135,7 +142,7 @@ class IndexedTree {
     int32_t right = 0;
   };
 
-  // The pool grows by half the capacity.
+  // The pool grows by half its capacity.
   explicit IndexedTree(uint32_t capacity) : m_root(0), m_nil(0), m_pool(capacity, capacity >> 1) { Clear(); }
   IndexedTree(const IndexedTree&) = delete;
   IndexedTree& operator=(const IndexedTree&) = delete;

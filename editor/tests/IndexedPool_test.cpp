@@ -2,6 +2,7 @@
 // over the indices in use, the AA tree's shape and order, and the queue.
 #include "Utils/IndexedPool.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,24 @@ TEST(IndexedPoolStorage, GrowsAtTheEleventhAllocationAndKeepsItems) {
   EXPECT_EQ(pool.Allocate(), 10);
   EXPECT_EQ(pool.GetCapacity(), 20u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(pool.Get(i), 100 + i);
+}
+
+// Growth is geometric: each growth adds at least half the capacity, so a
+// pool made for one item with a step of one reaches 100,000 items in a few
+// dozen growths (a fixed step would take 99,999), keeping every item.
+TEST(IndexedPoolStorage, GrowsByAtLeastHalfItsCapacity) {
+  IndexedPool<int> pool(1, 1);
+  int growths = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const uint32_t before = pool.GetCapacity();
+    pool.Get(pool.Allocate()) = i;
+    if (pool.GetCapacity() != before) {
+      ++growths;
+      EXPECT_GE(pool.GetCapacity(), before + std::max<uint32_t>(before / 2, 1)) << "at item " << i;
+    }
+  }
+  EXPECT_LE(growths, 30);
+  for (int i = 0; i < 100000; i += 997) EXPECT_EQ(pool.Get(i), i);
 }
 
 TEST(IndexedPoolStorage, ReserveOneBelowCapacityGrows) {

@@ -247,7 +247,8 @@ TEST(IndexedPool, HandsOutFreedIndicesLastFreedFirst) {
     EXPECT_EQ(index, i);
     pool.Get(index) = i * 10;
   }
-  EXPECT_EQ(pool.GetCapacity(), 10u);
+  // 4, then 6 (the step), 9 and 13 (half the capacity each time).
+  EXPECT_EQ(pool.GetCapacity(), 13u);
   pool.Release(7);
   pool.Release(3);
   EXPECT_EQ(pool.Allocate(), 3);
@@ -319,19 +320,23 @@ TEST(IndexedSet, NodeIndicesFollowFirstInsertion) {
   EXPECT_EQ(index, 1);
 }
 
-TEST(IndexedSet, StaysBalancedAndGrowsAtTheNinetyNinthInsertion) {
+TEST(IndexedSet, StaysBalancedAndGrowsAtTheNinetyNinthInsertionThenByHalf) {
   std::vector<int> values(1000);
   for (int i = 0; i < 1000; ++i) values[i] = i;
   IndexedSet<int> set(100);
   int32_t index = -1;
   for (int i = 0; i < 1000; ++i) {
-    // The 99th insertion (i == 98) first grows the node array, by 50 nodes,
-    // and every 50th after it grows it again.
+    // The 99th insertion (i == 98) first grows the node array, by 50 nodes
+    // (the sentinel and this node would fill it); each later growth comes
+    // when the array is full again and adds half its capacity.
     const uint32_t capacity = set.GetNodes().GetCapacity();
     ASSERT_TRUE(set.Insert(&values[i], index));
     EXPECT_EQ(index, i + 1);
-    const bool grows = i >= 98 && (i - 98) % 50 == 0;
-    EXPECT_EQ(set.GetNodes().GetCapacity(), grows ? capacity + 50 : capacity) << i;
+    const bool grows = static_cast<uint32_t>(i) + 2 >= capacity;
+    if (i == 98) {
+      EXPECT_TRUE(grows);
+    }
+    EXPECT_EQ(set.GetNodes().GetCapacity(), grows ? capacity + std::max(50u, capacity / 2) : capacity) << i;
   }
   const int depth = CheckSubtree(set, set.GetRoot());
   EXPECT_LE(depth, 2 * static_cast<int>(std::ceil(std::log2(1001.0))));

@@ -1,7 +1,9 @@
 // Typed properties: every scalar kind through one table, the text rules, the
 // flags text, the registry, links, containers and malformed input.
+#include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -53,7 +55,44 @@ INSTANTIATE_TEST_SUITE_P(
         SPropertyRow{"quaternion", "", "", "0.000, 0.000, 0.000, 1.000", Floats({0, 0, 0, 1})},
         SPropertyRow{"quaternion", "0, 0, 0, 2", "", "0.000, 0.000, 0.000, 2.000", Floats({0, 0, 0, 2})},
         SPropertyRow{"color", "10, 20, 30, 40", "SYNC_FOG", "10, 20, 30, 40", {10, 20, 30, 40}},
-        SPropertyRow{"color", "256, -1, 0, 255", "", "0, 255, 0, 255", {0, 255, 0, 255}}));
+        SPropertyRow{"color", "256, -1, 0, 255", "", "0, 255, 0, 255", {0, 255, 0, 255}},
+        // Awkward values print as printf's "%d" and "%#.3f" print them, in
+        // any locale (anything in (-0.001, 0] as 0.000).
+        SPropertyRow{"int", "-2147483648", "", "-2147483648", Ints({INT_MIN})},
+        SPropertyRow{"int", "2147483647", "", "2147483647", Ints({INT_MAX})},
+        SPropertyRow{"int", "-0", "", "0", Ints({0})},
+        SPropertyRow{"vector2di", "-2147483648, 2147483647", "", "-2147483648, 2147483647", Ints({INT_MIN, INT_MAX})},
+        SPropertyRow{"float", "-0", "", "0.000", Floats({-0.0f})},
+        SPropertyRow{"float", "1e30", "", "1000000015047466219876688855040.000", Floats({1e30f})},
+        SPropertyRow{"float", "-1e30", "", "-1000000015047466219876688855040.000", Floats({-1e30f})},
+        SPropertyRow{"float", "1e-30", "", "0.000", Floats({1e-30f})},
+        SPropertyRow{"float", "-0.0015", "", "-0.002", Floats({-0.0015f})},
+        SPropertyRow{"float", "0.0005", "", "0.001", Floats({0.0005f})},
+        SPropertyRow{"vector3d", "-1e30, -0, 1e-30", "", "-1000000015047466219876688855040.000, 0.000, 0.000",
+                     Floats({-1e30f, -0.0f, 1e-30f})},
+        SPropertyRow{"color", "0, 0, 0, 0", "", "0, 0, 0, 0", {0, 0, 0, 0}}));
+
+// Values no text sets (a record or the program can hold them) print as
+// printf's "%#.3f" prints them.
+TEST(ScalarPropertyText, NotANumberAndInfinitiesPrintAsPrintfPrintsThem) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<float>::quiet_NaN(), "-nan"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {-std::numeric_limits<float>::infinity(), "-inf"},
+      {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440.000"},
+  };
+  for (const auto& c : cases) {
+    CFloatProperty property("p", "", "");
+    property.SetValue(c.value);
+    wxString text;
+    property.GetValueString(text);
+    EXPECT_EQ(text, wxString(c.text)) << c.text;
+  }
+}
 
 // A log for the test's lifetime, to see the error lines.
 class PropertiesTest : public testing::Test {
