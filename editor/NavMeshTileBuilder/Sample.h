@@ -54,7 +54,9 @@ class Sample {
   virtual bool HandleBuild() { return true; }
 
   virtual InputGeometry* GetInputGeom() const { return m_geom; }
-  // The navigation mesh built, or null.
+  // The navigation mesh built, or null. A rebuild (a whole build, or a
+  // click after the geometry or the cell size changed) sets a new mesh up
+  // and invalidates the pointer.
   virtual dtNavMesh* GetNavMesh() { return m_navMesh.get(); }
   virtual const dtNavMesh* GetNavMesh() const { return m_navMesh.get(); }
   virtual float GetAgentRadius() const { return m_settings.agentRadius; }

@@ -137,14 +137,17 @@ std::unique_ptr<unsigned char[]> Sample_TileMesh::BuildTileData(int tx, int ty, 
                                                                 int& dataSize) {
   dataSize = 0;
   int detourSize = 0;
-  const DetourTileData tile = BuildDetourTile(tx, ty, bmin, bmax, detourSize);
+  bool noGround = false;
+  const DetourTileData tile = BuildDetourTile(tx, ty, bmin, bmax, detourSize, noGround);
   if (!tile) return nullptr;
   return ConvertNavTileToVersion4(tile.get(), detourSize, dataSize, TileName(tx, ty));
 }
 
-DetourTileData Sample_TileMesh::BuildDetourTile(int tx, int ty, const float* bmin, const float* bmax, int& dataSize) {
+DetourTileData Sample_TileMesh::BuildDetourTile(int tx, int ty, const float* bmin, const float* bmax, int& dataSize,
+                                                bool& noGround) {
   dataSize = 0;
-  if (m_geom == nullptr || m_geom->GetMesh() == nullptr || m_geom->GetChunkyMesh() == nullptr) return nullptr;
+  noGround = false;
+  if (!HasInput()) return nullptr;
 
   Cleanup();
   ComputeConfig(bmin, bmax);
@@ -169,7 +172,10 @@ DetourTileData Sample_TileMesh::BuildDetourTile(int tx, int ty, const float* bmi
   const float tbmin[2] = {m_cfg.bmin[0], m_cfg.bmin[2]};
   const float tbmax[2] = {m_cfg.bmax[0], m_cfg.bmax[2]};
   const int chunkCount = chunky.FindChunksInRect(tbmin, tbmax, chunkIds.data(), static_cast<int>(chunkIds.size()));
-  if (chunkCount == 0) return nullptr;
+  if (chunkCount == 0) {
+    noGround = true;
+    return nullptr;
+  }
 
   const float* verts = mesh.GetVertices();
   const int vertexCount = mesh.GetVertexCount();
@@ -200,7 +206,10 @@ DetourTileData Sample_TileMesh::BuildDetourTile(int tx, int ty, const float* bmi
   r.cset.reset(rcAllocContourSet());
   if (!r.cset || !rcBuildContours(ctx, *r.chf, m_cfg.maxSimplificationError, m_cfg.maxEdgeLen, *r.cset))
     return nullptr;
-  if (r.cset->nconts == 0) return nullptr;
+  if (r.cset->nconts == 0) {
+    noGround = true;
+    return nullptr;
+  }
 
   r.pmesh.reset(rcAllocPolyMesh());
   if (!r.pmesh || !rcBuildPolyMesh(ctx, *r.cset, m_cfg.maxVertsPerPoly, *r.pmesh)) return nullptr;
@@ -253,15 +262,27 @@ DetourTileData Sample_TileMesh::BuildDetourTile(int tx, int ty, const float* bmi
   return DetourTileData(detourData);
 }
 
+bool Sample_TileMesh::HasInput(bool report) const {
+  if (m_geom != nullptr && m_geom->GetMesh() != nullptr && m_geom->GetChunkyMesh() != nullptr) return true;
+  if (report) EditorLogError("The navigation mesh cannot be built: there is no input geometry.");
+  return false;
+}
+
+float Sample_TileMesh::TileWidth() const { return m_tileSize * m_settings.cellSize; }
+
 bool Sample_TileMesh::TileGridSize(int& tilesX, int& tilesZ) const {
   tilesX = tilesZ = 0;
-  if (m_geom == nullptr || m_geom->GetMesh() == nullptr) return false;
-  int cellsX = 0, cellsZ = 0;
-  rcCalcGridSize(m_geom->GetMeshBoundsMin(), m_geom->GetMeshBoundsMax(), m_settings.cellSize, &cellsX, &cellsZ);
-  const int tileCells = static_cast<int>(m_tileSize);
-  // Bounds without extent still lie in one tile.
-  tilesX = std::max(1, (cellsX + tileCells - 1) / tileCells);
-  tilesZ = std::max(1, (cellsZ + tileCells - 1) / tileCells);
+  if (!HasInput()) return false;
+  const float* bmin = m_geom->GetMeshBoundsMin();
+  const float* bmax = m_geom->GetMeshBoundsMax();
+  const double width = TileWidth();
+  // Every bit of geometry past a tile's border needs the next tile; bounds
+  // without extent still lie in one tile.
+  const auto tiles = [width](float lo, float hi) {
+    return std::max(1, static_cast<int>(std::ceil((static_cast<double>(hi) - lo) / width)));
+  };
+  tilesX = tiles(bmin[0], bmax[0]);
+  tilesZ = tiles(bmin[2], bmax[2]);
   return true;
 }
 
@@ -285,11 +306,15 @@ void Sample_TileMesh::HandleToolsChanged() {
   m_tool->Init(this);
 }
 
+bool Sample_TileMesh::NavMeshFitsGeometry() const {
+  if (!m_navMesh) return false;
+  const dtNavMeshParams& grid = *m_navMesh->getParams();
+  const float* bmin = m_geom->GetMeshBoundsMin();
+  return grid.orig[0] == bmin[0] && grid.orig[1] == bmin[1] && grid.orig[2] == bmin[2] &&
+         grid.tileWidth == TileWidth() && grid.tileHeight == TileWidth();
+}
+
 bool Sample_TileMesh::InitNavMesh() {
-  if (m_geom == nullptr || m_geom->GetMesh() == nullptr) {
-    EditorLogError("The navigation mesh cannot be built: there is no input geometry.");
-    return false;
-  }
   // The counts follow the geometry the mesh is built over.
   HandleSettingsChanged();
   std::unique_ptr<dtNavMesh, SNavMeshFree> mesh(dtAllocNavMesh());
@@ -297,14 +322,18 @@ bool Sample_TileMesh::InitNavMesh() {
     EditorLogError("The navigation mesh cannot be allocated.");
     return false;
   }
-  if (!InitTileNavMesh(*mesh, m_geom->GetMeshBoundsMin(), m_tileSize * m_settings.cellSize, m_maxTiles,
-                       m_maxPolysPerTile))
+  if (!InitTileNavMesh(*mesh, m_geom->GetMeshBoundsMin(), TileWidth(), m_maxTiles, m_maxPolysPerTile))
     return false;
   m_navMesh = std::move(mesh);
   return true;
 }
 
-bool Sample_TileMesh::BuildTileAt(int tx, int ty) {
+dtTileRef Sample_TileMesh::TileUnder(const float* pos, int& tx, int& ty) const {
+  m_navMesh->calcTileLoc(pos, &tx, &ty);
+  return m_navMesh->getTileRefAt(tx, ty, 0);
+}
+
+bool Sample_TileMesh::BuildTileAt(int tx, int ty, dtTileRef old) {
   const dtNavMeshParams& grid = *m_navMesh->getParams();
   float bmin[3], bmax[3];
   bmin[0] = grid.orig[0] + static_cast<float>(tx) * grid.tileWidth;
@@ -314,36 +343,42 @@ bool Sample_TileMesh::BuildTileAt(int tx, int ty) {
   bmax[1] = m_geom->GetMeshBoundsMax()[1];
   bmax[2] = bmin[2] + grid.tileHeight;
 
-  const dtTileRef old = m_navMesh->getTileRefAt(tx, ty, 0);
-  if (old != 0) m_navMesh->removeTile(old, nullptr, nullptr);
   int size = 0;
-  DetourTileData tile = BuildDetourTile(tx, ty, bmin, bmax, size);
+  bool noGround = false;
+  DetourTileData tile = BuildDetourTile(tx, ty, bmin, bmax, size, noGround);
+  // A failed build keeps the tile that stands there; only a place without
+  // ground is emptied.
+  if (!tile && !noGround) {
+    EditorLogError(wxString::Format("The navigation mesh's %s cannot be built.", TileName(tx, ty).c_str()));
+    return false;
+  }
+  if (old != 0) m_navMesh->removeTile(old, nullptr, nullptr);
   if (!tile) return false;
   return AddNavTile(*m_navMesh, std::move(tile), size, TileName(tx, ty)) != 0;
 }
 
 bool Sample_TileMesh::HandleBuild() {
-  if (!InitNavMesh()) return false;
+  if (!HasInput(true) || !InitNavMesh()) return false;
   int tilesX = 0, tilesZ = 0;
   TileGridSize(tilesX, tilesZ);
   for (int ty = 0; ty < tilesZ; ++ty)
-    for (int tx = 0; tx < tilesX; ++tx) BuildTileAt(tx, ty);
+    for (int tx = 0; tx < tilesX; ++tx) BuildTileAt(tx, ty, 0);
   return true;
 }
 
 bool Sample_TileMesh::BuildTile(const float* pos) {
-  if (!m_navMesh && !InitNavMesh()) return false;
-  if (m_geom == nullptr || m_geom->GetMesh() == nullptr) return false;
+  if (!HasInput(true)) return false;
+  // A mesh laid over other geometry or another cell size is set up again.
+  if (!NavMeshFitsGeometry() && !InitNavMesh()) return false;
   int tx = 0, ty = 0;
-  m_navMesh->calcTileLoc(pos, &tx, &ty);
-  return BuildTileAt(tx, ty);
+  const dtTileRef old = TileUnder(pos, tx, ty);
+  return BuildTileAt(tx, ty, old);
 }
 
 bool Sample_TileMesh::RemoveTile(const float* pos) {
   if (!m_navMesh) return false;
   int tx = 0, ty = 0;
-  m_navMesh->calcTileLoc(pos, &tx, &ty);
-  const dtTileRef ref = m_navMesh->getTileRefAt(tx, ty, 0);
+  const dtTileRef ref = TileUnder(pos, tx, ty);
   if (ref == 0) return false;
   return dtStatusSucceed(m_navMesh->removeTile(ref, nullptr, nullptr));
 }

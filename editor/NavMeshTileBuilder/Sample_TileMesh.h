@@ -37,12 +37,17 @@ class Sample_TileMesh : public Sample {
   void HandleToolsChanged() override;
   // Builds a new navigation mesh over the geometry's bounds, every tile of
   // its grid. False, logged, without geometry or when the mesh cannot be set
-  // up; tiles without walkable ground are left empty.
+  // up; tiles without walkable ground are left empty. The new mesh replaces
+  // the old one: a pointer from GetNavMesh is invalid afterwards.
   bool HandleBuild() override;
 
   // Builds the tile under `pos` (navigation space) into the navigation mesh,
-  // replacing the tile there; the mesh is set up over the geometry first
-  // when there is none. True when a tile now stands there.
+  // replacing the tile there once the new one is built (a failed build, which
+  // is logged, keeps it; a place without ground is emptied). The mesh is set
+  // up over the geometry first when there is none or when it lies over other
+  // bounds or another tile width (the geometry or the cell size changed),
+  // which invalidates a pointer from GetNavMesh. True when a new tile now
+  // stands there; false, logged, without geometry.
   bool BuildTile(const float* pos);
   // Removes the tile under `pos` from the navigation mesh. True when there
   // was one.
@@ -70,16 +75,29 @@ class Sample_TileMesh : public Sample {
   void Cleanup();
   void ComputeConfig(const float* bmin, const float* bmax);
   // Tile data in the installed Detour's layout, or null and size 0.
-  DetourTileData BuildDetourTile(int tx, int ty, const float* bmin, const float* bmax, int& dataSize);
+  // `noGround` tells a tile without walkable ground from a failed build.
+  DetourTileData BuildDetourTile(int tx, int ty, const float* bmin, const float* bmax, int& dataSize,
+                                 bool& noGround);
+  // Whether there is geometry with its mesh and chunky mesh to build from;
+  // logs the missing geometry when `report` (a user's build or click).
+  bool HasInput(bool report = false) const;
+  // A tile's edge in navigation units: tile size x cell size.
+  float TileWidth() const;
   // Tiles along X and Z covering the geometry's bounds; false without
   // geometry.
   bool TileGridSize(int& tilesX, int& tilesZ) const;
+  // Whether the navigation mesh lies over the geometry: its origin at the
+  // geometry's lower corner, its tiles TileWidth() wide.
+  bool NavMeshFitsGeometry() const;
   // A fresh navigation mesh with its origin at the geometry's lower corner;
-  // the mesh held before stays when it cannot be set up.
+  // the mesh held before stays when it cannot be set up. Needs HasInput().
   bool InitNavMesh();
-  // Builds tile (tx, ty) of the navigation mesh's grid into it, replacing
-  // the tile there.
-  bool BuildTileAt(int tx, int ty);
+  // The navigation mesh's tile (tx, ty) under `pos` and the tile standing
+  // there (0 for none).
+  dtTileRef TileUnder(const float* pos, int& tx, int& ty) const;
+  // Builds tile (tx, ty) of the navigation mesh's grid into it, then
+  // replaces `old` (0 for none) with it.
+  bool BuildTileAt(int tx, int ty, dtTileRef old);
 
   float m_tileSize = kTileSize;
   int m_maxTiles = 0;

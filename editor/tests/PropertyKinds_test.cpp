@@ -80,11 +80,7 @@ class PropertyKinds : public ::testing::Test {
   void SetUp() override { CStringManager::GetSingleton()->Clear(); }
   void TearDown() override { delete CStringManager::GetSingleton(); }
 
-  int ErrorCount() const {
-    int count = 0;
-    for (const SLogEntry* entry : m_log.GetEntries()) count += entry->m_kind == SLogEntry::KIND_ERROR ? 1 : 0;
-    return count;
-  }
+  int ErrorCount() const { return lanthorn::test::CountLogEntries(m_log, SLogEntry::KIND_ERROR); }
   bool LogMentions(const char* text) const {
     for (const SLogEntry* entry : m_log.GetEntries())
       if (entry->m_text.Contains(text)) return true;

@@ -329,11 +329,7 @@ class TileMeshBuild : public TileMesh {
     m_builder.HandleMeshChanged(m_geometry.get());
   }
 
-  int Errors() const {
-    int n = 0;
-    for (const auto& entry : m_log.GetEntries()) n += entry->m_kind == SLogEntry::KIND_ERROR ? 1 : 0;
-    return n;
-  }
+  int Errors() const { return lanthorn::test::CountLogEntries(m_log, SLogEntry::KIND_ERROR); }
 
   std::unique_ptr<InputGeometry> m_geometry;
 };
@@ -351,6 +347,7 @@ TEST_F(TileMeshBuild, SettingsChangedSizesTheMeshForTheGeometrysTiles) {
       {0, 0, 400, 200, 2, 2097152},          // 2 x 1
       {-300, 0, 100, 200, 2, 2097152},       // 2 x 1, below the origin
       {0, 0, 201, 200, 2, 2097152},          // a little over one tile is two
+      {0, 0, 200.09f, 200, 2, 2097152},      // under half a cell over is two as well
       {0, 0, 600, 200, 4, 1048576},          // 3 x 1, up to 4
       {0, 0, 1000, 600, 16, 262144},         // 5 x 3 = 15, up to 16
       {0, 0, 6400, 6400, 1024, 4096},        // 32 x 32
@@ -420,6 +417,74 @@ TEST_F(TileMeshBuild, ClickBuildsTheTileUnderThePointShiftClickRemovesIt) {
   EXPECT_EQ(Errors(), 0);
 }
 
+TEST_F(TileMeshBuild, AClickAfterTheGeometryOrCellSizeChangedBuildsOnTheirGrid) {
+  m_builder.SetTool(std::make_unique<NavMeshTileTool>());
+  UseGeometry(navtest::TwoFloorsAcrossATileBorder());
+  const float upper[3] = {240, 1, 100};
+  m_builder.HandleClick(upper, false);
+  ASSERT_NE(m_builder.GetNavMesh(), nullptr);
+  ASSERT_NE(m_builder.GetNavMesh()->getTileAt(1, 0, 0), nullptr);
+
+  // A floor far off: the mesh is laid from its corner (1000, 0, 0), the
+  // click's tile is that grid's first.
+  InputMesh away;
+  AddQuad(away, 1000, 0, 1100, 100, 0, 0);
+  UseGeometry(away);
+  const float onAway[3] = {1050, 0, 50};
+  m_builder.HandleClick(onAway, false);
+  const dtNavMesh* mesh = m_builder.GetNavMesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->getParams()->orig[0], 1000.0f);
+  EXPECT_EQ(mesh->getParams()->orig[2], 0.0f);
+  EXPECT_EQ(mesh->getTileAt(1, 0, 0), nullptr);
+  const dtMeshTile* tile = mesh->getTileAt(0, 0, 0);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->header->bmin[0], 1000.0f);
+  EXPECT_EQ(tile->header->bmin[2], 0.0f);
+
+  // Cells of 0.4: tiles of 1000 cells are 400 units wide.
+  m_builder.GetSettings().cellSize = 0.4f;
+  m_builder.HandleClick(onAway, false);
+  mesh = m_builder.GetNavMesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_FLOAT_EQ(mesh->getParams()->tileWidth, 400.0f);
+  tile = mesh->getTileAt(0, 0, 0);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_FLOAT_EQ(tile->header->bmax[0], 1400.0f);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(TileMeshBuild, AFailedRebuildKeepsTheTileAPlaceWithoutGroundIsEmptied) {
+  m_builder.SetTool(std::make_unique<NavMeshTileTool>());
+  UseGeometry(navtest::TwoFloorsAcrossATileBorder());
+  const float lower[3] = {160, 0, 100}, upper[3] = {240, 1, 100};
+  m_builder.HandleClick(lower, false);
+  m_builder.HandleClick(upper, false);
+  const dtNavMesh* mesh = m_builder.GetNavMesh();
+  ASSERT_NE(mesh, nullptr);
+  const dtTileRef upperTile = mesh->getTileRefAt(1, 0, 0);
+  ASSERT_NE(upperTile, 0u);
+
+  // Seven vertices per polygon: no tile can be built; the one there stays.
+  m_builder.GetSettings().vertsPerPoly = 7;
+  m_builder.HandleClick(upper, false);
+  EXPECT_EQ(m_builder.GetNavMesh(), mesh);
+  EXPECT_EQ(mesh->getTileRefAt(1, 0, 0), upperTile);
+  EXPECT_EQ(Errors(), 1);
+  ExpectPathBetweenTheFloors(*mesh);
+
+  // The same corner without the upper floor: its tile has no ground left.
+  m_builder.GetSettings().vertsPerPoly = 6;
+  InputMesh lowerOnly;
+  AddQuad(lowerOnly, 0, 90, 196, 110, 0, 0);
+  UseGeometry(lowerOnly);
+  m_builder.HandleClick(upper, false);
+  ASSERT_EQ(m_builder.GetNavMesh(), mesh);
+  EXPECT_EQ(mesh->getTileAt(1, 0, 0), nullptr);
+  EXPECT_NE(mesh->getTileAt(0, 0, 0), nullptr);
+  EXPECT_EQ(Errors(), 1);
+}
+
 TEST_F(TileMeshBuild, WithoutGeometryTheGettersAreNullAndNothingIsBuilt) {
   const Sample_TileMesh& builder = m_builder;
   EXPECT_EQ(builder.GetInputGeom(), nullptr);
@@ -436,6 +501,7 @@ TEST_F(TileMeshBuild, WithoutGeometryTheGettersAreNullAndNothingIsBuilt) {
   m_builder.SetTool(std::make_unique<NavMeshTileTool>());
   const float pos[3] = {0, 0, 0};
   m_builder.HandleClick(pos, false);
+  EXPECT_EQ(Errors(), 2);  // the click says so as the build does
   m_builder.HandleClick(pos, true);
   EXPECT_EQ(m_builder.GetNavMesh(), nullptr);
 

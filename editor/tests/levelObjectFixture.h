@@ -19,6 +19,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
+#include "testSupport.h"
 
 namespace lanthorn::test {
 
@@ -78,12 +79,7 @@ class LevelObjectFixture : public testing::Test {
     for (const SLogEntry* entry : mLog.GetEntries()) n += entry->m_kind == kind && entry->m_text == text ? 1 : 0;
     return n;
   }
-  size_t ErrorCount() const {
-    size_t n = 0;
-    for (const SLogEntry* entry : mLog.GetEntries())
-      if (entry->m_kind == SLogEntry::KIND_ERROR) ++n;
-    return n;
-  }
+  size_t ErrorCount() const { return static_cast<size_t>(CountLogEntries(mLog, SLogEntry::KIND_ERROR)); }
 
   CLogManager mLog;
   CEditorProperties mSettings;

@@ -129,4 +129,14 @@ inline void WriteAll(const std::filesystem::path& path, const std::string& bytes
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Entries of one kind in a log whose GetEntries() lists entry pointers with
+// an m_kind (the editor's log); kept generic so this header stays free of
+// the editor's classes.
+template <class Log>
+int CountLogEntries(const Log& log, int kind) {
+  int n = 0;
+  for (const auto* entry : log.GetEntries()) n += entry->m_kind == kind ? 1 : 0;
+  return n;
+}
+
 }  // namespace lanthorn::test
