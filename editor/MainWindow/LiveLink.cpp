@@ -2,8 +2,16 @@
 // each request and the reply around it, with bounded waits.
 #include "MainWindow/LiveLink.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include <wx/socket.h>
 
@@ -190,5 +198,73 @@ bool WriteGame(CMemoryStream& stream) {
   if (const CSolution* solution = CSolution::GetSingleton()) solution->WriteContentPaths(stream);
   return true;
 }
+
+namespace {
+std::atomic<HostResolver> sResolver{nullptr};
+}  // namespace
+
+bool ResolveHost(const std::string& host, std::string& address) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  char text[INET_ADDRSTRLEN] = {};
+  const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  const bool ok = inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr;
+  freeaddrinfo(found);
+  if (ok) address = text;
+  return ok;
+}
+
+void SetHostResolver(HostResolver resolver) { sResolver = resolver; }
+
+// What a lookup thread shares with its owner: the owner while it lives.
+struct CHostLookup::SShared {
+  std::mutex mutex;
+  CHostLookup* owner = nullptr;
+};
+
+CHostLookup::CHostLookup() : m_shared(std::make_shared<SShared>()), m_timer(this) {
+  m_shared->owner = this;
+  Bind(wxEVT_TIMER, &CHostLookup::OnTimer, this, m_timer.GetId());
+}
+
+CHostLookup::~CHostLookup() {
+  m_timer.Stop();
+  // An answer queued before this point goes with the handler's pending
+  // events; a thread that finishes later finds no owner.
+  const std::lock_guard<std::mutex> lock(m_shared->mutex);
+  m_shared->owner = nullptr;
+}
+
+void CHostLookup::Start(const std::string& host, int timeoutMs, Done done) {
+  const unsigned generation = ++m_generation;
+  m_done = std::move(done);
+  m_timer.StartOnce(timeoutMs > 0 ? timeoutMs : 1);
+  const HostResolver resolver = sResolver.load() != nullptr ? sResolver.load() : &ResolveHost;
+  // The thread keeps only the shared part: the lookup may be gone by the
+  // time the resolver answers.
+  std::thread([shared = m_shared, host, generation, resolver] {
+    std::string address;
+    const bool resolved = resolver(host, address);
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->owner != nullptr)
+      shared->owner->CallAfter([owner = shared->owner, generation, resolved, address] {
+        owner->Finish(generation, resolved, address);
+      });
+  }).detach();
+}
+
+void CHostLookup::Finish(unsigned generation, bool resolved, const std::string& address) {
+  // The answer of a lookup given up (timed out or replaced) is dropped.
+  if (generation != m_generation || !m_done) return;
+  m_timer.Stop();
+  const Done done = std::move(m_done);
+  m_done = nullptr;
+  done(resolved, address);
+}
+
+void CHostLookup::OnTimer(wxTimerEvent&) { Finish(m_generation, false, std::string()); }
 
 }  // namespace live_link

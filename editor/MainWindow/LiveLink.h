@@ -5,6 +5,13 @@
 // cannot hold the GUI thread for longer.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
 class CMemoryStream;
 class wxSocketBase;
 
@@ -71,5 +78,42 @@ bool WriteObjectReferences(CMemoryStream& stream);
 bool WriteLevel(CMemoryStream& stream);
 bool WriteLevelInfo(CMemoryStream& stream);
 bool WriteGame(CMemoryStream& stream);
+
+// Answers the IPv4 address (dotted text) of a host name or address; false
+// when the name does not resolve. It may take as long as the system's
+// resolver takes, so it runs on a thread of its own.
+using HostResolver = bool (*)(const std::string& host, std::string& address);
+bool ResolveHost(const std::string& host, std::string& address);
+// The resolver the lookups use (null: ResolveHost).
+void SetHostResolver(HostResolver resolver);
+
+// Looks a device's host name up off the GUI thread and hands the answer to
+// a callback on the GUI thread, within a time: a resolver that takes longer
+// counts as a name that does not resolve, and its late answer is dropped.
+class CHostLookup : public wxEvtHandler {
+ public:
+  // resolved: the lookup answered in time; address: the dotted IPv4 text.
+  using Done = std::function<void(bool resolved, const std::string& address)>;
+
+  CHostLookup();
+  // A lookup still running calls nothing once this is gone.
+  ~CHostLookup() override;
+  CHostLookup(const CHostLookup&) = delete;
+  CHostLookup& operator=(const CHostLookup&) = delete;
+
+  // Starts looking the host up; a lookup still running is given up.
+  void Start(const std::string& host, int timeoutMs, Done done);
+  bool IsRunning() const { return static_cast<bool>(m_done); }
+
+ private:
+  struct SShared;
+  void Finish(unsigned generation, bool resolved, const std::string& address);
+  void OnTimer(wxTimerEvent& event);
+
+  std::shared_ptr<SShared> m_shared;
+  wxTimer m_timer;
+  unsigned m_generation = 0;
+  Done m_done;
+};
 
 }  // namespace live_link

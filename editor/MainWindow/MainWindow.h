@@ -18,6 +18,9 @@
 class wxSocketBase;
 class wxSocketEvent;
 class wxSocketServer;
+namespace live_link {
+class CHostLookup;
+}
 
 class CCINED_Window;
 class CCurveEditorInspector;
@@ -207,8 +210,8 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // Listens for devices on the live-link port (127.0.0.1 unless the settings
   // open the network tools).
   void StartServer();
-  // Asks for a device address and connects to it; the device's requests
-  // are then served over that connection.
+  // Asks for a device address, looks it up off the GUI thread and then
+  // connects to it; the device's requests are served over that connection.
   void ConnectToDevice();
   void OnServerEvent(wxSocketEvent& event);
   void OnSocketEvent(wxSocketEvent& event);
@@ -227,6 +230,8 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   std::vector<wxSocketBase*> m_liveLinkSockets;
   int m_liveLinkTimeoutMs = 3000;
   bool m_liveLinkBound = false;
+  // Looks device names up off the GUI thread (made on first use).
+  live_link::CHostLookup* m_pHostLookup = nullptr;
 
   // ---- Menus, tool bars and commands; edit modes, tools, camera controls ----
   // (MainWindow_Menus.cpp, MainWindow_EditModes.cpp)

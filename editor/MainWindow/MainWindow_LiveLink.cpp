@@ -98,40 +98,48 @@ void MainWindow::ConnectToDevice() {
     EditorLogError("No device specified!!!\n");
     return;
   }
-  const wxString device = wxString::FromUTF8(answer);
-  if (settings != nullptr) settings->SetLastDevice(device);
+  if (settings != nullptr) settings->SetLastDevice(wxString::FromUTF8(answer));
 
-  auto* socket = new wxSocketClient();
-  live_link::PrepareSocket(*socket);
-  bool connected = false;
-  {
-    // The connection is made without dispatching GUI events, and waits no
-    // longer than a read or a write would.
-    const live_link::CBlockingWaits blocking(*socket);
-    wxIPV4address address;
-    if (address.Hostname(device) && address.Service(live_link::kDevicePort)) {
-      // A refusal is known at once; otherwise the attempt is in progress.
-      connected = socket->Connect(address, false) ||
-                  (socket->LastError() == wxSOCKET_WOULDBLOCK && socket->WaitOnConnect(0, m_liveLinkTimeoutMs) &&
-                   socket->IsConnected());
+  // The name is looked up on a thread of its own: a slow resolver leaves the
+  // window working, and one slower than the time-out fails the connection.
+  if (m_pHostLookup == nullptr) m_pHostLookup = new live_link::CHostLookup();
+  m_pHostLookup->Start(answer, m_liveLinkTimeoutMs, [this](bool resolved, const std::string& host) {
+    auto* socket = new wxSocketClient();
+    live_link::PrepareSocket(*socket);
+    bool connected = false;
+    if (resolved) {
+      // The connection is made without dispatching GUI events, and waits no
+      // longer than a read or a write would.
+      const live_link::CBlockingWaits blocking(*socket);
+      wxIPV4address address;
+      // A dotted address: no second lookup.
+      if (address.Hostname(wxString::FromUTF8(host)) && address.Service(live_link::kDevicePort)) {
+        // A refusal is known at once; otherwise the attempt is in progress.
+        connected = socket->Connect(address, false) ||
+                    (socket->LastError() == wxSOCKET_WOULDBLOCK && socket->WaitOnConnect(0, m_liveLinkTimeoutMs) &&
+                     socket->IsConnected());
+      }
+      const unsigned char hello = live_link::kDeviceHello;
+      connected = connected && live_link::WriteAll(*socket, &hello, 1, m_liveLinkTimeoutMs);
     }
-    const unsigned char hello = live_link::kDeviceHello;
-    connected = connected && live_link::WriteAll(*socket, &hello, 1, m_liveLinkTimeoutMs);
-  }
-  if (!connected) {
-    socket->Close();
-    socket->Destroy();
-    EditorLogError("Cannot connect to device!!!\n");
-    return;
-  }
-  EditorLogMessage("Device connected...\n");
-  m_liveLinkSockets.push_back(socket);
-  socket->SetEventHandler(*this, live_link::kSocketEventId);
-  socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_CONNECTION_FLAG | wxSOCKET_LOST_FLAG);
-  socket->Notify(true);
+    if (!connected) {
+      socket->Close();
+      socket->Destroy();
+      EditorLogError("Cannot connect to device!!!\n");
+      return;
+    }
+    EditorLogMessage("Device connected...\n");
+    m_liveLinkSockets.push_back(socket);
+    socket->SetEventHandler(*this, live_link::kSocketEventId);
+    socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_CONNECTION_FLAG | wxSOCKET_LOST_FLAG);
+    socket->Notify(true);
+  });
 }
 
 void MainWindow::StopLiveLink() {
+  // A lookup still running answers nobody.
+  delete m_pHostLookup;
+  m_pHostLookup = nullptr;
   for (wxSocketBase* socket : m_liveLinkSockets) {
     socket->Notify(false);
     socket->Destroy();

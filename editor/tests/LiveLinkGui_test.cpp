@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include <wx/socket.h>
 
 #include "IO/MemoryStream.h"
+#include "MainWindow/LiveLink.h"
 #include "mainWindowFixture.h"
 
 using lanthorn::test::ScriptedDialogs;
@@ -352,9 +355,9 @@ TEST_F(LiveLinkGui, SecondClientIsServedBesideTheFirst) {
   EXPECT_EQ(Request(first, 0x2B).size(), 21u);
 }
 
-// The device listens on 7949: the editor connects, says 0x3A, and then
-// serves the device's requests on that connection. The address is asked
-// for, starting at the last one, and kept.
+// The device listens on 7949: the editor looks its name up, connects, says
+// 0x3A, and then serves the device's requests on that connection. The
+// address is asked for, starting at the last one, and kept.
 TEST_F(LiveLinkGui, ConnectToDeviceSaysHelloThenServes) {
   Peer device;
   // Another run may hold the port for a moment.
@@ -367,36 +370,126 @@ TEST_F(LiveLinkGui, ConnectToDeviceSaysHelloThenServes) {
   mSettings.SetLastDevice("tablet");
   {
     ScriptedDialogs dialogs;
-    dialogs.typed = "127.0.0.1";
+    dialogs.typed = "localhost";
     mWindow->ConnectToDevice();
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_EQ(dialogs.texts[0].caption, "Connect ...");
     EXPECT_EQ(dialogs.texts[0].message, "Enter the address of the device:");
     EXPECT_EQ(dialogs.texts[0].text, "tablet");
   }
-  EXPECT_EQ(mSettings.GetLastDevice(), "127.0.0.1");
-  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << Entries();
+  EXPECT_EQ(mSettings.GetLastDevice(), "localhost");
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n"); })) << Entries();
   Peer link(device.Accept());
   std::string hello;
   ASSERT_TRUE(link.Receive(hello, 1));
   EXPECT_EQ(hello, "\x3A");
   EXPECT_EQ(Request(link, 0x2B).size(), 21u);
 
-  // Nobody listens any more; then no address at all.
+  // Nobody listens any more; a name that does not resolve; no address at all.
   device.Close();
   const struct {
     const char* typed;
     const char* error;
   } failures[] = {
       {"127.0.0.1", "Cannot connect to device!!!\n"},
+      {"no-such-device.invalid", "Cannot connect to device!!!\n"},
       {"", "No device specified!!!\n"},
   };
   for (const auto& f : failures) {
+    mLog.Clear();
     ScriptedDialogs dialogs;
     dialogs.typed = f.typed;
     mWindow->ConnectToDevice();
-    EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, f.error)) << Entries();
+    EXPECT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_ERROR, f.error); })) << f.typed << Entries();
+    EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << f.typed;
   }
+}
+
+namespace {
+
+// A resolver that answers only when the test lets it, as a slow name
+// server does.
+std::mutex sResolverMutex;
+std::condition_variable sResolverWake;
+bool sResolverReleased = false;
+int sResolverCalls = 0;
+bool HeldResolver(const std::string&, std::string& address) {
+  std::unique_lock<std::mutex> lock(sResolverMutex);
+  ++sResolverCalls;
+  sResolverWake.notify_all();
+  sResolverWake.wait(lock, [] { return sResolverReleased; });
+  address = "127.0.0.1";
+  return true;
+}
+void ReleaseResolver() {
+  const std::lock_guard<std::mutex> lock(sResolverMutex);
+  sResolverReleased = true;
+  sResolverWake.notify_all();
+}
+
+}  // namespace
+
+// While the name server keeps the editor waiting, ConnectToDevice has
+// returned and the window goes on serving; past the time-out the connection
+// fails, and the answer that comes later connects nothing.
+TEST_F(LiveLinkGui, SlowNameLookupLeavesTheWindowWorking) {
+  sResolverReleased = false;
+  sResolverCalls = 0;
+  live_link::SetHostResolver(&HeldResolver);
+  // Long enough for a request to be served before the lookup gives up.
+  constexpr int kLookupMs = 1000;
+  mWindow->SetLiveLinkTimeout(kLookupMs);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.typed = "slow-device";
+    const auto start = std::chrono::steady_clock::now();
+    mWindow->ConnectToDevice();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLookupMs));
+  }
+  {
+    std::unique_lock<std::mutex> lock(sResolverMutex);
+    ASSERT_TRUE(sResolverWake.wait_for(lock, lanthorn::test::kGenerousWait, [] { return sResolverCalls == 1; }));
+  }
+  // A client of the server is served meanwhile.
+  Peer client;
+  ASSERT_TRUE(client.Connect(ServerPort()));
+  EXPECT_EQ(Request(client, 0x2B).size(), 21u);
+  EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"));
+
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"); }))
+      << Entries();
+  ReleaseResolver();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wxTheApp->Yield(true);
+  }
+  EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"), 1) << Entries();
+  live_link::SetHostResolver(nullptr);
+}
+
+// A window closed while a lookup runs: the late answer reaches nothing.
+TEST_F(LiveLinkGui, LookupOutlivingTheWindowReachesNothing) {
+  sResolverReleased = false;
+  sResolverCalls = 0;
+  live_link::SetHostResolver(&HeldResolver);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.typed = "slow-device";
+    mWindow->ConnectToDevice();
+  }
+  {
+    std::unique_lock<std::mutex> lock(sResolverMutex);
+    ASSERT_TRUE(sResolverWake.wait_for(lock, lanthorn::test::kGenerousWait, [] { return sResolverCalls == 1; }));
+  }
+  delete mWindow;
+  mWindow = nullptr;
+  ReleaseResolver();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  wxTheApp->Yield(true);
+  EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << Entries();
+  EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n")) << Entries();
+  live_link::SetHostResolver(nullptr);
 }
 
 // Peers that flood, send garbage, stop answering or vanish in the middle of

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include <wx/init.h>
 #include <wx/socket.h>
@@ -91,9 +92,21 @@ struct SLinkWorld {
   }
 };
 
+SLinkWorld* sWorld = nullptr;
+
+// The world goes before the leak check at exit (which runs after the
+// handlers registered later than it): what it holds is no leak.
 SLinkWorld& World() {
-  static SLinkWorld* world = new SLinkWorld;
-  return *world;
+  if (sWorld == nullptr) {
+    sWorld = new SLinkWorld;
+    std::atexit([] {
+      sWorld->Disconnect();
+      delete sWorld->server;
+      delete sWorld;
+      sWorld = nullptr;
+    });
+  }
+  return *sWorld;
 }
 
 }  // namespace
@@ -127,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.Drain();
   }
   if (!usable || (mode & 4)) world.Disconnect();
+  // Nothing the input made outlives it.
+  world.level.ClearLevel();
   world.log.Clear();
   return 0;
 }

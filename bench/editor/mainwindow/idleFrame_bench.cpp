@@ -1,0 +1,147 @@
+// An idle frame of the editor on the sample level against a bare draw of the
+// same viewport, in one run. The editor is started in this process as the
+// program starts (its application object, every manager, the main window and
+// the level named on the command line), the first viewport's canvas holds
+// the focus, and nothing changes between frames:
+//   BM_BareDraw:   the render device's Draw of that canvas, then the swap;
+//   BM_IdleFrame:  the main window's frame step (which draws the focused
+//                  viewport as the editor does every idle pass);
+//   BM_IdleFrameAgainstDraw: the two alternated, with their ratio as a
+//                  counter (steadier than two runs on a shared machine).
+// The aim is an idle frame at most 1.15 times the bare draw. It needs a
+// display, for example:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/mainwindow_bench
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "Application.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "Orvane/MainOrvaneDevice.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+MainWindow* sWindow = nullptr;
+CLevelCanvas* sCanvas = nullptr;
+wxWindow* TheCanvas() { return sCanvas; }
+
+// Runs the toolkit's events until the condition holds or ten seconds pass.
+template <typename Condition>
+bool PumpUntil(Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    wxTheApp->Yield(true);
+  }
+  return true;
+}
+
+void BareDraw() {
+  const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  CMainOrvaneDevice::GetSingleton()->Draw(sCanvas, nullptr, nullptr, nullptr, clear);
+  sCanvas->SwapBuffers();
+}
+
+void BM_BareDraw(benchmark::State& state) {
+  for (auto _ : state) BareDraw();
+}
+BENCHMARK(BM_BareDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrame(benchmark::State& state) {
+  for (auto _ : state) sWindow->UpdateFrame();
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrameAgainstDraw(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration bare{}, frame{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    BareDraw();
+    const auto middle = Clock::now();
+    sWindow->UpdateFrame();
+    const auto end = Clock::now();
+    bare += middle - start;
+    frame += end - middle;
+  }
+  const auto micros = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["bare_us"] = micros(bare);
+  state.counters["frame_us"] = micros(frame);
+  state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(frame.count()) / bare.count() : 0.0;
+}
+BENCHMARK(BM_IdleFrameAgainstDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::fputs("mainwindow_bench needs a display (run it under xvfb-run)\n", stderr);
+    return 1;
+  }
+  // The sample solution is copied: opening a level writes its state file.
+  const fs::path work = fs::temp_directory_path() / "lanthorn-idle-frame-bench";
+  fs::remove_all(work);
+  fs::create_directories(work / "config");
+  fs::copy(LANTHORN_SAMPLES_DIR, work / "samples", fs::copy_options::recursive);
+  // No engine path is registered: the program's folder holds the shaders.
+  setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  // The editor reads its settings from the program's folder, as it does when
+  // started.
+  fs::current_path(LANTHORN_PROGRAM_DIR);
+  const std::string level = (work / "samples" / "levels" / "harbour_day.lv").string();
+  std::vector<std::string> args = {"lanthorn", "-l", level};
+  std::vector<char*> editorArgv;
+  for (std::string& arg : args) editorArgv.push_back(arg.data());
+  editorArgv.push_back(nullptr);
+  int editorArgc = static_cast<int>(args.size());
+
+  if (!wxEntryStart(editorArgc, editorArgv.data()) || !wxTheApp->CallOnInit()) {
+    std::fputs("the editor did not start\n", stderr);
+    return 1;
+  }
+  sWindow = static_cast<CMainApp*>(wxTheApp)->GetMainWindow();
+  CLevelWindow* viewport = sWindow ? sWindow->GetLevelWindow(0) : nullptr;
+  sCanvas = viewport ? viewport->GetCanvas() : nullptr;
+  if (sCanvas == nullptr || !viewport->IsCanvasInitialized() || CLevelManager::GetSingleton()->GetLevelFullPath().empty()) {
+    std::fputs("no level on an initialised first viewport\n", stderr);
+    return 1;
+  }
+  // The first viewport takes the keyboard focus, as after a click in it.
+  sWindow->Raise();
+  sCanvas->SetFocus();
+  if (!PumpUntil([] { return wxWindow::FindFocus() == sCanvas; }))
+    std::fputs("the canvas did not get the toolkit's focus\n", stderr);
+  MainWindow::SetFocusSource(&TheCanvas);
+  // Settle: the first frames load what the level's meshes name.
+  for (int i = 0; i < 50; ++i) {
+    wxTheApp->Yield(true);
+    sWindow->UpdateFrame();
+  }
+  std::fprintf(stderr, "canvas %dx%d, %d objects\n", sCanvas->GetClientSize().x, sCanvas->GetClientSize().y,
+               static_cast<int>(CLevelManager::GetSingleton()->GetObjects().size()));
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  MainWindow::SetFocusSource(nullptr);
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}

@@ -1,0 +1,144 @@
+// The time from the editor's start to its first drawn frame: the editor is
+// started as a program (with the sample solution, and with a sample level),
+// a preloaded probe notes when the first canvas presents its first frame,
+// and the time from the start (just before the process is made) to then is
+// the iteration's time. The editor is then ended with a terminate request.
+// The editor's processor time up to then is a counter. The aim is under 2 s. It needs a display, for example:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/startup_bench
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+// The processor time (user and system, all threads) the process has used so
+// far, in milliseconds; 0 when it cannot be read.
+double ProcessorMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  // The fields after the command name (which may hold spaces) in brackets.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double user = 0.0, system = 0.0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stod(field);
+    if (i == 15) system = std::stod(field);
+  }
+  return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+const fs::path& Work() {
+  static const fs::path work = [] {
+    const fs::path folder = fs::temp_directory_path() / "lanthorn-startup-bench";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "config");
+    // Opening a level writes its state file: the samples are copied.
+    fs::copy(LANTHORN_SAMPLES_DIR, folder / "samples", fs::copy_options::recursive);
+    return folder;
+  }();
+  return work;
+}
+
+// Starts the editor with the arguments; the first frame's time lands in
+// `stamp`.
+pid_t StartEditor(const std::vector<std::string>& args, const fs::path& stamp) {
+  std::vector<std::string> strings{LANTHORN_EXECUTABLE};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (name != "LD_PRELOAD" && name != "XDG_CONFIG_HOME" && name != "LANTHORN_FIRST_FRAME_FILE")
+      environment.push_back(text);
+  }
+  environment.push_back(std::string("LD_PRELOAD=") + LANTHORN_FIRST_FRAME_PROBE);
+  // No engine path is registered: the program's folder holds the shaders.
+  environment.push_back("XDG_CONFIG_HOME=" + (Work() / "config").string());
+  environment.push_back("LANTHORN_FIRST_FRAME_FILE=" + stamp.string());
+  std::vector<char*> argv, envp;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (std::string& s : environment) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& args) {
+  const fs::path stamp = Work() / "first-frame";
+  double processor = 0.0;
+  for (auto _ : state) {
+    fs::remove(stamp);
+    const int64_t start = MonotonicNs();
+    const pid_t pid = StartEditor(args, stamp);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool exited = false;
+    while (!fs::exists(stamp) && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
+        exited = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int64_t drawn = 0;
+    std::ifstream(stamp) >> drawn;
+    if (!exited) processor += ProcessorMs(pid);
+    if (!exited) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (drawn == 0) {
+      state.SkipWithError("the editor drew no frame");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(drawn - start) / 1e9);
+  }
+  // The editor's own processor time up to its first frame (a little after):
+  // on a busy machine the wall time holds waits for the processor too.
+  state.counters["editor_cpu_ms"] = processor / static_cast<double>(state.iterations());
+}
+
+void BM_StartToFirstFrame_Solution(benchmark::State& state) {
+  StartToFirstFrame(state, {"-ls", (Work() / "samples" / "harbour.lvs").string()});
+}
+BENCHMARK(BM_StartToFirstFrame_Solution)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrame_Level(benchmark::State& state) {
+  StartToFirstFrame(state, {"-l", (Work() / "samples" / "levels" / "harbour_day.lv").string()});
+}
+BENCHMARK(BM_StartToFirstFrame_Level)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
