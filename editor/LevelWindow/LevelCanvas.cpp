@@ -392,20 +392,16 @@ void CLevelCanvas::SendCameraKey(const SKeyInput& input, int key) {
 
 void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
   const SKeyInput input = ReadKeyInput(event, true);
-  const bool flying = input.flying;
-  const int mode = input.mode;
-  const int code = input.code;
-  const auto toCamera = [&](int key) { SendCameraKey(input, key); };
-  switch (code) {
+  switch (input.code) {
     case WXK_SHIFT:
       m_shiftDown = true;
       break;
     case WXK_ALT:
-      toCamera(kKeyAlt);
+      SendCameraKey(input, kKeyAlt);
       m_altDown = true;
       break;
     case WXK_CONTROL:
-      toCamera(kKeyCtrl);
+      SendCameraKey(input, kKeyCtrl);
       m_ctrlDown = true;
       break;
     case WXK_F1:
@@ -413,11 +409,11 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
       break;
     case 'A':
     case 'a':
-      if (flying)
-        toCamera(FlyingKey(code));
-      else if (mode == kObjectEditing)
+      if (input.flying)
+        SendCameraKey(input, FlyingKey(input.code));
+      else if (input.mode == kObjectEditing)
         m_aHeld = true;
-      else if (mode != kTerrainEditing)
+      else if (input.mode != kTerrainEditing)
         event.Skip();
       break;
     case 'D':
@@ -430,8 +426,8 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 's':
     case 'W':
     case 'w':
-      if (flying)
-        toCamera(FlyingKey(code));
+      if (input.flying)
+        SendCameraKey(input, FlyingKey(input.code));
       else
         event.Skip();
       break;
@@ -440,20 +436,21 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
       break;
     case 'Z':
     case 'z':
-      if (mode == kObjectEditing)
+      if (input.mode == kObjectEditing)
         if (CSelectionManager* selection = CSelectionManager::GetSingleton())
           if (selection->GetSelectionCount() > 0) selection->FocusSelection(CLevelWindow::GetActive());
       break;
     default:
-      if (code >= '1' && code <= '9') {
+      if (input.code >= '1' && input.code <= '9') {
         if (m_ctrlDown) {
-          OnLinkHotkey(code - '1');
+          OnLinkHotkey(input.code - '1');
         } else if (m_altDown) {
-          if (CMainWindowServices* main = CMainWindowServices::GetInstance()) main->SelectCameraScheme(code - '1');
+          if (CMainWindowServices* main = CMainWindowServices::GetInstance())
+            main->SelectCameraScheme(input.code - '1');
         } else if (m_shiftDown) {
-          HoldQuickTemplate(code - '1');
+          HoldQuickTemplate(input.code - '1');
         }
-      } else if (mode != kTerrainEditing) {
+      } else if (input.mode != kTerrainEditing) {
         event.Skip();
       }
       break;
@@ -463,26 +460,22 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
 
 void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
   const SKeyInput input = ReadKeyInput(event, false);
-  const bool flying = input.flying;
-  const int mode = input.mode;
-  const int code = input.code;
-  const auto toCamera = [&](int key) { SendCameraKey(input, key); };
-  switch (Upper(code)) {
+  switch (Upper(input.code)) {
     case WXK_SHIFT:
       m_shiftDown = false;
       break;
     case WXK_ALT:
-      toCamera(kKeyAlt);
+      SendCameraKey(input, kKeyAlt);
       m_altDown = false;
       break;
     case WXK_CONTROL:
-      toCamera(kKeyCtrl);
+      SendCameraKey(input, kKeyCtrl);
       m_ctrlDown = false;
       break;
     case 'A':
-      if (flying)
-        toCamera(FlyingKey(code));
-      else if (mode == kObjectEditing)
+      if (input.flying)
+        SendCameraKey(input, FlyingKey(input.code));
+      else if (input.mode == kObjectEditing)
         m_aHeld = false;
       break;
     case 'D':
@@ -490,18 +483,18 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
     case 'Q':
     case 'S':
     case 'W':
-      if (flying) toCamera(FlyingKey(code));
+      if (input.flying) SendCameraKey(input, FlyingKey(input.code));
       break;
     case 'R':
-      if (mode == kObjectEditing) RestoreSavedCamera();
+      if (input.mode == kObjectEditing) RestoreSavedCamera();
       break;
     case 'X':
       break;
     default:
-      if (code >= '1' && code <= '9') {
+      if (input.code >= '1' && input.code <= '9') {
         if (m_shiftDown)
           if (CEditorProperties* settings = CEditorProperties::GetSingleton()) settings->SetPickedTemplate(-1);
-      } else if (mode != kTerrainEditing) {
+      } else if (input.mode != kTerrainEditing) {
         event.Skip();
       }
       break;
@@ -524,15 +517,11 @@ void CLevelCanvas::TogglePickedSelection() {
   CLevelManager* levelManager = CLevelManager::GetSingleton();
   if (levelManager == nullptr) return;
   // Filling a link moves on to the next free one and ends link mode when
-  // none is left: the mode of the click holds for every candidate, and the
-  // candidates after the last free link are neither selected nor written
-  // over the link just filled.
-  const bool linkMode = levelManager->IsLinkMode();
+  // none is left, so the mode is read again for each candidate.
   for (int id : levelManager->GetPickCandidates()) {
     CLevelObject* object = PickableObject(levelManager, id);
     if (object == nullptr) continue;
-    if (linkMode) {
-      if (!levelManager->IsLinkMode()) break;
+    if (levelManager->IsLinkMode()) {
       if (levelManager->CanLinkTo(object)) levelManager->SetLinkTarget(object);
     } else {
       ToggleObject(levelManager, object, m_aHeld);

@@ -182,8 +182,8 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   // The framework key of the input's type to the camera.
   void SendCameraKey(const SKeyInput& input, int key);
   // Shift and a digit: the template named in the settings' number-key slot
-  // is held for the next insertion; nothing for an empty slot or a name the
-  // library does not know.
+  // becomes the settings' picked template; nothing for an empty slot or a
+  // name the library does not know.
   void HoldQuickTemplate(int slot);
   // The canvas's camera as the engine's camera node, and where it is.
   orvane::scene::CCameraSceneNode* CameraNode() const;

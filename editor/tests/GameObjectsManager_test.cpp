@@ -64,6 +64,24 @@ TEST_F(GameObjectsManagerTest, AddingATemplateOfTheSameNameReplacesIt) {
   EXPECT_EQ(m_manager.GetRootTemplate(), nullptr);  // never a deleted template
 }
 
+// The chosen template: none at first, the named one once chosen, none once
+// the library holds no template of that name.
+TEST_F(GameObjectsManagerTest, TheSelectedTemplateIsTheChosenOneWhileItExists) {
+  EXPECT_EQ(m_manager.GetSelectedTemplate(), nullptr);
+  EXPECT_FALSE(m_manager.HasSelectedTemplate());
+
+  CGameObjectTemplate* barrel = AddTemplate("Barrel", 4);
+  AddTemplate("Crate", 5);
+  ASSERT_TRUE(m_manager.SelectTemplateByName("Barrel"));
+  EXPECT_EQ(m_manager.GetSelectedTemplate(), barrel);
+  EXPECT_TRUE(m_manager.HasSelectedTemplate());
+
+  m_manager.RenameTemplate("Barrel", "Keg");
+  EXPECT_EQ(m_manager.GetSelectedTemplateName(), "Barrel");
+  EXPECT_EQ(m_manager.GetSelectedTemplate(), nullptr);
+  EXPECT_FALSE(m_manager.HasSelectedTemplate());
+}
+
 TEST_F(GameObjectsManagerTest, ClearForgetsEveryLibrary) {
   CGameObjectTemplate* root = AddTemplate("Root", 1);
   m_manager.SetRootTemplate(root);

@@ -464,7 +464,7 @@ TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
   ASSERT_NE(mCanvas->GetControlCanvas(), nullptr);
   mCanvas->GetControlCanvas()->SetPosition(vector3df(1.5f, -2.0f, 3.0f));
   // 1234 primitives; draw calls 1, 2, 30 and 40 of the kinds 1, 2, 4 and 8;
-  // 56 bindings. The rate is the counter's 60 until a second sample.
+  // 56 bindings.
   CFrameStatisticsAccess::SetLastFrame(*mDraw, {1234, 1, 2, 30, 40, 56});
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 1.0f);
   CLevelObject* b = AddBox(vector3df(3.0f, 4.0f, 0.0f), 1.0f);
@@ -491,9 +491,19 @@ TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
       L"Camera Target 0.000000 0.000000 0.000000",
       L"      5.00",
       L"Window size:  320 x  200\taspect ratio 1.6",
-      L"Fps:60 Tri 1234 Draw calls 70 Draw calls 2D 3 Bindings 56",
+      L"Fps:",
       L"Sel. objects 2",
   };
+  // The rate is the engine counter's own: the line is "Fps:", the rate's
+  // digits, then the counts.
+  ASSERT_EQ(texts.size(), std::size(expected));
+  const std::wstring counts = L" Tri 1234 Draw calls 70 Draw calls 2D 3 Bindings 56";
+  std::wstring& frame = texts[5];
+  ASSERT_GT(frame.size(), 4 + counts.size());
+  const std::wstring rate = frame.substr(4, frame.size() - 4 - counts.size());
+  EXPECT_EQ(rate.find_first_not_of(L"0123456789"), std::wstring::npos);
+  EXPECT_EQ(frame.substr(frame.size() - counts.size()), counts);
+  frame.resize(4);
   EXPECT_EQ(texts, std::vector<std::wstring>(std::begin(expected), std::end(expected)));
   // Shadows at the lines' places.
   const int lines[][2] = {{10, 60}, {10, 80}, {10, 100}, {10, 10}, {10, 25}, {10, 40}};
@@ -794,16 +804,17 @@ TEST_F(LevelCanvasGui, ShiftAndADigitHoldTheQuickTemplate) {
     const char* name;
     int modifier;  // 0: Shift alone
     int digit;
+    int before;
     int held;
   } cases[] = {
-      {"ThreeHoldsSlotTwo", 0, '3', barrel},
-      {"AnEmptySlotHoldsNothing", 0, '2', -1},
-      {"ANameTheLibraryLacksHoldsNothing", 0, '5', -1},
-      {"CtrlComesFirst", WXK_CONTROL, '3', -1},
-      {"AltComesFirst", WXK_ALT, '3', -1},
+      {"ThreeHoldsSlotTwo", 0, '3', -1, barrel},
+      {"AnEmptySlotKeepsTheHeldId", 0, '2', 3, 3},
+      {"ANameTheLibraryLacksKeepsTheHeldId", 0, '5', 3, 3},
+      {"CtrlComesFirst", WXK_CONTROL, '3', -1, -1},
+      {"AltComesFirst", WXK_ALT, '3', -1, -1},
   };
   for (const auto& test : cases) {
-    mSettings.SetPickedTemplate(-1);
+    mSettings.SetPickedTemplate(test.before);
     Key(true, WXK_SHIFT);
     if (test.modifier) Key(true, test.modifier);
     Key(true, test.digit);
@@ -813,13 +824,32 @@ TEST_F(LevelCanvasGui, ShiftAndADigitHoldTheQuickTemplate) {
     if (test.modifier) Key(false, test.modifier);
     Key(false, WXK_SHIFT);
   }
-  // Alt and a digit chose the control scheme.
-  mSettings.GetCameraProperties(0)->SetScheme(0);
+  // The first and the last digit (slots 0 and 8); a digit released after
+  // Shift leaves the held id.
+  const int lamp = 11;
+  const int fence = 19;
+  AddPlacedTemplate("Lamp", "")->SetId(lamp);
+  AddPlacedTemplate("Fence", "")->SetId(fence);
+  mSettings.SetSelectionMapEntry(0, "Lamp");
+  mSettings.SetSelectionMapEntry(8, "Fence");
+  const struct {
+    int digit;
+    int held;
+  } ends[] = {{'1', lamp}, {'9', fence}};
+  for (const auto& test : ends) {
+    mSettings.SetPickedTemplate(-1);
+    Key(true, WXK_SHIFT);
+    Key(true, test.digit);
+    Key(false, WXK_SHIFT);
+    EXPECT_EQ(mSettings.GetPickedTemplate(), test.held) << static_cast<char>(test.digit);
+    Key(false, test.digit);
+    EXPECT_EQ(mSettings.GetPickedTemplate(), test.held) << static_cast<char>(test.digit);
+  }
 }
 
 // Link mode with one free link and a box drag over two targets: the first
-// candidate fills the link, which ends link mode; the second is neither
-// selected nor written over the link.
+// candidate fills the link, which ends link mode; the second is then an
+// ordinary pick and joins the selection.
 TEST_F(LevelCanvasGui, ABoxDragInLinkModeStaysALinkPick) {
   CLevelObject* source = AddBox(vector3df(0.0f, 90.0f, 40.0f), 2.0f, nullptr, LinkTemplate("One", {"-1"}));
   CLevelObject* targets[] = {AddBox(vector3df(-20.0f, 0.0f, 0.0f), 2.0f), AddBox(vector3df(20.0f, 0.0f, 0.0f), 2.0f)};
@@ -832,13 +862,13 @@ TEST_F(LevelCanvasGui, ABoxDragInLinkModeStaysALinkPick) {
   Mouse(wxEVT_LEFT_DOWN, press);
   Markers(true, press, release);
   Mouse(wxEVT_MOTION, release);
-  const std::vector<int> candidates = mLevel.GetPickCandidates();
-  ASSERT_EQ(candidates.size(), 2u);
+  // The candidates come in the order the targets were placed.
+  ASSERT_EQ(mLevel.GetPickCandidates(), Ids({targets[0], targets[1]}));
   Mouse(wxEVT_LEFT_UP, release);
   Key(false, WXK_SHIFT);
-  EXPECT_EQ(ValueOf(source, "Link0"), wxString::Format("%d", candidates[0]));
+  EXPECT_EQ(ValueOf(source, "Link0"), wxString::Format("%d", targets[0]->GetId()));
   EXPECT_FALSE(mLevel.IsLinkMode());
-  EXPECT_EQ(SelectedIds(), Ids({source}));
+  EXPECT_EQ(SelectedIds(), Ids({source, targets[1]}));
   EXPECT_TRUE(mMenus.empty());
 }
 
@@ -850,13 +880,12 @@ TEST_F(LevelCanvasGui, APickMenuWithNothingToListIsNotShown) {
   Key(true, WXK_SHIFT);
   Mouse(wxEVT_LEFT_DOWN, at);
   Markers(false, at, at);
-  const std::vector<int> candidates = mLevel.GetPickCandidates();
-  ASSERT_EQ(candidates.size(), 2u);
+  ASSERT_EQ(mLevel.GetPickCandidates(), Ids({objects[0], objects[1]}));
   for (CLevelObject* object : objects) object->SetFrozen(true);
   Mouse(wxEVT_LEFT_UP, at);
   Key(false, WXK_SHIFT);
   EXPECT_TRUE(mMenus.empty());
-  EXPECT_EQ(mCanvas->GetPickList(), candidates);
+  EXPECT_EQ(mCanvas->GetPickList(), Ids({objects[0], objects[1]}));
   EXPECT_TRUE(SelectedIds().empty());
 }
 
