@@ -11,10 +11,10 @@
 #include <pugixml.hpp>
 #include <wx/dir.h>
 
-#include "Application.h"
 #include "GameObjects/EnumDefinition.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "IO/MemoryStream.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
@@ -25,11 +25,6 @@
 namespace {
 
 CSolution* sSingleton = nullptr;
-
-bool IsBatchRun() {
-  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
-  return app && app->IsBatchMode();
-}
 
 wxString Text(const pugi::xml_node& node, const char* attribute) {
   return wxString::FromUTF8(node.attribute(attribute).value());
@@ -211,7 +206,7 @@ void CSolutionFile::LoadXml(const pugi::xml_node& document) {
   }
 
   // A batch run draws nothing: the post-process set-up is not read at all.
-  if (pugi::xml_node postProcess = solution.child("post_process"); postProcess && !IsBatchRun())
+  if (pugi::xml_node postProcess = solution.child("post_process"); postProcess && !IBuiltinObject::IsBatchRun())
     ReadPostProcess(postProcess);
 
   if (pugi::xml_node libraries = solution.child("game_objects_lib")) {
