@@ -25,6 +25,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "bdaeWriter.h"
+#include "benchSetUp.h"
 #include "tests/animEventFixture.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CSceneNodeAnimator.h"
@@ -40,7 +41,7 @@ using lanthorn::test::ElementArray;
 using lanthorn::test::Resized;
 using lanthorn::test::SetValue;
 
-struct SLevel {
+struct SLevel : lanthorn::bench::SBenchSetUp {
   SLevel() {
     log.EnableConsole(false);
     settings.GetConfiguredIdMin() = 1000;
@@ -122,10 +123,7 @@ struct SLevel {
   std::vector<IAnimatedObject*> animated;
 };
 
-SLevel& Level() {
-  static SLevel* level = new SLevel;
-  return *level;
-}
+SLevel& Level() { return lanthorn::bench::KeptSetUp<SLevel>(); }
 
 void PerObject(benchmark::State& state, int count) {
   state.counters["ns_per_object"] = benchmark::Counter(

@@ -5,14 +5,16 @@
 // Both into a 320 x 240 window, cleared once per frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "../orvane/glBenchWindow.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "benchSetUp.h"
 #include "glDrawSupport.h"
+#include "glWindowSupport.h"
 #include "video/CGLSLShader.h"
 
 namespace {
@@ -24,44 +26,54 @@ constexpr int COLUMNS = 40;
 constexpr int ROWS = 25;
 constexpr float SPACING = 60.0f;
 
-struct SBoxScene {
+// The boxes on a 40 x 25 lattice, the camera high above its middle, in a
+// window of their own (the engine device of the other set-ups is a second
+// framework application, which may not live beside the window's), made once
+// for the benchmarks of this file.
+struct SBoxScene : lanthorn::bench::SBenchSetUp {
+  SBoxScene() {
+    COpenGLDriver* driver = Window.driver();
+    if (driver == nullptr) return;
+    Program = test::loadBuiltinProgram(*driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
+    Scene = new CCustomSceneManager(driver, nullptr, new CEditorCuller());
+    const vector3df middle(COLUMNS * SPACING / 2, ROWS * SPACING / 2, 0.0f);
+    Camera = new orvane::scene::CCameraSceneNode(-1, middle + vector3df(0.0f, 0.0f, 2500.0f), middle);
+    Camera->setUpVector(vector3df(0.0f, 1.0f, 0.0f));
+    Camera->setFarValue(5000.0f);
+    Scene->getRootSceneNode()->addChild(Camera.get());
+    Scene->setActiveCamera(Camera);
+    for (int row = 0; row < ROWS; ++row) {
+      for (int column = 0; column < COLUMNS; ++column) {
+        CBoxSceneNodePtr box(new CBoxSceneNode(row * COLUMNS + column));
+        Scene->getRootSceneNode()->addChild(box.get());
+        box->Init();
+        box->setAutomaticCulling(2);
+        box->setPosition(vector3df(column * SPACING, row * SPACING, 0.0f));
+        Boxes.push_back(box);
+      }
+    }
+    Scene->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
+  }
+  ~SBoxScene() {
+    // The scene and its buffers go before the window's driver.
+    Boxes.clear();
+    Camera = nullptr;
+    Scene = nullptr;
+    Program = nullptr;
+  }
+
+  test::CGLWindowWorld Window;
   CCustomSceneManagerPtr Scene;
   orvane::scene::CCameraSceneNodePtr Camera;
   std::vector<CBoxSceneNodePtr> Boxes;
   IShaderPtr Program;
 };
 
-// The boxes on a 40 x 25 lattice, the camera high above its middle, made once.
-SBoxScene* boxScene(COpenGLDriver& driver) {
-  static SBoxScene* scene = [&] {
-    auto* made = new SBoxScene;
-    made->Program = test::loadBuiltinProgram(driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
-    made->Scene = new CCustomSceneManager(&driver, nullptr, new CEditorCuller());
-    const vector3df middle(COLUMNS * SPACING / 2, ROWS * SPACING / 2, 0.0f);
-    made->Camera = new orvane::scene::CCameraSceneNode(-1, middle + vector3df(0.0f, 0.0f, 2500.0f), middle);
-    made->Camera->setUpVector(vector3df(0.0f, 1.0f, 0.0f));
-    made->Camera->setFarValue(5000.0f);
-    made->Scene->getRootSceneNode()->addChild(made->Camera.get());
-    made->Scene->setActiveCamera(made->Camera);
-    for (int row = 0; row < ROWS; ++row) {
-      for (int column = 0; column < COLUMNS; ++column) {
-        CBoxSceneNodePtr box(new CBoxSceneNode(row * COLUMNS + column));
-        made->Scene->getRootSceneNode()->addChild(box.get());
-        box->Init();
-        box->setAutomaticCulling(2);
-        box->setPosition(vector3df(column * SPACING, row * SPACING, 0.0f));
-        made->Boxes.push_back(box);
-      }
-    }
-    made->Scene->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
-    return made;
-  }();
-  return scene->Program && scene->Boxes.front()->getMaterial(0) ? scene : nullptr;
-}
-
 SBoxScene* boxSceneOrSkip(benchmark::State& state) {
-  test::CGLWindowWorld* world = test::benchWindow();
-  SBoxScene* scene = world ? boxScene(*world->driver()) : nullptr;
+  const char* display = std::getenv("DISPLAY");
+  SBoxScene* scene = display != nullptr && display[0] != '\0' ? &lanthorn::bench::KeptSetUp<SBoxScene>() : nullptr;
+  if (scene != nullptr && (!scene->Program || scene->Boxes.empty() || !scene->Boxes.front()->getMaterial(0)))
+    scene = nullptr;
   if (!scene) state.SkipWithError("needs an X display and the shader pak");
   return scene;
 }
@@ -69,7 +81,7 @@ SBoxScene* boxSceneOrSkip(benchmark::State& state) {
 void BM_BoxNodesCulledAndDrawn(benchmark::State& state) {
   SBoxScene* scene = boxSceneOrSkip(state);
   if (!scene) return;
-  COpenGLDriver* driver = test::benchWindow()->driver();
+  COpenGLDriver* driver = scene->Window.driver();
   driver->setViewPort(orvane::core::rect<orvane::s32>(0, 0, 320, 240));
   for (auto _ : state) {
     driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
@@ -84,7 +96,7 @@ BENCHMARK(BM_BoxNodesCulledAndDrawn)->Iterations(20)->Unit(benchmark::kMilliseco
 void BM_BareGLBoxLoop(benchmark::State& state) {
   SBoxScene* scene = boxSceneOrSkip(state);
   if (!scene) return;
-  COpenGLDriver* driver = test::benchWindow()->driver();
+  COpenGLDriver* driver = scene->Window.driver();
   // The frustum of the camera as the scene draws it.
   scene->Scene->drawAll();
   const orvane::core::matrix4 viewProjection =

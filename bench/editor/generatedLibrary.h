@@ -11,6 +11,7 @@
 
 #include "GameObjects/GameObjectsManager.h"
 #include "LogManager/LogManager.h"
+#include "benchSetUp.h"
 
 namespace lanthorn::bench {
 
@@ -82,7 +83,7 @@ inline const fs::path& Folder() {
   return folder;
 }
 
-struct SLoader {
+struct SLoader : SBenchSetUp {
   SLoader() {
     log.EnableConsole(false);
     SLibraryFiles files;

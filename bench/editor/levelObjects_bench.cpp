@@ -22,6 +22,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "benchSetUp.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +45,9 @@ fs::path FindSamples() {
   return {};
 }
 
-// The editor's managers with the sample templates loaded, made once.
-struct SEditor {
+// The editor's managers with the sample templates loaded, made once for the
+// benchmarks of this file.
+struct SEditor : lanthorn::bench::SBenchSetUp {
   SEditor() {
     log.EnableConsole(false);
     settings.GetConfiguredIdMin() = 1000;
@@ -93,10 +95,7 @@ struct SEditor {
   std::unique_ptr<CLevelManager> level;
 };
 
-SEditor& Editor() {
-  static SEditor editor;
-  return editor;
-}
+SEditor& Editor() { return lanthorn::bench::KeptSetUp<SEditor>(); }
 
 void PerObject(benchmark::State& state, int64_t count) {
   state.SetItemsProcessed(state.iterations() * count);

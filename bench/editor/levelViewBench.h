@@ -20,12 +20,13 @@
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "UndoRedo/UndoManager.h"
+#include "benchSetUp.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CScenePicker.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "support/recordingDriver.h"
 
-struct SLevelViewBench {
+struct SLevelViewBench : lanthorn::bench::SBenchSetUp {
   struct SEngine {
     explicit SEngine(const char* folder) {
       orvane::startEngine();

@@ -10,6 +10,7 @@
 
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LogManager/LogManager.h"
+#include "benchSetUp.h"
 #include "tbx/core/msRandom.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::vector<triangle3df> Triangles() {
   return triangles;
 }
 
-struct SGrid {
+struct SGrid : lanthorn::bench::SBenchSetUp {
   SGrid() {
     log.EnableConsole(false);
     space.SetCellSize(1.0f);

@@ -16,6 +16,7 @@
 #include "NavMeshTileBuilder/InputGeometry.h"
 #include "NavMeshTileBuilder/NavTileData.h"
 #include "NavMeshTileBuilder/Sample_TileMesh.h"
+#include "benchSetUp.h"
 
 namespace {
 
@@ -79,11 +80,13 @@ const std::vector<STile>& Level() {
   return tiles;
 }
 
-CLogManager& QuietLog() {
-  static CLogManager log;
-  log.EnableConsole(false);
-  return log;
-}
+// The log the builder writes to, silent, kept for the benchmarks of this file.
+struct SQuietLog : lanthorn::bench::SBenchSetUp {
+  SQuietLog() { log.EnableConsole(false); }
+  CLogManager log;
+};
+
+CLogManager& QuietLog() { return lanthorn::bench::KeptSetUp<SQuietLog>().log; }
 
 // A fresh geometry over a copy of the tile's soup; the copy is not timed.
 void SetTileMesh(benchmark::State& state, const STile& t, InputGeometry& geometry) {

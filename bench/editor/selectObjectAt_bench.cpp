@@ -50,11 +50,8 @@ struct SLevel : SLevelViewBench {
   line3df ray;
 };
 
-// Made once and kept for the whole run.
-SLevel& Level() {
-  static SLevel* level = new SLevel();
-  return *level;
-}
+// Made once for the benchmarks of this file.
+SLevel& Level() { return lanthorn::bench::KeptSetUp<SLevel>(); }
 
 void BM_SelectObjectAt(benchmark::State& state) {
   SLevel& level = Level();

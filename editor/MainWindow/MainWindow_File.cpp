@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -56,11 +57,13 @@ void TakeLevelPath(CLevelManager* level, const wxString& path) {
   SetWorkingDirectory(level->GetLevelPath());
 }
 
-// A batch run (the window's own flag, or the program's batch switches) closes
-// without asking and keeps no autosave copy.
+// A batch run (the window's own flag, the program's batch switches, or the
+// -ebstr export, which waits for nobody either) closes without asking and
+// keeps no autosave copy.
 bool IsBatchRun(bool batchWindow) {
+  if (batchWindow || IBuiltinObject::IsBatchRun()) return true;
   const CMainApp* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  return batchWindow || (app != nullptr && (app->IsBatchMode() || app->IsExportBatchStreaming()));
+  return app != nullptr && app->IsExportBatchStreaming();
 }
 
 }  // namespace

@@ -11,25 +11,20 @@
 #include <pugixml.hpp>
 #include <wx/dir.h>
 
-#include "Application.h"
 #include "GameObjects/EnumDefinition.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "IO/MemoryStream.h"
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
+#include "Utils/Utils.h"
 #include "platform/process.h"
 #include "tbx/core/assert.h"
-#include "tbx/io/paths.h"
 
 namespace {
 
 CSolution* sSingleton = nullptr;
-
-bool IsBatchRun() {
-  const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
-  return app && app->IsBatchMode();
-}
 
 wxString Text(const pugi::xml_node& node, const char* attribute) {
   return wxString::FromUTF8(node.attribute(attribute).value());
@@ -37,13 +32,6 @@ wxString Text(const pugi::xml_node& node, const char* attribute) {
 
 wxString LowerText(const pugi::xml_node& node, const char* attribute) {
   return Text(node, attribute).Lower();
-}
-
-// A path of a file as the operating system takes it: separators made "/".
-std::string SystemPath(const wxString& path) {
-  std::string text = path.utf8_string();
-  tbx::NormalizeSeparators(text);
-  return text;
 }
 
 // The leading decimal integer of a text (blanks and a sign allowed before the
@@ -76,7 +64,7 @@ class ContentFolderSink : public wxDirTraverser {
   wxDirTraverseResult OnDir(const wxString& folder) override {
     if (wxFileName(folder).GetFullName().StartsWith(".")) return wxDIR_CONTINUE;
     CEditorFileSystem* fileSystem = GetEditorFileSystem();
-    const std::string path = SystemPath(folder);
+    const std::string path = SystemFilePath(folder);
     if (m_adding)
       fileSystem->AddCustomFolder(path.c_str(), false);
     else
@@ -89,7 +77,7 @@ class ContentFolderSink : public wxDirTraverser {
 };
 
 void WalkSubFolders(const wxString& folder, bool adding) {
-  const wxString path = wxString::FromUTF8(SystemPath(folder));
+  const wxString path = wxString::FromUTF8(SystemFilePath(folder));
   if (!wxDir::Exists(path)) return;
   wxDir dir(path);
   if (!dir.IsOpened() || (!dir.HasFiles() && !dir.HasSubDirs())) return;
@@ -121,12 +109,12 @@ CSolutionFile::~CSolutionFile() {
 }
 
 wxString CSolutionFile::GetFullPathOf(const wxString& relative) const {
-  return wxString::FromUTF8(SystemPath(GetSolutionFolder() + "\\" + relative));
+  return wxString::FromUTF8(SystemFilePath(GetSolutionFolder() + "\\" + relative));
 }
 
 bool CSolutionFile::Load(const wxString& path) {
   if (path.empty()) return false;
-  Assign(wxString::FromUTF8(SystemPath(path)));
+  Assign(wxString::FromUTF8(SystemFilePath(path)));
   Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
             wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
 
@@ -211,7 +199,7 @@ void CSolutionFile::LoadXml(const pugi::xml_node& document) {
   }
 
   // A batch run draws nothing: the post-process set-up is not read at all.
-  if (pugi::xml_node postProcess = solution.child("post_process"); postProcess && !IsBatchRun())
+  if (pugi::xml_node postProcess = solution.child("post_process"); postProcess && !IBuiltinObject::IsBatchRun())
     ReadPostProcess(postProcess);
 
   if (pugi::xml_node libraries = solution.child("game_objects_lib")) {
@@ -281,12 +269,12 @@ void CSolutionFile::AddGameObjectsLibrary(const wxString& name, const wxString& 
 }
 
 void CSolutionFile::AddContentDirectory(const wxString& folder, bool includeSubDirs) {
-  GetEditorFileSystem()->AddCustomFolder(SystemPath(folder).c_str(), true);
+  GetEditorFileSystem()->AddCustomFolder(SystemFilePath(folder).c_str(), true);
   if (includeSubDirs) WalkSubFolders(folder, true);
 }
 
 void CSolutionFile::RemoveContentDirectory(const wxString& folder, bool includeSubDirs) {
-  GetEditorFileSystem()->removeFileArchive(SystemPath(folder).c_str());
+  GetEditorFileSystem()->removeFileArchive(SystemFilePath(folder).c_str());
   if (includeSubDirs) WalkSubFolders(folder, false);
 }
 
@@ -384,11 +372,11 @@ bool CSolution::Open(const wxString& path) {
   if (!RunPreLaunchEvents()) return false;
 
   SLibraryFiles files;
-  files.solutionFolder = wxString::FromUTF8(SystemPath(m_pSolutionFile->GetSolutionFolder()));
+  files.solutionFolder = wxString::FromUTF8(SystemFilePath(m_pSolutionFile->GetSolutionFolder()));
   for (const SComponentsLibrary& library : m_pSolutionFile->GetComponentsLibraries())
-    files.componentsFiles.push_back(wxString::FromUTF8(SystemPath(library.name)));
+    files.componentsFiles.push_back(wxString::FromUTF8(SystemFilePath(library.name)));
   for (const SGameObjectsLibraryEntry* library : m_pSolutionFile->GetGameObjectLibraries()) {
-    files.templatesFiles.push_back(wxString::FromUTF8(SystemPath(library->name)));
+    files.templatesFiles.push_back(wxString::FromUTF8(SystemFilePath(library->name)));
     files.exportIndices.push_back(library->exportIndex);
   }
   files.exportFiles = m_pSolutionFile->GetExportFiles();
@@ -414,7 +402,7 @@ bool CSolution::Open(const wxString& path) {
 // its own parameters. No shell is involved: the parameters are split at
 // blanks (double quotes group) and reach the program as they are.
 bool CSolution::RunPreLaunchEvents() {
-  const wxString folder = wxString::FromUTF8(SystemPath(m_pSolutionFile->GetSolutionFolder()));
+  const wxString folder = wxString::FromUTF8(SystemFilePath(m_pSolutionFile->GetSolutionFolder()));
   for (const SPreLaunchEvent& event : m_pSolutionFile->GetPreLaunchEvents()) {
     const wxString program = m_pSolutionFile->GetFullPathOf(event.command);
     const wxString commandLine = program + " " + folder + " " + event.params;
@@ -432,7 +420,7 @@ bool CSolution::RunPreLaunchEvents() {
 
 bool CSolution::OpenIfDifferent(const wxString& path) {
   if (m_pSolutionFile && m_pSolutionFile->IsLoaded()) {
-    wxFileName other(wxString::FromUTF8(SystemPath(path)));
+    wxFileName other(wxString::FromUTF8(SystemFilePath(path)));
     other.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
                     wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
     if (m_pSolutionFile->SameAs(other)) return true;
@@ -463,7 +451,7 @@ void CSolution::LockGameObjectsLibrary(int index) {
     m_libraryLocks.resize(index + 1, platform::files::kInvalidFile);
   UnlockGameObjectsLibrary(index);
   m_libraryLocks[index] = platform::files::OpenFile(
-      SystemPath(m_pSolutionFile->GetFullPathOf(libraries[index]->name)), platform::files::kOpenRead);
+      SystemFilePath(m_pSolutionFile->GetFullPathOf(libraries[index]->name)), platform::files::kOpenRead);
 }
 
 void CSolution::UnlockGameObjectsLibrary(int index) {

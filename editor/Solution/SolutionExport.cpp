@@ -17,16 +17,10 @@
 #include "Orvane/EditorFileSystem.h"
 #include "Solution/HeadersFolderSink.h"
 #include "Solution/Solution.h"
+#include "Utils/Utils.h"
 #include "platform/files.h"
-#include "tbx/io/paths.h"
 
 namespace {
-
-std::string SystemPath(const wxString& path) {
-  std::string text = path.utf8_string();
-  tbx::NormalizeSeparators(text);
-  return text;
-}
 
 // Clears the exporting flag however the export ends.
 class CExportingScope {
@@ -69,10 +63,10 @@ HeadersFolderSink::HeadersFolderSink(const wxString& destination)
 wxDirTraverseResult HeadersFolderSink::OnFile(const wxString& path) {
   using namespace platform::files;
   const wxString target = m_destination + "/" + wxFileName(path).GetFullName();
-  const std::string targetPath = SystemPath(target);
+  const std::string targetPath = SystemFilePath(target);
 
   // A source that cannot be read has no length to compare: it is skipped.
-  const FileHandle source = OpenFile(SystemPath(path), kOpenRead);
+  const FileHandle source = OpenFile(SystemFilePath(path), kOpenRead);
   const int64_t length = source == kInvalidFile ? -1 : GetFileSize(source);
   bool read = length >= 0;
   if (read) {
@@ -189,14 +183,14 @@ bool CSolution::ExportTemplateHeaders() {
   }
   const wxString temporary = m_pSolutionFile->GetFullPathOf(temporaryName);
   const wxString destination = m_pSolutionFile->GetFullPathOf(destinationName);
-  const std::string temporaryPath = SystemPath(temporary);
+  const std::string temporaryPath = SystemFilePath(temporary);
   if (!platform::files::IsDirectory(temporaryPath)) platform::files::MakeDirectory(temporaryPath);
 
   using namespace platform::files;
   const std::vector<wxString>& headerFiles = m_pSolutionFile->GetHeaderFiles();
   for (const wxString& name : headerFiles) {
     if (!IsSafeRelativePath(name)) continue;  // refused by the header export
-    const FileHandle file = OpenFile(SystemPath(temporary + "/" + name), kOpenWrite | kOpenCreate | kOpenTruncate);
+    const FileHandle file = OpenFile(SystemFilePath(temporary + "/" + name), kOpenWrite | kOpenCreate | kOpenTruncate);
     if (file != kInvalidFile) CloseFile(file);
   }
   bool succeeded = true;
@@ -205,7 +199,7 @@ bool CSolution::ExportTemplateHeaders() {
 
   wxDir folder;
   if (wxDir::Exists(wxString::FromUTF8(temporaryPath)) && folder.Open(wxString::FromUTF8(temporaryPath))) {
-    HeadersFolderSink sink(wxString::FromUTF8(SystemPath(destination)));
+    HeadersFolderSink sink(wxString::FromUTF8(SystemFilePath(destination)));
     folder.Traverse(sink, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
     succeeded = !sink.HasFailed() && succeeded;
   } else {
@@ -227,13 +221,13 @@ bool CSolution::ExportEachLevel(const char* message, bool (*exportLevel)()) {
   // Loading a level may open the solution it names instead of this one: the
   // walk keeps its own copy of the list and of the folder.
   const std::vector<SSolutionLevel> solutionLevels = m_pSolutionFile->GetLevels();
-  const std::string folder = SystemPath(m_pSolutionFile->GetSolutionFolder());
+  const std::string folder = SystemFilePath(m_pSolutionFile->GetSolutionFolder());
   bool succeeded = true;
   for (const SSolutionLevel& level : solutionLevels) {
     const wxString path = level.location + "\\" + level.name + ".lv";
     if (message != nullptr) EditorLogMessage(wxString::Format(message, path));
     GetEditorFileSystem()->changeWorkingDirectoryTo(folder.c_str());
-    levels->SetLevelPath(wxString::FromUTF8(SystemPath(path)));
+    levels->SetLevelPath(wxString::FromUTF8(SystemFilePath(path)));
     // A level that does not load is not exported: an empty level would
     // replace the game's good files.
     if (!levels->Load(true)) {

@@ -109,10 +109,14 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     main.RemoveGrid();
     box->remove();
     box = nullptr;
-    scene->setActiveCamera(nullptr);
-    device.reset();
+    // The editor's own order: the windows go before the engine device. The
+    // canvas keeps a plain pointer to its camera, which the device's scene
+    // holds, and the frame's last events (the cursor leaving the canvas as
+    // it closes) still reach the canvas.
     frame->Destroy();
     wxTheApp->Yield(true);
+    scene->setActiveCamera(nullptr);
+    device.reset();
   }
   StopWindows();
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/cmdline.h>
 #include <wx/menu.h>
 
 #include "mainWindowFixture.h"
@@ -241,11 +240,7 @@ TEST_F(MainWindowFileGui, CloseAsksUnlessBatchMode) {
     EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(mWindow));
   }
-  wxCmdLineParser parser;
-  App().OnInitCmdLine(parser);
-  parser.SetCmdLine("-elvs");
-  ASSERT_EQ(parser.Parse(false), 0);
-  ASSERT_TRUE(App().OnCmdLineParsed(parser));
+  ParseCommandLine("-elvs");
   ASSERT_TRUE(App().IsBatchMode());
   ScriptedDialogs dialogs;
   EXPECT_TRUE(mWindow->Close(false));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/cmdline.h>
 #include <wx/init.h>
 
 #include "Application.h"
@@ -75,7 +76,14 @@ struct ScriptedDialogs {
 class MainWindowFixture : public LevelObjectFixture {
  protected:
   static void SetUpTestSuite() {
-    if (wxTheApp) return;
+    if (wxTheApp) {
+      // The window needs the editor's own application object; a plain one
+      // that an earlier suite left running for the process (the level-window
+      // fixture's) is ended first, and that fixture starts it again when its
+      // suites come next.
+      if (dynamic_cast<CMainApp*>(wxTheApp) != nullptr) return;
+      wxEntryCleanup();
+    }
     sStarted = StartToolkit(new CMainApp());
   }
   static void TearDownTestSuite() {
@@ -91,6 +99,9 @@ class MainWindowFixture : public LevelObjectFixture {
     mSettings.SetBackupOnSave(false);
     // Any free port: tests run beside other programs.
     mSettings.SetLiveLinkPort(0);
+    // The application object lives for the whole suite: switches an earlier
+    // test parsed (a batch export) would make this one a batch run.
+    if (sStarted) ParseCommandLine("");
   }
   ~MainWindowFixture() override {
     delete mWindow;
@@ -109,6 +120,15 @@ class MainWindowFixture : public LevelObjectFixture {
   }
 
   CMainApp& App() { return static_cast<CMainApp&>(*wxTheApp); }
+
+  // Gives the application object the switches of a command line.
+  void ParseCommandLine(const char* line) {
+    wxCmdLineParser parser;
+    App().OnInitCmdLine(parser);
+    parser.SetCmdLine(line);
+    ASSERT_EQ(parser.Parse(false), 0) << line;
+    ASSERT_TRUE(App().OnCmdLineParsed(parser)) << line;
+  }
 
   // Opens a solution file holding only its root element.
   void OpenEmptySolution() {

@@ -70,9 +70,7 @@ void CCylinderSceneNode::Init() {
   m_sectors = 8;
   m_enabledSectors = m_sectors;
   m_capacities[0] = m_capacities[1] = m_capacities[2] = -1;
-  FillVertices();
-  FillIndices();
-  UpdateBoundingBox();
+  RefillAll();
   CreateBuffers();
   IWireframeBox::SetSize(2 * m_radius, 2 * m_radius, m_height);
 }
@@ -81,76 +79,76 @@ SColor CCylinderSceneNode::SectorColor(s32 sector) const {
   return sector % 2 == 0 ? m_evenSidesColor : m_oddSidesColor;
 }
 
-void CCylinderSceneNode::SetTopColor(SColor color) {
-  m_topColor = color;
+void CCylinderSceneNode::RefillAll() {
   FillVertices();
   FillIndices();
   UpdateBoundingBox();
+}
+
+void CCylinderSceneNode::RefillIndices() {
+  FillIndices();
+  UpdateBoundingBox();
+}
+
+void CCylinderSceneNode::RefillShape() {
+  FillVertices();
+  UpdateBoundingBox();
+  IWireframeBox::SetSize(2 * m_radius, 2 * m_radius, m_height);
+}
+
+void CCylinderSceneNode::SetTopColor(SColor color) {
+  m_topColor = color;
+  RefillAll();
 }
 
 void CCylinderSceneNode::SetBottomColor(SColor color) {
   m_bottomColor = color;
-  FillVertices();
-  FillIndices();
-  UpdateBoundingBox();
+  RefillAll();
 }
 
 void CCylinderSceneNode::SetEvenSidesColor(SColor color) {
   m_evenSidesColor = color;
-  FillVertices();
-  FillIndices();
-  UpdateBoundingBox();
+  RefillAll();
 }
 
 void CCylinderSceneNode::SetOddSidesColor(SColor color) {
   m_oddSidesColor = color;
-  FillVertices();
-  FillIndices();
-  UpdateBoundingBox();
+  RefillAll();
 }
 
 void CCylinderSceneNode::SetTopMode(s32 mode) {
   m_topMode = mode;
-  FillIndices();
-  UpdateBoundingBox();
+  RefillIndices();
 }
 
 void CCylinderSceneNode::SetBottomMode(s32 mode) {
   m_bottomMode = mode;
-  FillIndices();
-  UpdateBoundingBox();
+  RefillIndices();
 }
 
 void CCylinderSceneNode::SetSidesMode(s32 mode) {
   m_sidesMode = mode;
-  FillIndices();
-  UpdateBoundingBox();
+  RefillIndices();
 }
 
 void CCylinderSceneNode::SetEnabledSectors(s32 sectors) {
   m_enabledSectors = std::clamp(sectors, 0, std::max(m_sectors, 0));
-  FillIndices();
-  UpdateBoundingBox();
+  RefillIndices();
 }
 
 void CCylinderSceneNode::SetClosed(bool closed) {
   m_closed = closed;
-  FillIndices();
-  UpdateBoundingBox();
+  RefillIndices();
 }
 
 void CCylinderSceneNode::SetRadius(float radius) {
   m_radius = radius;
-  FillVertices();
-  UpdateBoundingBox();
-  IWireframeBox::SetSize(2 * m_radius, 2 * m_radius, m_height);
+  RefillShape();
 }
 
 void CCylinderSceneNode::SetHeight(float height) {
   m_height = height;
-  FillVertices();
-  UpdateBoundingBox();
-  IWireframeBox::SetSize(2 * m_radius, 2 * m_radius, m_height);
+  RefillShape();
 }
 
 void CCylinderSceneNode::SetSectors(s32 sectors) {
@@ -158,9 +156,7 @@ void CCylinderSceneNode::SetSectors(s32 sectors) {
   m_sectors = std::clamp(sectors, 0, MAX_SECTORS);
   m_enabledSectors = std::min(m_enabledSectors, m_sectors);
   m_capacities[0] = m_capacities[1] = m_capacities[2] = -1;
-  FillVertices();
-  FillIndices();
-  UpdateBoundingBox();
+  RefillAll();
 }
 
 void CCylinderSceneNode::FillVertices() {

@@ -76,6 +76,12 @@ class CCylinderSceneNode : public orvane::scene::ISceneNode, public IWireframeBo
   void FillVertices();
   void FillIndices();
   void UpdateBoundingBox();
+  // What a setter refills: everything (a colour or the sector count), the
+  // index lists (a mode, the enabled sectors, closing), or the vertices with
+  // the wireframe box (the radius or the height); the bounding box always.
+  void RefillAll();
+  void RefillIndices();
+  void RefillShape();
   void DrawList(orvane::video::IVideoDriver& driver, EList list);
   orvane::video::SColor SectorColor(orvane::s32 sector) const;
 
