@@ -560,14 +560,11 @@ TEST_F(MainWindowGui, AltAndADigitOnAViewportPicksTheSchemeTheStatusBarNames) {
   mSettings.GetCameraProperties(0)->SetScheme(0);
   MainWindow* window = Build();
   CLevelCanvas* canvas = window->GetLevelWindow(1)->GetCanvas();
+  // Alt held around the digit, as the keyboard sends them.
   const auto key = [canvas](bool down, int code) {
     wxKeyEvent event(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
     event.m_keyCode = code;
-    event.SetEventObject(canvas);
-    if (down)
-      canvas->OnKeyDown(event);
-    else
-      canvas->OnKeyUp(event);
+    (canvas->*(down ? &CLevelCanvas::OnKeyDown : &CLevelCanvas::OnKeyUp))(event);
   };
   const struct {
     int digit;
