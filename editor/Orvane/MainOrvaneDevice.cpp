@@ -107,7 +107,6 @@ bool CMainOrvaneDevice::ReleaseGraphics(wxGLCanvas* canvas) {
     driver->removeUnused();
     if (orvane::video::CTextureManager* textures = driver->getTextureManager()) textures->releaseAllVideoData();
   }
-  platform::gl::MakeCurrent(nullptr, nullptr);
   tbx::NativeWindowInfo& window = mTbxApp->GetNativeWindow();
   if (window.deviceContext0 == &m_windowSurface) {
     window.window0 = nullptr;

@@ -63,10 +63,11 @@ class CMainOrvaneDevice {
   bool IsCreated() const { return m_created; }
   // For the exit, before the canvases go: with the shared context current
   // on the canvas, drops the level displays, the engine's loaded resources
-  // and the video data of every texture; then leaves no context current and
-  // takes the first canvas out of the framework's window record, so nothing
-  // makes the context current on a window that is gone. GL objects still
-  // held afterwards go with the context. False when there was nothing to
+  // and the video data of every texture; then takes the first canvas out of
+  // the framework's window record, so the framework makes the context
+  // current on no window that is gone. The context stays current: the
+  // engine queues deletions made without one, and a queue nobody drains
+  // holds the exit. False when there was nothing to
   // release on the canvas (no engine device, no context or no window).
   bool ReleaseGraphics(wxGLCanvas* canvas);
   // Whether the last of ReleaseGraphics and Draw was a release.
