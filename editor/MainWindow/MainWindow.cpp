@@ -10,7 +10,9 @@
 #include "CurveEditor/CurveEditorFrame.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
+#include "LevelWindow/SnapDialog.h"
 #include "LogManager/LogManager.h"
 #include "LogManager/LogWindow.h"
 #include "MainWindow/CameraProperties.h"
@@ -20,6 +22,8 @@
 #include "MainWindow/LevelObjectsWindow.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
+#include "MainWindow/PanelSliderCamera.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "ShortcutManager.h"
 #include "Solution/SolutionWindow.h"
 #include "TerrainBuilder/TerrainBuilderWindow.h"
@@ -112,6 +116,15 @@ void MainWindow::BuildFrame() {
     m_pTerrainBuilder = new CTerrainBuilderWindow(this, kTerrainBuilderPaneId);
     AddDockedPane(m_pTerrainBuilder, "Terrain Builder", wxSize(160, 600), wxAUI_DOCK_LEFT, 0);
 
+    // The snap manager and the two dialogs the status bar opens live as long
+    // as the frame; the dialogs stay hidden until asked for.
+    if (wxStatusBar* previous = GetStatusBar()) {
+      SetStatusBar(nullptr);
+      delete previous;
+    }
+    GetSnapManager();
+    m_pSnapDialog = new CSnapDialog(this, wxID_ANY, "Snap");
+    m_pCameraPropertiesDialog = new CCameraPropertiesDialog(this);
     m_pStatusBar = new CMainStatusBar(this);
     SetStatusBar(m_pStatusBar);
     if (CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr)
@@ -172,6 +185,15 @@ MainWindow::~MainWindow() {
         &CEditorProperties::SetThirdWindow, &CEditorProperties::SetFourthWindow};
     for (int i = 0; i < 4; ++i)
       if (CLevelWindow* window = GetLevelWindow(i)) (settings->*setters[i])(window->GetSettings());
+  }
+
+  // The engine's GL objects go while a canvas and the shared context still
+  // live; afterwards no context is current on a window that is going.
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
+    for (int i = 0; i < 4; ++i) {
+      CLevelWindow* window = GetLevelWindow(i);
+      if (window && window->IsCanvasInitialized() && device->ReleaseGraphics(window->GetCanvas())) break;
+    }
   }
 
   ClearLevelWindows();
@@ -241,6 +263,13 @@ void MainWindow::UpdateLayout() {
 void MainWindow::SetStatusField(const wxString& text, int field) {
   CMainWindowServices::SetStatusField(text, field);
   if (m_pStatusBar && field >= 0 && field < m_pStatusBar->GetFieldsCount()) m_pStatusBar->SetStatusText(text, field);
+}
+
+void MainWindow::SelectCameraScheme(int scheme) {
+  if (m_pStatusBar)
+    m_pStatusBar->SetScheme(scheme);
+  else
+    CMainWindowServices::SelectCameraScheme(scheme);
 }
 
 void MainWindow::CheckViewItem(int id, bool checked) {

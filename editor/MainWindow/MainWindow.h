@@ -23,6 +23,7 @@ class CHostLookup;
 }
 
 class CCINED_Window;
+class CCameraPropertiesDialog;
 class CCurveEditorInspector;
 class CGameObjectsWindow;
 class CLevelObjectsWindow;
@@ -31,6 +32,7 @@ class CLogWindow;
 class CMainStatusBar;
 class CMultiWindow;
 class CObjectPropertiesWindow;
+class CSnapDialog;
 class CSolutionWindow;
 class CSpriteManagerWindow;
 class CTerrainBuilderWindow;
@@ -85,12 +87,19 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CMainStatusBar* GetMainStatusBar() const { return m_pStatusBar; }
   GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
   CCINED_Window* GetCinematicEditor() const { return m_pCinematicEditor; }
+  // Made hidden with the status bar and kept as long as the frame (none in
+  // a batch window).
+  CSnapDialog* GetSnapDialog() const { return m_pSnapDialog; }
+  CCameraPropertiesDialog* GetCameraPropertiesDialog() const { return m_pCameraPropertiesDialog; }
 
   void OnSize(wxSizeEvent& event);
   // Updates the docking manager once it manages the frame.
   void UpdateLayout() override;
   // Field 0..6 of the status bar (kept by the services in a batch window).
   void SetStatusField(const wxString& text, int field) override;
+  // The level camera's control scheme, through the status bar, whose field 2
+  // then names it.
+  void SelectCameraScheme(int scheme) override;
   // The View menu follows the panes: closing one of the six named panes
   // unchecks its item; toggling an item shows or hides its pane.
   void OnPaneClose(wxAuiManagerEvent& event);
@@ -107,6 +116,10 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // True when window is the focused window or one of its ancestors up to the
   // first top-level window (floating panes are walked through).
   static bool ContainsFocus(const wxWindow* window);
+  // The level canvases draw while this is true: the focus is in the frame
+  // (its floating panes included) or in the cinematic editor, the same test
+  // the frame step makes before it renders a viewport.
+  bool IsFocused() const override;
 
   // Milliseconds on a monotonic clock; the frame step's clock and the
   // focused window come from these (null restores the real ones).
@@ -141,6 +154,8 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CLogWindow* m_pLogWindow = nullptr;
   CTerrainBuilderWindow* m_pTerrainBuilder = nullptr;
   CMainStatusBar* m_pStatusBar = nullptr;
+  CSnapDialog* m_pSnapDialog = nullptr;
+  CCameraPropertiesDialog* m_pCameraPropertiesDialog = nullptr;
   CCurveEditorInspector* m_pCurveInspector = nullptr;
   wxCursor m_cursor;
   wxAuiManager m_auiManager;

@@ -66,6 +66,10 @@ bool MainWindow::ContainsFocus(const wxWindow* window) {
   return false;
 }
 
+bool MainWindow::IsFocused() const {
+  return ContainsFocus(this) || (m_pCinematicEditor && ContainsFocus(m_pCinematicEditor));
+}
+
 void MainWindow::UpdateFrame() {
   const uint64_t now = sClock();
   const uint64_t elapsed = m_hasTicked && now > m_lastTickMs ? now - m_lastTickMs : 0;
@@ -95,18 +99,21 @@ void MainWindow::UpdateFrame() {
   if (m_pCinematicEditor)
     if (CCINED_AnimationPanel* panel = m_pCinematicEditor->GetAnimationPanel()) panel->Advance(ClampToInt(elapsed));
 
-  if (ContainsFocus(this) || (m_pCinematicEditor && ContainsFocus(m_pCinematicEditor))) {
+  if (IsFocused()) {
+    // The viewport whose canvas has the focus becomes the active one before
+    // any draws: when the focus moves on, the one that had it does not draw
+    // once more in this step.
     const wxWindow* focused = sFocus();
     for (int i = 0; i < 4; ++i) {
       CLevelWindow* window = GetLevelWindow(i);
-      if (window == nullptr) continue;
-      if (focused != nullptr && focused == window->GetCanvas()) {
+      if (window != nullptr && focused != nullptr && focused == window->GetCanvas()) {
         std::fill(std::begin(m_activeViewport), std::end(m_activeViewport), false);
         m_activeViewport[i] = true;
       }
-      // A canvas has no GL state until the frame is on screen (InitViewports).
-      if (m_activeViewport[i] && window->IsCanvasInitialized()) window->RenderCanvas();
     }
+    CLevelWindow* active = GetLevelWindow(GetActiveViewport());
+    // A canvas has no GL state until the frame is on screen (InitViewports).
+    if (active && active->IsCanvasInitialized()) active->RenderCanvas();
     m_lastElapsedMs = static_cast<uint32_t>(std::min<uint64_t>(elapsed, std::numeric_limits<uint32_t>::max()));
     if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton())
       device->Animate(static_cast<int64_t>(elapsed));

@@ -94,6 +94,29 @@ void CMainOrvaneDevice::ReleaseLevelDisplays() {
   CDynamicOcclusionBuilder::GetInstance()->ClearDisplay();
 }
 
+bool CMainOrvaneDevice::ReleaseGraphics(wxGLCanvas* canvas) {
+  if (!m_device || !m_context || canvas == nullptr) return false;
+  // A frame that is being destroyed may be hidden already: its canvas still
+  // has its window, and the context goes current on that directly.
+  const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);
+  const platform::gl::Surface target = surface->GetSurface();
+  if (!platform::gl::MakeCurrent(&target, m_context->GetNative())) return false;
+  ReleaseLevelDisplays();
+  if (orvane::collada::CResFileManager* files = orvane::collada::CResFileManager::getInst()) files->unloadAll();
+  if (orvane::video::IVideoDriver* driver = m_device->getVideoDriver()) {
+    driver->removeUnused();
+    if (orvane::video::CTextureManager* textures = driver->getTextureManager()) textures->releaseAllVideoData();
+  }
+  tbx::NativeWindowInfo& window = mTbxApp->GetNativeWindow();
+  if (window.deviceContext0 == &m_windowSurface) {
+    window.window0 = nullptr;
+    window.deviceContext0 = nullptr;
+  }
+  m_windowSurface = platform::gl::Surface();
+  m_graphicsReleased = true;
+  return true;
+}
+
 void CMainOrvaneDevice::SetVideoDriver(const orvane::video::IVideoDriverPtr& driver) {
   if (driver != m_pVideoDriver) ReleaseLevelDisplays();
   m_pVideoDriver = driver;
@@ -324,6 +347,7 @@ void CMainOrvaneDevice::Draw(platform::gl::CanvasSurface& surface, wxGLCanvas* c
                "no context can be made current on the canvas");
     return;
   }
+  m_graphicsReleased = false;
   orvane::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
   if (driver == nullptr) return;
   orvane::scene::CSceneManager* scene = sceneManager ? sceneManager : m_device->getSceneManager();

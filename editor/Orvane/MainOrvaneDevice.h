@@ -61,6 +61,17 @@ class CMainOrvaneDevice {
   void SetPixelFormat(wxGLCanvas* canvas);
   void SetPixelFormat(platform::gl::CanvasSurface& surface);
   bool IsCreated() const { return m_created; }
+  // For the exit, before the canvases go: with the shared context current
+  // on the canvas, drops the level displays, the engine's loaded resources
+  // and the video data of every texture; then takes the first canvas out of
+  // the framework's window record, so the framework makes the context
+  // current on no window that is gone. The context stays current: the
+  // engine queues deletions made without one, and a queue nobody drains
+  // holds the exit. False when there was nothing to
+  // release on the canvas (no engine device, no context or no window).
+  bool ReleaseGraphics(wxGLCanvas* canvas);
+  // Whether the last of ReleaseGraphics and Draw was a release.
+  bool IsGraphicsReleased() const { return m_graphicsReleased; }
 
   // One step of the engine device (once it exists), then of the framework.
   int Run();
@@ -120,6 +131,7 @@ class CMainOrvaneDevice {
   void InitEngineExtensions();
 
   bool m_created = false;
+  bool m_graphicsReleased = false;
   orvane::IDevicePtr m_device;
   CDummyTbxApp* mTbxApp = nullptr;
   std::unique_ptr<platform::gl::CanvasContext> m_context;

@@ -16,21 +16,28 @@
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
+#include "LevelWindow/SnapDialog.h"
 #include "LogManager/LogManager.h"
 #include "LogManager/LogWindow.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/PanelSliderCamera.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "ObjectExplorer/GameObjectsTree.h"
+#include "Orvane/DummyTbxApp.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "renderDeviceWindow.h"
+#include "orvane/video/CTextureManager.h"
 #include "tbx/core/time.h"
+#include "video/CCommonGLDriver.h"
 #include "testSupport.h"
 #include "levelObjectFixture.h"
 #include "wxGuiTest.h"
+// Last: it brings in the X headers.
+#include "canvasPixel.h"
 
 namespace fs = std::filesystem;
 
@@ -357,18 +364,36 @@ TEST_F(MainWindowGui, WithoutATestClockTheFrameRunsOnTheFrameworksClock) {
 
 TEST_F(MainWindowGui, FocusedViewportRendersAndKeepsRenderingWhenAPaneTakesTheFocus) {
   MainWindow* window = Build();
-  // Before any canvas had the focus the first viewport is the active one.
-  sFocused = window->GetLevelWindow(1)->GetParent();
-  StepAt(100);
-  EXPECT_EQ(window->GetActiveViewport(), 0);
-  sFocused = window->GetLevelWindow(2)->GetCanvas();
-  StepAt(130);
-  EXPECT_EQ(window->GetActiveViewport(), 2);
-  EXPECT_EQ(window->GetLastElapsedMs(), 30u);
-  sFocused = window->GetAuiManager().GetPane("Level Objects").window;
-  StepAt(170);
-  EXPECT_EQ(window->GetActiveViewport(), 2);
-  EXPECT_EQ(window->GetLastElapsedMs(), 40u);
+  ShowWithViewports();
+  const lanthorn::test::Rgb red{255, 0, 0};
+  const lanthorn::test::Rgb clear{80, 80, 80};
+  const auto canvas = [window](int i) { return window->GetLevelWindow(i)->GetCanvas(); };
+  wxWindow* splitter = window->GetLevelWindow(1)->GetParent();
+  wxWindow* pane = window->GetAuiManager().GetPane("Level Objects").window;
+  const struct {
+    const char* what;
+    wxWindow* focus;
+    uint64_t now;
+    int active;
+    uint32_t elapsed;
+  } steps[] = {
+      // Before any canvas had the focus the first viewport is the active one.
+      {"the splitter", splitter, 100, 0, 0},
+      {"the third canvas", canvas(2), 130, 2, 30},
+      {"a pane", pane, 170, 2, 40},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (int i = 0; i < 4; ++i) lanthorn::test::PaintRed(canvas(i));
+    sFocused = step.focus;
+    StepAt(step.now);
+    EXPECT_EQ(window->GetActiveViewport(), step.active);
+    EXPECT_EQ(window->GetLastElapsedMs(), step.elapsed);
+    for (int i = 0; i < 4; ++i) {
+      const wxSize size = canvas(i)->GetClientSize();
+      EXPECT_EQ(lanthorn::test::PixelAt(canvas(i), 2, size.y - 3), i == step.active ? clear : red) << i;
+    }
+  }
 }
 
 TEST_F(MainWindowGui, AFailedDeviceIsLoggedAndTheOtherViewportsWait) {
@@ -465,6 +490,100 @@ TEST_F(MainWindowGui, FloatingPaneIsWalkedThroughToTheFrame) {
   sFocused = window->GetGameObjTree();
   EXPECT_TRUE(MainWindow::ContainsFocus(window));
   sFocused = nullptr;
+}
+
+TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
+  MainWindow* window = Build();
+  ShowWithViewports();
+  auto* driver = dynamic_cast<orvane::video::CCommonGLDriver*>(mDevice.GetVideoDriver());
+  ASSERT_NE(driver, nullptr);
+  ASSERT_NE(driver->getTextureManager(), nullptr);
+  // A texture with video data, uploaded with the shared context current on
+  // a viewport.
+  lanthorn::test::PaintRed(window->GetLevelWindow(0)->GetCanvas());
+  const orvane::s64 before = driver->getTextureMemory(0);
+  orvane::video::ITexturePtr texture =
+      driver->getTextureManager()->addTexture(8, 8, "exit-order", orvane::video::EPF_R8G8B8A8, false);
+  ASSERT_NE(texture, nullptr);
+  std::fill_n(static_cast<orvane::u8*>(texture->lock(1, 0, 0)), 8 * 8 * 4, orvane::u8{0x7F});
+  texture->unlock();
+  ASSERT_TRUE(texture->commit(0, 0));
+  ASSERT_TRUE(texture->isBound());
+  ASSERT_GT(driver->getTextureMemory(0), before);
+
+  delete mWindow;
+  mWindow = nullptr;
+  // The texture's OpenGL object was deleted while a viewport and the
+  // context lived (without a current context the deletion would only have
+  // been queued), and the framework no longer names the viewport's window.
+  EXPECT_TRUE(mDevice.IsGraphicsReleased());
+  EXPECT_FALSE(texture->isBound());
+  EXPECT_EQ(driver->getTextureMemory(0), before);
+  EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().window0, nullptr);
+  EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().deviceContext0, nullptr);
+}
+
+TEST_F(MainWindowGui, WithoutAnEngineDeviceClosingReleasesNothing) {
+  Build();
+  delete mWindow;
+  mWindow = nullptr;
+  EXPECT_FALSE(mDevice.IsGraphicsReleased());
+}
+
+TEST_F(MainWindowGui, SnapAndCameraDialogsWaitHiddenBesideTheStatusBar) {
+  MainWindow* window = Build();
+  ASSERT_NE(window->GetMainStatusBar(), nullptr);
+  EXPECT_EQ(window->GetStatusBar(), window->GetMainStatusBar());
+  EXPECT_NE(window->GetSnapManager(), nullptr);
+  const struct {
+    wxDialog* dialog;
+    const char* title;
+  } dialogs[] = {
+      {window->GetSnapDialog(), "Snap"},
+      {window->GetCameraPropertiesDialog(), "Camera Properties"},
+  };
+  for (const auto& d : dialogs) {
+    ASSERT_NE(d.dialog, nullptr) << d.title;
+    EXPECT_EQ(d.dialog->GetTitle(), d.title);
+    EXPECT_EQ(d.dialog->GetParent(), window) << d.title;
+    EXPECT_FALSE(d.dialog->IsShown()) << d.title;
+  }
+  delete mWindow;
+  mWindow = Build(true);
+  EXPECT_EQ(mWindow->GetSnapDialog(), nullptr);
+  EXPECT_EQ(mWindow->GetCameraPropertiesDialog(), nullptr);
+}
+
+TEST_F(MainWindowGui, AltAndADigitOnAViewportPicksTheSchemeTheStatusBarNames) {
+  mSettings.GetCameraProperties(0)->SetScheme(0);
+  MainWindow* window = Build();
+  CLevelCanvas* canvas = window->GetLevelWindow(1)->GetCanvas();
+  // Alt held around the digit, as the keyboard sends them.
+  const auto key = [canvas](bool down, int code) {
+    wxKeyEvent event(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+    event.m_keyCode = code;
+    (canvas->*(down ? &CLevelCanvas::OnKeyDown : &CLevelCanvas::OnKeyUp))(event);
+  };
+  const struct {
+    int digit;
+    int scheme;
+    const char* name;
+  } cases[] = {
+      {'5', 4, "WASD+Mouse"},
+      {'1', 0, "Nyra"},
+      {'7', 6, "Quorl"},
+      // No scheme 7: the record and field 2 keep the last one.
+      {'8', 6, "Quorl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digit);
+    key(true, WXK_ALT);
+    key(true, c.digit);
+    key(false, c.digit);
+    key(false, WXK_ALT);
+    EXPECT_EQ(mSettings.GetCameraProperties(0)->GetScheme(), c.scheme);
+    EXPECT_EQ(window->GetMainStatusBar()->GetStatusText(2), c.name);
+  }
 }
 
 }  // namespace
