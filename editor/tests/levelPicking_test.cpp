@@ -1,5 +1,7 @@
 // Picking in the active level canvas, the pick operations of the canvas and
 // the link and align modes.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -371,6 +373,76 @@ TEST_F(MeshPicking, AClickSelectsTheNearestModelAlongTheRay) {
 
 namespace lanthorn::test {
 namespace {
+
+// Some 200 boxes in child order: a run wholly in view, a run wholly behind
+// the camera, a run spread across the side, near and far planes, and a last
+// run holding a box at a position that is not a number among boxes behind
+// the camera. The camera at
+// y = -100 looks along +Y and sees to y = 300.
+class GroupedFrustum : public CLevelViewFixture {
+ protected:
+  static constexpr int kRun = 64;
+  GroupedFrustum() {
+    Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f), 400.0f);
+    for (int i = 0; i < kRun; ++i)
+      mInView.push_back(AddBox(vector3df(float(i % 8) * 4.0f - 16.0f, float(i / 8) * 10.0f, -5.0f), 2.0f));
+    for (int i = 0; i < kRun; ++i)
+      mBehind.push_back(AddBox(vector3df(float(i % 8) * 4.0f - 16.0f, -300.0f + float(i / 8) * 10.0f, -5.0f), 2.0f));
+    // Across the planes: x and z from far outside to far inside, y from
+    // behind the near plane to beyond the far one.
+    for (int i = 0; i < kRun; ++i)
+      AddBox(vector3df(float(i % 4) * 150.0f - 300.0f, float(i / 4) * 27.0f - 110.0f, float(i % 5) * 80.0f - 200.0f),
+             12.0f);
+    // Boxes behind the camera around it: a box taken over them alone would
+    // lie wholly outside.
+    for (int i = 0; i < 8; ++i)
+      mBehind.push_back(AddBox(vector3df(float(i) * 5.0f - 20.0f, -250.0f, -5.0f), 2.0f));
+    mNotANumber = AddBox(vector3df(0.0f, -250.0f, 0.0f), 2.0f);
+    mNotANumber->SetPosition(vector3df(std::nanf(""), -250.0f, 0.0f), true, true);
+  }
+  // What the object-by-object collection takes under the current view.
+  std::vector<int> PerObjectCollection() {
+    mLevel.ClearPickState();
+    mLevel.CollectPickableObjects(mRoot, false, -1);
+    return mLevel.GetCollectedObjectIds();
+  }
+  static bool HoldsAll(const std::vector<int>& ids, const std::vector<CLevelObject*>& objects) {
+    for (const CLevelObject* object : objects)
+      if (std::find(ids.begin(), ids.end(), object->GetId()) == ids.end()) return false;
+    return true;
+  }
+  static bool HoldsNone(const std::vector<int>& ids, const std::vector<CLevelObject*>& objects) {
+    for (const CLevelObject* object : objects)
+      if (std::find(ids.begin(), ids.end(), object->GetId()) != ids.end()) return false;
+    return true;
+  }
+
+  std::vector<CLevelObject*> mInView;
+  std::vector<CLevelObject*> mBehind;
+  CLevelObject* mNotANumber = nullptr;
+};
+
+TEST_F(GroupedFrustum, AClickCollectsWhatTheObjectByObjectTestCollects) {
+  ASSERT_FALSE(std::isfinite(mNotANumber->GetSceneNode()->getTransformedBoundingBox().MinCorner.X));
+  mLevel.SelectObjectAt(400, 300, false);
+  const std::vector<int> collected = mLevel.GetCollectedObjectIds();
+  EXPECT_TRUE(HoldsAll(collected, mInView));
+  EXPECT_TRUE(HoldsNone(collected, mBehind));
+  EXPECT_EQ(collected, PerObjectCollection());
+}
+
+TEST_F(GroupedFrustum, AClickAfterTheCameraTurnsSeesTheNewView) {
+  mLevel.SelectObjectAt(400, 300, false);
+  const std::vector<int> first = mLevel.GetCollectedObjectIds();
+  // Nothing in the level changes; the camera now looks back along -Y from
+  // y = 100 to y = -900, so the boxes behind come into view.
+  Look(vector3df(0.0f, 100.0f, 0.0f), vector3df(0.0f, -300.0f, 0.0f), 1000.0f);
+  mLevel.SelectObjectAt(400, 300, false);
+  const std::vector<int> second = mLevel.GetCollectedObjectIds();
+  EXPECT_TRUE(HoldsAll(second, mBehind));
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second, PerObjectCollection());
+}
 
 // A change made to the level between two clicks on the same spot; the
 // second click sees the level as it is after the change.
