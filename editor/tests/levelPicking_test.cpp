@@ -447,7 +447,8 @@ TEST_F(GroupedFrustum, AClickAfterTheCameraTurnsSeesTheNewView) {
 // A change made to the level between two clicks on the same spot; the
 // second click sees the level as it is after the change.
 enum class EChange { Moved, MovedAway, Rotated, Scaled, Hidden, HiddenThenShown, Frozen, FrozenThenThawed,
-                     Detached, Reparented, Resized, NodeReplaced, Deleted, DeletedThenAdded };
+                     Detached, Reparented, Resized, NodeReplaced, Deleted, DeletedThenAdded, IdChanged,
+                     ClearedThenAdded };
 
 struct SChangeCase {
   const char* name;
@@ -465,7 +466,7 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
   }
   ~PickingAfterAChange() override {
     // An object left out of the tree goes back, so that the level frees it.
-    if (mB->GetParent() == nullptr) mRoot->AddChild(mB);
+    if (mB != nullptr && mB->GetParent() == nullptr) mRoot->AddChild(mB);
   }
   void Apply(EChange change) {
     switch (change) {
@@ -487,7 +488,8 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
         mA->SetVisible(false, true);
         break;
       case EChange::HiddenThenShown:
-        // C's move makes the click in between see the level without A.
+        // C's move, made while A is hidden, forces the table to be made again,
+        // so the click in between sees the level without A.
         mA->SetVisible(false, true);
         mC->SetPosition(vector3df(40.0f, 25.0f, 0.0f), true, true);
         Click();
@@ -531,6 +533,16 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
         mA = nullptr;
         mD = AddBox(vector3df(0.0f, -20.0f, 0.0f));
         break;
+      case EChange::IdChanged:
+        mA->SetId(1500);
+        break;
+      case EChange::ClearedThenAdded:
+        // The new object takes the first id again, and may take a deleted
+        // object's place in memory.
+        mLevel.ClearLevel();
+        mA = mB = mC = nullptr;
+        mD = AddBox(vector3df(0.0f, -20.0f, 0.0f));
+        break;
     }
   }
   std::vector<int> Expected(const char* letters) const {
@@ -568,7 +580,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SChangeCase{"Resized", EChange::Resized, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
                       SChangeCase{"NodeReplaced", EChange::NodeReplaced, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
                       SChangeCase{"Deleted", EChange::Deleted, vector3df(30.0f, 25.0f, 0.0f), "B"},
-                      SChangeCase{"DeletedThenAdded", EChange::DeletedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "DB"}),
+                      SChangeCase{"DeletedThenAdded", EChange::DeletedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "DB"},
+                      SChangeCase{"IdChanged", EChange::IdChanged, vector3df(30.0f, 25.0f, 0.0f), "AB"},
+                      SChangeCase{"ClearedThenAdded", EChange::ClearedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "D"}),
     [](const ::testing::TestParamInfo<SChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
