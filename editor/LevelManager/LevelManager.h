@@ -647,7 +647,7 @@ class CLevelManager {
   struct SViewDrawState;
   std::shared_ptr<SViewDrawState> m_viewDrawState;
   // The objects a click can hit, in walk order, with their world boxes;
-  // made again after any scene change (SceneChangeCount.h).
+  // made again after any scene change (Utils/SceneChangeCount.h).
   struct SPickTable;
   std::shared_ptr<SPickTable> m_pickTable;
   const SPickTable& CurrentPickTable();

@@ -9,7 +9,6 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
@@ -20,6 +19,7 @@
 #include "Orvane/SceneNodes/CylinderSceneNode.h"
 #include "Orvane/SceneNodes/NavMeshSceneNode.h"
 #include "Orvane/SceneNodes/PlaneSceneNode.h"
+#include "Utils/SceneChangeCount.h"
 #include "Utils/Utils.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
@@ -157,6 +157,9 @@ struct CLevelManager::SPickTable {
   };
   struct SEntry {
     aabbox3df worldBox;
+    // Valid only through CurrentPickTable(): a scene change (a deletion among
+    // them) makes the table again before the next read, so a pointer kept
+    // from an earlier table may dangle.
     CLevelObject* object;
     int id;
     uint8_t flags;

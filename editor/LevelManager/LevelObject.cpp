@@ -15,12 +15,12 @@
 #include "LevelManager/BuiltinObjects/Effect.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
-#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "Utils/SceneChangeCount.h"
 
 OBJECT_POOL_IMPLEMENT(CLevelObject)
 

@@ -10,8 +10,8 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SceneChangeCount.h"
 #include "LogManager/LogManager.h"
+#include "Utils/SceneChangeCount.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // a property's SYNC flags, the label builders of node, effect and animation
 // lists, and the small display nodes (capsules, radius sphere, icon).
 #include <cmath>
+#include <utility>
 
 #include <wx/app.h>
 
@@ -16,17 +17,24 @@
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
+#include "Utils/SceneChangeCount.h"
 #include "Utils/Utils.h"
 #include "orvane/core/orvaneMath.h"
 #include "orvane/scene/CSceneManager.h"
 
 namespace {
+
+// Puts a built-in part's node in the object's main node slot and bumps the
+// scene change count, so kept tables of object boxes see the new node.
+void ReplaceMainNode(orvane::scene::ISceneNodePtr& slot, orvane::scene::ISceneNodePtr node) {
+  slot = std::move(node);
+  NoteSceneChange();
+}
 
 bool IsServerRun() {
   const CMainApp* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
@@ -117,15 +125,15 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
       orvane::scene::ISceneNodePtr node = part->GetSceneNode();
       if (node.get() != m_pSceneNode.get()) {
         if (wasMain) {
-          m_pSceneNode = node;
-          if (m_pSceneNode) m_pSceneNode->setID(m_id);
+          if (node) node->setID(m_id);
+          ReplaceMainNode(m_pSceneNode, node);
         } else if (node && m_pSceneNode) {
           m_pSceneNode->addChild(node.get());
         }
         RetargetSelectionNode();
       }
       if (property->HasSync(SYNC_MESHFILE)) {
-        m_pSceneNode = part->GetSceneNode();
+        ReplaceMainNode(m_pSceneNode, part->GetSceneNode());
         RetargetSelectionNode();
         MakeRelativeToWorkingDirectory(property);
       }

@@ -11,9 +11,9 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Utils/SceneChangeCount.h"
 #include "Utils/Utils.h"
 #include "tbx/core/assert.h"
 

@@ -1,5 +1,7 @@
 // Picking in the active level canvas, the pick operations of the canvas and
 // the link and align modes.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -372,10 +374,81 @@ TEST_F(MeshPicking, AClickSelectsTheNearestModelAlongTheRay) {
 namespace lanthorn::test {
 namespace {
 
+// Some 200 boxes in child order: a run wholly in view, a run wholly behind
+// the camera, a run spread across the side, near and far planes, and a last
+// run holding a box at a position that is not a number among boxes behind
+// the camera. The camera at
+// y = -100 looks along +Y and sees to y = 300.
+class GroupedFrustum : public CLevelViewFixture {
+ protected:
+  static constexpr int kRun = 64;
+  GroupedFrustum() {
+    Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f), 400.0f);
+    for (int i = 0; i < kRun; ++i)
+      mInView.push_back(AddBox(vector3df(float(i % 8) * 4.0f - 16.0f, float(i / 8) * 10.0f, -5.0f), 2.0f));
+    for (int i = 0; i < kRun; ++i)
+      mBehind.push_back(AddBox(vector3df(float(i % 8) * 4.0f - 16.0f, -300.0f + float(i / 8) * 10.0f, -5.0f), 2.0f));
+    // Across the planes: x and z from far outside to far inside, y from
+    // behind the near plane to beyond the far one.
+    for (int i = 0; i < kRun; ++i)
+      AddBox(vector3df(float(i % 4) * 150.0f - 300.0f, float(i / 4) * 27.0f - 110.0f, float(i % 5) * 80.0f - 200.0f),
+             12.0f);
+    // Boxes behind the camera around it: a box taken over them alone would
+    // lie wholly outside.
+    for (int i = 0; i < 8; ++i)
+      mBehind.push_back(AddBox(vector3df(float(i) * 5.0f - 20.0f, -250.0f, -5.0f), 2.0f));
+    mNotANumber = AddBox(vector3df(0.0f, -250.0f, 0.0f), 2.0f);
+    mNotANumber->SetPosition(vector3df(std::nanf(""), -250.0f, 0.0f), true, true);
+  }
+  // What the object-by-object collection takes under the current view.
+  std::vector<int> PerObjectCollection() {
+    mLevel.ClearPickState();
+    mLevel.CollectPickableObjects(mRoot, false, -1);
+    return mLevel.GetCollectedObjectIds();
+  }
+  static bool HoldsAll(const std::vector<int>& ids, const std::vector<CLevelObject*>& objects) {
+    for (const CLevelObject* object : objects)
+      if (std::find(ids.begin(), ids.end(), object->GetId()) == ids.end()) return false;
+    return true;
+  }
+  static bool HoldsNone(const std::vector<int>& ids, const std::vector<CLevelObject*>& objects) {
+    for (const CLevelObject* object : objects)
+      if (std::find(ids.begin(), ids.end(), object->GetId()) != ids.end()) return false;
+    return true;
+  }
+
+  std::vector<CLevelObject*> mInView;
+  std::vector<CLevelObject*> mBehind;
+  CLevelObject* mNotANumber = nullptr;
+};
+
+TEST_F(GroupedFrustum, AClickCollectsWhatTheObjectByObjectTestCollects) {
+  ASSERT_FALSE(std::isfinite(mNotANumber->GetSceneNode()->getTransformedBoundingBox().MinCorner.X));
+  mLevel.SelectObjectAt(400, 300, false);
+  const std::vector<int> collected = mLevel.GetCollectedObjectIds();
+  EXPECT_TRUE(HoldsAll(collected, mInView));
+  EXPECT_TRUE(HoldsNone(collected, mBehind));
+  EXPECT_EQ(collected, PerObjectCollection());
+}
+
+TEST_F(GroupedFrustum, AClickAfterTheCameraTurnsSeesTheNewView) {
+  mLevel.SelectObjectAt(400, 300, false);
+  const std::vector<int> first = mLevel.GetCollectedObjectIds();
+  // Nothing in the level changes; the camera now looks back along -Y from
+  // y = 100 to y = -900, so the boxes behind come into view.
+  Look(vector3df(0.0f, 100.0f, 0.0f), vector3df(0.0f, -300.0f, 0.0f), 1000.0f);
+  mLevel.SelectObjectAt(400, 300, false);
+  const std::vector<int> second = mLevel.GetCollectedObjectIds();
+  EXPECT_TRUE(HoldsAll(second, mBehind));
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second, PerObjectCollection());
+}
+
 // A change made to the level between two clicks on the same spot; the
 // second click sees the level as it is after the change.
 enum class EChange { Moved, MovedAway, Rotated, Scaled, Hidden, HiddenThenShown, Frozen, FrozenThenThawed,
-                     Detached, Reparented, Resized, NodeReplaced, Deleted, DeletedThenAdded };
+                     Detached, Reparented, Resized, NodeReplaced, Deleted, DeletedThenAdded, IdChanged,
+                     ClearedThenAdded };
 
 struct SChangeCase {
   const char* name;
@@ -393,7 +466,7 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
   }
   ~PickingAfterAChange() override {
     // An object left out of the tree goes back, so that the level frees it.
-    if (mB->GetParent() == nullptr) mRoot->AddChild(mB);
+    if (mB != nullptr && mB->GetParent() == nullptr) mRoot->AddChild(mB);
   }
   void Apply(EChange change) {
     switch (change) {
@@ -415,7 +488,8 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
         mA->SetVisible(false, true);
         break;
       case EChange::HiddenThenShown:
-        // C's move makes the click in between see the level without A.
+        // C's move, made while A is hidden, forces the table to be made again,
+        // so the click in between sees the level without A.
         mA->SetVisible(false, true);
         mC->SetPosition(vector3df(40.0f, 25.0f, 0.0f), true, true);
         Click();
@@ -459,6 +533,16 @@ class PickingAfterAChange : public Picking, public ::testing::WithParamInterface
         mA = nullptr;
         mD = AddBox(vector3df(0.0f, -20.0f, 0.0f));
         break;
+      case EChange::IdChanged:
+        mA->SetId(1500);
+        break;
+      case EChange::ClearedThenAdded:
+        // The new object takes the first id again, and may take a deleted
+        // object's place in memory.
+        mLevel.ClearLevel();
+        mA = mB = mC = nullptr;
+        mD = AddBox(vector3df(0.0f, -20.0f, 0.0f));
+        break;
     }
   }
   std::vector<int> Expected(const char* letters) const {
@@ -496,7 +580,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SChangeCase{"Resized", EChange::Resized, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
                       SChangeCase{"NodeReplaced", EChange::NodeReplaced, vector3df(0.0f, 25.0f, -12.0f), "ACB"},
                       SChangeCase{"Deleted", EChange::Deleted, vector3df(30.0f, 25.0f, 0.0f), "B"},
-                      SChangeCase{"DeletedThenAdded", EChange::DeletedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "DB"}),
+                      SChangeCase{"DeletedThenAdded", EChange::DeletedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "DB"},
+                      SChangeCase{"IdChanged", EChange::IdChanged, vector3df(30.0f, 25.0f, 0.0f), "AB"},
+                      SChangeCase{"ClearedThenAdded", EChange::ClearedThenAdded, vector3df(30.0f, 25.0f, 0.0f), "D"}),
     [](const ::testing::TestParamInfo<SChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

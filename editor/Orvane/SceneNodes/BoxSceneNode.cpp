@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "LevelManager/SceneChangeCount.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "Utils/SceneChangeCount.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "LevelManager/SceneChangeCount.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "Utils/SceneChangeCount.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"

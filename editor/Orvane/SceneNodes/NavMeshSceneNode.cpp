@@ -1,7 +1,7 @@
 // The navigation-mesh node's data: the mesh and the link arrows it shows.
 #include "Orvane/SceneNodes/NavMeshSceneNode.h"
 
-#include "LevelManager/SceneChangeCount.h"
+#include "Utils/SceneChangeCount.h"
 
 CNavMeshSceneNode::CNavMeshSceneNode(int id)
     : orvane::scene::ISceneNode(id),

@@ -1,8 +1,8 @@
 // The plane node: geometry, registration, drawing and triangle collection.
 #include "Orvane/SceneNodes/PlaneSceneNode.h"
 
-#include "LevelManager/SceneChangeCount.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "Utils/SceneChangeCount.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"

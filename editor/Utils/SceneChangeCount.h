@@ -1,6 +1,10 @@
 // A count of the changes that can move, hide, reshape or remove a level
 // object's box in the world, so that kept tables of object boxes can tell
-// that they are out of date. GUI thread only.
+// that they are out of date.
+//
+// Contract: a change bumps the count after the node's absolute transform (and
+// box) is current, so a table made at the next read of the count sees the
+// change. GUI thread only: the count is neither atomic nor locked.
 #pragma once
 
 #include <cstdint>
