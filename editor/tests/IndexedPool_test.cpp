@@ -36,10 +36,9 @@ TEST(IndexedPoolStorage, GrowsAtTheEleventhAllocationAndKeepsItems) {
 // growths (a fixed step would take 99,999), keeping every item.
 TEST(IndexedPoolStorage, GrowsByHalfItsCapacity) {
   IndexedPool<int> pool(1, 1);
-  const std::vector<uint32_t> expected = {1,    2,     3,     4,     6,     9,     13,    19,
-                                          28,   42,    63,    94,    141,   211,   316,   474,
-                                          711,  1066,  1599,  2398,  3597,  5395,  8092,  12138,
-                                          18207, 27310, 40965, 61447, 92170, 138255};
+  const std::vector<uint32_t> expected = {1,    2,    3,    4,     6,     9,     13,    19,    28,    42,
+                                          63,   94,   141,  211,   316,   474,   711,   1066,  1599,  2398,
+                                          3597, 5395, 8092, 12138, 18207, 27310, 40965, 61447, 92170, 138255};
   std::vector<uint32_t> capacities = {pool.GetCapacity()};
   for (int i = 0; i < 100000; ++i) {
     pool.Get(pool.Allocate()) = i;

@@ -329,8 +329,8 @@ TEST(IndexedSet, StaysBalancedAndGrowsAtTheNinetyNinthInsertionThenByHalf) {
   // The 99th insertion (i == 98) first grows the node array, by the step of
   // 50 (the sentinel and this node would fill it); each later growth comes
   // when the array is full again and adds half its capacity.
-  const std::vector<std::pair<int, uint32_t>> growths = {
-      {98, 150}, {148, 225}, {223, 337}, {335, 505}, {503, 757}, {755, 1135}};
+  const std::vector<std::pair<int, uint32_t>> growths = {{98, 150},  {148, 225}, {223, 337},
+                                                         {335, 505}, {503, 757}, {755, 1135}};
   std::vector<std::pair<int, uint32_t>> seen;
   for (int i = 0; i < 1000; ++i) {
     const uint32_t capacity = set.GetNodes().GetCapacity();
