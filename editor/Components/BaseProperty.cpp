@@ -14,6 +14,7 @@
 #include "Components/PropertiesContainer.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
+#include "tbx/core/assert.h"
 #include "tbx/debug/logger.h"
 
 namespace {
@@ -523,7 +524,11 @@ void AppendAscii(wxString& out, std::string_view ascii) {
   wchar_t wide[64];
   while (!ascii.empty()) {
     const size_t count = std::min(ascii.size(), sizeof(wide) / sizeof(wide[0]));
-    for (size_t i = 0; i < count; ++i) wide[i] = static_cast<unsigned char>(ascii[i]);
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned char byte = static_cast<unsigned char>(ascii[i]);
+      TBX_ASSERT_MSG(byte < 0x80, "byte 0x%02X is not ASCII", static_cast<unsigned>(byte));
+      wide[i] = byte;
+    }
     out.append(wide, count);
     ascii.remove_prefix(count);
   }

@@ -205,7 +205,9 @@ void CLevelObject::CreateUserProperty() {
       CreateProperty(L"User", L"enum", L"0", L"USE_ENUM(SolutionUsers)", wxString(), wxString(), wxString());
 }
 
-void CLevelObject::CreateExportToProperty() { m_pExportToProperty = CreateOwnStringProperty(L"ExportTo", wxString()); }
+void CLevelObject::CreateExportToProperty() {
+  m_pExportToProperty = CreateOwnStringProperty(L"ExportTo", wxString());
+}
 
 CLevelObject::~CLevelObject() {
   NoteSceneChange();

@@ -34,7 +34,8 @@ class IndexedPool {
       m_freeIndices.pop_back();
       return index;
     }
-    if (m_count >= m_capacity) Grow(m_growStep);
+    // A pool that cannot grow (its indices would pass INT32_MAX) answers -1.
+    if (m_count >= m_capacity && !Grow(m_growStep)) return -1;
     return static_cast<int32_t>(m_count++);
   }
 
@@ -102,19 +103,26 @@ class IndexedPool {
     return scratch;
   }
 
-  // By at least n, the grow step and half the capacity: growing by a fixed
-  // step alone copies the items once per step, which is quadratic in the
-  // count; growing by a share of the capacity copies each item a bounded
-  // number of times on average.
-  void Grow(uint32_t n) {
+  // By the largest of n, the grow step and half the capacity: growing by a
+  // fixed step alone copies the items once per step, which is quadratic in
+  // the count; growing by a share of the capacity copies each item a bounded
+  // number of times on average. Indices are int32_t, so the capacity stops
+  // at INT32_MAX; a growth that would leave no room above the count is
+  // refused (false) and nothing moves.
+  bool Grow(uint32_t n) {
     const uint64_t step = std::max({n, m_growStep, m_capacity / 2});
     const uint32_t capacity = static_cast<uint32_t>(
-        std::min<uint64_t>(uint64_t{m_capacity} + step, std::numeric_limits<uint32_t>::max()));
+        std::min<uint64_t>(uint64_t{m_capacity} + step, std::numeric_limits<int32_t>::max()));
+    if (capacity <= m_count) {
+      TBX_ASSERT_MSG(false, "pool full at %u items", static_cast<unsigned>(m_count));
+      return false;
+    }
     T* items = new ("utils/IndexedPool", 166) T[capacity];
     std::copy(m_pItems, m_pItems + m_count, items);
     delete[] m_pItems;
     m_pItems = items;
     m_capacity = capacity;
+    return true;
   }
 
   T* m_pItems;

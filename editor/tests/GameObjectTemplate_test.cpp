@@ -405,6 +405,29 @@ TEST_F(GameObjectTemplateTest, CloneCopiesValuesAndKeepsSelfParenthood) {
   delete clone;
 }
 
+// A copy's properties keep their component: one in "Mesh" stays in "Mesh",
+// one without a component stays without, and the empty component name finds it.
+TEST_F(GameObjectTemplateTest, CloneKeepsEachPropertysComponent) {
+  CGameObjectTemplate source("Lamp", "");
+  CBaseProperty* inMesh = Make("size", "float", "2", "");
+  inMesh->SetComponentName("Mesh");
+  source.AddProperty(inMesh);
+  source.AddProperty(Make("glow", "float", "0.5", ""));
+
+  CGameObjectTemplate* clone = source.Clone(false);
+  ASSERT_NE(clone, nullptr);
+  ASSERT_EQ(clone->GetProperties().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(clone->GetProperties()[i]->GetComponentId(), source.GetProperties()[i]->GetComponentId()) << i;
+  }
+  EXPECT_EQ(clone->GetProperties()[0]->GetComponentName(), "Mesh");
+  EXPECT_EQ(clone->GetProperties()[1]->GetComponentName(), "");
+  EXPECT_EQ(clone->FindProperty("size", "Mesh"), clone->GetProperties()[0]);
+  EXPECT_EQ(clone->FindProperty("glow", ""), clone->GetProperties()[1]);
+  EXPECT_EQ(clone->FindProperty("glow", "Mesh"), nullptr);
+  delete clone;
+}
+
 TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndWithOneWarning) {
   CGameObjectTemplate* known = new CGameObjectTemplate("Known", "");
   mManager.AddTemplate(known);

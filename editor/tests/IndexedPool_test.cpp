@@ -31,21 +31,21 @@ TEST(IndexedPoolStorage, GrowsAtTheEleventhAllocationAndKeepsItems) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(pool.Get(i), 100 + i);
 }
 
-// Growth is geometric: each growth adds at least half the capacity, so a
-// pool made for one item with a step of one reaches 100,000 items in a few
-// dozen growths (a fixed step would take 99,999), keeping every item.
-TEST(IndexedPoolStorage, GrowsByAtLeastHalfItsCapacity) {
+// Growth is geometric: each growth adds the largest of one, the step (1) and
+// half the capacity, so a pool made for one item reaches 100,000 items in 29
+// growths (a fixed step would take 99,999), keeping every item.
+TEST(IndexedPoolStorage, GrowsByHalfItsCapacity) {
   IndexedPool<int> pool(1, 1);
-  int growths = 0;
+  const std::vector<uint32_t> expected = {1,    2,    3,    4,     6,     9,     13,    19,    28,    42,
+                                          63,   94,   141,  211,   316,   474,   711,   1066,  1599,  2398,
+                                          3597, 5395, 8092, 12138, 18207, 27310, 40965, 61447, 92170, 138255};
+  std::vector<uint32_t> capacities = {pool.GetCapacity()};
   for (int i = 0; i < 100000; ++i) {
-    const uint32_t before = pool.GetCapacity();
     pool.Get(pool.Allocate()) = i;
-    if (pool.GetCapacity() != before) {
-      ++growths;
-      EXPECT_GE(pool.GetCapacity(), before + std::max<uint32_t>(before / 2, 1)) << "at item " << i;
-    }
+    if (pool.GetCapacity() != capacities.back()) capacities.push_back(pool.GetCapacity());
   }
-  EXPECT_LE(growths, 30);
+  EXPECT_EQ(capacities, expected);
+  EXPECT_EQ(capacities.size() - 1, 29u);
   for (int i = 0; i < 100000; i += 997) EXPECT_EQ(pool.Get(i), i);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -266,9 +267,9 @@ TEST(IndexedPool, ReserveLeavesOneSpareSlotAndClearKeepsCapacity) {
   pool.Reserve(1);  // 2 + 1 < 4
   EXPECT_EQ(pool.GetCapacity(), 4u);
   pool.Allocate();
-  pool.Reserve(1);  // 3 + 1 >= 4: grows by the step
+  pool.Reserve(1);  // 3 + 1 >= 4: grows by the largest of 1, the step 2 and half of 4
   EXPECT_EQ(pool.GetCapacity(), 6u);
-  pool.Reserve(5);  // grows by the larger of 5 and the step
+  pool.Reserve(5);  // grows by the largest of 5, the step 2 and half of 6
   EXPECT_EQ(pool.GetCapacity(), 11u);
   pool.Release(0);
   pool.Clear();
@@ -325,19 +326,19 @@ TEST(IndexedSet, StaysBalancedAndGrowsAtTheNinetyNinthInsertionThenByHalf) {
   for (int i = 0; i < 1000; ++i) values[i] = i;
   IndexedSet<int> set(100);
   int32_t index = -1;
+  // The 99th insertion (i == 98) first grows the node array, by the step of
+  // 50 (the sentinel and this node would fill it); each later growth comes
+  // when the array is full again and adds half its capacity.
+  const std::vector<std::pair<int, uint32_t>> growths = {{98, 150},  {148, 225}, {223, 337},
+                                                         {335, 505}, {503, 757}, {755, 1135}};
+  std::vector<std::pair<int, uint32_t>> seen;
   for (int i = 0; i < 1000; ++i) {
-    // The 99th insertion (i == 98) first grows the node array, by 50 nodes
-    // (the sentinel and this node would fill it); each later growth comes
-    // when the array is full again and adds half its capacity.
     const uint32_t capacity = set.GetNodes().GetCapacity();
     ASSERT_TRUE(set.Insert(&values[i], index));
     EXPECT_EQ(index, i + 1);
-    const bool grows = static_cast<uint32_t>(i) + 2 >= capacity;
-    if (i == 98) {
-      EXPECT_TRUE(grows);
-    }
-    EXPECT_EQ(set.GetNodes().GetCapacity(), grows ? capacity + std::max(50u, capacity / 2) : capacity) << i;
+    if (set.GetNodes().GetCapacity() != capacity) seen.emplace_back(i, set.GetNodes().GetCapacity());
   }
+  EXPECT_EQ(seen, growths);
   const int depth = CheckSubtree(set, set.GetRoot());
   EXPECT_LE(depth, 2 * static_cast<int>(std::ceil(std::log2(1001.0))));
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(set.Find(i), i + 1);

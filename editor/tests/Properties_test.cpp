@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         SPropertyRow{"int", "-2147483648", "", "-2147483648", Ints({INT_MIN})},
         SPropertyRow{"int", "2147483647", "", "2147483647", Ints({INT_MAX})},
         SPropertyRow{"int", "-0", "", "0", Ints({0})},
-        SPropertyRow{"vector2di", "-2147483648, 2147483647", "", "-2147483648, 2147483647", Ints({INT_MIN, INT_MAX})},
+        SPropertyRow{"vector2di", "-2147483648, 2147483647", "", "-2147483648, 2147483647",
+                     Ints({INT_MIN, INT_MAX})},
         SPropertyRow{"float", "-0", "", "0.000", Floats({-0.0f})},
         SPropertyRow{"float", "1e30", "", "1000000015047466219876688855040.000", Floats({1e30f})},
         SPropertyRow{"float", "-1e30", "", "-1000000015047466219876688855040.000", Floats({-1e30f})},
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         SPropertyRow{"color", "0, 0, 0, 0", "", "0, 0, 0, 0", {0, 0, 0, 0}}));
 
 // Values no text sets (a record or the program can hold them) print as
-// printf's "%#.3f" prints them.
+// glibc's printf prints them with "%#.3f" ("nan", "-nan", "inf", "-inf").
 TEST(ScalarPropertyText, NotANumberAndInfinitiesPrintAsPrintfPrintsThem) {
   const struct {
     float value;

@@ -223,6 +223,35 @@ TEST_F(LevelFileTest, NamesAndValuesAreEscapedAsTheXmlRulesSay) {
   EXPECT_EQ(Text(read->GetTemplate()->FindProperty("Note", "A")), "1 > 0\t<&>");
 }
 
+// Text outside ASCII, "é" (two bytes) and U+1F600 (four bytes), is written
+// as UTF-8 and read back as the same text: save, load and save again give
+// the same bytes.
+TEST_F(LevelFileTest, TextOutsideAsciiSavesLoadsAndSavesBackByteIdentical) {
+  const char* utf8 = "caf\xC3\xA9 \xF0\x9F\x98\x80";
+  const wxString text = wxString::FromUTF8(utf8);
+  // A loaded level, so that its root is the one a load makes.
+  ASSERT_TRUE(LoadText(Header("\t<objects />\n"))) << Entries();
+  CLevelObject* crate = mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Crate"));
+  crate->SetObjectName(text, false, false);
+  crate->GetTemplate()->FindProperty("Note", "A")->SetValueString(text);
+  crate->GetTemplate()->FindProperty("Events", "Logic")->AsScript()->AddFunction("f", text);
+  mLevel.Save(false);
+  const std::string first = ReadAll(mLevelFile);
+  EXPECT_NE(first.find(std::string("editorname=\"") + utf8 + "\""), std::string::npos) << first;
+  EXPECT_NE(first.find(std::string("value=\"") + utf8 + "\""), std::string::npos) << first;
+
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  CLevelObject* read = mLevel.GetRoot()->GetChildren().front();
+  EXPECT_EQ(read->GetObjectName().utf8_string(), utf8);
+  EXPECT_EQ(Text(read->GetTemplate()->FindProperty("Note", "A")), utf8);
+  const CScriptProperty* events = read->GetTemplate()->FindProperty("Events", "Logic")->AsScript();
+  ASSERT_EQ(events->GetFunctions().size(), 1u);
+  EXPECT_EQ(events->GetFunctions()[0].GetScript().utf8_string(), utf8);
+
+  mLevel.Save(false);
+  EXPECT_EQ(ReadAll(mLevelFile), first);
+}
+
 TEST_F(LevelFileTest, DontSaveTemplatesAndObjectsWithoutTemplateAreLeftOut) {
   CGameObjectTemplate* hidden = AddTemplate("Hidden", "DONT_SAVE, ALLOW_CHILDREN", PARTS_ID);
   CLevelObject* kept = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));

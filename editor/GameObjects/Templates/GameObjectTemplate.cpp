@@ -709,11 +709,9 @@ CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
   clone->m_properties.reserve(std::max<size_t>(16, m_properties.size()));
   for (const CBaseProperty* property : m_properties) {
     // A copy keeps its source's component id, which is what naming it after
-    // the component would intern again; only a property without a component
-    // takes the empty name's id, as that naming gives it.
-    CBaseProperty* copy = CloneProperty(property->GetType(), property, linked);
-    if (copy != nullptr && property->GetComponentId() == kNoStringId) copy->SetComponentName(wxString());
-    clone->AddProperty(copy);
+    // the component would intern again. A property without a component keeps
+    // its id too: FindProperty reads any such id as the empty name.
+    clone->AddProperty(CloneProperty(property->GetType(), property, linked));
   }
   for (CComponentTemplate* component : m_components) clone->AddComponentEntry(component);
   clone->m_globalComponents = m_globalComponents;
