@@ -201,6 +201,7 @@ bool WriteGame(CMemoryStream& stream) {
 
 namespace {
 std::atomic<HostResolver> sResolver{nullptr};
+std::atomic<unsigned> sFinishedLookups{0};
 }  // namespace
 
 bool ResolveHost(const std::string& host, std::string& address) {
@@ -218,6 +219,8 @@ bool ResolveHost(const std::string& host, std::string& address) {
 }
 
 void SetHostResolver(HostResolver resolver) { sResolver = resolver; }
+
+unsigned FinishedLookups() { return sFinishedLookups.load(); }
 
 // What a lookup thread shares with its owner: the owner while it lives.
 struct CHostLookup::SShared {
@@ -239,20 +242,25 @@ CHostLookup::~CHostLookup() {
 }
 
 void CHostLookup::Start(const std::string& host, int timeoutMs, Done done) {
+  if (IsRunning()) Finish(m_generation, false, std::string());
   const unsigned generation = ++m_generation;
   m_done = std::move(done);
   m_timer.StartOnce(timeoutMs > 0 ? timeoutMs : 1);
-  const HostResolver resolver = sResolver.load() != nullptr ? sResolver.load() : &ResolveHost;
+  HostResolver resolver = sResolver.load();
+  if (resolver == nullptr) resolver = &ResolveHost;
   // The thread keeps only the shared part: the lookup may be gone by the
   // time the resolver answers.
   std::thread([shared = m_shared, host, generation, resolver] {
     std::string address;
     const bool resolved = resolver(host, address);
-    const std::lock_guard<std::mutex> lock(shared->mutex);
-    if (shared->owner != nullptr)
-      shared->owner->CallAfter([owner = shared->owner, generation, resolved, address] {
-        owner->Finish(generation, resolved, address);
-      });
+    {
+      const std::lock_guard<std::mutex> lock(shared->mutex);
+      if (shared->owner != nullptr)
+        shared->owner->CallAfter([owner = shared->owner, generation, resolved, address] {
+          owner->Finish(generation, resolved, address);
+        });
+    }
+    ++sFinishedLookups;
   }).detach();
 }
 

@@ -86,6 +86,8 @@ using HostResolver = bool (*)(const std::string& host, std::string& address);
 bool ResolveHost(const std::string& host, std::string& address);
 // The resolver the lookups use (null: ResolveHost).
 void SetHostResolver(HostResolver resolver);
+// How many lookup threads have ended (their answer handed on or dropped).
+unsigned FinishedLookups();
 
 // Looks a device's host name up off the GUI thread and hands the answer to
 // a callback on the GUI thread, within a time: a resolver that takes longer
@@ -101,7 +103,8 @@ class CHostLookup : public wxEvtHandler {
   CHostLookup(const CHostLookup&) = delete;
   CHostLookup& operator=(const CHostLookup&) = delete;
 
-  // Starts looking the host up; a lookup still running is given up.
+  // Starts looking the host up. A lookup still running is answered first,
+  // as not resolved; its late answer is dropped.
   void Start(const std::string& host, int timeoutMs, Done done);
   bool IsRunning() const { return static_cast<bool>(m_done); }
 

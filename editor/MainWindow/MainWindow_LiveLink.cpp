@@ -3,6 +3,7 @@
 // socket events through which both are served on the GUI thread.
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/socket.h>
 
 #include "LogManager/LogManager.h"
@@ -104,6 +105,9 @@ void MainWindow::ConnectToDevice() {
   // window working, and one slower than the time-out fails the connection.
   if (m_pHostLookup == nullptr) m_pHostLookup = new live_link::CHostLookup();
   m_pHostLookup->Start(answer, m_liveLinkTimeoutMs, [this](bool resolved, const std::string& host) {
+    // A window already closing connects nothing (a closed top-level window
+    // is only scheduled for destruction until the next idle step).
+    if (IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(this)) return;
     auto* socket = new wxSocketClient();
     live_link::PrepareSocket(*socket);
     bool connected = false;

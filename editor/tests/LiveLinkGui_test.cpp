@@ -355,18 +355,113 @@ TEST_F(LiveLinkGui, SecondClientIsServedBesideTheFirst) {
   EXPECT_EQ(Request(first, 0x2B).size(), 21u);
 }
 
+namespace {
+
+// A name server of the test's own: "localhost" is 127.0.0.1 and every other
+// name fails. Held, it answers only when let go, as a slow name server does.
+std::mutex sResolverMutex;
+std::condition_variable sResolverWake;
+bool sResolverHeld = false;
+int sResolverCalls = 0;
+bool FakeResolver(const std::string& host, std::string& address) {
+  {
+    std::unique_lock<std::mutex> lock(sResolverMutex);
+    ++sResolverCalls;
+    sResolverWake.notify_all();
+    sResolverWake.wait(lock, [] { return !sResolverHeld; });
+  }
+  if (host != "localhost") return false;
+  address = "127.0.0.1";
+  return true;
+}
+
+// Puts the fake name server in place for one test. Leaving, it lets a held
+// answer go, waits for the lookups it served to end and puts the system's
+// resolver back, so that a failed assertion leaves no thread waiting.
+class FakeNameServer {
+ public:
+  explicit FakeNameServer(bool held) : mEndedBefore(live_link::FinishedLookups()) {
+    const std::lock_guard<std::mutex> lock(sResolverMutex);
+    sResolverHeld = held;
+    sResolverCalls = 0;
+    live_link::SetHostResolver(&FakeResolver);
+  }
+  ~FakeNameServer() {
+    Release();
+    int calls = 0;
+    {
+      const std::lock_guard<std::mutex> lock(sResolverMutex);
+      calls = sResolverCalls;
+    }
+    WaitForEnded(static_cast<unsigned>(calls));
+    live_link::SetHostResolver(nullptr);
+  }
+  FakeNameServer(const FakeNameServer&) = delete;
+  FakeNameServer& operator=(const FakeNameServer&) = delete;
+
+  void Release() {
+    const std::lock_guard<std::mutex> lock(sResolverMutex);
+    sResolverHeld = false;
+    sResolverWake.notify_all();
+  }
+  // The resolver has been asked this many times.
+  bool WaitForCalls(int calls) {
+    std::unique_lock<std::mutex> lock(sResolverMutex);
+    return sResolverWake.wait_for(lock, lanthorn::test::kGenerousWait, [&] { return sResolverCalls >= calls; });
+  }
+  // This many of its lookups have ended: their answers are queued or dropped.
+  bool WaitForEnded(unsigned lookups) const {
+    const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+    while (live_link::FinishedLookups() - mEndedBefore < lookups) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+ private:
+  const unsigned mEndedBefore;
+};
+
+// Listens as the device does, on 7949; another run may hold the port for a
+// moment.
+bool ListenAsDevice(Peer& device) {
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (!device.Listen(7949)) {
+    device.Close();
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+}  // namespace
+
+// The system's resolver answers an address given in dotted form as it is.
+TEST(LiveLinkHostLookup, ResolvesDottedAddresses) {
+  const struct {
+    const char* host;
+    bool resolved;
+    const char* address;
+  } cases[] = {
+      {"127.0.0.1", true, "127.0.0.1"},
+      {"192.168.4.20", true, "192.168.4.20"},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string address;
+    EXPECT_EQ(live_link::ResolveHost(c.host, address), c.resolved) << c.host;
+    EXPECT_EQ(address, c.address) << c.host;
+  }
+}
+
 // The device listens on 7949: the editor looks its name up, connects, says
 // 0x3A, and then serves the device's requests on that connection. The
 // address is asked for, starting at the last one, and kept.
 TEST_F(LiveLinkGui, ConnectToDeviceSaysHelloThenServes) {
+  FakeNameServer names(/*held=*/false);
   Peer device;
-  // Another run may hold the port for a moment.
-  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-  while (!device.Listen(7949)) {
-    device.Close();
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "port 7949 stays taken";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(ListenAsDevice(device)) << "port 7949 stays taken";
   mSettings.SetLastDevice("tablet");
   {
     ScriptedDialogs dialogs;
@@ -391,8 +486,8 @@ TEST_F(LiveLinkGui, ConnectToDeviceSaysHelloThenServes) {
     const char* typed;
     const char* error;
   } failures[] = {
-      {"127.0.0.1", "Cannot connect to device!!!\n"},
-      {"no-such-device.invalid", "Cannot connect to device!!!\n"},
+      {"localhost", "Cannot connect to device!!!\n"},
+      {"no-such-device", "Cannot connect to device!!!\n"},
       {"", "No device specified!!!\n"},
   };
   for (const auto& f : failures) {
@@ -405,51 +500,24 @@ TEST_F(LiveLinkGui, ConnectToDeviceSaysHelloThenServes) {
   }
 }
 
-namespace {
-
-// A resolver that answers only when the test lets it, as a slow name
-// server does.
-std::mutex sResolverMutex;
-std::condition_variable sResolverWake;
-bool sResolverReleased = false;
-int sResolverCalls = 0;
-bool HeldResolver(const std::string&, std::string& address) {
-  std::unique_lock<std::mutex> lock(sResolverMutex);
-  ++sResolverCalls;
-  sResolverWake.notify_all();
-  sResolverWake.wait(lock, [] { return sResolverReleased; });
-  address = "127.0.0.1";
-  return true;
-}
-void ReleaseResolver() {
-  const std::lock_guard<std::mutex> lock(sResolverMutex);
-  sResolverReleased = true;
-  sResolverWake.notify_all();
-}
-
-}  // namespace
-
 // While the name server keeps the editor waiting, ConnectToDevice has
 // returned and the window goes on serving; past the time-out the connection
 // fails, and the answer that comes later connects nothing.
 TEST_F(LiveLinkGui, SlowNameLookupLeavesTheWindowWorking) {
-  sResolverReleased = false;
-  sResolverCalls = 0;
-  live_link::SetHostResolver(&HeldResolver);
+  FakeNameServer names(/*held=*/true);
+  Peer device;
+  ASSERT_TRUE(ListenAsDevice(device)) << "port 7949 stays taken";
   // Long enough for a request to be served before the lookup gives up.
   constexpr int kLookupMs = 1000;
   mWindow->SetLiveLinkTimeout(kLookupMs);
   {
     ScriptedDialogs dialogs;
-    dialogs.typed = "slow-device";
+    dialogs.typed = "localhost";
     const auto start = std::chrono::steady_clock::now();
     mWindow->ConnectToDevice();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLookupMs));
   }
-  {
-    std::unique_lock<std::mutex> lock(sResolverMutex);
-    ASSERT_TRUE(sResolverWake.wait_for(lock, lanthorn::test::kGenerousWait, [] { return sResolverCalls == 1; }));
-  }
+  ASSERT_TRUE(names.WaitForCalls(1));
   // A client of the server is served meanwhile.
   Peer client;
   ASSERT_TRUE(client.Connect(ServerPort()));
@@ -458,38 +526,78 @@ TEST_F(LiveLinkGui, SlowNameLookupLeavesTheWindowWorking) {
 
   ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"); }))
       << Entries();
-  ReleaseResolver();
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    wxTheApp->Yield(true);
-  }
-  EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << Entries();
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"), 1) << Entries();
-  live_link::SetHostResolver(nullptr);
-}
-
-// A window closed while a lookup runs: the late answer reaches nothing.
-TEST_F(LiveLinkGui, LookupOutlivingTheWindowReachesNothing) {
-  sResolverReleased = false;
-  sResolverCalls = 0;
-  live_link::SetHostResolver(&HeldResolver);
-  {
-    ScriptedDialogs dialogs;
-    dialogs.typed = "slow-device";
-    mWindow->ConnectToDevice();
-  }
-  {
-    std::unique_lock<std::mutex> lock(sResolverMutex);
-    ASSERT_TRUE(sResolverWake.wait_for(lock, lanthorn::test::kGenerousWait, [] { return sResolverCalls == 1; }));
-  }
-  delete mWindow;
-  mWindow = nullptr;
-  ReleaseResolver();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  names.Release();
+  ASSERT_TRUE(names.WaitForEnded(1));
   wxTheApp->Yield(true);
   EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << Entries();
-  EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n")) << Entries();
-  live_link::SetHostResolver(nullptr);
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"), 1) << Entries();
+  EXPECT_TRUE(device.Silent(0)) << "a connection reached the device";
+}
+
+// A second connection asked for while the first name is still looked up:
+// the first fails at once, the second connects, and the first's late answer
+// connects nothing.
+TEST_F(LiveLinkGui, SecondConnectionGivesTheFirstUp) {
+  FakeNameServer names(/*held=*/true);
+  Peer device;
+  ASSERT_TRUE(ListenAsDevice(device)) << "port 7949 stays taken";
+  mWindow->SetLiveLinkTimeout(60000);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    ScriptedDialogs dialogs;
+    dialogs.typed = "localhost";
+    mWindow->ConnectToDevice();
+    ASSERT_TRUE(names.WaitForCalls(attempt));
+  }
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"), 1) << Entries();
+  EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n"));
+
+  names.Release();
+  ASSERT_TRUE(names.WaitForEnded(2));
+  wxTheApp->Yield(true);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Device connected...\n"), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n"), 1) << Entries();
+  Peer link(device.Accept());
+  std::string hello;
+  ASSERT_TRUE(link.Receive(hello, 1));
+  EXPECT_EQ(hello, "\x3A");
+  EXPECT_TRUE(device.Silent(0)) << "a second connection reached the device";
+}
+
+// An answer that comes after the window began closing, or after it is gone,
+// reaches nothing.
+TEST_F(LiveLinkGui, LookupOutlivingTheWindowReachesNothing) {
+  for (bool deleted : {false, true}) {
+    if (mWindow == nullptr) {
+      ASSERT_TRUE(MakeWindow());
+    }
+    mWindow->SetLiveLinkTimeout(60000);
+    mLog.Clear();
+    FakeNameServer names(/*held=*/true);
+    Peer device;
+    ASSERT_TRUE(ListenAsDevice(device)) << "port 7949 stays taken";
+    ScriptedDialogs dialogs;
+    dialogs.typed = "localhost";
+    mWindow->ConnectToDevice();
+    ASSERT_TRUE(names.WaitForCalls(1));
+    if (deleted) {
+      delete mWindow;
+      mWindow = nullptr;
+    } else {
+      mWindow->Close(true);
+      ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+    }
+    names.Release();
+    ASSERT_TRUE(names.WaitForEnded(1));
+    // The queued answer only: the idle step would delete a closed window.
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_FALSE(Logged(SLogEntry::KIND_MESSAGE, "Device connected...\n")) << deleted << Entries();
+    EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Cannot connect to device!!!\n")) << deleted << Entries();
+    EXPECT_TRUE(device.Silent(0)) << deleted;
+    if (!deleted) {
+      delete mWindow;
+      mWindow = nullptr;
+    }
+  }
 }
 
 // Peers that flood, send garbage, stop answering or vanish in the middle of

@@ -4,8 +4,9 @@
 // the level named on the command line), the first viewport's canvas holds
 // the focus, and nothing changes between frames:
 //   BM_BareDraw:   the render device's Draw of that canvas, then the swap;
-//   BM_IdleFrame:  the main window's frame step (which draws the focused
-//                  viewport as the editor does every idle pass);
+//   BM_IdleFrame:  the editor's idle step (the render device's run, then the
+//                  main window's frame step, which draws the focused
+//                  viewport), as the editor does every idle pass;
 //   BM_IdleFrameAgainstDraw: the two alternated, with their ratio as a
 //                  counter (steadier than two runs on a shared machine).
 // The aim is an idle frame at most 1.15 times the bare draw. It needs a
@@ -34,9 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+CMainApp* sApp = nullptr;
 MainWindow* sWindow = nullptr;
 CLevelCanvas* sCanvas = nullptr;
-wxWindow* TheCanvas() { return sCanvas; }
 
 // Runs the toolkit's events until the condition holds or ten seconds pass.
 template <typename Condition>
@@ -62,7 +63,7 @@ void BM_BareDraw(benchmark::State& state) {
 BENCHMARK(BM_BareDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrame(benchmark::State& state) {
-  for (auto _ : state) sWindow->UpdateFrame();
+  for (auto _ : state) sApp->Tick();
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
@@ -73,7 +74,7 @@ void BM_IdleFrameAgainstDraw(benchmark::State& state) {
     const auto start = Clock::now();
     BareDraw();
     const auto middle = Clock::now();
-    sWindow->UpdateFrame();
+    sApp->Tick();
     const auto end = Clock::now();
     bare += middle - start;
     frame += end - middle;
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     std::fputs("the editor did not start\n", stderr);
     return 1;
   }
-  sWindow = static_cast<CMainApp*>(wxTheApp)->GetMainWindow();
+  sApp = static_cast<CMainApp*>(wxTheApp);
+  sWindow = sApp->GetMainWindow();
   CLevelWindow* viewport = sWindow ? sWindow->GetLevelWindow(0) : nullptr;
   sCanvas = viewport ? viewport->GetCanvas() : nullptr;
   if (sCanvas == nullptr || !viewport->IsCanvasInitialized() || CLevelManager::GetSingleton()->GetLevelFullPath().empty()) {
@@ -126,13 +128,19 @@ int main(int argc, char** argv) {
   // The first viewport takes the keyboard focus, as after a click in it.
   sWindow->Raise();
   sCanvas->SetFocus();
-  if (!PumpUntil([] { return wxWindow::FindFocus() == sCanvas; }))
+  const auto canvasFocused = [] { return wxWindow::FindFocus() == sCanvas; };
+  if (!PumpUntil(canvasFocused)) {
     std::fputs("the canvas did not get the toolkit's focus\n", stderr);
-  MainWindow::SetFocusSource(&TheCanvas);
+    return 1;
+  }
   // Settle: the first frames load what the level's meshes name.
   for (int i = 0; i < 50; ++i) {
     wxTheApp->Yield(true);
-    sWindow->UpdateFrame();
+    sApp->Tick();
+  }
+  if (!canvasFocused()) {
+    std::fputs("the canvas lost the toolkit's focus\n", stderr);
+    return 1;
   }
   std::fprintf(stderr, "canvas %dx%d, %d objects\n", sCanvas->GetClientSize().x, sCanvas->GetClientSize().y,
                static_cast<int>(CLevelManager::GetSingleton()->GetObjects().size()));
@@ -140,7 +148,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  MainWindow::SetFocusSource(nullptr);
   wxTheApp->OnExit();
   wxEntryCleanup();
   return 0;

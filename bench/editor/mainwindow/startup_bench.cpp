@@ -97,9 +97,24 @@ pid_t StartEditor(const std::vector<std::string>& args, const fs::path& stamp) {
   return pid;
 }
 
+// Ends the editor: asked first, killed when it has not gone ten seconds on.
+void StopEditor(pid_t pid) {
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& args) {
   const fs::path stamp = Work() / "first-frame";
   double processor = 0.0;
+  int measured = 0;
   for (auto _ : state) {
     fs::remove(stamp);
     const int64_t start = MonotonicNs();
@@ -115,20 +130,22 @@ void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& 
     }
     int64_t drawn = 0;
     std::ifstream(stamp) >> drawn;
-    if (!exited) processor += ProcessorMs(pid);
-    if (!exited) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+    const double used = exited ? 0.0 : ProcessorMs(pid);
+    if (!exited) StopEditor(pid);
     if (drawn == 0) {
       state.SkipWithError("the editor drew no frame");
       break;
+    }
+    // An editor that has already ended left no processor time to read.
+    if (!exited) {
+      processor += used;
+      ++measured;
     }
     state.SetIterationTime(static_cast<double>(drawn - start) / 1e9);
   }
   // The editor's own processor time up to its first frame (a little after):
   // on a busy machine the wall time holds waits for the processor too.
-  state.counters["editor_cpu_ms"] = processor / static_cast<double>(state.iterations());
+  state.counters["editor_cpu_ms"] = measured > 0 ? processor / measured : 0.0;
 }
 
 void BM_StartToFirstFrame_Solution(benchmark::State& state) {
