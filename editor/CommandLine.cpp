@@ -72,6 +72,7 @@ bool CMainApp::OnCmdLineParsed(wxCmdLineParser& parser) {
   m_switches.m_exportNavMeshes = parser.Found("enav");
   m_switches.m_exportDynamicOcclusion = parser.Found("edoc");
   m_switches.m_loadNewSolution = parser.Found("lns");
+  m_parameters.Clear();
   for (size_t i = 0; i < parser.GetParamCount(); ++i) {
     // A typed path may separate its folders with "\" as well as "/".
     std::string path = parser.GetParam(i).utf8_string();

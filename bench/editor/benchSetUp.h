@@ -21,9 +21,12 @@ struct SKept final : SKeptBase {
   T setUp;
 };
 
+// Never destroyed: the set-up kept last is let go with the process, not
+// ended during static destruction, when the singletons and the framework
+// application it holds may already be gone.
 inline std::unique_ptr<SKeptBase>& Kept() {
-  static std::unique_ptr<SKeptBase> kept;
-  return kept;
+  static auto* kept = new std::unique_ptr<SKeptBase>();
+  return *kept;
 }
 
 }  // namespace detail

@@ -27,9 +27,10 @@ constexpr int ROWS = 25;
 constexpr float SPACING = 60.0f;
 
 // The boxes on a 40 x 25 lattice, the camera high above its middle, in a
-// window of their own (the engine device of the other set-ups is a second
-// framework application, which may not live beside the window's), made once
-// for the benchmarks of this file.
+// window of their own, made once for the benchmarks of this program (built
+// apart from editor_bench: the engine device of the other set-ups is a second
+// framework application, which may not live beside the window's, and the
+// window may not be torn down before the process ends).
 struct SBoxScene : lanthorn::bench::SBenchSetUp {
   SBoxScene() {
     COpenGLDriver* driver = Window.driver();
@@ -71,7 +72,8 @@ struct SBoxScene : lanthorn::bench::SBenchSetUp {
 
 SBoxScene* boxSceneOrSkip(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
-  SBoxScene* scene = display != nullptr && display[0] != '\0' ? &lanthorn::bench::KeptSetUp<SBoxScene>() : nullptr;
+  SBoxScene* scene =
+      display != nullptr && display[0] != '\0' ? &lanthorn::bench::KeptSetUp<SBoxScene>() : nullptr;
   if (scene != nullptr && (!scene->Program || scene->Boxes.empty() || !scene->Boxes.front()->getMaterial(0)))
     scene = nullptr;
   if (!scene) state.SkipWithError("needs an X display and the shader pak");

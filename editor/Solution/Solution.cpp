@@ -199,7 +199,8 @@ void CSolutionFile::LoadXml(const pugi::xml_node& document) {
   }
 
   // A batch run draws nothing: the post-process set-up is not read at all.
-  if (pugi::xml_node postProcess = solution.child("post_process"); postProcess && !IBuiltinObject::IsBatchRun())
+  if (pugi::xml_node postProcess = solution.child("post_process");
+      postProcess && !IBuiltinObject::IsBatchRun())
     ReadPostProcess(postProcess);
 
   if (pugi::xml_node libraries = solution.child("game_objects_lib")) {

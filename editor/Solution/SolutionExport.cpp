@@ -190,7 +190,8 @@ bool CSolution::ExportTemplateHeaders() {
   const std::vector<wxString>& headerFiles = m_pSolutionFile->GetHeaderFiles();
   for (const wxString& name : headerFiles) {
     if (!IsSafeRelativePath(name)) continue;  // refused by the header export
-    const FileHandle file = OpenFile(SystemFilePath(temporary + "/" + name), kOpenWrite | kOpenCreate | kOpenTruncate);
+    const FileHandle file =
+        OpenFile(SystemFilePath(temporary + "/" + name), kOpenWrite | kOpenCreate | kOpenTruncate);
     if (file != kInvalidFile) CloseFile(file);
   }
   bool succeeded = true;

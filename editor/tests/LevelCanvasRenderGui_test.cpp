@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "Camera/EditorCamera.h"
 #include "LevelManager/SelectionManager.h"
@@ -28,6 +29,28 @@ using lanthorn::test::Pixels;
 using lanthorn::test::Rgb;
 using orvane::core::vector3df;
 
+// Destroys a frame and lets its last events run. Declared after the engine
+// device, it ends the frame first on every way out of a test: the canvas
+// keeps a plain pointer to its camera, which the device's scene holds, and
+// the frame's last events (the cursor leaving the canvas as it closes) still
+// reach the canvas.
+struct FrameCloser {
+  wxWeakRef<wxFrame> frame;
+  FrameCloser() = default;
+  FrameCloser(const FrameCloser&) = delete;
+  FrameCloser& operator=(const FrameCloser&) = delete;
+  ~FrameCloser() { Close(); }
+  // True once the frame is gone.
+  bool Close() {
+    if (frame) frame->Destroy();
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    do {
+      wxTheApp->Yield(true);
+    } while (frame && wxGetLocalTimeMillis() < deadline);
+    return !frame;
+  }
+};
+
 class LevelCanvasRenderGui : public WxGuiTest {};
 
 TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
@@ -50,7 +73,9 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     // A main window with the reference grid.
     struct CGridMainWindow : CMainWindowServices, IGrid {} main;
 
+    FrameCloser closer;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Level canvas", wxDefaultPosition, wxSize(320, 280));
+    closer.frame = frame;
     CLevelWindow* window = new CLevelWindow(frame, CLevelWindow::kFirstBaseId, SViewSettings{});
     frame->Show();
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
@@ -109,12 +134,13 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     main.RemoveGrid();
     box->remove();
     box = nullptr;
-    // The editor's own order: the windows go before the engine device. The
-    // canvas keeps a plain pointer to its camera, which the device's scene
-    // holds, and the frame's last events (the cursor leaving the canvas as
-    // it closes) still reach the canvas.
-    frame->Destroy();
-    wxTheApp->Yield(true);
+    // The editor's own order: the windows go before the engine device.
+    if (!closer.Close()) {
+      // Ending the device under a live frame would crash; leave both.
+      ADD_FAILURE() << "the frame was not destroyed";
+      (void)device.release();
+      return;
+    }
     scene->setActiveCamera(nullptr);
     device.reset();
   }

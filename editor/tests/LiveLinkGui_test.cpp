@@ -138,7 +138,7 @@ class Peer {
 class LiveLinkGui : public lanthorn::test::MainWindowFixture {
  protected:
   void SetUp() override {
-    if (!MakeWindow()) GTEST_SKIP() << "no display";
+    if (!MakeWindow()) return;
     mWindow->SetLiveLinkTimeout(kTimeoutMs);
   }
 

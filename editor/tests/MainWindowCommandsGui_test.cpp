@@ -41,7 +41,7 @@ class MainWindowCommandsGui : public lanthorn::test::MainWindowFixture {
   }
 
   // The frame as start-up builds it, with the settings as the test left
-  // them; false (the test is skipped) without a display.
+  // them; false as MakeWindow() answers (the test skipped or failed).
   bool Build() {
     if (!MakeWindow()) return false;
     m_window = mWindow;
@@ -88,7 +88,7 @@ class MainWindowCommandsGui : public lanthorn::test::MainWindowFixture {
 };
 
 TEST_F(MainWindowCommandsGui, RegisteredLabelsShowTheDefaultKeys) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   wxMenuBar* bar = m_window->GetMenuBar();
   ASSERT_NE(bar, nullptr);
   const struct {
@@ -118,7 +118,7 @@ TEST_F(MainWindowCommandsGui, RegisteredLabelsShowTheDefaultKeys) {
 }
 
 TEST_F(MainWindowCommandsGui, SolutionItemsStartDisabledButTheComponentsEditor) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   wxMenuBar* bar = m_window->GetMenuBar();
   EXPECT_FALSE(bar->IsEnabled(6006));
   EXPECT_FALSE(bar->IsEnabled(6013));
@@ -128,7 +128,7 @@ TEST_F(MainWindowCommandsGui, SolutionItemsStartDisabledButTheComponentsEditor) 
 }
 
 TEST_F(MainWindowCommandsGui, KeysOfMenuCommandsGoOnToTheMenus) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   // Commands 8..27 reach their items through the menus' accelerators.
   EXPECT_TRUE(PressKey(WXK_F9));
   EXPECT_TRUE(PressKey('N', true));
@@ -142,7 +142,7 @@ TEST_F(MainWindowCommandsGui, KeysOfMenuCommandsGoOnToTheMenus) {
 }
 
 TEST_F(MainWindowCommandsGui, TransformKeysChangeTheModeOnlyWhenItDiffers) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   // The bar out of step with the stored mode shows whether anything ran.
   m_window->ToggleMainTool(6060, true);
   PressKey('Q');
@@ -163,7 +163,7 @@ TEST_F(MainWindowCommandsGui, TransformKeysChangeTheModeOnlyWhenItDiffers) {
 }
 
 TEST_F(MainWindowCommandsGui, UniformScaleKeyAlternatesTheTwoScaleModes) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   const struct {
     int mode;
     int tool;
@@ -176,7 +176,7 @@ TEST_F(MainWindowCommandsGui, UniformScaleKeyAlternatesTheTwoScaleModes) {
 }
 
 TEST_F(MainWindowCommandsGui, ViewKeysSetTheActiveViewportsCamera) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   CLevelWindow* active = CLevelWindow::GetActive();
   ASSERT_NE(active, nullptr);
   int before[4];
@@ -198,7 +198,7 @@ TEST_F(MainWindowCommandsGui, ViewKeysSetTheActiveViewportsCamera) {
 }
 
 TEST_F(MainWindowCommandsGui, TerrainModeChosenTwiceActivatesTheBuilderOnce) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   Choose(6087);
   Choose(6087);
   EXPECT_EQ(mSettings.GetEditMode(), 3);
@@ -217,7 +217,7 @@ TEST_F(MainWindowCommandsGui, TerrainModeChosenTwiceActivatesTheBuilderOnce) {
 }
 
 TEST_F(MainWindowCommandsGui, BuiltinToolWithoutItsTemplateLeavesEveryBuiltinToolOff) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   // The insert-template tool keeps whatever state it had.
   for (bool templateOn : {false, true}) {
     m_window->GetCameraToolsBar()->ToggleTool(6088, templateOn);
@@ -233,7 +233,7 @@ TEST_F(MainWindowCommandsGui, BuiltinToolWithoutItsTemplateLeavesEveryBuiltinToo
 TEST_F(MainWindowCommandsGui, BuiltinToolWithItsTemplateArmsTemplatePlacement) {
   mObjects.AddTemplate(new CGameObjectTemplate("Enemy", ""));
   mObjects.AddTemplate(new CGameObjectTemplate("Waypoint", ""));
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   mSettings.SetInsertObjectClone(true);
   m_window->GetCameraToolsBar()->ToggleTool(6089, true);
   ClickCameraTool(6096, true);
@@ -264,7 +264,7 @@ TEST_F(MainWindowCommandsGui, BuiltinToolWithItsTemplateArmsTemplatePlacement) {
 }
 
 TEST_F(MainWindowCommandsGui, LodLabelFollowsTheSlider) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   EXPECT_EQ(m_window->GetLodScaleLabel()->GetLabel(), "LOD Scale (1.0)");
   EXPECT_EQ(m_window->GetLodScaleSlider()->GetValue(), 100);
   EXPECT_EQ(m_window->GetLodScaleSlider()->GetMin(), 1);
@@ -283,7 +283,7 @@ TEST_F(MainWindowCommandsGui, LodLabelFollowsTheSlider) {
 
 TEST_F(MainWindowCommandsGui, FarPlaneControlsSendTheirNumbersToTheLevelCamera) {
   LevelCamera().GetFarClip().Set(3000.0f, 0.0f, 10000.0f);
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   EXPECT_EQ(m_window->GetFarPlaneText()->GetValue(), "3000");
   EXPECT_EQ(m_window->GetFarPlaneSlider()->GetValue(), 3000);
   const struct {
@@ -305,7 +305,7 @@ TEST_F(MainWindowCommandsGui, FarPlaneControlsSendTheirNumbersToTheLevelCamera) 
 
 TEST_F(MainWindowCommandsGui, FovControlsShowOnlyFieldsOfViewFrom30To150) {
   LevelCamera().GetFov().Set(20.0f, 10.0f, 170.0f);
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   // A stored 20 leaves the controls as built.
   EXPECT_EQ(m_window->GetFovText()->GetValue(), "20");
   EXPECT_EQ(m_window->GetFovSlider()->GetValue(), 20);
@@ -333,7 +333,7 @@ TEST_F(MainWindowCommandsGui, ToolBarsFollowTheStoredModes) {
   mSettings.SetAnimateObjects(true);
   mSettings.SetInsertPreview(true);
   mSettings.SetInsertRandomScale(true);
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   EXPECT_TRUE(MainToolOn(6059));
   EXPECT_TRUE(MainToolOn(6086));
   EXPECT_TRUE(m_window->GetGeometryToolsBar()->GetToolToggled(6102));
@@ -372,7 +372,7 @@ TEST_F(MainWindowCommandsGui, PaneKeysToggleTheViewItemAndThePane) {
   console.SetAttribute("NAME", "Toggle console");
   console.SetAttribute("KEY", 'K');
   LoadShortcut(&console);
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   wxAuiManager& aui = m_window->GetAuiManager();
   for (bool shown : {false, true}) {
     EXPECT_FALSE(PressKey('K'));
@@ -383,7 +383,7 @@ TEST_F(MainWindowCommandsGui, PaneKeysToggleTheViewItemAndThePane) {
 }
 
 TEST_F(MainWindowCommandsGui, FrameWithMenusAndToolBars) {
-  if (!Build()) GTEST_SKIP() << "no display";
+  if (!Build()) return;
   m_window->SetSize(1100, 700);
   SaveScreenshot(m_window, "MainWindowCommandsGui.png");
   EXPECT_TRUE(m_window->GetMainToolBar()->IsShown());

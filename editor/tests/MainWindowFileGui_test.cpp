@@ -57,7 +57,7 @@ class MainWindowFileGui : public lanthorn::test::MainWindowFixture {
 // No and Cancel; each answer decides whether the file is written and the
 // level let go ("closed").
 TEST_F(MainWindowFileGui, SaveQuestionAnswersDecideSaveAndState) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   const struct {
     const char* name;
     Answer answer;
@@ -92,7 +92,7 @@ TEST_F(MainWindowFileGui, SaveQuestionAnswersDecideSaveAndState) {
 
 // Without a solution or without a file name there is nothing to ask.
 TEST_F(MainWindowFileGui, NothingToAskWithoutSolutionOrFileName) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   ScriptedDialogs dialogs;
   mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
   EXPECT_EQ(mWindow->PromptSave(), wxYES_NO);
@@ -103,7 +103,7 @@ TEST_F(MainWindowFileGui, NothingToAskWithoutSolutionOrFileName) {
 }
 
 TEST_F(MainWindowFileGui, NewWithoutFileAsksNothingAndClearsTheLevel) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenEmptySolution();
   mLevel.CreateObject(mLevel.CreateRoot(), AddTemplate("Crate", "", lanthorn::test::PARTS_ID));
   ScriptedDialogs dialogs;
@@ -116,7 +116,7 @@ TEST_F(MainWindowFileGui, NewWithoutFileAsksNothingAndClearsTheLevel) {
 // fails counts as Cancel (the level would otherwise be dropped unsaved) and
 // says so.
 TEST_F(MainWindowFileGui, NewKeepsTheLevelOnCancelAndOnAFailedSave) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenCity();
   {
     ScriptedDialogs dialogs;
@@ -142,7 +142,7 @@ TEST_F(MainWindowFileGui, NewKeepsTheLevelOnCancelAndOnAFailedSave) {
 }
 
 TEST_F(MainWindowFileGui, SaveWithoutSolutionWritesNothing) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   mCity = mDir.path() / "city.lv";
   mLevel.SetLevelPath(wxString::FromUTF8(mCity.string()));
   ScriptedDialogs dialogs;
@@ -158,7 +158,7 @@ TEST_F(MainWindowFileGui, SaveWithoutSolutionWritesNothing) {
 // Save As lets go of the old file ("closed") before the level takes the new
 // name, and saves under the new one.
 TEST_F(MainWindowFileGui, SaveAsClosesTheOldFileAndSavesUnderTheNewName) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenCity();
   const fs::path harbour = mDir.path() / "harbour.lv";
   ScriptedDialogs dialogs;
@@ -178,7 +178,7 @@ TEST_F(MainWindowFileGui, SaveAsClosesTheOldFileAndSavesUnderTheNewName) {
 // The choosers of the File commands: titles, filters, style; each starts in
 // the working directory.
 TEST_F(MainWindowFileGui, CommandsAskWithTheirFileChoosers) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenEmptySolution();
   mSettings.SetWorkingDirectory("/levels");
   const struct {
@@ -206,7 +206,7 @@ TEST_F(MainWindowFileGui, CommandsAskWithTheirFileChoosers) {
 // A solution that fails to open leaves the four items as they were; one
 // that opens enables them, and closing it disables them.
 TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   const fs::path broken = mDir.path() / "broken.lvs";
   lanthorn::test::WriteAll(broken, "<solution><levels></solution>");
   for (bool enabled : {false, true}) {
@@ -231,7 +231,7 @@ TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
 // Closing the frame asks about a named level, except in batch mode; Cancel
 // refuses the close.
 TEST_F(MainWindowFileGui, CloseAsksUnlessBatchMode) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenCity();
   {
     ScriptedDialogs dialogs;
@@ -252,7 +252,7 @@ TEST_F(MainWindowFileGui, CloseAsksUnlessBatchMode) {
 // The components library goes to a file named in a save dialog (an open
 // dialog cannot name a new file), starting at the solution's library.
 TEST_F(MainWindowFileGui, ComponentsLibrarySaveAsksWithASaveDialog) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenEmptySolution();
   const fs::path target = mDir.path() / "new_components.xml";
   ScriptedDialogs dialogs;
@@ -268,7 +268,7 @@ TEST_F(MainWindowFileGui, ComponentsLibrarySaveAsksWithASaveDialog) {
 // The components editor is not built: its command says so and leaves the
 // level alone, whatever the save question would have been answered.
 TEST_F(MainWindowFileGui, EditComponentsWithoutTheEditorKeepsTheLevel) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenCity();
   ScriptedDialogs dialogs;
   dialogs.answer = Answer::No;
@@ -285,7 +285,7 @@ TEST_F(MainWindowFileGui, EditComponentsWithoutTheEditorKeepsTheLevel) {
 // A terminate request asks nothing: a named level goes to its autosave copy
 // (the level file stays as it was), an unnamed one is not written at all.
 TEST_F(MainWindowFileGui, TerminateKeepsANamedLevelInItsAutosaveCopy) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenCity();
   ScriptedDialogs dialogs;
   mWindow->Terminate();
@@ -299,7 +299,7 @@ TEST_F(MainWindowFileGui, TerminateKeepsANamedLevelInItsAutosaveCopy) {
 }
 
 TEST_F(MainWindowFileGui, TerminateWritesNothingForAnUnnamedLevel) {
-  if (!MakeWindow()) GTEST_SKIP() << "no display";
+  if (!MakeWindow()) return;
   OpenEmptySolution();
   ScriptedDialogs dialogs;
   mWindow->Terminate();

@@ -101,16 +101,28 @@ class MainWindowFixture : public LevelObjectFixture {
     mSettings.SetLiveLinkPort(0);
     // The application object lives for the whole suite: switches an earlier
     // test parsed (a batch export) would make this one a batch run.
+    // Parsing also replaces the file parameters.
     if (sStarted) ParseCommandLine("");
   }
   ~MainWindowFixture() override {
     delete mWindow;
     mSolution.Close();
+    // Nor does the next suite's test find this one's switches.
+    if (sStarted) ParseCommandLine("");
   }
 
-  // The window, or false (the test is to be skipped) without a display.
+  // The window, or false: without a display the test is skipped; with one,
+  // an editor application that did not start fails it (fatally, so a test
+  // body after a set-up that asked for the window does not run).
   bool MakeWindow() {
-    if (!sStarted || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) return false;
+    if (!platform::dialogs::HasDisplay()) {
+      SkipWithoutDisplay();
+      return false;
+    }
+    if (!sStarted || !wxTheApp->IsGUI()) {
+      FailWithoutApplication();
+      return false;
+    }
     wxSetAssertHandler(
         [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
           ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
@@ -118,6 +130,9 @@ class MainWindowFixture : public LevelObjectFixture {
     mWindow = new MainWindow("Lanthorn test");
     return true;
   }
+
+  static void SkipWithoutDisplay() { GTEST_SKIP() << "no display"; }
+  static void FailWithoutApplication() { FAIL() << "a display, but the editor application did not start"; }
 
   CMainApp& App() { return static_cast<CMainApp&>(*wxTheApp); }
 
