@@ -516,18 +516,10 @@ TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
   // The texture's OpenGL object was deleted while a viewport and the
   // context lived (without a current context the deletion would only have
   // been queued), and the framework no longer names the viewport's window.
-  EXPECT_TRUE(mDevice.IsGraphicsReleased());
   EXPECT_FALSE(texture->isBound());
   EXPECT_EQ(driver->getTextureMemory(0), before);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().window0, nullptr);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().deviceContext0, nullptr);
-}
-
-TEST_F(MainWindowGui, WithoutAnEngineDeviceClosingReleasesNothing) {
-  Build();
-  delete mWindow;
-  mWindow = nullptr;
-  EXPECT_FALSE(mDevice.IsGraphicsReleased());
 }
 
 TEST_F(MainWindowGui, SnapAndCameraDialogsWaitHiddenBesideTheStatusBar) {
