@@ -127,8 +127,6 @@ void MainWindow::BuildFrame() {
     m_pCameraPropertiesDialog = new CCameraPropertiesDialog(this);
     m_pStatusBar = new CMainStatusBar(this);
     SetStatusBar(m_pStatusBar);
-    if (CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr)
-      m_pStatusBar->ShowScheme(camera->GetScheme());
     CreateMenuBar();
     CreateToolBars();
 
