@@ -16,6 +16,7 @@ CMainStatusBar::CMainStatusBar(wxFrame* parent)
   if (CCameraProperties* record = settings ? settings->GetCameraProperties(0) : nullptr) {
     record->GetSchemeModel().AttachView(&m_schemeViewer);
     m_schemeController.Bind(&record->GetSchemeModel(), [record](const int& scheme) { record->SetScheme(scheme); });
+    ShowScheme(record->GetScheme());
   }
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* kCameraSchemeNames[7] = {"Nyra",       "Nyra 2",  "
 class CMainStatusBar : public wxStatusBar {
  public:
   // Follows the level camera's settings record (the first one) when the
-  // settings exist.
+  // settings exist, showing its scheme from the start.
   explicit CMainStatusBar(wxFrame* parent);
 
   // Hands the scheme to the level camera's record, as the scheme menu does;

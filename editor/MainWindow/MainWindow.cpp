@@ -127,8 +127,6 @@ void MainWindow::BuildFrame() {
     m_pCameraPropertiesDialog = new CCameraPropertiesDialog(this);
     m_pStatusBar = new CMainStatusBar(this);
     SetStatusBar(m_pStatusBar);
-    if (CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr)
-      m_pStatusBar->ShowScheme(camera->GetScheme());
     CreateMenuBar();
     CreateToolBars();
 
@@ -188,7 +186,10 @@ MainWindow::~MainWindow() {
   }
 
   // The engine's GL objects go while a canvas and the shared context still
-  // live; afterwards no context is current on a window that is going.
+  // live. The context stays current on the first canvas's window, which goes
+  // below: Mesa lets that be, GLX leaves it undefined, and nothing draws or
+  // makes the context current after it (the device draws no more once
+  // released).
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
     for (int i = 0; i < 4; ++i) {
       CLevelWindow* window = GetLevelWindow(i);

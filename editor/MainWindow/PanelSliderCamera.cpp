@@ -5,7 +5,7 @@
 
 CCameraPropertiesDialog::CCameraPropertiesDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Camera Properties", wxDefaultPosition, wxSize(557, 674),
-               wxDEFAULT_DIALOG_STYLE) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, GetTitle() + ": not built yet"), 0, wxALL, 6);
   SetSizer(sizer);

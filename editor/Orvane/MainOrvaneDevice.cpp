@@ -342,12 +342,17 @@ void CMainOrvaneDevice::Draw(wxGLCanvas* canvas, orvane::scene::CSceneManager* s
 void CMainOrvaneDevice::Draw(platform::gl::CanvasSurface& surface, wxGLCanvas* canvas,
                              orvane::scene::CSceneManager* sceneManager, DrawHook preDraw, DrawHook postDraw,
                              orvane::video::SColor clearColour) {
+  if (m_graphicsReleased) {
+    if (!m_releasedDrawLogged)
+      orvane::os::log("The graphics were released for the exit; nothing more is drawn.", orvane::ELL_WARNING);
+    m_releasedDrawLogged = true;
+    return;
+  }
   if (!m_context || !surface.MakeCurrent(*m_context)) {
     wxLogDebug("%s(%d): '%s' failed with error 0x%08lx (%s).", __FILE__, __LINE__, "wglMakeCurrent", 0ul,
                "no context can be made current on the canvas");
     return;
   }
-  m_graphicsReleased = false;
   orvane::video::IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
   if (driver == nullptr) return;
   orvane::scene::CSceneManager* scene = sceneManager ? sceneManager : m_device->getSceneManager();

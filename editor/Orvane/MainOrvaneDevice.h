@@ -61,17 +61,17 @@ class CMainOrvaneDevice {
   void SetPixelFormat(wxGLCanvas* canvas);
   void SetPixelFormat(platform::gl::CanvasSurface& surface);
   bool IsCreated() const { return m_created; }
-  // For the exit, before the canvases go: with the shared context current
-  // on the canvas, drops the level displays, the engine's loaded resources
-  // and the video data of every texture; then takes the first canvas out of
-  // the framework's window record, so the framework makes the context
-  // current on no window that is gone. The context stays current: the
-  // engine queues deletions made without one, and a queue nobody drains
-  // holds the exit. False when there was nothing to
-  // release on the canvas (no engine device, no context or no window).
+  // For the exit only, before the canvases go: with the shared context
+  // current on the canvas, drops the level displays, the engine's loaded
+  // resources and the video data of every texture; then takes the first
+  // canvas out of the framework's window record, so the framework makes the
+  // context current on no window that is gone. Nothing undoes this: textures
+  // are not committed again and the window record stays cleared, so Draw
+  // does nothing afterwards (and logs that once). The context stays current
+  // on the canvas: the engine queues deletions made without one, and a queue
+  // nobody drains holds the exit. False when there was nothing to release
+  // on the canvas (no engine device, no context or no window).
   bool ReleaseGraphics(wxGLCanvas* canvas);
-  // Whether the last of ReleaseGraphics and Draw was a release.
-  bool IsGraphicsReleased() const { return m_graphicsReleased; }
 
   // One step of the engine device (once it exists), then of the framework.
   int Run();
@@ -93,7 +93,8 @@ class CMainOrvaneDevice {
 
   // Makes the shared context current on the canvas, clears it with the
   // colour, and draws the scene manager (the engine device's when null)
-  // between the hooks. The canvas presents the frame itself.
+  // between the hooks. The canvas presents the frame itself. After
+  // ReleaseGraphics it does nothing.
   void Draw(wxGLCanvas* canvas, orvane::scene::CSceneManager* sceneManager, DrawHook preDraw, DrawHook postDraw,
             orvane::video::SColor clearColour);
   void Draw(platform::gl::CanvasSurface& surface, wxGLCanvas* canvas, orvane::scene::CSceneManager* sceneManager,
@@ -132,6 +133,7 @@ class CMainOrvaneDevice {
 
   bool m_created = false;
   bool m_graphicsReleased = false;
+  bool m_releasedDrawLogged = false;
   orvane::IDevicePtr m_device;
   CDummyTbxApp* mTbxApp = nullptr;
   std::unique_ptr<platform::gl::CanvasContext> m_context;

@@ -492,6 +492,25 @@ TEST_F(MainWindowGui, FloatingPaneIsWalkedThroughToTheFrame) {
   sFocused = nullptr;
 }
 
+// A canvas window that counts the times a context is made current on it.
+class CountingSurface : public platform::gl::CanvasSurface {
+ public:
+  bool HasDrawable() const override { return true; }
+  bool ChoosePixelFormat(const platform::gl::PixelFormat&) override { return true; }
+  bool SetPixelFormat(const platform::gl::PixelFormat&) override { return true; }
+  std::unique_ptr<platform::gl::CanvasContext> CreateContext() override { return nullptr; }
+  bool MakeCurrent(const platform::gl::CanvasContext&) override {
+    ++madeCurrent;
+    return true;
+  }
+  platform::gl::Surface GetSurface() const override { return {}; }
+  void GetSize(int& width, int& height) const override { width = height = 8; }
+  int madeCurrent = 0;
+};
+
+int sDrawHookCalls = 0;
+void CountDrawHook(wxGLCanvas*) { ++sDrawHookCalls; }
+
 TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
   MainWindow* window = Build();
   ShowWithViewports();
@@ -516,18 +535,18 @@ TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
   // The texture's OpenGL object was deleted while a viewport and the
   // context lived (without a current context the deletion would only have
   // been queued), and the framework no longer names the viewport's window.
-  EXPECT_TRUE(mDevice.IsGraphicsReleased());
   EXPECT_FALSE(texture->isBound());
   EXPECT_EQ(driver->getTextureMemory(0), before);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().window0, nullptr);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().deviceContext0, nullptr);
-}
 
-TEST_F(MainWindowGui, WithoutAnEngineDeviceClosingReleasesNothing) {
-  Build();
-  delete mWindow;
-  mWindow = nullptr;
-  EXPECT_FALSE(mDevice.IsGraphicsReleased());
+  // The release is final: a later draw touches no window and runs no hook.
+  CountingSurface surface;
+  sDrawHookCalls = 0;
+  for (int i = 0; i < 2; ++i)
+    mDevice.Draw(surface, nullptr, nullptr, &CountDrawHook, &CountDrawHook, orvane::video::SColor(255, 0, 0, 0));
+  EXPECT_EQ(surface.madeCurrent, 0);
+  EXPECT_EQ(sDrawHookCalls, 0);
 }
 
 TEST_F(MainWindowGui, SnapAndCameraDialogsWaitHiddenBesideTheStatusBar) {
