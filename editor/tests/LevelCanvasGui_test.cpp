@@ -139,6 +139,22 @@ class LevelCanvasGui : public CLevelViewFixture {
     mCamera->refreshAbsoluteTransformation();
     mCamera->updateViewAndFrustum();
   }
+  // Shows the level window's frame at 640 x 480 and waits until the canvas
+  // is on screen; the camera then fits the canvas's real size. Answers the
+  // frame, or null when the window has none.
+  wxTopLevelWindow* ShowOnScreen() {
+    wxTopLevelWindow* frame = wxDynamicCast(wxGetTopLevelParent(mWindow), wxTopLevelWindow);
+    if (frame == nullptr) return nullptr;
+    frame->SetSize(640, 480);
+    frame->Show();
+    const wxLongLong shown = wxGetLocalTimeMillis() + 10000;
+    while (!mCanvas->IsShownOnScreen() && wxGetLocalTimeMillis() < shown) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    FitCamera();
+    return frame;
+  }
   void TearDown() override {
     CLevelCanvas::SetMenuPresenter(nullptr);
     if (mCanvas) CCanvasCameraAccess::Set(mCanvas, nullptr);
@@ -609,16 +625,8 @@ TEST_F(LevelCanvasGui, AMiddlePressDoesNotActivateAViewportLeftAndRightPressesDo
 // A drag of the camera that leaves the canvas: the cursor comes back in at
 // the opposite edge as far as it went out, and the camera keeps its button.
 TEST_F(LevelCanvasGui, LeavingTheCanvasWhileDraggingTheCameraWrapsTheCursor) {
-  wxTopLevelWindow* frame = wxDynamicCast(wxGetTopLevelParent(mWindow), wxTopLevelWindow);
+  wxTopLevelWindow* frame = ShowOnScreen();
   ASSERT_NE(frame, nullptr);
-  frame->SetSize(640, 480);
-  frame->Show();
-  const wxLongLong shown = wxGetLocalTimeMillis() + 10000;
-  while (!mCanvas->IsShownOnScreen() && wxGetLocalTimeMillis() < shown) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  FitCamera();
   // The pointer goes back where it was: left over a later test's window it
   // would send that window enter and leave events.
   const wxPoint pointer = wxGetMousePosition();
@@ -898,16 +906,8 @@ namespace {
 // The pick menu and the context menu popped up for real over the shown
 // window; each is saved as a screenshot, then closed with Escape.
 TEST_F(LevelCanvasGui, ThePickAndContextMenusPopUpOverTheCanvas) {
-  wxTopLevelWindow* frame = wxDynamicCast(wxGetTopLevelParent(mWindow), wxTopLevelWindow);
+  wxTopLevelWindow* frame = ShowOnScreen();
   ASSERT_NE(frame, nullptr);
-  frame->SetSize(640, 480);
-  frame->Show();
-  const wxLongLong shown = wxGetLocalTimeMillis() + 10000;
-  while (!mCanvas->IsShownOnScreen() && wxGetLocalTimeMillis() < shown) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  FitCamera();
   std::string shot;
   int popups = 0;
   CLevelCanvas::SetMenuPresenter([&](CLevelCanvas& canvas, wxMenu& menu, int x, int y) {
