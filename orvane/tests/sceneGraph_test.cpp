@@ -317,6 +317,20 @@ TEST(SceneGraphWalks, RenderingLayerOnALeafSetsOnlyTheLeaf) {
   EXPECT_EQ(leaf->getRenderingLayer(), 5);
 }
 
+TEST(SceneGraphHierarchy, AnAncestorCannotBecomeTheChildOfItsDescendant) {
+  CEmptySceneNodePtr root(new CEmptySceneNode());
+  CEmptySceneNode* middle = addNamed(root.get(), "middle");
+  CEmptySceneNode* leaf = addNamed(middle, "leaf");
+  for (ISceneNode* ancestor : {static_cast<ISceneNode*>(root.get()), static_cast<ISceneNode*>(middle)}) {
+    leaf->addChild(ancestor);
+    EXPECT_EQ(leaf->getChildren().size(), 0u);
+  }
+  leaf->addChild(leaf);
+  EXPECT_EQ(leaf->getChildren().size(), 0u);
+  EXPECT_EQ(middle->getParent(), root.get());
+  EXPECT_EQ(leaf->getParent(), middle);
+}
+
 TEST(SceneGraphWalks, AChainOfAHundredThousandNodesNeedsNoRecursion) {
   // A 64 KiB stack: any recursion over the chain would overflow it.
   CEmptySceneNodePtr root(new CEmptySceneNode());

@@ -485,9 +485,12 @@ void ISceneNode::removeImmediate() {
 
 void ISceneNode::addChildInternal(ISceneNode* child, bool immediate) {
   if (child == nullptr || child == this) return;
-  // An ancestor below its own descendant would make the tree a cycle.
-  for (const ISceneNode* node = m_parent; node != nullptr; node = node->m_parent)
-    if (node == child) return;
+  // An ancestor below its own descendant would make the tree a cycle. Only a
+  // node with children can be an ancestor, so adding a leaf (a new node, the
+  // common case) costs nothing however deep this node lies.
+  if (!child->m_children.empty())
+    for (const ISceneNode* node = m_parent; node != nullptr; node = node->m_parent)
+      if (node == child) return;
   child->grab();  // the child list's reference
   if (immediate)
     child->removeImmediate();
