@@ -26,9 +26,11 @@ case "$sanitize" in
   thread) build=build-tsan; bench=OFF ;;
 esac
 
+build_start=$SECONDS
 cmake -S . -B "$build" -G Ninja -DLANTHORN_BUILD_TESTS=ON -DLANTHORN_BUILD_BENCH="$bench" \
   -DLANTHORN_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build"
+build_seconds=$((SECONDS - build_start))
 
 # A private X server for the tests labelled gui.
 display=""
@@ -53,4 +55,10 @@ runner=()
 [[ "$sanitize" == thread ]] && command -v setarch >/dev/null && runner=(setarch "$(uname -m)" -R)
 
 cd "$build"
-"${runner[@]}" ctest --output-on-failure -j"$(nproc)"
+test_start=$SECONDS
+status=0
+"${runner[@]}" ctest --output-on-failure -j"$(nproc)" || status=$?
+test_seconds=$((SECONDS - test_start))
+printf 'test.sh: build %dm%02ds, tests %dm%02ds (wall time, %s cores)\n' \
+  $((build_seconds / 60)) $((build_seconds % 60)) $((test_seconds / 60)) $((test_seconds % 60)) "$(nproc)"
+exit "$status"
