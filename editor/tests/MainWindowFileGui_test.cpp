@@ -1,8 +1,11 @@
 // The main window's File commands: the save question and what each answer
 // does to the level, its file name and its state; the commands' dialogs; the
 // solution items; and the close request.
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -226,6 +229,76 @@ TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
   mWindow->OnCloseSolution(mEvent);
   EXPECT_EQ(SolutionItems(), std::vector<bool>(4, false));
   EXPECT_EQ(mSolution.GetSolutionFile(), nullptr);
+}
+
+// File > Save that cannot write the level file says why, in the system's
+// words, after the message tools look for; the old file stays as it was.
+TEST_F(MainWindowFileGui, FailedSaveNamesTheSystemsReason) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  const fs::path locked = mDir.path() / "locked.lv";
+  lanthorn::test::WriteAll(locked, "kept");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+  const fs::path missing = mDir.path() / "gone" / "city.lv";
+  const struct {
+    fs::path level;
+    const char* reason;
+  } cases[] = {
+      {locked, "Permission denied"},
+      {missing, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    mLevel.SetLevelPath(wxString::FromUTF8(c.level.string()));
+    mLog.Clear();
+    ScriptedDialogs dialogs;
+    wxCommandEvent save(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
+    mWindow->GetEventHandler()->ProcessEvent(save);
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!! (" + wxString::FromUTF8(c.level.string()) +
+                                               ": " + c.reason + ")"),
+              1)
+        << Entries();
+  }
+  EXPECT_EQ(lanthorn::test::ReadAll(locked), "kept");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// With "BackupOnSave" every save adds a time-stamped copy under the temporary
+// folder; only the ten newest of the level are kept. Other levels' backups
+// and other files stay.
+TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  const fs::path temp = mDir.path() / "temp";
+  const fs::path folder = temp / "FieldwrightBackupSaves";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  lanthorn::test::ScopedEnv tmpdir("TMPDIR", temp.string().c_str());
+  std::vector<std::string> old;
+  for (int day = 1; day <= 12; ++day) {
+    old.push_back(wxString::Format("city_2020_01_%02d_08_30_00.lv", day).utf8_string());
+    lanthorn::test::WriteAll(folder / old.back(), "old");
+  }
+  const char* others[] = {"town_2020_01_01_08_30_00.lv", "city_town_2020_01_01_08_30_00.lv",
+                          "city_2020_01_01_08_30_00.lv.txt", "city_notes.lv"};
+  for (const char* other : others) lanthorn::test::WriteAll(folder / other, "other");
+  mSettings.SetBackupOnSave(true);
+  ScriptedDialogs dialogs;
+  wxCommandEvent save(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
+  mWindow->GetEventHandler()->ProcessEvent(save);
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved backup and file \"city.lv\".")) << Entries();
+
+  std::vector<std::string> backups;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(std::begin(others), std::end(others), name) == std::end(others)) backups.push_back(name);
+  }
+  std::sort(backups.begin(), backups.end());
+  ASSERT_EQ(backups.size(), 10u);
+  // The nine newest old copies, then the new one with today's stamp.
+  EXPECT_EQ(std::vector<std::string>(backups.begin(), backups.begin() + 9),
+            std::vector<std::string>(old.begin() + 3, old.end()));
+  EXPECT_EQ(lanthorn::test::ReadAll(folder / backups.back()), lanthorn::test::ReadAll(mCity));
+  for (const char* other : others) EXPECT_TRUE(fs::exists(folder / other)) << other;
 }
 
 // Closing the frame asks about a named level, except in batch mode; Cancel
