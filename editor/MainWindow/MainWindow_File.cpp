@@ -80,6 +80,8 @@ void MainWindow::EnableSolutionItems(bool enable) {
     if (bar->FindItem(id) != nullptr) bar->Enable(id, enable);
 }
 
+void MainWindow::OnSolutionLoaded() { EnableSolutionItems(true); }
+
 int MainWindow::PromptSave(const wxString& message) {
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level == nullptr || !IsSolutionLoaded() || level->GetLevelName().empty()) return wxYES_NO;

@@ -301,6 +301,36 @@ TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
   for (const char* other : others) EXPECT_TRUE(fs::exists(folder / other)) << other;
 }
 
+// However a solution comes to be open (named on the command line, as
+// "./run.sh" names the sample solution, or named by the level given there),
+// Close Solution and the library items of the real menus are enabled with
+// it; Close Solution disables them.
+TEST_F(MainWindowFileGui, SolutionItemsFollowASolutionOpenedFromTheCommandLine) {
+  if (!MakeWindow()) return;
+  const fs::path solution = mDir.path() / "game.lvs";
+  lanthorn::test::WriteAll(solution, "<solution/>");
+  const fs::path level = mDir.path() / "city.lv";
+  lanthorn::test::WriteAll(level,
+                           "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution "
+                           "name=\"game.lvs\" />\n\t<plugins />\n\t<objects />\n</level>\n");
+  const struct {
+    const char* switchName;
+    fs::path file;
+    void (CMainApp::*open)();
+  } cases[] = {
+      {"-ls", solution, &CMainApp::OpenSolutionFromCommandLine},
+      {"-l", level, &CMainApp::OpenLevelFromCommandLine},
+  };
+  for (const auto& c : cases) {
+    mWindow->OnCloseSolution(mEvent);
+    ASSERT_EQ(SolutionItems(), std::vector<bool>(4, false)) << c.switchName;
+    ParseCommandLine((std::string(c.switchName) + " " + c.file.string()).c_str());
+    (App().*c.open)();
+    EXPECT_TRUE(MainWindow::IsSolutionLoaded()) << c.switchName << "\n" << Entries();
+    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, true)) << c.switchName;
+  }
+}
+
 // Closing the frame asks about a named level, except in batch mode; Cancel
 // refuses the close.
 TEST_F(MainWindowFileGui, CloseAsksUnlessBatchMode) {
