@@ -158,6 +158,32 @@ TEST_F(MainWindowFileGui, SaveWithoutSolutionWritesNothing) {
   EXPECT_FALSE(fs::exists(mDir.path() / "other.lv"));
 }
 
+// A level that fails to load leaves no level, and no solution when it was
+// to open the one it names: Save and Save As say that no level is loaded,
+// ask nothing and leave the file alone.
+TEST_F(MainWindowFileGui, SaveAfterAFailedLoadSaysNoLevelIsLoaded) {
+  if (!MakeWindow()) return;
+  lanthorn::test::WriteAll(mDir.path() / "game.lvs", "<solution/>");
+  const fs::path cut = mDir.path() / "cut.lv";
+  const std::string truncated =
+      "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"game.lvs\" />\n"
+      "\t<objects>\n\t\t<object name=\"Cr";
+  lanthorn::test::WriteAll(cut, truncated);
+  ScriptedDialogs dialogs;
+  dialogs.paths = {cut.string()};
+  mWindow->OnOpenLevel(mEvent);
+  ASSERT_EQ(mLevel.GetLevelName(), "") << Entries();
+  mLog.Clear();
+  for (int id : {MainWindow::ID_SAVE_LEVEL, MainWindow::ID_SAVE_LEVEL_AS}) {
+    wxCommandEvent save(wxEVT_MENU, id);
+    mWindow->GetEventHandler()->ProcessEvent(save);
+  }
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "No level is loaded: there is nothing to save."), 2) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Please open a solution first."), 0) << Entries();
+  EXPECT_EQ(dialogs.files.size(), 1u);
+  EXPECT_EQ(lanthorn::test::ReadAll(cut), truncated);
+}
+
 // Save As lets go of the old file ("closed") before the level takes the new
 // name, and saves under the new one.
 TEST_F(MainWindowFileGui, SaveAsClosesTheOldFileAndSavesUnderTheNewName) {
