@@ -226,3 +226,10 @@ bool ToggleShortcutMenuItem(int command) {
   item->Check(!item->IsChecked());
   return item->IsChecked();
 }
+
+int GetEnabledShortcutMenuItem(int command) {
+  const SShortcut* entry = FindByCommand(command);
+  if (entry == nullptr || entry->menu == nullptr) return -1;
+  const wxMenuItem* item = entry->menu->FindItem(entry->menuItem);
+  return item != nullptr && item->IsEnabled() ? entry->menuItem : -1;
+}

@@ -69,3 +69,6 @@ void ClearShortcutRegistrations();
 // Inverts the check mark of the command's registered menu item and answers
 // the new state; false when no item is registered.
 bool ToggleShortcutMenuItem(int command);
+// The id of the command's registered menu item while that item is enabled;
+// -1 when none is registered or it is disabled.
+int GetEnabledShortcutMenuItem(int command);

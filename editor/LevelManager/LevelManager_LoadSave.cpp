@@ -39,6 +39,7 @@
 #include "Orvane/EditorFileSystem.h"
 #include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/modules.h"
 #include "tbx/io/paths.h"
@@ -51,6 +52,8 @@ constexpr char kLevelEditorTitle[] = "Z.O.V.U. 2 - Level Editor";
 // A level file written shorter than this is suspicious.
 constexpr size_t kSmallFileSize = 140;
 constexpr char kBackupFolderName[] = "FieldwrightBackupSaves";
+// Backups kept per level name in that folder; older ones are removed.
+constexpr size_t kBackupsKept = 10;
 // Object elements (and content elements) nested deeper than this stop the
 // load: the reader recurses once per level.
 constexpr int kMaxNesting = 200;
@@ -143,6 +146,48 @@ bool WriteBytes(const std::string& bytes, const wxString& path, size_t& written)
   if (!platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) return false;
   written = bytes.size();
   return true;
+}
+
+// Why the file call that failed just now failed, in the system's words
+// ("Permission denied", "No space left on device").
+wxString LastFileError() {
+  const std::string reason = platform::files::GetErrorText(platform::files::GetLastErrorCode());
+  return reason.empty() ? wxString("unknown reason") : wxString::FromUTF8(reason);
+}
+
+// " (path: reason)" for a write that failed just now.
+wxString WriteFailure(const wxString& path) { return " (" + path + ": " + LastFileError() + ")"; }
+
+// True for a backup of the level: its name, "_", the time stamp
+// "YYYY_MM_DD_HH_MM_SS" and ".lv". Another level whose name starts with this
+// one's does not match: what follows its "_" is no time stamp.
+bool IsBackupOf(const std::string& file, const std::string& levelName) {
+  static constexpr std::string_view kStampForm = "0000_00_00_00_00_00";
+  static constexpr std::string_view kExtension = ".lv";
+  if (file.size() != levelName.size() + 1 + kStampForm.size() + kExtension.size()) return false;
+  if (file.compare(0, levelName.size(), levelName) != 0 || file[levelName.size()] != '_') return false;
+  const std::string_view stamp = std::string_view(file).substr(levelName.size() + 1, kStampForm.size());
+  for (size_t i = 0; i < kStampForm.size(); ++i)
+    if (kStampForm[i] == '_' ? stamp[i] != '_' : (stamp[i] < '0' || stamp[i] > '9')) return false;
+  return file.compare(file.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+}
+
+// Every backup save adds a copy: only the newest ones of each level are
+// kept. The time stamps sort as the saves were made.
+void RemoveOldBackups(const std::string& folder, const std::string& levelName) {
+  std::vector<std::string> backups;
+  platform::files::DirectoryListing listing;
+  if (!listing.Open(folder, false)) return;
+  platform::files::EntryInfo entry;
+  while (listing.Next(entry))
+    if (!entry.isDirectory && !entry.isLink && IsBackupOf(entry.name, levelName)) backups.push_back(entry.name);
+  listing.Close();
+  if (backups.size() <= kBackupsKept) return;
+  std::sort(backups.begin(), backups.end());
+  for (size_t i = 0; i + kBackupsKept < backups.size(); ++i)
+    if (!platform::files::RemoveFile(folder + "/" + backups[i]))
+      EditorLogWarning("SAVE : Cannot remove the old backup " + Wx((folder + "/" + backups[i]).c_str()) + " (" +
+                       LastFileError() + ")");
 }
 
 CMainApp* GetApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
@@ -759,7 +804,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   } else if (autosave) {
     written = WriteLevelDocument(document, autosavePath, size);
     if (!written)
-      EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
+      EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + WriteFailure(autosavePath));
     else
       EditorLogMessage("SAVE : Saved \"" + GetLevelName() + ".autosave\".");
   } else if (!backupOnSave || !backupPass) {
@@ -767,14 +812,14 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
     const std::string bytes = DocumentBytes(document);
     written = WriteBytes(bytes, levelFile, size);
     if (!written) {
-      EditorLogError("SAVE : CANNOT CREATE FILE!!!");
+      EditorLogError("SAVE : CANNOT CREATE FILE!!!" + WriteFailure(levelFile));
     } else if (backupOnSave) {
       Save(false, true);
     } else {
       EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
       size_t autosaveSize = 0;
       if (!WriteBytes(bytes, autosavePath, autosaveSize))
-        EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!");
+        EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + WriteFailure(autosavePath));
     }
   } else {
     const char* temp = std::getenv("TMPDIR");
@@ -784,11 +829,12 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
     if (!platform::files::MakePrivateDirectory(folder)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
                        " cannot be made, belongs to another user or is open to others)");
-    } else if (!WriteLevelDocument(document, Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv",
-                              backupSize)) {
-      EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!");
+    } else if (const wxString backup = Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv";
+               !WriteLevelDocument(document, backup, backupSize)) {
+      EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!" + WriteFailure(backup));
     } else {
       EditorLogMessage("SAVE : Saved backup and file \"" + GetLevelFileName() + "\".");
+      RemoveOldBackups(folder, Utf8(GetLevelName()));
     }
     // The level file itself was written by the outer call.
     written = true;

@@ -88,6 +88,8 @@ int EditMode() {
 }
 
 // The control schemes "WASD+Mouse", Drubble and Quorl fly with the keys.
+// Quorl's camera flies only while the right button is held.
+constexpr int kQuorlScheme = 6;
 bool IsFlyingScheme(const CCameraProperties* properties) {
   const int scheme = properties ? properties->GetScheme() : 0;
   return scheme >= 4 && scheme <= 6;
@@ -456,6 +458,13 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
       break;
   }
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+}
+
+bool CLevelCanvas::FliesWithKey(const wxKeyEvent& event) {
+  if (FlyingKey(event.GetKeyCode()) < 0 || event.ControlDown() || event.AltDown()) return false;
+  const CCameraProperties* properties = GetCameraProperties();
+  if (!IsFlyingScheme(properties)) return false;
+  return properties->GetScheme() != kQuorlScheme || wxGetMouseState().RightIsDown();
 }
 
 void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {

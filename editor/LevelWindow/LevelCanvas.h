@@ -101,6 +101,11 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   void OnMouseEvent(wxMouseEvent& event) override;
   void OnKeyDown(wxKeyEvent& event) override;
   void OnKeyUp(wxKeyEvent& event) override;
+  // True when the camera steers with the key now: a flight letter (A, D, E,
+  // Q, S, W) without Ctrl or Alt in "WASD+Mouse" and "Drubble", and in
+  // "Quorl" while the right button is held (its flight needs it). The main
+  // window leaves such keys to the canvas instead of running their shortcuts.
+  bool FliesWithKey(const wxKeyEvent& event);
   // One frame of the viewport: scene, overlay, orientation tripod.
   void Render() override;
 

@@ -100,6 +100,8 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // The level camera's control scheme, through the status bar, whose field 2
   // then names it.
   void SelectCameraScheme(int scheme) override;
+  // Close Solution and the library commands are enabled with the solution.
+  void OnSolutionLoaded() override;
   // The View menu follows the panes: closing one of the six named panes
   // unchecks its item; toggling an item shows or hides its pane.
   void OnPaneClose(wxAuiManagerEvent& event);
@@ -259,6 +261,11 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void CreateToolBars();
   // The keyboard command dispatcher.
   void OnKeyDown(wxKeyEvent& event);
+  // A key pressed anywhere in the frame, before the focused window sees it:
+  // a key of the shortcut table runs its command (a menu command as its
+  // item would) whatever child has the focus, except while a text field
+  // has it and while the focused viewport flies with the key.
+  void OnCharHook(wxKeyEvent& event);
   // The tools and menu ids without an entry of their own.
   void OnToolOrMenu(wxCommandEvent& event);
   void OnToolRightClick(wxAuiToolBarEvent& event);

@@ -70,6 +70,11 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
+  // A solution file was read and is the open solution now, however it was
+  // opened (its command, the command line, the level that names it): the
+  // main window enables the commands that need one.
+  virtual void OnSolutionLoaded() {}
+
   // Shows the active level camera's field of view on the main tool bar.
   virtual void UpdateFovControl() { ++m_fovControlUpdates; }
   int GetFovControlUpdateCount() const { return m_fovControlUpdates; }

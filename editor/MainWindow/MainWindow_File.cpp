@@ -57,6 +57,20 @@ void TakeLevelPath(CLevelManager* level, const wxString& path) {
   SetWorkingDirectory(level->GetLevelPath());
 }
 
+// What the save commands need: a solution, and a level. Without a solution
+// no level can have been loaded or made (a level that failed to load, which
+// was to open its solution, leaves neither), so an unnamed level then means
+// that no level is loaded. False, with the missing one in the log.
+bool CanSaveLevel() {
+  const CLevelManager* level = CLevelManager::GetSingleton();
+  if (MainWindow::IsSolutionLoaded()) return level != nullptr;
+  if (level == nullptr || level->GetLevelName().empty())
+    EditorLogError("No level is loaded: there is nothing to save.");
+  else
+    EditorLogError("Please open a solution first.");
+  return false;
+}
+
 // A batch run (the window's own flag, the program's batch switches, or the
 // -ebstr export, which waits for nobody either) closes without asking and
 // keeps no autosave copy.
@@ -79,6 +93,8 @@ void MainWindow::EnableSolutionItems(bool enable) {
   for (int id : {ID_CLOSE_SOLUTION, ID_EXPORT_LIBRARY_AND_HEADERS, ID_EDIT_LIBRARY, ID_EDIT_COMPONENTS})
     if (bar->FindItem(id) != nullptr) bar->Enable(id, enable);
 }
+
+void MainWindow::OnSolutionLoaded() { EnableSolutionItems(true); }
 
 int MainWindow::PromptSave(const wxString& message) {
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -136,12 +152,8 @@ void MainWindow::LoadCurrentLevel() {
 }
 
 bool MainWindow::SaveCurrentLevel() {
-  if (!IsSolutionLoaded()) {
-    EditorLogError("Please open a solution first.");
-    return false;
-  }
+  if (!CanSaveLevel()) return false;
   CLevelManager* level = CLevelManager::GetSingleton();
-  if (level == nullptr) return false;
   if (level->GetLevelName().empty()) {
     wxString path;
     if (!ChooseFile(this, "Save Level", kLevelFilter, true, path)) return false;
@@ -168,13 +180,10 @@ void MainWindow::OnOpenLevel(wxCommandEvent&) {
 void MainWindow::OnSaveLevel(wxCommandEvent&) { SaveCurrentLevel(); }
 
 void MainWindow::OnSaveLevelAs(wxCommandEvent&) {
-  if (!IsSolutionLoaded()) {
-    EditorLogError("Please open a solution first.");
-    return;
-  }
+  if (!CanSaveLevel()) return;
   CLevelManager* level = CLevelManager::GetSingleton();
   wxString path;
-  if (level == nullptr || !ChooseFile(this, "Save Level As...", kLevelFilter, true, path)) return;
+  if (!ChooseFile(this, "Save Level As...", kLevelFilter, true, path)) return;
   // The old file is let go before the level takes the new name.
   level->SaveLevelState("closed");
   TakeLevelPath(level, path);

@@ -9,6 +9,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textentry.h>
 #include <wx/valtext.h>
 
 #include "LevelManager/LevelManager.h"
@@ -188,11 +189,25 @@ void AddTools(wxAuiToolBar* bar, const STool (&tools)[N]) {
 
 CEditorProperties* Settings() { return CEditorProperties::GetSingleton(); }
 
+// The menu commands of the shortcut table (New to Exit, Undo, Redo, render
+// and bake): their registered menu items run them.
+bool IsMenuCommand(int command) { return command >= 8 && command <= 27; }
+
+// Whether the shortcut table may take the key from the focused window.
+// Typing goes into a text field; a viewport whose camera flies with the key
+// keeps it.
+bool ShortcutsTakeKeyFrom(wxWindow* focus, const wxKeyEvent& event) {
+  if (dynamic_cast<wxTextEntryBase*>(focus) != nullptr) return false;
+  auto* canvas = dynamic_cast<CLevelCanvas*>(focus);
+  return canvas == nullptr || !canvas->FliesWithKey(event);
+}
+
 }  // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainWindow, wxFrame)
   EVT_KEY_DOWN(MainWindow::OnKeyDown)
+  EVT_CHAR_HOOK(MainWindow::OnCharHook)
   EVT_SLIDER(6066, MainWindow::OnFarPlaneSlider)
   EVT_SLIDER(6068, MainWindow::OnFovSlider)
   EVT_SLIDER(6070, MainWindow::OnLodScaleSlider)
@@ -438,11 +453,32 @@ void MainWindow::OnToolOrMenu(wxCommandEvent& event) {
 void MainWindow::OnKeyDown(wxKeyEvent& event) {
   const int command = GetShortcutCommand(event);
   // The menu accelerators of commands 8 to 27 run those.
-  if (command < 0 || command > 63 || (command >= 8 && command <= 27)) {
+  if (command < 0 || command >= kNoShortcutCommand || IsMenuCommand(command)) {
     event.Skip();
     return;
   }
   OnKeyCommand(command);
+}
+
+// The toolkit gives the focused window a key first and the menu accelerators
+// only what it leaves; a viewport or a tree would swallow the editor's keys.
+// The frame takes them here first instead, as accelerators are taken before
+// any window on other systems.
+void MainWindow::OnCharHook(wxKeyEvent& event) {
+  event.Skip();
+  const int command = GetShortcutCommand(event);
+  if (command < 0 || command >= kNoShortcutCommand || !ShortcutsTakeKeyFrom(wxWindow::FindFocus(), event)) return;
+  event.Skip(false);
+  if (!IsMenuCommand(command)) {
+    OnKeyCommand(command);
+    return;
+  }
+  // A disabled item's key does nothing.
+  const int item = GetEnabledShortcutMenuItem(command);
+  if (item < 0) return;
+  wxCommandEvent choose(wxEVT_MENU, item);
+  choose.SetEventObject(this);
+  GetEventHandler()->ProcessEvent(choose);
 }
 
 void MainWindow::OnKeyCommand(int command) {

@@ -17,6 +17,7 @@
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
+#include "MainWindow/MainWindowServices.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Utils/Utils.h"
 #include "platform/process.h"
@@ -341,6 +342,7 @@ bool CSolution::Open(const wxString& path) {
     EditorLogError("Cannot open the solution '" + path + "'.");
     return false;
   }
+  if (CMainWindowServices* mainWindow = CMainWindowServices::GetInstance()) mainWindow->OnSolutionLoaded();
 
   CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
   if (!objects) {

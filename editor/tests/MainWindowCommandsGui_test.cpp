@@ -2,6 +2,7 @@
 // labels after the shortcut table's registration, the solution items, the
 // key dispatcher's modes and views, the edit modes and placement tools, and
 // the camera controls of the main tool bar; a screenshot of the frame.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,9 +13,12 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "ObjectExplorer/GameObjectsTree.h"
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
@@ -78,6 +82,21 @@ class MainWindowCommandsGui : public lanthorn::test::MainWindowFixture {
     event.SetEventObject(m_window);
     m_window->GetEventHandler()->ProcessEvent(event);
   }
+
+  // The frame on screen with the keyboard focus in `target`. Without a
+  // window manager the keyboard goes where the pointer is: it rests on the
+  // target, never clicking.
+  bool FocusOnScreen(wxWindow* target) {
+    m_window->Show();
+    if (!PumpUntil([&] { return target->IsShownOnScreen(); })) return false;
+    const wxRect area = target->GetScreenRect();
+    wxUIActionSimulator().MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    target->SetFocus();
+    return PumpUntil([&] { return wxWindow::FindFocus() == target; });
+  }
+  // A key typed on the keyboard, through the display server.
+  static void Type(int key, int modifiers = wxMOD_NONE) { wxUIActionSimulator().Char(key, modifiers); }
+  CLevelCanvas* PerspectiveCanvas() { return m_window->GetLevelWindow(0)->GetCanvas(); }
 
   bool MainToolOn(int id) { return m_window->GetMainToolBar()->GetToolToggled(id); }
   bool CameraToolOn(int id) { return m_window->GetCameraToolsBar()->GetToolToggled(id); }
@@ -380,6 +399,69 @@ TEST_F(MainWindowCommandsGui, PaneKeysToggleTheViewItemAndThePane) {
     EXPECT_EQ(aui.GetPane("Console").IsShown(), shown);
   }
   EXPECT_EQ(m_window->GetMenuBar()->GetLabel(6023), "Console\tK");
+}
+
+// While a viewport has the keyboard focus, as it has while the user edits,
+// the tool keys change the transform mode and Ctrl+S saves the level. The
+// camera control of the settings is "Quorl", whose letters fly only while
+// the right button is held.
+TEST_F(MainWindowCommandsGui, ShortcutKeysActWhileTheViewportHasTheFocus) {
+  OpenEmptySolution();
+  const std::filesystem::path city = mDir.path() / "city.lv";
+  mLevel.SetLevelPath(wxString::FromUTF8(city.string()));
+  mLevel.CreateRoot();
+  ASSERT_EQ(LevelCamera().GetScheme(), 6);
+  if (!Build()) return;
+  CLevelCanvas* canvas = PerspectiveCanvas();
+  ASSERT_EQ(m_window->GetLevelWindow(0)->GetSettings().CameraType, 0);
+  ASSERT_TRUE(FocusOnScreen(canvas));
+  const struct {
+    int key;
+    int mode;
+    int tool;
+  } steps[] = {{'w', 2, 6060}, {'e', 3, 6061}, {'r', 5, 6063}, {'q', 1, 6059}};
+  for (const auto& step : steps) {
+    Type(step.key);
+    EXPECT_TRUE(PumpUntil([&] { return mSettings.GetTransformMode() == step.mode; }))
+        << static_cast<char>(step.key) << " left the mode " << mSettings.GetTransformMode();
+    EXPECT_TRUE(MainToolOn(step.tool)) << static_cast<char>(step.key);
+  }
+  Type('s', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(city); })) << Entries();
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"city.lv\".")) << Entries();
+  EXPECT_EQ(wxWindow::FindFocus(), canvas);
+  SaveScreenshot(m_window, "MainWindowCommandsGui.ViewportKeys.png");
+}
+
+// The shortcuts act whatever child has the focus (here the game-objects
+// tree), but typing in a text field types, and a camera that flies with the
+// letters keeps them ("WASD+Mouse").
+TEST_F(MainWindowCommandsGui, ShortcutKeysLeaveTypingAndFlightAlone) {
+  if (!Build()) return;
+  ASSERT_TRUE(FocusOnScreen(m_window->GetGameObjTree()));
+  Type('e');
+  EXPECT_TRUE(PumpUntil([&] { return mSettings.GetTransformMode() == 3; })) << mSettings.GetTransformMode();
+
+  // The text takes the letter (the field's filter drops it) and the digit.
+  wxTextCtrl* fov = m_window->GetFovText();
+  ASSERT_TRUE(FocusOnScreen(fov));
+  fov->SetInsertionPointEnd();
+  const wxString before = fov->GetValue();
+  Type('q');
+  Type('7');
+  EXPECT_TRUE(PumpUntil([&] { return fov->GetValue() == before + "7"; })) << fov->GetValue();
+  EXPECT_EQ(mSettings.GetTransformMode(), 3);
+
+  // "L" shows that the keys before it have been handled.
+  LevelCamera().SetScheme(4);
+  ASSERT_TRUE(FocusOnScreen(PerspectiveCanvas()));
+  CLevelWindow* active = CLevelWindow::GetActive();
+  ASSERT_NE(active, nullptr);
+  ASSERT_NE(active->GetSettings().CameraType, 3);
+  Type('w');
+  Type('l');
+  EXPECT_TRUE(PumpUntil([&] { return active->GetSettings().CameraType == 3; }));
+  EXPECT_EQ(mSettings.GetTransformMode(), 3);
 }
 
 TEST_F(MainWindowCommandsGui, FrameWithMenusAndToolBars) {

@@ -1,8 +1,11 @@
 // The main window's File commands: the save question and what each answer
 // does to the level, its file name and its state; the commands' dialogs; the
 // solution items; and the close request.
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -155,6 +158,32 @@ TEST_F(MainWindowFileGui, SaveWithoutSolutionWritesNothing) {
   EXPECT_FALSE(fs::exists(mDir.path() / "other.lv"));
 }
 
+// A level that fails to load leaves no level, and no solution when it was
+// to open the one it names: Save and Save As say that no level is loaded,
+// ask nothing and leave the file alone.
+TEST_F(MainWindowFileGui, SaveAfterAFailedLoadSaysNoLevelIsLoaded) {
+  if (!MakeWindow()) return;
+  lanthorn::test::WriteAll(mDir.path() / "game.lvs", "<solution/>");
+  const fs::path cut = mDir.path() / "cut.lv";
+  const std::string truncated =
+      "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"game.lvs\" />\n"
+      "\t<objects>\n\t\t<object name=\"Cr";
+  lanthorn::test::WriteAll(cut, truncated);
+  ScriptedDialogs dialogs;
+  dialogs.paths = {cut.string()};
+  mWindow->OnOpenLevel(mEvent);
+  ASSERT_EQ(mLevel.GetLevelName(), "") << Entries();
+  mLog.Clear();
+  for (int id : {MainWindow::ID_SAVE_LEVEL, MainWindow::ID_SAVE_LEVEL_AS}) {
+    wxCommandEvent save(wxEVT_MENU, id);
+    mWindow->GetEventHandler()->ProcessEvent(save);
+  }
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "No level is loaded: there is nothing to save."), 2) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Please open a solution first."), 0) << Entries();
+  EXPECT_EQ(dialogs.files.size(), 1u);
+  EXPECT_EQ(lanthorn::test::ReadAll(cut), truncated);
+}
+
 // Save As lets go of the old file ("closed") before the level takes the new
 // name, and saves under the new one.
 TEST_F(MainWindowFileGui, SaveAsClosesTheOldFileAndSavesUnderTheNewName) {
@@ -226,6 +255,106 @@ TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
   mWindow->OnCloseSolution(mEvent);
   EXPECT_EQ(SolutionItems(), std::vector<bool>(4, false));
   EXPECT_EQ(mSolution.GetSolutionFile(), nullptr);
+}
+
+// File > Save that cannot write the level file says why, in the system's
+// words, after the message tools look for; the old file stays as it was.
+TEST_F(MainWindowFileGui, FailedSaveNamesTheSystemsReason) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  const fs::path locked = mDir.path() / "locked.lv";
+  lanthorn::test::WriteAll(locked, "kept");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+  const fs::path missing = mDir.path() / "gone" / "city.lv";
+  const struct {
+    fs::path level;
+    const char* reason;
+  } cases[] = {
+      {locked, "Permission denied"},
+      {missing, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    mLevel.SetLevelPath(wxString::FromUTF8(c.level.string()));
+    mLog.Clear();
+    ScriptedDialogs dialogs;
+    wxCommandEvent save(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
+    mWindow->GetEventHandler()->ProcessEvent(save);
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!! (" + wxString::FromUTF8(c.level.string()) +
+                                               ": " + c.reason + ")"),
+              1)
+        << Entries();
+  }
+  EXPECT_EQ(lanthorn::test::ReadAll(locked), "kept");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// With "BackupOnSave" every save adds a time-stamped copy under the temporary
+// folder; only the ten newest of the level are kept. Other levels' backups
+// and other files stay.
+TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  const fs::path temp = mDir.path() / "temp";
+  const fs::path folder = temp / "FieldwrightBackupSaves";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  lanthorn::test::ScopedEnv tmpdir("TMPDIR", temp.string().c_str());
+  std::vector<std::string> old;
+  for (int day = 1; day <= 12; ++day) {
+    old.push_back(wxString::Format("city_2020_01_%02d_08_30_00.lv", day).utf8_string());
+    lanthorn::test::WriteAll(folder / old.back(), "old");
+  }
+  const char* others[] = {"town_2020_01_01_08_30_00.lv", "city_town_2020_01_01_08_30_00.lv",
+                          "city_2020_01_01_08_30_00.lv.txt", "city_notes.lv"};
+  for (const char* other : others) lanthorn::test::WriteAll(folder / other, "other");
+  mSettings.SetBackupOnSave(true);
+  ScriptedDialogs dialogs;
+  wxCommandEvent save(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
+  mWindow->GetEventHandler()->ProcessEvent(save);
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved backup and file \"city.lv\".")) << Entries();
+
+  std::vector<std::string> backups;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(std::begin(others), std::end(others), name) == std::end(others)) backups.push_back(name);
+  }
+  std::sort(backups.begin(), backups.end());
+  ASSERT_EQ(backups.size(), 10u);
+  // The nine newest old copies, then the new one with today's stamp.
+  EXPECT_EQ(std::vector<std::string>(backups.begin(), backups.begin() + 9),
+            std::vector<std::string>(old.begin() + 3, old.end()));
+  EXPECT_EQ(lanthorn::test::ReadAll(folder / backups.back()), lanthorn::test::ReadAll(mCity));
+  for (const char* other : others) EXPECT_TRUE(fs::exists(folder / other)) << other;
+}
+
+// However a solution comes to be open (named on the command line, as
+// "./run.sh" names the sample solution, or named by the level given there),
+// Close Solution and the library items of the real menus are enabled with
+// it; Close Solution disables them.
+TEST_F(MainWindowFileGui, SolutionItemsFollowASolutionOpenedFromTheCommandLine) {
+  if (!MakeWindow()) return;
+  const fs::path solution = mDir.path() / "game.lvs";
+  lanthorn::test::WriteAll(solution, "<solution/>");
+  const fs::path level = mDir.path() / "city.lv";
+  lanthorn::test::WriteAll(level,
+                           "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution "
+                           "name=\"game.lvs\" />\n\t<plugins />\n\t<objects />\n</level>\n");
+  const struct {
+    const char* switchName;
+    fs::path file;
+    void (CMainApp::*open)();
+  } cases[] = {
+      {"-ls", solution, &CMainApp::OpenSolutionFromCommandLine},
+      {"-l", level, &CMainApp::OpenLevelFromCommandLine},
+  };
+  for (const auto& c : cases) {
+    mWindow->OnCloseSolution(mEvent);
+    ASSERT_EQ(SolutionItems(), std::vector<bool>(4, false)) << c.switchName;
+    ParseCommandLine((std::string(c.switchName) + " " + c.file.string()).c_str());
+    (App().*c.open)();
+    EXPECT_TRUE(MainWindow::IsSolutionLoaded()) << c.switchName << "\n" << Entries();
+    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, true)) << c.switchName;
+  }
 }
 
 // Closing the frame asks about a named level, except in batch mode; Cancel

@@ -691,7 +691,9 @@ TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
   mLevel.Save(false);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!!"), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!! (" + mLevelFile.string() + ": File too large)"),
+            1)
+      << Entries();
   EXPECT_EQ(ReadAll(mLevelFile), old);
   EXPECT_EQ(ReadAll(mDir.path() / "city.autosave"), old);
 
@@ -701,7 +703,10 @@ TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
     mLog.Clear();
     mLevel.Save(false);
     chmod(mDir.path().c_str(), 0755);
-    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!!"), 1) << Entries();
+    EXPECT_EQ(
+        Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!! (" + mLevelFile.string() + ": Permission denied)"),
+        1)
+        << Entries();
     EXPECT_EQ(ReadAll(mLevelFile), old);
   }
 

@@ -118,7 +118,10 @@ bool WriteBeside(const std::string& target, FileHandle source, const void* data,
   std::string folder;
   std::string name;
   SplitPath(target, folder, name);
-  if (name.empty()) return false;
+  if (name.empty()) {
+    errno = EINVAL;
+    return false;
+  }
   std::string temporary;
   const FileHandle file = OpenUniqueFile(folder, "." + name + ".", 0666, temporary);
   if (file == kInvalidFile) return false;
@@ -139,10 +142,20 @@ bool WriteBeside(const std::string& target, FileHandle source, const void* data,
     ok = WriteFileAt(file, data, size, 0) == static_cast<int64_t>(size);
   }
   ok = ok && FlushFile(file);
-  ok = CloseFile(file) && ok;
-  if (ok) ok = replace ? rename(temporary.c_str(), target.c_str()) == 0 : RenameNoReplace(temporary, target);
+  // The first failure's reason is what the caller reports; closing and
+  // removing the new file must not replace it.
+  int error = ok ? 0 : errno;
+  if (!CloseFile(file) && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && !(replace ? rename(temporary.c_str(), target.c_str()) == 0 : RenameNoReplace(temporary, target))) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   FlushFolder(folder);
@@ -422,7 +435,10 @@ std::string GetOpenFilePath(FileHandle file) {
 }
 
 bool ReplaceFile(const std::string& path, const void* data, size_t size) {
-  if (path.empty() || (data == nullptr && size > 0)) return false;
+  if (path.empty() || (data == nullptr && size > 0)) {
+    errno = EINVAL;
+    return false;
+  }
   // A link is kept: the file it points to is the one replaced.
   std::string target = path;
   struct stat info {};
@@ -431,10 +447,16 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
     if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
   }
   const bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) return false;
+  if (exists && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
   // Renaming over a file needs no permission on the file itself: a file the
   // user made read-only would be replaced all the same.
-  if (exists && !IsWritable(target)) return false;
+  if (exists && !IsWritable(target)) {
+    errno = EACCES;
+    return false;
+  }
   std::string folder;
   std::string name;
   SplitPath(target, folder, name);

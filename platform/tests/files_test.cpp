@@ -2,6 +2,7 @@
 // file operations.
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +277,51 @@ TEST_F(FilesTest, ReplaceFileLeavesAReadOnlyFileAlone) {
   EXPECT_EQ(ReadAll(path), "kept");
   EXPECT_EQ(Names(mRoot), std::set<std::string>{"config.xml"});
   EXPECT_FALSE(pf::IsWritable(mRoot + "/missing"));
+}
+
+TEST_F(FilesTest, ReplaceFileTellsWhyItFailed) {
+  WriteAll(mRoot + "/locked.lv", "kept");
+  sfs::permissions(mRoot + "/locked.lv", sfs::perms::owner_read | sfs::perms::group_read);
+  sfs::create_directory(mRoot + "/folder");
+  const struct {
+    const char* what;
+    std::string path;
+    int error;
+  } cases[] = {
+      {"a read-only file", mRoot + "/locked.lv", EACCES},
+      {"a missing folder", mRoot + "/no/such/level.lv", ENOENT},
+      {"a folder", mRoot + "/folder", EISDIR},
+  };
+  for (const auto& c : cases) {
+    pf::SetLastErrorCode(0);
+    EXPECT_FALSE(pf::ReplaceFile(c.path, "lost", 4)) << c.what;
+    EXPECT_EQ(pf::GetLastErrorCode(), c.error) << c.what << ": " << pf::GetErrorText(pf::GetLastErrorCode());
+  }
+  EXPECT_EQ(ReadAll(mRoot + "/locked.lv"), "kept");
+  EXPECT_EQ(pf::GetErrorText(ENOSPC), "No space left on device");
+}
+
+// A write the system stops half-way (here: past the process's file size
+// limit, as a full disk would) reports the write's own reason, not that of
+// removing the new file afterwards.
+TEST_F(FilesTest, ReplaceFileReportsTheReasonOfAWriteStoppedHalfWay) {
+  const std::string path = mRoot + "/level.lv";
+  WriteAll(path, "old");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string bytes(64, 'x');
+  const bool replaced = pf::ReplaceFile(path, bytes.data(), bytes.size());
+  const int error = pf::GetLastErrorCode();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(error, EFBIG) << pf::GetErrorText(error);
+  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(Names(mRoot), std::set<std::string>{"level.lv"});
 }
 
 TEST(AddressSpace, CommittedPagesHoldDataAndDecommittedOnesReadAsZeroWhenCommittedAgain) {

@@ -123,7 +123,10 @@ std::string GetOpenFilePath(FileHandle file);
 // is flushed to disk, then it is renamed over the old file. An existing
 // file's permissions are kept; one that is not writable (IsWritable) is not
 // replaced. New files that interrupted saves of the same file left behind
-// are removed. False (old file untouched) on any failure.
+// are removed. False (old file untouched) on any failure; GetLastErrorCode
+// then tells why: the failing system call's code (ENOENT for a missing
+// folder, ENOSPC for a full disk), EACCES for a file that is not writable,
+// EISDIR for a folder.
 bool ReplaceFile(const std::string& path, const void* data, size_t size);
 
 // Advisory locks between processes on an open file (flock): shared locks
