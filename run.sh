@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the editor and starts it. Switches pass
 # through to the editor, so `./run.sh -es samples/...` runs a batch export.
+# The editor works on a copy of the sample in the user's data folder (see
+# below), so the tree stays as it was checked out.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,6 +37,28 @@ for name in editor_data DefaultEffects.bdae Shaders.zip; do
   if [[ -L "$name" || ! -e "$name" ]]; then ln -sfn "build/editor/$name" "$name"; fi
 done
 
-# Without switches the editor opens the bundled sample solution.
-if [ $# -eq 0 ]; then set -- -ls samples/harbour.lvs; fi
-exec ./build/editor/lanthorn "$@"
+# The editor writes beside a solution and its levels (autosave copies, the
+# users' folders, temporary levels, exports): it runs on the user's own copy
+# of the sample, "lanthorn/samples" in the XDG data folder, made when missing
+# and kept in step with this tree without overwriting the user's changes
+# (scripts/copy-sample.sh). A file named inside the tree's sample ("-l
+# samples/levels/harbour_day.lv") is the same file of the copy.
+data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+[[ "$data_home" == /* ]] || data_home="$HOME/.local/share"
+sample_copy="$data_home/lanthorn/samples"
+./scripts/copy-sample.sh samples "$sample_copy"
+tree_sample="$(pwd)/samples"
+args=()
+for arg in "$@"; do
+  if [[ "$arg" != -* ]]; then
+    path="$(realpath -m -- "$arg")"
+    if [[ "$path" == "$tree_sample" || "$path" == "$tree_sample"/* ]]; then
+      arg="$sample_copy${path#"$tree_sample"}"
+    fi
+  fi
+  args+=("$arg")
+done
+
+# Without switches the editor opens the sample solution.
+if [ ${#args[@]} -eq 0 ]; then args=(-ls "$sample_copy/harbour.lvs"); fi
+exec ./build/editor/lanthorn "${args[@]}"

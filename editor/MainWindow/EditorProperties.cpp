@@ -41,9 +41,13 @@ CEditorProperties::CEditorProperties()
       m_snapMovementMode(0),
       m_unit(50.0f),
       m_minCenterCameraDistance(3.0f),
+      // The level camera starts 27 metres (editor units are centimetres) from
+      // the origin, looking down on it from +y: after one wheel notch
+      // (6.25 m) or an 80-pixel pan (3.2 m) a scene about the origin is still
+      // in view.
       m_editorCameraPosX(0.0f),
-      m_editorCameraPosY(8.0f),
-      m_editorCameraPosZ(4.0f),
+      m_editorCameraPosY(2400.0f),
+      m_editorCameraPosZ(1200.0f),
       m_GOLMinCenterCameraDistance(3.0f),
       m_GOLEditorCameraPosX(0.0f),
       m_GOLEditorCameraPosY(8.0f),

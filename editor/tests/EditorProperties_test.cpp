@@ -45,7 +45,9 @@ TEST_F(EditorProperties, FreshInstanceHasTheDocumentedDefaults) {
   EXPECT_EQ(settings.GetTerrainHighColor(), wxColour(128, 128, 128));
   EXPECT_EQ(settings.GetMaximizedWindow(), -1);
   EXPECT_FLOAT_EQ(settings.GetUnit(), 50.0f);
-  EXPECT_FLOAT_EQ(settings.GetEditorCameraPosY(), 8.0f);
+  EXPECT_FLOAT_EQ(settings.GetEditorCameraPosX(), 0.0f);
+  EXPECT_FLOAT_EQ(settings.GetEditorCameraPosY(), 2400.0f);
+  EXPECT_FLOAT_EQ(settings.GetEditorCameraPosZ(), 1200.0f);
   EXPECT_FLOAT_EQ(settings.GetGOLCameraPos().X, 100.0f);
   EXPECT_EQ(settings.GetPickedTemplate(), -1);
   EXPECT_EQ(settings.GetIdRangeMin(), 0);

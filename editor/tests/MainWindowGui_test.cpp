@@ -108,14 +108,7 @@ class MainWindowGui : public WxGuiTest {
   char* mArgv[2] = {mArg0, nullptr};
   CMainOrvaneDevice mDevice{1, mArgv};
   // The level singletons as the level-object tests make them.
-  struct SLevelWorld : lanthorn::test::LevelObjectFixture {
-    void TestBody() override {}
-    using LevelObjectFixture::mLevel;
-    using LevelObjectFixture::mObjects;
-    using LevelObjectFixture::mSettings;
-    using LevelObjectFixture::Entries;
-    using LevelObjectFixture::Logged;
-  } mWorld;
+  lanthorn::test::SLevelWorld mWorld;
   CEditorProperties& mSettings = mWorld.mSettings;
   CGameObjectsManager& mObjects = mWorld.mObjects;
   CLevelManager& mLevel = mWorld.mLevel;

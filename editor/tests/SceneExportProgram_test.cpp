@@ -1,10 +1,11 @@
 // The built editor's navigation-mesh and dynamic-occlusion switches on a copy
 // of the sample solution, with and without a display: each exits 0 and leaves
-// the files of both levels in the solution's "scene" folder. The sample's quay
-// holds a walkable "collide_" floor from (-800, -400) to (800, 400) at height
-// 0, so its tiles are those of grid columns and rows 49 and 50 (tiles of
-// 20000 units from -1000000); the lighthouse, at (30, 0, -20) in both levels,
-// holds an "occluder_" box from (-1, 0, -1) to (1, 12, 1).
+// the files of both levels in the solution's "scene" folder. The sample's quay,
+// at the origin, holds a walkable "collide_" floor from (-800, -400) to
+// (800, 400) at height 95, so its tiles are those of grid columns and rows 49
+// and 50 (tiles of 20000 units from -1000000); the lighthouse, at
+// (-650, -250, 100) in both levels, holds an "occluder_" box from
+// (-80, -80, 0) to (80, 80, 480).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +67,7 @@ void CheckOcclusionFile(const fs::path& scene, const std::string& level) {
   EXPECT_EQ(bytes.substr(0, 4), "DOCC");
   EXPECT_EQ(Le32(bytes, 4), 20131113u);
   EXPECT_EQ(Le32(bytes, 8), 1u);
-  const float first[3] = {29.0f, 0.0f, -21.0f}, opposite[3] = {31.0f, 12.0f, -19.0f};
+  const float first[3] = {-730.0f, -330.0f, 100.0f}, opposite[3] = {-570.0f, -170.0f, 580.0f};
   for (size_t axis = 0; axis < 3; ++axis) {
     EXPECT_FLOAT_EQ(LeFloat(bytes, 12 + 4 * axis), first[axis]) << "corner 0, axis " << axis;
     EXPECT_FLOAT_EQ(LeFloat(bytes, 12 + 6 * 12 + 4 * axis), opposite[axis]) << "corner 6, axis " << axis;

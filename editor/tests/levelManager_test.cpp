@@ -162,7 +162,7 @@ TEST_F(LevelManagerTest, LevelOfSampleTemplatesAndBuiltinKindsTakesIdsFromTheRan
   EXPECT_EQ(crate->GetTemplateName(), "Crate");
   EXPECT_EQ(crate->GetParent(), stack);
   EXPECT_EQ(stack->GetChildren(), (CLevelObject::ChildList{crate, barrel}));
-  EXPECT_EQ(ValueText(trigger->GetTemplate()->FindProperty("Size", "BuiltinBox")), "2.000, 2.000, 2.000");
+  EXPECT_EQ(ValueText(trigger->GetTemplate()->FindProperty("Size", "BuiltinBox")), "200.000, 200.000, 200.000");
   EXPECT_TRUE(group->IsGroup());
   EXPECT_EQ(group->GetParent(), root);
   ExpectMapMatchesTree();

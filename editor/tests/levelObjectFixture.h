@@ -90,4 +90,15 @@ class LevelObjectFixture : public testing::Test {
   CLevelManager mLevel;
 };
 
+// The same singletons as a plain member, for window fixtures built on
+// another base.
+struct SLevelWorld : LevelObjectFixture {
+  void TestBody() override {}
+  using LevelObjectFixture::Entries;
+  using LevelObjectFixture::Logged;
+  using LevelObjectFixture::mLevel;
+  using LevelObjectFixture::mObjects;
+  using LevelObjectFixture::mSettings;
+};
+
 }  // namespace lanthorn::test

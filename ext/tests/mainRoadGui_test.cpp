@@ -32,9 +32,10 @@ constexpr s32 WIDTH = 320, HEIGHT = 240;
 // The crate's texture (textures/crate.tga) has vertical stripes of 4 texels
 // over 16: texels 8 to 11 across are its first colour.
 constexpr std::array<int, 3> CRATE_FIRST_COLOUR = {176, 128, 72};
-// Texel column 10 of the front face (+z), whose u runs from 0 at x = -0.5
-// to 1 at x = 0.5: the point the camera looks at.
-constexpr f32 LOOK_X = 10.5f / 16.0f - 0.5f;
+// Texel column 10 of the front face (-y; the crate is a box of a metre,
+// z up, in centimetres), whose u runs from 0 at x = -50 to 1 at x = 50: the
+// point the camera looks at.
+constexpr f32 LOOK_X = (10.5f / 16.0f - 0.5f) * 100.0f;
 
 Pixel centrePixel() {
   Pixel pixel{};
@@ -91,9 +92,9 @@ TEST(MainRoadGui, TheSampleCrateBuiltByTheFactoryShowsItsTextureAlsoWhenAWorkerA
     comext::popCreationContext();
     ASSERT_TRUE(crate);
     scene->getRootSceneNode()->addChild(crate.get());
-    scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(LOOK_X, 0.5f, 3.0f),
-                                                                  core::vector3df(LOOK_X, 0.5f, 0.5f)));
-    camera->setUpVector(core::vector3df(0.0f, 1.0f, 0.0f));
+    scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(LOOK_X, -300.0f, 50.0f),
+                                                                  core::vector3df(LOOK_X, -50.0f, 50.0f)));
+    camera->setUpVector(core::vector3df(0.0f, 0.0f, 1.0f));
     scene->getRootSceneNode()->addChild(camera.get());
     scene->setActiveCamera(camera);
     scene->getRootSceneNode()->refreshAbsoluteTransformation(true, true);

@@ -1,8 +1,9 @@
 // The harbour sample's meshes: the committed files are exactly what their
 // generator writes ("orvane_asset_generator sample-meshes
 // samples/content/common" rewrites them),
-// and every mesh constructs through the engine's collada factory with its
-// textures found in the sample's textures folder beside the meshes folder.
+// every mesh constructs through the engine's collada factory with its
+// textures found in the sample's textures folder beside the meshes folder,
+// and stands as the editor shows it: z up, in centimetres, on its origin.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "sampleMeshes.h"
@@ -72,6 +74,50 @@ TEST_F(SampleMeshConstruction, EveryMeshBuildsItsSceneAndFindsItsTextures) {
     for (const auto& line : mLog.lines())
       for (const char* missing : {"Cannot open", "Could not find", "not found", "not valid", "pink wireframe"})
         EXPECT_EQ(line.text.find(missing), std::string::npos) << line.text;
+  }
+}
+
+// The box of every mesh node, from its file: the people and props stand on
+// their origin, the quay's walking surface lies a metre above the water
+// (its hidden floor just below that surface), and the harbour light is six metres
+// tall with its occluder inside the tower.
+struct SMeshBox {
+  const char* file;
+  const char* node;
+  core::vector3df min, max;
+};
+
+const SMeshBox kMeshBoxes[] = {
+    {"quay", "quay", {-800, -400, 0}, {800, 400, 100}},
+    {"quay", "collide_quay_floor", {-800, -400, 95}, {800, 400, 95}},
+    {"crate", "crate", {-50, -50, 0}, {50, 50, 100}},
+    {"barrel", "barrel", {-40, -40, 0}, {40, 40, 100}},
+    {"guard", "guard", {-25, -15, 0}, {25, 15, 175}},
+    {"merchant", "merchant", {-30, -20, 0}, {30, 20, 165}},
+    {"lighthouse", "lighthouse", {-120, -120, 0}, {120, 120, 600}},
+    {"lighthouse", "occluder_lighthouse_tower", {-80, -80, 0}, {80, 80, 480}},
+};
+
+TEST_F(SampleMeshConstruction, MeshesStandZUpInCentimetres) {
+  for (const SMeshBox& expected : kMeshBoxes) {
+    SCOPED_TRACE(expected.node);
+    const std::string path = kContent + "/meshes/" + expected.file + ".bdae";
+    collada::CColladaDatabase database(path.c_str());
+    ASSERT_TRUE(database.getResFile());
+    const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+    const scene::ISceneNodePtr node = root->findNodeByName(expected.node);
+    ASSERT_TRUE(node);
+    // The node holds its geometry instance, a mesh node.
+    const scene::ISceneNodePtr instance = node->findNodeByType(scene::ESNT_COLLADA_MESH);
+    ASSERT_TRUE(instance);
+    const scene::IMesh* mesh = scene::getNodeMesh(instance.get());
+    ASSERT_NE(mesh, nullptr);
+    const core::aabbox3df& box = mesh->getBoundingBox();
+    for (u32 axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(box.MinCorner[axis], expected.min[axis], 0.01f) << "axis " << axis;
+      EXPECT_NEAR(box.MaxCorner[axis], expected.max[axis], 0.01f) << "axis " << axis;
+    }
   }
 }
 

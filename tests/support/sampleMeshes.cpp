@@ -46,49 +46,51 @@ struct Group {
 };
 
 // Faces of an axis-aligned box from min to max; `faces` picks them by bit
-// (0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z).
+// (0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z). The sides' textures stand upright:
+// their v runs down z.
 void box(Group& g, const float lo[3], const float hi[3], unsigned faces = 0x3F, float tile = 1.0f) {
   const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
   struct Face {
     float a[3], b[3], c[3], d[3], n[3];
   };
   const Face all[6] = {
-      {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {1, 0, 0}},
-      {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {-1, 0, 0}},
-      {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}, {0, 1, 0}},
+      {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {1, 0, 0}},
+      {{x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {-1, 0, 0}},
+      {{x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {0, 1, 0}},
       {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0}},
       {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {0, 0, 1}},
-      {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {0, 0, -1}},
+      {{x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0}, {0, 0, -1}},
   };
   for (unsigned f = 0; f < 6; ++f)
     if (faces & (1u << f)) g.quad(all[f].a, all[f].b, all[f].c, all[f].d, all[f].n, tile, tile);
 }
 
-// A cylinder around the y axis: its side into `side`, its two caps into `caps`
-// (none when null).
-void cylinder(Group& side, Group* caps, float x, float z, float radius, float y0, float y1, int segments) {
+// An upright cylinder around the vertical line through (x, y), from height
+// z0 to z1: its side into `side`, its two caps into `caps` (none when null).
+void cylinder(Group& side, Group* caps, float x, float y, float radius, float z0, float z1, int segments) {
   for (int s = 0; s < segments; ++s) {
     const float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
     const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
-    const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-    const float p0[3] = {x + radius * c0, y0, z + radius * s0}, p1[3] = {x + radius * c1, y0, z + radius * s1};
-    const float p2[3] = {x + radius * c1, y1, z + radius * s1}, p3[3] = {x + radius * c0, y1, z + radius * s0};
-    const float n0[3] = {c0, 0, s0}, n1[3] = {c1, 0, s1};
+    // Clockwise seen from above.
+    const float c0 = std::cos(a0), s0 = -std::sin(a0), c1 = std::cos(a1), s1 = -std::sin(a1);
+    const float p0[3] = {x + radius * c0, y + radius * s0, z0}, p1[3] = {x + radius * c1, y + radius * s1, z0};
+    const float p2[3] = {x + radius * c1, y + radius * s1, z1}, p3[3] = {x + radius * c0, y + radius * s0, z1};
+    const float n0[3] = {c0, s0, 0}, n1[3] = {c1, s1, 0};
     const float u0 = static_cast<float>(s) / static_cast<float>(segments);
     const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
     const uint16_t i0 = side.vertex(p0, n0, u0, 1.0f), i1 = side.vertex(p1, n1, u1, 1.0f);
     const uint16_t i2 = side.vertex(p2, n1, u1, 0.0f), i3 = side.vertex(p3, n0, u0, 0.0f);
     side.indices.insert(side.indices.end(), {i0, i2, i1, i0, i3, i2});
     if (!caps) continue;
-    const float up[3] = {0, 1, 0}, down[3] = {0, -1, 0};
-    const float top[3] = {x, y1, z}, bottom[3] = {x, y0, z};
+    const float up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+    const float top[3] = {x, y, z1}, bottom[3] = {x, y, z0};
     const uint16_t t0 = caps->vertex(top, up, 0.5f, 0.5f);
-    const uint16_t t1 = caps->vertex(p3, up, 0.5f + 0.5f * c0, 0.5f + 0.5f * s0);
-    const uint16_t t2 = caps->vertex(p2, up, 0.5f + 0.5f * c1, 0.5f + 0.5f * s1);
+    const uint16_t t1 = caps->vertex(p3, up, 0.5f + 0.5f * c0, 0.5f - 0.5f * s0);
+    const uint16_t t2 = caps->vertex(p2, up, 0.5f + 0.5f * c1, 0.5f - 0.5f * s1);
     caps->indices.insert(caps->indices.end(), {t0, t2, t1});
     const uint16_t b0 = caps->vertex(bottom, down, 0.5f, 0.5f);
-    const uint16_t b1 = caps->vertex(p0, down, 0.5f + 0.5f * c0, 0.5f + 0.5f * s0);
-    const uint16_t b2 = caps->vertex(p1, down, 0.5f + 0.5f * c1, 0.5f + 0.5f * s1);
+    const uint16_t b1 = caps->vertex(p0, down, 0.5f + 0.5f * c0, 0.5f - 0.5f * s0);
+    const uint16_t b2 = caps->vertex(p1, down, 0.5f + 0.5f * c1, 0.5f - 0.5f * s1);
     caps->indices.insert(caps->indices.end(), {b0, b1, b2});
   }
 }
@@ -136,36 +138,41 @@ std::string Tga(const Texture& t) {
   return out;
 }
 
+// Every mesh is authored as the editor shows it: z up, in centimetres, and
+// standing on its origin.
 std::vector<Sample> Samples() {
   std::vector<Sample> samples;
   {
+    // A quay of 16 x 8 metres whose walking surface lies a metre above the
+    // water.
     Sample quay{"quay", std::vector<Group>(2), {}};
-    const float lo[3] = {-8.0f, -1.0f, -4.0f}, hi[3] = {8.0f, 0.0f, 4.0f};
-    box(quay.groups[0], lo, hi, 0x04, 4.0f);  // the walking surface
-    box(quay.groups[1], lo, hi, 0x3B, 2.0f);  // the sides and the bottom
+    const float lo[3] = {-800.0f, -400.0f, 0.0f}, hi[3] = {800.0f, 400.0f, 100.0f};
+    box(quay.groups[0], lo, hi, 0x10, 4.0f);  // the walking surface
+    box(quay.groups[1], lo, hi, 0x2F, 2.0f);  // the sides and the bottom
     quay.textures = {{"quay_stone.tga", {150, 150, 140}, {120, 120, 112}, 0},
                      {"quay_wall.tga", {90, 84, 76}, {70, 66, 60}, 1}};
     samples.push_back(std::move(quay));
   }
   {
     Sample crate{"crate", std::vector<Group>(1), {}};
-    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
+    const float lo[3] = {-50.0f, -50.0f, 0.0f}, hi[3] = {50.0f, 50.0f, 100.0f};
     box(crate.groups[0], lo, hi);
     crate.textures = {{"crate.tga", {176, 128, 72}, {136, 96, 52}, 2}};
     samples.push_back(std::move(crate));
   }
   {
     Sample barrel{"barrel", std::vector<Group>(2), {}};
-    cylinder(barrel.groups[0], &barrel.groups[1], 0.0f, 0.0f, 0.4f, 0.0f, 1.0f, 12);
+    cylinder(barrel.groups[0], &barrel.groups[1], 0.0f, 0.0f, 40.0f, 0.0f, 100.0f, 12);
     barrel.textures = {{"barrel_staves.tga", {120, 72, 40}, {96, 56, 32}, 2},
                        {"barrel_lid.tga", {140, 92, 52}, {60, 60, 64}, 0}};
     samples.push_back(std::move(barrel));
   }
   {
+    // People face -y.
     Sample guard{"guard", std::vector<Group>(2), {}};
-    const float legs[3] = {-0.25f, 0.0f, -0.15f}, body[3] = {0.25f, 1.4f, 0.15f};
+    const float legs[3] = {-25.0f, -15.0f, 0.0f}, body[3] = {25.0f, 15.0f, 140.0f};
     box(guard.groups[0], legs, body);
-    const float head0[3] = {-0.15f, 1.4f, -0.15f}, head1[3] = {0.15f, 1.75f, 0.15f};
+    const float head0[3] = {-15.0f, -15.0f, 140.0f}, head1[3] = {15.0f, 15.0f, 175.0f};
     box(guard.groups[1], head0, head1);
     guard.textures = {{"guard_uniform.tga", {40, 60, 120}, {200, 180, 60}, 1},
                       {"guard_face.tga", {224, 184, 152}, {200, 160, 128}, 0}};
@@ -173,37 +180,38 @@ std::vector<Sample> Samples() {
   }
   {
     Sample merchant{"merchant", std::vector<Group>(2), {}};
-    const float legs[3] = {-0.3f, 0.0f, -0.2f}, body[3] = {0.3f, 1.3f, 0.2f};
+    const float legs[3] = {-30.0f, -20.0f, 0.0f}, body[3] = {30.0f, 20.0f, 130.0f};
     box(merchant.groups[0], legs, body);
-    const float head0[3] = {-0.15f, 1.3f, -0.15f}, head1[3] = {0.15f, 1.65f, 0.15f};
+    const float head0[3] = {-15.0f, -15.0f, 130.0f}, head1[3] = {15.0f, 15.0f, 165.0f};
     box(merchant.groups[1], head0, head1);
     merchant.textures = {{"merchant_robe.tga", {120, 40, 40}, {160, 120, 40}, 1},
                          {"merchant_face.tga", {210, 170, 140}, {190, 150, 120}, 0}};
     samples.push_back(std::move(merchant));
   }
   {
+    // A small harbour light of six metres, for the end of the quay.
     Sample lighthouse{"lighthouse", std::vector<Group>(2), {}};
-    cylinder(lighthouse.groups[0], nullptr, 0.0f, 0.0f, 1.5f, 0.0f, 12.0f, 16);
-    const float lamp0[3] = {-1.0f, 12.0f, -1.0f}, lamp1[3] = {1.0f, 14.0f, 1.0f};
+    cylinder(lighthouse.groups[0], nullptr, 0.0f, 0.0f, 120.0f, 0.0f, 480.0f, 16);
+    const float lamp0[3] = {-80.0f, -80.0f, 480.0f}, lamp1[3] = {80.0f, 80.0f, 600.0f};
     box(lighthouse.groups[1], lamp0, lamp1);
     lighthouse.textures = {{"lighthouse_wall.tga", {230, 230, 224}, {200, 40, 40}, 1},
                            {"lighthouse_lamp.tga", {255, 240, 160}, {40, 40, 40}, 2}};
     samples.push_back(std::move(lighthouse));
   }
-  // The exports' nodes. The quay's walkable floor lies in the editor's ground
-  // plane (z up), facing up, at the scale of the navigation mesh (an editor
-  // unit is a hundredth of a navigation unit): 16 x 8 navigation units, the
-  // quay's footprint, centred on the quay. The lighthouse's occluder is the
-  // box inside its tower.
+  // The exports' nodes. The quay's walkable floor spans its walking surface,
+  // facing up, 5 cm below the stone so that the editor's collision display
+  // does not flicker against it (the navigation mesh takes a hundred editor
+  // units for one of its own: 16 x 8 of them). The lighthouse's occluder is
+  // the box inside its tower.
   for (Sample& sample : samples) {
     if (sample.name == "quay") {
       Helper floor{"collide_quay_floor", {}};
-      const float lo[3] = {-800.0f, -400.0f, 0.0f}, hi[3] = {800.0f, 400.0f, 0.0f};
+      const float lo[3] = {-800.0f, -400.0f, 95.0f}, hi[3] = {800.0f, 400.0f, 95.0f};
       box(floor.geometry, lo, hi, 0x10, 4.0f);
       sample.helpers.push_back(std::move(floor));
     } else if (sample.name == "lighthouse") {
       Helper tower{"occluder_lighthouse_tower", {}};
-      const float lo[3] = {-1.0f, 0.0f, -1.0f}, hi[3] = {1.0f, 12.0f, 1.0f};
+      const float lo[3] = {-80.0f, -80.0f, 0.0f}, hi[3] = {80.0f, 80.0f, 480.0f};
       box(tower.geometry, lo, hi);
       sample.helpers.push_back(std::move(tower));
     }
