@@ -2,6 +2,7 @@
 // defaults, overrides honoured through the database's factory, image lookup
 // beside the document and by plain path, and vertex attribute maps from the
 // vertex-input section of a material binding chosen by the driver family.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "resArena.h"
 #include "textureTestSupport.h"
 
 namespace orvane::test {
@@ -240,6 +242,14 @@ class CTypedDriver : public video::CNullDriver {
   u32 mType;
 };
 
+// A material whose renderer, built on `driver`, has one technique "T" of one
+// pass of a shader with that id.
+video::CMaterialPtr TechniqueTMaterial(CTypedDriver* driver, const char* name, u16 shaderId) {
+  const video::CMaterialRendererPtr renderer =
+      video::test::defineRenderer(driver, name, nullptr, {{"T", 1, shaderId}}, {});
+  return renderer ? video::CMaterial::allocate(renderer, "m", 0) : nullptr;
+}
+
 // Overrides only the renderer name.
 class CRenamingFactory : public CColladaFactory {
  public:
@@ -397,13 +407,41 @@ TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {
   }
 }
 
+// The mask hook knows no document: a binding whose vertex-input arrays a
+// hostile file points into pages the arena reserved but never committed is
+// refused (no attributes), never read. Run apart: a read there would crash.
+TEST_F(ColladaFactoryTest, VertexAttributeMaskRefusesReferencesOutsideTheLoadedDocuments) {
+  const std::string path = VertexInputDocument(*this, "hostile-inputs.bdae");
+  boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(0x001);
+  const video::CMaterialPtr material = TechniqueTMaterial(driver.get(), "inputs", 100);
+  ASSERT_TRUE(material);
+  CColladaDatabase database(path.c_str());
+  u8* binding = BindingOf(database, "holder");
+  ASSERT_NE(binding, nullptr);
+  CColladaFactory& factory = *database.getFactory();
+  ASSERT_EQ(factory.getMaterialVertexAttributeMask(binding, material.get()), 1u << 2) << "the intact binding";
+
+  // Every section's array: one element on the last reserved page.
+  const res::arena& arena = res::arena::instance();
+  const u8* lastPage = arena.address(1) - 1 + arena.capacity() - 4096;
+  for (u32 field : {format::kVertexInputFamily67, format::kVertexInputFamily02, format::kVertexInputFamily35,
+                    format::kVertexInputFamily9}) {
+    u8* at = binding + field;
+    const u32 count = 1;
+    const s32 offset = static_cast<s32>(lastPage - (at + 4));
+    std::memcpy(at, &count, 4);
+    std::memcpy(at + 4, &offset, 4);
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(factory.getMaterialVertexAttributeMask(binding, material.get()) == 0 ? 0 : 1),
+              testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ColladaFactoryTest, AttributeMapIsKeptInTheBindingUntilTheFileUnloads) {
   const std::string path = VertexInputDocument(*this, "kept.bdae");
   boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(32);
-  const video::CMaterialRendererPtr renderer =
-      video::test::defineRenderer(driver.get(), "kept", nullptr, {{"T", 1, 300}}, {});
-  ASSERT_TRUE(renderer);
-  const video::CMaterialPtr material = video::CMaterial::allocate(renderer, "m", 0);
+  const video::CMaterialPtr material = TechniqueTMaterial(driver.get(), "kept", 300);
+  ASSERT_TRUE(material);
   collada::CMaterialVertexAttributeMapHandle first;
   {
     CColladaDatabase database(path.c_str());

@@ -33,18 +33,6 @@ namespace format = bdae::format;
 constexpr uint32_t kExternalFiles = 212;
 constexpr uint32_t kExternalBindings = 220;
 
-// A plain collada node that answers its document id as its UID, as node
-// classes with identifiers do.
-class CIdentifiedNode : public collada::CColladaSceneNode {
- public:
-  CIdentifiedNode(const CColladaDatabase& database, const u8* description, std::string uid)
-      : CColladaSceneNode(database, description), mUid(std::move(uid)) {}
-  const char* getUID() const override { return mUid.c_str(); }
-
- private:
-  std::string mUid;
-};
-
 // A particle-system node that records what construction hands it.
 class CRecordingParticles : public scene::CEmptySceneNode, public collada::IColladaParticleSystemSceneNode {
  public:
@@ -73,9 +61,9 @@ class CRecordingParticles : public scene::CEmptySceneNode, public collada::IColl
   int bufferCalls = 0;
 };
 
-// Plain nodes answer their ids; a node named "Aim..." follows the target its
-// id names after "aim-"; particle systems are recorded; external files can be
-// switched off.
+// Plain nodes are the factory's own; a node whose id begins with "aim-"
+// follows the target the rest of its id names; particle systems are
+// recorded; external files can be switched off.
 class CBindingFactory : public collada::CColladaFactory {
  public:
   boost::intrusive_ptr<CRootSceneNode> createRootSceneNode(CColladaDatabase& database) override {
@@ -92,7 +80,7 @@ class CBindingFactory : public collada::CColladaFactory {
       if (!roots.empty()) roots.back()->addTargetNode(aim.get());
       return aim;
     }
-    return new CIdentifiedNode(database, node, id);
+    return CColladaFactory::createNodeSceneNode(database, node);
   }
   ISceneNodeHandle createParticleSystemSceneNode(CColladaDatabase&, const u8*, video::IVideoDriver*, const u8*,
                                                  CRootSceneNode*) override {

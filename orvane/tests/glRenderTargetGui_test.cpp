@@ -427,6 +427,34 @@ TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
   });
 }
 
+TEST(GLRenderTargetGui, ResolveBlitCopiesTheWholeTargetWhateverItsScissorTest) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 64, EPF_R8G8B8A8, EMM_4X);
+    ASSERT_NE(dynamic_cast<GLMultisampleTarget*>(made.get()), nullptr);
+    IRenderTarget* window = driver.getCurrentRenderTarget();
+    window->setScissorTest(true);
+    window->setScissor(core::rect<s32>(0, 0, 8, 8));
+
+    driver.pushRenderTarget(made);
+    clearTo(driver, SColor(BLUE));
+    apply(driver);
+    // The lower-left half as the caller sees it.
+    drawTriangles(driver, {-1, -1, 1, -1, -1, 1}, RED);
+    // Left on by the target as it is left: a corner of 4 x 4 pixels.
+    made->setScissorTest(true);
+    made->setScissor(core::rect<s32>(0, 0, 4, 4));
+    driver.popRenderTarget();
+    apply(driver);
+
+    // Upside down in the texture; both pixels lie far outside the scissor.
+    const std::vector<u32> pixels = texturePixels(colorTexture(*made));
+    EXPECT_EQ(pixels[40 * 64 + 10], RED);
+    EXPECT_EQ(pixels[10 * 64 + 40], BLUE);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << "the window's own scissor test is on again";
+    window->setScissorTest(false);
+  });
+}
+
 TEST(GLRenderTargetGui, SixteenSamplesAskedUseTheDriversMaximum) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> made = makeTarget(driver, 16, EPF_R8G8B8A8, EMM_16X);

@@ -296,6 +296,44 @@ TEST(GlobalMaterialParameterManager, DumpsDefinitionsAndContent) {
   EXPECT_NE(content.find(L"<group name=\"fog_color\">"), std::wstring::npos) << content;
 }
 
+// The dumps read the definitions (and the value buffer they grow) while a
+// renderer's thread adds more; each dump shows one consistent list.
+TEST(GlobalMaterialParameterManager, DumpsReadWhileAnotherThreadAddsDefinitions) {
+  constexpr u32 NAMES = 400;
+  CGlobalMaterialParameterManager globals(nullptr, 1);
+  std::atomic<bool> started{false}, done{false};
+  std::thread definer([&] {
+    started = true;
+    for (u32 i = 0; i < NAMES; ++i)
+      globals.addParameter(("added" + std::to_string(i)).c_str(), 0, i % 2 ? ESPVT_FLOAT : ESPVT_INT4, 2);
+    done = true;
+  });
+  while (!started) std::this_thread::yield();
+  u32 dumps = 0;
+  do {
+    io::CAttributes attributes;
+    globals.serializeDefinitions(attributes);
+    const std::wstring text = io::test::xmlTextOf(attributes);
+    // As many definitions listed as counted, and as many groups of content.
+    const size_t at = text.find(L"name=\"ParameterCount\" value=\"");
+    ASSERT_NE(at, std::wstring::npos);
+    const u32 count = u32(std::stoul(text.substr(at + 29)));
+    size_t params = 0, ids = 0;
+    for (size_t p = text.find(L"\"Param_"); p != std::wstring::npos; p = text.find(L"\"Param_", p + 1)) ++params;
+    for (size_t p = text.find(L"name=\"Id\""); p != std::wstring::npos; p = text.find(L"name=\"Id\"", p + 1)) ++ids;
+    EXPECT_EQ(params, count);
+    EXPECT_EQ(ids, count);
+    io::CAttributes content;
+    globals.serializeContent(content);
+    ++dumps;
+  } while (!done);
+  definer.join();
+  EXPECT_GE(dumps, 1u);
+  io::CAttributes attributes;
+  globals.serializeDefinitions(attributes);
+  EXPECT_NE(io::test::xmlTextOf(attributes).find(L"name=\"ParameterCount\" value=\"400\""), std::wstring::npos);
+}
+
 class MaterialParameterCopy : public CRendererTest {};
 
 TEST_F(MaterialParameterCopy, CopiesTheElementsBothParametersHave) {

@@ -169,4 +169,82 @@ inline std::string toInfo40(const std::string& bmp) {
   return out;
 }
 
+// A run-length BMP (8 bits, or 4 bits when `bits` is 4) of palette indices,
+// top row first, coded as common encoders code it: equal neighbours as runs,
+// others as literal packets inside the width, each row ended by an end-of-row
+// escape and the file by end-of-bitmap. With `codePadding` the row's fill
+// pixels up to the padded row size are coded too, as a run of index 0.
+inline std::string writeRunLengthBMP(u32 width, u32 height, u32 bits, const std::vector<u32>& palette,
+                                     const std::vector<u8>& indices, bool codePadding) {
+  const u32 rowBytes = ((width * bits + 7) / 8 + 3) & ~3u;
+  const u32 rowPixels = rowBytes * 8 / bits;
+  std::string data;
+  const auto run = [&](u32 count, u8 index) {
+    data += char(count);
+    data += char(bits == 4 ? (index << 4) | index : index);
+  };
+  for (u32 y = height; y-- > 0;) {
+    const u8* row = indices.data() + size_t(y) * width;
+    u32 x = 0;
+    while (x < width) {
+      u32 same = 1;
+      while (x + same < width && same < 255 && row[x + same] == row[x]) ++same;
+      if (same > 1) {
+        run(same, row[x]);
+        x += same;
+        continue;
+      }
+      // Pixels up to the next pair of equal neighbours, an even number of
+      // them for 4 bits (readers differ on an odd literal's last nibble).
+      u32 count = 1;
+      while (x + count < width && count < 254 && !(x + count + 1 < width && row[x + count] == row[x + count + 1]))
+        ++count;
+      if (bits == 4) count &= ~1u;
+      if (count < 3) {
+        run(1, row[x]);
+        ++x;
+        continue;
+      }
+      data += '\0';
+      data += char(count);
+      std::string literal;
+      for (u32 n = 0; n < count; ++n) {
+        if (bits == 8)
+          literal += char(row[x + n]);
+        else if (n % 2 == 0)
+          literal += char(row[x + n] << 4);
+        else
+          literal.back() = char(literal.back() | row[x + n]);
+      }
+      if (literal.size() % 2) literal += '\0';
+      data += literal;
+      x += count;
+    }
+    if (codePadding && rowPixels > width) run(rowPixels - width, 0);
+    data += std::string("\0\0", 2);
+  }
+  data += std::string("\0\1", 2);
+
+  std::string out = "BM";
+  const u32 offset = 54 + u32(palette.size()) * 4;
+  for (u32 w : {offset + u32(data.size()), 0u, offset, 40u, width, height}) putU32(out, w);
+  putU16(out, 1);
+  putU16(out, bits);
+  for (u32 w : {bits == 4 ? 2u : 1u, u32(data.size()), 2835u, 2835u, u32(palette.size()), 0u}) putU32(out, w);
+  for (u32 colour : palette) putU32(out, colour);
+  return out + data;
+}
+
+// The file's pixels as Pillow decodes them: red, green, blue bytes, top row
+// first; empty when Pillow cannot read it.
+inline std::string pillowRgb(const std::filesystem::path& file, const std::filesystem::path& output) {
+  // The system's python3 first: interpreter managers' shims may lack Pillow.
+  const std::string command =
+      "PATH=\"/usr/bin:$PATH\" python3 -c 'import sys; from PIL import Image; "
+      "open(sys.argv[2], \"wb\").write(Image.open(sys.argv[1]).convert(\"RGB\").tobytes())' '" +
+      file.string() + "' '" + output.string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return readAll(output);
+}
+
 }  // namespace orvane::video::test

@@ -300,6 +300,72 @@ TEST_F(ImageFilesTest, ImageMagickFilesLoadOnBothRoads) {
   }
 }
 
+// Run-length BMP files of odd widths, their rows' padding coded as packets
+// (as ImageMagick and other common encoders write them) or not: both roads
+// give the pixels Pillow decodes.
+TEST_F(ImageFilesTest, RunLengthBmpRowsWithOrWithoutCodedPaddingDecodeAsPillowDoes) {
+  // Colours far apart, channels 0, 128 or 255.
+  std::vector<u32> palette;
+  for (u32 i = 0; palette.size() < 16; ++i) {
+    const u32 level[] = {0, 128, 255};
+    palette.push_back(level[i % 3] | level[i / 3 % 3] << 8 | level[i / 9 % 3] << 16);
+  }
+  struct Case {
+    const char* name;
+    u32 bits;
+    bool magick;  // made by ImageMagick (which always codes the padding)
+    bool codePadding;
+  };
+  const Case cases[] = {
+      {"8 bits by ImageMagick", 8, true, true},
+      {"8 bits, padding coded", 8, false, true},
+      {"8 bits, padding not coded", 8, false, false},
+      {"4 bits, padding coded", 4, false, true},
+      {"4 bits, padding not coded", 4, false, false},
+  };
+  for (const Case& c : cases) {
+    for (u32 width : {1u, 3u, 13u, 17u}) {
+      const u32 height = 5;
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      // Runs on the left, neighbours that differ (literal packets) on the right.
+      const u32 colours = c.bits == 4 ? 16 : 8;
+      std::vector<u8> indices;
+      SPicture picture{width, height, {}};
+      for (u32 y = 0; y < height; ++y)
+        for (u32 x = 0; x < width; ++x) {
+          const u8 index = u8((x < width / 2 ? x / 3 + y : x * 5 + y * 3) % colours);
+          indices.push_back(index);
+          const u32 bgr = palette[index];
+          picture.Rgba.insert(picture.Rgba.end(), {u8(bgr >> 16), u8(bgr >> 8), u8(bgr), 255});
+        }
+      const std::string name = std::string(c.magick ? "m" : "h") + std::to_string(c.bits) +
+                               (c.codePadding ? "p" : "u") + std::to_string(width) + ".bmp";
+      std::string file;
+      if (c.magick) {
+        file = magick(picture, "-alpha off -type Palette -compress RLE BMP3:", name);
+        ASSERT_EQ(u32At(test::readAll(file), 30), 1u) << "ImageMagick wrote no 8-bit run-length file";
+      } else {
+        file = write(name, test::writeRunLengthBMP(width, height, c.bits,
+                                                   std::vector<u32>(palette.begin(), palette.begin() + colours),
+                                                   indices, c.codePadding));
+      }
+      const std::string decoded = test::pillowRgb(file, path("pillow.rgb"));
+      ASSERT_EQ(decoded.size(), size_t(width) * height * 3) << "Pillow could not read " << file;
+      std::vector<u8> expected;
+      for (size_t i = 0; i < decoded.size(); i += 3)
+        expected.insert(expected.end(), {u8(decoded[i]), u8(decoded[i + 1]), u8(decoded[i + 2]), 255});
+      ASSERT_TRUE(near(expected, picture.Rgba, 0, false)) << "Pillow and the picture differ";
+
+      ITexturePtr texture = loadTexture(file);
+      ASSERT_TRUE(texture);
+      EXPECT_TRUE(near(rgbaOf(texture), expected, 8, false));
+      CImagePtr image = mManager->getTextureFromFile(file.c_str());
+      ASSERT_TRUE(image);
+      EXPECT_TRUE(near(rgbaOf(image), expected, 8, false));
+    }
+  }
+}
+
 TEST_F(ImageFilesTest, DdsDxtFilesLoadTheirBlocksAndSmallerTexturesStartLower) {
   const SPicture picture = test::makePicture(8, 4);
   const std::string dxt1 =

@@ -146,8 +146,20 @@ TEST_F(MaterialBinding, FailedShaderIsDrawnWithTheErrorMaterial) {
   EXPECT_EQ(references, failing->getReferenceCount());
 }
 
+// A recording driver of an OpenGL ES type, which has no fallback shader: no
+// error renderer can be made on it.
+class CESRecordingDriver : public CRecordingDriver {
+ public:
+  u32 getDriverType() const override { return 0x2; }
+};
+
 TEST_F(MaterialBinding, FailedShaderWithoutAnErrorRendererBindsNothing) {
   QuietAsserts quiet;
+  material = nullptr;
+  renderer = nullptr;
+  driver = new CESRecordingDriver();
+  renderer = makeRenderer("Lit", true);
+  material = CMaterial::allocate(renderer, "stone");
   driver->setMaterial(material, map);
   driver->setMaterial(CMaterial::allocate(makeRenderer("Broken", false), "failing"), map);
   EXPECT_EQ(nullptr, driver->getCurrentMaterial());

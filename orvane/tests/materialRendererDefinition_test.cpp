@@ -293,16 +293,24 @@ TEST_F(RendererDefinition, EmptyRendererGetsTheInvalidTechniqueWithTheFallbackPa
   EXPECT_EQ(static_cast<f32>(255 * unit), value[3]);
 }
 
+// A null driver that answers an OpenGL ES driver type, which has no fallback
+// shader.
+class CESNullDriver : public CNullDriver {
+ public:
+  CESNullDriver() : CNullDriver(nullptr) {}
+  u32 getDriverType() const override { return 0x2; }
+};
+
 TEST_F(RendererDefinition, WithoutAFallbackShaderAnEmptyRendererGivesNothing) {
   expectAsserts = true;
-  pink = nullptr;
-  driver->getShaderManager()->removeUnusedShaders();
-  ASSERT_EQ(nullptr, CMaterialRendererManager::getFallbackShader(driver.get()));
+  const CNullDriverPtr es = new CESNullDriver;
+  ASSERT_EQ(nullptr, CMaterialRendererManager::getFallbackShader(es.get()));
+  CMaterialRendererManager& renderers = *es->getMaterialRendererManager();
   SContext context;
-  manager().beginMaterialRenderer(driver.get(), "Empty", nullptr, true, context);
-  EXPECT_EQ(nullptr, manager().endMaterialRenderer(context));
+  renderers.beginMaterialRenderer(es.get(), "Empty", nullptr, true, context);
+  EXPECT_EQ(nullptr, renderers.endMaterialRenderer(context));
   EXPECT_EQ(1, log.count("MaterialRenderer \"Empty\" is not valid, using pink wireframe.", ELL_ERROR));
-  EXPECT_EQ(nullptr, manager().getMaterialRenderer("Empty"));
+  EXPECT_EQ(nullptr, renderers.getMaterialRenderer("Empty"));
   EXPECT_EQ(1, asserts.count("pink wireframe renderer creation should never fail!"));
 }
 

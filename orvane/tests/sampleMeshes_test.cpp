@@ -5,6 +5,7 @@
 // textures found in the sample's textures folder beside the meshes folder,
 // and stands as the editor shows it: z up, in centimetres, on its origin.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,31 @@ TEST_F(SampleMeshConstruction, MeshesStandZUpInCentimetres) {
       EXPECT_NEAR(box.MinCorner[axis], expected.min[axis], 0.01f) << "axis " << axis;
       EXPECT_NEAR(box.MaxCorner[axis], expected.max[axis], 0.01f) << "axis " << axis;
     }
+  }
+}
+
+// Every plain node of a sample's scene answers its id in the file as its UID,
+// so lookups by UID (node bindings, animation targets, mesh sources) find it.
+TEST_F(SampleMeshConstruction, NodesAnswerTheirDocumentIdsAsUids) {
+  for (const std::string& name : bdae::SampleMeshNames()) {
+    SCOPED_TRACE(name);
+    const std::string path = kContent + "/meshes/" + name + ".bdae";
+    collada::CColladaDatabase database(path.c_str());
+    ASSERT_TRUE(database.getResFile());
+    const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+    std::vector<scene::ISceneNodePtr> nodes;
+    root->collectNodesOfType(scene::ESNT_COLLADA_NODE, nodes);
+    ASSERT_FALSE(nodes.empty());
+    for (const scene::ISceneNodePtr& node : nodes) {
+      const auto* plain = static_cast<const collada::CColladaSceneNode*>(node.get());
+      ASSERT_NE(plain->getDescription(), nullptr);
+      const char* uid = node->getUID();
+      ASSERT_NE(uid, nullptr);
+      EXPECT_EQ(database.findNode(uid), plain->getDescription()) << "UID \"" << uid << "\"";
+      EXPECT_EQ(root->findNodeByUID(uid), node) << uid;
+    }
+    EXPECT_TRUE(root->findNodeByUID(name.c_str())) << "the mesh's node, by its id";
   }
 }
 

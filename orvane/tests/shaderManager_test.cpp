@@ -9,7 +9,9 @@
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/video/CPlaceholderShader.h"
 #include "orvane/video/IShaderManager.h"
+#include "assertCapture.h"
 #include "quietAsserts.h"
 
 namespace orvane::video {
@@ -50,6 +52,48 @@ TEST_F(ShaderManager, RegistersShadersByNameAndId) {
   const IShaderPtr again = new IShader(2, "lit.vert|lit.frag", driver.get());
   EXPECT_EQ(0xFFFF, manager->addShader(again));
   EXPECT_EQ(2u, manager->getShaderCount());
+}
+
+TEST_F(ShaderManager, GetOrCreateShaderMakesOnePlaceholderPerNameAndReturnsRegisteredShaders) {
+  addShader("lit.vert|lit.frag");
+  ICodeShaderManager& shaders = *driver->getShaderManager();
+  const IShaderPtr first = shaders.getOrCreateShader("NULL");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(1, first->getID());
+  EXPECT_EQ(first, manager->findShader("NULL")) << "registered under its name";
+  const IShaderPtr second = shaders.getOrCreateShader("NULL");
+  EXPECT_EQ(first, second) << "the second request only adds a reference";
+  EXPECT_EQ(2u, manager->getShaderCount());
+
+  const auto* placeholder = dynamic_cast<const CPlaceholderShader*>(first.get());
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(1u, placeholder->getProgramHandle());
+  EXPECT_EQ(0u, placeholder->getProgramObject());
+  EXPECT_EQ(1u, first->getVertexAttributeMask()) << "the first vertex attribute only";
+  EXPECT_FALSE(first->hasAlphaTest());
+  EXPECT_EQ(7, first->getAlphaFunc());
+
+  const IShaderPtr registered = shaders.getOrCreateShader("lit.vert|lit.frag");
+  EXPECT_EQ(manager->getShader(0), registered);
+  EXPECT_EQ(nullptr, dynamic_cast<const CPlaceholderShader*>(registered.get())) << "not a placeholder";
+}
+
+// A driver without shader support takes a placeholder as its pink fallback:
+// a renderer that defines nothing becomes the pink wireframe, no assertion.
+TEST_F(ShaderManager, NullDriverFallsBackToAPlaceholderShader) {
+  orvane::test::AssertCapture asserts;
+  const IShaderPtr pink = CMaterialRendererManager::getFallbackShader(driver.get());
+  ASSERT_NE(pink, nullptr);
+  EXPECT_STREQ(CMaterialRendererManager::FALLBACK_SHADER_NAME, pink->getName());
+  EXPECT_NE(nullptr, dynamic_cast<const CPlaceholderShader*>(pink.get()));
+  EXPECT_EQ(pink, CMaterialRendererManager::getFallbackShader(driver.get())) << "made once, then found";
+
+  CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
+  const CMaterialRendererPtr wireframe = renderers.createPinkWireframeRenderer(driver.get(), "Material PinkWireFrame");
+  ASSERT_NE(wireframe, nullptr);
+  ASSERT_EQ(1, wireframe->getTechniqueCount());
+  EXPECT_EQ(pink, wireframe->getPass(0, 0).Shader);
+  EXPECT_TRUE(asserts.empty()) << asserts.reports().front();
 }
 
 TEST_F(ShaderManager, RemoveUnusedShadersKeepsAShaderAMaterialHolds) {

@@ -1,20 +1,28 @@
 // libFuzzer target of the asset database: the input is loaded as a ".bdae",
 // bare and inside an archive, with the preload flags 0x1e; then the version,
 // the ids of every library, nodes, clips and every dynamic chunk (loaded,
-// freed, loaded again) are read. Nothing may crash or touch memory outside
-// the images and chunks.
+// freed, loaded again) are read, and every material binding of the scenes'
+// geometry instances goes through the factory's vertex-attribute mask hook
+// for each family of vertex-input sections. Nothing may crash or touch
+// memory outside the images and chunks.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bdaeFuzzFiles.h"
 #include "bdaeWriter.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/SCollada.h"
+#include "orvane/core/CSharedStringHeap.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CNullDriver.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -47,6 +55,60 @@ const u8* Cycle(u8* record, res::chunkSource& reader, u32& sum) {
   const res::span data = res::dataSpan(record);
   for (const u8* p = data.begin; p && p < data.end; ++p) sum += *p;
   return handle.get() ? static_cast<const u8*>(static_cast<void*>(handle.get())) : nullptr;
+}
+
+// A null driver of the family of vertex-input sections its type selects.
+class CFamilyDriver : public video::CNullDriver {
+ public:
+  explicit CFamilyDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
+  u32 getDriverType() const override { return mType; }
+
+ private:
+  u32 mType;
+};
+
+// One material per family of sections, its renderer one technique "T" of one
+// placeholder pass; kept for the process.
+const std::vector<video::CMaterialPtr>& FamilyMaterials() {
+  static const std::vector<video::CMaterialPtr> materials = [] {
+    std::vector<video::CMaterialPtr> made;
+    for (u32 type : {0x001u, 0x008u, 0x040u, 0x200u}) {
+      auto* driver = new CFamilyDriver(type);
+      driver->grab();
+      video::CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
+      video::CMaterialRendererManager::SCreationContext context;
+      renderers.beginMaterialRenderer(driver, "inputs", nullptr, true, context);
+      context.beginTechnique("T");
+      context.addRenderPass(driver->getShaderManager()->getOrCreateShader("pass"), video::SRenderState());
+      context.endTechnique();
+      if (const video::CMaterialRendererPtr renderer = renderers.endMaterialRenderer(context))
+        made.push_back(video::CMaterial::allocate(renderer, "m", 0));
+    }
+    return made;
+  }();
+  return materials;
+}
+
+// The bindings of the geometry and controller instances of the nodes and
+// their children (to a bounded depth), through the mask hook.
+void VisitNodes(const res::view& view, const res::array& nodes, CColladaFactory& factory, u32 depth, u32& sum) {
+  if (depth > 8) return;
+  for (u32 n = 0; n < nodes.count; ++n) {
+    const u8* node = nodes.at(n, SNode::kSize);
+    const res::array instances = view.arrayOf(node + SNode::kInstances, SInstance::kSize);
+    for (u32 i = 0; i < instances.count; ++i) {
+      const u8* instance = instances.at(i, SInstance::kSize);
+      const s32 kind = res::readS32(instance + SInstance::kKind);
+      if (kind != EIK_GEOMETRY && kind != EIK_CONTROLLER) continue;
+      const u8* record = view.reference(instance + SInstance::kRecord, SInstanceGeometry::kSize);
+      if (!record) continue;
+      const res::array bindings = view.arrayOf(record + SInstanceGeometry::kMaterials, SInstanceMaterial::kSize);
+      for (u32 b = 0; b < bindings.count; ++b)
+        for (const video::CMaterialPtr& material : FamilyMaterials())
+          sum += factory.getMaterialVertexAttributeMask(bindings.at(b, SInstanceMaterial::kSize), material.get());
+    }
+    VisitNodes(view, view.arrayOf(node + SNode::kChildren, SNode::kSize), factory, depth + 1, sum);
+  }
 }
 
 void Exercise(CColladaDatabase& db) {
@@ -115,6 +177,12 @@ void Exercise(CColladaDatabase& db) {
     for (u32 i = 0; i < clips.count; ++i)
       Cycle<SAnimationData>(const_cast<u8*>(clips.at(i, SAnimationClip::kSize)) + SAnimationClip::kData, reader, sum);
   }
+  if (CColladaFactory* factory = db.getFactory()) {
+    const res::array scenes = view.arrayOf(root + SCollada::kVisualScenes, SVisualScene::kSize);
+    for (u32 i = 0; i < scenes.count; ++i)
+      VisitNodes(view, view.arrayOf(scenes.at(i, SVisualScene::kSize) + SVisualScene::kNodes, SNode::kSize),
+                 *factory, 0, sum);
+  }
   // Keeps the reads from being optimised away.
   if (sum == 0xFFFFFFFFu) std::abort();
 }
@@ -123,6 +191,8 @@ CResFileManager* Manager() {
   static CResFileManager* manager = [] {
     // Corrupt documents report assertions; their reports would only slow the run.
     tbx::SetAssertsEnabled(false);
+    // Technique names are looked up among the shared strings.
+    if (!core::CSharedStringHeap::exists()) core::CSharedStringHeap::create();
     // No converter is found (and none is run) for outdated archives.
     setenv("XDG_CONFIG_HOME", "/nonexistent-lanthorn-fuzz-config", 1);
     new CColladaAnimationStreamingManager;

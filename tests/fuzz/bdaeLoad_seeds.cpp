@@ -1,8 +1,10 @@
 // Writes the seed documents of bdaeLoad_fuzz and resImage_fuzz into a folder:
 //   bdaeLoad_seeds <folder>
 // Documents with every kind of record the target reads: libraries with ids,
-// node trees, node bindings, materials, clip tables (dynamic and embedded)
-// and raw and zlib chunks with relocations.
+// node trees, node bindings, materials, clip tables (dynamic and embedded),
+// raw and zlib chunks with relocations, and geometry instances whose material
+// bindings carry vertex-input sections (one of them a section whose array
+// points far outside the document, into the arena's unused range).
 #include <cstdio>
 #include <string>
 
@@ -65,6 +67,35 @@ std::string StringsFirst() {
   return doc.finish();
 }
 
+// A node instancing a geometry with one material binding that has a
+// vertex-input section of technique "T" per driver family; with `hostile`
+// the first section's array points 1 GiB past its field.
+std::string VertexInputs(bool hostile) {
+  bdae::DocumentWriter doc;
+  doc.material(doc.library(format::kRootMaterials, 1, format::kMaterialSize), "material", 0);
+  bdae::MaterialBinding binding;
+  for (uint32_t section : {format::kVertexInputFamily67, format::kVertexInputFamily02, format::kVertexInputFamily35,
+                           format::kVertexInputFamily9})
+    binding.sections.push_back({section, {{"T", {{0x0105, 0x0206}}}}});
+  const bdae::Place record = bdae::GeometryInstance(doc, "#geometry", {binding});
+  const bdae::Place node = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize),
+                                           "scene", 1);
+  doc.node(node, "holder");
+  doc.instance(doc.instances(node, 1), 3, record);
+  if (hostile) {
+    // A binding of its own on a second node, its section array written raw.
+    const bdae::Place bindings = doc.image().block(format::kInstanceMaterialSize);
+    const bdae::Place other = doc.urlRecord(format::kInstanceGeometrySize, "#geometry");
+    doc.image().array(other.at(20), 1, bindings);
+    doc.image().put32(bindings.at(format::kVertexInputFamily02), 1);
+    doc.image().put32(bindings.at(format::kVertexInputFamily02 + 4), 1u << 30);
+    const bdae::Place children = doc.children(node, 1);
+    doc.node(children, "hostile");
+    doc.instance(doc.instances(children, 1), 3, other);
+  }
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +115,8 @@ int main(int argc, char** argv) {
       {"shared", bdae::DocumentWriter("0,0,0,911", format::kSharedBase).finish()},
       {"archive", bdae::Archive(Chunks(true))},
       {"strings-first", StringsFirst()},
+      {"vertex-inputs", VertexInputs(false)},
+      {"vertex-inputs-hostile", VertexInputs(true)},
   };
   for (const auto& seed : seeds)
     if (!bdae::WriteFile(folder + "/" + seed.name, seed.bytes)) return 1;

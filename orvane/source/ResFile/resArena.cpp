@@ -127,6 +127,7 @@ uint8_t* arena::allocate(size_t size) {
     mBySize.emplace(freeSize - rounded, offset + rounded);
   }
   mBlocks.emplace(offset, rounded);
+  mAsked.emplace(offset, static_cast<uint32_t>(size));
   mUsed += rounded;
   if (!commitPages(offset / mPageSize, (static_cast<size_t>(offset) + rounded + mPageSize - 1) / mPageSize)) {
     releaseLocked(offset);  // the system has no memory for it
@@ -152,6 +153,7 @@ void arena::releaseLocked(uint32_t at) {
   uint32_t end = block->first + block->second;
   ASAN_POISON_MEMORY_REGION(mBase + begin, block->second);
   mUsed -= block->second;
+  mAsked.erase(block->first);
   mBlocks.erase(block);
 
   const auto forget = [this](std::map<uint32_t, uint32_t>::iterator range) {
@@ -190,6 +192,14 @@ bool arena::contains(const void* address, size_t size) const {
   const auto at = reinterpret_cast<uintptr_t>(address);
   const auto base = reinterpret_cast<uintptr_t>(mBase);
   return mBase && at >= base && at - base <= mCapacity && size <= mCapacity - (at - base);
+}
+
+std::vector<std::pair<const uint8_t*, const uint8_t*>> arena::blocksInUse() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  std::vector<std::pair<const uint8_t*, const uint8_t*>> blocks;
+  blocks.reserve(mAsked.size());
+  for (const auto& [offset, size] : mAsked) blocks.emplace_back(mBase + offset, mBase + offset + size);
+  return blocks;
 }
 
 size_t arena::used() const {

@@ -16,6 +16,9 @@ class CColladaSceneNode : public scene::CEmptySceneNode {
   CColladaSceneNode(const CColladaDatabase& database, const u8* description);
 
   u32 getType() const override { return scene::ESNT_COLLADA_NODE; }
+  // The node's id in the file ("" without a description): lookups by UID
+  // (node bindings, animation targets, mesh sources) find the node by it.
+  const char* getUID() const override;
   // A node on the same description, with the members and subtree of this one.
   scene::ISceneNodePtr clone() override;
 

@@ -148,6 +148,11 @@ class CGlobalMaterialParameterManager {
     u32 Uses = 0;
   };
 
+  // Copies of the definitions in definition order and of the value buffer,
+  // taken under the lock, for the dumps.
+  std::vector<SNode> snapshot(std::vector<u8>& values) const;
+  static void serializeContent(io::CAttributes& attributes, const std::vector<SNode>& nodes,
+                               const std::vector<u8>& values);
   // The node of an id under the lock: mIds may grow on another thread.
   SNode* node(u16 id) const;
   // The same with the lock already held by the caller.

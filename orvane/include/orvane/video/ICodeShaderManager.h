@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,10 @@ class ICodeShaderManager : public IShaderManager {
   static std::string makeProgramKey(const SCodeDescription& vertex, const SCodeDescription& fragment,
                                     bool alphaTest, u8 alphaFunc);
 
+  // The shader registered under the name, or a new placeholder (a shader
+  // with no program) registered under it with the next free id.
+  IShaderPtr getOrCreateShader(const char* name);
+
   // ---- the code cache ----
   IShaderCodePtr findShaderCode(const char* key) const;
   // Registers the code under its name, which must be new (reported).
@@ -162,6 +167,8 @@ class ICodeShaderManager : public IShaderManager {
   std::map<const char*, const char*, SLessText> mPakEntries;
   bool mPakLoaded = false;
   bool mMainThreadCreation;
+  // Two threads asking for one new name get one placeholder.
+  std::mutex mPlaceholderLock;
   io::IFileSystemPtr mFileSystem;
 };
 

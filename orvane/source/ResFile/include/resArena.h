@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace res {
@@ -44,6 +45,10 @@ class arena {
                    : 0;
   }
   bool contains(const void* address, size_t size) const;
+  // The blocks handed out and not given back, each as its first byte and the
+  // byte past the size asked for: committed bytes that a loaded image or
+  // chunk holds, where a reader that knows no document may look.
+  std::vector<std::pair<const uint8_t*, const uint8_t*>> blocksInUse() const;
 
   size_t capacity() const { return mCapacity; }
   // Bytes in blocks handed out and not given back.
@@ -67,6 +72,7 @@ class arena {
   std::map<uint32_t, uint32_t> mFree;       // offset -> size, never two adjacent
   std::multimap<uint32_t, uint32_t> mBySize;  // size -> offset of the same free ranges
   std::map<uint32_t, uint32_t> mBlocks;     // offset -> size of the blocks handed out
+  std::map<uint32_t, uint32_t> mAsked;      // offset -> size asked for, of the same blocks
   std::vector<uint64_t> mCommitted;         // one bit per page
   std::vector<uint64_t> mDiscarded;         // one bit per page given back since its last use
   size_t mHeldPages = 0;                    // committed and not given back

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaMesh.h"
@@ -221,11 +222,12 @@ u32 CColladaFactory::getMaterialVertexAttributeMask(const u8* binding, video::CM
   const u32 offset = SVertexInputSections::select(driver ? driver->getDriverType() : 0);
   if (!offset) return 0;
   // The hook is not told the binding's document: its arrays are read within
-  // the arena that holds every loaded document.
-  const res::arena& arena = res::arena::instance();
-  const u8* base = arena.address(1) - 1;
-  const res::span whole{base, base + arena.capacity()};
-  const res::view view(&whole, 1);
+  // the arena's blocks in use, where every loaded document lies. A reference
+  // anywhere else (a corrupt file's, or one into pages the arena reserved but
+  // never committed) is refused.
+  std::vector<res::span> blocks;
+  for (const auto& [begin, end] : res::arena::instance().blocksInUse()) blocks.push_back({begin, end});
+  const res::view view(blocks);
   u32 mask = 0;
   const res::array section = view.arrayOf(binding + offset, kTechniqueEntrySize);
   for (u32 t = 0; t < section.count; ++t) {

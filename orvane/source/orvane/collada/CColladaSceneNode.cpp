@@ -32,6 +32,12 @@ CColladaSceneNode::CColladaSceneNode(const CColladaDatabase& database, const u8*
   setVisible(transform.Visible);
 }
 
+const char* CColladaSceneNode::getUID() const {
+  if (!Description) return "";
+  const char* id = Database.getView().text(Description + SNode::kId);
+  return id ? id : "";
+}
+
 scene::ISceneNodePtr CColladaSceneNode::clone() {
   CColladaSceneNodePtr copy(new CColladaSceneNode(Database, nullptr));
   copy->Description = Description;

@@ -656,7 +656,12 @@ void CCommonGLDriver::CMultisampleRenderTarget::resolveImpl(bool discard, const 
       list[count++] = GL_STENCIL_ATTACHMENT;
     }
     const GLint width = getSize().Width, height = getSize().Height;
+    // A scissor test the target left on would cut the blit: the whole target
+    // is resolved, and the test is on again afterwards as the driver knows it.
+    const bool scissored = driver.getShadowScissorEnable();
+    if (scissored) glDisable(GL_SCISSOR_TEST);
     callGL(gl.pGlBlitFramebuffer, 0, 0, width, height, 0, 0, width, height, mask, GLenum(GL_NEAREST));
+    if (scissored) glEnable(GL_SCISSOR_TEST);
     if (invalidate) {
       // What was resolved, and every discardable attachment, need not stay
       // in the multisampled storage.

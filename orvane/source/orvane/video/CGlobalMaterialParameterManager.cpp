@@ -403,35 +403,56 @@ u32 CGlobalMaterialParameterManager::getUseCount(u16 id) const {
 
 // ---- dump ----------------------------------------------------------------
 
+std::vector<CGlobalMaterialParameterManager::SNode> CGlobalMaterialParameterManager::snapshot(
+    std::vector<u8>& values) const {
+  // Taken under the lock: another thread may add definitions meanwhile,
+  // growing the lists and moving the value buffer.
+  tbx::LockScope<tbx::SpinLock> scope(mLock);
+  std::vector<SNode> nodes;
+  nodes.reserve(mOrder.size());
+  for (const SNode* node : mOrder) nodes.push_back(*node);
+  values.assign(mValues, mValues + mValueSize);
+  return nodes;
+}
+
 void CGlobalMaterialParameterManager::serializeDefinitions(io::CAttributes& attributes, const u32* options) const {
   const bool contentOnly = options && (*options & 2u);
+  std::vector<u8> values;
+  const std::vector<SNode> nodes = snapshot(values);
   if (!contentOnly) {
     attributes.beginGroup("Definitions");
-    attributes.addInt("ParameterCount", static_cast<s32>(mOrder.size()));
+    attributes.addInt("ParameterCount", static_cast<s32>(nodes.size()));
     char group[32];
     u32 n = 0;
-    for (const SNode* node : mOrder) {
+    for (const SNode& node : nodes) {
       std::snprintf(group, sizeof(group), "Param_%u", n++);
       attributes.beginGroup(group);
-      attributes.addString("Name", node->Def.Name.c_str());
-      attributes.addEnum("Type", node->Def.Semantic, getShaderParameterSemanticNames());
-      attributes.addEnum("ValueType", node->Def.ValueType, getShaderParameterTypeNames());
-      attributes.addInt("ArraySize", node->Def.ArraySize);
+      attributes.addString("Name", node.Def.Name.c_str());
+      attributes.addEnum("Type", node.Def.Semantic, getShaderParameterSemanticNames());
+      attributes.addEnum("ValueType", node.Def.ValueType, getShaderParameterTypeNames());
+      attributes.addInt("ArraySize", node.Def.ArraySize);
       attributes.endGroup();
     }
     attributes.endGroup();
     attributes.beginGroup("Content");
   }
-  serializeContent(attributes);
+  serializeContent(attributes, nodes, values);
   if (!contentOnly) attributes.endGroup();
 }
 
 void CGlobalMaterialParameterManager::serializeContent(io::CAttributes& attributes) const {
+  std::vector<u8> values;
+  const std::vector<SNode> nodes = snapshot(values);
+  serializeContent(attributes, nodes, values);
+}
+
+void CGlobalMaterialParameterManager::serializeContent(io::CAttributes& attributes, const std::vector<SNode>& nodes,
+                                                       const std::vector<u8>& values) {
   char name[16];
-  for (const SNode* node : mOrder) {
-    const SGlobalParameterDef& def = node->Def;
+  for (const SNode& node : nodes) {
+    const SGlobalParameterDef& def = node.Def;
     attributes.beginGroup(def.Name.c_str());
-    attributes.addInt("Id", node->Id, true);
+    attributes.addInt("Id", node.Id, true);
     attributes.addEnum("Type", def.Semantic, getShaderParameterSemanticNames(), true);
     attributes.addEnum("Value Type", def.ValueType, getShaderParameterTypeNames(), true);
     attributes.addInt("Array Size", def.ArraySize, true);
@@ -441,7 +462,7 @@ void CGlobalMaterialParameterManager::serializeContent(io::CAttributes& attribut
         std::snprintf(name, sizeof(name), "value");
       else
         std::snprintf(name, sizeof(name), "[%u]", i);
-      const u8* data = mValues + def.Offset + size_t(i) * size;
+      const u8* data = values.data() + def.Offset + size_t(i) * size;
       switch (def.ValueType) {
         case ESPVT_INT: attributes.addInt(name, readAs<s32>(data)); break;
         case ESPVT_INT4: attributes.addVector4di(name, readAs<core::vector4di>(data)); break;
@@ -453,7 +474,7 @@ void CGlobalMaterialParameterManager::serializeContent(io::CAttributes& attribut
         case ESPVT_FLOAT_MATRIX_3: attributes.addMatrix3(name, readAs<core::matrix3>(data)); break;
         case ESPVT_FLOAT_MATRIX_4: {
           core::matrix4 matrix;
-          getParameter(node->Id, i, matrix);
+          if (const f32* block = getMatrixBlock(handleAt(data))) std::memcpy(matrix.pointer(), block, 64);
           attributes.addMatrix(name, matrix);
           break;
         }

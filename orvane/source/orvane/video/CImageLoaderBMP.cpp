@@ -139,23 +139,28 @@ bool readHeader(io::IReadFile* file, SBMPHeader& h) {
   return true;
 }
 
-// Decodes run-length data into rows of the padded row size; false when a
-// packet reaches beyond the image.
+// Decodes run-length data into rows of the padded row size. Encoders code a
+// row's padding too (packets that run past the width into the fill bytes),
+// so pixels are placed by their position in the whole buffer: only a packet
+// that reaches beyond the buffer makes the data corrupt (false).
 bool decodeRunLength(const u8* in, size_t inSize, const SBMPHeader& h, u8* out, size_t outSize) {
   const bool nibbles = h.Compression == 2;
+  const size_t rowPixels = nibbles ? size_t(h.RowSize) * 2 : h.RowSize;
+  const size_t bufferPixels = nibbles ? outSize * 2 : outSize;
   size_t x = 0, y = 0;
   size_t i = 0;
+  const auto position = [&] { return y * rowPixels + x; };
   auto put = [&](u32 value) {
-    if (x >= h.Width || y >= h.Height) return false;
-    const size_t row = y * h.RowSize;
+    const size_t at = position();
+    if (at >= bufferPixels) return false;
     if (nibbles) {
-      u8& byte = out[row + x / 2];
-      byte = (x & 1) ? u8((byte & 0xF0) | (value & 0xF)) : u8((byte & 0x0F) | (value << 4));
+      u8& byte = out[at / 2];
+      byte = (at & 1) ? u8((byte & 0xF0) | (value & 0xF)) : u8((byte & 0x0F) | (value << 4));
     } else {
-      out[row + x] = u8(value);
+      out[at] = u8(value);
     }
     ++x;
-    return row < outSize;
+    return true;
   };
   while (i + 1 < inSize) {
     const u8 first = in[i], second = in[i + 1];
@@ -176,7 +181,7 @@ bool decodeRunLength(const u8* in, size_t inSize, const SBMPHeader& h, u8* out, 
         x += in[i];
         y += in[i + 1];
         i += 2;
-        if (x > h.Width || y > h.Height) return false;
+        if (position() > bufferPixels) return false;
         break;
       default: {
         const size_t bytes = nibbles ? (second + 1u) / 2u : second;

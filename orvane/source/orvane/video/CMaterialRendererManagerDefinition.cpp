@@ -531,7 +531,8 @@ IShaderPtr CMaterialRendererManager::getFallbackShader(IVideoDriver* driver) {
   ICodeShaderManager* shaders = driver->getShaderManager();
   if (!shaders) return nullptr;
   const u32 type = driver->getDriverType();
-  if (type == 0) return shaders->findShader(FALLBACK_SHADER_NAME);
+  // A driver without shader support takes a placeholder of that name.
+  if (type == 0) return shaders->getOrCreateShader(FALLBACK_SHADER_NAME);
   // OpenGL ES (bits 1, 2 and 4) and the other drivers have none.
   if ((type & 0x7u) != 0 || (type & 0x38u) == 0) return nullptr;
 

@@ -11,6 +11,7 @@
 #include "orvane/IDevice.h"
 #include "orvane/io/IReadFile.h"
 #include "orvane/os.h"
+#include "orvane/video/CPlaceholderShader.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/SRenderState.h"
 #include "tbx/core/assert.h"
@@ -56,6 +57,14 @@ ICodeShaderManager::ICodeShaderManager(IVideoDriver* driver, bool mainThreadCrea
     : IShaderManager(driver), mCodes(INITIAL_BUCKET_COUNT), mMainThreadCreation(mainThreadCreation) {}
 
 ICodeShaderManager::~ICodeShaderManager() = default;
+
+IShaderPtr ICodeShaderManager::getOrCreateShader(const char* name) {
+  if (!name) return nullptr;
+  std::lock_guard<std::mutex> lock(mPlaceholderLock);
+  if (const u16 id = mShaders.find(name); id != CShaderCollection::INVALID_ID) return mShaders.get(id);
+  const IShaderPtr made(new CPlaceholderShader(getNextShaderId(), name, getDriver()));
+  return addShader(made) != CShaderCollection::INVALID_ID ? made : nullptr;
+}
 
 void ICodeShaderManager::registerDriver(IVideoDriver* driver, bool registered) {
   const auto it = std::find(mDrivers.begin(), mDrivers.end(), driver);
