@@ -3,9 +3,14 @@
 //   selecting their heads) through CLevelManager::Render, beside a plain loop
 //   that reads the same positions and issues the same curve pieces, materials
 //   and arrows on the same driver. Aim: at most 2x the loop, under 16 ms.
-// - RefreshLinks and the chain choice after selecting the head of a path of
-//   10,000 and 100,000 links: time per link should stay flat.
-// Both run on the engine's null driver (nothing recorded).
+// - RefreshLinks, the chain choice and the frame after selecting the head of
+//   a path of 10,000 and 100,000 links that links back to its start: time
+//   per link should stay flat. The 100,000-link run fails when its time per
+//   link is more than 3 times the 10,000-link run's (the chains are followed
+//   without recursion, in time linear in their length).
+// Both run on a recording driver that records nothing.
+#include <chrono>
+#include <map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -101,21 +106,45 @@ void BM_PlainCurveLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCurveLoop)->Unit(benchmark::kMillisecond);
 
-// Refresh and choice over one path; the time per link should not grow with
-// the path.
-void BM_RefreshAndChooseLongPath(benchmark::State& state) {
+// The shortest path measured, the one the longer ones are compared with, and
+// how much more a link of a longer path may take.
+constexpr int kFlatBase = 10000;
+constexpr double kMostGrowth = 3.0;
+
+// Seconds per link of each path length measured in this run.
+std::map<int, double>& SecondsPerLink() {
+  static std::map<int, double> seconds;
+  return seconds;
+}
+
+// Refresh, choice and frame over one path and its link back to the start;
+// the time per link should not grow with the path.
+void BM_RefreshAndShowLongPath(benchmark::State& state) {
   SLinkLevel level(false);
   const auto links = static_cast<int>(state.range(0));
-  CLevelObject* head = level.Path(links, vector3df(0.0f, 0.0f, 0.0f)).front();
-  level.selection.Select(head);
-  level.driver = nullptr;
-  level.device.SetVideoDriver(nullptr);  // the choice alone: nothing drawn
+  const std::vector<CLevelObject*> path = level.Path(links, vector3df(0.0f, 0.0f, 0.0f));
+  path.back()->GetTemplate()->FindProperty("Link1", "")->AsObject()->SetValue(path.front()->GetId());
+  level.selection.Select(path.front());
+  double seconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     level.level.RefreshLinks(nullptr);
     level.level.Render();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.SetItemsProcessed(state.iterations() * links);
+  if (level.level.GetLinkChains().size() != 1 ||
+      level.level.GetLinkChains().begin()->second.size() != static_cast<size_t>(links + 1))
+    state.SkipWithError("the path is not one chain of all its links");
+  state.SetItemsProcessed(state.iterations() * (links + 1));
+  const double perLink = seconds / static_cast<double>(state.iterations()) / (links + 1);
+  SecondsPerLink()[links] = perLink;
+  state.counters["ns_per_link"] = perLink * 1e9;
+  const auto base = SecondsPerLink().find(kFlatBase);
+  if (links == kFlatBase || base == SecondsPerLink().end()) return;
+  const double growth = perLink / base->second;
+  state.counters["growth"] = growth;
+  if (growth > kMostGrowth) state.SkipWithError("the time per link grows with the path");
 }
-BENCHMARK(BM_RefreshAndChooseLongPath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAndShowLongPath)->Arg(kFlatBase)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

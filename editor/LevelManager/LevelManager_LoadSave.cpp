@@ -31,6 +31,7 @@
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -360,6 +361,11 @@ bool CLevelManager::Load(bool exportMode) {
   if (MainWindow* window = GetMainWindow()) {
     if (!exportMode) window->SetTitle(BuildWindowTitle());
   }
+  // The loaded nodes are all shown: the active viewport's switches say
+  // which stay so.
+  const CMainApp* app = GetApp();
+  if (!exportMode && (app == nullptr || (!app->IsBatchMode() && !app->IsExportBatchStreaming())))
+    ApplyActiveDisplaySwitches();
   CNavMeshManager::GetInstance()->LoadLevelTiles(exportMode);
   CDynamicOcclusionBuilder::GetInstance()->LoadLevelOccluders(exportMode);
   return true;

@@ -324,3 +324,12 @@ CLevelCanvas* GetActiveLevelCanvas() {
   CLevelWindow* window = CLevelWindow::GetActive();
   return window ? window->GetCanvas() : nullptr;
 }
+
+void ApplyActiveDisplaySwitches() {
+  const CLevelCanvas* canvas = GetActiveLevelCanvas();
+  CLevelManager* levelManager = CLevelManager::GetSingleton();
+  CLevelObject* root = levelManager ? levelManager->GetRoot() : nullptr;
+  if (canvas == nullptr || root == nullptr) return;
+  levelManager->ShowGeometryNodes(root, canvas->GetShowGeometry());
+  levelManager->ShowCollisionNodes(root, canvas->GetShowCollision());
+}

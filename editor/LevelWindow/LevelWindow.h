@@ -123,3 +123,7 @@ class CLevelWindow : public wxPanel {
 
 // The canvas of the active level window, or null.
 CLevelCanvas* GetActiveLevelCanvas();
+// Shows or hides the level's geometry and collision nodes as the active
+// level window's "Show Geometry" and "Show Collision" switches say: a level
+// just loaded has its nodes as its files made them.
+void ApplyActiveDisplaySwitches();

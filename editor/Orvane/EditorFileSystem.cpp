@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "LogManager/LogManager.h"
@@ -140,10 +141,14 @@ std::vector<std::string> CEditorFileSystem::GetCustomFolders() const {
 
 bool CEditorFileSystem::IsTextureName(const char* name) {
   if (name == nullptr) return false;
-  std::string lower(name);
-  orvane::core::makeLower(lower);
-  return lower.find(".tga") != std::string::npos || lower.find(".png") != std::string::npos ||
-         lower.find(".pvx") != std::string::npos;
+  const std::string_view path(name);
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.find_last_of("/\\");
+  // A dot in a folder's name is no extension of the file's.
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return false;
+  std::string extension(path.substr(dot));
+  orvane::core::makeLower(extension);
+  return extension == ".tga" || extension == ".png" || extension == ".pvx";
 }
 
 orvane::io::IReadFilePtr CEditorFileSystem::OpenTexture(const char* name) {

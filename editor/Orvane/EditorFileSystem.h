@@ -65,7 +65,9 @@ class CEditorFileSystem : public orvane::io::CTbxFileSystem {
   void UsePvxTextures() { mTgaTextures = false; }
   bool IsUsingTgaTextures() const { return mTgaTextures; }
 
-  // A name containing ".tga", ".png" or ".pvx" anywhere, in any case.
+  // A name whose file extension is ".tga", ".png" or ".pvx", in any case;
+  // the same letters elsewhere in the name ("rock.tga.bak", "a.png/x.bin")
+  // do not count.
   static bool IsTextureName(const char* name);
   orvane::io::IReadFilePtr OpenTexture(const char* name);
   // The custom folders in order, then the engine's archives and the disk.

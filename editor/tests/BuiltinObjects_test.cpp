@@ -1,9 +1,12 @@
 // The built-in parts of level objects on a recording driver: their creation
 // from a template's built-in components, the properties that reach them, type
 // colours and property ownership, the box family, the planes, the cylinder,
-// the sky box and the waypoint box.
+// the sky box, the waypoint box, and the navigation mesh and sky box made
+// from the sample's mesh files.
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,11 +22,16 @@
 #include "LevelManager/BuiltinObjects/BoxObject.h"
 #include "LevelManager/BuiltinObjects/CylinderObject.h"
 #include "LevelManager/BuiltinObjects/Effect.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/PlaneObject.h"
 #include "LevelManager/BuiltinObjects/SkyBoxObject.h"
 #include "LevelManager/BuiltinObjects/WaypointBoxObject.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "builtinFixture.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/io/CTbxFileSystem.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/scene/CMeshSceneNode.h"
 
 namespace {
 
@@ -418,6 +426,63 @@ TEST_F(BuiltinObjectsTest, SkyBoxHasNoNodeUntilAMeshFileAndOneNodeAfterTwo) {
   ASSERT_TRUE(sky.GetSceneNode());
   EXPECT_EQ(sky.GetSceneNode()->getID(), 7);
   EXPECT_EQ(sky.GetSceneNode()->getParent(), m_scene->getRootSceneNode());
+}
+
+// ---- Parts that load the sample's mesh files ----
+
+// The editor's own COLLADA loading over the harbour sample's meshes.
+class BuiltinMeshFilesTest : public BuiltinObjectsTest {
+ protected:
+  ~BuiltinMeshFilesTest() override { m_files->unloadAll(); }
+
+  // A template of one built-in component whose "meshFile" names the
+  // sample's mesh file.
+  CGameObjectTemplate* MeshFileTemplate(const char* component, const char* mesh) {
+    CGameObjectTemplate* tmpl = AddTemplate(component, "", lanthorn::test::PARTS_NONE);
+    AddComponent(tmpl, component, true);
+    const std::filesystem::path file = std::filesystem::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() /
+                                       "samples" / "content" / "common" / "meshes" / mesh;
+    AddProperty(tmpl, Make("meshFile", "string", "", ""), component)->SetValueString(wxString::FromUTF8(file.string()));
+    return tmpl;
+  }
+
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem{new orvane::io::CTbxFileSystem()};
+  boost::intrusive_ptr<orvane::collada::CResFileManager> m_files{new orvane::collada::CResFileManager(m_fileSystem)};
+};
+
+TEST_F(BuiltinMeshFilesTest, NavMeshOfALevelObjectGeneratesFromTheSampleQuay) {
+  CLevelObject* object = CreateWithParts(MeshFileTemplate("BuiltinNavMesh", "quay.bdae"));
+  auto* nav = dynamic_cast<CNavMeshObject*>(object->GetBuiltinObject("BuiltinNavMesh"));
+  ASSERT_NE(nav, nullptr);
+  // The quay's hidden walkable floor: 1,600 x 800 units in the ground plane,
+  // centred on the quay, among the quay's own faces.
+  ASSERT_FALSE(nav->GetCells().empty());
+  const std::vector<orvane::core::vector3df>& vertices = nav->GetVertices();
+  for (const orvane::core::vector3df& corner :
+       {orvane::core::vector3df(-800, -400, 0), orvane::core::vector3df(800, 400, 0)})
+    EXPECT_NE(std::find(vertices.begin(), vertices.end(), corner), vertices.end())
+        << corner.X << " " << corner.Y << " " << corner.Z;
+  EXPECT_GT(nav->GetGenerateTime(), 0);
+}
+
+TEST_F(BuiltinMeshFilesTest, SkyBoxOfALevelObjectLoadsTheSampleLighthouse) {
+  CLevelObject* object = CreateWithParts(MeshFileTemplate("BuiltinSkyBox", "lighthouse.bdae"));
+  auto* sky = dynamic_cast<CSkyBoxObject*>(object->GetBuiltinObject("BuiltinSkyBox"));
+  ASSERT_NE(sky, nullptr);
+  auto* node = dynamic_cast<CCustomSkyBoxSceneNode*>(sky->GetSceneNode().get());
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(node->GetSkyScene());
+  // The tower and its lamp: mesh nodes with buffers to draw.
+  int buffers = 0;
+  std::vector<ISceneNode*> pending{node->GetSkyScene().get()};
+  while (!pending.empty()) {
+    ISceneNode* current = pending.back();
+    pending.pop_back();
+    if (auto* mesh = dynamic_cast<orvane::scene::CMeshSceneNode*>(current); mesh && mesh->getMesh())
+      buffers += static_cast<int>(mesh->getMesh()->getMeshBufferCount());
+    for (ISceneNode& child : current->getChildren()) pending.push_back(&child);
+  }
+  EXPECT_GE(buffers, 2);
 }
 
 // ---- Waypoint box ----

@@ -70,8 +70,8 @@ TEST_F(EditorFileSystemTest, RequestsOpenTheFileOfTheSearchOrder) {
       {"tga mode looks for the tga first",
        {{"custom/rock.pvx", "custom pvx"}, {"custom/a/Rock.tga", "custom tga"}}, true, "Textures/Rock.PNG",
        "custom tga"},
-      {"a png folder makes a texture name",
-       {{"custom/x.pvx", "x pvx"}, {"custom/x.bin", "x bin"}}, false, "a.png.dir/x.bin", "x pvx"},
+      {"a texture extension in a folder's name is not the file's",
+       {{"custom/x.pvx", "x pvx"}, {"custom/x.bdae", "x bdae"}}, false, "my.tga.backup/x.bdae", "x bdae"},
       {"dds is not redirected", {{"custom/stone.pvx", "pvx"}, {"custom/stone.dds", "dds"}}, false, "stone.dds",
        "dds"},
       {"native textures folder is searched", {{"custom/.native_textures/n.bin", "native"}}, false, "n.bin",
@@ -97,6 +97,24 @@ TEST_F(EditorFileSystemTest, RequestsOpenTheFileOfTheSearchOrder) {
       mFs->UsePvxTextures();
     EXPECT_EQ(Content(mFs->createAndOpenFile(c.request)), c.opened);
   }
+}
+
+TEST(EditorFileSystemTextureName, OnlyTheFileExtensionCounts) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Textures/Rock.PNG", true},
+      {"rock.tga", true},
+      {"C:\\art\\rock.Pvx", true},
+      {"my.tga.backup/x.bdae", false},
+      {"a.png.dir/x.bin", false},
+      {"art.pvx\\x.bin", false},
+      {"rock.tga.bak", false},
+      {"rock.pngs", false},
+      {"stone.dds", false},
+      {"png", false},
+      {"", false},
+  };
+  for (const auto& [name, texture] : cases) EXPECT_EQ(CEditorFileSystem::IsTextureName(name), texture) << name;
+  EXPECT_FALSE(CEditorFileSystem::IsTextureName(nullptr));
 }
 
 TEST_F(EditorFileSystemTest, FolderOrderRescanAndExistence) {

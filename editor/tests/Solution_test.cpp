@@ -22,6 +22,7 @@
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "childProcess.h"
+#include "scopedCustomFolders.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -245,6 +246,7 @@ class SolutionTest : public testing::Test {
   }
   static std::vector<std::string> SearchFolders() { return GetEditorFileSystem()->GetCustomFolders(); }
 
+  lanthorn::test::ScopedCustomFolders mCustomFolders;
   CLogManager mLog;
   CGameObjectsManager mObjects;
   CSolution mSolution;

@@ -19,6 +19,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
+#include "scopedCustomFolders.h"
 #include "testSupport.h"
 
 namespace lanthorn::test {
@@ -81,6 +82,8 @@ class LevelObjectFixture : public testing::Test {
   }
   size_t ErrorCount() const { return static_cast<size_t>(CountLogEntries(mLog, SLogEntry::KIND_ERROR)); }
 
+  // Made first and ended last: after the fixtures' solutions.
+  ScopedCustomFolders mCustomFolders;
   CLogManager mLog;
   CEditorProperties mSettings;
   CGameObjectsManager mObjects;

@@ -18,6 +18,7 @@
 #include "builtinFixture.h"
 #include "orvane/gui/IGUIFont.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "platform/dialogs.h"
 #include "typedSceneNode.h"
 #include "videoDriverTestSupport.h"
 #include "tbx/core/msRandom.h"
@@ -182,9 +183,13 @@ class CLevelViewFixture : public CBuiltinFixture {
     return object;
   }
 
-  // The level window needs a display.
+  // The level window needs a display: without one the test is skipped; with
+  // one, a window that could not be made fails it (fatally, so that the test
+  // body does not run).
   void SetUp() override {
-    if (mWindow == nullptr) GTEST_SKIP() << "no display for the level window";
+    if (mWindow != nullptr) return;
+    if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display for the level window";
+    FAIL() << "a display, but the level window could not be made";
   }
 
   boost::intrusive_ptr<CMarkerRecordingDriver> mDraw;

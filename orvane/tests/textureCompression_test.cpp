@@ -30,7 +30,8 @@ using lanthorn::test::ScopedEnv;
 using lanthorn::test::WriteAll;
 
 // Writes a 4 x 4 DDS of the asked format; TEST_CONVERTER_MODE "fail" writes
-// half of it and exits 1, "half" writes half and exits 0.
+// half of it and exits 1, "half" writes half and exits 0, "stale" writes all
+// of it and exits 1 (a well-formed file that the failed run leaves).
 constexpr const char* kConverterScript = R"(import os, sys
 args = sys.argv[1:]
 here = os.path.dirname(os.path.abspath(__file__))
@@ -49,8 +50,8 @@ header[84:88] = fmt.encode()
 data = bytes(header) + bytes(range(8 if fmt == "DXT1" else 16))
 mode = os.environ.get("TEST_CONVERTER_MODE", "ok")
 with open(out, "wb") as f:
-    f.write(data if mode == "ok" else data[:64])
-sys.exit(1 if mode == "fail" else 0)
+    f.write(data if mode in ("ok", "stale") else data[:64])
+sys.exit(1 if mode in ("fail", "stale") else 0)
 )";
 
 class TextureCompression : public testing::Test {
@@ -217,7 +218,7 @@ TEST_F(TextureCompression, ConvertersThatFailLeaveNoEntry) {
     const char* mode;
     bool removeScript;
   };
-  const Case cases[] = {{"fail", false}, {"half", false}, {"ok", true}};
+  const Case cases[] = {{"fail", false}, {"stale", false}, {"half", false}, {"ok", true}};
   u8 fill = 1;
   for (const Case& c : cases) {
     ScopedEnv mode("TEST_CONVERTER_MODE", c.mode);

@@ -16,6 +16,9 @@
 #include "LogManager/LogManager.h"
 #include "Utils/Utils.h"
 #include "orvane/core/plane3d.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/scene/SIndexedTriangleList.h"
 
 using orvane::core::matrix4;
 using orvane::core::vector3df;
@@ -105,23 +108,38 @@ bool CNavMeshObject::Generate(orvane::scene::ISceneNode* sceneRoot, int32_t modi
 void CNavMeshObject::ExtractMeshTriangles(orvane::scene::ISceneNode* node, const matrix4& parent,
                                           std::vector<SRawCell>& cells) {
   const matrix4 transform = parent * node->getRelativeTransformation();
+  // One buffer: its triangles over the vertices appended after those so far.
+  // A triangle naming a vertex the buffer does not have is left out.
+  const auto append = [&](size_t indexCount, const auto& index, size_t vertexCount, const auto& position) {
+    const uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    for (size_t i = 0; i + 2 < indexCount; i += 3) {
+      const uint16_t corners[3] = {index(i), index(i + 1), index(i + 2)};
+      if (corners[0] >= vertexCount || corners[1] >= vertexCount || corners[2] >= vertexCount) continue;
+      cells.push_back({{base + corners[0], base + corners[1], base + corners[2]}});
+    }
+    for (size_t v = 0; v < vertexCount; ++v) {
+      vector3df placed = position(v);
+      transform.transformVect(placed);
+      m_vertices.push_back(placed);
+    }
+  };
   if (orvane::scene::isColladaMeshType(node->getType())) {
     if (const ICollisionMeshNode* mesh = dynamic_cast<const ICollisionMeshNode*>(node)) {
       for (int b = 0; b < mesh->GetCollisionBufferCount(); ++b) {
         const SCollisionMeshBuffer& buffer = mesh->GetCollisionBuffer(b);
-        const uint32_t base = static_cast<uint32_t>(m_vertices.size());
-        const size_t vertexCount = buffer.positions.size();
-        for (size_t i = 0; i + 2 < buffer.indices.size(); i += 3) {
-          const uint16_t* index = &buffer.indices[i];
-          // A triangle naming a vertex the buffer does not have is left out.
-          if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount) continue;
-          cells.push_back({{base + index[0], base + index[1], base + index[2]}});
-        }
-        for (const vector3df& position : buffer.positions) {
-          vector3df placed = position;
-          transform.transformVect(placed);
-          m_vertices.push_back(placed);
-        }
+        append(
+            buffer.indices.size(), [&](size_t i) { return buffer.indices[i]; }, buffer.positions.size(),
+            [&](size_t v) { return buffer.positions[v]; });
+      }
+    } else if (const orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node)) {
+      // A mesh loaded from a file: the buffers as the engine holds them,
+      // triangle lists of 16-bit indices (other buffers are passed over).
+      for (orvane::u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
+        const orvane::scene::SIndexedTriangleList list(mesh->getMeshBuffer(b));
+        if (!list.isValid()) continue;
+        append(
+            list.getIndexCount(), [&](size_t i) { return list.getIndex(static_cast<orvane::u32>(i)); },
+            list.getVertexCount(), [&](size_t v) { return list.getPosition(static_cast<orvane::u32>(v)); });
       }
     }
   }

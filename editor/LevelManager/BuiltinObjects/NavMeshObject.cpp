@@ -14,6 +14,7 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Utils/Utils.h"
 #include "platform/directory.h"
 #include "tbx/core/numberFormat.h"
@@ -25,13 +26,15 @@ using orvane::core::vector3df;
 
 namespace {
 
-// Without a COLLADA loader the editor cannot read mesh files yet.
-orvane::scene::ISceneNodePtr NoSceneLoader(const wxString&, bool& available) {
-  available = false;
-  return nullptr;
+// The editor's COLLADA scene loading. Mesh files cannot be read at all
+// before the render device has made the editor's collada factory.
+orvane::scene::ISceneNodePtr LoadMeshScene(const wxString& path, bool& available) {
+  available = CCustomColladaFactory::getSingleton() != nullptr;
+  if (!available || path.empty()) return nullptr;
+  return LoadColladaScene(path.utf8_string().c_str());
 }
 
-CNavMeshObject::SceneLoader sSceneLoader = NoSceneLoader;
+CNavMeshObject::SceneLoader sSceneLoader = LoadMeshScene;
 
 std::string G(double value) { return tbx::FormatC("%g", value); }
 
@@ -63,7 +66,7 @@ int32_t ModificationTime(const wxString& path) {
 
 }  // namespace
 
-void CNavMeshObject::SetSceneLoader(SceneLoader loader) { sSceneLoader = loader != nullptr ? loader : NoSceneLoader; }
+void CNavMeshObject::SetSceneLoader(SceneLoader loader) { sSceneLoader = loader != nullptr ? loader : LoadMeshScene; }
 
 CNavMeshObject::CNavMeshObject(int ownerId)
     : IBuiltinObject(ownerId),
@@ -118,7 +121,7 @@ void CNavMeshObject::GenerateFromMeshFile(bool onlyWhenNewer) {
   orvane::scene::ISceneNodePtr scene = sSceneLoader(path, available);
   if (!available) {
     EditorLogWarning(wxString::Format("OBJECT(%d): the navigation mesh cannot be generated from \"", GetOwnerId()) +
-                     path + "\": this editor cannot load mesh files yet.");
+                     path + "\": mesh files cannot be loaded before the render device is ready.");
     return;
   }
   // After the first generation a file that does not load leaves the mesh as

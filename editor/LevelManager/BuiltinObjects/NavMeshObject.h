@@ -59,7 +59,9 @@ class CNavMeshObject : public IBuiltinObject {
   using LinkMap = IndexedTree<int32_t, SNavMeshLink>;
   // Loads a mesh file as an engine scene for the generation: the root of the
   // scene, null when the file does not load. `available` is false when the
-  // editor cannot load mesh files at all (then nothing is regenerated).
+  // editor cannot load mesh files at all (then nothing is regenerated). The
+  // default loads the file as a COLLADA scene (`LoadColladaScene`), which is
+  // possible once the render device has made the editor's collada factory.
   using SceneLoader = orvane::scene::ISceneNodePtr (*)(const wxString& path, bool& available);
 
   // Creates the node (id = owner id), hangs it below the scene root and
@@ -100,6 +102,7 @@ class CNavMeshObject : public IBuiltinObject {
   bool Generate(orvane::scene::ISceneNode* sceneRoot, int32_t modificationTime);
   void ComputePortalLinks();
 
+  // The loader of the mesh files; null restores the COLLADA scene loader.
   static void SetSceneLoader(SceneLoader loader);
 
   int32_t GetCellCount() const { return m_cellCount; }

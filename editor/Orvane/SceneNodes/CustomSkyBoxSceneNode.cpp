@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
@@ -17,13 +17,14 @@ namespace {
 // The sky sits at the far end of the depth range.
 constexpr float kSkyDepth = 0.999999f;
 
-orvane::scene::ISceneNodePtr NoSceneLoader(const char* fileName) {
-  EditorLogWarning(wxString::Format("Sky box: mesh scenes cannot be loaded yet: \"%s\"",
-                                    wxString::FromUTF8(fileName != nullptr ? fileName : "")));
-  return nullptr;
+// The editor's COLLADA scene loading, which reports a file it cannot load;
+// a sky box without a file has no scene.
+orvane::scene::ISceneNodePtr LoadSkyScene(const char* fileName) {
+  if (fileName[0] == '\0') return nullptr;
+  return LoadColladaScene(fileName);
 }
 
-CCustomSkyBoxSceneNode::SceneLoader sSceneLoader = NoSceneLoader;
+CCustomSkyBoxSceneNode::SceneLoader sSceneLoader = LoadSkyScene;
 
 }  // namespace
 
@@ -41,7 +42,7 @@ CCustomSkyBoxSceneNode::~CCustomSkyBoxSceneNode() {
 }
 
 void CCustomSkyBoxSceneNode::SetSceneLoader(SceneLoader loader) {
-  sSceneLoader = loader != nullptr ? loader : NoSceneLoader;
+  sSceneLoader = loader != nullptr ? loader : LoadSkyScene;
 }
 
 void CCustomSkyBoxSceneNode::onAnimate(orvane::f32 time) {

@@ -23,9 +23,8 @@ class CCustomSkyBoxSceneNode : public orvane::scene::ISceneNode {
   // the node without one (it then draws nothing).
   CCustomSkyBoxSceneNode(const char* fileName, orvane::s32 id);
 
-  // The loader the node uses; null restores the default, which loads
-  // nothing and says so in the log until the editor's COLLADA scene loading
-  // is wired in.
+  // The loader the node uses; null restores the default, the editor's
+  // COLLADA scene loading (`LoadColladaScene`).
   static void SetSceneLoader(SceneLoader loader);
 
   const orvane::scene::ISceneNodePtr& GetSkyScene() const { return m_skyScene; }

@@ -1,0 +1,154 @@
+// A level opened in the running main window honours the active viewport's
+// display switches: a switch turned off before the load keeps the loaded
+// level's nodes hidden, without toggling it again.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/toolbar.h>
+
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "mainWindowFixture.h"
+#include "renderDeviceWindow.h"
+#include "orvane/scene/ISceneNode.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lanthorn::test::Pixels;
+using lanthorn::test::Rgb;
+
+const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+
+// The engine device in a folder with the engine's files: a base made first,
+// so that it outlives the level and the windows that hold engine objects.
+struct SEngineDevice {
+  SEngineDevice() { lanthorn::test::StageEngineFiles(mEngineFolder.path()); }
+  lanthorn::test::ScopedTempDir mEngineFolder{"lanthorn-level-load-display"};
+  lanthorn::test::ScopedWorkingDirectory mEngineCwd{mEngineFolder.path()};
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  CMainOrvaneDevice mDevice{1, mArgv};
+};
+
+class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWindowFixture {
+ protected:
+  // The windows and the level go before the engine device.
+  void TearDown() override {
+    delete mWindow;
+    mWindow = nullptr;
+    if (wxTheApp) wxTheApp->Yield(true);
+    mLevel.ClearLevel();
+  }
+
+  // The main window on screen with its viewports' engine device.
+  bool ShowWithViewports() {
+    if (!MakeWindow()) return false;
+    mWindow->Show();
+    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_EQ(mWindow->InitViewports(), 0);
+    return !HasFailure();
+  }
+  // Clicks a check tool of the level window's tool bar, as the tool bar
+  // reports it.
+  static void ClickSwitch(CLevelWindow* window, int offset) {
+    wxToolBar* tools = window->GetToolBar();
+    const int id = window->GetBaseId() + offset;
+    tools->ToggleTool(id, !tools->GetToolState(id));
+    wxCommandEvent click(wxEVT_TOOL, id);
+    click.SetEventObject(tools);
+    click.SetInt(tools->GetToolState(id) ? 1 : 0);
+    tools->ProcessWindowEvent(click);
+  }
+  // Opens the sample level through File > Open Level.
+  void OpenSampleLevel() {
+    fs::copy(kSamples, mDir.path() / "harbour", fs::copy_options::recursive);
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {(mDir.path() / "harbour" / "levels" / "harbour_day.lv").string()};
+    wxCommandEvent open;
+    mWindow->OnOpenLevel(open);
+    ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  }
+  // The mesh nodes of the level objects' models, and those of them shown.
+  void CountMeshNodes(int& meshes, int& shown) {
+    meshes = shown = 0;
+    std::vector<CLevelObject*> objects;
+    mLevel.GetAllObjects(objects, nullptr);
+    for (CLevelObject* object : objects) {
+      std::vector<orvane::scene::ISceneNode*> pending;
+      if (object->GetSceneNode() != nullptr) pending.push_back(object->GetSceneNode());
+      while (!pending.empty()) {
+        orvane::scene::ISceneNode* node = pending.back();
+        pending.pop_back();
+        if (orvane::scene::isColladaMeshType(node->getType())) {
+          ++meshes;
+          shown += node->isTrulyVisible() ? 1 : 0;
+        }
+        for (orvane::scene::ISceneNode& child : node->getChildren()) pending.push_back(&child);
+      }
+    }
+  }
+  // Draws the viewport; the pixels not in the background colour.
+  struct SDrawn {
+    int count = 0;
+    bool bottomCentre = false;  // where the viewport shows the quay's top
+  };
+  SDrawn Draw(CLevelCanvas* canvas, const std::string& shot) {
+    // A frame step animates the scene first, as the main window's frame does.
+    mDevice.Animate(16);
+    mWindow->SetRedrawRequested(true);
+    canvas->Render();
+    const wxSize size = canvas->GetClientSize();
+    Pixels pixels(size.x, size.y);
+    EXPECT_TRUE(pixels.Read(*mDevice.GetVideoDriver()));
+    pixels.Save(shot);
+    const wxColour colour = mSettings.GetEditorBGColor();
+    const Rgb background{colour.Red(), colour.Green(), colour.Blue()};
+    SDrawn drawn;
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x) drawn.count += pixels.At(x, y) == background ? 0 : 1;
+    drawn.bottomCentre = !(pixels.At(size.x / 2, size.y - 3) == background);
+    return drawn;
+  }
+};
+
+TEST_F(LevelLoadDisplayGui, GeometrySwitchedOffBeforeTheLoadStaysHiddenInTheLoadedLevel) {
+  if (!ShowWithViewports()) return;
+  CLevelWindow* active = CLevelWindow::GetActive();
+  ASSERT_NE(active, nullptr);
+  CLevelCanvas* canvas = active->GetCanvas();
+  // Only the level's nodes draw: no grid.
+  ClickSwitch(active, CLevelWindow::kIdShowGrid);
+  ClickSwitch(active, CLevelWindow::kIdShowGeometry);
+  ClickSwitch(active, CLevelWindow::kIdShowCollision);
+  ASSERT_FALSE(canvas->GetShowGeometry());
+  ASSERT_FALSE(canvas->GetShowCollision());
+
+  OpenSampleLevel();
+  int meshes = 0;
+  int shown = 0;
+  CountMeshNodes(meshes, shown);
+  ASSERT_GT(meshes, 0) << Entries();
+  EXPECT_EQ(shown, 0);
+  // Only the camera's axis tripod in a corner.
+  const SDrawn hidden = Draw(canvas, "LevelLoadDisplayGui.Hidden.ppm");
+  EXPECT_FALSE(hidden.bottomCentre);
+  SaveScreenshot(mWindow, "LevelLoadDisplayGui.png");
+
+  // The same switch turned on again shows the level where the viewport looks.
+  ClickSwitch(active, CLevelWindow::kIdShowGeometry);
+  CountMeshNodes(meshes, shown);
+  EXPECT_GT(shown, 0);
+  const SDrawn drawn = Draw(canvas, "LevelLoadDisplayGui.Shown.ppm");
+  EXPECT_TRUE(drawn.bottomCentre);
+  EXPECT_GT(drawn.count, 10 * hidden.count + 1000);
+}
+
+}  // namespace

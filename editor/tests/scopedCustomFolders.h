@@ -1,0 +1,31 @@
+// The custom folders of the editor's file system as a test found them, put
+// back when the test ends: opening a solution mounts its content folders
+// there, and a solution destroyed without a close leaves them mounted (the
+// program is ending), which later tests of the process would find.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Orvane/EditorFileSystem.h"
+
+namespace lanthorn::test {
+
+class ScopedCustomFolders {
+ public:
+  ScopedCustomFolders() : m_fileSystem(GetEditorFileSystem()), m_folders(m_fileSystem->GetCustomFolders()) {}
+  ~ScopedCustomFolders() {
+    if (m_fileSystem->GetCustomFolders() == m_folders) return;
+    for (const std::string& folder : m_fileSystem->GetCustomFolders()) m_fileSystem->removeFileArchive(folder.c_str());
+    for (const std::string& folder : m_folders) m_fileSystem->AddCustomFolder(folder.c_str(), false);
+  }
+  ScopedCustomFolders(const ScopedCustomFolders&) = delete;
+  ScopedCustomFolders& operator=(const ScopedCustomFolders&) = delete;
+
+ private:
+  // Not held: the process's own file system is never released.
+  CEditorFileSystem* m_fileSystem;
+  std::vector<std::string> m_folders;
+};
+
+}  // namespace lanthorn::test
