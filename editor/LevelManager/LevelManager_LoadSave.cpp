@@ -365,6 +365,7 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   }
 
   m_objectsById.clear();
+  m_sharedIds.clear();
   m_exportMode = exportMode;
   CreateRoot();
   m_objectsById[m_pRoot->GetId()] = m_pRoot;
@@ -462,15 +463,6 @@ void CLevelManager::ReadObjects(CLevelObject* parent, const pugi::xml_node& elem
   --m_loadDepth;
 }
 
-// Registers a loaded object under its id; a duplicate is warned about and
-// the later object owns the id.
-void CLevelManager::RegisterLoadedObject(CLevelObject* object) {
-  const auto found = m_objectsById.find(object->GetId());
-  if (found != m_objectsById.end() && found->second != object)
-    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
-  m_objectsById[object->GetId()] = object;
-}
-
 void CLevelManager::RaiseNextIdPast(int id) {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   if (settings == nullptr) return;
@@ -520,7 +512,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
     const wxString name = Wx(element.attribute("name").value());
     if (!name.empty()) group->SetObjectName(name, false, false);
     parent->AddChild(group);
-    RegisterLoadedObject(group);
+    RegisterId(group);
     if (!LoadFragment(group, element, false)) ReadObjects(group, element, false);
     RaiseNextIdPast(group->GetId());
   } else if (tag == "object") {
@@ -559,7 +551,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
         object = m_pRoot;
       } else {
         parent->AddChild(object);
-        RegisterLoadedObject(object);
+        RegisterId(object);
       }
     }
     RaiseNextIdPast(object->GetId());
@@ -597,7 +589,9 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
   CBaseProperty* property = nullptr;
   if (container != nullptr) {
     property = container->FindProperty(name);
-    if (property != nullptr) property->SetValueString(value);
+    // A locked element property keeps the value its global component gives
+    // it; its sub-elements are still read.
+    if (property != nullptr && !property->IsGlobal()) property->SetValueString(value);
   } else {
     property = SetLoadedPropertyValue(object, name, componentName, value);
   }

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -138,6 +139,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool AllowsChildren() const;
   CLevelObject* GetParent() const { return m_pParent; }
   const ChildList& GetChildren() const { return m_children; }
+  // Whether the object is listed among the children, in constant time.
+  bool HasChild(const CLevelObject* child) const { return m_childPositions.count(child) != 0; }
   // True when ancestor is this object or one of its ancestors.
   bool IsDescendantOf(const CLevelObject* ancestor) const;
 
@@ -266,6 +269,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   template <typename T>
   void RecordTransform(unsigned key, const T& before, const T& after, bool commit);
   void TakeTemplateCopy(CGameObjectTemplate* libraryTemplate, CGameObjectTemplate* baseTemplate);
+  // Sets the id and tells the level, whose id map follows it.
+  void ChangeId(int id);
+  // The child list and the index over it move together.
+  void ListChild(CLevelObject* child);
+  void ClearChildList();
 
   int m_id;
   int m_layer;
@@ -294,6 +302,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   CStringProperty* m_pExportToProperty;
   CLevelObject* m_pParent;
   ChildList m_children;
+  // Where each child stands in m_children: a child is found and unlisted
+  // without walking the list, so a parent of many children fills and
+  // empties in time proportional to their number.
+  std::unordered_map<const CLevelObject*, ChildList::iterator> m_childPositions;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
 

@@ -21,6 +21,7 @@
 #include "Components/PropertiesContainer.h"
 #include "CurveEditor/CurveTrack.h"
 #include "GameObjects/ComponentTemplate.h"
+#include "IO/MemoryStream.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LightBuilder/LightBuilder.h"
@@ -452,6 +453,94 @@ TEST_F(LevelFileTest, PluginListsAreReadPerLevelAndUnsafeNamesAreRefused) {
   ASSERT_TRUE(LoadText(Header("\t<objects/>\n", "")));
   EXPECT_TRUE(mLevel.GetPluginNames().empty());
 }
+
+// An array element's locked property keeps the value it has; the element's
+// other properties take the file's values.
+TEST_F(LevelFileTest, LockedArrayElementPropertiesKeepTheirValue) {
+  static CPropertiesContainer* berth = [] {
+    auto* container = new CPropertiesContainer("Berth");
+    CBaseProperty* owner = CreateProperty("Owner", "string", "harbour", "", "", "", "");
+    owner->SetPropertyFlags(PROPERTY_IS_GLOBAL);
+    container->AddProperty(owner);
+    container->AddProperty(CreateProperty("Length", "int", "10", "", "", "", ""));
+    return container;
+  }();
+  CBaseProperty* berths = Prop("Berths", "array", "0", "", "Dock");
+  berths->SetElementTemplate(berth);
+  AddTemplate("Pier", "", PARTS_ID)->AddProperty(berths);
+  ASSERT_TRUE(LoadText(Header(
+      "\t<objects><object name=\"Pier\" editorname=\"p\" layer=\"0\"><p name=\"Id\" value=\"5\"/><component "
+      "name=\"Dock\"><p name=\"Berths\" value=\"1\"><element_array index=\"0\"><p name=\"Owner\" "
+      "value=\"pirates\"/><p name=\"Length\" value=\"25\"/></element_array></p></component></object></objects>\n")))
+      << Entries();
+  const CArrayProperty* read = Property(5, "Berths", "Dock")->AsArrayProperty();
+  ASSERT_EQ(read->GetSize(), 1);
+  EXPECT_TRUE(read->GetElement(0)->FindProperty("Owner")->IsGlobal());
+  EXPECT_EQ(Text(read->GetElement(0)->FindProperty("Owner")), "harbour");
+  EXPECT_EQ(Text(read->GetElement(0)->FindProperty("Length")), "25");
+}
+
+// ---------------------------------------------------------------------------
+// Ids that change
+
+// Every way an object's id changes keeps the level's id look-up right: the
+// new id finds the object and the old one nothing, and the new id is what
+// the next save writes and a load finds.
+struct SIdChange {
+  const char* name;
+  bool group;
+  void (*change)(CLevelObject* object, int id);
+};
+
+std::ostream& operator<<(std::ostream& out, const SIdChange& c) { return out << c.name; }
+
+class LevelIdChangeTest : public LevelFileTest, public testing::WithParamInterface<SIdChange> {};
+
+TEST_P(LevelIdChangeTest, LookUpFollowsTheNewIdThroughSaveAndLoad) {
+  const SIdChange& c = GetParam();
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  CLevelObject* root = mLevel.CreateRoot();
+  CLevelObject* object = c.group ? mLevel.CreateObject(root) : mLevel.CreateObject(root, mObjects.FindTemplate("Buoy"));
+  CLevelObject* neighbour = mLevel.CreateObject(root, mObjects.FindTemplate("Buoy"));
+  const int old = object->GetId();
+  c.change(object, 1500);
+  ASSERT_EQ(object->GetId(), 1500);
+  EXPECT_EQ(mLevel.GetObjectById(1500), object);
+  EXPECT_EQ(mLevel.GetObjectById(old), nullptr);
+  EXPECT_EQ(mLevel.GetObjectById(neighbour->GetId()), neighbour);
+
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  ASSERT_NE(mLevel.GetObjectById(1500), nullptr) << ReadAll(mLevelFile);
+  EXPECT_EQ(mLevel.GetObjectById(1500)->IsGroup(), c.group);
+  EXPECT_EQ(mLevel.GetObjectById(old), nullptr);
+  EXPECT_EQ(mLevel.GetObjects().size(), 3u);  // the root and the two objects
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelIdChangeTest,
+    testing::Values(
+        SIdChange{"SetIdOnAnObject", false, [](CLevelObject* object, int id) { object->SetId(id); }},
+        SIdChange{"SetIdOnAGroup", true, [](CLevelObject* object, int id) { object->SetId(id); }},
+        SIdChange{"IdPropertyOfAnObject", false,
+                  [](CLevelObject* object, int id) {
+                    ASSERT_NE(object->SetPropertyValue("Id", "", wxString::Format("%d", id), false), nullptr);
+                  }},
+        SIdChange{"IdPropertyOfAGroup", true,
+                  [](CLevelObject* object, int id) {
+                    ASSERT_NE(object->SetPropertyValue("Id", "", wxString::Format("%d", id), false), nullptr);
+                  }},
+        // An undo record of the object as it is with the other id.
+        SIdChange{"StreamRecord", false,
+                  [](CLevelObject* object, int id) {
+                    CLevelObject twin(-1, CGameObjectsManager::GetSingleton()->FindTemplate("Buoy"), false, nullptr);
+                    twin.SetId(id);
+                    CMemoryStream stream(1024);
+                    ASSERT_TRUE(twin.Serialize(stream));
+                    stream.Seek(0);
+                    ASSERT_TRUE(object->Deserialize(stream));
+                  }}),
+    [](const testing::TestParamInfo<SIdChange>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // What a load sets up
