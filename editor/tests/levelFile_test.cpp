@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -425,6 +426,11 @@ TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
   EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 7 !!!"), 1) << Entries();
   EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 2u);
   EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), "second");
+  // Once the later object gives the id up, the id finds the earlier one.
+  mLevel.GetObjectById(7)->SetId(1500);
+  ASSERT_NE(mLevel.GetObjectById(7), nullptr);
+  EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), "first");
+  EXPECT_EQ(mLevel.GetObjectById(1500)->GetObjectName(), "second");
 }
 
 TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {
@@ -478,6 +484,42 @@ TEST_F(LevelFileTest, LockedArrayElementPropertiesKeepTheirValue) {
   EXPECT_TRUE(read->GetElement(0)->FindProperty("Owner")->IsGlobal());
   EXPECT_EQ(Text(read->GetElement(0)->FindProperty("Owner")), "harbour");
   EXPECT_EQ(Text(read->GetElement(0)->FindProperty("Length")), "25");
+}
+
+// More distinct values than 16-bit ids can number: a level whose array holds
+// 70,000 distinct texts loads and saves back byte-identical.
+TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
+  static CPropertiesContainer* line = [] {
+    auto* container = new CPropertiesContainer("ManifestLine");
+    container->AddProperty(CreateProperty("Text", "string", "", "", "", "", ""));
+    return container;
+  }();
+  CBaseProperty* lines = Make("Lines", "array", "0", "");
+  lines->SetElementTemplate(line);
+  AddTemplate("Manifest", "", PARTS_ID)->AddProperty(lines);
+  constexpr int kCount = 70000;
+  // Under the level's root, an object of the root template.
+  std::string objects =
+      "\t<objects>\n\t\t<object name=\"World\" editorname=\"Root\" layer=\"0\" user=\"NONE\" hasfile=\"F\">\n"
+      "\t\t\t<component name=\"Settings\">\n\t\t\t\t<p name=\"Title\" value=\"\" />\n\t\t\t</component>\n"
+      "\t\t\t<children>\n\t\t\t\t<object name=\"Manifest\" editorname=\"manifest\" layer=\"0\">\n"
+      "\t\t\t\t\t<p name=\"Id\" value=\"1000\" />\n\t\t\t\t\t<p name=\"Lines\" value=\"" +
+      std::to_string(kCount) + "\">\n";
+  for (int i = 0; i < kCount; ++i)
+    objects += "\t\t\t\t\t\t<element_array index=\"" + std::to_string(i) +
+               "\">\n\t\t\t\t\t\t\t<p name=\"Text\" value=\"line " + std::to_string(i) +
+               "\" />\n\t\t\t\t\t\t</element_array>\n";
+  objects += "\t\t\t\t\t</p>\n\t\t\t\t</object>\n\t\t\t</children>\n\t\t</object>\n\t</objects>\n";
+  const std::string text = Header(objects);
+  ASSERT_TRUE(LoadText(text)) << Entries();
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  const CArrayProperty* read = Property(1000, "Lines", "")->AsArrayProperty();
+  ASSERT_EQ(read->GetSize(), kCount);
+  EXPECT_EQ(Text(read->GetElement(kCount - 1)->FindProperty("Text")), "line 69999");
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string saved = ReadAll(mLevelFile);
+  const size_t differs = std::mismatch(saved.begin(), saved.end(), text.begin(), text.end()).first - saved.begin();
+  EXPECT_EQ(differs, text.size()) << "the saved file differs from here on: " << saved.substr(differs, 300);
 }
 
 // ---------------------------------------------------------------------------
