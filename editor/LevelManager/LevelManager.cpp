@@ -272,6 +272,7 @@ void CLevelManager::ClearLevel() {
   // root item back, is not built yet.
   DeleteObjectTree(m_pRoot);
   m_sharedIds.clear();
+  if (m_pRoot) m_pRoot->ForgetUnreadElements();
   if (m_pRoot) {
     const CGameObjectTemplate* copy = m_pRoot->GetTemplate();
     if (copy && copy->IsRoot()) {

@@ -280,6 +280,9 @@ class CLevelManager {
   // False when an object cannot be written (nothing is saved then).
   bool BuildLevelDocument(pugi::xml_document& document, bool copyOnly);
   void SaveObject(CLevelObject* object, pugi::xml_node& parentElement, bool inFragment, bool copyOnly);
+  // The object's children into its list element, with the elements the
+  // loader could not read back where they stood among them.
+  void SaveChildren(CLevelObject* object, pugi::xml_node& list, bool copyOnly);
   // True when the object's content went to a fragment file.
   bool SaveFragment(CLevelObject* object, pugi::xml_node& element, bool inFragment, bool copyOnly,
                     bool groupMark);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,159 @@ void ApplyOwnerAttributes(CLevelObject* object, const pugi::xml_node& element) {
 bool IsPlainFileName(const wxString& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == wxString::npos &&
          name.find('\\') == wxString::npos && name.find(':') == wxString::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Elements the reader did not understand
+//
+// A save must not lose what a load could not read: an element of an unknown
+// name (or one whose object cannot take it) is reported, and a copy stays
+// with the object that held it. The save writes the copy back at the place
+// it was read from: in a list of children after the same child object, in
+// an object's content after the same sibling element. The copy is the
+// element as pugixml read it, so a file in the writer's format comes back
+// byte for byte.
+
+namespace {
+
+// One step from an object's content element down to an element: its name,
+// its first attribute, and how many earlier siblings share both.
+struct SElementStep {
+  std::string tag;
+  std::string attribute;
+  std::string value;
+  int ordinal = 0;
+};
+
+bool IsStep(const pugi::xml_node& element, const SElementStep& step) {
+  if (element.type() != pugi::node_element || step.tag != element.name()) return false;
+  const pugi::xml_attribute first = element.first_attribute();
+  if (!first) return step.attribute.empty();
+  return step.attribute == first.name() && step.value == first.value();
+}
+
+SElementStep StepOf(const pugi::xml_node& element) {
+  SElementStep step;
+  step.tag = element.name();
+  if (const pugi::xml_attribute first = element.first_attribute()) {
+    step.attribute = first.name();
+    step.value = first.value();
+  }
+  for (pugi::xml_node before = element.previous_sibling(); before; before = before.previous_sibling())
+    if (IsStep(before, step)) ++step.ordinal;
+  return step;
+}
+
+// The child element the step names; empty when there is none.
+pugi::xml_node FindStep(const pugi::xml_node& parent, const SElementStep& step) {
+  int seen = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (IsStep(child, step) && seen++ == step.ordinal) return child;
+  return pugi::xml_node();
+}
+
+// The element that holds an object's properties: "object", or "groupobject"
+// for an exported group.
+bool IsContentElement(const pugi::xml_node& element) {
+  const std::string_view name = element.name();
+  return name == "object" || name == "groupobject";
+}
+
+}  // namespace
+
+struct SUnreadElements {
+  // An element of the object's list of children, read after the child
+  // `after` (null: before every child).
+  struct SInList {
+    const CLevelObject* after;
+    pugi::xml_node element;
+  };
+  // An element of the object's content: below the content element along
+  // `path`, after the sibling `after` unless it came first.
+  struct SInContent {
+    std::vector<SElementStep> path;
+    bool first = false;
+    SElementStep after;
+    pugi::xml_node element;
+  };
+  // Holds the copies.
+  pugi::xml_document store;
+  std::vector<SInList> inList;
+  std::vector<SInContent> inContent;
+};
+
+void SUnreadElementsDeleter::operator()(SUnreadElements* unread) const { delete unread; }
+
+SUnreadElements& CLevelObject::KeepUnreadElements() {
+  if (!m_pUnread) m_pUnread.reset(new SUnreadElements);
+  return *m_pUnread;
+}
+
+namespace {
+
+// The element stood in the parent's list of children, after the children
+// read so far.
+void KeepUnreadInList(CLevelObject* parent, const pugi::xml_node& element) {
+  SUnreadElements& unread = parent->KeepUnreadElements();
+  const CLevelObject::ChildList& children = parent->GetChildren();
+  unread.inList.push_back({children.empty() ? nullptr : children.back(), unread.store.append_copy(element)});
+}
+
+// The element stood in the object's content, or deeper inside it.
+void KeepUnreadInContent(CLevelObject* object, const pugi::xml_node& element) {
+  SUnreadElements::SInContent kept;
+  for (pugi::xml_node parent = element.parent(); parent && !IsContentElement(parent); parent = parent.parent())
+    kept.path.insert(kept.path.begin(), StepOf(parent));
+  pugi::xml_node before = element.previous_sibling();
+  while (before && before.type() != pugi::node_element) before = before.previous_sibling();
+  kept.first = !before;
+  if (before) kept.after = StepOf(before);
+  SUnreadElements& unread = object->KeepUnreadElements();
+  kept.element = unread.store.append_copy(element);
+  unread.inContent.push_back(std::move(kept));
+}
+
+// An object read from the root template's element hands what it kept to the
+// root, which stands for it.
+void HandOverUnread(const CLevelObject& from, CLevelObject& to) {
+  const SUnreadElements* source = from.GetUnreadElements();
+  if (source == nullptr || &from == &to) return;
+  SUnreadElements& target = to.KeepUnreadElements();
+  for (SUnreadElements::SInList kept : source->inList) {
+    kept.element = target.store.append_copy(kept.element);
+    target.inList.push_back(kept);
+  }
+  for (SUnreadElements::SInContent kept : source->inContent) {
+    kept.element = target.store.append_copy(kept.element);
+    target.inContent.push_back(std::move(kept));
+  }
+}
+
+// Puts the kept content elements back into the content element the save
+// built, in the order they were read (so one kept element can follow
+// another). An element whose parent is no longer written goes to the end of
+// the content, where the next load finds and keeps it again.
+void RestoreUnreadContent(const CLevelObject* object, pugi::xml_node& content) {
+  const SUnreadElements* unread = object->GetUnreadElements();
+  if (unread == nullptr) return;
+  for (const SUnreadElements::SInContent& kept : unread->inContent) {
+    pugi::xml_node parent = content;
+    for (const SElementStep& step : kept.path) {
+      parent = FindStep(parent, step);
+      if (!parent) break;
+    }
+    if (!parent) {
+      content.append_copy(kept.element);
+    } else if (kept.first) {
+      parent.prepend_copy(kept.element);
+    } else if (const pugi::xml_node anchor = FindStep(parent, kept.after)) {
+      parent.insert_copy_after(kept.element, anchor);
+    } else {
+      parent.append_copy(kept.element);
+    }
+  }
 }
 
 }  // namespace
@@ -547,6 +701,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
           object->RemoveChild(child);
           m_pRoot->AddChild(child);
         }
+        HandOverUnread(*object, *m_pRoot);
         delete object;
         object = m_pRoot;
       } else {
@@ -557,6 +712,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
     RaiseNextIdPast(object->GetId());
   } else {
     EditorLogError("LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!");
+    KeepUnreadInList(parent, element);
   }
 }
 
@@ -625,6 +781,7 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
       if (elementContainer == nullptr) {
         EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\": array \"" + name +
                        "\" has no element \"" + Wx(indexText) + "\"!!!");
+        KeepUnreadInContent(object, item);
         continue;
       }
       ReadObjectContent(object, item, componentName, elementContainer);
@@ -646,6 +803,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     // holds the level's objects.
     if (!object->AllowsChildren() && (copy == nullptr || !copy->IsRoot())) {
       EditorLogError("LOAD : Object does not allow children!!!");
+      KeepUnreadInContent(object, element);
     } else if (copy != nullptr && copy->IsRoot() && object != m_pRoot && SetRootTemplate(copy)) {
       ReadObjects(m_pRoot, element, false);
     } else {
@@ -654,6 +812,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
   } else if (tag == "navmesh_data") {
     if (copy == nullptr || !copy->IsNavMesh()) {
       EditorLogError("LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!");
+      KeepUnreadInContent(object, element);
     } else if (CNavMeshObject* navMesh = FindNavMeshPart(object)) {
       navMesh->ReadNavMeshData(element);
     } else {
@@ -664,7 +823,8 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     }
   } else if (tag == "navspace_data") {
     if (copy == nullptr || !copy->IsNavSpace()) {
-      // Not a navigation space: the data means nothing here.
+      // Not a navigation space: the data means nothing here, and is kept.
+      KeepUnreadInContent(object, element);
     } else if (CNavSpaceObject* navSpace = FindNavSpacePart(object)) {
       navSpace->ReadNavSpaceData(element);
     } else {
@@ -675,6 +835,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
   } else if (tag == "terrain_data") {
     if (copy == nullptr || !copy->IsTerrain()) {
       EditorLogError("LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!");
+      KeepUnreadInContent(object, element);
     } else {
       EditorLogError("LOAD : Object \"" + object->GetObjectName() +
                      "\" is a terrain; terrain files cannot be read yet!!!");
@@ -682,6 +843,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     }
   } else {
     EditorLogError("LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!");
+    KeepUnreadInContent(object, element);
   }
 }
 
@@ -807,7 +969,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
   // The root stands for the whole level: its children are written even when
   // its template says DONT_SAVE.
   if (object->IsRoot() && (copy == nullptr || !copy->IsRoot() || copy->IsDontSave())) {
-    for (CLevelObject* child : object->GetChildren()) SaveObject(child, parentElement, false, copyOnly);
+    SaveChildren(object, parentElement, copyOnly);
     return;
   }
   if (copy != nullptr && copy->IsDontSave()) return;
@@ -817,8 +979,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     pugi::xml_node group = parentElement.append_child("group");
     group.append_attribute("name").set_value(Utf8(object->GetObjectName()).c_str());
     group.append_attribute("id").set_value(object->GetId());
-    if (!SaveFragment(object, group, inFragment, copyOnly, true))
-      for (CLevelObject* child : object->GetChildren()) SaveObject(child, group, false, copyOnly);
+    if (!SaveFragment(object, group, inFragment, copyOnly, true)) SaveChildren(object, group, copyOnly);
     return;
   }
   if (copy == nullptr) {
@@ -866,11 +1027,36 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     if (const CNavSpaceObject* navSpace = FindNavSpacePart(object)) navSpace->WriteNavSpaceData(content);
 
   if (exportedGroup) {
-    for (CLevelObject* child : object->GetChildren()) SaveObject(child, element, false, copyOnly);
+    SaveChildren(object, element, copyOnly);
   } else if (object->AllowsChildren()) {
     pugi::xml_node children = content.append_child("children");
-    for (CLevelObject* child : object->GetChildren()) SaveObject(child, children, false, copyOnly);
+    SaveChildren(object, children, copyOnly);
   }
+  RestoreUnreadContent(object, content);
+}
+
+void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, bool copyOnly) {
+  const SUnreadElements* unread = object->GetUnreadElements();
+  if (unread == nullptr || unread->inList.empty()) {
+    for (CLevelObject* child : object->GetChildren()) SaveObject(child, list, false, copyOnly);
+    return;
+  }
+  std::unordered_map<const CLevelObject*, std::vector<pugi::xml_node>> byChild;
+  for (const SUnreadElements::SInList& kept : unread->inList) byChild[kept.after].push_back(kept.element);
+  auto writeAfter = [&byChild, &list](const CLevelObject* child) {
+    const auto found = byChild.find(child);
+    if (found == byChild.end()) return;
+    for (const pugi::xml_node& element : found->second) list.append_copy(element);
+    byChild.erase(found);
+  };
+  writeAfter(nullptr);
+  for (CLevelObject* child : object->GetChildren()) {
+    SaveObject(child, list, false, copyOnly);
+    writeAfter(child);
+  }
+  // Elements whose child has left the list go last, in the order read.
+  for (const SUnreadElements::SInList& kept : unread->inList)
+    if (byChild.count(kept.after) != 0) list.append_copy(kept.element);
 }
 
 bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly,

@@ -35,6 +35,7 @@ class CMemoryStream;
 class CSelectionSceneNode;
 class CStringProperty;
 class IBuiltinObject;
+struct SUnreadElements;
 
 namespace orvane::scene {
 class CLightSceneNode;
@@ -73,6 +74,11 @@ bool IsBuiltinKindName(const wxString& name);
 // The file name part of a path ("\\" and "/" both separate), lower-cased when
 // asked.
 void GetFileNameFromPath(const wxString& path, wxString& out, bool lowerCase);
+
+// Elements of a level file the loader did not understand (LevelManager_LoadSave).
+struct SUnreadElementsDeleter {
+  void operator()(SUnreadElements* unread) const;
+};
 
 // Library template whose copy every group carries.
 inline constexpr const wchar_t* GROUP_TEMPLATE_NAME = L"GroupObjects";
@@ -515,6 +521,16 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Gives the root a copy of the template when it has none yet; false for
   // any other object, a null template or a root that has one.
   bool TakeRootTemplate(CGameObjectTemplate* libraryTemplate);
+  // What the loader could not read among the object's children and in its
+  // content, kept so that the next save writes it back where it stood; null
+  // when there is nothing.
+  const SUnreadElements* GetUnreadElements() const { return m_pUnread.get(); }
+  // Made on first use.
+  SUnreadElements& KeepUnreadElements();
+  void ForgetUnreadElements() { m_pUnread.reset(); }
+
+ private:
+  std::unique_ptr<SUnreadElements, SUnreadElementsDeleter> m_pUnread;
 
   // ---- Link chains ----
  public:

@@ -279,6 +279,7 @@ struct SReadCase {
   const char* objects;  // the "objects" element
   const char* logged;   // an error line the load writes, or empty
   const char* check;    // what holds afterwards (see the test)
+  const char* kept = nullptr;  // what the reader could not take and the next save writes back
 };
 
 std::ostream& operator<<(std::ostream& out, const SReadCase& c) { return out << c.name; }
@@ -313,6 +314,10 @@ TEST_P(LevelReadTest, ElementIsReadByTheReaderRules) {
   } else if (check == "noObject") {
     EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 0u);
   }
+  if (c.kept != nullptr) {
+    ASSERT_TRUE(mLevel.Save(false)) << Entries();
+    EXPECT_NE(ReadAll(mLevelFile).find(c.kept), std::string::npos) << ReadAll(mLevelFile);
+  }
 }
 
 #define CRATE(content) "\t<objects>\n<object name=\"Crate\" editorname=\"c\" layer=\"1\"><p name=\"Id\" value=\"5\"/>" content "</object></objects>\n"
@@ -334,15 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
         SReadCase{"ChildrenOfAnObjectWithoutChildren",
                   "\t<objects>\n<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"5\"/><children><object "
                   "name=\"Buoy\" editorname=\"c\" layer=\"0\"/></children></object></objects>\n",
-                  "LOAD : Object does not allow children!!!", "noChild"},
+                  "LOAD : Object does not allow children!!!", "noChild", "editorname=\"c\""},
         SReadCase{"WrongObjectTag", "\t<objects><thing/></objects>\n",
-                  "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!", "noObject"},
-        SReadCase{"WrongContentTag", CRATE("<value/>"), "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!", ""},
+                  "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!", "noObject", "<thing />"},
+        SReadCase{"WrongContentTag", CRATE("<value/>"), "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!", "",
+                  "<value />"},
         SReadCase{"NavMeshDataOnAnObjectThatIsNone", CRATE("<navmesh_data/>"),
-                  "LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!", ""},
-        SReadCase{"NavSpaceDataOnAnObjectThatIsNoneIsIgnored", CRATE("<navspace_data/>"), "", ""},
+                  "LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!", "", "<navmesh_data />"},
+        SReadCase{"NavSpaceDataOnAnObjectThatIsNoneIsIgnored", CRATE("<navspace_data/>"), "", "", "<navspace_data />"},
         SReadCase{"TerrainDataOnAnObjectThatIsNone", CRATE("<terrain_data/>"),
-                  "LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!", ""},
+                  "LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!", "", "<terrain_data />"},
         SReadCase{"ScriptWithoutFunctionName",
                   CRATE("<component name=\"Logic\"><p name=\"Events\" value=\"2\"><script name=\"\">a()</script><script "
                         "name=\"f\">b()</script><script name=\"g\"/></p></component>"),
@@ -350,10 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
         SReadCase{"ArrayElementWithoutIndex",
                   CRATE("<component name=\"Logic\"><p name=\"Route\" value=\"1\"><element_array><p name=\"Wait\" "
                         "value=\"3\"/></element_array></p></component>"),
-                  "LOAD : Object \"c\": array \"Route\" has no element \"\"!!!", ""},
+                  "LOAD : Object \"c\": array \"Route\" has no element \"\"!!!", "", "<p name=\"Wait\" value=\"3\" />"},
         SReadCase{"ArrayElementOutOfRange",
                   CRATE("<component name=\"Logic\"><p name=\"Route\" value=\"1\"><element_array index=\"1\"/></p></component>"),
-                  "LOAD : Object \"c\": array \"Route\" has no element \"1\"!!!", ""},
+                  "LOAD : Object \"c\": array \"Route\" has no element \"1\"!!!", "", "<element_array index=\"1\" />"},
         SReadCase{"NonNumericLayer",
                   "\t<objects><object name=\"Crate\" editorname=\"c\" layer=\"two\"><p name=\"Id\" value=\"5\"/></object></objects>\n",
                   "LOAD : Object \"c\" has no decimal layer (\"two\"); layer 0 is used!!!", "layer0"},
@@ -520,6 +526,59 @@ TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
   const std::string saved = ReadAll(mLevelFile);
   const size_t differs = std::mismatch(saved.begin(), saved.end(), text.begin(), text.end()).first - saved.begin();
   EXPECT_EQ(differs, text.size()) << "the saved file differs from here on: " << saved.substr(differs, 300);
+}
+
+// Elements the reader does not know are reported and kept: the next save
+// writes them back where they stood, with everything inside them, in
+// object lists (at the start, between objects, at the end, inside groups)
+// and in an object's content (among properties, in a component, in an array
+// element, in an exported group's own content).
+TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
+  std::string text = ReadAll(kLevels / "roundtrip.lv");
+  auto insert = [&text](const std::string& before, const std::string& added) {
+    const size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, added);
+  };
+  insert("\t\t\t\t<group name=\"Props\"", "\t\t\t\t<marker kind=\"start\" />\n");
+  insert("\t\t\t\t<group name=\"Dock\"",
+         "\t\t\t\t<waypoints owner=\"tools\" version=\"3\">\n"
+         "\t\t\t\t\t<point x=\"1\" y=\"2\">first &amp; &lt;last</point>\n"
+         "\t\t\t\t\t<point x=\"3\" y=\"4\" />\n"
+         "\t\t\t\t\t<route>\n"
+         "\t\t\t\t\t\t<step to=\"1\" />\n"
+         "\t\t\t\t\t\t<step to=\"2\" />\n"
+         "\t\t\t\t\t\t<code><![CDATA[if a < b then go() end]]></code>\n"
+         "\t\t\t\t\t</route>\n"
+         "\t\t\t\t\t<object name=\"Buoy\" editorname=\"not read\" layer=\"0\" />\n"
+         "\t\t\t\t</waypoints>\n");
+  insert("\t\t\t</children>\n\t\t</object>\n\t</objects>", "\t\t\t\t<trailer />\n");
+  insert("\t\t\t\t\t<object name=\"Airspace\"", "\t\t\t\t\t<note>inside a group</note>\n");
+  insert("\t\t\t\t\t<object name=\"Buoy\" editorname=\"buoy\"", "\t\t\t\t\t<after_groupobject />\n");
+  insert("\t\t\t\t\t\t<component name=\"BuiltinGroup\">", "\t\t\t\t\t\t<hint text=\"own content\" />\n");
+  insert("\t\t\t\t\t\t<component name=\"A\">\n\t\t\t\t\t\t\t<p name=\"Weight\"", "\t\t\t\t\t\t<extra a=\"1\" />\n");
+  insert("\t\t\t\t\t\t</component>\n\t\t\t\t\t\t<component name=\"A\">\n\t\t\t\t\t\t\t<p name=\"Note\"",
+         "\t\t\t\t\t\t\t<legacy value=\"9\" />\n");
+  insert("\t\t\t\t\t\t\t\t\t<p name=\"Wait\" value=\"0\" />", "\t\t\t\t\t\t\t\t\t<old />\n");
+  ASSERT_TRUE(LoadText(text)) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), 5)
+      << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!"), 4)
+      << Entries();
+  // The object inside the unknown element was not read.
+  EXPECT_EQ(mLevel.GetObjects().size(), 7u);
+
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), text);
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), text);
+
+  // A level loaded afresh keeps nothing of the one before.
+  ASSERT_TRUE(LoadText(Header("\t<objects />\n"))) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  for (const char* tag : {"<marker", "<waypoints", "<trailer"})
+    EXPECT_EQ(ReadAll(mLevelFile).find(tag), std::string::npos) << ReadAll(mLevelFile);
 }
 
 // ---------------------------------------------------------------------------
