@@ -256,8 +256,12 @@ bool IsContentElement(const pugi::xml_node& element) {
 struct SUnreadElements {
   // An element of the object's list of children, read after the child
   // `after` (null: before every child).
+  // Top-level elements of a file whose root has an element of its own (an
+  // object of the IS_ROOT template) stand beside that element instead.
+  enum EPlace { AMONG_CHILDREN, BEFORE_ROOT, AFTER_ROOT };
   struct SInList {
     const CLevelObject* after;
+    EPlace place;
     pugi::xml_node element;
   };
   // An element of the object's content: below the content element along
@@ -283,12 +287,55 @@ SUnreadElements& CLevelObject::KeepUnreadElements() {
 
 namespace {
 
+// An "object" element of the library's IS_ROOT template: the level's root.
+bool IsRootElement(const pugi::xml_node& element) {
+  if (std::string_view(element.name()) != "object") return false;
+  const CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
+  const CGameObjectTemplate* found =
+      library != nullptr ? library->FindTemplate(Wx(element.attribute("name").value())) : nullptr;
+  return found != nullptr && found->IsRoot();
+}
+
+// Where an element of the parent's list stood: among the children, or, at
+// the top of a file whose root has an element, before or after that element.
+SUnreadElements::EPlace PlaceOf(const CLevelObject* parent, const pugi::xml_node& element) {
+  if (!parent->IsRoot() || std::string_view(element.parent().name()) != "objects")
+    return SUnreadElements::AMONG_CHILDREN;
+  bool passed = false;
+  for (pugi::xml_node sibling = element.parent().first_child(); sibling; sibling = sibling.next_sibling()) {
+    if (sibling == element)
+      passed = true;
+    else if (IsRootElement(sibling))
+      return passed ? SUnreadElements::BEFORE_ROOT : SUnreadElements::AFTER_ROOT;
+  }
+  return SUnreadElements::AMONG_CHILDREN;
+}
+
 // The element stood in the parent's list of children, after the children
 // read so far.
 void KeepUnreadInList(CLevelObject* parent, const pugi::xml_node& element) {
+  const SUnreadElements::EPlace place = PlaceOf(parent, element);
   SUnreadElements& unread = parent->KeepUnreadElements();
   const CLevelObject::ChildList& children = parent->GetChildren();
-  unread.inList.push_back({children.empty() ? nullptr : children.back(), unread.store.append_copy(element)});
+  unread.inList.push_back({children.empty() ? nullptr : children.back(), place, unread.store.append_copy(element)});
+}
+
+// The root is written as an element of its own, its children inside it.
+bool HasRootElement(const CLevelObject* root) {
+  const CGameObjectTemplate* copy = root->GetTemplate();
+  return root->IsRoot() && copy != nullptr && copy->IsRoot() && !copy->IsDontSave();
+}
+
+// The top-level elements kept beside the root's element go back beside it.
+void RestoreBesideRoot(const CLevelObject* root, pugi::xml_node& objects, const pugi::xml_node& rootElement) {
+  const SUnreadElements* unread = root->GetUnreadElements();
+  if (unread == nullptr) return;
+  for (const SUnreadElements::SInList& kept : unread->inList) {
+    if (kept.place == SUnreadElements::BEFORE_ROOT)
+      objects.insert_copy_before(kept.element, rootElement);
+    else if (kept.place == SUnreadElements::AFTER_ROOT)
+      objects.append_copy(kept.element);
+  }
 }
 
 // The element stood in the object's content, or deeper inside it.
@@ -968,7 +1015,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
   CGameObjectTemplate* copy = object->GetTemplate();
   // The root stands for the whole level: its children are written even when
   // its template says DONT_SAVE.
-  if (object->IsRoot() && (copy == nullptr || !copy->IsRoot() || copy->IsDontSave())) {
+  if (object->IsRoot() && !HasRootElement(object)) {
     SaveChildren(object, parentElement, copyOnly);
     return;
   }
@@ -1033,6 +1080,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     SaveChildren(object, children, copyOnly);
   }
   RestoreUnreadContent(object, content);
+  if (object->IsRoot()) RestoreBesideRoot(object, parentElement, element);
 }
 
 void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, bool copyOnly) {
@@ -1041,8 +1089,18 @@ void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, boo
     for (CLevelObject* child : object->GetChildren()) SaveObject(child, list, false, copyOnly);
     return;
   }
+  // Elements kept beside the root's element are written there when it has
+  // one, else first and last in this list.
+  const bool besideElement = HasRootElement(object);
+  std::vector<pugi::xml_node> front, back;
   std::unordered_map<const CLevelObject*, std::vector<pugi::xml_node>> byChild;
-  for (const SUnreadElements::SInList& kept : unread->inList) byChild[kept.after].push_back(kept.element);
+  for (const SUnreadElements::SInList& kept : unread->inList) {
+    if (kept.place == SUnreadElements::AMONG_CHILDREN)
+      byChild[kept.after].push_back(kept.element);
+    else if (!besideElement)
+      (kept.place == SUnreadElements::BEFORE_ROOT ? front : back).push_back(kept.element);
+  }
+  for (const pugi::xml_node& element : front) list.append_copy(element);
   auto writeAfter = [&byChild, &list](const CLevelObject* child) {
     const auto found = byChild.find(child);
     if (found == byChild.end()) return;
@@ -1056,7 +1114,9 @@ void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, boo
   }
   // Elements whose child has left the list go last, in the order read.
   for (const SUnreadElements::SInList& kept : unread->inList)
-    if (byChild.count(kept.after) != 0) list.append_copy(kept.element);
+    if (kept.place == SUnreadElements::AMONG_CHILDREN && byChild.count(kept.after) != 0)
+      list.append_copy(kept.element);
+  for (const pugi::xml_node& element : back) list.append_copy(element);
 }
 
 bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly,

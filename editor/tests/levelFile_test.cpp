@@ -532,7 +532,8 @@ TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
 // writes them back where they stood, with everything inside them, in
 // object lists (at the start, between objects, at the end, inside groups)
 // and in an object's content (among properties, in a component, in an array
-// element, in an exported group's own content).
+// element, in an exported group's own content), and beside the root's own
+// element.
 TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
   std::string text = ReadAll(kLevels / "roundtrip.lv");
   auto insert = [&text](const std::string& before, const std::string& added) {
@@ -540,6 +541,7 @@ TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
     ASSERT_NE(at, std::string::npos) << before;
     text.insert(at, added);
   };
+  insert("\t\t<object name=\"World\"", "\t\t<before_root />\n");
   insert("\t\t\t\t<group name=\"Props\"", "\t\t\t\t<marker kind=\"start\" />\n");
   insert("\t\t\t\t<group name=\"Dock\"",
          "\t\t\t\t<waypoints owner=\"tools\" version=\"3\">\n"
@@ -560,8 +562,9 @@ TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
   insert("\t\t\t\t\t\t</component>\n\t\t\t\t\t\t<component name=\"A\">\n\t\t\t\t\t\t\t<p name=\"Note\"",
          "\t\t\t\t\t\t\t<legacy value=\"9\" />\n");
   insert("\t\t\t\t\t\t\t\t\t<p name=\"Wait\" value=\"0\" />", "\t\t\t\t\t\t\t\t\t<old />\n");
+  insert("\t</objects>", "\t\t<after_root version=\"2\">\n\t\t\t<object name=\"Buoy\" />\n\t\t</after_root>\n");
   ASSERT_TRUE(LoadText(text)) << Entries();
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), 5)
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), 7)
       << Entries();
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!"), 4)
       << Entries();
@@ -577,7 +580,7 @@ TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
   // A level loaded afresh keeps nothing of the one before.
   ASSERT_TRUE(LoadText(Header("\t<objects />\n"))) << Entries();
   ASSERT_TRUE(mLevel.Save(false)) << Entries();
-  for (const char* tag : {"<marker", "<waypoints", "<trailer"})
+  for (const char* tag : {"<marker", "<waypoints", "<trailer", "<before_root", "<after_root"})
     EXPECT_EQ(ReadAll(mLevelFile).find(tag), std::string::npos) << ReadAll(mLevelFile);
 }
 
