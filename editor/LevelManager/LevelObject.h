@@ -152,7 +152,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
 
   // ---- Identity and template ----
   int GetId() const { return m_id; }
-  // Also writes the template's SYNC_ID and binds its script properties.
+  // Also writes the template's SYNC_ID and binds its script properties; the
+  // level's id map follows (as it does for every change of the id).
   void SetId(int id);
   int GetLayer() const { return m_layer; }
   void SetLayer(int layer) { m_layer = layer; }
