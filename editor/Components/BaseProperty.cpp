@@ -155,11 +155,11 @@ void LogPropertyError(const wxString& text) {
   }
 }
 
-uint16_t CBaseProperty::Intern(int category, const wxString& text) {
+StringId CBaseProperty::Intern(int category, const wxString& text) {
   return CStringManager::GetSingleton()->AddString(category, text);
 }
 
-const wxString& CBaseProperty::TextOf(int category, uint16_t id) {
+const wxString& CBaseProperty::TextOf(int category, StringId id) {
   static const wxString empty;
   if (id == kNoStringId) return empty;
   return CStringManager::GetSingleton()->GetString(category, id);
@@ -240,7 +240,7 @@ void CBaseProperty::GetValueString(wxString&) const {}
 bool CBaseProperty::SetValueString(const wxString&) { return true; }
 void CBaseProperty::ExportValue(CMemoryStream&, CGameObjectTemplate*, CGameObjectTemplate*) const {}
 
-uint16_t CBaseProperty::GetNameId() const {
+StringId CBaseProperty::GetNameId() const {
   return m_pTemplateProperty ? m_pTemplateProperty->m_nameId : m_nameId;
 }
 const wxString& CBaseProperty::GetName() const { return TextOf(STRING_PROPERTY_NAME, GetNameId()); }

@@ -200,9 +200,9 @@ class CBaseProperty {
   void SetArrayLabelsKey(const wxString& text);
   void SetEnumName(const wxString& text);
   void SetFramesParameter(const wxString& text);
-  uint16_t GetNameId() const;  // through the link
-  uint16_t GetOwnNameId() const { return m_nameId; }
-  uint16_t GetComponentId() const { return m_componentId; }
+  StringId GetNameId() const;  // through the link
+  StringId GetOwnNameId() const { return m_nameId; }
+  StringId GetComponentId() const { return m_componentId; }
 
   // SYNC bits, as low and high 32-bit words.
   void SetFlags(uint32_t low, uint32_t high);
@@ -259,7 +259,7 @@ class CBaseProperty {
   void MarkBuiltin();
   // Nearest array (this one first, then up through owning containers) whose
   // name id is nameId.
-  CArrayProperty* FindEnclosingArray(uint16_t nameId);
+  CArrayProperty* FindEnclosingArray(StringId nameId);
 
   bool IsInt() const { return GetType() == PROPERTY_INT; }
   bool IsFloat() const { return GetType() == PROPERTY_FLOAT; }
@@ -298,9 +298,9 @@ class CBaseProperty {
 
  protected:
   // Interns text in a category; kNoStringId when the category is full.
-  static uint16_t Intern(int category, const wxString& text);
+  static StringId Intern(int category, const wxString& text);
   // The text of an id; empty for kNoStringId.
-  static const wxString& TextOf(int category, uint16_t id);
+  static const wxString& TextOf(int category, StringId id);
 
  private:
   void ParseTypedFlag(const wxString& name, const wxString& parameter);
@@ -313,15 +313,15 @@ class CBaseProperty {
   CPropertiesContainer* m_pOwner;
   std::vector<CPropertiesContainer*> m_elements;
   std::vector<wxString> m_labels;
-  uint16_t m_nameId;
-  uint16_t m_unitId;
-  uint16_t m_descriptionId;
-  uint16_t m_componentId;
-  uint16_t m_typeParameterId;
-  uint16_t m_fileFilterId;
-  uint16_t m_arrayLabelsKeyId;
-  uint16_t m_enumNameId;
-  uint16_t m_framesId;
+  StringId m_nameId;
+  StringId m_unitId;
+  StringId m_descriptionId;
+  StringId m_componentId;
+  StringId m_typeParameterId;
+  StringId m_fileFilterId;
+  StringId m_arrayLabelsKeyId;
+  StringId m_enumNameId;
+  StringId m_framesId;
   bool m_visible;
 };
 

@@ -99,7 +99,7 @@ CBaseProperty* ReadProperty(CMemoryStream& stream) {
   return property;
 }
 
-CArrayProperty* CBaseProperty::FindEnclosingArray(uint16_t nameId) {
+CArrayProperty* CBaseProperty::FindEnclosingArray(StringId nameId) {
   for (CBaseProperty* p = this; p != nullptr;) {
     if (p->IsArrayProperty() && p->GetNameId() == nameId) return static_cast<CArrayProperty*>(p);
     CPropertiesContainer* owner = p->GetOwner();

@@ -63,27 +63,24 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
   if (const auto found = known.find(View(text)); found != known.end()) return found->second;
 
-  // A full category refuses new texts: its next node index would be the id
-  // that means "no text", and properties could not tell the two apart.
-  if (set.GetNodes().GetCount() > kMaxStringId) {
-    if (!storage.fullReported[category]) {
-      storage.fullReported[category] = true;
-      TBX_ASSERT_MSG(false, "text category %d is full (%d texts)", category, static_cast<int>(kMaxStringId));
-      EditorLogError(wxString::Format(
-          "Too many texts in category %d: \"%s\" and every further new text of it are not stored.", category,
-          text));
-    }
-    return kNoStringId;
-  }
-
-  wxString* candidate = storage.strings.Alloc();
-  *candidate = text;
+  // A full category refuses new texts: the sets cannot number more nodes.
   int32_t index = -1;
-  if (set.Insert(candidate, index))
-    known.emplace(View(*candidate), static_cast<StringId>(index));
-  else
+  wxString* candidate = nullptr;
+  if (set.GetNodes().GetCount() <= kMaxStringId) {
+    candidate = storage.strings.Alloc();
+    *candidate = text;
+    if (set.Insert(candidate, index)) {
+      known.emplace(View(*candidate), static_cast<StringId>(index));
+      return static_cast<StringId>(index);
+    }
     storage.strings.Free(candidate);
-  return static_cast<StringId>(index);
+  }
+  if (!storage.fullReported[category]) {
+    storage.fullReported[category] = true;
+    EditorLogError(wxString::Format(
+        "Too many texts in category %d: \"%s\" and every further new text of it are not stored.", category, text));
+  }
+  return kNoStringId;
 }
 
 StringId CStringManager::FindString(int category, const wxString& text) const {

@@ -1,6 +1,7 @@
 // The process-wide table of interned property texts: twelve categories, each
-// an ordered set of unique texts known by 16-bit ids from 1. Properties keep
-// the ids; a copy of a property copies ids, never texts.
+// an ordered set of unique texts known by 32-bit ids from 1. Properties keep
+// the ids; a copy of a property copies ids, never texts. The ids live only
+// in memory: files and streams hold the texts.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,14 @@ enum EStringCategory : int {
   STRING_CATEGORY_COUNT = 12,
 };
 
-using StringId = uint16_t;
+// 32 bits: a level holds a text per distinct string value, and large levels
+// hold more than 16 bits can number.
+using StringId = uint32_t;
 // The id a property keeps when it has no text.
-constexpr StringId kNoStringId = 0xFFFF;
-// The highest id a category can hand out; a category never reaches kNoStringId.
-constexpr StringId kMaxStringId = 0xFFFE;
+constexpr StringId kNoStringId = 0xFFFFFFFF;
+// The highest id a category can hand out: the sets number their nodes with
+// signed 32-bit indices, node 0 being the sentinel.
+constexpr StringId kMaxStringId = 0x7FFFFFFE;
 
 // Created on first use and deleted last at exit. The texts themselves live in
 // static storage that outlives the instance, so a reference from GetString
@@ -45,8 +49,9 @@ class CStringManager {
 
   // The id of `text` in `category`, added when it is new. kNoStringId, after
   // an assertion, when the category is invalid; kNoStringId when it already
-  // holds kMaxStringId texts, with an assertion and an error line for the
-  // first text it refuses until it is cleared.
+  // holds kMaxStringId texts (or memory runs out), with an error line for the
+  // first text it refuses until it is cleared: that comes from the data, and
+  // an unattended run must not stop at a prompt.
   StringId AddString(int category, const wxString& text);
   // The id of `text` in `category` when it is stored; kNoStringId otherwise
   // (and for an invalid category). Stores nothing.

@@ -128,10 +128,43 @@ CLevelObject* CLevelManager::CreateObject(CLevelObject* parent, CGameObjectTempl
 
 void CLevelManager::AttachNewObject(CLevelObject* parent, CLevelObject* object) {
   parent->AddChild(object);
+  RegisterId(object);
+}
+
+void CLevelManager::RegisterId(CLevelObject* object) {
   const auto found = m_objectsById.find(object->GetId());
-  if (found != m_objectsById.end() && found->second != object)
+  if (found != m_objectsById.end() && found->second != object) {
     EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
+    m_sharedIds.insert(object->GetId());
+  }
   m_objectsById[object->GetId()] = object;
+}
+
+bool CLevelManager::IsInLevel(const CLevelObject* object) const {
+  for (; object != m_pRoot; object = object->GetParent()) {
+    const CLevelObject* parent = object->GetParent();
+    if (parent == nullptr || !parent->HasChild(object)) return false;
+  }
+  return object != nullptr;
+}
+
+void CLevelManager::NoteIdChange(CLevelObject* object, int formerId) {
+  if (object == nullptr || object->GetId() == formerId) return;
+  const auto former = m_objectsById.find(formerId);
+  const bool listed = former != m_objectsById.end() && former->second == object;
+  if (!listed && !IsInLevel(object)) return;
+  if (listed) {
+    m_objectsById.erase(former);
+    // Another object of the level still carrying the former id owns it now.
+    if (m_sharedIds.erase(formerId) != 0)
+      WalkTree(m_pRoot, [this, formerId, object](CLevelObject* each) {
+        if (each != object && each->GetId() == formerId && !m_objectsById.count(formerId)) {
+          m_objectsById[formerId] = each;
+          m_sharedIds.insert(formerId);
+        }
+      });
+  }
+  RegisterId(object);
 }
 
 void CLevelManager::DeleteObject(CLevelObject* object) {
@@ -238,6 +271,8 @@ void CLevelManager::ClearLevel() {
   // The objects explorer, whose filter is cleared here and which gets its
   // root item back, is not built yet.
   DeleteObjectTree(m_pRoot);
+  m_sharedIds.clear();
+  if (m_pRoot) m_pRoot->ForgetUnreadElements();
   if (m_pRoot) {
     const CGameObjectTemplate* copy = m_pRoot->GetTemplate();
     if (copy && copy->IsRoot()) {

@@ -66,6 +66,12 @@ class CLevelManager {
   // Null when no object of the level has the id.
   CLevelObject* GetObjectById(int id) const;
   const ObjectMap& GetObjects() const { return m_objectsById; }
+  // Called by the object whenever its id changes: the map lists it under the
+  // new id when it was listed under the former one or is in the level's
+  // tree (a duplicate that a later object had taken the id from). Objects
+  // outside the level (copies, the insertion preview, objects being read)
+  // are left to whoever registers them.
+  void NoteIdChange(CLevelObject* object, int formerId);
 
   // ---- Object tree ----
   // The root, made on first use (id 0).
@@ -177,6 +183,12 @@ class CLevelManager {
   // Registers a new object under the parent; a duplicate id is warned about
   // and the newer object takes the id.
   void AttachNewObject(CLevelObject* parent, CLevelObject* object);
+  // Lists the object under its id; a duplicate is warned about and the
+  // object takes the id.
+  void RegisterId(CLevelObject* object);
+  // True when the object hangs below the root, listed by every parent on
+  // the way up.
+  bool IsInLevel(const CLevelObject* object) const;
   // Destroys the subtree below object, descendants first.
   void DestroyDescendants(CLevelObject* object);
   // Erases the object's id from the map (when it maps to this object) and
@@ -188,6 +200,9 @@ class CLevelManager {
   int m_nextObjectId;
   CLevelObject* m_pRoot;
   ObjectMap m_objectsById;
+  // Ids that two objects of the level have had at once: when the one listed
+  // gives its id up, the other one is looked for.
+  std::unordered_set<int> m_sharedIds;
   bool m_linkDisplayDirty;
   CLevelObject* m_pLinkObject;
   CObjectProperty* m_pLinkProperty;
@@ -248,7 +263,6 @@ class CLevelManager {
   void UnloadPluginLibraries();
   void ReadObjects(CLevelObject* parent, const pugi::xml_node& element, bool inFragment);
   void LoadObject(CLevelObject* parent, const pugi::xml_node& element, bool inFragment);
-  void RegisterLoadedObject(CLevelObject* object);
   void RaiseNextIdPast(int id);
   // True when a fragment file supplied the object's content.
   bool LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool inFragment);
@@ -266,6 +280,9 @@ class CLevelManager {
   // False when an object cannot be written (nothing is saved then).
   bool BuildLevelDocument(pugi::xml_document& document, bool copyOnly);
   void SaveObject(CLevelObject* object, pugi::xml_node& parentElement, bool inFragment, bool copyOnly);
+  // The object's children into its list element, with the elements the
+  // loader could not read back where they stood among them.
+  void SaveChildren(CLevelObject* object, pugi::xml_node& list, bool copyOnly);
   // True when the object's content went to a fragment file.
   bool SaveFragment(CLevelObject* object, pugi::xml_node& element, bool inFragment, bool copyOnly,
                     bool groupMark);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -241,6 +242,206 @@ bool IsPlainFileName(const wxString& name) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Elements the reader did not understand
+//
+// A save must not lose what a load could not read: an element of an unknown
+// name (or one whose object cannot take it) is reported, and a copy stays
+// with the object that held it. The save writes the copy back at the place
+// it was read from: in a list of children after the same child object, in
+// an object's content after the same sibling element. The copy is the
+// element as pugixml read it, so a file in the writer's format comes back
+// byte for byte.
+
+namespace {
+
+// One step from an object's content element down to an element: its name,
+// its first attribute, and how many earlier siblings share both.
+struct SElementStep {
+  std::string tag;
+  std::string attribute;
+  std::string value;
+  int ordinal = 0;
+};
+
+bool IsStep(const pugi::xml_node& element, const SElementStep& step) {
+  if (element.type() != pugi::node_element || step.tag != element.name()) return false;
+  const pugi::xml_attribute first = element.first_attribute();
+  if (!first) return step.attribute.empty();
+  return step.attribute == first.name() && step.value == first.value();
+}
+
+SElementStep StepOf(const pugi::xml_node& element) {
+  SElementStep step;
+  step.tag = element.name();
+  if (const pugi::xml_attribute first = element.first_attribute()) {
+    step.attribute = first.name();
+    step.value = first.value();
+  }
+  for (pugi::xml_node before = element.previous_sibling(); before; before = before.previous_sibling())
+    if (IsStep(before, step)) ++step.ordinal;
+  return step;
+}
+
+// The child element the step names; empty when there is none.
+pugi::xml_node FindStep(const pugi::xml_node& parent, const SElementStep& step) {
+  int seen = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (IsStep(child, step) && seen++ == step.ordinal) return child;
+  return pugi::xml_node();
+}
+
+// The element that holds an object's properties: "object", or "groupobject"
+// for an exported group.
+bool IsContentElement(const pugi::xml_node& element) {
+  const std::string_view name = element.name();
+  return name == "object" || name == "groupobject";
+}
+
+}  // namespace
+
+struct SUnreadElements {
+  // An element of the object's list of children, read after the child
+  // `after` (null: before every child).
+  // Top-level elements of a file whose root has an element of its own (an
+  // object of the IS_ROOT template) stand beside that element instead.
+  enum EPlace { AMONG_CHILDREN, BEFORE_ROOT, AFTER_ROOT };
+  struct SInList {
+    const CLevelObject* after;
+    EPlace place;
+    pugi::xml_node element;
+  };
+  // An element of the object's content: below the content element along
+  // `path`, after the sibling `after` unless it came first.
+  struct SInContent {
+    std::vector<SElementStep> path;
+    bool first = false;
+    SElementStep after;
+    pugi::xml_node element;
+  };
+  // Holds the copies.
+  pugi::xml_document store;
+  std::vector<SInList> inList;
+  std::vector<SInContent> inContent;
+};
+
+void SUnreadElementsDeleter::operator()(SUnreadElements* unread) const { delete unread; }
+
+SUnreadElements& CLevelObject::KeepUnreadElements() {
+  if (!m_pUnread) m_pUnread.reset(new SUnreadElements);
+  return *m_pUnread;
+}
+
+namespace {
+
+// An "object" element of the library's IS_ROOT template: the level's root.
+bool IsRootElement(const pugi::xml_node& element) {
+  if (std::string_view(element.name()) != "object") return false;
+  const CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
+  const CGameObjectTemplate* found =
+      library != nullptr ? library->FindTemplate(Wx(element.attribute("name").value())) : nullptr;
+  return found != nullptr && found->IsRoot();
+}
+
+// Where an element of the parent's list stood: among the children, or, at
+// the top of a file whose root has an element, before or after that element.
+SUnreadElements::EPlace PlaceOf(const CLevelObject* parent, const pugi::xml_node& element) {
+  if (!parent->IsRoot() || std::string_view(element.parent().name()) != "objects")
+    return SUnreadElements::AMONG_CHILDREN;
+  bool passed = false;
+  for (pugi::xml_node sibling = element.parent().first_child(); sibling; sibling = sibling.next_sibling()) {
+    if (sibling == element)
+      passed = true;
+    else if (IsRootElement(sibling))
+      return passed ? SUnreadElements::BEFORE_ROOT : SUnreadElements::AFTER_ROOT;
+  }
+  return SUnreadElements::AMONG_CHILDREN;
+}
+
+// The element stood in the parent's list of children, after the children
+// read so far.
+void KeepUnreadInList(CLevelObject* parent, const pugi::xml_node& element) {
+  const SUnreadElements::EPlace place = PlaceOf(parent, element);
+  SUnreadElements& unread = parent->KeepUnreadElements();
+  const CLevelObject::ChildList& children = parent->GetChildren();
+  unread.inList.push_back({children.empty() ? nullptr : children.back(), place, unread.store.append_copy(element)});
+}
+
+// The root is written as an element of its own, its children inside it.
+bool HasRootElement(const CLevelObject* root) {
+  const CGameObjectTemplate* copy = root->GetTemplate();
+  return root->IsRoot() && copy != nullptr && copy->IsRoot() && !copy->IsDontSave();
+}
+
+// The top-level elements kept beside the root's element go back beside it.
+void RestoreBesideRoot(const CLevelObject* root, pugi::xml_node& objects, const pugi::xml_node& rootElement) {
+  const SUnreadElements* unread = root->GetUnreadElements();
+  if (unread == nullptr) return;
+  for (const SUnreadElements::SInList& kept : unread->inList) {
+    if (kept.place == SUnreadElements::BEFORE_ROOT)
+      objects.insert_copy_before(kept.element, rootElement);
+    else if (kept.place == SUnreadElements::AFTER_ROOT)
+      objects.append_copy(kept.element);
+  }
+}
+
+// The element stood in the object's content, or deeper inside it.
+void KeepUnreadInContent(CLevelObject* object, const pugi::xml_node& element) {
+  SUnreadElements::SInContent kept;
+  for (pugi::xml_node parent = element.parent(); parent && !IsContentElement(parent); parent = parent.parent())
+    kept.path.insert(kept.path.begin(), StepOf(parent));
+  pugi::xml_node before = element.previous_sibling();
+  while (before && before.type() != pugi::node_element) before = before.previous_sibling();
+  kept.first = !before;
+  if (before) kept.after = StepOf(before);
+  SUnreadElements& unread = object->KeepUnreadElements();
+  kept.element = unread.store.append_copy(element);
+  unread.inContent.push_back(std::move(kept));
+}
+
+// An object read from the root template's element hands what it kept to the
+// root, which stands for it.
+void HandOverUnread(const CLevelObject& from, CLevelObject& to) {
+  const SUnreadElements* source = from.GetUnreadElements();
+  if (source == nullptr || &from == &to) return;
+  SUnreadElements& target = to.KeepUnreadElements();
+  for (SUnreadElements::SInList kept : source->inList) {
+    kept.element = target.store.append_copy(kept.element);
+    target.inList.push_back(kept);
+  }
+  for (SUnreadElements::SInContent kept : source->inContent) {
+    kept.element = target.store.append_copy(kept.element);
+    target.inContent.push_back(std::move(kept));
+  }
+}
+
+// Puts the kept content elements back into the content element the save
+// built, in the order they were read (so one kept element can follow
+// another). An element whose parent is no longer written goes to the end of
+// the content, where the next load finds and keeps it again.
+void RestoreUnreadContent(const CLevelObject* object, pugi::xml_node& content) {
+  const SUnreadElements* unread = object->GetUnreadElements();
+  if (unread == nullptr) return;
+  for (const SUnreadElements::SInContent& kept : unread->inContent) {
+    pugi::xml_node parent = content;
+    for (const SElementStep& step : kept.path) {
+      parent = FindStep(parent, step);
+      if (!parent) break;
+    }
+    if (!parent) {
+      content.append_copy(kept.element);
+    } else if (kept.first) {
+      parent.prepend_copy(kept.element);
+    } else if (const pugi::xml_node anchor = FindStep(parent, kept.after)) {
+      parent.insert_copy_after(kept.element, anchor);
+    } else {
+      parent.append_copy(kept.element);
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // The root's template
 
 bool CLevelObject::TakeRootTemplate(CGameObjectTemplate* libraryTemplate) {
@@ -416,6 +617,7 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   }
 
   m_objectsById.clear();
+  m_sharedIds.clear();
   m_exportMode = exportMode;
   CreateRoot();
   m_objectsById[m_pRoot->GetId()] = m_pRoot;
@@ -513,15 +715,6 @@ void CLevelManager::ReadObjects(CLevelObject* parent, const pugi::xml_node& elem
   --m_loadDepth;
 }
 
-// Registers a loaded object under its id; a duplicate is warned about and
-// the later object owns the id.
-void CLevelManager::RegisterLoadedObject(CLevelObject* object) {
-  const auto found = m_objectsById.find(object->GetId());
-  if (found != m_objectsById.end() && found->second != object)
-    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
-  m_objectsById[object->GetId()] = object;
-}
-
 void CLevelManager::RaiseNextIdPast(int id) {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   if (settings == nullptr) return;
@@ -571,7 +764,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
     const wxString name = Wx(element.attribute("name").value());
     if (!name.empty()) group->SetObjectName(name, false, false);
     parent->AddChild(group);
-    RegisterLoadedObject(group);
+    RegisterId(group);
     if (!LoadFragment(group, element, false)) ReadObjects(group, element, false);
     RaiseNextIdPast(group->GetId());
   } else if (tag == "object") {
@@ -606,16 +799,18 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
           object->RemoveChild(child);
           m_pRoot->AddChild(child);
         }
+        HandOverUnread(*object, *m_pRoot);
         delete object;
         object = m_pRoot;
       } else {
         parent->AddChild(object);
-        RegisterLoadedObject(object);
+        RegisterId(object);
       }
     }
     RaiseNextIdPast(object->GetId());
   } else {
     EditorLogError("LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!");
+    KeepUnreadInList(parent, element);
   }
 }
 
@@ -648,7 +843,9 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
   CBaseProperty* property = nullptr;
   if (container != nullptr) {
     property = container->FindProperty(name);
-    if (property != nullptr) property->SetValueString(value);
+    // A locked element property keeps the value its global component gives
+    // it; its sub-elements are still read.
+    if (property != nullptr && !property->IsGlobal()) property->SetValueString(value);
   } else {
     property = SetLoadedPropertyValue(object, name, componentName, value);
   }
@@ -682,6 +879,7 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
       if (elementContainer == nullptr) {
         EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\": array \"" + name +
                        "\" has no element \"" + Wx(indexText) + "\"!!!");
+        KeepUnreadInContent(object, item);
         continue;
       }
       ReadObjectContent(object, item, componentName, elementContainer);
@@ -703,6 +901,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     // holds the level's objects.
     if (!object->AllowsChildren() && (copy == nullptr || !copy->IsRoot())) {
       EditorLogError("LOAD : Object does not allow children!!!");
+      KeepUnreadInContent(object, element);
     } else if (copy != nullptr && copy->IsRoot() && object != m_pRoot && SetRootTemplate(copy)) {
       ReadObjects(m_pRoot, element, false);
     } else {
@@ -711,6 +910,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
   } else if (tag == "navmesh_data") {
     if (copy == nullptr || !copy->IsNavMesh()) {
       EditorLogError("LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!");
+      KeepUnreadInContent(object, element);
     } else if (CNavMeshObject* navMesh = FindNavMeshPart(object)) {
       navMesh->ReadNavMeshData(element);
     } else {
@@ -721,7 +921,8 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     }
   } else if (tag == "navspace_data") {
     if (copy == nullptr || !copy->IsNavSpace()) {
-      // Not a navigation space: the data means nothing here.
+      // Not a navigation space: the data means nothing here, and is kept.
+      KeepUnreadInContent(object, element);
     } else if (CNavSpaceObject* navSpace = FindNavSpacePart(object)) {
       navSpace->ReadNavSpaceData(element);
     } else {
@@ -732,6 +933,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
   } else if (tag == "terrain_data") {
     if (copy == nullptr || !copy->IsTerrain()) {
       EditorLogError("LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!");
+      KeepUnreadInContent(object, element);
     } else {
       EditorLogError("LOAD : Object \"" + object->GetObjectName() +
                      "\" is a terrain; terrain files cannot be read yet!!!");
@@ -739,6 +941,7 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     }
   } else {
     EditorLogError("LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!");
+    KeepUnreadInContent(object, element);
   }
 }
 
@@ -864,8 +1067,8 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
   CGameObjectTemplate* copy = object->GetTemplate();
   // The root stands for the whole level: its children are written even when
   // its template says DONT_SAVE.
-  if (object->IsRoot() && (copy == nullptr || !copy->IsRoot() || copy->IsDontSave())) {
-    for (CLevelObject* child : object->GetChildren()) SaveObject(child, parentElement, false, copyOnly);
+  if (object->IsRoot() && !HasRootElement(object)) {
+    SaveChildren(object, parentElement, copyOnly);
     return;
   }
   if (copy != nullptr && copy->IsDontSave()) return;
@@ -875,8 +1078,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     pugi::xml_node group = parentElement.append_child("group");
     group.append_attribute("name").set_value(Utf8(object->GetObjectName()).c_str());
     group.append_attribute("id").set_value(object->GetId());
-    if (!SaveFragment(object, group, inFragment, copyOnly, true))
-      for (CLevelObject* child : object->GetChildren()) SaveObject(child, group, false, copyOnly);
+    if (!SaveFragment(object, group, inFragment, copyOnly, true)) SaveChildren(object, group, copyOnly);
     return;
   }
   if (copy == nullptr) {
@@ -924,11 +1126,49 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     if (const CNavSpaceObject* navSpace = FindNavSpacePart(object)) navSpace->WriteNavSpaceData(content);
 
   if (exportedGroup) {
-    for (CLevelObject* child : object->GetChildren()) SaveObject(child, element, false, copyOnly);
+    SaveChildren(object, element, copyOnly);
   } else if (object->AllowsChildren()) {
     pugi::xml_node children = content.append_child("children");
-    for (CLevelObject* child : object->GetChildren()) SaveObject(child, children, false, copyOnly);
+    SaveChildren(object, children, copyOnly);
   }
+  RestoreUnreadContent(object, content);
+  if (object->IsRoot()) RestoreBesideRoot(object, parentElement, element);
+}
+
+void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, bool copyOnly) {
+  const SUnreadElements* unread = object->GetUnreadElements();
+  if (unread == nullptr || unread->inList.empty()) {
+    for (CLevelObject* child : object->GetChildren()) SaveObject(child, list, false, copyOnly);
+    return;
+  }
+  // Elements kept beside the root's element are written there when it has
+  // one, else first and last in this list.
+  const bool besideElement = HasRootElement(object);
+  std::vector<pugi::xml_node> front, back;
+  std::unordered_map<const CLevelObject*, std::vector<pugi::xml_node>> byChild;
+  for (const SUnreadElements::SInList& kept : unread->inList) {
+    if (kept.place == SUnreadElements::AMONG_CHILDREN)
+      byChild[kept.after].push_back(kept.element);
+    else if (!besideElement)
+      (kept.place == SUnreadElements::BEFORE_ROOT ? front : back).push_back(kept.element);
+  }
+  for (const pugi::xml_node& element : front) list.append_copy(element);
+  auto writeAfter = [&byChild, &list](const CLevelObject* child) {
+    const auto found = byChild.find(child);
+    if (found == byChild.end()) return;
+    for (const pugi::xml_node& element : found->second) list.append_copy(element);
+    byChild.erase(found);
+  };
+  writeAfter(nullptr);
+  for (CLevelObject* child : object->GetChildren()) {
+    SaveObject(child, list, false, copyOnly);
+    writeAfter(child);
+  }
+  // Elements whose child has left the list go last, in the order read.
+  for (const SUnreadElements::SInList& kept : unread->inList)
+    if (kept.place == SUnreadElements::AMONG_CHILDREN && byChild.count(kept.after) != 0)
+      list.append_copy(kept.element);
+  for (const pugi::xml_node& element : back) list.append_copy(element);
 }
 
 bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly,

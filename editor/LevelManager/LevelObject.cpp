@@ -223,7 +223,7 @@ CLevelObject::~CLevelObject() {
   for (CLevelObject* child : m_children) {
     if (child->m_pParent == this) child->m_pParent = nullptr;
   }
-  m_children.clear();
+  ClearChildList();
   delete m_pTemplate;
   m_pTemplate = nullptr;
   m_pendingMaterialParameters.clear();
@@ -317,13 +317,20 @@ bool CLevelObject::IsDescendantOf(const CLevelObject* ancestor) const {
 void CLevelObject::AddChild(CLevelObject* child) {
   // An object cannot hold itself or one of its ancestors: the tree walks
   // would never end.
-  if (child == nullptr || IsDescendantOf(child)) return;
-  // A child can only be listed already when it names this object as parent.
-  if (child->m_pParent == this && std::find(m_children.begin(), m_children.end(), child) != m_children.end())
-    return;
+  if (child == nullptr || IsDescendantOf(child) || HasChild(child)) return;
   child->LinkToParent(this);
-  m_children.push_back(child);
+  ListChild(child);
   NoteSceneChange();
+}
+
+void CLevelObject::ListChild(CLevelObject* child) {
+  m_children.push_back(child);
+  m_childPositions.emplace(child, std::prev(m_children.end()));
+}
+
+void CLevelObject::ClearChildList() {
+  m_children.clear();
+  m_childPositions.clear();
 }
 
 void CLevelObject::LinkToParent(CLevelObject* parent) {
@@ -340,15 +347,16 @@ void CLevelObject::WriteParentIdToGroupProperty() {
 }
 
 bool CLevelObject::RemoveChild(CLevelObject* child) {
-  const auto found = std::find(m_children.begin(), m_children.end(), child);
-  if (found == m_children.end()) return false;
-  m_children.erase(found);
+  const auto found = m_childPositions.find(child);
+  if (found == m_childPositions.end()) return false;
+  m_children.erase(found->second);
+  m_childPositions.erase(found);
   NoteSceneChange();
   return true;
 }
 
 void CLevelObject::DetachChildren() {
-  m_children.clear();
+  ClearChildList();
   NoteSceneChange();
 }
 
@@ -370,8 +378,15 @@ bool CLevelObject::AllowsChildren() const {
 
 // ---- Identity and template ----
 
-void CLevelObject::SetId(int id) {
+void CLevelObject::ChangeId(int id) {
+  const int former = m_id;
   m_id = id;
+  if (id != former)
+    if (CLevelManager* level = CLevelManager::GetSingleton()) level->NoteIdChange(this, former);
+}
+
+void CLevelObject::SetId(int id) {
+  ChangeId(id);
   NoteSceneChange();
   if (m_pTemplate != nullptr) {
     m_pTemplate->SetSyncId(id);

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -34,6 +35,7 @@ class CMemoryStream;
 class CSelectionSceneNode;
 class CStringProperty;
 class IBuiltinObject;
+struct SUnreadElements;
 
 namespace orvane::scene {
 class CLightSceneNode;
@@ -72,6 +74,11 @@ bool IsBuiltinKindName(const wxString& name);
 // The file name part of a path ("\\" and "/" both separate), lower-cased when
 // asked.
 void GetFileNameFromPath(const wxString& path, wxString& out, bool lowerCase);
+
+// Elements of a level file the loader did not understand (LevelManager_LoadSave).
+struct SUnreadElementsDeleter {
+  void operator()(SUnreadElements* unread) const;
+};
 
 // Library template whose copy every group carries.
 inline constexpr const wchar_t* GROUP_TEMPLATE_NAME = L"GroupObjects";
@@ -138,12 +145,15 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool AllowsChildren() const;
   CLevelObject* GetParent() const { return m_pParent; }
   const ChildList& GetChildren() const { return m_children; }
+  // Whether the object is listed among the children, in constant time.
+  bool HasChild(const CLevelObject* child) const { return m_childPositions.count(child) != 0; }
   // True when ancestor is this object or one of its ancestors.
   bool IsDescendantOf(const CLevelObject* ancestor) const;
 
   // ---- Identity and template ----
   int GetId() const { return m_id; }
-  // Also writes the template's SYNC_ID and binds its script properties.
+  // Also writes the template's SYNC_ID and binds its script properties; the
+  // level's id map follows (as it does for every change of the id).
   void SetId(int id);
   int GetLayer() const { return m_layer; }
   void SetLayer(int layer) { m_layer = layer; }
@@ -266,6 +276,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   template <typename T>
   void RecordTransform(unsigned key, const T& before, const T& after, bool commit);
   void TakeTemplateCopy(CGameObjectTemplate* libraryTemplate, CGameObjectTemplate* baseTemplate);
+  // Sets the id and tells the level, whose id map follows it.
+  void ChangeId(int id);
+  // The child list and the index over it move together.
+  void ListChild(CLevelObject* child);
+  void ClearChildList();
 
   int m_id;
   int m_layer;
@@ -294,6 +309,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   CStringProperty* m_pExportToProperty;
   CLevelObject* m_pParent;
   ChildList m_children;
+  // Where each child stands in m_children: a child is found and unlisted
+  // without walking the list, so a parent of many children fills and
+  // empties in time proportional to their number.
+  std::unordered_map<const CLevelObject*, ChildList::iterator> m_childPositions;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
 
@@ -503,6 +522,16 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Gives the root a copy of the template when it has none yet; false for
   // any other object, a null template or a root that has one.
   bool TakeRootTemplate(CGameObjectTemplate* libraryTemplate);
+  // What the loader could not read among the object's children and in its
+  // content, kept so that the next save writes it back where it stood; null
+  // when there is nothing.
+  const SUnreadElements* GetUnreadElements() const { return m_pUnread.get(); }
+  // Made on first use.
+  SUnreadElements& KeepUnreadElements();
+  void ForgetUnreadElements() { m_pUnread.reset(); }
+
+ private:
+  std::unique_ptr<SUnreadElements, SUnreadElementsDeleter> m_pUnread;
 
   // ---- Link chains ----
  public:

@@ -2,7 +2,6 @@
 // the explorers' undo records.
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "Components/TextProperties.h"
@@ -91,7 +90,7 @@ bool CLevelObject::Deserialize(CMemoryStream& stream) {
   for (int i = 0; i < childCount; ++i) childIds.push_back(stream.ReadInt());
   if (stream.HasError()) return fail("truncated child ids");
 
-  m_id = id;
+  ChangeId(id);
   m_layer = layer;
   m_visible = flags[0];
   m_userVisible = flags[1];
@@ -126,14 +125,13 @@ bool CLevelObject::Deserialize(CMemoryStream& stream) {
   // The parent by id (the root for 0); its children list is not touched.
   m_pParent = FindLevelObject(parentId);
   if (m_pParent == this) m_pParent = nullptr;
-  m_children.clear();
-  std::unordered_set<const CLevelObject*> listed;
+  ClearChildList();
   for (int childId : childIds) {
     CLevelObject* child = FindLevelObject(childId);
     // Ids not in the level are dropped, and so are repeats and anything that
     // would put the object inside its own subtree.
-    if (child == nullptr || IsDescendantOf(child) || !listed.insert(child).second) continue;
-    m_children.push_back(child);
+    if (child == nullptr || IsDescendantOf(child) || HasChild(child)) continue;
+    ListChild(child);
   }
   NoteSceneChange();
 

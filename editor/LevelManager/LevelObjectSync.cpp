@@ -146,7 +146,7 @@ void CLevelObject::ApplyProperty(CBaseProperty* property) {
   if (property->HasSync(SYNC_FILE)) MakeRelativeToWorkingDirectory(property);
   if (property->HasSync(SYNC_ID) && m_pTemplate != nullptr) {
     int id = m_id;
-    if (m_pTemplate->GetSyncId(id)) m_id = id;
+    if (m_pTemplate->GetSyncId(id)) ChangeId(id);
     NoteSceneChange();
     UpdateEditorName(true, false);
     RebuildBuiltinObjects();

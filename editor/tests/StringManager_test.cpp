@@ -1,15 +1,21 @@
 // The interned property texts: ids per category in order of first insertion,
-// and a full category that refuses new texts instead of reusing "no text".
+// more of them than 16-bit ids could number.
 #include "Components/StringManager.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "Components/BaseProperty.h"
+#include "Components/TextProperties.h"
 #include "LogManager/LogManager.h"
 #include "quietAsserts.h"
+#include "testSupport.h"
 #include "tbx/core/assert.h"
 
 namespace {
 
+using lanthorn::test::CountLogEntries;
 using lanthorn::test::QuietAsserts;
 
 // Every test starts from empty categories; the manager is gone afterwards.
@@ -60,39 +66,28 @@ TEST_F(StringManager, InvalidCategoriesAndIdsGiveNoText) {
   EXPECT_EQ(m_pManager->GetString(STRING_CATEGORY_COUNT, 1), "");
 }
 
-// Filling a category takes a while (its node array grows 50 nodes at a time),
-// so one test fills it once and checks the refusals and their report.
-TEST_F(StringManager, FullCategoryRefusesNewTextsAndSaysSoOnceUntilCleared) {
-  QuietAsserts quiet;
+// A level may hold more distinct texts than 16 bits can number: a category
+// takes 70,000 of them without a report, each with its own id, and a
+// property whose name came last still reads its name.
+TEST_F(StringManager, CategoryHoldsMoreTextsThanSixteenBitIdsCount) {
   CLogManager log;
   log.EnableConsole(false);
-  auto errors = [&log] {
-    size_t count = 0;
-    for (const SLogEntry* entry : log.GetEntries()) count += entry->m_kind == SLogEntry::KIND_ERROR;
-    return count;
-  };
-  for (int i = 1; i <= kMaxStringId; ++i)
-    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i)), i);
-  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
-  EXPECT_EQ(errors(), 0u);
+  constexpr int kCount = 70000;
+  for (int i = 1; i <= kCount; ++i) {
+    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i)), StringId(i));
+    m_pManager->AddString(STRING_PROPERTY_NAME, wxString::Format("name %d", i));
+  }
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kCount);
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, 65535), "65535");
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, kCount), "70000");
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, "69999"), StringId(69999));
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "65536"), StringId(65536));
+  EXPECT_EQ(CountLogEntries(log, SLogEntry::KIND_ERROR), 0);
 
-  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "one more"), kNoStringId);
-  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), kMaxStringId);
-  // Texts already there keep their ids, and other categories are not affected.
-  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "65534"), kMaxStringId);
-  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, kMaxStringId), "65534");
-  EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1);
-
-  // One report for the whole run of refusals, not one per text.
-  for (int i = 0; i < 1000; ++i)
-    EXPECT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("extra %d", i)), kNoStringId);
-  EXPECT_EQ(errors(), 1u);
-  // Cleared and filled again (the next load): a new report.
-  m_pManager->Clear();
-  for (int i = 1; i <= kMaxStringId; ++i) m_pManager->AddString(STRING_VALUE, wxString::Format("%d", i));
-  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "again"), kNoStringId);
-  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "and again"), kNoStringId);
-  EXPECT_EQ(errors(), 2u);
+  std::unique_ptr<CBaseProperty> late(CreateProperty("the last name", "string", "the last value", "", "", "", ""));
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->GetName(), "the last name");
+  EXPECT_EQ(late->AsString()->GetValue(), "the last value");
 }
 
 TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "Components/PropertiesContainer.h"
 #include "CurveEditor/CurveTrack.h"
 #include "GameObjects/ComponentTemplate.h"
+#include "IO/MemoryStream.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LightBuilder/LightBuilder.h"
@@ -277,6 +279,7 @@ struct SReadCase {
   const char* objects;  // the "objects" element
   const char* logged;   // an error line the load writes, or empty
   const char* check;    // what holds afterwards (see the test)
+  const char* kept = nullptr;  // what the reader could not take and the next save writes back
 };
 
 std::ostream& operator<<(std::ostream& out, const SReadCase& c) { return out << c.name; }
@@ -311,6 +314,10 @@ TEST_P(LevelReadTest, ElementIsReadByTheReaderRules) {
   } else if (check == "noObject") {
     EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 0u);
   }
+  if (c.kept != nullptr) {
+    ASSERT_TRUE(mLevel.Save(false)) << Entries();
+    EXPECT_NE(ReadAll(mLevelFile).find(c.kept), std::string::npos) << ReadAll(mLevelFile);
+  }
 }
 
 #define CRATE(content) "\t<objects>\n<object name=\"Crate\" editorname=\"c\" layer=\"1\"><p name=\"Id\" value=\"5\"/>" content "</object></objects>\n"
@@ -332,15 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
         SReadCase{"ChildrenOfAnObjectWithoutChildren",
                   "\t<objects>\n<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"5\"/><children><object "
                   "name=\"Buoy\" editorname=\"c\" layer=\"0\"/></children></object></objects>\n",
-                  "LOAD : Object does not allow children!!!", "noChild"},
+                  "LOAD : Object does not allow children!!!", "noChild", "editorname=\"c\""},
         SReadCase{"WrongObjectTag", "\t<objects><thing/></objects>\n",
-                  "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!", "noObject"},
-        SReadCase{"WrongContentTag", CRATE("<value/>"), "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!", ""},
+                  "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!", "noObject", "<thing />"},
+        SReadCase{"WrongContentTag", CRATE("<value/>"), "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!", "",
+                  "<value />"},
         SReadCase{"NavMeshDataOnAnObjectThatIsNone", CRATE("<navmesh_data/>"),
-                  "LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!", ""},
-        SReadCase{"NavSpaceDataOnAnObjectThatIsNoneIsIgnored", CRATE("<navspace_data/>"), "", ""},
+                  "LOAD : 'navmesh_data' tag found on an object that isn't a navmesh!!!", "", "<navmesh_data />"},
+        SReadCase{"NavSpaceDataOnAnObjectThatIsNoneIsIgnored", CRATE("<navspace_data/>"), "", "", "<navspace_data />"},
         SReadCase{"TerrainDataOnAnObjectThatIsNone", CRATE("<terrain_data/>"),
-                  "LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!", ""},
+                  "LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!", "", "<terrain_data />"},
         SReadCase{"ScriptWithoutFunctionName",
                   CRATE("<component name=\"Logic\"><p name=\"Events\" value=\"2\"><script name=\"\">a()</script><script "
                         "name=\"f\">b()</script><script name=\"g\"/></p></component>"),
@@ -348,10 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
         SReadCase{"ArrayElementWithoutIndex",
                   CRATE("<component name=\"Logic\"><p name=\"Route\" value=\"1\"><element_array><p name=\"Wait\" "
                         "value=\"3\"/></element_array></p></component>"),
-                  "LOAD : Object \"c\": array \"Route\" has no element \"\"!!!", ""},
+                  "LOAD : Object \"c\": array \"Route\" has no element \"\"!!!", "", "<p name=\"Wait\" value=\"3\" />"},
         SReadCase{"ArrayElementOutOfRange",
                   CRATE("<component name=\"Logic\"><p name=\"Route\" value=\"1\"><element_array index=\"1\"/></p></component>"),
-                  "LOAD : Object \"c\": array \"Route\" has no element \"1\"!!!", ""},
+                  "LOAD : Object \"c\": array \"Route\" has no element \"1\"!!!", "", "<element_array index=\"1\" />"},
         SReadCase{"NonNumericLayer",
                   "\t<objects><object name=\"Crate\" editorname=\"c\" layer=\"two\"><p name=\"Id\" value=\"5\"/></object></objects>\n",
                   "LOAD : Object \"c\" has no decimal layer (\"two\"); layer 0 is used!!!", "layer0"},
@@ -424,6 +432,11 @@ TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
   EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 7 !!!"), 1) << Entries();
   EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 2u);
   EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), "second");
+  // Once the later object gives the id up, the id finds the earlier one.
+  mLevel.GetObjectById(7)->SetId(1500);
+  ASSERT_NE(mLevel.GetObjectById(7), nullptr);
+  EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), "first");
+  EXPECT_EQ(mLevel.GetObjectById(1500)->GetObjectName(), "second");
 }
 
 TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {
@@ -452,6 +465,186 @@ TEST_F(LevelFileTest, PluginListsAreReadPerLevelAndUnsafeNamesAreRefused) {
   ASSERT_TRUE(LoadText(Header("\t<objects/>\n", "")));
   EXPECT_TRUE(mLevel.GetPluginNames().empty());
 }
+
+// An array element's locked property keeps the value it has; the element's
+// other properties take the file's values.
+TEST_F(LevelFileTest, LockedArrayElementPropertiesKeepTheirValue) {
+  static CPropertiesContainer* berth = [] {
+    auto* container = new CPropertiesContainer("Berth");
+    CBaseProperty* owner = CreateProperty("Owner", "string", "harbour", "", "", "", "");
+    owner->SetPropertyFlags(PROPERTY_IS_GLOBAL);
+    container->AddProperty(owner);
+    container->AddProperty(CreateProperty("Length", "int", "10", "", "", "", ""));
+    return container;
+  }();
+  CBaseProperty* berths = Prop("Berths", "array", "0", "", "Dock");
+  berths->SetElementTemplate(berth);
+  AddTemplate("Pier", "", PARTS_ID)->AddProperty(berths);
+  ASSERT_TRUE(LoadText(Header(
+      "\t<objects><object name=\"Pier\" editorname=\"p\" layer=\"0\"><p name=\"Id\" value=\"5\"/><component "
+      "name=\"Dock\"><p name=\"Berths\" value=\"1\"><element_array index=\"0\"><p name=\"Owner\" "
+      "value=\"pirates\"/><p name=\"Length\" value=\"25\"/></element_array></p></component></object></objects>\n")))
+      << Entries();
+  const CArrayProperty* read = Property(5, "Berths", "Dock")->AsArrayProperty();
+  ASSERT_EQ(read->GetSize(), 1);
+  EXPECT_TRUE(read->GetElement(0)->FindProperty("Owner")->IsGlobal());
+  EXPECT_EQ(Text(read->GetElement(0)->FindProperty("Owner")), "harbour");
+  EXPECT_EQ(Text(read->GetElement(0)->FindProperty("Length")), "25");
+}
+
+// More distinct values than 16-bit ids can number: a level whose array holds
+// 70,000 distinct texts loads and saves back byte-identical.
+TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
+  static CPropertiesContainer* line = [] {
+    auto* container = new CPropertiesContainer("ManifestLine");
+    container->AddProperty(CreateProperty("Text", "string", "", "", "", "", ""));
+    return container;
+  }();
+  CBaseProperty* lines = Make("Lines", "array", "0", "");
+  lines->SetElementTemplate(line);
+  AddTemplate("Manifest", "", PARTS_ID)->AddProperty(lines);
+  constexpr int kCount = 70000;
+  // Under the level's root, an object of the root template.
+  std::string objects =
+      "\t<objects>\n\t\t<object name=\"World\" editorname=\"Root\" layer=\"0\" user=\"NONE\" hasfile=\"F\">\n"
+      "\t\t\t<component name=\"Settings\">\n\t\t\t\t<p name=\"Title\" value=\"\" />\n\t\t\t</component>\n"
+      "\t\t\t<children>\n\t\t\t\t<object name=\"Manifest\" editorname=\"manifest\" layer=\"0\">\n"
+      "\t\t\t\t\t<p name=\"Id\" value=\"1000\" />\n\t\t\t\t\t<p name=\"Lines\" value=\"" +
+      std::to_string(kCount) + "\">\n";
+  for (int i = 0; i < kCount; ++i)
+    objects += "\t\t\t\t\t\t<element_array index=\"" + std::to_string(i) +
+               "\">\n\t\t\t\t\t\t\t<p name=\"Text\" value=\"line " + std::to_string(i) +
+               "\" />\n\t\t\t\t\t\t</element_array>\n";
+  objects += "\t\t\t\t\t</p>\n\t\t\t\t</object>\n\t\t\t</children>\n\t\t</object>\n\t</objects>\n";
+  const std::string text = Header(objects);
+  ASSERT_TRUE(LoadText(text)) << Entries();
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  const CArrayProperty* read = Property(1000, "Lines", "")->AsArrayProperty();
+  ASSERT_EQ(read->GetSize(), kCount);
+  EXPECT_EQ(Text(read->GetElement(kCount - 1)->FindProperty("Text")), "line 69999");
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string saved = ReadAll(mLevelFile);
+  const size_t differs = std::mismatch(saved.begin(), saved.end(), text.begin(), text.end()).first - saved.begin();
+  EXPECT_EQ(differs, text.size()) << "the saved file differs from here on: " << saved.substr(differs, 300);
+}
+
+// Elements the reader does not know are reported and kept: the next save
+// writes them back where they stood, with everything inside them, in
+// object lists (at the start, between objects, at the end, inside groups)
+// and in an object's content (among properties, in a component, in an array
+// element, in an exported group's own content), and beside the root's own
+// element.
+TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
+  std::string text = ReadAll(kLevels / "roundtrip.lv");
+  auto insert = [&text](const std::string& before, const std::string& added) {
+    const size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, added);
+  };
+  insert("\t\t<object name=\"World\"", "\t\t<before_root />\n");
+  insert("\t\t\t\t<group name=\"Props\"", "\t\t\t\t<marker kind=\"start\" />\n");
+  insert("\t\t\t\t<group name=\"Dock\"",
+         "\t\t\t\t<waypoints owner=\"tools\" version=\"3\">\n"
+         "\t\t\t\t\t<point x=\"1\" y=\"2\">first &amp; &lt;last</point>\n"
+         "\t\t\t\t\t<point x=\"3\" y=\"4\" />\n"
+         "\t\t\t\t\t<route>\n"
+         "\t\t\t\t\t\t<step to=\"1\" />\n"
+         "\t\t\t\t\t\t<step to=\"2\" />\n"
+         "\t\t\t\t\t\t<code><![CDATA[if a < b then go() end]]></code>\n"
+         "\t\t\t\t\t</route>\n"
+         "\t\t\t\t\t<object name=\"Buoy\" editorname=\"not read\" layer=\"0\" />\n"
+         "\t\t\t\t</waypoints>\n");
+  insert("\t\t\t</children>\n\t\t</object>\n\t</objects>", "\t\t\t\t<trailer />\n");
+  insert("\t\t\t\t\t<object name=\"Airspace\"", "\t\t\t\t\t<note>inside a group</note>\n");
+  insert("\t\t\t\t\t<object name=\"Buoy\" editorname=\"buoy\"", "\t\t\t\t\t<after_groupobject />\n");
+  insert("\t\t\t\t\t\t<component name=\"BuiltinGroup\">", "\t\t\t\t\t\t<hint text=\"own content\" />\n");
+  insert("\t\t\t\t\t\t<component name=\"A\">\n\t\t\t\t\t\t\t<p name=\"Weight\"", "\t\t\t\t\t\t<extra a=\"1\" />\n");
+  insert("\t\t\t\t\t\t</component>\n\t\t\t\t\t\t<component name=\"A\">\n\t\t\t\t\t\t\t<p name=\"Note\"",
+         "\t\t\t\t\t\t\t<legacy value=\"9\" />\n");
+  insert("\t\t\t\t\t\t\t\t\t<p name=\"Wait\" value=\"0\" />", "\t\t\t\t\t\t\t\t\t<old />\n");
+  insert("\t</objects>", "\t\t<after_root version=\"2\">\n\t\t\t<object name=\"Buoy\" />\n\t\t</after_root>\n");
+  ASSERT_TRUE(LoadText(text)) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), 7)
+      << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!"), 4)
+      << Entries();
+  // The object inside the unknown element was not read.
+  EXPECT_EQ(mLevel.GetObjects().size(), 7u);
+
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), text);
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), text);
+
+  // A level loaded afresh keeps nothing of the one before.
+  ASSERT_TRUE(LoadText(Header("\t<objects />\n"))) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  for (const char* tag : {"<marker", "<waypoints", "<trailer", "<before_root", "<after_root"})
+    EXPECT_EQ(ReadAll(mLevelFile).find(tag), std::string::npos) << ReadAll(mLevelFile);
+}
+
+// ---------------------------------------------------------------------------
+// Ids that change
+
+// Every way an object's id changes keeps the level's id look-up right: the
+// new id finds the object and the old one nothing, and the new id is what
+// the next save writes and a load finds.
+struct SIdChange {
+  const char* name;
+  bool group;
+  void (*change)(CLevelObject* object, int id);
+};
+
+std::ostream& operator<<(std::ostream& out, const SIdChange& c) { return out << c.name; }
+
+class LevelIdChangeTest : public LevelFileTest, public testing::WithParamInterface<SIdChange> {};
+
+TEST_P(LevelIdChangeTest, LookUpFollowsTheNewIdThroughSaveAndLoad) {
+  const SIdChange& c = GetParam();
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  CLevelObject* root = mLevel.CreateRoot();
+  CLevelObject* object = c.group ? mLevel.CreateObject(root) : mLevel.CreateObject(root, mObjects.FindTemplate("Buoy"));
+  CLevelObject* neighbour = mLevel.CreateObject(root, mObjects.FindTemplate("Buoy"));
+  const int old = object->GetId();
+  c.change(object, 1500);
+  ASSERT_EQ(object->GetId(), 1500);
+  EXPECT_EQ(mLevel.GetObjectById(1500), object);
+  EXPECT_EQ(mLevel.GetObjectById(old), nullptr);
+  EXPECT_EQ(mLevel.GetObjectById(neighbour->GetId()), neighbour);
+
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  ASSERT_NE(mLevel.GetObjectById(1500), nullptr) << ReadAll(mLevelFile);
+  EXPECT_EQ(mLevel.GetObjectById(1500)->IsGroup(), c.group);
+  EXPECT_EQ(mLevel.GetObjectById(old), nullptr);
+  EXPECT_EQ(mLevel.GetObjects().size(), 3u);  // the root and the two objects
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelIdChangeTest,
+    testing::Values(
+        SIdChange{"SetIdOnAnObject", false, [](CLevelObject* object, int id) { object->SetId(id); }},
+        SIdChange{"SetIdOnAGroup", true, [](CLevelObject* object, int id) { object->SetId(id); }},
+        SIdChange{"IdPropertyOfAnObject", false,
+                  [](CLevelObject* object, int id) {
+                    ASSERT_NE(object->SetPropertyValue("Id", "", wxString::Format("%d", id), false), nullptr);
+                  }},
+        SIdChange{"IdPropertyOfAGroup", true,
+                  [](CLevelObject* object, int id) {
+                    ASSERT_NE(object->SetPropertyValue("Id", "", wxString::Format("%d", id), false), nullptr);
+                  }},
+        // An undo record of the object as it is with the other id.
+        SIdChange{"StreamRecord", false,
+                  [](CLevelObject* object, int id) {
+                    CLevelObject twin(-1, CGameObjectsManager::GetSingleton()->FindTemplate("Buoy"), false, nullptr);
+                    twin.SetId(id);
+                    CMemoryStream stream(1024);
+                    ASSERT_TRUE(twin.Serialize(stream));
+                    stream.Seek(0);
+                    ASSERT_TRUE(object->Deserialize(stream));
+                  }}),
+    [](const testing::TestParamInfo<SIdChange>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // What a load sets up

@@ -1,0 +1,110 @@
+// The built editor on a display, used as a user would: a level file with
+// elements this editor cannot read is opened, saved with Ctrl+S, and comes
+// back byte for byte.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "childProcess.h"
+#include "platform/files.h"
+#include "renderDeviceWindow.h"
+#include "testSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+constexpr char kImport[] = "/usr/bin/import";
+
+// Runs a tool to its end; its standard output, or nothing when it failed.
+std::optional<std::string> RunTool(const std::string& program, const std::vector<std::string>& args,
+                               const fs::path& folder) {
+  lanthorn::test::ChildProcess tool(program, args, folder, {});
+  if (!tool.Started() || tool.Wait(lanthorn::test::kGenerousWait) != 0) return std::nullopt;
+  return tool.Stdout();
+}
+
+void Insert(std::string& text, const std::string& before, const std::string& added) {
+  const size_t at = text.find(before);
+  ASSERT_NE(at, std::string::npos) << before;
+  text.insert(at, added);
+}
+
+TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  for (const char* tool : {kXdotool, kImport})
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-unread");
+  const fs::path samples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+  fs::copy(samples, folder.path() / "harbour", fs::copy_options::recursive);
+  const fs::path tools = folder.path() / "tools";
+  fs::create_directories(tools);
+  lanthorn::test::StageEngineFiles(folder.path());
+  for (const fs::directory_entry& model :
+       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+    fs::copy_file(model.path(), folder.path() / "editor_data" / model.path().filename());
+
+  // The sample level with an element of another tool among the objects and
+  // an unknown property element in an object's content.
+  const fs::path level = folder.path() / "harbour" / "levels" / "harbour_day.lv";
+  std::string text = lanthorn::test::ReadAll(level);
+  Insert(text, "\t\t<group name=\"Docks\"",
+         "\t\t<waypoints owner=\"tools\">\n\t\t\t<point x=\"1\" y=\"2\">first &amp; last</point>\n"
+         "\t\t\t<point x=\"3\" y=\"4\" />\n\t\t</waypoints>\n");
+  Insert(text, "\t\t\t\t</component>\n\t\t\t\t<component name=\"Mesh\">", "\t\t\t\t\t<legacy value=\"9\" />\n");
+  lanthorn::test::WriteAll(level, text);
+
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  environment["TMPDIR"] = folder.path().string();  // the backup copies
+  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(), environment);
+  ASSERT_TRUE(editor.Started());
+
+  // The main window, once its title names the loaded level.
+  std::string window;
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (window.empty() && std::chrono::steady_clock::now() < deadline &&
+         !editor.Wait(std::chrono::milliseconds(0))) {
+    const std::optional<std::string> found =
+        RunTool(kXdotool, {"search", "--onlyvisible", "--name", "opened level: harbour_day$"}, tools);
+    if (found && !found->empty())
+      window = found->substr(0, found->find('\n'));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(window.empty()) << editor.Stdout() << editor.Stderr();
+  const std::string loaded = editor.Stdout();
+  EXPECT_NE(loaded.find("ERROR: LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), std::string::npos)
+      << loaded;
+  EXPECT_NE(loaded.find("ERROR: LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!"), std::string::npos)
+      << loaded;
+
+  // Ctrl+S on the focused window; pressed again should the first press come
+  // before the window takes keys.
+  ASSERT_TRUE(RunTool(kXdotool, {"windowfocus", "--sync", window}, tools));
+  while (editor.Stdout().find("SAVE : Saved") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(RunTool(kXdotool, {"key", "--clearmodifiers", "ctrl+s"}, tools));
+    const auto pressed = std::chrono::steady_clock::now();
+    while (editor.Stdout().find("SAVE : Saved") == std::string::npos &&
+           std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(editor.Stdout().find("SAVE : Saved"), std::string::npos) << editor.Stdout();
+  const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(screenshots);
+  EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", window, (screenshots / "LevelFileGui.png").string()}, tools));
+
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  EXPECT_EQ(lanthorn::test::ReadAll(level), text);
+}
+
+}  // namespace
