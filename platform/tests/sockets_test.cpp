@@ -138,9 +138,12 @@ TEST_F(SocketsTest, WaitsOnHighDescriptors) {
     setrlimit(RLIMIT_NOFILE, &limit);
   }
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2048) GTEST_SKIP() << "too few descriptors allowed";
+  // Copies of one socket take up the low numbers.
+  const ps::Handle original = ps::Listen(0, false);
+  ASSERT_NE(original, ps::kNoSocket);
   std::vector<int> fillers;
   while (fillers.empty() || fillers.back() < 1100) {
-    const int filler = dup(0);
+    const int filler = dup(original);
     ASSERT_GE(filler, 0);
     fillers.push_back(filler);
   }
@@ -151,6 +154,7 @@ TEST_F(SocketsTest, WaitsOnHighDescriptors) {
   ps::Send(mClient, "x", 1);
   EXPECT_EQ(ReceiveAll(mServed, 1), "x");
   for (int filler : fillers) close(filler);
+  ps::Close(original);
 }
 
 TEST(Sockets, ResolvesDottedAddressesAsTheyAre) {
