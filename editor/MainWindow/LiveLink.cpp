@@ -1,19 +1,15 @@
-// The live link's requests: reading a request byte, writing the payload of
-// each request and the reply around it, with bounded waits.
+// The live link's requests and its server: each connection's protocol as a
+// small state machine that its socket's readiness drives, the payload of each
+// request, and the watches that hand readiness over from the event loop.
 #include "MainWindow/LiveLink.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <mutex>
 #include <thread>
 
-#include <wx/socket.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 
 #include "GameObjects/GameObjectsManager.h"
 #include "IO/MemoryStream.h"
@@ -24,155 +20,52 @@
 namespace live_link {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace sockets = platform::sockets;
 
 // The initial capacity of a payload stream.
 constexpr int kPayloadCapacity = 1024;
+// What one event reads of the bytes after an unknown request, and how many
+// pending connections one event takes: the rest waits for the next round.
+constexpr size_t kDiscardPerEvent = 64 * 1024;
+constexpr int kAcceptsPerEvent = 64;
+// How long the server stops listening when the system could not hand over
+// a connection (out of descriptors): the connection stays pending.
+constexpr int kAcceptRetryMs = 200;
 
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// Writes the reply (N, then the payload; N = 0 when the body could not be
-// written) and reads the acknowledgement, all within one time. False when the
-// connection can no longer be used.
-bool SendReply(wxSocketBase& socket, const CMemoryStream* payload, int timeoutMs) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const int size = payload != nullptr ? payload->GetSize() : 0;
-  const unsigned char length[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
-                                   static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
-  // A reply not written whole leaves the peer out of step with the stream:
-  // the connection is given up.
-  if (!WriteAll(socket, length, 4, RemainingMs(deadline)) ||
-      (size > 0 && !WriteAll(socket, payload->GetBuffer(), size, RemainingMs(deadline)))) {
-    EditorLogError("Operation failed!");
-    return false;
-  }
-  unsigned char acknowledgement = 0;
-  bool closed = false;
-  const bool answered = ReadByte(socket, acknowledgement, RemainingMs(deadline), closed);
-  // A missing acknowledgement counts as a failure, like a wrong one.
-  if (answered && acknowledgement == kAcknowledge && payload != nullptr)
-    EditorLogMessage("Operation succes!");
-  else
-    EditorLogError("Operation failed!");
-  // An acknowledgement that comes late would be read as the next request:
-  // without one the connection is given up too.
-  return answered;
-}
-
-// Builds the payload with the writer and sends it.
-bool Serve(wxSocketBase& socket, int timeoutMs, bool (*writer)(CMemoryStream&)) {
+// Builds the reply (N, then the payload; N = 0 when the body could not be
+// written) with the writer.
+bool BuildReply(std::vector<unsigned char>& reply, bool (*writer)(CMemoryStream&)) {
   CMemoryStream stream(kPayloadCapacity);
   stream.BeginStringTable(false);
   const bool written = writer(stream);
   stream.EndStringTable();
-  return SendReply(socket, written && !stream.HasError() ? &stream : nullptr, timeoutMs);
+  const bool payload = written && !stream.HasError();
+  const int size = payload ? stream.GetSize() : 0;
+  reply.assign({static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)});
+  if (size > 0) reply.insert(reply.end(), stream.GetBuffer(), stream.GetBuffer() + size);
+  return payload;
 }
+
+Clock::time_point After(int milliseconds) { return Clock::now() + std::chrono::milliseconds(milliseconds); }
 
 }  // namespace
 
-void PrepareSocket(wxSocketBase& socket) {
-  socket.SetFlags(wxSOCKET_NONE);
-  // Whole seconds: only a backstop, the calls below wait for their own time.
-  socket.SetTimeout(kDefaultTimeoutMs / 1000);
-}
+bool SendObjectReferences(std::vector<unsigned char>& reply) { return BuildReply(reply, WriteObjectReferences); }
 
-CBlockingWaits::CBlockingWaits(wxSocketBase& socket) : m_socket(socket), m_flags(socket.GetFlags()) {
-  m_socket.SetFlags(wxSOCKET_BLOCK);
-}
-
-// A connection that went meanwhile is dropped by its owner: changing its
-// flags would only ask the toolkit to watch a closed descriptor.
-CBlockingWaits::~CBlockingWaits() {
-  if (m_socket.IsConnected()) m_socket.SetFlags(m_flags);
-}
-
-bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& closed) {
-  closed = false;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (!socket.IsConnected()) {
-      closed = true;
-      return false;
-    }
-    if (!socket.WaitForRead(0, RemainingMs(deadline))) return false;
-    // The wait is done above: the read itself takes what is there and
-    // returns at once (a wait of its own would last the socket's backstop).
-    // The toolkit takes no-wait only without the blocking flags.
-    const int flags = socket.GetFlags();
-    socket.SetFlags((flags & ~(wxSOCKET_BLOCK | wxSOCKET_WAITALL)) | wxSOCKET_NOWAIT_READ);
-    socket.Read(&byte, 1);
-    socket.SetFlags(flags);
-    if (socket.LastReadCount() == 1) return true;
-    // Nothing read without an error is a wake-up without data; an error is
-    // the peer's close or a broken connection.
-    if (socket.Error()) {
-      closed = true;
-      return false;
-    }
-    if (RemainingMs(deadline) == 0) return false;
-  }
-}
-
-bool WriteAll(wxSocketBase& socket, const void* data, int size, int timeoutMs) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    if (!socket.IsConnected() || !socket.WaitForWrite(0, RemainingMs(deadline))) return false;
-    socket.Write(bytes, static_cast<wxUint32>(size));
-    const int written = static_cast<int>(socket.LastWriteCount());
-    if (written <= 0) {
-      if (!socket.Error() || socket.LastError() != wxSOCKET_WOULDBLOCK || RemainingMs(deadline) == 0) return false;
-      continue;
-    }
-    bytes += written;
-    size -= written;
-  }
-  return true;
-}
-
-bool ServeRequest(wxSocketBase& socket, int timeoutMs) {
-  const CBlockingWaits blocking(socket);
-  unsigned char request = 0;
-  bool closed = false;
-  // An input event without a byte (already read, or a spurious wake-up)
-  // waits for the next one.
-  if (!ReadByte(socket, request, 0, closed)) return !closed;
-  switch (request) {
-    case kObjectReferences:
-      return SendObjectReferences(socket, timeoutMs);
-    case kLevel:
-      return SendLevel(socket, timeoutMs);
-    case kLevelInfo:
-      return SendLevelInfo(socket, timeoutMs);
-    case kGame:
-      return SendGame(socket, timeoutMs);
-    default:
-      // One line per input event, not per byte: the rest of what arrived
-      // with it is let go, so a peer sending garbage cannot flood the log.
-      EditorLogError("Unknown request id received from client");
-      socket.Discard();
-      return true;
-  }
-}
-
-bool SendObjectReferences(wxSocketBase& socket, int timeoutMs) { return Serve(socket, timeoutMs, WriteObjectReferences); }
-
-bool SendLevel(wxSocketBase& socket, int timeoutMs) {
+bool SendLevel(std::vector<unsigned char>& reply) {
   EditorLogMessage("Sending level");
-  return Serve(socket, timeoutMs, WriteLevel);
+  return BuildReply(reply, WriteLevel);
 }
 
-bool SendLevelInfo(wxSocketBase& socket, int timeoutMs) {
+bool SendLevelInfo(std::vector<unsigned char>& reply) {
   EditorLogMessage("Sending level info");
-  return Serve(socket, timeoutMs, WriteLevelInfo);
+  return BuildReply(reply, WriteLevelInfo);
 }
 
-bool SendGame(wxSocketBase& socket, int timeoutMs) {
+bool SendGame(std::vector<unsigned char>& reply) {
   EditorLogMessage("Sending Game");
-  return Serve(socket, timeoutMs, WriteGame);
+  return BuildReply(reply, WriteGame);
 }
 
 bool WriteObjectReferences(CMemoryStream& stream) {
@@ -199,24 +92,364 @@ bool WriteGame(CMemoryStream& stream) {
   return true;
 }
 
+// ---- One connection ----
+
+CConnection::CConnection(sockets::Handle socket, int replyTimeMs)
+    : CConnection(socket, replyTimeMs, EPhase::kRequest) {
+  m_connected = true;
+}
+
+CConnection::CConnection(sockets::Handle socket, int timeMs, EPhase phase)
+    : m_socket(socket), m_timeMs(timeMs), m_phase(phase) {}
+
+std::unique_ptr<CConnection> CConnection::ToDevice(sockets::Handle socket, int timeoutMs) {
+  std::unique_ptr<CConnection> connection(new CConnection(socket, timeoutMs, EPhase::kConnecting));
+  connection->m_deadline = After(timeoutMs);
+  return connection;
+}
+
+CConnection::~CConnection() { sockets::Close(m_socket); }
+
+EWait CConnection::Service() {
+  switch (m_phase) {
+    case EPhase::kConnecting:
+      return Connecting();
+    case EPhase::kHello:
+    case EPhase::kReply:
+      return Sending();
+    case EPhase::kRequest:
+      return Request();
+    case EPhase::kAcknowledge:
+      return Acknowledgement();
+  }
+  return EWait::kGone;
+}
+
+void CConnection::Expire() {
+  if (m_phase == EPhase::kConnecting)
+    EditorLogError("Cannot connect to device!!!\n");
+  else if (m_phase == EPhase::kReply || m_phase == EPhase::kAcknowledge)
+    // An acknowledgement that comes late would be read as the next request:
+    // the connection is given up.
+    EditorLogError("Operation failed!");
+  m_deadline = Clock::time_point::max();
+}
+
+EWait CConnection::Connecting() {
+  const sockets::Status status = sockets::FinishConnect(m_socket);
+  if (status == sockets::Status::kWouldBlock) return EWait::kWrite;
+  m_deadline = Clock::time_point::max();
+  if (status != sockets::Status::kDone) {
+    EditorLogError("Cannot connect to device!!!\n");
+    return EWait::kGone;
+  }
+  m_connected = true;
+  EditorLogMessage("Device connected...\n");
+  m_out.assign(1, kDeviceHello);
+  m_sent = 0;
+  m_phase = EPhase::kHello;
+  m_deadline = After(m_timeMs);
+  return Sending();
+}
+
+EWait CConnection::Sending() {
+  while (m_sent < m_out.size()) {
+    const sockets::Transfer sent = sockets::Send(m_socket, m_out.data() + m_sent, m_out.size() - m_sent);
+    if (sent.status == sockets::Status::kWouldBlock) return EWait::kWrite;
+    if (sent.status != sockets::Status::kDone) {
+      // A reply not written whole leaves the peer out of step with the
+      // stream: the connection is given up.
+      if (m_phase == EPhase::kReply) EditorLogError("Operation failed!");
+      return EWait::kGone;
+    }
+    m_sent += sent.bytes;
+  }
+  m_out.clear();
+  m_out.shrink_to_fit();
+  if (m_phase == EPhase::kHello) {
+    m_phase = EPhase::kRequest;
+    m_deadline = Clock::time_point::max();
+    return EWait::kRead;
+  }
+  m_phase = EPhase::kAcknowledge;
+  return Acknowledgement();
+}
+
+EWait CConnection::Request() {
+  unsigned char request = 0;
+  const sockets::Transfer got = sockets::Receive(m_socket, &request, 1);
+  if (got.status == sockets::Status::kWouldBlock) return EWait::kRead;
+  if (got.status != sockets::Status::kDone) return EWait::kGone;
+  bool (*serve)(std::vector<unsigned char>&) = nullptr;
+  switch (request) {
+    case kObjectReferences:
+      serve = SendObjectReferences;
+      break;
+    case kLevel:
+      serve = SendLevel;
+      break;
+    case kLevelInfo:
+      serve = SendLevelInfo;
+      break;
+    case kGame:
+      serve = SendGame;
+      break;
+    default:
+      // One line per round, not per byte: the rest of what arrived with it
+      // is let go, so a peer sending garbage cannot flood the log.
+      EditorLogError("Unknown request id received from client");
+      Discard();
+      return EWait::kRest;
+  }
+  m_payload = serve(m_out);
+  m_sent = 0;
+  m_phase = EPhase::kReply;
+  m_deadline = After(m_timeMs);
+  return Sending();
+}
+
+EWait CConnection::Acknowledgement() {
+  unsigned char acknowledgement = 0;
+  const sockets::Transfer got = sockets::Receive(m_socket, &acknowledgement, 1);
+  if (got.status == sockets::Status::kWouldBlock) return EWait::kRead;
+  m_phase = EPhase::kRequest;
+  m_deadline = Clock::time_point::max();
+  if (got.status != sockets::Status::kDone) {
+    EditorLogError("Operation failed!");
+    return EWait::kGone;
+  }
+  if (acknowledgement == kAcknowledge && m_payload)
+    EditorLogMessage("Operation succes!");
+  else
+    EditorLogError("Operation failed!");
+  return EWait::kRest;
+}
+
+void CConnection::Discard() {
+  unsigned char bytes[4096];
+  for (size_t total = 0; total < kDiscardPerEvent;) {
+    const sockets::Transfer got = sockets::Receive(m_socket, bytes, sizeof bytes);
+    if (got.status != sockets::Status::kDone) return;
+    total += got.bytes;
+  }
+}
+
+// ---- The server and its watches ----
+
+// A connection and its watch in the event loop. The event loop calls the
+// link itself, so a link dropped during one of its calls stays until the
+// call is over.
+struct CServer::SLink : wxEventLoopSourceHandler {
+  SLink(CServer& owner, uint64_t linkId, std::unique_ptr<CConnection> made, bool wasAccepted)
+      : server(owner), id(linkId), connection(std::move(made)), accepted(wasAccepted) {}
+  void OnReadWaiting() override { server.OnSocketEvent(id); }
+  void OnWriteWaiting() override { server.OnSocketEvent(id); }
+  void OnExceptionWaiting() override { server.OnSocketEvent(id); }
+
+  CServer& server;
+  const uint64_t id;
+  std::unique_ptr<CConnection> connection;
+  const bool accepted;
+  std::unique_ptr<wxEventLoopSource> source;
+  int flags = 0;
+  bool gone = false;
+};
+
+class CServer::CListenerWatch : public wxEventLoopSourceHandler {
+ public:
+  explicit CListenerWatch(CServer& server) : m_server(server) {}
+  void OnReadWaiting() override { m_server.OnServerEvent(); }
+  void OnWriteWaiting() override {}
+  void OnExceptionWaiting() override { m_server.OnServerEvent(); }
+
+ private:
+  CServer& m_server;
+};
+
+CServer::CServer() : m_listenerWatch(std::make_unique<CListenerWatch>(*this)), m_timer(this), m_retryTimer(this) {
+  Bind(wxEVT_TIMER, &CServer::OnTimer, this, m_timer.GetId());
+  Bind(wxEVT_TIMER, &CServer::OnRetryTimer, this, m_retryTimer.GetId());
+}
+
+CServer::~CServer() {
+  m_timer.Stop();
+  m_retryTimer.Stop();
+  m_listenerSource.reset();
+  sockets::Close(m_listener);
+  for (const std::unique_ptr<SLink>& link : m_links) link->source.reset();
+  m_links.clear();
+}
+
+bool CServer::Start(int port, bool everyAddress) {
+  if (IsListening()) return true;
+  m_listener = sockets::Listen(port, everyAddress);
+  if (IsListening()) WatchListener(true);
+  if (!IsListening() || !m_listenerSource) {
+    sockets::Close(m_listener);
+    m_listener = sockets::kNoSocket;
+    m_listenerSource.reset();
+    EditorLogError("Could not listen at the specified port !");
+    return false;
+  }
+  EditorLogMessage("Server listening.");
+  return true;
+}
+
+int CServer::GetPort() const { return sockets::LocalPort(m_listener); }
+
+std::string CServer::GetAddress() const { return sockets::LocalAddress(m_listener); }
+
+size_t CServer::GetAcceptedCount() const {
+  return static_cast<size_t>(std::count_if(m_links.begin(), m_links.end(),
+                                           [](const std::unique_ptr<SLink>& link) { return link->accepted && !link->gone; }));
+}
+
+void CServer::ConnectToDevice(const std::string& address, int port) {
+  sockets::Handle socket = sockets::kNoSocket;
+  if (sockets::Connect(address, port, socket) == sockets::Status::kFailed) {
+    EditorLogError("Cannot connect to device!!!\n");
+    return;
+  }
+  m_links.push_back(std::make_unique<SLink>(*this, m_nextId++, CConnection::ToDevice(socket, m_timeoutMs), false));
+  OnSocketEvent(m_links.back()->id);
+}
+
+void CServer::OnServerEvent() {
+  ++m_inEvent;
+  for (int i = 0; i < kAcceptsPerEvent; ++i) {
+    sockets::Handle socket = sockets::kNoSocket;
+    const sockets::Status status = sockets::Accept(m_listener, socket);
+    if (status == sockets::Status::kWouldBlock) break;
+    if (status != sockets::Status::kDone) {
+      // The connection stays pending and the listener ready: without a
+      // pause this would run again at once.
+      EditorLogError("Couldn't accept a new connection");
+      WatchListener(false);
+      m_retryTimer.StartOnce(kAcceptRetryMs);
+      break;
+    }
+    if (GetAcceptedCount() >= kMaxConnections) {
+      sockets::Close(socket);
+      if (!m_refusing) EditorLogError("Too many live link connections: new ones are refused");
+      m_refusing = true;
+      continue;
+    }
+    EditorLogMessage("New client connection accepted");
+    m_links.push_back(
+        std::make_unique<SLink>(*this, m_nextId++, std::make_unique<CConnection>(socket, m_timeoutMs), true));
+    Apply(*m_links.back(), EWait::kRead);
+  }
+  --m_inEvent;
+}
+
+void CServer::OnSocketEvent(uint64_t id) {
+  SLink* link = Find(id);
+  if (link == nullptr) return;
+  ++m_inEvent;
+  Apply(*link, link->connection->Service());
+  --m_inEvent;
+  ArmTimer();
+}
+
+void CServer::Apply(SLink& link, EWait wait) {
+  switch (wait) {
+    case EWait::kRead:
+      Watch(link, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+      break;
+    case EWait::kWrite:
+      Watch(link, wxEVENT_SOURCE_OUTPUT | wxEVENT_SOURCE_EXCEPTION);
+      break;
+    case EWait::kRest:
+      // The next request of this connection waits until the pending events
+      // (redraws among them) and the other connections had their turn.
+      Watch(link, 0);
+      CallAfter([this, id = link.id] { OnSocketEvent(id); });
+      break;
+    case EWait::kGone:
+      Drop(link);
+      break;
+  }
+}
+
+void CServer::Watch(SLink& link, int flags) {
+  if (link.flags == flags && (flags == 0 || link.source)) return;
+  link.source.reset();
+  link.flags = flags;
+  if (flags == 0) return;
+  link.source.reset(wxEventLoopBase::AddSourceForFD(link.connection->GetSocket(), &link, flags));
+  if (!link.source) Drop(link);
+}
+
+void CServer::Drop(SLink& link) {
+  if (link.gone) return;
+  if (link.connection->WasConnected()) EditorLogMessage("Deleting socket.");
+  link.gone = true;
+  link.source.reset();
+  link.connection.reset();
+  if (link.accepted && GetAcceptedCount() < kMaxConnections) m_refusing = false;
+  if (!m_reapQueued) {
+    m_reapQueued = true;
+    CallAfter([this] { Reap(); });
+  }
+}
+
+void CServer::Reap() {
+  m_reapQueued = false;
+  if (m_inEvent > 0) {
+    m_reapQueued = true;
+    CallAfter([this] { Reap(); });
+    return;
+  }
+  m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
+                               [](const std::unique_ptr<SLink>& link) { return link->gone; }),
+                m_links.end());
+}
+
+CServer::SLink* CServer::Find(uint64_t id) {
+  for (const std::unique_ptr<SLink>& link : m_links)
+    if (link->id == id) return link->gone ? nullptr : link.get();
+  return nullptr;
+}
+
+void CServer::WatchListener(bool on) {
+  m_listenerSource.reset();
+  if (on && IsListening())
+    m_listenerSource.reset(wxEventLoopBase::AddSourceForFD(m_listener, m_listenerWatch.get(),
+                                                           wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
+}
+
+void CServer::ArmTimer() {
+  Clock::time_point next = Clock::time_point::max();
+  for (const std::unique_ptr<SLink>& link : m_links)
+    if (!link->gone && link->connection->HasDeadline()) next = std::min(next, link->connection->GetDeadline());
+  if (next == Clock::time_point::max()) {
+    m_timer.Stop();
+    return;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1;
+  m_timer.StartOnce(static_cast<int>(std::clamp<long long>(left, 1, 24 * 3600 * 1000)));
+}
+
+void CServer::OnTimer(wxTimerEvent&) {
+  const Clock::time_point now = Clock::now();
+  ++m_inEvent;
+  for (const std::unique_ptr<SLink>& link : m_links) {
+    if (link->gone || !link->connection->HasDeadline() || link->connection->GetDeadline() > now) continue;
+    link->connection->Expire();
+    Drop(*link);
+  }
+  --m_inEvent;
+  ArmTimer();
+}
+
+void CServer::OnRetryTimer(wxTimerEvent&) { WatchListener(true); }
+
+// ---- Host lookups ----
+
 namespace {
 std::atomic<HostResolver> sResolver{nullptr};
 std::atomic<unsigned> sFinishedLookups{0};
 }  // namespace
-
-bool ResolveHost(const std::string& host, std::string& address) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  char text[INET_ADDRSTRLEN] = {};
-  const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-  const bool ok = inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr;
-  freeaddrinfo(found);
-  if (ok) address = text;
-  return ok;
-}
 
 void SetHostResolver(HostResolver resolver) { sResolver = resolver; }
 
@@ -247,7 +480,7 @@ void CHostLookup::Start(const std::string& host, int timeoutMs, Done done) {
   m_done = std::move(done);
   m_timer.StartOnce(timeoutMs > 0 ? timeoutMs : 1);
   HostResolver resolver = sResolver.load();
-  if (resolver == nullptr) resolver = &ResolveHost;
+  if (resolver == nullptr) resolver = &platform::sockets::ResolveHost;
   // The thread keeps only the shared part: the lookup may be gone by the
   // time the resolver answers.
   std::thread([shared = m_shared, host, generation, resolver] {

@@ -1,19 +1,26 @@
-// The live link's wire protocol: a peer (a game on a device or an emulator)
-// sends one request byte, the editor answers with a little-endian int32 N and
-// N bytes of a memory-stream image, and the peer acknowledges with 0x0A.
-// Every read and write here waits at most a given time, so a peer that stalls
-// cannot hold the GUI thread for longer.
+// The live link's wire protocol and its server: a peer (a game on a device or
+// an emulator) sends one request byte, the editor answers with a
+// little-endian int32 N and N bytes of a memory-stream image, and the peer
+// acknowledges with 0x0A. Every connection is served from its socket's
+// readiness in the GUI thread's event loop and never blocks it: a peer that
+// stalls holds only its own connection, which is given up when its reply is
+// not taken and acknowledged in time.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include "platform/sockets.h"
+
 class CMemoryStream;
-class wxSocketBase;
+class wxEventLoopSource;
 
 namespace live_link {
 
@@ -29,48 +36,13 @@ inline constexpr unsigned char kDeviceHello = 0x3A;
 
 inline constexpr int kServerPort = 3000;
 inline constexpr int kDevicePort = 7949;
-// Socket event ids of the listening server and of the connections.
-inline constexpr int kServerEventId = 100;
-inline constexpr int kSocketEventId = 101;
 inline constexpr int kDefaultTimeoutMs = 3000;
+// Connections accepted at one time; further ones are closed at once. A few
+// devices and emulators use the link, a test rig perhaps a hundred; each
+// connection costs a descriptor and the memory of its reply.
+inline constexpr size_t kMaxConnections = 128;
 
-// The flags of a served connection: it announces its events; the waits of
-// the calls below are bounded by their own times.
-void PrepareSocket(wxSocketBase& socket);
-
-// For its scope the socket's waits block without dispatching GUI events (so
-// a request is served whole before the next event is handled); the toolkit
-// announces no events of a socket meanwhile. The flags are put back after.
-class CBlockingWaits {
- public:
-  explicit CBlockingWaits(wxSocketBase& socket);
-  ~CBlockingWaits();
-  CBlockingWaits(const CBlockingWaits&) = delete;
-  CBlockingWaits& operator=(const CBlockingWaits&) = delete;
-
- private:
-  wxSocketBase& m_socket;
-  int m_flags;
-};
-
-// Reads one byte within the time. False on timeout or when the connection
-// is gone (closed tells which).
-bool ReadByte(wxSocketBase& socket, unsigned char& byte, int timeoutMs, bool& closed);
-// Writes every byte within the time; false when that fails.
-bool WriteAll(wxSocketBase& socket, const void* data, int size, int timeoutMs);
-
-// Reads one request byte and serves it; an unknown byte lets go of the rest
-// of the bytes waiting. False when the connection can no longer be used (the
-// peer left, or a reply was not written whole or not acknowledged in time).
-bool ServeRequest(wxSocketBase& socket, int timeoutMs);
-
-// One serving operation per request: the log line, the payload, the reply
-// and its acknowledgement, the reply and acknowledgement within one time.
-// False when the connection can no longer be used.
-bool SendObjectReferences(wxSocketBase& socket, int timeoutMs);
-bool SendLevel(wxSocketBase& socket, int timeoutMs);
-bool SendLevelInfo(wxSocketBase& socket, int timeoutMs);
-bool SendGame(wxSocketBase& socket, int timeoutMs);
+using Clock = std::chrono::steady_clock;
 
 // The payloads, each a memory-stream image with a narrow string table. False
 // when the exporter could not write its body (the stream is then not sent).
@@ -79,12 +51,127 @@ bool WriteLevel(CMemoryStream& stream);
 bool WriteLevelInfo(CMemoryStream& stream);
 bool WriteGame(CMemoryStream& stream);
 
+// One serving operation per request: the log line of the request, then the
+// reply (N and the payload) in `reply`. False when the exporter could not
+// write its body: the reply is then N = 0.
+bool SendObjectReferences(std::vector<unsigned char>& reply);
+bool SendLevel(std::vector<unsigned char>& reply);
+bool SendLevelInfo(std::vector<unsigned char>& reply);
+bool SendGame(std::vector<unsigned char>& reply);
+
+// What a connection waits for before it can go on.
+enum class EWait {
+  kRead,   // a request or an acknowledgement
+  kWrite,  // room for the rest of a reply, or the end of a connection attempt
+  kRest,   // a request was served: others have their turn before the next
+  kGone,   // the connection is of no further use
+};
+
+// One connection's side of the protocol. Each call of Service does what the
+// socket allows now and at most one request; nothing waits.
+class CConnection {
+ public:
+  // An accepted connection, waiting for its first request; a reply and its
+  // acknowledgement must be done within the time.
+  CConnection(platform::sockets::Handle socket, int replyTimeMs);
+  // A connection being made to a device (in progress on the socket): made
+  // within the time, it says kDeviceHello and then serves the device.
+  static std::unique_ptr<CConnection> ToDevice(platform::sockets::Handle socket, int timeoutMs);
+  ~CConnection();
+  CConnection(const CConnection&) = delete;
+  CConnection& operator=(const CConnection&) = delete;
+
+  EWait Service();
+  // The time of a reply or of the attempt to connect ran out: the failure
+  // is logged and the connection is of no further use.
+  void Expire();
+  bool HasDeadline() const { return m_deadline != Clock::time_point::max(); }
+  Clock::time_point GetDeadline() const { return m_deadline; }
+  // It was made (a connection attempt that failed never was).
+  bool WasConnected() const { return m_connected; }
+  platform::sockets::Handle GetSocket() const { return m_socket; }
+
+ private:
+  enum class EPhase { kConnecting, kHello, kRequest, kReply, kAcknowledge };
+  CConnection(platform::sockets::Handle socket, int timeMs, EPhase phase);
+  EWait Connecting();
+  EWait Sending();
+  EWait Request();
+  EWait Acknowledgement();
+  // Lets go of the bytes waiting after an unknown request.
+  void Discard();
+
+  platform::sockets::Handle m_socket;
+  int m_timeMs;
+  EPhase m_phase;
+  bool m_connected = false;
+  // The reply (or the hello) and how much of it is sent.
+  std::vector<unsigned char> m_out;
+  size_t m_sent = 0;
+  // The reply carries a payload (an exporter that failed sends N = 0).
+  bool m_payload = false;
+  Clock::time_point m_deadline = Clock::time_point::max();
+};
+
+// The server devices connect to, and the connections made to devices: all
+// served on the GUI thread from the event loop.
+class CServer : public wxEvtHandler {
+ public:
+  CServer();
+  // Closes the server and every connection.
+  ~CServer() override;
+  CServer(const CServer&) = delete;
+  CServer& operator=(const CServer&) = delete;
+
+  // Listens at the port on 127.0.0.1, or on every address; logs the outcome.
+  bool Start(int port, bool everyAddress);
+  bool IsListening() const { return m_listener != platform::sockets::kNoSocket; }
+  int GetPort() const;
+  std::string GetAddress() const;
+  // The time a reply and its acknowledgement, or a connection to a device,
+  // may take.
+  void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+  // Starts connecting to a device at a dotted IPv4 address; the outcome is
+  // logged when it is known.
+  void ConnectToDevice(const std::string& address, int port);
+  // The accepted connections that are open.
+  size_t GetAcceptedCount() const;
+
+ private:
+  struct SLink;
+  class CListenerWatch;
+  void OnServerEvent();
+  void OnSocketEvent(uint64_t id);
+  void Apply(SLink& link, EWait wait);
+  void Watch(SLink& link, int flags);
+  void Drop(SLink& link);
+  void Reap();
+  SLink* Find(uint64_t id);
+  void WatchListener(bool on);
+  void ArmTimer();
+  void OnTimer(wxTimerEvent& event);
+  void OnRetryTimer(wxTimerEvent& event);
+
+  platform::sockets::Handle m_listener = platform::sockets::kNoSocket;
+  std::unique_ptr<CListenerWatch> m_listenerWatch;
+  std::unique_ptr<wxEventLoopSource> m_listenerSource;
+  std::vector<std::unique_ptr<SLink>> m_links;
+  uint64_t m_nextId = 1;
+  int m_timeoutMs = kDefaultTimeoutMs;
+  // Connections are being refused (logged once until one closes).
+  bool m_refusing = false;
+  // Dropped connections wait to be deleted until no event of theirs runs.
+  bool m_reapQueued = false;
+  int m_inEvent = 0;
+  wxTimer m_timer;
+  // Accepting failed (out of descriptors): the server listens again later.
+  wxTimer m_retryTimer;
+};
+
 // Answers the IPv4 address (dotted text) of a host name or address; false
-// when the name does not resolve. It may take as long as the system's
-// resolver takes, so it runs on a thread of its own.
+// when the name does not resolve.
 using HostResolver = bool (*)(const std::string& host, std::string& address);
-bool ResolveHost(const std::string& host, std::string& address);
-// The resolver the lookups use (null: ResolveHost).
+// The resolver the lookups use (null: the system's).
 void SetHostResolver(HostResolver resolver);
 // How many lookup threads have ended (their answer handed on or dropped).
 unsigned FinishedLookups();

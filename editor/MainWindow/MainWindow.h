@@ -15,11 +15,9 @@
 #include "MainWindow/GridInterface.h"
 #include "MainWindow/MainWindowServices.h"
 
-class wxSocketBase;
-class wxSocketEvent;
-class wxSocketServer;
 namespace live_link {
 class CHostLookup;
+class CServer;
 }
 
 class CCINED_Window;
@@ -230,23 +228,18 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // Asks for a device address, looks it up off the GUI thread and then
   // connects to it; the device's requests are served over that connection.
   void ConnectToDevice();
-  void OnServerEvent(wxSocketEvent& event);
-  void OnSocketEvent(wxSocketEvent& event);
-  wxSocketServer* GetSocketServer() const { return m_pSocketServer; }
-  // How long one read or write of the live link may hold the GUI thread.
-  void SetLiveLinkTimeout(int milliseconds) { m_liveLinkTimeoutMs = milliseconds; }
+  // The live link's server (null in batch mode until a device is connected).
+  live_link::CServer* GetSocketServer() const { return m_pSocketServer; }
+  // How long a reply and its acknowledgement, a device's name lookup or the
+  // connection to it may take.
+  void SetLiveLinkTimeout(int milliseconds);
 
  private:
-  void BindLiveLinkEvents();
+  live_link::CServer& LiveLink();
   // Closes the server and every connection (the window is going).
   void StopLiveLink();
-  // Destroys a connection and forgets it.
-  void DropSocket(wxSocketBase* socket);
-  wxSocketServer* m_pSocketServer = nullptr;
-  // The open connections (accepted and to devices), destroyed with the window.
-  std::vector<wxSocketBase*> m_liveLinkSockets;
+  live_link::CServer* m_pSocketServer = nullptr;
   int m_liveLinkTimeoutMs = 3000;
-  bool m_liveLinkBound = false;
   // Looks device names up off the GUI thread (made on first use).
   live_link::CHostLookup* m_pHostLookup = nullptr;
 

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -21,7 +23,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/socket.h>
+#include <wx/timer.h>
 
 #include "IO/MemoryStream.h"
 #include "MainWindow/LiveLink.h"
@@ -142,11 +144,7 @@ class LiveLinkGui : public lanthorn::test::MainWindowFixture {
     mWindow->SetLiveLinkTimeout(kTimeoutMs);
   }
 
-  int ServerPort() const {
-    wxIPV4address address;
-    mWindow->GetSocketServer()->GetLocal(address);
-    return address.Service();
-  }
+  int ServerPort() const { return mWindow->GetSocketServer()->GetPort(); }
 
   // Runs the peer's script on its own thread while this thread serves it.
   void RunPeer(const std::function<void()>& script) {
@@ -200,10 +198,8 @@ TEST_F(LiveLinkGui, ServerListensOnLoopbackUnlessOpened) {
     mSettings.SetOpenNetworkTools(open);
     mWindow = new MainWindow("Lanthorn test");
     ASSERT_NE(mWindow->GetSocketServer(), nullptr);
-    ASSERT_TRUE(mWindow->GetSocketServer()->IsOk());
-    wxIPV4address address;
-    mWindow->GetSocketServer()->GetLocal(address);
-    EXPECT_EQ(address.IPAddress(), open ? "0.0.0.0" : "127.0.0.1");
+    ASSERT_TRUE(mWindow->GetSocketServer()->IsListening());
+    EXPECT_EQ(mWindow->GetSocketServer()->GetAddress(), open ? "0.0.0.0" : "127.0.0.1");
   }
   EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Server listening."), 3) << Entries();
 }
@@ -437,24 +433,6 @@ bool ListenAsDevice(Peer& device) {
 
 }  // namespace
 
-// The system's resolver answers an address given in dotted form as it is.
-TEST(LiveLinkHostLookup, ResolvesDottedAddresses) {
-  const struct {
-    const char* host;
-    bool resolved;
-    const char* address;
-  } cases[] = {
-      {"127.0.0.1", true, "127.0.0.1"},
-      {"192.168.4.20", true, "192.168.4.20"},
-      {"", false, ""},
-  };
-  for (const auto& c : cases) {
-    std::string address;
-    EXPECT_EQ(live_link::ResolveHost(c.host, address), c.resolved) << c.host;
-    EXPECT_EQ(address, c.address) << c.host;
-  }
-}
-
 // The device listens on 7949: the editor looks its name up, connects, says
 // 0x3A, and then serves the device's requests on that connection. The
 // address is asked for, starting at the last one, and kept.
@@ -659,4 +637,148 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
   ASSERT_TRUE(after.Connect(ServerPort()));
   mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
   EXPECT_GT(Request(after, 0x2A).size(), 20000u);
+}
+
+namespace {
+
+// Counts the main window's paints while a timer asks for one every few
+// milliseconds: the longest time between two paints is how long the window
+// stood still.
+class RedrawProbe : public wxEventFilter {
+ public:
+  explicit RedrawProbe(wxWindow* window) : mWindow(window) {
+    wxEvtHandler::AddFilter(this);
+    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { mWindow->Refresh(); });
+    mTimer.Start(20);
+  }
+  ~RedrawProbe() override {
+    mTimer.Stop();
+    wxEvtHandler::RemoveFilter(this);
+  }
+  RedrawProbe(const RedrawProbe&) = delete;
+  RedrawProbe& operator=(const RedrawProbe&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == mWindow) {
+      const auto now = std::chrono::steady_clock::now();
+      if (mPaints > 0 && now - mLast > mLongestGap) mLongestGap = now - mLast;
+      mLast = now;
+      ++mPaints;
+    }
+    return Event_Skip;
+  }
+  // Measuring starts again (after the window came up).
+  void Restart() {
+    mPaints = 0;
+    mLongestGap = {};
+  }
+  int Paints() const { return mPaints; }
+  std::chrono::steady_clock::duration LongestGap() const { return mLongestGap; }
+
+ private:
+  wxWindow* mWindow;
+  wxTimer mTimer;
+  int mPaints = 0;
+  std::chrono::steady_clock::time_point mLast;
+  std::chrono::steady_clock::duration mLongestGap{};
+};
+
+// Lets this process hold at least the number of descriptors; false when the
+// system allows fewer.
+bool AllowDescriptors(rlim_t count) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= count) return true;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < count) return false;
+  limit.rlim_cur = count;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+}  // namespace
+
+// 1,100 peers connect at once and each asks for the level information: the
+// editor serves as many as it accepts, closes the others at once, never
+// ends, and serves a new peer once the first ones left.
+TEST_F(LiveLinkGui, ConnectionsPastTheCapAreRefusedAtOnce) {
+  constexpr int kPeers = 1100;
+  constexpr int kCap = static_cast<int>(live_link::kMaxConnections);
+  if (!AllowDescriptors(3 * kPeers)) GTEST_SKIP() << "the system allows too few descriptors";
+  // The peers take their replies only once all of them are connected.
+  mWindow->SetLiveLinkTimeout(60000);
+  std::vector<std::unique_ptr<Peer>> peers;
+  int served = 0;
+  int refused = 0;
+  RunPeer([&] {
+    for (int i = 0; i < kPeers; ++i) {
+      peers.push_back(std::make_unique<Peer>());
+      ASSERT_TRUE(peers.back()->Connect(ServerPort())) << i;
+      ASSERT_TRUE(peers.back()->Send("\x2B")) << i;
+    }
+    for (const std::unique_ptr<Peer>& peer : peers) {
+      std::string payload;
+      if (peer->ReadReply(payload)) {
+        EXPECT_EQ(payload.size(), 21u);
+        EXPECT_TRUE(peer->Send("\n"));
+        ++served;
+      } else {
+        ++refused;
+      }
+    }
+  });
+  EXPECT_EQ(served, kCap);
+  EXPECT_EQ(refused, kPeers - kCap);
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") == kCap; })) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "New client connection accepted"), kCap);
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Too many live link connections: new ones are refused"), 1);
+
+  peers.clear();
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == kCap; })) << Entries();
+  Peer after;
+  ASSERT_TRUE(after.Connect(ServerPort()));
+  mOutcomes = Count(SLogEntry::KIND_MESSAGE, "Operation succes!") + FailedCount();
+  EXPECT_EQ(Request(after, 0x2B).size(), 21u);
+}
+
+// 100 peers ask for the level and never acknowledge: each is given up when
+// its time is over, all at about the same time, while the window keeps
+// redrawing and another peer is served at once.
+TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
+  constexpr int kPeers = 100;
+  constexpr int kReplyTimeMs = 5000;
+  mWindow->SetLiveLinkTimeout(kReplyTimeMs);
+  RedrawProbe probe(mWindow);
+  mWindow->Show();
+  ASSERT_TRUE(PumpUntil([&] { return probe.Paints() > 2; }));
+  probe.Restart();
+
+  std::vector<std::unique_ptr<Peer>> stalled;
+  RunPeer([&] {
+    for (int i = 0; i < kPeers; ++i) {
+      stalled.push_back(std::make_unique<Peer>());
+      ASSERT_TRUE(stalled.back()->Connect(ServerPort())) << i;
+      ASSERT_TRUE(stalled.back()->Send("\x2A")) << i;
+    }
+  });
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Sending level") == kPeers; })) << Entries();
+
+  // Served while every other peer still owes its acknowledgement.
+  const auto asked = std::chrono::steady_clock::now();
+  Peer prompt;
+  ASSERT_TRUE(prompt.Connect(ServerPort()));
+  EXPECT_EQ(Request(prompt, 0x2B).size(), 21u);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(kReplyTimeMs));
+  EXPECT_EQ(FailedCount(), 0) << Entries();
+
+  ASSERT_TRUE(PumpUntil([&] { return FailedCount() == kPeers; })) << Entries();
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == kPeers; }));
+  RunPeer([&] {
+    for (const std::unique_ptr<Peer>& peer : stalled) {
+      std::string payload;
+      EXPECT_TRUE(peer->ReadReply(payload));
+      EXPECT_FALSE(peer->Receive(payload, 1)) << "the editor kept the connection";
+    }
+  });
+  EXPECT_GT(probe.Paints(), 10);
+  EXPECT_LT(probe.LongestGap(), std::chrono::milliseconds(1000));
+  SaveScreenshot(mWindow, "liveLinkStalledPeers.png");
 }

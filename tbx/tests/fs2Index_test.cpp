@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "indexTesting.h"
 #include "quietAsserts.h"
 #include "tbx/fs2/fileSystemPosix.h"
 #include "testSupport.h"
@@ -18,25 +19,12 @@ using tbx::intrusive_ptr;
 using tbx::fs2::FileSystem;
 using tbx::fs2::IndexData;
 using tbx::fs2::Path;
+using tbx_test::AppendLe;
+using tbx_test::SmallIndex;
 
 namespace {
 
 constexpr uint32_t kTree = IndexData::kNames | IndexData::kParents | IndexData::kSizes | IndexData::kSources;
-
-// a/b/c.txt, a/b/d.txt and x.txt under the root.
-// Finalize's order bits are replaced by the flags given, as the builders do,
-// unless they are kept.
-intrusive_ptr<IndexData> SmallIndex(uint32_t flags, bool keepOrderBits = false) {
-  intrusive_ptr<IndexData> index(new IndexData(Path(), flags));
-  const int32_t a = index->AddDir(flags, 0, "a", nullptr, Path());
-  const int32_t b = index->AddDir(flags, static_cast<uint32_t>(a), "b", nullptr, Path());
-  index->AddFile(flags, 0, "x.txt", nullptr, Path(), 7);
-  index->AddFile(flags, static_cast<uint32_t>(b), "c.txt", nullptr, Path(), 600);
-  index->AddFile(flags, static_cast<uint32_t>(b), "d.txt", nullptr, Path(), 5);
-  index->Finalize();
-  if (!keepOrderBits) index->SetFlags(flags);
-  return index;
-}
 
 struct FindCase {
   const char* name;
@@ -212,6 +200,52 @@ TEST(IndexData, LoadsReversedMagicAndRefusesBrokenFilesWhole) {
     EXPECT_EQ(untouched->GetEntryCount(), entries);
     EXPECT_GE(untouched->Find(Path("a/b/c.txt")), 0);
   }
+}
+
+// Counts and ranges in a file that the file's own bytes do not back, or that
+// would make the look-ups and the dump visit entries more than once: the
+// load refuses them before any work that depends on them.
+TEST(IndexData, RefusesCountsAndRangesTheFileDoesNotHold) {
+  const std::string unbacked = tbx_test::UnbackedIndexFile();
+
+  // A small tree saved whole, then its folder records changed: the root
+  // also claims folder b (a's subfolder), or b also claims the root's file.
+  intrusive_ptr<IndexData> tree = SmallIndex(kTree);
+  std::ostringstream out;
+  ASSERT_TRUE(tree->SaveToStream(out));
+  const std::string saved = out.str();
+  std::string records;
+  for (const IndexData::Folder& f : tree->GetArrays().folders) {
+    AppendLe(records, f.numFolders, 2);
+    AppendLe(records, f.offsetToFolders, 2);
+    AppendLe(records, f.numFiles, 4);
+    AppendLe(records, static_cast<uint32_t>(f.offsetToFiles), 4);
+  }
+  const size_t at = saved.find(records);
+  ASSERT_NE(at, std::string::npos);
+  std::string sharedFolder = saved;
+  sharedFolder[at] = 2;  // the root: subfolders 1 and 2
+  std::string sharedFile = saved;
+  ASSERT_EQ(tree->GetArrays().folders[2].offsetToFiles, 4);
+  sharedFile[at + 2 * 12 + 8] = 3;  // b: files 3 and 4 (3 is the root's)
+
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"entries held by no array", unbacked},
+      {"a folder in two folders", sharedFolder},
+      {"a file in two folders", sharedFile},
+  };
+  for (const auto& c : cases) {
+    intrusive_ptr<IndexData> untouched = SmallIndex(kTree);
+    EXPECT_FALSE(untouched->LoadFromMemory(c.bytes.data(), c.bytes.size())) << c.name;
+    EXPECT_EQ(untouched->GetEntryCount(), 6u) << c.name;
+    EXPECT_GE(untouched->Find(Path("a/b/c.txt")), 0) << c.name;
+  }
+  // The tree as saved still loads.
+  intrusive_ptr<IndexData> loaded(new IndexData(Path(), 0));
+  EXPECT_TRUE(loaded->LoadFromMemory(saved.data(), saved.size()));
 }
 
 class IndexBuild : public testing::Test {

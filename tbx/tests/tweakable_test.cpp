@@ -94,6 +94,39 @@ TEST(Tweakable, LoadingSetsRegisteredValuesByGroupAndSkipsTheRest) {
   EXPECT_EQ(t.changed, (std::vector<std::string>{"Count", "Speed", "Label", "On"}));
 }
 
+// Registers "A" in group First, an empty group, and "B" in group Last.
+void AddGroupsAroundAnEmptyOne(Tweakable& t, int32_t* a, int32_t* b) {
+  t.BeginGroup("First");
+  t.AddInt("A", a);
+  t.EndGroup();
+  t.BeginGroup("Empty");
+  t.EndGroup();
+  t.BeginGroup("Last");
+  t.AddInt("B", b);
+  t.EndGroup();
+}
+
+// An empty group is saved as one self-closing tag; the values of the groups
+// after it still reach their own groups when the file is read back.
+TEST(Tweakable, ValuesAfterAnEmptyGroupLoadIntoTheirOwnGroups) {
+  int32_t first = 1;
+  int32_t last = 2;
+  Changes saved;
+  AddGroupsAroundAnEmptyOne(saved, &first, &last);
+  std::string text;
+  saved.Serialize(text);
+  ASSERT_NE(text.find("<group name=\"Empty\" />"), std::string::npos) << text;
+
+  int32_t firstLoaded = 0;
+  int32_t lastLoaded = 0;
+  Changes loaded;
+  AddGroupsAroundAnEmptyOne(loaded, &firstLoaded, &lastLoaded);
+  loaded.LoadFromText(text);
+  EXPECT_EQ(firstLoaded, 1);
+  EXPECT_EQ(lastLoaded, 2);
+  EXPECT_EQ(loaded.changed, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST(Tweaker, SynchroniseAnnouncesNewTweakablesAndRemovesAnnouncedOnes) {
   RecordingConnection connection;
   Debugger* debugger = Debugger::GetInstance();

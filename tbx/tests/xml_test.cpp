@@ -45,7 +45,8 @@ TEST(XmlWriter, NestedElementsAndTheReaderCalls) {
   writer.EndElement();
   writer.EndElement();
   EXPECT_EQ(writer.GetText(), "<?xml version=\"1.0\"?>\n<a >\n<b k=\"v\" />\n</a>\n");
-  EXPECT_EQ(Read(writer.GetText()), (std::vector<std::string>{"begin a", "begin b k=v", "end a"}));
+  // The self-closing b ends where it begins.
+  EXPECT_EQ(Read(writer.GetText()), (std::vector<std::string>{"begin a", "begin b k=v", "end b", "end a"}));
 }
 
 TEST(XmlWriter, ValueWithADoubleQuoteIsWrittenInSingleQuotesAndReadWhole) {
@@ -53,7 +54,7 @@ TEST(XmlWriter, ValueWithADoubleQuoteIsWrittenInSingleQuotesAndReadWhole) {
   writer.BeginElement("t", {{"say", "a \"b\" c"}, {"n", "it's"}});
   writer.EndElement();
   EXPECT_EQ(writer.GetText(), "<?xml version=\"1.0\"?>\n<t say='a \"b\" c' n=\"it's\" />\n");
-  EXPECT_EQ(Read(writer.GetText()), (std::vector<std::string>{"begin t n=it's say=a \"b\" c"}));
+  EXPECT_EQ(Read(writer.GetText()), (std::vector<std::string>{"begin t n=it's say=a \"b\" c", "end t"}));
 }
 
 TEST(XmlWriter, ValueTheFormCannotCarryIsLeftOutAfterAnAssertion) {
@@ -68,11 +69,14 @@ TEST(XmlWriter, ValueTheFormCannotCarryIsLeftOutAfterAnAssertion) {
 }
 
 TEST(XmlReader, FollowsTheTagRules) {
-  EXPECT_EQ(Read("<a k = \"v\" />"), (std::vector<std::string>{"begin a =v"}));  // spaces around "="
-  EXPECT_EQ(Read("<a x='1' y=\"2\" x=\"3\"/>"), (std::vector<std::string>{"begin a x=3 y=2"}));
+  // spaces around "="
+  EXPECT_EQ(Read("<a k = \"v\" />"), (std::vector<std::string>{"begin a =v", "end a"}));
+  EXPECT_EQ(Read("<a x='1' y=\"2\" x=\"3\"/>"), (std::vector<std::string>{"begin a x=3 y=2", "end a"}));
   // No quote right after the first "=": the value is the next quoted text.
-  EXPECT_EQ(Read("<a k=v j=\"w\" />"), (std::vector<std::string>{"begin a k=w"}));
-  EXPECT_EQ(Read("<a k=\"unclosed />"), (std::vector<std::string>{"begin a"}));
-  EXPECT_EQ(Read("text <b/> more </c> <"), (std::vector<std::string>{"begin b", "end c"}));
+  EXPECT_EQ(Read("<a k=v j=\"w\" />"), (std::vector<std::string>{"begin a k=w", "end a"}));
+  EXPECT_EQ(Read("<a k=\"unclosed />"), (std::vector<std::string>{"begin a", "end a"}));
+  EXPECT_EQ(Read("text <b/> more </c> <"), (std::vector<std::string>{"begin b", "end b", "end c"}));
+  // A "/" inside a value does not close the element.
+  EXPECT_EQ(Read("<a k=\"x/\">"), (std::vector<std::string>{"begin a k=x/"}));
   EXPECT_EQ(Read("<a"), std::vector<std::string>{});
 }

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Components/BaseProperty.h"
@@ -36,6 +38,11 @@ CBaseProperty* Prop(const char* name, const char* type, const char* value, const
 struct SLevelWorld {
   CLogManager log;
   CEditorProperties settings;
+  // The component and the array element definition that the crate uses; the
+  // libraries' loaders give theirs to the manager, these are made here and
+  // go after the templates that refer to them.
+  std::unique_ptr<CComponentTemplate> shared;
+  std::unique_ptr<CPropertiesContainer> stop;
   CGameObjectsManager objects;
   CUndoManager undo{1u << 12};
   CSelectionManager selection;
@@ -57,22 +64,22 @@ struct SLevelWorld {
     group->AddProperty(Prop("Id", "int", "0", "SYNC_ID", ""));
     group->AddProperty(Prop("Export", "bool", "false", "", "BuiltinGroup"));
     objects.AddTemplate(group);
-    auto* shared = new CComponentTemplate("Shared", false);
-    auto* stop = new CPropertiesContainer("RouteStop");
+    shared = std::make_unique<CComponentTemplate>("Shared", false);
+    stop = std::make_unique<CPropertiesContainer>("RouteStop");
     stop->AddProperty(CreateProperty("Stop", "string", "", "", "", "", ""));
     stop->AddProperty(CreateProperty("Wait", "int", "0", "", "", "", ""));
     auto* crate = new CGameObjectTemplate("Crate", "ALLOW_CHILDREN, NAV_MESH, NAV_SPACE, TERRAIN");
     crate->AddProperty(Prop("Id", "int", "0", "SYNC_ID", ""));
     crate->AddProperty(Prop("Weight", "float", "1", "", "A"));
     crate->AddProperty(Prop("Gravity", "float", "9.8", "", "Shared"));
-    crate->AddComponentEntry(shared);
+    crate->AddComponentEntry(shared.get());
     crate->MarkComponentGlobal(shared->GetId(), true);
     crate->AddProperty(Prop("Events", "script", "", "", "Logic"));
     CBaseProperty* route = Prop("Route", "array", "0", "", "Logic");
-    route->SetElementTemplate(stop);
+    route->SetElementTemplate(stop.get());
     crate->AddProperty(route);
     CBaseProperty* nested = Prop("Nested", "array", "0", "", "Logic");
-    nested->SetElementTemplate(stop);
+    nested->SetElementTemplate(stop.get());
     crate->AddProperty(nested);
     crate->AddProperty(Prop("Fade", "curve", "", "", "Logic"));
     objects.AddTemplate(crate);
@@ -90,6 +97,13 @@ SLevelWorld* world = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
   world = new SLevelWorld();
+  // The templates live in their class's pool, which gives its memory back at
+  // exit without destroying what is in it: the world goes first (handlers
+  // registered later run earlier), and the leak check comes after both.
+  std::atexit([] {
+    delete world;
+    world = nullptr;
+  });
   return 0;
 }
 

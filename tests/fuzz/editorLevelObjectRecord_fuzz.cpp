@@ -5,12 +5,31 @@
 // None of it may read or write out of bounds, loop or grow without limit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "IO/MemoryStream.h"
 #include "levelObjectRecordLevel.h"
 
+namespace {
+
+lanthorn::fuzz::SRecordLevel* level = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  level = new lanthorn::fuzz::SRecordLevel();
+  // The level objects and the template live in their classes' pools, which
+  // give their memory back at exit without destroying what is in them: the
+  // level goes first (handlers registered later run earlier), and the leak
+  // check comes after both.
+  std::atexit([] {
+    delete level;
+    level = nullptr;
+  });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static lanthorn::fuzz::SRecordLevel* level = new lanthorn::fuzz::SRecordLevel();
   if (size > (1u << 20)) return 0;
   {
     CLevelObject copy(-1, level->crate, false, nullptr);

@@ -1,22 +1,17 @@
-// libFuzzer target for the live link's request handler: the input is what a
-// peer sends over a real connection (a wx socket accepted from a loopback
-// server, the peer a plain socket), served request by request with no time
-// to wait, while the peer drains the replies. The first byte chooses the
-// situation: bit 0 names the level, bit 1 gives it objects, bit 2 makes the
-// peer close its side after sending. Nothing may crash, hang or read past
-// the data.
+// libFuzzer target for the live link's connections: the input is what a peer
+// sends over a real loopback connection, served by the connection's state
+// machine round by round as its socket allows, while the peer drains the
+// replies. The first byte chooses the situation: bit 0 names the level, bit 1
+// gives it objects, bit 2 makes the peer leave after sending. A reply still
+// unacknowledged when the input is used up runs out of time. Nothing may
+// crash, hang or read past the data.
 //   build-fuzz/tests/fuzz/editorLiveLink_fuzz -max_total_time=300 corpus
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include <wx/init.h>
-#include <wx/socket.h>
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -28,11 +23,15 @@
 #include "MainWindow/LiveLink.h"
 #include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
+#include "platform/sockets.h"
 
 namespace {
 
+namespace sockets = platform::sockets;
+
 // Larger inputs would only fill the socket buffers with more of the same.
 constexpr size_t kMaxInput = 16 * 1024;
+constexpr int kWaitMs = 10000;
 
 struct SLinkWorld {
   wxInitializer toolkit;
@@ -45,10 +44,9 @@ struct SLinkWorld {
   CSolution solution;
   CLevelManager level;
   CGameObjectTemplate* crate = nullptr;
-  wxSocketServer* server = nullptr;
-  wxSocketBase* served = nullptr;
-  int peer = -1;
-  int port = 0;
+  sockets::Handle listener = sockets::kNoSocket;
+  std::unique_ptr<live_link::CConnection> served;
+  sockets::Handle peer = sockets::kNoSocket;
 
   SLinkWorld() {
     log.EnableConsole(false);
@@ -56,38 +54,42 @@ struct SLinkWorld {
     settings.GetConfiguredIdMax() = 1999;
     crate = new CGameObjectTemplate("Crate", "");
     objects.AddTemplate(crate);
-    wxIPV4address address;
-    address.Hostname("127.0.0.1");
-    address.Service(0);
-    server = new wxSocketServer(address, wxSOCKET_BLOCK | wxSOCKET_REUSEADDR);
-    server->GetLocal(address);
-    port = address.Service();
+    listener = sockets::Listen(0, false);
+  }
+  ~SLinkWorld() {
+    Disconnect();
+    sockets::Close(listener);
   }
 
   // A fresh connection when the last one was given up.
   bool Connect() {
     if (served != nullptr) return true;
-    peer = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return false;
-    served = server->Accept(true);
-    if (served == nullptr) return false;
-    live_link::PrepareSocket(*served);
-    return true;
+    const sockets::Status started = sockets::Connect("127.0.0.1", sockets::LocalPort(listener), peer);
+    sockets::Handle accepted = sockets::kNoSocket;
+    if (started == sockets::Status::kFailed || !sockets::WaitReadable(listener, kWaitMs) ||
+        sockets::Accept(listener, accepted) != sockets::Status::kDone)
+      return false;
+    served = std::make_unique<live_link::CConnection>(accepted, 0);
+    return sockets::WaitWritable(peer, kWaitMs) && sockets::FinishConnect(peer) == sockets::Status::kDone;
   }
   void Disconnect() {
-    // No event loop runs here to delete it later.
-    delete served;
-    served = nullptr;
-    if (peer >= 0) close(peer);
-    peer = -1;
+    served.reset();
+    sockets::Close(peer);
+    peer = sockets::kNoSocket;
+  }
+  bool SendAll(const uint8_t* data, size_t size) const {
+    while (size > 0) {
+      if (!sockets::WaitWritable(peer, kWaitMs)) return false;
+      const sockets::Transfer sent = sockets::Send(peer, data, size);
+      if (sent.status != sockets::Status::kDone && sent.status != sockets::Status::kWouldBlock) return false;
+      data += sent.bytes;
+      size -= sent.bytes;
+    }
+    return true;
   }
   void Drain() const {
     char buffer[4096];
-    while (recv(peer, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    while (sockets::Receive(peer, buffer, sizeof buffer).status == sockets::Status::kDone) {
     }
   }
 };
@@ -100,8 +102,6 @@ SLinkWorld& World() {
   if (sWorld == nullptr) {
     sWorld = new SLinkWorld;
     std::atexit([] {
-      sWorld->Disconnect();
-      delete sWorld->server;
       delete sWorld;
       sWorld = nullptr;
     });
@@ -127,19 +127,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 2)
     for (int i = 0; i < 3; ++i) world.level.CreateObject(world.level.CreateRoot(), world.crate);
 
-  if (send(world.peer, data + 1, size - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(size - 1)) {
+  if (!world.SendAll(data + 1, size - 1)) {
     world.Disconnect();
     return 0;
   }
-  if (mode & 4) shutdown(world.peer, SHUT_WR);
-  // Every byte sent is read by the handler, as a request or as an
-  // acknowledgement, unless it gives the connection up first.
-  bool usable = true;
-  while (usable && world.served->WaitForRead(0, 0) && world.served->IsConnected()) {
-    usable = live_link::ServeRequest(*world.served, 0);
-    world.Drain();
+  const bool leaves = (mode & 4) != 0;
+  if (leaves) {
+    sockets::Close(world.peer);
+    world.peer = sockets::kNoSocket;
   }
-  if (!usable || (mode & 4)) world.Disconnect();
+  // Every byte sent is read by the connection, as a request or as an
+  // acknowledgement, unless it gives the connection up first. Each round
+  // reads at least one byte or writes part of a reply.
+  const sockets::Handle socket = world.served->GetSocket();
+  bool usable = true;
+  bool settled = false;
+  for (size_t round = 0; usable && !settled && round < 8 * size + 64; ++round) {
+    const live_link::EWait wait = world.served->Service();
+    if (!leaves) world.Drain();
+    if (wait == live_link::EWait::kGone) {
+      usable = false;
+    } else if (wait == live_link::EWait::kWrite) {
+      if (leaves && !sockets::WaitWritable(socket, kWaitMs)) usable = false;
+    } else if (!sockets::WaitReadable(socket, 0)) {
+      // The input is used up: a reply still owed its acknowledgement runs
+      // out of time.
+      if (world.served->HasDeadline()) {
+        world.served->Expire();
+        usable = false;
+      }
+      settled = true;
+    }
+  }
+  if (!usable || !settled || leaves) world.Disconnect();
   // Nothing the input made outlives it.
   world.level.ClearLevel();
   world.log.Clear();

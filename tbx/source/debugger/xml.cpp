@@ -70,7 +70,12 @@ void XmlReader::Parse(const std::string& text) {
     } else if (next != '?') {
       AttributeMap attributes;
       ParseTag(text.substr(p + 1, close - (p + 1)), attributes);
-      if (mHandler && attributes.count(kIdKey)) mHandler->OnBeginElement(attributes);
+      if (mHandler && attributes.count(kIdKey)) {
+        mHandler->OnBeginElement(attributes);
+        // A self-closing element ends where it begins; without its end the
+        // elements after it would be read as its children.
+        if (text[close - 1] == '/') mHandler->OnEndElement(attributes.at(kIdKey));
+      }
     }
     p = close + 1;
   }

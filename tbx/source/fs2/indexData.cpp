@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
+#include <vector>
 #include <strings.h>
 
 #include "tbx/core/assert.h"
@@ -700,10 +702,27 @@ bool SizeFits(const std::vector<T>& values, uint32_t flags, uint32_t flag, uint3
   return values.size() == ((flags & flag) ? entries : 0);
 }
 
+// No two of the ranges (first, count) share an element. Folders that share a
+// subfolder would make the dump and the walks visit it once per claim, and
+// those claims multiply down the tree.
+bool AreDisjoint(std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); ++i)
+    if (ranges[i].first < ranges[i - 1].first + ranges[i - 1].second) return false;
+  return true;
+}
+
 // The cross-references of a loaded index, checked before it is used.
 bool IsConsistent(const IndexData::Arrays& a, uint32_t flags, uint32_t entries) {
   const uint32_t folders = static_cast<uint32_t>(a.folders.size());
   if (entries == 0 || folders == 0 || folders > entries || folders > IndexData::kMaxFolders) return false;
+  // Entries beyond the folders are held only by the per-entry arrays: with
+  // none of them, the count is not backed by the file, and look-ups over
+  // the files it claims would run as long as the count says.
+  constexpr uint32_t kPerEntryArrays = IndexData::kNames | IndexData::kParents | IndexData::kSizes |
+                                       IndexData::kSources | IndexData::kTimes | IndexData::kPermissions |
+                                       IndexData::kHashes | IndexData::kTypes;
+  if (entries > folders && !(flags & kPerEntryArrays)) return false;
   if (!SizeFits(a.nameOffsets, flags, IndexData::kNames, entries) ||
       !SizeFits(a.parents, flags, IndexData::kParents, entries) ||
       !SizeFits(a.sizes, flags, IndexData::kSizes, entries) ||
@@ -734,15 +753,23 @@ bool IsConsistent(const IndexData::Arrays& a, uint32_t flags, uint32_t entries) 
   for (uint32_t i = 0; i < a.parents.size(); ++i) {
     if (i == 0 ? a.parents[i] != 0xFFFF : (a.parents[i] >= i || a.parents[i] >= folders)) return false;
   }
+  std::vector<std::pair<uint64_t, uint64_t>> subfolderRanges;
+  std::vector<std::pair<uint64_t, uint64_t>> fileRanges;
   for (uint32_t f = 0; f < folders; ++f) {
     const IndexData::Folder& folder = a.folders[f];
-    if (folder.numFolders > 0 &&
-        (folder.offsetToFolders <= f || static_cast<uint32_t>(folder.offsetToFolders) + folder.numFolders > folders))
-      return false;
-    if (folder.numFiles > 0 && (folder.offsetToFiles < 0 || static_cast<uint32_t>(folder.offsetToFiles) < folders ||
-                                static_cast<uint64_t>(folder.offsetToFiles) + folder.numFiles > entries))
-      return false;
+    if (folder.numFolders > 0) {
+      if (folder.offsetToFolders <= f || static_cast<uint32_t>(folder.offsetToFolders) + folder.numFolders > folders)
+        return false;
+      subfolderRanges.emplace_back(folder.offsetToFolders, folder.numFolders);
+    }
+    if (folder.numFiles > 0) {
+      if (folder.offsetToFiles < 0 || static_cast<uint32_t>(folder.offsetToFiles) < folders ||
+          static_cast<uint64_t>(folder.offsetToFiles) + folder.numFiles > entries)
+        return false;
+      fileRanges.emplace_back(static_cast<uint64_t>(folder.offsetToFiles), folder.numFiles);
+    }
   }
+  if (!AreDisjoint(subfolderRanges) || !AreDisjoint(fileRanges)) return false;
   for (const auto* hashes : {&a.nameHashes, &a.lowerNameHashes, &a.pathHashes, &a.lowerPathHashes})
     for (const IndexData::HashPair& p : *hashes)
       if (p.fileIdx >= entries) return false;

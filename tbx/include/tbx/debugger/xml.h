@@ -47,7 +47,8 @@ class XmlReader {
   };
 
   explicit XmlReader(Handler* handler) : mHandler(handler) {}
-  // Calls the handler for every tag in text order; text between tags is ignored.
+  // Calls the handler for every tag in text order; a self-closing tag begins
+  // and ends its element. Text between tags is ignored.
   void Parse(const std::string& text);
 
  private:

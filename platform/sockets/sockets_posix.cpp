@@ -1,0 +1,158 @@
+// TCP over IPv4 with POSIX sockets: every socket is made non-blocking and
+// close-on-exec, and waits go through poll(), which has no limit on the
+// descriptor numbers it can watch.
+#include "platform/sockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::sockets {
+namespace {
+
+sockaddr_in Address(uint32_t host, int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(host);
+  return address;
+}
+
+bool Local(Handle socket, sockaddr_in& address) {
+  socklen_t size = sizeof address;
+  return socket != kNoSocket && getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         address.sin_family == AF_INET;
+}
+
+bool Wait(Handle socket, short events, int timeoutMs) {
+  if (socket == kNoSocket) return false;
+  pollfd item{socket, events, 0};
+  for (;;) {
+    const int ready = poll(&item, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    if (ready >= 0) return ready > 0;
+    if (errno != EINTR) return false;
+  }
+}
+
+Transfer Moved(ssize_t count) {
+  if (count > 0) return {Status::kDone, static_cast<size_t>(count)};
+  if (count == 0) return {Status::kClosed, 0};
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return {Status::kWouldBlock, 0};
+  if (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN || errno == ETIMEDOUT)
+    return {Status::kClosed, 0};
+  return {Status::kFailed, 0};
+}
+
+}  // namespace
+
+Handle Listen(int port, bool everyAddress) {
+  if (port < 0 || port > 0xFFFF) return kNoSocket;
+  const Handle listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listener < 0) return kNoSocket;
+  const int on = 1;
+  const sockaddr_in address = Address(everyAddress ? INADDR_ANY : INADDR_LOOPBACK, port);
+  if (setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+      bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, SOMAXCONN) != 0) {
+    close(listener);
+    return kNoSocket;
+  }
+  return listener;
+}
+
+int LocalPort(Handle socket) {
+  sockaddr_in address{};
+  return Local(socket, address) ? ntohs(address.sin_port) : 0;
+}
+
+std::string LocalAddress(Handle socket) {
+  sockaddr_in address{};
+  char text[INET_ADDRSTRLEN] = {};
+  if (!Local(socket, address) || inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) == nullptr) return "";
+  return text;
+}
+
+Status Accept(Handle listener, Handle& accepted) {
+  accepted = kNoSocket;
+  for (;;) {
+    const Handle socket = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket >= 0) {
+      accepted = socket;
+      return Status::kDone;
+    }
+    // A connection the peer gave up before it was taken: look at the next.
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? Status::kWouldBlock : Status::kFailed;
+  }
+}
+
+Status Connect(const std::string& address, int port, Handle& socket) {
+  socket = kNoSocket;
+  in_addr host{};
+  if (port <= 0 || port > 0xFFFF || inet_pton(AF_INET, address.c_str(), &host) != 1) return Status::kFailed;
+  const Handle made = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (made < 0) return Status::kFailed;
+  sockaddr_in to = Address(0, port);
+  to.sin_addr = host;
+  if (connect(made, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
+    socket = made;
+    return Status::kDone;
+  }
+  if (errno == EINPROGRESS || errno == EINTR) {
+    socket = made;
+    return Status::kWouldBlock;
+  }
+  close(made);
+  return Status::kFailed;
+}
+
+Status FinishConnect(Handle socket) {
+  if (socket == kNoSocket) return Status::kFailed;
+  if (!WaitWritable(socket, 0)) return Status::kWouldBlock;
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return Status::kFailed;
+  sockaddr_in peer{};
+  socklen_t peerSize = sizeof peer;
+  return getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 ? Status::kDone : Status::kFailed;
+}
+
+Transfer Send(Handle socket, const void* data, size_t size) {
+  if (size == 0) return {Status::kDone, 0};
+  return Moved(send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT));
+}
+
+Transfer Receive(Handle socket, void* data, size_t size) {
+  if (size == 0) return {Status::kDone, 0};
+  return Moved(recv(socket, data, size, MSG_DONTWAIT));
+}
+
+bool WaitReadable(Handle socket, int timeoutMs) { return Wait(socket, POLLIN, timeoutMs); }
+
+bool WaitWritable(Handle socket, int timeoutMs) { return Wait(socket, POLLOUT, timeoutMs); }
+
+void Close(Handle socket) {
+  if (socket != kNoSocket) close(socket);
+}
+
+bool ResolveHost(const std::string& host, std::string& address) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  char text[INET_ADDRSTRLEN] = {};
+  const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  const bool ok = inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr;
+  freeaddrinfo(found);
+  if (ok) address = text;
+  return ok;
+}
+
+}  // namespace platform::sockets

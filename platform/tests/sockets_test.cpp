@@ -1,0 +1,175 @@
+// TCP over IPv4: where listeners bind, connections made and accepted without
+// blocking, a peer's close and reset, and waits on descriptors of any number.
+#include "platform/sockets.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ps = platform::sockets;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// A listener and a connection made to it and accepted; everything closed at
+// the end.
+class SocketsTest : public testing::Test {
+ protected:
+  ~SocketsTest() override {
+    for (ps::Handle socket : {mListener, mClient, mServed}) ps::Close(socket);
+  }
+
+  void Connect() {
+    mListener = ps::Listen(0, false);
+    ASSERT_NE(mListener, ps::kNoSocket);
+    const ps::Status started = ps::Connect("127.0.0.1", ps::LocalPort(mListener), mClient);
+    ASSERT_NE(started, ps::Status::kFailed);
+    ASSERT_TRUE(ps::WaitWritable(mClient, kWaitMs));
+    EXPECT_EQ(ps::FinishConnect(mClient), ps::Status::kDone);
+    ASSERT_TRUE(ps::WaitReadable(mListener, kWaitMs));
+    ASSERT_EQ(ps::Accept(mListener, mServed), ps::Status::kDone);
+  }
+
+  // Receives exactly the count, waiting for each part.
+  std::string ReceiveAll(ps::Handle socket, size_t count) {
+    std::string bytes(count, '\0');
+    size_t done = 0;
+    while (done < count && ps::WaitReadable(socket, kWaitMs)) {
+      const ps::Transfer got = ps::Receive(socket, bytes.data() + done, count - done);
+      if (got.status != ps::Status::kDone) break;
+      done += got.bytes;
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+  ps::Handle mListener = ps::kNoSocket;
+  ps::Handle mClient = ps::kNoSocket;
+  ps::Handle mServed = ps::kNoSocket;
+};
+
+}  // namespace
+
+TEST(Sockets, ListensOnLoopbackUnlessOnEveryAddress) {
+  for (bool everyAddress : {false, true}) {
+    const ps::Handle listener = ps::Listen(0, everyAddress);
+    ASSERT_NE(listener, ps::kNoSocket);
+    EXPECT_GT(ps::LocalPort(listener), 0);
+    EXPECT_EQ(ps::LocalAddress(listener), everyAddress ? "0.0.0.0" : "127.0.0.1");
+    ps::Close(listener);
+  }
+}
+
+TEST(Sockets, PortAnotherListenerHoldsFails) {
+  const ps::Handle first = ps::Listen(0, false);
+  ASSERT_NE(first, ps::kNoSocket);
+  EXPECT_EQ(ps::Listen(ps::LocalPort(first), false), ps::kNoSocket);
+  EXPECT_EQ(ps::Listen(70000, false), ps::kNoSocket);
+  ps::Close(first);
+}
+
+TEST_F(SocketsTest, BytesGoBothWaysAndNothingWaits) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ps::Handle none = ps::kNoSocket;
+  EXPECT_EQ(ps::Accept(mListener, none), ps::Status::kWouldBlock);
+  EXPECT_EQ(none, ps::kNoSocket);
+  char byte = 0;
+  EXPECT_EQ(ps::Receive(mServed, &byte, 1).status, ps::Status::kWouldBlock);
+  EXPECT_FALSE(ps::WaitReadable(mServed, 0));
+
+  const ps::Transfer sent = ps::Send(mClient, "\x2B\n", 2);
+  EXPECT_EQ(sent.status, ps::Status::kDone);
+  EXPECT_EQ(sent.bytes, 2u);
+  EXPECT_EQ(ReceiveAll(mServed, 2), "\x2B\n");
+  EXPECT_EQ(ps::Send(mServed, "reply", 5).bytes, 5u);
+  EXPECT_EQ(ReceiveAll(mClient, 5), "reply");
+}
+
+// The peer's close reads as closed; writing to a peer that went reports it
+// and raises no signal (which would end the process).
+TEST_F(SocketsTest, PeerThatLeftIsReportedClosed) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ps::Close(mClient);
+  mClient = ps::kNoSocket;
+  ASSERT_TRUE(ps::WaitReadable(mServed, kWaitMs));
+  char byte = 0;
+  EXPECT_EQ(ps::Receive(mServed, &byte, 1).status, ps::Status::kClosed);
+  const std::string block(64 * 1024, 'x');
+  ps::Status status = ps::Status::kDone;
+  for (int i = 0; i < 1000 && status != ps::Status::kClosed; ++i) {
+    ps::WaitWritable(mServed, kWaitMs);
+    status = ps::Send(mServed, block.data(), block.size()).status;
+  }
+  EXPECT_EQ(status, ps::Status::kClosed);
+}
+
+TEST(Sockets, RefusedOrMalformedConnectionsFail) {
+  const ps::Handle listener = ps::Listen(0, false);
+  ASSERT_NE(listener, ps::kNoSocket);
+  const int port = ps::LocalPort(listener);
+  ps::Close(listener);
+  ps::Handle socket = ps::kNoSocket;
+  const ps::Status started = ps::Connect("127.0.0.1", port, socket);
+  if (started == ps::Status::kWouldBlock) {
+    ASSERT_TRUE(ps::WaitWritable(socket, kWaitMs));
+    EXPECT_EQ(ps::FinishConnect(socket), ps::Status::kFailed);
+    ps::Close(socket);
+  } else {
+    EXPECT_EQ(started, ps::Status::kFailed);
+  }
+  for (const char* address : {"localhost", "", "127.0.0.256"}) {
+    EXPECT_EQ(ps::Connect(address, port, socket), ps::Status::kFailed) << address;
+    EXPECT_EQ(socket, ps::kNoSocket) << address;
+  }
+}
+
+// Waits work on descriptors past 1023, where a select()-based wait aborts
+// the process.
+TEST_F(SocketsTest, WaitsOnHighDescriptors) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_cur < 2048 && (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= 2048)) {
+    limit.rlim_cur = 2048;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2048) GTEST_SKIP() << "too few descriptors allowed";
+  // Copies of one socket take up the low numbers.
+  const ps::Handle original = ps::Listen(0, false);
+  ASSERT_NE(original, ps::kNoSocket);
+  std::vector<int> fillers;
+  while (fillers.empty() || fillers.back() < 1100) {
+    const int filler = dup(original);
+    ASSERT_GE(filler, 0);
+    fillers.push_back(filler);
+  }
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_GT(mServed, 1100);
+  EXPECT_FALSE(ps::WaitReadable(mServed, 0));
+  EXPECT_TRUE(ps::WaitWritable(mServed, kWaitMs));
+  ps::Send(mClient, "x", 1);
+  EXPECT_EQ(ReceiveAll(mServed, 1), "x");
+  for (int filler : fillers) close(filler);
+  ps::Close(original);
+}
+
+TEST(Sockets, ResolvesDottedAddressesAsTheyAre) {
+  const struct {
+    const char* host;
+    bool resolved;
+    const char* address;
+  } cases[] = {
+      {"127.0.0.1", true, "127.0.0.1"},
+      {"192.168.4.20", true, "192.168.4.20"},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string address;
+    EXPECT_EQ(ps::ResolveHost(c.host, address), c.resolved) << c.host;
+    EXPECT_EQ(address, c.address) << c.host;
+  }
+}
