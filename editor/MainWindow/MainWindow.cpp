@@ -185,17 +185,10 @@ MainWindow::~MainWindow() {
       if (CLevelWindow* window = GetLevelWindow(i)) (settings->*setters[i])(window->GetSettings());
   }
 
-  // The engine's GL objects go while a canvas and the shared context still
-  // live. The context stays current on the first canvas's window, which goes
-  // below: Mesa lets that be, GLX leaves it undefined, and nothing draws or
-  // makes the context current after it (the device draws no more once
-  // released).
-  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
-    for (int i = 0; i < 4; ++i) {
-      CLevelWindow* window = GetLevelWindow(i);
-      if (window && window->IsCanvasInitialized() && device->ReleaseGraphics(window->GetCanvas())) break;
-    }
-  }
+  // The engine's GL objects go before the viewports; the shared context
+  // stays current on the device's own surface, not on a canvas's window that
+  // goes below (the device draws no more once released).
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->ReleaseGraphics();
 
   ClearLevelWindows();
   m_auiManager.DetachPane(m_pSplitter);
