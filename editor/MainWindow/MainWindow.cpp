@@ -178,11 +178,13 @@ MainWindow::~MainWindow() {
     settings->SetMainWindowPosition(GetPosition());
     settings->SetMainWindowSize(GetSize());
     settings->SetMaximizedWindow(m_pSplitter->GetExpanded());
-    void (CEditorProperties::*setters[4])(const SViewSettings&) = {
-        &CEditorProperties::SetFirstWindow, &CEditorProperties::SetSecondWindow,
-        &CEditorProperties::SetThirdWindow, &CEditorProperties::SetFourthWindow};
-    for (int i = 0; i < 4; ++i)
-      if (CLevelWindow* window = GetLevelWindow(i)) (settings->*setters[i])(window->GetSettings());
+    // Each record by its own setter: GCC's bounds check misreads an array of
+    // member-function pointers (a false "index out of bounds" that ends a
+    // sanitized run).
+    if (CLevelWindow* window = GetLevelWindow(0)) settings->SetFirstWindow(window->GetSettings());
+    if (CLevelWindow* window = GetLevelWindow(1)) settings->SetSecondWindow(window->GetSettings());
+    if (CLevelWindow* window = GetLevelWindow(2)) settings->SetThirdWindow(window->GetSettings());
+    if (CLevelWindow* window = GetLevelWindow(3)) settings->SetFourthWindow(window->GetSettings());
   }
 
   // The engine's GL objects go before the viewports; the shared context
