@@ -13,6 +13,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include "Components/StringManager.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -21,6 +23,8 @@
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -198,6 +202,23 @@ CToolkitClipboard& ToolkitClipboard() {
   return clipboard;
 }
 
+// Runs the toolkit's events until the first viewport's canvas has its window
+// on screen, 10 s at most. A window manager that tells a new frame its
+// borders first (openbox) has the toolkit show the frame only once it has
+// answered, some time after Show returned; a canvas has no window to make
+// the GL context on before that.
+void WaitForFirstViewport(CMainApp& app) {
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  while (wxGetLocalTimeMillis() < deadline) {
+    MainWindow* window = app.GetMainWindow();
+    CLevelWindow* viewport = window ? window->GetLevelWindow(0) : nullptr;
+    if (viewport == nullptr || viewport->GetCanvas() == nullptr || viewport->GetCanvas()->IsShownOnScreen())
+      return;
+    app.Yield(true);
+    wxMilliSleep(5);
+  }
+}
+
 }  // namespace
 
 CMainApp::CMainApp()
@@ -351,7 +372,8 @@ bool CMainApp::OnInit() {
     m_pMainWindow->Show();
     // The canvases get the shared context once they are on screen; the
     // level named on the command line needs the engine device they make.
-    m_pMainWindow->InitViewports();
+    WaitForFirstViewport(*this);
+    if (m_pMainWindow) m_pMainWindow->InitViewports();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();

@@ -178,24 +178,19 @@ MainWindow::~MainWindow() {
     settings->SetMainWindowPosition(GetPosition());
     settings->SetMainWindowSize(GetSize());
     settings->SetMaximizedWindow(m_pSplitter->GetExpanded());
-    void (CEditorProperties::*setters[4])(const SViewSettings&) = {
-        &CEditorProperties::SetFirstWindow, &CEditorProperties::SetSecondWindow,
-        &CEditorProperties::SetThirdWindow, &CEditorProperties::SetFourthWindow};
-    for (int i = 0; i < 4; ++i)
-      if (CLevelWindow* window = GetLevelWindow(i)) (settings->*setters[i])(window->GetSettings());
+    // Each record by its own setter: GCC's bounds check misreads an array of
+    // member-function pointers (a false "index out of bounds" that ends a
+    // sanitized run).
+    if (CLevelWindow* window = GetLevelWindow(0)) settings->SetFirstWindow(window->GetSettings());
+    if (CLevelWindow* window = GetLevelWindow(1)) settings->SetSecondWindow(window->GetSettings());
+    if (CLevelWindow* window = GetLevelWindow(2)) settings->SetThirdWindow(window->GetSettings());
+    if (CLevelWindow* window = GetLevelWindow(3)) settings->SetFourthWindow(window->GetSettings());
   }
 
-  // The engine's GL objects go while a canvas and the shared context still
-  // live. The context stays current on the first canvas's window, which goes
-  // below: Mesa lets that be, GLX leaves it undefined, and nothing draws or
-  // makes the context current after it (the device draws no more once
-  // released).
-  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
-    for (int i = 0; i < 4; ++i) {
-      CLevelWindow* window = GetLevelWindow(i);
-      if (window && window->IsCanvasInitialized() && device->ReleaseGraphics(window->GetCanvas())) break;
-    }
-  }
+  // The engine's GL objects go before the viewports; the shared context
+  // stays current on the device's own surface, not on a canvas's window that
+  // goes below (the device draws no more once released).
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->ReleaseGraphics();
 
   ClearLevelWindows();
   m_auiManager.DetachPane(m_pSplitter);

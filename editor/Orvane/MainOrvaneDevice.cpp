@@ -63,6 +63,9 @@ CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
 }
 
 CMainOrvaneDevice::~CMainOrvaneDevice() {
+  // The engine's GL objects are released with the context current on the
+  // device's own surface, which no canvas takes away when it goes.
+  if (m_context) m_context->MakeCurrentOffscreen();
   // The level displays hold buffers of this driver: they go first.
   ReleaseLevelDisplays();
   // The extensions go before the engine they were made over; nothing of them
@@ -94,13 +97,8 @@ void CMainOrvaneDevice::ReleaseLevelDisplays() {
   CDynamicOcclusionBuilder::GetInstance()->ClearDisplay();
 }
 
-bool CMainOrvaneDevice::ReleaseGraphics(wxGLCanvas* canvas) {
-  if (!m_device || !m_context || canvas == nullptr) return false;
-  // A frame that is being destroyed may be hidden already: its canvas still
-  // has its window, and the context goes current on that directly.
-  const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);
-  const platform::gl::Surface target = surface->GetSurface();
-  if (!platform::gl::MakeCurrent(&target, m_context->GetNative())) return false;
+bool CMainOrvaneDevice::ReleaseGraphics() {
+  if (!m_device || !m_context || !m_context->MakeCurrentOffscreen()) return false;
   ReleaseLevelDisplays();
   if (orvane::collada::CResFileManager* files = orvane::collada::CResFileManager::getInst()) files->unloadAll();
   if (orvane::video::IVideoDriver* driver = m_device->getVideoDriver()) {

@@ -62,16 +62,17 @@ class CMainOrvaneDevice {
   void SetPixelFormat(platform::gl::CanvasSurface& surface);
   bool IsCreated() const { return m_created; }
   // For the exit only, before the canvases go: with the shared context
-  // current on the canvas, drops the level displays, the engine's loaded
-  // resources and the video data of every texture; then takes the first
-  // canvas out of the framework's window record, so the framework makes the
-  // context current on no window that is gone. Nothing undoes this: textures
-  // are not committed again and the window record stays cleared, so Draw
-  // does nothing afterwards (and logs that once). The context stays current
-  // on the canvas: the engine queues deletions made without one, and a queue
-  // nobody drains holds the exit. False when there was nothing to release
-  // on the canvas (no engine device, no context or no window).
-  bool ReleaseGraphics(wxGLCanvas* canvas);
+  // current on the device's own off-screen surface, drops the level displays,
+  // the engine's loaded resources and the video data of every texture; then
+  // takes the first canvas out of the framework's window record, so the
+  // framework makes the context current on no window that is gone. The
+  // context stays current on that surface, which outlives every canvas: what
+  // is freed later (the level's meshes) still has a live drawable. Nothing
+  // undoes this: textures are not committed again and the window record
+  // stays cleared, so Draw does nothing afterwards (and logs that once).
+  // False when there was nothing to release (no engine device or no
+  // context) or no surface could be made.
+  bool ReleaseGraphics();
 
   // One step of the engine device (once it exists), then of the framework.
   int Run();

@@ -38,6 +38,7 @@
 #include "wxGuiTest.h"
 // Last: it brings in the X headers.
 #include "canvasPixel.h"
+#include <GL/glx.h>
 
 namespace fs = std::filesystem;
 
@@ -523,6 +524,9 @@ TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
   ASSERT_TRUE(texture->isBound());
   ASSERT_GT(driver->getTextureMemory(0), before);
 
+  std::vector<unsigned long> canvasWindows;
+  for (int i = 0; i < 4; ++i) canvasWindows.push_back(window->GetLevelWindow(i)->GetCanvas()->GetXWindow());
+
   delete mWindow;
   mWindow = nullptr;
   // The texture's OpenGL object was deleted while a viewport and the
@@ -532,6 +536,19 @@ TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
   EXPECT_EQ(driver->getTextureMemory(0), before);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().window0, nullptr);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().deviceContext0, nullptr);
+  // The shared context stays current for what is freed after the frame (the
+  // level's meshes), on a surface of the device's own: no viewport's window,
+  // all of which are gone, and GL objects are still made and deleted on it.
+  EXPECT_NE(glXGetCurrentContext(), nullptr);
+  const GLXDrawable current = glXGetCurrentDrawable();
+  EXPECT_NE(current, 0ul);
+  for (const unsigned long gone : canvasWindows) EXPECT_NE(current, gone);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glDeleteTextures(1, &name);
+  glFinish();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // The release is final: a later draw touches no window and runs no hook.
   CountingSurface surface;

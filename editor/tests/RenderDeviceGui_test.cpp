@@ -2,7 +2,8 @@
 // first makes the one context and the engine device, the second takes the
 // same pixel format and draws with the same context. Each shows a box over
 // the grid; pixels are read back through the engine and each canvas leaves
-// a screenshot.
+// a screenshot. A canvas whose window lacks a buffer a format asks for
+// refuses that format, and the device ends on the first format it has.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,11 +14,16 @@
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/BoxSceneNode.h"
+#include "logCapture.h"
+#include "orvane/os.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/video/IVideoDriver.h"
+#include "platform/glCanvas.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
+// After GoogleTest: the GL header's macros clash with its names.
+#include <GL/gl.h>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +99,89 @@ TEST_F(RenderDeviceGui, TwoCanvasesShareOneContext) {
   camera = nullptr;
 
   window.reset();
+  StopWindows();
+}
+
+// The sizes of the buffers the current context draws into.
+int CurrentBits(GLenum which) {
+  GLint bits = -1;
+  glGetIntegerv(which, &bits);
+  return bits;
+}
+
+// The window of a canvas made without a stencil buffer has none: a format
+// asking for one is refused on it, one the display does not offer at all is
+// refused everywhere, and a context is made only with a format the window
+// has, drawing into exactly the window's buffers.
+TEST_F(RenderDeviceGui, CanvasTakesOnlyAFormatItsWindowHas) {
+  if (!StartWindows()) GTEST_SKIP() << "no display";
+  namespace pg = platform::gl;
+  lanthorn::test::SRenderDeviceWindow window("lanthorn-canvas-format", "Canvas format", 1, kWidth, kHeight,
+                                             pg::MakePixelFormat(24, 16, 0, false));
+  const std::unique_ptr<pg::CanvasSurface> surface = pg::CreateCanvasSurface(window.canvases[0]);
+  ASSERT_TRUE(surface->HasDrawable());
+  // No context before the window was given a format.
+  EXPECT_EQ(surface->CreateContext(), nullptr);
+
+  struct SCase {
+    const char* what;
+    pg::PixelFormat format;
+    bool offered;  // by the display
+    bool taken;    // by this window
+  };
+  const SCase cases[] = {
+      {"16 bits a channel", pg::MakePixelFormat(48, 16, 0, false), false, false},
+      {"a stencil buffer", pg::MakePixelFormat(24, 16, 8, false), true, false},
+      {"no stencil buffer", pg::MakePixelFormat(24, 16, 0, false), true, true},
+      {"a deeper depth buffer", pg::MakePixelFormat(24, 24, 0, false), true, true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(surface->ChoosePixelFormat(c.format), c.offered);
+    EXPECT_EQ(surface->SetPixelFormat(c.format), c.taken);
+    const std::unique_ptr<pg::CanvasContext> context = surface->CreateContext();
+    ASSERT_EQ(context != nullptr, c.taken);
+    if (!context) continue;
+    ASSERT_TRUE(surface->MakeCurrent(*context));
+    EXPECT_EQ(pg::GetCurrentContext(), context->GetNative());
+    EXPECT_EQ(CurrentBits(GL_STENCIL_BITS), 0);
+    EXPECT_GE(CurrentBits(GL_DEPTH_BITS), pg::GetPixelFormatValue(c.format, pg::kDepthBits, 0));
+  }
+  // A context that goes is no longer current.
+  EXPECT_EQ(pg::GetCurrentContext(), nullptr);
+  StopWindows();
+}
+
+// On that canvas the device's first attempt (with a stencil buffer) fails
+// where the format is set, and the device ends on the second, without one:
+// the format it keeps and gives the other canvases is the one its context
+// has.
+TEST_F(RenderDeviceGui, DeviceEndsOnTheFirstFormatTheCanvasHas) {
+  if (!StartWindows()) GTEST_SKIP() << "no display";
+  namespace pg = platform::gl;
+  boost::intrusive_ptr<orvane::test::CLogRecorder> log(new orvane::test::CLogRecorder);
+  orvane::os::setLogger(log.get());
+  {
+    lanthorn::test::SRenderDeviceWindow window("lanthorn-device-format", "Device format", 1, kWidth, kHeight,
+                                               pg::MakePixelFormat(24, 16, 0, false));
+    CMainOrvaneDevice* device = window.device;
+    ASSERT_EQ(device->CreateDevice(window.canvases[0]), 0);
+    EXPECT_EQ(pg::GetPixelFormatValue(device->GetPixelFormat(), pg::kStencilBits, -1), 0);
+    EXPECT_EQ(pg::GetPixelFormatValue(device->GetPixelFormat(), pg::kDepthBits, -1), 16);
+    std::vector<std::pair<std::string, int>> lines;
+    for (const auto& line : log->lines()) lines.emplace_back(line.text, line.level);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Cannot set the pixel format.", 3},
+        {"Cannot create a GL device with stencil buffer, disabling stencil shadows.", 2}};
+    ASSERT_GE(lines.size(), expected.size());
+    lines.resize(expected.size());
+    EXPECT_EQ(lines, expected);
+
+    device->Draw(window.canvases[0], nullptr, nullptr, nullptr, orvane::video::SColor(255, 80, 80, 80));
+    EXPECT_EQ(CurrentBits(GL_STENCIL_BITS), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  orvane::os::setLogger(nullptr);
   StopWindows();
 }
 

@@ -81,25 +81,18 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   if (!fs::exists("/usr/bin/xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
 
   lanthorn::test::ScopedTempDir folder("lanthorn-gui-level");
-  const fs::path samples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
-  const fs::path copy = folder.path() / "harbour";
-  fs::copy(samples, copy, fs::copy_options::recursive);
+  // The shaders, default effects and editor data the render device mounts
+  // from the working folder when no engine path is registered.
+  const fs::path level = lanthorn::test::StageSampleFolder(folder.path());
   const fs::path xwdOutput = folder.path() / "xwd";
   fs::create_directories(xwdOutput);
-  // The shaders, default effects and editor data (the gizmo models built
-  // beside the program) the render device mounts from the working folder
-  // when no engine path is registered.
-  lanthorn::test::StageEngineFiles(folder.path());
-  for (const fs::directory_entry& model :
-       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
-    fs::copy_file(model.path(), folder.path() / "editor_data" / model.path().filename());
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
 
   const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
   const fs::path screenshot = folder.path() / "level.xwd";
-  lanthorn::test::ChildProcess editor(
-      LANTHORN_EXECUTABLE, {"-l", (copy / "levels" / "harbour_day.lv").string()}, folder.path(), environment);
+  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(),
+                                      environment);
   ASSERT_TRUE(editor.Started());
   ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
 

@@ -31,14 +31,32 @@ inline void StageEngineFiles(const std::filesystem::path& folder) {
   std::filesystem::copy_file(LANTHORN_DEFAULT_EFFECTS, folder / "DefaultEffects.bdae");
 }
 
+// A user's working folder for the built editor: the engine files, the
+// editor data (the gizmo models built beside the program) and a copy of the
+// sample solution in "harbour". Answers the copy's level "harbour_day.lv".
+inline std::filesystem::path StageSampleFolder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path samples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+  const fs::path copy = folder / "harbour";
+  fs::copy(samples, copy, fs::copy_options::recursive);
+  StageEngineFiles(folder);
+  for (const fs::directory_entry& model :
+       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+    fs::copy_file(model.path(), folder / "editor_data" / model.path().filename());
+  return copy / "levels" / "harbour_day.lv";
+}
+
 // A shown frame holding `count` canvases of that size side by side, filled
-// into `canvases`; it waits (up to 10 s) until all are on screen.
-inline wxFrame* ShowCanvasFrame(const char* title, int count, int width, int height,
-                                std::vector<wxGLCanvas*>& canvases) {
+// into `canvases`, their windows made with the format (by default the one
+// the editor's canvases have); it waits (up to 10 s) until all are on
+// screen.
+inline wxFrame* ShowCanvasFrame(
+    const char* title, int count, int width, int height, std::vector<wxGLCanvas*>& canvases,
+    const platform::gl::PixelFormat& format = CMainOrvaneDevice::GetCanvasPixelFormat()) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize);
   wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
   wxGLAttributes attributes;
-  attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(16).Stencil(8).EndList();
+  platform::gl::ToCanvasAttributes(format, attributes);
   canvases.clear();
   for (int i = 0; i < count; ++i) {
     wxGLCanvas* canvas =
@@ -67,11 +85,12 @@ inline wxFrame* ShowCanvasFrame(const char* title, int count, int width, int hei
 // the frame, so that the engine releases its GL objects while the context
 // still has a canvas.
 struct SRenderDeviceWindow {
-  SRenderDeviceWindow(const char* folderName, const char* title, int count, int width, int height)
+  SRenderDeviceWindow(const char* folderName, const char* title, int count, int width, int height,
+                      const platform::gl::PixelFormat& format = CMainOrvaneDevice::GetCanvasPixelFormat())
       : folder(folderName), cwd(folder.path()) {
     StageEngineFiles(folder.path());
     device = new CMainOrvaneDevice(1, argv);
-    frame = ShowCanvasFrame(title, count, width, height, canvases);
+    frame = ShowCanvasFrame(title, count, width, height, canvases, format);
   }
   ~SRenderDeviceWindow() {
     delete device;

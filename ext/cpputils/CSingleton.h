@@ -10,21 +10,23 @@ namespace cpputils {
 template <class T>
 class CSingleton {
  public:
-  static T* getSingleton() { return sInstance; }
+  static T* getSingleton() { return static_cast<T*>(sInstance); }
 
  protected:
+  // The base is kept, not yet a T: while this constructor (or the
+  // destructor) runs the object is no T, and a cast to one would be wrong.
   CSingleton() {
     TBX_ASSERT_MSG(sInstance == nullptr, "0 == Singleton");
-    if (!sInstance) sInstance = static_cast<T*>(this);
+    if (!sInstance) sInstance = this;
   }
   ~CSingleton() {
-    if (sInstance == static_cast<T*>(this)) sInstance = nullptr;
+    if (sInstance == this) sInstance = nullptr;
   }
   CSingleton(const CSingleton&) = delete;
   CSingleton& operator=(const CSingleton&) = delete;
 
  private:
-  static inline T* sInstance = nullptr;
+  static inline CSingleton* sInstance = nullptr;
 };
 
 }  // namespace cpputils

@@ -1,4 +1,5 @@
-// Canvas surfaces over wxGLCanvas and wxGLContext (GLX on X11).
+// Canvas surfaces over wxGLCanvas, with GLX contexts of the format the
+// canvas's window was made with (X11).
 #include <GL/glx.h>
 #include <wx/glcanvas.h>
 
@@ -35,26 +36,133 @@ wxGLAttributes ToWx(const PixelFormat& format) {
   return attributes;
 }
 
-class WxCanvasContext : public CanvasContext {
+// Catches the X errors of the requests made while it lives (a refused
+// context or drawable), which would otherwise end the program; a sync on
+// entry keeps earlier requests' errors out.
+class XErrorTrap {
  public:
-  explicit WxCanvasContext(wxGLCanvas* canvas) {
-    wxGLContextAttrs attributes;
-    attributes.CompatibilityProfile().EndList();
-    mContext = new wxGLContext(canvas, nullptr, &attributes);
-    if (mContext->IsOK() && mContext->SetCurrent(*canvas)) mNative = glXGetCurrentContext();
-    NoteContextChange();
+  explicit XErrorTrap(Display* display) : mDisplay(display) {
+    XSync(mDisplay, False);
+    sCaught = false;
+    mPrevious = XSetErrorHandler(&Catch);
   }
-  ~WxCanvasContext() override {
-    if (mNative && glXGetCurrentContext() == mNative) MakeCurrent(nullptr, nullptr);
-    delete mContext;
+  ~XErrorTrap() { XSetErrorHandler(mPrevious); }
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+  // Whether any request so far raised an error.
+  bool Caught() {
+    XSync(mDisplay, False);
+    return sCaught;
   }
-  bool IsOK() const { return mNative != nullptr; }
-  Context GetNative() const override { return mNative; }
-  const wxGLContext& Get() const { return *mContext; }
 
  private:
-  wxGLContext* mContext = nullptr;
-  Context mNative = nullptr;
+  static int Catch(Display*, XErrorEvent*) {
+    sCaught = true;
+    return 0;
+  }
+  static inline bool sCaught = false;
+  Display* mDisplay;
+  XErrorHandler mPrevious;
+};
+
+int ConfigValue(Display* display, GLXFBConfig config, int attribute) {
+  int value = 0;
+  glXGetFBConfigAttrib(display, config, attribute, &value);
+  return value;
+}
+
+// Whether the GLX format meets the list: the same buffers, each at least as
+// large as asked.
+bool Meets(Display* display, GLXFBConfig config, const PixelFormat& format) {
+  if (GetPixelFormatValue(format, kRgba, 1) &&
+      !(ConfigValue(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT))
+    return false;
+  if (GetPixelFormatValue(format, kDoubleBuffer, 1) && !ConfigValue(display, config, GLX_DOUBLEBUFFER))
+    return false;
+  const int channel = GetPixelFormatValue(format, kColourBits, 24) / 3;
+  for (const int size : {GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE})
+    if (ConfigValue(display, config, size) < channel) return false;
+  return ConfigValue(display, config, GLX_DEPTH_SIZE) >= GetPixelFormatValue(format, kDepthBits, 16) &&
+         ConfigValue(display, config, GLX_STENCIL_SIZE) >= GetPixelFormatValue(format, kStencilBits, 0);
+}
+
+// A GLX context of one format, with the 1 x 1 surface of its own that it is
+// made current on when no canvas is to be used.
+class GlxCanvasContext : public CanvasContext {
+ public:
+  GlxCanvasContext(Display* display, GLXFBConfig config) : mDisplay(display), mConfig(config) {
+    XErrorTrap trap(mDisplay);
+    mContext = glXCreateNewContext(mDisplay, mConfig, GLX_RGBA_TYPE, nullptr, True);
+    if (trap.Caught() && mContext) {
+      glXDestroyContext(mDisplay, mContext);
+      mContext = nullptr;
+    }
+  }
+  ~GlxCanvasContext() override {
+    if (mContext && glXGetCurrentContext() == mContext) {
+      glXMakeCurrent(mDisplay, None, nullptr);
+      NoteContextChange();
+    }
+    if (mContext) glXDestroyContext(mDisplay, mContext);
+    if (mPbuffer) glXDestroyPbuffer(mDisplay, mPbuffer);
+    if (mWindow) XDestroyWindow(mDisplay, mWindow);
+    if (mColormap) XFreeColormap(mDisplay, mColormap);
+  }
+  GlxCanvasContext(const GlxCanvasContext&) = delete;
+  GlxCanvasContext& operator=(const GlxCanvasContext&) = delete;
+
+  bool IsOK() const { return mContext != nullptr; }
+  Context GetNative() const override { return mContext; }
+
+  // Made current on a window's drawable; a window whose format the context
+  // cannot draw into is refused.
+  bool MakeCurrentOn(GLXDrawable drawable) const {
+    if (!mContext || !drawable) return false;
+    if (glXGetCurrentContext() == mContext && glXGetCurrentDrawable() == drawable) return true;
+    NoteContextChange();
+    XErrorTrap trap(mDisplay);
+    const bool made = glXMakeCurrent(mDisplay, drawable, mContext) == True;
+    return !trap.Caught() && made;
+  }
+
+  bool MakeCurrentOffscreen() override {
+    if (!mContext) return false;
+    if (!mPbuffer && !mWindow) MakeOffscreenSurface();
+    return MakeCurrentOn(mPbuffer ? mPbuffer : mWindow);
+  }
+
+ private:
+  void MakeOffscreenSurface() {
+    XErrorTrap trap(mDisplay);
+    if (ConfigValue(mDisplay, mConfig, GLX_DRAWABLE_TYPE) & GLX_PBUFFER_BIT) {
+      const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+      mPbuffer = glXCreatePbuffer(mDisplay, mConfig, size);
+      if (!trap.Caught() && mPbuffer) return;
+      if (mPbuffer) glXDestroyPbuffer(mDisplay, mPbuffer);
+      mPbuffer = 0;
+    }
+    // A window of the format's visual, never mapped.
+    XVisualInfo* visual = glXGetVisualFromFBConfig(mDisplay, mConfig);
+    if (!visual) return;
+    const Window root = RootWindow(mDisplay, visual->screen);
+    XSetWindowAttributes attributes = {};
+    mColormap = XCreateColormap(mDisplay, root, visual->visual, AllocNone);
+    attributes.colormap = mColormap;
+    mWindow = XCreateWindow(mDisplay, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+                            CWColormap, &attributes);
+    XFree(visual);
+    if (trap.Caught()) {
+      if (mWindow) XDestroyWindow(mDisplay, mWindow);
+      mWindow = 0;
+    }
+  }
+
+  Display* mDisplay;
+  GLXFBConfig mConfig;
+  GLXContext mContext = nullptr;
+  GLXPbuffer mPbuffer = 0;
+  Window mWindow = 0;
+  Colormap mColormap = 0;
 };
 
 class WxCanvasSurface : public CanvasSurface {
@@ -65,19 +173,23 @@ class WxCanvasSurface : public CanvasSurface {
   bool ChoosePixelFormat(const PixelFormat& format) override {
     return wxGLCanvas::IsDisplaySupported(ToWx(format));
   }
-  // An X window's visual is fixed when the window is made: the canvas can
-  // take a format only when the display offers one like it.
-  bool SetPixelFormat(const PixelFormat& format) override { return ChoosePixelFormat(format); }
+  bool SetPixelFormat(const PixelFormat& format) override {
+    mFormatSet = false;
+    const GLXFBConfig config = WindowConfig();
+    if (!config || !Meets(XDisplay(), config, format)) return false;
+    mFormatSet = true;
+    return true;
+  }
   std::unique_ptr<CanvasContext> CreateContext() override {
-    auto context = std::make_unique<WxCanvasContext>(mCanvas);
+    if (!mFormatSet) return nullptr;
+    auto context = std::make_unique<GlxCanvasContext>(XDisplay(), WindowConfig());
     if (!context->IsOK()) return nullptr;
     return context;
   }
   bool MakeCurrent(const CanvasContext& context) override {
     if (!HasDrawable()) return false;
-    const bool current = static_cast<const WxCanvasContext&>(context).Get().SetCurrent(*mCanvas);
-    NoteContextChange();
-    return current;
+    // Every context of this layer is a GlxCanvasContext.
+    return static_cast<const GlxCanvasContext&>(context).MakeCurrentOn(mCanvas->GetXWindow());
   }
   Surface GetSurface() const override {
     Surface surface;
@@ -92,7 +204,15 @@ class WxCanvasSurface : public CanvasSurface {
   }
 
  private:
+  static Display* XDisplay() { return static_cast<::Display*>(wxGetX11Display()); }
+  // The GLX format the canvas's window was made with.
+  GLXFBConfig WindowConfig() const {
+    GLXFBConfig* configs = mCanvas ? mCanvas->GetGLXFBConfig() : nullptr;
+    return configs ? configs[0] : nullptr;
+  }
+
   wxGLCanvas* mCanvas;
+  bool mFormatSet = false;
 };
 
 }  // namespace

@@ -40,6 +40,11 @@ class CanvasContext {
   virtual ~CanvasContext() = default;
   // The GLX context, for the framework's window record.
   virtual Context GetNative() const = 0;
+  // Makes the context current on a 1 x 1 surface of its own (a pbuffer, or
+  // a window never shown where the format has none), which lives as long as
+  // the context: for releasing GL objects when no canvas may be left. False
+  // when no such surface can be made.
+  virtual bool MakeCurrentOffscreen() { return false; }
 };
 
 // One canvas window as the render device uses it.
@@ -50,9 +55,12 @@ class CanvasSurface {
   virtual bool HasDrawable() const = 0;
   // Whether the display offers a format meeting the list.
   virtual bool ChoosePixelFormat(const PixelFormat& format) = 0;
-  // Gives the window the format; false when it cannot have it.
+  // Gives the window the format; false when it cannot have it. An X
+  // window's format is fixed when the window is made: it takes the list only
+  // when its own format meets it (sizes are minimums).
   virtual bool SetPixelFormat(const PixelFormat& format) = 0;
-  // A new context on this window (compatibility profile); null on failure.
+  // A new context (compatibility profile) with the format SetPixelFormat
+  // gave the window; null before that or on failure.
   virtual std::unique_ptr<CanvasContext> CreateContext() = 0;
   virtual bool MakeCurrent(const CanvasContext& context) = 0;
   // The display and drawable, valid once the window has a drawable.
