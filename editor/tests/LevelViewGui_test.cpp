@@ -221,6 +221,7 @@ TEST_F(LevelViewGui, TheMoveToolsGizmoDragsTheCrateAlongXAsOneUndoStep) {
   // bar's Translation tool is taken.
   if (mSettings.GetTransformMode() != 2) Command(6060);
   ASSERT_EQ(mSettings.GetTransformMode(), 2);
+  ASSERT_NE(mWindow->GetTranslationControl(), nullptr) << "the main window made no translation gizmo";
 
   // The gizmo stands at the selection centre; its arrows are 100 screen-size
   // units long. With the mouse away from it, its three arrows show in their
