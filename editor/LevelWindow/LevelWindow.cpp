@@ -257,12 +257,7 @@ void CLevelWindow::OnMouseEvent(wxMouseEvent& event) {
   event.StopPropagation();
 }
 
-void CLevelWindow::OnSize(wxSizeEvent& event) {
-  // The tool bar and the frame around the canvas are drawn anew at the new
-  // size, not only where the toolkit thinks something changed.
-  Refresh();
-  event.Skip();
-}
+void CLevelWindow::OnSize(wxSizeEvent& event) { event.Skip(); }
 
 void CLevelWindow::OnMenu(wxCommandEvent& event) {
   const int id = event.GetId();

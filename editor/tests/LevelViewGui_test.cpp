@@ -61,7 +61,10 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
   }
   void TearDown() override {
-    // The windows go before the engine device.
+    // The level's objects go while the canvases' context lives, the windows
+    // before the engine device.
+    mSelection.ClearSelection();
+    mLevel.ClearLevel();
     delete mWindow;
     mWindow = nullptr;
     wxTheApp->Yield(true);
@@ -122,7 +125,10 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   // once the canvas had the motion and drew what it changed.
   void MoveMouse(int viewport, wxPoint at) {
     mInput.motion = wxDefaultPosition;
-    mMouse.MouseMove(Canvas(viewport)->ClientToScreen(at));
+    const wxPoint target = Canvas(viewport)->ClientToScreen(at);
+    // A pointer already there would make no motion.
+    if (wxGetMousePosition() == target) mMouse.MouseMove(target + wxPoint(1, 0));
+    mMouse.MouseMove(target);
     EXPECT_TRUE(PumpUntil([&] {
       IdleStep();
       return mInput.motion == at && mInput.motionWindow == Canvas(viewport);
