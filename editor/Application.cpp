@@ -1,6 +1,6 @@
 // The editor's application object: the toolkit's start, the editor's managers
 // created and deleted in their fixed order, and the frame step run from idle
-// time (there is no render timer).
+// time while there is something to draw.
 #include "Application.h"
 
 #include <csignal>
@@ -443,11 +443,10 @@ void CMainApp::ReadEnginePath() {
 
 bool CMainApp::ProcessIdle() {
   Tick();
-  // Sampled before the idle events go out: a handler that moves the focus
-  // affects the next step only.
-  const bool focused = m_pMainWindow && m_pMainWindow->HasProgramFocus();
+  // More idle time only while a viewport waits for a picture it can draw;
+  // otherwise the editor sleeps until input, a clock or a repaint wakes it.
   const bool moreRequested = wxApp::ProcessIdle();
-  return focused || moreRequested;
+  return moreRequested || (m_pMainWindow && m_pMainWindow->NeedsAnotherFrame());
 }
 
 void CMainApp::Tick() {

@@ -61,8 +61,8 @@ class CMainApp : public wxApp {
   bool OnCmdLineHelp(wxCmdLineParser& parser) override;
 
   // One idle step: one editor frame, then the toolkit's idle processing. More
-  // idle time is asked for while a window of the program has the focus, so
-  // the editor redraws back to back while focused and sleeps otherwise.
+  // idle time is asked for while a viewport waits for a picture, so the
+  // editor draws what changed and then sleeps until something happens.
   bool ProcessIdle() override;
   // One editor frame.
   void Tick();

@@ -233,9 +233,12 @@ void CLevelCanvas::RestoreSavedCamera() {
 
 void CLevelCanvas::OnSelectionChanged() {
   if (m_controlsInterface) m_controlsInterface->UpdateActiveControl();
+  // The selection's highlight and the gizmo are part of the picture.
+  RequestDraw();
 }
 
 void CLevelCanvas::OnPropertyChanged(CLevelObject*, CBaseProperty* property, const void*) {
+  RequestDraw();
   if (property && property->HasSync(SYNC_POSITION | SYNC_ROTATION)) OnSelectionChanged();
 }
 
@@ -762,15 +765,16 @@ void CLevelCanvas::OnLinkHotkey(int index) {
 // ---- drawing ----
 
 void CLevelCanvas::Render() {
+  // Whoever asks for a frame gets one, focused or not: the frame step asks
+  // only for the canvases whose picture is out of date.
   if (!IsRenderingEnabled()) return;
   CMainWindowServices* main = CMainWindowServices::GetInstance();
-  if (main && !main->IsFocused() && !main->IsRedrawRequested()) return;
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = VideoDriver();
   // Before the first canvas made the engine device there is no context to
-  // draw with or buffers to swap; a requested redraw waits for it.
-  if (device == nullptr || !device->GetDevice() || driver == nullptr) return;
-  if (main) main->SetRedrawRequested(false);
+  // draw with or buffers to swap, and before Init no camera to draw from:
+  // the canvas keeps waiting for its frame.
+  if (device == nullptr || !device->GetDevice() || driver == nullptr || CameraNode() == nullptr) return;
 
   const wxSize client = GetClientSize();
   if (orvane::scene::CSceneManager* scene = SceneManager())
@@ -793,6 +797,7 @@ void CLevelCanvas::Render() {
   if (m_controlCanvas) m_controlCanvas->Draw();
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
   SwapBuffers();
+  NoteDrawn();
 }
 
 void CLevelCanvas::PostDrawCallback(wxGLCanvas* canvas) {

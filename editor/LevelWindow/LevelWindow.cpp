@@ -143,6 +143,11 @@ int CLevelWindow::InitCanvas() {
   m_canvas->Init(m_settings.CameraType);
   ApplyDisplayFlags();
   m_canvasInitialized = true;
+  // The canvas gets its GL state just after the frame was shown, before the
+  // toolkit has drawn the window's tool bar and the frame around the canvas
+  // (it would not draw them until the mouse passed over them): they are
+  // drawn again once the events of the showing have run.
+  CallAfter([this] { Refresh(); });
   return 0;
 }
 
@@ -223,6 +228,11 @@ void CLevelWindow::CenterCameraOn(const orvane::core::vector3df& point, float di
   if (camera == nullptr) return;
   if (const CEditorProperties* settings = CEditorProperties::GetSingleton())
     distance = std::max(distance, settings->GetMinCenterCameraDistance());
+  // The camera's world position as it stands now, not as the scene last
+  // brought it up to date (the scene animates only while the editor has the
+  // focus): from a stale one equal to the target the camera would land on
+  // the point itself.
+  camera->refreshAbsoluteTransformation();
   const orvane::core::vector3df position = camera->getAbsolutePosition();
   const orvane::core::vector3df target = camera->getTarget();
   // The squared distance is held against the distance itself.

@@ -102,8 +102,10 @@ void COrvaneCanvas::OnCanvasMouseEvent(const tbx::MouseEvent&) {}
 void COrvaneCanvas::OnCanvasMouseMove(const tbx::MouseEvent&, bool) {}
 
 void COrvaneCanvas::OnPaint(wxPaintEvent& event) {
-  // The paint request is answered by the DC even when nothing is drawn.
+  // The paint request is answered by the DC even when nothing is drawn; a
+  // canvas that cannot draw yet keeps waiting for its frame.
   wxPaintDC dc(this);
+  RequestDraw();
   Render();
   event.Skip();
 }
@@ -122,11 +124,37 @@ void COrvaneCanvas::Render() {
   if (m_controlCanvas) m_controlCanvas->Draw();
   device->Draw(this, nullptr, nullptr, nullptr, kClearColour);
   SwapBuffers();
+  NoteDrawn();
+}
+
+COrvaneCanvas::SDrawnView COrvaneCanvas::CurrentView() const {
+  SDrawnView view;
+  if (m_camera == nullptr) return view;
+  view.position = m_camera->getAbsolutePosition();
+  view.target = m_camera->getTarget();
+  view.up = m_camera->getUpVector();
+  view.fov = m_camera->getFOV();
+  view.aspect = m_camera->getAspectRatio();
+  view.nearValue = m_camera->getNearValue();
+  view.farValue = m_camera->getFarValue();
+  view.magnification = m_camera->getOrthoHalfHeight();
+  view.orthogonal = m_camera->isOrthogonal();
+  return view;
+}
+
+bool COrvaneCanvas::HasViewChanged() const { return !(CurrentView() == m_drawnView); }
+
+void COrvaneCanvas::NoteDrawn() {
+  m_drawPending = false;
+  m_drawnView = CurrentView();
 }
 
 void COrvaneCanvas::OnMouseEvent(wxMouseEvent& event) {
   // Skipped events travel on to the canvas container and the level window.
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+  // What the mouse does here may change the picture (a hovered handle, a
+  // marker box, the camera).
+  RequestDraw();
   const wxEventType type = event.GetEventType();
   const wxPoint position = event.GetPosition();
 
@@ -226,6 +254,7 @@ void COrvaneCanvas::OnSize(wxSizeEvent& event) {
   if (m_camera && size.y > 0)
     m_camera->setAspectRatio(static_cast<float>(static_cast<double>(size.x) / static_cast<double>(size.y)));
   UpdateProjection();
+  RequestDraw();
 }
 
 void COrvaneCanvas::UpdateProjection() {

@@ -10,6 +10,7 @@
 #include <wx/glcanvas.h>
 
 #include "orvane/core/vector2d.h"
+#include "orvane/core/vector3d.h"
 
 class CCameraProperties;
 class CControlCanvas;
@@ -101,6 +102,16 @@ class COrvaneCanvas : public wxGLCanvas {
   // Render while drawing is on (the main window's frame step).
   void RenderIfEnabled();
 
+  // The canvas keeps its last picture until something it shows changes: a
+  // paint request (shown, exposed), a new size, input on the canvas, or a
+  // request from whoever changed the level. The main window's frame step
+  // draws the canvases that wait for a frame.
+  void RequestDraw() { m_drawPending = true; }
+  bool IsDrawPending() const { return m_drawPending; }
+  // True when the camera looks otherwise than in the last picture (it moved,
+  // turned, zoomed or changed its projection since).
+  bool HasViewChanged() const;
+
   // The stock cursor shown over the canvas.
   void SetCanvasCursor(int stockCursor);
   int GetCanvasCursor() const { return m_cursor; }
@@ -120,6 +131,9 @@ class COrvaneCanvas : public wxGLCanvas {
   bool IsLeftHeld() const { return m_leftHeld; }
 
  protected:
+  // A picture was made: the canvas waits for the next change.
+  void NoteDrawn();
+
   CEditorCamera* m_camera = nullptr;
   bool m_ctrlDown = false;
   bool m_shiftDown = false;
@@ -135,7 +149,24 @@ class COrvaneCanvas : public wxGLCanvas {
   // Alt and Ctrl go to the camera; other keys are skipped.
   void OnKey(wxKeyEvent& event, bool down);
 
+  // What the camera showed in the last picture.
+  struct SDrawnView {
+    orvane::core::vector3df position;
+    orvane::core::vector3df target;
+    orvane::core::vector3df up;
+    float fov = 0.0f;
+    float aspect = 0.0f;
+    float nearValue = 0.0f;
+    float farValue = 0.0f;
+    float magnification = 0.0f;
+    bool orthogonal = false;
+    bool operator==(const SDrawnView&) const = default;
+  };
+  SDrawnView CurrentView() const;
+
   int m_cursor = kCursorArrow;
+  bool m_drawPending = true;
+  SDrawnView m_drawnView;
 
   wxDECLARE_EVENT_TABLE();
 };

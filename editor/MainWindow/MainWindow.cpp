@@ -3,6 +3,7 @@
 // and the View menu kept in step with the panes.
 #include "MainWindow/MainWindow.h"
 
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 
 #include "Application.h"
@@ -87,6 +88,8 @@ void MainWindow::BuildFrame() {
                                             wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
     m_pSplitter->SetWindow(i, window);
     AddLevelWindow(window);
+    // The canvases edit the selection through the main window's gizmos.
+    window->GetCanvas()->SetControlsInterface(this);
   }
   // -1 shows all four; 0..3 lets that viewport fill the centre.
   const int expanded = settings ? settings->GetMaximizedWindow() : -1;
@@ -148,6 +151,7 @@ void MainWindow::BuildFrame() {
   m_hasTicked = false;
   if (!m_batchMode) StartServer();
 
+  StartFrameClocks();
   Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
   Bind(wxEVT_SIZE, &MainWindow::OnSize, this);
   Bind(wxEVT_AUI_PANE_CLOSE, &MainWindow::OnPaneClose, this);
@@ -155,6 +159,7 @@ void MainWindow::BuildFrame() {
 }
 
 MainWindow::~MainWindow() {
+  StopFrameClocks();
   if (CLogManager* log = CLogManager::GetSingleton())
     if (m_pLogWindow) log->SetLogWindow(nullptr);
   if (CMainApp* app = GetApp()) app->ClearMainWindow();
@@ -187,9 +192,11 @@ MainWindow::~MainWindow() {
     if (CLevelWindow* window = GetLevelWindow(3)) settings->SetFourthWindow(window->GetSettings());
   }
 
-  // The engine's GL objects go before the viewports; the shared context
-  // stays current on the device's own surface, not on a canvas's window that
-  // goes below (the device draws no more once released).
+  // The gizmos' models are engine meshes: they go first. Then the engine's
+  // GL objects go before the viewports; the shared context stays current on
+  // the device's own surface, not on a canvas's window that goes below (the
+  // device draws no more once released).
+  DestroyControls();
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->ReleaseGraphics();
 
   ClearLevelWindows();
@@ -238,11 +245,14 @@ int MainWindow::InitViewports() {
       return status;
     }
   }
-  // The grid lives in the engine device's scene, which the first canvas made.
+  // The grid lives in the engine device's scene, which the first canvas made,
+  // and the gizmos load their models through the engine's file system.
   if (GetGrid() == nullptr) {
     CEditorProperties* settings = CEditorProperties::GetSingleton();
     CreateGrid(settings ? static_cast<float>(settings->GetGridCellSize()) : 1.0f);
   }
+  CreateControls();
+  RedrawViewports();
   return 0;
 }
 

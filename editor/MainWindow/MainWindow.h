@@ -5,16 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
 #include <wx/cursor.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/GridInterface.h"
 #include "MainWindow/MainWindowServices.h"
 
+class wxEventFilter;
 namespace live_link {
 class CHostLookup;
 class CServer;
@@ -108,8 +111,9 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void ClearSpriteManagerWindow() { m_pSpriteManagerWindow = nullptr; }
 
   // ---- Frame step and focus ----
-  // One editor frame: autosave, satellite windows, and the active viewport
-  // rendered while the focus is in the frame.
+  // One editor frame: autosave, satellite windows, the viewports whose
+  // picture is out of date drawn, and the scene animated while the focus is
+  // in the frame.
   void UpdateFrame();
   // True when the window with the keyboard focus belongs to this program.
   bool HasProgramFocus() const;
@@ -127,11 +131,22 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   using FocusSource = wxWindow* (*)();
   static void SetFrameClock(FrameClock clock);
   static void SetFocusSource(FocusSource source);
-  // The viewport that renders, 0..3.
+  // The viewport that edits and is drawn from the frame clock, 0..3.
   int GetActiveViewport() const;
   uint32_t GetLastElapsedMs() const { return m_lastElapsedMs; }
   // The time of the last autosave attempt.
   static uint64_t GetLastAutosaveMs();
+  // True while a viewport on screen waits for a picture that the next frame
+  // step can draw: the idle processing then goes on at once. Otherwise the
+  // editor waits for input, or for the frame clock while something animates.
+  bool NeedsAnotherFrame() const;
+  // True while the frame clock runs: the level's objects animate with the
+  // play flag, the cinematic editor plays, or the engine still loads what
+  // the level names.
+  bool IsFrameClockRunning() const { return m_frameClock.IsRunning(); }
+  // The pause between two frames while something animates (about 60 a
+  // second).
+  static constexpr int kFrameIntervalMs = 16;
 
  private:
   // ---- Construction, panes and layout ----
@@ -161,10 +176,29 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   wxAuiManager m_auiManager;
 
   // ---- Frame step ----
+  static constexpr int kHousekeepingIntervalMs = 1000;
+  // The input watch and the two clocks of the frame step, from construction
+  // to destruction.
+  void StartFrameClocks();
+  void StopFrameClocks();
+  // Whether the level's objects animate with the play flag, or the
+  // cinematic editor's panel plays.
+  bool IsAnimating() const;
+  void OnFrameClock(wxTimerEvent& event);
+  void OnHousekeepingClock(wxTimerEvent& event);
+
   uint64_t m_lastTickMs = 0;
   bool m_hasTicked = false;
   uint32_t m_lastElapsedMs = 0;
   bool m_activeViewport[4] = {true, false, false, false};
+  // Ticks while something animates; each tick asks every viewport for a
+  // picture.
+  wxTimer m_frameClock;
+  // Wakes a quiet editor now and then, so time-driven work (autosave) runs
+  // without input.
+  wxTimer m_housekeepingClock;
+  // Input anywhere in the program asks the viewports for new pictures.
+  std::unique_ptr<wxEventFilter> m_inputWatch;
 
   // ---- Level and solution commands, save prompt, closing (MainWindow_File.cpp) ----
  public:

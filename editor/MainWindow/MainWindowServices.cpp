@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LevelWindow/SnapManager.h"
 #include "LogManager/LogManager.h"
@@ -39,6 +40,11 @@ wxString CMainWindowServices::GetStatusField(int field) const {
 void CMainWindowServices::SetCanvasCursor(int stockCursor) {
   for (CLevelWindow* window : m_levelWindows)
     if (window) window->SetCanvasCursor(stockCursor);
+}
+
+void CMainWindowServices::RedrawViewports() {
+  for (CLevelWindow* window : m_levelWindows)
+    if (window && window->GetCanvas()) window->GetCanvas()->RequestDraw();
 }
 
 void CMainWindowServices::ToggleTool(int commandId, bool on) {

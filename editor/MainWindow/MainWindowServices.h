@@ -46,9 +46,9 @@ class CMainWindowServices : public CControlsInterface {
   // What the level canvas asks of the main window.
   // True while the focused window belongs to the application's top window.
   virtual bool IsFocused() const;
-  // A one-shot request to draw the level viewport once more (level loading).
-  void SetRedrawRequested(bool requested) { m_redrawRequested = requested; }
-  bool IsRedrawRequested() const { return m_redrawRequested; }
+  // Every level viewport draws a new picture at the next frame step (the
+  // level or what the viewports show of it changed).
+  void RedrawViewports();
   // The script window on the object's script property, and the cinematic
   // editor and spawn-manager window of the level manager's link source. This
   // build has none of these windows: each call logs that it is missing.
@@ -95,6 +95,5 @@ class CMainWindowServices : public CControlsInterface {
   int m_layoutUpdates = 0;
   CMeshInfoWindow m_meshInfoWindow;
   std::unique_ptr<CSnapManager> m_snapManager;
-  bool m_redrawRequested = false;
   int m_fovControlUpdates = 0;
 };

@@ -1,5 +1,7 @@
-// The main window's frame step, run once per idle pass, and the focus tests
-// that decide whether the editor keeps drawing.
+// The main window's frame step, run once per idle pass, the focus tests, and
+// what decides when the next frame is due: the editor draws a viewport when
+// its picture is out of date and otherwise waits for input or, while
+// something animates, for the frame clock.
 #include "MainWindow/MainWindow.h"
 
 #include <algorithm>
@@ -8,16 +10,20 @@
 #include <wx/app.h>
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 
 #include "CinematicEditor/CINED_Window.h"
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "SpriteManager/SpriteManagerWindow.h"
+#include "orvane/CTaskHandler.h"
 #include "tbx/core/time.h"
+#include "tbx/task/taskManager.h"
 
 namespace {
 
@@ -34,7 +40,92 @@ int ClampToInt(uint64_t value) {
   return static_cast<int>(std::min<uint64_t>(value, std::numeric_limits<int>::max()));
 }
 
+// True while the engine has loads on their way: work queued for its worker
+// or for this thread, or a worker still busy. Their results reach the scene
+// in later frame steps, and nothing else wakes the editor for them.
+bool IsEngineLoading() {
+  const tbx::TaskManager& background = orvane::getBackgroundTaskManager();
+  return background.HasWork() || background.GetAwakeCount() > 0 || orvane::getRenderTaskManager().HasWork() ||
+         orvane::getExtensionTaskManager().HasWork();
+}
+
+// True when the level holds something that moves with time: an animated
+// object or an effect attached to one.
+bool LevelHasAnimation(const CLevelManager& level) {
+  for (const auto& entry : level.GetObjects()) {
+    const CLevelObject* object = entry.second;
+    if (object && (object->GetAnimatedObject() != nullptr || !object->GetAttachedEffects().empty())) return true;
+  }
+  return false;
+}
+
+// Input that may change what the viewports show: buttons, wheel, keys, and
+// menu and tool commands, anywhere in the program. A plain mouse motion
+// asks only the canvas under it (the canvas does that itself).
+class CInputWatch : public wxEventFilter {
+ public:
+  explicit CInputWatch(MainWindow& window) : m_window(window) { wxEvtHandler::AddFilter(this); }
+  ~CInputWatch() override { wxEvtHandler::RemoveFilter(this); }
+  CInputWatch(const CInputWatch&) = delete;
+  CInputWatch& operator=(const CInputWatch&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    const bool input = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_LEFT_DCLICK ||
+                       type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP || type == wxEVT_MIDDLE_DCLICK ||
+                       type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP || type == wxEVT_RIGHT_DCLICK ||
+                       type == wxEVT_MOUSEWHEEL || type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP ||
+                       type == wxEVT_CHAR || type == wxEVT_MENU;
+    if (input) m_window.RedrawViewports();
+    return Event_Skip;
+  }
+
+ private:
+  MainWindow& m_window;
+};
+
 }  // namespace
+
+void MainWindow::StartFrameClocks() {
+  m_inputWatch = std::make_unique<CInputWatch>(*this);
+  m_frameClock.SetOwner(this);
+  m_housekeepingClock.SetOwner(this);
+  Bind(wxEVT_TIMER, &MainWindow::OnFrameClock, this, m_frameClock.GetId());
+  Bind(wxEVT_TIMER, &MainWindow::OnHousekeepingClock, this, m_housekeepingClock.GetId());
+  m_housekeepingClock.Start(kHousekeepingIntervalMs);
+}
+
+void MainWindow::StopFrameClocks() {
+  m_frameClock.Stop();
+  m_housekeepingClock.Stop();
+  m_inputWatch.reset();
+}
+
+void MainWindow::OnFrameClock(wxTimerEvent&) {
+  for (int i = 0; i < 4; ++i)
+    if (CLevelWindow* window = GetLevelWindow(i)) window->GetCanvas()->RequestDraw();
+  wxWakeUpIdle();
+}
+
+void MainWindow::OnHousekeepingClock(wxTimerEvent&) { wxWakeUpIdle(); }
+
+bool MainWindow::NeedsAnotherFrame() const {
+  if (!COrvaneCanvas::IsRenderingEnabled()) return false;
+  for (int i = 0; i < 4; ++i) {
+    const CLevelWindow* window = GetLevelWindow(i);
+    if (window && window->IsCanvasInitialized() && window->GetCanvas()->IsDrawPending() &&
+        window->GetCanvas()->IsShownOnScreen())
+      return true;
+  }
+  return false;
+}
+
+bool MainWindow::IsAnimating() const {
+  if (m_pCinematicEditor && m_pCinematicEditor->GetAnimationPanel()) return true;
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const CLevelManager* level = CLevelManager::GetSingleton();
+  return settings && settings->IsAnimateObjects() && level && LevelHasAnimation(*level);
+}
 
 void MainWindow::SetFrameClock(FrameClock clock) { sClock = clock ? clock : &tbx::GetMilliseconds; }
 
@@ -99,25 +190,49 @@ void MainWindow::UpdateFrame() {
   if (m_pCinematicEditor)
     if (CCINED_AnimationPanel* panel = m_pCinematicEditor->GetAnimationPanel()) panel->Advance(ClampToInt(elapsed));
 
-  if (IsFocused()) {
-    // The viewport whose canvas has the focus becomes the active one before
-    // any draws: when the focus moves on, the one that had it does not draw
-    // once more in this step.
-    const wxWindow* focused = sFocus();
+  const bool focused = IsFocused();
+  if (focused) {
+    // The viewport whose canvas has the focus becomes the active one.
+    const wxWindow* focus = sFocus();
     for (int i = 0; i < 4; ++i) {
       CLevelWindow* window = GetLevelWindow(i);
-      if (window != nullptr && focused != nullptr && focused == window->GetCanvas()) {
+      if (window != nullptr && focus != nullptr && focus == window->GetCanvas()) {
         std::fill(std::begin(m_activeViewport), std::end(m_activeViewport), false);
         m_activeViewport[i] = true;
       }
     }
-    CLevelWindow* active = GetLevelWindow(GetActiveViewport());
-    // A canvas has no GL state until the frame is on screen (InitViewports).
-    if (active && active->IsCanvasInitialized()) active->RenderCanvas();
+  }
+  // Every viewport on screen whose picture is out of date draws, focused or
+  // not; the others keep their picture. A canvas has no GL state until the
+  // frame is on screen (InitViewports).
+  for (int i = 0; i < 4; ++i) {
+    CLevelWindow* window = GetLevelWindow(i);
+    if (window && window->IsCanvasInitialized() && window->GetCanvas()->IsDrawPending() &&
+        window->GetCanvas()->IsShownOnScreen())
+      window->RenderCanvas();
+  }
+  if (focused) {
     m_lastElapsedMs = static_cast<uint32_t>(std::min<uint64_t>(elapsed, std::numeric_limits<uint32_t>::max()));
     if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton())
       device->Animate(static_cast<int64_t>(elapsed));
     if (level && settings && settings->IsAnimateObjects()) level->UpdateObjects(ClampToInt(elapsed));
+    // A camera that moved while it animated (keys held, a wheel notch, a new
+    // view mode, a drag) needs its viewport drawn again.
+    for (int i = 0; i < 4; ++i) {
+      CLevelWindow* window = GetLevelWindow(i);
+      if (window && window->IsCanvasInitialized() && window->GetCanvas()->HasViewChanged())
+        window->GetCanvas()->RequestDraw();
+    }
+  }
+  // While something animates the frame clock paces the pictures; once it
+  // stops, one last picture shows where it ended. Loads reach the scene
+  // whether the editor has the focus or not.
+  const bool animating = IsEngineLoading() || (focused && IsAnimating());
+  if (animating && !m_frameClock.IsRunning()) {
+    m_frameClock.Start(kFrameIntervalMs);
+  } else if (!animating && m_frameClock.IsRunning()) {
+    m_frameClock.Stop();
+    RedrawViewports();
   }
 
   if (m_pSpriteManagerWindow) m_pSpriteManagerWindow->Tick();

@@ -98,17 +98,16 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     box->Init();
 
     // One frame step animates the scene (the camera takes its mode), then
-    // the canvas draws: once a redraw is asked for, as the main window
-    // does not have the focus.
+    // the canvas draws, though the main window does not have the focus.
     device->Animate(16);
     const wxSize client = canvas->GetClientSize();
     const Rgb background{30, 60, 90};
     // The pixels other than the background; the box stands in the middle.
     const auto drawFrame = [&](bool showGrid, const char* shot) {
       canvas->SetShowGrid(showGrid);
-      main.SetRedrawRequested(true);
+      canvas->RequestDraw();
       canvas->Render();
-      EXPECT_FALSE(main.IsRedrawRequested());
+      EXPECT_FALSE(canvas->IsDrawPending());
       EXPECT_TRUE(main.GetGrid()->isVisible());
       Pixels pixels(client.x, client.y);
       EXPECT_TRUE(pixels.Read(*device->GetVideoDriver()));
@@ -128,7 +127,6 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     const int withGrid = drawFrame(true, "LevelCanvasRenderGui.Straight.ppm");
     const int withoutGrid = drawFrame(false, "LevelCanvasRenderGui.NoGrid.ppm");
     EXPECT_GT(withGrid, withoutGrid);
-    // Without a redraw request or the focus nothing is drawn.
     EXPECT_FALSE(main.IsFocused());
 
     main.RemoveGrid();

@@ -356,7 +356,10 @@ TEST_F(MainWindowGui, WithoutATestClockTheFrameRunsOnTheFrameworksClock) {
   EXPECT_LE(MainWindow::GetLastAutosaveMs(), after);
 }
 
-TEST_F(MainWindowGui, FocusedViewportRendersAndKeepsRenderingWhenAPaneTakesTheFocus) {
+// A step draws the viewports whose picture is out of date, with the focus
+// anywhere, and leaves the others alone; the focused canvas's viewport
+// becomes the active one, and stays so when a pane takes the focus.
+TEST_F(MainWindowGui, StepsDrawTheViewportsThatWaitForAPicture) {
   MainWindow* window = Build();
   ShowWithViewports();
   const lanthorn::test::Rgb red{255, 0, 0};
@@ -364,28 +367,38 @@ TEST_F(MainWindowGui, FocusedViewportRendersAndKeepsRenderingWhenAPaneTakesTheFo
   const auto canvas = [window](int i) { return window->GetLevelWindow(i)->GetCanvas(); };
   wxWindow* splitter = window->GetLevelWindow(1)->GetParent();
   wxWindow* pane = window->GetAuiManager().GetPane("Level Objects").window;
+  // The first pictures, and those of the cameras that took their view modes.
+  uint64_t now = 10;
+  sFocused = splitter;
+  for (int i = 0; i < 10 && window->NeedsAnotherFrame(); ++i) StepAt(now++);
+  ASSERT_FALSE(window->NeedsAnotherFrame());
   const struct {
     const char* what;
     wxWindow* focus;
+    std::vector<int> asked;
     uint64_t now;
     int active;
     uint32_t elapsed;
   } steps[] = {
       // Before any canvas had the focus the first viewport is the active one.
-      {"the splitter", splitter, 100, 0, 0},
-      {"the third canvas", canvas(2), 130, 2, 30},
-      {"a pane", pane, 170, 2, 40},
+      {"the splitter, the third viewport asked", splitter, {2}, 100, 0, static_cast<uint32_t>(100 - now + 1)},
+      {"the third canvas, nothing asked", canvas(2), {}, 130, 2, 30},
+      {"a pane, every viewport asked", pane, {0, 1, 2, 3}, 170, 2, 40},
+      {"no window of the program, the second asked", nullptr, {1}, 200, 2, 40},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     for (int i = 0; i < 4; ++i) lanthorn::test::PaintRed(canvas(i));
+    for (int i : step.asked) canvas(i)->RequestDraw();
     sFocused = step.focus;
     StepAt(step.now);
     EXPECT_EQ(window->GetActiveViewport(), step.active);
     EXPECT_EQ(window->GetLastElapsedMs(), step.elapsed);
     for (int i = 0; i < 4; ++i) {
+      const bool asked = std::find(step.asked.begin(), step.asked.end(), i) != step.asked.end();
       const wxSize size = canvas(i)->GetClientSize();
-      EXPECT_EQ(lanthorn::test::PixelAt(canvas(i), 2, size.y - 3), i == step.active ? clear : red) << i;
+      EXPECT_EQ(lanthorn::test::PixelAt(canvas(i), 2, size.y - 3), asked ? clear : red) << i;
+      EXPECT_FALSE(canvas(i)->IsDrawPending()) << i;
     }
   }
 }

@@ -2,6 +2,8 @@
 // colour there, for tests that check whether something drew on it.
 #pragma once
 
+#include <vector>
+
 #include <wx/glcanvas.h>
 
 #include "Orvane/MainOrvaneDevice.h"
@@ -25,6 +27,41 @@ inline Rgb PixelAt(wxGLCanvas* canvas, int x, int y) {
   return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
           static_cast<int>(pixel & 0xFF)};
 }
+
+// What the display shows where a canvas's client area is, read once from
+// the screen (a window over the canvas shows in it).
+struct CanvasImage {
+  explicit CanvasImage(wxGLCanvas* canvas) {
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
+    Display* display = wxGetX11Display();
+    XSync(display, False);
+    XImage* image = size.x > 0 && size.y > 0 ? XGetImage(display, DefaultRootWindow(display), origin.x, origin.y,
+                                                         size.x, size.y, AllPlanes, ZPixmap)
+                                             : nullptr;
+    if (image == nullptr) return;
+    width = size.x;
+    height = size.y;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        pixels.push_back({static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                          static_cast<int>(pixel & 0xFF)});
+      }
+    }
+    XDestroyImage(image);
+  }
+  // (-1, -1, -1) outside the picture.
+  Rgb At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+    return pixels[static_cast<size_t>(y) * width + x];
+  }
+
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;
+};
 
 // Fills the canvas with red through the engine device's context and shows
 // it; the clear colour the engine's driver keeps is put back.

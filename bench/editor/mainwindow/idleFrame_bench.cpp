@@ -5,12 +5,14 @@
 // the focus, and nothing changes between frames:
 //   BM_BareDraw:   the render device's Draw of that canvas, then the swap;
 //   BM_IdleFrame:  the editor's idle step (the render device's run, then the
-//                  main window's frame step, which draws the focused
-//                  viewport), as the editor does every idle pass;
-//   BM_IdleFrameAgainstDraw: the two alternated, with their ratio as a
-//                  counter (steadier than two runs on a shared machine).
-// The aim is an idle frame at most 1.15 times the bare draw. It needs a
-// display, for example:
+//                  main window's frame step) with nothing changed: no
+//                  viewport waits for a picture, so nothing is drawn;
+//   BM_IdleFrameAgainstDraw: the bare draw and an idle step in which the
+//                  focused viewport waits for a picture (as after input),
+//                  alternated, with their ratio as a counter (steadier than
+//                  two runs on a shared machine).
+// The aim is a drawing idle frame at most 1.15 times the bare draw. It needs
+// a display, for example:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/mainwindow_bench
 #include <chrono>
 #include <cstdio>
@@ -74,6 +76,7 @@ void BM_IdleFrameAgainstDraw(benchmark::State& state) {
     const auto start = Clock::now();
     BareDraw();
     const auto middle = Clock::now();
+    sCanvas->RequestDraw();
     sApp->Tick();
     const auto end = Clock::now();
     bare += middle - start;

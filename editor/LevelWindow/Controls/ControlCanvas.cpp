@@ -1,17 +1,40 @@
 // The canvas orientation tripod: drawing, hover test and mouse handling.
 #include "LevelWindow/Controls/ControlCanvas.h"
 
+#include <cmath>
+
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/MainWindowServices.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "TerrainBuilder/TerrainPicking.h"
 #include "orvane/core/SCapsule.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/event.h"
 
 using orvane::core::matrix4;
 using orvane::core::vector3df;
 using orvane::core::vector4df;
+
+namespace {
+
+// The tripod keeps the size it has in a perspective view in an orthographic
+// one too: it is scaled by the orthographic view's height over the height a
+// perspective camera with the same field of view sees at the tripod's
+// distance. In a perspective view the factor is 1.
+float OrthographicFactor(const vector3df& position) {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
+  const orvane::scene::CCameraSceneNode* camera = scene ? scene->getActiveCamera().get() : nullptr;
+  if (camera == nullptr || !camera->isOrthogonal()) return 1.0f;
+  const float perspectiveHalfHeight =
+      camera->getAbsolutePosition().getDistanceFrom(position) * std::tan(camera->getFOV() * 0.5f);
+  if (!(perspectiveHalfHeight > 0.0f)) return 1.0f;
+  return camera->getOrthoHalfHeight() / perspectiveHalfHeight;
+}
+
+}  // namespace
 
 CControlCanvas::CControlCanvas() {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
@@ -32,7 +55,7 @@ CControlCanvas::~CControlCanvas() = default;
 void CControlCanvas::Draw() {
   CGizmoPainter painter;
   if (!painter.IsReady()) return;
-  const float s = kDrawingScale;
+  const float s = kDrawingScale * OrthographicFactor(m_position);
   matrix4 w;
   w.setTranslation(m_position);
   const bool highlighted[3] = {IsGizmoAxisHighlighted(m_hover, 0), IsGizmoAxisHighlighted(m_hover, 1),

@@ -1,0 +1,405 @@
+// The level viewports of the running main window with the sample level
+// (harbour_day) opened through the File menu: the translation gizmo drawn at
+// the selection and dragged by its X arrow with the mouse, and the pictures
+// of the four viewports kept in step with the level and the screen, read
+// back from the display. Nothing here knows where the sample's objects
+// stand: they are found by their template and projected through the
+// viewport's own camera.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/uiaction.h>
+
+#include "Camera/EditorCamera.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/Controls/ControlTranslation.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/EditorProperties.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Utils/Utils.h"
+#include "WxEx/wxFourWaySplitter.h"
+#include "mainWindowFixture.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "renderDeviceWindow.h"
+// Last: it brings in the X headers.
+#include "canvasPixel.h"
+
+namespace fs = std::filesystem;
+using lanthorn::test::Rgb;
+using lanthorn::test::ScriptedDialogs;
+using orvane::core::vector2df;
+using orvane::core::vector3df;
+
+namespace {
+
+// The sample solution copied into the test's folder, the engine's files and
+// the editor's gizmo models where the render device mounts them, and the
+// main window shown at the size of the display with its viewports on screen
+// and the sample level opened through File > Open.
+class LevelViewGui : public lanthorn::test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (!MakeWindow()) return;
+    fs::copy(fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples", mDir.path() / "harbour",
+             fs::copy_options::recursive);
+    lanthorn::test::StageEngineFiles(mDir.path());
+    for (const fs::directory_entry& model :
+         fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+      fs::copy_file(model.path(), mDir.path() / "editor_data" / model.path().filename());
+    fs::current_path(mDir.path());
+    mDevice = std::make_unique<CMainOrvaneDevice>(1, mArgv);
+    mWindow->SetSize(0, 0, 1600, 1000);
+    mWindow->Show();
+    ASSERT_TRUE(PumpUntil([this] { return Viewport(3)->GetCanvas()->IsShownOnScreen(); }));
+    ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
+  }
+  void TearDown() override {
+    // The level's objects go while the canvases' context lives, the windows
+    // before the engine device.
+    mSelection.ClearSelection();
+    mLevel.ClearLevel();
+    delete mWindow;
+    mWindow = nullptr;
+    wxTheApp->Yield(true);
+    mDevice.reset();
+  }
+
+  CLevelWindow* Viewport(int i) const { return mWindow->GetLevelWindow(i); }
+  CLevelCanvas* Canvas(int i) const { return Viewport(i)->GetCanvas(); }
+
+  // A menu or tool command of the main window, as a click on it sends it.
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mWindow);
+    mWindow->ProcessWindowEvent(event);
+  }
+  void OpenSampleLevel(ScriptedDialogs& dialogs) {
+    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((mDir.path() / "harbour" / "harbour.lvs").string()))) << Entries();
+    dialogs.paths = {LevelFile().string()};
+    Command(MainWindow::ID_OPEN_LEVEL);
+    ASSERT_FALSE(mLevel.GetObjects().empty()) << Entries();
+  }
+  fs::path LevelFile() const { return mDir.path() / "harbour" / "levels" / "harbour_day.lv"; }
+
+  // The editor's idle step for this window: the render device's run, then
+  // the frame step.
+  void IdleStep() {
+    mDevice->Run();
+    mWindow->UpdateFrame();
+  }
+  // Idle steps as the editor's main loop makes them, until no viewport waits
+  // for a picture and the engine's loads have landed.
+  void Settle() {
+    ASSERT_TRUE(PumpUntil([this] {
+      IdleStep();
+      return !mWindow->NeedsAnotherFrame() && !mWindow->IsFrameClockRunning();
+    })) << "a viewport still waits for a picture: " << mWindow->NeedsAnotherFrame()
+        << "; the frame clock runs: " << mWindow->IsFrameClockRunning();
+  }
+
+  // The first object made from the template, or null.
+  CLevelObject* FindByTemplate(const char* name) const {
+    for (const auto& entry : mLevel.GetObjects())
+      if (entry.second && entry.second->GetTemplateName() == name) return entry.second;
+    return nullptr;
+  }
+
+  // Where a world point shows on the viewport's canvas, through its camera.
+  wxPoint ScreenOf(int viewport, const vector3df& point) {
+    CLevelCanvas* canvas = Canvas(viewport);
+    const wxSize client = canvas->GetClientSize();
+    mDevice->GetVideoDriver()->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
+    canvas->GetCamera()->updateViewAndFrustum();
+    vector2df screen;
+    EXPECT_TRUE(ProjectToScreen(point, screen, canvas->GetCamera()));
+    return wxPoint(static_cast<int>(std::lround(screen.X)), static_cast<int>(std::lround(screen.Y)));
+  }
+  // The mouse through the display, at a client point of a canvas; done
+  // once the canvas had the motion and drew what it changed.
+  void MoveMouse(int viewport, wxPoint at) {
+    mInput.motion = wxDefaultPosition;
+    const wxPoint target = Canvas(viewport)->ClientToScreen(at);
+    // A pointer already there would make no motion.
+    if (wxGetMousePosition() == target) mMouse.MouseMove(target + wxPoint(1, 0));
+    mMouse.MouseMove(target);
+    EXPECT_TRUE(PumpUntil([&] {
+      IdleStep();
+      return mInput.motion == at && mInput.motionWindow == Canvas(viewport);
+    })) << at.x << "," << at.y;
+    Settle();
+  }
+  // A press or release of the left button, done once the canvas had it.
+  void LeftButton(bool down) {
+    mInput.buttons = 0;
+    if (down)
+      mMouse.MouseDown();
+    else
+      mMouse.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] {
+      IdleStep();
+      return mInput.buttons > 0;
+    }));
+    Settle();
+  }
+
+  // What input reached the program's windows.
+  struct SInputSeen : wxEventFilter {
+    SInputSeen() { wxEvtHandler::AddFilter(this); }
+    ~SInputSeen() override { wxEvtHandler::RemoveFilter(this); }
+    SInputSeen(const SInputSeen&) = delete;
+    SInputSeen& operator=(const SInputSeen&) = delete;
+    int FilterEvent(wxEvent& event) override {
+      const wxEventType type = event.GetEventType();
+      if (type == wxEVT_MOTION) {
+        motion = static_cast<wxMouseEvent&>(event).GetPosition();
+        motionWindow = event.GetEventObject();
+      }
+      buttons += type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP;
+      keyUps += type == wxEVT_KEY_UP;
+      return Event_Skip;
+    }
+    wxPoint motion = wxDefaultPosition;
+    wxObject* motionWindow = nullptr;
+    int buttons = 0;
+    int keyUps = 0;
+  } mInput;
+
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  std::unique_ptr<CMainOrvaneDevice> mDevice;
+  wxUIActionSimulator mMouse;
+};
+
+// The colour kinds the gizmo draws in.
+bool IsRed(const Rgb& c) { return c.r > 200 && c.g < 70 && c.b < 70; }
+bool IsGreen(const Rgb& c) { return c.r < 70 && c.g > 200 && c.b < 70; }
+bool IsBlue(const Rgb& c) { return c.r < 70 && c.g < 70 && c.b > 200; }
+
+// Whether a pixel of the kind lies within two pixels of the point.
+bool ColourNear(const lanthorn::test::CanvasImage& image, wxPoint at, bool (*kind)(const Rgb&)) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (kind(image.At(at.x + dx, at.y + dy))) return true;
+  return false;
+}
+
+TEST_F(LevelViewGui, TheMoveToolsGizmoDragsTheCrateAlongXAsOneUndoStep) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  CLevelObject* crate = FindByTemplate("Crate");
+  ASSERT_NE(crate, nullptr) << "the sample level has no crate";
+  Settle();
+
+  // The first viewport looks at the crate, which is clicked there; then the
+  // move tool is taken.
+  const vector3df start = crate->GetPosition();
+  orvane::core::aabbox3df box;
+  crate->GetBoundingBox(box);
+  Viewport(0)->CenterCameraOn(start, 3.0f * box.getExtent().getLength());
+  Settle();
+  MoveMouse(0, ScreenOf(0, start));
+  LeftButton(true);
+  LeftButton(false);
+  if (!crate->IsSelected()) {
+    // Another object in front of the crate took the click (the level may
+    // hold the crate inside a larger object): the crate alone is selected
+    // as the objects explorer selects it.
+    mSelection.ClearSelection();
+    mLevel.SelectObject(crate);
+  }
+  ASSERT_TRUE(crate->IsSelected());
+  ASSERT_EQ(wxWindow::FindFocus(), Canvas(0));
+  mInput.keyUps = 0;
+  mMouse.Char('w');
+  EXPECT_TRUE(PumpUntil([&] {
+    IdleStep();
+    return mInput.keyUps > 0;
+  }));
+  // Where the key does not reach the tool from a focused canvas, the tool
+  // bar's Translation tool is taken.
+  if (mSettings.GetTransformMode() != 2) Command(6060);
+  ASSERT_EQ(mSettings.GetTransformMode(), 2);
+  ASSERT_NE(mWindow->GetTranslationControl(), nullptr) << "the main window made no translation gizmo";
+
+  // The gizmo stands at the selection centre; its arrows are 100 screen-size
+  // units long. With the mouse away from it, its three arrows show in their
+  // colours along their projected lines.
+  const vector3df centre = mWindow->GetTranslationControl()->GetPosition();
+  Canvas(0)->GetCamera()->refreshAbsoluteTransformation();
+  const float scale = Canvas(0)->GetCamera()->getAbsolutePosition().getDistanceFrom(centre) * 0.002f;
+  const wxPoint origin = ScreenOf(0, centre);
+  wxPoint ends[3];
+  const vector3df axes[3] = {vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(0, 0, 1)};
+  for (int axis = 0; axis < 3; ++axis) ends[axis] = ScreenOf(0, centre + axes[axis] * (100.0f * scale));
+  MoveMouse(0, wxPoint(5, Canvas(0)->GetClientSize().y - 5));
+  const lanthorn::test::CanvasImage before(Canvas(0));
+  bool (*const kinds[3])(const Rgb&) = {&IsRed, &IsGreen, &IsBlue};
+  const char* const names[3] = {"X", "Y", "Z"};
+  for (int axis = 0; axis < 3; ++axis) {
+    const wxPoint end = ends[axis];
+    int found = 0;
+    for (const float t : {0.5f, 0.6f, 0.7f, 0.8f})
+      found += ColourNear(before, wxPoint(origin.x + static_cast<int>((end.x - origin.x) * t),
+                                          origin.y + static_cast<int>((end.y - origin.y) * t)),
+                          kinds[axis]);
+    EXPECT_GE(found, 3) << "the " << names[axis] << " arrow from " << origin.x << "," << origin.y << " to "
+                        << end.x << "," << end.y;
+  }
+
+  // A drag of 50 pixels from the middle of the X arrow outwards.
+  const wxPoint grab((origin.x + ends[0].x) / 2, (origin.y + ends[0].y) / 2);
+  const double length = std::hypot(ends[0].x - origin.x, ends[0].y - origin.y);
+  ASSERT_GT(length, 10.0) << "the X arrow points at the camera";
+  const wxPoint drop(grab.x + static_cast<int>(std::lround(50.0 * (ends[0].x - origin.x) / length)),
+                     grab.y + static_cast<int>(std::lround(50.0 * (ends[0].y - origin.y) / length)));
+  MoveMouse(0, grab);
+  EXPECT_TRUE(mWindow->GetTranslationControl()->IsPartHighlighted(CControlTranslation::kAxisX));
+  LeftButton(true);
+  for (int step = 1; step <= 5; ++step)
+    MoveMouse(0, wxPoint(grab.x + (drop.x - grab.x) * step / 5, grab.y + (drop.y - grab.y) * step / 5));
+  LeftButton(false);
+  SaveScreenshot(mWindow, "LevelViewGui.GizmoDrag.png");
+
+  const vector3df moved = crate->GetPosition();
+  EXPECT_GT(moved.X, start.X);
+  EXPECT_EQ(moved.Y, start.Y);
+  EXPECT_EQ(moved.Z, start.Z);
+  // One undo step takes the whole drag back; redo brings it again.
+  Command(6017);
+  EXPECT_EQ(crate->GetPosition(), start);
+  Command(6018);
+  EXPECT_EQ(crate->GetPosition(), moved);
+
+  // Saved and opened again, the crate is where the drag left it.
+  Command(MainWindow::ID_SAVE_LEVEL);
+  dialogs.answer = platform::dialogs::Answer::No;
+  dialogs.paths = {LevelFile().string()};
+  Command(MainWindow::ID_OPEN_LEVEL);
+  CLevelObject* reloaded = FindByTemplate("Crate");
+  ASSERT_NE(reloaded, nullptr) << Entries();
+  EXPECT_NEAR(reloaded->GetPosition().X, moved.X, 0.001f);
+  EXPECT_NEAR(reloaded->GetPosition().Y, start.Y, 0.001f);
+  EXPECT_NEAR(reloaded->GetPosition().Z, start.Z, 0.001f);
+}
+
+// Pixels that differ between two pictures of a canvas.
+int Differing(const lanthorn::test::CanvasImage& a, const lanthorn::test::CanvasImage& b) {
+  int count = 0;
+  for (int y = 0; y < std::min(a.height, b.height); ++y)
+    for (int x = 0; x < std::min(a.width, b.width); ++x) count += !(a.At(x, y) == b.At(x, y));
+  return count;
+}
+
+// The share of a picture that is pure blue.
+double BlueShare(const lanthorn::test::CanvasImage& image) {
+  int blue = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) blue += IsBlue(image.At(x, y));
+  return image.width * image.height > 0 ? static_cast<double>(blue) / (image.width * image.height) : 1.0;
+}
+
+// The viewports draw the level as soon as it changes, whichever has the
+// focus: the Front, Left and Top views show the sample level, and after
+// File > New they show the empty level again, with no click into them.
+TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  Settle();
+  const char* const labels[4] = {"Perspective", "Front", "Left", "Top"};
+  std::vector<lanthorn::test::CanvasImage> empty;
+  for (int i = 0; i < 4; ++i) {
+    empty.emplace_back(Canvas(i));
+    SCOPED_TRACE(labels[i]);
+    EXPECT_EQ(CEditorCamera::GetModeLabel(Canvas(i)->GetCameraMode()), labels[i]);
+    // Without a level a view shows the grid on the background, not a
+    // picture covered by its orientation tripod.
+    EXPECT_LT(BlueShare(empty.back()), 0.05);
+  }
+  SaveScreenshot(mWindow, "LevelViewGui.NoLevel.png");
+
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  Settle();
+  SaveScreenshot(mWindow, "LevelViewGui.SampleLevel.png");
+  std::vector<lanthorn::test::CanvasImage> level;
+  for (int i = 0; i < 4; ++i) level.emplace_back(Canvas(i));
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(labels[i]);
+    EXPECT_GT(Differing(level[i], empty[i]), level[i].width * level[i].height / 100);
+  }
+
+  // After File > New each view shows what a fresh draw of the empty level
+  // shows, not the sample level any more.
+  dialogs.answer = platform::dialogs::Answer::No;
+  Command(MainWindow::ID_NEW_LEVEL);
+  ASSERT_TRUE(mLevel.GetObjects().empty());
+  Settle();
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(labels[i]);
+    const lanthorn::test::CanvasImage cleared(Canvas(i));
+    EXPECT_GT(Differing(cleared, level[i]), cleared.width * cleared.height / 100);
+    Canvas(i)->RequestDraw();
+    Settle();
+    EXPECT_EQ(Differing(lanthorn::test::CanvasImage(Canvas(i)), cleared), 0);
+  }
+}
+
+// A window that covered the viewports, and a new size of the main window,
+// leave no stale picture: the uncovered and the resized views draw again.
+TEST_F(LevelViewGui, UncoveredAndResizedViewsDrawAgain) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  // The first viewport has the focus, so the cameras have taken their
+  // places (they animate only then).
+  Canvas(0)->SetFocus();
+  ASSERT_TRUE(PumpUntil([this] {
+    IdleStep();
+    return wxWindow::FindFocus() == Canvas(0);
+  }));
+  Settle();
+  std::vector<lanthorn::test::CanvasImage> shown;
+  for (int i = 0; i < 4; ++i) shown.emplace_back(Canvas(i));
+
+  // A dialog over the whole splitter, painted in one colour, then closed.
+  wxWindow* splitter = mWindow->GetSplitter();
+  wxDialog* cover = new wxDialog(mWindow, wxID_ANY, "Cover", splitter->GetScreenPosition(), splitter->GetSize(),
+                                 wxBORDER_NONE);
+  cover->SetBackgroundColour(wxColour(255, 0, 255));
+  cover->Show();
+  ASSERT_TRUE(PumpUntil([&] {
+    IdleStep();
+    return lanthorn::test::CanvasImage(Canvas(3)).At(5, 5) == (Rgb{255, 0, 255});
+  })) << "the cover did not show over the viewports";
+  cover->Destroy();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(PumpUntil([&] {
+      IdleStep();
+      return Differing(lanthorn::test::CanvasImage(Canvas(i)), shown[i]) == 0;
+    })) << "the view keeps the cover's remnant";
+  }
+
+  // A smaller main window: each view shows what a fresh draw at its new
+  // size shows.
+  mWindow->SetSize(1400, 900);
+  Settle();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const lanthorn::test::CanvasImage resized(Canvas(i));
+    EXPECT_EQ(resized.width, Canvas(i)->GetClientSize().x);
+    Canvas(i)->RequestDraw();
+    Settle();
+    EXPECT_EQ(Differing(lanthorn::test::CanvasImage(Canvas(i)), resized), 0);
+  }
+  SaveScreenshot(mWindow, "LevelViewGui.Resized.png");
+}
+
+}  // namespace
