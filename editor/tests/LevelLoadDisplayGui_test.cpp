@@ -103,7 +103,7 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
   SDrawn Draw(CLevelCanvas* canvas, const std::string& shot) {
     // A frame step animates the scene first, as the main window's frame does.
     mDevice.Animate(16);
-    mWindow->SetRedrawRequested(true);
+    mWindow->RedrawViewports();
     canvas->Render();
     const wxSize size = canvas->GetClientSize();
     Pixels pixels(size.x, size.y);
