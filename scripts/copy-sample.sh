@@ -11,7 +11,8 @@
 # they were copied is brought in step in place, keeping what the editor wrote
 # there; a copy whose sample files the user changed (or one without a record)
 # is moved aside whole, to "<copy>.kept-<date and time>", before a fresh copy
-# is made, and the script says so on standard error. Nothing is overwritten.
+# is made, and the script says so on standard error; so is a copy holding a
+# file of the user's where the tree's sample adds one. Nothing is overwritten.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -70,7 +71,22 @@ if [[ -f "$copy/$record" && "$(cat "$copy/$record")" == "$wanted" ]]; then
   exit 0
 fi
 
-if [[ -d "$copy" && -f "$copy/$record" ]] && (cd "$copy" && sha256sum --check --status -- "$record" 2>/dev/null); then
+# True when a file the tree's sample adds stands already in the copy (one the
+# user made there): filling in place would overwrite it.
+new_file_taken() {
+  local -A recorded=()
+  local line file
+  while IFS= read -r line; do recorded["${line#*  }"]=1; done < "$copy/$record"
+  while IFS= read -r line; do
+    file="${line#*  }"
+    [[ -n "$file" && -z "${recorded[$file]+set}" ]] || continue
+    [[ -e "$copy/$file" || -L "$copy/$file" ]] && return 0
+  done <<< "$wanted"
+  return 1
+}
+
+if [[ -d "$copy" && -f "$copy/$record" ]] && (cd "$copy" && sha256sum --check --status -- "$record" 2>/dev/null) &&
+  ! new_file_taken; then
   # Untouched by the user: the files the sample no longer has go, the others
   # take the tree's bytes.
   while IFS= read -r line; do

@@ -2,8 +2,9 @@
 # The sample copy of run.sh (scripts/copy-sample.sh) on a small sample outside
 # any clone: a missing copy is made with the tool's mode kept, a copy in step
 # is left alone, a copy the user did not touch follows a changed sample in
-# place (keeping what the editor wrote there), and a copy the user changed is
-# kept whole beside a fresh one.
+# place (keeping what the editor wrote there), and a copy the user changed,
+# or one holding a file of the user's where the sample adds one, is kept whole
+# beside a fresh one.
 set -euo pipefail
 script="$1"
 work="$(mktemp -d)"
@@ -52,5 +53,19 @@ kept=("$copy".kept-*)
 [[ ${#kept[@]} -eq 1 && -d "${kept[0]}" ]] || fail "the edited copy is kept beside the fresh one"
 [[ "$(cat "${kept[0]}/levels/day.lv")" == "my level" ]] || fail "the kept copy holds the user's edit"
 [[ "$(cat "$copy/levels/day.lv")" == "level three" ]] || fail "the fresh copy holds the tree's level"
+grep -q "kept as it was in ${kept[0]}" "$work/err" || fail "the move is reported: $(cat "$work/err")"
+
+# The user makes a file in the copy where the tree's sample then adds one of
+# the same name: the copy is kept aside with the user's file, not filled over.
+rm -rf "$copy".kept-*
+echo "level three" > "$copy/levels/day.lv"
+"$script" "$sample" "$copy" 2>/dev/null
+echo "my new level" > "$copy/levels/added.lv"
+echo "the tree's new level" > "$sample/levels/added.lv"
+"$script" "$sample" "$copy" 2>"$work/err"
+kept=("$copy".kept-*)
+[[ ${#kept[@]} -eq 1 && -d "${kept[0]}" ]] || fail "a copy holding a file where the tree adds one is kept aside"
+[[ "$(cat "${kept[0]}/levels/added.lv")" == "my new level" ]] || fail "the user's file is kept as it was"
+[[ "$(cat "$copy/levels/added.lv")" == "the tree's new level" ]] || fail "the fresh copy holds the tree's file"
 grep -q "kept as it was in ${kept[0]}" "$work/err" || fail "the move is reported: $(cat "$work/err")"
 echo "PASSED"

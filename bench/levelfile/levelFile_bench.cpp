@@ -1,7 +1,9 @@
 // Level files: loading a generated level and saving it again, against pugixml
 // parsing and printing the same file in the same run (the reader's and the
 // writer's own work is the difference), at 10,000 and 100,000 objects (time
-// per object should stay flat).
+// per object should stay flat); and a level holding elements the reader does
+// not know, which it keeps and writes back, at 10,000 and 40,000 of them of
+// each kind (time per element should stay flat too).
 #include <cstdio>
 #include <string>
 
@@ -127,9 +129,41 @@ void BM_PugixmlParseThenPrint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A level of one crate beside `count` unknown elements, each with its own
+// attribute, in the object list, and `count` alike and `count` each of its
+// own kind in the crate's content: all kept by the load, all written back.
+std::string MakeLevelWithUnknownElements(int count) {
+  std::string text =
+      "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\" />\n"
+      "\t<plugins />\n\t<objects>\n";
+  for (int i = 0; i < count; ++i) text += "\t\t<stray n=\"" + std::to_string(i) + "\" />\n";
+  text += "\t\t<object name=\"Crate\" editorname=\"crate\" layer=\"0\">\n\t\t\t<p name=\"Id\" value=\"1000\" />\n";
+  for (int i = 0; i < count; ++i) text += "\t\t\t<legacy />\n";
+  text += "\t\t\t<component name=\"Cargo\">\n\t\t\t\t<p name=\"Weight\" value=\"1.000\" />\n";
+  for (int i = 0; i < count; ++i) text += "\t\t\t\t<extra n=\"" + std::to_string(i) + "\" />\n";
+  text += "\t\t\t</component>\n\t\t</object>\n\t</objects>\n</level>\n";
+  const std::string file =
+      platform::files::GetTempFolder() + "/lanthorn-bench-unknown-" + std::to_string(count) + ".lv";
+  if (!platform::files::ReplaceFile(file, text.data(), text.size())) return std::string();
+  return file;
+}
+
+void BM_LevelWithUnknownElementsLoadThenAutosave(benchmark::State& state) {
+  const std::string file = MakeLevelWithUnknownElements(static_cast<int>(state.range(0)));
+  if (file.empty()) state.SkipWithError("the level could not be written");
+  SLevelWorld& world = World();
+  for (auto _ : state) {
+    world.level.SetLevelPath(wxString::FromUTF8(file));
+    if (!world.level.Load(false)) state.SkipWithError("the level did not load");
+    world.level.Save(true);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
+}
+
 BENCHMARK(BM_LevelLoadThenAutosave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseThenPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelAutosave)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlPrint)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelWithUnknownElementsLoadThenAutosave)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

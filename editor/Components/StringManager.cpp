@@ -26,6 +26,8 @@ struct Storage {
   // A full category is reported once until it is emptied: a library with
   // more texts than ids would otherwise raise one report per refused text.
   bool fullReported[STRING_CATEGORY_COUNT] = {};
+  // The most texts a category takes; lowered only by tests.
+  StringId limit = kMaxStringId;
 };
 
 std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
@@ -66,7 +68,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   // A full category refuses new texts: the sets cannot number more nodes.
   int32_t index = -1;
   wxString* candidate = nullptr;
-  if (set.GetNodes().GetCount() <= kMaxStringId) {
+  if (set.GetNodes().GetCount() <= storage.limit) {
     candidate = storage.strings.Alloc();
     *candidate = text;
     if (set.Insert(candidate, index)) {
@@ -103,6 +105,10 @@ const wxString& CStringManager::GetString(int category, StringId id) const {
 int CStringManager::GetCount(int category) const {
   if (!IsCategory(category)) return 0;
   return static_cast<int>(GetStorage().categories[category].GetNodes().GetCount()) - 1;
+}
+
+void CStringManager::SetCategoryLimit(StringId limit) {
+  GetStorage().limit = limit < kMaxStringId ? limit : kMaxStringId;
 }
 
 void CStringManager::Clear() {

@@ -63,6 +63,10 @@ class CStringManager {
   int GetCount(int category) const;
   // Empties all twelve categories; ids handed out so far become invalid.
   void Clear();
+  // Lowers the number of texts each category takes, so that a test reaches
+  // a full category without storing two billion texts; kMaxStringId (the
+  // most it can be) restores the real limit. Texts already stored stay.
+  static void SetCategoryLimit(StringId limit);
 
  private:
   CStringManager();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -263,32 +264,110 @@ struct SElementStep {
   int ordinal = 0;
 };
 
-bool IsStep(const pugi::xml_node& element, const SElementStep& step) {
-  if (element.type() != pugi::node_element || step.tag != element.name()) return false;
+// What a step matches elements on, as one text: the name and the first
+// attribute's name and value (an element without attributes has two empty
+// ones; XML names are never empty).
+std::string StepKey(std::string_view tag, std::string_view attribute, std::string_view value) {
+  std::string key;
+  key.reserve(tag.size() + attribute.size() + value.size() + 2);
+  key.append(tag).append(1, '\0').append(attribute).append(1, '\0').append(value);
+  return key;
+}
+
+std::string StepKey(const pugi::xml_node& element) {
   const pugi::xml_attribute first = element.first_attribute();
-  if (!first) return step.attribute.empty();
-  return step.attribute == first.name() && step.value == first.value();
+  return StepKey(element.name(), first ? first.name() : "", first ? first.value() : "");
 }
 
-SElementStep StepOf(const pugi::xml_node& element) {
-  SElementStep step;
-  step.tag = element.name();
-  if (const pugi::xml_attribute first = element.first_attribute()) {
-    step.attribute = first.name();
-    step.value = first.value();
+std::string StepKey(const SElementStep& step) { return StepKey(step.tag, step.attribute, step.value); }
+
+// The steps of the elements a load keeps. Each parent's children are counted
+// in one pass, the first time one of them is asked for: a file may hold tens
+// of thousands of kept elements side by side, and counting the earlier
+// siblings of each would take the square of that.
+class CStepCounter {
+ public:
+  SElementStep StepOf(const pugi::xml_node& element) {
+    SElementStep step;
+    step.tag = element.name();
+    if (const pugi::xml_attribute first = element.first_attribute()) {
+      step.attribute = first.name();
+      step.value = first.value();
+    }
+    const pugi::xml_node parent = element.parent();
+    if (m_counted.insert(parent.internal_object()).second) {
+      std::unordered_map<std::string, int> seen;
+      for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) m_ordinals[child.internal_object()] = seen[StepKey(child)]++;
+    }
+    step.ordinal = m_ordinals[element.internal_object()];
+    return step;
   }
-  for (pugi::xml_node before = element.previous_sibling(); before; before = before.previous_sibling())
-    if (IsStep(before, step)) ++step.ordinal;
-  return step;
-}
 
-// The child element the step names; empty when there is none.
-pugi::xml_node FindStep(const pugi::xml_node& parent, const SElementStep& step) {
-  int seen = 0;
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-    if (IsStep(child, step) && seen++ == step.ordinal) return child;
-  return pugi::xml_node();
-}
+ private:
+  std::unordered_set<const pugi::xml_node_struct*> m_counted;
+  std::unordered_map<const pugi::xml_node_struct*, int> m_ordinals;
+};
+
+// Where the save puts kept content elements back: each parent's elements
+// indexed in one pass by what steps match on, the first time the parent is
+// asked for, before anything kept goes into it. The steps were counted on
+// the file read, kept elements included; a kept element put back is found
+// by its own step, and an element the save wrote by its step less the kept
+// elements of its kind before it. For a file in the writer's format that
+// finds the element the step was counted on.
+class CStepIndex {
+ public:
+  // The child element the step names; empty when there is none.
+  pugi::xml_node Find(const pugi::xml_node& parent, const SElementStep& step) {
+    SParent& index = Of(parent);
+    const std::string key = StepKey(step);
+    int keptBefore = 0;
+    if (const auto kept = index.kept.find(key); kept != index.kept.end()) {
+      const std::vector<SKept>& list = kept->second;
+      const auto at = std::lower_bound(list.begin(), list.end(), step.ordinal,
+                                       [](const SKept& entry, int ordinal) { return entry.ordinal < ordinal; });
+      if (at != list.end() && at->ordinal == step.ordinal) return at->element;
+      keptBefore = static_cast<int>(at - list.begin());
+    }
+    const auto written = index.written.find(key);
+    const int rank = step.ordinal - keptBefore;
+    if (written == index.written.end() || rank < 0 || static_cast<size_t>(rank) >= written->second.size())
+      return pugi::xml_node();
+    return written->second[static_cast<size_t>(rank)];
+  }
+
+  // Indexes the parent's elements before a kept one goes into it.
+  void Prepare(const pugi::xml_node& parent) { Of(parent); }
+
+  // A kept element put back into the parent, found from now on by its step.
+  void AddKept(const pugi::xml_node& parent, const SElementStep& step, const pugi::xml_node& element) {
+    std::vector<SKept>& list = Of(parent).kept[StepKey(step)];
+    const auto at = std::upper_bound(list.begin(), list.end(), step.ordinal,
+                                     [](int ordinal, const SKept& entry) { return ordinal < entry.ordinal; });
+    list.insert(at, {step.ordinal, element});
+  }
+
+ private:
+  struct SKept {
+    int ordinal;
+    pugi::xml_node element;
+  };
+  struct SParent {
+    std::unordered_map<std::string, std::vector<pugi::xml_node>> written;
+    std::unordered_map<std::string, std::vector<SKept>> kept;
+  };
+
+  SParent& Of(const pugi::xml_node& parent) {
+    const auto [found, added] = m_parents.try_emplace(parent.internal_object());
+    if (added)
+      for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) found->second.written[StepKey(child)].push_back(child);
+    return found->second;
+  }
+
+  std::unordered_map<const pugi::xml_node_struct*, SParent> m_parents;
+};
 
 // The element that holds an object's properties: "object", or "groupobject"
 // for an exported group.
@@ -316,6 +395,8 @@ struct SUnreadElements {
     std::vector<SElementStep> path;
     bool first = false;
     SElementStep after;
+    // The element's own step, for a later kept element that follows it.
+    SElementStep step;
     pugi::xml_node element;
   };
   // Holds the copies.
@@ -342,19 +423,39 @@ bool IsRootElement(const pugi::xml_node& element) {
   return found != nullptr && found->IsRoot();
 }
 
+// What a load learns about the file once and asks again for every kept
+// element. Only one level is read at a time; it is emptied before and after
+// each read, as node addresses mean nothing beyond their document.
+struct SReadIndex {
+  CStepCounter steps;
+  // The top-level list whose elements' places are known, and those places.
+  const pugi::xml_node_struct* placedList = nullptr;
+  std::unordered_map<const pugi::xml_node_struct*, SUnreadElements::EPlace> places;
+};
+SReadIndex sReadIndex;
+
 // Where an element of the parent's list stood: among the children, or, at
-// the top of a file whose root has an element, before or after that element.
+// the top of a file whose root has an element, before or after the first
+// such element. The places of the whole list are found in one pass.
 SUnreadElements::EPlace PlaceOf(const CLevelObject* parent, const pugi::xml_node& element) {
-  if (!parent->IsRoot() || std::string_view(element.parent().name()) != "objects")
-    return SUnreadElements::AMONG_CHILDREN;
-  bool passed = false;
-  for (pugi::xml_node sibling = element.parent().first_child(); sibling; sibling = sibling.next_sibling()) {
-    if (sibling == element)
-      passed = true;
-    else if (IsRootElement(sibling))
-      return passed ? SUnreadElements::BEFORE_ROOT : SUnreadElements::AFTER_ROOT;
+  const pugi::xml_node list = element.parent();
+  if (!parent->IsRoot() || std::string_view(list.name()) != "objects") return SUnreadElements::AMONG_CHILDREN;
+  if (sReadIndex.placedList != list.internal_object()) {
+    sReadIndex.placedList = list.internal_object();
+    sReadIndex.places.clear();
+    pugi::xml_node rootElement;
+    for (pugi::xml_node sibling = list.first_child(); sibling && !rootElement; sibling = sibling.next_sibling())
+      if (IsRootElement(sibling)) rootElement = sibling;
+    SUnreadElements::EPlace place = rootElement ? SUnreadElements::BEFORE_ROOT : SUnreadElements::AMONG_CHILDREN;
+    for (pugi::xml_node sibling = list.first_child(); sibling; sibling = sibling.next_sibling()) {
+      if (sibling == rootElement)
+        place = SUnreadElements::AFTER_ROOT;
+      else
+        sReadIndex.places[sibling.internal_object()] = place;
+    }
   }
-  return SUnreadElements::AMONG_CHILDREN;
+  const auto found = sReadIndex.places.find(element.internal_object());
+  return found != sReadIndex.places.end() ? found->second : SUnreadElements::AMONG_CHILDREN;
 }
 
 // The element stood in the parent's list of children, after the children
@@ -388,11 +489,12 @@ void RestoreBesideRoot(const CLevelObject* root, pugi::xml_node& objects, const 
 void KeepUnreadInContent(CLevelObject* object, const pugi::xml_node& element) {
   SUnreadElements::SInContent kept;
   for (pugi::xml_node parent = element.parent(); parent && !IsContentElement(parent); parent = parent.parent())
-    kept.path.insert(kept.path.begin(), StepOf(parent));
+    kept.path.insert(kept.path.begin(), sReadIndex.steps.StepOf(parent));
   pugi::xml_node before = element.previous_sibling();
   while (before && before.type() != pugi::node_element) before = before.previous_sibling();
   kept.first = !before;
-  if (before) kept.after = StepOf(before);
+  if (before) kept.after = sReadIndex.steps.StepOf(before);
+  kept.step = sReadIndex.steps.StepOf(element);
   SUnreadElements& unread = object->KeepUnreadElements();
   kept.element = unread.store.append_copy(element);
   unread.inContent.push_back(std::move(kept));
@@ -421,21 +523,28 @@ void HandOverUnread(const CLevelObject& from, CLevelObject& to) {
 void RestoreUnreadContent(const CLevelObject* object, pugi::xml_node& content) {
   const SUnreadElements* unread = object->GetUnreadElements();
   if (unread == nullptr) return;
+  CStepIndex index;
+  index.Prepare(content);
   for (const SUnreadElements::SInContent& kept : unread->inContent) {
     pugi::xml_node parent = content;
     for (const SElementStep& step : kept.path) {
-      parent = FindStep(parent, step);
+      parent = index.Find(parent, step);
       if (!parent) break;
     }
     if (!parent) {
       content.append_copy(kept.element);
-    } else if (kept.first) {
-      parent.prepend_copy(kept.element);
-    } else if (const pugi::xml_node anchor = FindStep(parent, kept.after)) {
-      parent.insert_copy_after(kept.element, anchor);
-    } else {
-      parent.append_copy(kept.element);
+      continue;
     }
+    index.Prepare(parent);
+    pugi::xml_node copy;
+    if (kept.first) {
+      copy = parent.prepend_copy(kept.element);
+    } else if (const pugi::xml_node anchor = index.Find(parent, kept.after)) {
+      copy = parent.insert_copy_after(kept.element, anchor);
+    } else {
+      copy = parent.append_copy(kept.element);
+    }
+    index.AddKept(parent, kept.step, copy);
   }
 }
 
@@ -626,7 +735,9 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   m_loadFailed = false;
   sObjectsReady = false;
 
+  sReadIndex = SReadIndex();
   ReadObjects(m_pRoot, objects, false);
+  sReadIndex = SReadIndex();
   if (m_loadFailed) return false;
 
   if (CGameObjectsManager* objectsManager = CGameObjectsManager::GetSingleton()) {

@@ -1,5 +1,6 @@
 // The interned property texts: ids per category in order of first insertion,
-// more of them than 16-bit ids could number.
+// more of them than 16-bit ids could number, and a full category that
+// refuses new texts instead of reusing "no text".
 #include "Components/StringManager.h"
 
 #include <memory>
@@ -88,6 +89,39 @@ TEST_F(StringManager, CategoryHoldsMoreTextsThanSixteenBitIdsCount) {
   ASSERT_NE(late, nullptr);
   EXPECT_EQ(late->GetName(), "the last name");
   EXPECT_EQ(late->AsString()->GetValue(), "the last value");
+}
+
+// A full category refuses new texts and says so once, however many it
+// refuses, until it is cleared; the texts it holds keep their ids, and other
+// categories take texts as before. The limit is lowered to a few texts: the
+// real one is two billion.
+TEST_F(StringManager, FullCategoryRefusesNewTextsAndSaysSoOnceUntilCleared) {
+  struct SLimit {
+    explicit SLimit(StringId limit) { CStringManager::SetCategoryLimit(limit); }
+    ~SLimit() { CStringManager::SetCategoryLimit(kMaxStringId); }
+  } limit(3);
+  CLogManager log;
+  log.EnableConsole(false);
+  for (StringId i = 1; i <= 3; ++i) ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%u", i)), i);
+  EXPECT_EQ(CountLogEntries(log, SLogEntry::KIND_ERROR), 0);
+
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "one more"), kNoStringId);
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 3);
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, "one more"), kNoStringId);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "3"), 3u);
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, 3), "3");
+  EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "one more"), 1u);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("extra %d", i)), kNoStringId);
+  EXPECT_EQ(CountLogEntries(log, SLogEntry::KIND_ERROR), 1);
+
+  // Cleared and filled again (the next load): a new report, once.
+  m_pManager->Clear();
+  for (StringId i = 1; i <= 3; ++i) ASSERT_EQ(m_pManager->AddString(STRING_VALUE, wxString::Format("%u", i)), i);
+  EXPECT_EQ(CountLogEntries(log, SLogEntry::KIND_ERROR), 1);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "again"), kNoStringId);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "and again"), kNoStringId);
+  EXPECT_EQ(CountLogEntries(log, SLogEntry::KIND_ERROR), 2);
 }
 
 TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -582,6 +583,41 @@ TEST_F(LevelFileTest, UnknownElementsAreWrittenBackWhereTheyStood) {
   ASSERT_TRUE(mLevel.Save(false)) << Entries();
   for (const char* tag : {"<marker", "<waypoints", "<trailer", "<before_root", "<after_root"})
     EXPECT_EQ(ReadAll(mLevelFile).find(tag), std::string::npos) << ReadAll(mLevelFile);
+}
+
+// A file with tens of thousands of unread elements of each kind (beside the
+// root's element, among an object's properties, in a component, in an array
+// element; some alike, some each of its own kind) loads and saves back byte
+// for byte in time that grows with the file: counting earlier siblings or
+// searching the list again for each element would take minutes here.
+TEST_F(LevelFileTest, ManyUnknownElementsLoadAndSaveInTimeThatGrowsWithTheFile) {
+  constexpr int kEach = 20000;
+  std::string text = ReadAll(kLevels / "roundtrip.lv");
+  auto insert = [&text](const std::string& before, const std::string& line, bool numbered) {
+    std::string added;
+    for (int i = 0; i < kEach; ++i) {
+      added += line;
+      if (numbered) added.insert(added.size() - 4, " n=\"" + std::to_string(i) + "\"");
+    }
+    const size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, added);
+  };
+  insert("\t\t<object name=\"World\"", "\t\t<before_root />\n", true);
+  insert("\t</objects>", "\t\t<after_root />\n", false);
+  insert("\t\t\t\t\t\t<component name=\"A\">\n\t\t\t\t\t\t\t<p name=\"Weight\"", "\t\t\t\t\t\t<legacy />\n", false);
+  insert("\t\t\t\t\t\t\t<p name=\"Label\"", "\t\t\t\t\t\t\t<extra />\n", true);
+  insert("\t\t\t\t\t\t\t\t\t<p name=\"Wait\" value=\"0\" />", "\t\t\t\t\t\t\t\t\t<old />\n", false);
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(LoadText(text));
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), 2 * kEach);
+  EXPECT_EQ(ReadAll(mLevelFile), text);
+  // Well under a second here, a few seconds in a sanitizer build on a loaded
+  // machine.
+  EXPECT_LT(taken.count(), 15.0);
 }
 
 // ---------------------------------------------------------------------------
