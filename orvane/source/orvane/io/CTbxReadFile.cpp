@@ -2,6 +2,8 @@
 // read requests they share.
 #include "orvane/io/CTbxReadFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "orvane/os.h"
@@ -25,6 +27,9 @@ struct CTbxReadFile::SAsyncRequest {
 namespace {
 
 constexpr int kRequestBlockSize = 32;
+// Files up to this size are read whole at their first read (textures, small
+// meshes and data files); larger ones are read as they are asked for.
+constexpr u32 kHeldContentsLimit = 256 * 1024;
 
 struct SRequestPool {
   tbx::SpinLock lock;
@@ -57,10 +62,41 @@ void CTbxReadFile::onPreDelete() {
   if (mStream) mStream->WaitASync(-1);
 }
 
-void CTbxReadFile::close() { mStream.reset(); }
+void CTbxReadFile::close() {
+  mStream.reset();
+  mContents = std::vector<u8>();
+}
+
+bool CTbxReadFile::holdContents() {
+  if (mContentsTried) return !mContents.empty();
+  mContentsTried = true;
+  const u32 size = mStream->GetSize();
+  if (size == 0 || size > kHeldContentsLimit) return false;
+  std::vector<u8> contents(size);
+  // Through the stream's own reads, from the start: what they undo (a
+  // scrambled header) is undone in the held copy too.
+  const u32 position = mStream->Tell();
+  mStream->Seek(0, 0);
+  const s32 n = mStream->Read(contents.data(), size);
+  mStream->Seek(static_cast<s32>(position), 0);
+  if (n != static_cast<s32>(size)) return false;
+  mContents = std::move(contents);
+  return true;
+}
 
 s32 CTbxReadFile::read(void* buffer, u32 size) {
   if (!mStream || size == 0) return 0;
+  // While an asynchronous read is in flight the stream refuses reads; it
+  // answers them itself.
+  if (!isAsyncPending() && holdContents()) {
+    const u32 position = mStream->Tell();
+    const u32 held = static_cast<u32>(mContents.size());
+    const u32 count = position >= held ? 0 : std::min(held - position, size);
+    if (count == 0) return 0;
+    std::memcpy(buffer, mContents.data() + position, count);
+    mStream->Seek(static_cast<s32>(position + count), 0);
+    return static_cast<s32>(count);
+  }
   const s32 n = mStream->Read(buffer, size);
   return n > 0 ? n : 0;
 }
