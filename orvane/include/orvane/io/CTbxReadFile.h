@@ -6,7 +6,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "orvane/io/IReadFile.h"
 
@@ -64,7 +63,8 @@ class CTbxReadFile : public IReadFile {
   std::string mFullPath;
   // The whole file once holdContents has read it; mContentsTried says it was
   // tried, so that a large or unreadable file is not tried again.
-  std::vector<u8> mContents;
+  std::unique_ptr<u8[]> mContents;
+  u32 mContentsSize = 0;
   bool mContentsTried = false;
 };
 

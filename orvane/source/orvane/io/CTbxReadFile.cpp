@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "orvane/os.h"
@@ -64,23 +65,27 @@ void CTbxReadFile::onPreDelete() {
 
 void CTbxReadFile::close() {
   mStream.reset();
-  mContents = std::vector<u8>();
+  mContents.reset();
+  mContentsSize = 0;
 }
 
 bool CTbxReadFile::holdContents() {
-  if (mContentsTried) return !mContents.empty();
+  if (mContentsTried) return mContents != nullptr;
   mContentsTried = true;
   const u32 size = mStream->GetSize();
   if (size == 0 || size > kHeldContentsLimit) return false;
-  std::vector<u8> contents(size);
+  // Not cleared: the read below fills it, or it is dropped.
+  std::unique_ptr<u8[]> contents(new (std::nothrow) u8[size]);
+  if (!contents) return false;
   // Through the stream's own reads, from the start: what they undo (a
   // scrambled header) is undone in the held copy too.
   const u32 position = mStream->Tell();
   mStream->Seek(0, 0);
-  const s32 n = mStream->Read(contents.data(), size);
+  const s32 n = mStream->Read(contents.get(), size);
   mStream->Seek(static_cast<s32>(position), 0);
   if (n != static_cast<s32>(size)) return false;
   mContents = std::move(contents);
+  mContentsSize = size;
   return true;
 }
 
@@ -90,10 +95,9 @@ s32 CTbxReadFile::read(void* buffer, u32 size) {
   // answers them itself.
   if (!isAsyncPending() && holdContents()) {
     const u32 position = mStream->Tell();
-    const u32 held = static_cast<u32>(mContents.size());
-    const u32 count = position >= held ? 0 : std::min(held - position, size);
+    const u32 count = position >= mContentsSize ? 0 : std::min(mContentsSize - position, size);
     if (count == 0) return 0;
-    std::memcpy(buffer, mContents.data() + position, count);
+    std::memcpy(buffer, mContents.get() + position, count);
     mStream->Seek(static_cast<s32>(position + count), 0);
     return static_cast<s32>(count);
   }
