@@ -3,6 +3,7 @@
 // only collects the file names.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,20 @@ const fs::path& Tree() {
   return root;
 }
 
+std::vector<std::string> WalkNames(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+template <typename F>
+double Seconds(F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_CustomFolderScan(benchmark::State& state) {
   const std::string root = Tree().string();
   for (auto _ : state) {
@@ -41,13 +56,28 @@ BENCHMARK(BM_CustomFolderScan)->Unit(benchmark::kMillisecond);
 
 void BM_FilesystemWalk(benchmark::State& state) {
   const fs::path root = Tree();
-  for (auto _ : state) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-    benchmark::DoNotOptimize(names.size());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(WalkNames(root).size());
 }
 BENCHMARK(BM_FilesystemWalk)->Unit(benchmark::kMillisecond);
+
+// Both, alternately, in one run: "ratio" is scan time over walk time (the
+// aim is 1.3 or less).
+void BM_ScanOverWalkRatio(benchmark::State& state) {
+  const fs::path root = Tree();
+  const std::string rootText = root.string();
+  double walk = 0;
+  double scan = 0;
+  for (auto _ : state) {
+    walk += Seconds([&] { benchmark::DoNotOptimize(WalkNames(root).size()); });
+    scan += Seconds([&] {
+      CCustomFileReader reader(nullptr, rootText.c_str());
+      benchmark::DoNotOptimize(reader.GetEntryCount());
+    });
+  }
+  state.counters["walk_ms"] = walk * 1000 / static_cast<double>(state.iterations());
+  state.counters["scan_ms"] = scan * 1000 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = walk > 0 ? scan / walk : 0;
+}
+BENCHMARK(BM_ScanOverWalkRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

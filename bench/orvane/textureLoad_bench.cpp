@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 // open/read/close are the baseline being compared with; nothing in the
 // libraries needs them here.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -77,23 +78,54 @@ void BM_GetTextureTGA(benchmark::State& state) {
 }
 BENCHMARK(BM_GetTextureTGA)->Unit(benchmark::kMillisecond);
 
+// The baseline's work for every file.
+void ReadAndCopyAll(std::vector<char>& file, std::vector<u8>& texels) {
+  for (const std::string& path : files().paths()) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    const ssize_t n = read(fd, file.data(), file.size());
+    close(fd);
+    benchmark::DoNotOptimize(n);
+    for (u32 y = 0; y < kSide; ++y)
+      std::memcpy(&texels[y * kSide * 4], &file[18 + (kSide - 1 - y) * kSide * 4], kSide * 4);
+    benchmark::DoNotOptimize(texels.data());
+  }
+}
+
 void BM_ReadAndCopyBGRA(benchmark::State& state) {
-  const std::vector<std::string>& paths = files().paths();
   std::vector<char> file(18 + kSide * kSide * 4 + 26);
   std::vector<u8> texels(kSide * kSide * 4);
-  for (auto _ : state) {
-    for (const std::string& path : paths) {
-      const int fd = open(path.c_str(), O_RDONLY);
-      const ssize_t n = read(fd, file.data(), file.size());
-      close(fd);
-      benchmark::DoNotOptimize(n);
-      for (u32 y = 0; y < kSide; ++y)
-        std::memcpy(&texels[y * kSide * 4], &file[18 + (kSide - 1 - y) * kSide * 4], kSide * 4);
-      benchmark::DoNotOptimize(texels.data());
-    }
-  }
+  for (auto _ : state) ReadAndCopyAll(file, texels);
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_ReadAndCopyBGRA)->Unit(benchmark::kMillisecond);
+
+// Both, alternately, in one run: "ratio" is getTexture's rate as a part of
+// the baseline's (the aim is 0.6 or more).
+void BM_GetTextureRateRatio(benchmark::State& state) {
+  tbx::Fs fs;
+  const std::vector<std::string>& paths = files().paths();
+  CNullDriverPtr driver = new CNullDriver(nullptr);
+  CTextureManager* manager = driver->getTextureManager();
+  manager->setFileSystem(new io::CTbxFileSystem());
+  std::vector<char> file(18 + kSide * kSide * 4 + 26);
+  std::vector<u8> texels(kSide * kSide * 4);
+  double baseline = 0;
+  double textures = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    ReadAndCopyAll(file, texels);
+    baseline += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    for (const std::string& path : paths) benchmark::DoNotOptimize(manager->getTexture(path.c_str(), nullptr).get());
+    textures += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    manager->removeAll();
+    state.ResumeTiming();
+  }
+  state.counters["read_copy_ms"] = baseline * 1000 / static_cast<double>(state.iterations());
+  state.counters["get_texture_ms"] = textures * 1000 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = textures > 0 ? baseline / textures : 0;
+}
+BENCHMARK(BM_GetTextureRateRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,6 +61,10 @@ namespace {
 struct SLibraryRun {
   CTemplatesLayout layout;
   std::set<int> unreadFiles;
+  // A property value's name and text while it is read: kept, so that their
+  // storage serves every value of a load.
+  wxString valueName;
+  wxString valueText;
 };
 
 SLibraryRun& GetRun() {
@@ -82,14 +86,16 @@ void ShowErrorBox(const wxString& text, bool log) {
   platform::dialogs::ShowMessageBox(request);
 }
 
-// UTF-8 to wxString; plain ASCII, what nearly every attribute holds, is
-// widened directly instead of going through the converter.
-wxString ToWx(const char* text) {
+// UTF-8 into a wxString; plain ASCII, what nearly every attribute holds, is
+// widened directly instead of going through the converter. The text's
+// storage is reused, so a reader that keeps one text for its transient
+// values allocates only when a value is longer than any before.
+const wxString& AssignWx(wxString& out, const char* text) {
   size_t length = 0;
   bool ascii = true;
   for (; text[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(text[length]) < 0x80;
-  if (!ascii) return wxString::FromUTF8(text, length);
-  // Widened on the stack when short, so the string is allocated once.
+  if (!ascii) return out = wxString::FromUTF8(text, length);
+  // Widened on the stack when short, so the text is written once.
   wchar_t small[128];
   std::wstring large;
   wchar_t* wide = small;
@@ -98,7 +104,13 @@ wxString ToWx(const char* text) {
     wide = large.data();
   }
   for (size_t i = 0; i < length; ++i) wide[i] = static_cast<wchar_t>(text[i]);
-  return wxString(wide, length);
+  out.assign(wide, length);
+  return out;
+}
+
+wxString ToWx(const char* text) {
+  wxString out;
+  return AssignWx(out, text);
 }
 
 wxString Attribute(const pugi::xml_node& node, const char* name) {
@@ -120,8 +132,7 @@ void ParseColourText(const char* text, wxColour& colour) {
   const char* start = text;
   for (int i = 0; i < 4; ++i) {
     const char* end = i < 3 ? commas[i] : start + std::strlen(start);
-    const std::string part(start, end);
-    if (!AsciiToInt(part.c_str(), values[i])) values[i] = 0;
+    if (!AsciiToInt(std::string_view(start, static_cast<size_t>(end - start)), values[i])) values[i] = 0;
     start = end + 1;
   }
   colour.Set(static_cast<unsigned char>(values[0] & 0xFF), static_cast<unsigned char>(values[1] & 0xFF),
@@ -202,7 +213,8 @@ void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* compone
 }
 
 bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
-  const wxString name = Attribute(node, "name");
+  SLibraryRun& run = GetRun();
+  const wxString& name = AssignWx(run.valueName, node.attribute("name").value());
   CGameObjectTemplate* tmpl = manager.GetCurrentTemplate();
   if (name.empty()) {
     EditorLogWarning("Load Object Templates: SetProperty without name from object \"" +
@@ -223,7 +235,7 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
     return false;
   }
-  property->SetValueString(Attribute(node, "value"));
+  property->SetValueString(AssignWx(run.valueText, node.attribute("value").value()));
   if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
   const char* visible = node.attribute("visible").value();
   if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
@@ -312,7 +324,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
       childFolder = layout.AppendFolder(folder, childGroup);
   } else if (std::strcmp(element, "component") == 0) {
-    const wxString name = Attribute(node, "name");
+    const wxString& name = AssignWx(GetRun().valueName, node.attribute("name").value());
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
       openedComponent = manager.FindComponent(name);
       manager.SetCurrentComponent(openedComponent);

@@ -16,6 +16,7 @@
 #include "orvane/CTbxDevice.h"
 #include "orvane/core/orvaneString.h"
 #include "orvane/io/CTbxReadFile.h"
+#include "platform/directory.h"
 #include "tbx/io/paths.h"
 
 namespace {
@@ -63,21 +64,23 @@ void CCustomFileReader::Rescan() {
     if (!visited.insert(FolderIdentity(folder)).second) continue;
     // The listing's own entry kinds: no status call per file, which would
     // make a scan of a large tree several times slower than the listing.
-    std::error_code error;
-    std::filesystem::directory_iterator listing(folder, std::filesystem::directory_options::skip_permission_denied,
-                                                error);
-    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
-      const std::string name = listing->path().filename().string();
-      std::string path = folder;
-      if (path.back() != '/') path += '/';
-      path += name;
-      std::error_code kindError;
-      if (!listing->is_directory(kindError)) {
-        SCustomFileEntry entry{name, std::move(path)};
+    // Folders that cannot be read are skipped.
+    platform::files::DirectoryListing listing;
+    if (!listing.Open(folder)) continue;
+    std::string prefix = folder;
+    if (prefix.back() != '/') prefix += '/';
+    std::string name;
+    bool isDirectory = false;
+    while (listing.NextName(name, isDirectory)) {
+      if (!isDirectory) {
+        SCustomFileEntry entry;
+        entry.path.reserve(prefix.size() + name.size());
+        entry.path.append(prefix).append(name);
+        entry.name = name;
         orvane::core::makeLower(entry.name);
         mEntries.push_back(std::move(entry));
       } else if (name[0] != '.' || name == ".native_textures") {
-        queue.push_back(std::move(path));
+        queue.push_back(prefix + name);
       }
     }
   }

@@ -1,5 +1,6 @@
 // Engine read and write files: framework-stream files, windows onto other
 // files, memory files and write files.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -75,6 +76,55 @@ TEST_F(ReadFileTest, ReadsSeeksAndNamesTheFile) {
   EXPECT_EQ(std::string(buffer, 5), "56789");
   ASSERT_TRUE(file->seek(-10, true));
   EXPECT_EQ(file->getPos(), 90);
+}
+
+// What the image readers do with a file: header probes from the start, the
+// footer from the end, the body after the header, and reads past the end.
+TEST_F(ReadFileTest, ProbesAndBodyReadsGiveTheFileBytesSmallOrLarge) {
+  struct Case {
+    const char* name;
+    size_t size;
+  } cases[] = {{"small", 100}, {"larger than what is held", 300 * 1024}};
+  for (const Case& c : cases) {
+    const std::string path = (mDir.path() / "probed.bin").string();
+    const std::string bytes = Digits(c.size);
+    WriteAll(path, bytes);
+    IReadFilePtr file = createReadFile(path.c_str());
+    ASSERT_NE(file, nullptr) << c.name;
+    std::string buffer(c.size + 8, '\0');
+    struct Read {
+      s32 position;
+      u32 size;
+    } reads[] = {{0, 52}, {0, 4}, {static_cast<s32>(c.size) - 26, 26}, {0, 18}, {18, static_cast<u32>(c.size)},
+                 {static_cast<s32>(c.size) + 5, 4}};
+    for (const Read& r : reads) {
+      ASSERT_TRUE(file->seek(r.position)) << c.name;
+      const size_t from = std::min<size_t>(static_cast<size_t>(r.position), c.size);
+      const size_t expected = std::min<size_t>(r.size, c.size - from);
+      EXPECT_EQ(file->read(buffer.data(), r.size), static_cast<s32>(expected)) << c.name << " at " << r.position;
+      EXPECT_EQ(buffer.substr(0, expected), bytes.substr(from, expected)) << c.name << " at " << r.position;
+      EXPECT_EQ(file->getPos(), static_cast<s32>(std::max<size_t>(from + expected, r.position))) << c.name;
+    }
+  }
+}
+
+// A small file is read whole at its first read: the readers' later probes
+// and reads cost no further transfer, so a change on the disk after that
+// first read is not seen through the open file.
+TEST_F(ReadFileTest, SmallFileIsReadWholeAtTheFirstRead) {
+  IReadFilePtr file = createReadFile(mPath.c_str());
+  ASSERT_NE(file, nullptr);
+  char probe[4] = {};
+  ASSERT_EQ(file->read(probe, 4), 4);
+  WriteAll(mPath, std::string(100, 'x'));
+  std::string rest(96, '\0');
+  EXPECT_EQ(file->read(rest.data(), 96), 96);
+  EXPECT_EQ(std::string(probe, 4) + rest, Digits(100));
+  // A file opened again reads what the disk holds now.
+  IReadFilePtr again = createReadFile(mPath.c_str());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->read(probe, 4), 4);
+  EXPECT_EQ(std::string(probe, 4), "xxxx");
 }
 
 TEST_F(ReadFileTest, CloneKeepingThePositionReadsOnItsOwn) {

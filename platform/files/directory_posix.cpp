@@ -98,6 +98,24 @@ bool DirectoryListing::Next(EntryInfo& info) {
   return true;
 }
 
+bool DirectoryListing::NextName(std::string& name, bool& isDirectory) {
+  DIR* listing = static_cast<DIR*>(mHandle);
+  if (listing == nullptr) return false;
+  while (dirent* entry = readdir(listing)) {
+    if (IsDotEntry(entry->d_name)) continue;
+    name.assign(entry->d_name);
+    if (entry->d_type == DT_UNKNOWN || (entry->d_type == DT_LNK && mFollowLinks)) {
+      struct stat data;
+      isDirectory = fstatat(dirfd(listing), entry->d_name, &data, mFollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(data.st_mode);
+    } else {
+      isDirectory = entry->d_type == DT_DIR;
+    }
+    return true;
+  }
+  return false;
+}
+
 void DirectoryListing::Close() {
   if (mHandle) closedir(static_cast<DIR*>(mHandle));
   mHandle = nullptr;

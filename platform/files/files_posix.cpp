@@ -291,6 +291,11 @@ bool RemoveFile(const std::string& path) {
 }
 
 FileHandle OpenFile(const std::string& path, uint32_t mode) {
+  int64_t size = 0;
+  return OpenFile(path, mode, size);
+}
+
+FileHandle OpenFile(const std::string& path, uint32_t mode, int64_t& size) {
   if (path.empty()) return kInvalidFile;
   const bool read = (mode & kOpenRead) != 0;
   const bool write = (mode & kOpenWrite) != 0;
@@ -310,6 +315,7 @@ FileHandle OpenFile(const std::string& path, uint32_t mode) {
     errno = EISDIR;
     return kInvalidFile;
   }
+  size = static_cast<int64_t>(info.st_size);
   return fd;
 }
 

@@ -65,6 +65,35 @@ TEST_F(DirectoryTest, ListingALinkDescribesItsTargetAndADanglingLinkItself) {
   EXPECT_FALSE(entries.at("dangling").isDirectory);
 }
 
+// Names and kinds alone: what a walk of a large tree needs.
+TEST_F(DirectoryTest, NamesListingGivesKindsAndLeavesOutDotEntries) {
+  WriteFile(mRoot / "file.txt", "x");
+  WriteFile(mRoot / ".hidden", "x");
+  stdfs::create_directories(mRoot / "sub");
+  stdfs::create_directory_symlink(mRoot / "sub", mRoot / "toSub");
+  stdfs::create_symlink(mRoot / "file.txt", mRoot / "toFile");
+  stdfs::create_symlink(mRoot / "missing", mRoot / "dangling");
+  struct Case {
+    bool followLinks;
+    std::map<std::string, bool> expected;  // name -> is a folder
+  } cases[] = {
+      {true, {{"file.txt", false}, {".hidden", false}, {"sub", true}, {"toSub", true}, {"toFile", false},
+              {"dangling", false}}},
+      {false, {{"file.txt", false}, {".hidden", false}, {"sub", true}, {"toSub", false}, {"toFile", false},
+               {"dangling", false}}},
+  };
+  for (const Case& c : cases) {
+    pf::DirectoryListing listing;
+    ASSERT_TRUE(listing.Open(mRoot.string(), c.followLinks));
+    std::map<std::string, bool> listed;
+    std::string name;
+    bool isDirectory = true;
+    while (listing.NextName(name, isDirectory)) listed[name] = isDirectory;
+    EXPECT_EQ(listed, c.expected) << "followLinks " << c.followLinks;
+    EXPECT_FALSE(listing.NextName(name, isDirectory));
+  }
+}
+
 TEST_F(DirectoryTest, ListingRefusesWhatIsNotAFolder) {
   WriteFile(mRoot / "file", "x");
   pf::DirectoryListing listing;

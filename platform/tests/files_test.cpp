@@ -152,6 +152,24 @@ TEST_F(FilesTest, OpenFilesAreReadAndWrittenAtOffsets) {
   pf::CloseFile(file);
 }
 
+TEST_F(FilesTest, OpenReportsTheSizeTheFileWasOpenedWith) {
+  const std::string path = mRoot + "/sized.bin";
+  WriteAll(path, "0123456789");
+  int64_t size = -1;
+  pf::FileHandle file = pf::OpenFile(path, pf::kOpenRead, size);
+  ASSERT_NE(file, pf::kInvalidFile);
+  EXPECT_EQ(size, 10);
+  pf::CloseFile(file);
+  // Truncation happens as the file opens: the size reported is what is left.
+  file = pf::OpenFile(path, pf::kOpenWrite | pf::kOpenTruncate, size);
+  ASSERT_NE(file, pf::kInvalidFile);
+  EXPECT_EQ(size, 0);
+  pf::CloseFile(file);
+  size = 7;
+  EXPECT_EQ(pf::OpenFile(mRoot, pf::kOpenRead, size), pf::kInvalidFile);
+  EXPECT_EQ(size, 7);  // a refused folder leaves the size alone
+}
+
 TEST_F(FilesTest, OpenRefusesWhatIsNotAnOpenableFile) {
   WriteAll(mRoot + "/exists", "x");
   struct Case {

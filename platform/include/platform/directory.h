@@ -44,6 +44,11 @@ class DirectoryListing {
   bool Open(const std::string& path, bool followLinks = true);
   // False at the end, and when no listing is open.
   bool Next(EntryInfo& info);
+  // The next entry's name and whether it is a folder, "." and ".." left out:
+  // taken from the listing itself, so that only links (and file systems
+  // that give no kinds) cost a status call. A link that leads nowhere is no
+  // folder.
+  bool NextName(std::string& name, bool& isDirectory);
   void Close();
   bool IsOpen() const { return mHandle != nullptr; }
 

@@ -69,6 +69,9 @@ enum OpenMode : uint32_t {
 // Opens a file; kInvalidFile when it cannot be opened. Folders are refused.
 // The handle is not inherited by programs this process starts.
 FileHandle OpenFile(const std::string& path, uint32_t mode);
+// The same, and the file's size as it was opened in `size` (after the
+// truncation kOpenTruncate asks for): no second call to learn it.
+FileHandle OpenFile(const std::string& path, uint32_t mode, int64_t& size);
 // False when closing reported an error (data may not have reached the file).
 bool CloseFile(FileHandle file);
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.

@@ -41,9 +41,9 @@ class PosixFileBackEnd : public FileStreamImpl::Impl {
     // Truncation empties an existing file as it is opened; it never deletes
     // one, so without Create a missing file fails and an existing one stays.
     if (flags & tbx::Truncate) mode |= pf::kOpenTruncate;
-    const pf::FileHandle file = pf::OpenFile(path, mode);
+    int64_t size = 0;
+    const pf::FileHandle file = pf::OpenFile(path, mode, size);
     if (file == pf::kInvalidFile) return false;
-    const int64_t size = pf::GetFileSize(file);
     if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
       pf::CloseFile(file);
       return false;

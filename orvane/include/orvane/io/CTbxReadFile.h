@@ -51,11 +51,21 @@ class CTbxReadFile : public IReadFile {
 
  private:
   static void onAsyncReadDone(s32 result, tbx::Stream* owner, void* userData);
+  // Reads a small file whole at its first read, so that the readers' probes
+  // of its header and its body are served from memory: one system call for
+  // the file instead of one per probe. False for a large file, or when the
+  // file could not be read whole.
+  bool holdContents();
 
   std::atomic<bool> mAsyncPending{false};
   std::unique_ptr<tbx::FileStream> mStream;
   std::string mFileName;
   std::string mFullPath;
+  // The whole file once holdContents has read it; mContentsTried says it was
+  // tried, so that a large or unreadable file is not tried again.
+  std::unique_ptr<u8[]> mContents;
+  u32 mContentsSize = 0;
+  bool mContentsTried = false;
 };
 
 class CFolderReadFile : public CTbxReadFile {

@@ -2,6 +2,9 @@
 // read requests they share.
 #include "orvane/io/CTbxReadFile.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "orvane/os.h"
@@ -25,6 +28,9 @@ struct CTbxReadFile::SAsyncRequest {
 namespace {
 
 constexpr int kRequestBlockSize = 32;
+// Files up to this size are read whole at their first read (textures, small
+// meshes and data files); larger ones are read as they are asked for.
+constexpr u32 kHeldContentsLimit = 256 * 1024;
 
 struct SRequestPool {
   tbx::SpinLock lock;
@@ -57,10 +63,44 @@ void CTbxReadFile::onPreDelete() {
   if (mStream) mStream->WaitASync(-1);
 }
 
-void CTbxReadFile::close() { mStream.reset(); }
+void CTbxReadFile::close() {
+  mStream.reset();
+  mContents.reset();
+  mContentsSize = 0;
+}
+
+bool CTbxReadFile::holdContents() {
+  if (mContentsTried) return mContents != nullptr;
+  mContentsTried = true;
+  const u32 size = mStream->GetSize();
+  if (size == 0 || size > kHeldContentsLimit) return false;
+  // Not cleared: the read below fills it, or it is dropped.
+  std::unique_ptr<u8[]> contents(new (std::nothrow) u8[size]);
+  if (!contents) return false;
+  // Through the stream's own reads, from the start: what they undo (a
+  // scrambled header) is undone in the held copy too.
+  const u32 position = mStream->Tell();
+  mStream->Seek(0, 0);
+  const s32 n = mStream->Read(contents.get(), size);
+  mStream->Seek(static_cast<s32>(position), 0);
+  if (n != static_cast<s32>(size)) return false;
+  mContents = std::move(contents);
+  mContentsSize = size;
+  return true;
+}
 
 s32 CTbxReadFile::read(void* buffer, u32 size) {
   if (!mStream || size == 0) return 0;
+  // While an asynchronous read is in flight the stream refuses reads; it
+  // answers them itself.
+  if (!isAsyncPending() && holdContents()) {
+    const u32 position = mStream->Tell();
+    const u32 count = position >= mContentsSize ? 0 : std::min(mContentsSize - position, size);
+    if (count == 0) return 0;
+    std::memcpy(buffer, mContents.get() + position, count);
+    mStream->Seek(static_cast<s32>(position + count), 0);
+    return static_cast<s32>(count);
+  }
   const s32 n = mStream->Read(buffer, size);
   return n > 0 ? n : 0;
 }

@@ -4,6 +4,8 @@
 #include "imageLevelReader.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "orvane/core/processBuffer.h"
@@ -123,8 +125,14 @@ class CTextureLevelWriter : public ILevelWriter {
       mLocked = data != nullptr;
       return data;
     }
-    mScratch.resize(size_t(bytes));
-    return mScratch.data();
+    // Not cleared: the reader fills the whole level before it is put.
+    if (size_t(bytes) > mScratchCapacity) {
+      mScratch.reset(new (std::nothrow) u8[size_t(bytes)]);
+      mScratchCapacity = mScratch ? size_t(bytes) : 0;
+      if (!mScratch) return nullptr;
+    }
+    mScratchSize = size_t(bytes);
+    return mScratch.get();
   }
 
   // The level the reader delivered, into the texture.
@@ -136,15 +144,15 @@ class CTextureLevelWriter : public ILevelWriter {
     }
     const u32 format = mReader.getDesc().PixelFormat;
     if (!mReader.isLittleEndian())
-      pixel_format::swapByteOrder(format, mScratch.data(), u32(mScratch.size()), false, mScratch.data());
+      pixel_format::swapByteOrder(format, mScratch.get(), u32(mScratchSize), false, mScratch.get());
     u8* target = static_cast<u8*>(mTexture->lock(1, mFace, mLevel));
     if (!target) return false;
     bool done;
     if (pixel_format::isCompressed(format) && format == mTexture->getPixelFormat()) {
-      std::memcpy(target, mScratch.data(), std::min<size_t>(mScratch.size(), mTexture->getLevelDataSize(mLevel)));
+      std::memcpy(target, mScratch.get(), std::min<size_t>(mScratchSize, mTexture->getLevelDataSize(mLevel)));
       done = true;
     } else {
-      done = pixel_format::convert(format, mScratch.data(), 0, mTexture->getPixelFormat(), target,
+      done = pixel_format::convert(format, mScratch.get(), 0, mTexture->getPixelFormat(), target,
                                    s32(mTexture->getPitch(mLevel)), mWidth, mHeight * mDepth, mReader.getFlip());
     }
     mTexture->unlock();
@@ -161,7 +169,9 @@ class CTextureLevelWriter : public ILevelWriter {
   u32 mFace = 0, mLevel = 0;
   bool mDirect = false;
   bool mLocked = false;
-  std::vector<u8> mScratch;
+  std::unique_ptr<u8[]> mScratch;
+  size_t mScratchCapacity = 0;
+  size_t mScratchSize = 0;
 };
 
 // Answers every request with nothing, remembering that one came.
