@@ -248,6 +248,27 @@ TEST_F(LiveLinkGui, UnknownRequestDrawsAnErrorAndNoReply) {
   EXPECT_EQ(Request(peer, 0x4A).size(), 13u);
 }
 
+// Unknown bytes are let go up to the next request that came with them, which
+// is served; a stream of them, longer than one round reads, draws one error
+// line until a request is recognised, and the next stream draws one again.
+TEST_F(LiveLinkGui, RequestAfterUnknownBytesIsServed) {
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(ServerPort()));
+  for (int stream = 1; stream <= 2; ++stream) {
+    std::string payload;
+    RunPeer([&] {
+      EXPECT_TRUE(peer.Send(std::string(200 * 1024, '\x2C') + "\x2B"));
+      EXPECT_TRUE(peer.ReadReply(payload));
+      EXPECT_TRUE(peer.Send("\n"));
+    });
+    EXPECT_EQ(payload.size(), 21u) << stream;
+    ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") == stream; }))
+        << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Unknown request id received from client"), stream) << stream;
+  }
+  EXPECT_EQ(FailedCount(), 0) << Entries();
+}
+
 TEST_F(LiveLinkGui, SecondClientIsServedBesideTheFirst) {
   Peer first;
   Peer second;
