@@ -24,9 +24,9 @@ namespace sockets = platform::sockets;
 
 // The initial capacity of a payload stream.
 constexpr int kPayloadCapacity = 1024;
-// What one event reads of the bytes after an unknown request, and how many
-// pending connections one event takes: the rest waits for the next round.
-constexpr size_t kDiscardPerEvent = 64 * 1024;
+// How many unknown request bytes one event lets go of, and how many pending
+// connections one event takes: the rest waits for the next round.
+constexpr size_t kSkipsPerEvent = 64 * 1024;
 constexpr int kAcceptsPerEvent = 64;
 // How long the server stops listening when the system could not hand over
 // a connection (out of descriptors): the connection stays pending.
@@ -176,45 +176,50 @@ EWait CConnection::Sending() {
 }
 
 EWait CConnection::Request() {
-  unsigned char request = 0;
-  const sockets::Transfer got = sockets::Receive(m_socket, &request, 1);
-  if (got.status == sockets::Status::kWouldBlock) return EWait::kRead;
-  if (got.status != sockets::Status::kDone) return EWait::kGone;
-  bool (*serve)(std::vector<unsigned char>&) = nullptr;
-  switch (request) {
-    case kObjectReferences:
-      serve = SendObjectReferences;
-      break;
-    case kLevel:
-      serve = SendLevel;
-      break;
-    case kLevelInfo:
-      serve = SendLevelInfo;
-      break;
-    case kGame:
-      serve = SendGame;
-      break;
-    default:
-      // One line per round, not per byte: the rest of what arrived with it
-      // is let go, so a peer sending garbage cannot flood the log.
-      EditorLogError("Unknown request id received from client");
-      Discard();
-      return EWait::kRest;
+  // Unknown bytes are let go one by one up to the next request among what
+  // arrived. They draw one error line until a request is recognised again,
+  // so a peer sending garbage cannot flood the log.
+  for (size_t skipped = 0; skipped < kSkipsPerEvent; ++skipped) {
+    unsigned char request = 0;
+    const sockets::Status got = ReadByte(request);
+    if (got == sockets::Status::kWouldBlock) return EWait::kRead;
+    if (got != sockets::Status::kDone) return EWait::kGone;
+    bool (*serve)(std::vector<unsigned char>&) = nullptr;
+    switch (request) {
+      case kObjectReferences:
+        serve = SendObjectReferences;
+        break;
+      case kLevel:
+        serve = SendLevel;
+        break;
+      case kLevelInfo:
+        serve = SendLevelInfo;
+        break;
+      case kGame:
+        serve = SendGame;
+        break;
+      default:
+        if (!m_unknownLogged) EditorLogError("Unknown request id received from client");
+        m_unknownLogged = true;
+        continue;
+    }
+    m_unknownLogged = false;
+    m_payload = serve(m_out);
+    m_sent = 0;
+    m_phase = EPhase::kReply;
+    m_deadline = After(m_timeMs);
+    return Sending();
   }
-  m_payload = serve(m_out);
-  m_sent = 0;
-  m_phase = EPhase::kReply;
-  m_deadline = After(m_timeMs);
-  return Sending();
+  return EWait::kRest;
 }
 
 EWait CConnection::Acknowledgement() {
   unsigned char acknowledgement = 0;
-  const sockets::Transfer got = sockets::Receive(m_socket, &acknowledgement, 1);
-  if (got.status == sockets::Status::kWouldBlock) return EWait::kRead;
+  const sockets::Status got = ReadByte(acknowledgement);
+  if (got == sockets::Status::kWouldBlock) return EWait::kRead;
   m_phase = EPhase::kRequest;
   m_deadline = Clock::time_point::max();
-  if (got.status != sockets::Status::kDone) {
+  if (got != sockets::Status::kDone) {
     EditorLogError("Operation failed!");
     return EWait::kGone;
   }
@@ -225,13 +230,15 @@ EWait CConnection::Acknowledgement() {
   return EWait::kRest;
 }
 
-void CConnection::Discard() {
-  unsigned char bytes[4096];
-  for (size_t total = 0; total < kDiscardPerEvent;) {
-    const sockets::Transfer got = sockets::Receive(m_socket, bytes, sizeof bytes);
-    if (got.status != sockets::Status::kDone) return;
-    total += got.bytes;
+sockets::Status CConnection::ReadByte(unsigned char& byte) {
+  if (m_inNext == m_inEnd) {
+    const sockets::Transfer got = sockets::Receive(m_socket, m_in.data(), m_in.size());
+    if (got.status != sockets::Status::kDone) return got.status;
+    m_inNext = 0;
+    m_inEnd = got.bytes;
   }
+  byte = m_in[m_inNext++];
+  return sockets::Status::kDone;
 }
 
 // ---- The server and its watches ----

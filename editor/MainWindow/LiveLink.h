@@ -7,6 +7,7 @@
 // not taken and acknowledged in time.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,8 @@ bool SendGame(std::vector<unsigned char>& reply);
 enum class EWait {
   kRead,   // a request or an acknowledgement
   kWrite,  // room for the rest of a reply, or the end of a connection attempt
-  kRest,   // a request was served: others have their turn before the next
+  kRest,   // a request was served, or a round of unknown bytes let go: others
+           // have their turn before the next
   kGone,   // the connection is of no further use
 };
 
@@ -98,8 +100,9 @@ class CConnection {
   EWait Sending();
   EWait Request();
   EWait Acknowledgement();
-  // Lets go of the bytes waiting after an unknown request.
-  void Discard();
+  // The next byte from the peer, from what arrived earlier first: the
+  // socket is read only when nothing of that is left.
+  platform::sockets::Status ReadByte(unsigned char& byte);
 
   platform::sockets::Handle m_socket;
   int m_timeMs;
@@ -110,6 +113,13 @@ class CConnection {
   size_t m_sent = 0;
   // The reply carries a payload (an exporter that failed sends N = 0).
   bool m_payload = false;
+  // What arrived from the peer: requests, acknowledgements and unknown
+  // bytes; m_in[m_inNext, m_inEnd) is not read yet.
+  std::array<unsigned char, 4096> m_in{};
+  size_t m_inNext = 0;
+  size_t m_inEnd = 0;
+  // An unknown request was logged since the last request recognised.
+  bool m_unknownLogged = false;
   Clock::time_point m_deadline = Clock::time_point::max();
 };
 

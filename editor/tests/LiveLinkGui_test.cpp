@@ -2,18 +2,10 @@
 // the connection to a device, and peers that misbehave. The peers are plain
 // sockets on threads of their own; the window serves them on this thread
 // while the test runs the toolkit's events.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,7 +20,10 @@
 #include "IO/MemoryStream.h"
 #include "MainWindow/LiveLink.h"
 #include "mainWindowFixture.h"
+#include "socketPeer.h"
 
+using lanthorn::test::DescriptorLimit;
+using lanthorn::test::Peer;
 using lanthorn::test::ScriptedDialogs;
 
 namespace {
@@ -48,93 +43,6 @@ struct Bytes {
     data += value;
     return *this;
   }
-};
-
-// A blocking client or listener socket with generous receive time-outs, so
-// that a failing test ends instead of hanging.
-class Peer {
- public:
-  Peer() = default;
-  explicit Peer(int fd) : mFd(fd) { SetReceiveTimeout(30000); }
-  ~Peer() { Close(); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
-
-  // Connects to 127.0.0.1 at the port; a receive buffer size other than 0
-  // makes the editor's writes stall early.
-  bool Connect(int port, int receiveBuffer = 0) {
-    mFd = socket(AF_INET, SOCK_STREAM, 0);
-    if (receiveBuffer > 0) setsockopt(mFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    SetReceiveTimeout(30000);
-    sockaddr_in address = Loopback(port);
-    return connect(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  // Listens on 127.0.0.1 at the port (0: any); false when it is taken.
-  bool Listen(int port) {
-    mFd = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(mFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address = Loopback(port);
-    return bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(mFd, 4) == 0;
-  }
-  int Port() const {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-  }
-  int Accept() const { return accept(mFd, nullptr, nullptr); }
-
-  bool Send(const std::string& bytes) const {
-    return send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  bool Receive(std::string& bytes, size_t count) const {
-    bytes.assign(count, '\0');
-    size_t done = 0;
-    while (done < count) {
-      const ssize_t got = recv(mFd, bytes.data() + done, count - done, 0);
-      if (got <= 0) return false;
-      done += static_cast<size_t>(got);
-    }
-    return true;
-  }
-  // The reply's length field and payload.
-  bool ReadReply(std::string& payload) const {
-    std::string length;
-    if (!Receive(length, 4)) return false;
-    uint32_t size = 0;
-    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(length[static_cast<size_t>(i)]);
-    return Receive(payload, size);
-  }
-  // Nothing arrives within the time.
-  bool Silent(int milliseconds) const {
-    pollfd item{mFd, POLLIN, 0};
-    return poll(&item, 1, milliseconds) == 0;
-  }
-  // Leaves with a reset, as a peer that vanishes does.
-  void Vanish() {
-    const linger abort{1, 0};
-    setsockopt(mFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    Close();
-  }
-  void Close() {
-    if (mFd >= 0) close(mFd);
-    mFd = -1;
-  }
-
- private:
-  static sockaddr_in Loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-  }
-  void SetReceiveTimeout(int milliseconds) {
-    const timeval time{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    setsockopt(mFd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
-  }
-  int mFd = -1;
 };
 
 class LiveLinkGui : public lanthorn::test::MainWindowFixture {
@@ -294,35 +202,38 @@ TEST_F(LiveLinkGui, AcknowledgementDecidesTheOutcome) {
   EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "Unknown request id received from client")) << Entries();
 }
 
-// The reply and its acknowledgement share one time: a peer that uses most of
-// it to take the reply in and then never acknowledges is given up when that
-// time is over, not a whole time after its last read.
+// The reply and its acknowledgement share one time: a peer that takes the
+// reply in only late in that time and then never acknowledges is given up
+// when the time is over, not a whole time after its last read.
 TEST_F(LiveLinkGui, OneTimeBoundsTheWholeReply) {
-  constexpr int kReplyTimeMs = 600;
+  constexpr int kReplyTimeMs = 3000;
+  // How far into the time the peer starts taking the rest of the reply.
+  constexpr std::chrono::milliseconds kHeld(kReplyTimeMs * 3 / 4);
   mWindow->SetLiveLinkTimeout(kReplyTimeMs);
   FillLargeLevel();
   Peer slow;
   ASSERT_TRUE(slow.Connect(ServerPort(), 4096));
-  std::chrono::steady_clock::duration held{};
+  std::chrono::steady_clock::duration open{};
   RunPeer([&] {
     std::string length;
     EXPECT_TRUE(slow.Send("\x2A"));
     ASSERT_TRUE(slow.Receive(length, 4));
     const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kReplyTimeMs * 6 / 10));
+    // The slow peer's pace: it reads on once most of the time is gone.
+    std::this_thread::sleep_until(started + kHeld);
     // The rest of the reply, then the wait for the editor to close.
     uint32_t size = 0;
     for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(length[static_cast<size_t>(i)]);
     std::string rest;
     slow.Receive(rest, size);
     EXPECT_FALSE(slow.Receive(rest, 1));
-    held = std::chrono::steady_clock::now() - started;
+    open = std::chrono::steady_clock::now() - started;
   });
   ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."); })) << Entries();
   EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Operation failed!"));
-  // Separate times for the payload and the acknowledgement would hold the
-  // connection for at least 6/10 + 1 of the time.
-  EXPECT_LT(held, std::chrono::milliseconds(kReplyTimeMs * 4 / 3));
+  // Separate times for the payload and the acknowledgement would keep the
+  // connection open for the held part and a whole time after it.
+  EXPECT_LT(open, kHeld + std::chrono::milliseconds(kReplyTimeMs));
 }
 
 // An unknown byte draws one error line, however many arrive with it, and no
@@ -335,6 +246,27 @@ TEST_F(LiveLinkGui, UnknownRequestDrawsAnErrorAndNoReply) {
   RunPeer([&] { EXPECT_TRUE(peer.Silent(2 * kTimeoutMs)); });
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Unknown request id received from client"), 1);
   EXPECT_EQ(Request(peer, 0x4A).size(), 13u);
+}
+
+// Unknown bytes are let go up to the next request that came with them, which
+// is served; a stream of them, longer than one round reads, draws one error
+// line until a request is recognised, and the next stream draws one again.
+TEST_F(LiveLinkGui, RequestAfterUnknownBytesIsServed) {
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(ServerPort()));
+  for (int stream = 1; stream <= 2; ++stream) {
+    std::string payload;
+    RunPeer([&] {
+      EXPECT_TRUE(peer.Send(std::string(200 * 1024, '\x2C') + "\x2B"));
+      EXPECT_TRUE(peer.ReadReply(payload));
+      EXPECT_TRUE(peer.Send("\n"));
+    });
+    EXPECT_EQ(payload.size(), 21u) << stream;
+    ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") == stream; }))
+        << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Unknown request id received from client"), stream) << stream;
+  }
+  EXPECT_EQ(FailedCount(), 0) << Entries();
 }
 
 TEST_F(LiveLinkGui, SecondClientIsServedBesideTheFirst) {
@@ -683,17 +615,6 @@ class RedrawProbe : public wxEventFilter {
   std::chrono::steady_clock::duration mLongestGap{};
 };
 
-// Lets this process hold at least the number of descriptors; false when the
-// system allows fewer.
-bool AllowDescriptors(rlim_t count) {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-  if (limit.rlim_cur >= count) return true;
-  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < count) return false;
-  limit.rlim_cur = count;
-  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
 }  // namespace
 
 // 1,100 peers connect at once and each asks for the level information: the
@@ -702,7 +623,8 @@ bool AllowDescriptors(rlim_t count) {
 TEST_F(LiveLinkGui, ConnectionsPastTheCapAreRefusedAtOnce) {
   constexpr int kPeers = 1100;
   constexpr int kCap = static_cast<int>(live_link::kMaxConnections);
-  if (!AllowDescriptors(3 * kPeers)) GTEST_SKIP() << "the system allows too few descriptors";
+  const DescriptorLimit descriptors(3 * kPeers);
+  if (!descriptors.Allowed()) GTEST_SKIP() << "the system allows too few descriptors";
   // The peers take their replies only once all of them are connected.
   mWindow->SetLiveLinkTimeout(60000);
   std::vector<std::unique_ptr<Peer>> peers;
@@ -779,6 +701,8 @@ TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
     }
   });
   EXPECT_GT(probe.Paints(), 10);
-  EXPECT_LT(probe.LongestGap(), std::chrono::milliseconds(1000));
+  // Each stalled peer used to hold the window for its whole time; the
+  // longest stand-still is far below one.
+  EXPECT_LT(probe.LongestGap(), std::chrono::milliseconds(kReplyTimeMs / 2));
   SaveScreenshot(mWindow, "liveLinkStalledPeers.png");
 }

@@ -5,7 +5,9 @@
 // (800, 400) at height 95, so its tiles are those of grid columns and rows 49
 // and 50 (tiles of 20000 units from -1000000); the lighthouse, at
 // (-650, -250, 100) in both levels, holds an "occluder_" box from
-// (-80, -80, 0) to (80, 80, 480).
+// (-80, -80, 0) to (80, 80, 480). These runs and the level export print only
+// what the user must know: loading the levels (and their models' materials)
+// raises no assertion, so no assertion text reaches standard output or error.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -99,9 +101,9 @@ const SSwitchCase kSwitches[] = {
 };
 
 // Runs the switch on a copy of the sample (never on the repository's own
-// files), with the display removed or kept.
-void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
-  lanthorn::test::ScopedTempDir folder("lanthorn-scene-batch");
+// files) in the folder, with the display removed or kept: it exits 0, finds
+// every mesh and prints no assertion. Answers the copy's folder.
+fs::path RunOnTheSample(const char* flag, bool display, const lanthorn::test::ScopedTempDir& folder) {
   const fs::path copy = folder.path() / "harbour";
   fs::copy(kSamples, copy, fs::copy_options::recursive);
   std::map<std::string, std::optional<std::string>> environment{{"XDG_CONFIG_HOME", folder.path().string()}};
@@ -111,10 +113,21 @@ void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
   }
   std::string out, err;
   const std::optional<int> status =
-      lanthorn::test::RunEditor({c.flag, (copy / "harbour.lvs").string()}, folder.path(), environment, &out, &err);
+      lanthorn::test::RunEditor({flag, (copy / "harbour.lvs").string()}, folder.path(), environment, &out, &err);
   EXPECT_EQ(status, 0) << out << err;
-  EXPECT_EQ(out.find("Cannot load mesh"), std::string::npos) << out;
-  EXPECT_EQ(err.find("Cannot load mesh"), std::string::npos) << err;
+  for (const std::string* text : {&out, &err}) {
+    EXPECT_EQ(text->find("Cannot load mesh"), std::string::npos) << *text;
+    const size_t at = text->find("assert failed");
+    EXPECT_EQ(at, std::string::npos) << text->substr(at == std::string::npos ? 0 : at, 300);
+    EXPECT_EQ(text->find("Press BREAK to debug"), std::string::npos);
+  }
+  return copy;
+}
+
+// Runs the switch on the sample and checks the files it leaves in "scene".
+void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-scene-batch");
+  const fs::path copy = RunOnTheSample(c.flag, display, folder);
 
   std::vector<std::string> expected, written;
   for (const char* level : kLevels)
@@ -139,6 +152,12 @@ TEST_P(SceneExportProgram, WithoutADisplayTheSwitchExitsZeroAndWritesItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, SceneExportProgram, testing::ValuesIn(kSwitches),
                          [](const testing::TestParamInfo<SSwitchCase>& info) { return std::string(info.param.name); });
+
+// The level export loads both levels of the sample and their models.
+TEST(LevelExportProgram, WithoutADisplayTheExportPrintsNoAssertion) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-scene-batch");
+  RunOnTheSample("-elvs", false, folder);
+}
 
 // An export run with a display shows no window, but its levels load their
 // models all the same.

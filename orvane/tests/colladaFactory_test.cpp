@@ -26,6 +26,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "resArena.h"
 #include "textureTestSupport.h"
+#include "typedNullDriver.h"
 
 namespace orvane::test {
 namespace {
@@ -232,19 +233,11 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   }
 }
 
-// A null driver reporting the driver type of the test's choice.
-class CTypedDriver : public video::CNullDriver {
- public:
-  explicit CTypedDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
-  u32 getDriverType() const override { return mType; }
-
- private:
-  u32 mType;
-};
+using video::test::CTypedNullDriver;
 
 // A material whose renderer, built on `driver`, has one technique "T" of one
 // pass of a shader with that id.
-video::CMaterialPtr TechniqueTMaterial(CTypedDriver* driver, const char* name, u16 shaderId) {
+video::CMaterialPtr TechniqueTMaterial(CTypedNullDriver* driver, const char* name, u16 shaderId) {
   const video::CMaterialRendererPtr renderer =
       video::test::defineRenderer(driver, name, nullptr, {{"T", 1, shaderId}}, {});
   return renderer ? video::CMaterial::allocate(renderer, "m", 0) : nullptr;
@@ -259,7 +252,7 @@ class CRenamingFactory : public CColladaFactory {
 TEST_F(ColladaFactoryTest, RendererNameOverrideRenamesEveryMaterialsRenderer) {
   const std::string path = MaterialDocument("renamed.bdae");
   // Effects become renderers on the OpenGL family's drivers.
-  boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(32);
+  boost::intrusive_ptr<CTypedNullDriver> driver = new CTypedNullDriver(32);
   video::test::addFallbackShader(driver.get());
   video::CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
   ASSERT_TRUE(renderers.createPinkWireframeRenderer(driver.get(), "Renamed"));
@@ -383,7 +376,7 @@ TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {
   };
   u16 shaderId = 100;
   for (const Case& c : cases) {
-    boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(c.driverType);
+    boost::intrusive_ptr<CTypedNullDriver> driver = new CTypedNullDriver(c.driverType);
     const video::CMaterialRendererPtr renderer =
         video::test::defineRenderer(driver.get(), "inputs", nullptr, {{"T", 1, shaderId}}, {});
     shaderId = static_cast<u16>(shaderId + 1);
@@ -412,7 +405,7 @@ TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {
 // refused (no attributes), never read. Run apart: a read there would crash.
 TEST_F(ColladaFactoryTest, VertexAttributeMaskRefusesReferencesOutsideTheLoadedDocuments) {
   const std::string path = VertexInputDocument(*this, "hostile-inputs.bdae");
-  boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(0x001);
+  boost::intrusive_ptr<CTypedNullDriver> driver = new CTypedNullDriver(0x001);
   const video::CMaterialPtr material = TechniqueTMaterial(driver.get(), "inputs", 100);
   ASSERT_TRUE(material);
   CColladaDatabase database(path.c_str());
@@ -439,7 +432,7 @@ TEST_F(ColladaFactoryTest, VertexAttributeMaskRefusesReferencesOutsideTheLoadedD
 
 TEST_F(ColladaFactoryTest, AttributeMapIsKeptInTheBindingUntilTheFileUnloads) {
   const std::string path = VertexInputDocument(*this, "kept.bdae");
-  boost::intrusive_ptr<CTypedDriver> driver = new CTypedDriver(32);
+  boost::intrusive_ptr<CTypedNullDriver> driver = new CTypedNullDriver(32);
   const video::CMaterialPtr material = TechniqueTMaterial(driver.get(), "kept", 300);
   ASSERT_TRUE(material);
   collada::CMaterialVertexAttributeMapHandle first;

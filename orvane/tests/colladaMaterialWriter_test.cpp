@@ -18,11 +18,13 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CNullTexture.h"
 #include "testSupport.h"
+#include "typedNullDriver.h"
 
 namespace {
 
 using namespace orvane;
 using namespace orvane::video;
+using orvane::video::test::CTypedNullDriver;
 using orvane::video::test::defineRenderer;
 using orvane::video::test::SParameterSpec;
 
@@ -31,16 +33,6 @@ class CGLES2Driver : public CNullDriver {
  public:
   CGLES2Driver() : CNullDriver(nullptr) {}
   u32 getDriverType() const override { return 32; }
-};
-
-// A null driver reporting a driver type of the test's choice.
-class CTypedDriver : public CNullDriver {
- public:
-  explicit CTypedDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
-  u32 getDriverType() const override { return mType; }
-
- private:
-  u32 mType;
 };
 
 std::string readFile(const std::string& path) {
@@ -465,14 +457,14 @@ TEST(ColladaNameTables, ProfilesFollowTheDriverTypeBitsInOrder) {
                {0x040, "profile_CG"},   {0x080, "profile_CG"},   {0x200, "profile_HLSL"},  {0x209, "profile_GLES"},
                {0x100, nullptr},        {0x000, nullptr}};
   for (const auto& c : cases) {
-    CNullDriverPtr driver = new CTypedDriver(c.type);
+    CNullDriverPtr driver = new CTypedNullDriver(c.type);
     const char* profile = io::getShaderProfileName(driver.get());
     EXPECT_STREQ(profile, c.profile) << c.type;
   }
 }
 
 TEST_F(ColladaMaterialWriter, HlslProfileIsWrappedInAnExtra) {
-  CNullDriverPtr hlsl = new CTypedDriver(0x200);
+  CNullDriverPtr hlsl = new CTypedNullDriver(0x200);
   CMaterialRendererPtr r = renderer(hlsl.get(), "R", {{"x", ESPT_CONSTANT, ESPVT_FLOAT}});
   TiXmlElement* root = parse({CMaterial::allocate(r, "M")});
   ASSERT_TRUE(root);

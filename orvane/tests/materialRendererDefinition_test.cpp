@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "materialRendererTestSupport.h"
+#include "typedNullDriver.h"
 
 namespace orvane::video::test {
 namespace {
@@ -293,17 +294,10 @@ TEST_F(RendererDefinition, EmptyRendererGetsTheInvalidTechniqueWithTheFallbackPa
   EXPECT_EQ(static_cast<f32>(255 * unit), value[3]);
 }
 
-// A null driver that answers an OpenGL ES driver type, which has no fallback
-// shader.
-class CESNullDriver : public CNullDriver {
- public:
-  CESNullDriver() : CNullDriver(nullptr) {}
-  u32 getDriverType() const override { return 0x2; }
-};
-
 TEST_F(RendererDefinition, WithoutAFallbackShaderAnEmptyRendererGivesNothing) {
   expectAsserts = true;
-  const CNullDriverPtr es = new CESNullDriver;
+  // An OpenGL ES driver type, which has no fallback shader.
+  const CNullDriverPtr es = new CTypedNullDriver(0x2);
   ASSERT_EQ(nullptr, CMaterialRendererManager::getFallbackShader(es.get()));
   CMaterialRendererManager& renderers = *es->getMaterialRendererManager();
   SContext context;

@@ -2,13 +2,14 @@
 // blocking, a peer's close and reset, and waits on descriptors of any number.
 #include "platform/sockets.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "socketPeer.h"
 
 namespace ps = platform::sockets;
 
@@ -109,10 +110,11 @@ TEST_F(SocketsTest, PeerThatLeftIsReportedClosed) {
 }
 
 TEST(Sockets, RefusedOrMalformedConnectionsFail) {
-  const ps::Handle listener = ps::Listen(0, false);
-  ASSERT_NE(listener, ps::kNoSocket);
-  const int port = ps::LocalPort(listener);
-  ps::Close(listener);
+  // A port held by a socket that does not listen: no other test can take it
+  // meanwhile.
+  lanthorn::test::Peer bound;
+  ASSERT_TRUE(bound.Bind(0));
+  const int port = bound.Port();
   ps::Handle socket = ps::kNoSocket;
   const ps::Status started = ps::Connect("127.0.0.1", port, socket);
   if (started == ps::Status::kWouldBlock) {
@@ -131,21 +133,23 @@ TEST(Sockets, RefusedOrMalformedConnectionsFail) {
 // Waits work on descriptors past 1023, where a select()-based wait aborts
 // the process.
 TEST_F(SocketsTest, WaitsOnHighDescriptors) {
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  if (limit.rlim_cur < 2048 && (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= 2048)) {
-    limit.rlim_cur = 2048;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2048) GTEST_SKIP() << "too few descriptors allowed";
-  // Copies of one socket take up the low numbers.
-  const ps::Handle original = ps::Listen(0, false);
-  ASSERT_NE(original, ps::kNoSocket);
-  std::vector<int> fillers;
-  while (fillers.empty() || fillers.back() < 1100) {
-    const int filler = dup(original);
-    ASSERT_GE(filler, 0);
-    fillers.push_back(filler);
+  const lanthorn::test::DescriptorLimit descriptors(2048);
+  if (!descriptors.Allowed()) GTEST_SKIP() << "too few descriptors allowed";
+  // Copies of one socket take up the low numbers; all closed however the
+  // test ends.
+  struct SFillers {
+    ps::Handle original = ps::Listen(0, false);
+    std::vector<int> copies;
+    ~SFillers() {
+      for (int copy : copies) close(copy);
+      ps::Close(original);
+    }
+  } fillers;
+  ASSERT_NE(fillers.original, ps::kNoSocket);
+  while (fillers.copies.empty() || fillers.copies.back() < 1100) {
+    const int copy = dup(fillers.original);
+    ASSERT_GE(copy, 0);
+    fillers.copies.push_back(copy);
   }
   ASSERT_NO_FATAL_FAILURE(Connect());
   EXPECT_GT(mServed, 1100);
@@ -153,8 +157,6 @@ TEST_F(SocketsTest, WaitsOnHighDescriptors) {
   EXPECT_TRUE(ps::WaitWritable(mServed, kWaitMs));
   ps::Send(mClient, "x", 1);
   EXPECT_EQ(ReceiveAll(mServed, 1), "x");
-  for (int filler : fillers) close(filler);
-  ps::Close(original);
 }
 
 TEST(Sockets, ResolvesDottedAddressesAsTheyAre) {

@@ -22,8 +22,8 @@
 #include "orvane/core/CSharedStringHeap.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRendererManager.h"
-#include "orvane/video/CNullDriver.h"
 #include "tbx/core/assert.h"
+#include "typedNullDriver.h"
 
 namespace {
 
@@ -57,24 +57,21 @@ const u8* Cycle(u8* record, res::chunkSource& reader, u32& sum) {
   return handle.get() ? static_cast<const u8*>(static_cast<void*>(handle.get())) : nullptr;
 }
 
-// A null driver of the family of vertex-input sections its type selects.
-class CFamilyDriver : public video::CNullDriver {
- public:
-  explicit CFamilyDriver(u32 type) : CNullDriver(nullptr), mType(type) {}
-  u32 getDriverType() const override { return mType; }
-
- private:
-  u32 mType;
-};
-
 // One material per family of sections, its renderer one technique "T" of one
-// placeholder pass; kept for the process.
+// placeholder pass on a null driver of the family's type. The materials and
+// their drivers are kept for the process and never destroyed, as the manager
+// is: all of it is still reachable when the leak check runs at exit.
 const std::vector<video::CMaterialPtr>& FamilyMaterials() {
-  static const std::vector<video::CMaterialPtr> materials = [] {
-    std::vector<video::CMaterialPtr> made;
+  struct SFamilies {
+    std::vector<video::test::CTypedNullDriver*> drivers;
+    std::vector<video::CMaterialPtr> materials;
+  };
+  static const SFamilies* families = [] {
+    auto* made = new SFamilies;
     for (u32 type : {0x001u, 0x008u, 0x040u, 0x200u}) {
-      auto* driver = new CFamilyDriver(type);
+      auto* driver = new video::test::CTypedNullDriver(type);
       driver->grab();
+      made->drivers.push_back(driver);
       video::CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
       video::CMaterialRendererManager::SCreationContext context;
       renderers.beginMaterialRenderer(driver, "inputs", nullptr, true, context);
@@ -82,11 +79,11 @@ const std::vector<video::CMaterialPtr>& FamilyMaterials() {
       context.addRenderPass(driver->getShaderManager()->getOrCreateShader("pass"), video::SRenderState());
       context.endTechnique();
       if (const video::CMaterialRendererPtr renderer = renderers.endMaterialRenderer(context))
-        made.push_back(video::CMaterial::allocate(renderer, "m", 0));
+        made->materials.push_back(video::CMaterial::allocate(renderer, "m", 0));
     }
     return made;
   }();
-  return materials;
+  return families->materials;
 }
 
 // The bindings of the geometry and controller instances of the nodes and

@@ -136,9 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sockets::Close(world.peer);
     world.peer = sockets::kNoSocket;
   }
-  // Every byte sent is read by the connection, as a request or as an
-  // acknowledgement, unless it gives the connection up first. Each round
-  // reads at least one byte or writes part of a reply.
+  // Every byte sent is read by the connection, as a request, an unknown byte
+  // or an acknowledgement, unless it gives the connection up first. Each
+  // round reads at least one byte or writes part of a reply; after a round
+  // that rested, the connection may still hold bytes it read earlier, so it
+  // is served again before the input counts as used up.
   const sockets::Handle socket = world.served->GetSocket();
   bool usable = true;
   bool settled = false;
@@ -149,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       usable = false;
     } else if (wait == live_link::EWait::kWrite) {
       if (leaves && !sockets::WaitWritable(socket, kWaitMs)) usable = false;
-    } else if (!sockets::WaitReadable(socket, 0)) {
+    } else if (wait == live_link::EWait::kRead && !sockets::WaitReadable(socket, 0)) {
       // The input is used up: a reply still owed its acknowledgement runs
       // out of time.
       if (world.served->HasDeadline()) {
