@@ -20,7 +20,8 @@ class ScopedStringTable {
     for (int category = 0; category < STRING_CATEGORY_COUNT; ++category) {
       const int count = manager->GetCount(category);
       m_texts[category].reserve(static_cast<size_t>(count));
-      for (int id = 1; id <= count; ++id) m_texts[category].push_back(manager->GetString(category, StringId(id)));
+      for (int id = 1; id <= count; ++id)
+        m_texts[category].push_back(manager->GetString(category, StringId(id)));
     }
     manager->Clear();
   }
