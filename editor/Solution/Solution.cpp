@@ -20,6 +20,7 @@
 #include "MainWindow/MainWindowServices.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Utils/Utils.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "tbx/core/assert.h"
 
@@ -87,12 +88,16 @@ void WalkSubFolders(const wxString& folder, bool adding) {
 }
 
 // Engine working directory changes that a missing folder refuses; the empty
-// directory of a fresh file system is put back as it was.
-void RestoreWorkingDirectory(CEditorFileSystem* fileSystem, const std::string& folder) {
+// directory of a fresh file system is put back as it was. The process goes
+// back to its own working directory either way: with the engine's folder
+// gone or never set, it would stay in the last content folder visited.
+void RestoreWorkingDirectory(CEditorFileSystem* fileSystem, const std::string& folder,
+                             const std::string& processFolder) {
   if (folder.empty())
     fileSystem->orvane::io::CTbxFileSystem::changeWorkingDirectoryTo("");
   else
     fileSystem->changeWorkingDirectoryTo(folder.c_str());
+  if (!processFolder.empty()) platform::files::SetCurrentDirectory(processFolder);
 }
 
 }  // namespace
@@ -131,6 +136,7 @@ bool CSolutionFile::Load(const wxString& path) {
 
   CEditorFileSystem* fileSystem = GetEditorFileSystem();
   const std::string workingDirectory = fileSystem->getWorkingDirectory();
+  const std::string processDirectory = platform::files::GetCurrentDirectory();
   for (const SContentDirectory& content : m_contentDirectories) {
     const wxString folder = GetFullPathOf(content.path);
     fileSystem->changeWorkingDirectoryTo(folder.utf8_string().c_str());
@@ -141,7 +147,7 @@ bool CSolutionFile::Load(const wxString& path) {
   if (!m_define.empty() && !m_params.empty())
     EditorLogWarning("Post-process set-up skipped for " + GetFullPath() +
                      ": the engine's post-process pipeline is not available.");
-  RestoreWorkingDirectory(fileSystem, workingDirectory);
+  RestoreWorkingDirectory(fileSystem, workingDirectory, processDirectory);
   return true;
 }
 

@@ -32,8 +32,14 @@ const fs::path kData = fs::path(LANTHORN_TEST_DATA_DIR);
 
 class DynamicOcclusionTest : public lanthorn::test::ExportSceneFixture {
  protected:
-  DynamicOcclusionTest() { Builder()->LoadLevelOccluders(false); }
-  ~DynamicOcclusionTest() override { Builder()->LoadLevelOccluders(false); }
+  // The builder is the process's: a test starts and ends outside export, with
+  // nothing shown (a level without a file keeps what an earlier one showed).
+  DynamicOcclusionTest() { Reset(); }
+  ~DynamicOcclusionTest() override { Reset(); }
+  static void Reset() {
+    Builder()->LoadLevelOccluders(false);
+    Builder()->ClearDisplay();
+  }
   static CDynamicOcclusionBuilder* Builder() { return CDynamicOcclusionBuilder::GetInstance(); }
   fs::path File() const { return Scene() / "Town.docc"; }
   std::vector<SOccluderBox> Written() const {

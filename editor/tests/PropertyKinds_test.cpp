@@ -12,13 +12,13 @@
 
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
-#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "CurveEditor/CurveTrack.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "ScriptEditor/ScriptSyntax.h"
 #include "propertyTable.h"
+#include "scopedStringTable.h"
 #include "testSupport.h"
 
 namespace {
@@ -77,9 +77,6 @@ PropertyPtr Create(const char* type, const char* value, const char* flags) {
 // The editor's log collects what the properties refuse.
 class PropertyKinds : public ::testing::Test {
  protected:
-  void SetUp() override { CStringManager::GetSingleton()->Clear(); }
-  void TearDown() override { delete CStringManager::GetSingleton(); }
-
   int ErrorCount() const { return lanthorn::test::CountLogEntries(m_log, SLogEntry::KIND_ERROR); }
   bool LogMentions(const char* text) const {
     for (const SLogEntry* entry : m_log.GetEntries())
@@ -87,6 +84,8 @@ class PropertyKinds : public ::testing::Test {
     return false;
   }
 
+  // Every test starts from empty categories.
+  lanthorn::test::ScopedStringTable m_texts;
   CLogManager m_log;
 };
 

@@ -9,9 +9,9 @@
 
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
-#include "Components/StringManager.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
+#include "scopedStringTable.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ void CollectElementProperties(const CBaseProperty& property, std::vector<const C
 class PropertyLinks : public testing::Test {
  protected:
   void SetUp() override {
-    CStringManager::GetSingleton()->Clear();
     m_pSpawn = new CPropertiesContainer("Spawn");
     m_pSpawn->AddProperty(Make("Delay", "float", "1", ""));
     m_pWave = new CPropertiesContainer("Wave");
@@ -60,7 +59,6 @@ class PropertyLinks : public testing::Test {
     m_waves.reset();
     delete m_pWave;
     delete m_pSpawn;
-    delete CStringManager::GetSingleton();
   }
 
   CArrayProperty* Waves() { return m_waves->AsArrayProperty(); }
@@ -76,6 +74,8 @@ class PropertyLinks : public testing::Test {
     return Wave(wave)->GetArrayProperty("Spawns")->GetElement(i);
   }
 
+  // Every test starts from empty categories.
+  lanthorn::test::ScopedStringTable m_texts;
   CLogManager m_log;
   CPropertiesContainer* m_pSpawn = nullptr;
   CPropertiesContainer* m_pWave = nullptr;

@@ -332,6 +332,37 @@ TEST_F(SolutionTest, OpenIfDifferentKeepsTheSameSolutionOpen) {
   EXPECT_EQ(mSolution.GetSolutionFile()->GetFullPath().utf8_string(), copy.string());
 }
 
+// Opening visits the content folders. The working directory the editor's
+// file system remembers may be none, or a folder since removed (that of a
+// level that was closed and deleted): the process still ends where it was,
+// never in a content folder that may go away in turn.
+TEST_F(SolutionTest, OpenLeavesTheProcessInItsWorkingDirectory) {
+  const fs::path folder = CopySample();
+  const fs::path here = mDir.path() / "here";
+  const fs::path gone = mDir.path() / "gone";
+  fs::create_directories(here);
+  fs::create_directories(gone);
+  lanthorn::test::ScopedWorkingDirectory cwd(here);
+  struct Case {
+    const char* name;
+    std::string remembered;  // the file system's working directory before the open
+  } cases[] = {{"Removed", gone.string()}, {"None", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEditorFileSystem* fileSystem = GetEditorFileSystem();
+    if (c.remembered.empty()) {
+      fileSystem->orvane::io::CTbxFileSystem::changeWorkingDirectoryTo("");
+    } else {
+      ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(c.remembered.c_str()));
+      fs::current_path(here);
+      fs::remove(gone);
+    }
+    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((folder / "harbour.lvs").string()))) << Entries();
+    EXPECT_EQ(fs::current_path(), here);
+    mSolution.Close();
+  }
+}
+
 TEST_F(SolutionTest, PreLaunchCommandGetsTheSolutionFolderAndItsParameters) {
   const fs::path folder = CopySample();
   const fs::path out = folder / "args.txt";

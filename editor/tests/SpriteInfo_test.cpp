@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "Components/BaseProperty.h"
-#include "Components/StringManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "MainWindow/EditorProperties.h"
 #include "SpriteManager/SpriteManager.h"
+#include "scopedStringTable.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -31,9 +31,6 @@ std::vector<std::string> Utf8(const std::vector<wxString>& texts) {
 
 class SpriteInfoTest : public testing::Test {
  protected:
-  void SetUp() override { CStringManager::GetSingleton()->Clear(); }
-  void TearDown() override { delete CStringManager::GetSingleton(); }
-
   struct Names {
     std::vector<std::string> modules, frames, anims;
   };
@@ -46,6 +43,8 @@ class SpriteInfoTest : public testing::Test {
     return {Utf8(names.modules), Utf8(names.frames), Utf8(names.anims)};
   }
 
+  // Every test starts from empty categories.
+  lanthorn::test::ScopedStringTable mTexts;
   lanthorn::test::ScopedTempDir mDir{"lanthorn-sprite"};
 };
 

@@ -22,6 +22,7 @@
 #include "UndoRedo/UndoManager.h"
 #include "childProcess.h"
 #include "platform/registry.h"
+#include "scopedStringTable.h"
 #include "tbx/app/app.h"
 #include "tbx/io/perfCounters.h"
 #include "testSupport.h"
@@ -90,6 +91,9 @@ class Startup : public ::testing::Test {
     return run;
   }
 
+  // Exit empties the table of interned texts, which properties made by other
+  // tests of the process still use.
+  lanthorn::test::ScopedStringTable mTexts;
   lanthorn::test::ScopedTempDir mFolder{"lanthorn-startup"};
   lanthorn::test::ScopedWorkingDirectory mWorkingDirectory{mFolder.path()};
   lanthorn::test::ScopedEnv mConfigHome{"XDG_CONFIG_HOME", mFolder.path().c_str()};

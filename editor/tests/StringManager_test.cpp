@@ -11,6 +11,7 @@
 #include "Components/TextProperties.h"
 #include "LogManager/LogManager.h"
 #include "quietAsserts.h"
+#include "scopedStringTable.h"
 #include "testSupport.h"
 #include "tbx/core/assert.h"
 
@@ -19,16 +20,11 @@ namespace {
 using lanthorn::test::CountLogEntries;
 using lanthorn::test::QuietAsserts;
 
-// Every test starts from empty categories; the manager is gone afterwards.
+// Every test starts from empty categories.
 class StringManager : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_pManager = CStringManager::GetSingleton();
-    m_pManager->Clear();
-  }
-  void TearDown() override { delete CStringManager::GetSingleton(); }
-
-  CStringManager* m_pManager = nullptr;
+  lanthorn::test::ScopedStringTable m_texts;
+  CStringManager* m_pManager = CStringManager::GetSingleton();
 };
 
 TEST_F(StringManager, IdsFollowFirstInsertionAndRepeatsKeepTheirId) {
@@ -148,6 +144,23 @@ TEST_F(StringManager, ClearStartsEveryCategoryAfresh) {
   m_pManager->Clear();
   EXPECT_EQ(m_pManager->GetCount(STRING_ENUM), 0);
   EXPECT_EQ(m_pManager->AddString(STRING_ENUM, "y"), 1);
+}
+
+// A test that empties the table puts it back as it found it: properties made
+// before it, such as a fixture's long-lived element templates, read their
+// texts again afterwards, and what the test added is gone.
+TEST_F(StringManager, ATestThatEmptiesTheTableLeavesItAsItFoundIt) {
+  std::unique_ptr<CBaseProperty> before(CreateProperty("Stop", "string", "pier", "", "", "", ""));
+  ASSERT_NE(before, nullptr);
+  {
+    lanthorn::test::ScopedStringTable texts;
+    EXPECT_EQ(m_pManager->GetCount(STRING_PROPERTY_NAME), 0);
+    std::unique_ptr<CBaseProperty> during(CreateProperty("Wait", "string", "harbour", "", "", "", ""));
+    EXPECT_EQ(during->GetNameId(), before->GetNameId());
+  }
+  EXPECT_EQ(before->GetName(), "Stop");
+  EXPECT_EQ(before->AsString()->GetValue(), "pier");
+  EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "Wait"), kNoStringId);
 }
 
 TEST_F(StringManager, DeletingTheManagerClearsTheTexts) {

@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,7 +49,33 @@ std::string Header(const std::string& objects, const std::string& plugins = "\t<
          objects + "</level>\n";
 }
 
-class LevelFileTest : public lanthorn::test::LevelObjectFixture {
+// Element templates and components that the level's templates point to. A
+// base made before the fixture's library and level and ended after them:
+// they refer to these to their end. Each test has its own: the process's
+// object pools and interned texts, which these use, may be emptied by a test
+// of the editor's start and exit.
+class HeldParts {
+ protected:
+  template <typename T>
+  T* Hold(T* part) {
+    if constexpr (std::is_same_v<T, CComponentTemplate>)
+      mComponents.emplace_back(part);
+    else
+      mContainers.emplace_back(part);
+    return part;
+  }
+
+  CComponentTemplate* mShared = nullptr;
+  CPropertiesContainer* mStop = nullptr;
+  CComponentTemplate* mNavMesh = nullptr;
+  CComponentTemplate* mNavSpace = nullptr;
+
+ private:
+  std::vector<std::unique_ptr<CPropertiesContainer>> mContainers;
+  std::vector<std::unique_ptr<CComponentTemplate>> mComponents;
+};
+
+class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFixture {
  protected:
   LevelFileTest() : mCwd(fs::current_path()) {
     SLibraryFiles files;
@@ -70,14 +97,14 @@ class LevelFileTest : public lanthorn::test::LevelObjectFixture {
   // template with the exported-group flag, an object whose components run
   // A, A, B, A, then a global component and scripts, an array and a curve.
   void AddTemplates() {
-    // Shared by every template made here, for the whole run.
-    static CComponentTemplate* shared = new CComponentTemplate("Shared", false);
-    static CPropertiesContainer* stop = [] {
-      auto* container = new CPropertiesContainer("RouteStop");
-      container->AddProperty(CreateProperty("Stop", "string", "", "", "", "", ""));
-      container->AddProperty(CreateProperty("Wait", "int", "0", "", "", "", ""));
-      return container;
-    }();
+    // Shared by every template made here, for the whole test.
+    if (mShared == nullptr) {
+      mShared = Hold(new CComponentTemplate("Shared", false));
+      mStop = Hold(new CPropertiesContainer("RouteStop"));
+      mStop->AddProperty(CreateProperty("Stop", "string", "", "", "", "", ""));
+      mStop->AddProperty(CreateProperty("Wait", "int", "0", "", "", "", ""));
+    }
+    CComponentTemplate* shared = mShared;
     CGameObjectTemplate* world = AddTemplate("World", "IS_ROOT", PARTS_NONE);
     world->AddProperty(Prop("Title", "string", "", "", "Settings"));
     mObjects.SetRootTemplate(world);
@@ -95,16 +122,18 @@ class LevelFileTest : public lanthorn::test::LevelObjectFixture {
     crate->MarkComponentGlobal(shared->GetId(), true);
     crate->AddProperty(Prop("Events", "script", "", "", "Logic"));
     CBaseProperty* route = Prop("Route", "array", "0", "", "Logic");
-    route->SetElementTemplate(stop);
+    route->SetElementTemplate(mStop);
     crate->AddProperty(route);
     crate->AddProperty(Prop("Fade", "curve", "", "", "Logic"));
 
     AddTemplate("Buoy", "", PARTS_ID);
 
-    static CComponentTemplate* navMesh = new CComponentTemplate("BuiltinNavMesh", true);
-    static CComponentTemplate* navSpace = new CComponentTemplate("BuiltinNavSpace", true);
-    AddTemplate("Walkway", "NAV_MESH", PARTS_ID)->AddComponentEntry(navMesh);
-    AddTemplate("Airspace", "NAV_SPACE", PARTS_ID)->AddComponentEntry(navSpace);
+    if (mNavMesh == nullptr) {
+      mNavMesh = Hold(new CComponentTemplate("BuiltinNavMesh", true));
+      mNavSpace = Hold(new CComponentTemplate("BuiltinNavSpace", true));
+    }
+    AddTemplate("Walkway", "NAV_MESH", PARTS_ID)->AddComponentEntry(mNavMesh);
+    AddTemplate("Airspace", "NAV_SPACE", PARTS_ID)->AddComponentEntry(mNavSpace);
     // Navigation kinds without the component their part is made from.
     AddTemplate("BareWalkway", "NAV_MESH", PARTS_ID);
     AddTemplate("BareAirspace", "NAV_SPACE", PARTS_ID);
@@ -470,14 +499,11 @@ TEST_F(LevelFileTest, PluginListsAreReadPerLevelAndUnsafeNamesAreRefused) {
 // An array element's locked property keeps the value it has; the element's
 // other properties take the file's values.
 TEST_F(LevelFileTest, LockedArrayElementPropertiesKeepTheirValue) {
-  static CPropertiesContainer* berth = [] {
-    auto* container = new CPropertiesContainer("Berth");
-    CBaseProperty* owner = CreateProperty("Owner", "string", "harbour", "", "", "", "");
-    owner->SetPropertyFlags(PROPERTY_IS_GLOBAL);
-    container->AddProperty(owner);
-    container->AddProperty(CreateProperty("Length", "int", "10", "", "", "", ""));
-    return container;
-  }();
+  CPropertiesContainer* berth = Hold(new CPropertiesContainer("Berth"));
+  CBaseProperty* owner = CreateProperty("Owner", "string", "harbour", "", "", "", "");
+  owner->SetPropertyFlags(PROPERTY_IS_GLOBAL);
+  berth->AddProperty(owner);
+  berth->AddProperty(CreateProperty("Length", "int", "10", "", "", "", ""));
   CBaseProperty* berths = Prop("Berths", "array", "0", "", "Dock");
   berths->SetElementTemplate(berth);
   AddTemplate("Pier", "", PARTS_ID)->AddProperty(berths);
@@ -496,11 +522,8 @@ TEST_F(LevelFileTest, LockedArrayElementPropertiesKeepTheirValue) {
 // More distinct values than 16-bit ids can number: a level whose array holds
 // 70,000 distinct texts loads and saves back byte-identical.
 TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
-  static CPropertiesContainer* line = [] {
-    auto* container = new CPropertiesContainer("ManifestLine");
-    container->AddProperty(CreateProperty("Text", "string", "", "", "", "", ""));
-    return container;
-  }();
+  CPropertiesContainer* line = Hold(new CPropertiesContainer("ManifestLine"));
+  line->AddProperty(CreateProperty("Text", "string", "", "", "", "", ""));
   CBaseProperty* lines = Make("Lines", "array", "0", "");
   lines->SetElementTemplate(line);
   AddTemplate("Manifest", "", PARTS_ID)->AddProperty(lines);

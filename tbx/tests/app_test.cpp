@@ -14,6 +14,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include "isolatedRun.h"
 #include "recordingLogOutput.h"
 #include "tbx/core/event.h"
 #include "tbx/core/eventMacro.h"
@@ -180,20 +181,7 @@ TEST(Positions, EveryOrientationRoundTripsWithScale) {
 // Application objects. Destroying an app ends the process's thread manager, so
 // every test that builds one runs its body in a child process of its own.
 
-// With `skipExitHandlers`, the child ends without exit-time work, among it the
-// leak checker's report, for tests whose X and GL libraries keep memory.
-template <typename Body>
-void RunIsolated(Body body, bool skipExitHandlers = false) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        const int code = ::testing::Test::HasFailure() ? 1 : 0;
-        if (skipExitHandlers) std::_Exit(code);
-        std::exit(code);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
+using tbx_test::RunIsolated;
 
 // Framework globals in a fresh working directory (they rotate "log.txt").
 class AppWorld {

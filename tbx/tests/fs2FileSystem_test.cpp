@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "fileSystemTesting.h"
 #include "profilerEvents.h"
 #include "quietAsserts.h"
 #include "recordingLogOutput.h"
 #include "tbx/app/globals.h"
+#include "tbx/core/thread.h"
 #include "tbx/fs2/fileSystemPosix.h"
 #include "tbx/fs2/indexData.h"
 #include "tbx/io/fileStream.h"
@@ -52,12 +55,11 @@ std::string ReadDevice(tbx::io2::Device& device) {
 
 class Fs2 : public testing::Test {
  protected:
-  intrusive_ptr<FileSystem> Posix(const stdfs::path& root) {
-    return tbx::fs2::CreateFileSystemPosix(Path(root.string()));
-  }
+  intrusive_ptr<FileSystem> Posix(const stdfs::path& root) { return mMade.Posix(root); }
   Path In(const char* relative) const { return Path((mDir.path() / relative).string()); }
 
   ScopedTempDir mDir;
+  tbx_test::MadeFileSystems mMade;
 };
 
 TEST_F(Fs2, ThreadSearchPathsComeBeforeSharedOnes) {
@@ -329,6 +331,38 @@ class EverythingExists : public FileSystem {
 TEST(Fs2Base, OpenTempGivesUpAfterAHundredNames) {
   intrusive_ptr<FileSystem> fs(new EverythingExists());
   EXPECT_FALSE(fs->OpenTemp(3, "p", "s"));
+}
+
+// A back end that counts its ends.
+class CountedEnd : public FileSystem {
+ public:
+  explicit CountedEnd(std::atomic<int>& ended) : mEnded(ended) {}
+  ~CountedEnd() override { ++mEnded; }
+
+ private:
+  std::atomic<int>& mEnded;
+};
+
+// Thread search paths that name their own file system hold the last
+// references when the thread ends: its end releases them, and each file
+// system that ends then forgets its records in the same per-thread state.
+TEST(Fs2Base, AThreadsEndReleasesFileSystemsHeldOnlyByItsSearchPaths) {
+  std::atomic<int> ended{0};
+  struct Body : tbx::ThreadRunnable {
+    explicit Body(std::atomic<int>& count) : ended(count) {}
+    void Run() override {
+      for (int i = 0; i < 3; ++i) {
+        intrusive_ptr<FileSystem> fs(new CountedEnd(ended));
+        fs->GetThreadSearchPaths()->PushBack(tbx::fs2::MountPoint(fs.get()));
+        fs->SetLastError(1, tbx::fs2::GetGenericCategory(), "kept");
+      }
+    }
+    std::atomic<int>& ended;
+  } body(ended);
+  tbx::Thread thread;
+  ASSERT_TRUE(thread.Start(&body, 0));
+  thread.Join();
+  EXPECT_EQ(ended.load(), 3);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileSystemTesting.h"
 #include "indexTesting.h"
 #include "quietAsserts.h"
 #include "tbx/fs2/fileSystemPosix.h"
@@ -257,6 +258,7 @@ class IndexBuild : public testing::Test {
   Path In(const char* relative) const { return Path((mDir.path() / relative).string()); }
 
   ScopedTempDir mDir;
+  tbx_test::MadeFileSystems mMade;
 };
 
 TEST_F(IndexBuild, CreateIndexWithAndWithoutPrefix) {
@@ -287,7 +289,7 @@ TEST_F(IndexBuild, BuildIndexMergesSearchPathsFirstWins) {
   Put("two/textures/a.png", "two!");
   Put("two/Data/x", "x2");
   Put("one/data/x", "x1");
-  intrusive_ptr<FileSystem> fs = tbx::fs2::CreateFileSystemPosix(Path(mDir.path().string()));
+  intrusive_ptr<FileSystem> fs = mMade.Posix(mDir.path());
   fs->GetThreadSearchPaths()->PushBack(tbx::fs2::MountPoint(Path("one"), fs.get()));
   fs->GetSharedSearchPaths()->PushBack(tbx::fs2::MountPoint(Path("two"), fs.get()));
   intrusive_ptr<IndexData> index = fs->BuildIndex(kTree | IndexData::kTypes);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "isolatedRun.h"
 #include "tbx/debugger/debugger.h"
 
 namespace {
@@ -108,31 +109,35 @@ TEST_F(PerfCountersTest, ZeroMessageStopsSendingAndFreezesTheIndex) {
   EXPECT_EQ(mCounters.GetFrameIndex(), 5u);  // the client is gone
 }
 
+// The update publishes counters that stay in the process-wide module and the
+// message switches that module on: the body runs in a child process.
 TEST(Debugger, UpdateRunsTheModulesAndPublishesTheAllocatorCounters) {
-  struct Counting : tbx::debugger::Module {
-    Counting() : Module("COUNT", "counts updates") {}
-    void Update() override { ++updates; }
-    int updates = 0;
-  } module;
-  tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
-  debugger->RegisterModule(&module);
-  EXPECT_EQ(module.GetDebugger(), debugger);
-  debugger->Update();
-  debugger->Update();
-  EXPECT_EQ(module.updates, 2);
-  int32_t value = -1;
-  EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest("AllocSize.Debugger", value));
-  EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest("AllocCount.Debugger", value));
-  debugger->UnregisterModule(&module);
-  EXPECT_EQ(module.GetDebugger(), nullptr);
-  uint8_t none[1] = {};
-  tbx::debugger::PacketReader reader(none, 0);
-  EXPECT_FALSE(debugger->DispatchMessage("COUNT", 0, reader));
+  tbx_test::RunIsolated([] {
+    struct Counting : tbx::debugger::Module {
+      Counting() : Module("COUNT", "counts updates") {}
+      void Update() override { ++updates; }
+      int updates = 0;
+    } module;
+    tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
+    debugger->RegisterModule(&module);
+    EXPECT_EQ(module.GetDebugger(), debugger);
+    debugger->Update();
+    debugger->Update();
+    EXPECT_EQ(module.updates, 2);
+    int32_t value = -1;
+    EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest("AllocSize.Debugger", value));
+    EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest("AllocCount.Debugger", value));
+    debugger->UnregisterModule(&module);
+    EXPECT_EQ(module.GetDebugger(), nullptr);
+    uint8_t none[1] = {};
+    tbx::debugger::PacketReader reader(none, 0);
+    EXPECT_FALSE(debugger->DispatchMessage("COUNT", 0, reader));
 
-  // Messages reach the module they are addressed to.
-  tbx::debugger::PerfCounters* counters = tbx::GetPerfCounters();
-  const uint8_t on[4] = {1, 0, 0, 0};
-  tbx::debugger::PacketReader enable(on, 4);
-  EXPECT_TRUE(debugger->DispatchMessage("PERFCNT", 0, enable));
-  EXPECT_TRUE(counters->IsEnabled());
+    // Messages reach the module they are addressed to.
+    tbx::debugger::PerfCounters* counters = tbx::GetPerfCounters();
+    const uint8_t on[4] = {1, 0, 0, 0};
+    tbx::debugger::PacketReader enable(on, 4);
+    EXPECT_TRUE(debugger->DispatchMessage("PERFCNT", 0, enable));
+    EXPECT_TRUE(counters->IsEnabled());
+  });
 }

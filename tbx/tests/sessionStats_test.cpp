@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "isolatedRun.h"
 #include "tbx/app/app.h"
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
@@ -94,69 +95,73 @@ TEST(SessionInfo, LaunchIdsFromStoredValues) {
   EXPECT_EQ(infos.GetString("session.lastLaunchUid", ""), "b8df0b23");  // u0AA:BB:CC:DD:EE:FF:3
 }
 
+// Destroying the app ends the process's thread manager: the body runs in a
+// child process.
 TEST(SessionInfo, AppPublishesDeviceAndSessionProperties) {
-  ScopedTempDir dir("lanthorn-session");
-  ScopedWorkingDirectory cwd(dir.path());
-  tbx::Globals* globals = new tbx::Globals();
-  tbx::SetGlobals(globals);
-  {
-    auto* app = new tbx::App(7);  // keeps the working directory, home and tmp below it
-    tbx::Infos& infos = *globals->GetInfos();
-    struct Row {
-      const char* name;
-      int32_t type;
-      int32_t flags;
-    };
-    const Row rows[] = {
-        {"device.name", tbx::EVT_STRING, 0},
-        {"device.systemName", tbx::EVT_STRING, 0},
-        {"device.systemVersion", tbx::EVT_STRING, 0},
-        {"device.machine", tbx::EVT_STRING, 0},
-        {"device.model", tbx::EVT_STRING, 0},
-        {"device.localizedModel", tbx::EVT_STRING, 0},
-        {"hw.platform", tbx::EVT_STRING, 0},
-        {"locale.countryCode", tbx::EVT_STRING, 0},
-        {"locale.languageCode", tbx::EVT_STRING, 0},
-        {"locale.currencySymbol", tbx::EVT_STRING, 0},
-        {"locale.groupingSeparator", tbx::EVT_STRING, 0},
-        {"locale.decimalSeparator", tbx::EVT_STRING, 0},
-        {"session.start", tbx::EVT_INT64, 9},
-        {"session.runningDuration", tbx::EVT_INT64, 9},
-        {"session.timeInBackground", tbx::EVT_INT64, 9},
-        {"session.resumeCount", tbx::EVT_INT32, 9},
-    };
-    for (const Row& row : rows) {
-      const tbx::InfoResult found = infos.Find(row.name, tbx::EVT_ANY);
-      ASSERT_EQ(found.status, 0) << row.name;
-      EXPECT_EQ(found.value.GetType(), row.type) << row.name;
-      EXPECT_EQ(found.value.GetFlags(), row.flags) << row.name;
-    }
-    EXPECT_EQ(infos.GetString("device.systemName", ""), "windows");
-    EXPECT_EQ(infos.GetString("device.model", ""), "PC");
-    EXPECT_EQ(infos.GetString("device.localizedModel", ""), "PC");
-    EXPECT_EQ(infos.GetString("hw.platform", ""), "win32");
-    const std::string version = infos.GetString("device.systemVersion", "");
-    EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << version;
-    EXPECT_EQ(infos.GetString("device.machine", ""), "pc-windows-" + version);
-    if (infos.Has("device.wifiMacAddress")) {
-      const std::string mac = infos.GetString("device.wifiMacAddress", "");
-      EXPECT_TRUE(std::regex_match(mac, std::regex("([0-9A-F]{2}:){5}[0-9A-F]{2}"))) << mac;
-    }
-    // The process locale stays C whatever the user's is.
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  tbx_test::RunIsolated([] {
+    ScopedTempDir dir("lanthorn-session");
+    ScopedWorkingDirectory cwd(dir.path());
+    tbx::Globals* globals = new tbx::Globals();
+    tbx::SetGlobals(globals);
+    {
+      auto* app = new tbx::App(7);  // keeps the working directory, home and tmp below it
+      tbx::Infos& infos = *globals->GetInfos();
+      struct Row {
+        const char* name;
+        int32_t type;
+        int32_t flags;
+      };
+      const Row rows[] = {
+          {"device.name", tbx::EVT_STRING, 0},
+          {"device.systemName", tbx::EVT_STRING, 0},
+          {"device.systemVersion", tbx::EVT_STRING, 0},
+          {"device.machine", tbx::EVT_STRING, 0},
+          {"device.model", tbx::EVT_STRING, 0},
+          {"device.localizedModel", tbx::EVT_STRING, 0},
+          {"hw.platform", tbx::EVT_STRING, 0},
+          {"locale.countryCode", tbx::EVT_STRING, 0},
+          {"locale.languageCode", tbx::EVT_STRING, 0},
+          {"locale.currencySymbol", tbx::EVT_STRING, 0},
+          {"locale.groupingSeparator", tbx::EVT_STRING, 0},
+          {"locale.decimalSeparator", tbx::EVT_STRING, 0},
+          {"session.start", tbx::EVT_INT64, 9},
+          {"session.runningDuration", tbx::EVT_INT64, 9},
+          {"session.timeInBackground", tbx::EVT_INT64, 9},
+          {"session.resumeCount", tbx::EVT_INT32, 9},
+      };
+      for (const Row& row : rows) {
+        const tbx::InfoResult found = infos.Find(row.name, tbx::EVT_ANY);
+        ASSERT_EQ(found.status, 0) << row.name;
+        EXPECT_EQ(found.value.GetType(), row.type) << row.name;
+        EXPECT_EQ(found.value.GetFlags(), row.flags) << row.name;
+      }
+      EXPECT_EQ(infos.GetString("device.systemName", ""), "windows");
+      EXPECT_EQ(infos.GetString("device.model", ""), "PC");
+      EXPECT_EQ(infos.GetString("device.localizedModel", ""), "PC");
+      EXPECT_EQ(infos.GetString("hw.platform", ""), "win32");
+      const std::string version = infos.GetString("device.systemVersion", "");
+      EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << version;
+      EXPECT_EQ(infos.GetString("device.machine", ""), "pc-windows-" + version);
+      if (infos.Has("device.wifiMacAddress")) {
+        const std::string mac = infos.GetString("device.wifiMacAddress", "");
+        EXPECT_TRUE(std::regex_match(mac, std::regex("([0-9A-F]{2}:){5}[0-9A-F]{2}"))) << mac;
+      }
+      // The process locale stays C whatever the user's is.
+      EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 
-    // Folders with platform flags 7: the working directory stays.
-    EXPECT_EQ(stdfs::current_path(), dir.path());
-    tbx::Fs* fs = globals->GetFs();
-    EXPECT_STREQ(fs->GetDataRoot(), ".");
-    EXPECT_EQ(stdfs::path(fs->GetHomeRoot()), dir.path() / "home");
-    EXPECT_EQ(stdfs::path(fs->GetTempRoot()), dir.path() / "tmp");
-    EXPECT_TRUE(stdfs::is_directory(dir.path() / "home"));
-    EXPECT_TRUE(stdfs::is_directory(dir.path() / "tmp"));
-    app->Destroy();
-  }
-  delete globals;
-  tbx::SetGlobals(nullptr);
+      // Folders with platform flags 7: the working directory stays.
+      EXPECT_EQ(stdfs::current_path(), dir.path());
+      tbx::Fs* fs = globals->GetFs();
+      EXPECT_STREQ(fs->GetDataRoot(), ".");
+      EXPECT_EQ(stdfs::path(fs->GetHomeRoot()), dir.path() / "home");
+      EXPECT_EQ(stdfs::path(fs->GetTempRoot()), dir.path() / "tmp");
+      EXPECT_TRUE(stdfs::is_directory(dir.path() / "home"));
+      EXPECT_TRUE(stdfs::is_directory(dir.path() / "tmp"));
+      app->Destroy();
+    }
+    delete globals;
+    tbx::SetGlobals(nullptr);
+  });
 }
 
 TEST(SessionInfo, ProgramLocationComesFromTheExecutable) {

@@ -2,6 +2,7 @@
 // start values, the loading list, the visualizer channels; and the profiler's
 // category switching that captures and the set-all switch use.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,20 @@ TEST(Profiler, CaptureSwitchesItsCategoriesOnAndRestoresThem) {
 
 TEST(Profiler, CategoryRegisteredWhileAllAreOffStartsOff) {
   Profiler& profiler = Profiler::GetInstance();
+  // The set-all switch reaches the process's categories: their flags go back
+  // when the test ends.
+  std::vector<std::pair<ProfilerCategory*, bool>> found;
+  for (const StartValue& start : kFrameworkCategories) {
+    ProfilerCategory* category = profiler.FindCategory(start.name);
+    ASSERT_NE(category, nullptr) << start.name;
+    found.emplace_back(category, category->IsEnabled());
+  }
+  struct Restore {
+    std::vector<std::pair<ProfilerCategory*, bool>>& found;
+    ~Restore() {
+      for (auto& [category, enabled] : found) category->SetEnabled(enabled);
+    }
+  } restore{found};
   profiler.SetAllCategoriesEnabled(false);
   EXPECT_FALSE(tbx::debugger::DefaultCategory().IsEnabled());
   ProfilerCategory late("test/late", true);
@@ -100,4 +115,22 @@ TEST(Profiler, CategoryRegisteredWhileAllAreOffStartsOff) {
   profiler.SetAllCategoriesEnabled(true);
   ProfilerCategory later("test/later", true);
   EXPECT_TRUE(later.IsEnabled());
+}
+
+// A category that ends leaves the registry, so nothing switches or finds it
+// afterwards; ids are not handed out again.
+TEST(Profiler, ACategoryThatEndsLeavesTheRegistry) {
+  Profiler& profiler = Profiler::GetInstance();
+  const int count = profiler.GetCategoryCount();
+  int endedId = -1;
+  {
+    ProfilerCategory passing("test/passing", false);
+    endedId = passing.GetId();
+    EXPECT_EQ(profiler.FindCategory("test/passing"), &passing);
+    EXPECT_EQ(profiler.GetCategoryCount(), count + 1);
+  }
+  EXPECT_EQ(profiler.FindCategory("test/passing"), nullptr);
+  EXPECT_EQ(profiler.GetCategoryCount(), count);
+  ProfilerCategory next("test/next", false);
+  EXPECT_GT(next.GetId(), endedId);
 }

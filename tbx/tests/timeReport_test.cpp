@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "inputTesting.h"
+#include "isolatedRun.h"
 #include "tbx/core/infos.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/io/perfCounters.h"
@@ -114,15 +115,20 @@ TEST(JsonField, TextsAreEscapedAndEmptyMapsWriteAnObject) {
   EXPECT_EQ(text, "{\"a\":\"say \\\"hi\\\"\\\\\\u000a\",\"n\":-3,\"m\":{}}");
 }
 
+// The process's report keeps the entries of the last one that ended, and
+// nothing empties it but a Begin: the body runs in a child process whose
+// report has never begun.
 TEST_F(TimeReportTest, EndWithoutBeginPrintsTheFrameAndADurationOfZero) {
-  tbx::SetFunctionalTestMode(true);
-  tbx::SetReportPerfCounters(false);
-  const std::string out = Stdout([] { tbx::TimeReport::GetInstance().End(); });
-  EXPECT_THAT(out, HasSubstr("-----------------------------\n   Time Report:  \n-----------------------------\n"
-                             "-----------------------------\n"));
-  EXPECT_THAT(out, HasSubstr("\"tag\":\"\""));
-  EXPECT_THAT(out, HasSubstr("\"custom\":{\"duration\":\"0\"}"));
-  EXPECT_THAT(out, testing::Not(HasSubstr("sec :")));
+  tbx_test::RunIsolated([] {
+    tbx::SetFunctionalTestMode(true);
+    tbx::SetReportPerfCounters(false);
+    const std::string out = Stdout([] { tbx::TimeReport::GetInstance().End(); });
+    EXPECT_THAT(out, HasSubstr("-----------------------------\n   Time Report:  \n-----------------------------\n"
+                               "-----------------------------\n"));
+    EXPECT_THAT(out, HasSubstr("\"tag\":\"\""));
+    EXPECT_THAT(out, HasSubstr("\"custom\":{\"duration\":\"0\"}"));
+    EXPECT_THAT(out, testing::Not(HasSubstr("sec :")));
+  });
 }
 
 TEST_F(TimeReportTest, SectionsArePrintedLongestFirst) {

@@ -2,6 +2,7 @@
 // forwarded to the callbacks the debugger installs.
 #include "tbx/debugger/profiler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,8 @@ ProfilerCategory::ProfilerCategory(const char* name, bool enabled) : mName(name 
   Profiler::GetInstance().Register(this);
 }
 
+ProfilerCategory::~ProfilerCategory() { Profiler::GetInstance().Unregister(this); }
+
 void Profiler::Register(ProfilerCategory* category) {
   std::lock_guard<std::mutex> lock(RegistryMutex());
   if (mAllOff) category->mEnabled = false;
@@ -37,8 +40,32 @@ void Profiler::Register(ProfilerCategory* category) {
       return;
     }
   }
-  category->mId = static_cast<int>(mCategories.size());
+  category->mId = mNextId++;
   mCategories.push_back(category);
+}
+
+void Profiler::Unregister(ProfilerCategory* category) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  const auto duplicate = std::find(mDuplicates.begin(), mDuplicates.end(), category);
+  if (duplicate != mDuplicates.end()) {
+    mDuplicates.erase(duplicate);
+    return;
+  }
+  const auto found = std::find(mCategories.begin(), mCategories.end(), category);
+  if (found == mCategories.end()) return;
+  // A later category of the same name, with the same id and flag, takes
+  // the place of the first one.
+  const auto heir = std::find_if(mDuplicates.begin(), mDuplicates.end(),
+                                 [category](const ProfilerCategory* c) { return c->mName == category->mName; });
+  if (heir != mDuplicates.end()) {
+    *found = *heir;
+    mDuplicates.erase(heir);
+    return;
+  }
+  const size_t index = static_cast<size_t>(found - mCategories.begin());
+  mCategories.erase(found);
+  // A running capture's saved flags stay aligned with the list.
+  if (index < mEnabledBeforeCapture.size()) mEnabledBeforeCapture.erase(mEnabledBeforeCapture.begin() + index);
 }
 
 ProfilerCategory* Profiler::FindCategory(const char* name) {

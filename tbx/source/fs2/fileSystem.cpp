@@ -30,7 +30,19 @@ namespace detail {
 namespace {
 
 void CreatePerThread(void* value) { new (value) PerThread(); }
-void DestroyPerThread(void* value) { static_cast<PerThread*>(value)->~PerThread(); }
+// A thread search path may hold the last reference to a file system (one
+// that names itself, say), and a file system that ends forgets its records in
+// this same state: the lists are taken out one at a time and released
+// outside the maps, which stay whole throughout.
+void DestroyPerThread(void* value) {
+  auto* state = static_cast<PerThread*>(value);
+  while (!state->searchPaths.empty()) {
+    const auto first = state->searchPaths.begin();
+    MountPointList released = std::move(first->second);
+    state->searchPaths.erase(first);
+  }
+  state->~PerThread();
+}
 
 // Never destroyed: objects released at exit may still ask for their state.
 ThreadLocal& PerThreadKey() {

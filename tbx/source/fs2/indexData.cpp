@@ -14,9 +14,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#include <strings.h>
 
 #include "tbx/core/assert.h"
+#include "tbx/core/strings.h"
 #include "tbx/debug/logger.h"
 #include "tbx/fs2/dirKinds.h"
 #include "tbx/std/filebuf.h"
@@ -225,13 +225,13 @@ void IndexData::Finalize() {
         const char* previous = GetEntryName(f.offsetToFolders + i - 1);
         const char* next = GetEntryName(f.offsetToFolders + i);
         sorted = sorted && std::strcmp(previous, next) <= 0;
-        sortedNoCase = sortedNoCase && strcasecmp(previous, next) <= 0;
+        sortedNoCase = sortedNoCase && Stricmp(previous, next) <= 0;
       }
       for (uint32_t i = 1; i < f.numFiles; ++i) {
         const char* previous = GetEntryName(static_cast<uint32_t>(f.offsetToFiles) + i - 1);
         const char* next = GetEntryName(static_cast<uint32_t>(f.offsetToFiles) + i);
         sorted = sorted && std::strcmp(previous, next) <= 0;
-        sortedNoCase = sortedNoCase && strcasecmp(previous, next) <= 0;
+        sortedNoCase = sortedNoCase && Stricmp(previous, next) <= 0;
       }
     }
   }
@@ -420,7 +420,7 @@ bool IndexData::FullpathMatches(uint32_t entry, const Path& path, bool ignoreCas
       }
       if (length > end) return false;
       const char* tail = text.data() + (end - length);
-      if (ignoreCase ? strncasecmp(tail, name, length) != 0 : std::memcmp(tail, name, length) != 0) return false;
+      if (ignoreCase ? Strnicmp(tail, name, length) != 0 : std::memcmp(tail, name, length) != 0) return false;
       end -= length;
       first = false;
     }

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/strings.h"
 #include "tbx/fs2/fileSystem.h"
 
 namespace tbx::io2 {
@@ -46,7 +46,7 @@ std::string FindSingleCaseMatch(const std::string& name) {
     pf::EntryInfo info;
     while (listing.Next(info)) {
       if (info.name == "." || info.name == "..") continue;
-      if (strcasecmp(info.name.c_str(), element.c_str()) == 0) {
+      if (Stricmp(info.name.c_str(), element.c_str()) == 0) {
         match = info.name;
         ++matches;
       }
@@ -111,7 +111,7 @@ void FilePosix::CheckFinalPathCase(int handle, fs2::FileSystem* fs, const std::s
   if (requested.size() < 1 || actual.size() < 1 || requested.compare(1, std::string::npos, actual, 1) == 0) return;
   // Only a difference of letter case is reported: a path through a link
   // differs from the real one for other reasons.
-  if (requested.size() != actual.size() || strcasecmp(requested.c_str(), actual.c_str()) != 0) return;
+  if (requested.size() != actual.size() || Stricmp(requested.c_str(), actual.c_str()) != 0) return;
   std::string report = "wrong case opening file. normalized file is different from original:\n";
   report += "\"" + requested + "\"\n";
   report += "\"" + actual + "\"\n  ";

@@ -2,8 +2,6 @@
 // material cache it owns, the end of construction and light resolution.
 #include "orvane/collada/CRootSceneNode.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -18,6 +16,7 @@
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "tbx/core/strings.h"
 
 namespace orvane::collada {
 
@@ -84,7 +83,7 @@ void CRootSceneNode::addControllerNode(CColladaControllerSceneNode* node) {
 CColladaControllerSceneNode* CRootSceneNode::findControllerNode(const char* name) const {
   if (!name) return nullptr;
   for (CColladaControllerSceneNode* node : ControllerNodes)
-    if (strcasecmp(node->getName(), name) == 0) return node;
+    if (tbx::Stricmp(node->getName(), name) == 0) return node;
   return nullptr;
 }
 
@@ -235,7 +234,7 @@ void CRootSceneNode::addTargetNode(CColladaTargetSceneNode* node) {
 CColladaTargetSceneNode* CRootSceneNode::findTargetNode(const char* name) const {
   if (!name) return nullptr;
   for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes)
-    if (node->getName() && strcasecmp(node->getName(), name) == 0) return node.get();
+    if (node->getName() && tbx::Stricmp(node->getName(), name) == 0) return node.get();
   return nullptr;
 }
 

@@ -13,7 +13,9 @@ namespace tbx::debugger {
 class ProfilerCategory {
  public:
   ProfilerCategory(const char* name, bool enabled);
-  ~ProfilerCategory() = default;
+  // Leaves the profiler's registry: switching all categories, captures and
+  // look-ups by name never reach a category that has ended.
+  ~ProfilerCategory();
   ProfilerCategory(const ProfilerCategory&) = delete;
   ProfilerCategory& operator=(const ProfilerCategory&) = delete;
 
@@ -76,6 +78,7 @@ class Profiler {
   friend class ProfilerCategory;
   Profiler() = default;
   void Register(ProfilerCategory* category);
+  void Unregister(ProfilerCategory* category);
 
   std::vector<ProfilerCategory*> mCategories;
   std::vector<ProfilerCategory*> mDuplicates;
@@ -83,6 +86,8 @@ class Profiler {
   BeginFn mBegin = nullptr;
   EndFn mEnd = nullptr;
   void* mUser = nullptr;
+  // Ids are never reused, also after a category has ended.
+  int mNextId = 0;
   bool mAllOff = false;
   bool mCapturing = false;
   bool mFrameByFrame = false;
