@@ -255,9 +255,10 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // The keyboard command dispatcher.
   void OnKeyDown(wxKeyEvent& event);
   // A key pressed anywhere in the frame, before the focused window sees it:
-  // a key of the shortcut table runs its command (a menu command as its
-  // item would) whatever child has the focus, except while a text field
-  // has it and while the focused viewport flies with the key.
+  // while the frame itself or a viewport that lets the key go (see
+  // CLevelCanvas::TakesKey) has the focus, a key of the shortcut table runs
+  // its command (a menu command as its item would). Other children keep
+  // their keys; the menu accelerators take what those leave.
   void OnCharHook(wxKeyEvent& event);
   // The tools and menu ids without an entry of their own.
   void OnToolOrMenu(wxCommandEvent& event);
