@@ -98,8 +98,9 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // The level camera's control scheme, through the status bar, whose field 2
   // then names it.
   void SelectCameraScheme(int scheme) override;
-  // Close Solution and the library commands are enabled with the solution.
-  void OnSolutionLoaded() override;
+  // Close Solution and the library commands are enabled while a solution is
+  // open.
+  void OnSolutionChanged(bool loaded) override;
   // The View menu follows the panes: closing one of the six named panes
   // unchecks its item; toggling an item shows or hides its pane.
   void OnPaneClose(wxAuiManagerEvent& event);

@@ -232,26 +232,31 @@ TEST_F(MainWindowFileGui, CommandsAskWithTheirFileChoosers) {
   }
 }
 
-// A solution that fails to open leaves the four items as they were; one
-// that opens enables them, and closing it disables them.
+// The four items are enabled while a solution is open: one that opens
+// enables them; one that fails to read, after the open one was closed for
+// it, disables them, as closing does.
 TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
   if (!MakeWindow()) return;
   const fs::path broken = mDir.path() / "broken.lvs";
   lanthorn::test::WriteAll(broken, "<solution><levels></solution>");
-  for (bool enabled : {false, true}) {
-    AddSolutionItems(enabled);
-    ScriptedDialogs dialogs;
-    dialogs.paths = {broken.string()};
-    mWindow->OnOpenSolution(mEvent);
-    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, enabled));
-  }
-  AddSolutionItems(false);
   const fs::path good = mDir.path() / "good.lvs";
   lanthorn::test::WriteAll(good, "<solution/>");
-  ScriptedDialogs dialogs;
-  dialogs.paths = {good.string()};
-  mWindow->OnOpenSolution(mEvent);
-  EXPECT_EQ(SolutionItems(), std::vector<bool>(4, true)) << Entries();
+  AddSolutionItems(false);
+  const struct {
+    const char* step;
+    const fs::path* file;
+    bool loaded;
+  } steps[] = {{"broken first", &broken, false},
+               {"good", &good, true},
+               {"broken after good", &broken, false},
+               {"good again", &good, true}};
+  for (const auto& step : steps) {
+    ScriptedDialogs dialogs;
+    dialogs.paths = {step.file->string()};
+    mWindow->OnOpenSolution(mEvent);
+    EXPECT_EQ(MainWindow::IsSolutionLoaded(), step.loaded) << step.step;
+    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, step.loaded)) << step.step << "\n" << Entries();
+  }
   mWindow->OnCloseSolution(mEvent);
   EXPECT_EQ(SolutionItems(), std::vector<bool>(4, false));
   EXPECT_EQ(mSolution.GetSolutionFile(), nullptr);
