@@ -12,7 +12,9 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
+#include "Camera/EditorCamera.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Utils/Utils.h"
 #include "mainWindowFixture.h"
 #include "renderDeviceWindow.h"
 #include "orvane/scene/ISceneNode.h"
@@ -76,9 +78,9 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
     mWindow->OnOpenLevel(open);
     ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
   }
-  // The mesh nodes of the level objects' models, and those of them shown.
-  void CountMeshNodes(int& meshes, int& shown) {
-    meshes = shown = 0;
+  // The mesh nodes of the level objects' models.
+  std::vector<orvane::scene::ISceneNode*> MeshNodes() {
+    std::vector<orvane::scene::ISceneNode*> meshes;
     std::vector<CLevelObject*> objects;
     mLevel.GetAllObjects(objects, nullptr);
     for (CLevelObject* object : objects) {
@@ -87,20 +89,26 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
       while (!pending.empty()) {
         orvane::scene::ISceneNode* node = pending.back();
         pending.pop_back();
-        if (orvane::scene::isColladaMeshType(node->getType())) {
-          ++meshes;
-          shown += node->isTrulyVisible() ? 1 : 0;
-        }
+        if (orvane::scene::isColladaMeshType(node->getType())) meshes.push_back(node);
         for (orvane::scene::ISceneNode& child : node->getChildren()) pending.push_back(&child);
       }
     }
+    return meshes;
+  }
+  // The mesh nodes, and those of them shown.
+  void CountMeshNodes(int& meshes, int& shown) {
+    const std::vector<orvane::scene::ISceneNode*> nodes = MeshNodes();
+    meshes = static_cast<int>(nodes.size());
+    shown = 0;
+    for (const orvane::scene::ISceneNode* node : nodes) shown += node->isTrulyVisible() ? 1 : 0;
   }
   // Draws the viewport; the pixels not in the background colour.
   struct SDrawn {
     int count = 0;
-    bool bottomCentre = false;  // where the viewport shows the quay's top
+    bool quayTop = false;  // the centre of the quay's walking surface
   };
-  SDrawn Draw(CLevelCanvas* canvas, const std::string& shot) {
+  SDrawn Draw(CLevelWindow* window, const std::string& shot) {
+    CLevelCanvas* canvas = window->GetCanvas();
     // A frame step animates the scene first, as the main window's frame does.
     mDevice.Animate(16);
     mWindow->SetRedrawRequested(true);
@@ -114,7 +122,14 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
     SDrawn drawn;
     for (int y = 0; y < size.y; ++y)
       for (int x = 0; x < size.x; ++x) drawn.count += pixels.At(x, y) == background ? 0 : 1;
-    drawn.bottomCentre = !(pixels.At(size.x / 2, size.y - 3) == background);
+    // The walking surface lies a metre above the origin, where the default
+    // camera looks.
+    orvane::core::vector2df screen;
+    EXPECT_TRUE(ProjectToScreen(orvane::core::vector3df(0.0f, 0.0f, 100.0f), screen, window->GetCamera()));
+    const int x = static_cast<int>(screen.X);
+    const int y = static_cast<int>(screen.Y);
+    EXPECT_TRUE(x >= 0 && x < size.x && y >= 0 && y < size.y) << x << ", " << y;
+    if (x >= 0 && x < size.x && y >= 0 && y < size.y) drawn.quayTop = !(pixels.At(x, y) == background);
     return drawn;
   }
 };
@@ -123,7 +138,7 @@ TEST_F(LevelLoadDisplayGui, GeometrySwitchedOffBeforeTheLoadStaysHiddenInTheLoad
   if (!ShowWithViewports()) return;
   CLevelWindow* active = CLevelWindow::GetActive();
   ASSERT_NE(active, nullptr);
-  CLevelCanvas* canvas = active->GetCanvas();
+  const CLevelCanvas* canvas = active->GetCanvas();
   // Only the level's nodes draw: no grid.
   ClickSwitch(active, CLevelWindow::kIdShowGrid);
   ClickSwitch(active, CLevelWindow::kIdShowGeometry);
@@ -138,17 +153,35 @@ TEST_F(LevelLoadDisplayGui, GeometrySwitchedOffBeforeTheLoadStaysHiddenInTheLoad
   ASSERT_GT(meshes, 0) << Entries();
   EXPECT_EQ(shown, 0);
   // Only the camera's axis tripod in a corner.
-  const SDrawn hidden = Draw(canvas, "LevelLoadDisplayGui.Hidden.ppm");
-  EXPECT_FALSE(hidden.bottomCentre);
+  const SDrawn hidden = Draw(active, "LevelLoadDisplayGui.Hidden.ppm");
+  EXPECT_FALSE(hidden.quayTop);
   SaveScreenshot(mWindow, "LevelLoadDisplayGui.png");
 
   // The same switch turned on again shows the level where the viewport looks.
   ClickSwitch(active, CLevelWindow::kIdShowGeometry);
   CountMeshNodes(meshes, shown);
   EXPECT_GT(shown, 0);
-  const SDrawn drawn = Draw(canvas, "LevelLoadDisplayGui.Shown.ppm");
-  EXPECT_TRUE(drawn.bottomCentre);
+  const SDrawn drawn = Draw(active, "LevelLoadDisplayGui.Shown.ppm");
+  EXPECT_TRUE(drawn.quayTop);
   EXPECT_GT(drawn.count, 10 * hidden.count + 1000);
+}
+
+// With "Show Geometry" on, as it usually is, applying the switches after a
+// load leaves the mesh nodes' visibility as it was set: a node hidden
+// elsewhere stays hidden.
+TEST_F(LevelLoadDisplayGui, SwitchesThatAreOnLeaveTheLoadedNodesAsTheyAre) {
+  if (!ShowWithViewports()) return;
+  ASSERT_TRUE(CLevelWindow::GetActive()->GetCanvas()->GetShowGeometry());
+  OpenSampleLevel();
+  const std::vector<orvane::scene::ISceneNode*> meshes = MeshNodes();
+  ASSERT_FALSE(meshes.empty()) << Entries();
+  std::vector<bool> visible;
+  for (const orvane::scene::ISceneNode* node : meshes) visible.push_back(node->isVisible());
+  ASSERT_TRUE(visible.front());
+  meshes.front()->setVisible(false);
+  visible.front() = false;
+  ApplyActiveDisplaySwitches();
+  for (size_t i = 0; i < meshes.size(); ++i) EXPECT_EQ(meshes[i]->isVisible(), visible[i]) << i;
 }
 
 }  // namespace
