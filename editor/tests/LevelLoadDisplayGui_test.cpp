@@ -78,9 +78,9 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
     mWindow->OnOpenLevel(open);
     ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
   }
-  // The mesh nodes of the level objects' models.
-  std::vector<orvane::scene::ISceneNode*> MeshNodes() {
-    std::vector<orvane::scene::ISceneNode*> meshes;
+  // The nodes of the level objects, their models' nodes among them.
+  std::vector<orvane::scene::ISceneNode*> ObjectNodes() {
+    std::vector<orvane::scene::ISceneNode*> nodes;
     std::vector<CLevelObject*> objects;
     mLevel.GetAllObjects(objects, nullptr);
     for (CLevelObject* object : objects) {
@@ -89,18 +89,20 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
       while (!pending.empty()) {
         orvane::scene::ISceneNode* node = pending.back();
         pending.pop_back();
-        if (orvane::scene::isColladaMeshType(node->getType())) meshes.push_back(node);
+        nodes.push_back(node);
         for (orvane::scene::ISceneNode& child : node->getChildren()) pending.push_back(&child);
       }
     }
-    return meshes;
+    return nodes;
   }
-  // The mesh nodes, and those of them shown.
+  // The mesh nodes of the level objects' models, and those of them shown.
   void CountMeshNodes(int& meshes, int& shown) {
-    const std::vector<orvane::scene::ISceneNode*> nodes = MeshNodes();
-    meshes = static_cast<int>(nodes.size());
-    shown = 0;
-    for (const orvane::scene::ISceneNode* node : nodes) shown += node->isTrulyVisible() ? 1 : 0;
+    meshes = shown = 0;
+    for (const orvane::scene::ISceneNode* node : ObjectNodes()) {
+      if (!orvane::scene::isColladaMeshType(node->getType())) continue;
+      ++meshes;
+      shown += node->isTrulyVisible() ? 1 : 0;
+    }
   }
   // Draws the viewport; the pixels not in the background colour.
   struct SDrawn {
@@ -166,22 +168,26 @@ TEST_F(LevelLoadDisplayGui, GeometrySwitchedOffBeforeTheLoadStaysHiddenInTheLoad
   EXPECT_GT(drawn.count, 10 * hidden.count + 1000);
 }
 
-// With "Show Geometry" on, as it usually is, applying the switches after a
-// load leaves the mesh nodes' visibility as it was set: a node hidden
-// elsewhere stays hidden.
+// With "Show Geometry" and "Show Collision" as they start, applying the
+// switches, as a load does, leaves the level objects' nodes as they were
+// set: a node hidden elsewhere (a mesh, an object's own node) stays hidden.
 TEST_F(LevelLoadDisplayGui, SwitchesThatAreOnLeaveTheLoadedNodesAsTheyAre) {
   if (!ShowWithViewports()) return;
   ASSERT_TRUE(CLevelWindow::GetActive()->GetCanvas()->GetShowGeometry());
   OpenSampleLevel();
-  const std::vector<orvane::scene::ISceneNode*> meshes = MeshNodes();
-  ASSERT_FALSE(meshes.empty()) << Entries();
+  const std::vector<orvane::scene::ISceneNode*> nodes = ObjectNodes();
+  ASSERT_FALSE(nodes.empty()) << Entries();
   std::vector<bool> visible;
-  for (const orvane::scene::ISceneNode* node : meshes) visible.push_back(node->isVisible());
-  ASSERT_TRUE(visible.front());
-  meshes.front()->setVisible(false);
-  visible.front() = false;
+  for (orvane::scene::ISceneNode* node : nodes) {
+    // The shown nodes at even places hidden: which nodes the switches would
+    // reach depends on the models.
+    if (node->isVisible() && visible.size() % 2 == 0) node->setVisible(false);
+    visible.push_back(node->isVisible());
+  }
   ApplyActiveDisplaySwitches();
-  for (size_t i = 0; i < meshes.size(); ++i) EXPECT_EQ(meshes[i]->isVisible(), visible[i]) << i;
+  int changed = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) changed += nodes[i]->isVisible() != visible[i] ? 1 : 0;
+  EXPECT_EQ(changed, 0) << "of " << nodes.size();
 }
 
 }  // namespace
