@@ -206,7 +206,8 @@ void RemoveOldBackups(const std::string& folder, const std::string& prefix) {
     const std::string path = folder + "/" + backups[i];
     if (!platform::files::RemoveFile(path)) {
       const int code = platform::files::GetLastErrorCode();
-      EditorLogWarning("SAVE : Cannot remove the old backup " + Wx(path.c_str()) + " (" + FileErrorText(code) + ")");
+      EditorLogWarning("SAVE : Cannot remove the old backup " + Wx(path.c_str()) + " (" +
+                       FileErrorText(code) + ")");
     }
   }
 }

@@ -465,7 +465,8 @@ void MainWindow::OnKeyDown(wxKeyEvent& event) {
 void MainWindow::OnCharHook(wxKeyEvent& event) {
   event.Skip();
   const int command = GetShortcutCommand(event);
-  if (command < 0 || command >= kNoShortcutCommand || !ShortcutsTakeKeyFrom(this, wxWindow::FindFocus(), event))
+  if (command < 0 || command >= kNoShortcutCommand ||
+      !ShortcutsTakeKeyFrom(this, wxWindow::FindFocus(), event))
     return;
   event.Skip(false);
   if (!IsMenuCommand(command)) {

@@ -96,7 +96,8 @@ void RestoreWorkingDirectory(CEditorFileSystem* fileSystem, const std::string& f
 }
 
 void NotifySolutionChanged(bool loaded) {
-  if (CMainWindowServices* mainWindow = CMainWindowServices::GetInstance()) mainWindow->OnSolutionChanged(loaded);
+  if (CMainWindowServices* mainWindow = CMainWindowServices::GetInstance())
+    mainWindow->OnSolutionChanged(loaded);
 }
 
 }  // namespace

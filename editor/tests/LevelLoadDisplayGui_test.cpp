@@ -8,16 +8,16 @@
 #include <gtest/gtest.h>
 #include <wx/toolbar.h>
 
+#include "Camera/EditorCamera.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
-#include "Camera/EditorCamera.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
 #include "mainWindowFixture.h"
-#include "renderDeviceWindow.h"
 #include "orvane/scene/ISceneNode.h"
+#include "renderDeviceWindow.h"
 
 namespace fs = std::filesystem;
 

@@ -19,12 +19,12 @@
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
-#include "ObjectExplorer/GameObjectsTree.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "ObjectExplorer/GameObjectsTree.h"
 #include "ShortcutManager.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "mainWindowFixture.h"

@@ -310,7 +310,8 @@ TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
   mSettings.SetBackupOnSave(true);
   const auto files = [&] {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   };
@@ -327,7 +328,8 @@ TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
     for (const std::string& name : files())
       if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
     if (added.size() != 1u) return std::string();
-    EXPECT_TRUE(std::regex_match(added[0], std::regex("city_[0-9a-f]{8}_\\d{4}(_\\d\\d){5}\\.lv"))) << added[0];
+    EXPECT_TRUE(std::regex_match(added[0], std::regex("city_[0-9a-f]{8}_\\d{4}(_\\d\\d){5}\\.lv")))
+        << added[0];
     return added[0].substr(0, 14);
   };
   const auto writeOld = [&](const std::string& prefix) {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,8 @@
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Solution/Solution.h"
-#include "levelObjectFixture.h"
 #include "Utils/Utils.h"
+#include "levelObjectFixture.h"
 #include "platform/dialogs.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
