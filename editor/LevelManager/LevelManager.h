@@ -223,8 +223,10 @@ class CLevelManager {
   // Writes the level: the level file and its autosave copy; with autosave
   // only the autosave copy; with the "BackupOnSave" setting the level file
   // and a time-stamped backup instead of the autosave copy (the backup pass
-  // is the save's call to itself). Every file is replaced atomically, so a
-  // failed write leaves the old file; problems go to the log.
+  // is the save's call to itself), named after the level and a hash of its
+  // file's path, of which the ten newest are kept. Every file is replaced
+  // atomically, so a failed write leaves the old file; problems go to the
+  // log.
   // True when every file the save meant to write was written.
   bool Save(bool autosave, bool backupPass = false);
   // Replaces the file at path with the document as a level file holds it

@@ -4,6 +4,8 @@
 // rewriting the plug-in list, and the lock the open level file is held by.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -144,53 +146,71 @@ std::string DocumentBytes(const pugi::xml_document& document) {
   return std::move(writer.bytes);
 }
 
+// Why a file call failed, in the system's words ("Permission denied", "No
+// space left on device"), from the error code taken right after the call:
+// building texts and allocating may change the code.
+wxString FileErrorText(int code) {
+  const std::string reason = platform::files::GetErrorText(code);
+  return reason.empty() ? wxString("unknown reason") : wxString::FromUTF8(reason);
+}
+
 // Replaces the file at path with the bytes; written receives their count.
-bool WriteBytes(const std::string& bytes, const wxString& path, size_t& written) {
-  if (!platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) return false;
+// On failure, failure receives " (path: reason)".
+bool WriteBytes(const std::string& bytes, const wxString& path, size_t& written, wxString& failure) {
+  if (!platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) {
+    const int code = platform::files::GetLastErrorCode();
+    failure = " (" + path + ": " + FileErrorText(code) + ")";
+    return false;
+  }
   written = bytes.size();
   return true;
 }
 
-// Why the file call that failed just now failed, in the system's words
-// ("Permission denied", "No space left on device").
-wxString LastFileError() {
-  const std::string reason = platform::files::GetErrorText(platform::files::GetLastErrorCode());
-  return reason.empty() ? wxString("unknown reason") : wxString::FromUTF8(reason);
+// What the backups of one level file start with: the level's name, then
+// eight hex digits of a hash of the file's full path, so that levels of the
+// same name in other folders (other projects share the temporary folder)
+// keep their own backups: "city_1f2e3d4c_".
+std::string BackupPrefix(const std::string& levelName, const std::string& levelFile) {
+  uint32_t hash = 2166136261u;  // 32-bit FNV-1a: stable from run to run
+  for (const unsigned char byte : levelFile) hash = (hash ^ byte) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof(hex), "%08x", static_cast<unsigned>(hash));
+  return levelName + "_" + hex + "_";
 }
 
-// " (path: reason)" for a write that failed just now.
-wxString WriteFailure(const wxString& path) { return " (" + path + ": " + LastFileError() + ")"; }
-
-// True for a backup of the level: its name, "_", the time stamp
-// "YYYY_MM_DD_HH_MM_SS" and ".lv". Another level whose name starts with this
-// one's does not match: what follows its "_" is no time stamp.
-bool IsBackupOf(const std::string& file, const std::string& levelName) {
+// True for a backup of the level file: its prefix (see BackupPrefix), the
+// time stamp "YYYY_MM_DD_HH_MM_SS" and ".lv".
+bool IsBackupOf(const std::string& file, const std::string& prefix) {
   static constexpr std::string_view kStampForm = "0000_00_00_00_00_00";
   static constexpr std::string_view kExtension = ".lv";
-  if (file.size() != levelName.size() + 1 + kStampForm.size() + kExtension.size()) return false;
-  if (file.compare(0, levelName.size(), levelName) != 0 || file[levelName.size()] != '_') return false;
-  const std::string_view stamp = std::string_view(file).substr(levelName.size() + 1, kStampForm.size());
+  if (file.size() != prefix.size() + kStampForm.size() + kExtension.size()) return false;
+  if (file.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string_view stamp = std::string_view(file).substr(prefix.size(), kStampForm.size());
   for (size_t i = 0; i < kStampForm.size(); ++i)
     if (kStampForm[i] == '_' ? stamp[i] != '_' : (stamp[i] < '0' || stamp[i] > '9')) return false;
   return file.compare(file.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
 }
 
-// Every backup save adds a copy: only the newest ones of each level are
+// Every backup save adds a copy: only the newest ones of each level file are
 // kept. The time stamps sort as the saves were made.
-void RemoveOldBackups(const std::string& folder, const std::string& levelName) {
+void RemoveOldBackups(const std::string& folder, const std::string& prefix) {
   std::vector<std::string> backups;
   platform::files::DirectoryListing listing;
   if (!listing.Open(folder, false)) return;
   platform::files::EntryInfo entry;
   while (listing.Next(entry))
-    if (!entry.isDirectory && !entry.isLink && IsBackupOf(entry.name, levelName)) backups.push_back(entry.name);
+    if (!entry.isDirectory && !entry.isLink && IsBackupOf(entry.name, prefix)) backups.push_back(entry.name);
   listing.Close();
   if (backups.size() <= kBackupsKept) return;
   std::sort(backups.begin(), backups.end());
-  for (size_t i = 0; i + kBackupsKept < backups.size(); ++i)
-    if (!platform::files::RemoveFile(folder + "/" + backups[i]))
-      EditorLogWarning("SAVE : Cannot remove the old backup " + Wx((folder + "/" + backups[i]).c_str()) + " (" +
-                       LastFileError() + ")");
+  for (size_t i = 0; i + kBackupsKept < backups.size(); ++i) {
+    const std::string path = folder + "/" + backups[i];
+    if (!platform::files::RemoveFile(path)) {
+      const int code = platform::files::GetLastErrorCode();
+      EditorLogWarning("SAVE : Cannot remove the old backup " + Wx(path.c_str()) + " (" +
+                       FileErrorText(code) + ")");
+    }
+  }
 }
 
 CMainApp* GetApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
@@ -1103,7 +1123,8 @@ bool CLevelManager::BuildLevelDocument(pugi::xml_document& document, bool copyOn
 
 bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const wxString& path,
                                        size_t& written) {
-  return WriteBytes(DocumentBytes(document), path, written);
+  wxString failure;
+  return WriteBytes(DocumentBytes(document), path, written, failure);
 }
 
 bool CLevelManager::Save(bool autosave, bool backupPass) {
@@ -1114,6 +1135,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   pugi::xml_document document;
   bool written = false;
   size_t size = 0;
+  wxString failure;
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   const bool backupOnSave = settings != nullptr && settings->IsBackupOnSave();
 
@@ -1122,39 +1144,40 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   } else if (!BuildLevelDocument(document, autosave || backupPass)) {
     EditorLogError("SAVE : CANNOT CREATE FILE!!!");
   } else if (autosave) {
-    written = WriteLevelDocument(document, autosavePath, size);
+    written = WriteBytes(DocumentBytes(document), autosavePath, size, failure);
     if (!written)
-      EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + WriteFailure(autosavePath));
+      EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + failure);
     else
       EditorLogMessage("SAVE : Saved \"" + GetLevelName() + ".autosave\".");
   } else if (!backupOnSave || !backupPass) {
     // Printed once: the autosave copy takes the same bytes.
     const std::string bytes = DocumentBytes(document);
-    written = WriteBytes(bytes, levelFile, size);
+    written = WriteBytes(bytes, levelFile, size, failure);
     if (!written) {
-      EditorLogError("SAVE : CANNOT CREATE FILE!!!" + WriteFailure(levelFile));
+      EditorLogError("SAVE : CANNOT CREATE FILE!!!" + failure);
     } else if (backupOnSave) {
       Save(false, true);
     } else {
       EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
       size_t autosaveSize = 0;
-      if (!WriteBytes(bytes, autosavePath, autosaveSize))
-        EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + WriteFailure(autosavePath));
+      if (!WriteBytes(bytes, autosavePath, autosaveSize, failure))
+        EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + failure);
     }
   } else {
     const char* temp = std::getenv("TMPDIR");
     const std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/" + kBackupFolderName;
     const wxString stamp = wxDateTime::Now().Format("%Y_%m_%d_%H_%M_%S");
+    const std::string prefix = BackupPrefix(Utf8(GetLevelName()), Utf8(levelFile));
     size_t backupSize = 0;
     if (!platform::files::MakePrivateDirectory(folder)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
                        " cannot be made, belongs to another user or is open to others)");
-    } else if (const wxString backup = Wx(folder.c_str()) + "/" + GetLevelName() + "_" + stamp + ".lv";
-               !WriteLevelDocument(document, backup, backupSize)) {
-      EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!" + WriteFailure(backup));
+    } else if (const wxString backup = Wx((folder + "/" + prefix).c_str()) + stamp + ".lv";
+               !WriteBytes(DocumentBytes(document), backup, backupSize, failure)) {
+      EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!" + failure);
     } else {
       EditorLogMessage("SAVE : Saved backup and file \"" + GetLevelFileName() + "\".");
-      RemoveOldBackups(folder, Utf8(GetLevelName()));
+      RemoveOldBackups(folder, prefix);
     }
     // The level file itself was written by the outer call.
     written = true;

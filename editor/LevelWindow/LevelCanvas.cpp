@@ -463,11 +463,14 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
 }
 
-bool CLevelCanvas::FliesWithKey(const wxKeyEvent& event) {
-  if (FlyingKey(event.GetKeyCode()) < 0 || event.ControlDown() || event.AltDown()) return false;
+bool CLevelCanvas::TakesKey(const wxKeyEvent& event) {
+  const int code = event.GetKeyCode();
+  const bool flightLetter = FlyingKey(code) >= 0;
+  if (EditMode() == kTerrainEditing && (!flightLetter || Upper(code) == 'A')) return false;
+  if (!flightLetter || event.ControlDown() || event.AltDown()) return true;
   const CCameraProperties* properties = GetCameraProperties();
-  if (!IsFlyingScheme(properties)) return false;
-  return properties->GetScheme() != kQuorlScheme || wxGetMouseState().RightIsDown();
+  if (!IsFlyingScheme(properties)) return true;
+  return properties->GetScheme() == kQuorlScheme && !wxGetMouseState().RightIsDown();
 }
 
 void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {

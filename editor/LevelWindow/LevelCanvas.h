@@ -101,11 +101,13 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   void OnMouseEvent(wxMouseEvent& event) override;
   void OnKeyDown(wxKeyEvent& event) override;
   void OnKeyUp(wxKeyEvent& event) override;
-  // True when the camera steers with the key now: a flight letter (A, D, E,
-  // Q, S, W) without Ctrl or Alt in "WASD+Mouse" and "Drubble", and in
-  // "Quorl" while the right button is held (its flight needs it). The main
-  // window leaves such keys to the canvas instead of running their shortcuts.
-  bool FliesWithKey(const wxKeyEvent& event);
+  // Whether the main window may run the shortcut of the key before the
+  // canvas sees it. Not while the camera steers with it: a flight letter (A,
+  // D, E, Q, S, W) without Ctrl or Alt in "WASD+Mouse" and "Drubble", and in
+  // "Quorl" while the right button is held (its flight needs it). Not in
+  // terrain editing either, which keeps every key but D, E, Q, S and W from
+  // the shortcuts.
+  bool TakesKey(const wxKeyEvent& event);
   // One frame of the viewport: scene, overlay, orientation tripod.
   void Render() override;
 

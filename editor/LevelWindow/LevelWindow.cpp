@@ -340,6 +340,8 @@ void ApplyActiveDisplaySwitches() {
   CLevelManager* levelManager = CLevelManager::GetSingleton();
   CLevelObject* root = levelManager ? levelManager->GetRoot() : nullptr;
   if (canvas == nullptr || root == nullptr) return;
-  levelManager->ShowGeometryNodes(root, canvas->GetShowGeometry());
-  levelManager->ShowCollisionNodes(root, canvas->GetShowCollision());
+  // The nodes come shown; a switch that is on leaves them to whoever set
+  // their visibility.
+  if (!canvas->GetShowGeometry()) levelManager->ShowGeometryNodes(root, false);
+  if (!canvas->GetShowCollision()) levelManager->ShowCollisionNodes(root, false);
 }

@@ -123,7 +123,8 @@ class CLevelWindow : public wxPanel {
 
 // The canvas of the active level window, or null.
 CLevelCanvas* GetActiveLevelCanvas();
-// Shows or hides the level's geometry and collision nodes as the active
-// level window's "Show Geometry" and "Show Collision" switches say: a level
-// just loaded has its nodes as its files made them.
+// Hides the level's geometry and collision nodes when the active level
+// window's "Show Geometry" and "Show Collision" switches are off: a level
+// just loaded has its nodes as its files made them. A switch that is on
+// changes nothing.
 void ApplyActiveDisplaySwitches();

@@ -101,8 +101,9 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // The level camera's control scheme, through the status bar, whose field 2
   // then names it.
   void SelectCameraScheme(int scheme) override;
-  // Close Solution and the library commands are enabled with the solution.
-  void OnSolutionLoaded() override;
+  // Close Solution and the library commands are enabled while a solution is
+  // open.
+  void OnSolutionChanged(bool loaded) override;
   // The View menu follows the panes: closing one of the six named panes
   // unchecks its item; toggling an item shows or hides its pane.
   void OnPaneClose(wxAuiManagerEvent& event);
@@ -289,9 +290,10 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // The keyboard command dispatcher.
   void OnKeyDown(wxKeyEvent& event);
   // A key pressed anywhere in the frame, before the focused window sees it:
-  // a key of the shortcut table runs its command (a menu command as its
-  // item would) whatever child has the focus, except while a text field
-  // has it and while the focused viewport flies with the key.
+  // while the frame itself or a viewport that lets the key go (see
+  // CLevelCanvas::TakesKey) has the focus, a key of the shortcut table runs
+  // its command (a menu command as its item would). Other children keep
+  // their keys; the menu accelerators take what those leave.
   void OnCharHook(wxKeyEvent& event);
   // The tools and menu ids without an entry of their own.
   void OnToolOrMenu(wxCommandEvent& event);

@@ -70,10 +70,12 @@ class CMainWindowServices : public CControlsInterface {
 
   CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
-  // A solution file was read and is the open solution now, however it was
-  // opened (its command, the command line, the level that names it): the
-  // main window enables the commands that need one.
-  virtual void OnSolutionLoaded() {}
+  // The open solution changed, however it was opened or closed (its
+  // commands, the command line, the level that names it): `loaded` when a
+  // solution file was read and is open now, false when the solution was
+  // closed or its file could not be read. The main window enables the
+  // commands that need a solution while there is one.
+  virtual void OnSolutionChanged(bool loaded) { (void)loaded; }
 
   // Shows the active level camera's field of view on the main tool bar.
   virtual void UpdateFovControl() { ++m_fovControlUpdates; }

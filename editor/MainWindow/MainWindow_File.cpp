@@ -94,7 +94,7 @@ void MainWindow::EnableSolutionItems(bool enable) {
     if (bar->FindItem(id) != nullptr) bar->Enable(id, enable);
 }
 
-void MainWindow::OnSolutionLoaded() { EnableSolutionItems(true); }
+void MainWindow::OnSolutionChanged(bool loaded) { EnableSolutionItems(loaded); }
 
 int MainWindow::PromptSave(const wxString& message) {
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -148,7 +148,6 @@ void MainWindow::LoadCurrentLevel() {
   level->LoadObjectCount();
   ResetAfterLevelChange();
   level->Load(false);
-  if (IsSolutionLoaded()) EnableSolutionItems(true);
 }
 
 bool MainWindow::SaveCurrentLevel() {
@@ -200,7 +199,6 @@ void MainWindow::OnOpenSolution(wxCommandEvent&) {
   wxString path;
   if (!ChooseFile(this, "Open Solution", kSolutionFilter, false, path)) return;
   if (CSolution* solution = CSolution::GetSingleton()) solution->Open(path);
-  if (IsSolutionLoaded()) EnableSolutionItems(true);
 }
 
 void MainWindow::OnCloseSolution(wxCommandEvent&) {
@@ -209,7 +207,6 @@ void MainWindow::OnCloseSolution(wxCommandEvent&) {
     LeaveLevel();
   }
   if (CSolution* solution = CSolution::GetSingleton()) solution->Close();
-  EnableSolutionItems(false);
   if (CGameObjectsManager* objects = CGameObjectsManager::GetSingleton()) objects->Clear();
 }
 
@@ -239,10 +236,7 @@ bool MainWindow::SaveComponentsLibraryAs() {
   const wxString solutionPath = solutionFile != nullptr ? solutionFile->GetFullPath() : wxString();
   CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
   const bool saved = objects != nullptr && objects->SaveComponentsLibrary(path);
-  if (!solutionPath.empty()) {
-    solution->Open(solutionPath);
-    if (IsSolutionLoaded()) EnableSolutionItems(true);
-  }
+  if (!solutionPath.empty()) solution->Open(solutionPath);
   return saved;
 }
 

@@ -9,7 +9,6 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/textentry.h>
 #include <wx/valtext.h>
 
 #include "LevelManager/LevelManager.h"
@@ -193,13 +192,13 @@ CEditorProperties* Settings() { return CEditorProperties::GetSingleton(); }
 // and bake): their registered menu items run them.
 bool IsMenuCommand(int command) { return command >= 8 && command <= 27; }
 
-// Whether the shortcut table may take the key from the focused window.
-// Typing goes into a text field; a viewport whose camera flies with the key
-// keeps it.
-bool ShortcutsTakeKeyFrom(wxWindow* focus, const wxKeyEvent& event) {
-  if (dynamic_cast<wxTextEntryBase*>(focus) != nullptr) return false;
+// Whether the shortcut table may take the key from the focused window: from
+// the frame itself, and from a viewport that lets it go. Trees, grids,
+// buttons and text fields keep their keys (type-ahead, Space, copying text).
+bool ShortcutsTakeKeyFrom(const wxWindow* frame, wxWindow* focus, const wxKeyEvent& event) {
+  if (focus == frame) return true;
   auto* canvas = dynamic_cast<CLevelCanvas*>(focus);
-  return canvas == nullptr || !canvas->FliesWithKey(event);
+  return canvas != nullptr && canvas->TakesKey(event);
 }
 
 }  // namespace
@@ -461,13 +460,14 @@ void MainWindow::OnKeyDown(wxKeyEvent& event) {
 }
 
 // The toolkit gives the focused window a key first and the menu accelerators
-// only what it leaves; a viewport or a tree would swallow the editor's keys.
-// The frame takes them here first instead, as accelerators are taken before
-// any window on other systems.
+// only what it leaves; a viewport would swallow the editor's keys. The frame
+// takes them here first instead while a viewport has the focus.
 void MainWindow::OnCharHook(wxKeyEvent& event) {
   event.Skip();
   const int command = GetShortcutCommand(event);
-  if (command < 0 || command >= kNoShortcutCommand || !ShortcutsTakeKeyFrom(wxWindow::FindFocus(), event)) return;
+  if (command < 0 || command >= kNoShortcutCommand ||
+      !ShortcutsTakeKeyFrom(this, wxWindow::FindFocus(), event))
+    return;
   event.Skip(false);
   if (!IsMenuCommand(command)) {
     OnKeyCommand(command);

@@ -100,6 +100,11 @@ void RestoreWorkingDirectory(CEditorFileSystem* fileSystem, const std::string& f
   if (!processFolder.empty()) platform::files::SetCurrentDirectory(processFolder);
 }
 
+void NotifySolutionChanged(bool loaded) {
+  if (CMainWindowServices* mainWindow = CMainWindowServices::GetInstance())
+    mainWindow->OnSolutionChanged(loaded);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -346,9 +351,10 @@ bool CSolution::Open(const wxString& path) {
   if (!m_pSolutionFile->IsLoaded()) {
     // The reason is in the log already; an unread solution is no success.
     EditorLogError("Cannot open the solution '" + path + "'.");
+    NotifySolutionChanged(false);
     return false;
   }
-  if (CMainWindowServices* mainWindow = CMainWindowServices::GetInstance()) mainWindow->OnSolutionLoaded();
+  NotifySolutionChanged(true);
 
   CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
   if (!objects) {
@@ -438,7 +444,10 @@ bool CSolution::OpenIfDifferent(const wxString& path) {
 }
 
 void CSolution::Close() {
-  if (!m_pSolutionFile) return;
+  if (!m_pSolutionFile) {
+    NotifySolutionChanged(false);
+    return;
+  }
   for (int i = 0; i < static_cast<int>(m_libraryLocks.size()); ++i) UnlockGameObjectsLibrary(i);
   m_libraryLocks.clear();
   if (m_levelFileLock != platform::files::kInvalidFile) {
@@ -448,6 +457,7 @@ void CSolution::Close() {
   m_pSolutionFile->Unload();
   delete m_pSolutionFile;
   m_pSolutionFile = nullptr;
+  NotifySolutionChanged(false);
 }
 
 // Linux has no share modes: the open handle marks the file as in use by this

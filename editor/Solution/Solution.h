@@ -195,6 +195,8 @@ class CSolution {
   bool Open(const wxString& path);
   // True at once when a loaded solution is open from the same file.
   bool OpenIfDifferent(const wxString& path);
+  // Closes the open solution, if any; the main window hears that none is
+  // open (as it hears of every open, read or not).
   void Close();
 
   // The open solution, null when none.

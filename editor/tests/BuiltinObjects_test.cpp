@@ -428,7 +428,7 @@ TEST_F(BuiltinObjectsTest, SkyBoxHasNoNodeUntilAMeshFileAndOneNodeAfterTwo) {
   EXPECT_EQ(sky.GetSceneNode()->getParent(), m_scene->getRootSceneNode());
 }
 
-// ---- Parts that load the sample's mesh files ----
+// ---- Built-in objects that load the sample's mesh files ----
 
 // The editor's own COLLADA loading over the harbour sample's meshes.
 class BuiltinMeshFilesTest : public BuiltinObjectsTest {
@@ -454,12 +454,14 @@ TEST_F(BuiltinMeshFilesTest, NavMeshOfALevelObjectGeneratesFromTheSampleQuay) {
   CLevelObject* object = CreateWithParts(MeshFileTemplate("BuiltinNavMesh", "quay.bdae"));
   auto* nav = dynamic_cast<CNavMeshObject*>(object->GetBuiltinObject("BuiltinNavMesh"));
   ASSERT_NE(nav, nullptr);
-  // The quay's hidden walkable floor: 1,600 x 800 units in the ground plane,
-  // centred on the quay, among the quay's own faces.
+  // The quay's hidden walkable floor: 1,600 x 800 units centred on the
+  // quay, 5 below its walking surface a metre up, where no face of the
+  // quay's own lies.
   ASSERT_FALSE(nav->GetCells().empty());
   const std::vector<orvane::core::vector3df>& vertices = nav->GetVertices();
   for (const orvane::core::vector3df& corner :
-       {orvane::core::vector3df(-800, -400, 0), orvane::core::vector3df(800, 400, 0)})
+       {orvane::core::vector3df(-800, -400, 95), orvane::core::vector3df(800, 400, 95),
+        orvane::core::vector3df(-800, 400, 95), orvane::core::vector3df(800, -400, 95)})
     EXPECT_NE(std::find(vertices.begin(), vertices.end(), corner), vertices.end())
         << corner.X << " " << corner.Y << " " << corner.Z;
   EXPECT_GT(nav->GetGenerateTime(), 0);

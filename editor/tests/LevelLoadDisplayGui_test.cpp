@@ -8,14 +8,16 @@
 #include <gtest/gtest.h>
 #include <wx/toolbar.h>
 
+#include "Camera/EditorCamera.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Utils/Utils.h"
 #include "mainWindowFixture.h"
-#include "renderDeviceWindow.h"
 #include "orvane/scene/ISceneNode.h"
+#include "renderDeviceWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -76,9 +78,9 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
     mWindow->OnOpenLevel(open);
     ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
   }
-  // The mesh nodes of the level objects' models, and those of them shown.
-  void CountMeshNodes(int& meshes, int& shown) {
-    meshes = shown = 0;
+  // The nodes of the level objects, their models' nodes among them.
+  std::vector<orvane::scene::ISceneNode*> ObjectNodes() {
+    std::vector<orvane::scene::ISceneNode*> nodes;
     std::vector<CLevelObject*> objects;
     mLevel.GetAllObjects(objects, nullptr);
     for (CLevelObject* object : objects) {
@@ -87,20 +89,28 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
       while (!pending.empty()) {
         orvane::scene::ISceneNode* node = pending.back();
         pending.pop_back();
-        if (orvane::scene::isColladaMeshType(node->getType())) {
-          ++meshes;
-          shown += node->isTrulyVisible() ? 1 : 0;
-        }
+        nodes.push_back(node);
         for (orvane::scene::ISceneNode& child : node->getChildren()) pending.push_back(&child);
       }
+    }
+    return nodes;
+  }
+  // The mesh nodes of the level objects' models, and those of them shown.
+  void CountMeshNodes(int& meshes, int& shown) {
+    meshes = shown = 0;
+    for (const orvane::scene::ISceneNode* node : ObjectNodes()) {
+      if (!orvane::scene::isColladaMeshType(node->getType())) continue;
+      ++meshes;
+      shown += node->isTrulyVisible() ? 1 : 0;
     }
   }
   // Draws the viewport; the pixels not in the background colour.
   struct SDrawn {
     int count = 0;
-    bool bottomCentre = false;  // where the viewport shows the quay's top
+    bool quayTop = false;  // the centre of the quay's walking surface
   };
-  SDrawn Draw(CLevelCanvas* canvas, const std::string& shot) {
+  SDrawn Draw(CLevelWindow* window, const std::string& shot) {
+    CLevelCanvas* canvas = window->GetCanvas();
     // A frame step animates the scene first, as the main window's frame does.
     mDevice.Animate(16);
     mWindow->RedrawViewports();
@@ -114,7 +124,14 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
     SDrawn drawn;
     for (int y = 0; y < size.y; ++y)
       for (int x = 0; x < size.x; ++x) drawn.count += pixels.At(x, y) == background ? 0 : 1;
-    drawn.bottomCentre = !(pixels.At(size.x / 2, size.y - 3) == background);
+    // The walking surface lies a metre above the origin, where the default
+    // camera looks.
+    orvane::core::vector2df screen;
+    EXPECT_TRUE(ProjectToScreen(orvane::core::vector3df(0.0f, 0.0f, 100.0f), screen, window->GetCamera()));
+    const int x = static_cast<int>(screen.X);
+    const int y = static_cast<int>(screen.Y);
+    EXPECT_TRUE(x >= 0 && x < size.x && y >= 0 && y < size.y) << x << ", " << y;
+    if (x >= 0 && x < size.x && y >= 0 && y < size.y) drawn.quayTop = !(pixels.At(x, y) == background);
     return drawn;
   }
 };
@@ -123,7 +140,7 @@ TEST_F(LevelLoadDisplayGui, GeometrySwitchedOffBeforeTheLoadStaysHiddenInTheLoad
   if (!ShowWithViewports()) return;
   CLevelWindow* active = CLevelWindow::GetActive();
   ASSERT_NE(active, nullptr);
-  CLevelCanvas* canvas = active->GetCanvas();
+  const CLevelCanvas* canvas = active->GetCanvas();
   // Only the level's nodes draw: no grid.
   ClickSwitch(active, CLevelWindow::kIdShowGrid);
   ClickSwitch(active, CLevelWindow::kIdShowGeometry);
@@ -138,17 +155,39 @@ TEST_F(LevelLoadDisplayGui, GeometrySwitchedOffBeforeTheLoadStaysHiddenInTheLoad
   ASSERT_GT(meshes, 0) << Entries();
   EXPECT_EQ(shown, 0);
   // Only the camera's axis tripod in a corner.
-  const SDrawn hidden = Draw(canvas, "LevelLoadDisplayGui.Hidden.ppm");
-  EXPECT_FALSE(hidden.bottomCentre);
+  const SDrawn hidden = Draw(active, "LevelLoadDisplayGui.Hidden.ppm");
+  EXPECT_FALSE(hidden.quayTop);
   SaveScreenshot(mWindow, "LevelLoadDisplayGui.png");
 
   // The same switch turned on again shows the level where the viewport looks.
   ClickSwitch(active, CLevelWindow::kIdShowGeometry);
   CountMeshNodes(meshes, shown);
   EXPECT_GT(shown, 0);
-  const SDrawn drawn = Draw(canvas, "LevelLoadDisplayGui.Shown.ppm");
-  EXPECT_TRUE(drawn.bottomCentre);
+  const SDrawn drawn = Draw(active, "LevelLoadDisplayGui.Shown.ppm");
+  EXPECT_TRUE(drawn.quayTop);
   EXPECT_GT(drawn.count, 10 * hidden.count + 1000);
+}
+
+// With "Show Geometry" and "Show Collision" as they start, applying the
+// switches, as a load does, leaves the level objects' nodes as they were
+// set: a node hidden elsewhere (a mesh, an object's own node) stays hidden.
+TEST_F(LevelLoadDisplayGui, SwitchesThatAreOnLeaveTheLoadedNodesAsTheyAre) {
+  if (!ShowWithViewports()) return;
+  ASSERT_TRUE(CLevelWindow::GetActive()->GetCanvas()->GetShowGeometry());
+  OpenSampleLevel();
+  const std::vector<orvane::scene::ISceneNode*> nodes = ObjectNodes();
+  ASSERT_FALSE(nodes.empty()) << Entries();
+  std::vector<bool> visible;
+  for (orvane::scene::ISceneNode* node : nodes) {
+    // The shown nodes at even places hidden: which nodes the switches would
+    // reach depends on the models.
+    if (node->isVisible() && visible.size() % 2 == 0) node->setVisible(false);
+    visible.push_back(node->isVisible());
+  }
+  ApplyActiveDisplaySwitches();
+  int changed = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) changed += nodes[i]->isVisible() != visible[i] ? 1 : 0;
+  EXPECT_EQ(changed, 0) << "of " << nodes.size();
 }
 
 }  // namespace

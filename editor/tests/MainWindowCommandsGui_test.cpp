@@ -3,7 +3,9 @@
 // key dispatcher's modes and views, the edit modes and placement tools, and
 // the camera controls of the main tool bar; a screenshot of the frame.
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -17,12 +19,12 @@
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
-#include "ObjectExplorer/GameObjectsTree.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "ObjectExplorer/GameObjectsTree.h"
 #include "ShortcutManager.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "mainWindowFixture.h"
@@ -97,6 +99,15 @@ class MainWindowCommandsGui : public lanthorn::test::MainWindowFixture {
   // A key typed on the keyboard, through the display server.
   static void Type(int key, int modifiers = wxMOD_NONE) { wxUIActionSimulator().Char(key, modifiers); }
   CLevelCanvas* PerspectiveCanvas() { return m_window->GetLevelWindow(0)->GetCanvas(); }
+  // The key codes the window is handed from now on.
+  static std::shared_ptr<std::vector<int>> KeysReaching(wxWindow* window) {
+    auto keys = std::make_shared<std::vector<int>>();
+    window->Bind(wxEVT_KEY_DOWN, [keys](wxKeyEvent& event) {
+      keys->push_back(event.GetKeyCode());
+      event.Skip();
+    });
+    return keys;
+  }
 
   bool MainToolOn(int id) { return m_window->GetMainToolBar()->GetToolToggled(id); }
   bool CameraToolOn(int id) { return m_window->GetCameraToolsBar()->GetToolToggled(id); }
@@ -433,14 +444,17 @@ TEST_F(MainWindowCommandsGui, ShortcutKeysActWhileTheViewportHasTheFocus) {
   SaveScreenshot(m_window, "MainWindowCommandsGui.ViewportKeys.png");
 }
 
-// The shortcuts act whatever child has the focus (here the game-objects
-// tree), but typing in a text field types, and a camera that flies with the
-// letters keeps them ("WASD+Mouse").
+// Only a viewport lets the shortcuts take its keys: the game-objects tree
+// keeps its type-ahead letters and a text field its typing. A camera that
+// flies with the letters keeps them too ("WASD+Mouse").
 TEST_F(MainWindowCommandsGui, ShortcutKeysLeaveTypingAndFlightAlone) {
   if (!Build()) return;
-  ASSERT_TRUE(FocusOnScreen(m_window->GetGameObjTree()));
+  wxWindow* tree = m_window->GetGameObjTree();
+  ASSERT_TRUE(FocusOnScreen(tree));
+  const auto treeKeys = KeysReaching(tree);
   Type('e');
-  EXPECT_TRUE(PumpUntil([&] { return mSettings.GetTransformMode() == 3; })) << mSettings.GetTransformMode();
+  EXPECT_TRUE(PumpUntil([&] { return !treeKeys->empty(); }));
+  EXPECT_EQ(mSettings.GetTransformMode(), 1);
 
   // The text takes the letter (the field's filter drops it) and the digit.
   wxTextCtrl* fov = m_window->GetFovText();
@@ -450,7 +464,7 @@ TEST_F(MainWindowCommandsGui, ShortcutKeysLeaveTypingAndFlightAlone) {
   Type('q');
   Type('7');
   EXPECT_TRUE(PumpUntil([&] { return fov->GetValue() == before + "7"; })) << fov->GetValue();
-  EXPECT_EQ(mSettings.GetTransformMode(), 3);
+  EXPECT_EQ(mSettings.GetTransformMode(), 1);
 
   // "L" shows that the keys before it have been handled.
   LevelCamera().SetScheme(4);
@@ -461,7 +475,22 @@ TEST_F(MainWindowCommandsGui, ShortcutKeysLeaveTypingAndFlightAlone) {
   Type('w');
   Type('l');
   EXPECT_TRUE(PumpUntil([&] { return active->GetSettings().CameraType == 3; }));
-  EXPECT_EQ(mSettings.GetTransformMode(), 3);
+  EXPECT_EQ(mSettings.GetTransformMode(), 1);
+}
+
+// Terrain editing keeps every key of the viewport from the shortcuts but the
+// flight letters: R reaches the canvas and leaves the mode, W changes it.
+TEST_F(MainWindowCommandsGui, TerrainEditingKeepsItsViewportKeysButTheFlightLetters) {
+  if (!Build()) return;
+  mSettings.SetEditMode(3);
+  CLevelCanvas* canvas = PerspectiveCanvas();
+  ASSERT_TRUE(FocusOnScreen(canvas));
+  const auto canvasKeys = KeysReaching(canvas);
+  Type('r');
+  EXPECT_TRUE(PumpUntil([&] { return !canvasKeys->empty(); }));
+  EXPECT_EQ(mSettings.GetTransformMode(), 1);
+  Type('w');
+  EXPECT_TRUE(PumpUntil([&] { return mSettings.GetTransformMode() == 2; })) << mSettings.GetTransformMode();
 }
 
 TEST_F(MainWindowCommandsGui, FrameWithMenusAndToolBars) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -232,26 +233,31 @@ TEST_F(MainWindowFileGui, CommandsAskWithTheirFileChoosers) {
   }
 }
 
-// A solution that fails to open leaves the four items as they were; one
-// that opens enables them, and closing it disables them.
+// The four items are enabled while a solution is open: one that opens
+// enables them; one that fails to read, after the open one was closed for
+// it, disables them, as closing does.
 TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
   if (!MakeWindow()) return;
   const fs::path broken = mDir.path() / "broken.lvs";
   lanthorn::test::WriteAll(broken, "<solution><levels></solution>");
-  for (bool enabled : {false, true}) {
-    AddSolutionItems(enabled);
-    ScriptedDialogs dialogs;
-    dialogs.paths = {broken.string()};
-    mWindow->OnOpenSolution(mEvent);
-    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, enabled));
-  }
-  AddSolutionItems(false);
   const fs::path good = mDir.path() / "good.lvs";
   lanthorn::test::WriteAll(good, "<solution/>");
-  ScriptedDialogs dialogs;
-  dialogs.paths = {good.string()};
-  mWindow->OnOpenSolution(mEvent);
-  EXPECT_EQ(SolutionItems(), std::vector<bool>(4, true)) << Entries();
+  AddSolutionItems(false);
+  const struct {
+    const char* step;
+    const fs::path* file;
+    bool loaded;
+  } steps[] = {{"broken first", &broken, false},
+               {"good", &good, true},
+               {"broken after good", &broken, false},
+               {"good again", &good, true}};
+  for (const auto& step : steps) {
+    ScriptedDialogs dialogs;
+    dialogs.paths = {step.file->string()};
+    mWindow->OnOpenSolution(mEvent);
+    EXPECT_EQ(MainWindow::IsSolutionLoaded(), step.loaded) << step.step;
+    EXPECT_EQ(SolutionItems(), std::vector<bool>(4, step.loaded)) << step.step << "\n" << Entries();
+  }
   mWindow->OnCloseSolution(mEvent);
   EXPECT_EQ(SolutionItems(), std::vector<bool>(4, false));
   EXPECT_EQ(mSolution.GetSolutionFile(), nullptr);
@@ -289,8 +295,10 @@ TEST_F(MainWindowFileGui, FailedSaveNamesTheSystemsReason) {
 }
 
 // With "BackupOnSave" every save adds a time-stamped copy under the temporary
-// folder; only the ten newest of the level are kept. Other levels' backups
-// and other files stay.
+// folder, named after the level and its file ("city_", eight hex digits of
+// the file's path, "_", the stamp, ".lv"); only the ten newest of the level
+// file are kept. The backups of a level of the same name in another folder
+// (another project: the temporary folder is shared) and other files stay.
 TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
   if (!MakeWindow()) return;
   OpenCity();
@@ -299,31 +307,70 @@ TEST_F(MainWindowFileGui, BackupSavesKeepTheTenNewestCopiesOfTheLevel) {
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all);
   lanthorn::test::ScopedEnv tmpdir("TMPDIR", temp.string().c_str());
-  std::vector<std::string> old;
-  for (int day = 1; day <= 12; ++day) {
-    old.push_back(wxString::Format("city_2020_01_%02d_08_30_00.lv", day).utf8_string());
-    lanthorn::test::WriteAll(folder / old.back(), "old");
-  }
-  const char* others[] = {"town_2020_01_01_08_30_00.lv", "city_town_2020_01_01_08_30_00.lv",
-                          "city_2020_01_01_08_30_00.lv.txt", "city_notes.lv"};
-  for (const char* other : others) lanthorn::test::WriteAll(folder / other, "other");
   mSettings.SetBackupOnSave(true);
-  ScriptedDialogs dialogs;
-  wxCommandEvent save(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
-  mWindow->GetEventHandler()->ProcessEvent(save);
-  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved backup and file \"city.lv\".")) << Entries();
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // Saves the level at the path; answers the prefix of its new backup.
+  const auto save = [&](const fs::path& level) {
+    const std::vector<std::string> before = files();
+    mLevel.SetLevelPath(wxString::FromUTF8(level.string()));
+    mLog.Clear();
+    ScriptedDialogs dialogs;
+    wxCommandEvent command(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
+    mWindow->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved backup and file \"city.lv\".")) << Entries();
+    std::vector<std::string> added;
+    for (const std::string& name : files())
+      if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+    if (added.size() != 1u) return std::string();
+    EXPECT_TRUE(std::regex_match(added[0], std::regex("city_[0-9a-f]{8}_\\d{4}(_\\d\\d){5}\\.lv")))
+        << added[0];
+    return added[0].substr(0, 14);
+  };
+  const auto writeOld = [&](const std::string& prefix) {
+    std::vector<std::string> old;
+    for (int day = 1; day <= 12; ++day) {
+      old.push_back(prefix + wxString::Format("2020_01_%02d_08_30_00.lv", day).utf8_string());
+      lanthorn::test::WriteAll(folder / old.back(), "old");
+    }
+    return old;
+  };
+
+  // The other project's "city", with more than ten backups of its own.
+  const fs::path elsewhere = mDir.path() / "elsewhere" / "city.lv";
+  fs::create_directories(elsewhere.parent_path());
+  const std::string elsewherePrefix = save(elsewhere);
+  ASSERT_FALSE(elsewherePrefix.empty()) << testing::PrintToString(files());
+  writeOld(elsewherePrefix);
+  const std::vector<std::string> elsewhereBackups = files();
+  ASSERT_EQ(elsewhereBackups.size(), 13u);
+
+  // This level's prefix, from a first save whose copy is let go.
+  const std::string prefix = save(mCity);
+  ASSERT_FALSE(prefix.empty()) << testing::PrintToString(files());
+  EXPECT_NE(prefix, elsewherePrefix);
+  for (const std::string& name : files())
+    if (name.compare(0, prefix.size(), prefix) == 0) fs::remove(folder / name);
+  const std::vector<std::string> old = writeOld(prefix);
+  const char* others[] = {"town_2020_01_01_08_30_00.lv", "city_town_2020_01_01_08_30_00.lv",
+                          "city_2020_01_01_08_30_00.lv", "city_2020_01_01_08_30_00.lv.txt", "city_notes.lv"};
+  for (const char* other : others) lanthorn::test::WriteAll(folder / other, "other");
+  save(mCity);
 
   std::vector<std::string> backups;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (std::find(std::begin(others), std::end(others), name) == std::end(others)) backups.push_back(name);
-  }
-  std::sort(backups.begin(), backups.end());
+  for (const std::string& name : files())
+    if (name.compare(0, prefix.size(), prefix) == 0) backups.push_back(name);
   ASSERT_EQ(backups.size(), 10u);
   // The nine newest old copies, then the new one with today's stamp.
   EXPECT_EQ(std::vector<std::string>(backups.begin(), backups.begin() + 9),
             std::vector<std::string>(old.begin() + 3, old.end()));
   EXPECT_EQ(lanthorn::test::ReadAll(folder / backups.back()), lanthorn::test::ReadAll(mCity));
+  for (const std::string& name : elsewhereBackups) EXPECT_TRUE(fs::exists(folder / name)) << name;
   for (const char* other : others) EXPECT_TRUE(fs::exists(folder / other)) << other;
 }
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,9 @@
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Solution/Solution.h"
-#include "levelObjectFixture.h"
 #include "Utils/Utils.h"
+#include "levelObjectFixture.h"
+#include "platform/dialogs.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
@@ -95,6 +96,7 @@ class SampleViewGui : public WxGuiTest {
       wxTheApp->Yield(true);
       wxMilliSleep(5);
     }
+    ASSERT_TRUE(mWindow->GetLevelWindow(3)->IsShownOnScreen()) << "the main window did not appear";
     ASSERT_EQ(mWindow->InitViewports(), 0);
     const fs::path level = mFolder.path() / "harbour" / "levels" / "harbour_day.lv";
     mWorld.mLevel.SetLevelPath(wxString::FromUTF8(level.string()));
@@ -165,7 +167,8 @@ class SampleViewGui : public WxGuiTest {
 };
 
 TEST_F(SampleViewGui, HarbourStaysInViewOfTheDefaultCameraThroughAWheelNotchAndAPan) {
-  if (!StartWindows()) GTEST_SKIP() << "no display";
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
   OpenTheSample();
   ASSERT_FALSE(HasFatalFailure());
   // A twentieth of the viewport is the least the quay covers at each step.

@@ -781,7 +781,7 @@ TEST_F(LevelFileTest, BackupOnSaveWritesAPrivateTimeStampedBackupAndLeavesTheAut
   std::vector<fs::path> backups{fs::directory_iterator(folder), fs::directory_iterator()};
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_TRUE(std::regex_match(backups[0].filename().string(),
-                               std::regex(R"(city_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.lv)")))
+                               std::regex(R"(city_[0-9a-f]{8}_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.lv)")))
       << backups[0];
   EXPECT_EQ(ReadAll(backups[0]), ReadAll(mLevelFile));
 
