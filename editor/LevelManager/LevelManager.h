@@ -57,6 +57,10 @@ class CLevelManager {
   CLevelManager& operator=(const CLevelManager&) = delete;
 
   static CLevelManager* GetSingleton();
+  // Drops the engine resources the level view draws its markers and links
+  // with (materials, the arrow mesh), while the driver that made them still
+  // lives; the next draw makes them again.
+  void ReleaseDrawResources();
 
   // ---- Ids ----
   // The next id of the user's range. Past the range end the id is still

@@ -91,6 +91,11 @@ struct CLevelManager::SLinkDrawCache {
 
 void CLevelManager::SLinkDrawCacheDeleter::operator()(SLinkDrawCache* cache) const { delete cache; }
 
+void CLevelManager::ReleaseDrawResources() {
+  m_pLinkDraw.reset();
+  m_viewDrawState.reset();
+}
+
 // ---- Chains ----
 
 int CLevelManager::NextChainKey() const { return m_linkChains.empty() ? 0 : m_linkChains.rbegin()->first + 1; }

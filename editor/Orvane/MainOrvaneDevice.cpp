@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
+#include "LevelManager/LevelManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/CustomOrvaneFactory.h"
@@ -95,6 +96,7 @@ void CMainOrvaneDevice::ReleaseLevelDisplays() {
   if (sSingleton != this) return;
   CNavMeshManager::GetInstance()->UnloadAllTiles();
   CDynamicOcclusionBuilder::GetInstance()->ClearDisplay();
+  if (CLevelManager* level = CLevelManager::GetSingleton()) level->ReleaseDrawResources();
 }
 
 bool CMainOrvaneDevice::ReleaseGraphics() {

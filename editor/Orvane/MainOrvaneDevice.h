@@ -126,8 +126,9 @@ class CMainOrvaneDevice {
   // One pass of the five context steps with one pixel format.
   bool TryPixelFormat(platform::gl::CanvasSurface& surface, const platform::gl::PixelFormat& format);
   int MountData();
-  // Drops the level displays (navigation tiles, occluder boxes), which hold
-  // buffers of the current driver.
+  // Drops the level displays (navigation tiles, occluder boxes) and the
+  // level view's drawing resources, which hold buffers and materials of the
+  // current driver.
   void ReleaseLevelDisplays();
   void SetTextureOptions();
   void InitEngineExtensions();

@@ -55,7 +55,10 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
       fs::copy_file(model.path(), mDir.path() / "editor_data" / model.path().filename());
     fs::current_path(mDir.path());
     mDevice = std::make_unique<CMainOrvaneDevice>(1, mArgv);
-    mWindow->SetSize(0, 0, 1600, 1000);
+    // The whole window on the screen, whatever the display's size: the
+    // viewports are read back from the screen.
+    const wxSize display = wxGetDisplaySize();
+    mWindow->SetSize(0, 0, display.x, display.y);
     mWindow->Show();
     ASSERT_TRUE(PumpUntil([this] { return Viewport(3)->GetCanvas()->IsShownOnScreen(); }));
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
@@ -389,7 +392,8 @@ TEST_F(LevelViewGui, UncoveredAndResizedViewsDrawAgain) {
 
   // A smaller main window: each view shows what a fresh draw at its new
   // size shows.
-  mWindow->SetSize(1400, 900);
+  const wxSize display = wxGetDisplaySize();
+  mWindow->SetSize(display.x - 200, display.y - 100);
   Settle();
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);

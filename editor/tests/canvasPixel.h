@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/glcanvas.h>
 
 #include "Orvane/MainOrvaneDevice.h"
@@ -29,16 +30,25 @@ inline Rgb PixelAt(wxGLCanvas* canvas, int x, int y) {
 }
 
 // What the display shows where a canvas's client area is, read once from
-// the screen (a window over the canvas shows in it).
+// the screen (a window over the canvas shows in it). The client area must
+// lie wholly on the screen: the X server refuses to read past its edges
+// (BadMatch, which would end the program), so a canvas partly off the
+// screen is a test failure and an empty picture.
 struct CanvasImage {
   explicit CanvasImage(wxGLCanvas* canvas) {
     const wxSize size = canvas->GetClientSize();
     const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
     Display* display = wxGetX11Display();
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    if (size.x <= 0 || size.y <= 0 || !screen.Contains(wxRect(origin, size))) {
+      ADD_FAILURE() << "the canvas at " << origin.x << "," << origin.y << " (" << size.x << " x " << size.y
+                    << ") is not wholly on the " << screen.width << " x " << screen.height << " screen";
+      return;
+    }
     XSync(display, False);
-    XImage* image = size.x > 0 && size.y > 0 ? XGetImage(display, DefaultRootWindow(display), origin.x, origin.y,
-                                                         size.x, size.y, AllPlanes, ZPixmap)
-                                             : nullptr;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes,
+                              ZPixmap);
     if (image == nullptr) return;
     width = size.x;
     height = size.y;
