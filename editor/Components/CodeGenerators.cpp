@@ -104,7 +104,7 @@ bool CheckFileNamePart(const wxString& name, const char* what) {
 }  // namespace
 
 const std::string& GetHeaderSeparator() {
-  static const std::string separator = std::string(100, '/') + '\n';
+  static const std::string separator = std::string(100, '/') + "\n";
   return separator;
 }
 

@@ -211,10 +211,8 @@ bool CGameObjectTemplate::WriteTemplateHeader(const wxString& folder) const {
     text += "#include \"Component" + Utf8(component->GetName()) + ".h\"\n";
   text += "\n" + separator + "\n";
   text += "class CTemplate" + name + "\n";
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    text += i == 0 ? "\t:\t" : "\t,\t";
-    text += "public CComponent" + Utf8(m_components[i]->GetName()) + "\n";
-  }
+  for (size_t i = 0; i < m_components.size(); ++i)
+    text += std::string(i == 0 ? "\t:\t" : "\t,\t") + "public CComponent" + Utf8(m_components[i]->GetName()) + "\n";
   text += "{\npublic:\n";
   for (const CBaseProperty* property : m_properties)
     if (property->GetComponentName().empty() && !property->IsDontExport()) property->WriteHeaderMember(text);
