@@ -42,9 +42,7 @@ if(LANTHORN_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Precompiled header for targets that include wxWidgets everywhere. It holds
-# <wx/wx.h> itself: <wx/wxprec.h> pulls that in for Visual C++ only and gives
-# GCC and clang no more than <wx/defs.h>, which saves nothing.
+# Precompiled header for targets that include wxWidgets everywhere.
 function(lanthorn_wx_pch target)
-  target_precompile_headers(${target} PRIVATE <wx/wx.h>)
+  target_precompile_headers(${target} PRIVATE <wx/wxprec.h>)
 endfunction()
