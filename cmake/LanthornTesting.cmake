@@ -29,12 +29,3 @@ function(lanthorn_discover_tests target)
     # must not find the window of another test's editor.
     PROPERTIES LABELS gui RESOURCE_LOCK display ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endfunction()
-
-# Adds the engine's core headers, which most test sources of a target that
-# uses the engine include, to the target's precompiled header (GoogleTest and
-# the standard headers come with lanthorn_test_main).
-function(lanthorn_test_engine_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <orvane/core/orvaneTypes.h> <orvane/core/matrix4.h> <orvane/core/aabbox3d.h> <orvane/core/SColor.h>
-    <orvane/IReferenceCounted.h>)
-endfunction()
