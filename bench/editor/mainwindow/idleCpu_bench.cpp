@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "processorTime.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -29,23 +31,7 @@ extern char** environ;
 
 namespace {
 
-// The processor time (user and system, all threads) the process has used so
-// far, in milliseconds; 0 when it cannot be read.
-double ProcessorMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(stat, text);
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0.0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  double user = 0.0, system = 0.0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::stod(field);
-    if (i == 15) system = std::stod(field);
-  }
-  return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using lanthorn::bench::ProcessorMs;
 
 // A top-level window of the display whose title holds the text; 0 for none.
 Window FindWindow(Display* display, const std::string& title) {
