@@ -9,7 +9,6 @@
 
 #include <wx/app.h>
 #include <wx/aui/floatpane.h>
-#include <wx/dialog.h>
 #include <wx/eventfilter.h>
 
 #include "CinematicEditor/CINED_Window.h"
@@ -150,9 +149,11 @@ bool MainWindow::ContainsFocus(const wxWindow* window) {
   if (window == nullptr) return false;
   for (const wxWindow* current = sFocus(); current != nullptr; current = current->GetParent()) {
     if (current == window) return true;
-    // A floating pane is walked through to the frame it belongs to.
-    const bool topLevel = wxDynamicCast(current, wxFrame) != nullptr || wxDynamicCast(current, wxDialog) != nullptr;
-    if (topLevel && wxDynamicCast(current, wxAuiFloatingFrame) == nullptr) return false;
+    // A floating pane is walked through to the frame it belongs to. The
+    // window's class is asked of the window itself: wxDynamicCast first casts
+    // its argument down to the class in question, which is undefined for a
+    // window of another class (a canvas is no frame).
+    if (current->IsTopLevel() && !current->IsKindOf(wxCLASSINFO(wxAuiFloatingFrame))) return false;
   }
   return false;
 }
