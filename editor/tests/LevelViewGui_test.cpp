@@ -320,7 +320,7 @@ TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
   for (int i = 0; i < 4; ++i) {
     empty.emplace_back(Canvas(i));
     SCOPED_TRACE(labels[i]);
-    EXPECT_EQ(CEditorCamera::GetModeLabel(Canvas(i)->GetCameraMode()), labels[i]);
+    EXPECT_STREQ(CEditorCamera::GetModeLabel(Canvas(i)->GetCameraMode()), labels[i]);
     // Without a level a view shows the grid on the background, not a
     // picture covered by its orientation tripod.
     EXPECT_LT(BlueShare(empty.back()), 0.05);
