@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/floatpane.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
 
 #include "CinematicEditor/CINED_Window.h"
@@ -149,11 +150,13 @@ bool MainWindow::ContainsFocus(const wxWindow* window) {
   if (window == nullptr) return false;
   for (const wxWindow* current = sFocus(); current != nullptr; current = current->GetParent()) {
     if (current == window) return true;
-    // A floating pane is walked through to the frame it belongs to. The
-    // window's class is asked of the window itself: wxDynamicCast first casts
-    // its argument down to the class in question, which is undefined for a
-    // window of another class (a canvas is no frame).
-    if (current->IsTopLevel() && !current->IsKindOf(wxCLASSINFO(wxAuiFloatingFrame))) return false;
+    // A floating pane is walked through to the frame it belongs to; a pop-up
+    // is walked through to its owner. The window's class is asked of the
+    // window itself: wxDynamicCast first casts its argument down to the class
+    // in question, which is undefined for a window of another class (a canvas
+    // is no frame).
+    const bool frameOrDialog = current->IsKindOf(wxCLASSINFO(wxFrame)) || current->IsKindOf(wxCLASSINFO(wxDialog));
+    if (frameOrDialog && !current->IsKindOf(wxCLASSINFO(wxAuiFloatingFrame))) return false;
   }
   return false;
 }

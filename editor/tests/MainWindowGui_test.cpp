@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
 
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
@@ -460,6 +461,9 @@ TEST_F(MainWindowGui, ContainsFocusWalksUpToTheFirstTopLevelWindow) {
   MainWindow* window = Build();
   wxDialog* dialog = new wxDialog(window, wxID_ANY, "Dialog");
   wxWindow* dialogChild = new wxPanel(dialog);
+  // A pop-up (a list dropped down from a field) belongs to its owner.
+  wxPopupWindow* popup = new wxPopupWindow(window);
+  wxWindow* popupChild = new wxPanel(popup);
   MainWindow::SetFocusSource(&TestFocus);
   struct SCase {
     const char* what;
@@ -475,6 +479,7 @@ TEST_F(MainWindowGui, ContainsFocusWalksUpToTheFirstTopLevelWindow) {
       {"canvas is not in a pane", window->GetLevelWindow(0)->GetCanvas(), window->GetLogWindow(), false},
       {"the frame itself", window, window, true},
       {"a dialog of the frame", dialogChild, window, false},
+      {"a pop-up of the frame", popupChild, window, true},
   };
   for (const SCase& c : cases) {
     sFocused = c.focus;
@@ -484,6 +489,8 @@ TEST_F(MainWindowGui, ContainsFocusWalksUpToTheFirstTopLevelWindow) {
   EXPECT_FALSE(window->HasProgramFocus());
   sFocused = dialogChild;
   EXPECT_TRUE(window->HasProgramFocus());
+  sFocused = nullptr;
+  popup->Destroy();
   dialog->Destroy();
 }
 
