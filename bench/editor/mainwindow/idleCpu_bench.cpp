@@ -20,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "processorTime.h"
+#include "editorProcess.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,6 +32,7 @@ extern char** environ;
 namespace {
 
 using lanthorn::bench::ProcessorMs;
+using lanthorn::bench::StopEditor;
 
 // A top-level window of the display whose title holds the text; 0 for none.
 Window FindWindow(Display* display, const std::string& title) {
@@ -94,19 +95,6 @@ pid_t StartEditor(const fs::path& work, const fs::path& level) {
     _exit(127);
   }
   return pid;
-}
-
-void StopEditor(pid_t pid) {
-  kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(pid, nullptr, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 void BM_IdleEditorCpu(benchmark::State& state) {

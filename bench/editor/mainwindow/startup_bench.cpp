@@ -22,7 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "processorTime.h"
+#include "editorProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +31,7 @@ extern char** environ;
 namespace {
 
 using lanthorn::bench::ProcessorMs;
+using lanthorn::bench::StopEditor;
 
 int64_t MonotonicNs() {
   timespec now{};
@@ -80,20 +81,6 @@ pid_t StartEditor(const std::vector<std::string>& args, const fs::path& stamp) {
     _exit(127);
   }
   return pid;
-}
-
-// Ends the editor: asked first, killed when it has not gone ten seconds on.
-void StopEditor(pid_t pid) {
-  kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(pid, nullptr, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& args) {

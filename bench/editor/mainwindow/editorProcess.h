@@ -1,13 +1,17 @@
-// The processor time a child process of a benchmark has used, read from
-// /proc, for the benchmarks that run the built editor as a program.
+// What the benchmarks that run the built editor as a program share: the
+// processor time the child has used (read from /proc) and ending it.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace lanthorn::bench {
 
@@ -28,6 +32,20 @@ inline double ProcessorMs(pid_t pid) {
     if (i == 15) system = std::stod(field);
   }
   return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Ends the editor: asked first, killed when it has not gone ten seconds on.
+inline void StopEditor(pid_t pid) {
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace lanthorn::bench
