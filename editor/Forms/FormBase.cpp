@@ -2,25 +2,38 @@
 #include "Forms/FormBase.h"
 
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 CFormConnections::~CFormConnections() { DisconnectAll(); }
 
 void CFormConnections::Connect(wxEvtHandler* control, wxEventType type, wxObjectEventFunction handler,
                                wxEvtHandler* form) {
+  // Some forms connect the Enter of a text control made without
+  // wxTE_PROCESS_ENTER, a row that never fires (on the older toolkit as on
+  // this one). wxWidgets 3.2 refuses such a connection with an assertion: the
+  // row is made on the form instead, for the control's id, which the Enter of
+  // the control reaches as it goes up to its parents once a derived window
+  // turns the style on.
+  const auto* text = wxDynamicCast(control, wxTextCtrl);
+  if (type == wxEVT_TEXT_ENTER && text && !text->HasFlag(wxTE_PROCESS_ENTER)) {
+    form->Connect(text->GetId(), type, handler, nullptr, form);
+    m_rows.push_back({form, text->GetId(), type, handler, form});
+    return;
+  }
   control->Connect(type, handler, nullptr, form);
-  m_rows.push_back({control, type, handler, form});
+  m_rows.push_back({control, wxID_ANY, type, handler, form});
 }
 
 void CFormConnections::ConnectOwn(wxEvtHandler* form, wxEventType type, wxObjectEventFunction handler) {
   form->Connect(type, handler);
-  m_rows.push_back({form, type, handler, nullptr});
+  m_rows.push_back({form, wxID_ANY, type, handler, nullptr});
 }
 
 void CFormConnections::DisconnectAll() {
   for (const SRow& row : m_rows) {
     if (row.sink)
-      row.source->Disconnect(row.type, row.handler, nullptr, row.sink);
+      row.source->Disconnect(row.id, row.type, row.handler, nullptr, row.sink);
     else
       row.source->Disconnect(row.type, row.handler);
   }

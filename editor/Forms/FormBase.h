@@ -37,6 +37,7 @@ class CFormConnections {
  private:
   struct SRow {
     wxEvtHandler* source;
+    int id;  // wxID_ANY but for a row made on the form for a control's id
     wxEventType type;
     wxObjectEventFunction handler;
     wxEvtHandler* sink;  // null for the form's own events

@@ -1,0 +1,163 @@
+// Checks of a built form against its tables: the sizer tree, item by item in
+// depth-first order (what each item is, which member it is, and the
+// proportion, flags and border it was added with), and the connect table,
+// by sending each row's event to its source and seeing which handler of a
+// recording window ran.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/anybutton.h>
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "Forms/FormBase.h"
+
+namespace lanthorn::test {
+
+// Runs the toolkit's events until the condition holds; false after 10 s.
+template <typename Condition>
+bool PumpUntil(Condition done) {
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  while (!done()) {
+    if (wxGetLocalTimeMillis() > deadline) return false;
+    wxTheApp->Yield(true);
+    wxMilliSleep(2);
+  }
+  return true;
+}
+
+// One row of a form's control tree as its description gives it. `what` is
+// "box V" or "box H" for a box sizer, "static V <label>" for a static-box
+// sizer, "spacer" for a spacer, and otherwise the control's class with its
+// label, if it has one, in double quotes. Flags are the description's: the
+// check drops what FormSizerFlags drops for the sizer the item lies in.
+struct SFormItem {
+  int depth;
+  std::string what;
+  wxWindow* member;  // the form's member for a control row; null otherwise
+  int proportion;
+  int flags;
+  int border;
+};
+
+inline std::string DescribeWindow(wxWindow* window) {
+  std::string text = wxString(window->GetClassInfo()->GetClassName()).utf8_string();
+  wxString label;
+  if (dynamic_cast<wxAnyButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+      dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxRadioBox*>(window))
+    label = window->GetLabel();
+  if (!label.empty()) text += " \"" + label.utf8_string() + "\"";
+  return text;
+}
+
+inline std::string DescribeSizer(wxSizer* sizer) {
+  if (auto* box = dynamic_cast<wxStaticBoxSizer*>(sizer))
+    return std::string("static ") + (box->GetOrientation() == wxVERTICAL ? "V " : "H ") +
+           box->GetStaticBox()->GetLabel().utf8_string();
+  if (auto* box = dynamic_cast<wxBoxSizer*>(sizer))
+    return std::string("box ") + (box->GetOrientation() == wxVERTICAL ? "V" : "H");
+  return "sizer";
+}
+
+struct SBuiltItem {
+  int depth;
+  std::string what;
+  wxWindow* window;
+  wxSizer* parent;
+  wxSizerItem* item;
+};
+
+inline void WalkSizer(wxSizer* sizer, int depth, std::vector<SBuiltItem>& items) {
+  for (wxSizerItem* item : sizer->GetChildren()) {
+    if (item->IsWindow()) {
+      items.push_back({depth, DescribeWindow(item->GetWindow()), item->GetWindow(), sizer, item});
+    } else if (item->IsSizer()) {
+      items.push_back({depth, DescribeSizer(item->GetSizer()), nullptr, sizer, item});
+      WalkSizer(item->GetSizer(), depth + 1, items);
+    } else {
+      items.push_back({depth, "spacer", nullptr, sizer, item});
+    }
+  }
+}
+
+// The form's top sizer is `top` ("box V" and so on) and holds `expected`.
+inline void ExpectControlTree(wxWindow* form, const std::string& top, const std::vector<SFormItem>& expected) {
+  wxSizer* sizer = form->GetSizer();
+  ASSERT_NE(sizer, nullptr);
+  EXPECT_EQ(DescribeSizer(sizer), top);
+  std::vector<SBuiltItem> built;
+  WalkSizer(sizer, 0, built);
+  ASSERT_EQ(built.size(), expected.size());
+  for (size_t i = 0; i < built.size(); ++i) {
+    SCOPED_TRACE("item " + std::to_string(i) + ": " + expected[i].what);
+    EXPECT_EQ(built[i].depth, expected[i].depth);
+    EXPECT_EQ(built[i].what, expected[i].what);
+    if (expected[i].member) {
+      EXPECT_EQ(built[i].window, expected[i].member);
+      // Controls in the form's own sizers are the form's children.
+      EXPECT_EQ(built[i].window->GetParent(), form);
+    }
+    EXPECT_EQ(built[i].item->GetProportion(), expected[i].proportion);
+    EXPECT_EQ(built[i].item->GetFlag(), FormSizerFlags(built[i].parent, expected[i].flags));
+    EXPECT_EQ(built[i].item->GetBorder(), expected[i].border);
+  }
+}
+
+// One row of a connect table: the event sent to the source's handler and
+// the name of the form handler that must run for it, once.
+struct SConnectRow {
+  wxWindow* source;
+  wxEventType type;
+  std::string handler;
+};
+
+// An event of the class the type is raised with.
+inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
+  std::unique_ptr<wxEvent> event;
+  if (type == wxEVT_SCROLL_TOP || type == wxEVT_SCROLL_BOTTOM || type == wxEVT_SCROLL_LINEUP ||
+      type == wxEVT_SCROLL_LINEDOWN || type == wxEVT_SCROLL_PAGEUP || type == wxEVT_SCROLL_PAGEDOWN ||
+      type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE || type == wxEVT_SCROLL_CHANGED)
+    event = std::make_unique<wxScrollEvent>(type, source->GetId());
+  else if (type == wxEVT_KEY_DOWN)
+    event = std::make_unique<wxKeyEvent>(type);
+  else if (type == wxEVT_CLOSE_WINDOW)
+    event = std::make_unique<wxCloseEvent>(type, source->GetId());
+  else if (type == wxEVT_SIZE)
+    event = std::make_unique<wxSizeEvent>(source->GetSize(), source->GetId());
+  else if (type == wxEVT_INIT_DIALOG)
+    event = std::make_unique<wxInitDialogEvent>(source->GetId());
+  else if (type == wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED)
+    event = std::make_unique<wxAuiNotebookEvent>(type, source->GetId());
+  else
+    event = std::make_unique<wxCommandEvent>(type, source->GetId());
+  event->SetEventObject(source);
+  event->SetId(source->GetId());
+  return event;
+}
+
+// Sends every row's event in turn; each must call the row's handler once
+// more than before (the toolkit may add size events of its own meanwhile).
+inline void ExpectConnectTable(const std::vector<SConnectRow>& rows, const std::vector<std::string>& calls) {
+  for (const SConnectRow& row : rows) {
+    SCOPED_TRACE(row.handler);
+    const auto before = std::count(calls.begin(), calls.end(), row.handler);
+    std::unique_ptr<wxEvent> event = MakeEvent(row.type, row.source);
+    row.source->GetEventHandler()->ProcessEvent(*event);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), row.handler), before + 1);
+  }
+}
+
+}  // namespace lanthorn::test
