@@ -51,6 +51,13 @@ void DrawNavmesh(wxDC& dc) {
   dc.DrawLine(5, 8, 8, 13);
   dc.DrawLine(11, 8, 8, 13);
 }
+void DrawCamera(wxDC& dc) {
+  dc.DrawRectangle(1, 5, 11, 8);
+  dc.DrawCircle(6, 9, 2);
+  dc.DrawRectangle(3, 3, 4, 2);
+  const wxPoint lens[] = {{12, 7}, {15, 5}, {15, 12}, {12, 10}};
+  dc.DrawPolygon(4, lens);
+}
 void DrawOccluder(wxDC& dc) {
   dc.SetBrush(*wxBLACK_BRUSH);
   dc.DrawRectangle(4, 2, 8, 12);
@@ -70,12 +77,15 @@ void DrawInitials(wxDC& dc, const char* text) {
 struct SResource {
   const char* name;
   Glyph glyph;
+  int depth = 32;
 };
 
 const SResource kResources[] = {
     {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize},   {"minimize", DrawMinimize},
     {"grid", DrawGrid},           {"covers", DrawCovers},       {"collision", DrawCollision},
     {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},     {"occluder", DrawOccluder},
+    // The multi-window's camera-settings button: a 24-bit image.
+    {"camera_settings", DrawCamera, 24},
     // The main window's tool bars.
     {"new", INITIALS("N")},           {"open", INITIALS("O")},           {"save", INITIALS("S")},
     {"saveas", INITIALS("SA")},       {"reopen", INITIALS("RO")},        {"undo", INITIALS("<")},
@@ -96,8 +106,8 @@ const SResource kResources[] = {
     {"cm_insertspawnpoint", INITIALS("SP")},
 };
 
-wxBitmap Draw(Glyph glyph) {
-  wxBitmap bitmap(kSize, kSize, 32);
+wxBitmap Draw(Glyph glyph, int depth) {
+  wxBitmap bitmap(kSize, kSize, depth);
   wxMemoryDC dc(bitmap);
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
@@ -113,6 +123,6 @@ wxBitmap Draw(Glyph glyph) {
 wxBitmap GetBitmapResource(const char* name) {
   if (name == nullptr) return wxBitmap();
   for (const SResource& resource : kResources)
-    if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph);
+    if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph, resource.depth);
   return wxBitmap();
 }

@@ -27,10 +27,11 @@
 
 namespace lanthorn::test {
 
-// Runs the toolkit's events until the condition holds; false after 10 s.
+// Runs the toolkit's events until the condition holds; false once the
+// milliseconds have passed.
 template <typename Condition>
-bool PumpUntil(Condition done) {
-  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+bool PumpUntil(Condition done, int milliseconds = 10000) {
+  const wxLongLong deadline = wxGetLocalTimeMillis() + milliseconds;
   while (!done()) {
     if (wxGetLocalTimeMillis() > deadline) return false;
     wxTheApp->Yield(true);
