@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <wx/clipbrd.h>
+#include <wx/config.h>
 #include <wx/dataobj.h>
 #include <wx/log.h>
 #include <wx/filedlg.h>
@@ -40,8 +41,10 @@
 #include "SpriteManager/SpriteManager.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "UndoRedo/UndoManager.h"
+#include "Utils/EditorConfig.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "platform/clipboard.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 
 // The toolkit's factory for the one application object, registered at static
@@ -300,6 +303,10 @@ bool CMainApp::OnInit() {
                  "lanthorn: no display to show the editor on; without one only the export switches run.\n");
     return false;
   }
+
+  // The toolkit's default store would be a file in the home folder's root;
+  // the editor keeps its own beside its registry.
+  if (wxConfigBase* config = CreateEditorConfig(platform::files::GetConfigFolder())) delete wxConfigBase::Set(config);
 
   BuildDeviceArguments();
   CreateManager<CMainOrvaneDevice>("CMainOrvaneDevice", static_cast<int>(m_deviceArgs.size()),

@@ -54,27 +54,21 @@ class CRecordingAlignDlg : public AlignDlg {
   using AlignDlg::m_toggleBtnSelectFace;
 
  protected:
-#define RECORD(handler, Event)            \
-  void handler(Event& event) override { \
-    sCalls.push_back(#handler);           \
-    event.Skip();                         \
-  }
-  RECORD(OnClose, wxCloseEvent)
-  RECORD(OnSize, wxSizeEvent)
-  RECORD(OnSourceAnchorSelected, wxCommandEvent)
-  RECORD(OnSourceAxisSelected, wxCommandEvent)
-  RECORD(OnSourceRevertNormalsChecked, wxCommandEvent)
-  RECORD(OnSourceUseSelectionClick, wxCommandEvent)
-  RECORD(OnTargetAnchorSelected, wxCommandEvent)
-  RECORD(OnTargetAxisSelected, wxCommandEvent)
-  RECORD(OnTargetRevertNormalsChecked, wxCommandEvent)
-  RECORD(OnTargetUseSelectionClick, wxCommandEvent)
-  RECORD(OnEditToggled, wxCommandEvent)
-  RECORD(OnSelectFaceToggled, wxCommandEvent)
-  RECORD(OnValueEnter, wxCommandEvent)
-  RECORD(OnApplyClick, wxCommandEvent)
-  RECORD(OnCloseClick, wxCommandEvent)
-#undef RECORD
+  RECORD_FORM_HANDLER(sCalls, OnClose, wxCloseEvent)
+  RECORD_FORM_HANDLER(sCalls, OnSize, wxSizeEvent)
+  RECORD_FORM_HANDLER(sCalls, OnSourceAnchorSelected, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnSourceAxisSelected, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnSourceRevertNormalsChecked, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnSourceUseSelectionClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnTargetAnchorSelected, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnTargetAxisSelected, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnTargetRevertNormalsChecked, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnTargetUseSelectionClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnEditToggled, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnSelectFaceToggled, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnValueEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnApplyClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnCloseClick, wxCommandEvent)
 };
 
 class AlignDlgGui : public WxGuiTest {

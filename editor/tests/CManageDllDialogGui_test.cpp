@@ -32,22 +32,10 @@ class CRecordingManageDllDialog : public CManageDllDialog {
   using CManageDllDialog::m_listBoxAvailable;
 
  protected:
-  void OnInitDialog(wxInitDialogEvent& event) override {
-    sCalls.push_back("OnInitDialog");
-    event.Skip();
-  }
-  void OnMoveRightClick(wxCommandEvent& event) override {
-    sCalls.push_back("OnMoveRightClick");
-    event.Skip();
-  }
-  void OnMoveLeftClick(wxCommandEvent& event) override {
-    sCalls.push_back("OnMoveLeftClick");
-    event.Skip();
-  }
-  void OnApplyClick(wxCommandEvent& event) override {
-    sCalls.push_back("OnApplyClick");
-    event.Skip();
-  }
+  RECORD_FORM_HANDLER(sCalls, OnInitDialog, wxInitDialogEvent)
+  RECORD_FORM_HANDLER(sCalls, OnMoveRightClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnMoveLeftClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnApplyClick, wxCommandEvent)
 };
 
 class CManageDllDialogGui : public WxGuiTest {

@@ -42,17 +42,11 @@ class CRecordingModelLayout : public ModelLayout {
   using ModelLayout::m_textCtrlPlacer;
 
  protected:
-#define RECORD(handler)                             \
-  void handler(wxCommandEvent& event) override { \
-    sCalls.push_back(#handler);                     \
-    event.Skip();                                   \
-  }
-  RECORD(OnPlacerPrefixDClick)
-  RECORD(OnAddPlacerClick)
-  RECORD(OnAnalyzeClick)
-  RECORD(OnLayoutClick)
-  RECORD(OnApplyClick)
-#undef RECORD
+  RECORD_FORM_HANDLER(sCalls, OnPlacerPrefixDClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnAddPlacerClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnAnalyzeClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnLayoutClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnApplyClick, wxCommandEvent)
 };
 
 class ModelLayoutGui : public WxGuiTest {

@@ -38,26 +38,11 @@ class CRecordingMultiWnd : public wxForms_MultiWndBase {
   using wxForms_MultiWndBase::m_toolBarCamera;
 
  protected:
-  void OnKeyDown(wxKeyEvent& event) override {
-    sCalls.push_back("OnKeyDown");
-    event.Skip();
-  }
-  void OnPageChanged(wxAuiNotebookEvent& event) override {
-    sCalls.push_back("OnPageChanged");
-    event.Skip();
-  }
-  void OnFarClipScroll(wxScrollEvent& event) override {
-    sCalls.push_back("OnFarClipScroll");
-    event.Skip();
-  }
-  void OnFarClipEnter(wxCommandEvent& event) override {
-    sCalls.push_back("OnFarClipEnter");
-    event.Skip();
-  }
-  void OnCameraSettingsClick(wxCommandEvent& event) override {
-    sCalls.push_back("OnCameraSettingsClick");
-    event.Skip();
-  }
+  RECORD_FORM_HANDLER(sCalls, OnKeyDown, wxKeyEvent)
+  RECORD_FORM_HANDLER(sCalls, OnPageChanged, wxAuiNotebookEvent)
+  RECORD_FORM_HANDLER(sCalls, OnFarClipScroll, wxScrollEvent)
+  RECORD_FORM_HANDLER(sCalls, OnFarClipEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sCalls, OnCameraSettingsClick, wxCommandEvent)
 };
 
 class MultiWndBaseGui : public WxGuiTest {

@@ -117,6 +117,14 @@ inline void ExpectControlTree(wxWindow* form, const std::string& top, const std:
   }
 }
 
+// A handler of a recording window: notes its name in `calls` and lets the
+// event go on, as the form's own does.
+#define RECORD_FORM_HANDLER(calls, handler, Event) \
+  void handler(Event& event) override {          \
+    calls.push_back(#handler);                    \
+    event.Skip();                                 \
+  }
+
 // One row of a connect table: the event sent to the source's handler and
 // the name of the form handler that must run for it, once.
 struct SConnectRow {
