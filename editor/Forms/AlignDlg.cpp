@@ -42,21 +42,23 @@ wxBoxSizer* MakeAxisRow(wxWindow* parent, wxChoice*& anchor, wxChoice*& axis, wx
 
 }  // namespace
 
-AlignDlg::AlignDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                   long style)
+AlignDlg::AlignDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style) {
   SetSizeHints(wxDefaultSize, wxDefaultSize);
 
   auto* sizerTop = new wxBoxSizer(wxVERTICAL);
 
   auto* sizerSource = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, "Source Objects"), wxVERTICAL);
-  FormAdd(sizerSource, MakeAxisRow(this, m_choiceSourceAnchor, m_choiceSourceAxis, m_checkBoxSourceRevertNormals), 0,
+  FormAdd(sizerSource,
+          MakeAxisRow(this, m_choiceSourceAnchor, m_choiceSourceAxis, m_checkBoxSourceRevertNormals), 0,
           wxEXPAND, 5);
 
   auto* sizerSourceObjects = new wxBoxSizer(wxHORIZONTAL);
   m_choiceSourceObjects = MakeEmptyChoice(this);
   FormAdd(sizerSourceObjects, m_choiceSourceObjects, 0, wxALL, 5);
-  m_buttonSourceUseSelection = new wxButton(this, wxID_ANY, "Use Selection", wxDefaultPosition, wxDefaultSize, 0);
+  m_buttonSourceUseSelection =
+      new wxButton(this, wxID_ANY, "Use Selection", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(sizerSourceObjects, m_buttonSourceUseSelection, 0, wxALL, 5);
   FormAdd(sizerSource, sizerSourceObjects, 0, wxEXPAND, 5);
 
@@ -67,28 +69,34 @@ AlignDlg::AlignDlg(wxWindow* parent, wxWindowID id, const wxString& title, const
   FormAdd(sizerTop, sizerSource, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
   auto* sizerTarget = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, "Target Objects"), wxVERTICAL);
-  FormAdd(sizerTarget, MakeAxisRow(this, m_choiceTargetAnchor, m_choiceTargetAxis, m_checkBoxTargetRevertNormals), 1,
+  FormAdd(sizerTarget,
+          MakeAxisRow(this, m_choiceTargetAnchor, m_choiceTargetAxis, m_checkBoxTargetRevertNormals), 1,
           wxEXPAND, 5);
 
   auto* sizerTargetObject = new wxBoxSizer(wxHORIZONTAL);
-  m_textCtrlTargetObject = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+  m_textCtrlTargetObject =
+      new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
   FormAdd(sizerTargetObject, m_textCtrlTargetObject, 0, wxALL, 5);
-  m_buttonTargetUseSelection = new wxButton(this, wxID_ANY, "Use Selection", wxDefaultPosition, wxDefaultSize, 0);
+  m_buttonTargetUseSelection =
+      new wxButton(this, wxID_ANY, "Use Selection", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(sizerTargetObject, m_buttonTargetUseSelection, 0, wxALL, 5);
   m_toggleBtnEdit = new wxToggleButton(this, wxID_ANY, "Edit", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(sizerTargetObject, m_toggleBtnEdit, 0, wxALL, 5);
-  m_toggleBtnSelectFace = new wxToggleButton(this, wxID_ANY, "Select face", wxDefaultPosition, wxDefaultSize, 0);
+  m_toggleBtnSelectFace =
+      new wxToggleButton(this, wxID_ANY, "Select face", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(sizerTargetObject, m_toggleBtnSelectFace, 0, wxALL, 5);
   FormAdd(sizerTarget, sizerTargetObject, 0, wxALL | wxEXPAND, 5);
 
   auto* sizerTargetValues = new wxBoxSizer(wxHORIZONTAL);
-  m_staticTextDistance = new wxStaticText(this, wxID_ANY, "Distance \nto plane:", wxDefaultPosition, wxDefaultSize, 0);
+  m_staticTextDistance =
+      new wxStaticText(this, wxID_ANY, "Distance \nto plane:", wxDefaultPosition, wxDefaultSize, 0);
   m_staticTextDistance->Wrap(-1);
   FormAdd(sizerTargetValues, m_staticTextDistance, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   m_textCtrlDistance = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, 0);
   m_textCtrlDistance->SetMaxLength(10);
   FormAdd(sizerTargetValues, m_textCtrlDistance, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  m_staticTextRotation = new wxStaticText(this, wxID_ANY, "Rotation (deg):", wxDefaultPosition, wxDefaultSize, 0);
+  m_staticTextRotation =
+      new wxStaticText(this, wxID_ANY, "Rotation (deg):", wxDefaultPosition, wxDefaultSize, 0);
   m_staticTextRotation->Wrap(-1);
   FormAdd(sizerTargetValues, m_staticTextRotation, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   m_textCtrlRotation = new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, 0);
@@ -138,12 +146,12 @@ AlignDlg::AlignDlg(wxWindow* parent, wxWindowID id, const wxString& title, const
                         wxCommandEventHandler(AlignDlg::OnSelectFaceToggled), this);
   // The value texts have no wxTE_PROCESS_ENTER; their rows are made all the
   // same, for a derived window that turns it on.
-  m_connections.Connect(m_textCtrlDistance, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(AlignDlg::OnValueEnter),
-                        this);
-  m_connections.Connect(m_textCtrlRotation, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(AlignDlg::OnValueEnter),
-                        this);
-  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(AlignDlg::OnApplyClick),
-                        this);
-  m_connections.Connect(m_buttonClose, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(AlignDlg::OnCloseClick),
-                        this);
+  m_connections.Connect(m_textCtrlDistance, wxEVT_COMMAND_TEXT_ENTER,
+                        wxCommandEventHandler(AlignDlg::OnValueEnter), this);
+  m_connections.Connect(m_textCtrlRotation, wxEVT_COMMAND_TEXT_ENTER,
+                        wxCommandEventHandler(AlignDlg::OnValueEnter), this);
+  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(AlignDlg::OnApplyClick), this);
+  m_connections.Connect(m_buttonClose, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(AlignDlg::OnCloseClick), this);
 }

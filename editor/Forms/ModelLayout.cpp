@@ -26,15 +26,16 @@ ModelLayout::ModelLayout(wxWindow* parent, wxWindowID id, const wxString& title,
   FormAdd(sizerModel, m_staticTextModel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   // The text field beside the browse button on every platform, as the
   // default style gives it where the tool was first made.
-  m_filePickerModel = new wxFilePickerCtrl(this, wxID_ANY, wxEmptyString, "Select a file", "*.bdae",
-                                           wxDefaultPosition, wxDefaultSize,
-                                           wxFLP_USE_TEXTCTRL | wxFLP_OPEN | wxFLP_FILE_MUST_EXIST);
+  m_filePickerModel =
+      new wxFilePickerCtrl(this, wxID_ANY, wxEmptyString, "Select a file", "*.bdae", wxDefaultPosition,
+                           wxDefaultSize, wxFLP_USE_TEXTCTRL | wxFLP_OPEN | wxFLP_FILE_MUST_EXIST);
   FormAdd(sizerModel, m_filePickerModel, 0, wxALL, 5);
   FormAdd(sizerLeft, sizerModel, 0, wxEXPAND, 5);
 
   auto* sizerPlacers = new wxBoxSizer(wxVERTICAL);
   auto* sizerPrefix = new wxBoxSizer(wxVERTICAL);
-  m_staticTextPlacerPrefix = new wxStaticText(this, wxID_ANY, "Placer Prefix", wxDefaultPosition, wxDefaultSize, 0);
+  m_staticTextPlacerPrefix =
+      new wxStaticText(this, wxID_ANY, "Placer Prefix", wxDefaultPosition, wxDefaultSize, 0);
   m_staticTextPlacerPrefix->Wrap(-1);
   FormAdd(sizerPrefix, m_staticTextPlacerPrefix, 0, wxALL, 5);
   m_listBoxPlacerPrefix = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
@@ -85,6 +86,6 @@ ModelLayout::ModelLayout(wxWindow* parent, wxWindowID id, const wxString& title,
                         wxCommandEventHandler(ModelLayout::OnAnalyzeClick), this);
   m_connections.Connect(m_buttonLayout, wxEVT_COMMAND_BUTTON_CLICKED,
                         wxCommandEventHandler(ModelLayout::OnLayoutClick), this);
-  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ModelLayout::OnApplyClick),
-                        this);
+  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ModelLayout::OnApplyClick), this);
 }

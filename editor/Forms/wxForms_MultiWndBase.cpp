@@ -17,8 +17,8 @@ constexpr char kFarClipTip[] = "Distance to far clipping plane (meters)";
 
 // The nine scroll events of a slider, in the order they are connected.
 const wxEventType kScrollEvents[] = {
-    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
-    wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+    wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+    wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
 };
 
@@ -39,12 +39,14 @@ wxForms_MultiWndBase::wxForms_MultiWndBase(wxWindow* parent, wxWindowID id, cons
       new wxSlider(m_toolBarCamera, wxID_ANY, 50, 0, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
   m_sliderFarClip->SetToolTip(kFarClipTip);
   m_toolBarCamera->AddControl(m_sliderFarClip, wxEmptyString);
-  m_textCtrlFarClip = new wxTextCtrl(m_toolBarCamera, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+  m_textCtrlFarClip =
+      new wxTextCtrl(m_toolBarCamera, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
   m_textCtrlFarClip->SetToolTip(kFarClipTip);
   m_toolBarCamera->AddControl(m_textCtrlFarClip, wxEmptyString);
   // The program's compiled-in glyph stands for the resource image.
-  m_bitmapButtonCameraSettings = new wxBitmapButton(m_toolBarCamera, wxID_ANY, GetBitmapResource("camera_settings"),
-                                                    wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+  m_bitmapButtonCameraSettings =
+      new wxBitmapButton(m_toolBarCamera, wxID_ANY, GetBitmapResource("camera_settings"), wxDefaultPosition,
+                         wxDefaultSize, wxBU_AUTODRAW);
   m_toolBarCamera->AddControl(m_bitmapButtonCameraSettings, wxEmptyString);
   m_toolBarCamera->Realize();
   FormAdd(sizerTop, m_toolBarCamera, 0, wxEXPAND, 5);
@@ -54,9 +56,11 @@ wxForms_MultiWndBase::wxForms_MultiWndBase(wxWindow* parent, wxWindowID id, cons
   m_connections.ConnectOwn(this, wxEVT_KEY_DOWN, wxKeyEventHandler(wxForms_MultiWndBase::OnKeyDown));
   m_connections.Connect(m_notebookEditors, wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED,
                         wxAuiNotebookEventHandler(wxForms_MultiWndBase::OnPageChanged), this);
-  m_connections.Connect(m_notebookEditors, wxEVT_KEY_DOWN, wxKeyEventHandler(wxForms_MultiWndBase::OnKeyDown), this);
+  m_connections.Connect(m_notebookEditors, wxEVT_KEY_DOWN, wxKeyEventHandler(wxForms_MultiWndBase::OnKeyDown),
+                        this);
   for (const wxEventType type : kScrollEvents)
-    m_connections.Connect(m_sliderFarClip, type, wxScrollEventHandler(wxForms_MultiWndBase::OnFarClipScroll), this);
+    m_connections.Connect(m_sliderFarClip, type, wxScrollEventHandler(wxForms_MultiWndBase::OnFarClipScroll),
+                          this);
   m_connections.Connect(m_textCtrlFarClip, wxEVT_COMMAND_TEXT_ENTER,
                         wxCommandEventHandler(wxForms_MultiWndBase::OnFarClipEnter), this);
   m_connections.Connect(m_bitmapButtonCameraSettings, wxEVT_COMMAND_BUTTON_CLICKED,

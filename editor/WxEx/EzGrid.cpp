@@ -6,11 +6,13 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(EzGrid, wxGrid)
   EVT_GRID_CELL_LEFT_CLICK(EzGrid::OnCellLeftClick)
   EVT_GRID_RANGE_SELECTING(EzGrid::OnRangeSelect)
   EVT_GRID_RANGE_SELECTED(EzGrid::OnRangeSelect)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 EzGrid::EzGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                const wxString& name)
@@ -78,7 +80,8 @@ void wxGridCellChoiceRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc
   int rows = 1;
   int cols = 1;
   attr.GetSize(&rows, &cols);
-  const wxRect button(rect.x + rect.width - kButton, rect.y + 1, kButton, rows == 1 ? rect.height - 2 : kButton);
+  const wxRect button(rect.x + rect.width - kButton, rect.y + 1, kButton,
+                      rows == 1 ? rect.height - 2 : kButton);
 
   SetTextColoursAndFont(grid, attr, dc, isSelected);
   int hAlign = wxALIGN_LEFT;

@@ -10,7 +10,8 @@
 class EzGrid : public wxGrid {
  public:
   EzGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-         const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS, const wxString& name = wxGridNameStr);
+         const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS,
+         const wxString& name = wxGridNameStr);
   // Writes "column0", "column1", ... with the column widths in pixels at the
   // configuration's current path.
   ~EzGrid() override;

@@ -107,7 +107,8 @@ TEST_F(AlignDlgGui, BuildsItsControlTree) {
       {2, "wxToggleButton \"Edit\"", f.m_toggleBtnEdit, 0, wxALL, 5},
       {2, "wxToggleButton \"Select face\"", f.m_toggleBtnSelectFace, 0, wxALL, 5},
       {1, "box H", nullptr, 0, wxEXPAND, 5},
-      {2, "wxStaticText \"Distance \nto plane:\"", f.m_staticTextDistance, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5},
+      {2, "wxStaticText \"Distance \nto plane:\"", f.m_staticTextDistance, 0, wxALL | wxALIGN_CENTER_VERTICAL,
+       5},
       {2, "wxTextCtrl", f.m_textCtrlDistance, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5},
       {2, "wxStaticText \"Rotation (deg):\"", f.m_staticTextRotation, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5},
       {2, "wxTextCtrl", f.m_textCtrlRotation, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5},
@@ -147,9 +148,9 @@ TEST_F(AlignDlgGui, EverySixteenRowsReachTheirFifteenHandlers) {
   lanthorn::test::ExpectConnectTable(rows, sCalls);
   // The controls without a row reach no handler.
   const size_t called = sCalls.size();
-  for (wxWindow* silent : std::vector<wxWindow*>{f.m_choiceSourceObjects, f.m_radioBoxSourceAlign,
-                                                 f.m_radioBoxTargetAlign, f.m_textCtrlTargetObject,
-                                                 f.m_toggleBtnApplyContinuously}) {
+  for (wxWindow* silent :
+       std::vector<wxWindow*>{f.m_choiceSourceObjects, f.m_radioBoxSourceAlign, f.m_radioBoxTargetAlign,
+                              f.m_textCtrlTargetObject, f.m_toggleBtnApplyContinuously}) {
     for (wxEventType type : {wxEVT_COMMAND_CHOICE_SELECTED, wxEVT_COMMAND_RADIOBOX_SELECTED,
                              wxEVT_COMMAND_TEXT_ENTER, wxEVT_COMMAND_TOGGLEBUTTON_CLICKED}) {
       std::unique_ptr<wxEvent> event = lanthorn::test::MakeEvent(type, silent);

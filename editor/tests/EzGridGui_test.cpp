@@ -24,8 +24,8 @@
 
 namespace {
 
-using lanthorn::test::PumpUntil;
 using ezgrid::wxGridCellChoiceRenderer;
+using lanthorn::test::PumpUntil;
 
 class EzGridGui : public WxGuiTest {
  protected:
@@ -220,7 +220,8 @@ TEST_F(EzGridGui, AClickInColumnZeroOnASelectedCellEndsSelecting) {
     // The user's select-all, a click on the corner label, as well.
     mGrid->ClearSelection();
     wxWindow* corner = mGrid->GetGridCornerLabelWindow();
-    Click(corner, corner->ClientToScreen(wxPoint(corner->GetClientSize().x / 2, corner->GetClientSize().y / 2)));
+    Click(corner,
+          corner->ClientToScreen(wxPoint(corner->GetClientSize().x / 2, corner->GetClientSize().y / 2)));
     EXPECT_EQ(mGrid->IsSelection(), c.selectsAfter);
     if (!c.selectsAfter) SaveScreenshot(mFrame.get(), "EzGridNoSelectionGui.png");
   }
@@ -238,7 +239,7 @@ std::ostream& operator<<(std::ostream& out, const SRgb& c) {
 }
 SRgb Rgb(const wxColour& c) { return {c.Red(), c.Green(), c.Blue()}; }
 
-const wxColour kOutside(0, 0, 255);    // the bitmap around the cell
+const wxColour kOutside(0, 0, 255);     // the bitmap around the cell
 const wxColour kCellBack(255, 255, 0);  // the cell's background
 
 // A cell drawn at (5, 5) into a 70 x 50 bitmap filled with kOutside.
@@ -308,7 +309,7 @@ TEST_F(ChoiceRendererGui, ATinyCellDrawsNoButton) {
 
 struct SButtonCase {
   const char* name;
-  int row;          // 0: one row; 1: spans two rows
+  int row;  // 0: one row; 1: spans two rows
   int cellHeight;
   int buttonHeight;
 };

@@ -27,7 +27,6 @@ std::vector<std::string> sCalls;
 
 class CRecordingModelLayout : public ModelLayout {
  public:
-  using ModelLayout::ModelLayout;
   using ModelLayout::m_buttonAddPlacer;
   using ModelLayout::m_buttonAnalyze;
   using ModelLayout::m_buttonApply;
@@ -40,6 +39,7 @@ class CRecordingModelLayout : public ModelLayout {
   using ModelLayout::m_staticTextPlacerPrefix;
   using ModelLayout::m_staticTextPlacers;
   using ModelLayout::m_textCtrlPlacer;
+  using ModelLayout::ModelLayout;
 
  protected:
   RECORD_FORM_HANDLER(sCalls, OnPlacerPrefixDClick, wxCommandEvent)
@@ -126,9 +126,9 @@ TEST_F(ModelLayoutGui, OpensOnTopWithTwoPrefixesAndNothingChosen) {
 TEST_F(ModelLayoutGui, OnlyThePrefixListAndThePropertyGridGrow) {
   auto form = std::make_unique<CRecordingModelLayout>(nullptr, wxID_ANY, "Model Layout", wxPoint(0, 0));
   CRecordingModelLayout& f = *form;
-  const std::vector<wxWindow*> fixed = {f.m_staticTextModel, f.m_filePickerModel, f.m_staticTextPlacerPrefix,
-                                        f.m_staticTextPlacer, f.m_textCtrlPlacer, f.m_buttonAddPlacer,
-                                        f.m_buttonAnalyze, f.m_buttonLayout, f.m_buttonApply};
+  const std::vector<wxWindow*> fixed = {f.m_staticTextModel,  f.m_filePickerModel, f.m_staticTextPlacerPrefix,
+                                        f.m_staticTextPlacer, f.m_textCtrlPlacer,  f.m_buttonAddPlacer,
+                                        f.m_buttonAnalyze,    f.m_buttonLayout,    f.m_buttonApply};
   std::vector<wxSize> fixedSizes;
   for (wxWindow* window : fixed) fixedSizes.push_back(window->GetSize());
   const wxSize list = f.m_listBoxPlacerPrefix->GetSize();

@@ -30,12 +30,12 @@ constexpr char kFarClipTip[] = "Distance to far clipping plane (meters)";
 
 class CRecordingMultiWnd : public wxForms_MultiWndBase {
  public:
-  using wxForms_MultiWndBase::wxForms_MultiWndBase;
   using wxForms_MultiWndBase::m_bitmapButtonCameraSettings;
   using wxForms_MultiWndBase::m_notebookEditors;
   using wxForms_MultiWndBase::m_sliderFarClip;
   using wxForms_MultiWndBase::m_textCtrlFarClip;
   using wxForms_MultiWndBase::m_toolBarCamera;
+  using wxForms_MultiWndBase::wxForms_MultiWndBase;
 
  protected:
   RECORD_FORM_HANDLER(sCalls, OnKeyDown, wxKeyEvent)
@@ -63,7 +63,8 @@ TEST_F(MultiWndBaseGui, BuildsItsControlTreeAndConnectsItsRows) {
   };
   lanthorn::test::ExpectControlTree(form.get(), "box V", tree);
   // The slider, the field and the button on the toolbar, in this order.
-  const std::vector<wxControl*> controls = {f.m_sliderFarClip, f.m_textCtrlFarClip, f.m_bitmapButtonCameraSettings};
+  const std::vector<wxControl*> controls = {f.m_sliderFarClip, f.m_textCtrlFarClip,
+                                            f.m_bitmapButtonCameraSettings};
   ASSERT_EQ(f.m_toolBarCamera->GetToolsCount(), controls.size());
   for (size_t i = 0; i < controls.size(); ++i) {
     const wxToolBarToolBase* tool = f.m_toolBarCamera->GetToolByPos(static_cast<int>(i));
@@ -79,9 +80,9 @@ TEST_F(MultiWndBaseGui, BuildsItsControlTreeAndConnectsItsRows) {
       {f.m_notebookEditors, wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED, "OnPageChanged"},
       {f.m_notebookEditors, wxEVT_KEY_DOWN, "OnKeyDown"},
   };
-  for (wxEventType scroll : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                             wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                             wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+  for (wxEventType scroll : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                             wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                             wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
     rows.push_back({f.m_sliderFarClip, scroll, "OnFarClipScroll"});
   rows.push_back({f.m_textCtrlFarClip, wxEVT_COMMAND_TEXT_ENTER, "OnFarClipEnter"});
   rows.push_back({f.m_bitmapButtonCameraSettings, wxEVT_COMMAND_BUTTON_CLICKED, "OnCameraSettingsClick"});
@@ -144,7 +145,8 @@ TEST_F(MultiWndBaseGui, APageChangeReachesOnPageChangedOnce) {
   int index = -1;
   ASSERT_TRUE(f.m_notebookEditors->FindTab(f.m_notebookEditors->GetPage(0), &tabs, &index));
   // The tabs have their places once they are drawn.
-  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return tabs->IsShownOnScreen() && tabs->GetPage(index).rect.width > 0; }));
+  ASSERT_TRUE(lanthorn::test::PumpUntil(
+      [&] { return tabs->IsShownOnScreen() && tabs->GetPage(index).rect.width > 0; }));
   const wxRect tab = tabs->GetPage(index).rect;
   const wxPoint target = tabs->ClientToScreen(tab.GetPosition() + wxPoint(tab.width / 2, tab.height / 2));
   wxUIActionSimulator mouse;

@@ -95,7 +95,8 @@ inline void WalkSizer(wxSizer* sizer, int depth, std::vector<SBuiltItem>& items)
 }
 
 // The form's top sizer is `top` ("box V" and so on) and holds `expected`.
-inline void ExpectControlTree(wxWindow* form, const std::string& top, const std::vector<SFormItem>& expected) {
+inline void ExpectControlTree(wxWindow* form, const std::string& top,
+                              const std::vector<SFormItem>& expected) {
   wxSizer* sizer = form->GetSizer();
   ASSERT_NE(sizer, nullptr);
   EXPECT_EQ(DescribeSizer(sizer), top);
@@ -120,9 +121,9 @@ inline void ExpectControlTree(wxWindow* form, const std::string& top, const std:
 // A handler of a recording window: notes its name in `calls` and lets the
 // event go on, as the form's own does.
 #define RECORD_FORM_HANDLER(calls, handler, Event) \
-  void handler(Event& event) override {          \
-    calls.push_back(#handler);                    \
-    event.Skip();                                 \
+  void handler(Event& event) override {            \
+    calls.push_back(#handler);                     \
+    event.Skip();                                  \
   }
 
 // One row of a connect table: the event sent to the source's handler and
