@@ -1,6 +1,7 @@
 // The align tool's dialog form as built on screen: its control tree and
 // connect table against the built window, its fixed size and centring, the
 // initial state of its controls, and typing into its value texts.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "Forms/AlignDlg.h"
@@ -194,6 +196,27 @@ TEST_F(AlignDlgGui, OpensCentredAtItsSizeWithEverythingReleased) {
   }
   SaveScreenshot(form.get(), "AlignDlgCentredGui.png");
   EXPECT_EQ(form->GetSize(), wxSize(416, 412));
+}
+
+// The close button carries wxID_OK: its click, through the display, reaches
+// OnCloseClick and then the dialog's own OK handling, which ends it.
+TEST_F(AlignDlgGui, CloseEndsTheDialogAsOk) {
+  auto form = std::make_unique<CRecordingAlignDlg>(nullptr, wxID_ANY, "Align Tool", wxPoint(0, 0));
+  wxButton* close = form->m_buttonClose;
+  // Should the click go astray, the dialog ends as cancelled after a while.
+  wxTimer fallback;
+  fallback.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { form->EndModal(wxID_CANCEL); });
+  fallback.StartOnce(20000);
+  form->CallAfter([&] {
+    ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return close->IsShownOnScreen(); }));
+    const wxPoint at = close->ClientToScreen(wxPoint(close->GetClientSize().x / 2, close->GetClientSize().y / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return wxGetMousePosition() == at; }));
+    mouse.MouseClick();
+  });
+  EXPECT_EQ(form->ShowModal(), wxID_OK);
+  EXPECT_EQ(std::count(sCalls.begin(), sCalls.end(), "OnCloseClick"), 1);
 }
 
 // At most ten characters reach either value text, typed on the keyboard.

@@ -31,12 +31,17 @@ class EzGridGui : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
+    // Grids write their column widths when they go: into a file of the test.
+    mConfigured = true;
+    mPreviousConfig = wxConfigBase::Set(new wxFileConfig(
+        "", "", (mConfigFolder.path() / "grids.conf").string(), "", wxCONFIG_USE_LOCAL_FILE));
     mFrame = std::make_unique<wxFrame>(nullptr, wxID_ANY, "EzGridGui", wxPoint(0, 0), wxSize(600, 400));
     mGrid = new EzGrid(mFrame.get(), wxID_ANY);
     mGrid->CreateGrid(4, 3);
   }
   void TearDown() override {
     mFrame.reset();
+    if (mConfigured) delete wxConfigBase::Set(mPreviousConfig);
     StopWindows();
   }
 
@@ -67,6 +72,9 @@ class EzGridGui : public WxGuiTest {
     window->Unbind(wxEVT_LEFT_UP, seen);
   }
 
+  lanthorn::test::ScopedTempDir mConfigFolder{"lanthorn-ezgrid"};
+  bool mConfigured = false;
+  wxConfigBase* mPreviousConfig = nullptr;
   std::unique_ptr<wxFrame> mFrame;
   EzGrid* mGrid = nullptr;
 };
@@ -104,10 +112,10 @@ TEST_F(EzGridGui, LeavesItsColumnWidthsInTheConfiguration) {
     const char* name;
     std::vector<int> widths;
   } cases[] = {{"three columns", {80, 120, 40}}, {"no columns", {}}};
-  lanthorn::test::ScopedTempDir folder("lanthorn-ezgrid");
+  const std::filesystem::path& folder = mConfigFolder.path();
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* config = new wxFileConfig("", "", (folder.path() / (std::string(c.name) + ".conf")).string(), "",
+    auto* config = new wxFileConfig("", "", (folder / (std::string(c.name) + ".conf")).string(), "",
                                     wxCONFIG_USE_LOCAL_FILE);
     wxConfigBase* previous = wxConfigBase::Set(config);
     auto* grid = new EzGrid(mFrame.get(), wxID_ANY);
@@ -165,11 +173,27 @@ TEST_F(EzGridGui, OneClickEditsTheCellAndHandsTheClickToItsEditor) {
     mGrid->SetGridCursor(0, 0);
     handed = wxPoint(-7, -7);
     const wxPoint at = CellCentre(c.row, c.col);
-    Click(at);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    int presses = 0;
+    auto pressed = [&](wxMouseEvent& event) {
+      ++presses;
+      event.Skip();
+    };
+    mGrid->GetGridWindow()->Bind(wxEVT_LEFT_DOWN, pressed);
+    mouse.MouseDown();
+    EXPECT_TRUE(PumpUntil([&] { return presses > 0; }));
+    mGrid->GetGridWindow()->Unbind(wxEVT_LEFT_DOWN, pressed);
+    // Current on the press, edited on the release.
     EXPECT_EQ(mGrid->GetGridCursorRow(), c.row);
     EXPECT_EQ(mGrid->GetGridCursorCol(), c.col);
-    EXPECT_TRUE(PumpUntil([&] { return mGrid->IsCellEditControlShown(); }));
+    EXPECT_FALSE(mGrid->IsCellEditControlShown());
     EXPECT_EQ(handed, c.handsTheClick ? at : wxPoint(-7, -7));
+    mouse.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] { return mGrid->IsCellEditControlShown(); }));
+    EXPECT_EQ(mGrid->GetGridCursorRow(), c.row);
+    EXPECT_EQ(mGrid->GetGridCursorCol(), c.col);
   }
   SaveScreenshot(mFrame.get(), "EzGridEditingGui.png");
 }
@@ -328,6 +352,10 @@ TEST_F(ChoiceRendererGui, TheButtonAndItsArrowSitAtTheRightEdge) {
     for (int y = button.GetBottom() + 1; y <= cell.GetBottom(); ++y)
       EXPECT_EQ(drawn.At(button.x + 8, y), Rgb(kCellBack)) << y;
     EXPECT_EQ(drawn.At(button.x - 1, button.y + 8), Rgb(kCellBack));
+    // The face along the top and down the left edge.
+    const SRgb face = Rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    EXPECT_EQ(drawn.At(button.x + 8, button.y), face);
+    EXPECT_EQ(drawn.At(button.x, button.y + 8), face);
     // The frame's dark bottom and right lines.
     EXPECT_EQ(drawn.CountInRow(button.GetBottom(), button.x, button.GetRight(), dark), 17);
     for (int y = button.y; y <= button.GetBottom(); ++y) EXPECT_EQ(drawn.At(button.GetRight(), y), dark) << y;
