@@ -24,7 +24,9 @@ class CFormConnections {
   CFormConnections(const CFormConnections&) = delete;
   CFormConnections& operator=(const CFormConnections&) = delete;
 
-  // A row of a control: the control's Connect with the form as the sink.
+  // A row of a control: the control's Connect with the form as the sink. The
+  // Enter row of a text control without wxTE_PROCESS_ENTER, which the
+  // toolkit refuses, is made on the form for the control's id.
   void Connect(wxEvtHandler* control, wxEventType type, wxObjectEventFunction handler, wxEvtHandler* form);
   // A row of the form's own events: the form's Connect without a sink, so
   // that the form dispatches to its own handler.

@@ -210,6 +210,34 @@ TEST_F(FormBaseGui, DestructionDisconnectsBeforeTheControlsGo) {
   EXPECT_EQ(calls, 1);
 }
 
+// The toolkit refuses an Enter row on a text control without
+// wxTE_PROCESS_ENTER: the row is made on the form, reached by the text's
+// Enter on its way up, and undone with the table.
+TEST_F(FormBaseGui, AnEnterRowOfATextWithoutProcessEnterGoesThroughTheForm) {
+  struct CEnterFrame : wxFrame {
+    CEnterFrame() : wxFrame(nullptr, wxID_ANY, "FormBaseEnterGui") {}
+    void OnEnter(wxCommandEvent&) { ++calls; }
+    int calls = 0;
+  };
+  auto frame = std::make_unique<CEnterFrame>();
+  auto* panel = new wxWindow(frame.get(), wxID_ANY);
+  auto* text = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0);
+  auto* other = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0);
+  {
+    CFormConnections connections;
+    connections.Connect(text, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(CEnterFrame::OnEnter), frame.get());
+    wxCommandEvent enter(wxEVT_COMMAND_TEXT_ENTER);
+    Send(text, enter);
+    EXPECT_EQ(frame->calls, 1);
+    wxCommandEvent elsewhere(wxEVT_COMMAND_TEXT_ENTER);
+    Send(other, elsewhere);
+    EXPECT_EQ(frame->calls, 1);
+  }
+  wxCommandEvent enter(wxEVT_COMMAND_TEXT_ENTER);
+  Send(text, enter);
+  EXPECT_EQ(frame->calls, 1);
+}
+
 TEST_F(FormBaseGui, FixedSizeIsKeptAndAFittedFormTakesItsSizersSize) {
   auto fixed = std::make_unique<CRecordingWindow>(nullptr, wxSize(420, 300));
   EXPECT_EQ(fixed->GetSize(), wxSize(420, 300));
