@@ -225,7 +225,8 @@ TEST_F(FormBaseGui, AnEnterRowOfATextWithoutProcessEnterGoesThroughTheForm) {
   auto* other = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0);
   {
     CFormConnections connections;
-    connections.Connect(text, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(CEnterFrame::OnEnter), frame.get());
+    connections.Connect(text, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(CEnterFrame::OnEnter),
+                        frame.get());
     wxCommandEvent enter(wxEVT_COMMAND_TEXT_ENTER);
     Send(text, enter);
     EXPECT_EQ(frame->calls, 1);
