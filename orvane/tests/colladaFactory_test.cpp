@@ -14,6 +14,7 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CDelegatingColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -90,6 +91,11 @@ TEST(ColladaFactory, VirtualOperationsFollowTheTableOrder) {
   EXPECT_EQ(slotOf(&F::createRootSceneNode), 44u + 1u);
   EXPECT_EQ(slotOf(&F::findLightSceneNode), 59u + 1u);
   EXPECT_EQ(slotOf(&F::findLightSceneNodeAlt), 60u + 1u);
+}
+
+// The delegating factory's own hook comes after the interface's 64 hooks.
+TEST(ColladaFactory, TheDelegatingFactorysOwnHookFollowsTheInterfaces) {
+  EXPECT_EQ(slotOf(&collada::CDelegatingColladaFactory::createMaterialVertexAttributeMapHeld), 64u + 2u);
 }
 
 // A document with materials over effects, images, and an animator record.
