@@ -401,27 +401,30 @@ TEST_F(ColladaConstructTest, ControllersAreBuiltByTheirType) {
 
 
 TEST_F(ColladaConstructTest, GeometryInstanceBuildsTheEngineMeshWithMaterialsAndAttributeMaps) {
-  // A mesh of two groups over a 16-byte vertex of one position.
+  // A mesh of two groups over a vertex of a position and a normal.
   bdae::DocumentWriter doc;
   bdae::MeshDescription description;
-  description.sources = {{12, 0, 6, 3}};
+  description.sources = {{24, 0, 6, 3}, {24, 12, 6, 3}};
   bdae::MeshGroup first;
+  first.sources[1] = 1;
   first.lastVertex = 2;
   first.indexCount = 3;
   first.indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2}), false);
   bdae::MeshGroup second = first;
   second.indexChunk = doc.rawChunk(bdae::Indices16({2, 1, 0}), false);
   description.groups = {first, second};
-  description.vertexChunk = doc.rawChunk(bdae::Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), false);
+  description.vertexChunk =
+      doc.rawChunk(bdae::Floats({0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1}), false);
   doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "geometry-a", "Geometry A",
                bdae::DescribedMeshChunk(doc, description, false));
   doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect-a");
   const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
   doc.material(materials, "material-a", 0, "", "#effect-a");
   doc.material(materials.at(format::kMaterialSize), "material-b", -2);
-  // Buffer 0 reads position (attribute 0) from stream 0 in technique "T".
+  // In technique "T" buffer 0 feeds attribute 0 from the position stream
+  // (semantic 0) and attribute 5 from the normal stream (semantic 15).
   bdae::MaterialBinding lit = Bound(0);
-  lit.sections.push_back({format::kVertexInputFamily35, {{"T", {{0x0000}}}}});
+  lit.sections.push_back({format::kVertexInputFamily35, {{"T", {{0x0000, 0x050F}}}}});
   const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
   const bdae::Place node = doc.visualScene(scenes, "scene", 1);
   doc.node(node, "holder", "Holder");
@@ -442,6 +445,11 @@ TEST_F(ColladaConstructTest, GeometryInstanceBuildsTheEngineMeshWithMaterialsAnd
   EXPECT_STREQ(built->getMaterial(1)->getMaterialRenderer()->getName(), "Material PinkWireFrame");
   ASSERT_TRUE(built->getMaterialVertexAttributeMap(0));
   EXPECT_EQ(built->getMaterialVertexAttributeMap(0)->getMaterialRenderer(), built->getMaterial(0)->getMaterialRenderer());
+  // The buffer's streams: position first, then the normal.
+  const video::CMaterialVertexAttributeMapPtr map = built->getMaterialVertexAttributeMap(0);
+  EXPECT_EQ(map->getStreamIndex(0, video::EVA_POSITION), 0);
+  EXPECT_EQ(map->getStreamIndex(0, 5), 1);
+  EXPECT_EQ(map->getStreamIndex(0, video::EVA_NORMAL), video::CMaterialVertexAttributeMap::UNUSED);
   // No vertex-input section: no map.
   EXPECT_FALSE(built->getMaterialVertexAttributeMap(1));
   driver->getTextureManager()->removeAll();

@@ -14,6 +14,7 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CDelegatingColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -24,6 +25,7 @@
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/CVertexStreams.h"
 #include "resArena.h"
 #include "textureTestSupport.h"
 #include "typedNullDriver.h"
@@ -89,6 +91,11 @@ TEST(ColladaFactory, VirtualOperationsFollowTheTableOrder) {
   EXPECT_EQ(slotOf(&F::createRootSceneNode), 44u + 1u);
   EXPECT_EQ(slotOf(&F::findLightSceneNode), 59u + 1u);
   EXPECT_EQ(slotOf(&F::findLightSceneNodeAlt), 60u + 1u);
+}
+
+// The delegating factory's own hook comes after the interface's 64 hooks.
+TEST(ColladaFactory, TheDelegatingFactorysOwnHookFollowsTheInterfaces) {
+  EXPECT_EQ(slotOf(&collada::CDelegatingColladaFactory::createMaterialVertexAttributeMapHeld), 64u + 2u);
 }
 
 // A document with materials over effects, images, and an animator record.
@@ -208,13 +215,11 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   } standIns[] = {
       {"createSkinnedMeshSceneNode", [&] { return !factory.createSkinnedMeshSceneNode(database, mesh, nullptr); }},
       {"createModularMeshSceneNode", [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
-      {"createCameraSceneNode", [&] { return !factory.createCameraSceneNode(database, record); }},
       {"createBillboardSceneNode", [&] { return !factory.createBillboardSceneNode(database, record); }},
       {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
       {"createMorphingMesh", [&] { return !factory.createMorphingMesh(database, mDriver.get(), record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createAnimator", [&] { return !factory.createAnimator(database); }},
-      {"createIKSolver", [&] { return !factory.createIKSolver(database, record); }},
       {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
       {"createParticleSystemSceneNode",
        [&] { return !factory.createParticleSystemSceneNode(database, record, mDriver.get(), nullptr, nullptr); }},
@@ -328,14 +333,15 @@ TEST_F(ColladaFactoryTest, ImageIsLookedUpBesideTheDocumentThenByItsOwnPath) {
 
 // A scene node "holder" with one geometry instance whose one binding has
 // four vertex-input sections, each feeding a different attribute from a
-// different stream, for a renderer of technique "T" (one pass). A technique
-// "missing" the renderer lacks feeds attribute 9 in every section.
+// stream of a different semantic, for a renderer of technique "T" (one
+// pass). A technique "missing" the renderer lacks feeds attribute 9 in every
+// section.
 std::string VertexInputDocument(ColladaFactoryTest& test, const std::string& name) {
   bdae::DocumentWriter doc;
   const bdae::Place materials = doc.library(format::kRootMaterials, 1, format::kMaterialSize);
   doc.material(materials, "material-a", -2);
   bdae::MaterialBinding binding;
-  // Section -> element (high byte the attribute, low byte the stream).
+  // Section -> element (high byte the attribute, low byte the stream's semantic).
   const std::pair<u32, u16> sections[] = {{format::kVertexInputFamily67, 0x0105},
                                           {format::kVertexInputFamily02, 0x0206},
                                           {format::kVertexInputFamily35, 0x0307},
@@ -348,6 +354,14 @@ std::string VertexInputDocument(ColladaFactoryTest& test, const std::string& nam
   doc.node(node, "holder", "Holder");
   doc.instance(doc.instances(node, 1), 3, record);
   return test.Write(name, doc.finish());
+}
+
+// A mesh buffer whose streams carry the semantics 0, 5, 6, 7 and 8 (stream
+// indices 0 to 4).
+scene::CMeshBufferPtr FiveStreamBuffer() {
+  const u32 mask = 1u | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8);
+  return new scene::CMeshBuffer(video::CVertexStreams::create(0, mask, 0, 5, nullptr, nullptr),
+                                video::CPrimitiveStream());
 }
 
 // The first binding of the first instance of a node.
@@ -368,13 +382,14 @@ TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {
     u32 mask;      // 0: no section
     u8 attribute, stream;
   } cases[] = {
-      {0x001, 1u << 2, 2, 6}, {0x004, 1u << 2, 2, 6}, {0x005 | 0x040, 1u << 2, 2, 6},  // bits 0-2: offset 36
-      {0x008, 1u << 3, 3, 7}, {0x020, 1u << 3, 3, 7}, {0x020 | 0x200, 1u << 3, 3, 7},  // bits 3-5: offset 44
-      {0x040, 1u << 1, 1, 5}, {0x080, 1u << 1, 1, 5},                                  // bits 6-7: offset 28
-      {0x200, 1u << 4, 4, 8},                                                          // bit 9: offset 52
+      {0x001, 1u << 2, 2, 2}, {0x004, 1u << 2, 2, 2}, {0x005 | 0x040, 1u << 2, 2, 2},  // bits 0-2: offset 36
+      {0x008, 1u << 3, 3, 3}, {0x020, 1u << 3, 3, 3}, {0x020 | 0x200, 1u << 3, 3, 3},  // bits 3-5: offset 44
+      {0x040, 1u << 1, 1, 1}, {0x080, 1u << 1, 1, 1},                                  // bits 6-7: offset 28
+      {0x200, 1u << 4, 4, 4},                                                          // bit 9: offset 52
       {0x000, 0, 0, 0}, {0x100, 0, 0, 0}, {0x400, 0, 0, 0},                            // none
   };
   u16 shaderId = 100;
+  const scene::CMeshBufferPtr buffer = FiveStreamBuffer();
   for (const Case& c : cases) {
     boost::intrusive_ptr<CTypedNullDriver> driver = new CTypedNullDriver(c.driverType);
     const video::CMaterialRendererPtr renderer =
@@ -388,7 +403,7 @@ TEST_F(ColladaFactoryTest, VertexInputSectionIsChosenByDriverTypeBits) {
     CColladaFactory& factory = *database.getFactory();
     EXPECT_EQ(factory.getMaterialVertexAttributeMask(binding, material.get()), c.mask) << c.driverType;
     const collada::CMaterialVertexAttributeMapHandle map =
-        factory.createMaterialVertexAttributeMap(database, binding, material.get(), nullptr, 0, false);
+        factory.createMaterialVertexAttributeMap(database, binding, material.get(), buffer.get(), 0, false);
     if (c.mask == 0) {
       EXPECT_FALSE(map) << c.driverType;
       continue;
@@ -436,26 +451,72 @@ TEST_F(ColladaFactoryTest, AttributeMapIsKeptInTheBindingUntilTheFileUnloads) {
   const video::CMaterialPtr material = TechniqueTMaterial(driver.get(), "kept", 300);
   ASSERT_TRUE(material);
   collada::CMaterialVertexAttributeMapHandle first;
+  const scene::CMeshBufferPtr buffer = FiveStreamBuffer();
   {
     CColladaDatabase database(path.c_str());
     const u8* binding = BindingOf(database, "holder");
     ASSERT_NE(binding, nullptr);
     CColladaFactory& factory = *database.getFactory();
-    first = factory.createMaterialVertexAttributeMap(database, binding, material.get(), nullptr, 0, false);
+    first = factory.createMaterialVertexAttributeMap(database, binding, material.get(), buffer.get(), 0, false);
     ASSERT_TRUE(first);
     const IReferenceCounted* counted = first.get();
     // This handle and the binding's runtime slot.
     EXPECT_EQ(counted->getReferenceCount(), 2);
-    EXPECT_EQ(factory.createMaterialVertexAttributeMap(database, binding, material.get(), nullptr, 1, false), first);
+    EXPECT_EQ(factory.createMaterialVertexAttributeMap(database, binding, material.get(), buffer.get(), 1, false),
+              first);
     EXPECT_EQ(counted->getReferenceCount(), 2);
   }
   // The last database unloaded the file, and the file's runtime list let go.
   EXPECT_EQ(static_cast<const IReferenceCounted*>(first.get())->getReferenceCount(), 1);
   CColladaDatabase again(path.c_str());
   const collada::CMaterialVertexAttributeMapHandle rebuilt = again.getFactory()->createMaterialVertexAttributeMap(
-      again, BindingOf(again, "holder"), material.get(), nullptr, 0, false);
+      again, BindingOf(again, "holder"), material.get(), buffer.get(), 0, false);
   ASSERT_TRUE(rebuilt);
   EXPECT_NE(rebuilt, first);
+}
+
+// Vertex inputs come from the document: an attribute or semantic of 30 or
+// more, or inputs for a buffer without streams, build no map and leave the
+// binding's slot empty.
+TEST_F(ColladaFactoryTest, BadVertexInputsBuildNoMapAndSaySo) {
+  struct Case {
+    const char* label;
+    u16 element;
+    bool withBuffer;
+  } cases[] = {
+      {"semantic 30", 0x011E, true},
+      {"attribute 30", 0x1E05, true},
+      {"attribute 255", 0xFF05, true},
+      {"no stream set", 0x0105, false},
+  };
+  boost::intrusive_ptr<CTypedNullDriver> driver = new CTypedNullDriver(0x001);
+  const video::CMaterialPtr material = TechniqueTMaterial(driver.get(), "bad-inputs", 400);
+  ASSERT_TRUE(material);
+  const scene::CMeshBufferPtr buffer = FiveStreamBuffer();
+  int n = 0;
+  for (const Case& c : cases) {
+    bdae::DocumentWriter doc;
+    doc.material(doc.library(format::kRootMaterials, 1, format::kMaterialSize), "material-a", -2);
+    bdae::MaterialBinding binding;
+    binding.sections.push_back({format::kVertexInputFamily02, {{"T", {{0x0000, c.element}}}}});
+    const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+    const bdae::Place node = doc.visualScene(scenes, "scene", 1);
+    doc.node(node, "holder", "Holder");
+    doc.instance(doc.instances(node, 1), 3, bdae::GeometryInstance(doc, "#geometry", {binding}));
+    CColladaDatabase database(Write("bad-inputs-" + std::to_string(n++) + ".bdae", doc.finish()).c_str());
+    const u8* record = BindingOf(database, "holder");
+    ASSERT_NE(record, nullptr) << c.label;
+    mLog.clear();
+    EXPECT_FALSE(database.getFactory()->createMaterialVertexAttributeMap(
+        database, record, material.get(), c.withBuffer ? buffer.get() : nullptr, 0, false))
+        << c.label;
+    int errors = 0;
+    for (const auto& line : mLog.lines()) errors += line.level == ELL_ERROR;
+    EXPECT_EQ(errors, 1) << c.label;
+    IReferenceCounted* kept = nullptr;
+    std::memcpy(&kept, record + collada::SVertexInputSections::kRuntimeMap, sizeof(kept));
+    EXPECT_EQ(kept, nullptr) << c.label;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // libFuzzer target of scene construction: the input is loaded as a ".bdae"
 // (bare, with the preload flags 0x1c) and its scene constructed on the null
 // driver, with every image built first and the document's animator asked
-// for. Node trees that lead back into themselves, references outside the
-// document, unknown instance kinds and broken meshes must neither crash nor
-// build forever. Seeds: bdaeScene_seeds <folder>.
+// for; then the document's IK chains, and the scene once more on a driver of
+// the OpenGL family, whose materials read the bindings' vertex inputs. Node
+// trees that lead back into themselves, references outside the document,
+// unknown instance kinds, broken meshes, cameras, IK constraints and vertex
+// inputs must neither crash nor build forever. Seeds: bdaeScene_seeds <folder>.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (db.getView().holds(db.getCollada(), SCollada::kSize)) {
         for (s32 m = 0; m < static_cast<s32>(db.getMaterialCount()); ++m)
           db.constructMaterial(world.effectDriver, db.getMaterial(m), nullptr);
+        world.effectDriver->getMaterialRendererManager()->removeUnreferencedMaterialRenderers(true);
+        for (s32 i = 0; i < static_cast<s32>(db.getIKSolverCount()); ++i)
+          db.getFactory()->createIKSolver(db, db.getIKSolver(i));
+        db.constructScene(world.effectDriver, 0, nullptr);
         world.effectDriver->getMaterialRendererManager()->removeUnreferencedMaterialRenderers(true);
       }
     }

@@ -2,7 +2,9 @@
 //   bdaeScene_seeds <folder>
 // Scenes with two visual scenes, nested nodes with transformations, geometry
 // instances with material bindings, lights, cameras, node instances and a
-// node that is its own child.
+// node that is its own child; cameras with their settings and the asset's up
+// axis; IK chains with constraints and axis directions; bindings whose
+// vertex inputs name the streams' semantics.
 #include <cstdio>
 #include <string>
 
@@ -125,6 +127,76 @@ std::string Empty() {
   return doc.finish();
 }
 
+// Perspective and orthographic cameras, one with values no projection can
+// use, instanced by a scene, with Z up.
+std::string Cameras() {
+  bdae::DocumentWriter doc;
+  const bdae::Place cameras = doc.library(format::kRootCameras, 3, format::kCameraSize);
+  bdae::Camera(doc, cameras, "wide", {0, 1.2f, 1.5f, 0.5f, 900.0f});
+  bdae::Camera(doc, cameras.at(format::kCameraSize), "plan", {1, 10.0f, 1.0f, 1.0f, 50.0f});
+  bdae::Camera(doc, cameras.at(2 * format::kCameraSize), "broken", {0, 0.0f, -1.0f, 0.0f, -5.0f});
+  bdae::AssetUpAxis(doc, 2);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place node = doc.visualScene(scenes, "main", 1);
+  doc.node(node, "rig", "Rig");
+  const bdae::Place instances = doc.instances(node, 3);
+  doc.instance(instances, bdae::kCamera, doc.urlRecord(16, "#wide"));
+  doc.instance(instances.at(format::kInstanceSize), bdae::kCamera, doc.urlRecord(16, "#plan"));
+  doc.instance(instances.at(2 * format::kInstanceSize), bdae::kCamera, doc.urlRecord(16, "#broken"));
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
+// An arm chain with usable and unusable constraints, and an unsupported one.
+std::string IKChains() {
+  bdae::DocumentWriter doc;
+  bdae::IKDescription arm;
+  arm.name = "arm";
+  arm.constraints = {{1, 1, 0, 1, -4.0f, 1.0f}, {1, 0, 1, 0, -1.0f, 2.0f}, {1, 0, 1, 1, -1.0f, 1.0f},
+                     {0, 0, 2, 2, -1.0f, 1.0f}, {1, 0, 3, 0, -1.0f, 1.0f}, {1, 0, 0, 3, -1.0f, 1.0f}};
+  arm.axes = {{0, 1, 1, {0, 2, 0}}, {1, 0, 1, {0, 1, 0}}, {1, 1, 1, {1, 0, 0}}, {2, 2, 2, {0, 0, 1}}};
+  bdae::IKDescription leg = arm;
+  leg.name = "leg";
+  leg.unsupported = 1;
+  const bdae::Place solvers = doc.library(format::kRootIKSolvers, 2, format::kIKSolverSize);
+  bdae::IKSolver(doc, solvers, arm);
+  bdae::IKSolver(doc, solvers.at(format::kIKSolverSize), leg);
+  bdae::SceneInstances(doc, {"#nothing"});
+  return doc.finish();
+}
+
+// A geometry of a position and a normal bound with vertex inputs for every
+// driver family: the position and normal by semantic, one semantic the
+// buffer lacks, and one out of range in a second binding.
+std::string VertexInputs() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  bdae::MeshDescription mesh;
+  mesh.sources = {{24, 0, 6, 3}, {24, 12, 6, 3}};
+  mesh.vertexChunk = doc.rawChunk(bdae::Floats({0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1}), false);
+  bdae::MeshGroup group;
+  group.sources[1] = 1;
+  group.lastVertex = 2;
+  group.indexCount = 3;
+  group.indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2}), false);
+  mesh.groups = {group, group};
+  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "mesh", "Mesh",
+               bdae::DescribedMeshChunk(doc, mesh, false));
+  bdae::MaterialBinding good = Bind(0);
+  bdae::MaterialBinding bad = Bind(1);
+  for (uint32_t section : {format::kVertexInputFamily67, format::kVertexInputFamily02, format::kVertexInputFamily35,
+                           format::kVertexInputFamily9}) {
+    good.sections.push_back({section, {{"high", {{0x0000, 0x0F0F, 0x0105}, {0x0000}}}, {"low", {{0x0000}}}}});
+    bad.sections.push_back({section, {{"high", {{0x0000, 0x1E00}, {0x001F}}}}});
+  }
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place node = doc.visualScene(scenes, "main", 1);
+  doc.node(node, "holder", "Holder");
+  doc.instance(doc.instances(node, 1), bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", {good, bad}));
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,5 +207,8 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   bool ok = bdae::WriteFile(folder + "/scene.bdae", Scene());
   ok = bdae::WriteFile(folder + "/empty.bdae", Empty()) && ok;
+  ok = bdae::WriteFile(folder + "/cameras.bdae", Cameras()) && ok;
+  ok = bdae::WriteFile(folder + "/ik.bdae", IKChains()) && ok;
+  ok = bdae::WriteFile(folder + "/inputs.bdae", VertexInputs()) && ok;
   return ok ? 0 : 1;
 }

@@ -903,3 +903,62 @@ void LodSelector(DocumentWriter& doc, Place entry, const std::string& id, uint32
 }
 
 }  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Cameras, the asset information's up axis, and IK chain descriptions.
+namespace lanthorn::test::bdae {
+
+void Camera(DocumentWriter& doc, Place entry, const std::string& id, const CameraDescription& camera) {
+  ImageWriter& image = doc.image();
+  image.text(entry, id);
+  image.put32(entry.at(8), camera.projection);
+  image.putF32(entry.at(12), camera.fovOrSize);
+  image.putF32(entry.at(16), camera.aspect);
+  image.putF32(entry.at(20), camera.zNear);
+  image.putF32(entry.at(24), camera.zFar);
+}
+
+void AssetUpAxis(DocumentWriter& doc, int32_t upAxis) {
+  const Place asset = doc.image().block(4);
+  doc.image().put32(asset, static_cast<uint32_t>(upAxis));
+  doc.image().reference(doc.root().at(format::kRootAsset), asset);
+}
+
+void IKSolver(DocumentWriter& doc, Place entry, const IKDescription& solver) {
+  ImageWriter& image = doc.image();
+  image.text(entry, solver.name);
+  image.put32(entry.at(16), solver.unsupported);
+  const Place description = image.block(format::kIKDescriptionSize);
+  image.reference(entry.at(20), description);
+  image.put32(description, static_cast<uint32_t>(solver.kind));
+  image.put32(description.at(4), static_cast<uint32_t>(solver.chainKind));
+  image.text(description.at(8), solver.name);
+  if (!solver.constraints.empty()) {
+    const Place first = image.block(static_cast<uint32_t>(solver.constraints.size()) * format::kIKConstraintSize);
+    image.array(description.at(16), static_cast<uint32_t>(solver.constraints.size()), first);
+    for (size_t i = 0; i < solver.constraints.size(); ++i) {
+      const IKConstraint& c = solver.constraints[i];
+      const Place at = first.at(static_cast<uint32_t>(i) * format::kIKConstraintSize);
+      image.put8(at, c.enabled);
+      image.put8(at.at(1), c.flag);
+      image.put8(at.at(2), c.joint);
+      image.put8(at.at(3), c.axis);
+      image.putF32(at.at(4), c.minimum);
+      image.putF32(at.at(8), c.maximum);
+    }
+  }
+  if (!solver.axes.empty()) {
+    const Place first = image.block(static_cast<uint32_t>(solver.axes.size()) * format::kIKAxisDirectionSize);
+    image.array(description.at(24), static_cast<uint32_t>(solver.axes.size()), first);
+    for (size_t i = 0; i < solver.axes.size(); ++i) {
+      const IKAxisDirection& a = solver.axes[i];
+      const Place at = first.at(static_cast<uint32_t>(i) * format::kIKAxisDirectionSize);
+      image.put8(at, a.joint);
+      image.put8(at.at(1), a.axis);
+      image.put32(at.at(4), a.kind);
+      for (uint32_t k = 0; k < 3; ++k) image.putF32(at.at(8 + 4 * k), a.direction[k]);
+    }
+  }
+}
+
+}  // namespace lanthorn::test::bdae

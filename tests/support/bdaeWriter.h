@@ -315,7 +315,7 @@ constexpr uint32_t kTechniqueInputSize = 16;
 }  // namespace format
 
 // One technique of a vertex-input section: per pass the 16-bit elements
-// (low byte the stream, high byte the attribute).
+// (low byte the semantic of the stream, high byte the attribute it feeds).
 struct VertexInputTechnique {
   std::string name;
   std::vector<std::vector<uint16_t>> passes;
@@ -610,5 +610,51 @@ void ImageWithSampler(DocumentWriter& doc, Place entry, const std::string& id, c
 // A LOD selector controller (type 3): kind 0 "ranges", 1 "areas".
 void LodSelector(DocumentWriter& doc, Place entry, const std::string& id, uint32_t kind, uint32_t lodCount,
                  const std::vector<float>& thresholds, const std::vector<float>& hystereses);
+
+}  // namespace lanthorn::test::bdae
+
+// ---------------------------------------------------------------------------
+// Cameras, the asset information's up axis, and IK chain descriptions.
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kRootAsset = 32;         // reference to the asset record (up axis at 0)
+constexpr uint32_t kRootIKSolvers = 124;    // library of IK chains, asked for by index
+constexpr uint32_t kIKSolverSize = 24;      // 0 name, 16 unsupported marker, 20 reference to the description
+constexpr uint32_t kIKDescriptionSize = 32; // 0 kind, 4 chain kind, 8 name, 16 constraints, 24 axis directions
+constexpr uint32_t kIKConstraintSize = 12;
+constexpr uint32_t kIKAxisDirectionSize = 20;
+}  // namespace format
+
+struct CameraDescription {
+  uint32_t projection = 0;  // 0 perspective, else orthographic
+  float fovOrSize = 1.0f;
+  float aspect = 1.5f;
+  float zNear = 2.0f;
+  float zFar = 500.0f;
+};
+// Writes the camera's id and settings into its entry of the cameras library.
+void Camera(DocumentWriter& doc, Place entry, const std::string& id, const CameraDescription& camera);
+// The document's asset record with its up axis.
+void AssetUpAxis(DocumentWriter& doc, int32_t upAxis);
+
+struct IKConstraint {
+  uint8_t enabled = 1, flag = 0, joint = 0, axis = 0;
+  float minimum = 0.0f, maximum = 0.0f;
+};
+struct IKAxisDirection {
+  uint8_t joint = 0, axis = 0;
+  uint32_t kind = 1;
+  float direction[3] = {0.0f, 0.0f, 1.0f};
+};
+struct IKDescription {
+  std::string name;
+  int32_t kind = 1, chainKind = 1;
+  uint32_t unsupported = 0;
+  std::vector<IKConstraint> constraints;
+  std::vector<IKAxisDirection> axes;
+};
+// Writes the chain into its entry of the IK library, with its description.
+void IKSolver(DocumentWriter& doc, Place entry, const IKDescription& solver);
 
 }  // namespace lanthorn::test::bdae

@@ -77,6 +77,15 @@ class CColladaDatabase {
   const u8* getVisualScene(s32 index) const;
   u32 getVisualSceneCount() const;
 
+  // The up axis of the document's asset information (0 X, 1 Y, 2 Z); -1
+  // when the document has none.
+  s32 getUpAxis() const;
+  const u8* getIKSolver(s32 index) const;
+  u32 getIKSolverCount() const;
+  // The direction record {kind 1, x, y, z} the IK description gives for the
+  // joint's axis; null when it gives none (or one of another kind).
+  const u8* findIKAxisDirection(const u8* description, u32 joint, u32 axis) const;
+
   // Searches the libraries the mask selects, in order: bit 0 animation
   // channels, 1 the library at 84, 2 images, 3 effects, 4 materials, 5
   // geometries, 6 controllers, 7 visual scenes. On a hit the mask keeps only

@@ -20,11 +20,13 @@ struct SCollada {
   static constexpr u32 kResFile = 8;       // run-time: CResFile* of the owning file
   static constexpr u32 kRuntimeList = 16;  // run-time: reference to the first runtime record
   static constexpr u32 kPrepared = 28;     // run-time: 1 once the manager prepared the document
+  static constexpr u32 kAsset = 32;        // reference to the SAssetInfo record (0: none)
   static constexpr u32 kLibraryAnimations = 64;
   static constexpr u32 kLibrary84 = 84;  // 24-byte entries with ids, found by findEntry
   static constexpr u32 kLibrary100 = 100;
   static constexpr u32 kCameras = 116;
   static constexpr u32 kLibrary124 = 124;
+  static constexpr u32 kIKSolvers = kLibrary124;  // SIKSolver entries, asked for by index
   static constexpr u32 kLights = 132;
   static constexpr u32 kImages = 140;
   static constexpr u32 kEffects = 148;
@@ -109,9 +111,61 @@ struct SController {
   static constexpr s32 EMorph = 1;
 };
 
+// The document's asset information.
+struct SAssetInfo {
+  static constexpr u32 kUpAxis = 0;  // 32-bit: 0 X, 1 Y, 2 Z
+  static constexpr u32 kSize = 4;
+};
+
 struct SCamera {
   static constexpr u32 kId = 0;
+  static constexpr u32 kProjection = 8;  // 0 perspective, anything else orthographic
+  static constexpr u32 kFovOrSize = 12;  // field of view (perspective) or orthographic size
+  static constexpr u32 kAspect = 16;
+  static constexpr u32 kNear = 20;
+  static constexpr u32 kFar = 24;
   static constexpr u32 kSize = 64;
+};
+
+// An IK chain of the document: its name, and the description built from.
+struct SIKSolver {
+  static constexpr u32 kName = 0;
+  static constexpr u32 kUnsupported = 16;  // non-zero: the engine builds nothing
+  static constexpr u32 kDescription = 20;  // reference to SIKDescription
+  static constexpr u32 kSize = 24;
+};
+
+// The chain's description: its kinds, name, joint constraints and the axis
+// directions the document gives per (joint, axis).
+struct SIKDescription {
+  static constexpr u32 kKind = 0;       // 1: the only kind the engine builds
+  static constexpr u32 kChainKind = 4;  // likewise
+  static constexpr u32 kName = 8;       // text
+  static constexpr u32 kConstraints = 16;
+  static constexpr u32 kAxes = 24;
+  static constexpr u32 kSize = 32;
+};
+
+// A joint constraint: enabled, option, joint and axis bytes, then the lower
+// and upper angle in radians.
+struct SIKConstraint {
+  static constexpr u32 kEnabled = 0;
+  static constexpr u32 kFlag = 1;
+  static constexpr u32 kJoint = 2;
+  static constexpr u32 kAxis = 3;
+  static constexpr u32 kMinimum = 4;
+  static constexpr u32 kMaximum = 8;
+  static constexpr u32 kSize = 12;
+};
+
+// An axis direction of a (joint, axis): joint and axis bytes, two zero bytes,
+// then the direction record {kind 1, x, y, z}.
+struct SIKAxisDirection {
+  static constexpr u32 kJoint = 0;
+  static constexpr u32 kAxis = 1;
+  static constexpr u32 kDirection = 4;
+  static constexpr u32 kDirectionSize = 16;
+  static constexpr u32 kSize = 20;
 };
 
 struct SLight {

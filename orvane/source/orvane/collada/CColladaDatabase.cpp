@@ -156,6 +156,29 @@ const u8* CColladaDatabase::findParticleSystem(const char* id) const {
   return findInLibrary(SCollada::kParticleSystems, SParticleSystem::kSize, SParticleSystem::kId, id);
 }
 
+s32 CColladaDatabase::getUpAxis() const {
+  const auto* root = reinterpret_cast<const u8*>(getCollada());
+  const u8* asset = root ? getView().reference(root + SCollada::kAsset, SAssetInfo::kSize) : nullptr;
+  return asset ? res::readS32(asset + SAssetInfo::kUpAxis) : -1;
+}
+
+const u8* CColladaDatabase::getIKSolver(s32 index) const {
+  return getLibraryEntry(SCollada::kIKSolvers, SIKSolver::kSize, index);
+}
+u32 CColladaDatabase::getIKSolverCount() const { return getLibraryCount(SCollada::kIKSolvers, SIKSolver::kSize); }
+
+const u8* CColladaDatabase::findIKAxisDirection(const u8* description, u32 joint, u32 axis) const {
+  if (!description) return nullptr;
+  const res::array axes = getView().arrayOf(description + SIKDescription::kAxes, SIKAxisDirection::kSize);
+  for (u32 i = 0; i < axes.count; ++i) {
+    const u8* entry = axes.at(i, SIKAxisDirection::kSize);
+    if (entry[SIKAxisDirection::kJoint] != joint || entry[SIKAxisDirection::kAxis] != axis) continue;
+    const u8* direction = entry + SIKAxisDirection::kDirection;
+    return res::read32(direction) == 1 ? direction : nullptr;
+  }
+  return nullptr;
+}
+
 const u8* CColladaDatabase::getGeometry(s32 index) const {
   return getLibraryEntry(SCollada::kGeometries, SGeometry::kSize, index);
 }

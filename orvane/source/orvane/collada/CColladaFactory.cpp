@@ -5,11 +5,14 @@
 // this engine build does not have yet answer null and say so in the log.
 #include "orvane/collada/CColladaFactory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
@@ -18,6 +21,7 @@
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
+#include "orvane/scene/CIKSolver.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
@@ -26,6 +30,7 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/ITexture.h"
 #include "tbx/core/assert.h"
@@ -168,7 +173,7 @@ void* CColladaFactory::extensionHookB(void*, void*, void*, void*) { return nullp
 CMaterialVertexAttributeMapHandle CColladaFactory::createMaterialVertexAttributeMap(CColladaDatabase& database,
                                                                                     const u8* binding,
                                                                                     video::CMaterial* material,
-                                                                                    scene::CMeshBuffer*, u32,
+                                                                                    scene::CMeshBuffer* buffer, u32,
                                                                                     bool rebuild) {
   if (!binding || !material || !material->getMaterialRenderer()) return nullptr;
   const video::CMaterialRendererPtr renderer = material->getMaterialRenderer();
@@ -185,8 +190,15 @@ CMaterialVertexAttributeMapHandle CColladaFactory::createMaterialVertexAttribute
       if (auto* map = dynamic_cast<video::CMaterialVertexAttributeMap*>(kept)) return map;
   }
 
-  CMaterialVertexAttributeMapHandle map = video::CMaterialVertexAttributeMap::create(renderer);
-  if (!map) return nullptr;
+  // Each element names the semantic of a stream of the buffer (first byte)
+  // and the attribute it feeds (second byte). A document's bad element or a
+  // buffer without streams builds no map at all.
+  const video::CVertexStreams* streams = buffer && buffer->getVertexStreams() ? buffer->getVertexStreams().get() : nullptr;
+  struct SPassInputs {
+    u32 pass;
+    std::vector<video::SAttributeStreamPair> pairs;
+  };
+  std::vector<SPassInputs> passInputs;
   for (u32 t = 0; t < section.count; ++t) {
     const u8* entry = section.at(t, kTechniqueEntrySize);
     const u8 technique = techniqueOfEntry(view, entry, *renderer);
@@ -196,14 +208,30 @@ CMaterialVertexAttributeMapHandle CColladaFactory::createMaterialVertexAttribute
     TBX_ASSERT_MSG(inputs.count == passes, "vertex input count differs from the technique's pass count");
     for (u32 p = 0; p < inputs.count && p < passes; ++p) {
       const res::array elements = view.arrayOf(inputs.at(p, kInputEntrySize) + kInputElements, 2);
-      const u32 pass = renderer->getBatchPassIndex(technique, static_cast<u8>(p));
+      SPassInputs pass{renderer->getBatchPassIndex(technique, static_cast<u8>(p)), {}};
       for (u32 e = 0; e < elements.count; ++e) {
         const u8* element = elements.at(e, 2);
-        // The first byte names the stream, the second the attribute.
-        map->setStreamIndex(pass, static_cast<u8>(element[1] & 0x1f), element[0]);
+        if (element[0] >= video::EVA_COUNT || element[1] >= video::EVA_COUNT) {
+          os::logf(ELL_ERROR, "createMaterialVertexAttributeMap: %s: vertex input (semantic %u, attribute %u) is out "
+                   "of range, no attribute map built", database.getFileName() ? database.getFileName() : "",
+                   element[0], element[1]);
+          return nullptr;
+        }
+        pass.pairs.push_back({element[1], element[0]});
       }
+      if (!pass.pairs.empty() && !streams) {
+        os::logf(ELL_ERROR, "createMaterialVertexAttributeMap: %s: vertex inputs for a mesh buffer without streams, "
+                 "no attribute map built", database.getFileName() ? database.getFileName() : "");
+        return nullptr;
+      }
+      passInputs.push_back(std::move(pass));
     }
   }
+  CMaterialVertexAttributeMapHandle map = video::CMaterialVertexAttributeMap::create(renderer);
+  if (!map) return nullptr;
+  for (const SPassInputs& pass : passInputs)
+    map->setAttributeMap(pass.pass, video::CVertexAttributeMapPtr(new video::CVertexAttributeMap(
+                                        streams, static_cast<u32>(pass.pairs.size()), pass.pairs.data(), false)));
 
   // The record keeps one reference; the document's runtime list drops it
   // when the file unloads.
@@ -283,8 +311,9 @@ ISceneNodeHandle CColladaFactory::createBillboardSceneNode(CColladaDatabase&, co
   return notAvailable<ISceneNodeHandle>("createBillboardSceneNode");
 }
 
-ISceneNodeHandle CColladaFactory::createCameraSceneNode(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createCameraSceneNode");
+ISceneNodeHandle CColladaFactory::createCameraSceneNode(CColladaDatabase& database, const u8* camera) {
+  if (!camera) return nullptr;
+  return new CColladaCameraSceneNode(database, camera);
 }
 
 ISceneNodeHandle CColladaFactory::createMeshSceneNode(CColladaDatabase&, const IMeshHandle& mesh, const u8*) {
@@ -329,9 +358,40 @@ IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase&, 
 
 IReferenceCountedPtr CColladaFactory::createAnimationSet(CColladaDatabase&, const u8*) { return nullptr; }
 
-IReferenceCountedPtr CColladaFactory::createIKSolver(CColladaDatabase&, const u8* record) {
-  if (!record || res::read32(record + 16) != 0) return nullptr;
-  return notAvailable<IReferenceCountedPtr>("createIKSolver");
+IReferenceCountedPtr CColladaFactory::createIKSolver(CColladaDatabase& database, const u8* record) {
+  const res::view view = database.getView();
+  if (!record || !view.holds(record, SIKSolver::kSize) || res::read32(record + SIKSolver::kUnsupported) != 0)
+    return nullptr;
+  const u8* description = view.reference(record + SIKSolver::kDescription, SIKDescription::kSize);
+  if (!description || res::readS32(description + SIKDescription::kKind) != 1 ||
+      res::readS32(description + SIKDescription::kChainKind) != 1)
+    return nullptr;
+  const char* name = view.text(description + SIKDescription::kName);
+  const scene::CIKSolverPtr solver = new scene::CIKSolver(name ? name : "", 1);
+  const res::array constraints = view.arrayOf(description + SIKDescription::kConstraints, SIKConstraint::kSize);
+  for (u32 i = 0; i < constraints.count; ++i) {
+    const u8* constraint = constraints.at(i, SIKConstraint::kSize);
+    if (!constraint[SIKConstraint::kEnabled]) continue;
+    const u32 joint = constraint[SIKConstraint::kJoint];
+    const u32 axis = constraint[SIKConstraint::kAxis];
+    const f32 minimum = res::readF32(constraint + SIKConstraint::kMinimum);
+    const f32 maximum = res::readF32(constraint + SIKConstraint::kMaximum);
+    const scene::CIKSolver::axisInfo* info = solver->getAxisInfo(joint, axis);
+    const u8* direction = info ? database.findIKAxisDirection(description, joint, axis) : nullptr;
+    const core::vector3df vector = direction ? core::vector3df(res::readF32(direction + 4), res::readF32(direction + 8),
+                                                               res::readF32(direction + 12))
+                                             : core::vector3df();
+    if (!info || !std::isfinite(minimum) || !std::isfinite(maximum) || !std::isfinite(vector.X) ||
+        !std::isfinite(vector.Y) || !std::isfinite(vector.Z)) {
+      os::logf(ELL_ERROR, "createIKSolver: %s: constraint %u (joint %u, axis %u) is out of range, not applied",
+               name ? name : "", i, joint, axis);
+      continue;
+    }
+    if (!info->IsActive || !direction) continue;
+    solver->setAxisAngleLimits(joint, axis, vector, constraint[SIKConstraint::kFlag] != 0,
+                               std::max(minimum, info->MinAngle), std::min(maximum, info->MaxAngle));
+  }
+  return solver;
 }
 
 ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase&, const u8*, video::IVideoDriver*,

@@ -1,0 +1,40 @@
+// A camera of a binary COLLADA scene: a target camera configured from the
+// document's camera record (projection, planes, aspect) and up axis. It keeps
+// the document loaded, and with it the record, for its whole life.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/scene/CTargetCameraSceneNode.h"
+
+namespace orvane::collada {
+
+constexpr u32 ESNT_COLLADA_CAMERA = scene::MakeNodeType('d', 'a', 'e', 'c');
+
+class CColladaCameraSceneNode : public scene::CTargetCameraSceneNode {
+ public:
+  // `camera` is an SCamera record of the database's document. Values the
+  // camera cannot use (a non-finite field of view, size or plane, an aspect
+  // or near plane not above 0, a far plane not beyond the near one) keep the
+  // camera's defaults and are logged.
+  CColladaCameraSceneNode(const CColladaDatabase& database, const u8* camera);
+
+  // The record's id.
+  const char* getUID() const override { return mUID ? mUID : ""; }
+  u32 getType() const override { return ESNT_COLLADA_CAMERA; }
+  const u8* getRecord() const { return mRecord; }
+  const CColladaDatabase& getDatabase() const { return mDatabase; }
+
+ protected:
+  ~CColladaCameraSceneNode() override;
+
+ private:
+  const char* mUID = nullptr;
+  CColladaDatabase mDatabase;
+  const u8* mRecord;
+};
+
+using CColladaCameraSceneNodePtr = boost::intrusive_ptr<CColladaCameraSceneNode>;
+
+}  // namespace orvane::collada
