@@ -11,6 +11,7 @@
 #include "glBenchWindow.h"
 #include "glDrawSupport.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CSceneManager.h"
 #include "video/CCommonGLBuffer.h"
@@ -82,7 +83,7 @@ SMeshScene* meshScene(COpenGLDriver& driver) {
     for (int m = 0; m < MESHES; ++m) {
       made->Vertices.push_back(test::makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, boxPositions(m)));
       const CVertexStreamsPtr streams = test::makeStreams(24, test::describeStream(made->Vertices.back(), EVAVT_FLOAT, 3, 12));
-      boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh);
+      boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh);
       mesh->addMeshBuffer(
           new orvane::scene::CMeshBuffer(streams, CPrimitiveStream(made->Indices, 0, 36, 0, 24, EIT_16BIT, EPT_TRIANGLES)),
           test::makeProgramMaterial(driver, made->Program), nullptr);

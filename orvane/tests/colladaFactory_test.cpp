@@ -17,6 +17,7 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -183,7 +184,7 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   CColladaFactory& factory = *CColladaFactory::getDefault();
   CColladaDatabase database(MaterialDocument("nodes.bdae").c_str());
   const u8 record[96] = {};
-  const collada::IMeshHandle mesh = new scene::CMesh;
+  const collada::IMeshHandle mesh = new scene::CSimpleMesh;
   struct Built {
     const char* hook;
     collada::ISceneNodeHandle node;
