@@ -220,7 +220,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createParticleSystemSceneNode",
        [&] { return !factory.createParticleSystemSceneNode(database, record, mDriver.get(), nullptr, nullptr); }},
       {"createLibrary188NodeType2", [&] { return !factory.createLibrary188NodeType2(database, record); }},
-      {"createLibrary196Node", [&] { return !factory.createLibrary196Node(database, record, nullptr, nullptr); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };
   for (const StandIn& s : standIns) {

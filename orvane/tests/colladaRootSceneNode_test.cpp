@@ -29,18 +29,8 @@ using collada::CRootSceneNode;
 using collada::CRootSceneNodePtr;
 namespace format = bdae::format;
 
-class ColladaNodes : public ColladaTest {
+class ColladaNodes : public ColladaDriverTest {
  protected:
-  void SetUp() override {
-    ColladaTest::SetUp();
-    mDriver = new video::CNullDriver(nullptr);
-    video::test::addFallbackShader(mDriver.get());
-  }
-  void TearDown() override {
-    mDriver = nullptr;
-    ColladaTest::TearDown();
-  }
-
   // Two materials, "stone" and "wood", and one visual scene of three nodes.
   std::string WriteDocument() {
     bdae::DocumentWriter doc;
@@ -67,9 +57,6 @@ class ColladaNodes : public ColladaTest {
     bdae::SetNodeTransform(doc, nodes.at(2 * format::kNodeSize), turned);
     return Write("nodes.bdae", doc.finish());
   }
-
- public:
-  video::CNullDriverPtr mDriver;
 };
 
 TEST_F(ColladaNodes, APlainNodeTakesItsDescription) {

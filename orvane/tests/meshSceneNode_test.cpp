@@ -16,6 +16,7 @@
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "support/recordingDriver.h"
+#include "support/recordingRegisterer.h"
 #include "tbx/core/thread.h"
 #include "tbx/task/taskManager.h"
 
@@ -71,23 +72,6 @@ class CBoxThreadNode : public CMeshSceneNode {
     return CMeshSceneNode::getTransformedBoundingBox();
   }
   std::vector<bool> BoxOnMainThread;
-};
-
-// Records what nodes register, without filing anything.
-class CRecordingRegisterer : public INodeRegisterer {
- public:
-  struct SEntry {
-    video::CMaterial* Material;
-    u32 Argument;
-    u32 Pass;
-    bool operator==(const SEntry&) const = default;
-  };
-  bool registerNode(ISceneNode*, void*, video::CMaterialPtr& material, u32 argument, u32 pass,
-                    const core::vector3df*, s32) override {
-    Entries.push_back({material.get(), argument, pass});
-    return true;
-  }
-  std::vector<SEntry> Entries;
 };
 
 class MeshSceneNodeTest : public ::testing::Test {

@@ -37,6 +37,22 @@ class IMesh : public IReferenceCounted {
   // buffer's streams; null past the buffer count and for meshes without.
   virtual boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) const;
   virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(u32 index) const;
+  // Replaces the material and map of buffer `index`; a map must come with a
+  // material of its renderer. Meshes without materials ignore it.
+  virtual void setMaterial(u32 index, const boost::intrusive_ptr<video::CMaterial>& material,
+                           const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) {
+    (void)index;
+    (void)material;
+    (void)attributeMap;
+  }
+  // The mesh's box transformed by the matrix.
+  virtual void getTransformedBoundingBox(core::aabbox3df& out, const core::matrix4& matrix) const {
+    out = getBoundingBox();
+    matrix.transformBoxEx(out);
+  }
+  // A mesh sharing this one's buffers, materials and maps; null for meshes
+  // that cannot be copied.
+  virtual boost::intrusive_ptr<IMesh> cloneMesh() { return nullptr; }
   // "" for a mesh without a name.
   virtual const char* getName() const { return ""; }
 
