@@ -2,13 +2,17 @@
 // draws (and with what transformation, material and map), instanced draws,
 // the render data it refuses, null buffers, clones, and the node without a
 // mesh.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "orvane/scene/CCoronaSceneNode.h"
 #include "orvane/scene/CPlainMeshSceneNode.h"
+#include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
+#include "orvane/scene/CSkyCubeSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "primitiveSceneSupport.h"
 #include "support/recordingRegisterer.h"
@@ -187,6 +191,34 @@ TEST_F(PlainMeshSceneNodeTest, ACloneCopiesTheMeshAndTakesTheDefaultCullingAndDr
   EXPECT_STREQ("original", copy->getName());
   EXPECT_EQ(2u, copy->getAutomaticCulling());
   EXPECT_EQ(1, copy->getDrawCount());
+}
+
+TEST(PlainSceneNodes, TheTraversalCullerRegistersPlainMeshSkyBoxAndCoronaNodes) {
+  test::AssertCapture asserts;
+  boost::intrusive_ptr<CPrimitiveRecordingDriver> driver(new CPrimitiveRecordingDriver);
+  CSceneManagerPtr manager(
+      new CSceneManager(new CSceneGraphTraversalBasedCuller<SSceneGraphCullingTraversalTraits>(), driver.get()));
+  CCameraSceneNodePtr camera(new CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, -1)));
+  manager->getRootSceneNode()->addChild(camera.get());
+  manager->setActiveCamera(camera);
+
+  CSimpleMeshPtr mesh(new CSimpleMesh);
+  auto streams = video::CVertexStreams::createFromMask(1);
+  streams->setVertexCount(3);
+  mesh->addMeshBuffer(new CMeshBuffer(streams, video::CPrimitiveStream(0, 3, video::EPT_TRIANGLES)));
+  mesh->setBoundingBox(core::aabbox3df(-1, -1, -1, 1, 1, 1));
+  const std::vector<ISceneNodePtr> nodes = {
+      new CPlainMeshSceneNode(mesh, -1, core::vector3df(0, 0, -10)),
+      new CSkyCubeSceneNode(driver.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      new CCoronaSceneNode(nullptr, "glow", 1.0f, 1.0f, 0.0f, 0.0f)};
+  for (const ISceneNodePtr& node : nodes) manager->getRootSceneNode()->addChild(node.get());
+
+  CRecordingRegisterer registerer;
+  manager->setNodeRegisterer(&registerer);
+  manager->drawAll();
+  manager->setNodeRegisterer(manager.get());
+  for (const ISceneNodePtr& node : nodes)
+    EXPECT_EQ(1, std::count(registerer.Nodes.begin(), registerer.Nodes.end(), node.get())) << node->getType();
 }
 
 }  // namespace
