@@ -110,13 +110,7 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
 
     const auto frame = [&](const core::vector3df& target, const char* screenshot) {
       camera->setTarget(target);
-      ASSERT_TRUE(driver.beginScene(0));
-      driver.setClearColor(SColor(255, 0, 0, 0));
-      driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
-      manager->drawAll();
-      driver.flush(1);
-      glFinish();
-      std::printf("screenshot: %s\n", saveScreenshot(screenshot, WIDTH, HEIGHT).c_str());
+      ASSERT_TRUE(drawClearedFrame(driver, [&] { manager->drawAll(); }, screenshot, WIDTH, HEIGHT));
     };
 
     // Down -z (vertical field of view 72 degrees, 4:3): the cube's centre
