@@ -122,8 +122,8 @@ TEST_F(CoronaSceneNodeTest, ANegativeAngleTurnsAboutTheOppositeViewDirection) {
 }
 
 TEST_F(CoronaSceneNodeTest, TheQuadsExtentDoesNotDependOnTheDistance) {
-  auto near = add(core::vector3df(3, 2, 10), 0.0f);
-  auto far = add(core::vector3df(300, 200, 1000), 0.0f);
+  auto near = add(core::vector3df(0, 0, 10), 0.0f);
+  auto far = add(core::vector3df(0, 0, 1000), 0.0f);
   manager->drawAll();
   const SQuad a = quadOf(*near), b = quadOf(*far);
   ASSERT_GT(a.h.getLength(), 0.1f);

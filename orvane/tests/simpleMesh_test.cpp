@@ -94,6 +94,16 @@ TEST_F(SimpleMeshTest, EdgeCases) {
          mesh->recalculateBoundingBox();
          EXPECT_EQ(core::aabbox3df(-1, 0, 2, 4, 5, 10), mesh->getBoundingBox());
        }},
+      {"the transformed box is the box moved by the matrix",
+       [&] {
+         CSimpleMeshPtr mesh(new CSimpleMesh);
+         mesh->setBoundingBox(core::aabbox3df(1, 2, 3, 4, 5, 6));
+         core::matrix4 moved;
+         moved.setTranslation(core::vector3df(10, 0, -1));
+         core::aabbox3df out;
+         mesh->getTransformedBoundingBox(out, moved);
+         EXPECT_EQ(core::aabbox3df(11, 2, 2, 14, 5, 5), out);
+       }},
       {"a clone shares buffers, materials and maps: a vertex written through one shows in the other",
        [&] {
          CSimpleMeshPtr mesh = twoEntryMesh();

@@ -197,5 +197,21 @@ TEST_F(SkyCubeSceneNodeTest, WithoutTheBuiltInRendererItLogsAndDrawsNothing) {
   EXPECT_TRUE(plain->PrimitiveDraws.empty());
 }
 
+TEST_F(SkyCubeSceneNodeTest, ATextureItsMaterialRefusesIsLoggedAndNothingIsDrawn) {
+  test::LogCapture log;
+  video::STextureDesc desc;
+  desc.Type = video::ETT_CUBE_MAP;
+  desc.Width = desc.Height = 4;
+  const video::ITexturePtr cube = driver->createTexture("cube map", desc);
+  ASSERT_NE(nullptr, cube);
+  auto node = add(texture("top"), cube);
+  EXPECT_FALSE(node->isUsable());
+  int errors = 0;
+  for (const auto& line : log.lines()) errors += line.level == ELL_ERROR && line.text.find("refuses its texture") != std::string::npos;
+  EXPECT_EQ(1, errors);
+  drawFrame();
+  EXPECT_TRUE(driver->PrimitiveDraws.empty());
+}
+
 }  // namespace
 }  // namespace orvane::scene
