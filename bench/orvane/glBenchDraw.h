@@ -72,8 +72,8 @@ inline GLint useProgramWithPositions(COpenGLDriver& driver, const IShaderPtr& sh
 
 // The location of the program's "WorldViewProjectionMatrix".
 inline GLint matrixLocationOf(COpenGLDriver& driver, const IShaderPtr& shader) {
-  return driver.getShaderHandler().pGlGetUniformLocation(static_cast<const CGLSLShader*>(shader.get())->getProgram(),
-                                                          "WorldViewProjectionMatrix");
+  return driver.getShaderHandler().pGlGetUniformLocation(
+      static_cast<const CGLSLShader*>(shader.get())->getProgram(), "WorldViewProjectionMatrix");
 }
 
 // The program current with identity transforms, the triangle's positions in a

@@ -5,10 +5,10 @@
 // the same program and matrices; one node drawing 1,000 instances against
 // the same bare instanced draw; and building a 181 x 181 sphere against a
 // memcpy of the bytes it writes. 320 x 240, cleared once per frame.
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "glBenchDraw.h"
 #include "orvane/scene/CPlainMeshSceneNode.h"
@@ -32,7 +32,9 @@ constexpr orvane::u32 INSTANCES = 1000;
 // A node drawing the given number of copies of its buffers.
 class CInstancedNode : public scene::CPlainMeshSceneNode {
  public:
-  CInstancedNode(const scene::IMeshPtr& mesh, orvane::s32 count) : CPlainMeshSceneNode(mesh) { mDrawCount = count; }
+  CInstancedNode(const scene::IMeshPtr& mesh, orvane::s32 count) : CPlainMeshSceneNode(mesh) {
+    mDrawCount = count;
+  }
 };
 
 struct SPlainScene {
@@ -111,7 +113,8 @@ GLint bindBareCube(COpenGLDriver& driver, const SPlainScene& scene) {
   const GLint position = test::useProgramWithPositions(driver, scene.Program);
   driver.getFunctions().pGlBindBuffer(GL_ARRAY_BUFFER, vertices);
   driver.getFunctions().pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-  driver.getShaderHandler().pGlVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  driver.getShaderHandler().pGlVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 12,
+                                                   nullptr);
   glViewport(0, 0, 320, 240);
   glEnable(GL_DEPTH_TEST);
   return test::matrixLocationOf(driver, scene.Program);
@@ -134,7 +137,8 @@ void BM_BareGLCubeLoop(benchmark::State& state) {
   const orvane::core::matrix4 viewProjection =
       scene->Camera->getViewFrustum().m_matrices[scene::SViewFrustum::ETS_VIEW_PROJECTION];
   std::vector<orvane::core::matrix4> transforms;
-  for (const auto& node : scene->Nodes) transforms.push_back(viewProjection * node->getAbsoluteTransformation());
+  for (const auto& node : scene->Nodes)
+    transforms.push_back(viewProjection * node->getAbsoluteTransformation());
   const GLint matrix = bindBareCube(*driver, *scene);
   if (matrix < 0) return state.SkipWithError("the cube's buffers have no OpenGL names");
   const CGLSLShaderHandler& gl = driver->getShaderHandler();
@@ -164,8 +168,9 @@ void BM_BareGLCubeInstanced(benchmark::State& state) {
   if (!scene) return;
   COpenGLDriver* driver = test::benchWindow()->driver();
   scene->InstancedScene->drawAll();
-  const orvane::core::matrix4 viewProjection =
-      scene->InstancedScene->getActiveCamera()->getViewFrustum().m_matrices[scene::SViewFrustum::ETS_VIEW_PROJECTION];
+  const orvane::core::matrix4 viewProjection = scene->InstancedScene->getActiveCamera()
+                                                   ->getViewFrustum()
+                                                   .m_matrices[scene::SViewFrustum::ETS_VIEW_PROJECTION];
   const GLint matrix = bindBareCube(*driver, *scene);
   if (matrix < 0 || !driver->getFunctions().pGlDrawElementsInstanced)
     return state.SkipWithError("no OpenGL names or no instanced draws");

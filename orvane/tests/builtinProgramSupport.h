@@ -23,8 +23,10 @@ inline std::vector<IShaderPtr> registerBuiltinPrograms(IVideoDriver* driver) {
     // A linked program lists every uniform in the vertex stage.
     std::vector<SUniform> uniforms = {
         {"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4}};
-    if (fragment.Options.count("TEXTURE0")) uniforms.push_back({"DiffuseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D});
-    const std::string key = ICodeShaderManager::makeProgramKey(vertex, fragment, variant.AlphaTest, variant.AlphaFunc);
+    if (fragment.Options.count("TEXTURE0"))
+      uniforms.push_back({"DiffuseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D});
+    const std::string key =
+        ICodeShaderManager::makeProgramKey(vertex, fragment, variant.AlphaTest, variant.AlphaFunc);
     IShaderPtr program = shaders.findShader(key.c_str());
     if (!program) {
       program = makeShader(driver, shaders.getNextShaderId(), key.c_str(), uniforms);

@@ -32,8 +32,10 @@ struct SQuad {
 SQuad quadOf(const CCoronaSceneNode& node) {
   const CCoronaSceneNode::SVertex* vertices = node.getVertices();
   core::vector3df p[4];
-  for (u32 i = 0; i < 4; ++i) p[i] = core::vector3df(vertices[i].Position[0], vertices[i].Position[1], vertices[i].Position[2]);
-  return {(p[0] + p[1] - p[2] - p[3]) * 0.25f, (p[1] - p[0] + p[3] - p[2]) * 0.25f, (p[0] + p[1] + p[2] + p[3]) * 0.25f};
+  for (u32 i = 0; i < 4; ++i)
+    p[i] = core::vector3df(vertices[i].Position[0], vertices[i].Position[1], vertices[i].Position[2]);
+  return {(p[0] + p[1] - p[2] - p[3]) * 0.25f, (p[1] - p[0] + p[3] - p[2]) * 0.25f,
+          (p[0] + p[1] + p[2] + p[3]) * 0.25f};
 }
 
 void expectNear(const core::vector3df& expected, const core::vector3df& actual, f32 tolerance) {
@@ -263,7 +265,8 @@ TEST_F(CoronaFactory, AnEntryCutShortGivesNoNodeAndAnError) {
       collada::CColladaFactory::getDefault()->createLibrary196Node(db, image->end - 16, root.get(), nullptr);
   EXPECT_EQ(nullptr, node);
   int errors = 0;
-  for (const auto& line : mLog.lines()) errors += line.level == ELL_ERROR && line.text.find("cut short") != std::string::npos;
+  for (const auto& line : mLog.lines())
+    errors += line.level == ELL_ERROR && line.text.find("cut short") != std::string::npos;
   EXPECT_EQ(1, errors);
 }
 

@@ -12,8 +12,8 @@
 #include "orvane/scene/CCoronaSceneNode.h"
 #include "orvane/scene/CPlainMeshSceneNode.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
-#include "orvane/scene/CSkyCubeSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
+#include "orvane/scene/CSkyCubeSceneNode.h"
 #include "primitiveSceneSupport.h"
 #include "support/recordingRegisterer.h"
 
@@ -44,10 +44,12 @@ class CGappedMesh : public CSimpleMesh {
 
 class PlainMeshSceneNodeTest : public ::testing::Test {
  protected:
-  PlainMeshSceneNodeTest() : driver(new CPrimitiveRecordingDriver), manager(new CSceneManager(nullptr, driver.get())) {
+  PlainMeshSceneNodeTest()
+      : driver(new CPrimitiveRecordingDriver), manager(new CSceneManager(nullptr, driver.get())) {
     driver->SceneManager = manager.get();
     for (int i = 0; i < 3; ++i) {
-      materials.push_back(test::makeTestMaterial(driver.get(), ("plain mesh material " + std::to_string(i)).c_str()));
+      materials.push_back(
+          test::makeTestMaterial(driver.get(), ("plain mesh material " + std::to_string(i)).c_str()));
       maps.push_back(video::CMaterialVertexAttributeMap::create(materials.back()->getMaterialRenderer()));
     }
   }
@@ -196,8 +198,8 @@ TEST_F(PlainMeshSceneNodeTest, ACloneCopiesTheMeshAndTakesTheDefaultCullingAndDr
 TEST(PlainSceneNodes, TheTraversalCullerRegistersPlainMeshSkyBoxAndCoronaNodes) {
   test::AssertCapture asserts;
   boost::intrusive_ptr<CPrimitiveRecordingDriver> driver(new CPrimitiveRecordingDriver);
-  CSceneManagerPtr manager(
-      new CSceneManager(new CSceneGraphTraversalBasedCuller<SSceneGraphCullingTraversalTraits>(), driver.get()));
+  CSceneManagerPtr manager(new CSceneManager(
+      new CSceneGraphTraversalBasedCuller<SSceneGraphCullingTraversalTraits>(), driver.get()));
   CCameraSceneNodePtr camera(new CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, -1)));
   manager->getRootSceneNode()->addChild(camera.get());
   manager->setActiveCamera(camera);

@@ -2,6 +2,8 @@
 // asks for, the cube's table placed by size and offset, the sphere's seam,
 // poles and texture coordinates, counts that would overflow 16-bit indices,
 // and buffers that cannot be mapped.
+#include "orvane/scene/primitiveMeshes.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +12,6 @@
 
 #include "assertCapture.h"
 #include "orvane/scene/CSimpleMesh.h"
-#include "orvane/scene/primitiveMeshes.h"
 #include "support/recordingDriver.h"
 
 namespace orvane::scene {
@@ -152,8 +153,8 @@ TEST_F(PrimitiveMeshesTest, SphereCountsIndicesSeamPolesAndTextureCoordinates) {
     EXPECT_EQ(c.x, x);
     EXPECT_EQ(c.y, y);
     IMeshPtr mesh;
-    buildSphereMesh(mesh, FULL_MASK, driver.get(), radius, c.sectors, c.rings, video::EBU_STATIC, centre.X, centre.Y,
-                    centre.Z, video::SColor(0xFF00FF00));
+    buildSphereMesh(mesh, FULL_MASK, driver.get(), radius, c.sectors, c.rings, video::EBU_STATIC, centre.X,
+                    centre.Y, centre.Z, video::SColor(0xFF00FF00));
     ASSERT_NE(nullptr, mesh);
     const SReadBack sphere = readBack(*mesh);
     ASSERT_EQ(c.vertices, sphere.vertexCount);
@@ -170,7 +171,8 @@ TEST_F(PrimitiveMeshesTest, SphereCountsIndicesSeamPolesAndTextureCoordinates) {
       std::memcpy(first.data() + sphere.texCoordOffset, &one, 4);
       ASSERT_EQ(first, seam) << "ring " << j;
       if (j == 0) continue;
-      for (u32 k = 0; k <= x; ++k) ASSERT_EQ(sphere.u(k), sphere.u(j * p + k)) << "ring " << j << " vertex " << k;
+      for (u32 k = 0; k <= x; ++k)
+        ASSERT_EQ(sphere.u(k), sphere.u(j * p + k)) << "ring " << j << " vertex " << k;
     }
     const u32 top = p * y;
     EXPECT_EQ(core::vector3df(0, radius, 0) + centre, sphere.position(top));
@@ -184,7 +186,8 @@ TEST_F(PrimitiveMeshesTest, SphereCountsIndicesSeamPolesAndTextureCoordinates) {
 
 TEST_F(PrimitiveMeshesTest, SphereTextureCoordinatesOfTheFirstRing) {
   IMeshPtr mesh;
-  buildSphereMesh(mesh, FULL_MASK, driver.get(), 1.0f, 4, 4, video::EBU_STATIC, 0, 0, 0, video::SColor(0xFFFFFFFF));
+  buildSphereMesh(mesh, FULL_MASK, driver.get(), 1.0f, 4, 4, video::EBU_STATIC, 0, 0, 0,
+                  video::SColor(0xFFFFFFFF));
   ASSERT_NE(nullptr, mesh);
   const SReadBack sphere = readBack(*mesh);
   // Sectors at 0, 90, 180 and 270 degrees: u = acos(x) / (2 pi), mirrored

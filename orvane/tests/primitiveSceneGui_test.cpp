@@ -63,10 +63,10 @@ ITexturePtr solidTexture(IVideoDriver& driver, const char* name, const Pixel& co
 }
 
 // A plain mesh node over the mesh, drawn with "Unlit Textured" and the texture.
-scene::CPlainMeshSceneNodePtr texturedNode(IVideoDriver& driver, const scene::IMeshPtr& mesh, const ITexturePtr& texture,
-                                           const core::vector3df& position) {
-  CMaterialPtr material =
-      driver.getMaterialRendererManager()->createMaterialInstance(&driver, EBMR_UNLIT_TEXTURED, 0, "primitive");
+scene::CPlainMeshSceneNodePtr texturedNode(IVideoDriver& driver, const scene::IMeshPtr& mesh,
+                                           const ITexturePtr& texture, const core::vector3df& position) {
+  CMaterialPtr material = driver.getMaterialRendererManager()->createMaterialInstance(
+      &driver, EBMR_UNLIT_TEXTURED, 0, "primitive");
   EXPECT_NE(nullptr, material);
   if (!material || !mesh) return nullptr;
   EXPECT_TRUE(material->setParameter(material->getParameterID("DiffuseMap"), 0, texture));
@@ -81,11 +81,12 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
     ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
     // Faces 0 to 5 take front, left, back, right, top, bottom.
     const Pixel front{255, 0, 0, 255}, left{0, 255, 0, 255}, back{0, 0, 255, 255}, right{255, 255, 0, 255},
-        top{255, 0, 255, 255}, bottom{0, 255, 255, 255}, cubeColour{255, 128, 0, 255}, sphereColour{128, 128, 255, 255};
+        top{255, 0, 255, 255}, bottom{0, 255, 255, 255}, cubeColour{255, 128, 0, 255},
+        sphereColour{128, 128, 255, 255};
     const scene::CSkyCubeSceneNodePtr sky(new scene::CSkyCubeSceneNode(
         &driver, solidTexture(driver, "top", top), solidTexture(driver, "bottom", bottom),
-        solidTexture(driver, "left", left), solidTexture(driver, "right", right), solidTexture(driver, "front", front),
-        solidTexture(driver, "back", back)));
+        solidTexture(driver, "left", left), solidTexture(driver, "right", right),
+        solidTexture(driver, "front", front), solidTexture(driver, "back", back)));
     ASSERT_TRUE(sky->isUsable());
 
     scene::IMeshPtr cube, sphere;
@@ -93,16 +94,17 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
     scene::buildSphereMesh(sphere, 0x18003, &driver, 0.75f, 16, 16, EBU_STATIC, 0, 0, 0, SColor(0xFFFFFFFF));
     const scene::CPlainMeshSceneNodePtr cubeNode =
         texturedNode(driver, cube, solidTexture(driver, "cube", cubeColour), core::vector3df(-1.2f, 0, -5));
-    const scene::CPlainMeshSceneNodePtr sphereNode =
-        texturedNode(driver, sphere, solidTexture(driver, "sphere", sphereColour), core::vector3df(1.2f, 0, -5));
+    const scene::CPlainMeshSceneNodePtr sphereNode = texturedNode(
+        driver, sphere, solidTexture(driver, "sphere", sphereColour), core::vector3df(1.2f, 0, -5));
     ASSERT_TRUE(cubeNode && sphereNode);
 
     const scene::CSceneManagerPtr manager(new scene::CSceneManager(new CSubtreeCuller(), &driver));
     const scene::CCameraSceneNodePtr camera(
         new scene::CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, -1)));
-    for (scene::ISceneNode* node : {static_cast<scene::ISceneNode*>(camera.get()), static_cast<scene::ISceneNode*>(sky.get()),
-                                    static_cast<scene::ISceneNode*>(cubeNode.get()),
-                                    static_cast<scene::ISceneNode*>(sphereNode.get())}) {
+    for (scene::ISceneNode* node :
+         {static_cast<scene::ISceneNode*>(camera.get()), static_cast<scene::ISceneNode*>(sky.get()),
+          static_cast<scene::ISceneNode*>(cubeNode.get()),
+          static_cast<scene::ISceneNode*>(sphereNode.get())}) {
       manager->getRootSceneNode()->addChild(node);
       node->updateAbsoluteTransformation();
     }
@@ -110,7 +112,8 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
 
     const auto frame = [&](const core::vector3df& target, const char* screenshot) {
       camera->setTarget(target);
-      ASSERT_TRUE(drawClearedFrame(driver, [&] { manager->drawAll(); }, screenshot, WIDTH, HEIGHT));
+      ASSERT_TRUE(drawClearedFrame(
+          driver, [&] { manager->drawAll(); }, screenshot, WIDTH, HEIGHT));
     };
 
     // Down -z (vertical field of view 72 degrees, 4:3): the cube's centre
@@ -118,8 +121,10 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
     frame(core::vector3df(0, 0, -1), "PrimitiveSceneGui.Front.ppm");
     EXPECT_TRUE(near(pixelAt(120, 120), cubeColour)) << "cube " << describe(pixelAt(120, 120));
     EXPECT_TRUE(near(pixelAt(200, 120), sphereColour)) << "sphere " << describe(pixelAt(200, 120));
-    for (const auto& [x, y] : {std::pair{120, 170}, std::pair{10, 10}, std::pair{310, 230}, std::pair{160, 120}})
-      EXPECT_TRUE(near(pixelAt(x, y), front)) << "sky at " << x << "," << y << ": " << describe(pixelAt(x, y));
+    for (const auto& [x, y] :
+         {std::pair{120, 170}, std::pair{10, 10}, std::pair{310, 230}, std::pair{160, 120}})
+      EXPECT_TRUE(near(pixelAt(x, y), front))
+          << "sky at " << x << "," << y << ": " << describe(pixelAt(x, y));
     driver.endScene();
 
     frame(core::vector3df(1, 0, 0), "PrimitiveSceneGui.PlusX.ppm");

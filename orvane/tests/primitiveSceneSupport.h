@@ -55,8 +55,8 @@ class CPrimitiveRecordingDriver : public CSceneRecordingDriver {
   std::vector<SImageDraw> Images;
 
  protected:
-  void drawImpl(const video::CVertexStreams* streams, const video::CPrimitiveStream& primitives, u32 instances,
-                const video::CMaterialVertexAttributeMap* map) override {
+  void drawImpl(const video::CVertexStreams* streams, const video::CPrimitiveStream& primitives,
+                u32 instances, const video::CMaterialVertexAttributeMap* map) override {
     SPrimitiveDraw draw;
     draw.Streams = streams;
     draw.Primitives = primitives;

@@ -20,7 +20,8 @@ class SimpleMeshTest : public ::testing::Test {
  protected:
   SimpleMeshTest() : driver(new test::CSceneRecordingDriver) {
     for (int i = 0; i < 3; ++i) {
-      materials.push_back(test::makeTestMaterial(driver.get(), ("simple mesh material " + std::to_string(i)).c_str()));
+      materials.push_back(
+          test::makeTestMaterial(driver.get(), ("simple mesh material " + std::to_string(i)).c_str()));
       maps.push_back(video::CMaterialVertexAttributeMap::create(materials.back()->getMaterialRenderer()));
     }
   }
@@ -123,8 +124,8 @@ TEST_F(SimpleMeshTest, EdgeCases) {
          std::memcpy(written.get(), &moved, 12);
          written.unmap();
          video::SMappedVertexStream read;
-         ASSERT_TRUE(mapMeshBufferStreams(*mesh->getMeshBuffer(1), read, nullptr, nullptr, nullptr,
-                                          video::EBA_READ));
+         ASSERT_TRUE(
+             mapMeshBufferStreams(*mesh->getMeshBuffer(1), read, nullptr, nullptr, nullptr, video::EBA_READ));
          core::vector3df seen;
          std::memcpy(&seen, read.get(), 12);
          EXPECT_EQ(moved, seen);

@@ -42,8 +42,10 @@ class SkyCubeSceneNodeTest : public ::testing::Test {
     return driver->createTexture(name, desc);
   }
   CSkyCubeSceneNodePtr add(const video::ITexturePtr& top, const video::ITexturePtr& bottom = nullptr,
-                           const video::ITexturePtr& left = nullptr, const video::ITexturePtr& right = nullptr,
-                           const video::ITexturePtr& front = nullptr, const video::ITexturePtr& back = nullptr) {
+                           const video::ITexturePtr& left = nullptr,
+                           const video::ITexturePtr& right = nullptr,
+                           const video::ITexturePtr& front = nullptr,
+                           const video::ITexturePtr& back = nullptr) {
     CSkyCubeSceneNodePtr node(new CSkyCubeSceneNode(driver.get(), top, bottom, left, right, front, back, 3));
     manager->getRootSceneNode()->addChild(node.get());
     return node;
@@ -54,7 +56,9 @@ class SkyCubeSceneNodeTest : public ::testing::Test {
     for (const char* name : {"front", "left", "back", "right", "top", "bottom"}) out.push_back(texture(name));
     return out;
   }
-  CSkyCubeSceneNodePtr addAll(const std::vector<video::ITexturePtr>& t) { return add(t[4], t[5], t[1], t[3], t[0], t[2]); }
+  CSkyCubeSceneNodePtr addAll(const std::vector<video::ITexturePtr>& t) {
+    return add(t[4], t[5], t[1], t[3], t[0], t[2]);
+  }
   void drawFrame() {
     driver->PrimitiveDraws.clear();
     driver->Images.clear();
@@ -63,7 +67,8 @@ class SkyCubeSceneNodeTest : public ::testing::Test {
   }
 
   // The asset database reads "./DefaultEffects.bdae" through it.
-  boost::intrusive_ptr<collada::CResFileManager> resFiles{new collada::CResFileManager(new io::CTbxFileSystem())};
+  boost::intrusive_ptr<collada::CResFileManager> resFiles{
+      new collada::CResFileManager(new io::CTbxFileSystem())};
   test::AssertCapture asserts;
   boost::intrusive_ptr<CPrimitiveRecordingDriver> driver;
   CSceneManagerPtr manager;
@@ -127,7 +132,8 @@ TEST_F(SkyCubeSceneNodeTest, GivenTexturesClampToTheirEdgesOnEveryAxis) {
     for (u32 axis = 0; axis < 3; ++axis) t->setWrap(axis, video::ETC_REPEAT);
   addAll(textures);
   for (const video::ITexturePtr& t : textures)
-    for (u32 axis = 0; axis < 3; ++axis) EXPECT_EQ(2u, u32(t->getWrap(axis))) << t->getName() << " axis " << axis;
+    for (u32 axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(2u, u32(t->getWrap(axis))) << t->getName() << " axis " << axis;
   drawFrame();
   EXPECT_EQ(6u, driver->PrimitiveDraws.size());
 }
@@ -186,12 +192,14 @@ TEST_F(SkyCubeSceneNodeTest, WithoutTheBuiltInRendererItLogsAndDrawsNothing) {
   boost::intrusive_ptr<CPrimitiveRecordingDriver> plain(new CPrimitiveRecordingDriver(0));
   video::test::addFallbackShader(plain.get());
   CSceneManagerPtr scene(new CSceneManager(nullptr, plain.get()));
-  CSkyCubeSceneNodePtr node(new CSkyCubeSceneNode(plain.get(), texture("top"), nullptr, nullptr, nullptr, nullptr, nullptr));
+  CSkyCubeSceneNodePtr node(
+      new CSkyCubeSceneNode(plain.get(), texture("top"), nullptr, nullptr, nullptr, nullptr, nullptr));
   scene->getRootSceneNode()->addChild(node.get());
   scene->setActiveCamera(camera);
   EXPECT_FALSE(node->isUsable());
   int errors = 0;
-  for (const auto& line : log.lines()) errors += line.level == ELL_ERROR && line.text.find("CSkyCubeSceneNode") == 0;
+  for (const auto& line : log.lines())
+    errors += line.level == ELL_ERROR && line.text.find("CSkyCubeSceneNode") == 0;
   EXPECT_EQ(1, errors);
   node->render(nullptr);
   EXPECT_TRUE(plain->PrimitiveDraws.empty());
@@ -207,7 +215,8 @@ TEST_F(SkyCubeSceneNodeTest, ATextureItsMaterialRefusesIsLoggedAndNothingIsDrawn
   auto node = add(texture("top"), cube);
   EXPECT_FALSE(node->isUsable());
   int errors = 0;
-  for (const auto& line : log.lines()) errors += line.level == ELL_ERROR && line.text.find("refuses its texture") != std::string::npos;
+  for (const auto& line : log.lines())
+    errors += line.level == ELL_ERROR && line.text.find("refuses its texture") != std::string::npos;
   EXPECT_EQ(1, errors);
   drawFrame();
   EXPECT_TRUE(driver->PrimitiveDraws.empty());

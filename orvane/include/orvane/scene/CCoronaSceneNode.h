@@ -58,7 +58,8 @@ class CCoronaSceneNode : public ISceneNode {
   void serializeAttributes(io::CAttributes* out,
                            const io::SAttributeExchangeOptions* options = nullptr) const override;
   // The colour goes to the first vertex only; the size through setSize.
-  void deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options = nullptr) override;
+  void deserializeAttributes(io::CAttributes* in,
+                             const io::SAttributeExchangeOptions* options = nullptr) override;
 
   // A size of 0 becomes 1; so does one that is not finite, and a negative
   // one counts by its magnitude, so the quad stays finite.
@@ -67,7 +68,8 @@ class CCoronaSceneNode : public ISceneNode {
   f32 getHeight() const { return mHeight; }
   // The root's material of that id (built from the entry when it is not
   // cached and an entry and a driver are given); may be empty.
-  void setMaterial(const char* materialId, const u8* materialEntry = nullptr, video::IVideoDriver* driver = nullptr);
+  void setMaterial(const char* materialId, const u8* materialEntry = nullptr,
+                   video::IVideoDriver* driver = nullptr);
   void setMaterial(const boost::intrusive_ptr<video::CMaterial>& material);
   f32 getRotationRate() const { return mRotationRate; }
   f32 getRotationOffset() const { return mRotationOffset; }

@@ -41,7 +41,8 @@ class CSimpleMesh : public IMesh {
   void addMeshBuffer(const CMeshBufferPtr& buffer, const boost::intrusive_ptr<video::CMaterial>& material,
                      const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap);
   boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) const override;
-  boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(u32 index) const override;
+  boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(
+      u32 index) const override;
   // Past the buffer count nothing changes. A map without a material, or of
   // another renderer than the material's, is reported and refused.
   void setMaterial(u32 index, const boost::intrusive_ptr<video::CMaterial>& material,

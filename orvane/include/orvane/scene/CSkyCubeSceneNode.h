@@ -31,9 +31,10 @@ class CSkyCubeSceneNode : public ISceneNode {
   // top and bottom. Without the built-in renderer, a texture parameter on
   // it, or a material that takes a texture, the error is logged and the node
   // draws nothing.
-  CSkyCubeSceneNode(video::IVideoDriver* driver, const video::ITexturePtr& top, const video::ITexturePtr& bottom,
-                    const video::ITexturePtr& left, const video::ITexturePtr& right,
-                    const video::ITexturePtr& front, const video::ITexturePtr& back, s32 id = -1);
+  CSkyCubeSceneNode(video::IVideoDriver* driver, const video::ITexturePtr& top,
+                    const video::ITexturePtr& bottom, const video::ITexturePtr& left,
+                    const video::ITexturePtr& right, const video::ITexturePtr& front,
+                    const video::ITexturePtr& back, s32 id = -1);
 
   // Perspective: the faces around the camera's position; orthographic: the
   // face the camera looks at, as a 2D image over the render target.

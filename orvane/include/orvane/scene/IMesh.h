@@ -3,7 +3,6 @@
 // and each buffer's draw.
 #pragma once
 
-
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"

@@ -22,8 +22,8 @@ namespace orvane::scene {
 // indexCount indices and one new interleaved vertex buffer of vertexCount
 // vertices for the mask's attributes, both of the usage given and both
 // uninitialised. False, `out` empty, when the driver makes no buffer.
-bool makeIndexedMeshBuffer(CMeshBufferPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, u32 vertexCount,
-                           u32 indexCount, u8 usage);
+bool makeIndexedMeshBuffer(CMeshBufferPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver,
+                           u32 vertexCount, u32 indexCount, u8 usage);
 
 // Maps the position stream into `position` and, for each other view given,
 // the buffer's first texture-coordinate, normal or colour stream when it has
@@ -37,11 +37,12 @@ bool mapMeshBufferStreams(const CMeshBuffer& buffer, video::SMappedVertexStream&
 // A cube centred on `offset`, `size` long on each axis; faces of four
 // vertices, each with the face's normal and the corners of the texture.
 // `out` stays empty when a buffer cannot be made or mapped.
-void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, const core::vector3df& size,
-                   const core::vector3df& offset, video::SColor colour, u8 usage);
-// The factory's form: edge length e as size (e, e, e), no offset.
-void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 edge, video::SColor colour,
+void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver,
+                   const core::vector3df& size, const core::vector3df& offset, video::SColor colour,
                    u8 usage);
+// The factory's form: edge length e as size (e, e, e), no offset.
+void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 edge,
+                   video::SColor colour, u8 usage);
 
 // The sector and ring counts a sphere is built with: at least 2 each, and
 // few enough that every index fits 16 bits.
@@ -49,7 +50,8 @@ void getSphereCounts(u32 sectorCount, u32 ringCount, u32& sectors, u32& rings);
 
 // A sphere around the centre: `rings` rings of `sectors` + 1 vertices (the
 // first repeated at the seam with u = 1) and the two poles.
-void buildSphereMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 radius, u32 sectorCount,
-                     u32 ringCount, u8 usage, f32 centreX, f32 centreY, f32 centreZ, video::SColor colour);
+void buildSphereMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 radius,
+                     u32 sectorCount, u32 ringCount, u8 usage, f32 centreX, f32 centreY, f32 centreZ,
+                     video::SColor colour);
 
 }  // namespace orvane::scene

@@ -330,11 +330,12 @@ struct SCoronaEntry {
 };
 
 // `value` is the root of the scene being built, which supplies the material.
-ISceneNodeHandle CColladaFactory::createLibrary196Node(CColladaDatabase& database, const u8* entry, void* value,
-                                                       const IReferenceCountedPtr&) {
+ISceneNodeHandle CColladaFactory::createLibrary196Node(CColladaDatabase& database, const u8* entry,
+                                                       void* value, const IReferenceCountedPtr&) {
   const res::view view = database.getView();
   if (!entry || !view.holds(entry, SCoronaEntry::kSize)) {
-    os::logf(ELL_ERROR, "CColladaFactory::createLibrary196Node: the corona entry of \"%s\" is cut short, no corona made",
+    os::logf(ELL_ERROR,
+             "CColladaFactory::createLibrary196Node: the corona entry of \"%s\" is cut short, no corona made",
              database.getFileName());
     return nullptr;
   }

@@ -21,8 +21,8 @@ namespace orvane::scene {
 namespace {
 
 // Position, first texture coordinate, normal and colour, interleaved.
-constexpr u32 VERTEX_MASK = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_NORMAL) |
-                            (1u << video::EVA_COLOR0);
+constexpr u32 VERTEX_MASK = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) |
+                            (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
 static_assert(sizeof(CCoronaSceneNode::SVertex) == 36);
 
 // The distance over which the quad turns by pi at rotation rate 1.
@@ -46,7 +46,9 @@ core::vector3df turned(const core::vector3df& v, const core::vector3df& axis, f3
   return v * c + axis.crossProduct(v) * s + axis * (axis.dotProduct(v) * (1.0f - c));
 }
 
-bool isFinite(const core::vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+bool isFinite(const core::vector3df& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
 
 f32 usableSize(f32 value) {
   if (!std::isfinite(value) || value == 0.0f) return 1.0f;
@@ -62,7 +64,8 @@ CCoronaSceneNode::CCoronaSceneNode(collada::CRootSceneNode* root, const char* na
   setSize(width, height);
   static constexpr f32 CORNER_UV[4][2] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
   for (u32 i = 0; i < 4; ++i) {
-    mVertices[i] = SVertex{{0, 0, 0}, {CORNER_UV[i][0], CORNER_UV[i][1]}, {0, 0, 0}, video::SColor(0xFFFFFFFF)};
+    mVertices[i] =
+        SVertex{{0, 0, 0}, {CORNER_UV[i][0], CORNER_UV[i][1]}, {0, 0, 0}, video::SColor(0xFFFFFFFF)};
   }
   if (driver != nullptr) createVertexStreams(driver);
 }
@@ -96,7 +99,8 @@ void CCoronaSceneNode::setSize(f32 width, f32 height) {
   mHeight = usableSize(height);
 }
 
-void CCoronaSceneNode::setMaterial(const char* materialId, const u8* materialEntry, video::IVideoDriver* driver) {
+void CCoronaSceneNode::setMaterial(const char* materialId, const u8* materialEntry,
+                                   video::IVideoDriver* driver) {
   mMaterial = mRoot != nullptr ? mRoot->getMaterialById(materialId, materialEntry, driver) : nullptr;
 }
 

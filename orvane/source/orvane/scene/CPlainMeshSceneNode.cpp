@@ -21,7 +21,8 @@ bool CPlainMeshSceneNode::onRegisterSceneNode(void* context) {
   const u32 count = mMesh->getMeshBufferCount();
   for (u32 i = 0; i < count; ++i) {
     video::CMaterialPtr material = mMesh->getMaterial(i);
-    m_sceneManager->drawNodeBuffer(this, context, material, i + 1, ESNRP_BY_MATERIAL, nullptr, NO_LAYER_OVERRIDE);
+    m_sceneManager->drawNodeBuffer(this, context, material, i + 1, ESNRP_BY_MATERIAL, nullptr,
+                                   NO_LAYER_OVERRIDE);
     if (receiver)
       m_sceneManager->drawNodeBuffer(this, context, material, i + 1, ESNRP_SHADOW_RECEIVER, nullptr,
                                      NO_LAYER_OVERRIDE);
@@ -45,7 +46,8 @@ void CPlainMeshSceneNode::render(void* context) {
   if (mDrawCount < 2)
     driver->drawMeshBuffer(buffer);
   else
-    driver->drawInstanced(buffer->getVertexStreams().get(), buffer->getPrimitiveStream(), static_cast<u32>(mDrawCount));
+    driver->drawInstanced(buffer->getVertexStreams().get(), buffer->getPrimitiveStream(),
+                          static_cast<u32>(mDrawCount));
 }
 
 const core::aabbox3df& CPlainMeshSceneNode::getBoundingBox() const {
@@ -61,7 +63,8 @@ u32 CPlainMeshSceneNode::getMaterialCount() const { return mMesh ? mMesh->getMes
 
 ISceneNodePtr CPlainMeshSceneNode::clone() {
   const IMeshPtr mesh = mMesh ? mMesh->cloneMesh() : nullptr;
-  CPlainMeshSceneNodePtr copy(new CPlainMeshSceneNode(mesh, getID(), getPosition(), getRotation(), getScale()));
+  CPlainMeshSceneNodePtr copy(
+      new CPlainMeshSceneNode(mesh, getID(), getPosition(), getRotation(), getScale()));
   copy->cloneMembers(*this);
   return copy;
 }

@@ -32,7 +32,8 @@ void CSimpleMesh::setMaterial(u32 index, const video::CMaterialPtr& material,
                               const video::CMaterialVertexAttributeMapPtr& attributeMap) {
   if (attributeMap) {
     const bool matching = material && material->getMaterialRenderer() == attributeMap->getMaterialRenderer();
-    TBX_ASSERT_MSG(matching, "CSimpleMesh::setMaterial: the attribute map is not one of the material's renderer");
+    TBX_ASSERT_MSG(matching,
+                   "CSimpleMesh::setMaterial: the attribute map is not one of the material's renderer");
     if (!matching) return;
   }
   if (index >= mEntries.size()) return;
@@ -54,7 +55,8 @@ void CSimpleMesh::recalculateBoundingBox() {
     if (!streams || streams->getStreamCount() == 0) continue;
     const video::CPrimitiveStream& primitives = entry.Buffer->getPrimitiveStream();
     core::aabbox3df box;
-    if (!streams->computeBoundingBox(primitives.getFirstVertex(), primitives.getVertexEnd(), box) || box.isEmpty())
+    if (!streams->computeBoundingBox(primitives.getFirstVertex(), primitives.getVertexEnd(), box) ||
+        box.isEmpty())
       continue;
     if (first) {
       mBox = box;

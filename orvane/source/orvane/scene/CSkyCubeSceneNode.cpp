@@ -28,12 +28,12 @@ static_assert(sizeof(SSkyVertex) == CSkyCubeSceneNode::VERTEX_STRIDE);
 
 // Face k is vertices 4k to 4k + 3, drawn as a fan: -z, +x, +z, -x, +y, -y.
 constexpr SSkyVertex FACE_TABLE[24] = {
-    {1, 1, -10, -10, -10}, {0, 1, 10, -10, -10}, {0, 0, 10, 10, -10},   {1, 0, -10, 10, -10},
-    {1, 1, 10, -10, -10},  {0, 1, 10, -10, 10},  {0, 0, 10, 10, 10},    {1, 0, 10, 10, -10},
-    {1, 1, 10, -10, 10},   {0, 1, -10, -10, 10}, {0, 0, -10, 10, 10},   {1, 0, 10, 10, 10},
-    {1, 1, -10, -10, 10},  {0, 1, -10, -10, -10}, {0, 0, -10, 10, -10}, {1, 0, -10, 10, 10},
-    {1, 1, 10, 10, -10},   {0, 1, 10, 10, 10},   {0, 0, -10, 10, 10},   {1, 0, -10, 10, -10},
-    {0, 0, 10, -10, 10},   {1, 0, 10, -10, -10}, {1, 1, -10, -10, -10}, {0, 1, -10, -10, 10},
+    {1, 1, -10, -10, -10}, {0, 1, 10, -10, -10},  {0, 0, 10, 10, -10},   {1, 0, -10, 10, -10},
+    {1, 1, 10, -10, -10},  {0, 1, 10, -10, 10},   {0, 0, 10, 10, 10},    {1, 0, 10, 10, -10},
+    {1, 1, 10, -10, 10},   {0, 1, -10, -10, 10},  {0, 0, -10, 10, 10},   {1, 0, 10, 10, 10},
+    {1, 1, -10, -10, 10},  {0, 1, -10, -10, -10}, {0, 0, -10, 10, -10},  {1, 0, -10, 10, 10},
+    {1, 1, 10, 10, -10},   {0, 1, 10, 10, 10},    {0, 0, -10, 10, 10},   {1, 0, -10, 10, -10},
+    {0, 0, 10, -10, 10},   {1, 0, 10, -10, -10},  {1, 1, -10, -10, -10}, {0, 1, -10, -10, 10},
 };
 
 // The wrap mode of the face textures on every axis: clamp to edge, so the
@@ -61,7 +61,8 @@ CSkyCubeSceneNode::CSkyCubeSceneNode(video::IVideoDriver* driver, const video::I
   }
   mTextureParameter = renderer->findParameterOfType(video::ESPT_TEXTURE);
   if (mTextureParameter >= renderer->getParameterCount()) {
-    os::logf(ELL_ERROR, "CSkyCubeSceneNode: renderer \"%s\" has no texture parameter, the sky box draws nothing",
+    os::logf(ELL_ERROR,
+             "CSkyCubeSceneNode: renderer \"%s\" has no texture parameter, the sky box draws nothing",
              renderer->getName());
     return;
   }
@@ -146,7 +147,8 @@ void CSkyCubeSceneNode::render(void*) {
     video::ITexturePtr texture;
     if (!getFaceTexture(face, texture)) continue;
     driver->setMaterial(mMaterials[face], mAttributeMap);
-    driver->drawPrimitives(mVertexStreams.get(), video::CPrimitiveStream(4 * face, 4 * face + 4, video::EPT_TRIANGLE_FAN));
+    driver->drawPrimitives(mVertexStreams.get(),
+                           video::CPrimitiveStream(4 * face, 4 * face + 4, video::EPT_TRIANGLE_FAN));
   }
 }
 
@@ -178,7 +180,8 @@ video::CMaterialPtr CSkyCubeSceneNode::getMaterial(u32 index) {
 
 ISceneNodePtr CSkyCubeSceneNode::clone() {
   video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
-  CSkyCubeSceneNodePtr copy(new CSkyCubeSceneNode(driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, getID()));
+  CSkyCubeSceneNodePtr copy(
+      new CSkyCubeSceneNode(driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, getID()));
   copy->cloneMembers(*this);
   for (u32 face = 0; face < FACE_COUNT; ++face) copy->mMaterials[face] = mMaterials[face];
   return copy;

@@ -43,7 +43,8 @@ constexpr u32 SPHERE_INDEX_LIMIT = 0x7FFF;
 constexpr f64 INVERSE_PI = 0.3183098861837907;
 
 // A new buffer of the kind with `size` bytes of new, owned memory.
-bool createBufferWithMemory(video::IBufferPtr& out, video::IVideoDriver* driver, u16 kind, u8 usage, u32 size) {
+bool createBufferWithMemory(video::IBufferPtr& out, video::IVideoDriver* driver, u16 kind, u8 usage,
+                            u32 size) {
   video::SBufferDescription description;
   description.Kind = kind;
   description.Usage = usage;
@@ -97,8 +98,8 @@ IMeshPtr meshOf(const CMeshBufferPtr& buffer) {
 
 }  // namespace
 
-bool makeIndexedMeshBuffer(CMeshBufferPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, u32 vertexCount,
-                           u32 indexCount, u8 usage) {
+bool makeIndexedMeshBuffer(CMeshBufferPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver,
+                           u32 vertexCount, u32 indexCount, u8 usage) {
   out = nullptr;
   if (driver == nullptr) return false;
   video::IBufferPtr indices;
@@ -113,12 +114,13 @@ bool makeIndexedMeshBuffer(CMeshBufferPtr& out, u32 vertexAttributeMask, video::
   // The layout first, for the buffer's size.
   const u16 stride = streams->setupStreams(nullptr, mask);
   video::IBufferPtr vertices;
-  if (!createBufferWithMemory(vertices, driver, video::EBK_VERTEX_DATA, usage, u32(stride) * vertexCount)) return false;
+  if (!createBufferWithMemory(vertices, driver, video::EBK_VERTEX_DATA, usage, u32(stride) * vertexCount))
+    return false;
   streams->setupStreams(vertices, mask);
   streams->setVertexCount(vertexCount);
 
-  out = new CMeshBuffer(streams, video::CPrimitiveStream(indices, 0, indexCount, 0, vertexCount, video::EIT_16BIT,
-                                                         video::EPT_TRIANGLES));
+  out = new CMeshBuffer(streams, video::CPrimitiveStream(indices, 0, indexCount, 0, vertexCount,
+                                                         video::EIT_16BIT, video::EPT_TRIANGLES));
   return true;
 }
 
@@ -142,8 +144,9 @@ bool mapMeshBufferStreams(const CMeshBuffer& buffer, video::SMappedVertexStream&
   return position.isMapped();
 }
 
-void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, const core::vector3df& size,
-                   const core::vector3df& offset, video::SColor colour, u8 usage) {
+void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver,
+                   const core::vector3df& size, const core::vector3df& offset, video::SColor colour,
+                   u8 usage) {
   out = nullptr;
   CMeshBufferPtr buffer;
   if (!makeIndexedMeshBuffer(buffer, vertexAttributeMask, driver, 24, CUBE_INDEX_COUNT, usage)) return;
@@ -164,17 +167,17 @@ void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* 
     const core::vector3df position(static_cast<f32>(f64(v.Position[0]) * size.X + offset.X),
                                    static_cast<f32>(f64(v.Position[1]) * size.Y + offset.Y),
                                    static_cast<f32>(f64(v.Position[2]) * size.Z + offset.Z));
-    writer.write(i, position, v.TexCoord[0], v.TexCoord[1], core::vector3df(v.Normal[0], v.Normal[1], v.Normal[2]),
-                 colour);
+    writer.write(i, position, v.TexCoord[0], v.TexCoord[1],
+                 core::vector3df(v.Normal[0], v.Normal[1], v.Normal[2]), colour);
   }
   writer.unmap();
   out = meshOf(buffer);
 }
 
-void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 edge, video::SColor colour,
-                   u8 usage) {
-  buildCubeMesh(out, vertexAttributeMask, driver, core::vector3df(edge, edge, edge), core::vector3df(0, 0, 0), colour,
-                usage);
+void buildCubeMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 edge,
+                   video::SColor colour, u8 usage) {
+  buildCubeMesh(out, vertexAttributeMask, driver, core::vector3df(edge, edge, edge), core::vector3df(0, 0, 0),
+                colour, usage);
 }
 
 void getSphereCounts(u32 sectorCount, u32 ringCount, u32& sectors, u32& rings) {
@@ -202,8 +205,9 @@ void getSphereCounts(u32 sectorCount, u32 ringCount, u32& sectors, u32& rings) {
   rings = static_cast<u32>(y);
 }
 
-void buildSphereMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 radius, u32 sectorCount,
-                     u32 ringCount, u8 usage, f32 centreX, f32 centreY, f32 centreZ, video::SColor colour) {
+void buildSphereMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver* driver, f32 radius,
+                     u32 sectorCount, u32 ringCount, u8 usage, f32 centreX, f32 centreY, f32 centreZ,
+                     video::SColor colour) {
   out = nullptr;
   u32 x = 0, y = 0;
   getSphereCounts(sectorCount, ringCount, x, y);
@@ -256,7 +260,8 @@ void buildSphereMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver
     f64 b = 0.0;
     for (u32 k = 0; k < x; ++k) {
       const u32 i = j * p + k;
-      const core::vector3df position(static_cast<f32>(radius * std::cos(b) * s), static_cast<f32>(radius * std::cos(a)),
+      const core::vector3df position(static_cast<f32>(radius * std::cos(b) * s),
+                                     static_cast<f32>(radius * std::cos(a)),
                                      static_cast<f32>(radius * std::sin(b) * s));
       core::vector3df normal = position;
       if (normal.getLengthSQ() != 0.0f) normal.normalize();
@@ -280,8 +285,10 @@ void buildSphereMesh(IMeshPtr& out, u32 vertexAttributeMask, video::IVideoDriver
       std::memcpy(seam, &one, sizeof(one));
     }
   }
-  writer.write(top, core::vector3df(0.0f, radius, 0.0f) + centre, 0.5f, 0.0f, core::vector3df(0, 1, 0), colour);
-  writer.write(bottom, core::vector3df(0.0f, -radius, 0.0f) + centre, 0.5f, 1.0f, core::vector3df(0, -1, 0), colour);
+  writer.write(top, core::vector3df(0.0f, radius, 0.0f) + centre, 0.5f, 0.0f, core::vector3df(0, 1, 0),
+               colour);
+  writer.write(bottom, core::vector3df(0.0f, -radius, 0.0f) + centre, 0.5f, 1.0f, core::vector3df(0, -1, 0),
+               colour);
   writer.unmap();
   out = meshOf(buffer);
 }
