@@ -13,6 +13,7 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "videoDriverTestSupport.h"
 
 namespace {
@@ -57,7 +58,7 @@ struct SSnapLevel : SLevelViewBench {
             indices.insert(indices.end(), {at(x, y), at(x + 1, y + 1), at(x, y + 1)});
           }
         }
-        boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(0));
+        boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh(0));
         mesh->addMeshBuffer(orvane::video::test::makeTriangleListBuffer(driver.get(), local, indices));
         orvane::core::aabbox3df box(local.front());
         for (const vector3df& p : local) box.addInternalPoint(p);

@@ -8,13 +8,11 @@
 
 #include <vector>
 
-#include "glBenchWindow.h"
-#include "glDrawSupport.h"
+#include "glBenchDraw.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CSceneManager.h"
-#include "video/CCommonGLBuffer.h"
-#include "video/CGLSLShader.h"
 
 namespace {
 
@@ -59,12 +57,6 @@ std::vector<u16> boxIndices() {
   return out;
 }
 
-// The OpenGL buffer object the engine's buffer draws from now.
-GLuint glNameOf(const IBufferPtr& buffer) {
-  auto* gl = static_cast<CCommonGLDriver::CBuffer*>(buffer.get());
-  return gl->getGLName(gl->getCurrentCopy());
-}
-
 SMeshScene* meshScene(COpenGLDriver& driver) {
   static SMeshScene* scene = [&] {
     auto* made = new SMeshScene;
@@ -82,7 +74,7 @@ SMeshScene* meshScene(COpenGLDriver& driver) {
     for (int m = 0; m < MESHES; ++m) {
       made->Vertices.push_back(test::makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, boxPositions(m)));
       const CVertexStreamsPtr streams = test::makeStreams(24, test::describeStream(made->Vertices.back(), EVAVT_FLOAT, 3, 12));
-      boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh);
+      boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh);
       mesh->addMeshBuffer(
           new orvane::scene::CMeshBuffer(streams, CPrimitiveStream(made->Indices, 0, 36, 0, 24, EIT_16BIT, EPT_TRIANGLES)),
           test::makeProgramMaterial(driver, made->Program), nullptr);
@@ -143,29 +135,17 @@ void BM_BareGLMeshLoop(benchmark::State& state) {
   for (const auto& node : scene->Nodes) transforms.push_back(viewProjection * node->getAbsoluteTransformation());
 
   const CGLSLShaderHandler& gl = driver->getShaderHandler();
-  const auto* program = static_cast<const CGLSLShader*>(scene->Program.get());
   // The same vertex and index buffers the meshes draw from.
   std::vector<GLuint> vertexNames;
-  for (const IBufferPtr& buffer : scene->Vertices) vertexNames.push_back(glNameOf(buffer));
-  const GLuint indexName = glNameOf(scene->Indices);
+  for (const IBufferPtr& buffer : scene->Vertices) vertexNames.push_back(test::glNameOf(buffer));
+  const GLuint indexName = test::glNameOf(scene->Indices);
   if (indexName == 0 || vertexNames.front() == 0) {
     state.SkipWithError("the meshes' buffers have no OpenGL names");
     return;
   }
-  gl.pGlUseProgram(program->getProgram());
-  GLint position = -1;
-  for (orvane::u8 i = 0; i < program->getVertexAttributeCount(); ++i) {
-    const SShaderVertexAttribute& attribute = program->getVertexAttribute(i);
-    if (attribute.Type == EVA_POSITION) {
-      position = static_cast<GLint>(attribute.Index);
-      gl.pGlEnableVertexAttribArray(attribute.Index);
-    } else {
-      gl.pGlDisableVertexAttribArray(attribute.Index);
-      gl.pGlVertexAttrib4f(attribute.Index, 1, 1, 1, 1);
-    }
-  }
+  const GLint position = test::useProgramWithPositions(*driver, scene->Program);
   driver->getFunctions().pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
-  const GLint matrix = gl.pGlGetUniformLocation(program->getProgram(), "WorldViewProjectionMatrix");
+  const GLint matrix = test::matrixLocationOf(*driver, scene->Program);
   glViewport(0, 0, 320, 240);
   glEnable(GL_DEPTH_TEST);
   for (auto _ : state) {

@@ -271,7 +271,7 @@ TEST_F(Snapping, CachesReadOnlyWithinTheVerticesAndCountPastSixteenBits) {
   EXPECT_EQ(cache->GetEntry(2), nullptr);
 
   // A buffer more empties the cache; the next search fills it again.
-  auto* mesh = dynamic_cast<orvane::scene::CMesh*>(orvane::scene::getNodeMesh(MeshNodeOf(model)));
+  auto* mesh = dynamic_cast<orvane::scene::CSimpleMesh*>(orvane::scene::getNodeMesh(MeshNodeOf(model)));
   ASSERT_NE(mesh, nullptr);
   mesh->addMeshBuffer(MakeTriangleBuffer(few, {0, 1, 2}));
   mSnap.Update(400, 300, true);

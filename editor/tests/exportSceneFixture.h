@@ -14,6 +14,7 @@
 #include "levelObjectFixture.h"
 #include "meshNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/SVertexStream.h"
@@ -59,7 +60,7 @@ inline orvane::scene::ISceneNodePtr TriangleMeshNode(const std::string& name,
                                                      uint32_t type = orvane::scene::ESNT_COLLADA_MESH) {
   std::vector<uint16_t> indices;
   for (size_t i = 0; i < corners.size(); ++i) indices.push_back(static_cast<uint16_t>(i));
-  boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh());
+  boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh());
   mesh->addMeshBuffer(TriangleBuffer(corners, indices));
   orvane::core::aabbox3df box(corners.empty() ? orvane::core::vector3df(0, 0, 0) : corners[0]);
   for (const orvane::core::vector3df& corner : corners) box.addInternalPoint(corner);

@@ -5,6 +5,7 @@
 #include "MainWindow/MeshInfoWindow.h"
 #include "levelViewFixture.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "typedSceneNode.h"
 
 using orvane::core::position2di;
@@ -180,7 +181,7 @@ class LevelStatistics : public LevelMarkers {
   // position strides.
   static orvane::scene::ISceneNode* AddMeshNode(orvane::scene::ISceneNode* parent, const char* name,
                                                 std::initializer_list<std::pair<unsigned, unsigned>> buffers) {
-    boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh());
+    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh());
     for (const auto& [count, stride] : buffers) {
       orvane::video::CVertexStreamsPtr streams = orvane::video::CVertexStreams::createFromMask(1);
       streams->setVertexCount(count);

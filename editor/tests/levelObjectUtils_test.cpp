@@ -13,6 +13,7 @@
 #include "orvane/scene/CSceneManager.h"
 #include "typedSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/ISceneNode.h"
 #include "quietAsserts.h"
 
@@ -39,7 +40,7 @@ class LevelObjectUtilsTest : public LevelObjectFixture {
   }
   // A collada mesh node under parent whose mesh is of the kind.
   static ISceneNode* AddMeshNode(ISceneNode* parent, const aabbox3df& box, unsigned kind) {
-    orvane::scene::IMeshPtr mesh(new orvane::scene::CMesh(kind));
+    orvane::scene::IMeshPtr mesh(new orvane::scene::CSimpleMesh(kind));
     mesh->setBoundingBox(box);
     return new orvane::scene::CMeshSceneNode(mesh, parent);
   }

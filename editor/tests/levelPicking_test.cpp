@@ -10,6 +10,7 @@
 
 #include "levelViewFixture.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "typedSceneNode.h"
 
 using orvane::core::line3df;
@@ -316,7 +317,7 @@ class MeshPicking : public Picking {
   // root node.
   orvane::scene::ISceneNode* Model(std::initializer_list<orvane::scene::CMeshBufferPtr> buffers, unsigned kind = 0) {
     auto* root = new CTypedSceneNode(orvane::scene::MakeNodeType('d', 'a', 'e', 'r'), m_scene->getRootSceneNode());
-    boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(kind));
+    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh(kind));
     for (const auto& buffer : buffers) mesh->addMeshBuffer(buffer);
     mesh->setBoundingBox(orvane::core::aabbox3df(-1.0f, 0.0f, -1.0f, 1.0f, 10.0f, 1.0f));
     new orvane::scene::CMeshSceneNode(mesh, root, -1, orvane::scene::MakeNodeType('d', 'a', 'e', 'm'));

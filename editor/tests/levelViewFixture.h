@@ -18,6 +18,7 @@
 #include "builtinFixture.h"
 #include "orvane/gui/IGUIFont.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "platform/dialogs.h"
 #include "typedSceneNode.h"
 #include "videoDriverTestSupport.h"
@@ -173,7 +174,7 @@ class CLevelViewFixture : public CBuiltinFixture {
   CLevelObject* AddModel(const std::vector<orvane::scene::CMeshBufferPtr>& buffers, const orvane::core::aabbox3df& box,
                          CLevelObject* parent = nullptr) {
     auto* root = new CTypedSceneNode(orvane::scene::ESNT_COLLADA_ROOT, m_scene->getRootSceneNode());
-    boost::intrusive_ptr<orvane::scene::CMesh> mesh(new orvane::scene::CMesh(0));
+    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh(0));
     for (const auto& buffer : buffers) mesh->addMeshBuffer(buffer);
     mesh->setBoundingBox(box);
     new orvane::scene::CMeshSceneNode(mesh, root, -1, orvane::scene::ESNT_COLLADA_MESH);

@@ -13,6 +13,7 @@
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CNullDriver.h"
@@ -30,7 +31,7 @@ using orvane::scene::CEmptySceneNodePtr;
 using orvane::scene::CCameraSceneNode;
 using orvane::scene::CCameraSceneNodePtr;
 using orvane::scene::CLightSceneNode;
-using orvane::scene::CMesh;
+using orvane::scene::CSimpleMesh;
 using orvane::scene::CMeshBuffer;
 using orvane::scene::CMeshSceneNode;
 using orvane::scene::ESNF_AUTOMATIC_CULLING;
@@ -45,7 +46,7 @@ using orvane::video::SColor;
 
 // A mesh of the kind with one buffer of that many indices.
 orvane::scene::IMeshPtr MakeMesh(unsigned kind, unsigned indexCount) {
-  auto* mesh = new CMesh(kind);
+  auto* mesh = new CSimpleMesh(kind);
   mesh->addMeshBuffer(new CMeshBuffer(CPrimitiveStream(nullptr, 0, indexCount, 0, 3, orvane::video::EIT_16BIT,
                                                        orvane::video::EPT_TRIANGLES)));
   return mesh;
@@ -282,7 +283,7 @@ TEST(SceneUtils, HasNoColladaIndicesLooksForAnIndexedMeshBuffer) {
   new CMeshSceneNode(MakeMesh(0, 36), group, -1, orvane::scene::ESNT_EMPTY);
   EXPECT_TRUE(HasNoColladaIndices(root.get()));
 
-  auto* indexed = new CMesh();
+  auto* indexed = new CSimpleMesh();
   indexed->addMeshBuffer(new CMeshBuffer());
   indexed->addMeshBuffer(new CMeshBuffer(
       CPrimitiveStream(nullptr, 0, 3, 0, 3, orvane::video::EIT_16BIT, orvane::video::EPT_TRIANGLES)));

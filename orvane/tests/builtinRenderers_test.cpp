@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "builtinProgramSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/io/CTbxFileSystem.h"
-#include "video/builtinShaderVariants.h"
 
 namespace orvane::video::test {
 namespace {
@@ -32,20 +32,7 @@ class BuiltinRenderers : public CRendererTest {
     caps.maxDynamicLights = 2;
     driver->init(caps);
     pink = addFallbackShader(driver.get());
-    for (const SBuiltinShaderVariant& variant : BUILTIN_SHADER_VARIANTS) {
-      const auto vertex = makeBuiltinDescription(BUILTIN_VERTEX_SOURCE, variant.VertexOptions);
-      const auto fragment = makeBuiltinDescription(BUILTIN_FRAGMENT_SOURCE, variant.FragmentOptions);
-      // A linked program lists every uniform in the vertex stage.
-      std::vector<SUniform> uniforms = {
-          {"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4}};
-      if (fragment.Options.count("TEXTURE0")) uniforms.push_back({"DiffuseMap", ESPT_TEXTURE, ESPVT_SAMPLER_2D});
-      const std::string key =
-          ICodeShaderManager::makeProgramKey(vertex, fragment, variant.AlphaTest, variant.AlphaFunc);
-      // Effects that differ only in render state share their program.
-      IShaderPtr program = driver->getShaderManager()->findShader(key.c_str());
-      if (!program) program = shader(key.c_str(), uniforms);
-      programs.push_back(program);
-    }
+    programs = registerBuiltinPrograms(driver.get());
   }
 
   u32 rendererCount() {

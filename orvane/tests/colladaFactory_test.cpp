@@ -18,6 +18,7 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -190,7 +191,7 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   CColladaFactory& factory = *CColladaFactory::getDefault();
   CColladaDatabase database(MaterialDocument("nodes.bdae").c_str());
   const u8 record[96] = {};
-  const collada::IMeshHandle mesh = new scene::CMesh;
+  const collada::IMeshHandle mesh = new scene::CSimpleMesh;
   struct Built {
     const char* hook;
     collada::ISceneNodeHandle node;
@@ -224,7 +225,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createParticleSystemSceneNode",
        [&] { return !factory.createParticleSystemSceneNode(database, record, mDriver.get(), nullptr, nullptr); }},
       {"createLibrary188NodeType2", [&] { return !factory.createLibrary188NodeType2(database, record); }},
-      {"createLibrary196Node", [&] { return !factory.createLibrary196Node(database, record, nullptr, nullptr); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };
   for (const StandIn& s : standIns) {

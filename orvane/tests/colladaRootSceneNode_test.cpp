@@ -17,6 +17,7 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 
@@ -28,18 +29,8 @@ using collada::CRootSceneNode;
 using collada::CRootSceneNodePtr;
 namespace format = bdae::format;
 
-class ColladaNodes : public ColladaTest {
+class ColladaNodes : public ColladaDriverTest {
  protected:
-  void SetUp() override {
-    ColladaTest::SetUp();
-    mDriver = new video::CNullDriver(nullptr);
-    video::test::addFallbackShader(mDriver.get());
-  }
-  void TearDown() override {
-    mDriver = nullptr;
-    ColladaTest::TearDown();
-  }
-
   // Two materials, "stone" and "wood", and one visual scene of three nodes.
   std::string WriteDocument() {
     bdae::DocumentWriter doc;
@@ -66,9 +57,6 @@ class ColladaNodes : public ColladaTest {
     bdae::SetNodeTransform(doc, nodes.at(2 * format::kNodeSize), turned);
     return Write("nodes.bdae", doc.finish());
   }
-
- public:
-  video::CNullDriverPtr mDriver;
 };
 
 TEST_F(ColladaNodes, APlainNodeTakesItsDescription) {
@@ -111,7 +99,7 @@ TEST_F(ColladaNodes, APlainNodeTakesItsDescription) {
 }
 
 // A mesh that records the skeleton bindings it is given.
-class CBindingMesh : public scene::CMesh, public collada::ISkeletonBinding {
+class CBindingMesh : public scene::CSimpleMesh, public collada::ISkeletonBinding {
  public:
   void bindSkin(CRootSceneNode* root, u32 flags) override { Binds.push_back({root, flags}); }
   std::vector<std::pair<CRootSceneNode*, u32>> Binds;
@@ -197,7 +185,7 @@ TEST_F(ColladaNodes, RootEdgeCases) {
          scene::ISceneNode* body = new collada::CColladaSceneNode(db, nullptr);
          body->setName("Body");
          root->addChild(body);
-         const scene::IMeshPtr wrong(new scene::CMesh), right(new scene::CMesh);
+         const scene::IMeshPtr wrong(new scene::CSimpleMesh), right(new scene::CSimpleMesh);
          // A mesh node with the source's name alone does not match; the one
          // named after its parent, "_" and the source id does.
          (new scene::CMeshSceneNode(wrong, body, -1))->setName("skin");

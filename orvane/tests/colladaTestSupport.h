@@ -15,12 +15,14 @@
 
 #include "bdaeWriter.h"
 #include "logCapture.h"
+#include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/video/CNullDriver.h"
 #include "platform/dialogs.h"
 #include "tbx/core/assert.h"
 #include "tbx/debugger/profiler.h"
@@ -107,6 +109,24 @@ class ColladaTest : public testing::Test {
   boost::intrusive_ptr<io::CTbxFileSystem> mFileSystem;
   boost::intrusive_ptr<collada::CResFileManager> mManager;
   boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> mStreaming;
+};
+
+// With a null driver that has the pink fallback shader, on which documents'
+// materials can be built.
+class ColladaDriverTest : public ColladaTest {
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new video::CNullDriver(nullptr);
+    video::test::addFallbackShader(mDriver.get());
+  }
+  void TearDown() override {
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+
+ public:
+  video::CNullDriverPtr mDriver;
 };
 
 // Reads a field of an image or chunk in place.

@@ -231,4 +231,19 @@ inline std::filesystem::path saveScreenshot(const std::string& fileName, s32 wid
   return path;
 }
 
+// One frame on window 0 cleared to opaque black: draw(), then the driver's
+// flush and glFinish, and the screenshot (its path printed). Ending the scene
+// is the caller's, after reading pixels back. False when no scene began.
+template <typename Draw>
+bool drawClearedFrame(IVideoDriver& driver, Draw draw, const std::string& screenshot, s32 width, s32 height) {
+  if (!driver.beginScene(0)) return false;
+  driver.setClearColor(SColor(255, 0, 0, 0));
+  driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+  draw();
+  driver.flush(1);
+  glFinish();
+  std::printf("screenshot: %s\n", saveScreenshot(screenshot, width, height).c_str());
+  return true;
+}
+
 }  // namespace orvane::video::test

@@ -14,7 +14,9 @@
 #include "orvane/CTaskHandler.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "support/recordingDriver.h"
+#include "support/recordingRegisterer.h"
 #include "tbx/core/thread.h"
 #include "tbx/task/taskManager.h"
 
@@ -27,7 +29,7 @@ using test::SSceneRecord;
 // A mesh whose buffers answer set prepare results; a pass-0 result with bit
 // value 4 marks the buffer prepared when MarkPrepared is on. Every hook call
 // is logged.
-class CPreparingMesh : public CMesh {
+class CPreparingMesh : public CSimpleMesh {
  public:
   u32 prepareBuffer(u32 pass, video::IVideoDriver*, u32 index) override {
     Calls.push_back("prepare " + std::to_string(pass) + " " + std::to_string(index));
@@ -42,13 +44,13 @@ class CPreparingMesh : public CMesh {
   void onRegisterForRendering() override { Calls.push_back("register"); }
   const core::aabbox3df& getBoundingBox() const override {
     ++BoxCalls;
-    return CMesh::getBoundingBox();
+    return CSimpleMesh::getBoundingBox();
   }
   const char* getName() const override { return Name.c_str(); }
   void applyTransformation(video::IVideoDriver* driver, const core::matrix4& world,
                            const core::aabbox3df& box) override {
     TransformedOnMainThread.push_back(tbx::IsMainThread());
-    CMesh::applyTransformation(driver, world, box);
+    CSimpleMesh::applyTransformation(driver, world, box);
   }
 
   std::vector<u32> Results;
@@ -70,23 +72,6 @@ class CBoxThreadNode : public CMeshSceneNode {
     return CMeshSceneNode::getTransformedBoundingBox();
   }
   std::vector<bool> BoxOnMainThread;
-};
-
-// Records what nodes register, without filing anything.
-class CRecordingRegisterer : public INodeRegisterer {
- public:
-  struct SEntry {
-    video::CMaterial* Material;
-    u32 Argument;
-    u32 Pass;
-    bool operator==(const SEntry&) const = default;
-  };
-  bool registerNode(ISceneNode*, void*, video::CMaterialPtr& material, u32 argument, u32 pass,
-                    const core::vector3df*, s32) override {
-    Entries.push_back({material.get(), argument, pass});
-    return true;
-  }
-  std::vector<SEntry> Entries;
 };
 
 class MeshSceneNodeTest : public ::testing::Test {
@@ -363,7 +348,7 @@ TEST_F(MeshSceneNodeTest, BoxFromTheVertexDataIsBoundedByTheStreamsBufferAndTake
     auto streams = video::CVertexStreams::createFromMask(1);
     streams->setStream(0, video::SVertexStream{positions, 0, c.valueType, 3, 0, 12});
     streams->setVertexCount(3);
-    boost::intrusive_ptr<CMesh> mesh(new CMesh);
+    boost::intrusive_ptr<CSimpleMesh> mesh(new CSimpleMesh);
     mesh->addMeshBuffer(new CMeshBuffer(streams, video::CPrimitiveStream(0, c.vertexEnd, video::EPT_TRIANGLES)));
     mesh->setBoundingBox(core::aabbox3df(100, 100, 100, 101, 101, 101));
     const auto node = addNode(mesh);

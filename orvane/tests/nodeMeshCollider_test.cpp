@@ -7,6 +7,7 @@
 
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/SNodeMeshCollider.h"
 #include "colladaTestSupport.h"
 #include "videoDriverTestSupport.h"
@@ -56,7 +57,7 @@ class NodeMeshCollider : public ::testing::Test {
                                                    video::EPT_TRIANGLES));
   }
   boost::intrusive_ptr<CMeshSceneNode> makeNode(const std::vector<CMeshBufferPtr>& buffers) {
-    boost::intrusive_ptr<CMesh> mesh(new CMesh);
+    boost::intrusive_ptr<CSimpleMesh> mesh(new CSimpleMesh);
     for (const CMeshBufferPtr& buffer : buffers) mesh->addMeshBuffer(buffer);
     return new CMeshSceneNode(mesh);
   }
@@ -161,7 +162,7 @@ TEST_F(NodeMeshCollider, WithoutNodeMeshOrInverseItAnswersFalse) {
 TEST_F(NodeMeshCollider, ThePickerOfEveryMeshNodeKindPicksItsMeshInWorldSpace) {
   for (const char* code : {"mesh", "daem", "basn", "bgsn", "daeM", "daes"}) {
     SCOPED_TRACE(code);
-    boost::intrusive_ptr<CMesh> mesh(new CMesh);
+    boost::intrusive_ptr<CSimpleMesh> mesh(new CSimpleMesh);
     mesh->addMeshBuffer(makeMeshBuffer({facing(5.0f)}));
     boost::intrusive_ptr<CMeshSceneNode> node(
         new CMeshSceneNode(mesh, nullptr, -1, MakeNodeType(code[0], code[1], code[2], code[3])));

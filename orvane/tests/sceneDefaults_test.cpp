@@ -6,6 +6,7 @@
 
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/CSceneManager.h"
 
 namespace orvane::scene {
@@ -86,7 +87,7 @@ TEST(SceneManagerCullers, KeepsItsCullersAndTellsThemOfANewCamera) {
 }
 
 // A mesh that counts the times it is animated.
-class CAnimatedMesh : public CMesh {
+class CAnimatedMesh : public CSimpleMesh {
  public:
   void onAnimate(f32 time) override {
     ++Calls;

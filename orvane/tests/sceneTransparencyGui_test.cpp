@@ -127,14 +127,8 @@ TEST_P(SceneTransparencyGui, OverlappingBlendedQuadsRenderFarFirst) {
       nearQuad = addQuad("near", nearMaterial, NEAR_COLOUR, nearPosition);
     }
 
-    ASSERT_TRUE(driver.beginScene(0));
-    driver.setClearColor(SColor(255, 0, 0, 0));
-    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
-    manager->drawAll();
-    driver.flush(1);
-    glFinish();
-    const std::string screenshot = std::string("SceneTransparencyGui.") + c.Name + ".ppm";
-    std::printf("screenshot: %s\n", saveScreenshot(screenshot, WIDTH, HEIGHT).c_str());
+    ASSERT_TRUE(drawClearedFrame(driver, [&] { manager->drawAll(); },
+                                 std::string("SceneTransparencyGui.") + c.Name + ".ppm", WIDTH, HEIGHT));
 
     EXPECT_TRUE(nearQuad->Registered && farQuad->Registered);
     EXPECT_EQ((std::vector<std::string>{"far", "near"}), order);

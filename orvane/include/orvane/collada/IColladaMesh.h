@@ -47,6 +47,7 @@ class IColladaMesh : public scene::IMesh {
 
   // A mesh of the same kind sharing this one's mesh buffers, materials and maps.
   virtual IColladaMeshPtr clone() = 0;
+  scene::IMeshPtr cloneMesh() override { return clone(); }
   // Null past the buffer count.
   video::CMaterialPtr getMaterial(u32 index) const override = 0;
   video::CMaterialVertexAttributeMapPtr getMaterialVertexAttributeMap(u32 index) const override = 0;

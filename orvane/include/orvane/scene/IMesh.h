@@ -3,8 +3,6 @@
 // and each buffer's draw.
 #pragma once
 
-#include <vector>
-
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"
@@ -38,6 +36,22 @@ class IMesh : public IReferenceCounted {
   // buffer's streams; null past the buffer count and for meshes without.
   virtual boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) const;
   virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(u32 index) const;
+  // Replaces the material and map of buffer `index`; a map must come with a
+  // material of its renderer. Meshes without materials ignore it.
+  virtual void setMaterial(u32 index, const boost::intrusive_ptr<video::CMaterial>& material,
+                           const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) {
+    (void)index;
+    (void)material;
+    (void)attributeMap;
+  }
+  // The mesh's box transformed by the matrix.
+  virtual void getTransformedBoundingBox(core::aabbox3df& out, const core::matrix4& matrix) const {
+    out = getBoundingBox();
+    matrix.transformBoxEx(out);
+  }
+  // A mesh sharing this one's buffers, materials and maps; null for meshes
+  // that cannot be copied.
+  virtual boost::intrusive_ptr<IMesh> cloneMesh() { return nullptr; }
   // "" for a mesh without a name.
   virtual const char* getName() const { return ""; }
 
@@ -69,39 +83,5 @@ class IMesh : public IReferenceCounted {
 };
 
 using IMeshPtr = boost::intrusive_ptr<IMesh>;
-
-// A mesh that simply holds its buffers.
-class CMesh : public IMesh {
- public:
-  explicit CMesh(u32 kind = 0);
-
-  u32 getKind() const override { return mKind; }
-  u32 getMeshBufferCount() const override { return static_cast<u32>(mBuffers.size()); }
-  CMeshBuffer* getMeshBuffer(u32 index) const override {
-    return index < mBuffers.size() ? mBuffers[index].get() : nullptr;
-  }
-  const core::aabbox3df& getBoundingBox() const override { return mBox; }
-  void setBoundingBox(const core::aabbox3df& box) override { mBox = box; }
-
-  // A null buffer is not added. The material and its map go with the buffer
-  // (either may be null).
-  void addMeshBuffer(const CMeshBufferPtr& buffer);
-  void addMeshBuffer(const CMeshBufferPtr& buffer, const boost::intrusive_ptr<video::CMaterial>& material,
-                     const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap);
-  boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) const override;
-  boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(u32 index) const override;
-
- protected:
-  ~CMesh() override;
-
- private:
-  struct SMaterialSlot;
-
-  u32 mKind;
-  std::vector<CMeshBufferPtr> mBuffers;
-  // Parallel to the buffers.
-  std::vector<SMaterialSlot> mMaterials;
-  core::aabbox3df mBox;
-};
 
 }  // namespace orvane::scene

@@ -554,6 +554,19 @@ class IVideoDriver : public io::IAttributeExchangingObject {
     if (changed) mRenderStateDirty = 1;
     return changed;
   }
+  // The depth comparison (E_COMPARE_FUNC) of the draws that follow; a
+  // change marks both the render state and the pass state for re-sending.
+  u32 getDepthFunction() const { return mRenderState.DepthFunc; }
+  bool setDepthFunction(u32 function) {
+    const bool changed = getDepthFunction() != (function & 7u);
+    mRenderState.DepthFunc = function & 7u;
+    if (changed) {
+      mRenderStateDirty = 1;
+      mPassStateDirty = mRenderStateDirty;
+    }
+    return changed;
+  }
+  bool isPassStateDirty() const { return mPassStateDirty != 0; }
   void setForceFullCommit(bool force) { mForceFullCommit = force ? 1 : 0; }
   void setPassStateDirty() { mPassStateDirty = 1; }
   // Index into the renderer manager's technique modifiers; -1 for none.

@@ -328,7 +328,7 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
       case EIK_LIBRARY196: {
         const char* id = localId(url);
         const u8* entry = id ? findInLibrary(SCollada::kLibrary196, 48, 0, id) : nullptr;
-        if (entry) attach(factory->createLibrary196Node(*this, entry, nullptr, nullptr));
+        if (entry) attach(factory->createLibrary196Node(*this, entry, root, nullptr));
         break;
       }
       case EIK_LIBRARY188: {

@@ -21,6 +21,7 @@
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
+#include "orvane/scene/CCoronaSceneNode.h"
 #include "orvane/scene/CIKSolver.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -343,9 +344,38 @@ IMeshHandle CColladaFactory::createModularMesh(CColladaDatabase&, video::IVideoD
 
 void* CColladaFactory::extensionHookE(void*, void*, void*) { return nullptr; }
 
-ISceneNodeHandle CColladaFactory::createLibrary196Node(CColladaDatabase&, const u8*, void*,
-                                                       const IReferenceCountedPtr&) {
-  return notAvailable<ISceneNodeHandle>("createLibrary196Node");
+// A corona entry (48 bytes) of the library at 196: its id, the node's name,
+// the quad's width and height, its rotation rate and offset, and the id of
+// its material in the document.
+struct SCoronaEntry {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kName = 8;
+  static constexpr u32 kWidth = 16;
+  static constexpr u32 kHeight = 20;
+  static constexpr u32 kRotationRate = 24;
+  static constexpr u32 kRotationOffset = 28;
+  static constexpr u32 kMaterial = 32;
+  static constexpr u32 kSize = 48;
+};
+
+// `value` is the root of the scene being built, which supplies the material.
+ISceneNodeHandle CColladaFactory::createLibrary196Node(CColladaDatabase& database, const u8* entry,
+                                                       void* value, const IReferenceCountedPtr&) {
+  const res::view view = database.getView();
+  if (!entry || !view.holds(entry, SCoronaEntry::kSize)) {
+    os::logf(ELL_ERROR,
+             "CColladaFactory::createLibrary196Node: the corona entry of \"%s\" is cut short, no corona made",
+             database.getFileName());
+    return nullptr;
+  }
+  auto* root = static_cast<CRootSceneNode*>(value);
+  boost::intrusive_ptr<scene::CCoronaSceneNode> corona(new scene::CCoronaSceneNode(
+      root, view.text(entry + SCoronaEntry::kName), res::readF32(entry + SCoronaEntry::kWidth),
+      res::readF32(entry + SCoronaEntry::kHeight), res::readF32(entry + SCoronaEntry::kRotationRate),
+      res::readF32(entry + SCoronaEntry::kRotationOffset)));
+  if (const char* material = view.text(entry + SCoronaEntry::kMaterial))
+    corona->setMaterial(material, database.findMaterial(material));
+  return corona;
 }
 
 ISceneNodeHandle CColladaFactory::createLibrary228Node(CColladaDatabase&, const u8*) {

@@ -1,0 +1,30 @@
+// A node registerer that records what nodes register (material, render data,
+// pass, and the node), without filing anything.
+#pragma once
+
+#include <vector>
+
+#include "orvane/scene/INodeRegisterer.h"
+#include "orvane/video/CMaterial.h"
+
+namespace orvane::scene {
+
+class CRecordingRegisterer : public INodeRegisterer {
+ public:
+  struct SEntry {
+    video::CMaterial* Material;
+    u32 Argument;
+    u32 Pass;
+    bool operator==(const SEntry&) const = default;
+  };
+  bool registerNode(ISceneNode* node, void*, video::CMaterialPtr& material, u32 argument, u32 pass,
+                    const core::vector3df*, s32) override {
+    Entries.push_back({material.get(), argument, pass});
+    Nodes.push_back(node);
+    return true;
+  }
+  std::vector<SEntry> Entries;
+  std::vector<ISceneNode*> Nodes;
+};
+
+}  // namespace orvane::scene
