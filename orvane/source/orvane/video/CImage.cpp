@@ -228,10 +228,12 @@ void CImage::fill(SColor color) {
   // Level 0 only: the lower levels follow it in the buffer.
   const u8* end = mLevels.size() > 2 ? mLevels[1] : mData + mDataSize;
   const size_t words = size_t(std::min<u64>(getSlicePitch(), u64(end - mData))) / 4;
-  u32 value;
-  std::memcpy(&value, word, 4);
+  // Runs of eight words, then the rest.
+  u8 run[32];
+  for (u32 i = 0; i < 32; i += 4) std::memcpy(run + i, word, 4);
   u8* out = mData;
-  for (size_t i = 0; i < words; ++i, out += 4) std::memcpy(out, &value, 4);
+  for (size_t i = 0; i < words / 8; ++i, out += 32) std::memcpy(out, run, 32);
+  for (size_t i = 0; i < words % 8; ++i, out += 4) std::memcpy(out, word, 4);
 }
 
 void CImage::copyTo(const CImagePtr& target, const core::position2di& pos, const core::recti& srcRect,
