@@ -23,10 +23,11 @@ using CImagePtr = boost::intrusive_ptr<CImage>;
 class CImage : public IReferenceCounted {
  public:
   // Allocates levelCount levels (at least one), each max(size >> level, 1),
-  // zeroed; rows of level 0 are `pitch` bytes apart (0 or less than a row:
-  // the natural pitch), deeper levels have natural rows. When the memory
-  // cannot be had the image holds no level and copies nothing.
-  CImage(u32 pixelFormat, u32 width, u32 height, u32 levelCount = 1, u32 pitch = 0);
+  // zeroed unless the caller writes every byte itself (zeroed false); rows
+  // of level 0 are `pitch` bytes apart (0 or less than a row: the natural
+  // pitch), deeper levels have natural rows. When the memory cannot be had
+  // the image holds no level and copies nothing.
+  CImage(u32 pixelFormat, u32 width, u32 height, u32 levelCount = 1, u32 pitch = 0, bool zeroed = true);
   // Over a buffer of byteSize bytes holding level 0 and then lowerLevelCount
   // lower levels at natural pitches. With takeOwnership the image deletes the
   // buffer, which must come from new u8[]. Levels that do not fit in byteSize

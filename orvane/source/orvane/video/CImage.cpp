@@ -46,7 +46,7 @@ u32 widen6(u32 v) { return v << 2 | v >> 4; }
 
 }  // namespace
 
-CImage::CImage(u32 pixelFormat, u32 width, u32 height, u32 levelCount, u32 pitch)
+CImage::CImage(u32 pixelFormat, u32 width, u32 height, u32 levelCount, u32 pitch, bool zeroed)
     : mPixelFormat(pixelFormat),
       mSize(std::max(width, 1u), std::max(height, 1u)),
       mPitch(std::max(pitch, pixel_format::computePitch(pixelFormat, std::max(width, 1u)))),
@@ -55,7 +55,10 @@ CImage::CImage(u32 pixelFormat, u32 width, u32 height, u32 levelCount, u32 pitch
   u64 total = 0;
   for (u32 level = 0; level < levelCount; ++level)
     total += levelBytes(pixelFormat, getLevelWidth(level), getLevelHeight(level), getLevelPitch(level));
-  if (total <= 0xFFFFFFFFu) mData = new (std::nothrow) u8[total != 0 ? total : 1]();
+  if (total <= 0xFFFFFFFFu) {
+    const size_t bytes = total != 0 ? total : 1;
+    mData = zeroed ? new (std::nothrow) u8[bytes]() : new (std::nothrow) u8[bytes];
+  }
   TBX_ASSERT_MSG(mData, "no memory for an image of %u x %u", mSize.Width, mSize.Height);
   if (!mData) return;
   mDataSize = u32(total);
