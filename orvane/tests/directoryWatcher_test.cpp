@@ -1,6 +1,7 @@
 // The directory watcher: changes reach listeners once, after their file has
-// been quiet; file watches pick their file; watches can be removed from
-// inside a callback; recursive watches follow new sub-folders.
+// been quiet; file watches pick their file, also where several watch one
+// folder; watches can be removed from inside a callback; recursive watches
+// follow new sub-folders.
 #include "orvane/io/DirectoryWatcher.h"
 
 #include <chrono>
@@ -119,6 +120,56 @@ TEST_F(DirectoryWatcherTest, DeletingAndMovingOntoAWatchedFileGiveDeletedAndAdde
   UpdateFor(2 * kQuietMs);
   ASSERT_EQ(mListener.actions.size(), 1u);
   EXPECT_EQ(mListener.actions[0].action, static_cast<uint32_t>(tbx::WatchActionAdded));
+}
+
+TEST_F(DirectoryWatcherTest, FileWatchesOfOneDirectoryEachHearTheirOwnFile) {
+  WriteAll(mRoot / "rock.png", "v1");
+  WriteAll(mRoot / "sand.png", "v1");
+  const tbx::WatchId rock = mWatcher.addFileWatch((mRoot / "rock.png").string(), &mListener);
+  const tbx::WatchId sand = mWatcher.addFileWatch((mRoot / "sand.png").string(), &mListener);
+  ASSERT_NE(rock, tbx::WatchInvalid);
+  ASSERT_NE(sand, tbx::WatchInvalid);
+  mWatcher.update();
+  WriteAll(mRoot / "sand.png", "v2");
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  UpdateFor(2 * kQuietMs);
+  ASSERT_EQ(mListener.actions.size(), 1u);
+  EXPECT_EQ(mListener.actions[0].id, sand);
+  EXPECT_EQ(mListener.actions[0].name, "sand.png");
+
+  // The other watch of the directory goes on after one is removed.
+  mListener.actions.clear();
+  mWatcher.removeWatch(sand);
+  mWatcher.update();
+  WriteAll(mRoot / "sand.png", "v3");
+  WriteAll(mRoot / "rock.png", "v2");
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  UpdateFor(2 * kQuietMs);
+  ASSERT_EQ(mListener.actions.size(), 1u);
+  EXPECT_EQ(mListener.actions[0].id, rock);
+}
+
+TEST_F(DirectoryWatcherTest, FolderMadeAgainIsWatchedAfresh) {
+  const stdfs::path folder = mRoot / "maps";
+  stdfs::create_directory(folder);
+  WriteAll(folder / "rock.png", "v1");
+  ASSERT_NE(mWatcher.addFileWatch((folder / "rock.png").string(), &mListener), tbx::WatchInvalid);
+  mWatcher.update();
+  stdfs::remove_all(folder);
+  UpdateFor(2 * kQuietMs);
+  mListener.actions.clear();
+
+  stdfs::create_directory(folder);
+  WriteAll(folder / "rock.png", "v2");
+  const tbx::WatchId again = mWatcher.addFileWatch((folder / "rock.png").string(), &mListener);
+  ASSERT_NE(again, tbx::WatchInvalid);
+  mWatcher.update();
+  WriteAll(folder / "rock.png", "v3");
+  ASSERT_TRUE(UpdateUntil([&] {
+    for (const Action& action : mListener.actions)
+      if (action.id == again) return true;
+    return false;
+  }));
 }
 
 TEST_F(DirectoryWatcherTest, PathWithoutSeparatorWatchesTheWorkingDirectory) {

@@ -1,6 +1,6 @@
 // Render states: the values and bytes of a fresh state, where each field sits
-// in its word, the value names of the seven enumerations, and the 35
-// attributes a state writes for the debugging views.
+// in its word, the paired blend setters, the value names of the seven
+// enumerations, and the 35 attributes a state writes for the debugging views.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -113,6 +113,39 @@ TEST(RenderState, FieldsSitInTheirWordsFromTheLowestBit) {
       EXPECT_EQ(words[i] ^ fresh[i], i == c.word ? c.bits : 0u) << c.field << ", word " << i;
     EXPECT_NE(state, SRenderState()) << c.field;
   }
+}
+
+TEST(RenderState, PairedEquationSetterWritesBothEquationsOnly) {
+  SRenderState state;
+  state.BlendEquationRGB = 5;
+  state.BlendEquationAlpha = 2;
+  state.StencilFunc = ECF_GREATER;
+  state.CullFace = ECF_FRONT_AND_BACK;
+  state.DepthMask = 0;
+  const std::vector<u32> before = wordsOf(state);
+  EXPECT_TRUE(state.setPairedField3(5));
+  const std::vector<u32> after = wordsOf(state);
+  // Bits 0 to 2 keep 5, bits 3 to 5 take it; nothing else moves.
+  EXPECT_EQ(after[1], (before[1] & ~0x3Fu) | 5u | 5u << 3);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[2], before[2]);
+  EXPECT_FALSE(state.setPairedField3(5));
+  EXPECT_EQ(wordsOf(state), after);
+  EXPECT_TRUE(state.setPairedField3(EBE_ADD));
+  EXPECT_EQ(wordsOf(state)[1] & 0x3Fu, 0u);
+}
+
+TEST(RenderState, PairedFactorSetterWritesBothLowBytes) {
+  SRenderState state;
+  state.StencilFuncRef = 0xA5;
+  const u32 high = wordsOf(state)[0] & 0xFFFF0000u;
+  EXPECT_TRUE(state.setPairedByte(3, 4));
+  EXPECT_EQ(wordsOf(state)[0], high | 0x4343u);
+  EXPECT_FALSE(state.setPairedByte(3, 4));
+  // One pair differing is enough to answer true.
+  state.BlendFactorDestAlpha = EBF_ONE;
+  EXPECT_TRUE(state.setPairedByte(3, 4));
+  EXPECT_EQ(wordsOf(state)[0], high | 0x4343u);
 }
 
 TEST(RenderState, EnumerationValueNames) {

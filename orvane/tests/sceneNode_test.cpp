@@ -1,8 +1,10 @@
 // Scene-node flags: the two visibility bits kept current inside a scene as
-// visibility and parents change, and the culling mode beside them.
+// visibility and parents change, the culling mode beside them, and scopes
+// that put flag bits back.
 #include <gtest/gtest.h>
 
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CFlagBitRestorer.h"
 #include "orvane/scene/CSceneManager.h"
 
 namespace {
@@ -110,6 +112,56 @@ TEST(SceneNode, SetFlagsSetsOrClearsOnlyTheMask) {
     EXPECT_EQ(node->isAnimated(), step.animated);
     EXPECT_EQ(node->isTrulyVisible(), step.trulyVisible);
   }
+}
+
+// A flag word that counts its writes.
+struct SFlagWord {
+  orvane::u32 getFlags() const { return Flags; }
+  void setFlags(orvane::u32 flags) {
+    Flags = flags;
+    ++Writes;
+  }
+  orvane::u32 Flags;
+  int Writes = 0;
+};
+
+TEST(FlagBitRestorer, PutsTheMaskBackOnlyWhenItDiffers) {
+  struct Case {
+    const char* name;
+    orvane::u32 flags;
+    orvane::u32 mask;
+    bool saved;
+    orvane::u32 expected;
+    int writes;
+  };
+  const Case cases[] = {
+      {"already set", 0xF0, 0x30, true, 0xF0, 0},   {"already clear", 0x0F, 0x30, false, 0x0F, 0},
+      {"set", 0x0F, 0x30, true, 0x3F, 1},           {"cleared", 0xFF, 0x30, false, 0xCF, 1},
+      {"half set, set", 0x10, 0x30, true, 0x30, 1}, {"half set, cleared", 0x10, 0x30, false, 0x00, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SFlagWord word{c.flags};
+    orvane::scene::CFlagBitRestorer restorer(&word, c.mask, c.saved);
+    restorer.close();
+    EXPECT_EQ(word.Flags, c.expected);
+    EXPECT_EQ(word.Writes, c.writes);
+    // A second close, and the end of the scope, do nothing.
+    word.Flags = c.flags;
+    restorer.close();
+    EXPECT_EQ(word.Flags, c.flags);
+  }
+}
+
+TEST(FlagBitRestorer, RestoresANodesBitsWhenTheScopeEnds) {
+  ISceneNodePtr node(new CEmptySceneNode());
+  const orvane::u32 flags = node->getFlags();
+  {
+    orvane::scene::CFlagBitRestorer restorer(node.get(), ESNF_VISIBLE, node->isVisible());
+    node->setFlags(ESNF_VISIBLE, false);
+    EXPECT_FALSE(node->isVisible());
+  }
+  EXPECT_EQ(node->getFlags(), flags);
 }
 
 // A record that counts its references and reports its deletion.

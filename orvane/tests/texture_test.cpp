@@ -1,12 +1,16 @@
-// Texture behaviour on the null driver: mipmap counts, wrap rules, filters,
-// locking, client data sizes, the upload protocol and re-initialisation.
+// Texture behaviour on the null driver: mipmap counts and level sizes, wrap
+// rules, filters, locking, client data sizes, the upload protocol,
+// re-initialisation and the names of the texture enumerations.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "orvane/io/CAttributes.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullTexture.h"
+#include "orvane/video/IRenderTarget.h"
 #include "orvane/video/ITexturePolicy.h"
 #include "textureTestSupport.h"
 
@@ -52,6 +56,39 @@ TEST(Texture, MipmapCountFollowsSizeAndDriverSupport) {
                    ELL_ERROR),
         c.errors);
   }
+}
+
+TEST(Texture, LevelSizesHalveDownToOnePixel) {
+  auto driver = makeDriver();
+  ITexturePtr texture = new CNullTexture("t", driver.get(), makeDesc(ETT_2D, 256, 64, true));
+  ASSERT_EQ(texture->getMipmapCount(), 9u);
+  EXPECT_EQ(getTextureLevelSize(*texture, 0), core::dimension2du(256, 64));
+  EXPECT_EQ(getTextureLevelSize(*texture, 6), core::dimension2du(4, 1));
+  EXPECT_EQ(getTextureLevelSize(*texture, 8), core::dimension2du(1, 1));
+}
+
+std::vector<std::string> namesOf(const char* const* table) {
+  std::vector<std::string> names;
+  for (; *table; ++table) names.push_back(*table);
+  return names;
+}
+
+TEST(Texture, EnumerationNameListsEndWithNull) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(namesOf(getTextureTypeNames()), Names({"1D", "2D", "3D", "Cube Map", "Rectangle", "Shadow 2D",
+                                                   "Shadow Cube", "Projection"}));
+  EXPECT_EQ(namesOf(getTextureLayoutNames()),
+            Names({"Linear", "Linear Uniform Pitch", "Tiled 32", "Swizzled", "PSP2 Raw"}));
+  EXPECT_STREQ(getTextureLayoutNames()[4], "PSP2 Raw");
+  EXPECT_EQ(getTextureLayoutNames()[5], nullptr);
+  // The positive faces are spelt with "Position".
+  EXPECT_EQ(namesOf(getCubeMapFaceNames()),
+            Names({"Position X", "Negative X", "Position Y", "Negative Y", "Position Z", "Negative Z"}));
+  EXPECT_STREQ(getCubeFaceName(4), getCubeMapFaceNames()[4]);
+  EXPECT_EQ(namesOf(getTextureFilterNames()),
+            Names({"Nearest", "Linear", "Nearest Mipmap Nearest", "Linear Mipmap Nearest", "Nearest Mipmap Linear",
+                   "Linear Mipmap Linear"}));
+  EXPECT_EQ(namesOf(getTextureWrapNames()), Names({"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror"}));
 }
 
 TEST(Texture, WrapModesFollowDriverRules) {

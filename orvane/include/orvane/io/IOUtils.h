@@ -1,5 +1,6 @@
-// Input/output utilities of the engine: fresh temporary file names and the
-// engine folders recorded in the current user's registry.
+// Input/output utilities of the engine: fresh temporary file names, the
+// engine folders recorded in the current user's registry and directory names
+// in the form archives store them.
 #pragma once
 
 #include <string>
@@ -18,5 +19,10 @@ std::string getTemporaryFileName(const std::string& suffix);
 // folder of its configuration files. Empty when they cannot be read (logged).
 std::string getEnginePath();
 std::string getEngineConfigPath();
+
+// Writes the name with exactly one '/' at its end into path: a final '\\'
+// becomes '/', otherwise '/' is appended. Answers false, leaving path as it
+// is, when the name already ends with '/' or is null or empty.
+bool makeDirectoryPath(const char* name, std::string& path);
 
 }  // namespace orvane::io

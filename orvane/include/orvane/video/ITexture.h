@@ -11,6 +11,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"
+#include "orvane/core/dimension2d.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/video/SRenderState.h"
 
@@ -87,6 +88,14 @@ extern const char* const TextureUsageNames[];
 extern const char* const TextureFilterNames[];
 extern const char* const TextureClampNames[];
 extern const char* const CompareFuncNames[];
+extern const char* const CubeMapFaceNames[];
+// The same tables by accessor: types, storage layouts, cube-map faces
+// ("Position X" for the positive ones), filters and wrap modes.
+const char* const* getTextureTypeNames();
+const char* const* getTextureLayoutNames();
+const char* const* getCubeMapFaceNames();
+const char* const* getTextureFilterNames();
+const char* const* getTextureWrapNames();
 // "unknown" for a value outside the table (255 included).
 const char* getTextureClampName(u32 mode);
 
@@ -364,6 +373,11 @@ class ITexture {
 inline void intrusive_ptr_add_ref(const ITexture* texture) {
   texture->mReferenceCounter.fetch_add(1, std::memory_order_relaxed);
 }
+
+// The size of a mip level: each side shifted right by the level (taken
+// modulo 32), at least 1. The level must be below the texture's mipmap
+// count.
+core::dimension2du getTextureLevelSize(const ITexture& texture, u32 level);
 
 // When only the manager's reference and the caller's remain, the texture
 // leaves the manager first; the last reference destroys it.

@@ -130,6 +130,14 @@ struct SRenderState {
   f32 PolygonOffsetUnits = 1.0f;
   f32 SampleCoverageValue = 1.0f;
 
+  // Both blend equations (the six low bits of the second word) to v;
+  // true when either held another value.
+  bool setPairedField3(u32 v);
+  // Both blend factor pairs (the two low bytes of the first word) to the
+  // byte low | (high << 4): source factor low, destination factor high;
+  // true when either held another value.
+  bool setPairedByte(u32 low, u32 high);
+
   // Appends the 35 attributes of the state to the current group, in the
   // order of the debugging views, enumerations with their name tables.
   void serializeAttributes(io::CAttributes* attributes) const;

@@ -15,6 +15,7 @@
 #include "orvane/io/CLimitReadFile.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CTbxReadFile.h"
+#include "orvane/io/IOUtils.h"
 #include "orvane/os.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
@@ -377,13 +378,9 @@ namespace {
 
 // The folder with a final '/'; an empty folder is the working directory.
 std::string folderWithSeparator(const char* folder) {
-  std::string path = folder ? folder : "";
-  if (path.empty()) return "./";
-  if (path.back() == '\\')
-    path.back() = '/';
-  else if (path.back() != '/')
-    path += '/';
-  return path;
+  if (!folder || folder[0] == '\0') return "./";
+  std::string path;
+  return makeDirectoryPath(folder, path) ? path : std::string(folder);
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {

@@ -1,10 +1,13 @@
 // The directory watcher over the platform's directory-change notification:
 // reported changes wait in a queue until their file has been quiet long
-// enough, then go to the listener of their watch, all from update().
+// enough, then go to the listener of their watch, all from update(). Flat
+// watches of one directory (the textures of a folder) share one platform
+// watch.
 #include "orvane/io/DirectoryWatcher.h"
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/directory.h"
 #include "platform/dirwatch.h"
@@ -44,8 +47,20 @@ bool isWatchedFile(const std::string& filePath, const std::string& name) {
   return start == 0 || filePath[start - 1] == '/' || filePath[start - 1] == '\\';
 }
 
-struct DirectoryWatch {
+// A platform watch with the watches that use it and what its last poll of
+// an update found, which each of them is handed.
+struct PlatformWatch {
   dw::Watch* handle = nullptr;
+  std::string directory;  // where it is listed among the shared ones; empty when recursive
+  uint32_t users = 0;
+  uint32_t listeners = 0;  // users that listen
+  uint64_t pollStamp = 0;
+  bool alive = true;  // the last poll worked
+  std::vector<dw::Change> polled;
+};
+
+struct DirectoryWatch {
+  PlatformWatch* platform = nullptr;
   bool listening = false;  // started by update
   bool silent = false;     // the watched directory is gone
   WatchListener* listener = nullptr;
@@ -127,10 +142,16 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
     while (!mStartList.empty()) {
       DirectoryWatch* watch = mStartList.back();
       mStartList.pop_back();
-      // A watch listens from its first update on: what happened before is not news.
-      std::vector<dw::Change> ignored;
-      watch->silent = !dw::Poll(watch->handle, ignored);
+      // A watch listens from its first update on: what happened before is not
+      // news. A platform watch that others listen to has just been polled.
+      PlatformWatch* platform = watch->platform;
+      if (platform->listeners == 0) {
+        std::vector<dw::Change> ignored;
+        platform->alive = dw::Poll(platform->handle, ignored);
+      }
+      watch->silent = !platform->alive;
       watch->listening = true;
+      ++platform->listeners;
     }
     Lock queueLock(mQueueMutex);
     while (!mDestroyList.empty()) {
@@ -150,10 +171,10 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
   WatchId add(const std::string& directory, WatchListener* listener, bool recursive,
               const std::string& filePath) {
     Lock tableLock(mTableMutex);
-    dw::Watch* handle = dw::Open(directory, recursive, kNotifyFilter);
-    if (!handle) return WatchInvalid;
+    PlatformWatch* platform = acquire(directory, recursive);
+    if (!platform) return WatchInvalid;
     auto* watch = new DirectoryWatch;
-    watch->handle = handle;
+    watch->platform = platform;
     watch->listener = listener;
     watch->directory = directory;
     watch->recursive = recursive;
@@ -170,15 +191,52 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
     return watch->id;
   }
 
-  // Takes what the platform reported for every listening watch into the queue.
+  // A flat platform watch of the directory shared with the watches that have
+  // one already (unless its directory went away), or a new one.
+  PlatformWatch* acquire(const std::string& directory, bool recursive) {
+    if (!recursive) {
+      const auto shared = mShared.find(directory);
+      if (shared != mShared.end() && shared->second->alive) {
+        ++shared->second->users;
+        return shared->second;
+      }
+    }
+    dw::Watch* handle = dw::Open(directory, recursive, kNotifyFilter);
+    if (!handle) return nullptr;
+    auto* platform = new PlatformWatch;
+    platform->handle = handle;
+    platform->users = 1;
+    if (!recursive) {
+      platform->directory = directory;
+      mShared[directory] = platform;
+    }
+    return platform;
+  }
+
+  void release(PlatformWatch* platform, bool listening) {
+    if (listening) --platform->listeners;
+    if (--platform->users != 0) return;
+    const auto shared = mShared.find(platform->directory);
+    if (shared != mShared.end() && shared->second == platform) mShared.erase(shared);
+    dw::Close(platform->handle);
+    delete platform;
+  }
+
+  // Takes what the platform reported for every listening watch into the
+  // queue, polling each platform watch once.
   void collectChanges() {
     Lock tableLock(mTableMutex);
-    std::vector<dw::Change> changes;
+    ++mPollStamp;
     for (auto& [id, watch] : mTable) {
       if (!watch->listening || watch->silent) continue;
-      changes.clear();
-      watch->silent = !dw::Poll(watch->handle, changes);
-      for (const dw::Change& change : changes) queueChange(watch, change.name, change.action);
+      PlatformWatch* platform = watch->platform;
+      if (platform->pollStamp != mPollStamp) {
+        platform->pollStamp = mPollStamp;
+        platform->polled.clear();
+        platform->alive = dw::Poll(platform->handle, platform->polled);
+      }
+      watch->silent = !platform->alive;
+      for (const dw::Change& change : platform->polled) queueChange(watch, change.name, change.action);
     }
   }
 
@@ -231,8 +289,8 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
                  mQueue.end());
   }
 
-  static void destroy(DirectoryWatch* watch) {
-    dw::Close(watch->handle);
+  void destroy(DirectoryWatch* watch) {
+    release(watch->platform, watch->listening);
     delete watch;
   }
 
@@ -243,7 +301,9 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
   std::vector<WatchChange> mQueue;
   Mutex mQueueMutex;  // guards mQueue; taken after mTableMutex
   std::map<WatchId, DirectoryWatch*> mTable;
-  Mutex mTableMutex;  // guards mTable, mStartList and mDestroyList
+  std::map<std::string, PlatformWatch*> mShared;
+  uint64_t mPollStamp = 0;
+  Mutex mTableMutex;  // guards mTable, mShared, mStartList, mDestroyList and the platform watches
   WatchId mLastId = 1;
 };
 

@@ -3,6 +3,7 @@
 #include "orvane/io/IOUtils.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "orvane/core/makeRandomName.h"
 #include "orvane/os.h"
@@ -71,5 +72,14 @@ std::string getTemporaryFileName(const std::string& suffix) {
 std::string getEnginePath() { return readEngineValue("Path"); }
 
 std::string getEngineConfigPath() { return readEngineValue("OrvaneConfigPath"); }
+
+bool makeDirectoryPath(const char* name, std::string& path) {
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0 || name[length - 1] == '/') return false;
+  const size_t kept = name[length - 1] == '\\' ? length - 1 : length;
+  path.assign(name, kept);
+  path += '/';
+  return true;
+}
 
 }  // namespace orvane::io

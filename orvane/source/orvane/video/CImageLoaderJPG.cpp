@@ -222,7 +222,8 @@ class CJPGImageLoader : public IImageLoader {
     SDecoder d(file, u32(file->getSize()));
     if (!jpegReadHeader(d)) return nullptr;
     setUpDecoding(d, true);
-    CImagePtr image = new CImage(EPF_R8G8B8, d.Info.image_width, d.Info.image_height);
+    // Every row is decoded into the image: no need to clear it first.
+    CImagePtr image = new CImage(EPF_R8G8B8, d.Info.image_width, d.Info.image_height, 1, 0, false);
     if (!image->getData() || !jpegDecode(d, image->getData(), image->getPitch())) return nullptr;
     return image;
   }

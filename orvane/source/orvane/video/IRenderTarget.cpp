@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "orvane/os.h"
+#include "orvane/video/ITexture.h"
 #include "orvane/video/IVideoDriver.h"
 #include "texturePixelFormat.h"
 
@@ -48,11 +49,7 @@ const char* getAttachmentTypeName(u32 type) {
   return type < 4 ? NAMES[type] : "unknown";
 }
 
-const char* getCubeFaceName(u32 face) {
-  static const char* const NAMES[] = {"Position X", "Negative X", "Position Y",
-                                      "Negative Y", "Position Z", "Negative Z"};
-  return face < 6 ? NAMES[face] : "unknown";
-}
+const char* getCubeFaceName(u32 face) { return face < 6 ? CubeMapFaceNames[face] : "unknown"; }
 
 // ---- IRenderTarget ----
 

@@ -34,6 +34,22 @@ const char* const TextureClampNames[] = {"Repeat",          "Clamp",  "Clamp to 
 const char* const CompareFuncNames[] = {"never",    "less",   "equal",  "lequal", "greater",
                                         "notequal", "gequal", "always", nullptr};
 
+const char* const CubeMapFaceNames[] = {"Position X", "Negative X", "Position Y",
+                                        "Negative Y", "Position Z", "Negative Z", nullptr};
+
+const char* const* getTextureTypeNames() { return TextureTypeNames; }
+const char* const* getTextureLayoutNames() { return TextureLayoutNames; }
+const char* const* getCubeMapFaceNames() { return CubeMapFaceNames; }
+const char* const* getTextureFilterNames() { return TextureFilterNames; }
+const char* const* getTextureWrapNames() { return TextureClampNames; }
+
+core::dimension2du getTextureLevelSize(const ITexture& texture, u32 level) {
+  TBX_ASSERT_MSG(level < texture.getMipmapCount(), "level %u of a texture of %u levels", level,
+                 texture.getMipmapCount());
+  const auto side = [level](s32 value) { return std::max(u32(value) >> (level & 31), 1u); };
+  return {side(texture.getWidth()), side(texture.getHeight())};
+}
+
 const char* getTextureClampName(u32 mode) { return mode < ETC_COUNT ? TextureClampNames[mode] : "unknown"; }
 
 namespace {

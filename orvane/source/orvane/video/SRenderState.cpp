@@ -1,5 +1,5 @@
-// Value names of the render-state enumerations and the attribute form of a
-// render state that the debugging views show.
+// Value names of the render-state enumerations, the paired blend setters and
+// the attribute form of a render state that the debugging views show.
 #include "orvane/video/SRenderState.h"
 
 #include "orvane/io/CAttributes.h"
@@ -42,6 +42,26 @@ const char* const* getFrontFaceNames() { return FRONT_FACE_NAMES; }
 const char* const* getCompareFuncNames() { return COMPARE_FUNC_NAMES; }
 const char* const* getPolygonModeNames() { return POLYGON_MODE_NAMES; }
 const char* const* getStencilOpNames() { return STENCIL_OP_NAMES; }
+
+bool SRenderState::setPairedField3(u32 v) {
+  v &= 7;
+  const bool changed = BlendEquationRGB != v || BlendEquationAlpha != v;
+  BlendEquationRGB = v;
+  BlendEquationAlpha = v;
+  return changed;
+}
+
+bool SRenderState::setPairedByte(u32 low, u32 high) {
+  const u32 pair = (low | high << 4) & 0xFF;
+  const u32 source = pair & 15, destination = pair >> 4;
+  const bool changed = BlendFactorSrcRGB != source || BlendFactorDestRGB != destination ||
+                       BlendFactorSrcAlpha != source || BlendFactorDestAlpha != destination;
+  BlendFactorSrcRGB = source;
+  BlendFactorDestRGB = destination;
+  BlendFactorSrcAlpha = source;
+  BlendFactorDestAlpha = destination;
+  return changed;
+}
 
 void SRenderState::serializeAttributes(io::CAttributes* a) const {
   if (!a) return;

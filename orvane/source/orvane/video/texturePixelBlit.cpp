@@ -17,10 +17,6 @@ namespace {
 
 using namespace detail;
 
-bool isPVRTC(u32 format) {
-  return format >= EPF_COMPRESSED_RGB_PVRTC_2BPP && format <= EPF_COMPRESSED_SRGB_ALPHA_PVRTC2_4BPP;
-}
-
 bool isPowerOfTwo(u32 value) { return value != 0 && (value & (value - 1)) == 0; }
 
 // Pixels of 1 or 4 bits (stencil) have no byte address of their own;
@@ -112,6 +108,10 @@ bool isFourByteFormat(u32 format) {
 }
 
 }  // namespace
+
+bool isPVRTC(u32 format) {
+  return format >= EPF_COMPRESSED_RGB_PVRTC_2BPP && format <= EPF_COMPRESSED_SRGB_ALPHA_PVRTC2_4BPP;
+}
 
 u32 getTwiddledIndex(u32 widthInBlocks, u32 heightInBlocks, u32 x, u32 y) {
   return platform::pvrtc::TwiddledIndex(widthInBlocks, heightInBlocks, x, y);

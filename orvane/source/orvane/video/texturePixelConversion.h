@@ -95,6 +95,9 @@ void resample(const void* src, u32 srcWidth, u32 srcHeight, u32 srcFormat, s32 s
 void copyPVRTCBlocks(u32 format, const void* src, u32 srcWidth, u32 srcHeight, s32 left, s32 top, s32 right,
                      s32 bottom, void* dst, u32 dstWidth, u32 dstHeight, s32 dstX, s32 dstY);
 
+// The PVRTC formats of both versions, whose blocks are stored twiddled.
+bool isPVRTC(u32 format);
+
 // The storage index of block (x, y) in a twiddled grid of widthInBlocks x
 // heightInBlocks blocks.
 u32 getTwiddledIndex(u32 widthInBlocks, u32 heightInBlocks, u32 x, u32 y);
