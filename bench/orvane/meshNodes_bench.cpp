@@ -194,15 +194,20 @@ void drawBareFrame(COpenGLDriver& driver, const SBareLoop& loop) {
   glFinish();
 }
 
-void BM_BareGLMeshLoop(benchmark::State& state) {
+// The scene with the bare loop's data prepared; null (the run marked
+// skipped) without them.
+SMeshScene* bareLoopOrSkip(benchmark::State& state, SBareLoop& loop) {
   SMeshScene* scene = meshSceneOrSkip(state);
-  if (!scene) return;
-  COpenGLDriver* driver = test::benchWindow()->driver();
+  if (!scene) return nullptr;
+  if (prepareBareLoop(*test::benchWindow()->driver(), *scene, loop)) return scene;
+  state.SkipWithError("the meshes' buffers have no OpenGL names");
+  return nullptr;
+}
+
+void BM_BareGLMeshLoop(benchmark::State& state) {
   SBareLoop loop;
-  if (!prepareBareLoop(*driver, *scene, loop)) {
-    state.SkipWithError("the meshes' buffers have no OpenGL names");
-    return;
-  }
+  if (!bareLoopOrSkip(state, loop)) return;
+  COpenGLDriver* driver = test::benchWindow()->driver();
   for (auto _ : state) drawBareFrame(*driver, loop);
   state.SetItemsProcessed(state.iterations() * COLUMNS * ROWS);
   // OpenGL now holds something else than the driver's shadow.
@@ -213,14 +218,10 @@ BENCHMARK(BM_BareGLMeshLoop)->Iterations(20)->Unit(benchmark::kMillisecond);
 // Both frames alternately in one run: "ratio" is the scene manager's frame
 // over the bare loop's (the aim is 2 or less).
 void BM_MeshNodesAgainstBareLoopRatio(benchmark::State& state) {
-  SMeshScene* scene = meshSceneOrSkip(state);
+  SBareLoop loop;
+  SMeshScene* scene = bareLoopOrSkip(state, loop);
   if (!scene) return;
   COpenGLDriver* driver = test::benchWindow()->driver();
-  SBareLoop loop;
-  if (!prepareBareLoop(*driver, *scene, loop)) {
-    state.SkipWithError("the meshes' buffers have no OpenGL names");
-    return;
-  }
   driver->restoreShadowState();
   driver->setViewPort(orvane::core::rect<orvane::s32>(0, 0, 320, 240));
   orvane::bench::sideBySide(
