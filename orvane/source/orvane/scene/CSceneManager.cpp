@@ -409,7 +409,15 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
     NextEntry = {list[index].Node, list[index].Argument, keyOf(list[index])};
   };
   advance(0);
+  // Sorted lists visit nodes out of their memory order: a node a few
+  // entries ahead is fetched while this one renders, so that large scenes
+  // do not wait on memory for each node.
+  constexpr size_t FETCH_AHEAD = 6;
   for (size_t i = 0; i < count; ++i) {
+    if (i + FETCH_AHEAD < count) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + FETCH_AHEAD].Node);
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
     advance(i + 1);
     ISceneNode* node = CurrentEntry.Node;
     if (node == nullptr) continue;
