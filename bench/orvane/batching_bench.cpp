@@ -11,6 +11,7 @@
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CNullDriver.h"
+#include "sideBySide.h"
 
 namespace {
 
@@ -35,61 +36,67 @@ std::vector<core::matrix4> worlds() {
   return matrices;
 }
 
-void BM_BatchedDraws(benchmark::State& state) {
-  CNullDriverPtr driver = new CNullDriver(nullptr);
-  IShaderPtr shader = new IShader(1, "batched", nullptr);
-  shader->setFlags(shader->getFlags() | IShader::FLAG_LINKED | IShader::FLAG_UNLIT_STATIC);
-  shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
-  SMaterialRendererPassSource pass;
-  pass.Shader = shader.get();
-  SMaterialRendererTechniqueSource technique;
-  technique.Passes = &pass;
-  technique.PassCount = 1;
-  SMaterialRendererSource source;
-  source.Driver = driver.get();
-  source.Name = "r";
-  source.Techniques = &technique;
-  source.TechniqueCount = 1;
-  CMaterialRendererPtr renderer;
-  CMaterialRenderer::allocate(renderer, source);
-  CMaterialPtr material = CMaterial::allocate(renderer, "m");
-
-  const std::vector<f32> positions = itemPositions();
-  SBufferDescription description;
-  description.Size = u32(positions.size() * 4);
-  description.ClientData = const_cast<f32*>(positions.data());
-  IBufferPtr buffer;
-  driver->createBuffer(buffer, description);
-  CVertexStreamsPtr streams = CVertexStreams::createFromMask(1);
-  streams->setupStreams(buffer, 1);
-  streams->setVertexCount(kVertices);
-  const CPrimitiveStream primitives(0, kVertices, EPT_TRIANGLES);
-  const std::vector<core::matrix4> matrices = worlds();
-
-  driver->setOption(EVDO_BATCHING, true);
-  driver->beginScene(0);
-  driver->setMaterial(material);
-  for (auto _ : state) {
+// The batched draws' set-up: a null driver batching a one-pass renderer of a
+// linked unlit program, the item's positions in a client buffer.
+struct SBatchedDraws {
+  SBatchedDraws() : driver(new CNullDriver(nullptr)), matrices(worlds()), primitives(0, kVertices, EPT_TRIANGLES) {
+    IShaderPtr shader = new IShader(1, "batched", nullptr);
+    shader->setFlags(shader->getFlags() | IShader::FLAG_LINKED | IShader::FLAG_UNLIT_STATIC);
+    shader->setVertexAttributes({SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0)});
+    SMaterialRendererPassSource pass;
+    pass.Shader = shader.get();
+    SMaterialRendererTechniqueSource technique;
+    technique.Passes = &pass;
+    technique.PassCount = 1;
+    SMaterialRendererSource source;
+    source.Driver = driver.get();
+    source.Name = "r";
+    source.Techniques = &technique;
+    source.TechniqueCount = 1;
+    CMaterialRenderer::allocate(renderer, source);
+    material = CMaterial::allocate(renderer, "m");
+    SBufferDescription description;
+    description.Size = u32(positions.size() * 4);
+    description.ClientData = const_cast<f32*>(positions.data());
+    driver->createBuffer(buffer, description);
+    streams = CVertexStreams::createFromMask(1);
+    streams->setupStreams(buffer, 1);
+    streams->setVertexCount(kVertices);
+    driver->setOption(EVDO_BATCHING, true);
+    driver->beginScene(0);
+    driver->setMaterial(material);
+  }
+  ~SBatchedDraws() { driver->endScene(); }
+  // One frame: every draw under its own matrix, then the batch flushed.
+  void draw() {
     for (u32 i = 0; i < kDraws; ++i) {
       driver->setTransform(ETS_WORLD, matrices[i]);
       driver->drawPrimitives(streams.get(), primitives);
     }
     driver->flush(1);
   }
-  driver->endScene();
+
+  CNullDriverPtr driver;
+  const std::vector<f32> positions = itemPositions();
+  const std::vector<core::matrix4> matrices;
+  const CPrimitiveStream primitives;
+  CMaterialRendererPtr renderer;
+  CMaterialPtr material;
+  IBufferPtr buffer;
+  CVertexStreamsPtr streams;
+};
+
+void BM_BatchedDraws(benchmark::State& state) {
+  SBatchedDraws draws;
+  for (auto _ : state) draws.draw();
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_BatchedDraws)->Unit(benchmark::kMillisecond);
 
 // What batching does at the least: each item's positions through its world
 // matrix into the batch, its indices rebased, flushed when the batch is full.
-void BM_BareTransformAndRebase(benchmark::State& state) {
-  const std::vector<f32> positions = itemPositions();
-  const std::vector<core::matrix4> matrices = worlds();
-  const u32 batchVertices = 0x8000 / 12;
-  std::vector<f32> vertices(batchVertices * 3);
-  std::vector<u16> indices(0x1000 / 2);
-  for (auto _ : state) {
+struct SBareBatching {
+  void run() {
     u32 used = 0, indexUsed = 0;
     for (u32 i = 0; i < kDraws; ++i) {
       if (used + kVertices > batchVertices || indexUsed + kVertices > indices.size()) {
@@ -111,9 +118,30 @@ void BM_BareTransformAndRebase(benchmark::State& state) {
     benchmark::DoNotOptimize(vertices.data());
     benchmark::DoNotOptimize(indices.data());
   }
+
+  const std::vector<f32> positions = itemPositions();
+  const std::vector<core::matrix4> matrices = worlds();
+  const u32 batchVertices = 0x8000 / 12;
+  std::vector<f32> vertices = std::vector<f32>(batchVertices * 3);
+  std::vector<u16> indices = std::vector<u16>(0x1000 / 2);
+};
+
+void BM_BareTransformAndRebase(benchmark::State& state) {
+  SBareBatching bare;
+  for (auto _ : state) bare.run();
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_BareTransformAndRebase)->Unit(benchmark::kMillisecond);
+
+// Both alternately in one run: "ratio" is the batched draws over the bare
+// loop (the aim is 2 or less).
+void BM_BatchedDrawsAgainstBareLoopRatio(benchmark::State& state) {
+  SBatchedDraws draws;
+  SBareBatching bare;
+  orvane::bench::sideBySide(state, "batched", [&] { draws.draw(); }, "bare", [&] { bare.run(); });
+  state.SetItemsProcessed(state.iterations() * kDraws);
+}
+BENCHMARK(BM_BatchedDrawsAgainstBareLoopRatio)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 constexpr u32 kTriangles = 30000;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glBenchWindow.h"
+#include "sideBySide.h"
 #include "video/CCommonGLBuffer.h"
 
 namespace {
@@ -71,27 +72,55 @@ void BM_TextureUploadBare(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureUploadBare)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The driver's side: a dynamic buffer with client data, 10,000 ranges
+// updated, then prepared (uploaded).
+struct SDriverRanges {
+  explicit SDriverRanges(COpenGLDriver& driver) : Driver(driver) {
+    SBufferDescription description;
+    description.Usage = EBU_DYNAMIC;
+    description.Size = BUFFER_SIZE;
+    description.ClientData = new u8[BUFFER_SIZE]();
+    description.TakeOwnership = 1;
+    driver.createBuffer(Buffer, description);
+    driver.prepareBuffer(Buffer.get());
+  }
+  void run() {
+    for (u32 i = 0; i < RANGE_COUNT; ++i) Buffer->updateRange(i * 2 * RANGE_SIZE, RANGE_SIZE, Bytes, EBMF_RANGE_DIRTY);
+    Driver.prepareBuffer(Buffer.get());
+    glFinish();
+  }
+  COpenGLDriver& Driver;
+  IBufferPtr Buffer;
+  const u8 Bytes[RANGE_SIZE] = {7};
+};
+
+// The bare side: the same ranges through glBufferSubData.
+struct SBareRanges {
+  explicit SBareRanges(const CCommonGLFunctionPointerSet& gl) : Gl(gl), Host(BUFFER_SIZE, 0) {
+    gl.pGlGenBuffers(1, &Name);
+    gl.pGlBindBuffer(GL_ARRAY_BUFFER, Name);
+    gl.pGlBufferData(GL_ARRAY_BUFFER, BUFFER_SIZE, Host.data(), GL_DYNAMIC_DRAW);
+  }
+  ~SBareRanges() { Gl.pGlDeleteBuffers(1, &Name); }
+  void run() {
+    Gl.pGlBindBuffer(GL_ARRAY_BUFFER, Name);
+    for (u32 i = 0; i < RANGE_COUNT; ++i)
+      Gl.pGlBufferSubData(GL_ARRAY_BUFFER, i * 2 * RANGE_SIZE, RANGE_SIZE, Host.data() + i * 2 * RANGE_SIZE);
+    glFinish();
+  }
+  const CCommonGLFunctionPointerSet& Gl;
+  std::vector<u8> Host;
+  GLuint Name = 0;
+};
+
 void BM_BufferRangesThroughDriver(benchmark::State& state) {
   test::CGLWindowWorld* world = test::benchWindow();
   if (!world) {
     state.SkipWithError("needs an X display");
     return;
   }
-  COpenGLDriver* driver = world->driver();
-  SBufferDescription description;
-  description.Usage = EBU_DYNAMIC;
-  description.Size = BUFFER_SIZE;
-  description.ClientData = new u8[BUFFER_SIZE]();
-  description.TakeOwnership = 1;
-  IBufferPtr buffer;
-  driver->createBuffer(buffer, description);
-  driver->prepareBuffer(buffer.get());
-  const u8 bytes[RANGE_SIZE] = {7};
-  for (auto _ : state) {
-    for (u32 i = 0; i < RANGE_COUNT; ++i) buffer->updateRange(i * 2 * RANGE_SIZE, RANGE_SIZE, bytes, EBMF_RANGE_DIRTY);
-    driver->prepareBuffer(buffer.get());
-    glFinish();
-  }
+  SDriverRanges ranges(*world->driver());
+  for (auto _ : state) ranges.run();
   state.SetItemsProcessed(state.iterations() * RANGE_COUNT);
 }
 BENCHMARK(BM_BufferRangesThroughDriver)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -102,21 +131,34 @@ void BM_BufferRangesBare(benchmark::State& state) {
     state.SkipWithError("needs an X display");
     return;
   }
-  const CCommonGLFunctionPointerSet& gl = world->driver()->getFunctions();
-  std::vector<u8> host(BUFFER_SIZE, 0);
-  GLuint name = 0;
-  gl.pGlGenBuffers(1, &name);
-  gl.pGlBindBuffer(GL_ARRAY_BUFFER, name);
-  gl.pGlBufferData(GL_ARRAY_BUFFER, BUFFER_SIZE, host.data(), GL_DYNAMIC_DRAW);
-  for (auto _ : state) {
-    for (u32 i = 0; i < RANGE_COUNT; ++i)
-      gl.pGlBufferSubData(GL_ARRAY_BUFFER, i * 2 * RANGE_SIZE, RANGE_SIZE, host.data() + i * 2 * RANGE_SIZE);
-    glFinish();
+  {
+    SBareRanges ranges(world->driver()->getFunctions());
+    for (auto _ : state) ranges.run();
   }
-  gl.pGlDeleteBuffers(1, &name);
   world->driver()->restoreShadowState();
   state.SetItemsProcessed(state.iterations() * RANGE_COUNT);
 }
 BENCHMARK(BM_BufferRangesBare)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Both alternately in one run: "ratio" is the driver's rate as a part of the
+// bare loop's, the bare time over the driver's (the aim is 0.8 or more).
+void BM_BufferRangesRateRatio(benchmark::State& state) {
+  test::CGLWindowWorld* world = test::benchWindow();
+  if (!world) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  COpenGLDriver* driver = world->driver();
+  SDriverRanges through(*driver);
+  {
+    SBareRanges bare(driver->getFunctions());
+    orvane::bench::sideBySide(
+        state, "bare", [&] { bare.run(); }, "driver", [&] { through.run(); },
+        [&] { driver->restoreShadowState(); });
+  }
+  driver->restoreShadowState();
+  state.SetItemsProcessed(state.iterations() * RANGE_COUNT);
+}
+BENCHMARK(BM_BufferRangesRateRatio)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "orvane/scene/CSceneManager.h"
+#include "sideBySide.h"
 #include "support/recordingDriver.h"
 
 namespace {
@@ -54,6 +55,21 @@ void BM_DrawAllMeshNodes(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrawAllMeshNodes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Both sizes alternately in one run, the same number of nodes each side (one
+// frame of 10,000 against ten of 1,000): "ratio" is the time per node at
+// 10,000 over the time per node at 1,000 (the aim is 1.2 or less).
+void BM_DrawAllPerNodeRatio(benchmark::State& state) {
+  SScene large(10000);
+  SScene small(1000);
+  orvane::bench::sideBySide(
+      state, "10000_nodes", [&] { large.Manager->drawAll(); }, "10_x_1000_nodes",
+      [&] {
+        for (int i = 0; i < 10; ++i) small.Manager->drawAll();
+      });
+  state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(BM_DrawAllPerNodeRatio)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The solid list of a drawn scene, kept unsorted in registration order.
 std::vector<scene::SRenderMaterialEntry> solidEntries(SScene& scene) {

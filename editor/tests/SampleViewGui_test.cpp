@@ -3,6 +3,7 @@
 // viewport shows the quay standing above the grid; one wheel notch and then an
 // 80-pixel pan (the defaults' middle drag) keep the harbour in view. Each step
 // leaves a screenshot.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -211,6 +212,44 @@ TEST_F(SampleViewGui, HarbourStaysInViewOfTheDefaultCameraThroughAWheelNotchAndA
   EXPECT_NEAR(panned.Z, zoomed.Z, 0.5f) << "the pan is level";
   EXPECT_GE(StonePixels(), enough) << "after the pan";
   SaveScreenshot(mWindow, "sampleAfterPan.png");
+}
+
+// Every textured mesh of the sample is drawn with its texture: each of the
+// eleven textures (two colours each, sixteen texels square) shows at least
+// one of its texel colours in the perspective viewport of the running main
+// window. The values are the sample's texture files'.
+TEST_F(SampleViewGui, EveryTextureOfTheSampleShowsInThePerspectiveView) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  struct STexture {
+    const char* name;
+    lanthorn::test::Rgb colours[2];
+  };
+  const STexture textures[] = {
+      {"barrel_lid", {{60, 60, 64}, {140, 92, 52}}},         {"barrel_staves", {{96, 56, 32}, {120, 72, 40}}},
+      {"crate", {{176, 128, 72}, {136, 96, 52}}},            {"guard_face", {{224, 184, 152}, {200, 160, 128}}},
+      {"guard_uniform", {{40, 60, 120}, {200, 180, 60}}},    {"lighthouse_lamp", {{40, 40, 40}, {255, 240, 160}}},
+      {"lighthouse_wall", {{230, 230, 224}, {200, 40, 40}}}, {"merchant_face", {{210, 170, 140}, {190, 150, 120}}},
+      {"merchant_robe", {{160, 120, 40}, {120, 40, 40}}},    {"quay_stone", {{150, 150, 140}, {120, 120, 112}}},
+      {"quay_wall", {{90, 84, 76}, {70, 66, 60}}},
+  };
+  const auto near = [](const lanthorn::test::Rgb& a, const lanthorn::test::Rgb& b) {
+    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+  };
+  std::vector<size_t> shown(std::size(textures));
+  const auto count = [&] {
+    std::fill(shown.begin(), shown.end(), 0);
+    for (const lanthorn::test::Rgb& pixel : CanvasPixels(Perspective()))
+      for (size_t t = 0; t < std::size(textures); ++t)
+        if (near(pixel, textures[t].colours[0]) || near(pixel, textures[t].colours[1])) ++shown[t];
+    return std::all_of(shown.begin(), shown.end(), [](size_t pixels) { return pixels > 0; });
+  };
+  const bool all = DrawUntil(count);
+  SaveScreenshot(mWindow, "sampleTexturedMeshes.png");
+  EXPECT_TRUE(all);
+  for (size_t t = 0; t < std::size(textures); ++t) EXPECT_GT(shown[t], 0u) << textures[t].name;
 }
 
 }  // namespace

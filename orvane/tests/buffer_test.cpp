@@ -2,6 +2,8 @@
 // usages and their names, nested mappings and the range uploaded on
 // unmapping, and the dirty-range sets with their shared node pool.
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +405,31 @@ TEST(DirtyRangeSet, AddCoalesceMergeAndGather) {
     EXPECT_EQ(got, c.expected) << c.name;
   }
   EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), 0u) << "every node went back to the pool";
+}
+
+// Threads take nodes and give them back through caches of their own: a node
+// freed on another thread than the one that took it is counted back too, and
+// every set keeps exactly its ranges.
+TEST(DirtyRangeSet, SetsFilledAndEmptiedOnSeveralThreadsGiveEveryNodeBack) {
+  const u32 before = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+  constexpr u32 RANGES = 3000;
+  std::vector<IBuffer::CDirtyRangeSet> sets(4);
+  std::vector<std::thread> fillers;
+  for (u32 t = 0; t < sets.size(); ++t)
+    fillers.emplace_back([&sets, t] {
+      for (u32 i = 0; i < RANGES; ++i) sets[t].add(i * 100 + t, 10, 0);
+    });
+  for (std::thread& filler : fillers) filler.join();
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + 4 * RANGES);
+  for (u32 t = 0; t < sets.size(); ++t) {
+    EXPECT_EQ(sets[t].getRangeCount(), RANGES);
+    EXPECT_EQ(sets[t].getTotal(), RANGES * 10);
+  }
+  // Emptied on other threads than those that filled them.
+  std::vector<std::thread> emptiers;
+  for (u32 t = 0; t < sets.size(); ++t) emptiers.emplace_back([&sets, t] { sets[(t + 1) % 4].clear(); });
+  for (std::thread& emptier : emptiers) emptier.join();
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before);
 }
 
 TEST(DirtyRangeSet, ARangeThePoolCannotRecordWidensOrMarksTheWholeBuffer) {

@@ -25,6 +25,13 @@ class DrawTraceGui : public ::testing::Test {
     return orvane::test::findScene(sScenes, name);
   }
 
+  // The names of the scene's calls.
+  static std::vector<std::string> names(const std::string& name) {
+    std::vector<std::string> out;
+    for (const STracedCall& call : scene(name)) out.push_back(call.name);
+    return out;
+  }
+
   // The scene's calls whose names begin with "glDraw".
   static std::vector<std::string> draws(const std::string& name) {
     std::vector<std::string> found;
@@ -65,14 +72,23 @@ TEST_F(DrawTraceGui, ValidationRefusesStreamsShorterThanTheDraw) {
   EXPECT_EQ(1u, draws("accepted-by-validation").size());
 }
 
-// What a draw costs when nothing changed since the last one.
-TEST_F(DrawTraceGui, AnUnchangedDrawSendsOneDrawCall) {
-  const std::vector<STracedCall>& calls = scene("unchanged-draw");
-  EXPECT_EQ(1u, draws("unchanged-draw").size());
-  std::string names;
-  for (const STracedCall& call : calls) names += " " + call.name;
-  RecordProperty("GLCallsPerUnchangedDraw", static_cast<int>(calls.size()));
-  std::printf("GL calls of an unchanged draw: %zu:%s\n", calls.size(), names.c_str());
+// What a draw costs when nothing changed since the last one: the draw call
+// alone, the program's uniforms and the position array being what OpenGL
+// holds already.
+TEST_F(DrawTraceGui, AnUnchangedDrawSendsOnlyTheDrawCall) {
+  EXPECT_EQ(names("unchanged-draw"), std::vector<std::string>{"glDrawArrays"});
+}
+
+// The state each draw needs, sent only where it differs from what OpenGL
+// holds: another material with the same program and values sends nothing
+// more; a moved draw sends its matrix; a material of another program
+// replaced by one of the program OpenGL uses before any draw sends nothing
+// but the draw, and nothing at all without one.
+TEST_F(DrawTraceGui, DrawsSendOnlyTheStateThatChanged) {
+  EXPECT_EQ(names("twin-material-draw"), std::vector<std::string>{"glDrawArrays"});
+  EXPECT_EQ(names("moved-draw"), (std::vector<std::string>{"glUniformMatrix4fv", "glDrawArrays"}));
+  EXPECT_EQ(names("replaced-before-draw"), std::vector<std::string>{"glDrawArrays"});
+  EXPECT_TRUE(names("switched-and-back").empty());
 }
 
 }  // namespace

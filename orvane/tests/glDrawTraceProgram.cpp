@@ -37,6 +37,34 @@ int main() {
   driver->setMaterial(material);
   driver->drawPrimitives(streams.get(), triangle);
   sMarkers.scene("unchanged-draw", [&] { driver->drawPrimitives(streams.get(), triangle); });
+  // Another material of the same program and values, then a moved draw.
+  const CMaterialPtr twin = test::makeProgramMaterial(*driver, program);
+  sMarkers.scene("twin-material-draw", [&] {
+    driver->setMaterial(twin);
+    driver->drawPrimitives(streams.get(), triangle);
+  });
+  orvane::core::matrix4 moved;
+  moved.setTranslation(orvane::core::vector3df(0.25f, 0, 0));
+  sMarkers.scene("moved-draw", [&] {
+    driver->setTransform(ETS_WORLD, moved);
+    driver->drawPrimitives(streams.get(), triangle);
+  });
+  // A material set and replaced by another before any draw: OpenGL hears
+  // of the second program only; then the first again with nothing drawn.
+  const IShaderPtr textured = test::loadBuiltinProgram(*driver, LANTHORN_SHADER_PAK, "Unlit Textured");
+  const CMaterialPtr other = test::makeProgramMaterial(*driver, textured);
+  if (!other) return 6;
+  sMarkers.scene("replaced-before-draw", [&] {
+    driver->setMaterial(other);
+    driver->setMaterial(material);
+    driver->drawPrimitives(streams.get(), triangle);
+  });
+  sMarkers.scene("switched-and-back", [&] {
+    driver->setMaterial(other);
+    driver->setMaterial(material);
+  });
+  driver->setTransform(ETS_WORLD, orvane::core::matrix4());
+  driver->drawPrimitives(streams.get(), triangle);
   sMarkers.scene("one-instance", [&] { driver->drawPrimitives(streams.get(), triangle, 1); });
   sMarkers.scene("three-instances", [&] { driver->drawPrimitives(streams.get(), triangle, 3); });
   sMarkers.scene("indexed-from-buffer", [&] {

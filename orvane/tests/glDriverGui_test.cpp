@@ -185,56 +185,43 @@ void expectColor(const GLfloat (&channels)[4], SColor color, const char* what) {
   for (u32 i = 0; i < 4; ++i) EXPECT_NEAR(channels[i], bytes[i] / 255.0f, 1e-6f) << what << " channel " << i;
 }
 
-// OpenGL holds the shadow: every switch always, and the values of every
-// group that is switched on (a group switched off may hold values OpenGL
-// never received). With `everything` the values of all groups are compared.
-void expectOpenGLHoldsTheShadow(const CCommonGLDriver& driver, bool everything, const std::string& when) {
+// OpenGL holds the shadow: every switch and the values of every group,
+// switched on or off.
+void expectOpenGLHoldsTheShadow(const CCommonGLDriver& driver, const std::string& when) {
   SCOPED_TRACE(when);
   const SRenderState& s = driver.getShadowRenderState();
   const SFramebufferState& f = driver.getShadowFramebufferState();
 
   EXPECT_EQ(enabled(GL_BLEND), s.BlendEnable != 0);
-  if (s.BlendEnable || everything) {
-    EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), s32(EQUATIONS[s.BlendEquationRGB]));
-    EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), s32(EQUATIONS[s.BlendEquationAlpha]));
-    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), s32(FACTORS[s.BlendFactorSrcRGB]));
-    EXPECT_EQ(integer(GL_BLEND_DST_RGB), s32(FACTORS[s.BlendFactorDestRGB]));
-    EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), s32(FACTORS[s.BlendFactorSrcAlpha]));
-    EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), s32(FACTORS[s.BlendFactorDestAlpha]));
-    GLfloat color[4];
-    glGetFloatv(GL_BLEND_COLOR, color);
-    expectColor(color, s.BlendColor, "blend colour");
-  }
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), s32(EQUATIONS[s.BlendEquationRGB]));
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), s32(EQUATIONS[s.BlendEquationAlpha]));
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), s32(FACTORS[s.BlendFactorSrcRGB]));
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), s32(FACTORS[s.BlendFactorDestRGB]));
+  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), s32(FACTORS[s.BlendFactorSrcAlpha]));
+  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), s32(FACTORS[s.BlendFactorDestAlpha]));
+  GLfloat color[4];
+  glGetFloatv(GL_BLEND_COLOR, color);
+  expectColor(color, s.BlendColor, "blend colour");
   EXPECT_EQ(enabled(GL_CULL_FACE), s.CullFaceEnable != 0);
-  if (s.CullFaceEnable || everything) {
-    EXPECT_EQ(integer(GL_CULL_FACE_MODE), s32(CULL[s.CullFace]));
-  }
+  EXPECT_EQ(integer(GL_CULL_FACE_MODE), s32(CULL[s.CullFace]));
   EXPECT_EQ(enabled(GL_DEPTH_TEST), s.DepthTestEnable != 0);
-  if (s.DepthTestEnable || everything) {
-    EXPECT_EQ(integer(GL_DEPTH_FUNC), s32(FUNCS[s.DepthFunc]));
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), s32(s.DepthMask));
-  }
+  EXPECT_EQ(integer(GL_DEPTH_FUNC), s32(FUNCS[s.DepthFunc]));
+  EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), s32(s.DepthMask));
   EXPECT_EQ(enabled(GL_POLYGON_OFFSET_FILL), s.PolygonOffsetFillEnable != 0);
   EXPECT_EQ(enabled(GL_POLYGON_OFFSET_LINE), s.PolygonOffsetLineEnable != 0);
   EXPECT_EQ(enabled(GL_POLYGON_OFFSET_POINT), s.PolygonOffsetPointEnable != 0);
-  if (s.PolygonOffsetFillEnable || s.PolygonOffsetLineEnable || s.PolygonOffsetPointEnable || everything) {
-    EXPECT_EQ(real(GL_POLYGON_OFFSET_FACTOR), s.PolygonOffsetFactor);
-    EXPECT_EQ(real(GL_POLYGON_OFFSET_UNITS), s.PolygonOffsetUnits);
-  }
+  EXPECT_EQ(real(GL_POLYGON_OFFSET_FACTOR), s.PolygonOffsetFactor);
+  EXPECT_EQ(real(GL_POLYGON_OFFSET_UNITS), s.PolygonOffsetUnits);
   EXPECT_EQ(enabled(GL_SAMPLE_COVERAGE), s.SampleCoverageEnable != 0);
-  if (s.SampleCoverageEnable || everything) {
-    EXPECT_EQ(real(GL_SAMPLE_COVERAGE_VALUE), s.SampleCoverageValue);
-    EXPECT_EQ(integer(GL_SAMPLE_COVERAGE_INVERT), s32(s.SampleCoverageInvert));
-  }
+  EXPECT_EQ(real(GL_SAMPLE_COVERAGE_VALUE), s.SampleCoverageValue);
+  EXPECT_EQ(integer(GL_SAMPLE_COVERAGE_INVERT), s32(s.SampleCoverageInvert));
   EXPECT_EQ(enabled(GL_STENCIL_TEST), s.StencilTestEnable != 0);
-  if (s.StencilTestEnable || everything) {
-    EXPECT_EQ(integer(GL_STENCIL_FUNC), s32(FUNCS[s.StencilFunc]));
-    EXPECT_EQ(integer(GL_STENCIL_REF), s32(s.StencilFuncRef));
-    EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), s32(s.StencilFuncMask));
-    EXPECT_EQ(integer(GL_STENCIL_FAIL), s32(OPS[s.StencilOpFail]));
-    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), s32(OPS[s.StencilOpZFail]));
-    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), s32(OPS[s.StencilOpZPass]));
-  }
+  EXPECT_EQ(integer(GL_STENCIL_FUNC), s32(FUNCS[s.StencilFunc]));
+  EXPECT_EQ(integer(GL_STENCIL_REF), s32(s.StencilFuncRef));
+  EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), s32(s.StencilFuncMask));
+  EXPECT_EQ(integer(GL_STENCIL_FAIL), s32(OPS[s.StencilOpFail]));
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), s32(OPS[s.StencilOpZFail]));
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), s32(OPS[s.StencilOpZPass]));
   EXPECT_EQ(integer(GL_FRONT_FACE), s32(s.FrontFace ? GL_CW : GL_CCW));
   EXPECT_EQ(real(GL_LINE_WIDTH), s.LineWidth);
   EXPECT_EQ(real(GL_POINT_SIZE), s.PointSize);
@@ -276,12 +263,14 @@ TEST(OpenGLDriverGui, ShadowMatchesOpenGLAfterRandomRenderStates) {
   RunOnWindow([](COpenGLDriver& window, LogCapture&) {
     COpenGLDriver* driver = &window;
     ASSERT_EQ(driver->getDriverCaps().stencilBits, 8u) << "stencil references above 0 need a stencil buffer";
-    expectOpenGLHoldsTheShadow(*driver, true, "after start-up");
+    expectOpenGLHoldsTheShadow(*driver, "after start-up");
     std::mt19937 random(20240611);
     for (int i = 0; i < 1000 && !::testing::Test::HasFailure(); ++i) {
       driver->applyRenderState(makeRandomRenderState(random));
       if (i % 3 == 0) driver->applyFrameBufferState(makeRandomFramebufferState(random));
-      expectOpenGLHoldsTheShadow(*driver, false, "state " + std::to_string(i));
+      // A clear writes depth whatever the mask, and leaves OpenGL's mask as it was.
+      if (i % 5 == 0) driver->clearBuffers(ECB_DEPTH | ECB_STENCIL);
+      expectOpenGLHoldsTheShadow(*driver, "state " + std::to_string(i));
     }
     EXPECT_FALSE(driver->isRenderStateDirty());
     EXPECT_FALSE(driver->reportGLErrors());
@@ -316,7 +305,7 @@ TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) 
     gl.activeTexture(GL_TEXTURE5);
 
     driver->restoreShadowState();
-    expectOpenGLHoldsTheShadow(*driver, true, "after restoring");
+    expectOpenGLHoldsTheShadow(*driver, "after restoring");
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), s32(GL_TEXTURE3));
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
     EXPECT_FALSE(driver->reportGLErrors());

@@ -40,25 +40,29 @@ std::string RenderStateTraceGui::sProblem;
 
 TEST_F(RenderStateTraceGui, SecondOfTwoEqualPassesSendsNothing) { EXPECT_TRUE(scene("equal-passes").empty()); }
 
-// The shadow already held the new function, but OpenGL never received it.
-TEST_F(RenderStateTraceGui, DepthTestSwitchedOnAgainSendsTheWholeGroup) {
-  const std::vector<std::string> expected = {"glEnable(cap = GL_DEPTH_TEST)", "glDepthFunc(func = GL_GREATER)",
-                                             "glDepthMask(flag = GL_TRUE)"};
+// The function changed while the test was off: it is sent with the switch;
+// the mask OpenGL already holds is not.
+TEST_F(RenderStateTraceGui, DepthTestSwitchedOnAgainSendsWhatChangedMeanwhile) {
+  const std::vector<std::string> expected = {"glEnable(cap = GL_DEPTH_TEST)", "glDepthFunc(func = GL_GREATER)"};
   EXPECT_EQ(namesOf(scene("depth-on-again")), expected);
 }
 
-TEST_F(RenderStateTraceGui, PolygonOffsetSwitchedOnSendsTheUnchangedOffset) {
-  const std::vector<std::string> expected = {"glEnable(cap = GL_POLYGON_OFFSET_FILL)",
-                                             "glPolygonOffset(factor = 0, units = 1)"};
-  EXPECT_EQ(namesOf(scene("polygon-offset-fill")), expected);
+// OpenGL holds the offset the start-up sent.
+TEST_F(RenderStateTraceGui, PolygonOffsetSwitchedOnSendsOnlyTheSwitch) {
+  EXPECT_EQ(namesOf(scene("polygon-offset-fill")), std::vector<std::string>{"glEnable(cap = GL_POLYGON_OFFSET_FILL)"});
 }
 
 TEST_F(RenderStateTraceGui, BlendColourBytesReachOpenGLOverTwoHundredFiftyFive) {
-  const std::vector<std::string> expected = {
-      "glEnable(cap = GL_BLEND)", "glBlendEquationSeparate(modeRGB = GL_FUNC_ADD, modeAlpha = GL_FUNC_ADD)",
-      "glBlendFuncSeparate(sfactorRGB = GL_ONE, dfactorRGB = GL_ZERO, sfactorAlpha = GL_ONE, dfactorAlpha = GL_ZERO)",
-      "glBlendColor(red = 0, green = 0, blue = 1, alpha = 0.5019608)"};
+  const std::vector<std::string> expected = {"glEnable(cap = GL_BLEND)",
+                                             "glBlendColor(red = 0, green = 0, blue = 1, alpha = 0.5019608)"};
   EXPECT_EQ(namesOf(scene("blend-color")), expected);
+}
+
+// Blending switched off and on again with the values OpenGL holds: the
+// switch alone, as a frame that ends with blending and starts without it.
+TEST_F(RenderStateTraceGui, AGroupSwitchedOnAgainWithItsValuesSendsOnlyTheSwitch) {
+  EXPECT_EQ(namesOf(scene("blend-on-again")), std::vector<std::string>{"glEnable(cap = GL_BLEND)"});
+  EXPECT_TRUE(scene("blend-same-again").empty());
 }
 
 TEST_F(RenderStateTraceGui, FlippedWindingSendsClockwiseForCounterClockwise) {

@@ -61,6 +61,13 @@ int main() {
   // Bytes from the lowest: red 0, green 0, blue 255, alpha 128.
   blend.BlendColor = SColor(0x80FF0000u);
   scene("blend-color", [&] { driver->applyRenderState(blend); });
+  blend.BlendFactorSrcRGB = EBF_SRC_ALPHA;
+  blend.BlendFactorDestRGB = EBF_ONE_MINUS_SRC_ALPHA;
+  driver->applyRenderState(blend);
+  driver->applyRenderState(base);
+  scene("blend-on-again", [&] { driver->applyRenderState(blend); });
+  scene("blend-same-again", [&] { driver->applyRenderState(blend); });
+  driver->applyRenderState(base);
 
   SRenderState winding = base;
   winding.FrontFace = EFF_CW;

@@ -222,6 +222,38 @@ TEST(GlobalMaterialParameterManager, TwoThreadsDefiningTheSameNamesGetOneDefinit
   }
 }
 
+// The drawing thread looks definitions up by id without the lock while
+// another thread defines and removes them: it sees each id either undefined
+// or with its definition, past the first 256 ids too.
+TEST(GlobalMaterialParameterManager, IdLookupsOnAnotherThreadSeeNothingOrTheDefinition) {
+  constexpr u32 NAMES = 700;
+  CGlobalMaterialParameterManager globals(nullptr, 1);
+  std::atomic<bool> done{false};
+  std::thread definer([&] {
+    for (u32 i = 0; i < NAMES; ++i) globals.addParameter(("id" + std::to_string(i)).c_str(), 0, ESPVT_FLOAT, 1);
+    done = true;
+  });
+  u32 seen = 0;
+  while (!done.load()) {
+    for (u32 id = 0; id < NAMES; ++id) {
+      const SGlobalParameterDef* def = globals.getParameterDef(static_cast<u16>(id));
+      if (!def) continue;
+      ASSERT_EQ(def->Name, "id" + std::to_string(id));
+      ++seen;
+    }
+  }
+  definer.join();
+  for (u32 id : {0u, 255u, 256u, 511u, 512u, 699u})
+    EXPECT_EQ(globals.getParameterDef(static_cast<u16>(id))->Name, "id" + std::to_string(id));
+  EXPECT_EQ(globals.getParameterDef(700), nullptr);
+  EXPECT_EQ(globals.getParameterDef(0xFFFE), nullptr);
+  ASSERT_TRUE(globals.removeParameter(300));
+  EXPECT_EQ(globals.getParameterDef(300), nullptr);
+  EXPECT_EQ(globals.addParameter("again", 0, ESPVT_INT, 1).Id, 300);
+  EXPECT_EQ(globals.getParameterDef(300)->Name, "again");
+  (void)seen;
+}
+
 TEST(GlobalMaterialParameterManager, UseCountsGrowAndShrink) {
   CGlobalMaterialParameterManager globals(nullptr, 1);
   const u16 id = globals.addParameter("x", 0, ESPVT_FLOAT, 1).Id;

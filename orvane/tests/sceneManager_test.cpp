@@ -2,6 +2,7 @@
 // the lists' routing and sort orders, the render window, update with its
 // clock and animation walk, factories, lookups, attributes, the shadow
 // receivers and compile, against the recording null driver.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -181,6 +182,65 @@ TEST_F(SceneManagerTest, SolidNodesOfTheHigherLayerRenderFirst) {
   add("layer 0", ESNRP_SOLID, stone, core::vector3df(0.0f, 0.0f, -1.0f), 0);
   manager->drawAll();
   EXPECT_EQ(rendered(), (Log{"layer 2", "layer 1", "layer 0"}));
+}
+
+TEST_F(SceneManagerTest, TwoMaterialsOfOneRenderStateRenderByReservedIndexAcrossBoth) {
+  const video::CMaterialPtr first = material("shared state");
+  // A second material of the same renderer with the same values: one render state.
+  const video::CMaterialPtr second = video::CMaterial::allocate(first->getMaterialRenderer(), "shared state too");
+  const video::CMaterialPtr other = material("another state");
+  const auto withIndex = [&](const char* name, const video::CMaterialPtr& m, s32 index) {
+    add(name, ESNRP_SOLID, m)->ReservedIndex = index;
+  };
+  withIndex("first, index 3", first, 3);
+  withIndex("second, index 1", second, 1);
+  withIndex("first, index 2", first, 2);
+  withIndex("second, index 4", second, 4);
+  withIndex("other, index 0", other, 0);
+  manager->drawAll();
+  // The other renderer was defined later: its key is greater.
+  EXPECT_EQ(rendered(), (Log{"second, index 1", "first, index 2", "first, index 3", "second, index 4",
+                             "other, index 0"}));
+}
+
+// Every pair of the sorted solid list is in the material entries' order, and
+// entries the order ties stay in the order they were registered.
+TEST_F(SceneManagerTest, TheSolidListSortGivesTheMaterialEntryOrderAndKeepsTiesInRegistrationOrder) {
+  const video::CMaterialPtr a = material("sort a");
+  const video::CMaterialPtr a2 = video::CMaterial::allocate(a->getMaterialRenderer(), "sort a2");
+  const video::CMaterialPtr b = material("sort b");
+  const video::CMaterialPtr c = material("sort c");
+  const video::CMaterialPtr materials[] = {a, b, nullptr, c, a2};
+  std::vector<CTestSceneNodePtr> nodes;
+  std::vector<SRenderMaterialEntry> list;
+  for (u32 i = 0; i < 400; ++i) {
+    nodes.push_back(add(("n" + std::to_string(i)).c_str(), ESNRP_SOLID));
+    nodes.back()->ReservedIndex = static_cast<s32>((i * 7) % 5) - 2;
+    list.push_back({nodes.back().get(), i, materials[(i * 3) % 5].get(), static_cast<s32>((i * 11) % 3) - 1});
+  }
+  const std::vector<SRenderMaterialEntry> registered = list;
+  CSceneManager::sortSolidList(list);
+  ASSERT_EQ(list.size(), registered.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      ASSERT_FALSE(CSceneManager::isMaterialEntryBefore(list[j], list[i])) << "entries " << i << " and " << j;
+    }
+  }
+  const auto registeredAt = [&](const SRenderMaterialEntry& entry) { return entry.Argument; };
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    const SRenderMaterialEntry& x = list[i];
+    const SRenderMaterialEntry& y = list[i + 1];
+    const bool tie = !CSceneManager::isMaterialEntryBefore(x, y) && !CSceneManager::isMaterialEntryBefore(y, x);
+    // Entries without a material tie only with themselves (they go by node).
+    if (tie && x.Material != nullptr) {
+      EXPECT_LT(registeredAt(x), registeredAt(y)) << "entry " << i;
+    }
+  }
+  // Nothing lost, nothing repeated.
+  std::vector<u32> arguments;
+  for (const SRenderMaterialEntry& entry : list) arguments.push_back(entry.Argument);
+  std::sort(arguments.begin(), arguments.end());
+  for (u32 i = 0; i < arguments.size(); ++i) EXPECT_EQ(arguments[i], i);
 }
 
 TEST_F(SceneManagerTest, TransparentNodesRenderFartherFirstCountingTheCameraOffset) {

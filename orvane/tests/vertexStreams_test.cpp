@@ -172,5 +172,37 @@ TEST(VertexStreams, CloneSharesBuffersAndKeepsRecordsAndFlags) {
   EXPECT_EQ(buffer->getReferenceCount(), 3);
 }
 
+// A stream covers vertices [first, end) when the last one's element ends
+// inside its buffer: 3 floats (12 bytes) every 16 bytes from offset 4 in a
+// 100-byte buffer hold vertices 0 to 5 (the sixth ends at 4 + 80 + 12 = 96).
+TEST(VertexStreams, AStreamCoversTheVerticesItsBufferHolds) {
+  CNullDriverPtr driver = new CNullDriver(nullptr);
+  SVertexStream stream;
+  stream.Buffer = makeBuffer(driver.get(), 100);
+  stream.Offset = 4;
+  stream.ValueType = EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  stream.Stride = 16;
+  struct Case {
+    u32 first, end;
+    bool covered;
+  };
+  for (const Case& c : {Case{0, 6, true}, Case{0, 7, false}, Case{5, 6, true}, Case{6, 7, false}, Case{3, 3, true},
+                        Case{9, 2, true}, Case{0, 0xFFFFFFFFu, false}}) {
+    EXPECT_EQ(stream.coversVertices(c.first, c.end), c.covered) << c.first << " to " << c.end;
+  }
+  EXPECT_EQ(stream.getHeldVertexCount(), 6u);
+  // Offset and element past the end: none held, only empty ranges covered.
+  stream.Offset = 90;
+  EXPECT_FALSE(stream.coversVertices(0, 1));
+  EXPECT_TRUE(stream.coversVertices(1, 1));
+  // Stride 0: every vertex reads the one element.
+  stream.Offset = 0;
+  stream.Stride = 0;
+  EXPECT_TRUE(stream.coversVertices(0, 0xFFFFFFFFu));
+  stream.Buffer = nullptr;
+  EXPECT_FALSE(stream.coversVertices(0, 0));
+}
+
 }  // namespace
 }  // namespace orvane::video::test

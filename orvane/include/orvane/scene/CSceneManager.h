@@ -92,6 +92,36 @@ struct SRenderDistanceEntry : SRenderMaterialEntry {
   f32 Distance = 0.0f;
 };
 
+// Sorts solid and alpha-test lists in the material entries' order
+// (CSceneManager::isMaterialEntryBefore) in time that grows with the list:
+// each distinct material is ranked once, each entry gets a key of its layer,
+// its material's rank and its node's reserved index, and the keys go through
+// a stable radix sort. Entries the order ties keep their registration order.
+// The working arrays keep their capacity from one sort to the next.
+class CMaterialEntrySorter {
+ public:
+  void sort(std::vector<SRenderMaterialEntry>& list);
+
+ private:
+  struct SKeyed {
+    u64 High;  // the layer, highest first, then the material's rank
+    u32 Low;   // the node's reserved index
+    u32 Index;
+  };
+  // The index of the material in Distinct, added when new.
+  u32 distinctIndex(video::CMaterial* material);
+
+  std::vector<video::CMaterial*> Slots;
+  std::vector<u32> SlotIndices;
+  std::vector<video::CMaterial*> Distinct;
+  std::vector<u32> Order;
+  std::vector<u32> Ranks;
+  std::vector<u32> EntryMaterials;
+  std::vector<SKeyed> Keys;
+  std::vector<SKeyed> Scratch;
+  std::vector<SRenderMaterialEntry> Sorted;
+};
+
 // One side of the render window: the entry being rendered or the next one.
 struct SRenderWindowEntry {
   ISceneNode* Node = nullptr;
@@ -295,6 +325,7 @@ class CSceneManager : public INodeRegisterer, public io::IAttributeExchangingObj
   std::vector<SRenderMaterialEntry> SolidList;
   std::vector<SRenderMaterialEntry> AlphaTestList;
   std::vector<SRenderDistanceEntry> TransparentList;
+  CMaterialEntrySorter MaterialEntrySorter;
   std::vector<IShadowReceiverTarget*> ShadowReceiverTargets;
   std::vector<boost::intrusive_ptr<IPostAnimateObject>> PostAnimateQueue;
   SRenderWindowEntry CurrentEntry;

@@ -3,6 +3,7 @@
 // set in a pass's bindings refer to them. Render thread only.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,12 @@ class CGlobalMaterialParameterManager {
   std::vector<SNode> snapshot(std::vector<u8>& values) const;
   static void serializeContent(io::CAttributes& attributes, const std::vector<SNode>& nodes,
                                const std::vector<u8>& values);
-  // The node of an id under the lock: mIds may grow on another thread.
+  // The node of an id, without the lock: the drawing thread asks for one per
+  // bound parameter and draw (see mIdChunks).
   SNode* node(u16 id) const;
+  // Publishes the node (null: none) of an id for node(); the caller holds
+  // the lock.
+  void publishLocked(u16 id, SNode* n);
   // The same with the lock already held by the caller.
   SNode* nodeLocked(u16 id) const { return id < mIds.size() ? mIds[id] : nullptr; }
   // The id of a name, INVALID_ID when unknown; the caller holds the lock.
@@ -177,6 +182,11 @@ class CGlobalMaterialParameterManager {
   std::vector<SNode*> mOrder;
   // Nodes by id; removed ids are null.
   std::vector<SNode*> mIds;
+  // The same for lock-free reading: chunks of 256 ids, made under the lock
+  // when the first id of the chunk is defined and kept to the end, so a
+  // reader never sees storage move.
+  static constexpr u32 ID_CHUNK_SIZE = 256;
+  std::atomic<std::atomic<SNode*>*> mIdChunks[0x10000 / ID_CHUNK_SIZE] = {};
   u16 mNextId = 0;
   u8* mValues = nullptr;
   u32 mValueSize = 0;

@@ -4,8 +4,11 @@
 #include "orvane/scene/CSceneManager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "orvane/core/profilerCategories.h"
 #include "orvane/io/CAttributes.h"
@@ -406,7 +409,15 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
     NextEntry = {list[index].Node, list[index].Argument, keyOf(list[index])};
   };
   advance(0);
+  // Sorted lists visit nodes out of their memory order: a node a few
+  // entries ahead is fetched while this one renders, so that large scenes
+  // do not wait on memory for each node.
+  constexpr size_t FETCH_AHEAD = 6;
   for (size_t i = 0; i < count; ++i) {
+    if (i + FETCH_AHEAD < count) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + FETCH_AHEAD].Node);
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
     advance(i + 1);
     ISceneNode* node = CurrentEntry.Node;
     if (node == nullptr) continue;
@@ -426,7 +437,117 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
     list.pop_back();
 }
 
-void CSceneManager::sortSolidList(std::vector<SRenderMaterialEntry>& list) { heapSort(list, isMaterialEntryBefore); }
+void CSceneManager::sortSolidList(std::vector<SRenderMaterialEntry>& list) {
+  CMaterialEntrySorter sorter;
+  sorter.sort(list);
+}
+
+// ---- the material entries' keyed sort ----
+
+u32 CMaterialEntrySorter::distinctIndex(video::CMaterial* material) {
+  const u32 mask = static_cast<u32>(Slots.size()) - 1;
+  u32 slot = static_cast<u32>((reinterpret_cast<std::uintptr_t>(material) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & mask;
+  while (Slots[slot] != nullptr && Slots[slot] != material) slot = (slot + 1) & mask;
+  if (Slots[slot] == nullptr) {
+    Slots[slot] = material;
+    SlotIndices[slot] = static_cast<u32>(Distinct.size());
+    Distinct.push_back(material);
+  }
+  return SlotIndices[slot];
+}
+
+void CMaterialEntrySorter::sort(std::vector<SRenderMaterialEntry>& list) {
+  const size_t count = list.size();
+  if (count < 2) return;
+
+  // The distinct materials, each once, in a table at most half full.
+  size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  Slots.assign(slots, nullptr);
+  SlotIndices.resize(slots);
+  Distinct.clear();
+  EntryMaterials.resize(count);
+  video::CMaterial* last = nullptr;
+  u32 lastIndex = 0;
+  for (size_t i = 0; i < count; ++i) {
+    video::CMaterial* material = list[i].Material;
+    if (material == nullptr) continue;
+    if (material != last) {
+      last = material;
+      lastIndex = distinctIndex(material);
+    }
+    EntryMaterials[i] = lastIndex;
+  }
+
+  // Ranks from 1 in the materials' order; materials that share one render
+  // state share a rank, so that their entries go by reserved index.
+  const size_t distinct = Distinct.size();
+  Order.resize(distinct);
+  for (u32 m = 0; m < distinct; ++m) Order[m] = m;
+  heapSort(Order, [this](u32 a, u32 b) {
+    return !shareRenderState(*Distinct[a], *Distinct[b]) && isMaterialBefore(*Distinct[a], *Distinct[b]);
+  });
+  Ranks.resize(distinct);
+  u32 rank = 0;
+  for (size_t m = 0; m < distinct; ++m) {
+    if (m == 0 || !shareRenderState(*Distinct[Order[m - 1]], *Distinct[Order[m]])) ++rank;
+    Ranks[Order[m]] = rank;
+  }
+
+  Keys.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const SRenderMaterialEntry& entry = list[i];
+    const u32 layer = ~(static_cast<u32>(entry.Layer) ^ 0x80000000u);
+    SKeyed& key = Keys[i];
+    key.Index = static_cast<u32>(i);
+    if (entry.Material == nullptr) {
+      key.High = static_cast<u64>(layer) << 32;
+      key.Low = 0;
+    } else {
+      key.High = (static_cast<u64>(layer) << 32) | Ranks[EntryMaterials[i]];
+      key.Low = static_cast<u32>(entry.Node->reservedIndexQuery(entry.Argument)) ^ 0x80000000u;
+    }
+  }
+
+  // Least significant byte first: the four of Low, then the eight of High.
+  // A byte every key shares needs no pass.
+  constexpr int DIGITS = 12;
+  const auto digitOf = [](const SKeyed& key, int digit) -> u32 {
+    return digit < 4 ? (key.Low >> (8 * digit)) & 0xFF : static_cast<u32>(key.High >> (8 * (digit - 4))) & 0xFF;
+  };
+  std::array<std::array<u32, 256>, DIGITS> counts{};
+  for (const SKeyed& key : Keys)
+    for (int digit = 0; digit < DIGITS; ++digit) ++counts[digit][digitOf(key, digit)];
+  Scratch.resize(count);
+  for (int digit = 0; digit < DIGITS; ++digit) {
+    std::array<u32, 256>& digitCounts = counts[digit];
+    if (digitCounts[digitOf(Keys[0], digit)] == count) continue;
+    u32 start = 0;
+    for (u32& bucket : digitCounts) {
+      const u32 size = bucket;
+      bucket = start;
+      start += size;
+    }
+    for (const SKeyed& key : Keys) Scratch[digitCounts[digitOf(key, digit)]++] = key;
+    Keys.swap(Scratch);
+  }
+
+  Sorted.resize(count);
+  for (size_t i = 0; i < count; ++i) Sorted[i] = list[Keys[i].Index];
+  // Entries without a material go by their node's address.
+  for (size_t begin = 0; begin < count;) {
+    size_t end = begin + 1;
+    while (end < count && Keys[end].High == Keys[begin].High) ++end;
+    if (static_cast<u32>(Keys[begin].High) == 0 && end - begin > 1)
+      std::stable_sort(Sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                       Sorted.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](const SRenderMaterialEntry& a, const SRenderMaterialEntry& b) {
+                         return std::less<const ISceneNode*>()(a.Node, b.Node);
+                       });
+    begin = end;
+  }
+  list.swap(Sorted);
+}
 
 bool CSceneManager::isMaterialEntryBefore(const SRenderMaterialEntry& a, const SRenderMaterialEntry& b) {
   if (a.Layer != b.Layer) return a.Layer > b.Layer;
@@ -467,7 +588,12 @@ void CSceneManager::sortAndRenderList(u32 pass, std::vector<Entry>& list, Before
                                       bool throughDelegate, const char* profilerLabel) {
   std::optional<ProfilerScope> scope;
   if (profilerLabel != nullptr) scope.emplace(profilerLabel, nullptr, SceneCategory());
-  heapSort(list, before);
+  // Solid and alpha-test lists grow with the scene: their order comes from
+  // the keyed sort, which gives what `before` orders.
+  if constexpr (std::is_same_v<Entry, SRenderMaterialEntry>)
+    MaterialEntrySorter.sort(list);
+  else
+    heapSort(list, before);
   renderList(pass, list, clearLists, throughDelegate);
 }
 

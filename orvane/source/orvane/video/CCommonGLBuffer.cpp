@@ -200,6 +200,7 @@ void CCommonGLDriver::CBuffer::bindImpl(u32 a, u32) {
       setFlags(EBF_DRIVER_STATE, true);
       driver.mBufferMemory[0].fetch_sub(counted);
       if (gl.pGlDeleteBuffers && mGLNames[0]) gl.pGlDeleteBuffers(static_cast<GLsizei>(count), mGLNames);
+      driver.mBufferDeletions.fetch_add(1, std::memory_order_relaxed);
       checkGL();
       std::fill(std::begin(mGLNames), std::end(mGLNames), 0u);
     }
@@ -475,6 +476,7 @@ void CCommonGLDriver::CBuffer::deleteGLBuffers() {
     }
     d.mBufferMemory[0].fetch_sub(bytes);
     if (gl.pGlDeleteBuffers) gl.pGlDeleteBuffers(static_cast<GLsizei>(count), names);
+    d.mBufferDeletions.fetch_add(1, std::memory_order_relaxed);
     checkGL();
   };
   if ((mainThread || !cacheShowsIt) && hasCurrentGLContext()) {

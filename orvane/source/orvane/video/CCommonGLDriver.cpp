@@ -303,104 +303,115 @@ void CCommonGLDriver::applyRenderState(const SRenderState& r) {
   SRenderState& s = mShadowRenderState;
   const CCommonGLFunctionPointerSet& gl = mFunctions;
 
-  // Groups are switched on with their full state: the shadow also holds the
-  // values of switched-off groups, which OpenGL may never have received.
+  // The shadow holds what OpenGL holds, the values of switched-off groups
+  // too (they keep what was last sent): a value is sent only when it
+  // differs, a group switched back on sends only what changed meanwhile.
+  SRenderState held = r;
   if (r.BlendEnable) {
-    const bool full = !s.BlendEnable;
-    if (full) enable(GL_BLEND, true);
-    if (full || r.BlendEquationRGB != s.BlendEquationRGB || r.BlendEquationAlpha != s.BlendEquationAlpha) {
+    if (!s.BlendEnable) enable(GL_BLEND, true);
+    if (r.BlendEquationRGB != s.BlendEquationRGB || r.BlendEquationAlpha != s.BlendEquationAlpha) {
       gl.blendEquationSeparate(blendEquation(r.BlendEquationRGB), blendEquation(r.BlendEquationAlpha));
       assertGLContext();
     }
-    if (full || r.BlendFactorSrcRGB != s.BlendFactorSrcRGB || r.BlendFactorDestRGB != s.BlendFactorDestRGB ||
+    if (r.BlendFactorSrcRGB != s.BlendFactorSrcRGB || r.BlendFactorDestRGB != s.BlendFactorDestRGB ||
         r.BlendFactorSrcAlpha != s.BlendFactorSrcAlpha || r.BlendFactorDestAlpha != s.BlendFactorDestAlpha) {
       gl.blendFuncSeparate(blendFactor(r.BlendFactorSrcRGB), blendFactor(r.BlendFactorDestRGB),
                            blendFactor(r.BlendFactorSrcAlpha), blendFactor(r.BlendFactorDestAlpha));
       assertGLContext();
     }
-    if (full || r.BlendColor != s.BlendColor) {
+    if (r.BlendColor != s.BlendColor) {
       gl.blendColor(f32(r.BlendColor.getRed()) * BYTE_SCALE, f32(r.BlendColor.getGreen()) * BYTE_SCALE,
                     f32(r.BlendColor.getBlue()) * BYTE_SCALE, f32(r.BlendColor.getAlpha()) * BYTE_SCALE);
       assertGLContext();
     }
-  } else if (s.BlendEnable) {
-    enable(GL_BLEND, false);
+  } else {
+    if (s.BlendEnable) enable(GL_BLEND, false);
+    held.BlendEquationRGB = s.BlendEquationRGB;
+    held.BlendEquationAlpha = s.BlendEquationAlpha;
+    held.BlendFactorSrcRGB = s.BlendFactorSrcRGB;
+    held.BlendFactorDestRGB = s.BlendFactorDestRGB;
+    held.BlendFactorSrcAlpha = s.BlendFactorSrcAlpha;
+    held.BlendFactorDestAlpha = s.BlendFactorDestAlpha;
+    held.BlendColor = s.BlendColor;
   }
 
   if (r.CullFaceEnable) {
-    const bool full = !s.CullFaceEnable;
-    if (full) enable(GL_CULL_FACE, true);
-    if (full || r.CullFace != s.CullFace) {
+    if (!s.CullFaceEnable) enable(GL_CULL_FACE, true);
+    if (r.CullFace != s.CullFace) {
       glCullFace(lookup(CULL_FACES, r.CullFace));
       assertGLContext();
     }
-  } else if (s.CullFaceEnable) {
-    enable(GL_CULL_FACE, false);
+  } else {
+    if (s.CullFaceEnable) enable(GL_CULL_FACE, false);
+    held.CullFace = s.CullFace;
   }
 
   // The depth mask is never sent while the depth test is off.
   if (r.DepthTestEnable) {
-    const bool full = !s.DepthTestEnable;
-    if (full) enable(GL_DEPTH_TEST, true);
-    if (full || r.DepthFunc != s.DepthFunc) {
+    if (!s.DepthTestEnable) enable(GL_DEPTH_TEST, true);
+    if (r.DepthFunc != s.DepthFunc) {
       glDepthFunc(compareFunc(r.DepthFunc));
       assertGLContext();
     }
-    if (full || r.DepthMask != s.DepthMask) {
+    if (r.DepthMask != s.DepthMask) {
       glDepthMask(r.DepthMask ? GL_TRUE : GL_FALSE);
       assertGLContext();
     }
-  } else if (s.DepthTestEnable) {
-    enable(GL_DEPTH_TEST, false);
+  } else {
+    if (s.DepthTestEnable) enable(GL_DEPTH_TEST, false);
+    held.DepthFunc = s.DepthFunc;
+    held.DepthMask = s.DepthMask;
   }
 
   const bool offsetRequested = r.PolygonOffsetFillEnable || r.PolygonOffsetLineEnable || r.PolygonOffsetPointEnable;
-  const bool offsetHeld = s.PolygonOffsetFillEnable || s.PolygonOffsetLineEnable || s.PolygonOffsetPointEnable;
+  if (r.PolygonOffsetFillEnable != s.PolygonOffsetFillEnable)
+    enable(GL_POLYGON_OFFSET_FILL, r.PolygonOffsetFillEnable);
+  if (r.PolygonOffsetLineEnable != s.PolygonOffsetLineEnable)
+    enable(GL_POLYGON_OFFSET_LINE, r.PolygonOffsetLineEnable);
+  if (r.PolygonOffsetPointEnable != s.PolygonOffsetPointEnable)
+    enable(GL_POLYGON_OFFSET_POINT, r.PolygonOffsetPointEnable);
   if (offsetRequested) {
-    if (r.PolygonOffsetFillEnable != s.PolygonOffsetFillEnable)
-      enable(GL_POLYGON_OFFSET_FILL, r.PolygonOffsetFillEnable);
-    if (r.PolygonOffsetLineEnable != s.PolygonOffsetLineEnable)
-      enable(GL_POLYGON_OFFSET_LINE, r.PolygonOffsetLineEnable);
-    if (r.PolygonOffsetPointEnable != s.PolygonOffsetPointEnable)
-      enable(GL_POLYGON_OFFSET_POINT, r.PolygonOffsetPointEnable);
-    if (!offsetHeld || r.PolygonOffsetFactor != s.PolygonOffsetFactor ||
-        r.PolygonOffsetUnits != s.PolygonOffsetUnits) {
+    if (r.PolygonOffsetFactor != s.PolygonOffsetFactor || r.PolygonOffsetUnits != s.PolygonOffsetUnits) {
       glPolygonOffset(r.PolygonOffsetFactor, r.PolygonOffsetUnits);
       assertGLContext();
     }
   } else {
-    if (s.PolygonOffsetFillEnable) enable(GL_POLYGON_OFFSET_FILL, false);
-    if (s.PolygonOffsetLineEnable) enable(GL_POLYGON_OFFSET_LINE, false);
-    if (s.PolygonOffsetPointEnable) enable(GL_POLYGON_OFFSET_POINT, false);
+    held.PolygonOffsetFactor = s.PolygonOffsetFactor;
+    held.PolygonOffsetUnits = s.PolygonOffsetUnits;
   }
 
   if (r.SampleCoverageEnable) {
-    const bool full = !s.SampleCoverageEnable;
-    if (full) enable(GL_SAMPLE_COVERAGE, true);
-    if (full || r.SampleCoverageValue != s.SampleCoverageValue ||
-        r.SampleCoverageInvert != s.SampleCoverageInvert) {
+    if (!s.SampleCoverageEnable) enable(GL_SAMPLE_COVERAGE, true);
+    if (r.SampleCoverageValue != s.SampleCoverageValue || r.SampleCoverageInvert != s.SampleCoverageInvert) {
       gl.sampleCoverage(r.SampleCoverageValue, r.SampleCoverageInvert ? GL_TRUE : GL_FALSE);
       assertGLContext();
     }
-  } else if (s.SampleCoverageEnable) {
-    enable(GL_SAMPLE_COVERAGE, false);
+  } else {
+    if (s.SampleCoverageEnable) enable(GL_SAMPLE_COVERAGE, false);
+    held.SampleCoverageValue = s.SampleCoverageValue;
+    held.SampleCoverageInvert = s.SampleCoverageInvert;
   }
 
   if (r.StencilTestEnable) {
-    const bool full = !s.StencilTestEnable;
-    if (full) enable(GL_STENCIL_TEST, true);
-    if (full || r.StencilFunc != s.StencilFunc || r.StencilFuncRef != s.StencilFuncRef ||
+    if (!s.StencilTestEnable) enable(GL_STENCIL_TEST, true);
+    if (r.StencilFunc != s.StencilFunc || r.StencilFuncRef != s.StencilFuncRef ||
         r.StencilFuncMask != s.StencilFuncMask) {
       glStencilFunc(compareFunc(r.StencilFunc), static_cast<GLint>(r.StencilFuncRef), r.StencilFuncMask);
       assertGLContext();
     }
-    if (full || r.StencilOpFail != s.StencilOpFail || r.StencilOpZFail != s.StencilOpZFail ||
+    if (r.StencilOpFail != s.StencilOpFail || r.StencilOpZFail != s.StencilOpZFail ||
         r.StencilOpZPass != s.StencilOpZPass) {
       glStencilOp(stencilOp(r.StencilOpFail), stencilOp(r.StencilOpZFail), stencilOp(r.StencilOpZPass));
       assertGLContext();
     }
-  } else if (s.StencilTestEnable) {
-    enable(GL_STENCIL_TEST, false);
+  } else {
+    if (s.StencilTestEnable) enable(GL_STENCIL_TEST, false);
+    held.StencilFunc = s.StencilFunc;
+    held.StencilFuncRef = s.StencilFuncRef;
+    held.StencilFuncMask = s.StencilFuncMask;
+    held.StencilOpFail = s.StencilOpFail;
+    held.StencilOpZFail = s.StencilOpZFail;
+    held.StencilOpZPass = s.StencilOpZPass;
   }
 
   if (queryFeature(38))
@@ -428,7 +439,7 @@ void CCommonGLDriver::applyRenderState(const SRenderState& r) {
   if (r.SampleAlphaToCoverageEnable != s.SampleAlphaToCoverageEnable)
     enable(GL_SAMPLE_ALPHA_TO_COVERAGE, r.SampleAlphaToCoverageEnable);
 
-  s = r;
+  s = held;
   clearRenderStateDirty();
 }
 

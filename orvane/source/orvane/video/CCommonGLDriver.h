@@ -139,6 +139,7 @@ class CCommonGLDriver : public IVideoDriver {
   core::matrix4 compensateProjection(const core::matrix4& projection) const;
   u32 getUnpackAlignment() const { return mUnpackAlignment; }
   // The buffer last bound to target (0 array ... 3 pixel unpack).
+  u32 getBufferDeletionCount() const { return mBufferDeletions.load(std::memory_order_relaxed); }
   u32 getBoundBuffer(u32 target) const {
     return target < BUFFER_TARGET_COUNT ? mBoundBuffers[target].load(std::memory_order_relaxed) : 0;
   }
@@ -371,6 +372,9 @@ class CCommonGLDriver : public IVideoDriver {
   // Written on the main thread only; other threads read them to decide
   // whether a release must wait for the main thread.
   std::atomic<u32> mBoundBuffers[BUFFER_TARGET_COUNT] = {};
+  // Counts deletions of buffer names: OpenGL drops the vertex attribute
+  // bindings of a deleted name, so the attributes' record is forgotten.
+  std::atomic<u32> mBufferDeletions{0};
   // The texture bound to each unit, per texture type; forgotten when the
   // shadow is sent again, so that the next use binds again.
   std::atomic<const ITexture*> mBoundTextures[TEXTURE_TYPE_COUNT][TEXTURE_UNIT_SLOTS] = {};

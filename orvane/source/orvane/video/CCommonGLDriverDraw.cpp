@@ -218,10 +218,10 @@ void CCommonGLDriver::clearBuffersImpl(u32 mask) {
     bits |= GL_COLOR_BUFFER_BIT;
     if (window && queryFeature(COVERAGE_SAMPLING_FEATURE)) bits |= COVERAGE_BUFFER_BIT;
   }
-  // The depth mask matters to clears; it is only kept while depth tests
-  // and writes are both on.
+  // The depth mask matters to clears, whether the depth test is on or not;
+  // the shadow holds OpenGL's.
   const SRenderState& shadow = getShadowRenderState();
-  const bool depthMaskOff = (mask & ECB_DEPTH) && !(shadow.DepthTestEnable && shadow.DepthMask);
+  const bool depthMaskOff = (mask & ECB_DEPTH) && !shadow.DepthMask;
   if (mask & ECB_DEPTH) {
     bits |= GL_DEPTH_BUFFER_BIT;
     if (depthMaskOff) {

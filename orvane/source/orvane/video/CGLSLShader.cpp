@@ -145,6 +145,7 @@ std::vector<u16> CGLSLShader::getAttributeParameters(u8 attribute) const {
 }
 
 bool CGLSLShader::link() {
+  mUniformValues.forget();
   mLinked = false;
   setFlags(getFlags() & ~FLAG_LINKED);
   if (!mGLDriver || mProgram == 0) return false;

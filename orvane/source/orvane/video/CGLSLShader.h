@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CGLSLShaderCode.h"
+#include "glUniformValues.h"
 #include "orvane/video/IShader.h"
 
 namespace orvane::video {
@@ -37,6 +38,9 @@ class CGLSLShader : public IShader {
   // then the textures reading its coordinates; indices count set 0, then
   // set 1.
   std::vector<u16> getAttributeParameters(u8 attribute) const;
+  // What the program's uniforms hold as the driver last sent them; a link
+  // forgets it.
+  CGLUniformValues& getUniformValues() const { return mUniformValues; }
 
  private:
   const CGLSLShaderHandler& gl() const;
@@ -51,6 +55,7 @@ class CGLSLShader : public IShader {
   bool mHasTables = false;
   // Start positions (attribute count + 1 entries), then the lists.
   std::vector<u16> mAttributeParameterLists;
+  mutable CGLUniformValues mUniformValues;
 };
 
 using CGLSLShaderPtr = boost::intrusive_ptr<CGLSLShader>;

@@ -44,6 +44,7 @@ CGlobalMaterialParameterManager::CGlobalMaterialParameterManager(IVideoDriver* d
 CGlobalMaterialParameterManager::~CGlobalMaterialParameterManager() {
   clearAllParameters();
   for (SNode* n : mOrder) delete n;
+  for (auto& chunk : mIdChunks) delete[] chunk.load(std::memory_order_relaxed);
   FreeMemory(mValues);
 }
 
@@ -70,8 +71,20 @@ u16 CGlobalMaterialParameterManager::findLocked(const char* name) const {
 }
 
 CGlobalMaterialParameterManager::SNode* CGlobalMaterialParameterManager::node(u16 id) const {
-  tbx::LockScope<tbx::SpinLock> scope(mLock);
-  return nodeLocked(id);
+  const std::atomic<SNode*>* chunk = mIdChunks[id / ID_CHUNK_SIZE].load(std::memory_order_acquire);
+  return chunk ? chunk[id % ID_CHUNK_SIZE].load(std::memory_order_acquire) : nullptr;
+}
+
+void CGlobalMaterialParameterManager::publishLocked(u16 id, SNode* n) {
+  std::atomic<std::atomic<SNode*>*>& slot = mIdChunks[id / ID_CHUNK_SIZE];
+  std::atomic<SNode*>* chunk = slot.load(std::memory_order_relaxed);
+  if (!chunk) {
+    if (!n) return;
+    chunk = new std::atomic<SNode*>[ID_CHUNK_SIZE];
+    for (u32 i = 0; i < ID_CHUNK_SIZE; ++i) chunk[i].store(nullptr, std::memory_order_relaxed);
+    slot.store(chunk, std::memory_order_release);
+  }
+  chunk[id % ID_CHUNK_SIZE].store(n, std::memory_order_release);
 }
 
 const SGlobalParameterDef* CGlobalMaterialParameterManager::getParameterDef(u16 id) const {
@@ -145,6 +158,7 @@ u16 CGlobalMaterialParameterManager::registerDefinition(const SGlobalParameterDe
     mIds.push_back(n);
   else
     mIds[n->Id] = n;
+  publishLocked(n->Id, n);
   u32 next = n->Id + 1u;
   while (next < mIds.size() && mIds[next]) ++next;
   mNextId = next < INVALID_ID ? static_cast<u16>(next) : INVALID_ID;
@@ -161,6 +175,7 @@ bool CGlobalMaterialParameterManager::removeParameter(u16 id) {
   std::erase(bucket, n);
   std::erase(mOrder, n);
   mIds[id] = nullptr;
+  publishLocked(id, nullptr);
   if (id < mNextId) mNextId = id;
   delete n;
   return true;

@@ -7,6 +7,7 @@
 
 #include "CCommonGLDriver.h"
 #include "CGLSLShaderHandler.h"
+#include "glUniformValues.h"
 #include <vector>
 
 #include "orvane/core/matrix4.h"
@@ -16,7 +17,7 @@ namespace orvane::video {
 struct SRenderPass;
 class CMaterial;
 
-class CProgrammableGLDriver : public CCommonGLDriver {
+class CProgrammableGLDriver : public CCommonGLDriver, private IUniformValueCheck {
  public:
   static constexpr u16 LIGHT_COUNT = 8;
   // The matrix parameter types the cache holds: projection compensation
@@ -40,8 +41,12 @@ class CProgrammableGLDriver : public CCommonGLDriver {
 
   const CGLSLShaderHandler& getShaderHandler() const { return mShaderHandler; }
   // Makes the GLSL program current (null: none) unless it is already;
-  // false for a program that is not a linked GLSL program.
+  // false for a program that is not a linked GLSL program. OpenGL receives
+  // it with the first uniform or draw that needs it, so a program made
+  // current and replaced before either costs no GL call.
   bool useProgram(const IShader* program);
+  // Makes OpenGL use the current program, when it does not yet.
+  void bindCurrentProgram();
   // The program current in OpenGL, held while it is.
   const IShader* getCurrentProgram() const override { return mCurrentProgram.get(); }
   // The fixed-function pixel drawing with no program bound; the current
@@ -163,8 +168,17 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   void buildAttributeStreams(u8 pass, const CVertexStreams* vertexStreams,
                              const CMaterialVertexAttributeMap* attributeMap, u8 (&out)[32]) const;
 
+  bool uniformChanges(GLint location, const void* bytes, u32 size, u32 count) override;
+
   CGLSLShaderHandler mShaderHandler;
+  // The uniform calls of the parameter commit: each value goes out only
+  // when the current program's location does not hold it.
+  SGLUniformCalls mUniformCalls;
+  // Changed when OpenGL may hold other uniform values than those recorded.
+  u32 mUniformGeneration = 1;
   IShaderPtr mCurrentProgram;
+  // The program name OpenGL uses (what the driver last sent).
+  u32 mBoundProgramName = 0;
   // The pass whose program and render state were made current last.
   u8 mCommittedPass = 0;
   u32 mVariantLookups = 0;
@@ -172,6 +186,22 @@ class CProgrammableGLDriver : public CCommonGLDriver {
   u32 mEnabledVertexAttributes = 0;
   // The instance divisor OpenGL holds for each location.
   u8 mAttributeDivisors[32] = {};
+  // What OpenGL holds for each location's array (sent last), and the
+  // constant row it holds while the array is off (255: unknown); forgotten
+  // when the shadow is sent again or a buffer name is deleted.
+  struct SAttributePointer {
+    u32 Buffer = 0;
+    const void* Pointer = nullptr;
+    GLsizei Stride = -1;
+    GLenum Type = 0;
+    GLint Components = 0;
+    GLboolean Normalised = GL_FALSE;
+    bool operator==(const SAttributePointer&) const = default;
+  };
+  SAttributePointer mAttributePointers[32];
+  u8 mConstantRows[32];
+  u32 mAttributeDeletionCount = 0;
+  void forgetAttributeRecords();
 
   core::matrix4 mTransformCache[MATRIX_COUNT];
   u32 mStaleTransforms = STALE_ALL_DERIVED;

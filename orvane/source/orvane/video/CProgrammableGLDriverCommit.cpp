@@ -254,7 +254,7 @@ ITexture* CProgrammableGLDriver::textureOf(const SParameterValue& value, u32 ele
 u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, const SParameterValue& value,
                                        const CVertexStreams* vertexStreams, const u8* attributeStreams,
                                        u32 unit) {
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   const u8 valueType = value.ValueType;
   const s32 location = parameter.Index;
 
@@ -287,9 +287,9 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     case ESPVT_INT2:
     case ESPVT_INT3:
     case ESPVT_INT4: {
-      const PFNGLUNIFORM1IVPROC calls[4] = {gl.pGlUniform1iv, gl.pGlUniform2iv, gl.pGlUniform3iv,
-                                            gl.pGlUniform4iv};
-      if (const PFNGLUNIFORM1IVPROC call = calls[valueType - ESPVT_INT]) call(location, n, ints), done();
+      const SCheckedUniformVector<GLint>* calls[4] = {&gl.pGlUniform1iv, &gl.pGlUniform2iv, &gl.pGlUniform3iv,
+                                                      &gl.pGlUniform4iv};
+      if (const SCheckedUniformVector<GLint>& call = *calls[valueType - ESPVT_INT]) call(location, n, ints), done();
       break;
     }
     case ESPVT_FLOAT:
@@ -395,8 +395,8 @@ u32 CProgrammableGLDriver::bindSamplerTexture(ITexture* texture, u32 type, s32 l
   texture = resolveTexture(texture, type);
   const bool bound = unit < getDriverCaps().maxTextureUnits && setTexture(unit, texture, type);
   TBX_ASSERT_MSG(bound, "texture unit %u of %u", unit, getDriverCaps().maxTextureUnits);
-  if (location != -1 && mShaderHandler.pGlUniform1i) {
-    mShaderHandler.pGlUniform1i(location, static_cast<GLint>(unit));
+  if (location != -1 && mUniformCalls.pGlUniform1i) {
+    mUniformCalls.pGlUniform1i(location, static_cast<GLint>(unit));
     assertGLContext();
   }
   return unit + 1;
@@ -404,7 +404,7 @@ u32 CProgrammableGLDriver::bindSamplerTexture(ITexture* texture, u32 type, s32 l
 
 void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& parameter,
                                                   const ITexture& texture) {
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   const s32 location = parameter.Index;
   const f32 w = static_cast<f32>(texture.getWidth());
   const f32 h = static_cast<f32>(texture.getHeight());
@@ -418,15 +418,14 @@ void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& par
     }
   };
   const auto floats = [&](const f32* v, u32 components) {
-    const auto call = components == 1   ? nullptr
-                      : components == 2 ? gl.pGlUniform2fv
-                      : components == 3 ? gl.pGlUniform3fv
-                                        : gl.pGlUniform4fv;
     if (components == 1) {
       if (gl.pGlUniform1f) gl.pGlUniform1f(location, v[0]);
-    } else if (call) {
-      call(location, 1, v);
+      return;
     }
+    const SCheckedUniformVector<GLfloat>& call = components == 2   ? gl.pGlUniform2fv
+                                                 : components == 3 ? gl.pGlUniform3fv
+                                                                   : gl.pGlUniform4fv;
+    if (call) call(location, 1, v);
   };
   f32 scale[3] = {1.0f, 1.0f, 1.0f};
   f32 offset[3] = {0.0f, 0.0f, 0.0f};
@@ -516,7 +515,7 @@ void CProgrammableGLDriver::uploadTextureProperty(const SShaderParameterDef& par
 void CProgrammableGLDriver::uploadTextureMatrix(const SShaderParameterDef& parameter, const f32* matrix,
                                                 u32 size, const CVertexStreams* vertexStreams,
                                                 const u8* attributeStreams) {
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   f32 m[16];
   std::memcpy(m, matrix, sizeof(f32) * size * size);
   if (const SScaleOffset* stream = findTexCoordScaleOffset(parameter, vertexStreams, attributeStreams)) {

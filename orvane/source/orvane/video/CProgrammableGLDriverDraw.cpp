@@ -42,12 +42,23 @@ void CProgrammableGLDriver::setConstantVertexAttribute(u32 location, u8 attribut
   else if (attribute == EVA_INSTANCE_ID)
     row = 5;
   if (!mShaderHandler.pGlVertexAttrib4f) return;
+  if (location < 32 && mConstantRows[location] == row) return;
   mShaderHandler.pGlVertexAttrib4f(location, VALUES[row][0], VALUES[row][1], VALUES[row][2], VALUES[row][3]);
   assertGLContext();
+  if (location < 32) mConstantRows[location] = static_cast<u8>(row);
+}
+
+void CProgrammableGLDriver::forgetAttributeRecords() {
+  std::fill(std::begin(mAttributePointers), std::end(mAttributePointers), SAttributePointer());
+  std::fill(std::begin(mConstantRows), std::end(mConstantRows), u8(255));
+  mAttributeDeletionCount = getBufferDeletionCount();
 }
 
 u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVertexStreams* vertexStreams,
                                                const CMaterialVertexAttributeMap* attributeMap, u8 pass) {
+  // The draw follows: OpenGL uses the current program from here.
+  bindCurrentProgram();
+  if (mAttributeDeletionCount != getBufferDeletionCount()) forgetAttributeRecords();
   const CGLSLShaderHandler& gl = mShaderHandler;
   const bool positionFromBuffer = vertexStreams && vertexStreams->getStreamCount() > 0 &&
                                   vertexStreams->getStream(0).AttributeId == EVA_POSITION &&
@@ -91,9 +102,11 @@ u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVe
     const GLboolean normalised = type != GL_FLOAT && (NORMALISED_SEMANTICS & bit) ? GL_TRUE : GL_FALSE;
     const void* pointer =
         reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(clientBase) + uintptr_t(stream->Offset));
-    if (gl.pGlVertexAttribPointer) {
+    const SAttributePointer sent{arrayBuffer, pointer, stream->Stride, type, components, normalised};
+    if (gl.pGlVertexAttribPointer && !(mAttributePointers[location] == sent)) {
       gl.pGlVertexAttribPointer(location, components, type, normalised, stream->Stride, pointer);
       assertGLContext();
+      mAttributePointers[location] = sent;
     }
     if (instancedArrays && mAttributeDivisors[location] != stream->Divisor) {
       gl.pGlVertexAttribDivisor(location, stream->Divisor);
@@ -107,10 +120,13 @@ u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVe
   const u32 changed = enabled ^ mEnabledVertexAttributes;
   for (u32 location = 0; location < 32; ++location) {
     if (!((changed >> location) & 1u)) continue;
-    const auto call = ((enabled >> location) & 1u) ? gl.pGlEnableVertexAttribArray : gl.pGlDisableVertexAttribArray;
+    const bool on = (enabled >> location) & 1u;
+    const auto call = on ? gl.pGlEnableVertexAttribArray : gl.pGlDisableVertexAttribArray;
     if (!call) continue;
     call(location);
     assertGLContext();
+    // An array draw may leave the location's constant undefined.
+    if (on) mConstantRows[location] = 255;
   }
   mEnabledVertexAttributes = enabled;
   return bound;

@@ -202,7 +202,7 @@ void CProgrammableGLDriver::uploadFloat3Parameter(const SShaderParameterDef& par
 void CProgrammableGLDriver::uploadFloat4Parameter(const SShaderParameterDef& parameter, const f32* values,
                                                   const CVertexStreams* vertexStreams,
                                                   const u8* attributeStreams) {
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   const u32 components = parameter.ValueType == ESPVT_FLOAT_VECTOR_2   ? 2
                          : parameter.ValueType == ESPVT_FLOAT_VECTOR_3 ? 3
                                                                        : 4;
@@ -255,7 +255,7 @@ void CProgrammableGLDriver::uploadFloat4Parameter(const SShaderParameterDef& par
 
 void CProgrammableGLDriver::uploadMatrix(const SShaderParameterDef& parameter, const core::matrix4& m,
                                          u32 count) {
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   switch (parameter.ValueType) {
     case ESPVT_FLOAT_MATRIX_2: {
       const f32 v[4] = {m[0], m[1], m[4], m[5]};
@@ -283,7 +283,7 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
                                                    const CVertexStreams* vertexStreams,
                                                    const u8* attributeStreams, u8 paramSet) {
   if (!program) return;
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   core::matrix4& model = mTransformCache[ESPT_MODEL_MATRIX - FIRST_MATRIX_TYPE];
 
   // Quantized positions: the model matrix decodes them for this draw.
@@ -494,7 +494,7 @@ void CProgrammableGLDriver::commitGlobalParameters(const IShader* program, const
 // ---- one light's values ----
 
 void CProgrammableGLDriver::commitLightParameter(const SShaderParameterDef& p, const SLight& light) {
-  const CGLSLShaderHandler& gl = mShaderHandler;
+  const SGLUniformCalls& gl = mUniformCalls;
   const bool directional = light.Type == 2;
   const auto uploadVector = [&](const f32* v) {
     if (p.ValueType == ESPVT_FLOAT_VECTOR_3 && gl.pGlUniform3fv) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -328,8 +329,9 @@ namespace {
 struct SRangePool {
   tbx::SpinLock Lock;
   boost::pool<boost::default_user_allocator_new_delete> Nodes{16, 32};
-  u32 InUse = 0;
-  u32 Limit = 0;
+  // Nodes held by sets (not those waiting in the threads' caches).
+  std::atomic<u32> InUse{0};
+  std::atomic<u32> Limit{0};
 };
 
 SRangePool& rangePool() {
@@ -338,6 +340,20 @@ SRangePool& rangePool() {
   static SRangePool* pool = new SRangePool;
   return *pool;
 }
+
+// Each thread keeps the nodes it frees and takes them again, reaching the
+// pool under its lock once per batch instead of once per node. Plain data,
+// so that it stays usable while the thread's other objects are destroyed; a
+// thread that ends leaves its few cached nodes in the pool unused.
+struct SFreeNode {
+  SFreeNode* Next;
+};
+constexpr u32 NODE_BATCH = 64;
+struct SThreadNodes {
+  SFreeNode* Head;
+  u32 Count;
+};
+thread_local SThreadNodes tNodes = {nullptr, 0};
 
 using SRange = IBuffer::CDirtyRangeSet::SRange;
 
@@ -361,35 +377,55 @@ std::vector<SRange> joinSorted(const std::vector<SRange>& sorted, u32 gap) {
 }  // namespace
 
 void IBuffer::CDirtyRangeSet::setPoolNodeLimit(u32 limit) {
-  SRangePool& pool = rangePool();
-  pool.Lock.Lock();
-  pool.Limit = limit;
-  pool.Lock.Unlock();
+  rangePool().Limit.store(limit, std::memory_order_relaxed);
 }
 
-u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() {
-  SRangePool& pool = rangePool();
-  pool.Lock.Lock();
-  const u32 inUse = pool.InUse;
-  pool.Lock.Unlock();
-  return inUse;
-}
+u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() { return rangePool().InUse.load(std::memory_order_relaxed); }
 
 IBuffer::CDirtyRangeSet::SNode* IBuffer::CDirtyRangeSet::allocateNode() {
   static_assert(sizeof(SNode) <= 16, "range nodes are taken from a pool of 16-byte blocks");
   SRangePool& pool = rangePool();
-  pool.Lock.Lock();
-  void* memory = pool.Limit && pool.InUse >= pool.Limit ? nullptr : pool.Nodes.malloc();
-  if (memory) ++pool.InUse;
-  pool.Lock.Unlock();
-  return static_cast<SNode*>(memory);
+  const u32 limit = pool.Limit.load(std::memory_order_relaxed);
+  if (limit && pool.InUse.fetch_add(1, std::memory_order_relaxed) >= limit) {
+    pool.InUse.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  SThreadNodes& cache = tNodes;
+  if (!cache.Head) {
+    pool.Lock.Lock();
+    for (u32 i = 0; i < NODE_BATCH; ++i) {
+      void* memory = pool.Nodes.malloc();
+      if (!memory) break;
+      cache.Head = new (memory) SFreeNode{cache.Head};
+      ++cache.Count;
+    }
+    pool.Lock.Unlock();
+    if (!cache.Head) {
+      if (limit) pool.InUse.fetch_sub(1, std::memory_order_relaxed);
+      return nullptr;
+    }
+  }
+  SFreeNode* node = cache.Head;
+  cache.Head = node->Next;
+  --cache.Count;
+  if (!limit) pool.InUse.fetch_add(1, std::memory_order_relaxed);
+  return reinterpret_cast<SNode*>(node);
 }
 
 void IBuffer::CDirtyRangeSet::freeNode(SNode* node) {
   SRangePool& pool = rangePool();
+  pool.InUse.fetch_sub(1, std::memory_order_relaxed);
+  SThreadNodes& cache = tNodes;
+  cache.Head = new (node) SFreeNode{cache.Head};
+  if (++cache.Count <= 2 * NODE_BATCH) return;
+  // Half back to the pool.
   pool.Lock.Lock();
-  pool.Nodes.free(node);
-  --pool.InUse;
+  while (cache.Count > NODE_BATCH) {
+    SFreeNode* next = cache.Head->Next;
+    pool.Nodes.free(cache.Head);
+    cache.Head = next;
+    --cache.Count;
+  }
   pool.Lock.Unlock();
 }
 

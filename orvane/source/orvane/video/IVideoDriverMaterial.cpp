@@ -16,9 +16,13 @@ bool hasPasses(const CMaterialRenderer* renderer, u8 technique) {
 
 void IVideoDriver::setMaterial(const CMaterialPtr& material,
                                const CMaterialVertexAttributeMapPtr& attributeMap) {
-  CMaterialPtr bound = material;
+  // The material drawn: the caller's, or a stand-in held in `replacement`;
+  // no reference is taken per draw for the caller's own.
+  CMaterialPtr replacement;
+  const CMaterialPtr* boundRef = &material;
   u8 technique = NO_TECHNIQUE;
-  if (bound) {
+  if (material) {
+    const CMaterialPtr& bound = material;
     technique = bound->getTechnique();
     const CMaterialRenderer* renderer = bound->getMaterialRenderer().get();
     const bool valid = hasPasses(renderer, technique);
@@ -29,13 +33,16 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
     // wireframe renderer "Invalid" shows the failure on screen instead.
     const IShaderPtr& shader = renderer->getPass(technique, 0).Shader;
     if (shader && !shader->isLinked()) {
-      bound = mMaterialRendererManager
-                  ? mMaterialRendererManager->createMaterialInstance(this, EBMR_INVALID, 0, shader->getName())
-                  : nullptr;
-      technique = bound ? 0 : NO_TECHNIQUE;
+      replacement = mMaterialRendererManager
+                        ? mMaterialRendererManager->createMaterialInstance(this, EBMR_INVALID, 0, shader->getName())
+                        : nullptr;
+      boundRef = &replacement;
+      technique = replacement ? 0 : NO_TECHNIQUE;
     }
   }
-  const CMaterialVertexAttributeMapPtr map = attributeMap;
+  // Both may be the driver's own pointers (getCurrentMaterial()): they are
+  // only ever assigned to themselves below, never emptied before their use.
+  const CMaterialVertexAttributeMapPtr& map = attributeMap;
 
   if (mFlags & EDF_RESTORE_SHADOW_STATE) {
     restoreShadowState();
@@ -44,6 +51,7 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
   mFlags &= ~EDF_BATCHING_SWITCHED_OFF;
 
   const bool batching = (mOptions & EVDO_BATCHING) != 0;
+  const CMaterialPtr& bound = *boundRef;
   const bool batchable = bound && bound->getMaterialRenderer()->getTechnique(technique).Batchable;
   if (!batching || (bound && !batchable)) {
     if (batching) {
@@ -84,15 +92,15 @@ void IVideoDriver::setMaterial(const CMaterialPtr& material,
     // A program without a batcher has no batch to join: its material is
     // bound as it is and its draws go straight through.
     if (mBatchKey) {
-      bound = mBatchMaterial;
+      boundRef = &mBatchMaterial;
       technique = 0;
     }
   }
 
-  if (!bound)
+  if (!*boundRef)
     setCurrentMaterial(nullptr, NO_TECHNIQUE, map);
   else
-    setMaterialInternal(bound, technique, map);
+    setMaterialInternal(*boundRef, technique, map);
 }
 
 void IVideoDriver::setMaterialInternal(const CMaterialPtr& material, u8 technique,
@@ -106,7 +114,7 @@ void IVideoDriver::setMaterialInternal(const CMaterialPtr& material, u8 techniqu
   TBX_ASSERT_MSG(valid, "material \"%s\": technique %u has no passes", material->getName(), technique);
   if (!valid) return;
 
-  const CMaterialPtr last = mLastMaterial;
+  const CMaterial* last = mLastMaterial.get();
   setCurrentMaterial(material, technique, attributeMap);
   mFlags |= EDF_MATERIAL_CHANGED;
 
@@ -128,7 +136,7 @@ void IVideoDriver::setMaterialInternal(const CMaterialPtr& material, u8 techniqu
   if (!(sameSinglePass && !pass.RenderStateChanged && !mPassStateDirty)) copyPassState();
   onMaterialChanged();
   material->refreshTechnique(technique);
-  mLastMaterial = material;
+  if (mLastMaterial != material) mLastMaterial = material;
   mLastTechnique = technique;
 }
 
@@ -144,9 +152,11 @@ void IVideoDriver::setCurrentMaterial(const CMaterialPtr& material, u8 technique
     mCurrentTechnique = NO_TECHNIQUE;
     return;
   }
-  mCurrentMaterial = material;
+  // Counted pointers change only when they point elsewhere: a draw of the
+  // material already current takes no reference.
+  if (mCurrentMaterial != material) mCurrentMaterial = material;
   mCurrentTechnique = technique;
-  mCurrentAttributeMap = attributeMap;
+  if (mCurrentAttributeMap != attributeMap) mCurrentAttributeMap = attributeMap;
 }
 
 void IVideoDriver::setCurrentAttributeMap(const CMaterialVertexAttributeMapPtr& attributeMap) {
