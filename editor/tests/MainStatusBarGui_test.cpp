@@ -12,9 +12,11 @@
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
 
+#include "LevelWindow/SnapDialog.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/PanelSliderCamera.h"
 #include "mainWindowFixture.h"
 #include "wxGuiTest.h"
 
@@ -57,6 +59,8 @@ TEST_F(MainStatusBarGui, FieldsAndTooltipsAreThoseOfTheBar) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(m_bar->GetStatusWidth(i), widths[i]) << i;
   EXPECT_EQ(m_bar->GetStatusText(0), "Standard Editor Mode");
   EXPECT_EQ(m_bar->GetName(), "statusBar");
+  // Tall enough for the buttons.
+  EXPECT_GE(m_bar->GetSize().y, m_bar->GetSnapButton()->GetSize().y + 4);
   EXPECT_EQ(Tip(m_bar->GetSnapCheck()), "Enable Movement Snap");
   EXPECT_EQ(Tip(m_bar->GetSnapButton()), "Change Translation Alignment Unit");
   EXPECT_EQ(Tip(m_bar->GetSchemeButton()), "Change Camera Scheme");
@@ -161,6 +165,16 @@ TEST_F(MainStatusBarGui, SlidersWriteAndFollowTheSensitivities) {
   EXPECT_EQ(m_bar->GetZoomSlider()->GetValue(), position);
   EXPECT_EQ(Tip(m_bar->GetZoomSlider()),
             wxString::Format("Zoom Sensitivity - %f", static_cast<double>(value)));
+}
+
+TEST_F(MainStatusBarGui, ButtonsOpenTheSnapAndCameraDialogs) {
+  if (!Build()) return;
+  EXPECT_FALSE(mWindow->GetSnapDialog()->IsShown());
+  Send(wxEVT_BUTTON, CMainStatusBar::ID_SNAP_BUTTON);
+  EXPECT_TRUE(mWindow->GetSnapDialog()->IsShown());
+  EXPECT_FALSE(mWindow->GetCameraPropertiesDialog()->IsShown());
+  Send(wxEVT_BUTTON, CMainStatusBar::ID_CAMERA_SETTINGS_BUTTON);
+  EXPECT_TRUE(mWindow->GetCameraPropertiesDialog()->IsShown());
 }
 
 TEST_F(MainStatusBarGui, ControlsKeepTheirPlacesInTheirFieldsAfterAResize) {

@@ -11,12 +11,15 @@
 #include <wx/timer.h>
 
 #include "CinematicEditor/CINED_Window.h"
+#include "Components/ContentBrowserWindow.h"
 #include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelWindow.h"
+#include "LightBuilder/LightmapOptionsWindow.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
+#include "MainWindow/OptionsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "SpriteManager/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
@@ -55,6 +58,13 @@ class SatelliteWindowsGui : public lanthorn::test::MainWindowFixture {
   }
 };
 
+// A menu item or tool of the main window chosen.
+void ChooseOn(MainWindow& window, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&window);
+  window.GetEventHandler()->ProcessEvent(event);
+}
+
 // One row per window of the main window that a request makes.
 struct SLifetime {
   const char* name;
@@ -75,6 +85,14 @@ TEST_F(SatelliteWindowsGui, EachWindowIsKeptOrReplacedAsItsKindSays) {
        [](MainWindow& w) -> wxWindow* { return w.GetLayersWindow(); }, false, false},
       {"library editors", [](MainWindow& w) { w.OpenLibraryEditor(); },
        [](MainWindow& w) -> wxWindow* { return w.GetMultiWindow(); }, false, false},
+      {"content browser", [](MainWindow& w) { ChooseOn(w, 6074); },
+       [](MainWindow& w) -> wxWindow* { return w.GetContentBrowser(); }, false, false},
+      {"options", [](MainWindow& w) { ChooseOn(w, 6048); },
+       [](MainWindow& w) -> wxWindow* { return w.GetOptionsWindow(); }, false, false},
+      {"shortcuts", [](MainWindow& w) { ChooseOn(w, 6049); },
+       [](MainWindow& w) -> wxWindow* { return w.GetShortcutsWindow(); }, false, false},
+      {"lightmap options", [](MainWindow& w) { ChooseOn(w, 6083); },
+       [](MainWindow& w) -> wxWindow* { return w.GetLightmapOptionsWindow(); }, false, false},
       {"cinematic editor", [](MainWindow& w) { w.OpenCinematicEditor(); },
        [](MainWindow& w) -> wxWindow* { return w.GetCinematicWindow(); }, true, true},
       {"spawn manager", [](MainWindow& w) { w.OpenSpawnManager(); },
@@ -134,6 +152,28 @@ TEST_F(SatelliteWindowsGui, StatesEditorOpensOnTheStatesPage) {
   EXPECT_EQ(mWindow->GetMultiWindow()->GetSelectedPage(), 1);
   // Opening the library editors closes the script window.
   EXPECT_TRUE(PumpUntil([&] { return mWindow->GetScriptWindow() == nullptr; }));
+}
+
+TEST_F(SatelliteWindowsGui, OptionsAndShortcutsAreMadeWithTheFrameAndOnlyHideWhenClosed) {
+  if (!MakeWindow()) return;
+  ASSERT_NE(mWindow->GetOptionsWindow(), nullptr);
+  EXPECT_EQ(mWindow->GetOptionsWindow()->GetId(), 6215);
+  EXPECT_EQ(mWindow->GetOptionsWindow()->GetTitle(), "Options");
+  EXPECT_EQ(mWindow->GetShortcutsWindow()->GetId(), 6220);
+  EXPECT_EQ(mWindow->GetShortcutsWindow()->GetTitle(), "Shortcuts set-up");
+  EXPECT_FALSE(mWindow->GetOptionsWindow()->IsShown());
+  Choose(6048);
+  wxFrame* options = mWindow->GetOptionsWindow();
+  options->Close(false);
+  Settle();
+  EXPECT_EQ(mWindow->GetOptionsWindow(), options);
+  EXPECT_FALSE(options->IsShown());
+  EXPECT_TRUE(IsTopLevel(options));
+  // The lightmap options window goes when closed and the member with it.
+  Choose(6083);
+  mWindow->GetLightmapOptionsWindow()->Close(false);
+  Settle();
+  EXPECT_EQ(mWindow->GetLightmapOptionsWindow(), nullptr);
 }
 
 TEST_F(SatelliteWindowsGui, ScriptWindowIsMadeOnceAndForgottenWhenItCloses) {
