@@ -23,6 +23,7 @@ class CHostLookup;
 class CServer;
 }
 
+class CAlignTool_Window;
 class CBaseProperty;
 class CCINED_Window;
 class CCameraPropertiesDialog;
@@ -400,6 +401,7 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CCINED_Window* GetCinematicWindow() const { return m_pCinematicEditor; }
   CSpawnManagerWindow* GetSpawnManagerWindow() const { return m_pSpawnManagerWindow; }
   CLightmapOptionsWindow* GetLightmapOptionsWindow() const { return m_pLightmapOptionsWindow; }
+  CAlignTool_Window* GetAlignToolWindow() const { return m_pAlignToolWindow; }
   CContentBrowserWindow* GetContentBrowser() const { return m_pContentBrowser; }
   COptionsWindow* GetOptionsWindow() const { return m_pOptionsWindow; }
   CShortcutsWindow* GetShortcutsWindow() const { return m_pShortcutsWindow; }
@@ -463,6 +465,7 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
 
   CScriptWindow* m_pScriptWindow = nullptr;
   CLayers_Window* m_pLayersWindow = nullptr;
+  CAlignTool_Window* m_pAlignToolWindow = nullptr;
   CSpawnManagerWindow* m_pSpawnManagerWindow = nullptr;
   CLightmapOptionsWindow* m_pLightmapOptionsWindow = nullptr;
   CContentBrowserWindow* m_pContentBrowser = nullptr;

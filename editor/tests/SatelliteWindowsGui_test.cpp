@@ -21,6 +21,7 @@
 #include "MainWindow/MultiWindow.h"
 #include "MainWindow/OptionsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
+#include "SpriteManager/AlignTool_Window.h"
 #include "SpriteManager/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
@@ -174,6 +175,21 @@ TEST_F(SatelliteWindowsGui, OptionsAndShortcutsAreMadeWithTheFrameAndOnlyHideWhe
   mWindow->GetLightmapOptionsWindow()->Close(false);
   Settle();
   EXPECT_EQ(mWindow->GetLightmapOptionsWindow(), nullptr);
+}
+
+TEST_F(SatelliteWindowsGui, AlignToolIsKeptAndItsModeEndsWithIt) {
+  if (!MakeWindow()) return;
+  Choose(6064);
+  CAlignTool_Window* align = mWindow->GetAlignToolWindow();
+  ASSERT_NE(align, nullptr);
+  EXPECT_TRUE(align->IsShown());
+  EXPECT_TRUE(mLevel.IsAlignMode());
+  Choose(6064);
+  EXPECT_EQ(mWindow->GetAlignToolWindow(), align);
+  align->Close(false);
+  Settle();
+  EXPECT_EQ(mWindow->GetAlignToolWindow(), nullptr);
+  EXPECT_FALSE(mLevel.IsAlignMode());
 }
 
 TEST_F(SatelliteWindowsGui, ScriptWindowIsMadeOnceAndForgottenWhenItCloses) {
