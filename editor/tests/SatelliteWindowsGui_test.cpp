@@ -2,6 +2,7 @@
 // kept, which are replaced on each request, the script command, the Render
 // menu, the sound browser, the viewport resolution steps and the display
 // modes.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,45 @@ class SatelliteWindowsGui : public lanthorn::test::MainWindowFixture {
     return false;
   }
 };
+
+// What a modal dialog showed while it ran.
+struct SModalSeen {
+  wxDialog* dialog = nullptr;
+  wxWindow* parent = nullptr;
+  int id = 0;
+  wxString title;
+  wxSize size;
+  long style = 0;
+  wxString text;
+};
+
+// Runs `open`, which shows a modal dialog, notes the dialog, saves its
+// screenshot and ends it.
+SModalSeen RunModal(const std::function<void()>& open, const std::string& screenshot) {
+  SModalSeen seen;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(top);
+      if (dialog == nullptr || !dialog->IsModal()) continue;
+      watch.Stop();
+      seen.dialog = dialog;
+      seen.parent = dialog->GetParent();
+      seen.id = dialog->GetId();
+      seen.title = dialog->GetTitle();
+      seen.size = dialog->GetSize();
+      seen.style = dialog->GetWindowStyleFlag();
+      for (wxWindow* child : dialog->GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) seen.text = field->GetValue();
+      SaveScreenshot(dialog, screenshot, false);
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+  });
+  watch.Start(20);
+  open();
+  return seen;
+}
 
 // A menu item or tool of the main window chosen.
 void ChooseOn(MainWindow& window, int id) {
@@ -306,40 +346,60 @@ TEST_F(SatelliteWindowsGui, RenderMenuShowsItsBoxesAndFileChoosers) {
 TEST_F(SatelliteWindowsGui, SoundBrowserIsModalAndGoesAfterClosing) {
   if (!MakeWindow()) return;
   mWindow->Show();
-  wxDialog* seen = nullptr;
-  wxString title;
-  wxSize size;
-  wxString text;
-  long style = 0;
-  wxTimer watch;
-  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* top : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<wxDialog*>(top);
-      if (dialog == nullptr || !dialog->IsModal()) continue;
-      seen = dialog;
-      title = dialog->GetTitle();
-      size = dialog->GetSize();
-      style = dialog->GetWindowStyleFlag();
-      for (wxWindow* child : dialog->GetChildren())
-        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) text = field->GetValue();
-      SaveScreenshot(dialog, "SatelliteWindowsGui_Sounds.png", false);
-      watch.Stop();
-      dialog->EndModal(wxID_CANCEL);
-      return;
-    }
-  });
-  watch.Start(20);
-  Choose(6082);
-  ASSERT_NE(seen, nullptr);
-  EXPECT_EQ(title, "Sounds");
-  EXPECT_EQ(size, wxSize(1019, 445));
+  const SModalSeen seen = RunModal([&] { Choose(6082); }, "SatelliteWindowsGui_Sounds.png");
+  ASSERT_NE(seen.dialog, nullptr);
+  EXPECT_EQ(seen.title, "Sounds");
+  EXPECT_EQ(seen.size, wxSize(1019, 445));
   for (long flag : {wxCAPTION, wxCLOSE_BOX, wxSYSTEM_MENU, wxRESIZE_BORDER})
-    EXPECT_TRUE(style & flag) << flag;
+    EXPECT_TRUE(seen.style & flag) << flag;
   EXPECT_EQ(
-      text,
+      seen.text,
       "Enable the BRUM_USE_SOUNDPACK_XML define and recompile the editor to benefit from this feature.");
   Settle();
-  EXPECT_FALSE(IsTopLevel(seen));
+  EXPECT_FALSE(IsTopLevel(seen.dialog));
+}
+
+TEST_F(SatelliteWindowsGui, ModalDialogsCarryTheirIdsAndTitlesAndGoAfterClosing) {
+  if (!MakeWindow()) return;
+  mWindow->Show();
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    int id;
+    const char* title;
+    bool parented;
+  } dialogs[] = {
+      {"bake lightmap", [&] { Choose(6026); }, 6221, nullptr, true},
+      {"plug-in manager", [&] { mWindow->OpenPluginManager(); }, 6111, "Dll Management", false},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    const SModalSeen seen = RunModal(d.open, std::string("SatelliteWindowsGui_") + d.name + ".png");
+    ASSERT_NE(seen.dialog, nullptr);
+    EXPECT_EQ(seen.id, d.id);
+    if (d.title) {
+      EXPECT_EQ(seen.title, d.title);
+    }
+    EXPECT_EQ(seen.parent == mWindow, d.parented);
+    Settle();
+    EXPECT_FALSE(IsTopLevel(seen.dialog));
+  }
+}
+
+TEST_F(SatelliteWindowsGui, LightmapperConfigurationIsANewWindowOnEachRequest) {
+  if (!MakeWindow()) return;
+  std::vector<wxWindow*> made;
+  for (int i = 0; i < 2; ++i) {
+    Choose(6050);
+    for (wxWindow* top : wxTopLevelWindows)
+      if (top->GetId() == 6219 && std::find(made.begin(), made.end(), top) == made.end()) made.push_back(top);
+  }
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(static_cast<wxFrame*>(made[0])->GetTitle(), "Beast Configuration");
+  made[0]->Close(false);
+  Settle();
+  EXPECT_FALSE(IsTopLevel(made[0]));
+  EXPECT_TRUE(IsTopLevel(made[1]));
 }
 
 TEST(ViewportResolution, StepsThroughTheFixedSizesWithinTheCell) {
