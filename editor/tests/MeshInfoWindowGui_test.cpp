@@ -120,6 +120,34 @@ TEST_F(MeshInfoWindowGui, IndicatorAndDragFollowTheMeasures) {
   EXPECT_EQ(window->GetScrollOffset(), 0);
 }
 
+TEST_F(MeshInfoWindowGui, ATallerWindowThanTheTextShowsItFromTheTop) {
+  CMeshInfoWindow* window = Build();
+  if (window == nullptr) return;
+  window->SetText(LongText(60));
+  Paint(window);
+  Drag(window, 400, 300);
+  ASSERT_GT(window->GetScrollOffset(), 0);
+  wxSizeEvent resized(wxSize(500, 4000));
+  resized.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(resized);
+  wxBitmap bitmap(500, 4000, 24);
+  wxMemoryDC dc(bitmap);
+  window->PaintInto(dc, wxRect(0, 0, 500, 4000));
+  EXPECT_EQ(window->GetMaxScrollOffset(), 0);
+  EXPECT_EQ(window->GetScrollOffset(), 0);
+}
+
+TEST_F(MeshInfoWindowGui, TheFrameStepWritesTheSelectionsStatistics) {
+  CMeshInfoWindow* window = Build();
+  if (window == nullptr) return;
+  CLevelObject* first = mLevel.CreateObject(mLevel.GetRoot());
+  CLevelObject* second = mLevel.CreateObject(mLevel.GetRoot());
+  mSelection.Select(first);
+  mSelection.Select(second);
+  mWindow->UpdateFrame();
+  EXPECT_EQ(window->GetText(), "More than one level objects are selected !");
+}
+
 TEST_F(MeshInfoWindowGui, RepaintsWithoutChangesMeasureNothing) {
   CMeshInfoWindow* window = Build();
   if (window == nullptr) return;

@@ -197,6 +197,42 @@ TEST_F(MultiWindowGui, ClosingAsksToSaveAndTheNextOpeningStartsOnTheSamePage) {
   EXPECT_EQ(dialogs.boxes.size(), 2u);
 }
 
+TEST_F(MultiWindowGui, AnsweringNoLeavesTheLibraryFilesAsTheyWereAndYesExportsThem) {
+  const std::filesystem::path folder = mDir.path() / "lib-solution";
+  std::filesystem::create_directories(folder / "lib");
+  lanthorn::test::WriteAll(folder / "lib" / "components.xml",
+                           "<components><component name=\"Base\"><property type=\"int\" name=\"Hp\" "
+                           "value=\"1\"/></component></components>");
+  lanthorn::test::WriteAll(
+      folder / "lib" / "objects.xml",
+      "<objects version=\"2\"><object name=\"A\" id=\"1000\"><component name=\"Base\"/></object></objects>");
+  lanthorn::test::WriteAll(folder / "game.lvs", R"(<solution>
+    <levels export="places.bin"/>
+    <components_lib><components_library name="lib\components.xml"/></components_lib>
+    <game_objects_lib headersPath="h">
+      <game_objects_library name="lib\objects.xml" export="all.gol" header="a.h"/>
+    </game_objects_lib></solution>)");
+  ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((folder / "game.lvs").string()))) << Entries();
+  const std::string components = lanthorn::test::ReadAll(folder / "lib" / "components.xml");
+  const std::string objects = lanthorn::test::ReadAll(folder / "lib" / "objects.xml");
+  CMultiWindow* frame = Open();
+  if (frame == nullptr) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = platform::dialogs::Answer::No;
+  frame->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return mWindow->GetMultiWindow() == nullptr; }));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(lanthorn::test::ReadAll(folder / "lib" / "components.xml"), components);
+  EXPECT_EQ(lanthorn::test::ReadAll(folder / "lib" / "objects.xml"), objects);
+  EXPECT_FALSE(std::filesystem::exists(folder / "all.gol"));
+
+  dialogs.answer = platform::dialogs::Answer::Yes;
+  mWindow->OpenLibraryEditor();
+  mWindow->GetMultiWindow()->Close(true);
+  ASSERT_TRUE(PumpUntil([&] { return mWindow->GetMultiWindow() == nullptr; }));
+  EXPECT_TRUE(std::filesystem::exists(folder / "all.gol")) << Entries();
+}
+
 TEST_F(MultiWindowGui, PagesAdvanceOnlyWhileTheFocusIsInTheFrame) {
   MainWindow::SetFrameClock([] { return sNow; });
   MainWindow::SetFocusSource([] { return sFocused; });
