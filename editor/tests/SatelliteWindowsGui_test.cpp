@@ -254,11 +254,16 @@ TEST_F(SatelliteWindowsGui, LayersWindowIsGivenTheLevelRoot) {
   EXPECT_TRUE(mWindow->GetLayersWindow()->IsShown());
 }
 
-TEST_F(SatelliteWindowsGui, DeletedObjectIsForgottenByTheScriptWindow) {
+TEST_F(SatelliteWindowsGui, EditScriptOpensTheScriptAndADeletedObjectIsForgotten) {
   if (!MakeWindow()) return;
   CLevelObject* object = MakeObject(true);
   CLevelObject* other = mLevel.CreateObject(mLevel.GetRoot());
-  mWindow->OpenScriptWindow(object, object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT));
+  // The level canvas's "Edit script..." reaches the main window through its
+  // services.
+  CBaseProperty* script = object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT);
+  CMainWindowServices::GetInstance()->EditScript(object, script);
+  ASSERT_NE(mWindow->GetScriptWindow(), nullptr);
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetComponent(), script);
   mWindow->OnObjectDeleted(other);
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), object);
   mWindow->OnObjectDeleted(object);
