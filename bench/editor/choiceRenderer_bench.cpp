@@ -11,13 +11,11 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include "WxEx/EzGrid.h"
-#include "platform/dialogs.h"
+#include "wxToolkit.h"
 
 namespace {
 
@@ -29,12 +27,7 @@ constexpr int kVisibleRows = 20;
 // toolkit starts once a process.
 struct SCells {
   SCells() {
-    if (!platform::dialogs::HasDisplay()) return;
-    wxApp::SetInstance(new wxApp());
-    static int argc = 1;
-    static char name[] = "editor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv)) return;
+    if (!lanthorn::bench::StartToolkitOnce()) return;
     frame = new wxFrame(nullptr, wxID_ANY, "choice cells");
     grid = new EzGrid(frame, wxID_ANY);
     grid->CreateGrid(kCells, 1);

@@ -23,6 +23,10 @@ class CCINED_Window : public wxFrame {
   // Set by the main window before it destroys the editor at exit.
   void SetClosing(bool closing) { m_closing = closing; }
   bool IsClosing() const { return m_closing; }
+  // End cinematic editing, keeping the edited objects or not; the editor
+  // holds nothing yet to end.
+  void CloseKeepingObjects() {}
+  void Close() {}
 
  private:
   bool m_closing = false;

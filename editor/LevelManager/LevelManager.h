@@ -26,7 +26,7 @@ class CGameObjectTemplate;
 class CGroupObject;
 class CLevelObject;
 class CMemoryStream;
-class CMeshInfoWindow;
+class CMeshInfoText;
 class CObjectProperty;
 class ObjectsExplorerTree;
 class CNavMeshObject;
@@ -587,8 +587,11 @@ class CLevelManager {
   void DrawObjectMarkers(bool bandActive, int bandStartX, int bandStartY, int cursorX, int cursorY);
   // Writes the statistics of the selection into the window when the shown
   // state changes.
-  void UpdateObjectStatistics(CMeshInfoWindow* window);
+  void UpdateObjectStatistics(CMeshInfoText* window);
   int GetStatisticsState() const { return m_statisticsState; }
+  // The display mode the main window cycles through (0, 8, 32).
+  int GetDisplayMode() const { return m_displayMode; }
+  void SetDisplayMode(int mode) { m_displayMode = mode; }
   void ShowCollisionNodes(CLevelObject* object, bool show);
   void ShowOccluderNodes(CLevelObject* object, bool show);
   void ShowNavMeshNodes(CLevelObject* object, bool show);
@@ -666,6 +669,7 @@ class CLevelManager {
   int m_terrainHitIndex = -1;
   int m_statisticsState = -1;
   const CLevelObject* m_pStatisticsObject = nullptr;
+  int m_displayMode = 0;
   // Drawing resources of the level view, made on first use.
   struct SViewDrawState;
   std::shared_ptr<SViewDrawState> m_viewDrawState;

@@ -273,7 +273,7 @@ void CLevelManager::DrawObjectMarkers(bool bandActive, int bandStartX, int bandS
   driver->end2D();
 }
 
-void CLevelManager::UpdateObjectStatistics(CMeshInfoWindow* window) {
+void CLevelManager::UpdateObjectStatistics(CMeshInfoText* window) {
   if (window == nullptr) return;
   const CSelectionManager* selection = CSelectionManager::GetSingleton();
   const int count = selection ? selection->GetSelectionCount() : 0;

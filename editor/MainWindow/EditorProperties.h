@@ -170,6 +170,10 @@ class CEditorProperties {
   void SetMultiWindowPosition(const wxPoint& pos) { m_multiWindowPosition = pos; }
   wxSize& GetMultiWindowSize() { return m_multiWindowSize; }
   void SetMultiWindowSize(const wxSize& size) { m_multiWindowSize = size; }
+  // The library editors frame's page at its last closing; kept while the
+  // editor runs, never saved.
+  void SetMultiWindowPage(int page) { m_multiWindowPage = page; }
+  int GetMultiWindowPage() const { return m_multiWindowPage; }
   wxPoint& GetScriptWindowPosition() { return m_scriptWindowPosition; }
   void SetScriptWindowPosition(const wxPoint& pos) { m_scriptWindowPosition = pos; }
   wxSize& GetScriptWindowSize() { return m_scriptWindowSize; }
@@ -382,6 +386,7 @@ class CEditorProperties {
   int m_GOLPage;
   wxPoint m_multiWindowPosition;
   wxSize m_multiWindowSize;
+  int m_multiWindowPage = 0;
   wxPoint m_scriptWindowPosition;
   wxSize m_scriptWindowSize;
   wxPoint m_ASLWindowPosition;

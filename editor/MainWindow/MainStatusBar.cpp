@@ -1,22 +1,169 @@
-// The plain status bar of the main window.
+// The main window's status bar: its fields, its controls and their places,
+// and the bindings to the level camera's settings record.
 #include "MainWindow/MainStatusBar.h"
 
-#include <wx/frame.h>
+#include <algorithm>
 
-#include "MainWindow/CameraProperties.h"
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "Utils/BitmapResources.h"
+
+namespace {
+
+constexpr int kWidths[7] = {-1, 90, 80, 40, 150, 150, 160};
+constexpr int kSliderWidth = 146;
+constexpr char kPanTip[] = "Pan Sensitivity - %f";
+constexpr char kZoomTip[] = "Zoom Sensitivity - %f";
+constexpr char kRotateTip[] = "Rotate Sensitivity - %f";
+
+CEditorProperties* Settings() { return CEditorProperties::GetSingleton(); }
+
+// (field height - control height) / 2 below the field's top.
+int CentredY(const wxRect& field, int height) { return field.y + (field.height - height) / 2; }
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CMainStatusBar, wxStatusBar)
+  EVT_SIZE(CMainStatusBar::OnSize)
+  EVT_CHECKBOX(CMainStatusBar::ID_SNAP_CHECK, CMainStatusBar::OnSnapCheck)
+  EVT_BUTTON(CMainStatusBar::ID_SNAP_BUTTON, CMainStatusBar::OnSnapButton)
+  EVT_BUTTON(CMainStatusBar::ID_SCHEME_BUTTON, CMainStatusBar::OnSchemeButton)
+  EVT_BUTTON(CMainStatusBar::ID_CAMERA_SETTINGS_BUTTON, CMainStatusBar::OnCameraSettingsButton)
+  EVT_MENU_RANGE(CMainStatusBar::ID_FIRST_SCHEME_ITEM, CMainStatusBar::ID_LAST_SCHEME_ITEM, CMainStatusBar::OnSchemeMenu)
+  EVT_SLIDER(CMainStatusBar::ID_PAN_SLIDER, CMainStatusBar::OnPanSlider)
+  EVT_SLIDER(CMainStatusBar::ID_ZOOM_SLIDER, CMainStatusBar::OnZoomSlider)
+  EVT_SLIDER(CMainStatusBar::ID_ROTATE_SLIDER, CMainStatusBar::OnRotateSlider)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 CMainStatusBar::CMainStatusBar(wxFrame* parent)
-    : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "statusBar"),
-      m_schemeViewer([this](const int& scheme) { ShowScheme(scheme); }) {
-  static const int kWidths[7] = {-1, 90, 80, 40, 150, 150, 160};
+    : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "statusBar") {
   SetFieldsCount(7, kWidths);
   SetStatusText("Standard Editor Mode", 0);
-  const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  if (CCameraProperties* record = settings ? settings->GetCameraProperties(0) : nullptr) {
-    record->GetSchemeModel().AttachView(&m_schemeViewer);
-    m_schemeController.Bind(&record->GetSchemeModel(), [record](const int& scheme) { record->SetScheme(scheme); });
-    ShowScheme(record->GetScheme());
+
+  const wxBitmap menuBitmap = GetBitmapResource("statusbar_menu");
+  m_pSnapButton = new wxBitmapButton(this, ID_SNAP_BUTTON, menuBitmap, wxDefaultPosition, wxDefaultSize,
+                                     wxBU_AUTODRAW, wxDefaultValidator, "button");
+  m_pSnapCheck = new wxCheckBox(this, ID_SNAP_CHECK, wxEmptyString, wxDefaultPosition,
+                                m_pSnapButton->GetSize(), 0, wxDefaultValidator, "check");
+  static const char* const kSnapBitmaps[3] = {"statusbar_snap1", "statusbar_snap2", "statusbar_snap3"};
+  for (int i = 0; i < 3; ++i)
+    m_pSnapBitmaps[i] = new wxStaticBitmap(this, wxID_ANY, GetBitmapResource(kSnapBitmaps[i]),
+                                           wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
+  m_pSnapText =
+      new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+  m_pSnapCheck->SetToolTip("Enable Movement Snap");
+  m_pSnapButton->SetToolTip("Change Translation Alignment Unit");
+  if (const CEditorProperties* settings = Settings()) m_pSnapCheck->SetValue(settings->IsSnapMovement());
+  UpdateSnapDisplay();
+
+  m_pSchemeButton = new wxBitmapButton(this, ID_SCHEME_BUTTON, menuBitmap, wxDefaultPosition, wxDefaultSize,
+                                       wxBU_AUTODRAW, wxDefaultValidator, "button");
+  m_pSchemeButton->SetToolTip("Change Camera Scheme");
+  m_pCameraSettingsButton =
+      new wxBitmapButton(this, ID_CAMERA_SETTINGS_BUTTON, GetBitmapResource("camera_settings"),
+                         wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+  m_pCameraSettingsButton->SetToolTip("Change Camera Settings");
+
+  const CCameraProperties* camera = GetCameraProperties();
+  m_pPanSlider = MakeSlider(ID_PAN_SLIDER, camera ? &camera->GetPanSensitivity() : nullptr);
+  m_pZoomSlider = MakeSlider(ID_ZOOM_SLIDER, camera ? &camera->GetZoomSensitivity() : nullptr);
+  m_pRotateSlider = MakeSlider(ID_ROTATE_SLIDER, camera ? &camera->GetRotateSensitivity() : nullptr);
+
+  m_minHeight = m_pSnapButton->GetSize().y + 4;
+  SetMinHeight(m_minHeight);
+  BindCameraProperties();
+  PlaceControls();
+}
+
+wxSlider* CMainStatusBar::MakeSlider(int id, const LimitedValueFloat* setting) {
+  const int value = setting ? static_cast<int>(setting->GetValue()) : 0;
+  const int min = setting ? static_cast<int>(setting->GetMin()) : 0;
+  const int max = setting ? std::max(min, static_cast<int>(setting->GetMax())) : 0;
+  auto* slider = new wxSlider(this, id, std::clamp(value, min, max), min, max, wxDefaultPosition,
+                              wxSize(kSliderWidth, -1), wxSL_HORIZONTAL, wxDefaultValidator, "slider");
+  slider->SetRange(0, kSliderPositions);
+  return slider;
+}
+
+CMainStatusBar::~CMainStatusBar() {
+  delete m_pSchemeViewer;
+  delete m_pPanViewer;
+  delete m_pZoomViewer;
+  delete m_pRotateViewer;
+  m_pSchemeViewer = nullptr;
+  m_pPanViewer = m_pZoomViewer = m_pRotateViewer = nullptr;
+  for (Controller<float>* controller : {&m_panController, &m_zoomController, &m_rotateController})
+    controller->Bind(nullptr, nullptr);
+  m_schemeController.Bind(nullptr, nullptr);
+}
+
+wxSize CMainStatusBar::DoGetBestSize() const {
+  const wxSize best = wxStatusBar::DoGetBestSize();
+  return wxSize(best.x, std::max(best.y, m_minHeight));
+}
+
+CCameraProperties* CMainStatusBar::GetCameraProperties() {
+  const CEditorProperties* settings = Settings();
+  return settings ? settings->GetCameraProperties(0) : nullptr;
+}
+
+void CMainStatusBar::BindCameraProperties() {
+  CCameraProperties* record = GetCameraProperties();
+  if (record == nullptr || m_pSchemeViewer != nullptr) return;
+  m_pSchemeViewer = new CallbackHolderViewer<int>([this](const int& scheme) { OnSchemeChanged(scheme); });
+  m_pPanViewer =
+      new CallbackHolderViewer<SClampedVal>([this](const SClampedVal& value) { OnPanChanged(value); });
+  m_pZoomViewer =
+      new CallbackHolderViewer<SClampedVal>([this](const SClampedVal& value) { OnZoomChanged(value); });
+  m_pRotateViewer =
+      new CallbackHolderViewer<SClampedVal>([this](const SClampedVal& value) { OnRotateChanged(value); });
+
+  m_schemeController.Bind(&record->GetSchemeModel(),
+                          [record](const int& scheme) { record->SetScheme(scheme); });
+  LimitedValueFloat& pan = record->GetPanSensitivity();
+  LimitedValueFloat& zoom = record->GetZoomSensitivity();
+  LimitedValueFloat& rotate = record->GetRotateSensitivity();
+  m_panController.Bind(&pan, [&pan](const float& value) { pan.SetValue(value); });
+  m_zoomController.Bind(&zoom, [&zoom](const float& value) { zoom.SetValue(value); });
+  m_rotateController.Bind(&rotate, [&rotate](const float& value) { rotate.SetValue(value); });
+
+  record->GetSchemeModel().AttachView(m_pSchemeViewer);
+  pan.AttachView(m_pPanViewer);
+  zoom.AttachView(m_pZoomViewer);
+  rotate.AttachView(m_pRotateViewer);
+  record->GetSchemeModel().Changed();
+  pan.Changed();
+  zoom.Changed();
+  rotate.Changed();
+}
+
+void CMainStatusBar::UpdateSnapDisplay() {
+  const CEditorProperties* settings = Settings();
+  m_pSnapText->SetLabel(wxString::Format("%d", settings ? settings->GetSnapMovementUnits() : 0));
+  m_pSnapText->Hide();
+  for (wxStaticBitmap* bitmap : m_pSnapBitmaps) bitmap->Hide();
+  if (settings == nullptr || !settings->IsSnapMovement()) return;
+  switch (settings->GetSnapMovementMode()) {
+    case 0:
+    case 1:
+      m_pSnapText->Show();
+      m_pSnapBitmaps[settings->GetSnapMovementMode()]->Show();
+      break;
+    case 2:
+      m_pSnapBitmaps[2]->Show();
+      break;
+    default:
+      break;
   }
 }
 
@@ -25,4 +172,109 @@ void CMainStatusBar::SetScheme(int scheme) { m_schemeController.SetValue(scheme)
 void CMainStatusBar::ShowScheme(int scheme) {
   if (scheme < 0 || scheme > 6) return;
   SetStatusText(kCameraSchemeNames[scheme], 2);
+}
+
+void CMainStatusBar::OnSchemeChanged(int scheme) {
+  if (scheme < 7) ShowScheme(scheme);
+}
+
+void CMainStatusBar::ShowSensitivity(wxSlider* slider, const LimitedValueFloat& setting,
+                                     const SClampedVal& value, const char* tip) {
+  ValueToSlider(value, *slider, setting.IsLogarithmic());
+  slider->SetToolTip(wxString::Format(tip, static_cast<double>(value.value)));
+}
+
+void CMainStatusBar::OnPanChanged(const SClampedVal& value) {
+  if (const CCameraProperties* record = GetCameraProperties())
+    ShowSensitivity(m_pPanSlider, record->GetPanSensitivity(), value, kPanTip);
+}
+
+void CMainStatusBar::OnZoomChanged(const SClampedVal& value) {
+  if (const CCameraProperties* record = GetCameraProperties())
+    ShowSensitivity(m_pZoomSlider, record->GetZoomSensitivity(), value, kZoomTip);
+}
+
+void CMainStatusBar::OnRotateChanged(const SClampedVal& value) {
+  if (const CCameraProperties* record = GetCameraProperties())
+    ShowSensitivity(m_pRotateSlider, record->GetRotateSensitivity(), value, kRotateTip);
+}
+
+void CMainStatusBar::OnPanSlider(wxCommandEvent&) {
+  if (const CCameraProperties* record = GetCameraProperties())
+    m_panController.SetValue(SliderToLimitedValue(record->GetPanSensitivity(), *m_pPanSlider));
+}
+
+void CMainStatusBar::OnZoomSlider(wxCommandEvent&) {
+  if (const CCameraProperties* record = GetCameraProperties())
+    m_zoomController.SetValue(SliderToLimitedValue(record->GetZoomSensitivity(), *m_pZoomSlider));
+}
+
+void CMainStatusBar::OnRotateSlider(wxCommandEvent&) {
+  if (const CCameraProperties* record = GetCameraProperties())
+    m_rotateController.SetValue(SliderToLimitedValue(record->GetRotateSensitivity(), *m_pRotateSlider));
+}
+
+void CMainStatusBar::OnSnapCheck(wxCommandEvent&) {
+  if (CEditorProperties* settings = Settings()) settings->SetSnapMovement(m_pSnapCheck->GetValue());
+  UpdateSnapDisplay();
+}
+
+void CMainStatusBar::OnSnapButton(wxCommandEvent&) {
+  if (auto* main = dynamic_cast<MainWindow*>(GetParent())) main->ShowSnapDialog();
+}
+
+void CMainStatusBar::OnCameraSettingsButton(wxCommandEvent&) {
+  if (auto* main = dynamic_cast<MainWindow*>(GetParent())) main->ShowCameraPropertiesDialog();
+}
+
+wxMenu* CMainStatusBar::MakeSchemeMenu() const {
+  auto* menu = new wxMenu;
+  const CCameraProperties* record = GetCameraProperties();
+  const int current = record ? record->GetScheme() : -1;
+  for (int i = 0; i < 7; ++i) {
+    menu->AppendCheckItem(ID_FIRST_SCHEME_ITEM + i, kCameraSchemeNames[i]);
+    if (i == current) menu->Check(ID_FIRST_SCHEME_ITEM + i, true);
+  }
+  return menu;
+}
+
+void CMainStatusBar::OnSchemeButton(wxCommandEvent&) {
+  wxMenu* menu = MakeSchemeMenu();
+  PopupMenu(menu, ScreenToClient(wxGetMousePosition()));
+  delete menu;
+}
+
+void CMainStatusBar::OnSchemeMenu(wxCommandEvent& event) { SetScheme(event.GetId() - ID_FIRST_SCHEME_ITEM); }
+
+void CMainStatusBar::OnSize(wxSizeEvent& event) {
+  PlaceControls();
+  event.Skip();
+}
+
+void CMainStatusBar::PlaceControls() {
+  if (m_pRotateSlider == nullptr) return;
+  wxRect field;
+  GetFieldRect(1, field);
+  const wxSize button = m_pSnapButton->GetSize();
+  const int buttonX = field.x + field.width - button.x - 2;
+  m_pSnapButton->Move(buttonX, CentredY(field, button.y));
+  m_pSnapCheck->Move(buttonX - button.x - 1, CentredY(field, m_pSnapCheck->GetSize().y));
+  int widest = 0;
+  for (wxStaticBitmap* bitmap : m_pSnapBitmaps) {
+    widest = std::max(widest, bitmap->GetSize().x);
+    bitmap->Move(field.x + 2, CentredY(field, bitmap->GetSize().y));
+  }
+  m_pSnapText->Move(field.x + widest + 4, CentredY(field, m_pSnapBitmaps[0]->GetSize().y));
+
+  GetFieldRect(2, field);
+  const wxSize scheme = m_pSchemeButton->GetSize();
+  m_pSchemeButton->Move(field.x + field.width - scheme.x - 2, CentredY(field, scheme.y));
+
+  const std::pair<int, wxWindow*> centred[] = {
+      {3, m_pCameraSettingsButton}, {4, m_pPanSlider}, {5, m_pZoomSlider}, {6, m_pRotateSlider}};
+  for (const auto& [index, control] : centred) {
+    GetFieldRect(index, field);
+    const wxSize size = control->GetSize();
+    control->Move(field.x + (field.width - size.x) / 2, CentredY(field, size.y));
+  }
 }

@@ -132,6 +132,7 @@ void MainWindow::BuildFrame() {
     SetStatusBar(m_pStatusBar);
     CreateMenuBar();
     CreateToolBars();
+    CreateSatelliteWindows();
 
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     m_auiManager.Update();

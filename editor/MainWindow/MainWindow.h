@@ -23,8 +23,19 @@ class CHostLookup;
 class CServer;
 }
 
+class CAlignTool_Window;
+class CBaseProperty;
 class CCINED_Window;
 class CCameraPropertiesDialog;
+class CContentBrowserWindow;
+class CLayers_Window;
+class CLightmapOptionsWindow;
+class CLevelObject;
+class CMeshInfoWindow;
+class COptionsWindow;
+class CScriptWindow;
+class CShortcutsWindow;
+class CSpawnManagerWindow;
 class CCurveEditorInspector;
 class CGameObjectsWindow;
 class CLevelObjectsWindow;
@@ -131,6 +142,8 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   using FrameClock = uint64_t (*)();
   using FocusSource = wxWindow* (*)();
   static void SetFrameClock(FrameClock clock);
+  // The frame clock's time now.
+  static uint64_t GetFrameClockMs();
   static void SetFocusSource(FocusSource source);
   // The viewport that edits and is drawn from the frame clock, 0..3.
   int GetActiveViewport() const;
@@ -377,6 +390,88 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   wxSlider* m_pLodScaleSlider = nullptr;
   wxStaticText* m_pLodScaleLabel = nullptr;
 
-  wxDECLARE_EVENT_TABLE();
   // ---- end of menus, tool bars and commands ----
+
+  // ---- Satellite windows, the Render menu and the viewport utilities ----
+  // (MainWindow_ToolWindows.cpp)
+ public:
+  // The layers window, made on first use; shown.
+  CLayers_Window* GetLayersWindow();
+  CScriptWindow* GetScriptWindow() const { return m_pScriptWindow; }
+  CCINED_Window* GetCinematicWindow() const { return m_pCinematicEditor; }
+  CSpawnManagerWindow* GetSpawnManagerWindow() const { return m_pSpawnManagerWindow; }
+  CLightmapOptionsWindow* GetLightmapOptionsWindow() const { return m_pLightmapOptionsWindow; }
+  CAlignTool_Window* GetAlignToolWindow() const { return m_pAlignToolWindow; }
+  CContentBrowserWindow* GetContentBrowser() const { return m_pContentBrowser; }
+  COptionsWindow* GetOptionsWindow() const { return m_pOptionsWindow; }
+  CShortcutsWindow* GetShortcutsWindow() const { return m_pShortcutsWindow; }
+  // Hidden until the "Mesh Info Window" command shows it (none in a batch
+  // window).
+  CMeshInfoWindow* GetMeshInfoFrame() const { return m_pMeshInfoWindow; }
+  CMeshInfoText* GetMeshInfoWindow() override;
+
+  // The library editors frame on page 0 and then the page it was left on
+  // (Edit Game Objects Library), or on page 1 (States Editor); a frame that
+  // is open stays as it is.
+  void OpenLibraryEditor();
+  void OpenStatesEditor();
+  // Forgets the frame (it is closing).
+  void ClearMultiWindow() { m_pMultiWindow = nullptr; }
+  // Made on first use; opens the object's script property (none: the
+  // window keeps what it shows).
+  void OpenScriptWindow(CLevelObject* object, CBaseProperty* component);
+  // Asks the script window to close.
+  void CloseScriptWindow();
+  // The script window forgets the object when it shows it.
+  void OnObjectDeleted(CLevelObject* object);
+  // The level canvas's "Edit script...".
+  void EditScript(CLevelObject* object, CBaseProperty* scriptProperty) override;
+  // Each a new window on the level manager's current object; nothing
+  // without one.
+  void OpenSpawnManager() override;
+  void RefreshSpawnManager();
+  void OpenCinematicEditor() override;
+  void ShowSnapDialog();
+  void ShowCameraPropertiesDialog();
+  void OpenPluginManager();
+  // The active viewport steps through 480 x 320, 960 x 640, 1024 x 768 and
+  // its splitter cell.
+  void CycleWindowResolution();
+  // The level's display mode steps 0, 8, 32, 0.
+  void CycleDisplayModes();
+  // The viewport size that follows `viewport` in a cell whose viewport can
+  // be at most `limit`.
+  static wxSize NextViewportSize(const wxSize& viewport, const wxSize& limit);
+  // What a level window adds to its viewport: its frame and its tool bar.
+  static constexpr int kViewportFrameWidth = 6;
+  static constexpr int kViewportFrameHeight = 31;
+
+ private:
+  // Menu and tool handlers of the satellite windows and the Render menu.
+  void OnEditLibraryCommand(wxCommandEvent& event);
+  void OnRenderCommand(wxCommandEvent& event);
+  void OnToolsCommand(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+  // A tool of the tool-window bar, 6074..6083.
+  void OnToolWindow(int toolId);
+  // Keyboard command 62: the script of the one selected object.
+  void OpenSelectedObjectScript();
+  // Keyboard command 63.
+  void ToggleMeshInfoWindow();
+  void ShowWorkInProgress();
+  void ChooseSunOcclusionFile(bool save);
+  // The windows made with the frame and hidden until asked for.
+  void CreateSatelliteWindows();
+
+  CScriptWindow* m_pScriptWindow = nullptr;
+  CLayers_Window* m_pLayersWindow = nullptr;
+  CAlignTool_Window* m_pAlignToolWindow = nullptr;
+  CSpawnManagerWindow* m_pSpawnManagerWindow = nullptr;
+  CLightmapOptionsWindow* m_pLightmapOptionsWindow = nullptr;
+  CContentBrowserWindow* m_pContentBrowser = nullptr;
+  COptionsWindow* m_pOptionsWindow = nullptr;
+  CShortcutsWindow* m_pShortcutsWindow = nullptr;
+  CMeshInfoWindow* m_pMeshInfoWindow = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
 };

@@ -50,8 +50,8 @@ class CMainWindowServices : public CControlsInterface {
   // level or what the viewports show of it changed).
   void RedrawViewports();
   // The script window on the object's script property, and the cinematic
-  // editor and spawn-manager window of the level manager's link source. This
-  // build has none of these windows: each call logs that it is missing.
+  // editor and spawn-manager window of the level manager's link source.
+  // Without a main window each call logs that the window is missing.
   virtual void EditScript(CLevelObject* object, CBaseProperty* scriptProperty);
   virtual void OpenCinematicEditor();
   virtual void OpenSpawnManager();
@@ -68,7 +68,9 @@ class CMainWindowServices : public CControlsInterface {
   virtual void UpdateLayout() { ++m_layoutUpdates; }
   int GetLayoutUpdateCount() const { return m_layoutUpdates; }
 
-  CMeshInfoWindow* GetMeshInfoWindow() { return &m_meshInfoWindow; }
+  // Where the level model writes the selection's mesh statistics: the main
+  // window's mesh information window, or a text holder without one.
+  virtual CMeshInfoText* GetMeshInfoWindow() { return &m_meshInfoWindow; }
 
   // The open solution changed, however it was opened or closed (its
   // commands, the command line, the level that names it): `loaded` when a
@@ -95,7 +97,7 @@ class CMainWindowServices : public CControlsInterface {
   std::vector<CLevelWindow*> m_levelWindows;
   std::map<int, bool> m_toggledTools;
   int m_layoutUpdates = 0;
-  CMeshInfoWindow m_meshInfoWindow;
+  CMeshInfoText m_meshInfoWindow;
   std::unique_ptr<CSnapManager> m_snapManager;
   int m_fovControlUpdates = 0;
 };

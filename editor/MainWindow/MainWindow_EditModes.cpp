@@ -21,6 +21,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "SpriteManager/AlignTool_Window.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/BitmapResources.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -263,9 +264,17 @@ void MainWindow::ToggleSelectOnRightClick() {
 }
 
 void MainWindow::OpenAlignTool() {
-  // The align tool window does not exist yet; nothing is armed, so no mode is
-  // left switched on that the window would switch off.
-  EditorLogWarning("Align Objects Tool: not built yet.");
+  if (m_pAlignToolWindow == nullptr) {
+    m_pAlignToolWindow = new CAlignTool_Window(this);
+    // Align mode ends with the window: nothing else would end it.
+    m_pAlignToolWindow->SetCloseNotice([this] {
+      m_pAlignToolWindow = nullptr;
+      if (CLevelManager* level = CLevelManager::GetSingleton()) level->SetAlignMode(false);
+    });
+  }
+  if (CLevelManager* level = CLevelManager::GetSingleton()) level->SetAlignMode(true);
+  m_pAlignToolWindow->RefreshFromSelection();
+  m_pAlignToolWindow->Show(true);
 }
 
 void MainWindow::SetAlignTransform(bool on) { SetTransformMode(on ? 6 : 1); }

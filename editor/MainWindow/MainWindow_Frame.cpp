@@ -129,6 +129,8 @@ bool MainWindow::IsAnimating() const {
 
 void MainWindow::SetFrameClock(FrameClock clock) { sClock = clock ? clock : &tbx::GetMilliseconds; }
 
+uint64_t MainWindow::GetFrameClockMs() { return sClock(); }
+
 void MainWindow::SetFocusSource(FocusSource source) { sFocus = source ? source : &ToolkitFocus; }
 
 uint64_t MainWindow::GetLastAutosaveMs() { return sLastAutosaveMs; }

@@ -220,14 +220,15 @@ wxBEGIN_EVENT_TABLE(MainWindow, wxFrame)
   EVT_MENU(6005, MainWindow::OnOpenSolution)
   EVT_MENU(6006, MainWindow::OnCloseSolution)
   EVT_MENU_RANGE(6007, 6013, MainWindow::OnCommandNotBuilt)
-  EVT_MENU(6014, MainWindow::OnCommandNotBuilt)
+  EVT_MENU(6014, MainWindow::OnEditLibraryCommand)
   EVT_MENU(6015, MainWindow::OnEditComponents)
   EVT_MENU(6016, MainWindow::OnExit)
   EVT_MENU_RANGE(6031, 6044, MainWindow::OnCommandNotBuilt)
-  EVT_MENU_RANGE(6046, 6050, MainWindow::OnCommandNotBuilt)
-  EVT_MENU_RANGE(6053, 6055, MainWindow::OnCommandNotBuilt)
-  EVT_MENU_RANGE(6025, 6030, MainWindow::OnCommandNotBuilt)
-  EVT_MENU(6056, MainWindow::OnCommandNotBuilt)
+  EVT_MENU_RANGE(6046, 6050, MainWindow::OnToolsCommand)
+  EVT_MENU(6053, MainWindow::OnToolsCommand)
+  EVT_MENU_RANGE(6054, 6055, MainWindow::OnCommandNotBuilt)
+  EVT_MENU_RANGE(6025, 6030, MainWindow::OnRenderCommand)
+  EVT_MENU(6056, MainWindow::OnAbout)
   EVT_MENU(6017, MainWindow::OnUndo)
   EVT_MENU(6018, MainWindow::OnRedo)
   EVT_CHOICE(6065, MainWindow::OnCoordinateChoice)
@@ -438,8 +439,7 @@ void MainWindow::OnToolOrMenu(wxCommandEvent& event) {
   } else if (id == 6073) {
     ToggleSelectOnRightClick();
   } else if (id >= 6074 && id <= 6083 && id != 6079) {
-    const wxString label = m_pToolWindowsBar ? m_pToolWindowsBar->GetToolLabel(id) : wxString();
-    EditorLogWarning(label + ": not built yet.");
+    OnToolWindow(id);
   } else if (id >= 6085 && id <= 6087) {
     SetEditMode(id - 6084);
   } else if (id >= 6088 && id <= 6098) {
@@ -589,10 +589,21 @@ void MainWindow::OnKeyCommand(int command) {
     case 4:
       ConnectToDevice();
       return;
+    case 0:
+      CycleDisplayModes();
+      return;
+    case 6:
+      CycleWindowResolution();
+      return;
+    case 62:
+      OpenSelectedObjectScript();
+      return;
+    case 63:
+      ToggleMeshInfoWindow();
+      return;
     default:
-      // 0..7: display modes, games, simulators and window resolutions;
-      // 49..56: the level object tree's delete, clone, copy and paste;
-      // 62: the script window; 63: the mesh-info window.
+      // 1, 2, 3, 5, 7: games and simulators; 49..56: the level object
+      // tree's delete, clone, copy and paste.
       notBuilt();
       return;
   }

@@ -58,6 +58,24 @@ void DrawCamera(wxDC& dc) {
   const wxPoint lens[] = {{12, 7}, {15, 5}, {15, 12}, {12, 10}};
   dc.DrawPolygon(4, lens);
 }
+// The status bar's three snapping modes: the pivot to the grid, vertices to
+// the grid, vertices to vertices.
+void DrawSnapPivot(wxDC& dc) {
+  DrawGrid(dc);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  dc.DrawCircle(6, 6, 2);
+}
+void DrawSnapVertexGrid(wxDC& dc) {
+  DrawGrid(dc);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  dc.DrawRectangle(4, 4, 5, 5);
+}
+void DrawSnapVertexVertex(wxDC& dc) {
+  dc.SetBrush(*wxBLACK_BRUSH);
+  dc.DrawRectangle(2, 2, 5, 5);
+  dc.DrawRectangle(9, 9, 5, 5);
+  dc.DrawLine(6, 6, 10, 10);
+}
 void DrawOccluder(wxDC& dc) {
   dc.SetBrush(*wxBLACK_BRUSH);
   dc.DrawRectangle(4, 2, 8, 12);
@@ -84,6 +102,8 @@ const SResource kResources[] = {
     {"statusbar_menu", DrawMenu}, {"maximize", DrawMaximize},   {"minimize", DrawMinimize},
     {"grid", DrawGrid},           {"covers", DrawCovers},       {"collision", DrawCollision},
     {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},     {"occluder", DrawOccluder},
+    {"statusbar_snap1", DrawSnapPivot}, {"statusbar_snap2", DrawSnapVertexGrid},
+    {"statusbar_snap3", DrawSnapVertexVertex},
     // The multi-window's camera-settings button: a 24-bit image.
     {"camera_settings", DrawCamera, 24},
     // The main window's tool bars.

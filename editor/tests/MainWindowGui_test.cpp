@@ -364,7 +364,6 @@ TEST_F(MainWindowGui, StepsDrawTheViewportsThatWaitForAPicture) {
   MainWindow* window = Build();
   ShowWithViewports();
   const lanthorn::test::Rgb red{255, 0, 0};
-  const lanthorn::test::Rgb clear{80, 80, 80};
   const auto canvas = [window](int i) { return window->GetLevelWindow(i)->GetCanvas(); };
   wxWindow* splitter = window->GetLevelWindow(1)->GetParent();
   wxWindow* pane = window->GetAuiManager().GetPane("Level Objects").window;
@@ -398,7 +397,14 @@ TEST_F(MainWindowGui, StepsDrawTheViewportsThatWaitForAPicture) {
     for (int i = 0; i < 4; ++i) {
       const bool asked = std::find(step.asked.begin(), step.asked.end(), i) != step.asked.end();
       const wxSize size = canvas(i)->GetClientSize();
-      EXPECT_EQ(lanthorn::test::PixelAt(canvas(i), 2, size.y - 3), asked ? clear : red) << i;
+      // A drawn viewport shows its picture (the clear colour or, where the
+      // probe meets one, a grid line), no longer the red.
+      const lanthorn::test::Rgb pixel = lanthorn::test::PixelAt(canvas(i), 2, size.y - 3);
+      if (asked) {
+        EXPECT_NE(pixel, red) << i;
+      } else {
+        EXPECT_EQ(pixel, red) << i;
+      }
       EXPECT_FALSE(canvas(i)->IsDrawPending()) << i;
     }
   }

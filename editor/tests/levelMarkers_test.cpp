@@ -193,7 +193,7 @@ class LevelStatistics : public LevelMarkers {
     return node;
   }
 
-  CMeshInfoWindow mWindowText;
+  CMeshInfoText mWindowText;
 };
 
 TEST_F(LevelStatistics, OneObjectWithTwoMeshNodesListsTheirBuffers) {

@@ -1,6 +1,10 @@
-// The sun-occlusion manager, as far as it exists: the single instance.
+// The sun-occlusion manager, as far as it exists: the single instance, and
+// the load, save and rebuild requests it cannot serve yet.
 #include "commonExtend/SunOcclusionManager.h"
 
+#include <string>
+
+#include "orvane/os.h"
 #include "tbx/core/assert.h"
 
 namespace comext {
@@ -20,5 +24,24 @@ CSunOcclusionManager::~CSunOcclusionManager() {
 }
 
 CSunOcclusionManager* CSunOcclusionManager::GetInstance() { return sInstance; }
+
+bool CSunOcclusionManager::Load(const char* path) {
+  const std::string text =
+      std::string("SunOcclusion: loading \"") + (path ? path : "") + "\" is not built yet.";
+  orvane::os::log(text.c_str(), orvane::ELL_WARNING);
+  return false;
+}
+
+bool CSunOcclusionManager::Save(const char* path) {
+  const std::string text =
+      std::string("SunOcclusion: saving \"") + (path ? path : "") + "\" is not built yet.";
+  orvane::os::log(text.c_str(), orvane::ELL_WARNING);
+  return false;
+}
+
+void CSunOcclusionManager::Rebuild(float distance, float step) {
+  orvane::os::logf(orvane::ELL_WARNING, "SunOcclusion: rebuilding (%f, %f) is not built yet.",
+                   static_cast<double>(distance), static_cast<double>(step));
+}
 
 }  // namespace comext

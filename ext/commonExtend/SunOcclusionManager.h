@@ -1,6 +1,7 @@
 // The sun-occlusion manager of the engine extension library: it will compute
-// sun-occlusion volumes by ray casts. Until the engine device exists it is
-// only the single instance.
+// sun-occlusion volumes by ray casts and keep them in ".soc" files. Until
+// the bakes exist, loading, saving and rebuilding only say that they are not
+// built yet.
 #pragma once
 
 namespace comext {
@@ -13,6 +14,11 @@ class CSunOcclusionManager {
   CSunOcclusionManager& operator=(const CSunOcclusionManager&) = delete;
 
   static CSunOcclusionManager* GetInstance();
+
+  // Each logs a warning naming what it was asked; false: nothing was done.
+  bool Load(const char* path);
+  bool Save(const char* path);
+  void Rebuild(float distance, float step);
 };
 
 }  // namespace comext

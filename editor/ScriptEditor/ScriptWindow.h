@@ -1,0 +1,34 @@
+// The script window, in which the scripts of level objects are edited. Its
+// editor is not built yet: the window says so and only remembers the object
+// and the script property it was asked to open.
+#pragma once
+
+#include "WxEx/PendingFrame.h"
+
+class CBaseProperty;
+class CLevelObject;
+
+class CScriptWindow : public CPendingFrame {
+ public:
+  CScriptWindow(wxWindow* parent, wxWindowID id, const wxString& title)
+      : CPendingFrame(parent, id, title, "Script editor") {}
+
+  // Opens the object's script property; a null object keeps what the window
+  // shows.
+  void Open(CLevelObject* object, CBaseProperty* component, int line) {
+    (void)line;
+    if (object == nullptr) return;
+    m_pObject = object;
+    m_pComponent = component;
+  }
+  CLevelObject* GetObject() const { return m_pObject; }
+  CBaseProperty* GetComponent() const { return m_pComponent; }
+  void ClearObject() {
+    m_pObject = nullptr;
+    m_pComponent = nullptr;
+  }
+
+ private:
+  CLevelObject* m_pObject = nullptr;
+  CBaseProperty* m_pComponent = nullptr;
+};
