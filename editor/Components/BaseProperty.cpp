@@ -524,10 +524,18 @@ void AppendAscii(wxString& out, std::string_view ascii) {
   wchar_t wide[64];
   while (!ascii.empty()) {
     const size_t count = std::min(ascii.size(), sizeof(wide) / sizeof(wide[0]));
+    // One check per piece: an assertion per character would cost more than
+    // the copy.
+    unsigned char bits = 0;
     for (size_t i = 0; i < count; ++i) {
       const unsigned char byte = static_cast<unsigned char>(ascii[i]);
-      TBX_ASSERT_MSG(byte < 0x80, "byte 0x%02X is not ASCII", static_cast<unsigned>(byte));
+      bits |= byte;
       wide[i] = byte;
+    }
+    if (bits >= 0x80) {
+      const auto outside = std::find_if(ascii.begin(), ascii.begin() + static_cast<std::ptrdiff_t>(count),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+      TBX_ASSERT_MSG(false, "byte 0x%02X is not ASCII", static_cast<unsigned>(static_cast<unsigned char>(*outside)));
     }
     out.append(wide, count);
     ascii.remove_prefix(count);

@@ -186,18 +186,20 @@ void CLevelObject::CreateOwnProperties(const wxString& templateName, const wxStr
   }
 }
 
+// A plain string property (no flags, unit or description), made directly:
+// every object a load creates makes two.
 static CStringProperty* CreateOwnStringProperty(const wxString& name, const wxString& value) {
-  CBaseProperty* property =
-      CreateProperty(name, L"string", value, wxString(), wxString(), wxString(), wxString());
-  return property != nullptr ? property->AsString() : nullptr;
+  return new CStringProperty(name, value, wxString());
 }
 
 void CLevelObject::CreateTemplateNameProperty(const wxString& value) {
-  m_pTemplateNameProperty = CreateOwnStringProperty(L"TemplateName", value);
+  static const wxString name(L"TemplateName");
+  m_pTemplateNameProperty = CreateOwnStringProperty(name, value);
 }
 
 void CLevelObject::CreateEditorNameProperty(const wxString& value) {
-  m_pObjectNameProperty = CreateOwnStringProperty(L"EditorName", value);
+  static const wxString name(L"EditorName");
+  m_pObjectNameProperty = CreateOwnStringProperty(name, value);
 }
 
 void CLevelObject::CreateUserProperty() {
@@ -206,7 +208,8 @@ void CLevelObject::CreateUserProperty() {
 }
 
 void CLevelObject::CreateExportToProperty() {
-  m_pExportToProperty = CreateOwnStringProperty(L"ExportTo", wxString());
+  static const wxString name(L"ExportTo");
+  m_pExportToProperty = CreateOwnStringProperty(name, wxString());
 }
 
 CLevelObject::~CLevelObject() {
