@@ -107,6 +107,9 @@ class CLevelManager {
   // while "AnimateObjects" is on).
   void UpdateObjects(int elapsedMilliseconds);
   // How often UpdateObjects ran and the time its last call was given.
+  // True when an object of the level moves with time: it has an animated
+  // object or an effect attached.
+  bool HasAnimation() const;
   int GetObjectUpdateCount() const { return m_objectUpdateCount; }
   int GetLastObjectUpdateMs() const { return m_lastObjectUpdateMs; }
   // Sets the boolean property (found by name and component) to false on
@@ -313,6 +316,13 @@ class CLevelManager {
   int m_loadedCount = 0;
   int m_objectUpdateCount = 0;
   int m_lastObjectUpdateMs = 0;
+  // The objects UpdateObjects visits, in the tree's order, and what the list
+  // was made from.
+  std::vector<CLevelObject*> m_updateList;
+  bool m_updateListValid = false;
+  const CLevelObject* m_updateListRoot = nullptr;
+  uint64_t m_updateListSceneChanges = 0;
+  uint64_t m_updateListStateChanges = 0;
   int m_objectCount = 0;
   int m_loadDepth = 0;
   bool m_loadFailed = false;

@@ -214,6 +214,7 @@ void CLevelObject::CreateExportToProperty() {
 
 CLevelObject::~CLevelObject() {
   NoteSceneChange();
+  UnlistAnimationState();
   // Every entry goes, not only one: the selection may list an object twice.
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->RemoveFromSelection(this);
   UnregisterCollision();
