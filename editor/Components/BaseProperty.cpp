@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -540,6 +541,24 @@ void AppendAscii(wxString& out, std::string_view ascii) {
     out.append(wide, count);
     ascii.remove_prefix(count);
   }
+}
+
+const wxString& AssignUtf8Text(wxString& out, const char* text) {
+  size_t length = 0;
+  bool ascii = true;
+  for (; text[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(text[length]) < 0x80;
+  if (!ascii) return out = wxString::FromUTF8(text, length);
+  // Widened on the stack when short, so the text is written once.
+  wchar_t small[128];
+  std::wstring large;
+  wchar_t* wide = small;
+  if (length > std::size(small)) {
+    large.resize(length);
+    wide = large.data();
+  }
+  for (size_t i = 0; i < length; ++i) wide[i] = static_cast<wchar_t>(text[i]);
+  out.assign(wide, length);
+  return out;
 }
 
 void AppendDecimal(wxString& out, int64_t value) {

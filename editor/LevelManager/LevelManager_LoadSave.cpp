@@ -72,11 +72,8 @@ bool sObjectsReady = true;
 // ASCII, which is taken character for character; anything else goes through
 // the UTF-8 converter.
 wxString Wx(const char* text) {
-  const char* end = text;
-  while (static_cast<unsigned char>(*end) != 0 && static_cast<unsigned char>(*end) < 0x80) ++end;
-  if (*end != '\0') return wxString::FromUTF8(text);
   wxString out;
-  AppendAscii(out, std::string_view(text, static_cast<size_t>(end - text)));
+  AssignUtf8Text(out, text);
   return out;
 }
 
@@ -454,6 +451,8 @@ struct SReadIndex {
   std::unordered_map<const pugi::xml_node_struct*, SUnreadElements::EPlace> places;
   // Property names as text: a level repeats a few names for every object.
   std::unordered_map<std::string, wxString> names;
+  // The value being read, its storage kept from one property to the next.
+  wxString value;
 };
 SReadIndex sReadIndex;
 
@@ -979,7 +978,8 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
 void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element,
                                         const wxString& componentName, CPropertiesContainer* container) {
   const wxString& name = PropertyNameText(AttributeValue(element, 0));
-  const wxString value = Wx(AttributeValue(element, 1));
+  // Used only before anything below reads another property.
+  const wxString& value = AssignUtf8Text(sReadIndex.value, AttributeValue(element, 1));
   CBaseProperty* property = nullptr;
   if (container != nullptr) {
     property = container->FindProperty(name);

@@ -273,17 +273,19 @@ void CLevelObject::SetObjectName(const wxString& name, bool refreshExplorer, boo
 }
 
 wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
-  const wxString name = GetObjectName();
+  static const wxString none;
+  const wxString& name = m_pObjectNameProperty != nullptr ? m_pObjectNameProperty->GetValue() : none;
   if (m_root) return name;
-  // "<name>_<id>" or "<id>_<name>", built without printf: it runs for every
-  // object a level load creates.
+  // "<name>_<id>" or "<id>_<name>", built without printf and in one block:
+  // it runs for every object a level load creates.
   wxString text;
+  text.reserve(name.length() + 12);
   if (nameFirst) {
     text = name;
     text += L'_';
     AppendDecimal(text, m_id);
   } else {
-    text = DecimalText(m_id);
+    AppendDecimal(text, m_id);
     text += L'_';
     text += name;
   }
