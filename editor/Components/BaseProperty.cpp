@@ -238,6 +238,7 @@ CBaseProperty::~CBaseProperty() {
 }
 
 void CBaseProperty::GetValueString(wxString&) const {}
+bool CBaseProperty::AppendAsciiValue(std::string&) const { return false; }
 bool CBaseProperty::SetValueString(const wxString&) { return true; }
 void CBaseProperty::ExportValue(CMemoryStream&, CGameObjectTemplate*, CGameObjectTemplate*) const {}
 

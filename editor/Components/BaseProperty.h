@@ -164,6 +164,10 @@ class CBaseProperty {
   // stream's error set or the record malformed) when it cannot be read.
   virtual bool Deserialize(CMemoryStream& stream);
   virtual void GetValueString(wxString& out) const;
+  // The kinds whose text is always ASCII (the numeric ones) append the same
+  // text GetValueString gives, as bytes, and answer true; the others answer
+  // false and append nothing.
+  virtual bool AppendAsciiValue(std::string& out) const;
   // False when the text was refused and the value kept as it was.
   virtual bool SetValueString(const wxString& text);
   virtual int GetType() const = 0;

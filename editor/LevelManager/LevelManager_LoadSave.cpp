@@ -1513,9 +1513,12 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
   }
   out.Open("p");
   out.Attribute("name", NameBytes(scratch, property));
-  scratch.value.clear();
-  property->GetValueString(scratch.value);
-  AssignUtf8(scratch.bytes, scratch.value);
+  scratch.bytes.clear();
+  if (!property->AppendAsciiValue(scratch.bytes)) {
+    scratch.value.clear();
+    property->GetValueString(scratch.value);
+    AssignUtf8(scratch.bytes, scratch.value);
+  }
   out.Attribute("value", scratch.bytes);
   if (property->IsArrayProperty()) {
     CArrayProperty* array = property->AsArrayProperty();
