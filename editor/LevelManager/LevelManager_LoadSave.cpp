@@ -223,7 +223,10 @@ MainWindow* GetMainWindow() {
 bool IsExportedGroup(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (copy == nullptr) return false;
-  CBaseProperty* exportFlag = copy->FindProperty(L"Export", BUILTIN_GROUP);
+  // Asked for every object a save writes: the names are made once.
+  static const wxString kExport(L"Export");
+  static const wxString kGroupComponent(BUILTIN_GROUP);
+  CBaseProperty* exportFlag = copy->FindProperty(kExport, kGroupComponent);
   if (exportFlag == nullptr || !exportFlag->IsBool()) return false;
   wxString value;
   exportFlag->GetValueString(value);

@@ -1,6 +1,7 @@
 // The level file's text, element by element, in pugixml's printed form.
 #include "LevelManager/LevelTextWriter.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -65,6 +66,22 @@ void CLevelTextWriter::Open(const char* tag) {
 
 void CLevelTextWriter::Attribute(std::string_view name, std::string_view value) {
   if (const size_t end = value.find('\0'); end != std::string_view::npos) value = value.substr(0, end);
+  // A short attribute without characters to escape, nearly every one a level
+  // holds, is put together on the stack and appended at once.
+  char text[192];
+  const size_t length = name.size() + value.size() + 4;
+  if (length <= sizeof(text) &&
+      std::none_of(value.begin(), value.end(), [](char c) { return NeedsEscape(static_cast<unsigned char>(c)); })) {
+    char* at = text;
+    *at++ = ' ';
+    at = std::copy(name.begin(), name.end(), at);
+    *at++ = '=';
+    *at++ = '"';
+    at = std::copy(value.begin(), value.end(), at);
+    *at++ = '"';
+    m_out.append(text, length);
+    return;
+  }
   m_out.push_back(' ');
   m_out.append(name);
   m_out.append("=\"");

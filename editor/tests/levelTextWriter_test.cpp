@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelTextWriterValues,
                          testing::Values(SValueCase{"Empty", ""}, SValueCase{"Plain", "crate 12"},
                                          SValueCase{"EveryByte", EveryByte()},
                                          SValueCase{"MarkupOnly", "<&>\"'"},
+                                         // Plain values around and far past 192 bytes of attribute.
+                                         SValueCase{"Plain183", std::string(183, 'x')},
+                                         SValueCase{"Plain184", std::string(184, 'y')},
+                                         SValueCase{"Plain4000", std::string(4000, 'z')},
                                          // A C string ends at its first NUL.
                                          SValueCase{"EndsAtNul", std::string("ab\0cd", 5)}),
                          [](const testing::TestParamInfo<SValueCase>& info) { return info.param.name; });
