@@ -16,16 +16,19 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 
 
 def run(program, pattern, extra=()):
     """One fresh process running the benchmarks matching pattern; their JSON
-    results by name."""
-    command = [program, "--benchmark_filter=" + pattern, "--benchmark_format=json"] + list(extra)
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
-    if result.returncode != 0:
-        sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
-    return {entry["name"]: entry for entry in json.loads(result.stdout)["benchmarks"]}
+    results by name (written to a file: the editor prints on its own too)."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
+                   "--benchmark_out_format=json"] + list(extra)
+        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        if result.returncode != 0:
+            sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
+        return {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
 
 
 def side(program, name, field="cpu_time"):
