@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -144,6 +145,17 @@ const std::map<wxString, int64_t>& SyncFlagTable() {
     return t;
   }();
   return table;
+}
+
+// Equal to an ASCII word, compared character by character: comparing with a
+// narrow text would put it through the locale's converter every time.
+bool IsWord(const wxString& text, const char* word) {
+  const size_t length = std::strlen(word);
+  if (text.length() != length) return false;
+  const wchar_t* wide = text.wc_str();
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<uint32_t>(wide[i]) != static_cast<unsigned char>(word[i])) return false;
+  return true;
 }
 
 }  // namespace
@@ -357,36 +369,36 @@ void CBaseProperty::GetListChoices(std::vector<wxString>& out, CGameObjectTempla
 }
 
 void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& parameter) {
-  if (name == "FILE") {
+  if (IsWord(name, "FILE")) {
     m_flags |= PROPERTY_FILE;
     m_syncFlags |= SYNC_FILE;
     SetFileFilter(parameter);
-  } else if (name == "LABELS") {
+  } else if (IsWord(name, "LABELS")) {
     m_flags |= PROPERTY_LABELS;
     ParseLabels(parameter);
-  } else if (name == "ARRAY_LABELS") {
+  } else if (IsWord(name, "ARRAY_LABELS")) {
     m_flags |= PROPERTY_ARRAY_LABELS;
     ParseLabels(parameter);
     if (!m_labels.empty()) SetArrayLabelsKey(m_labels.front());
-  } else if (name == "ENUM") {
+  } else if (IsWord(name, "ENUM")) {
     ParseLabels(parameter);
     if (IsEnum() && !IsArrayLabels()) FitValueToLabels(m_labels);
-  } else if (name == "USE_ENUM") {
+  } else if (IsWord(name, "USE_ENUM")) {
     // Enum definitions live in the components library, which has none yet:
     // the word sets only its flag, as for an unknown enum.
     m_flags |= PROPERTY_USE_ENUM;
-  } else if (name == "OBJ_TYPE" || name == "TEMPLATE_TYPE") {
+  } else if (IsWord(name, "OBJ_TYPE") || IsWord(name, "TEMPLATE_TYPE")) {
     ParseLabels(parameter);
-  } else if (name == "FUNCTIONS") {
+  } else if (IsWord(name, "FUNCTIONS")) {
     m_flags |= PROPERTY_FUNCTIONS;
     ParseLabels(parameter);
-  } else if (name == "FRAMES") {
+  } else if (IsWord(name, "FRAMES")) {
     m_flags |= PROPERTY_FRAMES;
     SetFramesParameter(parameter);
-  } else if (name == "OBJECT_PROP") {
+  } else if (IsWord(name, "OBJECT_PROP")) {
     m_flags |= PROPERTY_OBJECT_PROP;
     SetTypeParameter(parameter);
-  } else if (name == "OBJECT_LIST") {
+  } else if (IsWord(name, "OBJECT_LIST")) {
     m_flags |= PROPERTY_OBJECT_LIST;
     SetTypeParameter(parameter);
   }
@@ -401,7 +413,7 @@ void CBaseProperty::ParseFlags(const wxString& text) {
     word.Trim(true).Trim(false);
     bool matched = false;
     for (const SNamedBit& bit : kPlainWords) {
-      if (word == bit.name) {
+      if (IsWord(word, bit.name)) {
         m_flags |= bit.flag;
         m_syncFlags |= bit.sync;
         matched = true;
