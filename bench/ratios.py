@@ -9,6 +9,11 @@ figures of one run of this script.
   bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,idle]
 
 The idle-frame row needs a display (DISPLAY set, e.g. Xvfb).
+
+Every process runs with the C heap keeping what it frees (no trimming, large
+blocks from the heap rather than fresh mappings): otherwise a side whose
+set-up happened to free a large block first measures its own work, and the
+other measures page faults of freshly mapped memory at every repetition.
 """
 import argparse
 import json
@@ -19,13 +24,18 @@ import sys
 import tempfile
 
 
+HEAP_KEPT = dict(os.environ,
+                 GLIBC_TUNABLES="glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456")
+
+
 def run(program, pattern, extra=()):
     """One fresh process running the benchmarks matching pattern; their JSON
     results by name (written to a file: the editor prints on its own too)."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
                    "--benchmark_out_format=json"] + list(extra)
-        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=HEAP_KEPT,
+                                check=False)
         if result.returncode != 0:
             sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
         return {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
