@@ -1,6 +1,6 @@
 // Level files: loading a generated level and saving it again, against pugixml
 // parsing and printing the same file in the same run (the reader's and the
-// writer's own work is the difference), at 10,000 and 100,000 objects (time
+// writer's own work is the difference), at 1,000, 10,000 and 100,000 objects (time
 // per object should stay flat); and a level holding elements the reader does
 // not know, which it keeps and writes back, at 10,000 and 40,000 of them of
 // each kind (time per element should stay flat too).
@@ -160,7 +160,7 @@ void BM_LevelWithUnknownElementsLoadThenAutosave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
 
-BENCHMARK(BM_LevelLoadThenAutosave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadThenAutosave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseThenPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelAutosave)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlPrint)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -145,6 +147,17 @@ const std::map<wxString, int64_t>& SyncFlagTable() {
   return table;
 }
 
+// Equal to an ASCII word, compared character by character: comparing with a
+// narrow text would put it through the locale's converter every time.
+bool IsWord(const wxString& text, const char* word) {
+  const size_t length = std::strlen(word);
+  if (text.length() != length) return false;
+  const wchar_t* wide = text.wc_str();
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<uint32_t>(wide[i]) != static_cast<unsigned char>(word[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 void LogPropertyError(const wxString& text) {
@@ -237,6 +250,7 @@ CBaseProperty::~CBaseProperty() {
 }
 
 void CBaseProperty::GetValueString(wxString&) const {}
+bool CBaseProperty::AppendAsciiValue(std::string&) const { return false; }
 bool CBaseProperty::SetValueString(const wxString&) { return true; }
 void CBaseProperty::ExportValue(CMemoryStream&, CGameObjectTemplate*, CGameObjectTemplate*) const {}
 
@@ -355,36 +369,36 @@ void CBaseProperty::GetListChoices(std::vector<wxString>& out, CGameObjectTempla
 }
 
 void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& parameter) {
-  if (name == "FILE") {
+  if (IsWord(name, "FILE")) {
     m_flags |= PROPERTY_FILE;
     m_syncFlags |= SYNC_FILE;
     SetFileFilter(parameter);
-  } else if (name == "LABELS") {
+  } else if (IsWord(name, "LABELS")) {
     m_flags |= PROPERTY_LABELS;
     ParseLabels(parameter);
-  } else if (name == "ARRAY_LABELS") {
+  } else if (IsWord(name, "ARRAY_LABELS")) {
     m_flags |= PROPERTY_ARRAY_LABELS;
     ParseLabels(parameter);
     if (!m_labels.empty()) SetArrayLabelsKey(m_labels.front());
-  } else if (name == "ENUM") {
+  } else if (IsWord(name, "ENUM")) {
     ParseLabels(parameter);
     if (IsEnum() && !IsArrayLabels()) FitValueToLabels(m_labels);
-  } else if (name == "USE_ENUM") {
+  } else if (IsWord(name, "USE_ENUM")) {
     // Enum definitions live in the components library, which has none yet:
     // the word sets only its flag, as for an unknown enum.
     m_flags |= PROPERTY_USE_ENUM;
-  } else if (name == "OBJ_TYPE" || name == "TEMPLATE_TYPE") {
+  } else if (IsWord(name, "OBJ_TYPE") || IsWord(name, "TEMPLATE_TYPE")) {
     ParseLabels(parameter);
-  } else if (name == "FUNCTIONS") {
+  } else if (IsWord(name, "FUNCTIONS")) {
     m_flags |= PROPERTY_FUNCTIONS;
     ParseLabels(parameter);
-  } else if (name == "FRAMES") {
+  } else if (IsWord(name, "FRAMES")) {
     m_flags |= PROPERTY_FRAMES;
     SetFramesParameter(parameter);
-  } else if (name == "OBJECT_PROP") {
+  } else if (IsWord(name, "OBJECT_PROP")) {
     m_flags |= PROPERTY_OBJECT_PROP;
     SetTypeParameter(parameter);
-  } else if (name == "OBJECT_LIST") {
+  } else if (IsWord(name, "OBJECT_LIST")) {
     m_flags |= PROPERTY_OBJECT_LIST;
     SetTypeParameter(parameter);
   }
@@ -399,7 +413,7 @@ void CBaseProperty::ParseFlags(const wxString& text) {
     word.Trim(true).Trim(false);
     bool matched = false;
     for (const SNamedBit& bit : kPlainWords) {
-      if (word == bit.name) {
+      if (IsWord(word, bit.name)) {
         m_flags |= bit.flag;
         m_syncFlags |= bit.sync;
         matched = true;
@@ -524,14 +538,40 @@ void AppendAscii(wxString& out, std::string_view ascii) {
   wchar_t wide[64];
   while (!ascii.empty()) {
     const size_t count = std::min(ascii.size(), sizeof(wide) / sizeof(wide[0]));
+    // One check per piece: an assertion per character would cost more than
+    // the copy.
+    unsigned char bits = 0;
     for (size_t i = 0; i < count; ++i) {
       const unsigned char byte = static_cast<unsigned char>(ascii[i]);
-      TBX_ASSERT_MSG(byte < 0x80, "byte 0x%02X is not ASCII", static_cast<unsigned>(byte));
+      bits |= byte;
       wide[i] = byte;
+    }
+    if (bits >= 0x80) {
+      const auto outside = std::find_if(ascii.begin(), ascii.begin() + static_cast<std::ptrdiff_t>(count),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+      TBX_ASSERT_MSG(false, "byte 0x%02X is not ASCII", static_cast<unsigned>(static_cast<unsigned char>(*outside)));
     }
     out.append(wide, count);
     ascii.remove_prefix(count);
   }
+}
+
+const wxString& AssignUtf8Text(wxString& out, const char* text) {
+  size_t length = 0;
+  bool ascii = true;
+  for (; text[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(text[length]) < 0x80;
+  if (!ascii) return out = wxString::FromUTF8(text, length);
+  // Widened on the stack when short, so the text is written once.
+  wchar_t small[128];
+  std::wstring large;
+  wchar_t* wide = small;
+  if (length > std::size(small)) {
+    large.resize(length);
+    wide = large.data();
+  }
+  for (size_t i = 0; i < length; ++i) wide[i] = static_cast<wchar_t>(text[i]);
+  out.assign(wide, length);
+  return out;
 }
 
 void AppendDecimal(wxString& out, int64_t value) {

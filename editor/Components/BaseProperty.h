@@ -164,6 +164,10 @@ class CBaseProperty {
   // stream's error set or the record malformed) when it cannot be read.
   virtual bool Deserialize(CMemoryStream& stream);
   virtual void GetValueString(wxString& out) const;
+  // The kinds whose text is always ASCII (the numeric ones) append the same
+  // text GetValueString gives, as bytes, and answer true; the others answer
+  // false and append nothing.
+  virtual bool AppendAsciiValue(std::string& out) const;
   // False when the text was refused and the value kept as it was.
   virtual bool SetValueString(const wxString& text);
   virtual int GetType() const = 0;
@@ -358,6 +362,11 @@ bool AsciiText(const wxString& text, std::string& out);
 // The other way: appends ASCII characters to a text as they are, without the
 // locale's converter (numbers written by to_chars and the like).
 void AppendAscii(wxString& out, std::string_view ascii);
+// UTF-8 into a text; plain ASCII, what nearly every file attribute holds, is
+// widened directly instead of going through the converter. The text's
+// storage is reused, so a reader that keeps one text for its transient
+// values allocates only when a value is longer than any before.
+const wxString& AssignUtf8Text(wxString& out, const char* text);
 // A whole number in decimal, as printf's "%d" (or "%u" for an unsigned
 // value) writes it, in any locale.
 wxString DecimalText(int64_t value);

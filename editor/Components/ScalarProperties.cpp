@@ -8,20 +8,31 @@
 
 namespace {
 
-// "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0.
-void AppendFloat(wxString& out, float value) {
+// The value texts are written as ASCII into a buffer of kValueTextSize
+// bytes, from which both text forms are taken.
+
+// "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0 (at most
+// 44 characters); answers the end of what was written.
+char* WriteFloat(char* out, float value) {
   if (value > -0.001f && value <= 0.0f) value = 0.0f;
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer), double(value), std::chars_format::fixed, 3);
-  AppendAscii(out, std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+  return std::to_chars(out, out + 48, double(value), std::chars_format::fixed, 3).ptr;
 }
 
-void FormatFloats(wxString& out, const float* values, int count) {
-  out.clear();
+char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
+
+char* WriteSeparator(char* out) {
+  *out++ = ',';
+  *out++ = ' ';
+  return out;
+}
+
+size_t FormatFloats(char* text, const float* values, int count) {
+  char* end = text;
   for (int i = 0; i < count; ++i) {
-    if (i > 0) out += L", ";
-    AppendFloat(out, values[i]);
+    if (i > 0) end = WriteSeparator(end);
+    end = WriteFloat(end, values[i]);
   }
+  return static_cast<size_t>(end - text);
 }
 
 // Cuts text into exactly count parts at its commas: the last part runs to the
@@ -82,6 +93,20 @@ const Kind* SameKind(const CBaseProperty* source) {
 
 }  // namespace
 
+// Both text forms of a kind, from its FormatValue.
+#define IMPLEMENT_VALUE_TEXT(Class)                                  \
+  void Class::GetValueString(wxString& out) const {                  \
+    char text[kValueTextSize];                                       \
+    const size_t length = FormatValue(text);                         \
+    out.clear();                                                     \
+    AppendAscii(out, std::string_view(text, length));                \
+  }                                                                  \
+  bool Class::AppendAsciiValue(std::string& out) const {             \
+    char text[kValueTextSize];                                       \
+    out.append(text, FormatValue(text));                             \
+    return true;                                                     \
+  }
+
 // Each kind: a definition constructor applying the value text (an empty one
 // leaves the default), a copy
 // constructor taking the value from a source of the same kind.
@@ -107,7 +132,8 @@ bool CIntProperty::Deserialize(CMemoryStream& stream) {
   m_value = stream.ReadInt();
   return !stream.HasError();
 }
-void CIntProperty::GetValueString(wxString& out) const { out = DecimalText(m_value); }
+size_t CIntProperty::FormatValue(char* text) const { return static_cast<size_t>(WriteDecimal(text, m_value) - text); }
+IMPLEMENT_VALUE_TEXT(CIntProperty)
 bool CIntProperty::SetValueString(const wxString& text) {
   int value = 0;
   if (StringToInt(text, value)) {
@@ -133,7 +159,8 @@ bool CFloatProperty::Deserialize(CMemoryStream& stream) {
   m_value = stream.ReadFloat();
   return !stream.HasError();
 }
-void CFloatProperty::GetValueString(wxString& out) const { FormatFloats(out, &m_value, 1); }
+size_t CFloatProperty::FormatValue(char* text) const { return FormatFloats(text, &m_value, 1); }
+IMPLEMENT_VALUE_TEXT(CFloatProperty)
 bool CFloatProperty::SetValueString(const wxString& text) {
   if (StringToFloat(text, m_value)) return true;
   LogPropertyError(wxString::Format("Property '%s': '%s' is not a number", GetName(), text));
@@ -155,7 +182,12 @@ bool CBoolProperty::Deserialize(CMemoryStream& stream) {
   stream.ReadBool(m_value);
   return !stream.HasError();
 }
-void CBoolProperty::GetValueString(wxString& out) const { out = m_value ? "true" : "false"; }
+size_t CBoolProperty::FormatValue(char* text) const {
+  const std::string_view word = m_value ? "true" : "false";
+  word.copy(text, word.size());
+  return word.size();
+}
+IMPLEMENT_VALUE_TEXT(CBoolProperty)
 bool CBoolProperty::SetValueString(const wxString& text) {
   m_value = text.length() == 4 && text.CmpNoCase(wxS("true")) == 0;
   return true;
@@ -178,10 +210,11 @@ bool CVector2dProperty::Deserialize(CMemoryStream& stream) {
   m_value.Y = stream.ReadFloat();
   return !stream.HasError();
 }
-void CVector2dProperty::GetValueString(wxString& out) const {
-  float v[2] = {m_value.X, m_value.Y};
-  FormatFloats(out, v, 2);
+size_t CVector2dProperty::FormatValue(char* text) const {
+  const float v[2] = {m_value.X, m_value.Y};
+  return FormatFloats(text, v, 2);
 }
+IMPLEMENT_VALUE_TEXT(CVector2dProperty)
 bool CVector2dProperty::SetValueString(const wxString& text) {
   float v[2] = {m_value.X, m_value.Y};
   bool ok = ParseFloats(text, v, 2, GetName());
@@ -208,11 +241,12 @@ bool CVector2diProperty::Deserialize(CMemoryStream& stream) {
   m_value.Y = stream.ReadInt();
   return !stream.HasError();
 }
-void CVector2diProperty::GetValueString(wxString& out) const {
-  out = DecimalText(m_value.X);
-  out += L", ";
-  AppendDecimal(out, m_value.Y);
+size_t CVector2diProperty::FormatValue(char* text) const {
+  char* end = WriteDecimal(text, m_value.X);
+  end = WriteDecimal(WriteSeparator(end), m_value.Y);
+  return static_cast<size_t>(end - text);
 }
+IMPLEMENT_VALUE_TEXT(CVector2diProperty)
 bool CVector2diProperty::SetValueString(const wxString& text) {
   int v[2] = {m_value.X, m_value.Y};
   bool ok = ParseInts(text, v, 2, GetName());
@@ -242,10 +276,11 @@ bool CVector3dProperty::Deserialize(CMemoryStream& stream) {
   m_value.Z = stream.ReadFloat();
   return !stream.HasError();
 }
-void CVector3dProperty::GetValueString(wxString& out) const {
-  float v[3] = {m_value.X, m_value.Y, m_value.Z};
-  FormatFloats(out, v, 3);
+size_t CVector3dProperty::FormatValue(char* text) const {
+  const float v[3] = {m_value.X, m_value.Y, m_value.Z};
+  return FormatFloats(text, v, 3);
 }
+IMPLEMENT_VALUE_TEXT(CVector3dProperty)
 bool CVector3dProperty::SetValueString(const wxString& text) {
   float v[3] = {m_value.X, m_value.Y, m_value.Z};
   bool ok = ParseFloats(text, v, 3, GetName());
@@ -277,10 +312,11 @@ void CVector3dProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*,
     m_value.W = stream.ReadFloat();                                                                  \
     return !stream.HasError();                                                                       \
   }                                                                                                  \
-  void Class::GetValueString(wxString& out) const {                                                  \
-    float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                       \
-    FormatFloats(out, v, 4);                                                                         \
+  size_t Class::FormatValue(char* text) const {                                                      \
+    const float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                 \
+    return FormatFloats(text, v, 4);                                                                 \
   }                                                                                                  \
+  IMPLEMENT_VALUE_TEXT(Class)                                                                        \
   bool Class::SetValueString(const wxString& text) {                                                 \
     float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                       \
     bool ok = ParseFloats(text, v, 4, GetName());                                                    \
@@ -316,14 +352,16 @@ bool CColorProperty::Deserialize(CMemoryStream& stream) {
   m_value = Value(rgba[3], rgba[0], rgba[1], rgba[2]);
   return !stream.HasError();
 }
-void CColorProperty::GetValueString(wxString& out) const {
+size_t CColorProperty::FormatValue(char* text) const {
   const uint32_t channels[4] = {m_value.getRed(), m_value.getGreen(), m_value.getBlue(), m_value.getAlpha()};
-  out.clear();
+  char* end = text;
   for (int i = 0; i < 4; ++i) {
-    if (i > 0) out += L", ";
-    AppendDecimal(out, channels[i]);
+    if (i > 0) end = WriteSeparator(end);
+    end = WriteDecimal(end, channels[i]);
   }
+  return static_cast<size_t>(end - text);
 }
+IMPLEMENT_VALUE_TEXT(CColorProperty)
 bool CColorProperty::SetValueString(const wxString& text) {
   int v[4] = {0, 0, 0, 0};
   if (!ParseInts(text, v, 4, GetName())) return false;

@@ -8,6 +8,10 @@
 #include "orvane/core/vector3d.h"
 #include "orvane/core/vector4d.h"
 
+// Room for the longest value text of a numeric kind: four floats of up to 47
+// characters each and their separators.
+constexpr size_t kValueTextSize = 4 * 48 + 8;
+
 // Declares one numeric kind: its two constructors, the virtual operations and
 // a plain value field with its getter and setter.
 #define DECLARE_SCALAR_PROPERTY(Class, TypeId, ValueType)                            \
@@ -20,6 +24,7 @@
     void Serialize(CMemoryStream& stream) const override;                            \
     bool Deserialize(CMemoryStream& stream) override;                                \
     void GetValueString(wxString& out) const override;                               \
+    bool AppendAsciiValue(std::string& out) const override;                          \
     bool SetValueString(const wxString& text) override;                              \
     int GetType() const override { return kType; }                                   \
     void ExportValue(CMemoryStream& stream, CGameObjectTemplate* exported,           \
@@ -28,6 +33,8 @@
     void SetValue(const Value& value) { m_value = value; }                           \
                                                                                      \
    private:                                                                          \
+    /* The value's text into text (kValueTextSize bytes); answers its length. */      \
+    size_t FormatValue(char* text) const;                                            \
     Value m_value;                                                                   \
     DECLARE_PROPERTY_POOL(Class);                                                    \
   }

@@ -86,31 +86,9 @@ void ShowErrorBox(const wxString& text, bool log) {
   platform::dialogs::ShowMessageBox(request);
 }
 
-// UTF-8 into a wxString; plain ASCII, what nearly every attribute holds, is
-// widened directly instead of going through the converter. The text's
-// storage is reused, so a reader that keeps one text for its transient
-// values allocates only when a value is longer than any before.
-const wxString& AssignWx(wxString& out, const char* text) {
-  size_t length = 0;
-  bool ascii = true;
-  for (; text[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(text[length]) < 0x80;
-  if (!ascii) return out = wxString::FromUTF8(text, length);
-  // Widened on the stack when short, so the text is written once.
-  wchar_t small[128];
-  std::wstring large;
-  wchar_t* wide = small;
-  if (length > std::size(small)) {
-    large.resize(length);
-    wide = large.data();
-  }
-  for (size_t i = 0; i < length; ++i) wide[i] = static_cast<wchar_t>(text[i]);
-  out.assign(wide, length);
-  return out;
-}
-
 wxString ToWx(const char* text) {
   wxString out;
-  return AssignWx(out, text);
+  return AssignUtf8Text(out, text);
 }
 
 wxString Attribute(const pugi::xml_node& node, const char* name) {
@@ -214,7 +192,7 @@ void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* compone
 
 bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
   SLibraryRun& run = GetRun();
-  const wxString& name = AssignWx(run.valueName, node.attribute("name").value());
+  const wxString& name = AssignUtf8Text(run.valueName, node.attribute("name").value());
   CGameObjectTemplate* tmpl = manager.GetCurrentTemplate();
   if (name.empty()) {
     EditorLogWarning("Load Object Templates: SetProperty without name from object \"" +
@@ -235,7 +213,7 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
     return false;
   }
-  property->SetValueString(AssignWx(run.valueText, node.attribute("value").value()));
+  property->SetValueString(AssignUtf8Text(run.valueText, node.attribute("value").value()));
   if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
   const char* visible = node.attribute("visible").value();
   if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
@@ -324,7 +302,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
       childFolder = layout.AppendFolder(folder, childGroup);
   } else if (std::strcmp(element, "component") == 0) {
-    const wxString& name = AssignWx(GetRun().valueName, node.attribute("name").value());
+    const wxString& name = AssignUtf8Text(GetRun().valueName, node.attribute("name").value());
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
       openedComponent = manager.FindComponent(name);
       manager.SetCurrentComponent(openedComponent);

@@ -9,6 +9,7 @@
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "Utils/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -240,7 +241,33 @@ void CLevelManager::UpdateObjects(int elapsedMilliseconds) {
   ++m_objectUpdateCount;
   m_lastObjectUpdateMs = elapsedMilliseconds;
   if (m_pRoot == nullptr) return;
-  WalkTree(m_pRoot, [elapsedMilliseconds](CLevelObject* object) { object->Update(elapsedMilliseconds); });
+  // Only objects with animation state do anything in Update: they are
+  // listed in the tree's order once, and listed again after the tree or
+  // the set of such objects changed.
+  const uint64_t sceneChanges = GetSceneChangeCount();
+  const uint64_t stateChanges = CLevelObject::GetAnimationStateChangeCount();
+  if (!m_updateListValid || m_updateListRoot != m_pRoot || m_updateListSceneChanges != sceneChanges ||
+      m_updateListStateChanges != stateChanges) {
+    m_updateList.clear();
+    if (!CLevelObject::GetObjectsWithAnimationState().empty())
+      WalkTree(m_pRoot, [this](CLevelObject* object) {
+        if (object->HasAnimationState()) m_updateList.push_back(object);
+      });
+    m_updateListValid = true;
+    m_updateListRoot = m_pRoot;
+    m_updateListSceneChanges = sceneChanges;
+    m_updateListStateChanges = stateChanges;
+  }
+  for (CLevelObject* object : m_updateList) object->Update(elapsedMilliseconds);
+}
+
+bool CLevelManager::HasAnimation() const {
+  for (const CLevelObject* object : CLevelObject::GetObjectsWithAnimationState()) {
+    if (object->GetAnimatedObject() == nullptr && object->GetAttachedEffects().empty()) continue;
+    const auto found = m_objectsById.find(object->GetId());
+    if ((found != m_objectsById.end() && found->second == object) || object->IsDescendantOf(m_pRoot)) return true;
+  }
+  return false;
 }
 
 void CLevelManager::AddBatchedMeshFile(const std::string& file) {

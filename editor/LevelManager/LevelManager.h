@@ -33,6 +33,8 @@ class CNavMeshObject;
 class CNavSpaceObject;
 class CPropertiesContainer;
 class wxProgressDialog;
+class CLevelTextWriter;
+struct SLevelTextScratch;
 namespace orvane::scene {
 class ISceneNode;
 struct SViewFrustum;
@@ -105,6 +107,9 @@ class CLevelManager {
   // while "AnimateObjects" is on).
   void UpdateObjects(int elapsedMilliseconds);
   // How often UpdateObjects ran and the time its last call was given.
+  // True when an object of the level moves with time: it has an animated
+  // object or an effect attached.
+  bool HasAnimation() const;
   int GetObjectUpdateCount() const { return m_objectUpdateCount; }
   int GetLastObjectUpdateMs() const { return m_lastObjectUpdateMs; }
   // Sets the boolean property (found by name and component) to false on
@@ -283,8 +288,6 @@ class CLevelManager {
   CNavMeshObject* FindNavMeshPart(CLevelObject* object);
   CNavSpaceObject* FindNavSpacePart(CLevelObject* object);
   void AttachAllBuiltinObjects(CLevelObject* object);
-  // False when an object cannot be written (nothing is saved then).
-  bool BuildLevelDocument(pugi::xml_document& document, bool copyOnly);
   void SaveObject(CLevelObject* object, pugi::xml_node& parentElement, bool inFragment, bool copyOnly);
   // The object's children into its list element, with the elements the
   // loader could not read back where they stood among them.
@@ -292,8 +295,20 @@ class CLevelManager {
   // True when the object's content went to a fragment file.
   bool SaveFragment(CLevelObject* object, pugi::xml_node& element, bool inFragment, bool copyOnly,
                     bool groupMark);
+  // The "user", "hasfile" and "exportto" attributes of an object with a
+  // user, in their order (none without one); an object of another user
+  // fails the save, as fragment files cannot be written yet.
+  std::vector<std::pair<const char*, std::string>> FragmentAttributes(CLevelObject* object, bool copyOnly);
   void WriteProperty(CBaseProperty* property, pugi::xml_node& parentElement);
   void WritePluginList(pugi::xml_node& plugins) const;
+  // The level file's text, written straight from the objects; false when an
+  // object cannot be written (nothing is saved then).
+  bool BuildLevelText(std::string& text, bool copyOnly);
+  // An object's element into the text; an object holding elements that are
+  // built as documents (kept unknown elements, navigation data) goes
+  // through SaveObject and is printed in place.
+  void WriteObjectText(CLevelObject* object, CLevelTextWriter& out, SLevelTextScratch& scratch, bool copyOnly);
+  void WritePropertyText(CBaseProperty* property, CLevelTextWriter& out, SLevelTextScratch& scratch);
 
   std::vector<wxString> m_pluginNames;
   std::vector<void*> m_pluginModules;
@@ -301,10 +316,19 @@ class CLevelManager {
   int m_loadedCount = 0;
   int m_objectUpdateCount = 0;
   int m_lastObjectUpdateMs = 0;
+  // The objects UpdateObjects visits, in the tree's order, and what the list
+  // was made from.
+  std::vector<CLevelObject*> m_updateList;
+  bool m_updateListValid = false;
+  const CLevelObject* m_updateListRoot = nullptr;
+  uint64_t m_updateListSceneChanges = 0;
+  uint64_t m_updateListStateChanges = 0;
   int m_objectCount = 0;
   int m_loadDepth = 0;
   bool m_loadFailed = false;
   bool m_saveFailed = false;
+  // The last text save's size: the next one reserves about that much.
+  size_t m_lastLevelTextSize = 0;
   wxProgressDialog* m_pProgress = nullptr;
 
   // ---- Level information file: level state and recovery ----

@@ -130,9 +130,11 @@ bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, S
   const CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
   if (!copy) return false;
   for (CBaseProperty* property : copy->GetProperties()) {
-    if (property->GetName() == L"LinkCurveDisplayType" && property->IsEnum())
+    // The kind first: it is cheaper to ask than the name, and runs for every
+    // property of every object a load refreshes.
+    if (property->IsEnum() && property->GetName() == L"LinkCurveDisplayType")
       displayType = property->AsEnum()->GetValueIndex();
-    else if (property->GetName() == L"LinkCurveDisplayColor" && property->IsColor())
+    else if (property->IsColor() && property->GetName() == L"LinkCurveDisplayColor")
       colour = property->AsColor()->GetValue();
     if (!IsLinkProperty(property)) continue;
     hasLinks = true;

@@ -35,6 +35,7 @@
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
@@ -71,11 +72,8 @@ bool sObjectsReady = true;
 // ASCII, which is taken character for character; anything else goes through
 // the UTF-8 converter.
 wxString Wx(const char* text) {
-  const char* end = text;
-  while (static_cast<unsigned char>(*end) != 0 && static_cast<unsigned char>(*end) < 0x80) ++end;
-  if (*end != '\0') return wxString::FromUTF8(text);
   wxString out;
-  AppendAscii(out, std::string_view(text, static_cast<size_t>(end - text)));
+  AssignUtf8Text(out, text);
   return out;
 }
 
@@ -225,7 +223,10 @@ MainWindow* GetMainWindow() {
 bool IsExportedGroup(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (copy == nullptr) return false;
-  CBaseProperty* exportFlag = copy->FindProperty(L"Export", BUILTIN_GROUP);
+  // Asked for every object a save writes: the names are made once.
+  static const wxString kExport(L"Export");
+  static const wxString kGroupComponent(BUILTIN_GROUP);
+  CBaseProperty* exportFlag = copy->FindProperty(kExport, kGroupComponent);
   if (exportFlag == nullptr || !exportFlag->IsBool()) return false;
   wxString value;
   exportFlag->GetValueString(value);
@@ -451,8 +452,18 @@ struct SReadIndex {
   // The top-level list whose elements' places are known, and those places.
   const pugi::xml_node_struct* placedList = nullptr;
   std::unordered_map<const pugi::xml_node_struct*, SUnreadElements::EPlace> places;
+  // Property names as text: a level repeats a few names for every object.
+  std::unordered_map<std::string, wxString> names;
+  // The value being read, its storage kept from one property to the next.
+  wxString value;
 };
 SReadIndex sReadIndex;
+
+const wxString& PropertyNameText(const char* name) {
+  const auto [found, added] = sReadIndex.names.try_emplace(name);
+  if (added) found->second = Wx(name);
+  return found->second;
+}
 
 // Where an element of the parent's list stood: among the children, or, at
 // the top of a file whose root has an element, before or after the first
@@ -969,8 +980,9 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
 
 void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element,
                                         const wxString& componentName, CPropertiesContainer* container) {
-  const wxString name = Wx(AttributeValue(element, 0));
-  const wxString value = Wx(AttributeValue(element, 1));
+  const wxString& name = PropertyNameText(AttributeValue(element, 0));
+  // Used only before anything below reads another property.
+  const wxString& value = AssignUtf8Text(sReadIndex.value, AttributeValue(element, 1));
   CBaseProperty* property = nullptr;
   if (container != nullptr) {
     property = container->FindProperty(name);
@@ -1106,21 +1118,6 @@ void CLevelManager::WritePluginList(pugi::xml_node& plugins) const {
     plugins.append_child("plugin").append_attribute("name").set_value(Utf8(name).c_str());
 }
 
-bool CLevelManager::BuildLevelDocument(pugi::xml_document& document, bool copyOnly) {
-  pugi::xml_node level = document.append_child("level");
-  level.append_child("version").append_attribute("value").set_value(kLevelVersion);
-  wxString solutionPath;
-  if (const CSolution* solution = CSolution::GetSingleton())
-    if (const CSolutionFile* file = solution->GetSolutionFile()) solutionPath = file->GetRelativePath();
-  level.append_child("solution").append_attribute("name").set_value(Utf8(solutionPath).c_str());
-  pugi::xml_node plugins = level.append_child("plugins");
-  WritePluginList(plugins);
-  pugi::xml_node objects = level.append_child("objects");
-  m_saveFailed = false;
-  SaveObject(m_pRoot, objects, false, copyOnly);
-  return !m_saveFailed;
-}
-
 bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const wxString& path,
                                        size_t& written) {
   wxString failure;
@@ -1132,7 +1129,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   UnlockLevelFile(autosave);
   const wxString levelFile = m_levelFile;
   const wxString autosavePath = GetLevelPath() + "/" + GetLevelName() + ".autosave";
-  pugi::xml_document document;
+  std::string bytes;
   bool written = false;
   size_t size = 0;
   wxString failure;
@@ -1141,17 +1138,16 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
 
   if (levelFile.empty()) {
     EditorLogError("SAVE : The level has no file name; it is not saved!!!");
-  } else if (!BuildLevelDocument(document, autosave || backupPass)) {
+  } else if (!BuildLevelText(bytes, autosave || backupPass)) {
     EditorLogError("SAVE : CANNOT CREATE FILE!!!");
   } else if (autosave) {
-    written = WriteBytes(DocumentBytes(document), autosavePath, size, failure);
+    written = WriteBytes(bytes, autosavePath, size, failure);
     if (!written)
       EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + failure);
     else
       EditorLogMessage("SAVE : Saved \"" + GetLevelName() + ".autosave\".");
   } else if (!backupOnSave || !backupPass) {
-    // Printed once: the autosave copy takes the same bytes.
-    const std::string bytes = DocumentBytes(document);
+    // The autosave copy takes the same bytes.
     written = WriteBytes(bytes, levelFile, size, failure);
     if (!written) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!" + failure);
@@ -1173,7 +1169,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
                        " cannot be made, belongs to another user or is open to others)");
     } else if (const wxString backup = Wx((folder + "/" + prefix).c_str()) + stamp + ".lv";
-               !WriteBytes(DocumentBytes(document), backup, backupSize, failure)) {
+               !WriteBytes(bytes, backup, backupSize, failure)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!!" + failure);
     } else {
       EditorLogMessage("SAVE : Saved backup and file \"" + GetLevelFileName() + "\".");
@@ -1305,26 +1301,32 @@ void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, boo
   for (const pugi::xml_node& element : back) list.append_copy(element);
 }
 
-bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly,
-                                 bool groupMark) {
-  if (object->GetUserProperty() == nullptr) return false;
+bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly, bool) {
+  for (const auto& [name, value] : FragmentAttributes(object, copyOnly))
+    element.append_attribute(name).set_value(value.c_str());
+  return false;
+}
+
+std::vector<std::pair<const char*, std::string>> CLevelManager::FragmentAttributes(CLevelObject* object,
+                                                                                  bool copyOnly) {
+  std::vector<std::pair<const char*, std::string>> attributes;
+  if (object->GetUserProperty() == nullptr) return attributes;
   wxString user;
   object->GetUserProperty()->GetValueString(user);
   const int userIndex = UserIndex(object);
-  element.append_attribute("user").set_value(Utf8(user).c_str());
-  element.append_attribute("hasfile").set_value("F");
-  (void)groupMark;
+  attributes.emplace_back("user", Utf8(user));
+  attributes.emplace_back("hasfile", "F");
   if (const CStringProperty* exportTo = object->GetExportToProperty()) {
     wxString value;
     exportTo->GetValueString(value);
-    if (!value.empty()) element.append_attribute("exportto").set_value(Utf8(value).c_str());
+    if (!value.empty()) attributes.emplace_back("exportto", Utf8(value));
   }
   if (userIndex > 0 && !copyOnly) {
     EditorLogError("SAVE : Object \"" + object->GetObjectName() + "\" belongs to the user \"" + user +
                    "\"; fragment files cannot be written yet, so the level is not saved!!!");
     m_saveFailed = true;
   }
-  return false;
+  return attributes;
 }
 
 void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& parentElement) {
@@ -1350,6 +1352,188 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
         for (CBaseProperty* member : container->GetProperties()) WriteProperty(member, item);
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Saving as text: the same elements as SaveObject builds, written straight
+// into the file's text.
+
+// What the text save reuses from one property to the next: the value's text
+// in both forms, and each property name's UTF-8 bytes by its id.
+struct SLevelTextScratch {
+  wxString value;
+  std::string bytes;
+  std::unordered_map<StringId, std::string> names;
+};
+
+namespace {
+
+// The text as UTF-8 into out, which keeps its memory from one call to the
+// next.
+void AssignUtf8(std::string& out, const wxString& text) {
+  const wchar_t* wide = text.wc_str();
+  const size_t length = text.length();
+  out.resize(length);
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<uint32_t>(wide[i]) >= 0x80) {
+      out = text.utf8_string();
+      return;
+    }
+    out[i] = static_cast<char>(wide[i]);
+  }
+}
+
+const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
+  const auto [found, added] = scratch.names.try_emplace(property->GetNameId());
+  if (added) found->second = Utf8(property->GetName());
+  return found->second;
+}
+
+// The pugixml elements the DOM save builds below a holder, printed in place.
+void PrintChildren(CLevelTextWriter& out, const pugi::xml_node& holder) {
+  for (pugi::xml_node child = holder.first_child(); child; child = child.next_sibling()) out.Node(child);
+}
+
+}  // namespace
+
+bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
+  text.clear();
+  text.reserve(m_lastLevelTextSize + m_lastLevelTextSize / 16);
+  CLevelTextWriter out(text);
+  SLevelTextScratch scratch;
+  out.Declaration();
+  out.Open("level");
+  out.Open("version");
+  out.Attribute("value", kLevelVersion);
+  out.Close();
+  wxString solutionPath;
+  if (const CSolution* solution = CSolution::GetSingleton())
+    if (const CSolutionFile* file = solution->GetSolutionFile()) solutionPath = file->GetRelativePath();
+  out.Open("solution");
+  out.Attribute("name", Utf8(solutionPath));
+  out.Close();
+  out.Open("plugins");
+  for (const wxString& name : m_pluginNames) {
+    out.Open("plugin");
+    out.Attribute("name", Utf8(name));
+    out.Close();
+  }
+  out.Close();
+  out.Open("objects");
+  m_saveFailed = false;
+  WriteObjectText(m_pRoot, out, scratch, copyOnly);
+  out.Close();
+  out.Close();
+  m_lastLevelTextSize = text.size();
+  return !m_saveFailed;
+}
+
+void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out, SLevelTextScratch& scratch,
+                                    bool copyOnly) {
+  if (object == nullptr || m_saveFailed) return;
+  CGameObjectTemplate* copy = object->GetTemplate();
+  const bool builtinData = copy != nullptr && ((copy->IsNavMesh() && FindNavMeshPart(object) != nullptr) ||
+                                               (copy->IsNavSpace() && FindNavSpacePart(object) != nullptr));
+  if (object->GetUnreadElements() != nullptr || builtinData) {
+    pugi::xml_document document;
+    pugi::xml_node holder = document.append_child("objects");
+    SaveObject(object, holder, false, copyOnly);
+    PrintChildren(out, holder);
+    return;
+  }
+  if (object->IsRoot() && !HasRootElement(object)) {
+    for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
+    return;
+  }
+  if (copy != nullptr && copy->IsDontSave()) return;
+  const bool exportedGroup = IsExportedGroup(object);
+
+  if (object->IsGroup() && !exportedGroup) {
+    out.Open("group");
+    out.Attribute("name", Utf8(object->GetObjectName()));
+    out.Attribute("id", object->GetId());
+    for (const auto& [name, value] : FragmentAttributes(object, copyOnly)) out.Attribute(name, value);
+    for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
+    out.Close();
+    return;
+  }
+  if (copy == nullptr) {
+    EditorLogWarning("SAVE : Object" + object->GetObjectName() + " Has No Template !!!!");
+    return;
+  }
+
+  if (exportedGroup) {
+    out.Open("group");
+    out.Attribute("name", Utf8(object->GetObjectName()));
+    out.Attribute("id", object->GetId());
+  } else {
+    out.Open("object");
+    out.Attribute("name", Utf8(object->GetTemplateName()));
+    out.Attribute("editorname", Utf8(object->GetObjectName()));
+    out.Attribute("layer", object->GetLayer());
+  }
+  for (const auto& [name, value] : FragmentAttributes(object, copyOnly)) out.Attribute(name, value);
+  if (exportedGroup) out.Open("groupobject");
+  const size_t contentDepth = out.Depth();
+
+  const wxString* currentComponent = nullptr;
+  bool global = false;
+  for (CBaseProperty* property : copy->GetProperties()) {
+    const wxString& component = property->GetComponentName();
+    if (currentComponent == nullptr ? !component.empty() : component != *currentComponent) {
+      currentComponent = &component;
+      global = copy->IsComponentGlobal(component);
+      if (out.Depth() > contentDepth) out.Close();
+      if (!component.empty()) {
+        out.Open("component");
+        AssignUtf8(scratch.bytes, component);
+        out.Attribute("name", scratch.bytes);
+      }
+    }
+    if (global) continue;
+    WritePropertyText(property, out, scratch);
+  }
+  if (out.Depth() > contentDepth) out.Close();
+
+  if (exportedGroup) {
+    out.Close();
+    for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
+  } else if (object->AllowsChildren()) {
+    out.Open("children");
+    for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
+    out.Close();
+  }
+  out.Close();
+}
+
+void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter& out, SLevelTextScratch& scratch) {
+  if (property->IsCurveProperty() || property->IsScript()) {
+    pugi::xml_document document;
+    pugi::xml_node holder = document.append_child("holder");
+    WriteProperty(property, holder);
+    PrintChildren(out, holder);
+    return;
+  }
+  out.Open("p");
+  out.Attribute("name", NameBytes(scratch, property));
+  scratch.bytes.clear();
+  if (!property->AppendAsciiValue(scratch.bytes)) {
+    scratch.value.clear();
+    property->GetValueString(scratch.value);
+    AssignUtf8(scratch.bytes, scratch.value);
+  }
+  out.Attribute("value", scratch.bytes);
+  if (property->IsArrayProperty()) {
+    CArrayProperty* array = property->AsArrayProperty();
+    for (int j = 0; j < array->GetSize(); ++j) {
+      out.Open("element_array");
+      out.Attribute("index", j);
+      if (CPropertiesContainer* container = array->GetElement(j))
+        for (CBaseProperty* member : container->GetProperties()) WritePropertyText(member, out, scratch);
+      out.Close();
+    }
+  }
+  out.Close();
 }
 
 void CLevelManager::SavePlugins() {

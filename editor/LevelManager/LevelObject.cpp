@@ -186,18 +186,20 @@ void CLevelObject::CreateOwnProperties(const wxString& templateName, const wxStr
   }
 }
 
+// A plain string property (no flags, unit or description), made directly:
+// every object a load creates makes two.
 static CStringProperty* CreateOwnStringProperty(const wxString& name, const wxString& value) {
-  CBaseProperty* property =
-      CreateProperty(name, L"string", value, wxString(), wxString(), wxString(), wxString());
-  return property != nullptr ? property->AsString() : nullptr;
+  return new CStringProperty(name, value, wxString());
 }
 
 void CLevelObject::CreateTemplateNameProperty(const wxString& value) {
-  m_pTemplateNameProperty = CreateOwnStringProperty(L"TemplateName", value);
+  static const wxString name(L"TemplateName");
+  m_pTemplateNameProperty = CreateOwnStringProperty(name, value);
 }
 
 void CLevelObject::CreateEditorNameProperty(const wxString& value) {
-  m_pObjectNameProperty = CreateOwnStringProperty(L"EditorName", value);
+  static const wxString name(L"EditorName");
+  m_pObjectNameProperty = CreateOwnStringProperty(name, value);
 }
 
 void CLevelObject::CreateUserProperty() {
@@ -206,11 +208,13 @@ void CLevelObject::CreateUserProperty() {
 }
 
 void CLevelObject::CreateExportToProperty() {
-  m_pExportToProperty = CreateOwnStringProperty(L"ExportTo", wxString());
+  static const wxString name(L"ExportTo");
+  m_pExportToProperty = CreateOwnStringProperty(name, wxString());
 }
 
 CLevelObject::~CLevelObject() {
   NoteSceneChange();
+  UnlistAnimationState();
   // Every entry goes, not only one: the selection may list an object twice.
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->RemoveFromSelection(this);
   UnregisterCollision();
@@ -269,17 +273,19 @@ void CLevelObject::SetObjectName(const wxString& name, bool refreshExplorer, boo
 }
 
 wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
-  const wxString name = GetObjectName();
+  static const wxString none;
+  const wxString& name = m_pObjectNameProperty != nullptr ? m_pObjectNameProperty->GetValue() : none;
   if (m_root) return name;
-  // "<name>_<id>" or "<id>_<name>", built without printf: it runs for every
-  // object a level load creates.
+  // "<name>_<id>" or "<id>_<name>", built without printf and in one block:
+  // it runs for every object a level load creates.
   wxString text;
+  text.reserve(name.length() + 12);
   if (nameFirst) {
     text = name;
     text += L'_';
     AppendDecimal(text, m_id);
   } else {
-    text = DecimalText(m_id);
+    AppendDecimal(text, m_id);
     text += L'_';
     text += name;
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -438,6 +439,13 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Both forward to the animated object when there is one.
   void PlayAnimation(int clip, float speed, bool loop);
   void SetAnimation(int clip, bool loop);
+  // Only an object with animation state has anything to do in Update: the
+  // objects that have it (an animated object, attached effects, event sets
+  // or slow motion), and a count that changes whenever that set does, so
+  // that the per-frame passes visit these instead of every object.
+  bool HasAnimationState() const { return m_pAnimationState != nullptr; }
+  static const std::unordered_set<const CLevelObject*>& GetObjectsWithAnimationState();
+  static uint64_t GetAnimationStateChangeCount();
   // Level-of-detail set-up of a freshly loaded model ("objlod_" nodes).
   void SetupLodNodes(orvane::scene::ISceneNode* node);
   // Shows or hides the nodes whose names begin with "collide_", respectively
@@ -498,6 +506,9 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
     void operator()(SAnimationState* state) const;
   };
   SAnimationState& AnimationState() const;
+  // Takes the object off the list of those with animation state (the
+  // destructor's; the state itself goes with the object, as before).
+  void UnlistAnimationState();
   mutable std::unique_ptr<SAnimationState, SAnimationStateDeleter> m_pAnimationState;
 
   // ---- Built-in parts ----

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Components/ArrayProperties.h"
@@ -119,10 +120,42 @@ constexpr int kMaxSlowMotionSteps = 30 * 600;
 
 }  // namespace
 
+namespace {
+
+struct SAnimationStateHolders {
+  std::unordered_set<const CLevelObject*> objects;
+  uint64_t changes = 0;
+};
+
+SAnimationStateHolders& AnimationStateHolders() {
+  static SAnimationStateHolders holders;
+  return holders;
+}
+
+}  // namespace
+
 CLevelObject::SAnimationState& CLevelObject::AnimationState() const {
-  if (!m_pAnimationState) m_pAnimationState.reset(new SAnimationState);
+  if (!m_pAnimationState) {
+    m_pAnimationState.reset(new SAnimationState);
+    SAnimationStateHolders& holders = AnimationStateHolders();
+    holders.objects.insert(this);
+    ++holders.changes;
+  }
   return *m_pAnimationState;
 }
+
+void CLevelObject::UnlistAnimationState() {
+  if (!m_pAnimationState) return;
+  SAnimationStateHolders& holders = AnimationStateHolders();
+  holders.objects.erase(this);
+  ++holders.changes;
+}
+
+const std::unordered_set<const CLevelObject*>& CLevelObject::GetObjectsWithAnimationState() {
+  return AnimationStateHolders().objects;
+}
+
+uint64_t CLevelObject::GetAnimationStateChangeCount() { return AnimationStateHolders().changes; }
 
 // ---- Mesh ----
 

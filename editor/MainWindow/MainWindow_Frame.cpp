@@ -49,16 +49,6 @@ bool IsEngineLoading() {
          orvane::getExtensionTaskManager().HasWork();
 }
 
-// True when the level holds something that moves with time: an animated
-// object or an effect attached to one.
-bool LevelHasAnimation(const CLevelManager& level) {
-  for (const auto& entry : level.GetObjects()) {
-    const CLevelObject* object = entry.second;
-    if (object && (object->GetAnimatedObject() != nullptr || !object->GetAttachedEffects().empty())) return true;
-  }
-  return false;
-}
-
 // Input that may change what the viewports show: buttons, wheel, keys, and
 // menu and tool commands, anywhere in the program. A plain mouse motion
 // asks only the canvas under it (the canvas does that itself).
@@ -124,7 +114,7 @@ bool MainWindow::IsAnimating() const {
   if (m_pCinematicEditor && m_pCinematicEditor->GetAnimationPanel()) return true;
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   const CLevelManager* level = CLevelManager::GetSingleton();
-  return settings && settings->IsAnimateObjects() && level && LevelHasAnimation(*level);
+  return settings && settings->IsAnimateObjects() && level && level->HasAnimation();
 }
 
 void MainWindow::SetFrameClock(FrameClock clock) { sClock = clock ? clock : &tbx::GetMilliseconds; }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,9 @@ TEST(ScalarPropertyText, NotANumberAndInfinitiesPrintAsPrintfPrintsThem) {
     wxString text;
     property.GetValueString(text);
     EXPECT_EQ(text, wxString(c.text)) << c.text;
+    std::string bytes;
+    EXPECT_TRUE(property.AppendAsciiValue(bytes));
+    EXPECT_EQ(bytes, c.text);
   }
 }
 

@@ -680,6 +680,32 @@ TEST_F(LevelObjectAnimationTest, UpdateAdvancesAnimatedObjectsWhileUpdateIsEnabl
   EXPECT_EQ(frozen->GetAnimatedObject()->GetElapsed(), 0);
 }
 
+// The update visits only objects with animation state, kept in a list that
+// follows objects gaining that state and objects going between frames.
+TEST_F(LevelObjectAnimationTest, UpdateFollowsObjectsThatGainOrLoseAnimationBetweenFrames) {
+  CGameObjectTemplate* tmpl = Guard();
+  CGameObjectTemplate* crate = AddTemplate("Crate", "", PARTS_TRANSFORM);
+  Place(crate);
+  EXPECT_FALSE(mLevel.HasAnimation()) << "a crate does not move with time";
+  CLevelObject* first = Animated(tmpl);
+  EXPECT_TRUE(mLevel.HasAnimation());
+  mLevel.UpdateObjects(100);
+  EXPECT_EQ(first->GetAnimatedObject()->GetElapsed(), 100);
+
+  CLevelObject* second = Animated(tmpl);
+  mLevel.UpdateObjects(50);
+  EXPECT_EQ(first->GetAnimatedObject()->GetElapsed(), 150);
+  EXPECT_EQ(second->GetAnimatedObject()->GetElapsed(), 50) << "a new animated object is updated from its first frame";
+
+  mLevel.DeleteObject(first);
+  mLevel.UpdateObjects(10);
+  EXPECT_EQ(second->GetAnimatedObject()->GetElapsed(), 60);
+  EXPECT_TRUE(mLevel.HasAnimation());
+  mLevel.DeleteObject(second);
+  mLevel.UpdateObjects(10);
+  EXPECT_FALSE(mLevel.HasAnimation());
+}
+
 // ---- Update ----
 
 TEST_F(LevelObjectSyncTest, UpdateObjectsVisitsEveryObjectAndSkipsDisabledOnes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,13 @@ inline void RunPropertyRow(const SPropertyRow& row) {
   wxString text;
   property->GetValueString(text);
   EXPECT_EQ(text, wxString(row.text));
+  // The numeric kinds append the same text as bytes; the others nothing.
+  const int type = property->GetType();
+  const bool numeric = type == PROPERTY_INT || type == PROPERTY_FLOAT || type == PROPERTY_BOOL ||
+                       (type >= PROPERTY_VECTOR2D && type <= PROPERTY_QUATERNION) || type == PROPERTY_COLOR;
+  std::string bytes = "|";
+  EXPECT_EQ(property->AppendAsciiValue(bytes), numeric);
+  EXPECT_EQ(bytes, numeric ? "|" + std::string(row.text) : "|");
 
   CMemoryStream exported(64);
   property->ExportValue(exported, nullptr, nullptr);

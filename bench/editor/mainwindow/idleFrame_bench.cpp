@@ -7,11 +7,14 @@
 //   BM_IdleFrame:  the editor's idle step (the render device's run, then the
 //                  main window's frame step) with nothing changed: no
 //                  viewport waits for a picture, so nothing is drawn;
-//   BM_IdleFrameAgainstDraw: the bare draw and an idle step in which the
+//   BM_IdleFrameAgainstDraw/N: the bare draw and an idle step in which the
 //                  focused viewport waits for a picture (as after input),
 //                  alternated, with their ratio as a counter (steadier than
-//                  two runs on a shared machine).
-// The aim is a drawing idle frame at most 1.15 times the bare draw. It needs
+//                  two runs on a shared machine); N crates are added to the
+//                  sample level first, in groups of 100 on a grid around the
+//                  harbour (0: the sample level as it is).
+// The aim is a drawing idle frame at most 1.15 times the bare draw, at every
+// size. It needs
 // a display, for example:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/mainwindow_bench
 #include <chrono>
@@ -26,7 +29,9 @@
 #include <wx/init.h>
 
 #include "Application.h"
+#include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
@@ -69,7 +74,32 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
+// Crates added to the level until it holds count more than the sample's
+// own objects.
+void AddCrates(int count) {
+  static int added = 0;
+  CLevelManager* level = CLevelManager::GetSingleton();
+  CGameObjectTemplate* crate = CGameObjectsManager::GetSingleton()->FindTemplate("Crate");
+  CLevelObject* group = nullptr;
+  for (; added < count; ++added) {
+    if (added % 100 == 0) group = level->CreateObject(level->GetRoot());
+    CLevelObject* object = level->CreateObject(group, crate);
+    const int side = 316;
+    object->SetPropertyValue("Position", "Base",
+                             wxString::Format("%d, %d, 100", (added % side - side / 2) * 150,
+                                              (added / side - side / 2) * 150),
+                             false);
+  }
+  // Settle: the new objects' first frames.
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->Yield(true);
+    sCanvas->RequestDraw();
+    sApp->Tick();
+  }
+}
+
 void BM_IdleFrameAgainstDraw(benchmark::State& state) {
+  AddCrates(static_cast<int>(state.range(0)));
   using Clock = std::chrono::steady_clock;
   Clock::duration bare{}, frame{};
   for (auto _ : state) {
@@ -89,7 +119,7 @@ void BM_IdleFrameAgainstDraw(benchmark::State& state) {
   state.counters["frame_us"] = micros(frame);
   state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(frame.count()) / bare.count() : 0.0;
 }
-BENCHMARK(BM_IdleFrameAgainstDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrameAgainstDraw)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

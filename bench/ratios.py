@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The level-scale rows of the editor's benchmarks, each as one ratio.
+
+Every side of a ratio runs in a fresh process (a benchmark run after another
+in the same process sees its heap and caches), the sides interleaved, several
+times; the median of each side is taken. On a shared machine compare only
+figures of one run of this script.
+
+  bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,idle]
+
+The idle-frame row needs a display (DISPLAY set, e.g. Xvfb).
+
+Every process runs with the C heap keeping what it frees (no trimming, large
+blocks from the heap rather than fresh mappings): otherwise a side whose
+set-up happened to free a large block first measures its own work, and the
+other measures page faults of freshly mapped memory at every repetition.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+
+HEAP_KEPT = dict(os.environ,
+                 GLIBC_TUNABLES="glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456")
+
+
+def run(program, pattern, extra=()):
+    """One fresh process running the benchmarks matching pattern; their JSON
+    results by name (written to a file: the editor prints on its own too)."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
+                   "--benchmark_out_format=json"] + list(extra)
+        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=HEAP_KEPT,
+                                check=False)
+        if result.returncode != 0:
+            sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
+        return {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
+
+
+def side(program, name, field="cpu_time"):
+    """A function measuring one benchmark in a fresh process."""
+    return lambda: run(program, "^" + name + "$")[name][field]
+
+
+def medians(sides, repetitions):
+    """Each side's median over interleaved fresh runs."""
+    samples = {key: [] for key in sides}
+    for _ in range(repetitions):
+        for key, measure in sides.items():
+            samples[key].append(measure())
+    return {key: statistics.median(values) for key, values in samples.items()}
+
+
+def ratio_row(program, repetitions, what, measured, floor, aim):
+    """One side against its floor, each in fresh processes."""
+    m = medians({"measured": side(program, measured), "floor": side(program, floor)}, repetitions)
+    print("%s: %.1f ms against %.1f ms (CPU): ratio %.2f (aim <= %g)"
+          % (what, m["measured"], m["floor"], m["measured"] / m["floor"], aim))
+
+
+def level_row(build, repetitions):
+    ratio_row(os.path.join(build, "bench", "levelfile_bench"), repetitions,
+              "level load + save, 10,000 objects, against pugixml parse + print",
+              "BM_LevelLoadThenAutosave/10000", "BM_PugixmlParseThenPrint/10000", 2)
+
+
+def spread_line(what, per_object, unit, aim):
+    values = list(per_object.values())
+    spread = max(values) / min(values)
+    print("%s: %s; largest / smallest %.2f (aim <= %.2f)"
+          % (what, ", ".join("%s %.3g %s" % (count, value, unit) for count, value in per_object.items()),
+             spread, aim))
+
+
+def objects_row(build, repetitions):
+    program = os.path.join(build, "bench", "levelfile_bench")
+    counts = [1000, 10000, 100000]
+    m = medians({count: side(program, "BM_LevelLoadThenAutosave/%d" % count) for count in counts}, repetitions)
+    spread_line("level load + save per object (CPU)", {count: m[count] * 1000.0 / count for count in counts},
+                "us", 1.2)
+
+
+def update_row(build, repetitions):
+    program = os.path.join(build, "bench", "editor_bench")
+    counts = [1000, 10000]
+    m = medians({count: side(program, "BM_UpdateObjects/%d" % count) for count in counts}, repetitions)
+    spread_line("UpdateObjects per object (CPU)", {count: m[count] * 1000.0 / count for count in counts}, "ns",
+                1.2)
+
+
+def templates_row(build, repetitions):
+    ratio_row(os.path.join(build, "bench", "editor_bench"), repetitions,
+              "templates library load, 5,000 templates, against pugixml parse", "BM_LoadObjectTemplates",
+              "BM_PugixmlParseOnly", 3)
+
+
+def idle_row(build, repetitions):
+    # The bare draw and the idle frame alternate inside one process per size
+    # (they need the same window and level); each size has fresh processes.
+    program = os.path.join(build, "bench", "mainwindow_bench")
+    ratios = {}
+    for count in [1000, 10000, 100000]:
+        name = "BM_IdleFrameAgainstDraw/%d" % count
+        ratios[count] = statistics.median(run(program, "^" + name + "$")[name]["ratio"]
+                                          for _ in range(repetitions))
+    print("idle frame against a bare Draw: %s (aim <= 1.15 at every size)"
+          % ", ".join("%d objects %.2f" % (count, ratio) for count, ratio in ratios.items()))
+
+
+ROWS = {"level": level_row, "objects": objects_row, "update": update_row, "templates": templates_row,
+        "idle": idle_row}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--rows", default=",".join(ROWS))
+    arguments = parser.parse_args()
+    for row in arguments.rows.split(","):
+        ROWS[row](arguments.build, arguments.repetitions)
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
