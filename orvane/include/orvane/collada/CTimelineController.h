@@ -66,11 +66,13 @@ class CTimelineController : public ITimelineController {
   f32 mLastStep = 0.0f;
   f32 mCarry = 0.0f;
   f32 mSpeed = 1.0f;
+  // What a step reads and writes comes first: many controllers step every
+  // frame, and then each should cost one cache line.
+  bool mEndNotified = false;
+  ITimelineListenerPtr mListener;
   res::array mClips;
   std::vector<const char*> mClipNames;  // resolved when the table was bound
   s32 mCurrentClip = 0;
-  bool mEndNotified = false;
-  ITimelineListenerPtr mListener;
   u64 mUserValue = 0;
 };
 

@@ -8,16 +8,8 @@
 
 namespace orvane::collada {
 
-void CTimelineController::update(f32 delta) {
-  // A delta that is no number would poison the time for good.
-  if (!std::isfinite(delta)) return;
-  mPassedEnd = false;
-  step(delta);
-  if (mCarry > 0.0f) step(0.0f);
-  mCarry = 0.0f;
-}
-
-void CTimelineController::step(f32 delta) {
+// Inlined into update: many controllers step every frame.
+[[gnu::always_inline]] inline void CTimelineController::step(f32 delta) {
   const f32 change = static_cast<f32>((static_cast<double>(delta) + mCarry) * mSpeed);
   mTimeSet = false;
   mCarry = 0.0f;
@@ -64,6 +56,15 @@ void CTimelineController::step(f32 delta) {
     mCarry = 0.0f;
   else
     mCurrentTime = newTime;
+}
+
+void CTimelineController::update(f32 delta) {
+  // A delta that is no number would poison the time for good.
+  if (!std::isfinite(delta)) return;
+  mPassedEnd = false;
+  step(delta);
+  if (mCarry > 0.0f) step(0.0f);
+  mCarry = 0.0f;
 }
 
 bool CTimelineController::wouldLeaveRange(f32 delta) const {
