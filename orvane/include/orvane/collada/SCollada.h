@@ -69,6 +69,22 @@ struct SAnimationClip {
   static constexpr u32 kSize = 40;
 };
 
+// The clip table of a timeline: u32 clip count, then an s32 offset from that
+// offset field to the first of `count` records.
+struct STimelineClipTable {
+  static constexpr u32 kCount = 0;
+  static constexpr u32 kRecords = 4;
+};
+
+// A named clip of a timeline: its range and a value handed to the player.
+struct STimelineClip {
+  static constexpr u32 kName = 0;  // text: an arena offset in the low word
+  static constexpr u32 kStart = 8;
+  static constexpr u32 kEnd = 12;
+  static constexpr u32 kValue = 16;
+  static constexpr u32 kSize = 24;
+};
+
 struct SImage {
   static constexpr u32 kId = 0;
   static constexpr u32 kFilePath = 16;

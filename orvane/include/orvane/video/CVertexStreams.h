@@ -126,6 +126,10 @@ class CVertexStreams {
   const core::vector3df& getTexCoordOffset(u32 index) const;
   void setTexCoordQuantization(u32 index, const core::vector3df& scale, const core::vector3df& offset);
   bool isTexCoordQuantized(u32 index) const { return index < 13 && ((mFlags >> (3 + index)) & 1u); }
+  // The set's stored values are taken as they are again (the record stays).
+  void clearTexCoordQuantization(u32 index) {
+    if (index < 13) mFlags = static_cast<u16>(mFlags & ~(EVSF_QUANTIZED_TEXCOORD0 << index));
+  }
   // The scale and offset that decode the attribute's stored values: the
   // positions' or a texture-coordinate set's record while that attribute is
   // quantized; null for every other attribute.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orvane/CTaskHandler.h"
+#include "orvane/core/equalsIgnoringCase.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/sceneTreeWalk.h"
@@ -20,16 +21,7 @@ const char* const AutomaticCullingNames[] = {"false", "box", "frustum_box", "fru
 
 namespace {
 
-bool equalIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const unsigned char x = static_cast<unsigned char>(*a);
-    const unsigned char y = static_cast<unsigned char>(*b);
-    const unsigned char lx = x >= 'A' && x <= 'Z' ? static_cast<unsigned char>(x - 'A' + 'a') : x;
-    const unsigned char ly = y >= 'A' && y <= 'Z' ? static_cast<unsigned char>(y - 'A' + 'a') : y;
-    if (lx != ly) return false;
-    if (x == '\0') return true;
-  }
-}
+using core::equalsIgnoringCase;
 
 template <class Predicate>
 ISceneNodePtr findFirst(ISceneNode& start, Predicate predicate) {
@@ -581,18 +573,18 @@ void ISceneNode::setVisible(bool visible) {
 
 ISceneNodePtr ISceneNode::findNodeByName(const char* name) {
   if (name == nullptr) return nullptr;
-  return findFirst(*this, [name](ISceneNode& node) { return equalIgnoringCase(node.getName(), name); });
+  return findFirst(*this, [name](ISceneNode& node) { return equalsIgnoringCase(node.getName(), name); });
 }
 
 ISceneNodePtr ISceneNode::findNodeByUID(const char* uid) {
   if (uid == nullptr) return nullptr;
-  return findFirst(*this, [uid](ISceneNode& node) { return equalIgnoringCase(node.getUID(), uid); });
+  return findFirst(*this, [uid](ISceneNode& node) { return equalsIgnoringCase(node.getUID(), uid); });
 }
 
 ISceneNodePtr ISceneNode::findNodeByScopeID(const char* scopeId) {
   if (scopeId == nullptr) return nullptr;
   return findFirst(*this,
-                   [scopeId](ISceneNode& node) { return equalIgnoringCase(node.getScopeID(), scopeId); });
+                   [scopeId](ISceneNode& node) { return equalsIgnoringCase(node.getScopeID(), scopeId); });
 }
 
 ISceneNodePtr ISceneNode::findNodeById(s32 id) {
