@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/IReadFile.h"
@@ -532,34 +533,53 @@ void CHeightmapTerrainSceneNode::buildIndices() {
   const bool wide = primitives.getIndexType() == video::EIT_32BIT;
   TBX_ASSERT_MSG(wide || primitives.getIndexType() == video::EIT_16BIT, "terrain indices of type %u",
                  u32(primitives.getIndexType()));
-  {
-    video::SMappedBuffer mapping(indices, video::EBA_WRITE);
-    u8* out = static_cast<u8*>(mapping.getData());
-    const s32 q = mGrid.QuadsPerPatch;
-    const s32 side = mGrid.PatchesPerSide;
+  const s32 q = mGrid.QuadsPerPatch;
+  const s32 side = mGrid.PatchesPerSide;
+  const s64 size = mGrid.Size;
+  // Quads off the patch border need no stitching: their indices follow from
+  // the grid directly.
+  const auto writeAll = [&](auto* out) {
+    using Index = std::remove_pointer_t<decltype(out)>;
     u32 written = 0;
-    const auto put = [&](u32 index) {
-      if (wide)
-        reinterpret_cast<u32*>(out)[written++] = index;
-      else
-        reinterpret_cast<u16*>(out)[written++] = static_cast<u16>(index);
-    };
-    for (s32 pr = 0; pr < side && out != nullptr; ++pr)
+    for (s32 pr = 0; pr < side; ++pr)
       for (s32 pc = 0; pc < side; ++pc) {
         const s32 p = pr * side + pc;
         const s32 level = mGrid.Patches[static_cast<size_t>(p)].LodLevel;
         if (level < 0) continue;
         const s32 step = 1 << level;
-        for (s32 z = 0; z < q; z += step)
+        const s64 base = s64(pc) * q + s64(pr) * q * size;
+        for (s32 z = 0; z < q; z += step) {
+          const bool innerRow = z > 0 && z + step < q;
           for (s32 x = 0; x < q; x += step) {
-            const u32 i11 = stitchedVertexIndex(pc, pr, p, x, z);
-            const u32 i21 = stitchedVertexIndex(pc, pr, p, x + step, z);
-            const u32 i12 = stitchedVertexIndex(pc, pr, p, x, z + step);
-            const u32 i22 = stitchedVertexIndex(pc, pr, p, x + step, z + step);
-            for (const u32 index : {i12, i11, i22, i22, i11, i21}) put(index);
+            u32 i11, i21, i12, i22;
+            if (innerRow && x > 0 && x + step < q) {
+              i11 = static_cast<u32>(base + x + s64(z) * size);
+              i21 = i11 + static_cast<u32>(step);
+              i12 = i11 + static_cast<u32>(step * size);
+              i22 = i12 + static_cast<u32>(step);
+            } else {
+              i11 = stitchedVertexIndex(pc, pr, p, x, z);
+              i21 = stitchedVertexIndex(pc, pr, p, x + step, z);
+              i12 = stitchedVertexIndex(pc, pr, p, x, z + step);
+              i22 = stitchedVertexIndex(pc, pr, p, x + step, z + step);
+            }
+            Index* o = out + written;
+            o[0] = static_cast<Index>(i12);
+            o[1] = static_cast<Index>(i11);
+            o[2] = static_cast<Index>(i22);
+            o[3] = static_cast<Index>(i22);
+            o[4] = static_cast<Index>(i11);
+            o[5] = static_cast<Index>(i21);
+            written += 6;
           }
+        }
       }
-    mWrittenIndexCount = written;
+    return written;
+  };
+  {
+    video::SMappedBuffer mapping(indices, video::EBA_WRITE);
+    if (void* data = mapping.getData())
+      mWrittenIndexCount = wide ? writeAll(static_cast<u32*>(data)) : writeAll(static_cast<u16*>(data));
   }
   primitives.setIndexRange(0, mWrittenIndexCount);
   mWorldBuffer->setPrimitiveStream(primitives);
