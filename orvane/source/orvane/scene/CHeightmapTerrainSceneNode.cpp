@@ -507,18 +507,48 @@ void CHeightmapTerrainSceneNode::updatePatchLods() {
   }
 }
 
+namespace {
+
+// Low bits an edge offset loses towards each neighbour: those of the
+// neighbour's step when it is coarser, none otherwise (a culled neighbour,
+// level -1, is never coarser).
+struct SEdgeSnap {
+  s32 Top, Bottom, Left, Right;
+
+  explicit SEdgeSnap(const SHeightmapTerrainPatch& patch) {
+    const auto snap = [&](const SHeightmapTerrainPatch* neighbour) {
+      return neighbour != nullptr && patch.LodLevel < neighbour->LodLevel ? (1 << neighbour->LodLevel) - 1 : 0;
+    };
+    Top = snap(patch.Top);
+    Bottom = snap(patch.Bottom);
+    Left = snap(patch.Left);
+    Right = snap(patch.Right);
+  }
+};
+
+// The grid index of offset (x, z) of the patch whose first vertex is `base`.
+inline u32 stitchedIndex(const SEdgeSnap& snap, s64 base, s32 q, s32 patchSide, s64 size, s32 x, s32 z) {
+  if (z == 0)
+    x &= ~snap.Top;
+  else if (z == q)
+    x &= ~snap.Bottom;
+  if (x == 0)
+    z &= ~snap.Left;
+  else if (x == q)
+    z &= ~snap.Right;
+  if (z >= patchSide) z = q;
+  if (x >= patchSide) x = q;
+  return static_cast<u32>(base + x + s64(z) * size);
+}
+
+}  // namespace
+
 u32 CHeightmapTerrainSceneNode::stitchedVertexIndex(s32 patchColumn, s32 patchRow, s32 patchIndex, s32 x,
                                                     s32 z) const {
-  const SHeightmapTerrainPatch& patch = mGrid.Patches[static_cast<size_t>(patchIndex)];
   const s32 q = mGrid.QuadsPerPatch;
-  const SHeightmapTerrainPatch* neighbour = z == 0 ? patch.Top : z == q ? patch.Bottom : nullptr;
-  // A culled neighbour (level -1) is never coarser.
-  if (neighbour != nullptr && patch.LodLevel < neighbour->LodLevel) x -= x % (1 << neighbour->LodLevel);
-  neighbour = x == 0 ? patch.Left : x == q ? patch.Right : nullptr;
-  if (neighbour != nullptr && patch.LodLevel < neighbour->LodLevel) z -= z % (1 << neighbour->LodLevel);
-  if (z >= mGrid.PatchSide) z = q;
-  if (x >= mGrid.PatchSide) x = q;
-  return static_cast<u32>((patchColumn * q + x) + (patchRow * q + z) * mGrid.Size);
+  const s64 base = s64(patchColumn) * q + s64(patchRow) * q * mGrid.Size;
+  return stitchedIndex(SEdgeSnap(mGrid.Patches[static_cast<size_t>(patchIndex)]), base, q, mGrid.PatchSide,
+                       mGrid.Size, x, z);
 }
 
 void CHeightmapTerrainSceneNode::buildIndices() {
@@ -536,6 +566,7 @@ void CHeightmapTerrainSceneNode::buildIndices() {
   const s32 q = mGrid.QuadsPerPatch;
   const s32 side = mGrid.PatchesPerSide;
   const s64 size = mGrid.Size;
+  const s32 patchSide = mGrid.PatchSide;
   // Quads off the patch border need no stitching: their indices follow from
   // the grid directly.
   const auto writeAll = [&](auto* out) {
@@ -544,10 +575,12 @@ void CHeightmapTerrainSceneNode::buildIndices() {
     for (s32 pr = 0; pr < side; ++pr)
       for (s32 pc = 0; pc < side; ++pc) {
         const s32 p = pr * side + pc;
-        const s32 level = mGrid.Patches[static_cast<size_t>(p)].LodLevel;
-        if (level < 0) continue;
-        const s32 step = 1 << level;
+        const SHeightmapTerrainPatch& patch = mGrid.Patches[static_cast<size_t>(p)];
+        if (patch.LodLevel < 0) continue;
+        const s32 step = 1 << patch.LodLevel;
         const s64 base = s64(pc) * q + s64(pr) * q * size;
+        const SEdgeSnap snap(patch);
+        const auto stitched = [&](s32 x, s32 z) { return stitchedIndex(snap, base, q, patchSide, size, x, z); };
         for (s32 z = 0; z < q; z += step) {
           const bool innerRow = z > 0 && z + step < q;
           for (s32 x = 0; x < q; x += step) {
@@ -558,10 +591,10 @@ void CHeightmapTerrainSceneNode::buildIndices() {
               i12 = i11 + static_cast<u32>(step * size);
               i22 = i12 + static_cast<u32>(step);
             } else {
-              i11 = stitchedVertexIndex(pc, pr, p, x, z);
-              i21 = stitchedVertexIndex(pc, pr, p, x + step, z);
-              i12 = stitchedVertexIndex(pc, pr, p, x, z + step);
-              i22 = stitchedVertexIndex(pc, pr, p, x + step, z + step);
+              i11 = stitched(x, z);
+              i21 = stitched(x + step, z);
+              i12 = stitched(x, z + step);
+              i22 = stitched(x + step, z + step);
             }
             Index* o = out + written;
             o[0] = static_cast<Index>(i12);
