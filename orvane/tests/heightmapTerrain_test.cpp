@@ -2,10 +2,12 @@
 // patches, levels, heights, orientation), smoothing, normals, texture scales,
 // the transformation, attributes, levels of detail, stitched indices,
 // drawing, cloning and refused heightmaps.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,7 +141,16 @@ std::vector<u32> writtenIndices(const CHeightmapTerrainSceneNode& node) {
   return out;
 }
 
-TEST_F(HeightmapTerrainTest, IsOfTypeTerr) { EXPECT_EQ(0x72726574u, addNode()->getType()); }
+TEST_F(HeightmapTerrainTest, IsOfTypeTerrAndHandsItselfToCullers) {
+  struct SConsumer : ICullingDataConsumer {
+    void consume(ISceneNode* node, u32 argument) override { Seen.push_back({node, argument}); }
+    std::vector<std::pair<ISceneNode*, u32>> Seen;
+  } consumer;
+  CHeightmapTerrainSceneNodePtr node = addNode();
+  EXPECT_EQ(0x72726574u, node->getType());
+  node->sendCullingData(consumer);
+  EXPECT_EQ((std::vector<std::pair<ISceneNode*, u32>>{{node.get(), 0u}}), consumer.Seen);
+}
 
 TEST_F(HeightmapTerrainTest, GridPatchesIndexTypeAndRoomFollowTheHeightmapSize) {
   struct SCase {
@@ -542,6 +553,44 @@ TEST_F(HeightmapTerrainTest, FinerPatchSnapsItsSharedEdgeToTheCoarserNeighbour) 
   EXPECT_EQ(coarse, fine);
   EXPECT_EQ(u32(16 + 4 * 65), node->stitchedVertexIndex(0, 0, 0, 16, 7));
   EXPECT_EQ(u32(15 + 7 * 65), node->stitchedVertexIndex(0, 0, 0, 15, 7)) << "inner vertices stay";
+}
+
+TEST_F(HeightmapTerrainTest, IndexPassWritesTwoTrianglesPerStepOfEveryDrawnPatch) {
+  // Patch side 11 (ten quads, not a power of two) with mixed levels: each
+  // drawn patch gives, per step in row-major order, i12 i11 i22 i22 i11 i21
+  // of the stitched offsets, those past the patch taken as its last.
+  struct SCase {
+    s32 PatchSide;
+    std::vector<s32> Levels;
+  };
+  const SCase cases[] = {{11, {0, 2, 1, 3, -1, 2, 0, 1, 2}}, {17, {3, 0, 1, 2, 0, 3, -1, 1, 0}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.PatchSide);
+    CHeightmapTerrainSceneNodePtr node = loaded(SHeightmapPicture(3 * (c.PatchSide - 1) + 1, 3 * (c.PatchSide - 1) + 1),
+                                                0x4, 17, c.PatchSide);
+    SHeightmapTerrainData& grid = node->getTerrainData();
+    ASSERT_EQ(9u, grid.Patches.size());
+    for (size_t i = 0; i < 9; ++i) grid.Patches[i].LodLevel = std::min(c.Levels[i], grid.LodCount - 1);
+    node->buildIndices();
+    std::vector<u32> expected;
+    const s32 q = grid.QuadsPerPatch;
+    for (s32 pr = 0; pr < 3; ++pr)
+      for (s32 pc = 0; pc < 3; ++pc) {
+        const s32 p = pr * 3 + pc;
+        if (grid.Patches[size_t(p)].LodLevel < 0) continue;
+        const s32 step = 1 << grid.Patches[size_t(p)].LodLevel;
+        for (s32 z = 0; z < q; z += step)
+          for (s32 x = 0; x < q; x += step) {
+            const u32 i11 = node->stitchedVertexIndex(pc, pr, p, x, z);
+            const u32 i21 = node->stitchedVertexIndex(pc, pr, p, x + step, z);
+            const u32 i12 = node->stitchedVertexIndex(pc, pr, p, x, z + step);
+            const u32 i22 = node->stitchedVertexIndex(pc, pr, p, x + step, z + step);
+            expected.insert(expected.end(), {i12, i11, i22, i22, i11, i21});
+          }
+      }
+    EXPECT_EQ(expected, writtenIndices(*node));
+    EXPECT_EQ(u32(expected.size()), node->getRenderBuffer()->getPrimitiveStream().getIndexCount());
+  }
 }
 
 TEST_F(HeightmapTerrainTest, DrawsTheWholeTerrainWithMaterialZeroForRenderDataOne) {

@@ -141,6 +141,9 @@ class CHeightmapTerrainSceneNode : public ISceneNode {
   f32 mTextureScale2 = 1.0f;
   std::string mHeightmapName;
   io::IFileSystemPtr mFileSystem;
+  // Two rows of stitched grid indices for the index pass, kept between
+  // passes.
+  std::vector<u32> mStitchRows;
 };
 
 using CHeightmapTerrainSceneNodePtr = boost::intrusive_ptr<CHeightmapTerrainSceneNode>;

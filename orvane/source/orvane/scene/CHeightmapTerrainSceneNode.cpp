@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/IReadFile.h"
@@ -567,8 +568,7 @@ void CHeightmapTerrainSceneNode::buildIndices() {
   const s32 side = mGrid.PatchesPerSide;
   const s64 size = mGrid.Size;
   const s32 patchSide = mGrid.PatchSide;
-  // Quads off the patch border need no stitching: their indices follow from
-  // the grid directly.
+  mStitchRows.resize(2 * static_cast<size_t>(q + 1));
   const auto writeAll = [&](auto* out) {
     using Index = std::remove_pointer_t<decltype(out)>;
     u32 written = 0;
@@ -580,31 +580,33 @@ void CHeightmapTerrainSceneNode::buildIndices() {
         const s32 step = 1 << patch.LodLevel;
         const s64 base = s64(pc) * q + s64(pr) * q * size;
         const SEdgeSnap snap(patch);
-        const auto stitched = [&](s32 x, s32 z) { return stitchedIndex(snap, base, q, patchSide, size, x, z); };
-        for (s32 z = 0; z < q; z += step) {
-          const bool innerRow = z > 0 && z + step < q;
-          for (s32 x = 0; x < q; x += step) {
-            u32 i11, i21, i12, i22;
-            if (innerRow && x > 0 && x + step < q) {
-              i11 = static_cast<u32>(base + x + s64(z) * size);
-              i21 = i11 + static_cast<u32>(step);
-              i12 = i11 + static_cast<u32>(step * size);
-              i22 = i12 + static_cast<u32>(step);
-            } else {
-              i11 = stitched(x, z);
-              i21 = stitched(x + step, z);
-              i12 = stitched(x, z + step);
-              i22 = stitched(x + step, z + step);
-            }
-            Index* o = out + written;
-            o[0] = static_cast<Index>(i12);
-            o[1] = static_cast<Index>(i11);
-            o[2] = static_cast<Index>(i22);
-            o[3] = static_cast<Index>(i22);
-            o[4] = static_cast<Index>(i11);
-            o[5] = static_cast<Index>(i21);
-            written += 6;
+        // One row of grid indices at a time, each vertex stitched once;
+        // vertices off the patch border follow from the grid directly.
+        const s32 count = (q + step - 1) / step + 1;
+        u32* previous = mStitchRows.data();
+        u32* current = previous + count;
+        const auto fillRow = [&](u32* row, s32 z) {
+          const bool inner = z > 0 && z < q;
+          for (s32 k = 0; k < count; ++k) {
+            const s32 x = k * step;
+            row[k] = inner && x > 0 && x < q ? static_cast<u32>(base + x + s64(z) * size)
+                                             : stitchedIndex(snap, base, q, patchSide, size, x, z);
           }
+        };
+        fillRow(previous, 0);
+        for (s32 z = 0; z < q; z += step) {
+          fillRow(current, z + step);
+          Index* o = out + written;
+          for (s32 k = 0; k + 1 < count; ++k, o += 6) {
+            o[0] = static_cast<Index>(current[k]);
+            o[1] = static_cast<Index>(previous[k]);
+            o[2] = static_cast<Index>(current[k + 1]);
+            o[3] = static_cast<Index>(current[k + 1]);
+            o[4] = static_cast<Index>(previous[k]);
+            o[5] = static_cast<Index>(previous[k + 1]);
+          }
+          written += 6 * static_cast<u32>(count - 1);
+          std::swap(previous, current);
         }
       }
     return written;
