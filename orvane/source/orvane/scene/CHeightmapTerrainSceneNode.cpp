@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -83,11 +85,16 @@ bool createTerrainBuffer(video::IBufferPtr& out, video::IVideoDriver* driver, u1
   return driver->createBuffer(out, description) && out;
 }
 
-// New owned memory of `bytes` for the buffer; false when there is none.
-bool resizeBuffer(const video::IBufferPtr& buffer, u64 bytes) {
-  u8* memory = bytes != 0 ? new (std::nothrow) u8[bytes] : nullptr;
-  if (bytes != 0 && memory == nullptr) return false;
-  buffer->reset(static_cast<u32>(bytes), memory, true);
+// New owned memory of the given sizes for the buffers, all or none: a
+// buffer keeps its data unless every block could be had.
+bool resizeBuffers(const std::initializer_list<std::pair<video::IBufferPtr, u64>>& sizes) {
+  std::vector<std::unique_ptr<u8[]>> blocks;
+  for (const auto& [buffer, bytes] : sizes) {
+    blocks.emplace_back(bytes != 0 ? new (std::nothrow) u8[bytes] : nullptr);
+    if (bytes != 0 && !blocks.back()) return false;
+  }
+  size_t i = 0;
+  for (const auto& [buffer, bytes] : sizes) buffer->reset(static_cast<u32>(bytes), blocks[i++].release(), true);
   return true;
 }
 
@@ -199,8 +206,8 @@ bool CHeightmapTerrainSceneNode::buildFromHeightmap(io::IReadFile* file, video::
   const video::IBufferPtr sourceVertices = sourceStreams->getPositionStream().Buffer;
   const video::IBufferPtr worldVertices = worldStreams->getPositionStream().Buffer;
   const video::IBufferPtr indices = mWorldBuffer->getPrimitiveStream().getIndexBuffer();
-  if (!resizeBuffer(sourceVertices, vertexCount * stride) || !resizeBuffer(worldVertices, vertexCount * stride) ||
-      !resizeBuffer(indices, indexBytes)) {
+  if (!resizeBuffers({{sourceVertices, vertexCount * stride}, {worldVertices, vertexCount * stride},
+                      {indices, indexBytes}})) {
     os::log(LOAD_FAILED, ELL_INFORMATION);
     return false;
   }
