@@ -184,6 +184,9 @@ class CTextureManager : public ITextureLookup {
                                      const ITexturePtr& existing);
   // The image of a file (not a texture); null when it cannot be read.
   CImagePtr getTextureFromFile(const char* path);
+  // The image of an opened file, by the loader findLoader picks; null when
+  // no loader takes the file or it cannot be read.
+  CImagePtr createImageFromFile(io::IReadFile* file) const;
   // A DXT1 or DXT5 copy of an uncompressed 2D texture made by the outside
   // texture converter through the local conversion cache; the source is left
   // as it is. targetFormat EPF_UNKNOWN (62) picks DXT5 for a format with

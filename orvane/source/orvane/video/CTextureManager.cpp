@@ -1112,8 +1112,12 @@ CImagePtr CTextureManager::getTextureFromFile(const char* path) {
     os::logWithHint("Could not open file of image", path, ELL_WARNING);
     return nullptr;
   }
-  IImageLoaderPtr loader = findLoader(file.get());
-  return loader && loader->canLoadImage() ? loader->loadImage(file.get()) : nullptr;
+  return createImageFromFile(file.get());
+}
+
+CImagePtr CTextureManager::createImageFromFile(io::IReadFile* file) const {
+  IImageLoaderPtr loader = findLoader(file);
+  return loader && loader->canLoadImage() ? loader->loadImage(file) : nullptr;
 }
 
 bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
