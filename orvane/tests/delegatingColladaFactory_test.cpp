@@ -16,6 +16,7 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
@@ -359,7 +360,7 @@ class DelegatingColladaFactory : public video::test::CRendererTest {
     recorder.Renderer = video::test::defineRenderer(driver.get(), "recorded", nullptr, {{"T", 1, 700}}, {});
     ASSERT_TRUE(recorder.Renderer);
     recorder.Material = video::CMaterial::allocate(recorder.Renderer, "m", 0);
-    recorder.Mesh = new scene::CMesh;
+    recorder.Mesh = new scene::CSimpleMesh;
     recorder.Shared = new scene::CEmptySceneNode;
     recorder.Root = new CRootSceneNode(database);
     recorder.Map = new video::CMaterialVertexAttributeMap(1);
@@ -369,7 +370,7 @@ class DelegatingColladaFactory : public video::test::CRendererTest {
   CColladaDatabase database{collada::CResFilePtr(), nullptr};
   CRecordingFactory recorder;
   const IReferenceCountedPtr shared = new scene::CEmptySceneNode;
-  const IMeshHandle mesh = new scene::CMesh;
+  const IMeshHandle mesh = new scene::CSimpleMesh;
   const CMaterialRendererHandle renderer = nullptr;
 };
 
