@@ -607,3 +607,113 @@ TEST(QuaternionBlends, BlendComposeAndDifference) {
 
 }  // namespace
 }  // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+using namespace collada;
+
+// ---------------------------------------------------------------------------
+
+struct SCheckCase {
+  const char* name;
+  SChannelDesc desc;
+  bool sound;
+};
+
+// Two 16-bit key times with 3-float positions.
+SChannelDesc soundPosition() {
+  return {.kind = 1, .timeType = 3, .timeBytes = {0, 0, 3, 0}, .valueBytes = std::vector<u8>(24), .stride = 12};
+}
+
+template <typename Change>
+SChannelDesc changed(SChannelDesc d, Change change) {
+  change(d);
+  return d;
+}
+
+TEST(ChannelCheck, RefusesChannelsWhoseKeysLieOutsideTheirData) {
+  const std::vector<SCheckCase> cases = {
+      {"sound", soundPosition(), true},
+      {"value past its record", changed(soundPosition(), [](SChannelDesc& d) { d.byteOffset = 4; }), false},
+      {"unknown time type", changed(soundPosition(), [](SChannelDesc& d) { d.timeType = 2; }), false},
+      {"no key times", changed(soundPosition(), [](SChannelDesc& d) { d.timeBytes.clear(); }), false},
+      {"fewer values than times", changed(soundPosition(), [](SChannelDesc& d) { d.valueBytes.resize(23); }), false},
+      {"8-bit times",
+       changed(soundPosition(),
+               [](SChannelDesc& d) {
+                 d.timeType = 1;
+                 d.timeBytes = {0, 3};
+               }),
+       true},
+      {"32-bit times: one key", changed(soundPosition(), [](SChannelDesc& d) { d.timeType = 4; }), true},
+      {"quantized keys with their scale and offset",
+       changed(soundPosition(),
+               [](SChannelDesc& d) {
+                 d.encoded = true;
+                 d.encodingWord = EKE_INT16;
+                 d.scale = {1, 1, 1};
+                 d.offset = {0, 0, 0};
+               }),
+       true},
+      {"one component without a default", changed(soundPosition(), [](SChannelDesc& d) { d.kind = 2; }), false},
+      {"one component with a short default",
+       changed(soundPosition(),
+               [](SChannelDesc& d) {
+                 d.kind = 2;
+                 d.defaulted = true;
+                 d.count = 2;
+                 d.defaultBytes = bytesOf<f32>({1, 2});
+               }),
+       false},
+      {"one component with its default",
+       changed(soundPosition(),
+               [](SChannelDesc& d) {
+                 d.kind = 2;
+                 d.defaulted = true;
+                 d.count = 3;
+                 d.defaultBytes = bytesOf<f32>({1, 2, 3});
+               }),
+       true},
+      {"a default of five components",
+       changed(soundPosition(),
+               [](SChannelDesc& d) {
+                 d.kind = 2;
+                 d.defaulted = true;
+                 d.count = 5;
+                 d.defaultBytes = bytesOf<f32>({1, 2, 3, 4, 5});
+               }),
+       false},
+  };
+  for (const SCheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CChannelImage image(c.desc);
+    ASSERT_EQ(checkChannelRecords(image.view(), image.channel()), nullptr);
+    const CTrackHandler* handler = getTrackHandler(image.channel());
+    ASSERT_NE(handler, nullptr);
+    const char* fault = checkChannelKeys(image.view(), image.channel(), *handler, image.keySources(), 2);
+    EXPECT_EQ(fault == nullptr, c.sound) << (fault ? fault : "");
+  }
+  // A source index past the key table, and records outside the file.
+  CChannelImage image(soundPosition());
+  const CTrackHandler& handler = *getTrackHandler(image.channel());
+  EXPECT_NE(checkChannelKeys(image.view(), image.channel(), handler, image.keySources(), 1), nullptr);
+  CChannelImage quantized(changed(soundPosition(), [](SChannelDesc& d) {
+    d.encoded = true;
+    d.encodingWord = EKE_INT8;
+    d.scale = {1, 1, 1};
+    d.offset = {0, 0, 0};
+  }));
+  const u8* encoding = CChannelKeyReader::follow(quantized.channel() + SAnimationChannel::kEncoding);
+  res::write32(const_cast<u8*>(encoding) + SChannelEncoding::kScale, 0x100000);
+  EXPECT_NE(checkChannelKeys(quantized.view(), quantized.channel(), *getTrackHandler(quantized.channel()),
+                             quantized.keySources(), 2),
+            nullptr);
+  res::write32(image.channel() + SAnimationChannel::kTarget, 0x100000);
+  EXPECT_NE(checkChannelRecords(image.view(), image.channel()), nullptr);
+  res::write32(image.channel() + SAnimationChannel::kSamplers, 0);
+  EXPECT_NE(checkChannelRecords(image.view(), image.channel()), nullptr);
+}
+
+}  // namespace
+}  // namespace orvane::test
