@@ -45,7 +45,7 @@ std::vector<u8> bytesOf(const std::vector<T>& values) {
 
 class CChannelImage {
  public:
-  explicit CChannelImage(const SChannelDesc& d) : mBytes(8192 + d.timeBytes.size() + d.valueBytes.size(), 0) {
+  explicit CChannelImage(const SChannelDesc& d) : mBytes(1024 + d.timeBytes.size() + d.valueBytes.size(), 0) {
     using namespace collada;
     const u32 channel = take(SAnimationChannel::kSize);
     const u32 sampler = take(SChannelAccessor::kSize);
