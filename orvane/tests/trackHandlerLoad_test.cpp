@@ -78,3 +78,59 @@ TEST_F(ColladaTest, LoadingStoresEachChannelsHandlerAndRefusesBrokenChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ColladaTest, ChannelsAreFoundByTheirTarget) {
+  bdae::DocumentWriter doc;
+  doc.channelRecords({
+      {.id = "x-of-a", .target = "a", .kind = 1},
+      {.id = "y-of-a", .target = "a", .kind = 3},
+      {.id = "rotation-of-a", .target = "a", .kind = 9},
+      {.id = "fov-of-a-1", .target = "a", .kind = 14, .subId = 1},
+      {.id = "fov-of-a-2", .target = "a", .kind = 14, .subId = 2},
+      {.id = "tint-of-b", .target = "b", .kind = 118, .parameter = "tint"},
+      {.id = "glow-of-b", .target = "b", .kind = 118, .parameter = "glow"},
+      {.id = "five-of-b", .target = "b", .kind = 121},
+  });
+  collada::CColladaDatabase database(Write("targets.bdae", doc.finish()).c_str(), nullptr);
+  ASSERT_TRUE(database.getResFile());
+  const res::view view = database.getView();
+  const auto id = [&](const u8* channel) -> std::string {
+    const char* text = channel ? view.text(channel + collada::SAnimationChannel::kId) : nullptr;
+    return text ? text : "(none)";
+  };
+  const u8 one = 1, two = 2, three = 3;
+  const char* glow = "glow";
+  const char* shine = "shine";
+  const struct {
+    const char* name;
+    s32 kind;
+    const void* extra;
+    const char* expected;
+  } cases[] = {
+      {"a", 3, nullptr, "x-of-a"},  // kinds 1 to 4 find each other; the first comes first
+      {"a", 5, nullptr, "rotation-of-a"},
+      {"a", 9, nullptr, "rotation-of-a"},
+      {"a", 14, &two, "fov-of-a-2"},
+      {"a", 14, &one, "fov-of-a-1"},
+      {"a", 14, &three, "(none)"},
+      {"b", 118, &glow, "glow-of-b"},
+      {"b", 118, &shine, "(none)"},
+      {"b", 119, nullptr, "five-of-b"},
+      {"A", 1, nullptr, "(none)"},  // names are case-sensitive
+      {"c", 1, nullptr, "(none)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(id(database.findChannelByTarget(c.name, c.kind, c.extra)), c.expected) << c.name << " " << c.kind;
+  // A channel's own target record finds the channel.
+  const res::array channels = view.arrayOf(reinterpret_cast<const u8*>(database.getCollada()) + format::kRootChannels,
+                                           collada::SAnimationChannel::kSize);
+  for (const u32 i : {4u, 6u}) {
+    const u8* channel = channels.at(i, collada::SAnimationChannel::kSize);
+    EXPECT_EQ(database.findChannel(view.reference(channel + collada::SAnimationChannel::kTarget, 24)), channel) << i;
+  }
+  EXPECT_EQ(database.findChannel(nullptr), nullptr);
+}
+
+}  // namespace
