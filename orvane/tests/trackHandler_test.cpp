@@ -1,9 +1,11 @@
 // Animation channels and their track handlers: key decoding, the choice of a
 // channel's handler, the key-time search with its cache, the key kernels of
 // every handler and the rotation blends.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -691,13 +693,13 @@ TEST(ChannelCheck, RefusesChannelsWhoseKeysLieOutsideTheirData) {
     ASSERT_EQ(checkChannelRecords(image.view(), image.channel()), nullptr);
     const CTrackHandler* handler = getTrackHandler(image.channel());
     ASSERT_NE(handler, nullptr);
-    const char* fault = checkChannelKeys(image.view(), image.channel(), *handler, image.keySources(), 2);
+    const char* fault = checkChannelKeys(image.view(), image.channel(), *handler);
+    if (!fault) fault = checkKeySources(image.view(), image.channel(), image.keySources(), 2);
     EXPECT_EQ(fault == nullptr, c.sound) << (fault ? fault : "");
   }
   // A source index past the key table, and records outside the file.
   CChannelImage image(soundPosition());
-  const CTrackHandler& handler = *getTrackHandler(image.channel());
-  EXPECT_NE(checkChannelKeys(image.view(), image.channel(), handler, image.keySources(), 1), nullptr);
+  EXPECT_NE(checkKeySources(image.view(), image.channel(), image.keySources(), 1), nullptr);
   CChannelImage quantized(changed(soundPosition(), [](SChannelDesc& d) {
     d.encoded = true;
     d.encodingWord = EKE_INT8;
@@ -706,13 +708,40 @@ TEST(ChannelCheck, RefusesChannelsWhoseKeysLieOutsideTheirData) {
   }));
   const u8* encoding = CChannelKeyReader::follow(quantized.channel() + SAnimationChannel::kEncoding);
   res::write32(const_cast<u8*>(encoding) + SChannelEncoding::kScale, 0x100000);
-  EXPECT_NE(checkChannelKeys(quantized.view(), quantized.channel(), *getTrackHandler(quantized.channel()),
-                             quantized.keySources(), 2),
-            nullptr);
+  EXPECT_NE(checkChannelKeys(quantized.view(), quantized.channel(), *getTrackHandler(quantized.channel())), nullptr);
   res::write32(image.channel() + SAnimationChannel::kTarget, 0x100000);
   EXPECT_NE(checkChannelRecords(image.view(), image.channel()), nullptr);
   res::write32(image.channel() + SAnimationChannel::kSamplers, 0);
   EXPECT_NE(checkChannelRecords(image.view(), image.channel()), nullptr);
+}
+
+}  // namespace
+}  // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// Scenes are built on the main thread and a worker: handlers first asked for
+// on several threads at once are still made once each.
+TEST(TrackHandlerSelection, HandlersFirstAskedForOnSeveralThreadsAreMadeOnce) {
+  constexpr int kThreads = 4;
+  std::vector<std::vector<const collada::CTrackHandler*>> seen(kThreads);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  CChannelImage material({.kind = 118, .defaulted = true, .mask = 4, .count = 3});
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      for (int i = 0; i <= 82; ++i) seen[t].push_back(collada::getTrackHandlerMember((i * (t + 1) * 7) % 83));
+      seen[t].push_back(collada::getTrackHandler(material.channel()));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i <= 82; ++i)
+      EXPECT_EQ(seen[t][static_cast<size_t>(i)], collada::getTrackHandlerMember((i * (t + 1) * 7) % 83));
+    EXPECT_EQ(seen[t].back(), collada::getTrackHandlerMember(82));
+  }
 }
 
 }  // namespace

@@ -182,13 +182,15 @@ CTrackHandler* getVisibilityTrackHandler();
 CTrackHandler* getFloatTrackHandler();
 CTrackHandler* getFloat5TrackHandler();
 
-// The reason a channel of the image the view reads cannot be animated with
-// its keys read by `handler` (null: it can); the records the handler reads
-// lie in the view. `keySources` (the first entry of a key data table, with
-// `sourceCount` entries) is checked too when given.
+// The reason a channel of the image the view reads cannot be animated (null:
+// it can): its records lie in the view, and the records `handler` reads
+// fit its keys.
 const char* checkChannelRecords(const res::view& view, const u8* channel);
-const char* checkChannelKeys(const res::view& view, const u8* channel, const CTrackHandler& handler,
-                             const u8* keySources = nullptr, u32 sourceCount = 0);
+const char* checkChannelKeys(const res::view& view, const u8* channel, const CTrackHandler& handler);
+// The reason the key data table of a clip (its first entry and `sourceCount`
+// entries, with their data in `keyView`) cannot drive the channel: sources
+// outside the table or their data, no key times, fewer values than times.
+const char* checkKeySources(const res::view& keyView, const u8* channel, const u8* keySources, u32 sourceCount);
 
 // Why the selection left a channel without a handler when its layout, not
 // its kind, is at fault (a one-byte channel of a colour of two or three

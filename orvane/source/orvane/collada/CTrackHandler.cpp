@@ -941,9 +941,8 @@ const char* checkChannelRecords(const res::view& view, const u8* channel) {
   return nullptr;
 }
 
-const char* checkChannelKeys(const res::view& view, const u8* channel, const CTrackHandler& handler,
-                             const u8* keySources, u32 sourceCount) {
-  const CChannelKeyReader reader{channel, keySources};
+const char* checkChannelKeys(const res::view& view, const u8* channel, const CTrackHandler& handler) {
+  const CChannelKeyReader reader{channel, nullptr};
   const u8* a = reader.accessor(0);
   const SKeyLayout& layout = handler.getKeyLayout();
   const u32 stride = res::read16(a + SChannelAccessor::kStride);
@@ -967,14 +966,24 @@ const char* checkChannelKeys(const res::view& view, const u8* channel, const CTr
     if (!view.reference(defaults + SChannelDefault::kData, count * static_cast<size_t>(layout.defaultBytes)))
       return "the default value lies outside the file";
   }
-  if (!keySources) return nullptr;
+  return nullptr;
+}
+
+const char* checkKeySources(const res::view& keyView, const u8* channel, const u8* keySources, u32 sourceCount) {
+  const CChannelKeyReader reader{channel, keySources};
+  const u8* a = reader.accessor(0);
+  const u32 stride = res::read16(a + SChannelAccessor::kStride);
+  const u32 timeType = res::read32(a + SChannelAccessor::kTimeType);
+  if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
+  if (!keySources || !keyView.holds(keySources, static_cast<size_t>(sourceCount) * SKeySource::kSize))
+    return "no key data table";
   const u32 timeSource = res::read32(a + SChannelAccessor::kTimeSource);
   const u32 valueSource = res::read32(a + SChannelAccessor::kValueSource);
   if (timeSource >= sourceCount || valueSource >= sourceCount) return "a key source outside the key table";
   const u32 timeBytes = reader.sourceSize(timeSource);
   const u32 valueBytes = reader.sourceSize(valueSource);
-  if (!view.reference(keySources + timeSource * SKeySource::kSize + SKeySource::kData, timeBytes) ||
-      !view.reference(keySources + valueSource * SKeySource::kSize + SKeySource::kData, valueBytes))
+  if (!keyView.reference(keySources + timeSource * SKeySource::kSize + SKeySource::kData, timeBytes) ||
+      !keyView.reference(keySources + valueSource * SKeySource::kSize + SKeySource::kData, valueBytes))
     return "key data outside the file";
   const u32 keys = timeBytes / static_cast<u32>(timeType == 1 ? 1 : timeType == 3 ? 2 : 4);
   if (keys < 1) return "no keys";
