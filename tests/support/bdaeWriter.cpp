@@ -374,6 +374,74 @@ void DocumentWriter::channels(const std::vector<std::string>& ids) {
   for (uint32_t i = 0; i < ids.size(); ++i) mImage.text(entry(first, i, format::kChannelSize), ids[i]);
 }
 
+void DocumentWriter::channelRecords(const std::vector<ChannelRecord>& channels) {
+  const Place first =
+      library(format::kRootChannels, static_cast<uint32_t>(channels.size()), format::kChannelSize);
+  const auto floats = [this](const std::vector<float>& values) {
+    const Place at = mImage.block(static_cast<uint32_t>(values.size()) * 4 + 4, 4);
+    for (uint32_t i = 0; i < values.size(); ++i) mImage.putF32(at.at(4 * i), values[i]);
+    return at;
+  };
+  for (uint32_t i = 0; i < channels.size(); ++i) {
+    const ChannelRecord& c = channels[i];
+    const Place channel = entry(first, i, format::kChannelSize);
+    mImage.text(channel, c.id);
+    const Place sampler = mImage.block(32, 4);
+    mImage.array(channel.at(8), 1, sampler);
+    mImage.put32(sampler, c.interpolation);
+    mImage.put32(sampler.at(4), c.timeType);
+    mImage.put32(sampler.at(12), c.timeSource);
+    mImage.put32(sampler.at(16), c.valueType);
+    mImage.put32(sampler.at(20), c.componentsPerKey);
+    mImage.put32(sampler.at(24), c.valueSource);
+    mImage.put16(sampler.at(28), c.byteOffset);
+    mImage.put16(sampler.at(30), c.stride);
+    const Place target = mImage.block(24);
+    mImage.reference(channel.at(20), target);
+    mImage.text(target, c.target);
+    mImage.put32(target.at(8), static_cast<uint32_t>(c.kind));
+    if (c.kind == 118)
+      mImage.text(target.at(16), c.parameter);
+    else
+      mImage.put8(target.at(16), c.subId);
+    if (c.defaulted) {
+      const Place defaults = mImage.block(12, 4);
+      mImage.reference(channel.at(32), defaults);
+      mImage.put32(defaults, c.mask);
+      mImage.put32(defaults.at(4), c.count);
+      const Place data = mImage.block(static_cast<uint32_t>(c.defaultBytes.size()) + 4, 4);
+      for (uint32_t b = 0; b < c.defaultBytes.size(); ++b) mImage.put8(data.at(b), static_cast<uint8_t>(c.defaultBytes[b]));
+      mImage.reference(defaults.at(8), data);
+    }
+    if (c.encoded) {
+      const Place encoding = mImage.block(12, 4);
+      mImage.reference(channel.at(36), encoding);
+      mImage.put32(encoding, c.encodingWord);
+      mImage.reference(encoding.at(4), floats(c.scale));
+      mImage.reference(encoding.at(8), floats(c.offset));
+    }
+  }
+}
+
+std::string DocumentWriter::keyTable(const std::vector<std::string>& sources) {
+  const auto put32 = [](std::string& bytes, uint32_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  const uint32_t count = static_cast<uint32_t>(sources.size());
+  std::string bytes(8 + 8 * count, '\0');
+  put32(bytes, 0, count);
+  put32(bytes, 4, 4);  // the entries follow the offset field's end
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t data = static_cast<uint32_t>(bytes.size());
+    const uint32_t field = 8 + 8 * i + 4;
+    put32(bytes, 8 + 8 * i, static_cast<uint32_t>(sources[i].size()));
+    put32(bytes, field, data - field);
+    bytes += sources[i];
+    bytes.resize((bytes.size() + 3) & ~size_t{3}, '\0');
+  }
+  return bytes;
+}
+
 void DocumentWriter::clipTable(const std::vector<int32_t>& keys, const std::vector<int>& chunks) {
   const Place header = mImage.block(8);
   const Place first = mImage.block(static_cast<uint32_t>(keys.size()) * format::kClipSize);

@@ -248,6 +248,36 @@ class DocumentWriter {
 
   // Animation channels with their ids.
   void channels(const std::vector<std::string>& ids);
+  // Whole animation channel records: target, sampler 0, and the encoding
+  // and default records when a channel has them. Key times and values lie in
+  // the key data table of a clip's data (keyTable).
+  struct ChannelRecord {
+    std::string id{};
+    std::string target{};   // the animated object's name
+    int32_t kind = 1;
+    uint8_t subId = 0;
+    std::string parameter{};  // kind 118: the parameter's name
+    uint32_t interpolation = 1;
+    uint32_t timeType = 3;  // 1 bytes, 3 shorts (frames), 4 ints (milliseconds)
+    uint32_t timeSource = 0;
+    uint32_t valueType = 6;
+    uint32_t componentsPerKey = 3;
+    uint32_t valueSource = 1;
+    uint16_t byteOffset = 0;
+    uint16_t stride = 12;
+    bool encoded = false;
+    uint32_t encodingWord = 3;
+    std::vector<float> scale{};
+    std::vector<float> offset{};
+    bool defaulted = false;
+    uint32_t mask = 15;
+    uint32_t count = 0;
+    std::string defaultBytes{};
+  };
+  void channelRecords(const std::vector<ChannelRecord>& channels);
+  // The bytes of a key data table ({count, offset} of {byte size, offset}
+  // entries, self-relative) followed by its sources, 4-byte aligned.
+  static std::string keyTable(const std::vector<std::string>& sources);
   // The clip table; each clip's data a dynamic chunk.
   void clipTable(const std::vector<int32_t>& keys, const std::vector<int>& chunks);
   // The clip table with each clip's data embedded in the image.

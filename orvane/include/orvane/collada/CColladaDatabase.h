@@ -56,6 +56,13 @@ class CColladaDatabase {
   u32 getLibraryCount(u32 library, u32 entrySize) const;
 
   const u8* findAnimationChannel(const char* id) const;
+  // The first channel whose target matches: the object `name` and the kind
+  // (kinds 1 to 4 match each other, as do 5 and 9, and 119 to 123); for
+  // kind 118 `extra` points to the parameter name's text pointer, for the
+  // other kinds outside those groups to the sub-id byte that must match.
+  const u8* findChannelByTarget(const char* name, s32 kind, const void* extra) const;
+  // The channel of a target record (SChannelTarget); null for none.
+  const u8* findChannel(const u8* target) const;
   const u8* findImage(const char* id) const;
   const u8* findEffect(const char* id) const;
   const u8* findMaterial(const char* id) const;

@@ -58,7 +58,11 @@ struct SLibraryAnimations {
 
 struct SAnimationChannel {
   static constexpr u32 kId = 0;
+  static constexpr u32 kSamplers = 8;  // array of SChannelAccessor; the key code reads entry 0
+  static constexpr u32 kTarget = 20;   // reference to the SChannelTarget
   static constexpr u32 kHandler = 24;  // run-time: CTrackHandler*
+  static constexpr u32 kDefaultValue = 32;  // reference to the SChannelDefault (0: none)
+  static constexpr u32 kEncoding = 36;      // reference to the SChannelEncoding (0: raw floats)
   static constexpr u32 kSize = 40;
 };
 

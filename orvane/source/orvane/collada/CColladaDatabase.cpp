@@ -2,6 +2,7 @@
 // the last handle on a file, the lookups by id, index and key, and the thread
 // guard of scene construction.
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CTrackHandler.h"
 
 #include <cstring>
 #include <iterator>
@@ -128,6 +129,46 @@ const u8* CColladaDatabase::findInLibrary(u32 library, u32 entrySize, u32 idOffs
 const u8* CColladaDatabase::findAnimationChannel(const char* id) const {
   return findInLibrary(SLibraryAnimations::kChannels, SAnimationChannel::kSize, SAnimationChannel::kId, id);
 }
+const u8* CColladaDatabase::findChannelByTarget(const char* name, s32 kind, const void* extra) const {
+  if (!name) return nullptr;
+  const res::view view = getView();
+  const res::array channels = view.arrayOf(reinterpret_cast<const u8*>(getCollada()) + SLibraryAnimations::kChannels,
+                                           SAnimationChannel::kSize);
+  const auto group = [](s32 k) {
+    if (k >= 1 && k <= 4) return 1;
+    if (k == 5 || k == 9) return 5;
+    if (k >= 119 && k <= 123) return 119;
+    return k;
+  };
+  for (u32 i = 0; i < channels.count; ++i) {
+    const u8* channel = channels.at(i, SAnimationChannel::kSize);
+    const u8* target = view.reference(channel + SAnimationChannel::kTarget, SChannelTarget::kSize);
+    if (!target) continue;
+    const s32 own = res::readS32(target + SChannelTarget::kKind);
+    const char* ownName = view.text(target + SChannelTarget::kName);
+    if (!ownName || std::strcmp(ownName, name) != 0 || group(own) != group(kind)) continue;
+    if (kind == 118) {
+      const char* const* parameter = static_cast<const char* const*>(extra);
+      const char* ownParameter = view.text(target + SChannelTarget::kParameterName);
+      if (!parameter || !*parameter || !ownParameter || std::strcmp(ownParameter, *parameter) != 0) continue;
+    } else if (!((kind >= 1 && kind <= 5) || kind == 9 || (kind >= 119 && kind <= 123))) {
+      if (!extra || target[SChannelTarget::kSubId] != *static_cast<const u8*>(extra)) continue;
+    }
+    return channel;
+  }
+  return nullptr;
+}
+
+const u8* CColladaDatabase::findChannel(const u8* target) const {
+  if (!target) return nullptr;
+  const res::view view = getView();
+  const s32 kind = res::readS32(target + SChannelTarget::kKind);
+  // A parameter name is a text field of the record; the search takes its text.
+  const char* parameter = kind == 118 ? view.text(target + SChannelTarget::kParameterName) : nullptr;
+  return findChannelByTarget(view.text(target + SChannelTarget::kName), kind,
+                             kind == 118 ? static_cast<const void*>(&parameter) : target + SChannelTarget::kSubId);
+}
+
 const u8* CColladaDatabase::findImage(const char* id) const {
   return findInLibrary(SCollada::kImages, SImage::kSize, SImage::kId, id);
 }

@@ -347,13 +347,24 @@ int CResFileManager::postLoad(const CResFilePtr& resFile, u32 flags, const io::I
   CResFile* owner = resFile.get();
   std::memcpy(root + SCollada::kResFile, &owner, sizeof(owner));
 
-  // Handlers of the channels.
+  // Handlers of the channels. Each channel is checked once here, so that
+  // sampling reads its keys without checks: one that fails gets no handler.
   {
     const res::view view = resFile->getView();
     const res::array channels = view.arrayOf(root + SLibraryAnimations::kChannels, SAnimationChannel::kSize);
     for (u32 i = 0; i < channels.count; ++i) {
       auto* channel = const_cast<u8*>(channels.at(i, SAnimationChannel::kSize));
-      CTrackHandler* handler = getTrackHandler(channel);
+      const char* fault = checkChannelRecords(view, channel);
+      CTrackHandler* handler = fault ? nullptr : getTrackHandler(channel);
+      if (!fault && !handler) fault = unanimatedLayout(channel);
+      if (handler) fault = checkChannelKeys(view, channel, *handler);
+      if (fault) {
+        handler = nullptr;
+        const u8* target = view.reference(channel + SAnimationChannel::kTarget, SChannelTarget::kSize);
+        const char* name = target ? view.text(target + SChannelTarget::kName) : nullptr;
+        os::logf(ELL_WARNING, "Animation channel of \"%s\" on \"%s\" is not animated: %s", resFile->getName(),
+                 name ? name : "", fault);
+      }
       std::memcpy(channel + SAnimationChannel::kHandler, &handler, sizeof(handler));
     }
   }

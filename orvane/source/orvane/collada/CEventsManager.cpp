@@ -1,5 +1,6 @@
 // The events manager of animation event tracks.
 #include "orvane/collada/CEventsManager.h"
+#include "orvane/collada/CTrackHandler.h"
 
 #include <cstring>
 
@@ -24,8 +25,6 @@ namespace collada {
 
 namespace {
 
-// 1000 / 30 as the nearest 32-bit float: the length of one frame.
-constexpr f32 kFrameMilliseconds = 33.33333206176758f;
 
 // An array field: the count, and the first element at the offset counted from
 // the offset's own address.

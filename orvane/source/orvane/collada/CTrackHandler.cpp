@@ -1,10 +1,993 @@
-// Track-handler selection: no handler family yet, so no channel is animated.
+// The track-handler family: the channel records keys are read through, the
+// key-time search, one handler per kind of channel with its key kernels, the
+// selection of a channel's handler and the load-time check of a channel.
 #include "orvane/collada/CTrackHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "orvane/collada/SCollada.h"
+#include "orvane/core/quaternion.h"
+#include "tbx/core/assert.h"
 
 namespace orvane::collada {
 
+namespace {
+
+f32 readF(const u8* p) { return res::readF32(p); }
+
+// A call the handler does not support: a programming error.
+void unsupported() { TBX_ASSERT_MSG(false, "track handler operation not supported"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Channel records.
+
+const u8* CChannelKeyReader::accessor(u32 sampler) const {
+  const u8* field = channel + SAnimationChannel::kSamplers;
+  const u8* first = field + 4 + res::readS32(field + 4);
+  return first + sampler * SChannelAccessor::kSize;
+}
+
+const u8* CChannelKeyReader::sourceData(u32 source) const {
+  const u8* entry = keySources + source * SKeySource::kSize;
+  return entry + SKeySource::kData + res::readS32(entry + SKeySource::kData);
+}
+
+u32 CChannelKeyReader::sourceSize(u32 source) const {
+  return res::read32(keySources + source * SKeySource::kSize + SKeySource::kByteSize);
+}
+
+const u8* CChannelKeyReader::encodingRecord() const { return follow(channel + SAnimationChannel::kEncoding); }
+const u8* CChannelKeyReader::defaultRecord() const { return follow(channel + SAnimationChannel::kDefaultValue); }
+
+u32 CChannelKeyReader::getEncoding() const {
+  const u8* encoding = encodingRecord();
+  return encoding ? res::read32(encoding + SChannelEncoding::kWord) : EKE_FLOAT;
+}
+
+const u8* CChannelKeyReader::getKey(s32 key, u32 sampler) const {
+  const u8* a = accessor(sampler);
+  return sourceData(res::read32(a + SChannelAccessor::kValueSource)) +
+         static_cast<ptrdiff_t>(key) * res::read16(a + SChannelAccessor::kStride) +
+         res::read16(a + SChannelAccessor::kByteOffset);
+}
+
+void CChannelKeyReader::getKeyPair(s32 key, u32 sampler, const u8** first, const u8** second) const {
+  *first = getKey(key, sampler);
+  *second = *first + res::read16(accessor(sampler) + SChannelAccessor::kStride);
+}
+
+const u8* CChannelKeyReader::getDefaultValue() const {
+  const u8* record = defaultRecord();
+  TBX_ASSERT_MSG(record != nullptr, "channel without a default value");
+  return follow(record + SChannelDefault::kData);
+}
+
+// ---------------------------------------------------------------------------
+// Key search.
+
+namespace {
+
+template <typename T>
+T keyAt(const u8* times, s32 k) {
+  T value;
+  std::memcpy(&value, times + static_cast<size_t>(k) * sizeof(T), sizeof(T));
+  return value;
+}
+
+// Frame keys compare in frames and convert to whole milliseconds through the
+// frame length; millisecond keys compare and round as floats.
+template <typename T>
+constexpr bool kFrames = sizeof(T) < 4;
+
+template <typename T>
+f32 toKeyUnits(f32 time) {
+  if constexpr (kFrames<T>) return time / kFrameMilliseconds;
+  return time;
+}
+
+template <typename T>
+s32 keyMilliseconds(T value) {
+  if constexpr (kFrames<T>)
+    return static_cast<s32>(static_cast<f32>(static_cast<f64>(value) * static_cast<f64>(kFrameMilliseconds)) + 0.5f);
+  return static_cast<s32>(static_cast<f32>(value) + 0.5f);
+}
+
+template <typename T>
+bool greater(T key, f32 x) {
+  return static_cast<f32>(key) > x;
+}
+
+// Whether the value at `time` lies after key k rather than on it.
+template <typename T>
+bool notExact(const u8* times, s32 last, s32 k, f32 time) {
+  return k != last && keyMilliseconds(keyAt<T>(times, k)) != static_cast<s32>(time);
+}
+
+template <typename T>
+bool binarySearch(const u8* times, s32 count, f32 time, s32* key) {
+  const s32 last = count - 1;
+  if (count < 2) {
+    *key = 0;
+    return false;
+  }
+  const f32 x = toKeyUnits<T>(time);
+  s32 lo = 1;
+  s32 hi = last;
+  while (hi >= lo) {
+    const s32 mid = (hi + lo) / 2;
+    if (greater(keyAt<T>(times, mid), x))
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  *key = hi;
+  return notExact<T>(times, last, hi, time);
+}
+
+}  // namespace
+
+template <typename T>
+bool findKey(const u8* times, s32 count, f32 time, s32* key, s32 hint) {
+  // No keys or one key: key 0, never between (nothing read without keys).
+  if (count < 2) {
+    *key = 0;
+    return false;
+  }
+  const s32 last = count - 1;
+  const f32 x = toKeyUnits<T>(time);
+  s32 c = std::clamp(hint, 0, last);
+  if (greater(keyAt<T>(times, c), x) && c > 0) {
+    --c;
+  } else if (c < last && !greater(keyAt<T>(times, c + 1), x)) {
+    if (c + 1 >= last) {
+      *key = c + 1;
+      return notExact<T>(times, last, c + 1, time);
+    }
+    c += (!greater(keyAt<T>(times, c + 2), x)) ? 2 : 1;
+  }
+  if (c < last && (greater(keyAt<T>(times, c), x) || static_cast<f32>(keyAt<T>(times, c + 1)) < x))
+    return binarySearch<T>(times, count, time, key);
+  *key = c;
+  return notExact<T>(times, last, c, time);
+}
+
+template <typename T>
+bool computeKeyFactor(const u8* times, s32 count, bool interpolated, f32 time, s32* key, f32* fraction, s32 hint) {
+  const bool between = findKey<T>(times, count, time, key, hint);
+  if (!between || !interpolated) return false;
+  const s32 k0 = keyMilliseconds(keyAt<T>(times, *key));
+  const s32 k1 = keyMilliseconds(keyAt<T>(times, *key + 1));
+  if (k0 == k1) return false;
+  f32 f = (time - static_cast<f32>(k0)) / static_cast<f32>(k1 - k0);
+  f = std::clamp(f, 0.0f, 1.0f);
+  *fraction = f;
+  if (f == 1.0f) {
+    ++*key;
+    return false;
+  }
+  return f != 0.0f;
+}
+
+template bool findKey<u8>(const u8*, s32, f32, s32*, s32);
+template bool findKey<u16>(const u8*, s32, f32, s32*, s32);
+template bool findKey<s32>(const u8*, s32, f32, s32*, s32);
+template bool computeKeyFactor<u8>(const u8*, s32, bool, f32, s32*, f32*, s32);
+template bool computeKeyFactor<u16>(const u8*, s32, bool, f32, s32*, f32*, s32);
+template bool computeKeyFactor<s32>(const u8*, s32, bool, f32, s32*, f32*, s32);
+
+namespace {
+
+// The search of the track's first sampler by its time type; false and
+// nothing written for a time type the load-time check refuses.
+bool searchTrack(const STrack& track, f32 time, s32* key, f32* fraction, s32 hint) {
+  const u8* a = track.accessor(0);
+  const u32 source = res::read32(a + SChannelAccessor::kTimeSource);
+  const u8* times = track.sourceData(source);
+  const u32 bytes = track.sourceSize(source);
+  const bool interpolated = res::read32(a + SChannelAccessor::kInterpolation) != 0;
+  switch (res::read32(a + SChannelAccessor::kTimeType)) {
+    case 1:
+      return computeKeyFactor<u8>(times, static_cast<s32>(bytes), interpolated, time, key, fraction, hint);
+    case 3:
+      return computeKeyFactor<u16>(times, static_cast<s32>(bytes / 2), interpolated, time, key, fraction, hint);
+    case 4:
+      return computeKeyFactor<s32>(times, static_cast<s32>(bytes / 4), interpolated, time, key, fraction, hint);
+    default:
+      TBX_ASSERT_MSG(false, "key times of an unknown type");
+      return false;
+  }
+}
+
+}  // namespace
+
+bool findKeyCached(const STrack& track, f32 time, s32* key, f32* fraction, s32 hint) {
+  STrackSampleCache* cache = track.cache;
+  if (!cache || !cache->enabled) return searchTrack(track, time, key, fraction, hint);
+  if (time != cache->lastTime) {
+    cache->lastTime = time;
+    s32 found = cache->lastKey;
+    f32 f = cache->fraction;
+    const u32 type = res::read32(track.accessor(0) + SChannelAccessor::kTimeType);
+    if (type == 1 || type == 3 || type == 4) {
+      cache->between = searchTrack(track, time, &found, &f, hint);
+      cache->lastKey = found;
+      cache->fraction = f;
+    }
+  }
+  *key = cache->lastKey;
+  *fraction = cache->fraction;
+  return cache->between;
+}
+
+u16 findSegment(const u16* segments, u32 count, const u8* records, f32 time) {
+  if (count == 0) return 0;
+  const auto start = [records](u16 entry) { return static_cast<f32>(res::readS32(records + entry * 24u + 8)); };
+  const u16* end = segments + count;
+  const u16* at = std::lower_bound(segments, end, time, [&](u16 entry, f32 t) { return start(entry) < t; });
+  if (at == segments) return *at;
+  if (at != end && start(*at) == time) return *at;
+  return *(at - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Rotation blends.
+
+namespace {
+
+core::quaternion quatAt(const void* values, int i) {
+  f32 c[4];
+  std::memcpy(c, static_cast<const u8*>(values) + static_cast<size_t>(i) * 16, 16);
+  return {c[0], c[1], c[2], c[3]};
+}
+
+void storeQuat(const core::quaternion& q, void* out) {
+  const f32 c[4] = {q.X, q.Y, q.Z, q.W};
+  std::memcpy(out, c, 16);
+}
+
+}  // namespace
+
+void blendQuaternions(const void* values, const f32* weights, int count, void* out) {
+  if (count <= 0) return;
+  core::quaternion acc = quatAt(values, 0);
+  f32 total = weights[0];
+  for (int i = 1; i < count; ++i) {
+    total += weights[i];
+    // A zero running total would divide by zero: the step leaves acc as it is.
+    if (total == 0.0f) continue;
+    acc = core::quaternion::slerp(acc, quatAt(values, i), weights[i] / total);
+  }
+  storeQuat(acc, out);
+}
+
+void composeQuaternions(const void* values, const f32* weights, int count, void* out) {
+  core::quaternion acc;
+  for (int i = 0; i < count; ++i) {
+    const core::quaternion q = quatAt(values, i);
+    acc = acc * (weights[i] == 1.0f ? q : q.scaleAngle(weights[i]));
+  }
+  storeQuat(acc, out);
+}
+
+void diffQuaternions(const void* values, int count, char mode, void* out) {
+  TBX_ASSERT_MSG((count == 2 || count == 4) && mode == 'U', "quaternion difference of %d values, mode %c", count,
+                 mode);
+  core::quaternion r = quatAt(values, 0) * quatAt(values, 1).getConjugate();
+  if (count == 4) {
+    const core::quaternion s = r * quatAt(values, 2);
+    r = s * quatAt(values, 3).getConjugate();
+  }
+  storeQuat(r, out);
+}
+
+// ---------------------------------------------------------------------------
+// Handler base.
+
+int getTrackComponentSize(int type) {
+  switch (type) {
+    case 0:
+    case 1:
+      return 1;
+    case 2:
+    case 3:
+      return 2;
+    case 4:
+    case 5:
+    case 6:
+      return 4;
+    case 7:
+    case 8:
+    case 9:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+void ITrackHandler::subtract(const void*, int, void*) const { unsupported(); }
+void ITrackHandler::subtractMasked(const void*, int, u8, void*) const { unsupported(); }
+int ITrackHandler::blendAndApply(const void*, const f32*, int, void*, const STrackTargetBinding*) const {
+  unsupported();
+  return 0;
+}
+int ITrackHandler::blendAdditiveAndApply(const void*, const f32*, int, void*, const STrackTargetBinding*) const {
+  unsupported();
+  return 0;
+}
+void ITrackHandler::unsupportedOperation(u32, u32, u32, u32) const { unsupported(); }
+int ITrackHandler::applyKeyValue(const STrack& track, int key, void* target, const STrackTargetBinding*) const {
+  getKeyValue(track, key, target);
+  return 0;
+}
+int ITrackHandler::applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction, void* target,
+                                         const STrackTargetBinding*) const {
+  interpolateKeys(track, key, next, fraction, target);
+  return 0;
+}
+int ITrackHandler::sampleAndApplyWithHint(const STrack&, f32, void*, const STrackTargetBinding*, int*, bool) const {
+  unsupported();
+  return 0;
+}
+int ITrackHandler::sampleAndApply(const STrack&, f32, void*, const STrackTargetBinding*, bool) const {
+  unsupported();
+  return 0;
+}
+
+CTrackHandler::CTrackHandler(int componentType, u8 componentCount, SKeyLayout layout)
+    : m_componentType(componentType),
+      m_componentCount(componentCount),
+      m_valueSize(static_cast<u8>(componentCount * getTrackComponentSize(componentType))),
+      m_layout(layout) {}
+
+void CTrackHandler::readTargetValue(const void* target, void* out) const { std::memcpy(out, target, m_valueSize); }
+
+void CTrackHandler::getDelta(const void* pair, void* out) const {
+  const f32 weights[2] = {-1.0f, 1.0f};
+  blendAdditive(pair, weights, 2, out);
+}
+
+void CTrackHandler::sampleWithHint(const STrack& track, f32 time, void* out, int* hint, bool interpolate) const {
+  s32 key = 0;
+  f32 fraction = 0.0f;
+  if (searchTrack(track, time, &key, &fraction, *hint) && interpolate)
+    interpolateKeys(track, key, key + 1, fraction, out);
+  else
+    getKeyValue(track, key, out);
+  *hint = key;
+}
+
+void CTrackHandler::sample(const STrack& track, f32 time, void* out, bool interpolate) const {
+  s32 key = 0;
+  f32 fraction = 0.0f;
+  const s32 hint = track.cache ? track.cache->lastKey : 0;
+  if (findKeyCached(track, time, &key, &fraction, hint) && interpolate)
+    interpolateKeys(track, key, key + 1, fraction, out);
+  else
+    getKeyValue(track, key, out);
+}
+
+int CTrackHandler::sampleAndApplyWithHint(const STrack& track, f32 time, void* target,
+                                          const STrackTargetBinding* binding, int* hint, bool interpolate) const {
+  s32 key = 0;
+  f32 fraction = 0.0f;
+  int result;
+  if (searchTrack(track, time, &key, &fraction, *hint) && interpolate)
+    result = applyInterpolatedKeys(track, key, key + 1, fraction, target, binding);
+  else
+    result = applyKeyValue(track, key, target, binding);
+  *hint = key;
+  return result;
+}
+
+int CTrackHandler::sampleAndApply(const STrack& track, f32 time, void* target, const STrackTargetBinding* binding,
+                                  bool interpolate) const {
+  s32 key = 0;
+  f32 fraction = 0.0f;
+  const s32 hint = track.cache ? track.cache->lastKey : 0;
+  if (findKeyCached(track, time, &key, &fraction, hint) && interpolate)
+    return applyInterpolatedKeys(track, key, key + 1, fraction, target, binding);
+  return applyKeyValue(track, key, target, binding);
+}
+
+// ---------------------------------------------------------------------------
+// Key kernels.
+
+namespace {
+
+constexpr int kStoredBytes[4] = {1, 2, 3, 4};
+
+// The stored integer (or float) of component c of a key of encoding E.
+template <u32 E>
+f32 rawComponent(const u8* key, int c) {
+  if constexpr (E == EKE_INT8) return static_cast<f32>(static_cast<s8>(key[c]));
+  if constexpr (E == EKE_INT16) return static_cast<f32>(static_cast<s16>(res::read16(key + 2 * c)));
+  if constexpr (E == EKE_UINT24) {
+    const u8* p = key + 3 * c;
+    return static_cast<f32>(static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16);
+  }
+  return readF(key + 4 * c);
+}
+
+// Decodes keys of encoding E with the channel's scale and offset vectors.
+template <u32 E>
+struct SKeyDequantizer {
+  const u8* scale = nullptr;
+  const u8* offset = nullptr;
+
+  explicit SKeyDequantizer(const CChannelKeyReader& reader) {
+    if constexpr (E != EKE_FLOAT) {
+      const u8* encoding = reader.encodingRecord();
+      scale = CChannelKeyReader::follow(encoding + SChannelEncoding::kScale);
+      offset = CChannelKeyReader::follow(encoding + SChannelEncoding::kOffset);
+    }
+  }
+  // Component c of a key, scaled by entry s of the vectors.
+  f32 component(const u8* key, int c, int s) const {
+    if constexpr (E == EKE_FLOAT) return readF(key + 4 * c);
+    return rawComponent<E>(key, c) * readF(scale + 4 * s) + readF(offset + 4 * s);
+  }
+  // A rotation stored as x, y, z; w rebuilt (its sign the lowest bit of the
+  // stored z for quantized keys).
+  core::quaternion compressedQuaternion(const u8* key) const {
+    const f32 x = component(key, 0, 0);
+    const f32 y = component(key, 1, 1);
+    f32 z;
+    bool negative = false;
+    if constexpr (E == EKE_FLOAT) {
+      z = readF(key + 8);
+    } else {
+      negative = (key[kStoredBytes[E] * 2] & 1) != 0;
+      f32 q;
+      if constexpr (E == EKE_INT8) q = static_cast<f32>(static_cast<s8>(key[2] & 0xFE));
+      if constexpr (E == EKE_INT16) q = static_cast<f32>(static_cast<s16>(res::read16(key + 4) & 0xFFFE));
+      if constexpr (E == EKE_UINT24)
+        q = static_cast<f32>((static_cast<u32>(key[6]) | static_cast<u32>(key[7]) << 8 |
+                              static_cast<u32>(key[8]) << 16) & 0xFFFFFEu);
+      z = q * readF(scale + 8) + readF(offset + 8);
+    }
+    // Keys a rounding error off unit length have a negative radicand: w 0.
+    const f32 s = 1.0f - (x * x + y * y + z * z);
+    f32 w = s > 0.0f ? std::sqrt(s) : 0.0f;
+    if (negative) w = -w;
+    return {x, y, z, w};
+  }
+};
+
+template <typename T>
+void store(void* out, int index, T value) {
+  std::memcpy(static_cast<u8*>(out) + index * sizeof(T), &value, sizeof(T));
+}
+
+// Whole vectors of N components (patterns 1 and 2).
+template <u32 E, int N>
+struct KWhole {
+  static constexpr SKeyLayout layout{static_cast<u8>(N * kStoredBytes[E]), static_cast<u8>(E == EKE_FLOAT ? 0 : N),
+                                     0, 4};
+  static void key(const STrack& t, int k, void* out) {
+    const SKeyDequantizer<E> d(t);
+    const u8* p = t.getKey(k);
+    for (int c = 0; c < N; ++c) store(out, c, d.component(p, c, c));
+  }
+  static void between(const STrack& t, int k, int next, f32 f, void* out) {
+    TBX_ASSERT(next == k + 1);
+    const SKeyDequantizer<E> d(t);
+    const u8* a;
+    const u8* b;
+    t.getKeyPair(k, 0, &a, &b);
+    const f32 w0 = 1.0f - f;
+    for (int c = 0; c < N; ++c) {
+      f32 acc = 0.0f;
+      acc += w0 * d.component(a, c, c);
+      acc += f * d.component(b, c, c);
+      store(out, c, acc);
+    }
+  }
+};
+
+void copyDefaults(const STrack& t, int n, int elementBytes, void* out) {
+  std::memcpy(out, t.getDefaultValue(), static_cast<size_t>(n * elementBytes));
+}
+
+// One driven component C of an N-float vector, the others default
+// (patterns 3 and 4).
+template <u32 E, int N, int C>
+struct KOne {
+  static constexpr SKeyLayout layout{static_cast<u8>(kStoredBytes[E]), static_cast<u8>(E == EKE_FLOAT ? 0 : 1), N,
+                                     4};
+  static void key(const STrack& t, int k, void* out) {
+    copyDefaults(t, N, 4, out);
+    store(out, C, SKeyDequantizer<E>(t).component(t.getKey(k), 0, 0));
+  }
+  static void between(const STrack& t, int k, int next, f32 f, void* out) {
+    copyDefaults(t, N, 4, out);
+    const SKeyDequantizer<E> d(t);
+    const f32 a = d.component(t.getKey(k), 0, 0);
+    const f32 b = d.component(t.getKey(next), 0, 0);
+    store(out, C, (b - a) * f + a);
+  }
+};
+
+// Rotations (pattern 5): three stored components with w rebuilt, or four.
+template <u32 E, bool NoW>
+struct KQuat {
+  static constexpr SKeyLayout layout{static_cast<u8>((NoW ? 3 : 4) * kStoredBytes[E]),
+                                     static_cast<u8>(E == EKE_FLOAT ? 0 : (NoW ? 3 : 4)), 0, 4};
+  static core::quaternion decode(const SKeyDequantizer<E>& d, const u8* p) {
+    if constexpr (NoW) return d.compressedQuaternion(p);
+    return {d.component(p, 0, 0), d.component(p, 1, 1), d.component(p, 2, 2), d.component(p, 3, 3)};
+  }
+  static void key(const STrack& t, int k, void* out) { storeQuat(decode(SKeyDequantizer<E>(t), t.getKey(k)), out); }
+  static void between(const STrack& t, int k, int next, f32 f, void* out) {
+    TBX_ASSERT(next == k + 1);
+    const SKeyDequantizer<E> d(t);
+    const u8* a;
+    const u8* b;
+    t.getKeyPair(k, 0, &a, &b);
+    f32 values[8];
+    storeQuat(decode(d, a), values);
+    storeQuat(decode(d, b), values + 4);
+    const f32 weights[2] = {1.0f - f, f};
+    blendQuaternions(values, weights, 2, out);
+  }
+};
+
+// An angle about the default axis (pattern 6); the axis is used as stored.
+template <u32 E>
+struct KAngle {
+  static constexpr SKeyLayout layout{static_cast<u8>(kStoredBytes[E]), static_cast<u8>(E == EKE_FLOAT ? 0 : 1), 3, 4};
+  static void rotation(const STrack& t, f32 angle, void* out) {
+    const u8* axis = t.getDefaultValue();
+    const f32 s = std::sin(angle / 2.0f);
+    storeQuat({readF(axis) * s, readF(axis + 4) * s, readF(axis + 8) * s, std::cos(angle / 2.0f)}, out);
+  }
+  static void key(const STrack& t, int k, void* out) {
+    rotation(t, SKeyDequantizer<E>(t).component(t.getKey(k), 0, 0), out);
+  }
+  static void between(const STrack& t, int k, int next, f32 f, void* out) {
+    const SKeyDequantizer<E> d(t);
+    const f32 a = d.component(t.getKey(k), 0, 0);
+    const f32 b = d.component(t.getKey(next), 0, 0);
+    rotation(t, (b - a) * f + a, out);
+  }
+};
+
+// Whole byte colours of N bytes (pattern 7).
+template <int N>
+struct KBytes {
+  static constexpr SKeyLayout layout{N, 0, 0, 1};
+  static void key(const STrack& t, int k, void* out) { std::memcpy(out, t.getKey(k), N); }
+  static void between(const STrack& t, int k, int next, f32 f, void* out) {
+    TBX_ASSERT(next == k + 1);
+    const u8* a;
+    const u8* b;
+    t.getKeyPair(k, 0, &a, &b);
+    for (int c = 0; c < N; ++c) {
+      f32 acc = 0.0f;
+      acc += static_cast<f32>(a[c]) * (1.0f - f);
+      acc += static_cast<f32>(b[c]) * f;
+      static_cast<u8*>(out)[c] = static_cast<u8>(static_cast<s32>(acc));
+    }
+  }
+};
+
+// One channel C of a 4-byte colour, the others default (pattern 8).
+template <int C>
+struct KByteChannel {
+  static constexpr SKeyLayout layout{1, 0, 4, 1};
+  static void key(const STrack& t, int k, void* out) {
+    copyDefaults(t, 4, 1, out);
+    static_cast<u8*>(out)[C] = *t.getKey(k);
+  }
+  static void between(const STrack& t, int k, int next, f32 f, void* out) {
+    copyDefaults(t, 4, 1, out);
+    const s32 a = *t.getKey(k);
+    const s32 b = *t.getKey(next);
+    static_cast<u8*>(out)[C] = static_cast<u8>(static_cast<s32>(static_cast<f32>(b - a) * f + static_cast<f32>(a)));
+  }
+};
+
+// The visibility of a node: a key's value 1 at or above 1, else 0; between
+// keys the earlier one.
+struct KVisibility {
+  static constexpr SKeyLayout layout{4, 0, 0, 4};
+  static void key(const STrack& t, int k, void* out) { store<s32>(out, 0, readF(t.getKey(k)) >= 1.0f ? 1 : 0); }
+  static void between(const STrack& t, int k, int, f32, void* out) { key(t, k, out); }
+};
+
+// A handler of the family: its kernels, value description and target
+// category. Values blend and reach their targets through the value
+// operations, which this build does not have yet: they leave values and
+// targets as they are.
+template <typename Kernel, int Type, int Count, int Category = 57, int Member = 0>
+class TTrackHandler : public CTrackHandler {
+ public:
+  TTrackHandler() : CTrackHandler(Type, Count, Kernel::layout) {}
+
+  void getNeutralValue(void* out) const override { std::memset(out, 0, m_valueSize); }
+  void blend(const void*, const f32*, int, void*) const override {}
+  void blendAdditive(const void*, const f32*, int, void*) const override {}
+  void getKeyValue(const STrack& track, int key, void* out) const override { Kernel::key(track, key, out); }
+  void interpolateKeys(const STrack& track, int key, int next, f32 fraction, void* out) const override {
+    Kernel::between(track, key, next, fraction, out);
+  }
+  int applyKeyValue(const STrack& track, int key, void* target, const STrackTargetBinding* binding) const override {
+    u8 value[32];
+    Kernel::key(track, key, value);
+    return applyValue(value, target, binding);
+  }
+  int applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction, void* target,
+                            const STrackTargetBinding* binding) const override {
+    u8 value[32];
+    Kernel::between(track, key, next, fraction, value);
+    return applyValue(value, target, binding);
+  }
+  int applyValue(const void*, void*, const STrackTargetBinding*) const override { return 0; }
+  int getTargetCategory() const override { return Category; }
+};
+
+// The rotation members blend, compose and difference quaternions.
+template <typename Kernel>
+class TRotationTrackHandler final : public TTrackHandler<Kernel, 6, 4, 64> {
+ public:
+  void getNeutralValue(void* out) const override { storeQuat(core::quaternion(), out); }
+  void blend(const void* values, const f32* weights, int count, void* out) const override {
+    blendQuaternions(values, weights, count, out);
+  }
+  void blendAdditive(const void* values, const f32* weights, int count, void* out) const override {
+    composeQuaternions(values, weights, count, out);
+  }
+  void subtract(const void*, int, void*) const override { unsupported(); }
+  void subtractMasked(const void* values, int count, u8 modes, void* out) const override {
+    diffQuaternions(values, count, static_cast<char>(modes), out);
+  }
+};
+
+template <typename H>
+CTrackHandler* instance() {
+  static H handler;
+  return &handler;
+}
+
+template <u32 E>
+using Position = TTrackHandler<KWhole<E, 3>, 6, 3, 7>;
+template <u32 E, int C>
+using PositionOne = TTrackHandler<KOne<E, 3, C>, 6, 3, 7>;
+template <u32 E>
+using Scale = TTrackHandler<KWhole<E, 3>, 6, 3, 56>;
+template <u32 E, int C>
+using ScaleOne = TTrackHandler<KOne<E, 3, C>, 6, 3, 56>;
+template <int N>
+using Floats = TTrackHandler<KWhole<EKE_FLOAT, N>, 6, N>;
+template <int N, int C>
+using FloatOne = TTrackHandler<KOne<EKE_FLOAT, N, C>, 6, N>;
+
+using Accessor = CTrackHandler* (*)();
+
+// The family, by member number; 81 and 82 drive component 1 and 2 of a
+// three-float material parameter.
+constexpr Accessor kMembers[] = {
+    &instance<TRotationTrackHandler<KQuat<EKE_FLOAT, true>>>,   // 0
+    &instance<TRotationTrackHandler<KQuat<EKE_UINT24, true>>>,  // 1
+    &instance<TRotationTrackHandler<KQuat<EKE_INT16, true>>>,   // 2
+    &instance<TRotationTrackHandler<KQuat<EKE_INT8, true>>>,    // 3
+    &instance<TRotationTrackHandler<KQuat<EKE_FLOAT, false>>>,  // 4
+    &instance<TRotationTrackHandler<KQuat<EKE_UINT24, false>>>,
+    &instance<TRotationTrackHandler<KQuat<EKE_INT16, false>>>,
+    &instance<TRotationTrackHandler<KQuat<EKE_INT8, false>>>,
+    &instance<TRotationTrackHandler<KAngle<EKE_FLOAT>>>,  // 8
+    &instance<TRotationTrackHandler<KAngle<EKE_UINT24>>>,
+    &instance<TRotationTrackHandler<KAngle<EKE_INT16>>>,
+    &instance<TRotationTrackHandler<KAngle<EKE_INT8>>>,
+    &instance<Position<EKE_FLOAT>>,  // 12
+    &instance<Position<EKE_UINT24>>,
+    &instance<Position<EKE_INT16>>,
+    &instance<Position<EKE_INT8>>,
+    &instance<PositionOne<EKE_FLOAT, 0>>,  // 16
+    &instance<PositionOne<EKE_UINT24, 0>>,
+    &instance<PositionOne<EKE_INT16, 0>>,
+    &instance<PositionOne<EKE_INT8, 0>>,
+    &instance<PositionOne<EKE_FLOAT, 1>>,  // 20
+    &instance<PositionOne<EKE_UINT24, 1>>,
+    &instance<PositionOne<EKE_INT16, 1>>,
+    &instance<PositionOne<EKE_INT8, 1>>,
+    &instance<PositionOne<EKE_FLOAT, 2>>,  // 24
+    &instance<PositionOne<EKE_UINT24, 2>>,
+    &instance<PositionOne<EKE_INT16, 2>>,
+    &instance<PositionOne<EKE_INT8, 2>>,
+    &instance<Scale<EKE_FLOAT>>,  // 28
+    &instance<Scale<EKE_UINT24>>,
+    &instance<Scale<EKE_INT16>>,
+    &instance<Scale<EKE_INT8>>,
+    &instance<ScaleOne<EKE_FLOAT, 0>>,  // 32
+    &instance<ScaleOne<EKE_UINT24, 0>>,
+    &instance<ScaleOne<EKE_INT16, 0>>,
+    &instance<ScaleOne<EKE_INT8, 0>>,
+    &instance<ScaleOne<EKE_FLOAT, 1>>,  // 36
+    &instance<ScaleOne<EKE_UINT24, 1>>,
+    &instance<ScaleOne<EKE_INT16, 1>>,
+    &instance<ScaleOne<EKE_INT8, 1>>,
+    &instance<ScaleOne<EKE_FLOAT, 2>>,  // 40
+    &instance<ScaleOne<EKE_UINT24, 2>>,
+    &instance<ScaleOne<EKE_INT16, 2>>,
+    &instance<ScaleOne<EKE_INT8, 2>>,
+    // 44 to 48: camera field of view, ortho size, near, far; morph weight.
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 44>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 45>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 46>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 47>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 48>>,
+    &instance<TTrackHandler<KBytes<3>, 0, 3, 57, 49>>,  // 49: colour of a record
+    // 50 to 52: floats at bytes 36, 76 and 84 of a record.
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 50>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 51>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 52>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 3>, 6, 3, 57, 53>>,  // 53: 3-vector
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 3, 0>, 6, 3, 57, 54>>,
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 3, 1>, 6, 3, 57, 55>>,
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 3, 2>, 6, 3, 57, 56>>,
+    &instance<TTrackHandler<KBytes<4>, 0, 4, 57, 57>>,  // 57: material colour
+    &instance<Floats<5>>,                           // 58
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 4>, 6, 4, 57, 59>>,
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 0>, 6, 4, 57, 60>>,
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 1>, 6, 4, 57, 61>>,
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 2>, 6, 4, 57, 62>>,
+    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 3>, 6, 4, 57, 63>>,
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 64>>,  // 64: material float
+    &instance<Floats<2>>,                                      // 65
+    &instance<FloatOne<2, 0>>,
+    &instance<FloatOne<2, 1>>,
+    &instance<Floats<3>>,  // 68
+    &instance<FloatOne<3, 0>>,
+    &instance<Floats<4>>,  // 70
+    &instance<FloatOne<4, 0>>,
+    &instance<FloatOne<4, 1>>,
+    &instance<FloatOne<4, 2>>,
+    &instance<FloatOne<4, 3>>,
+    &instance<TTrackHandler<KByteChannel<0>, 0, 4, 57, 75>>,  // 75
+    &instance<TTrackHandler<KByteChannel<1>, 0, 4, 57, 76>>,
+    &instance<TTrackHandler<KByteChannel<2>, 0, 4, 57, 77>>,
+    &instance<TTrackHandler<KByteChannel<3>, 0, 4, 57, 78>>,
+    &instance<TTrackHandler<KBytes<3>, 0, 3, 57, 79>>,             // 79
+    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 80>>,  // 80: node binding
+    &instance<FloatOne<3, 1>>,                                 // 81
+    &instance<FloatOne<3, 2>>,                                 // 82
+};
+constexpr int kMemberCount = static_cast<int>(sizeof(kMembers) / sizeof(kMembers[0]));
+
+}  // namespace
+
+CTrackHandler* getTrackHandlerMember(int member) {
+  return member >= 0 && member < kMemberCount ? kMembers[member]() : nullptr;
+}
+
+CTrackHandler* getVisibilityTrackHandler() { return instance<TTrackHandler<KVisibility, 4, 1>>(); }
+CTrackHandler* getFloatTrackHandler() { return instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 1000>>(); }
+CTrackHandler* getFloat5TrackHandler() { return instance<TTrackHandler<KWhole<EKE_FLOAT, 5>, 6, 5, 57, 1001>>(); }
+
+// ---------------------------------------------------------------------------
+// Selection.
+
+namespace {
+
+// The float single-component material table by count (0 to 4) and mask
+// class (other, 1, 2, 4, 8): member numbers, -1 for none.
+constexpr int kMaterialFloatTable[5][5] = {
+    {-1, -1, -1, -1, -1},
+    {64, 64, -1, -1, -1},
+    {65, 66, 67, -1, -1},
+    {68, 69, 81, 82, -1},
+    {70, 71, 72, 73, 74},
+};
+
+CTrackHandler* materialFloatHandler(u32 count, u32 mask) {
+  static CTrackHandler* table[5][5];
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    for (int n = 0; n < 5; ++n)
+      for (int m = 0; m < 5; ++m) table[n][m] = getTrackHandlerMember(kMaterialFloatTable[n][m]);
+  });
+  if (count > 4) return nullptr;
+  const int maskClass = mask == 1 ? 1 : mask == 2 ? 2 : mask == 4 ? 3 : mask == 8 ? 4 : 0;
+  return table[count][maskClass];
+}
+
+CTrackHandler* materialHandler(const CChannelKeyReader& reader) {
+  const u8* a = reader.accessor(0);
+  const u32 valueType = res::read32(a + SChannelAccessor::kValueType);
+  const u32 perKey = res::read32(a + SChannelAccessor::kComponentsPerKey);
+  const u8* defaults = reader.defaultRecord();
+  const u32 mask = defaults ? res::read32(defaults + SChannelDefault::kComponentMask) : 0;
+  const u32 count = defaults ? res::read32(defaults + SChannelDefault::kComponentCount) : 0;
+  if (valueType == 6) {
+    if (perKey == 2) return getTrackHandlerMember(65);
+    if (perKey == 3) return getTrackHandlerMember(68);
+    if (perKey == 4) return getTrackHandlerMember(70);
+    if (perKey != 1) return nullptr;
+    if (!defaults) return getTrackHandlerMember(64);
+    return materialFloatHandler(count, mask);
+  }
+  if (valueType == 1) {
+    if (perKey == 3) return getTrackHandlerMember(79);
+    if (perKey == 4) return getTrackHandlerMember(57);
+    // One byte a key: a channel of a four-byte colour only.
+    if (perKey != 1 || !defaults || count != 4) return nullptr;
+    switch (mask) {
+      case 1:
+        return getTrackHandlerMember(75);
+      case 2:
+        return getTrackHandlerMember(76);
+      case 4:
+        return getTrackHandlerMember(77);
+      case 8:
+        return getTrackHandlerMember(78);
+      case 15:
+        return getTrackHandlerMember(57);
+      default:
+        return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// The first member of the four encoded handlers of a kind (float, 24, 16,
+// 8-bit in that order), -1 for a kind without them.
+int encodedGroup(s32 kind, bool noW) {
+  switch (kind) {
+    case 1:
+      return 12;
+    case 2:
+      return 16;
+    case 3:
+      return 20;
+    case 4:
+      return 24;
+    case 5:
+      return noW ? 0 : 4;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return 8;
+    case 10:
+      return 28;
+    case 11:
+      return 32;
+    case 12:
+      return 36;
+    case 13:
+      return 40;
+    default:
+      return -1;
+  }
+}
+
+int plainMember(s32 kind) {
+  if (kind >= 14 && kind <= 18) return 44 + (kind - 14);
+  if (kind >= 19 && kind <= 21) return 49;
+  if (kind >= 22 && kind <= 24) return 50 + (kind - 22);
+  if (kind == 81) return 58;
+  if (kind == 87) return 57;
+  if (kind >= 92 && kind <= 96) return 59 + (kind - 92);
+  if (kind == 124) return 80;
+  const int vectors[4][7] = {{40, 44, 48, 55, 59, 72, 98},
+                             {41, 45, 49, 56, 60, 73, 99},
+                             {42, 46, 50, 57, 61, 74, 100},
+                             {43, 47, 51, 58, 62, 75, 101}};
+  for (int v = 0; v < 4; ++v)
+    for (const int k : vectors[v])
+      if (k == kind) return 53 + v;
+  return -1;
+}
+
+bool isFloatKind(s32 kind) {
+  return (kind >= 36 && kind <= 39) || (kind >= 52 && kind <= 54) || (kind >= 63 && kind <= 71) ||
+         (kind >= 76 && kind <= 80) || kind == 97 || kind == 102;
+}
+
+}  // namespace
+
 CTrackHandler* getTrackHandler(const u8* channel) {
-  (void)channel;
+  if (!channel) return nullptr;
+  const CChannelKeyReader reader{channel, nullptr};
+  const u8* target = CChannelKeyReader::follow(channel + SAnimationChannel::kTarget);
+  if (!target) return nullptr;
+  const s32 kind = res::readS32(target + SChannelTarget::kKind);
+  if (kind <= 0 || kind > 124) return nullptr;
+  const u32 word = reader.getEncoding();
+  const int group = encodedGroup(kind, (word & SChannelEncoding::EF_NO_W) != 0);
+  if (group >= 0) {
+    // Encoding 3 (floats) is the first of the four, 0 (8-bit) the last.
+    const u32 encoding = word & 0xF;
+    return encoding <= EKE_FLOAT ? getTrackHandlerMember(group + static_cast<int>(EKE_FLOAT - encoding)) : nullptr;
+  }
+  if (kind == 28) return getVisibilityTrackHandler();
+  if (isFloatKind(kind)) return getFloatTrackHandler();
+  if (kind >= 119 && kind <= 123) return getFloat5TrackHandler();
+  if (kind == 118) return materialHandler(reader);
+  return getTrackHandlerMember(plainMember(kind));
+}
+
+const char* unanimatedLayout(const u8* channel) {
+  const CChannelKeyReader reader{channel, nullptr};
+  const u8* target = CChannelKeyReader::follow(channel + SAnimationChannel::kTarget);
+  if (!target || res::readS32(target + SChannelTarget::kKind) != 118) return nullptr;
+  const u8* a = reader.accessor(0);
+  const u8* defaults = reader.defaultRecord();
+  if (res::read32(a + SChannelAccessor::kValueType) != 1 || res::read32(a + SChannelAccessor::kComponentsPerKey) != 1 ||
+      !defaults)
+    return nullptr;
+  const u32 count = res::read32(defaults + SChannelDefault::kComponentCount);
+  return count == 2 || count == 3 ? "one byte a key for a colour of two or three components" : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Load-time check.
+
+const char* checkChannelRecords(const res::view& view, const u8* channel) {
+  if (!view.holds(channel, SAnimationChannel::kSize)) return "the channel lies outside the file";
+  if (view.arrayOf(channel + SAnimationChannel::kSamplers, SChannelAccessor::kSize).count == 0)
+    return "no sampler";
+  if (!view.reference(channel + SAnimationChannel::kTarget, SChannelTarget::kSize)) return "no target";
+  if (res::readS32(channel + SAnimationChannel::kEncoding) != 0 &&
+      !view.reference(channel + SAnimationChannel::kEncoding, SChannelEncoding::kSize))
+    return "the encoding record lies outside the file";
+  if (res::readS32(channel + SAnimationChannel::kDefaultValue) != 0 &&
+      !view.reference(channel + SAnimationChannel::kDefaultValue, SChannelDefault::kSize))
+    return "the default record lies outside the file";
+  return nullptr;
+}
+
+const char* checkChannelKeys(const res::view& view, const u8* channel, const CTrackHandler& handler) {
+  const CChannelKeyReader reader{channel, nullptr};
+  const u8* a = reader.accessor(0);
+  const SKeyLayout& layout = handler.getKeyLayout();
+  const u32 stride = res::read16(a + SChannelAccessor::kStride);
+  if (res::read16(a + SChannelAccessor::kByteOffset) + static_cast<u32>(layout.keyBytes) > stride)
+    return "a key's value does not fit its record";
+  const u32 timeType = res::read32(a + SChannelAccessor::kTimeType);
+  if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
+  if (layout.scaledComponents) {
+    const u8* encoding = reader.encodingRecord();
+    if (!encoding) return "quantized keys without an encoding record";
+    const size_t bytes = layout.scaledComponents * 4u;
+    if (!view.reference(encoding + SChannelEncoding::kScale, bytes) ||
+        !view.reference(encoding + SChannelEncoding::kOffset, bytes))
+      return "the key scale or offset lies outside the file";
+  }
+  if (layout.defaultComponents) {
+    const u8* defaults = reader.defaultRecord();
+    if (!defaults) return "no default value";
+    const u32 count = res::read32(defaults + SChannelDefault::kComponentCount);
+    if (count < 1 || count > 4 || count < layout.defaultComponents) return "a default value of the wrong size";
+    if (!view.reference(defaults + SChannelDefault::kData, count * static_cast<size_t>(layout.defaultBytes)))
+      return "the default value lies outside the file";
+  }
+  return nullptr;
+}
+
+const char* checkKeySources(const res::view& keyView, const u8* channel, const u8* keySources, u32 sourceCount) {
+  const CChannelKeyReader reader{channel, keySources};
+  const u8* a = reader.accessor(0);
+  const u32 stride = res::read16(a + SChannelAccessor::kStride);
+  const u32 timeType = res::read32(a + SChannelAccessor::kTimeType);
+  if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
+  if (!keySources || !keyView.holds(keySources, static_cast<size_t>(sourceCount) * SKeySource::kSize))
+    return "no key data table";
+  const u32 timeSource = res::read32(a + SChannelAccessor::kTimeSource);
+  const u32 valueSource = res::read32(a + SChannelAccessor::kValueSource);
+  if (timeSource >= sourceCount || valueSource >= sourceCount) return "a key source outside the key table";
+  const u32 timeBytes = reader.sourceSize(timeSource);
+  const u32 valueBytes = reader.sourceSize(valueSource);
+  if (!keyView.reference(keySources + timeSource * SKeySource::kSize + SKeySource::kData, timeBytes) ||
+      !keyView.reference(keySources + valueSource * SKeySource::kSize + SKeySource::kData, valueBytes))
+    return "key data outside the file";
+  const u32 keys = timeBytes / static_cast<u32>(timeType == 1 ? 1 : timeType == 3 ? 2 : 4);
+  if (keys < 1) return "no keys";
+  if (static_cast<u64>(keys) * stride > valueBytes) return "fewer key values than key times";
   return nullptr;
 }
 
