@@ -5,7 +5,7 @@
 // and the attributes every kind writes and reads.
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -64,7 +64,8 @@ const char* const* getAlignmentNameTable();
 
 class IGUIElement : public tbx::EventReceiver, public virtual io::IAttributeExchangingObject {
  public:
-  using ChildList = std::list<IGUIElementPtr>;
+  // Drawing order: the first is drawn first, the last on top.
+  using ChildList = std::vector<IGUIElementPtr>;
 
   // Keeps an element alive while its own code runs, for kinds that may remove
   // themselves (and so drop their last reference) inside OnEvent.

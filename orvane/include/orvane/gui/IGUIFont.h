@@ -112,11 +112,15 @@ class CGUIFont : public IGUIFont {
   template <class Pixel>
   void readPositions(const video::CImagePtr& image, s32& lowerRightPositions);
   void computeMaxHeight();
+  void mapCharacter(wchar_t character, s32 area, bool replace);
   // The area for drawing and measuring; null when the font has no glyphs.
   const SFontArea* areaOf(wchar_t character) const;
 
   std::vector<SFontArea> mAreas;
   std::map<wchar_t, s32> mCharacterMap;
+  // The areas of characters 0 to 255 (-1: not mapped), kept with the map so
+  // that common text does not search it.
+  s32 mDirectAreas[256];
   boost::intrusive_ptr<video::IVideoDriver> mDriver;
   IGUISpriteBankPtr mSpriteBank;
   IGUIEnvironment* mEnvironment;

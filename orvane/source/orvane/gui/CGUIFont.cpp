@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -43,6 +44,7 @@ const wchar_t* skipLineBreak(const wchar_t* p) { return (p[0] == L'\r' && p[1] =
 }  // namespace
 
 CGUIFont::CGUIFont(IGUIEnvironment* environment, const char* fileName) : mEnvironment(environment) {
+  std::fill(std::begin(mDirectAreas), std::end(mDirectAreas), -1);
   if (mEnvironment) {
     mDriver = mEnvironment->getVideoDriver();
     mSpriteBank = mEnvironment->addSpriteBank(fileName);
@@ -56,7 +58,17 @@ CGUIFont::~CGUIFont() {
   mAreas.clear();
 }
 
+void CGUIFont::mapCharacter(wchar_t character, s32 area, bool replace) {
+  const auto placed = mCharacterMap.emplace(character, area);
+  if (!placed.second && replace) placed.first->second = area;
+  if (static_cast<u32>(character) < 256) mDirectAreas[character] = placed.first->second;
+}
+
 s32 CGUIFont::getAreaIndex(wchar_t character) const {
+  if (static_cast<u32>(character) < 256) {
+    const s32 area = mDirectAreas[character];
+    return area >= 0 ? area : mFallbackArea;
+  }
   const auto found = mCharacterMap.find(character);
   return found != mCharacterMap.end() ? found->second : mFallbackArea;
 }
@@ -119,7 +131,7 @@ bool CGUIFont::load(io::IXMLReader* reader) {
       }
       std::vector<core::rect<s32>>& rectangles = mSpriteBank->getRectangles();
       std::vector<SGUISprite>& sprites = mSpriteBank->getSpriteArray();
-      mCharacterMap.emplace(character[0], static_cast<s32>(mAreas.size()));
+      mapCharacter(character[0], static_cast<s32>(mAreas.size()), false);
       SGUISprite sprite;
       sprite.Frames.push_back({static_cast<u32>(reader->getAttributeValueAsInt(L"i")),
                                static_cast<u32>(rectangles.size())});
@@ -185,7 +197,7 @@ void CGUIFont::readPositions(const video::CImagePtr& image, s32& lowerRightPosit
         SFontArea area;
         area.width = r.getWidth();
         area.spriteIndex = static_cast<u32>(sprites.size() - 1);
-        mCharacterMap[static_cast<wchar_t>(32 + lowerRightPositions)] = static_cast<s32>(mAreas.size());
+        mapCharacter(static_cast<wchar_t>(32 + lowerRightPositions), static_cast<s32>(mAreas.size()), true);
         mAreas.push_back(area);
         ++lowerRightPositions;
       } else if (pixel == background) {

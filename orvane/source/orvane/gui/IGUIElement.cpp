@@ -144,13 +144,12 @@ void IGUIElement::addChild(const IGUIElementPtr& child) {
 }
 
 void IGUIElement::removeChild(const IGUIElementPtr& child) {
-  for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
-    if (*it == child) {
-      (*it)->mParent = nullptr;
-      mChildren.erase(it);
-      return;
-    }
-  }
+  const auto it = std::find(mChildren.begin(), mChildren.end(), child);
+  if (it == mChildren.end()) return;
+  // The entry's reference goes last: the child may be destroyed with it.
+  const IGUIElementPtr removed = std::move(*it);
+  removed->mParent = nullptr;
+  mChildren.erase(it);
 }
 
 void IGUIElement::remove() {
@@ -185,13 +184,10 @@ void IGUIElement::setToolTipText(const wchar_t* text) { mToolTipText = text ? te
 void IGUIElement::setName(const char* name) { mName = name ? name : ""; }
 
 bool IGUIElement::bringToFront(const IGUIElementPtr& child) {
-  for (auto it = mChildren.begin(); it != mChildren.end(); ++it) {
-    if (*it == child) {
-      mChildren.splice(mChildren.end(), mChildren, it);
-      return true;
-    }
-  }
-  return false;
+  const auto it = std::find(mChildren.begin(), mChildren.end(), child);
+  if (it == mChildren.end()) return false;
+  std::rotate(it, it + 1, mChildren.end());
+  return true;
 }
 
 IGUIElementPtr IGUIElement::findChildById(s32 id, bool searchDescendants) const {
