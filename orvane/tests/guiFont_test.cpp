@@ -19,6 +19,10 @@ namespace {
 
 using Rect = core::rect<s32>;
 using test::CGUIRecordingDriver;
+using test::markedImage;
+using test::SMarker;
+using test::UPPER_LEFT;
+using test::LOWER_RIGHT;
 
 class GUIFontTest : public ::testing::Test {
  protected:
@@ -230,32 +234,6 @@ TEST_F(GUIFontTest, AGlyphOfATextureOutsideTheBankDrawsNothing) {
 }
 
 // ---- image fonts ----
-
-constexpr u32 UPPER_LEFT = 0xFFFF0000;   // red
-constexpr u32 LOWER_RIGHT = 0xFF0000FF;  // blue
-constexpr u32 BACKGROUND = 0xFF00FF00;   // green
-constexpr u32 INK = 0xFFFFFFFF;
-
-struct SMarker {
-  u32 X, Y, Color;
-};
-
-// An image of the format whose pixels 0, 1 and 2 are the upper-left marker,
-// the lower-right marker and the background, with more markers where given;
-// the rest is ink.
-video::CImagePtr markedImage(u32 format, u32 width, u32 height, const std::vector<SMarker>& markers) {
-  video::CImagePtr argb = new video::CImage(video::EPF_A8R8G8B8, width, height);
-  auto* pixels = reinterpret_cast<u32*>(argb->getData());
-  for (u32 i = 0; i < width * height; ++i) pixels[i] = INK;
-  pixels[0] = UPPER_LEFT;
-  pixels[1] = LOWER_RIGHT;
-  pixels[2] = BACKGROUND;
-  for (const SMarker& m : markers) pixels[m.Y * width + m.X] = m.Color;
-  if (format == video::EPF_A8R8G8B8) return argb;
-  video::CImagePtr converted = new video::CImage(format, width, height);
-  argb->copyTo(converted, core::position2di(0, 0));
-  return converted;
-}
 
 const char* const MISSING_CORNERS =
     "Either no upper or lower corner pixels in the font file. If this font was made using the newly font tool, "

@@ -1,6 +1,7 @@
 // The skin's panes drawn by the OpenGL driver on a window: every probed pixel
 // is what the skin's fills, blended by their alpha in order over the clear
-// colour, leave there. A screenshot shows the panes.
+// colour, leave there; and a line of bitmap-font text. A screenshot shows
+// them.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "glWindowSupport.h"
 #include "guiTestSupport.h"
 #include "logCapture.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUISkin.h"
 
 namespace orvane::gui {
@@ -24,6 +26,7 @@ using video::test::RunOnWindow;
 
 const SColor CLEAR(255, 40, 40, 40);
 const SColor TITLE(255, 40, 80, 160);
+const SColor TEXT(255, 255, 220, 0);
 
 void drawPanes(IGUISkin& skin) {
   skin.drawWindowBackground(nullptr, true, TITLE, Rect(10, 10, 150, 110));
@@ -70,6 +73,15 @@ TEST(GUISkinGui, WindowBackgroundAndButtonPanesReachTheWindow) {
       driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
       driver.begin2D();
       drawPanes(skin);
+      // Glyphs of 7 x 12 and 6 x 12 pixels of solid ink: " !" repeated.
+      IGUIEnvironmentPtr environment = createGUIEnvironment(&driver);
+      boost::intrusive_ptr<CGUIFont> font = new CGUIFont(environment.get(), "gui-gl-font");
+      ASSERT_TRUE(font->loadTexture(
+          test::markedImage(video::EPF_A8R8G8B8, 32, 16,
+                            {{8, 0, test::UPPER_LEFT}, {7, 12, test::LOWER_RIGHT}, {14, 12, test::LOWER_RIGHT}}),
+          "gui-gl-font"));
+      font->setKerningWidth(2);
+      font->draw(L" ! ! ! !", Rect(10, 150, 310, 170), TEXT);
       driver.end2D();
       std::vector<u32> pixels(320 * 240, 0xDEADBEEF);
       ASSERT_TRUE(driver.readPixels(Rect(0, 0, 320, 240), video::EPF_R8G8B8A8, 320 * 4, 0, 1, pixels.data()));
@@ -86,6 +98,12 @@ TEST(GUISkinGui, WindowBackgroundAndButtonPanesReachTheWindow) {
         for (int c = 0; c < 3; ++c)
           EXPECT_NEAR(f32(channels[c]), expected[c], 3.0f) << "x " << x << " y " << y << " channel " << c;
       }
+      // Glyph ink in the text colour ("!" at 10 + 7 + 2, its ink from row 1
+      // on), the gaps between glyphs untouched.
+      EXPECT_EQ(SColor(pixels[156 * 320 + 22]).color & 0xFFFFFF, TEXT.color & 0xFFFFFF);
+      EXPECT_EQ(SColor(pixels[156 * 320 + 13]).color & 0xFFFFFF, TEXT.color & 0xFFFFFF);
+      EXPECT_EQ(SColor(pixels[156 * 320 + 18]).color & 0xFFFFFF, CLEAR.color & 0xFFFFFF);
+      EXPECT_EQ(SColor(pixels[175 * 320 + 22]).color & 0xFFFFFF, CLEAR.color & 0xFFFFFF);
     }
   });
 }

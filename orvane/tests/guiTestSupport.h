@@ -6,6 +6,7 @@
 
 #include "orvane/gui/IGUIEnvironment.h"
 #include "textureTestSupport.h"
+#include "video/texturePixelFormat.h"
 
 namespace orvane::gui::test {
 
@@ -36,5 +37,31 @@ class CGUIRecordingDriver : public video::test::CTextureTestDriver {
   std::vector<SRectangle> Rectangles;
   std::vector<STextureDraw> Textures;
 };
+
+constexpr u32 UPPER_LEFT = 0xFFFF0000;   // red
+constexpr u32 LOWER_RIGHT = 0xFF0000FF;  // blue
+constexpr u32 BACKGROUND = 0xFF00FF00;   // green
+constexpr u32 INK = 0xFFFFFFFF;
+
+struct SMarker {
+  u32 X, Y, Color;
+};
+
+// An image of the format whose pixels 0, 1 and 2 are the upper-left marker,
+// the lower-right marker and the background, with more markers where given;
+// the rest is ink.
+inline video::CImagePtr markedImage(u32 format, u32 width, u32 height, const std::vector<SMarker>& markers) {
+  video::CImagePtr argb = new video::CImage(video::EPF_A8R8G8B8, width, height);
+  auto* pixels = reinterpret_cast<u32*>(argb->getData());
+  for (u32 i = 0; i < width * height; ++i) pixels[i] = INK;
+  pixels[0] = UPPER_LEFT;
+  pixels[1] = LOWER_RIGHT;
+  pixels[2] = BACKGROUND;
+  for (const SMarker& m : markers) pixels[m.Y * width + m.X] = m.Color;
+  if (format == video::EPF_A8R8G8B8) return argb;
+  video::CImagePtr converted = new video::CImage(format, width, height);
+  argb->copyTo(converted, core::position2di(0, 0));
+  return converted;
+}
 
 }  // namespace orvane::gui::test
