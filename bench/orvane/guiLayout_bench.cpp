@@ -3,11 +3,11 @@
 // flat loop computing the same rectangles from plain arrays; and a bitmap
 // font's draw of 1,000 characters against issuing the same sprite draws
 // directly, both on a null driver that counts the texture draws.
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIFont.h"
@@ -36,9 +36,11 @@ SLayout buildTree() {
   layout.Root = new IGUIElement(EGUIET_ELEMENT, nullptr, nullptr, 0, Rect(0, 0, 1280, 1024));
   layout.Root->updateAbsoluteRect();
   for (s32 p = 0; p < kPanels; ++p) {
-    IGUIElementPtr panel = new IGUIElement(EGUIET_ELEMENT, nullptr, layout.Root.get(), p, Rect(p, p, p + 600, p + 500));
+    IGUIElementPtr panel =
+        new IGUIElement(EGUIET_ELEMENT, nullptr, layout.Root.get(), p, Rect(p, p, p + 600, p + 500));
     for (s32 c = 0; c < kPerPanel; ++c) {
-      IGUIElement* child = new IGUIElement(EGUIET_ELEMENT, nullptr, panel.get(), c, Rect(c, c, c + 40, c + 20));
+      IGUIElement* child =
+          new IGUIElement(EGUIET_ELEMENT, nullptr, panel.get(), c, Rect(c, c, c + 40, c + 20));
       if (c % 2) child->setAlignment(EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_SCALE);
     }
     layout.Panels.push_back(panel);
@@ -122,12 +124,18 @@ std::string fontXml() {
   for (char c = 32; c < 127; ++c) {
     const s32 x = (c - 32) * 8;
     xml += "<c c=\"";
-    if (c == '"') xml += "&quot;";
-    else if (c == '&') xml += "&amp;";
-    else if (c == '<') xml += "&lt;";
-    else if (c == '>') xml += "&gt;";
-    else xml += c;
-    xml += "\" r=\"" + std::to_string(x) + ",0," + std::to_string(x + 7) + ",12\" u=\"0\" o=\"1\" i=\"0\"/>\n";
+    if (c == '"')
+      xml += "&quot;";
+    else if (c == '&')
+      xml += "&amp;";
+    else if (c == '<')
+      xml += "&lt;";
+    else if (c == '>')
+      xml += "&gt;";
+    else
+      xml += c;
+    xml +=
+        "\" r=\"" + std::to_string(x) + ",0," + std::to_string(x + 7) + ",12\" u=\"0\" o=\"1\" i=\"0\"/>\n";
   }
   return xml + "</font>\n";
 }
@@ -144,7 +152,8 @@ struct SFontWorld {
     const std::string xml = fontXml();
     auto* memory = new u8[xml.size()];
     std::memcpy(memory, xml.data(), xml.size());
-    Font->load(io::createWideXMLReader(io::createMemoryReadFile(memory, u32(xml.size()), "bench.xml", true)).get());
+    Font->load(
+        io::createWideXMLReader(io::createMemoryReadFile(memory, u32(xml.size()), "bench.xml", true)).get());
     Font->getSpriteBank()->setTexture(0, new video::CNullTexture("glyphs"));
   }
   boost::intrusive_ptr<CCountingDriver> Driver;

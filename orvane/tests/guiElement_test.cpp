@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SLimitCase{"ZeroWidthBecomesOne", {1, 1}, {0, 0}, Rect(10, 10, 10, 20), Rect(10, 10, 11, 20)},
         SLimitCase{"ReversedGetsTheMinimumWidth", {1, 1}, {0, 0}, Rect(30, 10, 20, 20), Rect(30, 10, 31, 20)},
-        SLimitCase{"ReversedWithoutMinimumSwaps", {-100, -100}, {0, 0}, Rect(30, 40, 20, 20), Rect(20, 20, 30, 40)},
+        SLimitCase{
+            "ReversedWithoutMinimumSwaps", {-100, -100}, {0, 0}, Rect(30, 40, 20, 20), Rect(20, 20, 30, 40)},
         SLimitCase{"MaxWidthLeavesHeightFree", {1, 1}, {100, 0}, Rect(0, 0, 150, 300), Rect(0, 0, 100, 300)},
         SLimitCase{"MaxWinsOverMin", {120, 1}, {100, 0}, Rect(0, 0, 150, 10), Rect(0, 0, 100, 10)},
         SLimitCase{"MinRaisesBelowMax", {120, 1}, {100, 0}, Rect(0, 0, 50, 10), Rect(0, 0, 120, 10)}),
@@ -404,9 +405,9 @@ std::string writeXml(io::CAttributes& attributes) {
 bool readXml(const std::string& bytes, io::CAttributes& attributes) {
   auto* memory = new u8[bytes.size()];
   std::memcpy(memory, bytes.data(), bytes.size());
-  io::CXMLAttributesReader reader(
-      io::createWideXMLReader(io::createMemoryReadFile(memory, static_cast<u32>(bytes.size()), "gui.xml", true)),
-      false);
+  io::CXMLAttributesReader reader(io::createWideXMLReader(io::createMemoryReadFile(
+                                      memory, static_cast<u32>(bytes.size()), "gui.xml", true)),
+                                  false);
   return reader.read(&attributes);
 }
 
@@ -425,11 +426,13 @@ TEST(GUIElement, TheBaseAttributesAreWrittenInOrderAndReadBackThroughXml) {
   e->setTabOrder(7);
   io::CAttributes written;
   e->serializeAttributes(&written);
-  const char* names[] = {"Id",        "Name",       "Caption",  "Rect",        "MinSize",  "MaxSize",
-                         "NoClip",    "IgnoreAllClipping",      "LeftAlign",   "RightAlign", "TopAlign",
-                         "BottomAlign", "Visible",  "Enabled",  "TabStop",     "TabGroup", "TabOrder"};
+  const char* names[] = {"Id",       "Name",        "Caption",           "Rect",      "MinSize",
+                         "MaxSize",  "NoClip",      "IgnoreAllClipping", "LeftAlign", "RightAlign",
+                         "TopAlign", "BottomAlign", "Visible",           "Enabled",   "TabStop",
+                         "TabGroup", "TabOrder"};
   ASSERT_EQ(written.getAttributeCount(), std::size(names));
-  for (s32 i = 0; i < static_cast<s32>(std::size(names)); ++i) EXPECT_STREQ(written.getAttributeName(i), names[i]);
+  for (s32 i = 0; i < static_cast<s32>(std::size(names)); ++i)
+    EXPECT_STREQ(written.getAttributeName(i), names[i]);
   EXPECT_STREQ(written.getAttributeAsEnumeration("LeftAlign"), "lowerRight");
   EXPECT_STREQ(written.getAttributeAsEnumeration("RightAlign"), "scale");
   EXPECT_STREQ(written.getAttributeAsEnumeration("TopAlign"), "center");

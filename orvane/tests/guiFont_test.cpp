@@ -19,10 +19,10 @@ namespace {
 
 using Rect = core::rect<s32>;
 using test::CGUIRecordingDriver;
+using test::LOWER_RIGHT;
 using test::markedImage;
 using test::SMarker;
 using test::UPPER_LEFT;
-using test::LOWER_RIGHT;
 
 class GUIFontTest : public ::testing::Test {
  protected:
@@ -34,10 +34,12 @@ class GUIFontTest : public ::testing::Test {
   static boost::intrusive_ptr<io::IXMLReader> readerOver(const std::string& xml) {
     auto* memory = new u8[xml.size()];
     std::memcpy(memory, xml.data(), xml.size());
-    return io::createWideXMLReader(io::createMemoryReadFile(memory, static_cast<u32>(xml.size()), "font.xml", true));
+    return io::createWideXMLReader(
+        io::createMemoryReadFile(memory, static_cast<u32>(xml.size()), "font.xml", true));
   }
   bool loadXml(CGUIFont& font, const std::string& body) {
-    return font.load(readerOver("<?xml version=\"1.0\"?>\n<font type=\"bitmap\">\n" + body + "</font>\n").get());
+    return font.load(
+        readerOver("<?xml version=\"1.0\"?>\n<font type=\"bitmap\">\n" + body + "</font>\n").get());
   }
 
   boost::intrusive_ptr<CGUIRecordingDriver> mDriver;
@@ -101,9 +103,8 @@ const char* const GLYPHS =
     "<c c=\"d\" r=\"18,0,25,10\" u=\"2\" o=\"0\" i=\"0\"/>\n";
 
 TEST_F(GUIFontTest, GlyphRectanglesReadDigitsBetweenSpacesAndCommas) {
-  const std::pair<const char*, Rect> cases[] = {{"1, 2,3 ,4", Rect(1, 2, 3, 4)},
-                                                {"10,20,30,40", Rect(10, 20, 30, 40)},
-                                                {"1,-2,3,4", Rect(1, 0, 0, 0)}};
+  const std::pair<const char*, Rect> cases[] = {
+      {"1, 2,3 ,4", Rect(1, 2, 3, 4)}, {"10,20,30,40", Rect(10, 20, 30, 40)}, {"1,-2,3,4", Rect(1, 0, 0, 0)}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     boost::intrusive_ptr<CGUIFont> font = makeFont(text);
@@ -150,8 +151,8 @@ TEST_F(GUIFontTest, HasAlphaFalseKeysTheColourOfPixelZeroZero) {
     ASSERT_NE(glyphs, nullptr);
     const std::string name = glyphs->getName();
     boost::intrusive_ptr<CGUIFont> font = makeFont(hasAlpha);
-    ASSERT_TRUE(loadXml(*font, "<Texture filename=\"" + name + "\" index=\"1\" hasAlpha=\"" + hasAlpha + "\"/>\n" +
-                                   "<c c=\"A\" r=\"0,0,2,2\" u=\"0\" o=\"0\" i=\"1\"/>\n"));
+    ASSERT_TRUE(loadXml(*font, "<Texture filename=\"" + name + "\" index=\"1\" hasAlpha=\"" + hasAlpha +
+                                   "\"/>\n" + "<c c=\"A\" r=\"0,0,2,2\" u=\"0\" o=\"0\" i=\"1\"/>\n"));
     IGUISpriteBankPtr bank = font->getSpriteBank();
     ASSERT_EQ(bank->getTextureCount(), 2u);
     EXPECT_EQ(bank->getTexture(0), nullptr);
@@ -236,7 +237,8 @@ TEST_F(GUIFontTest, AGlyphOfATextureOutsideTheBankDrawsNothing) {
 // ---- image fonts ----
 
 const char* const MISSING_CORNERS =
-    "Either no upper or lower corner pixels in the font file. If this font was made using the newly font tool, "
+    "Either no upper or lower corner pixels in the font file. If this font was made using the newly font "
+    "tool, "
     "please load the XML file instead. If not, the font may be corrupted.";
 const char* const UNEQUAL_CORNERS =
     "The amount of upper corner pixels and the lower corner pixels is not equal, font file may be corrupted.";
@@ -246,8 +248,8 @@ class GUIImageFont : public GUIFontTest, public ::testing::WithParamInterface<u3
 TEST_P(GUIImageFont, CornerMarkersMakeGlyphsFromTheSpaceOn) {
   // Two glyphs opened on row 0 before either is closed: (0, 0)-(3, 5) and
   // (4, 0)-(8, 6).
-  video::CImagePtr image = markedImage(GetParam(), 12, 8,
-                                       {{4, 0, UPPER_LEFT}, {3, 5, LOWER_RIGHT}, {8, 6, LOWER_RIGHT}});
+  video::CImagePtr image =
+      markedImage(GetParam(), 12, 8, {{4, 0, UPPER_LEFT}, {3, 5, LOWER_RIGHT}, {8, 6, LOWER_RIGHT}});
   boost::intrusive_ptr<CGUIFont> font = makeFont("marked.png");
   ASSERT_TRUE(font->loadTexture(image, "marked.png"));
   EXPECT_EQ(mLog.count(MISSING_CORNERS), 0);
@@ -265,7 +267,8 @@ TEST_P(GUIImageFont, CornerMarkersMakeGlyphsFromTheSpaceOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GUIImageFont,
-                         ::testing::Values(u32(video::EPF_R8G8B8), u32(video::EPF_A8R8G8B8), u32(video::EPF_R5G6B5)));
+                         ::testing::Values(u32(video::EPF_R8G8B8), u32(video::EPF_A8R8G8B8),
+                                           u32(video::EPF_R5G6B5)));
 
 TEST_F(GUIFontTest, MarkerCountsThatDoNotPairAreReported) {
   {
@@ -292,7 +295,8 @@ TEST_F(GUIFontTest, UnsupportedAndTinyImagesAreRefused) {
   EXPECT_FALSE(font->loadTexture(new video::CImage(video::EPF_L8, 8, 8), "grey.png"));
   EXPECT_EQ(mLog.count("CGUIFont::loadTexture : unsupported image type", ELL_ERROR), 1);
   EXPECT_FALSE(font->loadTexture(new video::CImage(video::EPF_A8R8G8B8, 2, 1), "tiny.png"));
-  EXPECT_EQ(mLog.count("CGUIFont::loadTexture : the image is too small to hold the marker pixels", ELL_ERROR), 1);
+  EXPECT_EQ(mLog.count("CGUIFont::loadTexture : the image is too small to hold the marker pixels", ELL_ERROR),
+            1);
 }
 
 }  // namespace

@@ -40,9 +40,11 @@ std::array<f32, 3> composed(const std::vector<test::CGUIRecordingDriver::SRectan
   std::array<f32, 3> out = {f32(CLEAR.getRed()), f32(CLEAR.getGreen()), f32(CLEAR.getBlue())};
   for (const auto& f : fills) {
     const Rect& r = f.Position;
-    if (x < r.UpperLeftCorner.X || x >= r.LowerRightCorner.X || y < r.UpperLeftCorner.Y || y >= r.LowerRightCorner.Y)
+    if (x < r.UpperLeftCorner.X || x >= r.LowerRightCorner.X || y < r.UpperLeftCorner.Y ||
+        y >= r.LowerRightCorner.Y)
       continue;
-    const f32 u = (x + 0.5f - r.UpperLeftCorner.X) / r.getWidth(), v = (y + 0.5f - r.UpperLeftCorner.Y) / r.getHeight();
+    const f32 u = (x + 0.5f - r.UpperLeftCorner.X) / r.getWidth(),
+              v = (y + 0.5f - r.UpperLeftCorner.Y) / r.getHeight();
     const f32 weights[4] = {(1 - u) * (1 - v), u * (1 - v), (1 - u) * v, u * v};
     f32 channel[4] = {0, 0, 0, 0};
     for (int c = 0; c < 4; ++c) {
@@ -77,8 +79,9 @@ TEST(GUISkinGui, WindowBackgroundAndButtonPanesReachTheWindow) {
       IGUIEnvironmentPtr environment = createGUIEnvironment(&driver);
       boost::intrusive_ptr<CGUIFont> font = new CGUIFont(environment.get(), "gui-gl-font");
       ASSERT_TRUE(font->loadTexture(
-          test::markedImage(video::EPF_A8R8G8B8, 32, 16,
-                            {{8, 0, test::UPPER_LEFT}, {7, 12, test::LOWER_RIGHT}, {14, 12, test::LOWER_RIGHT}}),
+          test::markedImage(
+              video::EPF_A8R8G8B8, 32, 16,
+              {{8, 0, test::UPPER_LEFT}, {7, 12, test::LOWER_RIGHT}, {14, 12, test::LOWER_RIGHT}}),
           "gui-gl-font"));
       font->setKerningWidth(2);
       font->draw(L" ! ! ! !", Rect(10, 150, 310, 170), TEXT);
@@ -90,8 +93,20 @@ TEST(GUISkinGui, WindowBackgroundAndButtonPanesReachTheWindow) {
 
       // Window: frame edges, background, title bar; buttons: edges and faces;
       // and a pixel no pane covers.
-      for (const auto& [x, y] : {std::pair{10, 60}, {149, 60}, {148, 60}, {80, 109}, {80, 60}, {12, 15}, {80, 20},
-                                 {170, 35}, {249, 35}, {210, 35}, {210, 49}, {170, 85}, {210, 85}, {300, 200}}) {
+      for (const auto& [x, y] : {std::pair{10, 60},
+                                 {149, 60},
+                                 {148, 60},
+                                 {80, 109},
+                                 {80, 60},
+                                 {12, 15},
+                                 {80, 20},
+                                 {170, 35},
+                                 {249, 35},
+                                 {210, 35},
+                                 {210, 49},
+                                 {170, 85},
+                                 {210, 85},
+                                 {300, 200}}) {
         const SColor got(pixels[y * 320 + x]);
         const std::array<f32, 3> expected = composed(recorder->Rectangles, x, y);
         const u32 channels[3] = {got.getRed(), got.getGreen(), got.getBlue()};

@@ -14,8 +14,8 @@ namespace orvane::gui {
 namespace {
 
 using Rect = core::rect<s32>;
-using video::SColor;
 using test::CGUIRecordingDriver;
+using video::SColor;
 
 const SColor WHITE(255, 255, 255, 255);
 const SColor BLACK(255, 0, 0, 0);
@@ -146,21 +146,25 @@ TEST_F(GUISkinDrawing, ButtonPanesOfEachType) {
   const SColor shade = c(EGDC_3D_FACE).blend(c(EGDC_3D_DARK_SHADOW), 0.4f);
 
   classic.drawButtonPane(nullptr, AREA, &CLIP);
-  expectFills({fill(Rect(10, 20, 110, 70), c(EGDC_3D_DARK_SHADOW)), fill(Rect(10, 20, 109, 69), c(EGDC_3D_HIGH_LIGHT)),
+  expectFills({fill(Rect(10, 20, 110, 70), c(EGDC_3D_DARK_SHADOW)),
+               fill(Rect(10, 20, 109, 69), c(EGDC_3D_HIGH_LIGHT)),
                fill(Rect(11, 21, 109, 69), c(EGDC_3D_SHADOW)), fill(Rect(11, 21, 108, 68), c(EGDC_3D_FACE))});
   metallic.drawButtonPane(nullptr, AREA, &CLIP);
-  expectFills({fill(Rect(10, 20, 110, 70), c(EGDC_3D_DARK_SHADOW)), fill(Rect(10, 20, 109, 69), c(EGDC_3D_HIGH_LIGHT)),
+  expectFills({fill(Rect(10, 20, 110, 70), c(EGDC_3D_DARK_SHADOW)),
+               fill(Rect(10, 20, 109, 69), c(EGDC_3D_HIGH_LIGHT)),
                fill(Rect(11, 21, 109, 69), c(EGDC_3D_SHADOW)),
                gradient(Rect(11, 21, 108, 68), c(EGDC_3D_FACE), c(EGDC_3D_FACE), shade, shade)});
   // The burning skin: a deep sunken pane one pixel larger, 90 % "Window".
   auto b = [&](s32 i) { return burning.getColor(i); };
   burning.drawButtonPane(nullptr, AREA, &CLIP);
-  expectFills({fill(Rect(9, 19, 111, 71), b(EGDC_3D_HIGH_LIGHT)), fill(Rect(9, 19, 110, 70), b(EGDC_3D_SHADOW)),
-               fill(Rect(10, 20, 110, 70), b(EGDC_3D_LIGHT)), fill(Rect(10, 20, 109, 69), b(EGDC_3D_DARK_SHADOW)),
+  expectFills({fill(Rect(9, 19, 111, 71), b(EGDC_3D_HIGH_LIGHT)),
+               fill(Rect(9, 19, 110, 70), b(EGDC_3D_SHADOW)), fill(Rect(10, 20, 110, 70), b(EGDC_3D_LIGHT)),
+               fill(Rect(10, 20, 109, 69), b(EGDC_3D_DARK_SHADOW)),
                fill(Rect(11, 21, 109, 69), b(EGDC_WINDOW).blend(WHITE, 0.9f))});
 
   classic.drawPressedButtonPane(nullptr, AREA, &CLIP);
-  expectFills({fill(Rect(10, 20, 110, 70), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(10, 20, 109, 69), c(EGDC_3D_DARK_SHADOW)),
+  expectFills({fill(Rect(10, 20, 110, 70), c(EGDC_3D_HIGH_LIGHT)),
+               fill(Rect(10, 20, 109, 69), c(EGDC_3D_DARK_SHADOW)),
                fill(Rect(11, 21, 109, 69), c(EGDC_3D_SHADOW)), fill(Rect(12, 22, 109, 69), c(EGDC_3D_FACE))});
 }
 
@@ -170,7 +174,8 @@ TEST_F(GUISkinDrawing, SunkenPanesFlatAndDeep) {
   const SColor background(255, 1, 2, 3);
   skin.drawSunkenPane(nullptr, background, true, true, AREA, &CLIP);
   expectFills({fill(AREA, background), fill(Rect(10, 20, 110, 21), c(EGDC_3D_SHADOW)),
-               fill(Rect(10, 20, 11, 70), c(EGDC_3D_SHADOW)), fill(Rect(109, 20, 110, 70), c(EGDC_3D_HIGH_LIGHT)),
+               fill(Rect(10, 20, 11, 70), c(EGDC_3D_SHADOW)),
+               fill(Rect(109, 20, 110, 70), c(EGDC_3D_HIGH_LIGHT)),
                fill(Rect(10, 69, 110, 70), c(EGDC_3D_HIGH_LIGHT))});
   skin.drawSunkenPane(nullptr, background, false, false, AREA, &CLIP);
   expectFills({fill(Rect(10, 20, 109, 69), c(EGDC_3D_SHADOW)), fill(Rect(11, 21, 109, 69), c(EGDC_3D_LIGHT)),
@@ -179,9 +184,10 @@ TEST_F(GUISkinDrawing, SunkenPanesFlatAndDeep) {
 
 std::vector<SFill> frameOf(const CGUISkin& skin) {
   auto c = [&](s32 i) { return skin.getColor(i); };
-  return {fill(Rect(10, 20, 110, 21), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(10, 20, 11, 70), c(EGDC_3D_HIGH_LIGHT)),
-          fill(Rect(109, 20, 110, 70), c(EGDC_3D_DARK_SHADOW)), fill(Rect(108, 21, 109, 69), c(EGDC_3D_SHADOW)),
-          fill(Rect(10, 69, 110, 70), c(EGDC_3D_DARK_SHADOW)), fill(Rect(11, 68, 109, 69), c(EGDC_3D_SHADOW))};
+  return {
+      fill(Rect(10, 20, 110, 21), c(EGDC_3D_HIGH_LIGHT)),   fill(Rect(10, 20, 11, 70), c(EGDC_3D_HIGH_LIGHT)),
+      fill(Rect(109, 20, 110, 70), c(EGDC_3D_DARK_SHADOW)), fill(Rect(108, 21, 109, 69), c(EGDC_3D_SHADOW)),
+      fill(Rect(10, 69, 110, 70), c(EGDC_3D_DARK_SHADOW)),  fill(Rect(11, 68, 109, 69), c(EGDC_3D_SHADOW))};
 }
 
 TEST_F(GUISkinDrawing, WindowBackgroundsReturnTheTitleBar) {
@@ -252,20 +258,24 @@ TEST_F(GUISkinDrawing, TabButtonsAndBodiesOnTopAndAtTheBottom) {
   CGUISkin skin(EGST_WINDOWS_CLASSIC, mDriver.get());
   auto c = [&](s32 i) { return skin.getColor(i); };
   skin.drawTabButton(nullptr, true, AREA, &CLIP, EGUIA_UPPERLEFT);
-  expectFills({fill(Rect(11, 20, 108, 21), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(10, 21, 11, 70), c(EGDC_3D_HIGH_LIGHT)),
+  expectFills({fill(Rect(11, 20, 108, 21), c(EGDC_3D_HIGH_LIGHT)),
+               fill(Rect(10, 21, 11, 70), c(EGDC_3D_HIGH_LIGHT)),
                fill(Rect(11, 21, 108, 70), c(EGDC_3D_FACE)), fill(Rect(108, 21, 109, 70), c(EGDC_3D_SHADOW)),
                fill(Rect(109, 22, 110, 70), c(EGDC_3D_DARK_SHADOW))});
   skin.drawTabButton(nullptr, false, AREA, &CLIP, EGUIA_LOWERRIGHT);
-  expectFills({fill(Rect(11, 69, 108, 70), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(10, 20, 11, 69), c(EGDC_3D_HIGH_LIGHT)),
+  expectFills({fill(Rect(11, 69, 108, 70), c(EGDC_3D_HIGH_LIGHT)),
+               fill(Rect(10, 20, 11, 69), c(EGDC_3D_HIGH_LIGHT)),
                fill(Rect(11, 19, 108, 69), c(EGDC_3D_FACE)), fill(Rect(108, 19, 109, 69), c(EGDC_3D_SHADOW)),
                fill(Rect(109, 19, 110, 68), c(EGDC_3D_DARK_SHADOW))});
   // Height -1 is "ButtonHeight" (30): the body starts 32 pixels down.
   skin.drawTabBody(nullptr, true, true, AREA, &CLIP, -1, EGUIA_UPPERLEFT);
-  expectFills({fill(Rect(10, 52, 11, 70), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(109, 52, 110, 70), c(EGDC_3D_SHADOW)),
+  expectFills({fill(Rect(10, 52, 11, 70), c(EGDC_3D_HIGH_LIGHT)),
+               fill(Rect(109, 52, 110, 70), c(EGDC_3D_SHADOW)),
                fill(Rect(10, 69, 110, 70), c(EGDC_3D_SHADOW)), fill(Rect(11, 52, 109, 69), c(EGDC_3D_FACE))});
   skin.drawTabBody(nullptr, true, true, AREA, &CLIP, 10, EGUIA_LOWERRIGHT);
-  expectFills({fill(Rect(10, 20, 11, 58), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(109, 20, 110, 58), c(EGDC_3D_SHADOW)),
-               fill(Rect(10, 20, 110, 21), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(11, 19, 109, 58), c(EGDC_3D_FACE))});
+  expectFills(
+      {fill(Rect(10, 20, 11, 58), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(109, 20, 110, 58), c(EGDC_3D_SHADOW)),
+       fill(Rect(10, 20, 110, 21), c(EGDC_3D_HIGH_LIGHT)), fill(Rect(11, 19, 109, 58), c(EGDC_3D_FACE))});
   skin.drawRectangle(nullptr, SColor(255, 7, 8, 9), AREA, &CLIP);
   expectFills({fill(AREA, SColor(255, 7, 8, 9))});
 }

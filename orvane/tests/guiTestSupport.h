@@ -29,8 +29,9 @@ class CGUIRecordingDriver : public video::test::CTextureTestDriver {
                        video::SColor rightUp, video::SColor leftDown, video::SColor rightDown) override {
     Rectangles.push_back({position, clip, {leftUp, rightUp, leftDown, rightDown}});
   }
-  void draw2DTexture(video::ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
-                     const core::rect<s32>* clip, video::SColor color, bool) override {
+  void draw2DTexture(video::ITexture* texture, const core::position2d<s32>& position,
+                     const core::rect<s32>& source, const core::rect<s32>* clip, video::SColor color,
+                     bool) override {
     Textures.push_back({texture, position, source, clip != nullptr, color});
   }
 

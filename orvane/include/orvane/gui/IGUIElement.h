@@ -118,15 +118,17 @@ class IGUIElement : public tbx::EventReceiver, public virtual io::IAttributeExch
   // The kind's name; "unknown" for a code without one.
   virtual const char* getTypeName() const;
 
-  void serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions* options = nullptr) const override;
-  void deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options = nullptr) override;
+  void serializeAttributes(io::CAttributes* out,
+                           const io::SAttributeExchangeOptions* options = nullptr) const override;
+  void deserializeAttributes(io::CAttributes* in,
+                             const io::SAttributeExchangeOptions* options = nullptr) override;
 
   void setRelativeRect(const core::rect<s32>& rectangle);
   void setAlignment(EGUIAlignment left, EGUIAlignment right, EGUIAlignment top, EGUIAlignment bottom);
   void setTabOrder(s32 index);
   IGUIElement* findTabGroup();
-  bool findNextTabStop(s32 startOrder, bool reverse, bool group, IGUIElementPtr& first, IGUIElementPtr& closest,
-                       bool includeInvisible = false) const;
+  bool findNextTabStop(s32 startOrder, bool reverse, bool group, IGUIElementPtr& first,
+                       IGUIElementPtr& closest, bool includeInvisible = false) const;
   IGUIElementPtr findElementAt(const core::position2d<s32>& point);
   bool isAncestorOf(const IGUIElement* element) const;
 

@@ -31,18 +31,20 @@ class IGUIFont : public virtual IReferenceCounted {
  public:
   // The text from the rectangle's upper-left corner, or centred in it, cut by
   // the clip rectangle when one is given.
-  virtual void draw(const char* text, const core::rect<s32>& position, video::SColor color, bool hcenter = false,
-                    bool vcenter = false, const core::rect<s32>* clip = nullptr) {
+  virtual void draw(const char* text, const core::rect<s32>& position, video::SColor color,
+                    bool hcenter = false, bool vcenter = false, const core::rect<s32>* clip = nullptr) {
     (void)text, (void)position, (void)color, (void)hcenter, (void)vcenter, (void)clip;
   }
-  virtual void draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color, bool hcenter = false,
-                    bool vcenter = false, const core::rect<s32>* clip = nullptr) = 0;
-  virtual void drawToTexture(const char* text, const video::ITexturePtr& target, const core::rect<s32>& position,
-                             video::SColor color, bool hcenter = false, bool vcenter = false) {
+  virtual void draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color,
+                    bool hcenter = false, bool vcenter = false, const core::rect<s32>* clip = nullptr) = 0;
+  virtual void drawToTexture(const char* text, const video::ITexturePtr& target,
+                             const core::rect<s32>& position, video::SColor color, bool hcenter = false,
+                             bool vcenter = false) {
     (void)text, (void)target, (void)position, (void)color, (void)hcenter, (void)vcenter;
   }
-  virtual void drawToTexture(const wchar_t* text, const video::ITexturePtr& target, const core::rect<s32>& position,
-                             video::SColor color, bool hcenter = false, bool vcenter = false) {
+  virtual void drawToTexture(const wchar_t* text, const video::ITexturePtr& target,
+                             const core::rect<s32>& position, video::SColor color, bool hcenter = false,
+                             bool vcenter = false) {
     (void)text, (void)target, (void)position, (void)color, (void)hcenter, (void)vcenter;
   }
   virtual core::dimension2d<u32> getDimension(const char* text) const {
@@ -57,7 +59,8 @@ class IGUIFont : public virtual IReferenceCounted {
   virtual void setKerningWidth(s32 kerning) { (void)kerning; }
   virtual void setKerningHeight(s32 kerning) { (void)kerning; }
   virtual void setOutline(f32 strength, video::SColor color) { (void)strength, (void)color; }
-  virtual s32 getKerningWidth(const wchar_t* thisLetter = nullptr, const wchar_t* previousLetter = nullptr) const {
+  virtual s32 getKerningWidth(const wchar_t* thisLetter = nullptr,
+                              const wchar_t* previousLetter = nullptr) const {
     (void)thisLetter, (void)previousLetter;
     return 0;
   }
@@ -96,7 +99,8 @@ class CGUIFont : public IGUIFont {
   s32 getCharacterIndexAt(const wchar_t* text, s32 pixelX) const override;
   void setKerningWidth(s32 kerning) override { mKerningWidth = kerning; }
   void setKerningHeight(s32 kerning) override { mKerningHeight = kerning; }
-  s32 getKerningWidth(const wchar_t* thisLetter = nullptr, const wchar_t* previousLetter = nullptr) const override;
+  s32 getKerningWidth(const wchar_t* thisLetter = nullptr,
+                      const wchar_t* previousLetter = nullptr) const override;
   s32 getKerningHeight() const override { return mKerningHeight; }
 
   virtual IGUISpriteBankPtr getSpriteBank() const { return mSpriteBank; }

@@ -45,23 +45,25 @@ class IGUISkin : public virtual io::IAttributeExchangingObject {
   virtual void drawSunkenPane(IGUIElement* element, video::SColor background, bool flat, bool fillBackground,
                               const core::rect<s32>& rectangle, const core::rect<s32>* clip = nullptr) = 0;
   // Returns the title bar's rectangle.
-  virtual core::rect<s32> drawWindowBackground(IGUIElement* element, bool drawTitleBar, video::SColor titleBarColor,
-                                               const core::rect<s32>& rectangle,
+  virtual core::rect<s32> drawWindowBackground(IGUIElement* element, bool drawTitleBar,
+                                               video::SColor titleBarColor, const core::rect<s32>& rectangle,
                                                const core::rect<s32>* clip = nullptr) = 0;
   virtual void drawMenuPane(IGUIElement* element, const core::rect<s32>& rectangle,
                             const core::rect<s32>* clip = nullptr) = 0;
   virtual void drawToolBar(IGUIElement* element, const core::rect<s32>& rectangle,
                            const core::rect<s32>* clip = nullptr) = 0;
   virtual void drawTabButton(IGUIElement* element, bool active, const core::rect<s32>& rectangle,
-                             const core::rect<s32>* clip = nullptr, EGUIAlignment alignment = EGUIA_UPPERLEFT) = 0;
+                             const core::rect<s32>* clip = nullptr,
+                             EGUIAlignment alignment = EGUIA_UPPERLEFT) = 0;
   // A tab height of -1 is the size "ButtonHeight".
-  virtual void drawTabBody(IGUIElement* element, bool border, bool background, const core::rect<s32>& rectangle,
-                           const core::rect<s32>* clip = nullptr, s32 tabHeight = -1,
-                           EGUIAlignment alignment = EGUIA_UPPERLEFT) = 0;
-  virtual void drawIcon(IGUIElement* element, s32 icon, const core::position2d<s32>& position, u32 startTime = 0,
-                        u32 currentTime = 0, bool loop = false, const core::rect<s32>* clip = nullptr) = 0;
+  virtual void drawTabBody(IGUIElement* element, bool border, bool background,
+                           const core::rect<s32>& rectangle, const core::rect<s32>* clip = nullptr,
+                           s32 tabHeight = -1, EGUIAlignment alignment = EGUIA_UPPERLEFT) = 0;
+  virtual void drawIcon(IGUIElement* element, s32 icon, const core::position2d<s32>& position,
+                        u32 startTime = 0, u32 currentTime = 0, bool loop = false,
+                        const core::rect<s32>* clip = nullptr) = 0;
   virtual void drawRectangle(IGUIElement* element, video::SColor color, const core::rect<s32>& rectangle,
-                               const core::rect<s32>* clip = nullptr) = 0;
+                             const core::rect<s32>* clip = nullptr) = 0;
   virtual s32 getType() const { return EGST_UNKNOWN; }
 };
 
@@ -98,18 +100,21 @@ class CGUISkin : public IGUISkin {
   void drawToolBar(IGUIElement* element, const core::rect<s32>& rectangle,
                    const core::rect<s32>* clip = nullptr) override;
   void drawTabButton(IGUIElement* element, bool active, const core::rect<s32>& rectangle,
-                     const core::rect<s32>* clip = nullptr, EGUIAlignment alignment = EGUIA_UPPERLEFT) override;
+                     const core::rect<s32>* clip = nullptr,
+                     EGUIAlignment alignment = EGUIA_UPPERLEFT) override;
   void drawTabBody(IGUIElement* element, bool border, bool background, const core::rect<s32>& rectangle,
                    const core::rect<s32>* clip = nullptr, s32 tabHeight = -1,
                    EGUIAlignment alignment = EGUIA_UPPERLEFT) override;
   void drawIcon(IGUIElement* element, s32 icon, const core::position2d<s32>& position, u32 startTime = 0,
                 u32 currentTime = 0, bool loop = false, const core::rect<s32>* clip = nullptr) override;
   void drawRectangle(IGUIElement* element, video::SColor color, const core::rect<s32>& rectangle,
-                       const core::rect<s32>* clip = nullptr) override;
+                     const core::rect<s32>* clip = nullptr) override;
   s32 getType() const override { return mSkinType; }
 
-  void serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions* options = nullptr) const override;
-  void deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options = nullptr) override;
+  void serializeAttributes(io::CAttributes* out,
+                           const io::SAttributeExchangeOptions* options = nullptr) const override;
+  void deserializeAttributes(io::CAttributes* in,
+                             const io::SAttributeExchangeOptions* options = nullptr) override;
 
  private:
   void fill(const core::rect<s32>& rectangle, video::SColor color, const core::rect<s32>* clip) const;

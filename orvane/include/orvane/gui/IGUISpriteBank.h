@@ -63,8 +63,9 @@ class CGUISpriteBank : public IGUISpriteBank {
   video::ITexturePtr getTexture(u32 index) const override;
   void addTexture(const video::ITexturePtr& texture) override { mTextures.push_back(texture); }
   void setTexture(u32 index, const video::ITexturePtr& texture) override;
-  void drawSprite(u32 index, const core::position2d<s32>& position, const core::rect<s32>* clip, video::SColor color,
-                  u32 startTime = 0, u32 currentTime = 0, bool loop = true, bool center = false) override;
+  void drawSprite(u32 index, const core::position2d<s32>& position, const core::rect<s32>* clip,
+                  video::SColor color, u32 startTime = 0, u32 currentTime = 0, bool loop = true,
+                  bool center = false) override;
 
   // The frame number shown at now - start.
   static u32 frameAt(const SGUISprite& sprite, u32 startTime, u32 currentTime, bool loop);

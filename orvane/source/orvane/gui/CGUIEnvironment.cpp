@@ -33,7 +33,9 @@ bool CGUIEnvironment::removeFocus(IGUIElement* element) {
   return true;
 }
 
-bool CGUIEnvironment::hasFocus(const IGUIElement* element) const { return element && mFocus.get() == element; }
+bool CGUIEnvironment::hasFocus(const IGUIElement* element) const {
+  return element && mFocus.get() == element;
+}
 
 IGUISpriteBankPtr CGUIEnvironment::addSpriteBank(const char* name) {
   const std::string key = name ? name : "";

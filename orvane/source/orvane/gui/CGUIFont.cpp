@@ -86,7 +86,8 @@ u32 CGUIFont::getSpriteIndex(const wchar_t* character) const {
 void CGUIFont::computeMaxHeight() {
   mMaxHeight = 0;
   if (!mSpriteBank) return;
-  for (const core::rect<s32>& r : mSpriteBank->getRectangles()) mMaxHeight = std::max(mMaxHeight, r.getHeight());
+  for (const core::rect<s32>& r : mSpriteBank->getRectangles())
+    mMaxHeight = std::max(mMaxHeight, r.getHeight());
 }
 
 bool CGUIFont::load(io::IXMLReader* reader) {
@@ -133,8 +134,8 @@ bool CGUIFont::load(io::IXMLReader* reader) {
       std::vector<SGUISprite>& sprites = mSpriteBank->getSpriteArray();
       mapCharacter(character[0], static_cast<s32>(mAreas.size()), false);
       SGUISprite sprite;
-      sprite.Frames.push_back({static_cast<u32>(reader->getAttributeValueAsInt(L"i")),
-                               static_cast<u32>(rectangles.size())});
+      sprite.Frames.push_back(
+          {static_cast<u32>(reader->getAttributeValueAsInt(L"i")), static_cast<u32>(rectangles.size())});
       sprites.push_back(sprite);
       rectangles.push_back(rectangle);
       SFontArea area;
@@ -242,13 +243,16 @@ bool CGUIFont::loadTexture(const video::CImagePtr& source, const char* name) {
   mFallbackArea = getAreaIndex(L' ');
   const size_t rectangles = mSpriteBank->getRectangles().size() - rectangleBase;
   if (lowerRightPositions != 0 && static_cast<size_t>(lowerRightPositions) != rectangles)
-    os::log("The amount of upper corner pixels and the lower corner pixels is not equal, font file may be corrupted.",
-            ELL_ERROR);
+    os::log(
+        "The amount of upper corner pixels and the lower corner pixels is not equal, font file may be "
+        "corrupted.",
+        ELL_ERROR);
   bool result = false;
   if (lowerRightPositions == 0 || rectangles == 0) {
-    os::log("Either no upper or lower corner pixels in the font file. If this font was made using the newly font "
-            "tool, please load the XML file instead. If not, the font may be corrupted.",
-            ELL_ERROR);
+    os::log(
+        "Either no upper or lower corner pixels in the font file. If this font was made using the newly font "
+        "tool, please load the XML file instead. If not, the font may be corrupted.",
+        ELL_ERROR);
   } else {
     video::CTextureManager* textures = mDriver ? mDriver->getTextureManager() : nullptr;
     video::ITexturePtr texture = textures ? textures->addTexture(name, image, 0, true) : nullptr;
@@ -314,7 +318,8 @@ void CGUIFont::draw(const wchar_t* text, const core::rect<s32>& position, video:
     if (clip) {
       core::rect<s32> area(at.X, at.Y, at.X + width, at.Y + height);
       area.clipAgainst(*clip);
-      if (area.LowerRightCorner.X <= area.UpperLeftCorner.X || area.LowerRightCorner.Y <= area.UpperLeftCorner.Y)
+      if (area.LowerRightCorner.X <= area.UpperLeftCorner.X ||
+          area.LowerRightCorner.Y <= area.UpperLeftCorner.Y)
         return;
     }
   }

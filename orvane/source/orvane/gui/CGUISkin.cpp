@@ -13,19 +13,21 @@ using video::SColor;
 // Palette A of the Windows-like skins, palette B of the others, as
 // (alpha, red, green, blue).
 const SColor PALETTE_A[EGDC_COUNT] = {
-    SColor(101, 50, 50, 50),    SColor(101, 130, 130, 130), SColor(101, 210, 210, 210), SColor(101, 255, 255, 255),
-    SColor(101, 210, 210, 210), SColor(101, 16, 14, 115),   SColor(200, 255, 255, 255), SColor(101, 100, 100, 100),
-    SColor(240, 10, 10, 10),    SColor(240, 130, 130, 130), SColor(101, 8, 36, 107),    SColor(240, 255, 255, 255),
-    SColor(101, 165, 165, 165), SColor(101, 210, 210, 210), SColor(200, 0, 0, 0),       SColor(200, 255, 255, 225),
-    SColor(101, 230, 230, 230), SColor(101, 255, 255, 255), SColor(200, 10, 10, 10),    SColor(200, 255, 255, 255),
-    SColor(200, 8, 36, 107)};
+    SColor(101, 50, 50, 50),    SColor(101, 130, 130, 130), SColor(101, 210, 210, 210),
+    SColor(101, 255, 255, 255), SColor(101, 210, 210, 210), SColor(101, 16, 14, 115),
+    SColor(200, 255, 255, 255), SColor(101, 100, 100, 100), SColor(240, 10, 10, 10),
+    SColor(240, 130, 130, 130), SColor(101, 8, 36, 107),    SColor(240, 255, 255, 255),
+    SColor(101, 165, 165, 165), SColor(101, 210, 210, 210), SColor(200, 0, 0, 0),
+    SColor(200, 255, 255, 225), SColor(101, 230, 230, 230), SColor(101, 255, 255, 255),
+    SColor(200, 10, 10, 10),    SColor(200, 255, 255, 255), SColor(200, 8, 36, 107)};
 const SColor PALETTE_B[EGDC_COUNT] = {
-    SColor(96, 118, 121, 130),  SColor(80, 228, 232, 241),  SColor(192, 203, 210, 217), SColor(64, 199, 204, 220),
-    SColor(128, 46, 49, 58),    SColor(128, 64, 64, 64),    SColor(240, 208, 208, 208), SColor(192, 100, 100, 100),
-    SColor(208, 22, 22, 22),    SColor(60, 20, 20, 20),     SColor(108, 96, 96, 96),    SColor(208, 224, 224, 224),
-    SColor(240, 165, 165, 165), SColor(240, 210, 210, 210), SColor(240, 15, 32, 51),    SColor(192, 203, 210, 217),
-    SColor(240, 224, 224, 224), SColor(240, 240, 240, 240), SColor(208, 22, 22, 22),    SColor(208, 22, 22, 22),
-    SColor(208, 96, 96, 96)};
+    SColor(96, 118, 121, 130),  SColor(80, 228, 232, 241),  SColor(192, 203, 210, 217),
+    SColor(64, 199, 204, 220),  SColor(128, 46, 49, 58),    SColor(128, 64, 64, 64),
+    SColor(240, 208, 208, 208), SColor(192, 100, 100, 100), SColor(208, 22, 22, 22),
+    SColor(60, 20, 20, 20),     SColor(108, 96, 96, 96),    SColor(208, 224, 224, 224),
+    SColor(240, 165, 165, 165), SColor(240, 210, 210, 210), SColor(240, 15, 32, 51),
+    SColor(192, 203, 210, 217), SColor(240, 224, 224, 224), SColor(240, 240, 240, 240),
+    SColor(208, 22, 22, 22),    SColor(208, 22, 22, 22),    SColor(208, 96, 96, 96)};
 const s32 SIZES_A[EGDS_COUNT] = {14, 30, 15, 18, 500, 200, 80, 30, 2, 0};
 const s32 SIZES_B[EGDS_COUNT] = {14, 48, 15, 18, 500, 200, 80, 30, 3, 2};
 const wchar_t* const TEXTS[EGDT_COUNT] = {L"OK",    L"Cancel",   L"Yes",      L"No",
@@ -91,8 +93,8 @@ void CGUISkin::fill(const core::rect<s32>& r, SColor color, const core::rect<s32
   gradient(r, color, color, color, color, clip);
 }
 
-void CGUISkin::gradient(const core::rect<s32>& r, SColor leftUp, SColor rightUp, SColor leftDown, SColor rightDown,
-                        const core::rect<s32>* clip) const {
+void CGUISkin::gradient(const core::rect<s32>& r, SColor leftUp, SColor rightUp, SColor leftDown,
+                        SColor rightDown, const core::rect<s32>* clip) const {
   // Without a clip rectangle nothing of the rectangle is cut.
   mDriver->draw2DRectangle(r, clip ? *clip : r, leftUp, rightUp, leftDown, rightDown);
 }
@@ -109,7 +111,8 @@ void CGUISkin::drawFace(const core::rect<s32>& r, const core::rect<s32>* clip) c
 
 void CGUISkin::drawButtonPane(IGUIElement* element, const core::rect<s32>& r, const core::rect<s32>* clip) {
   if (!mDriver) return;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   if (mSkinType == EGST_BURNING) {
     drawSunkenPane(element, mColors[EGDC_WINDOW].blend(WHITE, 0.9f), false, true,
                    core::rect<s32>(L - 1, T - 1, R + 1, B + 1), clip);
@@ -123,7 +126,8 @@ void CGUISkin::drawButtonPane(IGUIElement* element, const core::rect<s32>& r, co
 
 void CGUISkin::drawPressedButtonPane(IGUIElement*, const core::rect<s32>& r, const core::rect<s32>* clip) {
   if (!mDriver) return;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   fill(core::rect<s32>(L, T, R, B), mColors[EGDC_3D_HIGH_LIGHT], clip);
   fill(core::rect<s32>(L, T, R - 1, B - 1), mColors[EGDC_3D_DARK_SHADOW], clip);
   fill(core::rect<s32>(L + 1, T + 1, R - 1, B - 1), mColors[EGDC_3D_SHADOW], clip);
@@ -133,7 +137,8 @@ void CGUISkin::drawPressedButtonPane(IGUIElement*, const core::rect<s32>& r, con
 void CGUISkin::drawSunkenPane(IGUIElement*, SColor background, bool flat, bool fillBackground,
                               const core::rect<s32>& r, const core::rect<s32>* clip) {
   if (!mDriver) return;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   if (flat) {
     if (fillBackground) fill(r, background, clip);
     fill(core::rect<s32>(L, T, R, T + 1), mColors[EGDC_3D_SHADOW], clip);
@@ -150,7 +155,8 @@ void CGUISkin::drawSunkenPane(IGUIElement*, SColor background, bool flat, bool f
 }
 
 void CGUISkin::drawFrame(const core::rect<s32>& r, const core::rect<s32>* clip) const {
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   fill(core::rect<s32>(L, T, R, T + 1), mColors[EGDC_3D_HIGH_LIGHT], clip);
   fill(core::rect<s32>(L, T, L + 1, B), mColors[EGDC_3D_HIGH_LIGHT], clip);
   fill(core::rect<s32>(R - 1, T, R, B), mColors[EGDC_3D_DARK_SHADOW], clip);
@@ -162,7 +168,8 @@ void CGUISkin::drawFrame(const core::rect<s32>& r, const core::rect<s32>* clip) 
 core::rect<s32> CGUISkin::drawWindowBackground(IGUIElement*, bool drawTitleBar, SColor titleBarColor,
                                                const core::rect<s32>& r, const core::rect<s32>* clip) {
   if (!mDriver) return r;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   drawFrame(r, clip);
   const core::rect<s32> background(L + 1, T + 1, R - 2, B - 2);
   const SColor face = mColors[EGDC_3D_FACE];
@@ -190,7 +197,8 @@ core::rect<s32> CGUISkin::drawWindowBackground(IGUIElement*, bool drawTitleBar, 
 
 void CGUISkin::drawMenuPane(IGUIElement* element, const core::rect<s32>& r, const core::rect<s32>* clip) {
   if (!mDriver) return;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   if (mSkinType == EGST_BURNING) {
     drawButtonPane(element, core::rect<s32>(L, T - 3, R, B), clip);
     return;
@@ -206,7 +214,8 @@ void CGUISkin::drawMenuPane(IGUIElement* element, const core::rect<s32>& r, cons
 
 void CGUISkin::drawToolBar(IGUIElement*, const core::rect<s32>& r, const core::rect<s32>* clip) {
   if (!mDriver) return;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   const SColor face = mColors[EGDC_3D_FACE], shadow = mColors[EGDC_3D_SHADOW];
   fill(core::rect<s32>(L, B - 1, R, B), shadow, clip);
   const core::rect<s32> bar(L, T, R, B - 1);
@@ -225,7 +234,8 @@ void CGUISkin::drawToolBar(IGUIElement*, const core::rect<s32>& r, const core::r
 void CGUISkin::drawTabButton(IGUIElement*, bool, const core::rect<s32>& r, const core::rect<s32>* clip,
                              EGUIAlignment alignment) {
   if (!mDriver) return;
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   if (alignment == EGUIA_UPPERLEFT) {
     fill(core::rect<s32>(L + 1, T, R - 2, T + 1), mColors[EGDC_3D_HIGH_LIGHT], clip);
     fill(core::rect<s32>(L, T + 1, L + 1, B), mColors[EGDC_3D_HIGH_LIGHT], clip);
@@ -245,7 +255,8 @@ void CGUISkin::drawTabBody(IGUIElement*, bool border, bool background, const cor
                            const core::rect<s32>* clip, s32 h, EGUIAlignment alignment) {
   if (!mDriver) return;
   if (h == -1) h = mSizes[EGDS_BUTTON_HEIGHT];
-  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X, B = r.LowerRightCorner.Y;
+  const s32 L = r.UpperLeftCorner.X, T = r.UpperLeftCorner.Y, R = r.LowerRightCorner.X,
+            B = r.LowerRightCorner.Y;
   const bool top = alignment == EGUIA_UPPERLEFT;
   if (border && top) {
     fill(core::rect<s32>(L, T + h + 2, L + 1, B), mColors[EGDC_3D_HIGH_LIGHT], clip);
@@ -257,8 +268,8 @@ void CGUISkin::drawTabBody(IGUIElement*, bool border, bool background, const cor
     fill(core::rect<s32>(L, T, R, T + 1), mColors[EGDC_3D_HIGH_LIGHT], clip);
   }
   if (background) {
-    const core::rect<s32> body =
-        top ? core::rect<s32>(L + 1, T + h + 2, R - 1, B - 1) : core::rect<s32>(L + 1, T - 1, R - 1, B - h - 2);
+    const core::rect<s32> body = top ? core::rect<s32>(L + 1, T + h + 2, R - 1, B - 1)
+                                     : core::rect<s32>(L + 1, T - 1, R - 1, B - h - 2);
     const SColor face = mColors[EGDC_3D_FACE], shadow = mColors[EGDC_3D_SHADOW];
     if (mUseGradient)
       gradient(body, face, face, shadow, shadow, clip);
@@ -273,7 +284,8 @@ void CGUISkin::drawIcon(IGUIElement*, s32 icon, const core::position2d<s32>& pos
   mSpriteBank->drawSprite(mIcons[icon], position, clip, BLACK, startTime, currentTime, loop, true);
 }
 
-void CGUISkin::drawRectangle(IGUIElement*, SColor color, const core::rect<s32>& r, const core::rect<s32>* clip) {
+void CGUISkin::drawRectangle(IGUIElement*, SColor color, const core::rect<s32>& r,
+                             const core::rect<s32>* clip) {
   if (!mDriver) return;
   fill(r, color, clip);
 }
@@ -289,7 +301,8 @@ void CGUISkin::deserializeAttributes(io::CAttributes* in, const io::SAttributeEx
   for (s32 i = 0; i < EGDC_COUNT; ++i) mColors[i] = in->getAttributeAsColor(getSkinColorNames()[i]);
   for (s32 i = 0; i < EGDS_COUNT; ++i) mSizes[i] = in->getAttributeAsInt(getSkinSizeNames()[i]);
   for (s32 i = 0; i < EGDT_COUNT; ++i) mTexts[i] = in->getAttributeAsStringW(getSkinTextNames()[i]);
-  for (s32 i = 0; i < EGDI_COUNT; ++i) mIcons[i] = static_cast<u32>(in->getAttributeAsInt(getSkinIconNames()[i]));
+  for (s32 i = 0; i < EGDI_COUNT; ++i)
+    mIcons[i] = static_cast<u32>(in->getAttributeAsInt(getSkinIconNames()[i]));
 }
 
 }  // namespace orvane::gui

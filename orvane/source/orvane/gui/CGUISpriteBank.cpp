@@ -1,6 +1,5 @@
-#include "orvane/gui/IGUISpriteBank.h"
-
 #include "orvane/gui/IGUIEnvironment.h"
+#include "orvane/gui/IGUISpriteBank.h"
 #include "orvane/video/IVideoDriver.h"
 
 namespace orvane::gui {
@@ -30,7 +29,8 @@ u32 CGUISpriteBank::frameAt(const SGUISprite& sprite, u32 startTime, u32 current
 void CGUISpriteBank::drawSprite(u32 index, const core::position2d<s32>& position, const core::rect<s32>* clip,
                                 video::SColor color, u32 startTime, u32 currentTime, bool loop, bool center) {
   if (!mDriver || index >= mSprites.size() || mSprites[index].Frames.empty()) return;
-  const SGUISpriteFrame& frame = mSprites[index].Frames[frameAt(mSprites[index], startTime, currentTime, loop)];
+  const SGUISpriteFrame& frame =
+      mSprites[index].Frames[frameAt(mSprites[index], startTime, currentTime, loop)];
   if (frame.textureNumber >= mTextures.size() || !mTextures[frame.textureNumber]) return;
   if (frame.rectNumber >= mRectangles.size()) return;
   const core::rect<s32>& source = mRectangles[frame.rectNumber];

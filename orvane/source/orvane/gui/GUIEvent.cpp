@@ -84,36 +84,46 @@ const char* const* getSkinTypeNames() {
 }
 
 const char* const* getSkinColorNames() {
-  static const char* const names[] = {"3DDarkShadow",   "3DShadow",       "3DFace",        "3DHighlight",
-                                      "3DLight",        "ActiveBorder",   "ActiveCaption", "AppWorkspace",
-                                      "ButtonText",     "GrayText",       "Highlight",     "HighlightText",
-                                      "InactiveBorder", "InactiveCaption", "ToolTip",      "ToolTipBackground",
-                                      "ScrollBar",      "Window",         "WindowSymbol",  "Icon",
-                                      "IconHighlight",  nullptr};
+  static const char* const names[] = {
+      "3DDarkShadow",      "3DShadow",      "3DFace",         "3DHighlight",     "3DLight",
+      "ActiveBorder",      "ActiveCaption", "AppWorkspace",   "ButtonText",      "GrayText",
+      "Highlight",         "HighlightText", "InactiveBorder", "InactiveCaption", "ToolTip",
+      "ToolTipBackground", "ScrollBar",     "Window",         "WindowSymbol",    "Icon",
+      "IconHighlight",     nullptr};
   return names;
 }
 
 const char* const* getSkinSizeNames() {
-  static const char* const names[] = {"ScrollBarSize",    "MenuHeight",  "WindowButtonWidth", "CheckBoxWidth",
-                                      "MessageBoxWidth",  "MessageBoxHeight", "ButtonWidth", "ButtonHeight",
-                                      "TextDistanceX",    "TextDistanceY", nullptr};
+  static const char* const names[] = {"ScrollBarSize",
+                                      "MenuHeight",
+                                      "WindowButtonWidth",
+                                      "CheckBoxWidth",
+                                      "MessageBoxWidth",
+                                      "MessageBoxHeight",
+                                      "ButtonWidth",
+                                      "ButtonHeight",
+                                      "TextDistanceX",
+                                      "TextDistanceY",
+                                      nullptr};
   return names;
 }
 
 const char* const* getSkinTextNames() {
-  static const char* const names[] = {"MessageBoxOkay",      "MessageBoxCancel",     "MessageBoxYes",
-                                      "MessageBoxNo",        "WindowButtonClose",    "WindowButtonMaximize",
+  static const char* const names[] = {"MessageBoxOkay",       "MessageBoxCancel",    "MessageBoxYes",
+                                      "MessageBoxNo",         "WindowButtonClose",   "WindowButtonMaximize",
                                       "WindowButtonMinimize", "WindowButtonRestore", nullptr};
   return names;
 }
 
 const char* const* getSkinIconNames() {
-  static const char* const names[] = {"windowMaximize", "windowRestore",   "windowClose",     "windowMinimize",
-                                      "windowResize",   "cursorUp",        "cursorDown",      "cursorLeft",
-                                      "cursorRight",    "menuMore",        "checkBoxChecked", "dropDown",
-                                      "smallCursorUp",  "smallCursorDown", "radioButtonChecked", "moreLeft",
-                                      "moreRight",      "moreUp",          "moreDown",        "expand",
-                                      "collapse",       "file",            "directory",       nullptr};
+  static const char* const names[] = {"windowMaximize", "windowRestore",   "windowClose",
+                                      "windowMinimize", "windowResize",    "cursorUp",
+                                      "cursorDown",     "cursorLeft",      "cursorRight",
+                                      "menuMore",       "checkBoxChecked", "dropDown",
+                                      "smallCursorUp",  "smallCursorDown", "radioButtonChecked",
+                                      "moreLeft",       "moreRight",       "moreUp",
+                                      "moreDown",       "expand",          "collapse",
+                                      "file",           "directory",       nullptr};
   return names;
 }
 
@@ -125,7 +135,8 @@ u16 registeredGUIEventType() {
   tbx::EventManager* manager = tbx::GetEventManager();
   TBX_ASSERT_MSG(manager != nullptr, "GUI events need the framework's event manager");
   if (!manager) return 0;
-  return static_cast<u16>(manager->RegisterUserEventType(gui::sGUIEventType, "orvane::GUIEvent", sizeof(GUIEvent)));
+  return static_cast<u16>(
+      manager->RegisterUserEventType(gui::sGUIEventType, "orvane::GUIEvent", sizeof(GUIEvent)));
 }
 
 }  // namespace

@@ -12,10 +12,12 @@ void releaseElementHandle(u32 handle);
 
 namespace {
 
-const char* const ELEMENT_TYPE_NAMES[] = {
-    "button", "checkBox", "comboBox",    "contextMenu", "menu",      "editBox",    "fileOpenDialog", "colorSelectDialog",
-    "inOutFader", "image", "listBox",    "meshViewer",  "messageBox", "modalScreen", "scrollBar",     "spinBox",
-    "staticText", "tab",   "tabControl", "table",       "toolbar",   "window",     nullptr};
+const char* const ELEMENT_TYPE_NAMES[] = {"button",     "checkBox",    "comboBox",       "contextMenu",
+                                          "menu",       "editBox",     "fileOpenDialog", "colorSelectDialog",
+                                          "inOutFader", "image",       "listBox",        "meshViewer",
+                                          "messageBox", "modalScreen", "scrollBar",      "spinBox",
+                                          "staticText", "tab",         "tabControl",     "table",
+                                          "toolbar",    "window",      nullptr};
 
 s32 moveEdge(s32 edge, EGUIAlignment alignment, s32 change, f32 fraction, f32 parentSize) {
   switch (alignment) {
@@ -32,7 +34,9 @@ s32 moveEdge(s32 edge, EGUIAlignment alignment, s32 change, f32 fraction, f32 pa
 
 // A fraction of the parent's size; 0 when the parent has no size (the
 // division would give infinity or NaN, which no integer can hold).
-f32 fractionOf(s32 edge, s32 size) { return size != 0 ? static_cast<f32>(edge) / static_cast<f32>(size) : 0.0f; }
+f32 fractionOf(s32 edge, s32 size) {
+  return size != 0 ? static_cast<f32>(edge) / static_cast<f32>(size) : 0.0f;
+}
 
 }  // namespace
 
@@ -95,18 +99,23 @@ void IGUIElement::updateAbsoluteRect() {
       clip = mParent->mAbsoluteClippingRect;
     }
   }
-  const s32 dx = parentRect.getWidth() - mLastParentRect.getWidth();
-  const s32 dy = parentRect.getHeight() - mLastParentRect.getHeight();
-  const f32 fw =
-      (mAlignLeft == EGUIA_SCALE || mAlignRight == EGUIA_SCALE) ? static_cast<f32>(parentRect.getWidth()) : 0.0f;
-  const f32 fh =
-      (mAlignTop == EGUIA_SCALE || mAlignBottom == EGUIA_SCALE) ? static_cast<f32>(parentRect.getHeight()) : 0.0f;
-
   core::rect<s32>& d = mDesiredRect;
-  d.UpperLeftCorner.X = moveEdge(d.UpperLeftCorner.X, mAlignLeft, dx, mScaleRect[0], fw);
-  d.LowerRightCorner.X = moveEdge(d.LowerRightCorner.X, mAlignRight, dx, mScaleRect[2], fw);
-  d.UpperLeftCorner.Y = moveEdge(d.UpperLeftCorner.Y, mAlignTop, dy, mScaleRect[1], fh);
-  d.LowerRightCorner.Y = moveEdge(d.LowerRightCorner.Y, mAlignBottom, dy, mScaleRect[3], fh);
+  // Edges that all stay upper-left follow nothing.
+  if ((mAlignLeft | mAlignRight | mAlignTop | mAlignBottom) != EGUIA_UPPERLEFT) {
+    const s32 dx = parentRect.getWidth() - mLastParentRect.getWidth();
+    const s32 dy = parentRect.getHeight() - mLastParentRect.getHeight();
+    const f32 fw = (mAlignLeft == EGUIA_SCALE || mAlignRight == EGUIA_SCALE)
+                       ? static_cast<f32>(parentRect.getWidth())
+                       : 0.0f;
+    const f32 fh = (mAlignTop == EGUIA_SCALE || mAlignBottom == EGUIA_SCALE)
+                       ? static_cast<f32>(parentRect.getHeight())
+                       : 0.0f;
+
+    d.UpperLeftCorner.X = moveEdge(d.UpperLeftCorner.X, mAlignLeft, dx, mScaleRect[0], fw);
+    d.LowerRightCorner.X = moveEdge(d.LowerRightCorner.X, mAlignRight, dx, mScaleRect[2], fw);
+    d.UpperLeftCorner.Y = moveEdge(d.UpperLeftCorner.Y, mAlignTop, dy, mScaleRect[1], fh);
+    d.LowerRightCorner.Y = moveEdge(d.LowerRightCorner.Y, mAlignBottom, dy, mScaleRect[3], fh);
+  }
 
   mRelativeRect = d;
   const s32 w = d.getWidth();
@@ -115,7 +124,8 @@ void IGUIElement::updateAbsoluteRect() {
   if (w < mMinSize.Width) r.LowerRightCorner.X = r.UpperLeftCorner.X + mMinSize.Width;
   if (h < mMinSize.Height) r.LowerRightCorner.Y = r.UpperLeftCorner.Y + mMinSize.Height;
   if (mMaxSize.Width != 0 && w > mMaxSize.Width) r.LowerRightCorner.X = r.UpperLeftCorner.X + mMaxSize.Width;
-  if (mMaxSize.Height != 0 && h > mMaxSize.Height) r.LowerRightCorner.Y = r.UpperLeftCorner.Y + mMaxSize.Height;
+  if (mMaxSize.Height != 0 && h > mMaxSize.Height)
+    r.LowerRightCorner.Y = r.UpperLeftCorner.Y + mMaxSize.Height;
   if (r.LowerRightCorner.X < r.UpperLeftCorner.X) std::swap(r.LowerRightCorner.X, r.UpperLeftCorner.X);
   if (r.LowerRightCorner.Y < r.UpperLeftCorner.Y) std::swap(r.LowerRightCorner.Y, r.UpperLeftCorner.Y);
 
@@ -222,7 +232,8 @@ void IGUIElement::setRelativeRect(const core::rect<s32>& rectangle) {
   updateAbsoluteRect();
 }
 
-void IGUIElement::setAlignment(EGUIAlignment left, EGUIAlignment right, EGUIAlignment top, EGUIAlignment bottom) {
+void IGUIElement::setAlignment(EGUIAlignment left, EGUIAlignment right, EGUIAlignment top,
+                               EGUIAlignment bottom) {
   mAlignLeft = left;
   mAlignRight = right;
   mAlignTop = top;
@@ -267,7 +278,8 @@ bool IGUIElement::findNextTabStop(s32 startOrder, bool reverse, bool group, IGUI
       }
       if (!closest) {
         if (reverse ? o < startOrder : o > startOrder) closest = child;
-      } else if (reverse ? (o > closest->mTabOrder && o < startOrder) : (o < closest->mTabOrder && o > startOrder)) {
+      } else if (reverse ? (o > closest->mTabOrder && o < startOrder)
+                         : (o < closest->mTabOrder && o > startOrder)) {
         closest = child;
       }
       if (!first || (reverse ? first->mTabOrder < o : first->mTabOrder > o)) first = child;
