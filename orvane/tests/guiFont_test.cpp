@@ -217,6 +217,17 @@ TEST_F(GUIFontTest, WithoutASpaceGlyphTheFirstGlyphStandsIn) {
   EXPECT_EQ(font->getDimension(L"qq"), core::dimension2d<u32>(10, 9));
 }
 
+TEST_F(GUIFontTest, HugeGlyphSpacingsMeasureToTheLargestIntWithoutOverflow) {
+  boost::intrusive_ptr<CGUIFont> font = makeFont();
+  ASSERT_TRUE(loadXml(*font, "<c c=\"x\" r=\"0,0,5,9\" u=\"2000000000\" o=\"2000000000\" i=\"0\"/>\n"));
+  font->getSpriteBank()->setTexture(0, new video::CNullTexture("glyphs"));
+  EXPECT_EQ(font->getDimension(L"xxx"), core::dimension2d<u32>(2147483647, 9));
+  EXPECT_EQ(font->getCharacterIndexAt(L"xxx", 2147483647), 0) << "the first glyph alone spans 4000000005 pixels";
+  font->draw(L"xxx", Rect(0, 0, 10, 10), video::SColor(0));
+  ASSERT_EQ(mDriver->Textures.size(), 1u) << "the glyphs past the coordinate range are not drawn";
+  EXPECT_EQ(mDriver->Textures[0].Position, core::position2d<s32>(2000000000, 0));
+}
+
 TEST_F(GUIFontTest, AFontWithoutGlyphsMeasuresNothingAndDrawsNothing) {
   boost::intrusive_ptr<CGUIFont> font = makeFont();
   ASSERT_TRUE(loadXml(*font, ""));

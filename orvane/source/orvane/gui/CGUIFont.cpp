@@ -36,6 +36,11 @@ bool readRectangle(const wchar_t* text, core::rect<s32>& out) {
   return true;
 }
 
+// A sum of glyph values as a size: 0 to the largest int.
+s32 clampToInt(s64 value) {
+  return static_cast<s32>(std::clamp<s64>(value, 0, std::numeric_limits<s32>::max()));
+}
+
 bool isLineBreak(const wchar_t* p) { return *p == L'\r' || *p == L'\n'; }
 
 // Steps over a line break: CR LF counts as one.
@@ -269,7 +274,8 @@ bool CGUIFont::loadTexture(const video::CImagePtr& source, const char* name) {
 
 core::dimension2d<u32> CGUIFont::getDimension(const wchar_t* text) const {
   if (mAreas.empty() || !text) return {0, 0};
-  s32 lines = 1, lineWidth = 0, widest = 0;
+  // Sums in 64 bits: glyph values read from a file may be as large as an int.
+  s64 lines = 1, lineWidth = 0, widest = 0;
   for (const wchar_t* p = text; *p;) {
     if (isLineBreak(p)) {
       p = skipLineBreak(p);
@@ -279,62 +285,67 @@ core::dimension2d<u32> CGUIFont::getDimension(const wchar_t* text) const {
       continue;
     }
     const SFontArea& area = *areaOf(*p);
-    lineWidth += area.underhang + area.width + area.overhang + mKerningWidth;
+    lineWidth += s64(area.underhang) + area.width + area.overhang + mKerningWidth;
     ++p;
   }
   widest = std::max(widest, lineWidth);
-  return {static_cast<u32>(std::max(widest, 0)), static_cast<u32>(lines * mMaxHeight)};
+  return {static_cast<u32>(clampToInt(widest)), static_cast<u32>(clampToInt(lines * mMaxHeight))};
 }
 
 s32 CGUIFont::getCharacterIndexAt(const wchar_t* text, s32 pixelX) const {
   if (mAreas.empty() || !text) return -1;
-  s32 x = 0;
+  s64 x = 0;
   for (s32 i = 0; text[i]; ++i) {
     const SFontArea& area = *areaOf(text[i]);
-    x += area.underhang + area.width + area.overhang;
+    x += s64(area.underhang) + area.width + area.overhang;
     if (x >= pixelX) return i;
   }
   return -1;
 }
 
 s32 CGUIFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const {
-  s32 kerning = mKerningWidth;
+  s64 kerning = mKerningWidth;
   if (thisLetter)
     if (const SFontArea* area = areaOf(*thisLetter)) kerning += area->overhang;
   if (previousLetter)
     if (const SFontArea* area = areaOf(*previousLetter)) kerning += area->underhang;
-  return kerning;
+  return static_cast<s32>(
+      std::clamp<s64>(kerning, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
 }
 
 void CGUIFont::draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color, bool hcenter,
                     bool vcenter, const core::rect<s32>* clip) {
   if (!mDriver || !mSpriteBank || !text || mAreas.empty()) return;
-  core::position2d<s32> at = position.UpperLeftCorner;
+  s64 x = position.UpperLeftCorner.X, y = position.UpperLeftCorner.Y;
   if (hcenter || vcenter || clip) {
     const core::dimension2d<u32> size = getDimension(text);
-    const s32 width = static_cast<s32>(size.Width), height = static_cast<s32>(size.Height);
-    if (hcenter) at.X += (position.getWidth() - width) >> 1;
-    if (vcenter) at.Y += (position.getHeight() - height) >> 1;
+    const s64 width = size.Width, height = size.Height;
+    if (hcenter) x += (s64(position.LowerRightCorner.X) - position.UpperLeftCorner.X - width) >> 1;
+    if (vcenter) y += (s64(position.LowerRightCorner.Y) - position.UpperLeftCorner.Y - height) >> 1;
     if (clip) {
-      core::rect<s32> area(at.X, at.Y, at.X + width, at.Y + height);
-      area.clipAgainst(*clip);
-      if (area.LowerRightCorner.X <= area.UpperLeftCorner.X ||
-          area.LowerRightCorner.Y <= area.UpperLeftCorner.Y)
-        return;
+      const s64 left = std::max<s64>(x, clip->UpperLeftCorner.X),
+                top = std::max<s64>(y, clip->UpperLeftCorner.Y);
+      const s64 right = std::min<s64>(x + width, clip->LowerRightCorner.X);
+      const s64 bottom = std::min<s64>(y + height, clip->LowerRightCorner.Y);
+      if (right <= left || bottom <= top) return;
     }
   }
-  const s32 lineStart = at.X;
+  const s64 lineStart = x;
   for (const wchar_t* p = text; *p;) {
     if (isLineBreak(p)) {
       p = skipLineBreak(p);
-      at.Y += mMaxHeight;
-      at.X = lineStart;
+      y += mMaxHeight;
+      x = lineStart;
       continue;
     }
     const SFontArea& area = *areaOf(*p);
-    at.X += area.underhang;
-    mSpriteBank->drawSprite(area.spriteIndex, at, clip, color, 0, 0, true, false);
-    at.X += area.width + area.overhang + mKerningWidth;
+    x += area.underhang;
+    // Glyphs beyond the coordinate range are off every screen.
+    if (x >= std::numeric_limits<s32>::min() && x <= std::numeric_limits<s32>::max() &&
+        y >= std::numeric_limits<s32>::min() && y <= std::numeric_limits<s32>::max())
+      mSpriteBank->drawSprite(area.spriteIndex, core::position2d<s32>(s32(x), s32(y)), clip, color, 0, 0,
+                              true, false);
+    x += s64(area.width) + area.overhang + mKerningWidth;
     ++p;
   }
 }
