@@ -14,7 +14,7 @@
 #include "MainWindow/MeshInfoWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
-#include "orvane/gui/IGUIFont.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/video/CMaterialRendererManager.h"
@@ -60,11 +60,12 @@ orvane::scene::CCameraSceneNode* ActiveCamera() {
   return scene ? scene->getActiveCamera().get() : nullptr;
 }
 
-orvane::gui::IGUIFont* LabelFont() {
+// The skin's menu font, which labels the objects.
+orvane::gui::IGUIFontPtr LabelFont() {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::gui::IGUIEnvironment* environment = device ? device->GetGUIEnvironment() : nullptr;
-  orvane::gui::IGUISkin* skin = environment ? environment->getSkin() : nullptr;
-  return skin ? skin->getFont() : nullptr;
+  const orvane::gui::IGUISkinPtr skin = environment ? environment->getSkin() : nullptr;
+  return skin ? skin->getFont(orvane::gui::EGDF_MENU) : nullptr;
 }
 
 // The object's pivot on the screen of the active camera, within the limits;
@@ -251,7 +252,7 @@ void CLevelManager::DrawObjectMarkers(bool bandActive, int bandStartX, int bandS
 
   // The names of the objects hit, beside the band, as green text with a
   // black shadow; without the GUI font there are no labels.
-  if (orvane::gui::IGUIFont* font = LabelFont()) {
+  if (const orvane::gui::IGUIFontPtr font = LabelFont()) {
     const bool left = bandActive && x2 != cursorX;
     const bool down = y2 != cursorY;
     int y = cursorY;

@@ -34,7 +34,7 @@
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Utils/Utils.h"
 #include "orvane/core/orvaneMath.h"
-#include "orvane/gui/IGUIFont.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -880,8 +880,9 @@ void CLevelCanvas::DrawText(const wxString& text, int x, int y) {
   driver->begin2D();
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::gui::IGUIEnvironment* environment = device ? device->GetGUIEnvironment() : nullptr;
-  orvane::gui::IGUISkin* skin = environment ? environment->getSkin() : nullptr;
-  orvane::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
+  const orvane::gui::IGUISkinPtr skin = environment ? environment->getSkin() : nullptr;
+  // Labels are written in the skin's menu font.
+  const orvane::gui::IGUIFontPtr font = skin ? skin->getFont(orvane::gui::EGDF_MENU) : nullptr;
   if (font) {
     const std::wstring wide = text.ToStdWstring();
     const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(wide.c_str());

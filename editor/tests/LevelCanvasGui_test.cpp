@@ -470,7 +470,7 @@ TEST_F(LevelCanvasGui, CtrlOneFillsTheFreeLinksInTurnAndTogglesLinkMode) {
 
 TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
   CRecordingFont font;
-  m_device.SetGUIEnvironment(&font);
+  m_device.SetGUIEnvironment(font.Environment());
   // Known values: a 320 x 200 canvas, the camera's aspect 1.6, the tripod
   // at (1.5, -2, 3) and the driver's last frame.
   mCanvas->SetSize(320, 200);
@@ -533,7 +533,7 @@ TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
 
 TEST_F(LevelCanvasGui, WithoutASelectionTheOverlayCountsNone) {
   CRecordingFont font;
-  m_device.SetGUIEnvironment(&font);
+  m_device.SetGUIEnvironment(font.Environment());
   mCanvas->DrawOverlay();
   ASSERT_FALSE(font.Draws.empty());
   EXPECT_EQ(font.Draws.back().text, L"Sel. objects 0");

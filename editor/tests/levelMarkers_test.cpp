@@ -138,7 +138,7 @@ TEST_F(LevelMarkers, ASelectedLeafGetsAYellowSquareFramedInBlack) {
 
 TEST_F(LevelMarkers, LabelsStandBesideTheBandBlackThenGreenOnePixelUpLeft) {
   CRecordingFont font;
-  m_device.SetGUIEnvironment(&font);
+  m_device.SetGUIEnvironment(font.Environment());
   CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f));
   CLevelObject* b = AddBox(vector3df(0.0f, 10.0f, 0.0f));
   const int wa = 6 * static_cast<int>(a->GetName().length());

@@ -16,7 +16,7 @@
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "builtinFixture.h"
-#include "orvane/gui/IGUIFont.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "platform/dialogs.h"
@@ -62,24 +62,41 @@ class CMarkerRecordingDriver : public orvane::test::CSceneRecordingDriver {
   int ClosedPasses = 0;
 };
 
-// A font whose glyphs are 6 x 10 pixels; it keeps every text it writes.
-class CRecordingFont : public orvane::gui::IGUIFont, public orvane::gui::IGUISkin,
-                       public orvane::gui::IGUIEnvironment {
+// A GUI environment whose skin has only a menu font, with glyphs of 6 x 10
+// pixels; it keeps every text the font writes.
+class CRecordingFont {
  public:
   struct SDraw {
     std::wstring text;
     orvane::core::rect<orvane::s32> area;
     orvane::video::SColor color;
   };
-  orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
-    return {static_cast<orvane::u32>(6 * std::wcslen(text)), 10u};
+
+  CRecordingFont() : mEnvironment(orvane::gui::createGUIEnvironment(nullptr)) {
+    mEnvironment->getSkin()->setFont(new CGlyphs(Draws), orvane::gui::EGDF_MENU);
   }
-  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area, orvane::video::SColor color) override {
-    Draws.push_back({text, area, color});
-  }
-  orvane::gui::IGUIFont* getFont() const override { return const_cast<CRecordingFont*>(this); }
-  orvane::gui::IGUISkin* getSkin() const override { return const_cast<CRecordingFont*>(this); }
+  orvane::gui::IGUIEnvironment* Environment() const { return mEnvironment.get(); }
+
   std::vector<SDraw> Draws;
+
+ private:
+  class CGlyphs : public orvane::gui::IGUIFont {
+   public:
+    explicit CGlyphs(std::vector<SDraw>& draws) : mDraws(draws) {}
+    orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
+      return {static_cast<orvane::u32>(6 * std::wcslen(text)), 10u};
+    }
+    void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area, orvane::video::SColor color, bool,
+              bool, const orvane::core::rect<orvane::s32>*) override {
+      mDraws.push_back({text, area, color});
+    }
+    orvane::s32 getCharacterIndexAt(const wchar_t*, orvane::s32) const override { return -1; }
+
+   private:
+    std::vector<SDraw>& mDraws;
+  };
+
+  orvane::gui::IGUIEnvironmentPtr mEnvironment;
 };
 
 class CLevelViewFixture : public CBuiltinFixture {

@@ -385,6 +385,16 @@ class IVideoDriver : public io::IAttributeExchangingObject {
                            const core::rect<s32>* clip = nullptr) {
     (void)destination, (void)source, (void)value, (void)clip;
   }
+  // Draws the source rectangle (pixels) of the texture with its upper-left
+  // corner at the position, tinted by the colour and cut by the clip
+  // rectangle when one is given; with useAlpha the texture's alpha channel
+  // blends it. The GUI's sprites and bitmap fonts draw through it; a driver
+  // without 2D texture drawing draws nothing.
+  virtual void draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
+                             const core::rect<s32>& source, const core::rect<s32>* clip, SColor color,
+                             bool useAlpha) {
+    (void)texture, (void)position, (void)source, (void)clip, (void)color, (void)useAlpha;
+  }
 
   // ---- render targets (stack, deferred clears, window surfaces) ----
   // The default target of a window; the base makes none.

@@ -210,6 +210,10 @@ class CCommonGLDriver : public IVideoDriver {
                   const void* pixels) override;
   void draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
                    const core::rect<s32>* clip = nullptr) override;
+  // Through the built-in "Unlit Textured Blend Texture Alpha No Culling No
+  // Depth": the colour tinted by the texture's alpha (GUI glyphs and icons).
+  void draw2DTexture(ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
+                     const core::rect<s32>* clip, SColor color, bool useAlpha) override;
 
   // ---- the driver base's operations ----
   void begin2D() override;
@@ -406,6 +410,8 @@ class CCommonGLDriver : public IVideoDriver {
   // The material of untextured 2D rectangles, an instance of the built-in
   // "Unlit Non Textured Blend No Depth", made on first use.
   CMaterialPtr m2DUntexturedMaterial;
+  // The material of 2D textures, made on first use; its texture is set per draw.
+  CMaterialPtr m2DTexturedMaterial;
 };
 
 }  // namespace orvane::video

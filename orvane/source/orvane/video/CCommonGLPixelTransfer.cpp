@@ -24,6 +24,15 @@ namespace {
 // Stand-in warning bits of this file.
 constexpr u32 STAND_IN_2D = 0x8;
 
+// The id of the material's first texture parameter; -1 when it has none.
+s32 firstTextureParameter(const CMaterial& material) {
+  for (u16 id = 0; id < material.getParameterCount(); ++id) {
+    const SShaderParameterDef* def = material.getParameterDef(id);
+    if (def && def->Type == ESPT_TEXTURE) return id;
+  }
+  return -1;
+}
+
 // Read-back formats: colour, depth, packed depth-stencil, stencil.
 constexpr u32 READ_COLOR = EPF_R8G8B8A8;
 constexpr u32 READ_DEPTH = EPF_DEPTH32F;
@@ -118,13 +127,8 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
   TBX_ASSERT_MSG(getMode2D() == 1, "draw2DImage outside 2D mode");
   ITexturePtr texture;
   if (const CMaterialPtr& material = getCurrentMaterial()) {
-    for (u16 id = 0; id < material->getParameterCount(); ++id) {
-      const SShaderParameterDef* def = material->getParameterDef(id);
-      if (def && def->Type == ESPT_TEXTURE) {
-        material->getParameter(id, 0, texture);
-        break;
-      }
-    }
+    const s32 id = firstTextureParameter(*material);
+    if (id >= 0) material->getParameter(static_cast<u16>(id), 0, texture);
   }
   core::rect<s32> area = destination;
   f32 textureRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -138,6 +142,26 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
   // Without a texture the coordinates stay 0 and only the destination is cut.
   if (clip && !clipImageRect(area, textureRect, *clip, nullptr)) return;
   draw2DTexturedRectangle(area, textureRect, value);
+}
+
+void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
+                                    const core::rect<s32>& source, const core::rect<s32>* clip, SColor color, bool) {
+  if (!texture) return;
+  if (!m2DTexturedMaterial && getMaterialRendererManager()) {
+    m2DTexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
+        this, EBMR_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH, 0, "2D textured");
+  }
+  if (!m2DTexturedMaterial) {
+    reportStandIn(STAND_IN_2D, "2D textures are not drawn: the built-in texture-alpha material is missing");
+    return;
+  }
+  const s32 id = firstTextureParameter(*m2DTexturedMaterial);
+  if (id >= 0) m2DTexturedMaterial->setParameter(static_cast<u16>(id), 0, texture);
+  const bool bracket = getMode2D() != 1;
+  if (bracket) begin2D();
+  setMaterial(m2DTexturedMaterial);
+  draw2DImage(core::rect<s32>(position, source.getSize()), source, color.color, clip);
+  if (bracket) end2D();
 }
 
 void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4],
