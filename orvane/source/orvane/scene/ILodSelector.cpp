@@ -2,11 +2,13 @@
 // subsets and the byte forms.
 #include "orvane/scene/ILodSelector.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CTargetCameraSceneNode.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::scene {
@@ -19,8 +21,10 @@ constexpr u32 kMaxNameLength = 65535;
 
 // Squared distance from `point` to its nearest point in `box`.
 f32 squaredDistanceToBox(const core::vector3df& point, const core::aabbox3df& box) {
+  // min and max keep the clamp free of branches, which random boxes would
+  // mispredict.
   auto axis = [](f32 value, f32 low, f32 high) {
-    const f32 clamped = value > high ? high : (value < low ? low : value);
+    const f32 clamped = std::min(std::max(value, low), high);
     const f32 d = value - clamped;
     return d * d;
   };
@@ -273,7 +277,12 @@ bool CProjectedAreaLodSelector::accepts(const std::vector<f32>& areas, const std
 }
 
 f32 CProjectedAreaLodSelector::getProjectedArea(const ISceneNode& viewer, const core::aabbox3df& box) {
-  const auto* camera = dynamic_cast<const ICameraSceneNode*>(&viewer);
+  // The engine's own cameras are told by their type, which is cheaper than a
+  // cast through the event receiver base; other camera classes are cast.
+  const u32 type = viewer.getType();
+  const auto* camera = type == ESNT_CAMERA || type == ESNT_TARGET_CAMERA
+                           ? static_cast<const ICameraSceneNode*>(&viewer)
+                           : dynamic_cast<const ICameraSceneNode*>(&viewer);
   if (!camera) return 0.0f;
   const core::vector3df eye = viewer.getAbsolutePosition();
   const core::vector3df& lo = box.MinCorner;
@@ -288,19 +297,23 @@ f32 CProjectedAreaLodSelector::getProjectedArea(const ISceneNode& viewer, const 
   const f32* v = camera->getViewMatrix().pointer();
   const f32* p = camera->getProjectionMatrix().pointer();
   f32 x[6], y[6];
-  for (u32 k = 0; k < silhouette.count; ++k) {
-    const u8 corner = silhouette.corners[k];
-    // Corners 1, 2, 5, 6 lie at max x; 2, 3, 6, 7 at max y; 4-7 at max z.
-    const f32 cx = (corner == 1 || corner == 2 || corner == 5 || corner == 6) ? hi.X : lo.X;
-    const f32 cy = (corner & 2) ? hi.Y : lo.Y;
-    const f32 cz = (corner & 4) ? hi.Z : lo.Z;
+  const f32 xs[2] = {lo.X, hi.X}, ys[2] = {lo.Y, hi.Y}, zs[2] = {lo.Z, hi.Z};
+  // All six places are projected (an unused one as corner 7) so that the
+  // loop has a fixed length the compiler can unroll; only `count` are summed.
+  for (u32 k = 0; k < 6; ++k) {
+    const u32 corner = silhouette.corners[k] & 7u;
+    // Corners 1, 2, 5, 6 lie at max x (bit 0 of 0b01100110); 2, 3, 6, 7 at
+    // max y; 4-7 at max z.
+    const f32 cx = xs[(0x66u >> corner) & 1];
+    const f32 cy = ys[(corner >> 1) & 1];
+    const f32 cz = zs[(corner >> 2) & 1];
     const f32 vx = v[0] * cx + v[4] * cy + v[8] * cz + v[12];
     const f32 vy = v[1] * cx + v[5] * cy + v[9] * cz + v[13];
     const f32 vz = v[2] * cx + v[6] * cy + v[10] * cz + v[14];
     const f32 vw = v[3] * cx + v[7] * cy + v[11] * cz + v[15];
-    const f32 w = p[3] * vx + p[7] * vy + p[11] * vz + p[15] * vw;
-    x[k] = (p[0] * vx + p[4] * vy + p[8] * vz + p[12] * vw) / w;
-    y[k] = (p[1] * vx + p[5] * vy + p[9] * vz + p[13] * vw) / w;
+    const f32 inverseW = 1.0f / (p[3] * vx + p[7] * vy + p[11] * vz + p[15] * vw);
+    x[k] = (p[0] * vx + p[4] * vy + p[8] * vz + p[12] * vw) * inverseW;
+    y[k] = (p[1] * vx + p[5] * vy + p[9] * vz + p[13] * vw) * inverseW;
   }
   const u32 n = silhouette.count;
   f32 sum = (x[n - 1] - x[0]) * (y[n - 1] + y[0]);
