@@ -53,13 +53,8 @@ class IColladaMesh : public scene::IMesh {
   video::CMaterialVertexAttributeMapPtr getMaterialVertexAttributeMap(u32 index) const override = 0;
   // A map must come with the material whose renderer it was made for.
   // Ignored past the buffer count.
-  virtual void setMaterial(u32 index, const video::CMaterialPtr& material,
-                           const video::CMaterialVertexAttributeMapPtr& map) = 0;
-  // The mesh's box transformed by the matrix.
-  virtual void getTransformedBoundingBox(core::aabbox3df& out, const core::matrix4& matrix) const {
-    out = getBoundingBox();
-    matrix.transformBoxEx(out);
-  }
+  void setMaterial(u32 index, const video::CMaterialPtr& material,
+                   const video::CMaterialVertexAttributeMapPtr& map) override = 0;
   // The loaded mesh record (SMesh) of the geometry, null when the mesh holds none.
   virtual const u8* getMeshRecord() const = 0;
 
