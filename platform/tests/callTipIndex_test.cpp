@@ -42,6 +42,8 @@ TEST(CallTipIndex, SkipsLinesThatAreNoEntries) {
       {"overlong UTF-8", "SpawnEnemy(\xc0\xaf)"},
       {"truncated UTF-8", "SpawnEnemy(\xe2\x82"},
       {"control character", std::string("SpawnEnemy(\x01)")},
+      {"DEL late in a long line", "SpawnEnemy(int id, float speed) - spawns \x7f"},
+      {"escape early", "Spawn\x1b" "Enemy(int id) - spawns one enemy"},
       {"NUL byte", std::string("SpawnEnemy(\0)", 13)},
   };
   for (const SCase& c : cases) {
@@ -50,6 +52,13 @@ TEST(CallTipIndex, SkipsLinesThatAreNoEntries) {
     EXPECT_EQ(index.Find("SpawnEnemy"), "") << c.what;
     EXPECT_EQ(index.Size(), 0u) << c.what;
   }
+}
+
+TEST(CallTipIndex, KeepsTabsAndUtf8AnywhereInALine) {
+  CCallTipIndex index;
+  const std::string line = "SpawnEnemy(int id,\tfloat speed) - spawns one enemy near the caf\xc3\xa9 \xe2\x82\xac";
+  index.Rebuild({line});
+  EXPECT_EQ(index.Find("SpawnEnemy"), line);
 }
 
 TEST(CallTipIndex, KeepsGoodLinesBesideBadOnes) {

@@ -2,6 +2,9 @@
 #include "platform/callTipIndex.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace platform::textedit {
 
@@ -45,11 +48,26 @@ bool IsNameChar(char c) {
          c == ':';
 }
 
-bool HasControlChars(std::string_view line) {
-  return std::any_of(line.begin(), line.end(), [](char c) {
+// True when the line is UTF-8 without control characters (tabs allowed).
+// Eight bytes at a time while they are plain printable ASCII: API files are
+// mostly that, and this check is most of the index's build time.
+bool IsCleanLine(std::string_view line) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, 8);
+    const std::uint64_t below = (word - 0x20 * kOnes) & ~word;    // a byte under 0x20 (or 0x80 and up)
+    const std::uint64_t del = ((word ^ 0x7F * kOnes) - kOnes) & ~(word ^ 0x7F * kOnes);  // a 0x7F byte
+    if (((word | below | del) & kHigh) != 0) break;
+  }
+  const std::string_view rest = line.substr(i);
+  const bool control = std::any_of(rest.begin(), rest.end(), [](char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return (u < 0x20 && c != '\t') || u == 0x7F;
   });
+  return !control && IsUtf8(rest);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -68,26 +86,47 @@ void CCallTipIndex::AddText(std::string_view text) {
     std::size_t nameLength = 0;
     while (nameLength < line.size() && IsNameChar(line[nameLength])) ++nameLength;
     if (nameLength == 0 || nameLength == line.size() || line[nameLength] != '(') continue;
-    if (HasControlChars(line) || !IsUtf8(line)) continue;
-    mEntries.push_back(SEntry{std::string(line.substr(0, nameLength)), std::string(line), mEntries.size()});
+    if (!IsCleanLine(line)) continue;
+    mEntries.push_back(SEntry{mLines.size(), nameLength, line.size()});
+    mLines.append(line);
   }
 }
 
 void CCallTipIndex::Rebuild(const std::vector<std::string>& texts) {
-  mEntries.clear();
+  Clear();
+  std::size_t size = 0;
+  for (const std::string& text : texts) size += text.size();
+  mLines.reserve(size);
   for (const std::string& text : texts) AddText(text);
-  std::sort(mEntries.begin(), mEntries.end(), [](const SEntry& a, const SEntry& b) {
-    return a.name != b.name ? a.name < b.name : a.order < b.order;
-  });
+  std::size_t slots = 16;
+  while (slots < mEntries.size() * 2) slots *= 2;
+  mSlots.assign(slots, 0);
+  for (std::size_t i = 0; i < mEntries.size(); ++i) {
+    std::size_t& slot = mSlots[SlotOf(NameOf(mEntries[i]))];
+    if (slot == 0) {
+      slot = i + 1;
+      mEntries[i].last = i;
+    } else {
+      SEntry& first = mEntries[slot - 1];
+      mEntries[first.last].next = i + 1;
+      first.last = i;
+    }
+  }
+}
+
+std::size_t CCallTipIndex::SlotOf(std::string_view name) const {
+  const std::size_t mask = mSlots.size() - 1;
+  std::size_t slot = std::hash<std::string_view>()(name) & mask;
+  while (mSlots[slot] != 0 && NameOf(mEntries[mSlots[slot] - 1]) != name) slot = (slot + 1) & mask;
+  return slot;
 }
 
 std::string CCallTipIndex::Find(std::string_view name) const {
-  auto it = std::lower_bound(mEntries.begin(), mEntries.end(), name,
-                             [](const SEntry& entry, std::string_view key) { return entry.name < key; });
   std::string tip;
-  for (; it != mEntries.end() && it->name == name; ++it) {
+  if (mSlots.empty()) return tip;
+  for (std::size_t i = mSlots[SlotOf(name)]; i != 0; i = mEntries[i - 1].next) {
     if (!tip.empty()) tip += '\n';
-    tip += it->line;
+    tip.append(mLines, mEntries[i - 1].offset, mEntries[i - 1].lineLength);
   }
   return tip;
 }
