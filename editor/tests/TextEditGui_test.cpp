@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -407,6 +409,28 @@ TEST_F(TextEditGui, FindReplaceAndGotoLineWorkOnTheCurrentEditor) {
   EXPECT_EQ(editor->GetCurrentLine(), 0);
   editor->GotoLine(1);
   EXPECT_EQ(editor->GetCurrentLine(), 1);
+}
+
+TEST_F(TextEditGui, EditCommandsActOnTheCurrentEditor) {
+  wxSTEditorFrame* frame = MakeFrame();
+  frame->Show();
+  EXPECT_FALSE(SendCommand(frame, wxID_COPY));  // no page, no editor: not handled
+  wxSTEditor* editor = frame->GetNotebook()->NewPage("OnInit");
+  editor->SetText("SpawnEnemy(1)");
+  editor->SetSelection(0, 10);
+  EXPECT_TRUE(SendCommand(frame, wxID_COPY));
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTextDataObject copied;
+  EXPECT_TRUE(wxTheClipboard->GetData(copied));
+  wxTheClipboard->Close();
+  EXPECT_EQ(copied.GetText(), "SpawnEnemy");
+
+  EXPECT_TRUE(SendCommand(frame, wxID_CUT));
+  EXPECT_EQ(editor->GetText(), "(1)");
+  EXPECT_TRUE(SendCommand(frame, wxID_UNDO));
+  EXPECT_EQ(editor->GetText(), "SpawnEnemy(1)");
+  EXPECT_TRUE(SendCommand(frame, wxID_SELECTALL));
+  EXPECT_EQ(editor->GetSelectedText(), "SpawnEnemy(1)");
 }
 
 TEST_F(TextEditGui, SettingsGoToTheRegistryAndANewFrameReadsThem) {
