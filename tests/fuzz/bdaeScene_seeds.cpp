@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bdaeWriter.h"
+#include "seedFiles.h"
 
 namespace {
 
@@ -135,5 +136,10 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   bool ok = bdae::WriteFile(folder + "/scene.bdae", Scene());
   ok = bdae::WriteFile(folder + "/empty.bdae", Empty()) && ok;
+  // Found by the target: a material's effect field on a mesh record's
+  // reference count (refused now; the mesh leaked at every load).
+  const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");
+  ok = !effectOnCount.empty() && bdae::WriteFile(folder + "/material-on-mesh-record.bdae", effectOnCount) &&
+       ok;
   return ok ? 0 : 1;
 }
