@@ -344,53 +344,6 @@ TEST_F(ColladaMeshTest, CloneSharesBuffersMaterialsAndBoxAndIndicesPastTheEndAns
   EXPECT_EQ(mDriver->Created.size(), 3u);
 }
 
-// The document's material sits over the geometry's mesh record: preparing
-// the material writes its effect reference into the record's data word
-// before anything is loaded. The mesh still builds from its chunk, and no
-// stray word is taken for loaded data or for an engine object.
-TEST_F(ColladaMeshTest, AMaterialOverlappingTheMeshRecordLeavesNoStrayDataInIt) {
-  bdae::DocumentWriter doc;
-  bdae::MeshDescription mesh = Quad();
-  mesh.vertexChunk = doc.rawChunk(bdae::Floats(kVertexFloats), false);
-  mesh.groups[0].indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2, 0, 2, 3}), false);
-  mesh.groups[1].indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2}), false);
-  const int chunk = bdae::DescribedMeshChunk(doc, mesh, true);
-  const bdae::Place geometry = doc.library(bdae::format::kRootGeometries, 1, bdae::format::kGeometrySize);
-  doc.geometry(geometry, "quad", "Quad", -1);
-  // The material's effect field (at 40) is the record's data word (at 24).
-  const bdae::Place shared = doc.image().block(bdae::format::kMaterialSize);
-  const bdae::Place record = shared.at(16);
-  doc.image().onDemand(record, chunk);
-  doc.image().reference(geometry.at(20), record);
-  doc.image().array(doc.root().at(bdae::format::kRootMaterials), 1, shared);
-  doc.effect(doc.library(bdae::format::kRootEffects, 1, bdae::format::kEffectSize), "effect");
-  const std::string bytes = doc.finish();
-
-  // Loaded on demand, and preloaded (the preload then finds the stray word).
-  for (const u32 flags : {0u, u32{collada::CResFileManager::ELF_PRELOAD}}) {
-    SCOPED_TRACE(flags);
-    mDriver->Created.clear();
-    collada::CColladaDatabase db(Write("overlap" + std::to_string(flags) + ".bdae", bytes).c_str(), flags, nullptr);
-    ASSERT_TRUE(db.getResFile());
-    if (flags == 0) {
-      // The material's preparation wrote there; it is no data.
-      EXPECT_NE(res::read32(MeshRecord(db) + res::ondemand::kData), 0u);
-      EXPECT_EQ(res::data(MeshRecord(db)), nullptr);
-    }
-
-    CColladaMeshPtr built = Make(db);
-    ASSERT_EQ(built->getMeshBufferCount(), 2u);
-    ASSERT_EQ(mDriver->Created.size(), 3u);
-    EXPECT_EQ(mDriver->Created[0].Description.Size, kVertexBytes);
-    EXPECT_EQ(std::memcmp(mDriver->Created[0].Buffer->getData(), kVertexFloats.data(), kVertexBytes), 0);
-    EXPECT_EQ(built->getMeshRecord(), res::data(MeshRecord(db)));
-    // The last mesh gone, the record unloads, and the next one builds again.
-    built = nullptr;
-    EXPECT_EQ(res::data(MeshRecord(db)), nullptr);
-    EXPECT_EQ(Make(db)->getMeshBufferCount(), 2u);
-  }
-}
-
 // A chunk whose groups lie over the mesh's own fields (its vertex data record
 // and buffer slot) has them left out with an error line.
 TEST_F(ColladaMeshTest, GroupsOverlappingTheMeshFieldsAreLeftOut) {

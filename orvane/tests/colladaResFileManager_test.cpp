@@ -197,6 +197,87 @@ TEST_F(ColladaTest, BrokenFilesAreRefusedWithALogLine) {
   EXPECT_EQ(mManager->getCachedCount(), 0u);
 }
 
+// Documents whose fields written after loading share bytes: each write would
+// clobber another record (a mesh record's reference count that never comes
+// back to 0 leaks the mesh at every load).
+TEST_F(ColladaTest, DocumentsWhoseRunTimeFieldsOverlapAreRefused) {
+  struct Case {
+    const char* name;
+    void (*lay)(bdae::DocumentWriter& doc, int mesh);
+  };
+  const Case cases[] = {
+      {"effect-on-count.bdae",
+       [](bdae::DocumentWriter& doc, int mesh) {
+         const bdae::Place effects = doc.library(format::kRootEffects, 1, format::kEffectSize);
+         doc.effect(effects, "effect");
+         const bdae::Place materials = doc.library(format::kRootMaterials, 1, format::kMaterialSize);
+         doc.material(materials, "material", 0);
+         const bdae::Place geometries = doc.library(format::kRootGeometries, 1, format::kGeometrySize);
+         doc.geometry(geometries, "geometry", "geometry", -1);
+         // The mesh record's reference count is the material's effect field.
+         doc.image().onDemand(materials.at(40), mesh);
+         doc.image().reference(geometries.at(20), materials.at(40));
+       }},
+      {"effect-on-data-word.bdae",
+       [](bdae::DocumentWriter& doc, int mesh) {
+         doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
+         const bdae::Place geometries = doc.library(format::kRootGeometries, 1, format::kGeometrySize);
+         doc.geometry(geometries, "geometry", "geometry", -1);
+         // The material's effect field (at 40) is the mesh record's data word (at 24).
+         const bdae::Place material = doc.image().block(format::kMaterialSize);
+         doc.image().onDemand(material.at(16), mesh);
+         doc.image().reference(geometries.at(20), material.at(16));
+         doc.image().array(doc.root().at(format::kRootMaterials), 1, material);
+       }},
+      {"records-apart-by-8.bdae",
+       [](bdae::DocumentWriter& doc, int mesh) {
+         const bdae::Place geometries = doc.library(format::kRootGeometries, 2, format::kGeometrySize);
+         doc.geometry(geometries, "first", "first", -1);
+         doc.geometry(geometries.at(format::kGeometrySize), "second", "second", -1);
+         const bdae::Place records = doc.image().block(format::kOnDemandSize + 8);
+         doc.image().onDemand(records.at(8), mesh);
+         doc.image().reference(geometries.at(20), records);
+         doc.image().reference(geometries.at(format::kGeometrySize + 20), records.at(8));
+       }},
+      {"handler-on-prepared.bdae",
+       [](bdae::DocumentWriter& doc, int) {
+         // A channel inside the root: its handler lies on the prepared mark.
+         doc.image().array(doc.root().at(format::kRootChannels), 1, doc.root().at(4));
+       }},
+  };
+  for (const Case& c : cases) {
+    bdae::DocumentWriter doc;
+    c.lay(doc, doc.meshChunk(doc.rawChunk(std::string(36, '\0'), false), {}, false));
+    const std::string path = Write(c.name, doc.finish());
+    EXPECT_FALSE(mManager->load(path.c_str(), 0x1e)) << c.name;
+    EXPECT_EQ(
+        mLog.count("Cannot load \"" + path + "\": records the engine fills in overlap each other", ELL_ERROR),
+        1)
+        << c.name;
+  }
+  EXPECT_EQ(mManager->getCachedCount(), 0u);
+}
+
+TEST_F(ColladaTest, GeometriesSharingOneMeshRecordLoadIt) {
+  bdae::DocumentWriter doc;
+  const int mesh = doc.meshChunk(doc.rawChunk(std::string(36, '\0'), false), {}, false);
+  const bdae::Place geometries = doc.library(format::kRootGeometries, 2, format::kGeometrySize);
+  doc.geometry(geometries, "first", "first", -1);
+  doc.geometry(geometries.at(format::kGeometrySize), "second", "second", -1);
+  const bdae::Place record = doc.image().block(format::kOnDemandSize);
+  doc.image().onDemand(record, mesh);
+  doc.image().reference(geometries.at(20), record);
+  doc.image().reference(geometries.at(format::kGeometrySize + 20), record);
+  const std::string path = Write("shared-record.bdae", doc.finish());
+
+  collada::CColladaDatabase db(mManager->load(path.c_str(), 0x1e), nullptr);
+  ASSERT_TRUE(db.getResFile());
+  const u8* first = db.getView().reference(db.findGeometry("first") + collada::SGeometry::kMesh, 32);
+  EXPECT_EQ(db.getView().reference(db.findGeometry("second") + collada::SGeometry::kMesh, 32), first);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(res::data(first), nullptr);
+}
+
 TEST_F(ColladaTest, AFileLinkingItselfLoadsWithoutItsLink) {
   lanthorn::test::ScopedWorkingDirectory here(mDir.path());
   bdae::DocumentWriter doc;

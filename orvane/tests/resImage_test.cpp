@@ -285,6 +285,18 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"EntryInsideTheTable",
                     [](std::string& f, const bdae::Written& w) { Put32(f, LastEntry(w), 64 + 8); },
                     res::status::badEntry},
+        // In the header only the table pointer, the string area and the
+        // document root are pointer fields; the magic, the flags and the
+        // sizes are not.
+        HostileCase{"EntryOnTheMagicAndFlags",
+                    [](std::string& f, const bdae::Written& w) { Put32(f, LastEntry(w), 3); },
+                    res::status::badEntry},
+        HostileCase{"EntryOnTheTableOffset",
+                    [](std::string& f, const bdae::Written& w) { Put32(f, LastEntry(w), 8); },
+                    res::status::badEntry},
+        HostileCase{"EntryOnTheLinkedNamePosition",
+                    [](std::string& f, const bdae::Written& w) { Put32(f, LastEntry(w), 48); },
+                    res::status::badEntry},
         HostileCase{"EntryAcrossTheHeaderEnd",
                     [](std::string& f, const bdae::Written& w) { Put32(f, LastEntry(w), 60); },
                     res::status::badEntry},

@@ -3,6 +3,7 @@
 // every event it is handed.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -31,7 +32,12 @@ class EventRecorder : public tbx::EventReceiver {
 
   bool OnEvent(const tbx::CoreEvent& event) override {
     Record record{};
-    std::memcpy(record.bytes, &event, sizeof(record.bytes));
+    // Only the bytes of the event's own type: an event made on the stack ends
+    // where its record ends, short of a queue slot.
+    tbx::Globals* globals = tbx::GetGlobals();
+    const uint32_t size =
+        globals && globals->GetEventManager() ? globals->GetEventManager()->GetEventSize(event.mType) : 0;
+    std::memcpy(record.bytes, &event, std::min<size_t>(size ? size : sizeof(event), sizeof(record.bytes)));
     records.push_back(record);
     return false;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bdaeWriter.h"
+#include "seedFiles.h"
 
 namespace {
 
@@ -117,8 +118,11 @@ int main(int argc, char** argv) {
       {"strings-first", StringsFirst()},
       {"vertex-inputs", VertexInputs(false)},
       {"vertex-inputs-hostile", VertexInputs(true)},
+      // Found by resImage_fuzz: a relocation entry on the header's magic and
+      // flags, which the read took and a second relocation then refused.
+      {"entry-on-the-magic", lanthorn::fuzz::Finding("resImage-entry-on-the-magic.bdae")},
   };
   for (const auto& seed : seeds)
-    if (!bdae::WriteFile(folder + "/" + seed.name, seed.bytes)) return 1;
+    if (seed.bytes.empty() || !bdae::WriteFile(folder + "/" + seed.name, seed.bytes)) return 1;
   return 0;
 }

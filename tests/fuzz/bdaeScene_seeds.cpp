@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bdaeWriter.h"
+#include "seedFiles.h"
 
 namespace {
 
@@ -210,5 +211,10 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/cameras.bdae", Cameras()) && ok;
   ok = bdae::WriteFile(folder + "/ik.bdae", IKChains()) && ok;
   ok = bdae::WriteFile(folder + "/inputs.bdae", VertexInputs()) && ok;
+  // Found by the target: a material's effect field on a mesh record's
+  // reference count (refused now; the mesh leaked at every load).
+  const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");
+  ok = !effectOnCount.empty() && bdae::WriteFile(folder + "/material-on-mesh-record.bdae", effectOnCount) &&
+       ok;
   return ok ? 0 : 1;
 }

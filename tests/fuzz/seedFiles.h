@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 namespace lanthorn::fuzz {
@@ -29,5 +30,15 @@ inline int WriteSeeds(int argc, char** argv, std::initializer_list<SSeed> seeds)
   }
   return 0;
 }
+
+// An input a target found a fault with, kept in the source tree's findings
+// folder (LANTHORN_FUZZ_FINDINGS) as libFuzzer wrote it; empty when it cannot
+// be read.
+#ifdef LANTHORN_FUZZ_FINDINGS
+inline std::string Finding(const char* name) {
+  std::ifstream in(std::string(LANTHORN_FUZZ_FINDINGS) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+#endif
 
 }  // namespace lanthorn::fuzz

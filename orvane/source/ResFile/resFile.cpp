@@ -20,6 +20,11 @@ std::atomic<bool> gKeepStringsApart{false};
 // A field queued for a text that could not be interned: it reads as none.
 constexpr uint32_t kNoText = UINT32_MAX;
 
+// The header's pointer fields, the only ones a relocation entry may name there.
+bool isHeaderPointer(uint32_t offset) {
+  return offset == header::kTablePointer || offset == header::kStringArea || offset == header::kDocumentRoot;
+}
+
 }  // namespace
 
 void setKeepStringsApart(bool keep) { gKeepStringsApart.store(keep, std::memory_order_relaxed); }
@@ -288,7 +293,9 @@ int fileData::relocate() {
       continue;
     }
     uint8_t* field = translate(value, 8, false);
-    if (!field) {
+    // Relocating any other header field would change the magic, the flags
+    // or a size: a relocated image would no longer read as one.
+    if (!field || (value - mBaseOffset < header::kSize && !isHeaderPointer(value - mBaseOffset))) {
       mStatus = status::badEntry;
       return -2;
     }

@@ -52,6 +52,8 @@ using SEffectSourceList = std::vector<SEffectSource>;
 // modifiers.
 class CEffectCreationContext : public video::IMaterialRendererFactory {
  public:
+  // Every renderer build hands over its shader manager and factory too; the
+  // modifier definitions need neither.
   CEffectCreationContext(video::ICodeShaderManager* shaders, CColladaDatabase& database, CColladaFactory* factory,
                          const u8* definitions);
 
@@ -68,11 +70,8 @@ class CEffectCreationContext : public video::IMaterialRendererFactory {
   void applyModifierDefinitions(u8 modifiers, video::SRenderPassDesc& pass) const;
 
  private:
-  video::ICodeShaderManager* mShaders;
   CColladaDatabase& mDatabase;
-  CColladaFactory* mFactory;
   const u8* mDefinitions;
-  u32 mReserved[2] = {0, 0};
 };
 
 // Sets parameter `index` of the material from a document value block (an

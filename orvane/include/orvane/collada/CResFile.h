@@ -58,7 +58,6 @@ class CResFile : public IReferenceCounted {
   class CLinker;
   void load(const io::IReadFilePtr& file, bool inPlace);
   bool findRoot();
-  void clearRuntimeFields();
   void releaseDynamicData();
   void rebuildSpans();
 

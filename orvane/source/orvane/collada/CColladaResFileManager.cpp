@@ -426,59 +426,19 @@ int CResFileManager::postLoad(const CResFilePtr& resFile, u32 flags, const io::I
   }
 
   // LOD groups to the selectors of other documents.
-  {
-    struct SItem {
-      const u8* record;
-      bool group;  // a LOD group record, else a node
-    };
-    std::vector<SItem> pending;
-    const res::view scenesView = resFile->getView();
-    const res::array scenes = scenesView.arrayOf(root + SCollada::kVisualScenes, SVisualScene::kSize);
-    for (u32 s = scenes.count; s-- > 0;) {
-      const res::array nodes = scenesView.arrayOf(scenes.at(s, SVisualScene::kSize) + SVisualScene::kNodes, SNode::kSize);
-      for (u32 n = nodes.count; n-- > 0;) pending.push_back({nodes.at(n, SNode::kSize), false});
-    }
-    size_t budget = nodeBudget(resFile->getData().imageSize());
-    while (!pending.empty() && budget-- > 0) {
-      const SItem item = pending.back();
-      pending.pop_back();
-      const res::view view = resFile->getView();
-      std::vector<SItem> next;
-      if (item.group) {
-        auto* group = const_cast<u8*>(item.record);
+  walkSceneRecords(
+      resFile->getView(), root, nodeBudget(resFile->getData().imageSize()), [](const u8*) {},
+      [&](const u8* record) {
+        const res::view view = resFile->getView();
+        auto* group = const_cast<u8*>(record);
         const char* otherFile = view.text(group + SInstanceLODGroup::kFile);
-        if (otherFile && *otherFile) {
-          CColladaDatabase other(CResFilePtr(), nullptr);
-          const u8* controller = nullptr;
-          if (openOther(otherFile, other))
-            controller = other.findController(idOfUrl(view.text(group + SInstanceLODGroup::kUrl)));
-          writeReference(group + SInstanceLODGroup::kSelector, controller);
-        }
-        next.push_back({group + SInstanceLODGroup::kBaseNode, false});
-        const res::array levels = view.arrayOf(group + SInstanceLODGroup::kLevelNodes, SNode::kSize);
-        for (u32 l = 0; l < levels.count; ++l) next.push_back({levels.at(l, SNode::kSize), false});
-        const res::array children =
-            view.arrayOf(group + SInstanceLODGroup::kChildGroups, SInstanceLODGroup::kChildGroupSize);
-        for (u32 c = 0; c < children.count; ++c)
-          if (const u8* child = view.reference(children.at(c, SInstanceLODGroup::kChildGroupSize) +
-                                                   SInstanceLODGroup::kChildGroupRecord,
-                                               SInstanceLODGroup::kSize))
-            next.push_back({child, true});
-      } else {
-        if (!view.holds(item.record, SNode::kSize)) continue;
-        const res::array instances = view.arrayOf(item.record + SNode::kInstances, SInstance::kSize);
-        for (u32 k = 0; k < instances.count; ++k) {
-          const u8* instance = instances.at(k, SInstance::kSize);
-          if (res::readS32(instance + SInstance::kKind) != EIK_LOD_GROUP) continue;
-          if (const u8* group = view.reference(instance + SInstance::kRecord, SInstanceLODGroup::kSize))
-            next.push_back({group, true});
-        }
-        const res::array children = view.arrayOf(item.record + SNode::kChildren, SNode::kSize);
-        for (u32 c = 0; c < children.count; ++c) next.push_back({children.at(c, SNode::kSize), false});
-      }
-      for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(*it);
-    }
-  }
+        if (!otherFile || !*otherFile) return;
+        CColladaDatabase other(CResFilePtr(), nullptr);
+        const u8* controller = nullptr;
+        if (openOther(otherFile, other))
+          controller = other.findController(idOfUrl(view.text(group + SInstanceLODGroup::kUrl)));
+        writeReference(group + SInstanceLODGroup::kSelector, controller);
+      });
 
   // Node bindings.
   {

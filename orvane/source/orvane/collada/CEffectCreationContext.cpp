@@ -37,9 +37,9 @@ const u8* entryOf(const res::view& view, const u8* table, u32 i) {
 
 }  // namespace
 
-CEffectCreationContext::CEffectCreationContext(video::ICodeShaderManager* shaders, CColladaDatabase& database,
-                                               CColladaFactory* factory, const u8* definitions)
-    : mShaders(shaders), mDatabase(database), mFactory(factory), mDefinitions(definitions) {
+CEffectCreationContext::CEffectCreationContext(video::ICodeShaderManager*, CColladaDatabase& database,
+                                               CColladaFactory*, const u8* definitions)
+    : mDatabase(database), mDefinitions(definitions) {
   if (mDefinitions && !mDatabase.getView().holds(mDefinitions, SModifierDefinitionBlock::kSize)) mDefinitions = nullptr;
 }
 

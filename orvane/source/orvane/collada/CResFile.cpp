@@ -2,9 +2,13 @@
 // the release of its dynamic data and of the files it depends on.
 #include "orvane/collada/CResFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
+#include "nodeWalk.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/os.h"
@@ -35,6 +39,126 @@ class CReadFileSource : public res::source {
 template <typename T>
 void releaseSlot(u8* field) {
   setRuntimeSlot<T>(field, nullptr);
+}
+
+// The bytes of an image the engine writes once the file is loaded, and what
+// it keeps there.
+struct SRuntimeField {
+  enum EKind : u32 { ERootSlots, EHandler, EOnDemandRecord, EEffect, ENodeUrl, ESelector, EAttributeMap };
+  const u8* begin;
+  u32 size;
+  EKind kind;
+  bool operator<(const SRuntimeField& other) const {
+    return std::tie(begin, size, kind) < std::tie(other.begin, other.size, other.kind);
+  }
+  bool operator==(const SRuntimeField& other) const = default;
+};
+
+// Every field of the document that loading, preparation and scene
+// construction write: the root's slots, the channels' handlers, the on-demand
+// records of clips, meshes and controllers, the materials' effects, the node
+// records of particle systems, the selectors of LOD groups that name another
+// document, and the attribute-map slots of geometry and controller instances'
+// material bindings. Found through the whole view, as the writers find them.
+std::vector<SRuntimeField> runtimeFields(const res::view& view, const u8* root, size_t budget) {
+  std::vector<SRuntimeField> fields;
+  const auto add = [&fields](const u8* begin, u32 size, SRuntimeField::EKind kind) {
+    if (begin) fields.push_back({begin, size, kind});
+  };
+  add(root + SCollada::kResFile, 8, SRuntimeField::ERootSlots);
+  add(root + SCollada::kRuntimeList, 4, SRuntimeField::ERootSlots);
+  add(root + SCollada::kPrepared, 4, SRuntimeField::ERootSlots);
+
+  const res::array channels = view.arrayOf(root + SLibraryAnimations::kChannels, SAnimationChannel::kSize);
+  for (u32 i = 0; i < channels.count; ++i)
+    add(channels.at(i, SAnimationChannel::kSize) + SAnimationChannel::kHandler, 8, SRuntimeField::EHandler);
+
+  const auto addRecord = [&add](const u8* record) {
+    if (res::isRecord(record)) add(record, res::ondemand::kRecordSize, SRuntimeField::EOnDemandRecord);
+  };
+  if (const u8* table = view.reference(root + SLibraryAnimations::kClipTable, 8)) {
+    const res::array clips = view.arrayOf(table, SAnimationClip::kSize);
+    for (u32 i = 0; i < clips.count; ++i)
+      addRecord(clips.at(i, SAnimationClip::kSize) + SAnimationClip::kData);
+  }
+  const res::array geometries = view.arrayOf(root + SCollada::kGeometries, SGeometry::kSize);
+  for (u32 i = 0; i < geometries.count; ++i) {
+    const u8* geometry = geometries.at(i, SGeometry::kSize);
+    if (res::read32(geometry + SGeometry::kNonMesh) == 0)
+      addRecord(view.reference(geometry + SGeometry::kMesh, res::ondemand::kRecordSize));
+  }
+  const res::array controllers = view.arrayOf(root + SCollada::kControllers, SController::kSize);
+  for (u32 i = 0; i < controllers.count; ++i) {
+    const u8* controller = controllers.at(i, SController::kSize);
+    const s32 type = res::readS32(controller + SController::kType);
+    if (type == SController::ESkin || type == SController::EMorph)
+      addRecord(view.reference(controller + SController::kData, res::ondemand::kRecordSize));
+  }
+
+  const res::array materials = view.arrayOf(root + SCollada::kMaterials, SMaterial::kSize);
+  for (u32 i = 0; i < materials.count; ++i)
+    add(materials.at(i, SMaterial::kSize) + SMaterial::kEffect, 4, SRuntimeField::EEffect);
+  const res::array systems = view.arrayOf(root + SCollada::kParticleSystems, SParticleSystem::kSize);
+  for (u32 i = 0; i < systems.count; ++i) {
+    const u8* system = systems.at(i, SParticleSystem::kSize);
+    if (system[SParticleSystem::kKind] == 1)
+      add(view.reference(system + SParticleSystem::kNodeRecord, 8), 8, SRuntimeField::ENodeUrl);
+  }
+
+  walkSceneRecords(
+      view, root, budget,
+      [&](const u8* node) {
+        const res::array instances = view.arrayOf(node + SNode::kInstances, SInstance::kSize);
+        for (u32 k = 0; k < instances.count; ++k) {
+          const u8* instance = instances.at(k, SInstance::kSize);
+          const s32 kind = res::readS32(instance + SInstance::kKind);
+          if (kind != EIK_GEOMETRY && kind != EIK_CONTROLLER) continue;
+          const u8* record = view.reference(instance + SInstance::kRecord, SInstanceGeometry::kSize);
+          const res::array bindings =
+              record ? view.arrayOf(record + SInstanceGeometry::kMaterials, SInstanceMaterial::kSize)
+                     : res::array{};
+          for (u32 b = 0; b < bindings.count; ++b)
+            add(bindings.at(b, SInstanceMaterial::kSize) + SVertexInputSections::kRuntimeMap,
+                SRuntimeRecord::kSize - SVertexInputSections::kRuntimeMap, SRuntimeField::EAttributeMap);
+        }
+      },
+      [&](const u8* group) {
+        const char* otherFile = view.text(group + SInstanceLODGroup::kFile);
+        if (otherFile && *otherFile) add(group + SInstanceLODGroup::kSelector, 4, SRuntimeField::ESelector);
+      });
+  return fields;
+}
+
+// Why the fields cannot all be written, or null. Sorts them and drops
+// repeats: the same record reached twice is written alike, but any other
+// shared byte would let one write clobber another's record (a reference
+// count that never comes back to 0, a slot read as another object), and a
+// field outside the image would change another file.
+const char* faultOf(std::vector<SRuntimeField>& fields, const res::span& image) {
+  for (const SRuntimeField& field : fields)
+    if (!image.holds(field.begin, field.size)) return "a record the engine fills in lies outside its image";
+  std::sort(fields.begin(), fields.end());
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  const u8* end = nullptr;
+  for (const SRuntimeField& field : fields) {
+    if (end && field.begin < end) return "records the engine fills in overlap each other";
+    end = std::max(end, field.begin + field.size);
+  }
+  return nullptr;
+}
+
+// A file must not preset what the engine fills in and reads back as its own:
+// the root's slots, the channels' handlers and the state of the on-demand
+// records. (The other fields hold the file's values until the engine
+// replaces them.)
+void clearFileState(const std::vector<SRuntimeField>& fields) {
+  for (const SRuntimeField& field : fields) {
+    auto* bytes = const_cast<u8*>(field.begin);
+    if (field.kind == SRuntimeField::ERootSlots || field.kind == SRuntimeField::EHandler)
+      std::memset(bytes, 0, field.size);
+    else if (field.kind == SRuntimeField::EOnDemandRecord)
+      res::clearRecord(bytes);
+  }
 }
 
 }  // namespace
@@ -154,8 +278,17 @@ void CResFile::load(const io::IReadFilePtr& file, bool inPlace) {
     mData.release();
     return;
   }
-  clearRuntimeFields();
   rebuildSpans();
+  std::vector<SRuntimeField> fields =
+      runtimeFields(getView(), reinterpret_cast<const u8*>(mRoot), nodeBudget(mData.imageSize()));
+  if (const char* why = faultOf(fields, mData.imageSpan())) {
+    os::logf(ELL_ERROR, "Cannot load \"%s\": %s", shown.c_str(), why);
+    mRoot = nullptr;
+    mData.release();
+    mSpans.clear();
+    return;
+  }
+  clearFileState(fields);
 }
 
 bool CResFile::findRoot() {
@@ -164,43 +297,6 @@ bool CResFile::findRoot() {
   mRoot = reinterpret_cast<SCollada*>(
       const_cast<u8*>(own.pointer(mData.image() + res::header::kDocumentRoot, SCollada::kSize)));
   return mRoot != nullptr;
-}
-
-// A file must not preset what the engine fills in at run time: the root's
-// slots, the channels' handlers and the state of the on-demand records.
-void CResFile::clearRuntimeFields() {
-  const res::span image = mData.imageSpan();
-  const res::view own(&image, 1);
-  auto* root = reinterpret_cast<u8*>(mRoot);
-  res::write64(root + SCollada::kResFile, 0);
-  res::write32(root + SCollada::kRuntimeList, 0);
-  res::write32(root + SCollada::kPrepared, 0);
-
-  const res::array channels = own.arrayOf(root + SLibraryAnimations::kChannels, SAnimationChannel::kSize);
-  for (u32 i = 0; i < channels.count; ++i)
-    res::write64(const_cast<u8*>(channels.at(i, SAnimationChannel::kSize)) + SAnimationChannel::kHandler, 0);
-
-  const auto clear = [&own](const u8* record) {
-    if (record && res::isRecord(record) && own.holds(record, res::ondemand::kRecordSize))
-      res::clearRecord(const_cast<u8*>(record));
-  };
-  if (const u8* table = own.reference(root + SLibraryAnimations::kClipTable, 8)) {
-    const res::array clips = own.arrayOf(table, SAnimationClip::kSize);
-    for (u32 i = 0; i < clips.count; ++i) clear(clips.at(i, SAnimationClip::kSize) + SAnimationClip::kData);
-  }
-  const res::array geometries = own.arrayOf(root + SCollada::kGeometries, SGeometry::kSize);
-  for (u32 i = 0; i < geometries.count; ++i) {
-    const u8* geometry = geometries.at(i, SGeometry::kSize);
-    if (res::read32(geometry + SGeometry::kNonMesh) == 0)
-      clear(own.reference(geometry + SGeometry::kMesh, res::ondemand::kRecordSize));
-  }
-  const res::array controllers = own.arrayOf(root + SCollada::kControllers, SController::kSize);
-  for (u32 i = 0; i < controllers.count; ++i) {
-    const u8* controller = controllers.at(i, SController::kSize);
-    const s32 type = res::readS32(controller + SController::kType);
-    if (type == SController::ESkin || type == SController::EMorph)
-      clear(own.reference(controller + SController::kData, res::ondemand::kRecordSize));
-  }
 }
 
 void CResFile::releaseDynamicData() {

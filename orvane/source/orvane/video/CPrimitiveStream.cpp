@@ -238,9 +238,9 @@ bool checkVertexIndex(u32 index, u32 vertexStart, u32 vertexEnd, const CVertexSt
 }
 
 bool CPrimitiveStream::checkVertexStreams(const CVertexStreams& streams, u32 attributeMask, u32 instanceCount) const {
-  // Per-instance streams leave the vertex mask for the instance mask.
+  // Per-instance streams leave the vertex mask; they are tested here, at the
+  // first and the last element the instances read.
   u32 vertexMask = attributeMask;
-  u32 instanceMask = 0;
   {
     u32 remaining = attributeMask;
     const SVertexStreamEntry* si = streams.begin();
@@ -255,7 +255,6 @@ bool CPrimitiveStream::checkVertexStreams(const CVertexStreams& streams, u32 att
         remaining &= ~bit;
         if (si->Divisor != 0) {
           vertexMask &= ~bit;
-          instanceMask |= bit;
           const u32 last = instanceCount ? (instanceCount - 1) / si->Divisor : 0;
           if (!checkVertexStreamRange(0, *si) || !checkVertexStreamRange(last, *si)) return false;
         }
