@@ -26,11 +26,25 @@ case "$sanitize" in
   thread) build=build-tsan; bench=OFF ;;
 esac
 
+# Processor seconds (user + system) of the processes this script has waited
+# for so far: build and tests are reported apart from the wall times.
+# `times` runs in this shell (a subshell would count its own children only).
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+children_cpu() {
+  times >"$cpu_file"
+  cpu=$(awk 'END { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' "$cpu_file")
+}
+
 build_start=$SECONDS
+children_cpu
+build_cpu_start=$cpu
 cmake -S . -B "$build" -G Ninja -DLANTHORN_BUILD_TESTS=ON -DLANTHORN_BUILD_BENCH="$bench" \
   -DLANTHORN_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build"
 build_seconds=$((SECONDS - build_start))
+children_cpu
+build_cpu=$((cpu - build_cpu_start))
 
 # A private X server for the tests labelled gui.
 display=""
@@ -40,7 +54,7 @@ done
 [[ -n "$display" ]] || { echo "test.sh: no free X display number" >&2; exit 1; }
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$cpu_file"' EXIT
 # The socket appears before the server takes connections: wait until one
 # succeeds, or the first GUI test can find no display.
 for _ in $(seq 100); do
@@ -56,9 +70,14 @@ runner=()
 
 cd "$build"
 test_start=$SECONDS
+children_cpu
+test_cpu_start=$cpu
 status=0
 "${runner[@]}" ctest --output-on-failure -j"$(nproc)" || status=$?
 test_seconds=$((SECONDS - test_start))
+children_cpu
+test_cpu=$((cpu - test_cpu_start))
 printf 'test.sh: build %dm%02ds, tests %dm%02ds (wall time, %s cores)\n' \
   $((build_seconds / 60)) $((build_seconds % 60)) $((test_seconds / 60)) $((test_seconds % 60)) "$(nproc)"
+printf 'test.sh: build %d, tests %d processor seconds (user + system)\n' "$build_cpu" "$test_cpu"
 exit "$status"

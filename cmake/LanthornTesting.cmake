@@ -29,3 +29,46 @@ function(lanthorn_discover_tests target)
     # must not find the window of another test's editor.
     PROPERTIES LABELS gui RESOURCE_LOCK display ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endfunction()
+
+# Test files compiled in batches ("unity build"): the files of a batch share
+# one parse of GoogleTest and the headers under test, and one copy of each
+# function those headers instantiate, which is most of a test file's compile
+# time. Every *_test.cpp a target's glob finds joins a batch as it is, so its
+# file-local names (anonymous namespace, static, aliases) must differ from
+# those of the target's other test files, and it leaves no `using namespace`
+# or macro behind at file scope. A file that includes X11's headers compiles
+# on its own: their macros (Status, None, Bool, Time, ...) would rewrite the
+# names of the files after it in the batch.
+# -DLANTHORN_TEST_UNITY=OFF compiles each test file on its own (quicker while
+# editing one test file again and again).
+option(LANTHORN_TEST_UNITY "Compile the test files of a target in batches" ON)
+set(LANTHORN_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch of a unity build")
+function(lanthorn_test_unity target)
+  if(NOT LANTHORN_TEST_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LANTHORN_TEST_UNITY_BATCH})
+  # Inside a batch every test file is an included file, and GCC takes a
+  # fixture in its anonymous namespace for a header's type that the test
+  # class (outside it) derives from; in a source file that is what we want.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" x11 REGEX "^[ \t]*#[ \t]*include[ \t]*<(X11/|GL/glx)")
+    if(x11)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# GoogleTest, GoogleMock and the standard headers the tests use most,
+# precompiled once per test target: a test file then spends its time on its
+# own code. Further system headers (wxWidgets for the editor's tests) come as
+# arguments. Test code is compiled without optimisation (tests/CMakeLists.txt),
+# so GCC's optimiser warnings, which misfire inside libstdc++ when its headers
+# come from a precompiled header, do not run.
+function(lanthorn_test_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
+    <set> <sstream> <string> <thread> <vector> <gmock/gmock.h> <gtest/gtest.h> ${ARGN})
+endfunction()

@@ -334,8 +334,14 @@ DetourTileData ConvertNavTileToVersion7(const unsigned char* data, int dataSize,
                                     triCount));
       return nullptr;
     }
-    dtPolyDetail d{GetU16(r), GetU16(r + 4), static_cast<unsigned char>(vertCount),
-                   static_cast<unsigned char>(triCount)};
+    // The record's two padding bytes go over as well: cleared, so the tile's
+    // bytes depend on its content only.
+    dtPolyDetail d;
+    std::memset(&d, 0, sizeof(d));
+    d.vertBase = GetU16(r);
+    d.triBase = GetU16(r + 4);
+    d.vertCount = static_cast<unsigned char>(vertCount);
+    d.triCount = static_cast<unsigned char>(triCount);
     std::memcpy(o + s7.detailMeshes + int64_t{i} * sizeof(d), &d, sizeof(d));
   }
   std::memcpy(o + s7.detailVerts, data + s4.detailVerts, static_cast<size_t>(s4.offMeshCons - s4.detailVerts));

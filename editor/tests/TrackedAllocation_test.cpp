@@ -190,9 +190,11 @@ TEST(TrackedAllocation, ExhaustionAsksTheNewHandlerThenThrowsOrGivesNull) {
     ++handlerCalls;
     std::set_new_handler(nullptr);
   });
-  EXPECT_THROW((void)::operator new(impossible), std::bad_alloc);
+  // The blocks escape: an allocation whose result is unused may be removed
+  // by the optimiser, and then nothing throws.
+  EXPECT_THROW(Keep(::operator new(impossible)), std::bad_alloc);
   EXPECT_EQ(handlerCalls, 1);
-  EXPECT_THROW((void)::operator new[](impossible, std::align_val_t(64)), std::bad_alloc);
+  EXPECT_THROW(Keep(::operator new[](impossible, std::align_val_t(64))), std::bad_alloc);
   EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
   EXPECT_EQ(::operator new[](impossible, std::align_val_t(64), std::nothrow), nullptr);
   EXPECT_EQ(AllocateMemory(impossible, 0, 0, "new", 0), nullptr);

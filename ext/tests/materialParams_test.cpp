@@ -31,10 +31,6 @@ using orvane::video::CMaterialRenderer;
 using orvane::video::CMaterialRendererPtr;
 using orvane::video::SColor;
 
-std::string setFile(const std::string& body) {
-  return ext_test::utf16le("<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n", true);
-}
-
 // A renderer of one technique and pass whose shader binds each parameter to a
 // uniform of the same name.
 CMaterialRendererPtr glowRenderer(orvane::video::IVideoDriver* driver, const char* name = "Glow") {
@@ -64,8 +60,8 @@ class MaterialParamsTest : public testing::Test {
   void init(const std::string& materialBody, const std::string& globalBody = std::string()) {
     const char* user = "user";
     mParams.registerSetter("Record", &recordSetter, const_cast<char*>(user));
-    ASSERT_TRUE(mParams.init(mDriver.get(), ext_test::readFileOf(setFile(materialBody), "materials.xml"),
-                             globalBody.empty() ? nullptr : ext_test::readFileOf(setFile(globalBody), "globals.xml"),
+    ASSERT_TRUE(mParams.init(mDriver.get(), ext_test::readFileOf(ext_test::paramSetFileOf(materialBody), "materials.xml"),
+                             globalBody.empty() ? nullptr : ext_test::readFileOf(ext_test::paramSetFileOf(globalBody), "globals.xml"),
                              nullptr, nullptr, nullptr, nullptr));
   }
   static SMaterialUserData* recordOf(const CMaterialPtr& material) {

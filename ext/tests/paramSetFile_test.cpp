@@ -22,11 +22,6 @@ using orvane::s32;
 using orvane::core::stringc;
 using orvane::core::vector3df;
 
-// The bytes of a parameter-set file holding the document.
-std::string setFile(const std::string& body) {
-  return utf16le("<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n", true);
-}
-
 std::string saved(const CParamSetFile& set) {
   boost::intrusive_ptr<ext_test::CMemoryWriteFile> file(new ext_test::CMemoryWriteFile);
   EXPECT_TRUE(set.save(file));
@@ -85,7 +80,7 @@ TEST(ParamSetFile, SaveWritesGroupsInByteOrderAndParametersInHashOrder) {
   fog.set(FixedString("Tint"), orvane::video::SColor(0xFF, 0x10, 0x20, 0x30));
   fog.set(FixedString("Density"), 1e-5f);
   // A range read from a file is written back.
-  ASSERT_TRUE(set.read(readFileOf(setFile("<group name=\"Lights\"><float name=\"Scale\" value=\"0.5\" "
+  ASSERT_TRUE(set.read(readFileOf(ext_test::paramSetFileOf("<group name=\"Lights\"><float name=\"Scale\" value=\"0.5\" "
                                           "range=\"0..1\" /></group>"))));
 
   // Hashes: Ambient 0x0B797679 < Scale 0x73EEDA70 < Count 0xC16BBF3C;
@@ -110,7 +105,7 @@ TEST(ParamSetFile, SaveWritesGroupsInByteOrderAndParametersInHashOrder) {
 }
 
 TEST(ParamSetFile, ReadingOptionsPlaceParametersByGroup) {
-  const std::string file = setFile(
+  const std::string file = ext_test::paramSetFileOf(
       "<float name=\"Before\" value=\"1\" />\r\n"
       "<GROUP name=\"Bake\"><int name=\"Passes\" value=\"4\" /></GROUP>\r\n"
       "<float name=\"After\" value=\"2\" />\r\n");
@@ -140,7 +135,7 @@ TEST(ParamSetFile, ReadingOptionsPlaceParametersByGroup) {
 
 TEST(ParamSetFile, GroupMetTwiceKeepsItsLastParametersAndAllRanges) {
   CParamSetFile set;
-  ASSERT_TRUE(set.load(readFileOf(setFile(
+  ASSERT_TRUE(set.load(readFileOf(ext_test::paramSetFileOf(
       "<group name=\"G\"><int name=\"First\" value=\"1\" range=\"0-9\" /></group>"
       "<group name=\"G\"><int name=\"Second\" value=\"2\" range=\"1-5\" /></group>"))));
   EXPECT_FALSE(holds(set, "G", "First"));
@@ -154,9 +149,9 @@ TEST(ParamSetFile, GroupMetTwiceKeepsItsLastParametersAndAllRanges) {
 TEST(ParamSetFile, ElementNamesAreLowerCasedAndReadsMerge) {
   CParamSetFile set;
   set.getParams(CParamSetFile::UNGROUPED).set(FixedString("Kept"), s32(9));
-  const std::string file = setFile("<Vector3D name=\"Dir\" value=\"1,2,3\" /><Float name=\"Speed\" value=\"2\" />");
+  const std::string file = ext_test::paramSetFileOf("<Vector3D name=\"Dir\" value=\"1,2,3\" /><Float name=\"Speed\" value=\"2\" />");
   ASSERT_TRUE(set.read(readFileOf(file)));
-  ASSERT_TRUE(set.read(readFileOf(setFile("<float name=\"Speed\" value=\"3\" />"))));
+  ASSERT_TRUE(set.read(readFileOf(ext_test::paramSetFileOf("<float name=\"Speed\" value=\"3\" />"))));
   const std::string U = CParamSetFile::UNGROUPED;
   EXPECT_EQ(valueOf<vector3df>(set, U, "Dir"), vector3df(1, 2, 3));
   EXPECT_EQ(valueOf<f32>(set, U, "Speed"), 3.0f);
@@ -169,7 +164,7 @@ TEST(ParamSetFile, TaggedValuesReachTheirHandlerWithTheInnerTextOnly) {
   CParamSetFile set;
   auto* tex = new CRecordingHandler("TEX");
   set.addHandler(tex, true);
-  ASSERT_TRUE(set.load(readFileOf(setFile(
+  ASSERT_TRUE(set.load(readFileOf(ext_test::paramSetFileOf(
       "<string name=\"Diffuse\" value=\"TEX(Textures/Rock.tga,FILTER=NEAREST)\" />"
       "<string name=\"Label\" value=\"a(b)\" />"
       "<string name=\"Open\" value=\"TEX(rock\" />"
@@ -231,7 +226,7 @@ TEST(ParamSetFile, HostileFilesLoadWhatTheyCanWithOneWarningPerElement) {
     SCOPED_TRACE(c.name);
     orvane::test::LogCapture log;
     CParamSetFile set;
-    std::string bytes = setFile(c.body);
+    std::string bytes = ext_test::paramSetFileOf(c.body);
     if (std::string(c.name) == "truncated inside a group") bytes = utf16le("<attributes>" + c.body, true);
     ASSERT_TRUE(set.load(readFileOf(bytes)));
     int warnings = 0;

@@ -25,7 +25,7 @@ using testing::UnorderedElementsAre;
 
 namespace {
 
-void WriteFile(const stdfs::path& path, const std::string& bytes) {
+void WriteArchiveFile(const stdfs::path& path, const std::string& bytes) {
   stdfs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -131,8 +131,8 @@ TEST(MemoryStream, ReadIntoNullAsserts) {
 
 TEST(MemoryStream, OpenFromCopiesFromTheSourcePosition) {
   ScopedTempDir dir("lanthorn-memstream");
-  WriteFile(dir.path() / "f.bin", "0123456789");
-  WriteFile(dir.path() / "empty.bin", "");
+  WriteArchiveFile(dir.path() / "f.bin", "0123456789");
+  WriteArchiveFile(dir.path() / "empty.bin", "");
   tbx::FileStream file((dir.path() / "f.bin").string().c_str(), tbx::Read);
   ASSERT_TRUE(file.IsOpened());
   file.Seek(4, 0);
@@ -312,7 +312,7 @@ class ArchiveRegistryTest : public testing::Test {
 
   std::string MakeArchive(const char* name, const tbx_test::ZipBuilder& zip) {
     const stdfs::path path = mDir.path() / name;
-    WriteFile(path, zip.bytes);
+    WriteArchiveFile(path, zip.bytes);
     return path.string();
   }
 
@@ -378,7 +378,7 @@ TEST_F(ArchiveRegistryTest, ReadsAPreparedIndexFromLocationThree) {
   std::vector<uint8_t> file(256);
   tbx::MemoryStream out(file.data(), static_cast<uint32_t>(file.size()), false);
   scanned.SaveIndex(out);
-  WriteFile(mDir.path() / "idx" / "i.idx", std::string(file.begin(), file.begin() + out.Tell()));
+  WriteArchiveFile(mDir.path() / "idx" / "i.idx", std::string(file.begin(), file.begin() + out.Tell()));
 
   tbx::Fs fs;
   fs.SetRoot(tbx::Location3, (mDir.path() / "idx").string().c_str());

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const tbx::ByteArray& array) {
+std::vector<uint8_t> BytesOf(const tbx::ByteArray& array) {
   const uint8_t* data = array.GetData();
   return data ? std::vector<uint8_t>(data, data + array.GetSize()) : std::vector<uint8_t>();
 }
@@ -29,7 +29,7 @@ TEST(ByteArray, WritesLittleEndianValuesAndTexts) {
   array.WriteFloat(1.0f);
   array.WriteString("");
   array.WriteString("ab");
-  EXPECT_EQ(Bytes(array), (std::vector<uint8_t>{0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1, 7, 0x00, 0x00, 0x80, 0x3F, 0,
+  EXPECT_EQ(BytesOf(array), (std::vector<uint8_t>{0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1, 7, 0x00, 0x00, 0x80, 0x3F, 0,
                                                 'a', 'b', 0}));
 }
 
@@ -41,7 +41,7 @@ TEST(ByteArray, SetPosOverwritesAndExtendsPastTheSize) {
   array.SetPos(2);
   array.Write(x, 4);
   EXPECT_EQ(array.GetSize(), 10u);
-  EXPECT_EQ(Bytes(array), (std::vector<uint8_t>{0, 1, 'x', 'x', 'x', 'x', 6, 7, 8, 9}));
+  EXPECT_EQ(BytesOf(array), (std::vector<uint8_t>{0, 1, 'x', 'x', 'x', 'x', 6, 7, 8, 9}));
 
   tbx::DynamicByteArray longer;
   longer.Write(ten, 10);

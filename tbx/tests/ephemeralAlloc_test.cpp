@@ -37,10 +37,10 @@ void StartFreshBlock() { tbx::EphemeralFree(tbx::EphemeralAlloc(kEphemeralMaxReq
 
 // A framework thread running one function; its exit processing frees its
 // thread-local values, the allocator state among them.
-class FunctionThread : public tbx::Thread {
+class AllocatingThread : public tbx::Thread {
  public:
-  explicit FunctionThread(std::function<void()> f) : Thread(65536), mFunction(std::move(f)) {}
-  ~FunctionThread() override { Join(); }
+  explicit AllocatingThread(std::function<void()> f) : Thread(65536), mFunction(std::move(f)) {}
+  ~AllocatingThread() override { Join(); }
   void Run() override { mFunction(); }
 
  private:
@@ -150,7 +150,7 @@ TEST(EphemeralAlloc, EndingThreadGivesItsBlockBackOnceItsAllocationsAreFreed) {
   tbx::EphemeralReleaseIdleBlocks();
   void* survivor = nullptr;
   {
-    FunctionThread thread([&] {
+    AllocatingThread thread([&] {
       tbx::EphemeralFree(tbx::EphemeralAlloc(100));
       survivor = tbx::EphemeralAlloc(100);
     });
@@ -197,9 +197,9 @@ TEST(EphemeralAlloc, AllocationsFreedOnOtherThreadsWhileOwnersCarveStayIntact) {
   std::atomic<int> damaged{0};
   std::atomic<int> freed{0};
 
-  std::vector<std::unique_ptr<FunctionThread>> producers;
+  std::vector<std::unique_ptr<AllocatingThread>> producers;
   for (int p = 0; p < kProducers; ++p) {
-    producers.push_back(std::make_unique<FunctionThread>([&, p] {
+    producers.push_back(std::make_unique<AllocatingThread>([&, p] {
       for (int i = 0; i < kPerProducer; ++i) {
         const size_t size = 1 + (i * 13 + p * 7) % 200;
         auto* data = static_cast<unsigned char*>(tbx::EphemeralAlloc(size));

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,6 @@ namespace {
 void WriteFile(const stdfs::path& path, const std::string& bytes) {
   stdfs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string ReadStream(const char* path, uint32_t flags) {
@@ -272,8 +264,8 @@ TEST_F(FsTest, FilesAreWrittenAndReadBackThroughHomeAndTemp) {
 
   ASSERT_TRUE(WriteStream("save.bin", tbx::LocationHome, "saved bytes"));
   ASSERT_TRUE(WriteStream("scratch.bin", tbx::LocationTemp, "scratch"));
-  EXPECT_EQ(ReadFile(home / "save.bin"), "saved bytes");
-  EXPECT_EQ(ReadFile(temp / "scratch.bin"), "scratch");
+  EXPECT_EQ(lanthorn::test::ReadAll(home / "save.bin"), "saved bytes");
+  EXPECT_EQ(lanthorn::test::ReadAll(temp / "scratch.bin"), "scratch");
   EXPECT_EQ(ReadStream("save.bin", tbx::LocationHome), "saved bytes");
   EXPECT_EQ(ReadStream("scratch.bin", tbx::LocationTemp), "scratch");
   EXPECT_TRUE(tbx::FileExists("save.bin", tbx::LocationHome));
@@ -355,9 +347,9 @@ TEST_F(FsTest, CopiesFilesWholeAndNeverWipesTheDestinationOfAMissingSource) {
   WriteFile(mRoot / "keep.bin", "keep");
 
   EXPECT_TRUE(mFs.CopyFile("src.bin", tbx::LocationHome, "dst.bin", tbx::LocationHome));
-  EXPECT_EQ(ReadFile(mRoot / "dst.bin"), big);
+  EXPECT_EQ(lanthorn::test::ReadAll(mRoot / "dst.bin"), big);
   EXPECT_FALSE(mFs.CopyFile("none.bin", tbx::LocationHome, "keep.bin", tbx::LocationHome));
-  EXPECT_EQ(ReadFile(mRoot / "keep.bin"), "keep");
+  EXPECT_EQ(lanthorn::test::ReadAll(mRoot / "keep.bin"), "keep");
   EXPECT_FALSE(mFs.CopyFile("src.bin", tbx::LocationHome, "no/folder/dst.bin", tbx::LocationHome));
   stdfs::create_directory(mRoot / "folder");
   EXPECT_FALSE(mFs.CopyFile("folder", tbx::LocationHome, "copy.bin", tbx::LocationHome));
@@ -377,9 +369,9 @@ TEST_F(FsTest, DataTreeIsCopiedFoldersFirstAndRemovedAgain) {
   mFs.CopyDataTree();
   const std::string printed = console.Take();
 
-  EXPECT_EQ(ReadFile(copy / "a.txt"), "a");
-  EXPECT_EQ(ReadFile(copy / "sub" / "b.txt"), "b");
-  EXPECT_EQ(ReadFile(copy / "sub" / "deeper" / "c.txt"), "c");
+  EXPECT_EQ(lanthorn::test::ReadAll(copy / "a.txt"), "a");
+  EXPECT_EQ(lanthorn::test::ReadAll(copy / "sub" / "b.txt"), "b");
+  EXPECT_EQ(lanthorn::test::ReadAll(copy / "sub" / "deeper" / "c.txt"), "c");
   EXPECT_THAT(printed, HasSubstr("dir: ./sub\n"));
   EXPECT_THAT(printed, HasSubstr("copy ./sub/deeper/c.txt from data to home\n"));
   EXPECT_LT(printed.find("dir: ./sub/deeper"), printed.find("copy ./sub/deeper/c.txt"));

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -26,13 +25,6 @@ class PersistenceOn {
   PersistenceOn() { tbx::Infos::SetPersistenceEnabled(true); }
   ~PersistenceOn() { tbx::Infos::SetPersistenceEnabled(false); }
 };
-
-std::string ReadFile(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 
@@ -149,7 +141,7 @@ TEST(Infos, PersistenceIsOffUnlessSwitchedOn) {
   EXPECT_FALSE(infos.IsLoaded());
   EXPECT_FALSE(infos.Has("last.x"));
   infos.SetInt32("p", 1, 1);  // persistent, but nothing was loaded: no save
-  EXPECT_EQ(ReadFile(dir.path() / "properties.bin"), "x int32 0 1\n");
+  EXPECT_EQ(lanthorn::test::ReadAll(dir.path() / "properties.bin"), "x int32 0 1\n");
 }
 
 TEST(Infos, SaveWritesPersistentPropertiesInNameOrder) {
@@ -165,11 +157,11 @@ TEST(Infos, SaveWritesPersistentPropertiesInNameOrder) {
   infos.SetBool("alpha", true, 9);
   infos.SetInt32("middle", 3, 0);  // not persistent
   infos.SetFloat("beta", 1.5f, 5);
-  EXPECT_EQ(ReadFile(dir.path() / "properties.bin"),
+  EXPECT_EQ(lanthorn::test::ReadAll(dir.path() / "properties.bin"),
             "alpha bool 8 true\nbeta float 4 1.5\nzeta string 0 last one\n");
 
   infos.SetPersistent("middle");
-  EXPECT_EQ(ReadFile(dir.path() / "properties.bin"),
+  EXPECT_EQ(lanthorn::test::ReadAll(dir.path() / "properties.bin"),
             "alpha bool 8 true\nbeta float 4 1.5\nmiddle int32 0 3\nzeta string 0 last one\n");
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-class RecordingConnection : public tbx::debugger::ClientConnection {
+class CounterRecordingConnection : public tbx::debugger::ClientConnection {
  public:
   struct Sent {
     std::string module;
@@ -47,7 +47,7 @@ class PerfCountersTest : public testing::Test {
 
   tbx::debugger::Debugger* mDebugger = tbx::debugger::Debugger::GetInstance();
   tbx::debugger::PerfCounters mCounters;
-  RecordingConnection mConnection;
+  CounterRecordingConnection mConnection;
 };
 
 }  // namespace

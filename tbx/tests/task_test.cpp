@@ -31,7 +31,7 @@ struct Worker {
 };
 
 template <typename Predicate>
-bool Eventually(Predicate done, int ms = 2000) {
+bool EventuallyWithin(Predicate done, int ms = 2000) {
   const Clock::time_point start = Clock::now();
   while (!done()) {
     if (MsSince(start) > ms) return false;
@@ -75,7 +75,7 @@ TEST(Task, WaiterBlockedOnTheEventIsReleasedWhenTheTaskRuns) {
   Task* task = new Task([&] { ran = true; }, false);
   std::atomic<bool> waitResult{false};
   std::thread waiter([&] { waitResult = task->Wait(0); });
-  ASSERT_TRUE(Eventually([&] { return task->GetState() == Task::TASK_WAITED; }));
+  ASSERT_TRUE(EventuallyWithin([&] { return task->GetState() == Task::TASK_WAITED; }));
   task->Execute();
   waiter.join();
   EXPECT_TRUE(waitResult);
@@ -319,6 +319,6 @@ TEST(TaskGroupScope, ManagedTaskIsDeletedAfterItsGroupCountCameDown) {
   EXPECT_EQ(scope.GetGroup()->GetPending(), 1);
   worker.manager.Push(task, true);
   scope.Pop();
-  ASSERT_TRUE(Eventually([&] { return pendingAtDeletion.load() != -1; }));
+  ASSERT_TRUE(EventuallyWithin([&] { return pendingAtDeletion.load() != -1; }));
   EXPECT_EQ(pendingAtDeletion.load(), 0);
 }

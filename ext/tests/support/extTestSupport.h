@@ -87,4 +87,9 @@ inline std::string utf16le(const std::string& utf8, bool mark = false) {
   return bytes;
 }
 
+// The bytes of a parameter-set file holding the document's elements.
+inline std::string paramSetFileOf(const std::string& body) {
+  return utf16le("<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n", true);
+}
+
 }  // namespace ext_test
