@@ -1407,7 +1407,7 @@ bool CLevelManager::GetFragmentPath(const wxString& user, const wxString& id, wx
           reason = "the level temp folder \"" + tmpFolder + "\" leaves the level folder";
           return false;
         }
-        path += "/" + tmpFolder;
+        path += "/" + Wx(SystemPath(tmpFolder).c_str());
       }
   path += "/" + user + "/" + GetLevelName() + "_" + wxString::Format("%d", number) + ".lvf";
   return true;
@@ -1471,7 +1471,8 @@ void CLevelManager::FinishFragmentSave() {
 
 void CLevelManager::LeaveForMissingFragment() {
   if (MainWindow* window = GetMainWindow()) {
-    window->Close(true);
+    // Once the events run: a load at start-up comes before the event loop.
+    window->CallAfter([window] { window->Close(true); });
     return;
   }
   EditorLogError("lvf File missing!");

@@ -23,6 +23,7 @@ namespace {
 
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 constexpr char kImport[] = "/usr/bin/import";
+constexpr char kConvert[] = "/usr/bin/convert";
 
 // Runs a tool to its end; its standard output, or nothing when it failed.
 std::optional<std::string> RunTool(const std::string& program, const std::vector<std::string>& args,
@@ -120,7 +121,7 @@ TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
 // the level file untouched.
 TEST(LevelFileGui, MissingFragmentClosesTheEditorAfterItsBox) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-  for (const char* tool : {kXdotool, kImport})
+  for (const char* tool : {kXdotool, kImport, kConvert})
     if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
 
   lanthorn::test::ScopedTempDir folder("lanthorn-gui-fragment");
@@ -156,7 +157,14 @@ TEST(LevelFileGui, MissingFragmentClosesTheEditorAfterItsBox) {
       << editor.Stdout();
   const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
   fs::create_directories(screenshots);
-  EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", box, (screenshots / "MissingFragmentBox.png").string()}, tools));
+  // Taken again until the box has drawn itself (not all black).
+  const std::string shot = (screenshots / "MissingFragmentBox.png").string();
+  std::optional<std::string> brightest;
+  do {
+    ASSERT_TRUE(RunTool(kImport, {"-silent", "-window", box, shot}, tools));
+    brightest = RunTool(kConvert, {shot, "-format", "%[max]", "info:"}, tools);
+  } while ((!brightest || *brightest == "0") && std::chrono::steady_clock::now() < deadline);
+  EXPECT_NE(brightest.value_or("0"), "0");
 
   // Answered with Return (again, should the first press come before the box
   // takes keys): the editor ends by itself.
