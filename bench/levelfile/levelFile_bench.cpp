@@ -50,6 +50,12 @@ struct SLevelWorld {
     settings.SetBackupOnSave(false);
     settings.GetConfiguredIdMin() = 1000;
     settings.GetConfiguredIdMax() = 999999;
+    AddTemplates();
+  }
+
+  // Opening a solution loads its libraries in place of these: they are
+  // made again then.
+  void AddTemplates() {
     auto* crate = new CGameObjectTemplate("Crate", "");
     crate->AddProperty(Prop("Id", "int", "0", "SYNC_ID", ""));
     crate->AddProperty(Prop("Position", "vector3d", "0, 0, 0", "", "Base"));
@@ -184,6 +190,7 @@ void MakeUsersLevel(bool fragments) {
   std::fwrite(users.data(), 1, users.size(), out);
   std::fclose(out);
   world.solution.Open(wxString::FromUTF8(solutionFile));
+  if (world.objects.FindTemplate("Box") == nullptr) world.AddTemplates();
   world.level.ClearLevel();
   for (int u = 1; u <= kUsers; ++u) {
     CLevelObject* box = world.level.CreateObject(world.level.CreateRoot(), world.objects.FindTemplate("Box"));
