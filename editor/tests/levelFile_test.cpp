@@ -429,7 +429,8 @@ TEST_P(LevelStopTest, LoadStopsWithAnEmptyLevelWithoutFileName) {
   mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
   EXPECT_FALSE(LoadText(c.document));
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, c.logged), 1) << Entries();
-  EXPECT_TRUE(mLevel.GetRoot()->GetChildren().empty());
+  // A load that stops after the root was made leaves no root.
+  EXPECT_TRUE(mLevel.GetRoot() == nullptr || mLevel.GetRoot()->GetChildren().empty());
   // Neither a save nor an autosave can now replace the file.
   EXPECT_EQ(mLevel.GetLevelFullPath(), "");
   const std::string before = ReadAll(mLevelFile);
@@ -449,11 +450,10 @@ INSTANTIATE_TEST_SUITE_P(
         SStopCase{"NoSolution", "<level><version value=\"1.0\"/><objects/></level>", "LOAD : CANNOT FIND 'SOLUTION' TAG!!!"},
         SStopCase{"NoObjects", "<level><version value=\"1.0\"/><solution name=\"\"/></level>",
                   "LOAD : CANNOT FIND 'OBJECTS' TAG!!!"},
-        SStopCase{"FragmentContent",
+        SStopCase{"MissingFragment",
                   "<level><version value=\"1.0\"/><solution name=\"\"/><objects><group name=\"g\" id=\"3\" user=\"artist\" "
                   "hasfile=\"T\"/></objects></level>",
-                  "LOAD : Object \"g\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be "
-                  "read yet!!!"},
+                  "lvf File missing!"},
         SStopCase{"NavMeshDataWithoutItsPart",
                   "<level><version value=\"1.0\"/><solution name=\"\"/><objects><object name=\"BareWalkway\" "
                   "editorname=\"w\" layer=\"0\"><navmesh_data/></object></objects></level>",
