@@ -8,6 +8,10 @@
 //   per link should stay flat. The 100,000-link run fails when its time per
 //   link is more than 3 times the 10,000-link run's (the chains are followed
 //   without recursion, in time linear in their length).
+// - AddLink, RemoveObjectLinks and RemoveTemplateLinks over a level of
+//   10,000 and 100,000 objects linked in pairs (50,000 links at the larger),
+//   then RefreshLinks: time per object should stay flat (the larger run
+//   fails past 3 times the smaller's).
 // Both run on a recording driver that records nothing.
 #include <chrono>
 #include <map>
@@ -146,5 +150,41 @@ void BM_RefreshAndShowLongPath(benchmark::State& state) {
   if (growth > kMostGrowth) state.SkipWithError("the time per link grows with the path");
 }
 BENCHMARK(BM_RefreshAndShowLongPath)->Arg(kFlatBase)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+std::map<int, double>& SecondsPerObject() {
+  static std::map<int, double> seconds;
+  return seconds;
+}
+
+void BM_EditLinksThenRefresh(benchmark::State& state) {
+  SLinkLevel level(false);
+  const auto count = static_cast<int>(state.range(0));
+  std::vector<std::vector<CLevelObject*>> pairs;
+  for (int i = 0; i < count / 2; ++i) pairs.push_back(level.Path(1, vector3df(0.0f, 10.0f * i, 0.0f)));
+  level.level.RefreshLinks(nullptr);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    // One pair in a hundred is extended to the next, and one in a hundred
+    // loses its chain; the template's chains go, and all come back.
+    for (size_t i = 0; i + 1 < pairs.size(); i += 100)
+      level.level.AddLink(pairs[i][1]->GetId(), pairs[i + 1][0]->GetId());
+    for (size_t i = 50; i < pairs.size(); i += 100) level.level.RemoveObjectLinks(pairs[i][0], false);
+    level.level.RemoveTemplateLinks(level.tmpl, false);
+    level.level.RefreshLinks(nullptr);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (level.level.GetLinkChains().size() != pairs.size()) state.SkipWithError("a pair has no chain");
+  state.SetItemsProcessed(state.iterations() * count);
+  const double perObject = seconds / static_cast<double>(state.iterations()) / count;
+  SecondsPerObject()[count] = perObject;
+  state.counters["ns_per_object"] = perObject * 1e9;
+  const auto base = SecondsPerObject().find(10000);
+  if (count == 10000 || base == SecondsPerObject().end()) return;
+  const double growth = perObject / base->second;
+  state.counters["growth"] = growth;
+  if (growth > kMostGrowth) state.SkipWithError("the time per object grows with the level");
+}
+BENCHMARK(BM_EditLinksThenRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,10 @@
 // writer's own work is the difference), at 1,000, 10,000 and 100,000 objects (time
 // per object should stay flat); and a level holding elements the reader does
 // not know, which it keeps and writes back, at 10,000 and 40,000 of them of
-// each kind (time per element should stay flat too).
+// each kind (time per element should stay flat too); and the save of a
+// level whose 20 users each own a box of 5,000 crates written into their
+// fragment files, against the same boxes kept inline (aim: at most 1.3x;
+// the version-control add of the new files happens before the timing).
 #include <cstdio>
 #include <string>
 
@@ -47,6 +50,12 @@ struct SLevelWorld {
     settings.SetBackupOnSave(false);
     settings.GetConfiguredIdMin() = 1000;
     settings.GetConfiguredIdMax() = 999999;
+    AddTemplates();
+  }
+
+  // Opening a solution loads its libraries in place of these: they are
+  // made again then.
+  void AddTemplates() {
     auto* crate = new CGameObjectTemplate("Crate", "");
     crate->AddProperty(Prop("Id", "int", "0", "SYNC_ID", ""));
     crate->AddProperty(Prop("Position", "vector3d", "0, 0, 0", "", "Base"));
@@ -54,6 +63,9 @@ struct SLevelWorld {
     crate->AddProperty(Prop("Weight", "float", "1", "", "Cargo"));
     crate->AddProperty(Prop("Count", "int", "1", "", "Cargo"));
     objects.AddTemplate(crate);
+    auto* box = new CGameObjectTemplate("Box", "ALLOW_CHILDREN");
+    box->AddProperty(Prop("Id", "int", "0", "SYNC_ID", ""));
+    objects.AddTemplate(box);
   }
 };
 
@@ -160,10 +172,55 @@ void BM_LevelWithUnknownElementsLoadThenAutosave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
 
+constexpr int kUsers = 20;
+constexpr int kCratesPerUser = 5000;
+
+// The level of 20 boxes of crates, each box owned by its user (or, without
+// fragments, by "NONE"), saved once.
+void MakeUsersLevel(bool fragments) {
+  SLevelWorld& world = World();
+  const std::string folder = platform::files::GetTempFolder() + "/lanthorn-bench-fragments";
+  platform::files::MakeDirectories(folder);
+  std::string users = "<solution><users>";
+  for (int u = 1; u <= kUsers; ++u) users += "<user name=\"user" + std::to_string(u) + "\"/>";
+  users += "</users></solution>";
+  const std::string solutionFile = folder + "/bench.lvs";
+  FILE* out = std::fopen(solutionFile.c_str(), "wb");
+  if (out == nullptr) return;
+  std::fwrite(users.data(), 1, users.size(), out);
+  std::fclose(out);
+  world.solution.Open(wxString::FromUTF8(solutionFile));
+  if (world.objects.FindTemplate("Box") == nullptr) world.AddTemplates();
+  world.level.ClearLevel();
+  for (int u = 1; u <= kUsers; ++u) {
+    CLevelObject* box = world.level.CreateObject(world.level.CreateRoot(), world.objects.FindTemplate("Box"));
+    if (box->GetUserProperty() != nullptr)
+      box->GetUserProperty()->SetValueString(fragments ? wxString::Format("user%d", u) : wxString("NONE"));
+    for (int i = 0; i < kCratesPerUser; ++i) {
+      CLevelObject* crate = world.level.CreateObject(box, world.objects.FindTemplate("Crate"));
+      crate->GetTemplate()->FindProperty("Label", "Base")->SetValueString(wxString::Format("crate %d", i % 1000));
+      crate->GetTemplate()->FindProperty("Position", "Base")->SetValueString(wxString::Format("%d, 0, %d", i, -i));
+    }
+  }
+  world.level.SetLevelPath(wxString::FromUTF8(folder + "/users.lv"));
+  world.level.Save(false);
+}
+
+// Arg 1: fragment files; 0: the same objects inline.
+void BM_LevelSaveOfUsersObjects(benchmark::State& state) {
+  const bool fragments = state.range(0) != 0;
+  MakeUsersLevel(fragments);
+  SLevelWorld& world = World();
+  for (auto _ : state)
+    if (!world.level.Save(false)) state.SkipWithError("the level was not saved");
+  state.SetItemsProcessed(state.iterations() * kUsers * kCratesPerUser);
+}
+
 BENCHMARK(BM_LevelLoadThenAutosave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseThenPrint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelAutosave)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlPrint)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSaveOfUsersObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelWithUnknownElementsLoadThenAutosave)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -213,6 +213,7 @@ void CLevelManager::DestroyObject(CLevelObject* object) {
   if (found != m_objectsById.end() && found->second == object) m_objectsById.erase(found);
   if (CLevelObject* parent = object->GetParent()) parent->RemoveChild(object);
   ForgetObject(object);
+  m_damagedFragments.erase(object);
   if (object == m_pLinkObject) {
     m_pLinkObject = nullptr;
     m_pLinkProperty = nullptr;
@@ -288,6 +289,7 @@ void CLevelManager::ResetSingularity(const wxString& templateName, const wxStrin
 }
 
 void CLevelManager::ClearLevel() {
+  m_damagedFragments.clear();
   if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
     settings->SetIdRangeMin(settings->GetConfiguredIdMin());
     settings->SetIdRangeMax(settings->GetConfiguredIdMax());

@@ -295,10 +295,9 @@ class CLevelManager {
   // True when the object's content went to a fragment file.
   bool SaveFragment(CLevelObject* object, pugi::xml_node& element, bool inFragment, bool copyOnly,
                     bool groupMark);
-  // The "user", "hasfile" and "exportto" attributes of an object with a
-  // user, in their order (none without one); an object of another user
-  // fails the save, as fragment files cannot be written yet.
-  std::vector<std::pair<const char*, std::string>> FragmentAttributes(CLevelObject* object, bool copyOnly);
+  // The "user", "hasfile" and "exportto" attributes of an object written
+  // inline, in their order.
+  std::vector<std::pair<const char*, std::string>> FragmentAttributes(CLevelObject* object);
   void WriteProperty(CBaseProperty* property, pugi::xml_node& parentElement);
   void WritePluginList(pugi::xml_node& plugins) const;
   // The level file's text, written straight from the objects; false when an
@@ -309,6 +308,29 @@ class CLevelManager {
   // through SaveObject and is printed in place.
   void WriteObjectText(CLevelObject* object, CLevelTextWriter& out, SLevelTextScratch& scratch, bool copyOnly);
   void WritePropertyText(CBaseProperty* property, CLevelTextWriter& out, SLevelTextScratch& scratch);
+  // The fragment file of a user's object: the level folder, the solution's
+  // level temp folder, the user's folder, "<level>_<id>.lvf". False (with
+  // the reason) when the user, id or temp folder would lead elsewhere.
+  bool GetFragmentPath(const wxString& user, const wxString& id, wxString& path, wxString& reason) const;
+  // Writes the fragment files the last document build made; false at the
+  // first that cannot be written.
+  bool WritePendingFragments();
+  // After the level file was written: the former users' fragments go, and
+  // new fragment files are added to version control.
+  void FinishFragmentSave();
+  // Closes the editor after a load that missed a fragment file.
+  void LeaveForMissingFragment();
+
+  struct SPendingFragment {
+    CLevelObject* object;
+    wxString path;
+    std::string bytes;
+    bool existed = false;
+  };
+  std::vector<SPendingFragment> m_pendingFragments;
+  // Fragment files that did not parse at load, by owner: never saved over.
+  std::unordered_map<const CLevelObject*, wxString> m_damagedFragments;
+  bool m_fragmentMissing = false;
 
   std::vector<wxString> m_pluginNames;
   std::vector<void*> m_pluginModules;
@@ -467,9 +489,18 @@ class CLevelManager {
   // Rebuilds the chains from the link properties of every visible object
   // (only those of the template's name when one is given), in id order.
   void RefreshLinks(CGameObjectTemplate* pTemplate);
-  // Adds the link to a chain that ends at the source, or starts a chain with
-  // the source's display type and colour; the target counts as collected.
+  // Adds the link to every chain the source is in: a chain whose last link
+  // involves the source is extended, any other gets a branch (the chain up
+  // to the source, then the new link) in one new chain. A source in no
+  // chain starts a chain with its display type and colour. The target
+  // counts as collected.
   void AddLink(int sourceId, int targetId);
+  // Drops the chains that start at the object or, for an object with
+  // children, at its leaf descendants; with rebuild, rebuilds every chain.
+  void RemoveObjectLinks(CLevelObject* object, bool rebuild);
+  // Drops the chains whose first source has the template's name; with
+  // rebuild, only that template's chains are built.
+  void RemoveTemplateLinks(CGameObjectTemplate* pTemplate, bool rebuild);
   // Follows the links of the object (and on, along its targets) into the
   // chain of that key, branching where an object starts a second link.
   void BuildLinkChain(CLevelObject* object, int key);
@@ -529,6 +560,10 @@ class CLevelManager {
   void StartLinkChain(CLevelObject* object, int key, std::vector<std::pair<int, int>>& pending);
   void AppendToChainIndex(int key, const SLinkEntry& entry);
   void RemoveChain(int key);
+  // After chains were dropped: the shown chains are chosen again.
+  void ForgetShownChains();
+  // The source's "LinkCurveDisplayType" index and "LinkCurveDisplayColor".
+  static void ReadLinkDisplay(const CLevelObject* object, int& displayType, orvane::video::SColor& colour);
   void ChooseShownChain(int key, int startId);
   // Draws the shown chain at the position; with a set, only the windows
   // with a collected object.
@@ -540,6 +575,8 @@ class CLevelManager {
   // key order; per id, the keys of the chains whose last link ends there.
   std::unordered_map<int, std::vector<std::pair<int, int>>> m_chainsBySource;
   std::unordered_map<int, std::vector<int>> m_chainsByLastTarget;
+  // Per id, the keys of the chains with a link that ends there.
+  std::unordered_map<int, std::vector<int>> m_chainsByTarget;
   std::vector<int> m_shownChains;
   std::unordered_set<int> m_shownChainSet;
   std::vector<int> m_shownChainStarts;

@@ -104,6 +104,7 @@ void CLevelManager::ClearLinkChains() {
   m_linkChains.clear();
   m_chainsBySource.clear();
   m_chainsByLastTarget.clear();
+  m_chainsByTarget.clear();
   m_missingLinkObjects.clear();
   m_missingLinkKeys.clear();
   m_shownChains.clear();
@@ -124,11 +125,9 @@ void CLevelManager::RefreshLinks(CGameObjectTemplate* pTemplate) {
   }
 }
 
-bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, SColor& colour,
-                                       std::vector<int>& targets) {
-  bool hasLinks = false;
+void CLevelManager::ReadLinkDisplay(const CLevelObject* object, int& displayType, SColor& colour) {
   const CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
-  if (!copy) return false;
+  if (!copy) return;
   for (CBaseProperty* property : copy->GetProperties()) {
     // The kind first: it is cheaper to ask than the name, and runs for every
     // property of every object a load refreshes.
@@ -136,6 +135,16 @@ bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, S
       displayType = property->AsEnum()->GetValueIndex();
     else if (property->IsColor() && property->GetName() == L"LinkCurveDisplayColor")
       colour = property->AsColor()->GetValue();
+  }
+}
+
+bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, SColor& colour,
+                                       std::vector<int>& targets) {
+  bool hasLinks = false;
+  const CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
+  if (!copy) return false;
+  ReadLinkDisplay(object, displayType, colour);
+  for (CBaseProperty* property : copy->GetProperties()) {
     if (!IsLinkProperty(property)) continue;
     hasLinks = true;
     CObjectProperty* link = property->AsObject();
@@ -158,6 +167,7 @@ void CLevelManager::AppendToChainIndex(int key, const SLinkEntry& entry) {
   if (at == sources.end() || at->first != key)
     sources.insert(at, std::make_pair(key, static_cast<int>(chain.size()) - 1));
   InsertSortedKey(m_chainsByLastTarget[entry.targetId], key);
+  InsertSortedKey(m_chainsByTarget[entry.targetId], key);
 }
 
 void CLevelManager::AddLinkEntry(const SLinkEntry& entry, int key) { AppendToChainIndex(key, entry); }
@@ -169,6 +179,7 @@ void CLevelManager::RemoveChain(int key) {
     std::vector<std::pair<int, int>>& sources = m_chainsBySource[link.sourceId];
     const auto at = std::lower_bound(sources.begin(), sources.end(), std::make_pair(key, -1));
     if (at != sources.end() && at->first == key) sources.erase(at);
+    EraseSortedKey(m_chainsByTarget[link.targetId], key);
   }
   if (!found->second.empty()) EraseSortedKey(m_chainsByLastTarget[found->second.back().targetId], key);
   m_linkChains.erase(found);
@@ -292,26 +303,102 @@ void CLevelManager::BuildLinkChain(CLevelObject* object, int key) {
 }
 
 void CLevelManager::AddLink(int sourceId, int targetId) {
-  CLevelObject* source = GetObjectById(sourceId);
-  SLinkEntry entry;
-  entry.sourceId = sourceId;
-  entry.targetId = targetId;
-  entry.parentId = -1;
-  int key = -1;
-  const auto ending = m_chainsByLastTarget.find(sourceId);
-  if (ending != m_chainsByLastTarget.end() && !ending->second.empty()) key = ending->second.front();
-  if (key >= 0) {
-    const SLinkEntry& last = m_linkChains[key].back();
-    entry.color = last.color;
-    entry.displayType = last.displayType;
-  } else {
-    key = NextChainKey();
-    std::vector<int> targets;
-    if (source) CollectLinkTargets(source, entry.displayType, entry.color, targets);
+  SLinkEntry link;
+  link.sourceId = sourceId;
+  link.targetId = targetId;
+  link.parentId = -1;
+  // Every branch goes into the one chain after the largest key in use.
+  const int branchKey = NextChainKey();
+  // Only the chains the source is in can match; their keys, in order.
+  std::vector<int> keys;
+  if (const auto sources = m_chainsBySource.find(sourceId); sources != m_chainsBySource.end())
+    for (const auto& [key, first] : sources->second) keys.push_back(key);
+  if (const auto reaching = m_chainsByTarget.find(sourceId); reaching != m_chainsByTarget.end())
+    keys.insert(keys.end(), reaching->second.begin(), reaching->second.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  bool matched = false;
+  for (const int key : keys) {
+    if (key >= branchKey) break;
+    // A copy: the chain may grow below.
+    const LinkChain chain = m_linkChains[key];
+    for (size_t j = 0; j < chain.size(); ++j) {
+      if (chain[j].targetId != sourceId && chain[j].sourceId != sourceId) continue;
+      matched = true;
+      SLinkEntry added = link;
+      added.color = chain[j].color;
+      added.displayType = chain[j].displayType;
+      if (j + 1 == chain.size()) {
+        AddLinkEntry(added, key);
+      } else {
+        const size_t kept = chain[j].targetId == sourceId ? j + 1 : j;
+        for (size_t k = 0; k < kept; ++k) AddLinkEntry(chain[k], branchKey);
+        AddLinkEntry(added, branchKey);
+      }
+      break;
+    }
   }
-  AddLinkEntry(entry, key);
+  if (!matched) {
+    const CLevelObject* source = GetObjectById(sourceId);
+    if (!source) {
+      EditorLogError(wxString::Format("Cannot add the link from object %d: it does not exist.", sourceId));
+      return;
+    }
+    ReadLinkDisplay(source, link.displayType, link.color);
+    AddLinkEntry(link, branchKey);
+  }
   m_collectedObjectIds.push_back(targetId);
   m_linkDisplayDirty = true;
+}
+
+void CLevelManager::ForgetShownChains() {
+  m_shownChains.clear();
+  m_shownChainSet.clear();
+  m_shownChainStarts.clear();
+  m_linkDisplayDirty = true;
+}
+
+void CLevelManager::RemoveObjectLinks(CLevelObject* object, bool rebuild) {
+  if (rebuild) {
+    RefreshLinks(nullptr);
+    return;
+  }
+  if (!object) return;
+  // The leaves under the object; groups can nest as deep as the tree.
+  std::vector<CLevelObject*> pending{object};
+  while (!pending.empty()) {
+    CLevelObject* next = pending.back();
+    pending.pop_back();
+    if (!next->GetChildren().empty()) {
+      for (auto child = next->GetChildren().rbegin(); child != next->GetChildren().rend(); ++child)
+        pending.push_back(*child);
+      continue;
+    }
+    const auto sources = m_chainsBySource.find(next->GetId());
+    if (sources == m_chainsBySource.end()) continue;
+    std::vector<int> starting;
+    for (const auto& [key, first] : sources->second)
+      if (first == 0) starting.push_back(key);
+    for (const int key : starting) RemoveChain(key);
+  }
+  ForgetShownChains();
+}
+
+void CLevelManager::RemoveTemplateLinks(CGameObjectTemplate* pTemplate, bool rebuild) {
+  if (rebuild) {
+    RefreshLinks(pTemplate);
+    return;
+  }
+  if (!pTemplate) return;
+  std::vector<int> dropped;
+  for (const auto& [key, chain] : m_linkChains) {
+    if (chain.empty()) continue;
+    // A chain whose first source is gone names no template: it stays.
+    const CLevelObject* source = GetObjectById(chain.front().sourceId);
+    if (source && source->GetTemplateName() == pTemplate->GetName()) dropped.push_back(key);
+  }
+  for (const int key : dropped) RemoveChain(key);
+  ForgetShownChains();
 }
 
 // ---- Choosing the chains shown ----

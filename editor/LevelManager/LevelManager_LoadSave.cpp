@@ -47,7 +47,9 @@
 #include "UndoRedo/UndoManager.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/dialogs.h"
 #include "platform/modules.h"
+#include "platform/process.h"
 #include "tbx/io/paths.h"
 
 namespace {
@@ -689,7 +691,11 @@ bool CLevelManager::Load(bool exportMode) {
   if (undo != nullptr) undo->SetEnabled(true);
   m_exportMode = false;
   sObjectsReady = true;
-  if (!loaded) {
+  // A level without one of its fragments must never be saved over the
+  // real one: it is not kept, and the editor closes.
+  const bool fragmentMissing = loaded && m_fragmentMissing;
+  if (fragmentMissing) LeaveForMissingFragment();
+  if (!loaded || fragmentMissing) {
     // What was read before the load stopped goes; an empty level under the
     // file's name would be written over the file by the next save or
     // autosave.
@@ -764,6 +770,8 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   m_loadedCount = 0;
   m_loadDepth = 0;
   m_loadFailed = false;
+  m_fragmentMissing = false;
+  m_damagedFragments.clear();
   sObjectsReady = false;
 
   sReadIndex = SReadIndex();
@@ -865,13 +873,45 @@ void CLevelManager::RaiseNextIdPast(int id) {
     m_nextObjectId = std::max(m_nextObjectId, id + 1);
 }
 
-bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool) {
+bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool inFragment) {
+  // Inside its fragment the owner's own element points nowhere.
+  if (inFragment) return false;
   ApplyOwnerAttributes(object, element);
-  if (std::string(element.attribute("hasfile").value()) != "T") return false;
-  EditorLogError("LOAD : Object \"" + Wx(element.attribute("name").value()) +
-                 "\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be read yet!!!");
-  m_loadFailed = true;
-  return true;
+  const wxString user = Wx(element.attribute("user").value());
+  const wxString id = Wx(element.attribute("id").value());
+  if (std::string_view(element.attribute("hasfile").value()) != "T" || id.empty()) return false;
+  wxString path, reason;
+  if (!GetFragmentPath(user, id, path, reason)) {
+    EditorLogError("LOAD : The fragment file of object " + id + " is refused: " + reason + "!!!");
+    return false;
+  }
+  pugi::xml_document fragment;
+  const pugi::xml_parse_result parsed =
+      fragment.load_file(SystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+  if (parsed) {
+    ReadObjects(object, fragment.child("level_fragment"), true);
+    return true;
+  }
+  wxString message = "LOAD : CANNOT OPEN SUB LEVEL FILE " + path + " !!! " + Wx(parsed.description());
+  if (parsed.status != pugi::status_file_not_found) {
+    // A damaged file may still be mended by hand: the save leaves it, and
+    // the object keeps the id that names it.
+    EditorLogError(message);
+    int number = 0;
+    if (object->GetId() < 0 && AsciiToInt(Utf8(id), number)) object->SetId(number);
+    m_damagedFragments[object] = path;
+    return false;
+  }
+  message += ".  Ask " + user +
+             " To Commit it to SVN ! Editor will EXIT to prevent lost of data, and ALL Export Will Fail!";
+  EditorLogError(message);
+  platform::dialogs::MessageBoxRequest box;
+  box.caption = "Error";
+  box.text = message.utf8_string();
+  box.icon = platform::dialogs::Icon::Error;
+  platform::dialogs::ShowMessageBox(box);
+  m_fragmentMissing = true;
+  return false;
 }
 
 void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& element, bool inFragment) {
@@ -1147,11 +1187,15 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
     else
       EditorLogMessage("SAVE : Saved \"" + GetLevelName() + ".autosave\".");
   } else if (!backupOnSave || !backupPass) {
-    // The autosave copy takes the same bytes.
-    written = WriteBytes(bytes, levelFile, size, failure);
-    if (!written) {
+    // The fragments first (the autosave copy takes the level's bytes): a
+    // level file pointing to fragments not written would lose their
+    // objects' edits.
+    if (!WritePendingFragments()) {
+      EditorLogError("SAVE : CANNOT CREATE FILE!!! (a fragment file cannot be written; " + GetLevelFileName() +
+                     " is left as it was)");
+    } else if (written = WriteBytes(bytes, levelFile, size, failure); !written) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!" + failure);
-    } else if (backupOnSave) {
+    } else if (FinishFragmentSave(); backupOnSave) {
       Save(false, true);
     } else {
       EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
@@ -1301,30 +1345,149 @@ void CLevelManager::SaveChildren(CLevelObject* object, pugi::xml_node& list, boo
   for (const pugi::xml_node& element : back) list.append_copy(element);
 }
 
-bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool, bool copyOnly, bool) {
-  for (const auto& [name, value] : FragmentAttributes(object, copyOnly))
-    element.append_attribute(name).set_value(value.c_str());
-  return false;
+bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, bool inFragment, bool copyOnly,
+                                 bool groupMark) {
+  bool toFile = false;
+  wxString path;
+  if (CBaseProperty* userProperty = object->GetUserProperty()) {
+    wxString user;
+    userProperty->GetValueString(user);
+    const wxString id = wxString::Format("%d", object->GetId());
+    toFile = UserIndex(object) > 0 && !copyOnly;
+    wxString reason;
+    if (toFile && !GetFragmentPath(user, id, path, reason)) {
+      EditorLogError("SAVE : The fragment file of object " + id + " is refused: " + reason +
+                     "; its content stays in the level file!!!");
+      toFile = false;
+    }
+    element.append_attribute("user").set_value(Utf8(user).c_str());
+    element.append_attribute("hasfile").set_value(toFile ? "T" : "F");
+    if (toFile && !groupMark) element.append_attribute("id").set_value(object->GetId());
+  }
+  if (const CStringProperty* exportTo = object->GetExportToProperty()) {
+    wxString value;
+    exportTo->GetValueString(value);
+    if (!value.empty()) element.append_attribute("exportto").set_value(Utf8(value).c_str());
+  }
+  if (!toFile || inFragment) return false;
+  if (const auto damaged = m_damagedFragments.find(object);
+      damaged != m_damagedFragments.end() && damaged->second == path) {
+    EditorLogError("SAVE : The fragment file " + path +
+                   " could not be read when the level was loaded; it is left as it is, so that it can be mended!!!");
+    return true;
+  }
+  pugi::xml_document fragment;
+  pugi::xml_node root = fragment.append_child("level_fragment");
+  SaveObject(object, root, true, copyOnly);
+  m_pendingFragments.push_back({object, path, DocumentBytes(fragment)});
+  return true;
 }
 
-std::vector<std::pair<const char*, std::string>> CLevelManager::FragmentAttributes(CLevelObject* object,
-                                                                                  bool copyOnly) {
+bool CLevelManager::GetFragmentPath(const wxString& user, const wxString& id, wxString& path,
+                                    wxString& reason) const {
+  int number = 0;
+  if (!AsciiToInt(Utf8(id), number) || number < 0) {
+    reason = "the id \"" + id + "\" is not a decimal number";
+    return false;
+  }
+  if (!IsPlainFileName(user)) {
+    reason = "the user name \"" + user + "\" is not a plain folder name";
+    return false;
+  }
+  path = GetLevelPath();
+  if (const CSolution* solution = CSolution::GetSingleton())
+    if (const CSolutionFile* file = solution->GetSolutionFile())
+      if (const wxString& tmpFolder = file->GetLevelTmpDirectory(); !tmpFolder.empty()) {
+        if (!IsSafeRelativePath(tmpFolder)) {
+          reason = "the level temp folder \"" + tmpFolder + "\" leaves the level folder";
+          return false;
+        }
+        path += "/" + Wx(SystemPath(tmpFolder).c_str());
+      }
+  path += "/" + user + "/" + GetLevelName() + "_" + wxString::Format("%d", number) + ".lvf";
+  return true;
+}
+
+bool CLevelManager::WritePendingFragments() {
+  for (SPendingFragment& pending : m_pendingFragments) {
+    pending.existed = platform::files::Exists(SystemPath(pending.path));
+    size_t written = 0;
+    wxString failure;
+    if (!WriteBytes(pending.bytes, pending.path, written, failure)) {
+      EditorLogError("SAVE : CANNOT SAVE  FILE !!!" + pending.path + failure);
+      m_pendingFragments.clear();
+      return false;
+    }
+    pending.bytes.clear();
+  }
+  return true;
+}
+
+void CLevelManager::FinishFragmentSave() {
+  const CSolution* solution = CSolution::GetSingleton();
+  const CSolutionFile* file = solution != nullptr ? solution->GetSolutionFile() : nullptr;
+  for (const SPendingFragment& pending : m_pendingFragments) {
+    CLevelObject* object = pending.object;
+    if (file != nullptr) {
+      const std::vector<wxString>& users = file->GetUsers();
+      wxString current;
+      object->GetUserProperty()->GetValueString(current);
+      for (const int former : object->GetFormerUsers()) {
+        // Back with the user it has now: that file is the one just written.
+        if (former <= 0 || static_cast<size_t>(former) >= users.size() || users[former] == current) continue;
+        wxString old, reason;
+        if (GetFragmentPath(users[former], wxString::Format("%d", object->GetId()), old, reason))
+          platform::files::RemoveFile(SystemPath(old));
+      }
+    }
+    object->ClearFormerUsers();
+    if (pending.existed) continue;
+    EditorLogMessage("Try svn add: " + pending.path);
+    // No shell: blanks or ";" in a name stay part of the path.
+    const platform::process::RunResult added = platform::process::Run("svn", {"add", SystemPath(pending.path)});
+    platform::dialogs::MessageBoxRequest box;
+    if (added.Succeeded()) {
+      box.caption = "Info";
+      box.text = (pending.path + " added to svn, please commit with level!").utf8_string();
+      platform::dialogs::ShowMessageBox(box);
+      continue;
+    }
+    if (!added.error.empty()) EditorLogError(wxString::FromUTF8(added.error));
+    box.caption = "Error";
+    box.icon = platform::dialogs::Icon::Error;
+    box.text = ("Adding " + pending.path +
+                " to svn from command line FAILED! Please contact Dev, and add this file manually!!!")
+                   .utf8_string();
+    platform::dialogs::ShowMessageBox(box);
+    platform::dialogs::ShowMessageBox(box);
+  }
+  m_pendingFragments.clear();
+}
+
+void CLevelManager::LeaveForMissingFragment() {
+  if (MainWindow* window = GetMainWindow()) {
+    // Once the events run: a load at start-up comes before the event loop.
+    window->CallAfter([window] { window->Close(true); });
+    return;
+  }
+  EditorLogError("lvf File missing!");
+}
+
+// The "user", "hasfile" and "exportto" attributes an object written inline
+// carries, in their order; objects whose content goes to a fragment file
+// are written through SaveObject.
+std::vector<std::pair<const char*, std::string>> CLevelManager::FragmentAttributes(CLevelObject* object) {
   std::vector<std::pair<const char*, std::string>> attributes;
-  if (object->GetUserProperty() == nullptr) return attributes;
-  wxString user;
-  object->GetUserProperty()->GetValueString(user);
-  const int userIndex = UserIndex(object);
-  attributes.emplace_back("user", Utf8(user));
-  attributes.emplace_back("hasfile", "F");
+  if (CBaseProperty* userProperty = object->GetUserProperty()) {
+    wxString user;
+    userProperty->GetValueString(user);
+    attributes.emplace_back("user", Utf8(user));
+    attributes.emplace_back("hasfile", "F");
+  }
   if (const CStringProperty* exportTo = object->GetExportToProperty()) {
     wxString value;
     exportTo->GetValueString(value);
     if (!value.empty()) attributes.emplace_back("exportto", Utf8(value));
-  }
-  if (userIndex > 0 && !copyOnly) {
-    EditorLogError("SAVE : Object \"" + object->GetObjectName() + "\" belongs to the user \"" + user +
-                   "\"; fragment files cannot be written yet, so the level is not saved!!!");
-    m_saveFailed = true;
   }
   return attributes;
 }
@@ -1421,6 +1584,7 @@ bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
   out.Close();
   out.Open("objects");
   m_saveFailed = false;
+  m_pendingFragments.clear();
   WriteObjectText(m_pRoot, out, scratch, copyOnly);
   out.Close();
   out.Close();
@@ -1434,7 +1598,10 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
   CGameObjectTemplate* copy = object->GetTemplate();
   const bool builtinData = copy != nullptr && ((copy->IsNavMesh() && FindNavMeshPart(object) != nullptr) ||
                                                (copy->IsNavSpace() && FindNavSpacePart(object) != nullptr));
-  if (object->GetUnreadElements() != nullptr || builtinData) {
+  // Kept unknown elements, navigation data and content that goes to a
+  // fragment file are built as documents.
+  const bool toFragment = object->GetUserProperty() != nullptr && UserIndex(object) > 0 && !copyOnly;
+  if (object->GetUnreadElements() != nullptr || builtinData || toFragment) {
     pugi::xml_document document;
     pugi::xml_node holder = document.append_child("objects");
     SaveObject(object, holder, false, copyOnly);
@@ -1452,7 +1619,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
     out.Open("group");
     out.Attribute("name", Utf8(object->GetObjectName()));
     out.Attribute("id", object->GetId());
-    for (const auto& [name, value] : FragmentAttributes(object, copyOnly)) out.Attribute(name, value);
+    for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
     for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
     out.Close();
     return;
@@ -1472,7 +1639,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
     out.Attribute("editorname", Utf8(object->GetObjectName()));
     out.Attribute("layer", object->GetLayer());
   }
-  for (const auto& [name, value] : FragmentAttributes(object, copyOnly)) out.Attribute(name, value);
+  for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
   if (exportedGroup) out.Open("groupobject");
   const size_t contentDepth = out.Depth();
 

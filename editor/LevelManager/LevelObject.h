@@ -189,8 +189,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // An object outside the tree counts as frozen.
   void SetFrozen(bool frozen);
   void UpdateEffectiveFrozen();
-  // Users that owned the object before its "User" changed.
-  std::vector<int>& GetFormerOwners() { return m_formerOwners; }
+  // Users (indices in the solution's user list) that owned the object
+  // before its "User" changed; their fragment files go at the next save.
+  void AddFormerUser(int user) { m_formerOwners.push_back(user); }
+  const std::vector<int>& GetFormerUsers() const { return m_formerOwners; }
+  void ClearFormerUsers() { m_formerOwners.clear(); }
   const wxTreeItemId& GetExplorerItem() const { return m_explorerItem; }
   void SetExplorerItem(const wxTreeItemId& item) { m_explorerItem = item; }
 

@@ -1,6 +1,7 @@
 // The built editor on a display, used as a user would: a level file with
 // elements this editor cannot read is opened, saved with Ctrl+S, and comes
-// back byte for byte.
+// back byte for byte; a level whose fragment file is missing says so in a
+// box and the editor closes.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 constexpr char kImport[] = "/usr/bin/import";
+constexpr char kConvert[] = "/usr/bin/convert";
 
 // Runs a tool to its end; its standard output, or nothing when it failed.
 std::optional<std::string> RunTool(const std::string& program, const std::vector<std::string>& args,
@@ -37,20 +39,27 @@ void Insert(std::string& text, const std::string& before, const std::string& add
   text.insert(at, added);
 }
 
+// The sample project under "harbour", the engine's and the editor's files
+// beside it; returns the folder the tools run in.
+fs::path StageEditor(const fs::path& folder) {
+  const fs::path samples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+  fs::copy(samples, folder / "harbour", fs::copy_options::recursive);
+  const fs::path tools = folder / "tools";
+  fs::create_directories(tools);
+  lanthorn::test::StageEngineFiles(folder);
+  for (const fs::directory_entry& model :
+       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+    fs::copy_file(model.path(), folder / "editor_data" / model.path().filename());
+  return tools;
+}
+
 TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   for (const char* tool : {kXdotool, kImport})
     if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
 
   lanthorn::test::ScopedTempDir folder("lanthorn-gui-unread");
-  const fs::path samples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
-  fs::copy(samples, folder.path() / "harbour", fs::copy_options::recursive);
-  const fs::path tools = folder.path() / "tools";
-  fs::create_directories(tools);
-  lanthorn::test::StageEngineFiles(folder.path());
-  for (const fs::directory_entry& model :
-       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
-    fs::copy_file(model.path(), folder.path() / "editor_data" / model.path().filename());
+  const fs::path tools = StageEditor(folder.path());
 
   // The sample level with an element of another tool among the objects and
   // an unknown property element in an object's content.
@@ -104,6 +113,69 @@ TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
 
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  EXPECT_EQ(lanthorn::test::ReadAll(level), text);
+}
+
+// The group "Docks" belongs to ann, whose fragment file was never
+// committed: the editor says so, and closes once the box is answered, with
+// the level file untouched.
+TEST(LevelFileGui, MissingFragmentClosesTheEditorAfterItsBox) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  for (const char* tool : {kXdotool, kImport, kConvert})
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-fragment");
+  const fs::path tools = StageEditor(folder.path());
+  const fs::path level = folder.path() / "harbour" / "levels" / "harbour_day.lv";
+  std::string text = lanthorn::test::ReadAll(level);
+  const std::string docks = "<group name=\"Docks\" id=\"1000\" user=\"NONE\" hasfile=\"F\">";
+  const size_t at = text.find(docks);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, docks.size(), "<group name=\"Docks\" id=\"1000\" user=\"ann\" hasfile=\"T\">");
+  lanthorn::test::WriteAll(level, text);
+
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  environment["TMPDIR"] = folder.path().string();
+  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(), environment);
+  ASSERT_TRUE(editor.Started());
+
+  // The box, found by its caption.
+  std::string box;
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (box.empty() && std::chrono::steady_clock::now() < deadline && !editor.Wait(std::chrono::milliseconds(0))) {
+    const std::optional<std::string> found = RunTool(kXdotool, {"search", "--onlyvisible", "--name", "^Error$"}, tools);
+    if (found && !found->empty())
+      box = found->substr(0, found->find('\n'));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(box.empty()) << editor.Stdout() << editor.Stderr();
+  EXPECT_NE(editor.Stdout().find("/ann/harbour_day_1000.lvf !!! File was not found.  Ask ann To Commit it to SVN ! "
+                                 "Editor will EXIT to prevent lost of data, and ALL Export Will Fail!"),
+            std::string::npos)
+      << editor.Stdout();
+  const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(screenshots);
+  // Taken again until the box has drawn itself (not all black).
+  const std::string shot = (screenshots / "MissingFragmentBox.png").string();
+  std::optional<std::string> brightest;
+  do {
+    ASSERT_TRUE(RunTool(kImport, {"-silent", "-window", box, shot}, tools));
+    brightest = RunTool(kConvert, {shot, "-format", "%[max]", "info:"}, tools);
+  } while ((!brightest || *brightest == "0") && std::chrono::steady_clock::now() < deadline);
+  EXPECT_NE(brightest.value_or("0"), "0");
+
+  // Answered with Return (again, should the first press come before the box
+  // takes keys): the editor ends by itself.
+  while (!editor.Wait(std::chrono::milliseconds(0)) && std::chrono::steady_clock::now() < deadline) {
+    RunTool(kXdotool, {"windowfocus", "--sync", box}, tools);
+    RunTool(kXdotool, {"key", "--clearmodifiers", "Return"}, tools);
+    const auto pressed = std::chrono::steady_clock::now();
+    while (!editor.Wait(std::chrono::milliseconds(0)) && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stdout() << editor.Stderr();
   EXPECT_EQ(lanthorn::test::ReadAll(level), text);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
@@ -31,6 +33,7 @@
 #include "Solution/Solution.h"
 #include "childProcess.h"
 #include "levelObjectFixture.h"
+#include "messageBoxes.h"
 #include "testSupport.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +240,17 @@ TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
 
 // Attribute values: pugixml writes ">" as it is and tabs and line breaks as
 // character references; the reader gives back the text that was saved.
+// The link cache is rebuilt by the load: a level without link properties
+// leaves it empty, whatever it held before.
+TEST_F(LevelFileTest, LevelWithoutLinkPropertiesHasNoLinkChainsAfterALoad) {
+  CLevelObject* a = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
+  CLevelObject* b = mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Buoy"));
+  mLevel.AddLink(a->GetId(), b->GetId());
+  ASSERT_FALSE(mLevel.GetLinkChains().empty());
+  ASSERT_TRUE(LoadText(ReadAll(kLevels / "roundtrip.lv"))) << Entries();
+  EXPECT_TRUE(mLevel.GetLinkChains().empty());
+}
+
 TEST_F(LevelFileTest, NamesAndValuesAreEscapedAsTheXmlRulesSay) {
   CLevelObject* crate = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
   crate->SetObjectName("a<b>&\"c\"", false, false);
@@ -415,7 +429,8 @@ TEST_P(LevelStopTest, LoadStopsWithAnEmptyLevelWithoutFileName) {
   mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
   EXPECT_FALSE(LoadText(c.document));
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, c.logged), 1) << Entries();
-  EXPECT_TRUE(mLevel.GetRoot()->GetChildren().empty());
+  // A load that stops after the root was made leaves no root.
+  EXPECT_TRUE(mLevel.GetRoot() == nullptr || mLevel.GetRoot()->GetChildren().empty());
   // Neither a save nor an autosave can now replace the file.
   EXPECT_EQ(mLevel.GetLevelFullPath(), "");
   const std::string before = ReadAll(mLevelFile);
@@ -435,11 +450,10 @@ INSTANTIATE_TEST_SUITE_P(
         SStopCase{"NoSolution", "<level><version value=\"1.0\"/><objects/></level>", "LOAD : CANNOT FIND 'SOLUTION' TAG!!!"},
         SStopCase{"NoObjects", "<level><version value=\"1.0\"/><solution name=\"\"/></level>",
                   "LOAD : CANNOT FIND 'OBJECTS' TAG!!!"},
-        SStopCase{"FragmentContent",
+        SStopCase{"MissingFragment",
                   "<level><version value=\"1.0\"/><solution name=\"\"/><objects><group name=\"g\" id=\"3\" user=\"artist\" "
                   "hasfile=\"T\"/></objects></level>",
-                  "LOAD : Object \"g\" keeps its content in a fragment file (hasfile \"T\"); fragment files cannot be "
-                  "read yet!!!"},
+                  "lvf File missing!"},
         SStopCase{"NavMeshDataWithoutItsPart",
                   "<level><version value=\"1.0\"/><solution name=\"\"/><objects><object name=\"BareWalkway\" "
                   "editorname=\"w\" layer=\"0\"><navmesh_data/></object></objects></level>",
@@ -755,11 +769,12 @@ TEST_F(LevelFileTest, AutosaveWritesOnlyTheCopyWithEveryObjectInline) {
   EXPECT_NE(copy.find("user=\"artist\" hasfile=\"F\""), std::string::npos) << copy;
   EXPECT_NE(copy.find("<p name=\"Hits\" value=\"0\" />"), std::string::npos) << copy;
 
-  // The level file itself would put that object in a fragment file, which
-  // this editor cannot write yet: nothing is written.
-  mLevel.Save(false);
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT CREATE FILE!!!"), 1) << Entries();
-  EXPECT_FALSE(fs::exists(mLevelFile));
+  // The level file itself puts that object in a fragment file.
+  EXPECT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_NE(ReadAll(mLevelFile).find("user=\"artist\" hasfile=\"T\" id=\"" + std::to_string(owned->GetId()) + "\" />"),
+            std::string::npos)
+      << ReadAll(mLevelFile);
+  EXPECT_TRUE(fs::exists(mDir.path() / "artist" / ("city_" + std::to_string(owned->GetId()) + ".lvf")));
 }
 
 TEST_F(LevelFileTest, BackupOnSaveWritesAPrivateTimeStampedBackupAndLeavesTheAutosaveCopy) {
@@ -1060,3 +1075,359 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Fragment files
+
+namespace {
+
+// Runs a command line of fixed words and returns what it printed.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[512];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// One object of the template "Box" (which takes children) with its id, user
+// and children, as the level file holds it inline.
+std::string BoxElement(int id, const std::string& user, const std::string& children = "",
+                       const std::string& indent = "\t\t") {
+  return indent + "<object name=\"Box\" editorname=\"box" + std::to_string(id) + "\" layer=\"0\" user=\"" + user +
+         "\" hasfile=\"F\">\n" + indent + "\t<p name=\"Id\" value=\"" + std::to_string(id) + "\" />\n" + indent +
+         "\t<children>\n" + children + indent + "\t</children>\n" + indent + "</object>\n";
+}
+
+std::string BuoyElement(int id, const std::string& indent) {
+  return indent + "<object name=\"Buoy\" editorname=\"buoy" + std::to_string(id) + "\" layer=\"0\">\n" + indent +
+         "\t<p name=\"Id\" value=\"" + std::to_string(id) + "\" />\n" + indent + "</object>\n";
+}
+
+// A level "town" in a Subversion working copy whose solution names the users
+// ann and bob; their folders are under version control already, as a team
+// keeps them.
+class LevelFragmentTest : public LevelFileTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Output("command -v svnadmin"), "") << "the Subversion client is missing (scripts/install-deps.sh)";
+    mRepository = mDir.path() / "repository";
+    mCopy = mDir.path() / "copy";
+    Output("svnadmin create " + mRepository.string());
+    Output("svn checkout -q file://" + mRepository.string() + " " + mCopy.string());
+    ASSERT_TRUE(fs::is_directory(mCopy / ".svn"));
+    UseSolution("tmp");
+    fs::create_directories(mCopy / "tmp" / "ann");
+    fs::create_directories(mCopy / "tmp" / "bob");
+    Output("svn add -q " + (mCopy / "tmp").string());
+    mLevelFile = mCopy / "town.lv";
+  }
+
+  void UseSolution(const std::string& tmpFolder, const std::string& users = "<user name=\"ann\"/><user name=\"bob\"/>") {
+    std::string text = "<solution><users>" + users + "</users>";
+    if (!tmpFolder.empty()) text += "<level_tmp_directory name=\"" + tmpFolder + "\"/>";
+    OpenSolution(mDir.path() / "s.lvs", text + "</solution>");
+    AddTemplate("Box", "ALLOW_CHILDREN", PARTS_ID);
+  }
+
+  bool LoadObjects(const std::string& objects) {
+    return LoadText(Header("\t<objects>\n" + objects + "\t</objects>\n"));
+  }
+  bool Save() {
+    mLog.Clear();
+    return mLevel.Save(false);
+  }
+  fs::path Fragment(const std::string& user, int id, const std::string& tmp = "tmp") const {
+    return (tmp.empty() ? mCopy : mCopy / tmp) / user / ("town_" + std::to_string(id) + ".lvf");
+  }
+  std::string SvnStatus(const fs::path& file) const { return Output("svn status " + file.string()); }
+  std::string Level() const { return ReadAll(mLevelFile); }
+  static std::string Path(const fs::path& file) { return file.string(); }
+
+  fs::path mRepository, mCopy;
+};
+
+}  // namespace
+
+TEST_F(LevelFragmentTest, UserNoneKeepsTheContentInline) {
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "NONE", BuoyElement(43, "\t\t\t\t")))) << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_NE(Level().find("user=\"NONE\" hasfile=\"F\">"), std::string::npos) << Level();
+  EXPECT_NE(Level().find("editorname=\"buoy43\""), std::string::npos) << Level();
+  EXPECT_FALSE(fs::exists(Fragment("ann", 42)));
+}
+
+TEST_F(LevelFragmentTest, UsersObjectGoesToItsFragmentFile) {
+  for (const std::string tmp : {"tmp", ""}) {
+    SCOPED_TRACE(tmp);
+    UseSolution(tmp);
+    ASSERT_TRUE(LoadObjects(BoxElement(42, "ann", BuoyElement(43, "\t\t\t\t")))) << Entries();
+    ASSERT_TRUE(Save()) << Entries();
+    const fs::path file = Fragment("ann", 42, tmp);
+    ASSERT_TRUE(fs::exists(file)) << Entries();
+    // The level file keeps an empty element that points to the fragment.
+    EXPECT_NE(Level().find("<object name=\"Box\" editorname=\"box42\" layer=\"0\" user=\"ann\" hasfile=\"T\" id=\"42\" />"),
+              std::string::npos)
+        << Level();
+    EXPECT_EQ(Level().find("buoy43"), std::string::npos) << Level();
+    pugi::xml_document fragment;
+    ASSERT_TRUE(fragment.load_file(file.c_str()));
+    const pugi::xml_node root = fragment.document_element();
+    EXPECT_STREQ(root.name(), "level_fragment");
+    const pugi::xml_node owner = root.child("object");
+    EXPECT_STREQ(owner.attribute("user").value(), "ann");
+    EXPECT_STREQ(owner.attribute("hasfile").value(), "T");
+    EXPECT_STREQ(owner.attribute("id").value(), "42");
+    EXPECT_NE(ReadAll(file).find("editorname=\"buoy43\""), std::string::npos);
+  }
+}
+
+TEST_F(LevelFragmentTest, FirstSaveAddsTheFragmentToSvnOnce) {
+  lanthorn::test::ScopedMessageBoxes boxes;
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "ann"))) << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  const std::string path = mCopy.string() + "/tmp/ann/town_42.lvf";
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Try svn add: " + path), 1) << Entries();
+  EXPECT_EQ(SvnStatus(Fragment("ann", 42)).substr(0, 1), "A");
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "Info");
+  EXPECT_EQ(boxes.Requests()[0].icon, platform::dialogs::Icon::Information);
+  EXPECT_EQ(boxes.Requests()[0].text, path + " added to svn, please commit with level!");
+
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Try svn add: " + path), 0) << Entries();
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+// The folder of bob is not under version control: the add fails. A name
+// with blanks and ";" reaches svn as one path, not as a second command.
+TEST_F(LevelFragmentTest, FailingSvnAddShowsTheErrorTwice) {
+  lanthorn::test::ScopedMessageBoxes boxes;
+  UseSolution("", "<user name=\"b; touch pwned\"/>");
+  fs::remove_all(mCopy / ".svn");
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "b; touch pwned"))) << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  const fs::path file = Fragment("b; touch pwned", 42, "");
+  EXPECT_TRUE(fs::exists(file));
+  const std::string text =
+      "Adding " + Path(file) + " to svn from command line FAILED! Please contact Dev, and add this file manually!!!";
+  ASSERT_EQ(boxes.Requests().size(), 2u);
+  for (const platform::dialogs::MessageBoxRequest& box : boxes.Requests()) {
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.icon, platform::dialogs::Icon::Error);
+    EXPECT_EQ(box.text, text);
+  }
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(mCopy / "pwned"));
+}
+
+TEST_F(LevelFragmentTest, GroupsAutosavesAndNestedUsers) {
+  // A group of ann holding a box of bob.
+  const std::string objects = "\t\t<group name=\"yard\" id=\"50\" user=\"ann\" hasfile=\"F\">\n" +
+                              BoxElement(51, "bob", BuoyElement(52, "\t\t\t\t\t"), "\t\t\t") + "\t\t</group>\n";
+  ASSERT_TRUE(LoadObjects(objects)) << Entries();
+  CLevelObject* group = mLevel.GetObjectById(50);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->GetUserProperty(), nullptr);
+  wxString user;
+  group->GetUserProperty()->GetValueString(user);
+  ASSERT_EQ(user, "ann");
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_NE(Level().find("<group name=\"yard\" id=\"50\" user=\"ann\" hasfile=\"T\" />"), std::string::npos) << Level();
+  const std::string annFile = ReadAll(Fragment("ann", 50));
+  EXPECT_NE(annFile.find("<group name=\"yard\" id=\"50\" user=\"ann\" hasfile=\"T\">"), std::string::npos) << annFile;
+  EXPECT_NE(annFile.find("<object name=\"Box\" editorname=\"box51\" layer=\"0\" user=\"bob\" hasfile=\"T\" id=\"51\" />"),
+            std::string::npos)
+      << annFile;
+  const std::string bobFile = ReadAll(Fragment("bob", 51));
+  EXPECT_NE(bobFile.find("editorname=\"buoy52\""), std::string::npos) << bobFile;
+
+  // The autosave copy holds everything inline.
+  mLevel.Save(true);
+  const std::string copy = ReadAll(mCopy / "town.autosave");
+  EXPECT_NE(copy.find("<group name=\"yard\" id=\"50\" user=\"ann\" hasfile=\"F\">"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("editorname=\"buoy52\""), std::string::npos) << copy;
+}
+
+TEST_F(LevelFragmentTest, FormerUsersFragmentGoesAfterAGoodSave) {
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "ann"))) << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  ASSERT_TRUE(fs::exists(Fragment("ann", 42)));
+  CLevelObject* box = mLevel.GetObjectById(42);
+  box->GetUserProperty()->SetValueString("bob");
+  box->AddFormerUser(1);
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_FALSE(fs::exists(Fragment("ann", 42)));
+  EXPECT_TRUE(fs::exists(Fragment("bob", 42)));
+  EXPECT_TRUE(box->GetFormerUsers().empty());
+
+  // Back to ann and on to "NONE" before one save: inline again, and the
+  // file of bob stays on disk.
+  box->GetUserProperty()->SetValueString("NONE");
+  box->AddFormerUser(2);
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_NE(Level().find("user=\"NONE\" hasfile=\"F\">"), std::string::npos) << Level();
+  EXPECT_TRUE(fs::exists(Fragment("bob", 42)));
+}
+
+// Changed back to the user it had: the file just written is not deleted.
+TEST_F(LevelFragmentTest, FormerUserThatIsTheCurrentOneKeepsTheFile) {
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "ann"))) << Entries();
+  CLevelObject* box = mLevel.GetObjectById(42);
+  box->AddFormerUser(2);
+  box->AddFormerUser(1);
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_TRUE(fs::exists(Fragment("ann", 42)));
+}
+
+TEST_F(LevelFragmentTest, HasfileWithoutIdReadsTheElementsOwnContent) {
+  std::string box = BoxElement(42, "ann", BuoyElement(43, "\t\t\t\t"));
+  box.replace(box.find("hasfile=\"F\""), 11, "hasfile=\"T\"");
+  ASSERT_TRUE(LoadObjects(box)) << Entries();
+  EXPECT_NE(mLevel.GetObjectById(43), nullptr);
+}
+
+TEST_F(LevelFragmentTest, MissingFragmentFailsTheLoadWithoutAWindow) {
+  lanthorn::test::ScopedMessageBoxes boxes;
+  const std::string level = Header("\t<objects>\n\t\t<object name=\"Box\" editorname=\"box42\" layer=\"0\" user=\"ann\" "
+                                   "hasfile=\"T\" id=\"42\" />\n\t</objects>\n");
+  mLog.Clear();
+  EXPECT_FALSE(LoadText(level));
+  const std::string path = mCopy.string() + "/tmp/ann/town_42.lvf";
+  const std::string message = "LOAD : CANNOT OPEN SUB LEVEL FILE " + path +
+                              " !!! File was not found.  Ask ann To Commit it to SVN ! Editor will EXIT to prevent "
+                              "lost of data, and ALL Export Will Fail!";
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, message), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "lvf File missing!"), 1) << Entries();
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "Error");
+  EXPECT_EQ(boxes.Requests()[0].text, message);
+  // Nothing is left that a save could write over the level file.
+  EXPECT_TRUE(mLevel.GetLevelFileName().empty());
+  EXPECT_EQ(Level(), level);
+}
+
+TEST_F(LevelFragmentTest, TwoUsersFragmentsSaveLoadAndSaveBackIdentical) {
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "ann", BuoyElement(43, "\t\t\t\t")) +
+                          BoxElement(44, "bob", BoxElement(45, "ann", BuoyElement(46, "\t\t\t\t\t\t"), "\t\t\t\t"))))
+      << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  const std::string level = Level();
+  const std::string ann42 = ReadAll(Fragment("ann", 42));
+  const std::string bob44 = ReadAll(Fragment("bob", 44));
+  const std::string ann45 = ReadAll(Fragment("ann", 45));
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  ASSERT_NE(mLevel.GetObjectById(46), nullptr);
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_EQ(Level(), level);
+  EXPECT_EQ(ReadAll(Fragment("ann", 42)), ann42);
+  EXPECT_EQ(ReadAll(Fragment("bob", 44)), bob44);
+  EXPECT_EQ(ReadAll(Fragment("ann", 45)), ann45);
+}
+
+// A fragment that cannot be written fails the level save: the level file
+// keeps pointing to the fragment on disk, which still holds the content.
+TEST_F(LevelFragmentTest, UnwritableFragmentLeavesTheLevelFileAsItWas) {
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "NONE"))) << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  const std::string before = Level();
+  mLevel.GetObjectById(42)->GetUserProperty()->SetValueString("ann");
+  fs::create_directories(Fragment("ann", 42));  // a folder where the file goes
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : CANNOT SAVE  FILE !!!" + Path(Fragment("ann", 42)) + " (" +
+                                             Path(Fragment("ann", 42)) + ": Is a directory)"),
+            1)
+      << Entries();
+  EXPECT_EQ(Level(), before);
+}
+
+// A fragment that does not parse is never saved over: the level file still
+// points to it, and the file stays as it was.
+TEST_F(LevelFragmentTest, DamagedFragmentIsLeftForMending) {
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "ann", BuoyElement(43, "\t\t\t\t")))) << Entries();
+  ASSERT_TRUE(Save()) << Entries();
+  std::string damaged = ReadAll(Fragment("ann", 42));
+  damaged.resize(damaged.size() / 2);
+  WriteAll(Fragment("ann", 42), damaged);
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  EXPECT_EQ(mLevel.GetObjectById(43), nullptr);
+  EXPECT_GE(ErrorCount(), 1u);
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_EQ(ReadAll(Fragment("ann", 42)), damaged);
+  EXPECT_NE(Level().find("user=\"ann\" hasfile=\"T\""), std::string::npos) << Level();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE : The fragment file " + Path(Fragment("ann", 42)) +
+                                             " could not be read when the level was loaded; it is left as it is, so "
+                                             "that it can be mended!!!"),
+            1)
+      << Entries();
+}
+
+TEST_F(LevelFragmentTest, DeepTruncatedAndHugeFragmentsLoadWithoutHarm) {
+  struct SCase {
+    const char* name;
+    std::string content;
+    bool read;
+  };
+  std::string deep = "<level_fragment>";
+  for (int i = 0; i < 100000; ++i) deep += "<group name=\"g\">";
+  std::string closed = deep;
+  for (int i = 0; i < 100000; ++i) closed += "</group>";
+  closed += "</level_fragment>";
+  // 50 MB around the owner's content.
+  const std::string huge = "<level_fragment><!--" + std::string(50u * 1024 * 1024, 'x') +
+                           "--><object name=\"Box\"><p name=\"Id\" value=\"42\" /></object></level_fragment>";
+  const std::vector<SCase> cases = {{"deep and truncated", deep, false},
+                                    {"deep", closed, false},
+                                    {"truncated", "<level_fragment><object name=\"Box\"><p name=", false},
+                                    {"50 MB", huge, true}};
+  const std::string level = Header("\t<objects>\n\t\t<object name=\"Box\" editorname=\"box42\" layer=\"0\" user=\"ann\" "
+                                   "hasfile=\"T\" id=\"42\" />\n\t</objects>\n");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(Fragment("ann", 42), c.content);
+    mLog.Clear();
+    LoadText(level);
+    if (c.read) {
+      EXPECT_EQ(ErrorCount(), 0u) << Entries();
+      EXPECT_NE(mLevel.GetObjectById(42), nullptr);
+    } else {
+      EXPECT_GE(ErrorCount(), 1u) << Entries();
+    }
+  }
+}
+
+// Names that would lead out of the level folder are refused: by the load
+// (the element's own content is read), and by the save (the content stays
+// inline).
+TEST_F(LevelFragmentTest, UnsafeUsersAndIdsAreRefused) {
+  struct SCase {
+    const char* user;
+    const char* id;
+  };
+  const std::vector<SCase> cases = {
+      {"..", "42"}, {"a/b", "42"}, {"/tmp", "42"}, {"ann", "../42"}, {"ann", "4x2"}, {"ann", "/42"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.id);
+    std::string box = BoxElement(42, c.user, BuoyElement(43, "\t\t\t\t"));
+    box.replace(box.find("hasfile=\"F\""), 11, std::string("hasfile=\"T\" id=\"") + c.id + "\"");
+    mLog.Clear();
+    ASSERT_TRUE(LoadObjects(box)) << Entries();
+    EXPECT_EQ(ErrorCount(), 1u) << Entries();
+    EXPECT_NE(mLevel.GetObjectById(43), nullptr);
+  }
+  // A solution whose user names lead elsewhere.
+  for (const char* user : {"..", "a/b", "/tmp/lanthorn-fragment-user"}) {
+    SCOPED_TRACE(user);
+    UseSolution("tmp", std::string("<user name=\"") + user + "\"/>");
+    ASSERT_TRUE(LoadObjects(BoxElement(42, user, BuoyElement(43, "\t\t\t\t")))) << Entries();
+    ASSERT_TRUE(Save()) << Entries();
+    EXPECT_EQ(ErrorCount(), 1u) << Entries();
+    EXPECT_NE(Level().find("hasfile=\"F\""), std::string::npos) << Level();
+    EXPECT_NE(Level().find("buoy43"), std::string::npos) << Level();
+  }
+  EXPECT_FALSE(fs::exists("/tmp/lanthorn-fragment-user"));
+  EXPECT_FALSE(fs::exists(mCopy / "town_42.lvf"));
+}

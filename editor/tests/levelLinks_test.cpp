@@ -263,6 +263,161 @@ TEST_F(LevelLinksTest, AddLinkExtendsTheChainEndingAtItsSource) {
   EXPECT_TRUE(mLevel.IsObjectCollected(c->GetId()));
 }
 
+using ChainList = std::vector<std::vector<std::pair<int, int>>>;
+
+TEST_F(LevelLinksTest, AddLinkExtendsBranchesOrStartsChains) {
+  struct SCase {
+    const char* name;
+    // Chains as (from, to) indices into five objects, added one link at a
+    // time before the tested link.
+    std::vector<std::pair<int, int>> before;
+    std::pair<int, int> added;
+    ChainList chains;
+  };
+  const std::vector<SCase> cases = {
+      {"from the last target", {{0, 1}, {1, 2}}, {2, 3}, {{{0, 1}, {1, 2}, {2, 3}}}},
+      {"from the middle", {{0, 1}, {1, 2}, {2, 3}}, {1, 4}, {{{0, 1}, {1, 2}, {2, 3}}, {{0, 1}, {1, 4}}}},
+      {"from the first source", {{0, 1}, {1, 2}}, {0, 4}, {{{0, 1}, {1, 2}}, {{0, 4}}}},
+      {"from no chain", {{0, 1}}, {3, 4}, {{{0, 1}}, {{3, 4}}}},
+      // 0 -> 1 -> 2 and its branch 0 -> 1 -> 3 both pass 1 before their end.
+      {"two chains branch into one",
+       {{0, 1}, {1, 2}, {1, 3}},
+       {1, 4},
+       {{{0, 1}, {1, 2}}, {{0, 1}, {1, 3}}, {{0, 1}, {1, 4}, {0, 1}, {1, 4}}}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    mLevel.ClearLevel();
+    std::vector<CLevelObject*> o;
+    for (int i = 0; i < 5; ++i) o.push_back(Make({10.0f * i, 0, 0}));
+    mLevel.RefreshLinks(nullptr);  // no link property is set: no chain
+    for (const auto& [from, to] : test.before) mLevel.AddLink(o[from]->GetId(), o[to]->GetId());
+    mLevel.SetLinkDisplayDirty(false);
+    mLevel.AddLink(o[test.added.first]->GetId(), o[test.added.second]->GetId());
+    ChainList expected;
+    for (const auto& chain : test.chains) {
+      expected.emplace_back();
+      for (const auto& [from, to] : chain) expected.back().push_back(L(o[from], o[to]));
+    }
+    EXPECT_EQ(Chains(), expected);
+    EXPECT_TRUE(mLevel.IsObjectCollected(o[test.added.second]->GetId()));
+    EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
+  }
+}
+
+// A branch or an extension carries the colour and type of the link it
+// starts from; a new chain those of its source, or none without them.
+TEST_F(LevelLinksTest, AddedLinksTakeTheirColourAndType) {
+  CLevelObject* a = Make({0, 0, 0}, true, SColor(0xFF00FF00));
+  CLevelObject* b = Make({10, 0, 0}, false, SColor(0xFF0000FF));
+  CLevelObject* c = Make({20, 0, 0});
+  CLevelObject* plain = Make({30, 0, 0}, false, SColor(0), mPlain);
+  mLevel.AddLink(a->GetId(), b->GetId());
+  mLevel.AddLink(b->GetId(), c->GetId());  // extends a's chain
+  mLevel.AddLink(b->GetId(), a->GetId());  // b is in the middle: a branch
+  mLevel.AddLink(plain->GetId(), a->GetId());
+  const auto& chains = mLevel.GetLinkChains();
+  ASSERT_EQ(chains.size(), 3u);
+  for (const auto& [key, chain] : chains) {
+    SCOPED_TRACE(key);
+    if (key == 2) {
+      EXPECT_EQ(chain.front().displayType, 0);
+      EXPECT_EQ(chain.front().color, SColor(0));
+      continue;
+    }
+    for (const CLevelManager::SLinkEntry& link : chain) {
+      EXPECT_EQ(link.displayType, 1);
+      EXPECT_EQ(link.color, SColor(0xFF00FF00));
+      EXPECT_FALSE(link.hidden);
+    }
+  }
+  EXPECT_EQ(chains.at(1).back().sourceId, b->GetId());
+  EXPECT_EQ(chains.at(1).back().targetId, a->GetId());
+}
+
+TEST_F(LevelLinksTest, AddLinkFromAMissingObjectIsRefused) {
+  CLevelObject* a = Make({0, 0, 0});
+  mLog.Clear();
+  mLevel.AddLink(987654, a->GetId());
+  EXPECT_TRUE(mLevel.GetLinkChains().empty());
+  EXPECT_EQ(Logged("Cannot add the link from object 987654: it does not exist."), 1);
+}
+
+// A parent object P (with a link of its own) holding two linked leaves.
+TEST_F(LevelLinksTest, HidingAParentDropsItsLeavesChainsOnly) {
+  CLevelObject* p = Make({0, 0, 0});
+  CLevelObject* x = Make({0, 50, 0});
+  CLevelObject* a = mLevel.CreateObject(p, mNode);
+  CLevelObject* b = mLevel.CreateObject(p, mNode);
+  CLevelObject* c = Make({0, 90, 0});
+  Link(p, x);
+  Link(a, x);
+  Link(b, x);
+  Link(c, a);
+  mLevel.RefreshLinks(nullptr);
+  ASSERT_EQ(Chains().size(), 4u);
+  mSelection.Select(c);
+  mLevel.Render();
+  ASSERT_FALSE(mLevel.GetShownChains().empty());
+  mLevel.SetLinkDisplayDirty(false);
+
+  mLevel.RemoveObjectLinks(p, false);
+  // p's own chain and c's chain (which ends at a) stay, with their keys.
+  EXPECT_EQ(Chains(), (ChainList{{L(p, x)}, {L(c, a)}}));
+  EXPECT_EQ(mLevel.GetLinkChains().begin()->first, 0);
+  EXPECT_EQ(mLevel.GetLinkChains().rbegin()->first, 3);
+  EXPECT_TRUE(mLevel.GetShownChains().empty());
+  EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
+
+  // A chain added now takes the key after the largest in use, not one
+  // still held.
+  CLevelObject* y = Make({0, 70, 0});
+  mLevel.AddLink(y->GetId(), c->GetId());
+  EXPECT_EQ(Chains(), (ChainList{{L(p, x)}, {L(c, a)}, {L(y, c)}}));
+  EXPECT_EQ(mLevel.GetLinkChains().rbegin()->first, 4);
+
+  // Shown again: everything is rebuilt.
+  mLevel.RemoveObjectLinks(p, true);
+  EXPECT_EQ(Chains().size(), 4u);
+}
+
+TEST_F(LevelLinksTest, RemoveTemplateLinksDropsOrRebuildsThatTemplatesChains) {
+  CGameObjectTemplate* other = AddTemplate("Other", true);
+  CLevelObject* a = Make({0, 0, 0});
+  CLevelObject* b = Make({10, 0, 0}, false, SColor(0xFF000000), other);
+  CLevelObject* c = Make({20, 0, 0});
+  CLevelObject* d = Make({30, 0, 0}, false, SColor(0xFF000000), other);
+  Link(a, b);
+  Link(c, b);
+  Link(d, c);
+  mLevel.RefreshLinks(nullptr);
+  const ChainList all = Chains();
+  ASSERT_EQ(all.size(), 3u);
+
+  mLevel.RemoveTemplateLinks(other, false);
+  std::vector<int> keys;
+  for (const auto& [key, chain] : mLevel.GetLinkChains()) {
+    keys.push_back(key);
+    EXPECT_NE(chain.front().sourceId, d->GetId());
+  }
+  EXPECT_EQ(Chains(), (ChainList{all[0], all[1]}));
+  EXPECT_EQ(keys, (std::vector<int>{0, 1}));
+
+  mLevel.RemoveTemplateLinks(other, true);
+  // The walk from d goes on through c.
+  EXPECT_EQ(Chains(), (ChainList{{L(d, c), L(c, b)}}));
+
+  // A chain whose first source is gone names no template: it stays. (An
+  // object without link properties leaves the chains as they are when it
+  // is deleted.)
+  CLevelObject* plain = Make({40, 0, 0}, false, SColor(0), mPlain);
+  mLevel.AddLink(plain->GetId(), a->GetId());
+  const int plainId = plain->GetId();
+  mLevel.DeleteObject(plain);
+  mLevel.RemoveTemplateLinks(mPlain, false);
+  EXPECT_EQ(Chains(), (ChainList{{L(d, c), L(c, b)}, {{plainId, a->GetId()}}}));
+}
+
 // ---- The chains shown ----
 
 TEST_F(LevelLinksTest, SelectionShowsTheChainFromTheSelectedObjectOn) {
