@@ -93,6 +93,9 @@ class CMeshSceneNode : public IMeshSceneNode {
 
  protected:
   ~CMeshSceneNode() override;
+  // For nodes that draw several meshes through this one's operations: points
+  // the node at the mesh the next operation works on.
+  void setCurrentMesh(const IMeshPtr& mesh) { mMesh = mesh; }
 
  private:
   // Hands the mesh the node's world transformation and box. Main thread

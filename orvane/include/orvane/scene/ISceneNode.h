@@ -57,6 +57,8 @@ constexpr uint32_t ESNT_LIGHT = MakeNodeType('l', 'g', 'h', 't');
 constexpr uint32_t ESNT_CAMERA = MakeNodeType('c', 'a', 'm', '_');
 // A camera-facing textured quad.
 constexpr uint32_t ESNT_BILLBOARD = MakeNodeType('b', 'i', 'l', 'l');
+// The mesh node that draws one of several levels of detail.
+constexpr uint32_t ESNT_LOD_MESH = MakeNodeType('d', 'o', 'd', 'l');
 
 constexpr bool isColladaMeshType(uint32_t type) {
   return type == ESNT_COLLADA_MESH || type == ESNT_COLLADA_SKIN_MESH || type == ESNT_COLLADA_MESH_VARIANT;
