@@ -47,6 +47,36 @@ bool lowestRoot(f32 a, f32 b, f32 c, f32 bound, f32& root) {
   return false;
 }
 
+// The inverse of an absolute transformation; an affine one (the usual case)
+// by its 3x3 part and translation, which costs a fraction of the general
+// inverse. False when the matrix has no inverse.
+bool invertTransform(const core::matrix4& m, core::matrix4& out) {
+  if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return m.getInverse(out);
+  const f32 c0 = m[5] * m[10] - m[6] * m[9];
+  const f32 c1 = m[6] * m[8] - m[4] * m[10];
+  const f32 c2 = m[4] * m[9] - m[5] * m[8];
+  const f32 determinant = m[0] * c0 + m[1] * c1 + m[2] * c2;
+  if (core::iszero(static_cast<f64>(determinant), core::ROUNDING_ERROR_f64) || !std::isfinite(determinant)) return false;
+  const f32 r = 1.0f / determinant;
+  out[0] = c0 * r;
+  out[1] = (m[2] * m[9] - m[1] * m[10]) * r;
+  out[2] = (m[1] * m[6] - m[2] * m[5]) * r;
+  out[3] = 0.0f;
+  out[4] = c1 * r;
+  out[5] = (m[0] * m[10] - m[2] * m[8]) * r;
+  out[6] = (m[2] * m[4] - m[0] * m[6]) * r;
+  out[7] = 0.0f;
+  out[8] = c2 * r;
+  out[9] = (m[1] * m[8] - m[0] * m[9]) * r;
+  out[10] = (m[0] * m[5] - m[1] * m[4]) * r;
+  out[11] = 0.0f;
+  out[12] = -(m[12] * out[0] + m[13] * out[4] + m[14] * out[8]);
+  out[13] = -(m[12] * out[1] + m[13] * out[5] + m[14] * out[9]);
+  out[14] = -(m[12] * out[2] + m[13] * out[6] + m[14] * out[10]);
+  out[15] = 1.0f;
+  return true;
+}
+
 core::vector3df normalizedOrSame(core::vector3df v) {
   if (v.getLengthSQ() != 0.0f) v.normalize();
   return v;
@@ -70,7 +100,7 @@ struct SRayPickVisitor : SSceneTreeVisitor {
     const bool candidate = !(skipDebugObjects && node.isDebugObject()) && (idMask == 0 || (idMask & node.getID()) != 0);
     if (!candidate) return true;
     core::matrix4 inverse;
-    if (!node.getAbsoluteTransformation().getInverse(inverse)) return false;
+    if (!invertTransform(node.getAbsoluteTransformation(), inverse)) return false;
     core::line3df local;
     inverse.transformVect(local.start, ray.start);
     inverse.transformVect(local.end, ray.end);
