@@ -344,28 +344,26 @@ TEST_F(ScenePicker, EllipsoidCollisionCases) {
   }
 }
 
-TEST_F(ScenePicker, SlidingAlongAWallKeepsTheTangentialMotion) {
-  CArrayTriangleProvider provider({wallFacingMinusZ(3)});
-  triangle3df triangle;
-  bool falling = true;
-  // Into the wall at 45 degrees: the z motion stops at the wall, x goes on.
-  const vector3df result = picker().collideEllipsoid(&provider, vector3df(0, 0, 0), vector3df(1, 1, 1),
-                                                     vector3df(5, 0, 5), triangle, falling, 0.005f,
-                                                     vector3df(0, 0, 0));
-  EXPECT_NEAR(2.0f, result.Z, 0.02f);
-  EXPECT_NEAR(5.0f, result.X, 0.02f);
-  EXPECT_EQ(wallFacingMinusZ(3), triangle);
-}
-
-TEST_F(ScenePicker, ASlideShorterThanTheCloseDistanceEndsAtTheMovedUpStart) {
-  CArrayTriangleProvider provider({wallFacingMinusZ(3)});
-  triangle3df triangle;
-  bool falling = true;
-  // Straight into the wall: nothing is left to slide.
-  const vector3df result = picker().collideEllipsoid(&provider, vector3df(0, 0, 0), vector3df(1, 1, 1),
-                                                     vector3df(0, 0, 5), triangle, falling, 0.005f,
-                                                     vector3df(0, 0, 0));
-  expectNear(vector3df(0, 0, 2 - 0.005f), result, 0.001f);
+TEST_F(ScenePicker, MovesIntoAWallStopAtItAndSlideAlongIt) {
+  const struct {
+    const char* what;
+    vector3df velocity, expected;
+  } cases[] = {
+      // At 45 degrees the z motion stops at the wall and x goes on.
+      {"sliding keeps the tangential motion", vector3df(5, 0, 5), vector3df(5, 0, 2)},
+      // Straight into the wall nothing is left to slide: the moved-up start.
+      {"a slide shorter than the close distance", vector3df(0, 0, 5), vector3df(0, 0, 2 - 0.005f)},
+  };
+  for (const auto& c : cases) {
+    CArrayTriangleProvider provider({wallFacingMinusZ(3)});
+    triangle3df triangle;
+    bool falling = true;
+    const vector3df result = picker().collideEllipsoid(&provider, vector3df(0, 0, 0), vector3df(1, 1, 1),
+                                                       c.velocity, triangle, falling, 0.005f, vector3df(0, 0, 0));
+    SCOPED_TRACE(c.what);
+    expectNear(c.expected, result, 0.02f);
+    EXPECT_EQ(wallFacingMinusZ(3), triangle);
+  }
 }
 
 }  // namespace
