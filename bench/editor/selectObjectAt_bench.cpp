@@ -43,7 +43,7 @@ struct SLevel : SLevelViewBench {
         worldBoxes.push_back(world);
       }
     }
-    ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(400, 300));
+    ray = scene->getSceneCollisionManager()->getRayFromScreen(orvane::core::position2di(400, 300));
   }
 
   std::vector<aabbox3df> worldBoxes;

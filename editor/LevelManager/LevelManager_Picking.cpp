@@ -124,7 +124,7 @@ bool CLevelManager::GetPickingRay(int x, int y, line3df& ray) {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::scene::CSceneManager* scene = device ? device->GetSceneManager() : nullptr;
   if (scene == nullptr || !scene->getActiveCamera() || scene->getSceneCollisionManager() == nullptr) return false;
-  ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(x, y));
+  ray = scene->getSceneCollisionManager()->getRayFromScreen(orvane::core::position2di(x, y));
   return true;
 }
 

@@ -272,7 +272,7 @@ void COrvaneCanvas::UpdateProjection() {
   if (m_camera) m_camera->updateViewAndFrustum();
   const orvane::core::position2di anchor(client.x - kTripodRightInset, kTripodTop);
   const orvane::core::line3df ray =
-      scene->getSceneCollisionManager()->getRayFromScreenCoordinates(anchor, m_camera);
+      scene->getSceneCollisionManager()->getRayFromScreen(anchor, m_camera);
   m_controlCanvas->SetPosition(ray.getMiddle());
 }
 

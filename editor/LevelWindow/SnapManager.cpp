@@ -183,7 +183,7 @@ bool CSnapManager::RefreshView(int x, int y, line3df& ray) {
   const orvane::core::rect<orvane::s32> viewport = driver->getViewPort();
   m_halfWidth = viewport.getWidth() / 2;
   m_halfHeight = viewport.getHeight() / 2;
-  ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(x, y));
+  ray = scene->getSceneCollisionManager()->getRayFromScreen(orvane::core::position2di(x, y));
   return true;
 }
 
@@ -562,7 +562,7 @@ vector3df CSnapManager::PointOfEdgeUnderCursor() const {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::scene::CSceneManager* scene = device != nullptr ? device->GetSceneManager() : nullptr;
   if (scene == nullptr || scene->getSceneCollisionManager() == nullptr) return start;
-  const line3df ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(
+  const line3df ray = scene->getSceneCollisionManager()->getRayFromScreen(
       orvane::core::position2di(static_cast<int>(m_screenPoint.X), static_cast<int>(m_screenPoint.Y)));
   // The plane through the edge and the common normal of edge and ray holds
   // the point of the ray nearest to the edge.

@@ -31,7 +31,7 @@ class Snapping : public CLevelViewFixture {
   // The world point in the plane y = depth that shows at the pixel.
   vector3df WorldAt(int x, int y, float depth = 0.0f) {
     const orvane::core::line3df ray =
-        m_scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(x, y));
+        m_scene->getSceneCollisionManager()->getRayFromScreen(orvane::core::position2di(x, y));
     const float t = (depth - ray.start.Y) / (ray.end.Y - ray.start.Y);
     return ray.start + ray.getVector() * t;
   }

@@ -67,7 +67,7 @@ class LevelInsertion : public CLevelViewFixture {
     mWaypoint->AddProperty(Make("Alt", "object", "-1", "LINK_SELECTION, LABELS(Waypoint)"));
   }
   line3df CentreRay() const {
-    return m_scene->getSceneCollisionManager()->getRayFromScreenCoordinates(orvane::core::position2di(400, 300));
+    return m_scene->getSceneCollisionManager()->getRayFromScreen(orvane::core::position2di(400, 300));
   }
   static wxString Value(CLevelObject* object, const char* name) {
     wxString text;

@@ -376,7 +376,7 @@ TEST_F(Preparation, RegistersOneBindingPerAnchorAndPreparesOnlyOnce) {
   collada::CResFilePtr file = mManager->load(main.c_str(), 0);
   ASSERT_TRUE(file);
   EXPECT_EQ(At32(file->getRoot(), collada::SCollada::kPrepared), 1u);
-  const auto bindings = scene::CNodeBindingsManager::getBindings();
+  const auto bindings = scene::CNodeBindingsManager::getPendingBindings();
   ASSERT_EQ(bindings.size(), 3u);
   const struct {
     const char *node, *anchor;
@@ -385,13 +385,13 @@ TEST_F(Preparation, RegistersOneBindingPerAnchorAndPreparesOnlyOnce) {
   } expected[] = {{"node-a", "anchor-1", 0.25f, true}, {"node-a", "anchor-2", 0.75f, false},
                   {"node-b", "anchor-3", 1.0f, true}};
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(bindings[i].nodeId, expected[i].node);
-    EXPECT_EQ(bindings[i].anchorId, expected[i].anchor);
-    EXPECT_EQ(bindings[i].weight, expected[i].weight);
-    EXPECT_EQ(bindings[i].flag, expected[i].flag);
+    EXPECT_EQ(bindings[i].NodeId, expected[i].node);
+    EXPECT_EQ(bindings[i].AnchorId, expected[i].anchor);
+    EXPECT_EQ(bindings[i].Weight, expected[i].weight);
+    EXPECT_EQ(bindings[i].Enabled, expected[i].flag);
   }
   EXPECT_EQ(mManager->load(main.c_str(), 0), file);
-  EXPECT_EQ(scene::CNodeBindingsManager::getBindings().size(), 3u);
+  EXPECT_EQ(scene::CNodeBindingsManager::getPendingBindings().size(), 3u);
 }
 
 TEST_F(Preparation, AParticleSystemTakesTheUrlOfItsNodesFirstInstance) {

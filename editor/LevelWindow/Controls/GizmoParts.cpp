@@ -178,7 +178,7 @@ SGizmoRay GetGizmoPickRay(int x, int y) {
   orvane::scene::CSceneManager* scene = SceneManager();
   orvane::scene::CScenePicker* picker = scene ? scene->getSceneCollisionManager() : nullptr;
   if (picker == nullptr || !scene->getActiveCamera()) return ray;
-  ray.line = picker->getRayFromScreenCoordinates(orvane::core::position2di(x, y));
+  ray.line = picker->getRayFromScreen(orvane::core::position2di(x, y));
   ray.length = ray.line.getLength();
   if (ray.length <= 0.0f) return ray;
   ray.direction = ray.line.getVector() / ray.length;

@@ -193,7 +193,7 @@ void CGridSceneNode::BuildViewGrid() {
   vector3df points[4];
   vector3df point(0.0f, 0.0f, 0.0f);
   for (int k = 0; k < 4; ++k) {
-    const orvane::core::line3df ray = scene.getSceneCollisionManager()->getRayFromScreenCoordinates(corners[k], camera.get());
+    const orvane::core::line3df ray = scene.getSceneCollisionManager()->getRayFromScreen(corners[k], camera.get());
     vector3df hit;
     if (ground.getIntersectionWithLine(ray.start, ray.end - ray.start, hit)) {
       point = hit;

@@ -1,13 +1,18 @@
-// Node bindings: anchors of a scene node bound to other nodes with a weight.
-// The table only stores the bindings documents register and the scene
-// managers whose nodes they bind; applying them to scene nodes is not part of
-// this engine build yet, so the per-frame update changes nothing.
+// Node bindings: a scene node follows a weighted set of other nodes, its
+// anchors. Once per frame every bound node is placed at the weighted average
+// of its anchors' positions, turned by the weighted average of their
+// rotations. Bindings requested by ids wait in a pending list until both
+// nodes are found below the root of a registered scene manager.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/core/matrix4.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/scene/ISceneNode.h"
 
 namespace orvane::scene {
 
@@ -15,27 +20,60 @@ class CSceneManager;
 
 class CNodeBindingsManager {
  public:
-  struct SBinding {
-    std::string nodeId;
-    std::string anchorId;
-    f32 weight;
-    bool flag;
+  using NodePtr = boost::intrusive_ptr<ISceneNode>;
+
+  // One bound node; the four sequences are indexed by the anchor index.
+  struct SNodeBinding {
+    std::vector<NodePtr> Anchors;
+    std::vector<f32> Weights;
+    // The anchor takes part in the average.
+    std::vector<bool> EnabledBinds;
+    // The anchor was found; only valid anchors accept a new weight.
+    std::vector<bool> ValidBinds;
   };
 
-  // Registers a binding of an anchor to a node; both ids are required.
-  static void addBinding(const char* nodeId, const char* anchorId, f32 weight, bool flag);
-  // The bindings registered so far, in order.
-  static std::vector<SBinding> getBindings();
+  // A binding requested by ids, waiting for both nodes to be found.
+  struct SPendingNodeBinding {
+    std::string NodeId;
+    std::string AnchorId;
+    f32 Weight;
+    bool Enabled;
+    NodePtr Anchor;
+  };
+
+  // Queues a binding of an anchor to a node; both ids are required.
+  static void addBinding(const char* nodeId, const char* anchorId, f32 weight, bool enabled);
+  // The bindings still waiting, in the order of the requests.
+  static std::vector<SPendingNodeBinding> getPendingBindings();
+  // Drops every pending and live binding.
   static void clearBindings();
+
+  // The number of anchors of a bound node; 0 for an unbound node.
+  static u32 getAnchorCount(NodePtr node);
+  // 0 for an unbound node or an index outside its anchors.
+  static f32 getBindWeight(NodePtr node, s32 index);
+  // Only a valid anchor of a bound node takes the weight.
+  static void setBindWeight(NodePtr node, s32 index, f32 weight);
+  // A track's value for an anchor: stored as its weight when the node is
+  // bound, the index is below its anchors and the anchor is enabled;
+  // otherwise reported, nothing stored, and false.
+  static bool setAnchorValue(NodePtr node, s32 index, f32 value);
 
   // The scene managers whose nodes the bindings refer to; a manager leaves
   // the list when it is destroyed.
   static void setSceneManager(CSceneManager* sceneManager);
   static void removeSceneManager(CSceneManager* sceneManager);
   static bool isSceneManagerRegistered(const CSceneManager* sceneManager);
-  // Once per frame after the scene's animation: would reapply the bound
-  // nodes' transformations; nothing is bound in this build.
-  static void update() {}
+
+  // Once per frame after the scene's animation: resolves the pending
+  // bindings it can, drops bindings whose node left its scene, and places
+  // every bound node that has contributing anchors.
+  static void update();
+
+  // The transformation a binding gives its node: translation the weighted
+  // average of the contributing anchors' positions, rotation their weighted
+  // average rotation. All zero when no anchor contributes any weight.
+  static core::matrix4 computeBoundTransform(const SNodeBinding& binding);
 };
 
 }  // namespace orvane::scene

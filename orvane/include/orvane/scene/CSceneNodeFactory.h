@@ -1,6 +1,6 @@
-// The scene manager's default node factory: the empty node, the billboard
-// ("billBoard", made only with a video driver) and the light node; the
-// engine's other node types are made by their own factories.
+// The scene manager's default node factory: eleven node types by name and
+// four-character code, each made with default settings. "billBoard" is made
+// only with a video driver; "shadowVolume" is listed but never made.
 #pragma once
 
 #include "orvane/io/IFileSystem.h"

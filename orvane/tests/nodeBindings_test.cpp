@@ -1,0 +1,136 @@
+// Node bindings: weighted anchors placing bound nodes, pending bindings
+// resolved by ids, weights read and written per anchor.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/quietAsserts.h"
+#include "orvane/core/quaternion.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/CSceneManager.h"
+
+namespace orvane::scene {
+namespace {
+
+using core::vector3df;
+using Bindings = CNodeBindingsManager;
+
+// An empty node that answers a UID.
+class CIdentifiedNode : public CEmptySceneNode {
+ public:
+  CIdentifiedNode(const char* uid, ISceneNode* parent, const vector3df& position) : CEmptySceneNode(0, parent), Uid(uid) {
+    setPosition(position);
+  }
+  const char* getUID() const override { return Uid.c_str(); }
+  std::string Uid;
+};
+
+struct NodeBindings : ::testing::Test {
+  NodeBindings() : scene(new CSceneManager()) { Bindings::clearBindings(); }
+  ~NodeBindings() override { Bindings::clearBindings(); }
+  CIdentifiedNode* add(const char* uid, const vector3df& position) {
+    auto* node = new CIdentifiedNode(uid, scene->getRootSceneNode(), position);
+    node->refreshAbsoluteTransformation();
+    return node;
+  }
+  CSceneManagerPtr scene;
+};
+
+TEST_F(NodeBindings, TwoHalfWeightAnchorsPutTheNodeHalfway) {
+  CIdentifiedNode* node = add("node", vector3df(7, 7, 7));
+  add("left", vector3df(0, 0, 0));
+  add("right", vector3df(10, 0, 0));
+  Bindings::addBinding("node", "left", 0.5f, true);
+  Bindings::addBinding("node", "right", 0.5f, true);
+  Bindings::addBinding("node", "missing", 1.0f, true);
+  Bindings::update();
+  EXPECT_EQ(2u, Bindings::getAnchorCount(node));
+  ASSERT_EQ(1u, Bindings::getPendingBindings().size()) << "a binding whose anchor is not found waits";
+  const vector3df place = node->getAbsoluteTransformation().getTranslation();
+  EXPECT_NEAR(5.0f, place.X, 1e-5f);
+  EXPECT_NEAR(0.0f, place.Y, 1e-5f);
+  EXPECT_NEAR(0.0f, place.Z, 1e-5f);
+}
+
+TEST_F(NodeBindings, OnlyEnabledValidAnchorsContribute) {
+  Bindings::SNodeBinding binding;
+  const vector3df places[] = {vector3df(100, 0, 0), vector3df(200, 0, 0), vector3df(4, 0, 0)};
+  const bool enabled[] = {false, true, true};
+  const bool valid[] = {true, false, true};
+  for (int i = 0; i < 3; ++i) {
+    binding.Anchors.push_back(add("anchor", places[i]));
+    binding.Weights.push_back(1.0f);
+    binding.EnabledBinds.push_back(enabled[i]);
+    binding.ValidBinds.push_back(valid[i]);
+  }
+  EXPECT_EQ(vector3df(4, 0, 0), Bindings::computeBoundTransform(binding).getTranslation());
+}
+
+TEST_F(NodeBindings, AnAnchorPlacedByItsBoxContributesTheBoxCentre) {
+  CIdentifiedNode* anchor = add("anchor", vector3df(0, 0, 0));
+  anchor->setBoundingBox(core::aabbox3df(10, 0, 0, 12, 2, 2));
+  anchor->setFlags(ESNF_POSITION_BY_BOX_CENTRE, true);
+  Bindings::SNodeBinding binding{{anchor}, {1.0f}, {true}, {true}};
+  EXPECT_EQ(vector3df(11, 1, 1), Bindings::computeBoundTransform(binding).getTranslation());
+}
+
+TEST_F(NodeBindings, OneAnchorTurnedSixtyDegreesTurnsTheNodeSixtyDegrees) {
+  CIdentifiedNode* anchor = add("anchor", vector3df(0, 0, 0));
+  anchor->setRotation(core::quaternion(0.0f, 0.0f, 60.0f * 0.017453292f));
+  anchor->refreshAbsoluteTransformation();
+  Bindings::SNodeBinding binding{{anchor}, {1.0f}, {true}, {true}};
+  EXPECT_NEAR(60.0f, Bindings::computeBoundTransform(binding).getRotationDegrees().Z, 0.01f);
+  // No rotation stays no rotation.
+  CIdentifiedNode* straight = add("straight", vector3df(0, 0, 0));
+  Bindings::SNodeBinding plain{{straight}, {1.0f}, {true}, {true}};
+  const vector3df angles = Bindings::computeBoundTransform(plain).getRotationDegrees();
+  EXPECT_NEAR(0.0f, angles.X, 1e-4f);
+  EXPECT_NEAR(0.0f, angles.Y, 1e-4f);
+  EXPECT_NEAR(0.0f, angles.Z, 1e-4f);
+}
+
+TEST_F(NodeBindings, WeightsOfAnchorsAndTheirErrors) {
+  lanthorn::test::QuietAsserts quiet;
+  CIdentifiedNode* node = add("node", vector3df(3, 3, 3));
+  add("a", vector3df(0, 0, 0));
+  add("b", vector3df(10, 0, 0));
+  Bindings::addBinding("node", "a", 0.0f, true);
+  Bindings::addBinding("node", "b", 0.0f, false);
+  Bindings::update();
+  // All weights 0: the node stays where it is.
+  EXPECT_EQ(vector3df(3, 3, 3), node->getAbsoluteTransformation().getTranslation());
+
+  Bindings::setBindWeight(node, 0, 2.0f);
+  EXPECT_EQ(2.0f, Bindings::getBindWeight(node, 0));
+  Bindings::setBindWeight(node, 5, 9.0f);
+  EXPECT_EQ(0.0f, Bindings::getBindWeight(node, 5));
+  EXPECT_EQ(2u, Bindings::getAnchorCount(node));
+
+  EXPECT_TRUE(Bindings::setAnchorValue(node, 0, 0.5f));
+  EXPECT_EQ(0.5f, Bindings::getBindWeight(node, 0));
+  EXPECT_FALSE(Bindings::setAnchorValue(node, 1, 0.7f)) << "a disabled anchor";
+  EXPECT_EQ(0.0f, Bindings::getBindWeight(node, 1));
+
+  CIdentifiedNode* unbound = add("unbound", vector3df(0, 0, 0));
+  EXPECT_FALSE(Bindings::setAnchorValue(unbound, 0, 1.0f));
+  EXPECT_EQ(0u, Bindings::getAnchorCount(unbound));
+  EXPECT_EQ(0.0f, Bindings::getBindWeight(unbound, 0));
+}
+
+TEST_F(NodeBindings, ANodeThatLeavesTheSceneIsReleased) {
+  CIdentifiedNode* node = add("node", vector3df(0, 0, 0));
+  add("a", vector3df(1, 0, 0));
+  Bindings::addBinding("node", "a", 1.0f, true);
+  Bindings::update();
+  ASSERT_EQ(1u, Bindings::getAnchorCount(node));
+  const ISceneNodePtr kept(node);
+  node->remove();
+  Bindings::update();
+  EXPECT_EQ(0u, Bindings::getAnchorCount(node));
+  EXPECT_EQ(1, kept->getReferenceCount()) << "only this test holds the node";
+}
+
+}  // namespace
+}  // namespace orvane::scene
