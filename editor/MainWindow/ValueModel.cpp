@@ -5,6 +5,12 @@ ModelBase::Item::~Item() {
   if (m_model != nullptr) m_model->DetachItem(this);
 }
 
+void ModelBase::Item::Detach() {
+  ModelBase* const model = m_model;
+  m_model = nullptr;
+  if (model != nullptr) model->DetachItem(this);
+}
+
 ModelBase::~ModelBase() { DetachEveryItem(); }
 
 void ModelBase::AttachItem(Item* item) {

@@ -18,8 +18,9 @@ class ModelBase {
     // Leaves the model's item list.
     virtual ~Item();
     virtual void SetModel(ModelBase* model) { m_model = model; }
-    // Forgets the model.
-    virtual void Detach() { m_model = nullptr; }
+    // Forgets the model and leaves its item list: an entry left behind would
+    // point at this item after its end.
+    virtual void Detach();
     ModelBase* GetModel() const { return m_model; }
 
    private:

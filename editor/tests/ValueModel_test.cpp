@@ -179,6 +179,7 @@ TEST(ValueModel, AControllerWithoutSetterDoesNothingAndDetachEmptiesIt) {
   controller.SetValue(9);
   EXPECT_EQ(model.Get(), 7);
   EXPECT_EQ(view.m_seen, (std::vector<int>{7}));
+  EXPECT_TRUE(model.GetItems().empty());
 }
 
 TEST(ValueModel, ItemsJoinOnceAndForgetADestroyedModel) {
