@@ -88,7 +88,22 @@ class CBatchRun {
   std::unique_ptr<CMainApp> m_app;
 };
 
-class LevelObjectSyncTest : public LevelObjectFixture {
+// Array element definitions the tests' templates point to. A base made
+// before the fixture's library and ended after it: a template reads its
+// arrays' definitions until its end, as the library's templates read the
+// library's definitions.
+class SyncElementDefinitions {
+ protected:
+  CPropertiesContainer* HoldDefinition(CPropertiesContainer* definition) {
+    m_definitions.emplace_back(definition);
+    return definition;
+  }
+
+ private:
+  std::vector<std::unique_ptr<CPropertiesContainer>> m_definitions;
+};
+
+class LevelObjectSyncTest : protected SyncElementDefinitions, public LevelObjectFixture {
  protected:
   LevelObjectSyncTest()
       : m_device(1, m_argv),
@@ -290,7 +305,7 @@ TEST_F(LevelObjectSyncTest, BatchRunsApplyNoTransforms) {
 
 TEST_F(LevelObjectSyncTest, CapsulesFollowTheArrayAndShrinkFromThreeToOne) {
   CGameObjectTemplate* tmpl = AddTemplate("Guard", "", PARTS_NONE);
-  auto* element = new CPropertiesContainer("Capsule");
+  CPropertiesContainer* element = HoldDefinition(new CPropertiesContainer("Capsule"));
   element->AddProperty(CreateProperty("Radius", "float", "0.5", "", "", "", ""));
   element->AddProperty(CreateProperty("Height", "float", "2", "", "", "", ""));
   element->AddProperty(CreateProperty("Position", "vector3d", "1, 2, 3", "", "", "", ""));
@@ -319,7 +334,6 @@ TEST_F(LevelObjectSyncTest, CapsulesFollowTheArrayAndShrinkFromThreeToOne) {
   EXPECT_EQ(guard.GetCapsuleNodes()[0], first[0]);
   EXPECT_EQ(first[1]->getParent(), nullptr) << "the surplus capsules leave the scene";
   EXPECT_EQ(first[2]->getParent(), nullptr);
-  delete element;
 }
 
 TEST_F(LevelObjectSyncTest, ASingularityFlagStaysTrueOnOneObject) {
