@@ -211,19 +211,21 @@ TEST_F(MainWindowFileGui, CommandsAskWithTheirFileChoosers) {
   if (!MakeWindow()) return;
   OpenEmptySolution();
   mSettings.SetWorkingDirectory("/levels");
+  // The commands come as the menu sends them.
   const struct {
-    void (MainWindow::*command)(wxCommandEvent&);
+    int command;
     const char* title;
     const char* filter;
     bool save;
   } cases[] = {
-      {&MainWindow::OnOpenLevel, "Open Level", "Level files (*.lv)|*.lv", false},
-      {&MainWindow::OnOpenSolution, "Open Solution", "Vrel Solution files (*.lvs)|*.lvs", false},
-      {&MainWindow::OnSaveLevel, "Save Level", "Level files (*.lv)|*.lv", true},
+      {MainWindow::ID_OPEN_LEVEL, "Open Level", "Level files (*.lv)|*.lv", false},
+      {MainWindow::ID_OPEN_SOLUTION, "Open Solution", "Vrel Solution files (*.lvs)|*.lvs", false},
+      {MainWindow::ID_SAVE_LEVEL, "Save Level", "Level files (*.lv)|*.lv", true},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;  // every chooser cancelled
-    (mWindow->*c.command)(mEvent);
+    wxCommandEvent command(wxEVT_MENU, c.command);
+    mWindow->GetEventHandler()->ProcessEvent(command);
     ASSERT_EQ(dialogs.files.size(), 1u) << c.title;
     EXPECT_EQ(dialogs.files[0].title, c.title);
     EXPECT_EQ(dialogs.files[0].filter, c.filter) << c.title;
