@@ -73,14 +73,7 @@ void Exercise(const CColladaDatabase& db) {
 }
 
 CResFileManager* Manager() {
-  static CResFileManager* manager = [] {
-    tbx::SetAssertsEnabled(false);
-    setenv("XDG_CONFIG_HOME", "/nonexistent-lanthorn-fuzz-config", 1);
-    new CColladaAnimationStreamingManager;
-    auto* created = new CResFileManager(io::IFileSystemPtr(new CFuzzFileSystem(gBytes, kName)));
-    created->grab();
-    return created;
-  }();
+  static CResFileManager* manager = MakeFuzzResFileManager(gBytes, kName);
   return manager;
 }
 

@@ -185,18 +185,7 @@ void Exercise(CColladaDatabase& db) {
 }
 
 CResFileManager* Manager() {
-  static CResFileManager* manager = [] {
-    // Corrupt documents report assertions; their reports would only slow the run.
-    tbx::SetAssertsEnabled(false);
-    // Technique names are looked up among the shared strings.
-    if (!core::CSharedStringHeap::exists()) core::CSharedStringHeap::create();
-    // No converter is found (and none is run) for outdated archives.
-    setenv("XDG_CONFIG_HOME", "/nonexistent-lanthorn-fuzz-config", 1);
-    new CColladaAnimationStreamingManager;
-    auto* created = new CResFileManager(io::IFileSystemPtr(new CFuzzFileSystem(gBytes, kName)));
-    created->grab();
-    return created;
-  }();
+  static CResFileManager* manager = MakeFuzzResFileManager(gBytes, kName);
   return manager;
 }
 
