@@ -92,11 +92,7 @@ class HeightmapTerrainTest : public ::testing::Test {
     camera.updateViewAndFrustum();
   }
   std::vector<CRecordingRegisterer::SEntry> registrations(ISceneNode& node) {
-    CRecordingRegisterer registerer;
-    manager->setNodeRegisterer(&registerer);
-    node.onRegisterSceneNode(nullptr);
-    manager->setNodeRegisterer(manager.get());
-    return registerer.Entries;
+    return recordRegistrations(*manager, node);
   }
   std::vector<s32> levels(const CHeightmapTerrainSceneNode& node) {
     std::vector<s32> out;

@@ -78,11 +78,7 @@ class PlainMeshSceneNodeTest : public ::testing::Test {
     return node;
   }
   std::vector<CRecordingRegisterer::SEntry> registrations(ISceneNode& node) {
-    CRecordingRegisterer registerer;
-    manager->setNodeRegisterer(&registerer);
-    node.onRegisterSceneNode(nullptr);
-    manager->setNodeRegisterer(manager.get());
-    return registerer.Entries;
+    return recordRegistrations(*manager, node);
   }
 
   test::AssertCapture asserts;

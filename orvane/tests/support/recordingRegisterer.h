@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/INodeRegisterer.h"
 #include "orvane/video/CMaterial.h"
 
@@ -26,5 +27,15 @@ class CRecordingRegisterer : public INodeRegisterer {
   std::vector<SEntry> Entries;
   std::vector<ISceneNode*> Nodes;
 };
+
+// What the node registers in one onRegisterSceneNode call; the manager's own
+// registerer is put back after.
+inline std::vector<CRecordingRegisterer::SEntry> recordRegistrations(CSceneManager& manager, ISceneNode& node) {
+  CRecordingRegisterer registerer;
+  manager.setNodeRegisterer(&registerer);
+  node.onRegisterSceneNode(nullptr);
+  manager.setNodeRegisterer(&manager);
+  return registerer.Entries;
+}
 
 }  // namespace orvane::scene
