@@ -1,7 +1,8 @@
 // The collada node scene node ("daen") built from a node description, and
 // the root scene node ("daer"): skins, materials and their owner links, the
 // mesh-source naming rule of controller nodes, light resolution, the finds
-// that compare exactly or ignore case, and its "Source" attribute.
+// that compare exactly or ignore case, its "Source" attribute, camera
+// targets, the culling hand-over, the controller binding and the node links.
 #include <string>
 #include <vector>
 
@@ -9,13 +10,18 @@
 
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
+#include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaControllerSceneNode.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/CColladaTargetSceneNode.h"
+#include "orvane/collada/CParametricControllerBinding.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/io/CAttributes.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CLightSceneNode.h"
+#include "orvane/scene/CNodeLinkSet.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "orvane/video/CMaterial.h"
@@ -29,16 +35,21 @@ using collada::CRootSceneNode;
 using collada::CRootSceneNodePtr;
 namespace format = bdae::format;
 
+// One effect and two materials on it.
+void WriteMaterials(bdae::DocumentWriter& doc, const char* first, const char* second) {
+  const bdae::Place effects = doc.library(format::kRootEffects, 1, format::kEffectSize);
+  doc.effect(effects, "effect");
+  const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  doc.material(materials, first, 0);
+  doc.material(materials.at(format::kMaterialSize), second, 0);
+}
+
 class ColladaNodes : public ColladaDriverTest {
  protected:
   // Two materials, "stone" and "wood", and one visual scene of three nodes.
   std::string WriteDocument() {
     bdae::DocumentWriter doc;
-    const bdae::Place effects = doc.library(format::kRootEffects, 1, format::kEffectSize);
-    doc.effect(effects, "effect");
-    const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
-    doc.material(materials, "stone", 0);
-    doc.material(materials.at(format::kMaterialSize), "wood", 0);
+    WriteMaterials(doc, "stone", "wood");
     const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
     const bdae::Place nodes = doc.visualScene(scenes, "scene", 3);
     doc.node(nodes, "hidden", "Hidden");
@@ -298,6 +309,273 @@ TEST_F(ColladaNodes, TheRootWritesItsSourceFile) {
   EXPECT_EQ(attributes.getAttributeAsString("Source"), path);
   EXPECT_EQ(attributes.getAttributeAsString("Type"), "daer");
   EXPECT_EQ(attributes.getAttributeAsString("Name"), path);
+}
+
+// ---- accessors, lookups, camera targets, culling, binding, node links ----
+
+// A `Base` that appends its name to the log when it is destroyed.
+template <class Base>
+class CLogged : public Base {
+ public:
+  template <class... Args>
+  CLogged(std::vector<std::string>& log, std::string name, Args&&... args)
+      : Base(std::forward<Args>(args)...), Log(log), Name(std::move(name)) {}
+
+ protected:
+  ~CLogged() override { Log.push_back(Name); }
+
+ private:
+  std::vector<std::string>& Log;
+  std::string Name;
+};
+
+using CLoggedObject = CLogged<IReferenceCounted>;
+using CLoggedNode = CLogged<scene::CEmptySceneNode>;
+using CLoggedLinkSet = CLogged<scene::CNodeLinkSet>;
+using CLoggedBinding = CLogged<collada::CParametricControllerBinding>;
+
+// A node with a unique identifier (collada nodes built without a description
+// answer an empty one).
+class CIdentifiedNode : public scene::CEmptySceneNode {
+ public:
+  explicit CIdentifiedNode(std::string uid) : Uid(std::move(uid)) {}
+  const char* getUID() const override { return Uid.c_str(); }
+
+ private:
+  std::string Uid;
+};
+
+class CRecordingConsumer : public scene::ICullingDataConsumer {
+ public:
+  void consume(scene::ISceneNode* node, u32 argument) override { Consumed.push_back({node, argument}); }
+  std::vector<std::pair<scene::ISceneNode*, u32>> Consumed;
+};
+
+class ColladaRoot : public ColladaDriverTest {
+ protected:
+  // Materials "A" and "B", the camera "camera-a", and a visual scene whose one
+  // node "RootBone" holds an instance of the camera.
+  std::string WriteDocument() {
+    bdae::DocumentWriter doc;
+    WriteMaterials(doc, "A", "B");
+    bdae::Camera(doc, doc.library(format::kRootCameras, 1, format::kCameraSize), "camera-a",
+                 {0, 0.5f, 2.0f, 4.0f, 80.0f});
+    const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+    const bdae::Place node = doc.visualScene(scenes, "scene", 1);
+    doc.node(node, "root-bone", "RootBone");
+    doc.instance(doc.instances(node, 1), bdae::kCamera, doc.urlRecord(16, "#camera-a"));
+    bdae::SceneInstances(doc, {"#scene"});
+    return Write("level.bdae", doc.finish());
+  }
+
+  collada::CColladaCameraSceneNodePtr Camera(const CColladaDatabase& db, const char* name) {
+    const collada::CColladaCameraSceneNodePtr camera(new collada::CColladaCameraSceneNode(db, db.findCamera("camera-a")));
+    camera->setName(name);
+    return camera;
+  }
+};
+
+TEST_F(ColladaRoot, AttributesTypeAndCulling) {
+  const std::string path = WriteDocument();
+  CColladaDatabase db(path.c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+
+  io::CAttributes before;
+  root->serializeAttributes(&before);
+  const std::vector<std::string> expected = {"Type",     "Name",     "UID",     "ScopeID",          "Id",
+                                             "Position", "Rotation", "Scale",   "Visible",          "AutomaticCulling",
+                                             "IsDebugObject", "Source"};
+  std::vector<std::string> names;
+  for (u32 i = 0; i < before.getAttributeCount(); ++i) names.push_back(before.getAttributeName(static_cast<s32>(i)));
+  EXPECT_EQ(names, expected) << "the base node's attributes, then the source";
+  EXPECT_EQ(before.getAttributeAsString("Source"), path);
+  EXPECT_EQ(path.substr(path.size() - 10), "level.bdae");
+
+  // Reading back leaves the source: it is the database's file name.
+  io::CAttributes other;
+  other.addString("Source", "other.bdae");
+  other.addString("Name", "renamed");
+  root->deserializeAttributes(&other);
+  EXPECT_STREQ(root->getName(), path.c_str());
+
+  const u32 type = root->getType();
+  const char code[4] = {static_cast<char>(type & 0xFF), static_cast<char>((type >> 8) & 0xFF),
+                        static_cast<char>((type >> 16) & 0xFF), static_cast<char>(type >> 24)};
+  EXPECT_EQ(std::string(code, 4), "daer");
+
+  root->setAutomaticCulling(nullptr, 2);
+  EXPECT_EQ(root->getAutomaticCulling(), 2u);
+  io::CAttributes after;
+  root->serializeAttributes(&after);
+  EXPECT_EQ(after.getAttributeAsString("AutomaticCulling"), before.getAttributeAsString("AutomaticCulling"))
+      << "the base flags keep their mode";
+}
+
+TEST_F(ColladaRoot, MaterialsAndLookups) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  const video::CMaterialPtr a = root->getMaterialByName("A", mDriver.get());
+  const video::CMaterialPtr b = root->getMaterialByName("B", mDriver.get());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(root->getMaterialCount(), 2u);
+  EXPECT_EQ(root->getMaterial(1u), b);
+  EXPECT_FALSE(root->getMaterial(2u));
+  EXPECT_FALSE(root->getMaterialByName("a")) << "exact comparison, and no driver to build with";
+  EXPECT_EQ(root->getMaterialByName("A"), a);
+
+  const scene::ISceneNodePtr bone(new scene::CEmptySceneNode);
+  bone->setName("RootBone");
+  root->addNode(bone);
+  const collada::CColladaCameraSceneNodePtr camera = Camera(db, "MainCam");
+  root->addCamera(camera.get());
+  const scene::ISceneNodePtr light(new scene::CLightSceneNode(new video::SLight));
+  light->setName("Light01");
+  root->addLight(light);
+  struct Case {
+    const char* name;
+    scene::ISceneNode* found;
+    scene::ISceneNode* expected;
+  };
+  const Case cases[] = {
+      {"findNode ignores case", root->findNode("ROOTBONE"), bone.get()},
+      {"findNode without a match", root->findNode("RootBone2"), nullptr},
+      {"findNode of null", root->findNode(nullptr), nullptr},
+      {"findCamera ignores case", root->findCamera("maincam"), camera.get()},
+      {"findCamera without a match", root->findCamera("camera-a"), nullptr},
+      {"findLight compares exactly", root->findLight("LIGHT01"), nullptr},
+      {"findLight exact", root->findLight("Light01"), light.get()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.name;
+}
+
+TEST_F(ColladaRoot, CameraAndNodeTargetsResolveByUID) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const scene::ISceneNodePtr target(new CIdentifiedNode("Target01"));
+  const scene::ISceneNodePtr previous(new CIdentifiedNode("Previous"));
+  struct Case {
+    const char* text;
+    scene::ISceneNode* expected;
+  };
+  const Case cases[] = {
+      {"#Target01", target.get()},
+      {"#TARGET01", target.get()},  // identifiers ignore case
+      {"", previous.get()},         // no text: the camera keeps its target
+      {"#", nullptr},
+      {"#Nowhere", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("camera target \"") + c.text + "\"");
+    const collada::CColladaCameraSceneNodePtr camera = Camera(db, "cam");
+    camera->setTargetNode(previous);
+    camera->setTargetName(c.text);
+    const CRootSceneNodePtr scene(new CRootSceneNode(db));
+    // A node without an identifier comes first: the marker alone must not
+    // bind it.
+    scene->addChild(new collada::CColladaSceneNode(db, nullptr));
+    scene->addChild(target.get());
+    scene->addCamera(camera.get());
+    scene->finalizeConstruction();
+    EXPECT_EQ(camera->getTargetNode().get(), c.expected);
+    // Target nodes follow the same rule, except that they start without one.
+    const boost::intrusive_ptr<collada::CColladaTargetSceneNode> follower(
+        new collada::CColladaTargetSceneNode(db, nullptr, c.text));
+    scene->addTargetNode(follower.get());
+    scene->finalizeConstruction();
+    EXPECT_EQ(follower->getTarget().get(), c.text[0] ? c.expected : nullptr);
+  }
+}
+
+TEST_F(ColladaRoot, PendingSkinsBindOnceInOrder) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  root->bindPendingSkins();
+  EXPECT_TRUE(root->getPendingSkins().empty());
+  EXPECT_FALSE(root->isConstructed()) << "binding skins is not the end of construction";
+  const boost::intrusive_ptr<CBindingMesh> first(new CBindingMesh), second(new CBindingMesh);
+  root->addSkin(first);
+  root->addSkin(second);
+  root->bindPendingSkins();
+  EXPECT_EQ(first->Binds, (std::vector<std::pair<CRootSceneNode*, u32>>{{root.get(), 0u}}));
+  EXPECT_EQ(second->Binds, (std::vector<std::pair<CRootSceneNode*, u32>>{{root.get(), 0u}}));
+  EXPECT_TRUE(root->getPendingSkins().empty());
+  root->bindPendingSkins();
+  EXPECT_EQ(first->Binds.size(), 1u);
+}
+
+TEST_F(ColladaRoot, CullingDataGoesOutOnlyWhileTheRegistrationFlagIsZero) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  EXPECT_EQ(root->getRegistrationFlag(), 1u);
+  CRecordingConsumer consumer;
+  root->sendCullingData(consumer);
+  EXPECT_TRUE(consumer.Consumed.empty());
+  root->setRegistrationFlag(0);
+  root->sendCullingData(consumer);
+  EXPECT_EQ(consumer.Consumed, (std::vector<std::pair<scene::ISceneNode*, u32>>{{root.get(), 0u}}));
+}
+
+TEST_F(ColladaRoot, AControllerBindingIsReleasedWhenReplaced) {
+  CColladaDatabase db(WriteDocument().c_str());
+  CRootSceneNodePtr root(new CRootSceneNode(db));
+  const collada::CParametricControllerDescriptionPtr animator(new collada::CParametricControllerDescription);
+  std::vector<std::string> log;
+  root->setControllerBinding(new CLoggedBinding(log, "first", root.get(), animator, true));
+  root->setControllerBinding(new CLoggedBinding(log, "second", root.get(), animator, true));
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  root->setControllerBinding(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  root->setControllerBinding(new CLoggedBinding(log, "third", root.get(), animator, true));
+  root = nullptr;
+  EXPECT_EQ(log.back(), "third") << "the root releases its binding";
+}
+
+TEST_F(ColladaRoot, NodeLinksAreReleasedRecordByRecord) {
+  CColladaDatabase db(WriteDocument().c_str());
+  std::vector<std::string> log;
+  // Each record's second node, link entries and first node, in list order;
+  // then the list's objects; then the set itself.
+  const std::vector<std::string> expected = {"second 1", "entry 1", "first 1", "second 2", "entry 2",
+                                             "first 2",  "object 1", "object 2", "set"};
+  const auto fill = [&log](CRootSceneNode& root) {
+    const scene::CNodeLinkSetPtr set(new CLoggedLinkSet(log, "set"));
+    for (const char* n : {"1", "2"}) {
+      auto link = std::make_unique<scene::SNodeLink>();
+      link->First = new CLoggedNode(log, std::string("first ") + n);
+      link->Links.emplace_back(new CLoggedObject(log, std::string("entry ") + n));
+      link->Second = new CLoggedNode(log, std::string("second ") + n);
+      set->add(std::move(link), new CLoggedObject(log, std::string("object ") + n));
+    }
+    root.setNodeLinks(set);
+  };
+
+  CRootSceneNodePtr root(new CRootSceneNode(db));
+  root->releaseNodeLinks();  // nothing held: nothing happens
+  fill(*root);
+  root->releaseNodeLinks();
+  EXPECT_EQ(log, expected);
+  EXPECT_FALSE(root->getNodeLinks());
+
+  // The destructor releases them before its children go.
+  log.clear();
+  fill(*root);
+  root->addChild(new CLoggedNode(log, "child"));
+  root = nullptr;
+  std::vector<std::string> withChild = expected;
+  withChild.push_back("child");
+  EXPECT_EQ(log, withChild);
+}
+
+TEST_F(ColladaRoot, SceneConstructionListsItsCamerasAndNamedNodes) {
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root = db.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getCameras().size(), 1u);
+  const collada::CColladaCameraSceneNodePtr& camera = root->getCameras()[0];
+  EXPECT_STREQ(camera->getUID(), "camera-a");
+  EXPECT_EQ(root->findNodeByType(collada::ESNT_COLLADA_CAMERA), camera);
+  scene::ISceneNode* bone = root->findNode("ROOTBONE");
+  ASSERT_NE(bone, nullptr);
+  EXPECT_EQ(camera->getParent(), bone);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the document loaded, and with it the record, for its whole life.
 #pragma once
 
+#include <string>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/collada/CColladaDatabase.h"
@@ -25,6 +27,10 @@ class CColladaCameraSceneNode : public scene::CTargetCameraSceneNode {
   u32 getType() const override { return ESNT_COLLADA_CAMERA; }
   const u8* getRecord() const { return mRecord; }
   const CColladaDatabase& getDatabase() const { return mDatabase; }
+  // "#" and the UID of the node the camera follows; empty names none. The
+  // scene's root resolves it when the scene is complete.
+  void setTargetName(const char* name) { mTargetName = name ? name : ""; }
+  const std::string& getTargetName() const { return mTargetName; }
 
  protected:
   ~CColladaCameraSceneNode() override;
@@ -33,6 +39,7 @@ class CColladaCameraSceneNode : public scene::CTargetCameraSceneNode {
   const char* mUID = nullptr;
   CColladaDatabase mDatabase;
   const u8* mRecord;
+  std::string mTargetName;
 };
 
 using CColladaCameraSceneNodePtr = boost::intrusive_ptr<CColladaCameraSceneNode>;

@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/CParametricControllerBinding.h"
+#include "orvane/scene/CNodeLinkSet.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
 
@@ -75,9 +78,41 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   u32 getAutomaticCulling(void* context = nullptr) const override;
   using ISceneNode::setAutomaticCulling;
   u32 getType() const override { return scene::ESNT_COLLADA_ROOT; }
+  // The root hands itself to the consumer only while its registration flag
+  // is 0.
+  void sendCullingData(scene::ICullingDataConsumer& consumer) override;
   // The node's attributes, then "Source" with the database's file name.
   void serializeAttributes(io::CAttributes* out,
                            const io::SAttributeExchangeOptions* options = nullptr) const override;
+
+  // 1 after construction; decides whether the root hands itself to culling.
+  void setRegistrationFlag(u32 flag) { RegistrationFlag = flag; }
+  u32 getRegistrationFlag() const { return RegistrationFlag; }
+
+  // ---- named nodes and cameras ----
+  void addNode(const scene::ISceneNodePtr& node);
+  // Ignoring case, by the node's name.
+  scene::ISceneNode* findNode(const char* name) const;
+  const std::vector<scene::ISceneNodePtr>& getNodes() const { return Nodes; }
+  void addCamera(CColladaCameraSceneNode* camera);
+  // Ignoring case, by the camera's name.
+  CColladaCameraSceneNode* findCamera(const char* name) const;
+  const std::vector<CColladaCameraSceneNodePtr>& getCameras() const { return Cameras; }
+  // Gives every camera the node its target text names ("#" and a UID) in
+  // the root's subtree; an empty text leaves the camera's target alone.
+  void resolveCameraTargets();
+
+  // ---- the parametric controller binding ----
+  // Releases the binding held before; null clears the slot.
+  void setControllerBinding(const CParametricControllerBindingPtr& binding) { ControllerBinding = binding; }
+  const CParametricControllerBindingPtr& getControllerBinding() const { return ControllerBinding; }
+
+  // ---- node links ----
+  void setNodeLinks(const scene::CNodeLinkSetPtr& links) { NodeLinks = links; }
+  const scene::CNodeLinkSetPtr& getNodeLinks() const { return NodeLinks; }
+  // Destroys the set's records in list order and lets the set go; nothing
+  // without a set.
+  void releaseNodeLinks();
 
   // ---- controller nodes, skins, morphs ----
   void addControllerNode(CColladaControllerSceneNode* node);
@@ -85,6 +120,8 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   CColladaControllerSceneNode* findControllerNode(const char* name) const;
   // Bound at once when the scene is complete, else kept until then.
   void addSkin(const scene::IMeshPtr& skin);
+  // Binds every pending skin to the scene, in order, and empties the list.
+  void bindPendingSkins();
   const std::vector<scene::IMeshPtr>& getPendingSkins() const { return PendingSkins; }
   void addMorph(const scene::IMeshPtr& morph);
   // By the morph's object id, exactly.
@@ -147,8 +184,8 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   const boost::intrusive_ptr<IReferenceCounted>& getAnimationCallback() const { return AnimationCallback; }
 
   // ---- the end of construction ----
-  // Binds the pending skins, gives the target nodes their targets, binds the
-  // controller nodes' sources, refreshes the transformations of the tree and
+  // Binds the pending skins, gives the target nodes and cameras their
+  // targets, binds the controller nodes' sources, refreshes the transformations of the tree and
   // marks the scene complete.
   void finalizeConstruction();
   bool isConstructed() const { return Constructed; }
@@ -157,7 +194,8 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   void resolveLightParameters();
 
  protected:
-  // Children first, then the cache's owner links, so no material calls back.
+  // Node links first, then children, then the cache's owner links, so no
+  // material calls back.
   ~CRootSceneNode() override;
 
  private:
@@ -165,14 +203,19 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
   void resolveTargets();
 
   std::vector<CColladaControllerSceneNode*> ControllerNodes;
+  std::vector<scene::ISceneNodePtr> Nodes;
   std::vector<scene::IMeshPtr> PendingSkins;
   std::vector<scene::IMeshPtr> Morphs;
   std::vector<boost::intrusive_ptr<CColladaTargetSceneNode>> TargetNodes;
   std::vector<MaterialEntry> Materials;
+  std::vector<CColladaCameraSceneNodePtr> Cameras;
   std::vector<scene::ISceneNodePtr> Lights;
+  scene::CNodeLinkSetPtr NodeLinks;
+  u32 RegistrationFlag = 1;
   std::map<std::string, boost::intrusive_ptr<IReferenceCounted>, std::less<>> ObjectCache;
   bool Constructed = false;
   u32 AutomaticCulling = 0;
+  CParametricControllerBindingPtr ControllerBinding;
   std::vector<SLightParameter> LightParameters;
   boost::intrusive_ptr<IReferenceCounted> AnimationCallback;
   std::vector<ConstructedNode> ConstructedNodes;

@@ -23,6 +23,8 @@ class CTargetCameraSceneNode : public CCameraSceneNode {
   using CCameraSceneNode::setTarget;
   // The followed node, as a new reference (null without one).
   ISceneNodePtr getTargetNode() const override { return mTarget; }
+  // Null stops following.
+  void setTargetNode(const ISceneNodePtr& target) { mTarget = target; }
   u32 getType() const override { return ESNT_TARGET_CAMERA; }
 
   // Sets the look-at point from the target, or from the own transformation

@@ -379,6 +379,7 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
   }
 
   self->setName(view.text(node + SNode::kName));
+  if (self->getName()[0]) root->addNode(self);
   const SNodeTransform transform = readNodeTransform(node);
   self->setPosition(transform.Position);
   self->setRotation(transform.Rotation);
@@ -487,9 +488,10 @@ boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructExternalNode(vid
 }
 
 ISceneNodeHandle CColladaDatabase::constructCameraById(const char* id, CRootSceneNode* root) {
-  (void)root;
   const u8* entry = findCamera(id);
-  return entry ? factory->createCameraSceneNode(*this, entry) : nullptr;
+  ISceneNodeHandle camera = entry ? factory->createCameraSceneNode(*this, entry) : nullptr;
+  if (root) root->addCamera(dynamic_cast<CColladaCameraSceneNode*>(camera.get()));
+  return camera;
 }
 
 ISceneNodeHandle CColladaDatabase::constructLightById(const char* id, CRootSceneNode* root) {

@@ -16,6 +16,7 @@
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "tbx/core/assert.h"
 #include "tbx/core/strings.h"
 
 namespace orvane::collada {
@@ -30,6 +31,7 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CColladaScene
 
 CRootSceneNode::~CRootSceneNode() {
   ProfilerScope scope("[Orvane] [Orvane] ~CRootSceneNode()", nullptr, SceneCategory());
+  releaseNodeLinks();
   // A target above its own follower would keep both alive.
   for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes) node->setTarget(nullptr);
   removeAll();
@@ -69,9 +71,66 @@ u32 CRootSceneNode::getAutomaticCulling(void* context) const {
   return AutomaticCulling;
 }
 
+void CRootSceneNode::sendCullingData(scene::ICullingDataConsumer& consumer) {
+  if (RegistrationFlag == 0) consumer.consume(this, 0);
+}
+
 void CRootSceneNode::serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions* options) const {
   CColladaSceneNode::serializeAttributes(out, options);
   if (out) out->addString("Source", Database.getFileName());
+}
+
+// ---- named nodes, cameras, node links ----
+
+void CRootSceneNode::addNode(const scene::ISceneNodePtr& node) {
+  if (node) Nodes.push_back(node);
+}
+
+scene::ISceneNode* CRootSceneNode::findNode(const char* name) const {
+  if (!name) return nullptr;
+  for (const scene::ISceneNodePtr& node : Nodes)
+    if (tbx::Stricmp(node->getName(), name) == 0) return node.get();
+  return nullptr;
+}
+
+void CRootSceneNode::addCamera(CColladaCameraSceneNode* camera) {
+  if (camera) Cameras.emplace_back(camera);
+}
+
+CColladaCameraSceneNode* CRootSceneNode::findCamera(const char* name) const {
+  if (!name) return nullptr;
+  for (const CColladaCameraSceneNodePtr& camera : Cameras)
+    if (tbx::Stricmp(camera->getName(), name) == 0) return camera.get();
+  return nullptr;
+}
+
+namespace {
+
+// The node a target text ("#" and a UID) names below `root`. The marker
+// alone names nothing: searching for the empty UID would bind the first node
+// without one.
+scene::ISceneNodePtr findTargetByText(CRootSceneNode& root, const std::string& text) {
+  return text.size() > 1 ? root.findNodeByUID(text.c_str() + 1) : nullptr;
+}
+
+}  // namespace
+
+void CRootSceneNode::resolveCameraTargets() {
+  // Held while the targets change, so releasing an old target cannot take
+  // the root with it.
+  TBX_ASSERT(getReferenceCount() > 0);
+  if (getReferenceCount() == 0) return;
+  const CRootSceneNodePtr self(this);
+  for (const CColladaCameraSceneNodePtr& camera : Cameras) {
+    const std::string& text = camera->getTargetName();
+    if (!text.empty()) camera->setTargetNode(findTargetByText(*this, text));
+  }
+}
+
+void CRootSceneNode::releaseNodeLinks() {
+  if (!NodeLinks) return;
+  NodeLinks->releaseLinks();
+  NodeLinks = nullptr;
 }
 
 // ---- controller nodes, skins, morphs ----
@@ -93,6 +152,11 @@ void CRootSceneNode::addSkin(const scene::IMeshPtr& skin) {
     bindSkin(skin.get(), this, 0);
   else
     PendingSkins.push_back(skin);
+}
+
+void CRootSceneNode::bindPendingSkins() {
+  for (const scene::IMeshPtr& skin : PendingSkins) bindSkin(skin.get(), this, 0);
+  PendingSkins.clear();
 }
 
 void CRootSceneNode::addMorph(const scene::IMeshPtr& morph) {
@@ -218,9 +282,9 @@ void CRootSceneNode::takeConstructedNodes(CRootSceneNode& other) {
 // ---- the end of construction ----
 
 void CRootSceneNode::finalizeConstruction() {
-  for (const scene::IMeshPtr& skin : PendingSkins) bindSkin(skin.get(), this, 0);
-  PendingSkins.clear();
+  bindPendingSkins();
   resolveTargets();
+  resolveCameraTargets();
   bindMeshSources();
   refreshAbsoluteTransformation(true, true);
   m_flags |= scene::ESNF_BOX_DIRTY;
@@ -242,7 +306,7 @@ void CRootSceneNode::resolveTargets() {
   for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes) {
     const std::string& name = node->getTargetName();
     // The name's first character is the "#" of a URL.
-    if (!name.empty()) node->setTarget(findNodeByUID(name.c_str() + 1));
+    if (!name.empty()) node->setTarget(findTargetByText(*this, name));
   }
 }
 
