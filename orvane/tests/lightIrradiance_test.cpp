@@ -122,14 +122,21 @@ TEST(Light, ACloneHasItsOwnTransformation) {
 
 SIrradianceSample sampleOf(f32 value) {
   SIrradianceSample sample;
-  for (auto& coefficient : sample.Coefficients)
-    for (f32& c : coefficient) c = value;
-  for (auto& v : sample.Values)
-    for (f32& c : v) c = value;
+  for (auto& channel : sample.Coefficients)
+    for (f32& c : channel) c = value;
+  sample.Direction = core::vector3df(value);
+  sample.Color = core::vector3df(value);
   return sample;
 }
 
 f32 valueOf(const SIrradianceSample& sample) { return sample.Coefficients[0][0]; }
+
+// A volume over the box whose one cell holds the sample everywhere.
+CIrradianceVolumeSet::SVolume uniformVolume(const core::aabbox3df& box, f32 fade, const SIrradianceSample& sample) {
+  CIrradianceVolumeSet::SVolume volume{scene::CIrradianceVolume(box, box.MaxCorner - box.MinCorner, 1, 1, 1, fade)};
+  volume.Volume.getLayer(volume.Volume.addLayer())[0] = sample;
+  return volume;
+}
 
 // Unit boxes along x: volume i spans [3i, 3i + 1] on every axis with fade 2
 // and the sample value 10 (i + 1); the default sample is 1.
@@ -139,7 +146,7 @@ CIrradianceVolumeSet makeSet(u32 flags, u32 count, f32 fade = 2.f) {
   set.setSearchDistance(5.f);
   set.setDefaultSample(sampleOf(1.f));
   for (u32 i = 0; i < count; ++i)
-    set.addVolume({core::aabbox3df(3.f * i, 0, 0, 3.f * i + 1, 1, 1), fade, sampleOf(10.f * (i + 1))});
+    set.addVolume(uniformVolume(core::aabbox3df(3.f * i, 0, 0, 3.f * i + 1, 1, 1), fade, sampleOf(10.f * (i + 1))));
   return set;
 }
 

@@ -1,7 +1,7 @@
 // The irradiance volumes of the global-illumination data and the blending of
-// their samples at a point. Each volume is an axis-aligned box with a fade
-// distance, over which its sample fades out beyond the box; the set's mode
-// flags choose how the volumes around a point are combined.
+// their samples at a point. Each volume's light fades out over its influence
+// distance beyond its box; the set's mode flags choose how the volumes around
+// a point are combined.
 #pragma once
 
 #include <vector>
@@ -9,6 +9,7 @@
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/vector3d.h"
+#include "orvane/scene/CIrradianceVolume.h"
 #include "orvane/scene/SIrradianceSample.h"
 
 namespace orvane::scene {
@@ -23,14 +24,14 @@ enum E_IRRADIANCE_BLEND_FLAG : u32 {
 class CIrradianceVolumeSet {
  public:
   struct SVolume {
-    core::aabbox3df Box;
-    f32 FadeDistance = 0.f;
-    // The volume's sample; the whole box holds this one value.
-    SIrradianceSample Sample;
+    CIrradianceVolume Volume;
 
+    const core::aabbox3df& getBox() const { return Volume.getBox(); }
+    // How far beyond its box the volume still gives light, fading out.
+    f32 getFadeDistance() const { return Volume.getInfluenceDistance(); }
+    // The first layer sampled at the point; cleared without a layer.
     SIrradianceSample getSample(const core::vector3df& point) const {
-      (void)point;
-      return Sample;
+      return Volume.getLayerCount() != 0 ? Volume.sample(point, 0) : SIrradianceSample();
     }
   };
 

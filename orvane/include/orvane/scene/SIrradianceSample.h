@@ -1,64 +1,60 @@
-// One sample of baked irradiance: six four-component coefficients and three
-// three-component values, with the arithmetic the volume blending uses.
+// One sample of baked irradiance: a second-order spherical-harmonics
+// expansion of the incoming light per colour channel (nine coefficients each,
+// L00, L1-1, L10, L11, L2-2, L2-1, L20, L21, L22), the dominant light's
+// direction and its colour; 33 floats. Also its arithmetic and its shader
+// constants.
 #pragma once
-
-#include <algorithm>
 
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/vector3d.h"
+#include "orvane/scene/CIrradianceProvider.h"
 
 namespace orvane::scene {
 
-struct SIrradianceSample {
-  static constexpr u32 COEFFICIENT_COUNT = 6;
-  static constexpr u32 VALUE_COUNT = 3;
-
-  f32 Coefficients[COEFFICIENT_COUNT][4] = {};
-  f32 Values[VALUE_COUNT][3] = {};
-
-  // Every float of the sample, in order.
-  static constexpr u32 FLOAT_COUNT = COEFFICIENT_COUNT * 4 + VALUE_COUNT * 3;
-  f32* data() { return &Coefficients[0][0]; }
-  const f32* data() const { return &Coefficients[0][0]; }
-
-  void set(const SIrradianceSample& other) { *this = other; }
-  SIrradianceSample& add(const SIrradianceSample& other) {
-    for (u32 i = 0; i < FLOAT_COUNT; ++i) at(i) += other.at(i);
-    return *this;
-  }
-  SIrradianceSample& scale(f32 factor) {
-    for (u32 i = 0; i < FLOAT_COUNT; ++i) at(i) *= factor;
-    return *this;
-  }
-  SIrradianceSample scaled(f32 factor) const {
-    SIrradianceSample copy = *this;
-    return copy.scale(factor);
-  }
-  // a x (1 - t) + b x t, t clamped to [0, 1].
-  static SIrradianceSample mix(const SIrradianceSample& a, const SIrradianceSample& b, f32 t) {
-    t = std::clamp(t, 0.f, 1.f);
-    SIrradianceSample out;
-    for (u32 i = 0; i < FLOAT_COUNT; ++i) out.at(i) = a.at(i) * (1.f - t) + b.at(i) * t;
-    return out;
-  }
-  // The distance of the point from the box; 0 inside.
-  static f32 distance(const core::aabbox3df& box, const core::vector3df& point) {
-    const core::vector3df nearest(std::clamp(point.X, box.MinCorner.X, box.MaxCorner.X),
-                                  std::clamp(point.Y, box.MinCorner.Y, box.MaxCorner.Y),
-                                  std::clamp(point.Z, box.MinCorner.Z, box.MaxCorner.Z));
-    return nearest.getDistanceFrom(point);
-  }
-
-  bool operator==(const SIrradianceSample& other) const {
-    for (u32 i = 0; i < FLOAT_COUNT; ++i)
-      if (at(i) != other.at(i)) return false;
-    return true;
-  }
-
- private:
-  f32& at(u32 i) { return i < COEFFICIENT_COUNT * 4 ? Coefficients[i / 4][i % 4] : Values[(i - 24) / 3][(i - 24) % 3]; }
-  f32 at(u32 i) const { return const_cast<SIrradianceSample*>(this)->at(i); }
+// The constants of the usual shader evaluation of SH irradiance, with
+// s = sqrt(pi) in float: k0 = 1 / (2s), k1 = sqrt(3) / (3s),
+// k2 = sqrt(15) / (8s), k3 = sqrt(5) / (16s), k4 = k2 / 2.
+struct SIrradianceConstants {
+  f32 K0, K1, K2, K3, K4;
 };
+const SIrradianceConstants& getIrradianceConstants();
+
+struct SIrradianceSample {
+  static constexpr u32 COEFFICIENT_COUNT = 9;
+  enum ECoefficient : u32 { L00 = 0, L1M1, L10, L11, L2M2, L2M1, L20, L21, L22 };
+  enum EChannel : u32 { RED = 0, GREEN, BLUE };
+
+  f32 Coefficients[3][COEFFICIENT_COUNT] = {};
+  // Unit length or zero.
+  core::vector3df Direction;
+  core::vector3df Color;
+
+  void clear() { *this = SIrradianceSample(); }
+  // Cleared, with the colour as the L00 coefficient of each channel.
+  void setAmbient(const core::vector3df& color);
+  // The coefficients only; direction and colour stay.
+  SIrradianceSample& add(const SIrradianceSample& other);
+  SIrradianceSample& scale(f32 factor);
+  // A cleared sample with this one's coefficients times the factor.
+  SIrradianceSample getScaled(f32 factor) const;
+  // a x (1 - t) + b x t with t clamped to [0, 1]; the direction is made unit
+  // length again unless it cancels out.
+  static SIrradianceSample lerp(const SIrradianceSample& a, const SIrradianceSample& b, f32 t);
+  static SIrradianceSample mix(const SIrradianceSample& a, const SIrradianceSample& b, f32 t) { return lerp(a, b, t); }
+  // The point's distance from the box; 0 inside and on it.
+  static f32 distance(const core::aabbox3df& box, const core::vector3df& point);
+
+  // Per channel c the linear vector A_c = (-k1 L11, -k1 L1-1, k1 L10,
+  // k0 L00 - k3 L20) and the quadratic vector B_c = (k2 L2-2, -k2 L2-1,
+  // 3 k3 L20, -k2 L21); the final vector C = (k4 L22 of red, green, blue, 0);
+  // written as A_red, A_green, A_blue, B_red, B_green, B_blue, C, then the
+  // direction and the colour.
+  void getShaderConstants(SIrradiance& out) const;
+
+  bool operator==(const SIrradianceSample& other) const;
+};
+
+static_assert(sizeof(SIrradianceSample) == 33 * sizeof(f32), "a sample is 33 floats");
 
 }  // namespace orvane::scene

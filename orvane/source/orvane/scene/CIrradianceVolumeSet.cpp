@@ -24,7 +24,7 @@ bool withinFade(f32 distance, f32 fadeDistance) { return distance <= 0.f || dist
 bool CIrradianceVolumeSet::findVolume(const core::vector3df& point, SHit& out) const {
   bool found = false;
   for (u32 i = 0; i < mVolumes.size(); ++i) {
-    const f32 distance = SIrradianceSample::distance(mVolumes[i].Box, point);
+    const f32 distance = SIrradianceSample::distance(mVolumes[i].getBox(), point);
     if (distance <= 0.f) {
       out = {i, 0.f, true};
       return true;
@@ -40,10 +40,10 @@ bool CIrradianceVolumeSet::findVolume(const core::vector3df& point, SHit& out) c
 void CIrradianceVolumeSet::collectVolumes(const core::vector3df& point, std::vector<SHit>& out) const {
   out.clear();
   for (u32 i = 0; i < mVolumes.size(); ++i) {
-    const f32 distance = SIrradianceSample::distance(mVolumes[i].Box, point);
+    const f32 distance = SIrradianceSample::distance(mVolumes[i].getBox(), point);
     if (distance <= 0.f)
       out.push_back({i, 0.f, true});
-    else if ((mFlags & EIBF_ACCEPT_NEAR) && withinFade(distance, mVolumes[i].FadeDistance))
+    else if ((mFlags & EIBF_ACCEPT_NEAR) && withinFade(distance, mVolumes[i].getFadeDistance()))
       out.push_back({i, distance, false});
   }
 }
@@ -51,11 +51,11 @@ void CIrradianceVolumeSet::collectVolumes(const core::vector3df& point, std::vec
 void CIrradianceVolumeSet::collectContainingOrNear(const core::vector3df& point, std::vector<SHit>& out) const {
   out.clear();
   for (u32 i = 0; i < mVolumes.size(); ++i)
-    if (SIrradianceSample::distance(mVolumes[i].Box, point) <= 0.f) out.push_back({i, 0.f, true});
+    if (SIrradianceSample::distance(mVolumes[i].getBox(), point) <= 0.f) out.push_back({i, 0.f, true});
   if (!out.empty() || !(mFlags & EIBF_ACCEPT_NEAR)) return;
   for (u32 i = 0; i < mVolumes.size(); ++i) {
-    const f32 distance = SIrradianceSample::distance(mVolumes[i].Box, point);
-    if (withinFade(distance, mVolumes[i].FadeDistance)) out.push_back({i, distance, false});
+    const f32 distance = SIrradianceSample::distance(mVolumes[i].getBox(), point);
+    if (withinFade(distance, mVolumes[i].getFadeDistance())) out.push_back({i, distance, false});
   }
 }
 
@@ -69,7 +69,7 @@ SIrradianceSample evaluateIrradiance(const CIrradianceVolumeSet& set, const core
     if (!set.findVolume(point, hit)) return fallback;
     const CIrradianceVolumeSet::SVolume& volume = volumes[hit.Volume];
     if (hit.Inside) return volume.getSample(point);
-    return SIrradianceSample::mix(volume.getSample(point), fallback, fadeFactor(hit.Distance, volume.FadeDistance));
+    return SIrradianceSample::mix(volume.getSample(point), fallback, fadeFactor(hit.Distance, volume.getFadeDistance()));
   }
 
   std::vector<CIrradianceVolumeSet::SHit> hits;
@@ -79,8 +79,8 @@ SIrradianceSample evaluateIrradiance(const CIrradianceVolumeSet& set, const core
     f32 weights = 0.f;
     for (const CIrradianceVolumeSet::SHit& hit : hits) {
       const CIrradianceVolumeSet::SVolume& volume = volumes[hit.Volume];
-      const f32 weight = hit.Inside ? 1.f : 1.f - fadeFactor(hit.Distance, volume.FadeDistance);
-      sum.add(volume.getSample(point).scaled(weight));
+      const f32 weight = hit.Inside ? 1.f : 1.f - fadeFactor(hit.Distance, volume.getFadeDistance());
+      sum.add(volume.getSample(point).getScaled(weight));
       weights += weight;
     }
     // Nothing around the point, or only volumes at the very end of their
@@ -96,7 +96,7 @@ SIrradianceSample evaluateIrradiance(const CIrradianceVolumeSet& set, const core
     const CIrradianceVolumeSet::SVolume& first = volumes[hits[0].Volume];
     if (hits[0].Inside) return first.getSample(point);
     if (hits.size() == 1)
-      return SIrradianceSample::mix(first.getSample(point), fallback, fadeFactor(hits[0].Distance, first.FadeDistance));
+      return SIrradianceSample::mix(first.getSample(point), fallback, fadeFactor(hits[0].Distance, first.getFadeDistance()));
     if (hits.size() == 2) {
       const f32 d0 = hits[0].Distance;
       const f32 d1 = hits[1].Distance;
