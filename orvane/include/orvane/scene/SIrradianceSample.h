@@ -41,6 +41,13 @@ struct SIrradianceSample {
   // a x (1 - t) + b x t with t clamped to [0, 1]; the direction is made unit
   // length again unless it cancels out.
   static SIrradianceSample lerp(const SIrradianceSample& a, const SIrradianceSample& b, f32 t);
+  // lerp's steps for t already in [0, 1] and u = 1 - t.
+  static f32 lerpCoefficient(f32 a, f32 b, f32 t, f32 u) { return a * u + b * t; }
+  static core::vector3df lerpDirection(const core::vector3df& a, const core::vector3df& b, f32 t) {
+    core::vector3df direction = a + (b - a) * t;
+    return direction.normalize();
+  }
+  static core::vector3df lerpColor(const core::vector3df& a, const core::vector3df& b, f32 t) { return a + (b - a) * t; }
   static SIrradianceSample mix(const SIrradianceSample& a, const SIrradianceSample& b, f32 t) { return lerp(a, b, t); }
   // The point's distance from the box; 0 inside and on it.
   static f32 distance(const core::aabbox3df& box, const core::vector3df& point);

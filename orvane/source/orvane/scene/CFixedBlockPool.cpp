@@ -26,15 +26,20 @@ u32 CFixedBlockPool::findFirstClear(const u32* words, u32 wordCount, u32 from, u
   to = static_cast<u32>(std::min<u64>(to, static_cast<u64>(wordCount) * 32));
   TBX_ASSERT(from < to);
   if (from >= to) return NOT_FOUND;
-  const u32 firstWord = from / 32;
+  const auto hit = [](u32 word, u32 clear) { return word * 32 + static_cast<u32>(std::countr_zero(clear)); };
   const u32 lastWord = (to - 1) / 32;
-  for (u32 w = firstWord; w <= lastWord; ++w) {
-    u32 clear = ~words[w];
-    if (w == firstWord) clear &= ~0u << (from % 32);
-    if (w == lastWord && to % 32 != 0) clear &= ~(~0u << (to % 32));
-    if (clear != 0) return w * 32 + static_cast<u32>(std::countr_zero(clear));
+  u32 w = from / 32;
+  // Inverted, a clear bit is a set one; bits below `from` are ignored.
+  u32 clear = ~words[w] & (~0u << (from % 32));
+  if (w != lastWord) {
+    if (clear != 0) return hit(w, clear);
+    for (++w; w < lastWord; ++w)
+      if (words[w] != ~0u) return hit(w, ~words[w]);
+    clear = ~words[w];
   }
-  return NOT_FOUND;
+  // In the last word, bits from `to` on are ignored.
+  if (to % 32 != 0) clear &= ~(~0u << (to % 32));
+  return clear != 0 ? hit(w, clear) : NOT_FOUND;
 }
 
 u32 CFixedBlockPool::findFirstClear(u32 from, u32 to) const {

@@ -63,14 +63,33 @@ SIrradianceSample CIrradianceVolume::sample(const core::vector3df& point, u32 la
   locate(point.X, Box.MinCorner.X, Box.MaxCorner.X, CellSize.X, SizeX, i, tx);
   locate(point.Y, Box.MinCorner.Y, Box.MaxCorner.Y, CellSize.Y, SizeY, j, ty);
   locate(point.Z, Box.MinCorner.Z, Box.MaxCorner.Z, CellSize.Z, SizeZ, k, tz);
-  const auto cell = [this, layer](s32 x, s32 y, s32 z) -> const SIrradianceSample& { return getCell(x, y, z, layer); };
-  const SIrradianceSample a = SIrradianceSample::lerp(cell(i, j, k), cell(i, j, k + 1), tz);
-  const SIrradianceSample b = SIrradianceSample::lerp(cell(i + 1, j, k), cell(i + 1, j, k + 1), tz);
-  const SIrradianceSample c = SIrradianceSample::lerp(cell(i, j + 1, k), cell(i, j + 1, k + 1), tz);
-  const SIrradianceSample d = SIrradianceSample::lerp(cell(i + 1, j + 1, k), cell(i + 1, j + 1, k + 1), tz);
-  const SIrradianceSample e = SIrradianceSample::lerp(a, c, ty);
-  const SIrradianceSample f = SIrradianceSample::lerp(b, d, ty);
-  return SIrradianceSample::lerp(e, f, tx);
+  // The corners in the order of the chain of lerps: along z for the four
+  // columns (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1), then along y,
+  // then along x. Each value goes through the same steps as
+  // SIrradianceSample::lerp, without building the six samples between.
+  const SIrradianceSample* corner[8] = {
+      &getCell(i, j, k, layer),         &getCell(i, j, k + 1, layer),         &getCell(i + 1, j, k, layer),
+      &getCell(i + 1, j, k + 1, layer), &getCell(i, j + 1, k, layer),         &getCell(i, j + 1, k + 1, layer),
+      &getCell(i + 1, j + 1, k, layer), &getCell(i + 1, j + 1, k + 1, layer)};
+  const f32 ux = 1.0f - tx, uy = 1.0f - ty, uz = 1.0f - tz;
+  SIrradianceSample out;
+  for (u32 channel = 0; channel < 3; ++channel)
+    for (u32 n = 0; n < SIrradianceSample::COEFFICIENT_COUNT; ++n) {
+      const auto z = [&](u32 column) {
+        return SIrradianceSample::lerpCoefficient(corner[2 * column]->Coefficients[channel][n],
+                                                  corner[2 * column + 1]->Coefficients[channel][n], tz, uz);
+      };
+      const f32 e = SIrradianceSample::lerpCoefficient(z(0), z(2), ty, uy);
+      const f32 f = SIrradianceSample::lerpCoefficient(z(1), z(3), ty, uy);
+      out.Coefficients[channel][n] = SIrradianceSample::lerpCoefficient(e, f, tx, ux);
+    }
+  const auto chain = [&](const core::vector3df SIrradianceSample::*field, auto step) {
+    const auto z = [&](u32 column) { return step(corner[2 * column]->*field, corner[2 * column + 1]->*field, tz); };
+    return step(step(z(0), z(2), ty), step(z(1), z(3), ty), tx);
+  };
+  out.Direction = chain(&SIrradianceSample::Direction, &SIrradianceSample::lerpDirection);
+  out.Color = chain(&SIrradianceSample::Color, &SIrradianceSample::lerpColor);
+  return out;
 }
 
 }  // namespace orvane::scene

@@ -54,10 +54,10 @@ SIrradianceSample SIrradianceSample::lerp(const SIrradianceSample& a, const SIrr
   const f32 u = 1.0f - t;
   SIrradianceSample out;
   for (u32 c = 0; c < 3; ++c)
-    for (u32 i = 0; i < COEFFICIENT_COUNT; ++i) out.Coefficients[c][i] = a.Coefficients[c][i] * u + b.Coefficients[c][i] * t;
-  out.Direction = a.Direction + (b.Direction - a.Direction) * t;
-  out.Direction.normalize();
-  out.Color = a.Color + (b.Color - a.Color) * t;
+    for (u32 i = 0; i < COEFFICIENT_COUNT; ++i)
+      out.Coefficients[c][i] = lerpCoefficient(a.Coefficients[c][i], b.Coefficients[c][i], t, u);
+  out.Direction = lerpDirection(a.Direction, b.Direction, t);
+  out.Color = lerpColor(a.Color, b.Color, t);
   return out;
 }
 
