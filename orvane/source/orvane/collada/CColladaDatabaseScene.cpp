@@ -378,8 +378,9 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
     }
   }
 
-  self->setName(view.text(node + SNode::kName));
-  if (self->getName()[0]) root->addNode(self);
+  const char* name = view.text(node + SNode::kName);
+  self->setName(name);
+  if (name && name[0]) root->addNode(self);
   const SNodeTransform transform = readNodeTransform(node);
   self->setPosition(transform.Position);
   self->setRotation(transform.Rotation);
