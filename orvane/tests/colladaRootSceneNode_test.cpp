@@ -485,6 +485,22 @@ TEST_F(ColladaRoot, CameraAndNodeTargetsResolveByUID) {
   }
 }
 
+TEST_F(ColladaRoot, ADestroyedRootLetsACameraAndItsTargetAboveItGo) {
+  CColladaDatabase db(WriteDocument().c_str());
+  std::vector<std::string> log;
+  CRootSceneNodePtr root(new CRootSceneNode(db));
+  auto* holder = new CLogged<CIdentifiedNode>(log, "holder", "Holder");
+  root->addChild(holder);
+  auto* camera = new CLogged<collada::CColladaCameraSceneNode>(log, "camera", db, db.findCamera("camera-a"));
+  holder->addChild(camera);
+  root->addCamera(camera);
+  camera->setTargetName("#Holder");
+  root->finalizeConstruction();
+  ASSERT_EQ(camera->getTargetNode().get(), holder);
+  root = nullptr;
+  EXPECT_EQ(log.size(), 2u) << "the camera and the node it follows are both destroyed";
+}
+
 TEST_F(ColladaRoot, PendingSkinsBindOnceInOrder) {
   CColladaDatabase db(WriteDocument().c_str());
   const CRootSceneNodePtr root(new CRootSceneNode(db));

@@ -185,8 +185,8 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
 
   // ---- the end of construction ----
   // Binds the pending skins, gives the target nodes and cameras their
-  // targets, binds the controller nodes' sources, refreshes the transformations of the tree and
-  // marks the scene complete.
+  // targets, binds the controller nodes' sources, refreshes the
+  // transformations of the tree and marks the scene complete.
   void finalizeConstruction();
   bool isConstructed() const { return Constructed; }
   // Gives every waiting light parameter its light: found by id ("#id"),

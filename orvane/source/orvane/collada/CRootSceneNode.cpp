@@ -34,6 +34,7 @@ CRootSceneNode::~CRootSceneNode() {
   releaseNodeLinks();
   // A target above its own follower would keep both alive.
   for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes) node->setTarget(nullptr);
+  for (const CColladaCameraSceneNodePtr& camera : Cameras) camera->setTargetNode(nullptr);
   removeAll();
   // The cache's materials must not call back into a dying root.
   for (MaterialEntry& entry : Materials) entry.second->setOwner(nullptr);
