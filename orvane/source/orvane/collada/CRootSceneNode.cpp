@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "orvane/collada/CColladaControllerSceneNode.h"
@@ -26,6 +27,20 @@ using tbx::debugger::ProfilerScope;
 void bindSkin(scene::IMesh* skin, CRootSceneNode* root, u32 flags) {
   if (auto* binding = dynamic_cast<ISkeletonBinding*>(skin)) binding->bindSkin(root, flags);
 }
+
+namespace {
+
+// The first element of the list whose name equals the text ignoring case.
+template <class List>
+auto findIgnoringCase(const List& list, const char* name) {
+  using Element = decltype(std::to_address(*list.begin()));
+  if (!name) return Element(nullptr);
+  for (const auto& element : list)
+    if (element->getName() && tbx::Stricmp(element->getName(), name) == 0) return std::to_address(element);
+  return Element(nullptr);
+}
+
+}  // namespace
 
 CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CColladaSceneNode(database, nullptr) {}
 
@@ -87,22 +102,14 @@ void CRootSceneNode::addNode(const scene::ISceneNodePtr& node) {
   if (node) Nodes.push_back(node);
 }
 
-scene::ISceneNode* CRootSceneNode::findNode(const char* name) const {
-  if (!name) return nullptr;
-  for (const scene::ISceneNodePtr& node : Nodes)
-    if (tbx::Stricmp(node->getName(), name) == 0) return node.get();
-  return nullptr;
-}
+scene::ISceneNode* CRootSceneNode::findNode(const char* name) const { return findIgnoringCase(Nodes, name); }
 
 void CRootSceneNode::addCamera(CColladaCameraSceneNode* camera) {
   if (camera) Cameras.emplace_back(camera);
 }
 
 CColladaCameraSceneNode* CRootSceneNode::findCamera(const char* name) const {
-  if (!name) return nullptr;
-  for (const CColladaCameraSceneNodePtr& camera : Cameras)
-    if (tbx::Stricmp(camera->getName(), name) == 0) return camera.get();
-  return nullptr;
+  return findIgnoringCase(Cameras, name);
 }
 
 namespace {
@@ -141,10 +148,7 @@ void CRootSceneNode::addControllerNode(CColladaControllerSceneNode* node) {
 }
 
 CColladaControllerSceneNode* CRootSceneNode::findControllerNode(const char* name) const {
-  if (!name) return nullptr;
-  for (CColladaControllerSceneNode* node : ControllerNodes)
-    if (tbx::Stricmp(node->getName(), name) == 0) return node;
-  return nullptr;
+  return findIgnoringCase(ControllerNodes, name);
 }
 
 void CRootSceneNode::addSkin(const scene::IMeshPtr& skin) {
@@ -297,10 +301,7 @@ void CRootSceneNode::addTargetNode(CColladaTargetSceneNode* node) {
 }
 
 CColladaTargetSceneNode* CRootSceneNode::findTargetNode(const char* name) const {
-  if (!name) return nullptr;
-  for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes)
-    if (node->getName() && tbx::Stricmp(node->getName(), name) == 0) return node.get();
-  return nullptr;
+  return findIgnoringCase(TargetNodes, name);
 }
 
 void CRootSceneNode::resolveTargets() {
