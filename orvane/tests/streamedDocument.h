@@ -19,11 +19,13 @@ struct SStreamedDocumentOptions {
   uint32_t animationFlags = 2;  // dynamic: the keys lie in chunks
   // A block whose key table names a value source too short for its keys.
   int brokenBlock = -1;
-  // Bytes of padding after each block's keys (a larger chunk).
+  // Bytes of patterned padding after each block's keys (a larger chunk that
+  // zlib has work with).
   uint32_t padding = 0;
 };
 
-inline std::string StreamedDocument(const SStreamedDocumentOptions& options) {
+inline std::string StreamedDocument(const SStreamedDocumentOptions& options,
+                                    lanthorn::test::bdae::Written* written = nullptr) {
   namespace bdae = lanthorn::test::bdae;
   namespace format = bdae::format;
   bdae::DocumentWriter doc;
@@ -45,7 +47,7 @@ inline std::string StreamedDocument(const SStreamedDocumentOptions& options) {
     std::string keys = bytesOf(values);
     if (static_cast<int>(i) == options.brokenBlock) keys.resize(12);
     std::string table = bdae::DocumentWriter::keyTable({bytesOf(times), keys});
-    table.append(options.padding, '\0');
+    for (uint32_t b = 0; b < options.padding; ++b) table.push_back(static_cast<char>((b * 131u + (b >> 6)) % 251u));
     chunks.push_back(doc.rawChunk(table, options.zlib));
   }
   const uint32_t count = static_cast<uint32_t>(options.blocks.size());
@@ -65,7 +67,7 @@ inline std::string StreamedDocument(const SStreamedDocumentOptions& options) {
     image.put32(doc.root().at(52), static_cast<uint32_t>(options.blocks.back().second));
   }
   doc.animationFlags(options.animationFlags);
-  return doc.finish();
+  return doc.finish(written);
 }
 
 // Blocks of `length` milliseconds covering [0, count * length - 1].

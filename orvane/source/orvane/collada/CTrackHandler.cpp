@@ -667,6 +667,21 @@ void weightedSum(const void* values, const f32* weights, int count, void* out) {
     std::memmove(out, values, sizeof(T) * N);
     return;
   }
+  if constexpr (std::is_same_v<T, f32> && !singlePrecision) {
+    // Two layers, the blenders' common case, without the loop over values.
+    if (count == 2) {
+      const auto* v = static_cast<const f32*>(values);
+      auto* result = static_cast<f32*>(out);
+      const f32 w0 = weights[0];
+      const f64 w1 = weights[1];
+      // The first product is exact in double: rounding it once is the float
+      // product. `out` may be one of the values: all are read first.
+      f32 r[N];
+      for (int c = 0; c < N; ++c) r[c] = static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
+      for (int c = 0; c < N; ++c) result[c] = r[c];
+      return;
+    }
+  }
   T result[N];
   for (int c = 0; c < N; ++c) {
     f32 acc = 0.0f;
