@@ -257,10 +257,11 @@ TEST_F(AnimationStreaming, ADocumentWithoutChannelsHasNoBlocks) {
 }
 
 // Two threads step holders through one file while a third opens and unloads
-// another file with a cache on (run under ThreadSanitizer too).
+// another file, with a cache of two chunks that keeps caching and evicting
+// (run under ThreadSanitizer too).
 TEST_F(AnimationStreaming, TwoThreadsPlayOneFile) {
-  mStreaming->setMaxCacheSize(1 << 12);
   auto db = Open({.blocks = EvenBlocks(20, 50), .zlib = true});
+  mStreaming->setMaxCacheSize(2 * res::readS32(BlockRecord(*db, 0) + res::ondemand::kSize));
   const std::string otherPath = Write("other.bdae", StreamedDocument({.blocks = EvenBlocks(4, 50)}));
   std::atomic<bool> failed{false};
   const auto play = [&](s32 offset) {
@@ -276,8 +277,14 @@ TEST_F(AnimationStreaming, TwoThreadsPlayOneFile) {
   };
   std::thread first(play, 0);
   std::thread second(play, 500);
+  // The other file's chunks are dropped, as its unloads do, while the first
+  // two threads cache and evict theirs.
   std::thread third([&] {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 400; ++i) {
+      if (i % 40 != 0) {
+        mStreaming->removeFileData(otherPath);
+        continue;
+      }
       collada::CColladaDatabase other(otherPath.c_str(), 0, nullptr);
       SAnimationBlockHolder holder;
       Play(Key(other, 20), holder);
