@@ -1,6 +1,7 @@
 // The events manager of animation event tracks: the span of keys it fires,
 // loop wraps, the boundary key shared by two spans, frame keys and event
 // times, on tracks laid out in the resource arena.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ TEST(EventsManager, FiresTheKeysOfThePlayedSpan) {
       {"nothing between", 210, 490, 0, 0, false, {}, {}},
       {"wrap", 900, 100, 0, 1000, true, {"k4", "k0", "k1"}, {150, 100, 0}},
       {"same time", 100, 100, 0, 1000, true, {}, {}},
+      {"a span past the 32-bit range holds every key", -1e12f, 1e12f, 0, 0, false, {"k0", "k1", "k2", "k3", "k4"},
+       {1e12f, 1e12f - 100, 1e12f - 200, 1e12f - 500, 1e12f - 950}},
+      {"a span ending at NaN holds none", 0, std::nanf(""), 0, 0, false, {}, {}},
   };
   for (const SDispatchCase& c : cases) {
     boost::intrusive_ptr<collada::CEventsManager> manager(new collada::CEventsManager(track.data()));

@@ -1,17 +1,25 @@
 // libFuzzer target of animation channels: the input is loaded as a ".bdae"
 // through the asset database; then every channel that kept a track handler
 // is sampled, with each clip's key data table that suits it, at times before,
-// between and after its keys, hinted and through a sample cache. Nothing may
-// crash or read outside the image and the clip's data.
+// between and after its keys, hinted and through a sample cache. The clip
+// table is then played as a streamed animation, block by block through the
+// streaming manager, sampling every animated channel over each block's keys;
+// and the entries of the library at root offset 100 are read as event tracks
+// and fired over spans taken from the input. Nothing may crash or read
+// outside the image, the clips' data and the blocks' chunks.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bdaeFuzzFiles.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CTrackHandler.h"
 #include "orvane/collada/SCollada.h"
 #include "tbx/core/assert.h"
@@ -72,6 +80,107 @@ void Exercise(const CColladaDatabase& db) {
   if (sum == 1.0e30f) std::abort();
 }
 
+// Streamed play: holders follow times around every block record and across
+// the document's whole range; each block that kept its keys drives every
+// animated channel (the block checked them against its chunk when it loaded).
+void PlayStreamed(const CColladaDatabase& db) {
+  CColladaAnimationStreamingManager* streaming = CColladaAnimationStreamingManager::getInst();
+  const res::view view = db.getView();
+  const auto* root = reinterpret_cast<const u8*>(db.getCollada());
+  const res::array channels = view.arrayOf(root + SLibraryAnimations::kChannels, SAnimationChannel::kSize);
+  const u8* table = view.reference(root + SLibraryAnimations::kClipTable, 8);
+  if (!streaming || !table || channels.count == 0) return;
+  const res::array records = view.arrayOf(table, SAnimationClip::kSize);
+  std::vector<s32> times;
+  for (u32 i = 0; i < records.count && i < 16; ++i) {
+    const s32 start = res::readS32(records.at(i, SAnimationClip::kSize));
+    const s32 end = res::readS32(records.at(i, SAnimationClip::kSize) + 4);
+    for (const s64 t : {s64{start} - 1, s64{start}, s64{end}, s64{end} + 1})
+      times.push_back(static_cast<s32>(std::clamp<s64>(t, INT32_MIN, INT32_MAX)));
+  }
+  const s64 first = res::readS32(root + 48);
+  const s64 last = res::readS32(root + 52);
+  for (int step = 0; step <= 32; ++step) times.push_back(static_cast<s32>(first + (last - first) * step / 32));
+  SAnimationBlockHolder holder, looping;
+  f32 sum = 0;
+  for (const s32 time : times) {
+    streaming->updateHolder({&db, nullptr, time}, holder);
+    streaming->updateHolder({&db, nullptr, static_cast<s32>(last - (time - first))}, looping);
+    if (!holder.block) continue;
+    const res::span chunk = holder.block->getData();
+    if (chunk.size() == 0) continue;
+    const res::view within(&chunk, 1);
+    const res::array sources = within.arrayOf(chunk.begin, SKeySource::kSize);
+    for (u32 i = 0; i < channels.count; ++i) {
+      const u8* channel = channels.at(i, SAnimationChannel::kSize);
+      if (const CTrackHandler* handler = runtimeSlot<CTrackHandler>(channel + SAnimationChannel::kHandler))
+        sum += SampleChannel(*handler, channel, sources.first);
+    }
+  }
+  streaming->releaseHolder(holder);
+  streaming->releaseHolder(looping);
+  if (sum == 1.0e30f) std::abort();
+}
+
+// Whether the events manager may read the event track: its key and list
+// arrays, the event lists of the keys that have one, and their texts lie in
+// the document. A track without usable keys is never read past its encoding.
+bool EventTrackFits(const res::view& view, const u8* track) {
+  if (!view.holds(track, 24)) return false;
+  const u32 encoding = res::read32(track + SEventTrack::kEncoding);
+  const u32 keyBytes = encoding == SEventTrack::ENCODING_FRAMES_8    ? 1
+                       : encoding == SEventTrack::ENCODING_FRAMES_16 ? 2
+                       : encoding == SEventTrack::ENCODING_MILLISECONDS ? 4
+                                                                        : 0;
+  if (keyBytes == 0) return true;
+  const u32 keyCount = res::read32(track + SEventTrack::kKeys);
+  const u32 listCount = res::read32(track + SEventTrack::kEventLists);
+  if (keyCount && view.arrayOf(track + SEventTrack::kKeys, keyBytes).count != keyCount) return false;
+  const res::array lists = view.arrayOf(track + SEventTrack::kEventLists, 8);
+  if (listCount && lists.count != listCount) return false;
+  for (u32 k = 0; k < std::min(keyCount, listCount); ++k) {
+    const u8* list = lists.at(k, 8);
+    const u32 eventCount = res::read32(list);
+    const res::array events = view.arrayOf(list, SEventTrack::kEntrySize);
+    if (eventCount && events.count != eventCount) return false;
+    for (u32 e = 0; e < eventCount; ++e)
+      if (!view.text(events.at(e, SEventTrack::kEntrySize))) return false;
+  }
+  return true;
+}
+
+void CountEvent(const scene::SEvent* event, void* user) {
+  if (event && event->name) ++*static_cast<u32*>(user);
+}
+
+// Spans: a few fixed ones, then pairs of floats from the input's last bytes.
+void FireEvents(const CColladaDatabase& db, const uint8_t* data, size_t size) {
+  const res::view view = db.getView();
+  const auto* root = reinterpret_cast<const u8*>(db.getCollada());
+  const res::array tracks = view.arrayOf(root + SCollada::kLibrary100, 24);
+  std::vector<f32> spans = {0, 1000, -100, 50, 500, 100, 1e9f, -1e9f, 0, 0, 33.3f, 66.7f};
+  for (size_t at = size >= 64 ? size - 64 : 0; at + 4 <= size; at += 4) {
+    f32 value;
+    std::memcpy(&value, data + at, 4);
+    spans.push_back(value);
+  }
+  u32 fired = 0;
+  for (u32 i = 0; i < tracks.count && i < 8; ++i) {
+    const u8* track = tracks.at(i, 24);
+    if (!EventTrackFits(view, track)) continue;
+    const CEventsManagerPtr events = new CEventsManager(track);
+    events->setEventsCallback(&CountEvent, &fired);
+    for (size_t s = 0; s + 1 < spans.size(); s += 2) {
+      events->dispatch(spans[s], spans[s + 1]);
+      events->dispatchLooped(spans[s], spans[s + 1], 0.0f, 1000.0f);
+      events->dispatchLooped(spans[s + 1], spans[s], spans[s], spans[s + 1]);
+    }
+    events->getEventTime("event");
+    events->reset();
+  }
+  if (fired == 0xFFFFFFFFu) std::abort();
+}
+
 CResFileManager* Manager() {
   static CResFileManager* manager = MakeFuzzResFileManager(gBytes, kName);
   return manager;
@@ -85,7 +194,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gBytes.assign(reinterpret_cast<const char*>(data), size);
   {
     CColladaDatabase db(kName, CResFileManager::ELF_ANIMATIONS | CResFileManager::ELF_PRELOAD, nullptr);
-    if (db.getResFile()) Exercise(db);
+    if (db.getResFile()) {
+      Exercise(db);
+      PlayStreamed(db);
+      FireEvents(db, data, size);
+    }
   }
   manager->unloadAll();
   return 0;

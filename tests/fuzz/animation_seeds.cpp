@@ -3,7 +3,9 @@
 // Documents whose channels reach every track handler: each target kind with
 // each key encoding, rotations with and without w, material parameters of
 // every layout, the three key-time types, and clips (embedded and dynamic)
-// whose data is a key data table the channels share.
+// whose data is a key data table the channels share; and a document streamed
+// in blocks with their end times, whose library at root offset 100 holds
+// event tracks (the records the target fires events of).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,6 +81,55 @@ std::string Document(bool dynamic, bool zlib) {
   return doc.finish();
 }
 
+// Event tracks of each key encoding: three keys, each with one or two events.
+void EventTracks(bdae::DocumentWriter& doc) {
+  bdae::ImageWriter& image = doc.image();
+  const bdae::Place tracks = doc.library(100, 3, 24);
+  const uint32_t encodings[3] = {1, 3, 4};
+  const std::vector<std::string> keys = {std::string("\x01\x05\x09", 3), std::string("\x01\0\x05\0\x09\0", 6),
+                                         std::string("\x21\0\0\0\xa6\0\0\0\x2c\x01\0\0", 12)};
+  for (uint32_t t = 0; t < 3; ++t) {
+    const bdae::Place track = tracks.at(24 * t);
+    image.put32(track, encodings[t]);
+    const bdae::Place keyBlock = image.block(static_cast<uint32_t>(keys[t].size()), 4);
+    image.bytes(keyBlock.block) = keys[t];
+    image.array(track.at(8), 3, keyBlock);
+    const bdae::Place lists = image.block(3 * 8);
+    image.array(track.at(16), 3, lists);
+    for (uint32_t k = 0; k < 3; ++k) {
+      const uint32_t count = k == 1 ? 2 : 1;
+      const bdae::Place events = image.block(count * 8);
+      image.array(lists.at(8 * k), count, events);
+      for (uint32_t e = 0; e < count; ++e) image.text(events.at(8 * e), "event" + std::to_string(k + e));
+    }
+  }
+}
+
+// Four blocks of 100 ms, each with its keys in a chunk, and event tracks.
+std::string Streamed(bool zlib) {
+  bdae::DocumentWriter doc;
+  bdae::ImageWriter& image = doc.image();
+  doc.channelRecords(channels());
+  const uint32_t count = 4;
+  std::vector<int> chunks;
+  for (uint32_t i = 0; i < count; ++i) chunks.push_back(doc.rawChunk(keyData(static_cast<int>(i)), zlib));
+  const bdae::Place header = image.block(8);
+  const bdae::Place first = image.block(count * bdae::format::kClipSize);
+  image.array(header, count, first);
+  image.reference(doc.root().at(bdae::format::kRootClipTable), header);
+  for (uint32_t i = 0; i < count; ++i) {
+    const bdae::Place record = first.at(i * bdae::format::kClipSize);
+    image.put32(record, 100 * i);
+    image.put32(record.at(4), 100 * i + 99);
+    image.onDemand(record.at(8), chunks[i]);
+  }
+  // The document's whole range.
+  image.put32(doc.root().at(52), 100 * count - 1);
+  doc.animationFlags(2);
+  EventTracks(doc);
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +142,9 @@ int main(int argc, char** argv) {
     std::string bytes;
   } seeds[] = {{"embedded.bdae", Document(false, false)},
                {"dynamic.bdae", Document(true, false)},
-               {"dynamic-zlib.bdae", Document(true, true)}};
+               {"dynamic-zlib.bdae", Document(true, true)},
+               {"streamed.bdae", Streamed(false)},
+               {"streamed-zlib.bdae", Streamed(true)}};
   for (const auto& seed : seeds) {
     const std::string path = std::string(argv[1]) + "/" + seed.name;
     if (!bdae::WriteFile(path, seed.bytes)) {

@@ -107,6 +107,17 @@ class CColladaDatabase {
   // Puts a record at the head of the document's runtime list.
   void linkRuntimeRecord(u8* record);
 
+  // ---- animation targets ----
+  // The address of the default (unanimated) value an animation target
+  // drives: `id` names the document entry, `kind` the target kind, `subId`
+  // the first byte of the sub-id (kind 18: the morph weight's number) or, for
+  // kind 118, the parameter's name text. `*out` is always written; it is
+  // null when the target has no value (kinds 0 and 124 never have one; a
+  // material parameter without a value answers true with null).
+  bool resolveAnimationTarget(const char* id, int kind, const void** out, const void* subId);
+  // The same for a channel's target record (SChannelTarget).
+  bool resolveChannelTarget(const u8* target, const void** out);
+
   // ---- construction of scenes ----
   // The document's scene under a new root from the factory; null without a
   // file. Flags: 0x80 builds every image first (into `images`, one slot per
@@ -187,6 +198,11 @@ class CColladaDatabase {
   // bound materials, its texture parameter and its emitter's buffer choices.
   void setUpParticleSystem(IColladaParticleSystemSceneNode& system, video::IVideoDriver* driver,
                            const u8* instance, CRootSceneNode* root);
+  // Weight `weight` of a morph controller's default weights; null past its
+  // weight count. The morph's data stays loaded while this database lives
+  // (a held object), so the address stays valid as long as the caller keeps
+  // the database.
+  const f32* resolveMorphWeight(const char* controllerId, u32 weight);
 
   CResFilePtr resFile;
   CColladaFactory* factory;

@@ -149,8 +149,12 @@ class CTrackHandler : public ITrackHandler {
   CTrackHandler(int componentType, u8 componentCount, SKeyLayout layout = {});
 
   int getValueSize() const override { return m_valueSize; }
+  // The target's current value, as applying would write it (not every
+  // target can be read back).
   virtual void readTargetValue(const void* target, void* out) const;
-  virtual void getDelta(const void* pair, void* out) const;
+  // b - a of a pair of values laid end to end; for rotations conj(a) * b
+  // with w made non-negative, and the pair's first value becomes conj(a).
+  virtual void getDelta(void* pair, void* out) const;
 
   void sampleWithHint(const STrack& track, f32 time, void* out, int* hint, bool interpolate) const override;
   void sample(const STrack& track, f32 time, void* out, bool interpolate) const override;

@@ -68,6 +68,9 @@ CColladaDatabase& CColladaDatabase::operator=(const CColladaDatabase& other) {
 }
 
 CColladaDatabase::~CColladaDatabase() {
+  // Held objects may keep records of the file loaded: they go before the
+  // file can unload.
+  heldObjects.clear();
   if (resFile) {
     const s32 count = resFile->getReferenceCount();
     // The manager's reference and this one at least.
@@ -81,7 +84,6 @@ CColladaDatabase::~CColladaDatabase() {
       if (CResFileManager* manager = CResFileManager::getInst()) manager->unload(name.c_str(), false);
     }
   }
-  heldObjects.clear();
   resFile = nullptr;
 }
 

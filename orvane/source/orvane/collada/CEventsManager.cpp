@@ -2,6 +2,7 @@
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CTrackHandler.h"
 
+#include <climits>
 #include <cstring>
 
 #include "orvane/os.h"
@@ -74,10 +75,23 @@ f32 CEventsManager::keyTime(s32 index) const {
   return static_cast<f32>(value) * kFrameMilliseconds;
 }
 
+namespace {
+
+// The integer part of a key-unit time. Times past the 32-bit range lie beyond
+// every key and saturate; a NaN time lies before every key, so a span that
+// ends at it holds none.
+s32 integerPart(f32 value) {
+  if (!(value >= -2147483648.0f)) return INT32_MIN;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  return static_cast<s32>(value);
+}
+
+}  // namespace
+
 s32 CEventsManager::toKeyUnit(f32 t) const {
   if (res::read32(Track + SEventTrack::kEncoding) == SEventTrack::ENCODING_MILLISECONDS)
-    return static_cast<s32>(t + 0.5f);
-  return static_cast<s32>((t + 0.5f) / kFrameMilliseconds);
+    return integerPart(t + 0.5f);
+  return integerPart((t + 0.5f) / kFrameMilliseconds);
 }
 
 s32 CEventsManager::lower(f32 t) const {

@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
+#include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/core/quaternion.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/ISceneNode.h"
+#include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -345,7 +351,7 @@ CTrackHandler::CTrackHandler(int componentType, u8 componentCount, SKeyLayout la
 
 void CTrackHandler::readTargetValue(const void* target, void* out) const { std::memcpy(out, target, m_valueSize); }
 
-void CTrackHandler::getDelta(const void* pair, void* out) const {
+void CTrackHandler::getDelta(void* pair, void* out) const {
   const f32 weights[2] = {-1.0f, 1.0f};
   blendAdditive(pair, weights, 2, out);
 }
@@ -598,18 +604,203 @@ struct KVisibility {
   static void between(const STrack& t, int k, int, f32, void* out) { key(t, k, out); }
 };
 
-// A handler of the family: its kernels, value description and target
-// category. Values blend and reach their targets through the value
-// operations, which this build does not have yet: they leave values and
-// targets as they are.
-template <typename Kernel, int Type, int Count, int Category = 57, int Member = 0>
+// What a handler's values go to.
+enum class ETarget {
+  Rotation,     // scene node
+  Position,     // scene node
+  Scale,        // scene node
+  CameraFov,    // camera
+  CameraOrtho,  // camera: half height of the orthographic view
+  CameraNear,
+  CameraFar,
+  MorphWeight,  // morphing mesh, weight `index`
+  RecordColor,  // four floats at byte 20 of a record
+  RecordFloat36,
+  RecordFloat76,
+  RecordFloat84,
+  Memory,      // the value's bytes at the target address
+  Material,    // material parameter `parameterId`, element 0
+  Binding,     // node-binding anchor `index`
+  Visibility,  // scene node
+};
+
+// Component c of value i of `values` (N components of T each).
+template <typename T, int N>
+T componentOf(const void* values, int i, int c) {
+  T v;
+  std::memcpy(&v, static_cast<const u8*>(values) + (static_cast<size_t>(i) * N + c) * sizeof(T), sizeof(T));
+  return v;
+}
+
+// One step of a float sum: computed in double, stored as float.
+inline f32 addStep(f32 acc, f64 term) { return static_cast<f32>(static_cast<f64>(acc) + term); }
+
+// The low byte of a float sum cut toward zero to a 32-bit integer; a sum
+// outside that range (or NaN) has no integer and gives 0, like the
+// conversion's "integer indefinite" value.
+inline u8 lowByteTowardZero(f32 sum) {
+  if (!(sum > -2147483649.0f && sum < 2147483648.0f)) return 0;
+  return static_cast<u8>(static_cast<u32>(static_cast<s32>(sum)) & 0xFFu);
+}
+
+// Stores component `c` of a result of element type T from a float sum: float
+// components as they are, integer ones (colour bytes, visibility) cut toward
+// zero, bytes keeping the low byte.
+template <typename T>
+T fromSum(f32 sum) {
+  if constexpr (std::is_same_v<T, f32>) return sum;
+  if constexpr (std::is_same_v<T, u8>) return lowByteTowardZero(sum);
+  if constexpr (std::is_same_v<T, s32>) {
+    if (!(sum > -2147483649.0f && sum < 2147483648.0f)) return static_cast<s32>(0x80000000u);
+    return static_cast<s32>(sum);
+  }
+}
+
+// The weighted sum of `count` values of N components of T. Count 1 is the
+// value itself, its weight ignored; count 0 (or less) all zeros. With
+// `singlePrecision` each product and sum is a float step (the hand-over
+// blends of the float members of materials, morph weights and bindings);
+// otherwise every step is computed in double and rounded when stored.
+template <typename T, int N, bool singlePrecision = false>
+void weightedSum(const void* values, const f32* weights, int count, void* out) {
+  if (count == 1) {
+    std::memmove(out, values, sizeof(T) * N);
+    return;
+  }
+  if constexpr (std::is_same_v<T, f32> && !singlePrecision) {
+    // Two layers, the blenders' common case, without the loop over values.
+    if (count == 2) {
+      const auto* v = static_cast<const f32*>(values);
+      auto* result = static_cast<f32*>(out);
+      const f32 w0 = weights[0];
+      const f64 w1 = weights[1];
+      // The first product is exact in double: rounding it once is the float
+      // product. `out` may be one of the values: all are read first.
+      f32 r[N];
+      for (int c = 0; c < N; ++c) r[c] = static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
+      for (int c = 0; c < N; ++c) result[c] = r[c];
+      return;
+    }
+  }
+  T result[N];
+  for (int c = 0; c < N; ++c) {
+    f32 acc = 0.0f;
+    for (int i = 0; i < count; ++i) {
+      const f32 v = static_cast<f32>(componentOf<T, N>(values, i, c));
+      if constexpr (singlePrecision)
+        acc += v * weights[i];
+      else
+        acc = addStep(acc, static_cast<f64>(v) * static_cast<f64>(weights[i]));
+    }
+    result[c] = fromSum<T>(acc);
+  }
+  std::memcpy(out, result, sizeof(result));
+}
+
+// a - b of one component: a float step, or bytes modulo 256.
+template <typename T>
+T difference(T a, T b) {
+  if constexpr (std::is_same_v<T, f32>) return static_cast<f32>(static_cast<f64>(a) - static_cast<f64>(b));
+  return static_cast<T>(a - b);
+}
+// (a - b) + (c - d) of one component.
+template <typename T>
+T twoDifferences(T a, T b, T c, T d) {
+  if constexpr (std::is_same_v<T, f32>)
+    return static_cast<f32>((static_cast<f64>(a) - static_cast<f64>(b)) + (static_cast<f64>(c) - static_cast<f64>(d)));
+  return static_cast<T>(static_cast<T>(a - b) + static_cast<T>(c - d));
+}
+
+// The material's parameter `parameterId`, element 0, from N floats or a
+// colour; the setter's answer whether the parameter took the value.
+template <typename T, int N>
+int setMaterialValue(video::CMaterial& material, u16 id, const void* value) {
+  if constexpr (std::is_same_v<T, u8>) {
+    u8 bytes[4] = {0, 0, 0, 255};
+    std::memcpy(bytes, value, N);
+    u32 rgba;
+    std::memcpy(&rgba, bytes, 4);
+    // SColor keeps red, green, blue, alpha in memory order.
+    return material.setParameterConverted(id, 0, video::SColor(rgba));
+  } else {
+    f32 v[4] = {};
+    std::memcpy(v, value, sizeof(f32) * N);
+    if constexpr (N == 1) return material.setParameterConverted(id, 0, v[0]);
+    if constexpr (N == 2) return material.setParameterConverted(id, 0, core::vector2df(v[0], v[1]));
+    if constexpr (N == 3) return material.setParameterConverted(id, 0, core::vector3df(v[0], v[1], v[2]));
+    if constexpr (N == 4) return material.setParameterConverted(id, 0, core::vector4df(v[0], v[1], v[2], v[3]));
+  }
+}
+
+f32 floatAt(const void* p) {
+  f32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A handler of the family: its kernels, value description, target category
+// and target. Values of `Count` components of type T (floats, colour bytes,
+// the visibility integer) blend, difference and reach their target by the
+// rules of their value type; the target decides what applying writes.
+// `Tag` tells apart handlers that share everything else.
+template <typename Kernel, int Type, int Count, int Category, ETarget Target, int Tag = 0>
 class TTrackHandler : public CTrackHandler {
  public:
+  using T = std::conditional_t<Type == 6, f32, std::conditional_t<Type == 4, s32, u8>>;
+  static constexpr bool kBytes = std::is_same_v<T, u8>;
+  // The float members whose blend-and-apply sums in single precision.
+  static constexpr bool kSingleHandOver =
+      Target == ETarget::MorphWeight || Target == ETarget::Binding || (Target == ETarget::Material && Count == 1);
+
   TTrackHandler() : CTrackHandler(Type, Count, Kernel::layout) {}
 
   void getNeutralValue(void* out) const override { std::memset(out, 0, m_valueSize); }
-  void blend(const void*, const f32*, int, void*) const override {}
-  void blendAdditive(const void*, const f32*, int, void*) const override {}
+  void blend(const void* values, const f32* weights, int count, void* out) const override {
+    weightedSum<T, Count>(values, weights, count, out);
+  }
+  void blendAdditive(const void* values, const f32* weights, int count, void* out) const override {
+    weightedSum<T, Count>(values, weights, count, out);
+  }
+  void subtract(const void* values, int count, void* out) const override {
+    TBX_ASSERT_MSG(!kBytes || count == 2 || count == 4, "difference of %d colours", count);
+    T result[Count];
+    for (int c = 0; c < Count; ++c) {
+      const auto v = [values, c](int i) { return componentOf<T, Count>(values, i, c); };
+      result[c] = count == 4 ? twoDifferences(v(0), v(1), v(2), v(3)) : difference(v(0), v(1));
+    }
+    std::memcpy(out, result, sizeof(result));
+  }
+  void subtractMasked(const void* values, int count, u8 modes, void* out) const override {
+    TBX_ASSERT_MSG(!kBytes || count == 2 || count == 4, "masked difference of %d colours", count);
+    for (int c = 0; c < Count; ++c) {
+      const u32 mode = c < 4 ? (modes >> (2 * c)) & 3u : 0u;
+      if (mode >= 2) continue;  // the caller's component stays
+      const auto v = [values, c](int i) { return componentOf<T, Count>(values, i, c); };
+      T r;
+      if (mode == 0)
+        r = count == 2 ? v(0) : v(2);
+      else
+        r = count == 2 ? difference(v(0), v(1)) : twoDifferences(v(2), v(3), v(0), v(1));
+      std::memcpy(static_cast<u8*>(out) + c * sizeof(T), &r, sizeof(T));
+    }
+  }
+  void getDelta(void* pair, void* out) const override {
+    const f32 weights[2] = {-1.0f, 1.0f};
+    weightedSum<T, Count>(pair, weights, 2, out);
+  }
+  int blendAndApply(const void* values, const f32* weights, int count, void* target,
+                    const STrackTargetBinding* binding) const override {
+    u8 value[32];
+    if constexpr (kSingleHandOver)
+      weightedSum<T, Count, true>(values, weights, count, value);
+    else
+      weightedSum<T, Count>(values, weights, count, value);
+    return applyValue(value, target, binding);
+  }
+  int blendAdditiveAndApply(const void* values, const f32* weights, int count, void* target,
+                            const STrackTargetBinding* binding) const override {
+    return blendAndApply(values, weights, count, target, binding);
+  }
   void getKeyValue(const STrack& track, int key, void* out) const override { Kernel::key(track, key, out); }
   void interpolateKeys(const STrack& track, int key, int next, f32 fraction, void* out) const override {
     Kernel::between(track, key, next, fraction, out);
@@ -625,13 +816,92 @@ class TTrackHandler : public CTrackHandler {
     Kernel::between(track, key, next, fraction, value);
     return applyValue(value, target, binding);
   }
-  int applyValue(const void*, void*, const STrackTargetBinding*) const override { return 0; }
+
+  int applyValue(const void* value, void* target, const STrackTargetBinding* binding) const override {
+    if constexpr (Target == ETarget::Rotation) {
+      static_cast<scene::ISceneNode*>(target)->setRotation(quatAt(value, 0));
+    } else if constexpr (Target == ETarget::Position || Target == ETarget::Scale) {
+      const core::vector3df v(floatAt(value), floatAt(static_cast<const u8*>(value) + 4),
+                              floatAt(static_cast<const u8*>(value) + 8));
+      auto* node = static_cast<scene::ISceneNode*>(target);
+      if constexpr (Target == ETarget::Position)
+        node->setPosition(v);
+      else
+        node->setScale(v);
+    } else if constexpr (Target == ETarget::CameraFov) {
+      static_cast<scene::CCameraSceneNode*>(target)->setFOV(floatAt(value));
+    } else if constexpr (Target == ETarget::CameraOrtho) {
+      static_cast<scene::CCameraSceneNode*>(target)->setOrthoHalfHeight(floatAt(value));
+    } else if constexpr (Target == ETarget::CameraNear) {
+      static_cast<scene::CCameraSceneNode*>(target)->setNearValue(floatAt(value));
+    } else if constexpr (Target == ETarget::CameraFar) {
+      static_cast<scene::CCameraSceneNode*>(target)->setFarValue(floatAt(value));
+    } else if constexpr (Target == ETarget::MorphWeight) {
+      static_cast<CMorphingMesh*>(target)->setWeight(binding->index, floatAt(value));
+    } else if constexpr (Target == ETarget::RecordColor) {
+      const auto* c = static_cast<const u8*>(value);
+      const f32 colour[4] = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f};
+      std::memcpy(static_cast<u8*>(target) + 20, colour, sizeof(colour));
+    } else if constexpr (Target == ETarget::RecordFloat36 || Target == ETarget::RecordFloat76 ||
+                         Target == ETarget::RecordFloat84) {
+      std::memcpy(static_cast<u8*>(target) + recordOffset(), value, 4);
+    } else if constexpr (Target == ETarget::Memory) {
+      std::memcpy(target, value, m_valueSize);
+    } else if constexpr (Target == ETarget::Material) {
+      return setMaterialValue<T, Count>(*static_cast<video::CMaterial*>(target), binding->parameterId, value);
+    } else if constexpr (Target == ETarget::Binding) {
+      // The node pointer passed by value holds one reference for the call.
+      scene::CNodeBindingsManager::setAnchorValue(
+          scene::CNodeBindingsManager::NodePtr(static_cast<scene::ISceneNode*>(target)), binding->index,
+          floatAt(value));
+    } else if constexpr (Target == ETarget::Visibility) {
+      static_cast<scene::ISceneNode*>(target)->setVisible((static_cast<const u8*>(value)[0]) != 0);
+    }
+    return 0;
+  }
+
+  void readTargetValue(const void* target, void* out) const override {
+    if constexpr (Target == ETarget::Rotation) {
+      storeQuat(static_cast<const scene::ISceneNode*>(target)->getRotation(), out);
+    } else if constexpr (Target == ETarget::Position || Target == ETarget::Scale) {
+      const auto* node = static_cast<const scene::ISceneNode*>(target);
+      const core::vector3df& v = Target == ETarget::Position ? node->getPosition() : node->getScale();
+      const f32 c[3] = {v.X, v.Y, v.Z};
+      std::memcpy(out, c, sizeof(c));
+    } else if constexpr (Target == ETarget::CameraFov || Target == ETarget::CameraOrtho ||
+                         Target == ETarget::CameraNear || Target == ETarget::CameraFar) {
+      const auto* camera = static_cast<const scene::CCameraSceneNode*>(target);
+      const f32 v = Target == ETarget::CameraFov     ? camera->getFOV()
+                    : Target == ETarget::CameraOrtho ? camera->getOrthoHalfHeight()
+                    : Target == ETarget::CameraNear  ? camera->getNearValue()
+                                                     : camera->getFarValue();
+      std::memcpy(out, &v, 4);
+    } else if constexpr (Target == ETarget::RecordColor) {
+      const auto* colour = static_cast<const u8*>(target) + 20;
+      for (int c = 0; c < 3; ++c)
+        static_cast<u8*>(out)[c] = lowByteTowardZero(floatAt(colour + 4 * c) * 255.0f);
+    } else if constexpr (Target == ETarget::RecordFloat36 || Target == ETarget::RecordFloat76 ||
+                         Target == ETarget::RecordFloat84) {
+      std::memcpy(out, static_cast<const u8*>(target) + recordOffset(), 4);
+    } else if constexpr (Target == ETarget::Memory) {
+      std::memcpy(out, target, m_valueSize);
+    } else {
+      // Materials keep no value to read back; morph weights and anchor
+      // values need the binding's index, which this operation is not given.
+      unsupported();
+    }
+  }
   int getTargetCategory() const override { return Category; }
+
+ private:
+  static constexpr u32 recordOffset() {
+    return Target == ETarget::RecordFloat36 ? 36 : Target == ETarget::RecordFloat76 ? 76 : 84;
+  }
 };
 
 // The rotation members blend, compose and difference quaternions.
 template <typename Kernel>
-class TRotationTrackHandler final : public TTrackHandler<Kernel, 6, 4, 64> {
+class TRotationTrackHandler final : public TTrackHandler<Kernel, 6, 4, 64, ETarget::Rotation> {
  public:
   void getNeutralValue(void* out) const override { storeQuat(core::quaternion(), out); }
   void blend(const void* values, const f32* weights, int count, void* out) const override {
@@ -644,6 +914,24 @@ class TRotationTrackHandler final : public TTrackHandler<Kernel, 6, 4, 64> {
   void subtractMasked(const void* values, int count, u8 modes, void* out) const override {
     diffQuaternions(values, count, static_cast<char>(modes), out);
   }
+  // The pair buffer keeps conj(a).
+  void getDelta(void* pair, void* out) const override {
+    storeQuat(quatAt(pair, 0).getConjugate(), pair);
+    core::quaternion delta = quatAt(pair, 0) * quatAt(pair, 1);
+    storeQuat(delta.makeWPositive(), out);
+  }
+  int blendAndApply(const void* values, const f32* weights, int count, void* target,
+                    const STrackTargetBinding* binding) const override {
+    f32 value[4];
+    blendQuaternions(values, weights, count, value);
+    return this->applyValue(value, target, binding);
+  }
+  int blendAdditiveAndApply(const void* values, const f32* weights, int count, void* target,
+                            const STrackTargetBinding* binding) const override {
+    f32 value[4];
+    composeQuaternions(values, weights, count, value);
+    return this->applyValue(value, target, binding);
+  }
 };
 
 template <typename H>
@@ -653,17 +941,25 @@ CTrackHandler* instance() {
 }
 
 template <u32 E>
-using Position = TTrackHandler<KWhole<E, 3>, 6, 3, 7>;
+using Position = TTrackHandler<KWhole<E, 3>, 6, 3, 7, ETarget::Position>;
 template <u32 E, int C>
-using PositionOne = TTrackHandler<KOne<E, 3, C>, 6, 3, 7>;
+using PositionOne = TTrackHandler<KOne<E, 3, C>, 6, 3, 7, ETarget::Position>;
 template <u32 E>
-using Scale = TTrackHandler<KWhole<E, 3>, 6, 3, 56>;
+using Scale = TTrackHandler<KWhole<E, 3>, 6, 3, 56, ETarget::Scale>;
 template <u32 E, int C>
-using ScaleOne = TTrackHandler<KOne<E, 3, C>, 6, 3, 56>;
-template <int N>
-using Floats = TTrackHandler<KWhole<EKE_FLOAT, N>, 6, N>;
-template <int N, int C>
-using FloatOne = TTrackHandler<KOne<EKE_FLOAT, N, C>, 6, N>;
+using ScaleOne = TTrackHandler<KOne<E, 3, C>, 6, 3, 56, ETarget::Scale>;
+template <ETarget Target>
+using Float = TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, Target>;
+template <int N, ETarget Target>
+using Floats = TTrackHandler<KWhole<EKE_FLOAT, N>, 6, N, 57, Target>;
+template <int N, int C, ETarget Target>
+using FloatOne = TTrackHandler<KOne<EKE_FLOAT, N, C>, 6, N, 57, Target>;
+template <int N, ETarget Target>
+using Bytes = TTrackHandler<KBytes<N>, 0, N, 57, Target>;
+template <int C>
+using ByteChannel = TTrackHandler<KByteChannel<C>, 0, 4, 57, ETarget::Material>;
+constexpr ETarget kMemory = ETarget::Memory;
+constexpr ETarget kMaterial = ETarget::Material;
 
 using Accessor = CTrackHandler* (*)();
 
@@ -715,46 +1011,46 @@ constexpr Accessor kMembers[] = {
     &instance<ScaleOne<EKE_INT16, 2>>,
     &instance<ScaleOne<EKE_INT8, 2>>,
     // 44 to 48: camera field of view, ortho size, near, far; morph weight.
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 44>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 45>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 46>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 47>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 48>>,
-    &instance<TTrackHandler<KBytes<3>, 0, 3, 57, 49>>,  // 49: colour of a record
+    &instance<Float<ETarget::CameraFov>>,
+    &instance<Float<ETarget::CameraOrtho>>,
+    &instance<Float<ETarget::CameraNear>>,
+    &instance<Float<ETarget::CameraFar>>,
+    &instance<Float<ETarget::MorphWeight>>,
+    &instance<Bytes<3, ETarget::RecordColor>>,  // 49: colour of a record
     // 50 to 52: floats at bytes 36, 76 and 84 of a record.
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 50>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 51>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 52>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 3>, 6, 3, 57, 53>>,  // 53: 3-vector
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 3, 0>, 6, 3, 57, 54>>,
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 3, 1>, 6, 3, 57, 55>>,
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 3, 2>, 6, 3, 57, 56>>,
-    &instance<TTrackHandler<KBytes<4>, 0, 4, 57, 57>>,  // 57: material colour
-    &instance<Floats<5>>,                           // 58
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 4>, 6, 4, 57, 59>>,
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 0>, 6, 4, 57, 60>>,
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 1>, 6, 4, 57, 61>>,
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 2>, 6, 4, 57, 62>>,
-    &instance<TTrackHandler<KOne<EKE_FLOAT, 4, 3>, 6, 4, 57, 63>>,
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 64>>,  // 64: material float
-    &instance<Floats<2>>,                                      // 65
-    &instance<FloatOne<2, 0>>,
-    &instance<FloatOne<2, 1>>,
-    &instance<Floats<3>>,  // 68
-    &instance<FloatOne<3, 0>>,
-    &instance<Floats<4>>,  // 70
-    &instance<FloatOne<4, 0>>,
-    &instance<FloatOne<4, 1>>,
-    &instance<FloatOne<4, 2>>,
-    &instance<FloatOne<4, 3>>,
-    &instance<TTrackHandler<KByteChannel<0>, 0, 4, 57, 75>>,  // 75
-    &instance<TTrackHandler<KByteChannel<1>, 0, 4, 57, 76>>,
-    &instance<TTrackHandler<KByteChannel<2>, 0, 4, 57, 77>>,
-    &instance<TTrackHandler<KByteChannel<3>, 0, 4, 57, 78>>,
-    &instance<TTrackHandler<KBytes<3>, 0, 3, 57, 79>>,             // 79
-    &instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 80>>,  // 80: node binding
-    &instance<FloatOne<3, 1>>,                                 // 81
-    &instance<FloatOne<3, 2>>,                                 // 82
+    &instance<Float<ETarget::RecordFloat36>>,
+    &instance<Float<ETarget::RecordFloat76>>,
+    &instance<Float<ETarget::RecordFloat84>>,
+    &instance<Floats<3, kMemory>>,  // 53: 3-vector
+    &instance<FloatOne<3, 0, kMemory>>,
+    &instance<FloatOne<3, 1, kMemory>>,
+    &instance<FloatOne<3, 2, kMemory>>,
+    &instance<Bytes<4, kMaterial>>,  // 57: material colour
+    &instance<Floats<5, kMemory>>,   // 58
+    &instance<Floats<4, kMemory>>,   // 59
+    &instance<FloatOne<4, 0, kMemory>>,
+    &instance<FloatOne<4, 1, kMemory>>,
+    &instance<FloatOne<4, 2, kMemory>>,
+    &instance<FloatOne<4, 3, kMemory>>,
+    &instance<Float<kMaterial>>,       // 64: material float
+    &instance<Floats<2, kMaterial>>,  // 65
+    &instance<FloatOne<2, 0, kMaterial>>,
+    &instance<FloatOne<2, 1, kMaterial>>,
+    &instance<Floats<3, kMaterial>>,  // 68
+    &instance<FloatOne<3, 0, kMaterial>>,
+    &instance<Floats<4, kMaterial>>,  // 70
+    &instance<FloatOne<4, 0, kMaterial>>,
+    &instance<FloatOne<4, 1, kMaterial>>,
+    &instance<FloatOne<4, 2, kMaterial>>,
+    &instance<FloatOne<4, 3, kMaterial>>,
+    &instance<ByteChannel<0>>,  // 75
+    &instance<ByteChannel<1>>,
+    &instance<ByteChannel<2>>,
+    &instance<ByteChannel<3>>,
+    &instance<Bytes<3, kMaterial>>,         // 79
+    &instance<Float<ETarget::Binding>>,     // 80: node binding
+    &instance<FloatOne<3, 1, kMaterial>>,  // 81
+    &instance<FloatOne<3, 2, kMaterial>>,  // 82
 };
 constexpr int kMemberCount = static_cast<int>(sizeof(kMembers) / sizeof(kMembers[0]));
 
@@ -764,9 +1060,17 @@ CTrackHandler* getTrackHandlerMember(int member) {
   return member >= 0 && member < kMemberCount ? kMembers[member]() : nullptr;
 }
 
-CTrackHandler* getVisibilityTrackHandler() { return instance<TTrackHandler<KVisibility, 4, 1>>(); }
-CTrackHandler* getFloatTrackHandler() { return instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, 1000>>(); }
-CTrackHandler* getFloat5TrackHandler() { return instance<TTrackHandler<KWhole<EKE_FLOAT, 5>, 6, 5, 57, 1001>>(); }
+CTrackHandler* getVisibilityTrackHandler() {
+  return instance<TTrackHandler<KVisibility, 4, 1, 57, ETarget::Visibility>>();
+}
+// The plain float and five-float handlers copy their values to and from the
+// target address.
+CTrackHandler* getFloatTrackHandler() {
+  return instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, ETarget::Memory, 1>>();
+}
+CTrackHandler* getFloat5TrackHandler() {
+  return instance<TTrackHandler<KWhole<EKE_FLOAT, 5>, 6, 5, 57, ETarget::Memory, 1>>();
+}
 
 // ---------------------------------------------------------------------------
 // Selection.
