@@ -47,6 +47,11 @@ void releaseLODTreeNode(SLODTreeNode* node);
 // Tree nodes taken from the pool and not yet returned.
 size_t getLODTreeNodesInUse();
 
+// What `tree`, lying at `depth`, shows at `level`, appended in order: on the
+// way down the level nodes of every tree node passed, at the level's depth
+// the base nodes. False when a tree node at that depth has no base node.
+bool collectLODLevel(const SLODTreeNode& tree, s32 depth, s32 level, std::vector<ISceneNodePtr>& out);
+
 class CLODGroupSceneNode : public ISceneNode {
  public:
   // At the origin, unrotated, unscaled; the selector must not be null.
@@ -84,7 +89,7 @@ class CLODGroupSceneNode : public ISceneNode {
  private:
   void update();
   s32 selectLevel();
-  void showLevel(s32 depth, s32 level, SLODTreeNode& tree);
+  void showLevel(s32 level);
   void show(const ISceneNodePtr& node);
   void reportMissingBase(const char* where);
 

@@ -115,29 +115,6 @@ constexpr u32 kLODMeshSize = 16;
 // All levels of a selector of `count` levels, as far as a 32-bit mask reaches.
 u32 fullLevelMask(u32 count) { return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1; }
 
-// What the tree node at `depth` and those below it show at `level`: on the way
-// down the level nodes, at the level's depth the base node.
-void collectLevel(const scene::SLODTreeNode& tree, s32 depth, s32 level, std::vector<scene::ISceneNodePtr>& out) {
-  struct SStep {
-    const scene::SLODTreeNode* tree;
-    s32 depth;
-  };
-  std::vector<SStep> stack{{&tree, depth}};
-  while (!stack.empty()) {
-    const SStep step = stack.back();
-    stack.pop_back();
-    if (step.depth == level) {
-      if (step.tree->baseNode) out.push_back(step.tree->baseNode);
-      continue;
-    }
-    if (step.depth < level) continue;
-    for (const scene::ISceneNodePtr& node : step.tree->levelNodes)
-      if (node) out.push_back(node);
-    for (auto child = step.tree->children.rbegin(); child != step.tree->children.rend(); ++child)
-      stack.push_back({*child, step.depth - 1});
-  }
-}
-
 // The folder of a file name ("." without one), as the engine file system
 // gives it.
 std::string folderOf(const char* fileName) {
@@ -575,7 +552,7 @@ ISceneNodeHandle CColladaDatabase::constructLODGroup(video::IVideoDriver* driver
   for (s32 level = std::min(count, 32) - 1; level >= 0; --level) {
     if (((mask >> level) & 1) == 0) continue;
     std::vector<scene::ISceneNodePtr> shown;
-    collectLevel(group->getTree(), count - 1, level, shown);
+    scene::collectLODLevel(group->getTree(), count - 1, level, shown);
     const scene::CEmptySceneNodePtr holder(new scene::CEmptySceneNode);
     for (const scene::ISceneNodePtr& part : shown) {
       if (std::find(taken.begin(), taken.end(), part.get()) == taken.end()) {

@@ -146,10 +146,9 @@ void CLODGroupSceneNode::update() {
   if (frame == LastUpdateFrame) return;
   const s32 level = selectLevel();
   if (level != CurrentLevel) {
-    const s32 count = Selector ? static_cast<s32>(Selector->getLodCount()) : 1;
     Box.reset();
     for (ISceneNode& child : m_children) child.setVisible(false);
-    showLevel(count - 1, level, Tree);
+    showLevel(level);
     CurrentLevel = level;
   }
   LastUpdateFrame = frame;
@@ -170,28 +169,38 @@ void CLODGroupSceneNode::show(const ISceneNodePtr& node) {
   merge(Box, node->getTransformedBoundingBox());
 }
 
-void CLODGroupSceneNode::showLevel(s32 depth, s32 level, SLODTreeNode& tree) {
+void CLODGroupSceneNode::showLevel(s32 level) {
+  const s32 count = Selector ? static_cast<s32>(Selector->getLodCount()) : 1;
+  std::vector<ISceneNodePtr> shown;
+  if (!collectLODLevel(Tree, count - 1, level, shown)) reportMissingBase("a tree node at the selected depth");
+  for (const ISceneNodePtr& node : shown) show(node);
+}
+
+bool collectLODLevel(const SLODTreeNode& tree, s32 depth, s32 level, std::vector<ISceneNodePtr>& out) {
   // Depth first without recursion; levels below 0 are never reached.
   struct SStep {
+    const SLODTreeNode* tree;
     s32 depth;
-    SLODTreeNode* tree;
   };
-  std::vector<SStep> stack{{depth, &tree}};
+  bool complete = true;
+  std::vector<SStep> stack{{&tree, depth}};
   while (!stack.empty()) {
     const SStep step = stack.back();
     stack.pop_back();
     if (step.depth == level) {
       if (step.tree->baseNode)
-        show(step.tree->baseNode);
+        out.push_back(step.tree->baseNode);
       else
-        reportMissingBase("a tree node at the selected depth");
+        complete = false;
       continue;
     }
     if (step.depth < level) continue;
-    for (const ISceneNodePtr& node : step.tree->levelNodes) show(node);
+    for (const ISceneNodePtr& node : step.tree->levelNodes)
+      if (node) out.push_back(node);
     for (auto child = step.tree->children.rbegin(); child != step.tree->children.rend(); ++child)
-      stack.push_back({step.depth - 1, *child});
+      stack.push_back({*child, step.depth - 1});
   }
+  return complete;
 }
 
 }  // namespace orvane::scene
