@@ -261,6 +261,33 @@ TEST_F(ColladaLod, AGroupThatContainsItselfIsBuiltOnceAndReported) {
   EXPECT_EQ(mLog.count("constructNode: a LOD group contains itself; that branch is left out"), 1);
 }
 
+TEST_F(ColladaLod, InstancesWithoutASelectorBuildNothing) {
+  // A LOD mesh whose URL names no controller, a LOD mesh over a controller
+  // that is no selector, and a LOD group without a selector reference.
+  bdae::DocumentWriter doc;
+  doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "near", "near",
+               bdae::TwoBufferQuadMeshChunk(doc));
+  doc.controller(doc.library(format::kRootControllers, 1, format::kControllerSize), 2, "other", "Other", -1);
+  const bdae::Place node = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize),
+                                           "scene", 1);
+  doc.node(node, "holder", "holder");
+  const bdae::Place instances = doc.instances(node, 3);
+  const std::vector<std::pair<int32_t, bdae::Place>> levels = {{bdae::kGeometry, bdae::GeometryInstance(doc, "#near", {})}};
+  doc.instance(instances, bdae::kLodMeshInstance, bdae::LodMeshInstance(doc, "#missing", levels));
+  doc.instance(instances.at(format::kInstanceSize), bdae::kLodMeshInstance, bdae::LodMeshInstance(doc, "#other", levels));
+  doc.instance(instances.at(2 * format::kInstanceSize), bdae::kLodGroupInstance,
+               bdae::LodGroup(doc, "B0", 0, bdae::Place{}));
+  bdae::SceneInstances(doc, {"#scene"});
+  AssertCapture asserts;
+  CColladaDatabase database(Write("selectorless.bdae", doc.finish()).c_str());
+  const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  ISceneNode* holder = root->findNodeByName("holder").get();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(holder->getChildren().empty());
+  EXPECT_EQ(asserts.count("the root holds no LOD selector \"other\""), 1);
+}
+
 TEST_F(ColladaLod, TheCameraSwitchesTheDrawnLevelsWhileTheDrawCompilerSeesEveryLevel) {
   scene::CSceneManagerPtr manager(new scene::CSceneManager(
       new scene::CSceneGraphTraversalBasedCuller<scene::SSceneGraphCullingTraversalTraits>(), mDriver.get()));
