@@ -38,6 +38,15 @@ TEST(RangeLodSelector, ChoosesByDistanceWithHysteresisAndLimits) {
   const CRangeLodSelector plain(std::vector<f32>{10.0f, 20.0f}, std::vector<f32>{0.0f, 0.0f});
   const CRangeLodSelector sticky(std::vector<f32>{10.0f, 20.0f}, std::vector<f32>{0.0f, 4.0f});
   const CRangeLodSelector single;
+  // Lists the checking constructor refuses, taken as they are.
+  const f32 unchecked[3] = {-5.0f, 0.0f, 10.0f};
+  const f32 noHysteresis[3] = {0.0f, 0.0f, 0.0f};
+  const CRangeLodSelector unordered(unchecked, noHysteresis, 3);
+  const f32 wide[2] = {10.0f, 20.0f};
+  const f32 tooSticky[2] = {0.0f, 25.0f};
+  const CRangeLodSelector overHysteresis(wide, tooSticky, 2);
+  const f32 endless[1] = {std::numeric_limits<f32>::infinity()};
+  const CRangeLodSelector infinite(endless, noHysteresis, 1);
   const ISceneNodePtr none;
   const ISceneNodePtr inside = cameraAt(vector3df(0.5f, 0.5f, 0.5f), vector3df(0.5f, 0.5f, 2.0f));
   struct Case {
@@ -62,6 +71,12 @@ TEST(RangeLodSelector, ChoosesByDistanceWithHysteresisAndLimits) {
       {"negative limit ignored", plain, viewerAway(5.0f), 0, -1.0f, 0},
       {"limit reached", plain, viewerAway(5.0f), 0, 5.0f, 2},
       {"viewer inside the box", plain, inside, 2, -1.0f, 0},
+      {"exactly at threshold 10", plain, viewerAway(10.0f), 0, -1.0f, 1},
+      {"16 + hysteresis 4 is not below 20", sticky, viewerAway(16.0f), 0, -1.0f, 2},
+      {"thresholds -5 and 0 are never passed", unordered, viewerAway(5.0f), 0, -1.0f, 2},
+      {"thresholds -5 and 0 inside the box", unordered, inside, 0, -1.0f, 2},
+      {"a hysteresis above its threshold", overHysteresis, viewerAway(12.0f), 0, -1.0f, 2},
+      {"an infinite threshold", infinite, viewerAway(25.0f), 0, -1.0f, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

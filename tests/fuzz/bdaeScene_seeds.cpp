@@ -4,7 +4,7 @@
 // instances with material bindings, lights, cameras, node instances and a
 // node that is its own child; cameras with their settings and the asset's up
 // axis; IK chains with constraints and axis directions; bindings whose
-// vertex inputs name the streams' semantics.
+// vertex inputs name the streams' semantics; LOD meshes and LOD groups.
 #include <cstdio>
 #include <string>
 
@@ -198,6 +198,51 @@ std::string VertexInputs() {
   return doc.finish();
 }
 
+// LOD meshes and LOD groups over a range and an area selector: a LOD mesh
+// of a geometry, a controller and an instance of a kind no level may be; a
+// group whose root has level nodes and two child groups, one nested again; a
+// child group that lists itself; a group without a selector.
+std::string Lods() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const bdae::Place controllers = doc.library(format::kRootControllers, 2, format::kControllerSize);
+  bdae::LodSelector(doc, controllers, "ranges", 0, 3, {10.0f, 20.0f}, {1.0f, 2.0f});
+  bdae::LodSelector(doc, controllers.at(format::kControllerSize), "areas", 1, 3, {0.5f, 0.1f}, {0.05f, 0.01f});
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", 3);
+  doc.node(top, "lod-mesh", "LOD Mesh");
+  const bdae::Place geometry = bdae::GeometryInstance(doc, "#mesh", {bdae::BoundMaterial(0)});
+  doc.instance(doc.instances(top, 1), bdae::kLodMeshInstance,
+               bdae::LodMeshInstance(doc, "#ranges",
+                                     {{bdae::kGeometry, geometry},
+                                      {bdae::kController, bdae::GeometryInstance(doc, "#ranges", {})},
+                                      {bdae::kLight, geometry},
+                                      {bdae::kGeometry, geometry}}));
+  // The group: root B0 with level nodes L0 and L1, child groups C1 (with its
+  // own child C2) and S (listing itself).
+  const bdae::Place nested = bdae::LodGroup(doc, "C2", 0, bdae::Place{});
+  const bdae::Place child = bdae::LodGroup(doc, "C1", 0, bdae::Place{}, {nested});
+  const bdae::Place self = bdae::LodGroup(doc, "S", 0, bdae::Place{});
+  const bdae::Place entries = doc.image().block(8);
+  doc.image().array(self.at(120), 1, entries);
+  doc.image().reference(entries.at(4), self);
+  bdae::Place levelNodes;
+  const bdae::Place group =
+      bdae::LodGroup(doc, "B0", 2, controllers.at(format::kControllerSize), {child, self}, &levelNodes);
+  doc.node(levelNodes, "L0", "L0");
+  doc.node(levelNodes.at(format::kNodeSize), "L1", "L1");
+  doc.instance(doc.instances(levelNodes, 1), bdae::kGeometry, geometry);
+  doc.instance(doc.instances(bdae::LodGroupBaseNode(group), 1), bdae::kGeometry, geometry);
+  const bdae::Place groupNode = top.at(format::kNodeSize);
+  doc.node(groupNode, "lod-group", "LOD Group");
+  doc.instance(doc.instances(groupNode, 1), bdae::kLodGroupInstance, group);
+  const bdae::Place bare = top.at(2 * format::kNodeSize);
+  doc.node(bare, "no-selector", "No Selector");
+  doc.instance(doc.instances(bare, 1), bdae::kLodGroupInstance, bdae::LodGroup(doc, "lone", 0, bdae::Place{}));
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +256,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/cameras.bdae", Cameras()) && ok;
   ok = bdae::WriteFile(folder + "/ik.bdae", IKChains()) && ok;
   ok = bdae::WriteFile(folder + "/inputs.bdae", VertexInputs()) && ok;
+  ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;
   // Found by the target: a material's effect field on a mesh record's
   // reference count (refused now; the mesh leaked at every load).
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");

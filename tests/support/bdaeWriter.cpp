@@ -602,6 +602,20 @@ Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::v
 // Geometry meshes described in full.
 namespace lanthorn::test::bdae {
 
+int TwoBufferQuadMeshChunk(DocumentWriter& doc) {
+  MeshDescription mesh;
+  mesh.sources.push_back({});
+  mesh.vertexChunk = doc.rawChunk(Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}), false);
+  for (int g = 0; g < 2; ++g) {
+    MeshGroup group;
+    group.lastVertex = 3;
+    group.indexCount = 3;
+    group.indexChunk = doc.rawChunk(Indices16({0, 1, 2}), false);
+    mesh.groups.push_back(group);
+  }
+  return DescribedMeshChunk(doc, mesh, false);
+}
+
 int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zlib) {
   const auto groups = static_cast<uint32_t>(mesh.groups.size());
   const auto sources = static_cast<uint32_t>(mesh.sources.size());
@@ -968,6 +982,39 @@ void LodSelector(DocumentWriter& doc, Place entry, const std::string& id, uint32
     image.reference(arrays.at(8 * i + 4), values);
   }
   image.reference(entry.at(16), description);
+}
+
+Place LodMeshInstance(DocumentWriter& doc, const std::string& selectorUrl,
+                      const std::vector<std::pair<int32_t, Place>>& levels) {
+  ImageWriter& image = doc.image();
+  const Place record = image.block(16);
+  image.text(record, selectorUrl);
+  if (levels.empty()) return record;
+  const auto count = static_cast<uint32_t>(levels.size());
+  const Place first = image.block(count * format::kInstanceSize);
+  image.array(record.at(8), count, first);
+  for (uint32_t i = 0; i < count; ++i) doc.instance(first.at(i * format::kInstanceSize), levels[i].first, levels[i].second);
+  return record;
+}
+
+Place LodGroup(DocumentWriter& doc, const std::string& baseId, uint32_t levelNodeCount, Place selector,
+               const std::vector<Place>& childGroups, Place* levelNodes) {
+  ImageWriter& image = doc.image();
+  const Place group = image.block(format::kLodGroupSize);
+  doc.node(LodGroupBaseNode(group), baseId, baseId);
+  if (levelNodeCount) {
+    const Place first = image.block(levelNodeCount * format::kNodeSize);
+    image.array(group.at(112), levelNodeCount, first);
+    if (levelNodes) *levelNodes = first;
+  }
+  if (!childGroups.empty()) {
+    const auto count = static_cast<uint32_t>(childGroups.size());
+    const Place entries = image.block(count * 8);
+    image.array(group.at(120), count, entries);
+    for (uint32_t i = 0; i < count; ++i) image.reference(entries.at(8 * i + 4), childGroups[i]);
+  }
+  if (selector.block >= 0) image.reference(group.at(128), selector);
+  return group;
 }
 
 }  // namespace lanthorn::test::bdae

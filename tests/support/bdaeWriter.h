@@ -361,6 +361,13 @@ struct MaterialBinding {
   std::vector<std::pair<uint32_t, std::vector<VertexInputTechnique>>> sections;
 };
 
+// A binding of material `index` of this document, without vertex inputs.
+inline MaterialBinding BoundMaterial(int32_t index) {
+  MaterialBinding binding;
+  binding.materialIndex = index;
+  return binding;
+}
+
 // The record of a geometry or controller instance (SInstanceGeometry): its
 // URL, bindings, layer, visibility and the file of another document.
 Place GeometryInstance(DocumentWriter& doc, const std::string& url, const std::vector<MaterialBinding>& bindings,
@@ -425,6 +432,9 @@ struct MeshDescription {
 
 // The SMesh chunk of the description; its index in the document.
 int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zlib);
+// The SMesh chunk of a unit quad's four vertices (positions only) with two
+// groups of the triangle 0, 1, 2: a mesh of two buffers.
+int TwoBufferQuadMeshChunk(DocumentWriter& doc);
 // Little-endian bytes of 16- and 32-bit indices, and of floats.
 std::string Indices16(const std::vector<uint16_t>& indices);
 std::string Indices32(const std::vector<uint32_t>& indices);
@@ -640,6 +650,22 @@ void ImageWithSampler(DocumentWriter& doc, Place entry, const std::string& id, c
 // A LOD selector controller (type 3): kind 0 "ranges", 1 "areas".
 void LodSelector(DocumentWriter& doc, Place entry, const std::string& id, uint32_t kind, uint32_t lodCount,
                  const std::vector<float>& thresholds, const std::vector<float>& hystereses);
+
+// Instance kinds of LOD meshes and LOD groups.
+constexpr int32_t kLodMeshInstance = 14;
+constexpr int32_t kLodGroupInstance = 15;
+// A LOD mesh instance record: the URL of its selector controller at 0, its
+// levels at 8 (one instance of kind 2 or 3 with its record each, in order).
+Place LodMeshInstance(DocumentWriter& doc, const std::string& selectorUrl,
+                      const std::vector<std::pair<int32_t, Place>>& levels);
+// A LOD group record (a group instance's, or a child group's): the base node
+// in place at 16 (named by `baseId`), `levelNodeCount` level nodes at 112
+// (returned through `levelNodes`, the place of the first), the child groups
+// at 120 and the reference to the selector controller's entry at 128 (none
+// for a place without a block).
+Place LodGroup(DocumentWriter& doc, const std::string& baseId, uint32_t levelNodeCount, Place selector,
+               const std::vector<Place>& childGroups = {}, Place* levelNodes = nullptr);
+inline Place LodGroupBaseNode(Place group) { return group.at(16); }
 
 }  // namespace lanthorn::test::bdae
 

@@ -15,6 +15,11 @@
 #include "orvane/collada/SCollada.h"
 #include "orvane/core/orvaneTypes.h"
 
+namespace orvane::scene {
+class ILodSelector;
+struct SLODTreeNode;
+}  // namespace orvane::scene
+
 namespace orvane::collada {
 
 class IColladaParticleSystemSceneNode;
@@ -167,6 +172,13 @@ class CColladaDatabase {
   IMeshHandle constructSkin(video::IVideoDriver* driver, const u8* controller, CRootSceneNode* root);
   IMeshHandle constructMorph(video::IVideoDriver* driver, const u8* controller, CRootSceneNode* root);
   IReferenceCountedPtr constructLODSelector(const u8* controller, CRootSceneNode* root);
+  // The selector of a LOD instance: the one the root caches under the
+  // controller's id, or, when `mask` leaves some of its levels out, its subset
+  // of the levels kept (`truncate` as createSubset takes it), which the root
+  // caches under "id_mask_truncate" (the kept levels' mask and 0 or 1, in
+  // decimal). Null when the root caches no selector under the id.
+  boost::intrusive_ptr<scene::ILodSelector> constructLODMeshSelector(s32 mask, bool truncate, const char* controllerId,
+                                                                     CRootSceneNode* root);
 
   // ---- construction of effects, images, materials and animators ----
   // A null effect gives the factory's default renderer.
@@ -203,6 +215,17 @@ class CColladaDatabase {
   // (a held object), so the address stays valid as long as the caller keeps
   // the database.
   const f32* resolveMorphWeight(const char* controllerId, u32 weight);
+  // The node of a LOD mesh instance (its record: the selector controller's
+  // URL, then its levels as an array of SInstance) and of a LOD group
+  // instance (SInstanceLODGroup); null when nothing is built.
+  ISceneNodeHandle constructLODMesh(video::IVideoDriver* driver, const u8* node, const u8* instance,
+                                    CRootSceneNode* root);
+  ISceneNodeHandle constructLODGroup(video::IVideoDriver* driver, const u8* node, const u8* instance,
+                                     CRootSceneNode* root);
+  // Fills `tree` from a group record (SInstanceLODGroup): its base node, its
+  // level nodes and a child tree node per child group, recursively.
+  void constructLODTree(video::IVideoDriver* driver, const u8* group, scene::SLODTreeNode& tree,
+                        scene::SLODTreeNode* parent, CRootSceneNode* root);
 
   CResFilePtr resFile;
   CColladaFactory* factory;

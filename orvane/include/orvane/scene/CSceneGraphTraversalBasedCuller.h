@@ -105,10 +105,12 @@ u32 testCulling(SCameraContext& context, u32 mode, const core::aabbox3df& box) {
   return result;
 }
 
-// Registers a part with the node's registration target (the node's own
-// registration, through its delegate).
+// Registers a part for drawing with the node's render delegate. Drawing
+// takes the delegate's own registration; registration through the delegate
+// is the compile walk's (registerSubtree), where nodes with levels of detail
+// register every level.
 inline void registerCullingPart(ISceneNode* node) {
-  if (IRenderable* renderable = node->getRenderable()) renderable->onRegisterThroughDelegate(nullptr);
+  if (IRenderable* renderable = node->getRenderable()) renderable->onRegisterSceneNode(nullptr);
 }
 
 // Takes every part it is handed without a test.

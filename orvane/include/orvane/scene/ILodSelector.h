@@ -100,6 +100,11 @@ class CRangeLodSelector : public ILodSelector {
   // followed by 0.
   std::vector<f32> mSquaredThresholds;
   std::vector<f32> mSquaredHystereses;
+  // selectLod compares squared distances: per threshold the square of the
+  // distance it must stay above without and with its hysteresis (threshold,
+  // threshold - hysteresis), -1 where no distance is below it.
+  std::vector<f32> mSquaredLimits;
+  std::vector<f32> mSquaredHysteresisLimits;
 };
 
 // Tag 'p','r','o','j' ("areas" in the asset files). The screen has area 4.

@@ -4,6 +4,7 @@
 // factory hook. Construction on the main thread can be handed to the engine's
 // worker, and is bounded against documents whose node trees lead back into
 // themselves.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
 #include "orvane/os.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLODGroupSceneNode.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/ITexture.h"
 #include "tbx/core/assert.h"
@@ -101,6 +105,15 @@ bool mayBuild(const u8* node) {
   return false;
 }
 
+
+// The record of a LOD mesh instance: the URL of its selector controller, then
+// its levels, one instance (SInstance) of a controller or geometry each.
+constexpr u32 kLODMeshUrl = 0;
+constexpr u32 kLODMeshLevels = 8;
+constexpr u32 kLODMeshSize = 16;
+
+// All levels of a selector of `count` levels, as far as a 32-bit mask reaches.
+u32 fullLevelMask(u32 count) { return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1; }
 
 // The folder of a file name ("." without one), as the engine file system
 // gives it.
@@ -262,6 +275,8 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
     // The fields each kind reads must lie in the document.
     const u32 size = kind == EIK_LIBRARY228             ? 4
                      : kind == EIK_CONTROLLER || kind == EIK_GEOMETRY ? SInstanceGeometry::kSize
+                     : kind == EIK_LOD_MESH             ? kLODMeshSize
+                     : kind == EIK_LOD_GROUP            ? SInstanceLODGroup::kSize
                      : kind == EIK_PARTICLE_SYSTEM      ? SInstanceParticleSystem::kHookData
                      : kind == EIK_LIGHT || kind == EIK_MODULAR_MESH ? SInstanceLight::kLayer + 4
                                                         : SInstance::kUrl + 8;
@@ -356,10 +371,10 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
         break;
       }
       case EIK_LOD_MESH:
+        attach(constructLODMesh(driver, node, record, root));
+        break;
       case EIK_LOD_GROUP:
-        // LOD mesh and LOD group nodes are not part of this engine build.
-        os::logf(ELL_WARNING, "constructNode: LOD %s nodes are not available in this engine build, nothing created",
-                 kind == EIK_LOD_MESH ? "mesh" : "group");
+        attach(constructLODGroup(driver, node, record, root));
         break;
       case EIK_LIBRARY228: {
         const u8* entry = getLibraryEntry(SCollada::kLibrary228, 64, res::readS32(record));
@@ -393,6 +408,169 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
       self->addChild(child.get());
   tBuild.ancestors.pop_back();
   return self;
+}
+
+scene::ILodSelectorPtr CColladaDatabase::constructLODMeshSelector(s32 mask, bool truncate, const char* controllerId,
+                                                                 CRootSceneNode* root) {
+  if (!controllerId || !root) return nullptr;
+  const IReferenceCountedPtr cached = root->findLODSelector(controllerId);
+  auto* selector = dynamic_cast<scene::ILodSelector*>(cached.get());
+  TBX_ASSERT_MSG(selector, "constructLODMeshSelector: the root holds no LOD selector \"%s\"", controllerId);
+  if (!selector) return nullptr;
+  const u32 full = fullLevelMask(selector->getLodCount());
+  const u32 kept = static_cast<u32>(mask) & full;
+  if (kept == full) return selector;
+  // A subset is made once per root for each mask and truncation.
+  const std::string key = std::string(controllerId) + "_" + std::to_string(kept) + "_" + (truncate ? "1" : "0");
+  if (auto* subset = dynamic_cast<scene::ILodSelector*>(root->findLODSelector(key.c_str()).get())) return subset;
+  scene::ILodSelectorPtr subset = selector->createSubset(kept, truncate);
+  root->addLODSelector(key.c_str(), subset);
+  return subset;
+}
+
+ISceneNodeHandle CColladaDatabase::constructLODMesh(video::IVideoDriver* driver, const u8* node, const u8* instance,
+                                                    CRootSceneNode* root) {
+  const res::view view = getView();
+  if (!view.holds(instance, kLODMeshSize)) return nullptr;
+  const char* url = view.text(instance + kLODMeshUrl);
+  const u8* controller = url ? findController(idOfUrl(url)) : nullptr;
+  if (!controller) return nullptr;
+  const SLODLevels levels = factory->getLODMeshLevels(*this, node, instance);
+  // The controller's construction caches its selector in the root.
+  constructController(driver, controller, root);
+  const scene::ILodSelectorPtr selector =
+      constructLODMeshSelector(levels.mask, levels.flag, view.text(controller + SController::kId), root);
+  if (!selector) return nullptr;
+  boost::intrusive_ptr<scene::CLodMeshSceneNode> lod(
+      new scene::CLodMeshSceneNode(selector, nullptr, -1, core::vector3df(0.0f, 0.0f, 0.0f),
+                                   core::quaternion(0.0f, 0.0f, 0.0f, 1.0f), core::vector3df(1.0f, 1.0f, 1.0f)));
+  // Entry i stands for level i of the document; the node's levels count
+  // only the entries the mask keeps.
+  const res::array entries = view.arrayOf(instance + kLODMeshLevels, SInstance::kSize);
+  const u32 count = selector->getLodCount();
+  u32 level = 0;
+  for (u32 i = 0; i < entries.count && i < 32; ++i) {
+    if (((static_cast<u32>(levels.mask) >> i) & 1) == 0) continue;
+    const u32 index = level++;
+    const u8* entry = entries.at(i, SInstance::kSize);
+    const s32 kind = res::readS32(entry + SInstance::kKind);
+    if (kind != EIK_CONTROLLER && kind != EIK_GEOMETRY) {
+      TBX_ASSERT_MSG(false, "constructNode: level %u of a LOD mesh is an instance of kind %d", unsigned(i), kind);
+      continue;
+    }
+    const u8* record = view.reference(entry + SInstance::kRecord, SInstanceGeometry::kSize);
+    if (!record) continue;
+    const IMeshHandle mesh = kind == EIK_GEOMETRY ? constructGeometry(driver, record, root)
+                                                  : constructControllerInstance(driver, record, root);
+    if (!mesh) continue;
+    if (index >= count) {
+      os::logf(ELL_ERROR, "constructNode: a LOD mesh has more levels than its selector's %u; level %u left out",
+               unsigned(count), unsigned(index));
+      continue;
+    }
+    lod->getLodMeshes(index).push_back(mesh);
+  }
+  return lod;
+}
+
+void CColladaDatabase::constructLODTree(video::IVideoDriver* driver, const u8* group, scene::SLODTreeNode& tree,
+                                        scene::SLODTreeNode* parent, CRootSceneNode* root) {
+  const res::view view = getView();
+  // A group record among its own ancestors, a tree deeper than any node tree
+  // may be, or a spent node budget ends the branch.
+  struct SFrame {
+    const u8* group;
+    scene::SLODTreeNode* tree;
+    u32 depth;
+  };
+  std::vector<const u8*> ancestors;
+  std::vector<SFrame> stack{{group, &tree, 0}};
+  tree.parent = parent;
+  // Depth first: a frame is filled when first met and taken off the stack
+  // once its child groups are all filled.
+  std::vector<u32> nextChild{0};
+  while (!stack.empty()) {
+    SFrame& frame = stack.back();
+    u32& next = nextChild.back();
+    if (next == 0 && ancestors.size() < stack.size()) {
+      ancestors.push_back(frame.group);
+      frame.tree->baseNode = constructNode(driver, frame.group + SInstanceLODGroup::kBaseNode, root);
+      const res::array levelNodes = view.arrayOf(frame.group + SInstanceLODGroup::kLevelNodes, SNode::kSize);
+      for (u32 i = 0; i < levelNodes.count; ++i)
+        if (ISceneNodeHandle levelNode = constructNode(driver, levelNodes.at(i, SNode::kSize), root))
+          frame.tree->levelNodes.push_back(levelNode);
+    }
+    const res::array childGroups =
+        view.arrayOf(frame.group + SInstanceLODGroup::kChildGroups, SInstanceLODGroup::kChildGroupSize);
+    if (next >= childGroups.count || frame.depth + 1 >= kMaxNodeDepth || tBuild.budget == 0) {
+      stack.pop_back();
+      nextChild.pop_back();
+      ancestors.pop_back();
+      continue;
+    }
+    const u8* entry = childGroups.at(next++, SInstanceLODGroup::kChildGroupSize);
+    const u8* child = view.reference(entry + SInstanceLODGroup::kChildGroupRecord, SInstanceLODGroup::kSize);
+    if (!child) continue;
+    bool cycle = false;
+    for (const u8* ancestor : ancestors) cycle = cycle || ancestor == child;
+    if (cycle) {
+      os::log("constructNode: a LOD group contains itself; that branch is left out", ELL_ERROR);
+      continue;
+    }
+    const u32 depth = frame.depth + 1;
+    scene::SLODTreeNode* childTree = frame.tree->newChild();
+    stack.push_back({child, childTree, depth});
+    nextChild.push_back(0);
+  }
+}
+
+ISceneNodeHandle CColladaDatabase::constructLODGroup(video::IVideoDriver* driver, const u8* node, const u8* instance,
+                                                     CRootSceneNode* root) {
+  const res::view view = getView();
+  if (!view.holds(instance, SInstanceLODGroup::kSize)) return nullptr;
+  const SLODLevels levels = factory->getLODGroupLevels(*this, node, instance);
+  const u8* controller = view.reference(instance + SInstanceLODGroup::kSelector, SController::kSize);
+  if (!controller) return nullptr;
+  constructController(driver, controller, root);
+  const char* id = view.text(controller + SController::kId);
+  const scene::ILodSelectorPtr selector = constructLODMeshSelector(-1, false, id, root);
+  if (!selector) return nullptr;
+  const scene::ILodSelectorPtr kept = constructLODMeshSelector(levels.mask, levels.flag, id, root);
+  const scene::CLODGroupSceneNodePtr group(new scene::CLODGroupSceneNode(selector));
+  constructLODTree(driver, instance, group->getTree(), nullptr, root);
+  group->finishTree();
+
+  const s32 count = static_cast<s32>(selector->getLodCount());
+  const u32 mask = static_cast<u32>(levels.mask) & fullLevelMask(static_cast<u32>(count));
+  if (kept == selector) return group;
+  // No level kept: nothing to show.
+  if (mask == 0) return nullptr;
+  // A group over the levels kept: a chain whose tree node k holds, under one
+  // empty node, what the first tree shows at the k-th kept level from the
+  // coarsest. A node that an earlier kept level already took is cloned.
+  const scene::CLODGroupSceneNodePtr chain(new scene::CLODGroupSceneNode(kept));
+  scene::SLODTreeNode* current = &chain->getTree();
+  std::vector<const scene::ISceneNode*> taken;
+  for (s32 level = std::min(count, 32) - 1; level >= 0; --level) {
+    if (((mask >> level) & 1) == 0) continue;
+    std::vector<scene::ISceneNodePtr> shown;
+    scene::collectLODLevel(group->getTree(), count - 1, level, shown);
+    const scene::CEmptySceneNodePtr holder(new scene::CEmptySceneNode);
+    for (const scene::ISceneNodePtr& part : shown) {
+      if (std::find(taken.begin(), taken.end(), part.get()) == taken.end()) {
+        taken.push_back(part.get());
+        holder->addChild(part.get());
+      } else if (const scene::ISceneNodePtr copy = part->clone()) {
+        holder->addChild(copy.get());
+      }
+    }
+    current->baseNode = holder;
+    current = current->newChild();
+  }
+  // The last tree node received nothing.
+  if (current->parent) current->parent->releaseLastChild();
+  chain->finishTree();
+  return chain;
 }
 
 void CColladaDatabase::setUpParticleSystem(IColladaParticleSystemSceneNode& system, video::IVideoDriver* driver,

@@ -19,8 +19,9 @@ constexpr f32 kFarthest = 3.4028235e38f;
 constexpr u32 kMaxCount = 255;
 constexpr u32 kMaxNameLength = 65535;
 
-// Squared distance from `point` to its nearest point in `box`.
-f32 squaredDistanceToBox(const core::vector3df& point, const core::aabbox3df& box) {
+// Squared distance from `point` to its nearest point in `box`. Inlined: the
+// call cost as much as the clamp.
+[[gnu::always_inline]] inline f32 squaredDistanceToBox(const core::vector3df& point, const core::aabbox3df& box) {
   // min and max keep the clamp free of branches, which random boxes would
   // mispredict.
   auto axis = [](f32 value, f32 low, f32 high) {
@@ -66,8 +67,9 @@ bool readFloats(const io::IReadFilePtr& stream, u32 count, std::vector<f32>& val
 }
 
 // Silhouette corners by eye region code (bit 1 x below, 2 x above, 4 y below,
-// 8 y above, 16 z above, 32 z below): six corner numbers (255 unused), then
-// the count. Corner bit 0 is the x side, bit 1 y and bit 2 z of the usual
+// 8 y above, 16 z above, 32 z below): six corner numbers, then the count. A
+// four-corner row repeats its last corner in the two places left, rows
+// without a silhouette hold 255. Corner bit 0 is the x side, bit 1 y and bit 2 z of the usual
 // numbering 0 (min min min), 1 (max min min), 2 (max max min), 3 (min max
 // min), 4-7 the same at max z.
 struct SSilhouette {
@@ -76,15 +78,15 @@ struct SSilhouette {
 };
 constexpr u8 N = 255;
 constexpr SSilhouette kSilhouettes[43] = {
-    {{N, N, N, N, N, N}, 0}, {{0, 4, 7, 3, N, N}, 4}, {{1, 2, 6, 5, N, N}, 4}, {{N, N, N, N, N, N}, 0},
-    {{0, 1, 5, 4, N, N}, 4}, {{0, 1, 5, 4, 7, 3}, 6}, {{0, 1, 2, 6, 5, 4}, 6}, {{N, N, N, N, N, N}, 0},
-    {{2, 3, 7, 6, N, N}, 4}, {{0, 4, 7, 6, 2, 3}, 6}, {{1, 2, 3, 7, 6, 5}, 6}, {{N, N, N, N, N, N}, 0},
+    {{N, N, N, N, N, N}, 0}, {{0, 4, 7, 3, 3, 3}, 4}, {{1, 2, 6, 5, 5, 5}, 4}, {{N, N, N, N, N, N}, 0},
+    {{0, 1, 5, 4, 4, 4}, 4}, {{0, 1, 5, 4, 7, 3}, 6}, {{0, 1, 2, 6, 5, 4}, 6}, {{N, N, N, N, N, N}, 0},
+    {{2, 3, 7, 6, 6, 6}, 4}, {{0, 4, 7, 6, 2, 3}, 6}, {{1, 2, 3, 7, 6, 5}, 6}, {{N, N, N, N, N, N}, 0},
     {{N, N, N, N, N, N}, 0}, {{N, N, N, N, N, N}, 0}, {{N, N, N, N, N, N}, 0}, {{N, N, N, N, N, N}, 0},
-    {{4, 5, 6, 7, N, N}, 4}, {{0, 4, 5, 6, 7, 3}, 6}, {{1, 2, 6, 7, 4, 5}, 6}, {{N, N, N, N, N, N}, 0},
+    {{4, 5, 6, 7, 7, 7}, 4}, {{0, 4, 5, 6, 7, 3}, 6}, {{1, 2, 6, 7, 4, 5}, 6}, {{N, N, N, N, N, N}, 0},
     {{0, 1, 5, 6, 7, 4}, 6}, {{0, 1, 5, 6, 7, 3}, 6}, {{0, 1, 2, 6, 7, 4}, 6}, {{N, N, N, N, N, N}, 0},
     {{2, 3, 7, 4, 5, 6}, 6}, {{0, 4, 5, 6, 2, 3}, 6}, {{1, 2, 3, 7, 4, 5}, 6}, {{N, N, N, N, N, N}, 0},
     {{N, N, N, N, N, N}, 0}, {{N, N, N, N, N, N}, 0}, {{N, N, N, N, N, N}, 0}, {{N, N, N, N, N, N}, 0},
-    {{0, 3, 2, 1, N, N}, 4}, {{0, 4, 7, 3, 2, 1}, 6}, {{0, 3, 2, 6, 5, 1}, 6}, {{N, N, N, N, N, N}, 0},
+    {{0, 3, 2, 1, 1, 1}, 4}, {{0, 4, 7, 3, 2, 1}, 6}, {{0, 3, 2, 6, 5, 1}, 6}, {{N, N, N, N, N, N}, 0},
     {{0, 3, 2, 1, 5, 4}, 6}, {{1, 5, 4, 7, 3, 2}, 6}, {{0, 3, 2, 6, 5, 4}, 6}, {{N, N, N, N, N, N}, 0},
     {{0, 3, 7, 6, 2, 1}, 6}, {{0, 4, 7, 6, 2, 1}, 6}, {{0, 3, 7, 6, 5, 1}, 6},
 };
@@ -193,19 +195,40 @@ void CRangeLodSelector::rebuildSquares() {
   for (f32 value : mHystereses) mSquaredHystereses.push_back(value * value);
   mSquaredThresholds.push_back(kFarthest);
   mSquaredHystereses.push_back(0.0f);
+  // d < t is d^2 < t^2 for t above 0 and never for others; d + h < t is
+  // d < t - h. NaN limits compare false either way.
+  auto squaredLimit = [](f32 limit) { return limit > 0.0f ? limit * limit : (limit <= 0.0f ? -1.0f : limit); };
+  mSquaredLimits.clear();
+  mSquaredHysteresisLimits.clear();
+  for (size_t i = 0; i < mThresholds.size(); ++i) {
+    mSquaredLimits.push_back(squaredLimit(mThresholds[i]));
+    mSquaredHysteresisLimits.push_back(
+        squaredLimit(mThresholds[i] - (i < mHystereses.size() ? mHystereses[i] : 0.0f)));
+  }
 }
 
 u32 CRangeLodSelector::selectLod(const ISceneNodePtr& viewer, const core::aabbox3df& box, u32 currentLod,
                                  f32 maxDistance) const {
   const u32 count = static_cast<u32>(mThresholds.size());
   if (count == 0) return 0;
-  const f32 distance = viewer ? std::sqrt(squaredDistanceToBox(viewer->getAbsolutePosition(), box)) : kFarthest;
-  if (maxDistance >= 0.0f && distance >= maxDistance) return count;
-  const f32* thresholds = mThresholds.data();
-  const f32* hystereses = mHystereses.data();
+  if (!viewer) {
+    // The distance is 3.4028235e38: only a threshold above it is passed.
+    if (maxDistance >= 0.0f && kFarthest >= maxDistance) return count;
+    for (u32 i = 0; i < count; ++i) {
+      const f32 value = i <= currentLod ? kFarthest : kFarthest + mHystereses[i];
+      if (mThresholds[i] > value) return i;
+    }
+    return count;
+  }
+  // Squared distances, without the root: a threshold t is passed when d < t,
+  // that is d^2 < t^2, and with hysteresis h when d < t - h.
+  const f32 squared = squaredDistanceToBox(viewer->getAbsolutePosition(), box);
+  if (maxDistance >= 0.0f && squared >= maxDistance * maxDistance) return count;
+  const f32* limits = mSquaredLimits.data();
+  const f32* hysteresisLimits = mSquaredHysteresisLimits.data();
   for (u32 i = 0; i < count; ++i) {
-    const f32 value = i <= currentLod ? distance : distance + hystereses[i];
-    if (thresholds[i] > value) return i;
+    const f32 limit = i <= currentLod ? limits[i] : hysteresisLimits[i];
+    if (limit > squared) return i;
   }
   return count;
 }
@@ -294,30 +317,36 @@ f32 CProjectedAreaLodSelector::getProjectedArea(const ISceneNode& viewer, const 
   const SSilhouette& silhouette = kSilhouettes[code];
   if (silhouette.count == 0) return -1.0f;
 
+  // The rows of projection x view that give x, y and w: one matrix product
+  // per box instead of two per corner (column-major, m[row + 4 column]).
   const f32* v = camera->getViewMatrix().pointer();
   const f32* p = camera->getProjectionMatrix().pointer();
-  f32 x[6], y[6];
-  const f32 xs[2] = {lo.X, hi.X}, ys[2] = {lo.Y, hi.Y}, zs[2] = {lo.Z, hi.Z};
-  // All six places are projected (an unused one as corner 7) so that the
-  // loop has a fixed length the compiler can unroll; only `count` are summed.
-  for (u32 k = 0; k < 6; ++k) {
-    const u32 corner = silhouette.corners[k] & 7u;
-    // Corners 1, 2, 5, 6 lie at max x (bit 0 of 0b01100110); 2, 3, 6, 7 at
-    // max y; 4-7 at max z.
-    const f32 cx = xs[(0x66u >> corner) & 1];
-    const f32 cy = ys[(corner >> 1) & 1];
-    const f32 cz = zs[(corner >> 2) & 1];
-    const f32 vx = v[0] * cx + v[4] * cy + v[8] * cz + v[12];
-    const f32 vy = v[1] * cx + v[5] * cy + v[9] * cz + v[13];
-    const f32 vz = v[2] * cx + v[6] * cy + v[10] * cz + v[14];
-    const f32 vw = v[3] * cx + v[7] * cy + v[11] * cz + v[15];
-    const f32 inverseW = 1.0f / (p[3] * vx + p[7] * vy + p[11] * vz + p[15] * vw);
-    x[k] = (p[0] * vx + p[4] * vy + p[8] * vz + p[12] * vw) * inverseW;
-    y[k] = (p[1] * vx + p[5] * vy + p[9] * vz + p[13] * vw) * inverseW;
+  f32 mx[4], my[4], mw[4];
+  for (u32 c = 0; c < 4; ++c) {
+    const f32* column = v + 4 * c;
+    mx[c] = p[0] * column[0] + p[4] * column[1] + p[8] * column[2] + p[12] * column[3];
+    my[c] = p[1] * column[0] + p[5] * column[1] + p[9] * column[2] + p[13] * column[3];
+    mw[c] = p[3] * column[0] + p[7] * column[1] + p[11] * column[2] + p[15] * column[3];
   }
-  const u32 n = silhouette.count;
-  f32 sum = (x[n - 1] - x[0]) * (y[n - 1] + y[0]);
-  for (u32 k = 0; k + 1 < n; ++k) sum += (x[k] - x[k + 1]) * (y[k] + y[k + 1]);
+  // Every corner is projected, in one fixed-length loop over the corners'
+  // coordinates that the compiler turns into vector code; the silhouette
+  // then picks its corners. Corners 1, 2, 5, 6 lie at max x, 2, 3, 6, 7 at
+  // max y, 4-7 at max z.
+  const f32 cx[8] = {lo.X, hi.X, hi.X, lo.X, lo.X, hi.X, hi.X, lo.X};
+  const f32 cy[8] = {lo.Y, lo.Y, hi.Y, hi.Y, lo.Y, lo.Y, hi.Y, hi.Y};
+  const f32 cz[8] = {lo.Z, lo.Z, lo.Z, lo.Z, hi.Z, hi.Z, hi.Z, hi.Z};
+  f32 x[8], y[8];
+  for (u32 k = 0; k < 8; ++k) {
+    const f32 inverseW = 1.0f / (mw[0] * cx[k] + mw[1] * cy[k] + mw[2] * cz[k] + mw[3]);
+    x[k] = (mx[0] * cx[k] + mx[1] * cy[k] + mx[2] * cz[k] + mx[3]) * inverseW;
+    y[k] = (my[0] * cx[k] + my[1] * cy[k] + my[2] * cz[k] + my[3]) * inverseW;
+  }
+  // Six terms whatever the count: a four-corner row repeats its last corner,
+  // whose extra terms are 0.
+  const u8* corners = silhouette.corners;
+  f32 sum = (x[corners[5]] - x[corners[0]]) * (y[corners[5]] + y[corners[0]]);
+  for (u32 k = 0; k < 5; ++k)
+    sum += (x[corners[k]] - x[corners[k + 1]]) * (y[corners[k]] + y[corners[k + 1]]);
   return 0.5f * sum;
 }
 
