@@ -524,12 +524,17 @@ bool CBaseProperty::Deserialize(CMemoryStream& stream) {
 }
 
 bool AsciiText(const wxString& text, std::string& out) {
-  out.clear();
-  out.reserve(text.length());
-  for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-    const wxUniChar c = *it;
-    if (!c.IsAscii()) return false;
-    out.push_back(static_cast<char>(c.GetValue()));
+  // Read from the string's own wide characters: every value a load reads
+  // comes through here.
+  const wchar_t* wide = text.wc_str();
+  const size_t length = text.length();
+  out.resize(length);
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<uint32_t>(wide[i]) >= 0x80) {
+      out.resize(i);
+      return false;
+    }
+    out[i] = static_cast<char>(wide[i]);
   }
   return true;
 }
