@@ -596,6 +596,19 @@ bool AsciiToInt(std::string_view text, int& value) {
   // nearly always does.
   value = 0;
   if (text.empty()) return false;
+  // Plain decimals of up to nine digits, nearly every number a file holds,
+  // cannot overflow and are read here; the rest goes to strtol.
+  {
+    const bool negative = text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      int parsed = 0;
+      for (const char c : digits) parsed = parsed * 10 + (c - '0');
+      value = negative ? -parsed : parsed;
+      return true;
+    }
+  }
   char small[64];
   std::string large;
   char* buffer = small;

@@ -296,6 +296,40 @@ TEST_F(PropertiesTest, LabelsAndFlagTables) {
   EXPECT_EQ(GetSyncFlagValue("SYNC_MAIN_LIGHT"), -1);
 }
 
+// Whole texts read as decimal 32-bit integers, as strtol reads them in the
+// C locale (leading blanks and a sign allowed, nothing after the digits).
+TEST(AsciiNumbers, IntegersAreWholeDecimalTextsInTheIntRange) {
+  const struct {
+    const char* text;
+    bool accepted;
+    int value;
+  } cases[] = {
+      {"0", true, 0},
+      {"-0", true, 0},
+      {"007", true, 7},
+      {"123456789", true, 123456789},
+      {"-123456789", true, -123456789},
+      {"1234567890", true, 1234567890},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {" 12", true, 12},
+      {"+7", true, 7},
+      {"12 ", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"--1", false, 0},
+      {"0x10", false, 0},
+      {"1e3", false, 0},
+  };
+  for (const auto& c : cases) {
+    int value = 99;
+    EXPECT_EQ(AsciiToInt(c.text, value), c.accepted) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
 TEST_F(PropertiesTest, ContainersCopyFindAndRoundTrip) {
   CPropertiesContainer::ResetIdCounter();
   CPropertiesContainer first;
