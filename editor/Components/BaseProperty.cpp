@@ -524,12 +524,17 @@ bool CBaseProperty::Deserialize(CMemoryStream& stream) {
 }
 
 bool AsciiText(const wxString& text, std::string& out) {
-  out.clear();
-  out.reserve(text.length());
-  for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-    const wxUniChar c = *it;
-    if (!c.IsAscii()) return false;
-    out.push_back(static_cast<char>(c.GetValue()));
+  // Read from the string's own wide characters: every value a load reads
+  // comes through here.
+  const wchar_t* wide = text.wc_str();
+  const size_t length = text.length();
+  out.resize(length);
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<uint32_t>(wide[i]) >= 0x80) {
+      out.resize(i);
+      return false;
+    }
+    out[i] = static_cast<char>(wide[i]);
   }
   return true;
 }
@@ -591,6 +596,19 @@ bool AsciiToInt(std::string_view text, int& value) {
   // nearly always does.
   value = 0;
   if (text.empty()) return false;
+  // Plain decimals of up to nine digits, nearly every number a file holds,
+  // cannot overflow and are read here; the rest goes to strtol.
+  {
+    const bool negative = text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      int parsed = 0;
+      for (const char c : digits) parsed = parsed * 10 + (c - '0');
+      value = negative ? -parsed : parsed;
+      return true;
+    }
+  }
   char small[64];
   std::string large;
   char* buffer = small;

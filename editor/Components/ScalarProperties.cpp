@@ -3,6 +3,7 @@
 #include "Components/ScalarProperties.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "IO/MemoryStream.h"
 
@@ -11,14 +12,36 @@ namespace {
 // The value texts are written as ASCII into a buffer of kValueTextSize
 // bytes, from which both text forms are taken.
 
+char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
+
 // "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0 (at most
 // 44 characters); answers the end of what was written.
+//
+// A float times 1000 is exact in a double (a 24-bit by a 7-bit mantissa), so
+// the thousandths are rounded once, to the nearest and exact halves to even,
+// as the C library rounds: done on integers, it costs a fraction of the
+// general conversion, which is kept for what does not fit (and NaN).
 char* WriteFloat(char* out, float value) {
   if (value > -0.001f && value <= 0.0f) value = 0.0f;
-  return std::to_chars(out, out + 48, double(value), std::chars_format::fixed, 3).ptr;
+  const double thousandths = double(value) * 1000.0;
+  if (!(std::fabs(thousandths) < 4.0e15))
+    return std::to_chars(out, out + 48, double(value), std::chars_format::fixed, 3).ptr;
+  double whole = std::floor(thousandths);
+  const double rest = thousandths - whole;  // exact below 2^52
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  int64_t count = static_cast<int64_t>(whole);
+  if (count < 0) {
+    *out++ = '-';
+    count = -count;
+  }
+  out = WriteDecimal(out, count / 1000);
+  const int fraction = static_cast<int>(count % 1000);
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + fraction / 100);
+  out[2] = static_cast<char>('0' + fraction / 10 % 10);
+  out[3] = static_cast<char>('0' + fraction % 10);
+  return out + 4;
 }
-
-char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
 
 char* WriteSeparator(char* out) {
   *out++ = ',';
@@ -54,7 +77,8 @@ bool SplitParts(std::string_view text, std::string_view* parts, int count) {
 template <typename T, typename Parse>
 bool ParseNumbers(const wxString& text, T* values, int count, const wxString& name, Parse parse,
                   const char* what) {
-  std::string ascii;
+  // Kept between calls: a level load reads a vector for nearly every object.
+  thread_local std::string ascii;
   std::string_view parts[4];
   if (!AsciiText(text, ascii) || !SplitParts(ascii, parts, count)) {
     // A text with other than ASCII characters cannot be numbers: the message

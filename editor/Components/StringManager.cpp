@@ -95,11 +95,18 @@ StringId CStringManager::FindString(int category, const wxString& text) const {
 const wxString& CStringManager::GetString(int category, StringId id) const {
   static const wxString kEmpty;
   if (id == kNoStringId) return kEmpty;
-  const bool valid =
-      IsCategory(category) && id >= 1 && id < GetStorage().categories[category].GetNodes().GetCount();
-  TBX_ASSERT_MSG(valid, "no text %d in category %d", static_cast<int>(id), category);
-  if (!valid) return kEmpty;
-  return *GetStorage().categories[category].GetNodes().Get(id).key;
+  // Every name a save writes comes through here: the assertion's own checks
+  // run only for a bad id.
+  if (!IsCategory(category)) {
+    TBX_ASSERT_MSG(false, "no text %d in category %d", static_cast<int>(id), category);
+    return kEmpty;
+  }
+  const auto& nodes = GetStorage().categories[category].GetNodes();
+  if (id < 1 || id >= nodes.GetCount()) {
+    TBX_ASSERT_MSG(false, "no text %d in category %d", static_cast<int>(id), category);
+    return kEmpty;
+  }
+  return *nodes.Get(id).key;
 }
 
 int CStringManager::GetCount(int category) const {

@@ -458,8 +458,26 @@ struct SReadIndex {
   std::unordered_map<std::string, wxString> names;
   // The value being read, its storage kept from one property to the next.
   wxString value;
+  // The last template name and object name read: objects of one template
+  // follow each other, mostly under the template's name.
+  struct SLastText {
+    std::string bytes;
+    wxString text;
+  };
+  SLastText templateName;
+  SLastText objectName;
 };
 SReadIndex sReadIndex;
+
+// The text of an attribute value, converted only when it differs from the
+// last one read into the same place.
+const wxString& RepeatedText(SReadIndex::SLastText& last, const char* bytes) {
+  if (last.bytes != bytes) {
+    last.bytes = bytes;
+    AssignUtf8Text(last.text, bytes);
+  }
+  return last.text;
+}
 
 const wxString& PropertyNameText(const char* name) {
   const auto [found, added] = sReadIndex.names.try_emplace(name);
@@ -952,7 +970,8 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
   } else if (tag == "object") {
     CLevelObject* object = parent;
     if (!inFragment) {
-      object = new CLevelObject(Wx(element.attribute("editorname").value()), Wx(element.attribute("name").value()));
+      object = new CLevelObject(RepeatedText(sReadIndex.objectName, element.attribute("editorname").value()),
+                                RepeatedText(sReadIndex.templateName, element.attribute("name").value()));
       int layer = 0;
       const char* layerText = element.attribute("layer").value();
       if (*layerText != '\0' && !AsciiToInt(layerText, layer)) {
@@ -1645,16 +1664,24 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   const wxString* currentComponent = nullptr;
   bool global = false;
+  // A property whose component id is its predecessor's has its component
+  // name too: only a new id looks at the name.
+  bool firstProperty = true;
+  StringId currentId = kNoStringId;
   for (CBaseProperty* property : copy->GetProperties()) {
-    const wxString& component = property->GetComponentName();
-    if (currentComponent == nullptr ? !component.empty() : component != *currentComponent) {
-      currentComponent = &component;
-      global = copy->IsComponentGlobal(component);
-      if (out.Depth() > contentDepth) out.Close();
-      if (!component.empty()) {
-        out.Open("component");
-        AssignUtf8(scratch.bytes, component);
-        out.Attribute("name", scratch.bytes);
+    if (firstProperty || property->GetComponentId() != currentId) {
+      firstProperty = false;
+      currentId = property->GetComponentId();
+      const wxString& component = property->GetComponentName();
+      if (currentComponent == nullptr ? !component.empty() : component != *currentComponent) {
+        currentComponent = &component;
+        global = copy->IsComponentGlobal(component);
+        if (out.Depth() > contentDepth) out.Close();
+        if (!component.empty()) {
+          out.Open("component");
+          AssignUtf8(scratch.bytes, component);
+          out.Attribute("name", scratch.bytes);
+        }
       }
     }
     if (global) continue;

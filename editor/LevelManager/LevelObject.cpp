@@ -114,6 +114,7 @@ void CLevelObject::Construct() {
   m_capsulesEnabled = false;
   m_collisionRegistered = false;
   m_fillingEmptyAnimation = false;
+  m_pendingDisplayName = DISPLAY_NAME_BUILT;
   m_pTemplate = nullptr;
   m_pTemplateNameProperty = nullptr;
   m_pObjectNameProperty = nullptr;
@@ -292,9 +293,17 @@ wxString CLevelObject::FormatDisplayName(bool nameFirst) const {
   return text;
 }
 
+const wxString& CLevelObject::GetName() const {
+  if (m_pendingDisplayName != DISPLAY_NAME_BUILT) {
+    m_displayName = FormatDisplayName(m_pendingDisplayName == DISPLAY_NAME_NAME_FIRST);
+    m_pendingDisplayName = DISPLAY_NAME_BUILT;
+  }
+  return m_displayName;
+}
+
 void CLevelObject::UpdateEditorName(bool refreshExplorer, bool notifyInspectors) {
   if (IBuiltinObject::IsBatchRun()) return;
-  m_displayName = FormatDisplayName(sDisplayNameFirst);
+  m_pendingDisplayName = sDisplayNameFirst ? DISPLAY_NAME_NAME_FIRST : DISPLAY_NAME_ID_FIRST;
   if (refreshExplorer) {
     if (CLevelManager* manager = CLevelManager::GetSingleton()) manager->RefreshObjectItem(this);
   }

@@ -120,11 +120,12 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // The template copy's name; empty without a template.
   wxString GetTemplateName() const;
   void SetObjectName(const wxString& name, bool refreshExplorer, bool notifyInspectors);
-  // Rebuilds the display name from the object name and the id.
+  // Rebuilds the display name from the object name and the id (in the order
+  // chosen at this call) when it is next asked for.
   void UpdateEditorName(bool refreshExplorer, bool notifyInspectors);
   // The display name in the chosen order, not stored.
   wxString FormatDisplayName(bool nameFirst) const;
-  const wxString& GetName() const { return m_displayName; }
+  const wxString& GetName() const;
   CStringProperty* GetTemplateNameProperty() const { return m_pTemplateNameProperty; }
   CStringProperty* GetObjectNameProperty() const { return m_pObjectNameProperty; }
   CBaseProperty* GetUserProperty() const { return m_pUserProperty; }
@@ -305,7 +306,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool m_capsulesEnabled;
   bool m_collisionRegistered;
   bool m_fillingEmptyAnimation;
-  wxString m_displayName;
+  // The display name is built when asked for: a level load renames every
+  // object several times and nothing reads the names meanwhile.
+  enum EPendingDisplayName : signed char { DISPLAY_NAME_BUILT, DISPLAY_NAME_ID_FIRST, DISPLAY_NAME_NAME_FIRST };
+  mutable EPendingDisplayName m_pendingDisplayName;
+  mutable wxString m_displayName;
   CGameObjectTemplate* m_pTemplate;
   CStringProperty* m_pTemplateNameProperty;
   CStringProperty* m_pObjectNameProperty;

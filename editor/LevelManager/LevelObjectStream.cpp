@@ -30,7 +30,7 @@ bool CLevelObject::Serialize(CMemoryStream& stream) const {
   // cut and the copy would lose or misread children.
   if (m_children.size() > static_cast<size_t>(INT16_MAX)) {
     EditorLogError(wxString::Format("Level Object: \"%s\" has %zu children, more than a copy can hold (%d)",
-                                    m_displayName, m_children.size(), static_cast<int>(INT16_MAX)));
+                                    GetName(), m_children.size(), static_cast<int>(INT16_MAX)));
     return false;
   }
   stream.WriteInt(m_id);
@@ -44,7 +44,7 @@ bool CLevelObject::Serialize(CMemoryStream& stream) const {
   stream.WriteBool(m_selected);
   stream.WriteBool(m_group);
   stream.WriteBool(m_root);
-  stream.WriteString(m_displayName);
+  stream.WriteString(GetName());
   stream.WriteBool(m_pTemplate != nullptr);
   if (m_pTemplate != nullptr) m_pTemplate->Serialize(stream);
   stream.WriteString(GetObjectName());
@@ -58,7 +58,7 @@ bool CLevelObject::Deserialize(CMemoryStream& stream) {
   // The whole record is read before anything changes, so that a short or
   // damaged record (an older level, a broken copy) leaves the object as it was.
   auto fail = [this](const char* what) {
-    EditorLogError("Level Object: the record of \"" + m_displayName + "\" cannot be read (" + what + ")");
+    EditorLogError("Level Object: the record of \"" + GetName() + "\" cannot be read (" + what + ")");
     return false;
   };
 
@@ -102,6 +102,7 @@ bool CLevelObject::Deserialize(CMemoryStream& stream) {
   m_group = flags[7];
   m_root = flags[8];
   m_displayName = displayName;
+  m_pendingDisplayName = DISPLAY_NAME_BUILT;
 
   if (copy) {
     delete m_pTemplate;

@@ -36,12 +36,12 @@ void CLevelObject::Update(int elapsedMilliseconds) {
 void CLevelObject::SetBatched(bool batched) {
   if (!m_pSceneNode) return;
   if (!m_pSceneNode->getAnimators().empty()) {
-    EditorLogError("UPDATE BATCH: " + m_displayName + " Has Animators !");
+    EditorLogError("UPDATE BATCH: " + GetName() + " Has Animators !");
     return;
   }
   wxString meshFile;
   if (m_pTemplate == nullptr || !m_pTemplate->GetSyncMeshFile(meshFile)) {
-    EditorLogError("UPDATE BATCH: " + m_displayName + " GetSyncMeshFile Failed !");
+    EditorLogError("UPDATE BATCH: " + GetName() + " GetSyncMeshFile Failed !");
     return;
   }
   m_batched = batched;

@@ -2,6 +2,7 @@
 #include "LevelManager/LevelTextWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -16,7 +17,7 @@ struct SAppendingWriter : pugi::xml_writer {
 // Attribute values as pugixml escapes them: control characters as two-digit
 // character references, the quote, the ampersand and the less-than sign as
 // entities; every other byte (UTF-8 sequences too) as it is.
-bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == '"' || byte == '&' || byte == '<'; }
+constexpr bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == '"' || byte == '&' || byte == '<'; }
 
 void AppendEscaped(std::string& out, std::string_view text) {
   size_t plain = 0;
@@ -45,6 +46,16 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text.data() + plain, text.size() - plain);
 }
 
+// Per byte of a value: 0 written as it is, 1 escaped, 2 the value ends (a
+// value stops at its first NUL, as pugixml's C strings do).
+constexpr std::array<unsigned char, 256> MakeValueByteKinds() {
+  std::array<unsigned char, 256> kinds{};
+  for (int byte = 0; byte < 256; ++byte) kinds[byte] = NeedsEscape(static_cast<unsigned char>(byte)) ? 1 : 0;
+  kinds[0] = 2;
+  return kinds;
+}
+constexpr std::array<unsigned char, 256> kValueByteKinds = MakeValueByteKinds();
+
 }  // namespace
 
 void CLevelTextWriter::Declaration() { m_out.append("<?xml version=\"1.0\"?>\n"); }
@@ -65,13 +76,23 @@ void CLevelTextWriter::Open(const char* tag) {
 }
 
 void CLevelTextWriter::Attribute(std::string_view name, std::string_view value) {
-  if (const size_t end = value.find('\0'); end != std::string_view::npos) value = value.substr(0, end);
+  // One pass finds both the end of the value and whether it needs escapes.
+  size_t plain = 0;
+  while (plain < value.size() && kValueByteKinds[static_cast<unsigned char>(value[plain])] == 0) ++plain;
+  bool escaped = false;
+  if (plain < value.size()) {
+    if (kValueByteKinds[static_cast<unsigned char>(value[plain])] == 2) {
+      value = value.substr(0, plain);
+    } else {
+      escaped = true;
+      if (const size_t end = value.find('\0'); end != std::string_view::npos) value = value.substr(0, end);
+    }
+  }
   // A short attribute without characters to escape, nearly every one a level
   // holds, is put together on the stack and appended at once.
   char text[192];
   const size_t length = name.size() + value.size() + 4;
-  if (length <= sizeof(text) &&
-      std::none_of(value.begin(), value.end(), [](char c) { return NeedsEscape(static_cast<unsigned char>(c)); })) {
+  if (length <= sizeof(text) && !escaped) {
     char* at = text;
     *at++ = ' ';
     at = std::copy(name.begin(), name.end(), at);

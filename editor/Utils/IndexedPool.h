@@ -191,9 +191,10 @@ class IndexedTree {
     int32_t n = m_root;
     while (n != m_nil) {
       const Node& node = m_pool.Get(n);
-      if (m_less(key, node.key))
+      const int order = Order(key, node.key);
+      if (order < 0)
         n = node.left;
-      else if (m_less(node.key, key))
+      else if (order > 0)
         n = node.right;
       else
         return n;
@@ -264,9 +265,10 @@ class IndexedTree {
       m_lastIndex = created;
       return created;
     }
-    if (m_less(key, node.key)) {
+    const int order = Order(key, node.key);
+    if (order < 0) {
       node.left = InsertInto(node.left, key);
-    } else if (m_less(node.key, key)) {
+    } else if (order > 0) {
       node.right = InsertInto(node.right, key);
     } else {
       m_inserted = false;
@@ -274,6 +276,16 @@ class IndexedTree {
       return t;
     }
     return Split(Skew(t));
+  }
+
+  // Negative, zero or positive as a stands before, with or after b: one call
+  // when the ordering offers a three-way compare (a text compare costs the
+  // same either way), else the two questions to the ordering.
+  int Order(const Key& a, const Key& b) const {
+    if constexpr (requires { m_less.compare(a, b); })
+      return m_less.compare(a, b);
+    else
+      return m_less(a, b) ? -1 : (m_less(b, a) ? 1 : 0);
   }
 
   int32_t Skew(int32_t t) {

@@ -5,12 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include <wx/string.h>
 
 #include "Utils/IndexedPool.h"
 
 template <typename T>
 struct SPointeeLess {
   bool operator()(const T* a, const T* b) const { return *a < *b; }
+};
+
+// Texts in the order of their wide characters, as wxString orders them,
+// compared inline and once per step of a tree search.
+template <>
+struct SPointeeLess<wxString> {
+  static std::wstring_view View(const wxString* text) { return std::wstring_view(text->wc_str(), text->length()); }
+  int compare(const wxString* a, const wxString* b) const { return View(a).compare(View(b)); }
+  bool operator()(const wxString* a, const wxString* b) const { return compare(a, b) < 0; }
 };
 
 template <typename T>

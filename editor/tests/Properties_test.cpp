@@ -1,6 +1,7 @@
 // Typed properties: every scalar kind through one table, the text rules, the
 // flags text, the registry, links, containers and malformed input.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -96,6 +97,49 @@ TEST(ScalarPropertyText, NotANumberAndInfinitiesPrintAsPrintfPrintsThem) {
     std::string bytes;
     EXPECT_TRUE(property.AppendAsciiValue(bytes));
     EXPECT_EQ(bytes, c.text);
+  }
+}
+
+// Thousandths exactly halfway go to the even neighbour, as printf's "%#.3f"
+// rounds them; values too large for a 64-bit count of thousandths print in
+// full.
+TEST(ScalarPropertyText, HalfwayThousandthsGoToTheEvenOneAndLargeValuesPrintWhole) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.0625f, "0.062"},           {0.1875f, "0.188"},        {0.3125f, "0.312"},
+      {-0.0625f, "-0.062"},         {-0.4375f, "-0.438"},      {2.5625f, "2.562"},
+      {1048576.125f, "1048576.125"}, {16777216.0f, "16777216.000"}, {-0.001f, "-0.001"},
+      {0.001f, "0.001"},            {1e13f, "9999999827968.000"},   {-4e12f, "-3999999983616.000"},
+  };
+  for (const auto& c : cases) {
+    CFloatProperty property("p", "", "");
+    property.SetValue(c.value);
+    std::string bytes;
+    EXPECT_TRUE(property.AppendAsciiValue(bytes));
+    EXPECT_EQ(bytes, c.text) << c.text;
+  }
+}
+
+// Every float of a wide spread of magnitudes prints as the C library's
+// "%.3f" prints it (anything in (-0.001, 0] as 0.000).
+TEST(ScalarPropertyText, FloatsPrintAsTheCLibraryPrintsThem) {
+  uint32_t state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    // Exponents from 2^-20 to 2^50, either sign, any mantissa.
+    const uint32_t exponent = 107u + (state >> 8) % 71u;
+    const uint32_t bits = (state & 0x80000000u) | (exponent << 23) | ((state * 2654435761u) & 0x7FFFFFu);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "%.3f", value > -0.001f && value <= 0.0f ? 0.0 : double(value));
+    CFloatProperty property("p", "", "");
+    property.SetValue(value);
+    std::string bytes;
+    ASSERT_TRUE(property.AppendAsciiValue(bytes));
+    ASSERT_EQ(bytes, expected) << "bits " << bits;
   }
 }
 
@@ -250,6 +294,40 @@ TEST_F(PropertiesTest, LabelsAndFlagTables) {
   EXPECT_EQ(GetPropertyFlagValue("FRAMES"), -1);
   EXPECT_EQ(GetSyncFlagValue("SYNC_ANIMS"), int64_t(1) << 36);
   EXPECT_EQ(GetSyncFlagValue("SYNC_MAIN_LIGHT"), -1);
+}
+
+// Whole texts read as decimal 32-bit integers, as strtol reads them in the
+// C locale (leading blanks and a sign allowed, nothing after the digits).
+TEST(AsciiNumbers, IntegersAreWholeDecimalTextsInTheIntRange) {
+  const struct {
+    const char* text;
+    bool accepted;
+    int value;
+  } cases[] = {
+      {"0", true, 0},
+      {"-0", true, 0},
+      {"007", true, 7},
+      {"123456789", true, 123456789},
+      {"-123456789", true, -123456789},
+      {"1234567890", true, 1234567890},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {" 12", true, 12},
+      {"+7", true, 7},
+      {"12 ", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"--1", false, 0},
+      {"0x10", false, 0},
+      {"1e3", false, 0},
+  };
+  for (const auto& c : cases) {
+    int value = 99;
+    EXPECT_EQ(AsciiToInt(c.text, value), c.accepted) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
 }
 
 TEST_F(PropertiesTest, ContainersCopyFindAndRoundTrip) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "IO/MemoryStream.h"
 #include "levelObjectFixture.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
@@ -137,6 +138,25 @@ TEST_F(LevelObjectTest, DisplayNameFollowsTheOrderOption) {
   object.SetObjectName("Lid", false, false);
   EXPECT_EQ(object.GetObjectName(), "Lid");
   EXPECT_EQ(object.GetName(), "Lid_12");
+}
+
+// A rename shows the order in force when it happened, also when the option
+// changes before anyone reads the name; a copy carries the name it shows.
+TEST_F(LevelObjectTest, TheDisplayNameKeepsTheOrderOfItsLastRename) {
+  CGameObjectTemplate* box = AddTemplate("Box", "", PARTS_NONE);
+  CLevelObject object(12, box, false, nullptr);
+  CLevelObject::SetDisplayNameFirst(true);
+  object.SetObjectName("Lid", false, false);
+  CLevelObject::SetDisplayNameFirst(false);
+  EXPECT_EQ(object.GetName(), "Lid_12");
+  object.SetId(13);
+  EXPECT_EQ(object.GetName(), "13_Lid");
+  CMemoryStream stream(256);
+  ASSERT_TRUE(object.Serialize(stream));
+  stream.Seek(0);
+  CLevelObject copy;
+  ASSERT_TRUE(copy.Deserialize(stream));
+  EXPECT_EQ(copy.GetName(), "13_Lid");
 }
 
 TEST_F(LevelObjectTest, BuiltinKindNamesAreExactAndCaseSensitive) {

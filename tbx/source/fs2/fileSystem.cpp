@@ -115,6 +115,8 @@ struct Globals {
   std::mutex lock;  // the registry and the global pointer
   std::vector<FileSystem*> registry;
   intrusive_ptr<FileSystem> global;
+  // Whether global is set, for IsInit: every io entry point asks it.
+  std::atomic<bool> installed{false};
   std::atomic<uint32_t> options{0};
   std::string globalPaths[3];
   std::atomic<bool> getWarned{false};
@@ -143,10 +145,7 @@ void TraceFindNextDir(const char* path, bool ok) {
 }
 void TraceCloseDir(const char* path) { detail::Trace("[tbx/fs2] CloseDir", "%s", path); }
 
-bool IsInit() {
-  std::lock_guard<std::mutex> lock(G().lock);
-  return G().global.get() != nullptr;
-}
+bool IsInit() { return G().installed.load(std::memory_order_acquire); }
 
 intrusive_ptr<FileSystem> GetGlobalIfInit() {
   std::lock_guard<std::mutex> lock(G().lock);
@@ -159,6 +158,7 @@ void SetGlobalFileSystem(const intrusive_ptr<FileSystem>& fs) {
     std::lock_guard<std::mutex> lock(G().lock);
     previous = G().global;
     G().global = fs;
+    G().installed.store(fs.get() != nullptr, std::memory_order_release);
   }
 }
 
@@ -168,6 +168,7 @@ void Shutdown() {
     std::lock_guard<std::mutex> lock(G().lock);
     global = G().global;
     G().global.reset();
+    G().installed.store(false, std::memory_order_release);
   }
   if (!global) return;
   // A mount point onto the global file system itself would keep it for ever.

@@ -14,6 +14,7 @@
 #include "tbx/core/time.h"
 #include "tbx/debug/console.h"
 #include "tbx/debugger/profiler.h"
+#include "developerCheck.h"
 #include "tbx/io/archiveRegistry.h"
 #include "tbx/io/checksumRegistry.h"
 #include "tbx/io/fs.h"
@@ -257,7 +258,7 @@ bool FileStreamImpl::OpenResolved(const char* path, uint32_t flags) {
   while (std::strlen(stored) > 1 && stored[0] == '.' && (stored[1] == '/' || stored[1] == '\\')) stored += 2;
   mPath = stored;
   mFlags |= resolvedFlags & (ScrambledHeader | VerifyChecksum);
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
 
   // Data is looked for in the alternate data directories first. An absolute
   // path names one file wherever the program runs, so it is not joined under

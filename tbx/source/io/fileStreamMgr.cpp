@@ -7,6 +7,7 @@
 
 #include "tbx/app/globals.h"
 #include "tbx/core/assert.h"
+#include "developerCheck.h"
 #include "tbx/io/fileStream.h"
 #include "tbx/io/fs.h"
 
@@ -34,7 +35,7 @@ FileStreamMgr::~FileStreamMgr() {
 }
 
 bool FileStreamMgr::Open(FileStream& stream, const char* path, uint32_t flags) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   stream.mOpenPath = path ? path : "";
   stream.mOpenFlags = flags;
   if (!stream.mImpl.Open(path, flags)) return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tbx/core/assert.h"
+#include "developerCheck.h"
 #include "tbx/io/fileStream.h"
 #include "tbx/io/fileStreamMgr.h"
 #include "tbx/fs2/path.h"
@@ -25,7 +26,7 @@ FileStream::FileStream(const char* path, uint32_t flags) { Open(path, flags); }
 FileStream::~FileStream() { Close(); }
 
 bool FileStream::Open(const char* path, uint32_t flags) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   // The manager must never list one stream twice.
   if (IsOpened()) Close();
   bool opened;

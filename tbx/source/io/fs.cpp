@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "tbx/core/alloc.h"
 #include "tbx/core/assert.h"
+#include "developerCheck.h"
 #include "tbx/core/inlines.h"
 #include "tbx/core/strings.h"
 #include "tbx/debug/console.h"
@@ -98,7 +99,7 @@ void Fs::Impl::SetCwd(const char*) {}
 
 bool Fs::Impl::CopyFile(const char* source, uint32_t sourceFlags, const char* destination,
                         uint32_t destinationFlags) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   FileStream from(source, sourceFlags | Read);
   // The destination is truncated on opening: open it only when there is
   // something to copy, so a missing source does not wipe it.
@@ -217,7 +218,7 @@ void Fs::SetUpDefaultRoots(const char* programName, int platformFlags, const cha
 }
 
 uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t length) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   if (buffer && length) buffer[0] = '\0';
   uint32_t result = flags;
   const std::string root = GetRoot(flags);
@@ -267,7 +268,7 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
 }
 
 bool Fs::AddAlternateRoot(const char* name, const char* path, uint32_t flags) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   if (mAlternateRootCount >= kMaxAlternateRoots || name == nullptr) return false;
   AlternateRoot* entry = mAlternateRootOrder[mAlternateRootCount++];
   entry->name = name;
@@ -437,7 +438,7 @@ bool AddAlternateRoot(const char* name, const char* path, uint32_t flags) {
 
 uint32_t ResolveLocation(const char* path, uint32_t flags, char* buffer, size_t length) {
   if (sFs) return sFs->Resolve(path, flags, buffer, length);
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   std::string work = path ? path : "";
   NormalizeSeparators(work);
   JoinPaths(buffer, length, 1, work.c_str());
@@ -460,7 +461,7 @@ void SetLowerCasePaths(bool lowerCase) {
 bool GetLowerCasePaths() { return sFs && sFs->GetLowerCasePaths(); }
 
 void SetAlternateDataDir(int idx, const char* dir) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   TBX_ASSERT(idx >= 0 && idx < TBX_ASIZEOF(gAlternateDataDirs));
   if (dir == nullptr) dir = "";
   TBX_ASSERT_MSG(std::strlen(dir) < sizeof(gAlternateDataDirs[0]),

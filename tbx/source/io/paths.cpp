@@ -9,6 +9,7 @@
 
 #include "platform/directory.h"
 #include "tbx/core/assert.h"
+#include "developerCheck.h"
 #include "tbx/core/strings.h"
 #include "tbx/io/fs.h"
 
@@ -31,7 +32,7 @@ bool CopyResult(char* dst, size_t length, const std::string& result) {
 }  // namespace
 
 size_t ResolvePath(char* dst, size_t dstLen, const char* src) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   TBX_ASSERT(src != dst);
   if (dst) TBX_ASSERT(src < dst || src >= dst + dstLen);
   if (src == nullptr) src = "";
@@ -81,7 +82,7 @@ size_t ResolvePath(char* dst, size_t dstLen, const char* src) {
 }
 
 bool JoinPathList(char* dst, size_t length, const char* const* parts, int count) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   std::string result;
   int appended = 0;
   for (int i = 0; i < count; ++i) {
@@ -184,7 +185,7 @@ DirectoryEnumerator::DirectoryEnumerator(const DirectoryEnumerator& parent, cons
 DirectoryEnumerator::~DirectoryEnumerator() { Close(); }
 
 bool DirectoryEnumerator::FindFirst(const char* path, uint32_t flags) {
-  TBX_ASSERT(!(IsTbxDevelopper() && fs2::IsInit()));
+  TBX_ASSERT_IO_DEVELOPER_CHECK();
   if (path == nullptr) path = "";
   char resolved[2048];
   mFlags = ResolveLocation(path, flags, resolved, sizeof(resolved));

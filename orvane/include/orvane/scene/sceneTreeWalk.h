@@ -4,6 +4,7 @@
 // whether the walk descends below it and, for searches, when it stops.
 #pragma once
 
+#include <iterator>
 #include <vector>
 
 #include "orvane/scene/ISceneNode.h"
@@ -37,6 +38,12 @@ u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
   for (;;) {
     if (position != current->getChildren().end()) {
       ISceneNode& child = const_cast<ISceneNode&>(*position);
+      // The walk waits on memory, node after node: the next sibling's node
+      // data is fetched while this one is visited.
+      if (const auto next = std::next(position); next != current->getChildren().end()) {
+        const char* bytes = reinterpret_cast<const char*>(&*next);
+        for (size_t offset = 0; offset < sizeof(ISceneNode); offset += 64) __builtin_prefetch(bytes + offset);
+      }
       ++count;
       const bool descend = visitor.visit(child);
       if (visitor.stopped()) break;

@@ -172,14 +172,15 @@ void ISceneNode::reservedNotifyC(u32, u32) {}
 // ---- animation ----
 
 void ISceneNode::onAnimate(f32 time) {
-  if ((m_flags & ESNF_ACTIVE) == 0) return;
+  // Called for every node every frame: most have no animator.
+  if ((m_flags & ESNF_ACTIVE) == 0 || m_animators.empty()) return;
   // A copy: an animator may remove itself.
   const AnimatorList animators = m_animators;
   for (const ISceneNodeAnimatorPtr& animator : animators) animator->animateNode(this, time);
 }
 
 void ISceneNode::advanceAnimators(f32 time) {
-  if ((m_flags & ESNF_ACTIVE) == 0) return;
+  if ((m_flags & ESNF_ACTIVE) == 0 || m_animators.empty()) return;
   const AnimatorList animators = m_animators;
   for (const ISceneNodeAnimatorPtr& animator : animators) animator->advanceTimeline(time);
 }
