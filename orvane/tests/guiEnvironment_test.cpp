@@ -272,6 +272,9 @@ TEST_F(GUIToolTip, AppearsAfterOneSecondOverAnElementWithATooltipText) {
   EXPECT_EQ(r.UpperLeftCorner.X, 150);
   EXPECT_LT(r.UpperLeftCorner.Y, 150);
   EXPECT_EQ(r.getHeight(), tip()->getTextHeight());
+  // Wide enough for its text on one line, ending above the pointer.
+  EXPECT_EQ(static_cast<CGUIStaticText*>(tip().get())->getLines(), std::vector<core::stringw>{L"Tip"});
+  EXPECT_LT(r.LowerRightCorner.Y, 150);
 }
 
 TEST_F(GUIToolTip, NearTheTopItMovesDownIntoTheRootAndAWideOneStaysAsComputed) {

@@ -250,7 +250,9 @@ void CGUIEnvironment::postRender(u32 timeMs) {
       !mHovered->getToolTipText().empty() && font) {
     const core::stringw text = mHovered->getToolTipText();
     const core::dimension2d<u32> size = font->getDimension(text.c_str());
-    const s32 w = static_cast<s32>(size.Width) + 2 * mSkin->getSize(EGDS_TEXT_DISTANCE_X);
+    // The static text wraps at its width less 6 pixels: narrower, the
+    // tooltip would break its text onto a line below, over the pointer.
+    const s32 w = static_cast<s32>(size.Width) + std::max(2 * mSkin->getSize(EGDS_TEXT_DISTANCE_X), 7);
     const s32 h = static_cast<s32>(size.Height) + 2 * mSkin->getSize(EGDS_TEXT_DISTANCE_Y);
     const s32 x = mLastHoveredPosition.X, y = mLastHoveredPosition.Y;
     core::rect<s32> r(x, y - h - 1, x + w, y - 2);
