@@ -26,6 +26,7 @@
 #include "Utils/Utils.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "mainWindowFixture.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "renderDeviceWindow.h"
 // Last: it brings in the X headers.
@@ -404,6 +405,39 @@ TEST_F(LevelViewGui, UncoveredAndResizedViewsDrawAgain) {
     EXPECT_EQ(Differing(lanthorn::test::CanvasImage(Canvas(i)), resized), 0);
   }
   SaveScreenshot(mWindow, "LevelViewGui.Resized.png");
+}
+
+// The overlay's labels are written in the engine GUI's skin font: the
+// running editor's device made the environment, whose built-in font draws
+// the "Window size" line green over a black shadow at the viewport's upper
+// left.
+TEST_F(LevelViewGui, TheOverlayLabelsDrawInTheSkinsFont) {
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  Settle();
+  orvane::gui::IGUIEnvironment* gui = mDevice->GetGUIEnvironment();
+  ASSERT_NE(gui, nullptr);
+  EXPECT_EQ(gui, mDevice->GetDevice()->getGUIEnvironment());
+  const orvane::gui::IGUIFontPtr font = gui->getSkin()->getFont(orvane::gui::EGDF_MENU);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font, gui->getBuiltInFont());
+  // "Window size:" begins the line written at (10, 10), the text itself one
+  // pixel up and left of its shadow.
+  const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(L"Window size:");
+  ASSERT_GT(extent.Width, 20u);
+  Canvas(0)->RequestDraw();
+  Settle();
+  const lanthorn::test::CanvasImage image(Canvas(0));
+  int green = 0, shadow = 0;
+  for (int y = 9; y < 10 + static_cast<int>(extent.Height); ++y)
+    for (int x = 9; x < 10 + static_cast<int>(extent.Width); ++x) {
+      if (image.At(x, y) != Rgb{0, 255, 0}) continue;
+      ++green;
+      if (image.At(x + 1, y + 1) == Rgb{0, 0, 0}) ++shadow;
+    }
+  EXPECT_GT(green, 30) << "the label's glyphs";
+  EXPECT_GT(shadow, 5) << "the shadow below and right of them";
+  SaveScreenshot(mWindow, "LevelViewGui.OverlayLabels.png");
 }
 
 }  // namespace
