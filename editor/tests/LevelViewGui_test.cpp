@@ -65,6 +65,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
   }
   void TearDown() override {
+    if (mDevice) mDevice->SetGUIEnvironment(nullptr);
     // The level's objects go while the canvases' context lives, the windows
     // before the engine device.
     mSelection.ClearSelection();
@@ -73,6 +74,14 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     mWindow = nullptr;
     wxTheApp->Yield(true);
     mDevice.reset();
+  }
+
+  // The overlay's frame rate and draw counts change from one draw to the
+  // next: tests that compare pictures of two draws leave the labels out by
+  // handing the views an environment without fonts.
+  void LeaveLabelsOut() {
+    mLabelFree = orvane::gui::createGUIEnvironment(nullptr);
+    mDevice->SetGUIEnvironment(mLabelFree.get());
   }
 
   CLevelWindow* Viewport(int i) const { return mWindow->GetLevelWindow(i); }
@@ -179,6 +188,8 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   char* mArgv[2] = {mArg0, nullptr};
   std::unique_ptr<CMainOrvaneDevice> mDevice;
   wxUIActionSimulator mMouse;
+
+  orvane::gui::IGUIEnvironmentPtr mLabelFree;
 };
 
 // The colour kinds the gizmo draws in.
@@ -315,6 +326,7 @@ double BlueShare(const lanthorn::test::CanvasImage& image) {
 // File > New they show the empty level again, with no click into them.
 TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
   if (IsSkipped() || HasFatalFailure()) return;
+  LeaveLabelsOut();
   Settle();
   const char* const labels[4] = {"Perspective", "Front", "Left", "Top"};
   std::vector<lanthorn::test::CanvasImage> empty;
@@ -359,6 +371,7 @@ TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
 // leave no stale picture: the uncovered and the resized views draw again.
 TEST_F(LevelViewGui, UncoveredAndResizedViewsDrawAgain) {
   if (IsSkipped() || HasFatalFailure()) return;
+  LeaveLabelsOut();
   ScriptedDialogs dialogs;
   OpenSampleLevel(dialogs);
   // The first viewport has the focus, so the cameras have taken their
