@@ -26,6 +26,7 @@
 #include "Utils/Utils.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "mainWindowFixture.h"
+#include "overlayLabels.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "renderDeviceWindow.h"
@@ -65,7 +66,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
   }
   void TearDown() override {
-    if (mDevice) mDevice->SetGUIEnvironment(nullptr);
+    mLabelsLeftOut.reset();
     // The level's objects go while the canvases' context lives, the windows
     // before the engine device.
     mSelection.ClearSelection();
@@ -77,12 +78,8 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   }
 
   // The overlay's frame rate and draw counts change from one draw to the
-  // next: tests that compare pictures of two draws leave the labels out by
-  // handing the views an environment without fonts.
-  void LeaveLabelsOut() {
-    mLabelFree = orvane::gui::createGUIEnvironment(nullptr);
-    mDevice->SetGUIEnvironment(mLabelFree.get());
-  }
+  // next: tests that compare pictures of two draws leave the labels out.
+  void LeaveLabelsOut() { mLabelsLeftOut = std::make_unique<lanthorn::test::SLabelsLeftOut>(*mDevice); }
 
   CLevelWindow* Viewport(int i) const { return mWindow->GetLevelWindow(i); }
   CLevelCanvas* Canvas(int i) const { return Viewport(i)->GetCanvas(); }
@@ -189,7 +186,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   std::unique_ptr<CMainOrvaneDevice> mDevice;
   wxUIActionSimulator mMouse;
 
-  orvane::gui::IGUIEnvironmentPtr mLabelFree;
+  std::unique_ptr<lanthorn::test::SLabelsLeftOut> mLabelsLeftOut;
 };
 
 // The colour kinds the gizmo draws in.
