@@ -132,6 +132,11 @@ orvane::scene::CSceneManager* CMainOrvaneDevice::GetSceneManager() const {
   return m_pSceneManager.get();
 }
 
+orvane::gui::IGUIEnvironment* CMainOrvaneDevice::GetGUIEnvironment() const {
+  if (m_pGUIEnvironment) return m_pGUIEnvironment;
+  return m_device ? m_device->getGUIEnvironment() : nullptr;
+}
+
 int CMainOrvaneDevice::CreateDevice(wxGLCanvas* canvas) {
   if (canvas == nullptr) return CreateDevice(static_cast<platform::gl::CanvasSurface*>(nullptr));
   const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);

@@ -116,10 +116,11 @@ class CMainOrvaneDevice {
   void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver);
   orvane::scene::CSceneManager* GetSceneManager() const;
   void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) { m_pSceneManager = sceneManager; }
-  // The GUI environment whose skin font labels the level view's markers; the
-  // engine has none of its own, so it is null until one is handed in (not
-  // owned).
-  orvane::gui::IGUIEnvironment* GetGUIEnvironment() const { return m_pGUIEnvironment; }
+  // The GUI environment whose skin font labels the level view's markers: the
+  // engine device's, null before the device exists.
+  orvane::gui::IGUIEnvironment* GetGUIEnvironment() const;
+  // Tests put an environment with a recording font in place of the device's
+  // (not owned); null gives the device's back.
   void SetGUIEnvironment(orvane::gui::IGUIEnvironment* environment) { m_pGUIEnvironment = environment; }
 
  private:

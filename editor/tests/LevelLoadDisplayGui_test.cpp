@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/toolbar.h>
 
+#include "overlayLabels.h"
 #include "Camera/EditorCamera.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -41,6 +42,9 @@ struct SEngineDevice {
 
 class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWindowFixture {
  protected:
+  // The pixels read are the level's.
+  lanthorn::test::SLabelsLeftOut mLabelsLeftOut{mDevice};
+
   // The windows and the level go before the engine device.
   void TearDown() override {
     delete mWindow;

@@ -26,6 +26,8 @@
 #include "Utils/Utils.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "mainWindowFixture.h"
+#include "overlayLabels.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "renderDeviceWindow.h"
 // Last: it brings in the X headers.
@@ -64,6 +66,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
   }
   void TearDown() override {
+    mLabelsLeftOut.reset();
     // The level's objects go while the canvases' context lives, the windows
     // before the engine device.
     mSelection.ClearSelection();
@@ -73,6 +76,10 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     wxTheApp->Yield(true);
     mDevice.reset();
   }
+
+  // The overlay's frame rate and draw counts change from one draw to the
+  // next: tests that compare pictures of two draws leave the labels out.
+  void LeaveLabelsOut() { mLabelsLeftOut = std::make_unique<lanthorn::test::SLabelsLeftOut>(*mDevice); }
 
   CLevelWindow* Viewport(int i) const { return mWindow->GetLevelWindow(i); }
   CLevelCanvas* Canvas(int i) const { return Viewport(i)->GetCanvas(); }
@@ -178,6 +185,8 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   char* mArgv[2] = {mArg0, nullptr};
   std::unique_ptr<CMainOrvaneDevice> mDevice;
   wxUIActionSimulator mMouse;
+
+  std::unique_ptr<lanthorn::test::SLabelsLeftOut> mLabelsLeftOut;
 };
 
 // The colour kinds the gizmo draws in.
@@ -314,6 +323,7 @@ double BlueShare(const lanthorn::test::CanvasImage& image) {
 // File > New they show the empty level again, with no click into them.
 TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
   if (IsSkipped() || HasFatalFailure()) return;
+  LeaveLabelsOut();
   Settle();
   const char* const labels[4] = {"Perspective", "Front", "Left", "Top"};
   std::vector<lanthorn::test::CanvasImage> empty;
@@ -358,6 +368,7 @@ TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
 // leave no stale picture: the uncovered and the resized views draw again.
 TEST_F(LevelViewGui, UncoveredAndResizedViewsDrawAgain) {
   if (IsSkipped() || HasFatalFailure()) return;
+  LeaveLabelsOut();
   ScriptedDialogs dialogs;
   OpenSampleLevel(dialogs);
   // The first viewport has the focus, so the cameras have taken their
@@ -404,6 +415,39 @@ TEST_F(LevelViewGui, UncoveredAndResizedViewsDrawAgain) {
     EXPECT_EQ(Differing(lanthorn::test::CanvasImage(Canvas(i)), resized), 0);
   }
   SaveScreenshot(mWindow, "LevelViewGui.Resized.png");
+}
+
+// The overlay's labels are written in the engine GUI's skin font: the
+// running editor's device made the environment, whose built-in font draws
+// the "Window size" line green over a black shadow at the viewport's upper
+// left.
+TEST_F(LevelViewGui, TheOverlayLabelsDrawInTheSkinsFont) {
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  Settle();
+  orvane::gui::IGUIEnvironment* gui = mDevice->GetGUIEnvironment();
+  ASSERT_NE(gui, nullptr);
+  EXPECT_EQ(gui, mDevice->GetDevice()->getGUIEnvironment());
+  const orvane::gui::IGUIFontPtr font = gui->getSkin()->getFont(orvane::gui::EGDF_MENU);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font, gui->getBuiltInFont());
+  // "Window size:" begins the line written at (10, 10), the text itself one
+  // pixel up and left of its shadow.
+  const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(L"Window size:");
+  ASSERT_GT(extent.Width, 20u);
+  Canvas(0)->RequestDraw();
+  Settle();
+  const lanthorn::test::CanvasImage image(Canvas(0));
+  int green = 0, shadow = 0;
+  for (int y = 9; y < 10 + static_cast<int>(extent.Height); ++y)
+    for (int x = 9; x < 10 + static_cast<int>(extent.Width); ++x) {
+      if (image.At(x, y) != Rgb{0, 255, 0}) continue;
+      ++green;
+      if (image.At(x + 1, y + 1) == Rgb{0, 0, 0}) ++shadow;
+    }
+  EXPECT_GT(green, 30) << "the label's glyphs";
+  EXPECT_GT(shadow, 5) << "the shadow below and right of them";
+  SaveScreenshot(mWindow, "LevelViewGui.OverlayLabels.png");
 }
 
 }  // namespace

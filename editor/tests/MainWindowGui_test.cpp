@@ -559,7 +559,8 @@ TEST_F(MainWindowGui, ClosingReleasesTheEnginesGraphicsBeforeTheViewportsGo) {
   // context lived (without a current context the deletion would only have
   // been queued), and the framework no longer names the viewport's window.
   EXPECT_FALSE(texture->isBound());
-  EXPECT_EQ(driver->getTextureMemory(0), before);
+  // The release takes the GUI's font texture along with the test's.
+  EXPECT_LE(driver->getTextureMemory(0), before);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().window0, nullptr);
   EXPECT_EQ(mDevice.GetTbxApp()->GetNativeWindow().deviceContext0, nullptr);
   // The shared context stays current for what is freed after the frame (the

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/event.h>
 
+#include "overlayLabels.h"
 #include "Camera/EditorCamera.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -161,6 +162,8 @@ class SampleViewGui : public WxGuiTest {
   char mArg0[9] = "lanthorn";
   char* mArgv[2] = {mArg0, nullptr};
   CMainOrvaneDevice mDevice{1, mArgv};
+  // The pixels read are the level's.
+  lanthorn::test::SLabelsLeftOut mLabelsLeftOut{mDevice};
   // The level singletons, the settings at their defaults.
   lanthorn::test::SLevelWorld mWorld;
   CSolution mSolution;

@@ -14,6 +14,7 @@
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/os.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/driverTweakables.h"
@@ -168,9 +169,74 @@ TEST(Device, PlatformServicesLiveWithTheDevice) {
     orvane::CPlatformServicesPtr services = device->getPlatformServices();
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(services->getVersionText(), L"win32 - TBX");
-    const int references = services->getReferenceCount();
+    EXPECT_GT(services->getReferenceCount(), 1);
     device = nullptr;
-    EXPECT_EQ(services->getReferenceCount(), references - 1) << "released with the device";
+    EXPECT_EQ(services->getReferenceCount(), 1) << "released with the device and its GUI environment";
+  });
+}
+
+// Counts the mouse events the framework delivers to it, after the GUI.
+class InputCount : public tbx::EventReceiver {
+ public:
+  bool OnEvent(const tbx::CoreEvent& event) override {
+    if (event.mType >= tbx::IET_MOUSE_BTN_DOWN && event.mType <= tbx::IET_MOUSE_WHEEL) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+// Answers every input event it is given.
+class HandlingElement : public orvane::gui::IGUIElement {
+ public:
+  HandlingElement(orvane::gui::IGUIEnvironment* environment)
+      : IGUIElement(orvane::gui::EGUIET_ELEMENT, environment, environment, 9,
+                    orvane::core::rect<orvane::s32>(0, 0, 100, 100)) {}
+  bool OnEvent(const tbx::CoreEvent& event) override {
+    if (event.mType == tbx::IET_MOUSE_BTN_DOWN) ++presses;
+    return event.mType == tbx::IET_MOUSE_BTN_DOWN;
+  }
+  int presses = 0;
+};
+
+TEST(Device, MakesTheGUIEnvironmentAndRegistersItForInputBeforeLaterReceivers) {
+  RunIsolated([] {
+    AppWorld world(0);
+    orvane::IDevicePtr device = orvane::createDevice(world.app());
+    ASSERT_TRUE(device);
+    orvane::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(gui->getVideoDriver(), device->getVideoDriver());
+    EXPECT_EQ(gui->getFileSystem(), device->getFileSystem());
+    EXPECT_EQ(gui->getOSOperator(), device->getPlatformServices());
+    EXPECT_TRUE(gui->getBuiltInFont());
+    // The next drawing gives the root the screen's size.
+    device->getVideoDriver()->onResize(orvane::core::dimension2d<orvane::s32>(800, 600));
+    gui->drawAll();
+    ASSERT_EQ(gui->getAbsoluteRect(), orvane::core::rect<orvane::s32>(0, 0, 800, 600));
+
+    // The GUI sees input at priority 200, before a receiver at 100: a press
+    // its element handles goes no further; a move nobody handles does.
+    tbx::EventManager* events = world.app()->GetEventManager();
+    InputCount later;
+    events->AddEventReceiver(&later, 100);
+    boost::intrusive_ptr<HandlingElement> element(new HandlingElement(gui));
+    tbx::MouseEvent press(tbx::IET_MOUSE_BTN_DOWN);
+    press.mButton = 0;
+    press.mPosition = tbx::Point16(50, 50);
+    EXPECT_TRUE(events->SendEvent(press));
+    EXPECT_EQ(element->presses, 1);
+    EXPECT_EQ(gui->getFocus(), element);
+    EXPECT_EQ(later.count, 0);
+    tbx::MouseEvent move(tbx::IET_MOUSE_MOVED);
+    move.mPosition = tbx::Point16(500, 500);
+    EXPECT_FALSE(events->SendEvent(move));
+    EXPECT_EQ(later.count, 1);
+    events->RemoveEventReceiver(&later);
+    element->remove();
+    element = nullptr;
+    device = nullptr;
+    // The environment went with the device and left the manager.
+    EXPECT_FALSE(events->SendEvent(press));
   });
 }
 

@@ -923,8 +923,12 @@ TEST(GLQueryGui, FenceIsSpentByASuccessfulWaitAndReplacedByInsert) {
     ASSERT_NE(first, 0u);
     driver.insertFence(fence.get());
     const auto isSync = entry<PFNGLISSYNCPROC>("glIsSync");
-    EXPECT_EQ(isSync(reinterpret_cast<GLsync>(first)), GL_FALSE) << "the first handle was not deleted";
     const u64 second = gl->getHandle();
+    // Mesa may give the new sync object the deleted one's address; only a
+    // handle of its own shows that the first is gone.
+    if (second != first) {
+      EXPECT_EQ(isSync(reinterpret_cast<GLsync>(first)), GL_FALSE) << "the first handle was not deleted";
+    }
     // Asked without waiting: false leaves the fence armed.
     if (!fence->wait(0)) {
       EXPECT_EQ(gl->getHandle(), second);

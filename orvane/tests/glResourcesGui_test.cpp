@@ -127,6 +127,8 @@ class CFeatureDriver : public COpenGLDriver {
 
 TEST(GLTextureGui, Rgba64UploadsAndReadsBackByteEqual) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    // The engine device's GUI font texture is there before the test's.
+    const s64 engine[2] = {driver.getTextureMemory(0), driver.getTextureMemory(1)};
     ITexturePtr texture = driver.createTexture("rgba", describe(ETT_2D, EPF_R8G8B8A8, 64, 64));
     ASSERT_NE(texture, nullptr);
     fillLevel(*texture, 0, 0, 3);
@@ -135,7 +137,7 @@ TEST(GLTextureGui, Rgba64UploadsAndReadsBackByteEqual) {
     std::vector<u8> back(64 * 64 * 4, 0xEE);
     ASSERT_TRUE(texture->getImageData(EPF_R8G8B8A8, 0, 0, back.data()));
     EXPECT_EQ(back, levelBytes(*texture, 0, 0));
-    EXPECT_EQ(driver.getTextureMemory(0), 64 * 64 * 4);
+    EXPECT_EQ(driver.getTextureMemory(0) - engine[0], 64 * 64 * 4);
     // Every upload drains OpenGL's errors.
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     // A compressed request is refused without touching the destination.
@@ -207,6 +209,8 @@ TEST(GLTextureGui, SamplerStateReachesOpenGL) {
 
 TEST(GLTextureGui, FailedUploadIsReportedAndTheObjectMadeAgainOnTheNextBind) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    // The engine device's GUI font texture is there before the test's.
+    const s64 engine[2] = {driver.getTextureMemory(0), driver.getTextureMemory(1)};
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     const u32 width = static_cast<u32>(largest) * 2;
@@ -216,8 +220,8 @@ TEST(GLTextureGui, FailedUploadIsReportedAndTheObjectMadeAgainOnTheNextBind) {
     EXPECT_FALSE(wide->commit(0, 0));
     EXPECT_TRUE(wide->getFlags() & ETF_BIND_FAILED);
     EXPECT_EQ(asGL(wide)->getGLName(), 0u);
-    EXPECT_EQ(driver.getTextureMemory(0), 0);
-    EXPECT_EQ(driver.getTextureMemory(1), 0);
+    EXPECT_EQ(driver.getTextureMemory(0) - engine[0], 0);
+    EXPECT_EQ(driver.getTextureMemory(1) - engine[1], 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const int reported = log.count("GL_INVALID_VALUE", ELL_ERROR);
     EXPECT_GE(reported, 1);
@@ -416,18 +420,20 @@ void onWorker(tbx::App* app, Body body) {
 TEST(GLWorkerGui, TextureDeletedOnTheWorkerWhileBoundIsDeletedByTheMainThread) {
   RunOnWindow(
       [](CGLWindowWorld& world, COpenGLDriver& driver, LogCapture&) {
+        // The engine device's GUI font texture is there before the test's.
+        const s64 engine[2] = {driver.getTextureMemory(0), driver.getTextureMemory(1)};
         runRenderTasks();
         ITexturePtr texture = driver.createTexture("bound", describe(ETT_2D, EPF_R8G8B8A8, 16, 16));
         fillLevel(*texture, 0, 0, 5);
         ASSERT_TRUE(driver.setTexture(3, texture.get(), ETT_2D));
         const GLuint name = asGL(texture)->getGLName();
-        EXPECT_EQ(driver.getTextureMemory(0), 16 * 16 * 4);
+        EXPECT_EQ(driver.getTextureMemory(0) - engine[0], 16 * 16 * 4);
         onWorker(world.app(), [&] { texture = nullptr; });
-        EXPECT_EQ(driver.getTextureMemory(0), 16 * 16 * 4);
+        EXPECT_EQ(driver.getTextureMemory(0) - engine[0], 16 * 16 * 4);
         EXPECT_EQ(driver.getUnitTexture(ETT_2D, 3) != nullptr, true);
         EXPECT_TRUE(glIsTexture(name));
         EXPECT_EQ(runRenderTasks(), 1u);
-        EXPECT_EQ(driver.getTextureMemory(0), 0);
+        EXPECT_EQ(driver.getTextureMemory(0) - engine[0], 0);
         EXPECT_EQ(driver.getUnitTexture(ETT_2D, 3), nullptr);
         EXPECT_FALSE(glIsTexture(name));
       },

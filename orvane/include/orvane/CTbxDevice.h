@@ -40,6 +40,8 @@ class CTbxDevice : public IDevice {
 
  private:
   void createVideoDriver();
+  // The GUI environment over the driver, registered for the input events.
+  void createGUIEnvironment();
 
   tbx::App* app;
 };

@@ -142,10 +142,10 @@ class IDevice : public IReferenceCounted {
   // The version text, clipboard and machine facts; made by the concrete device.
   CPlatformServices* getPlatformServices() const { return platformServices.get(); }
   // Made through the registered engine factory once the video driver exists;
-  // null without a driver. The GUI environment is not part of this engine
-  // build yet: the device has none.
+  // null without a driver.
   scene::CSceneManager* getSceneManager() const { return sceneManager.get(); }
-  gui::IGUIEnvironment* getGUIEnvironment() const { return nullptr; }
+  // Made after the driver; it receives the framework's input events.
+  gui::IGUIEnvironment* getGUIEnvironment() const { return guiEnvironment.get(); }
 
   const SDeviceCreationParameters& getCreationParameters() const { return creationParameters; }
   u32 getFrameCount() const { return frameCount; }
@@ -162,6 +162,7 @@ class IDevice : public IReferenceCounted {
   boost::intrusive_ptr<ILogger> logger;
   boost::intrusive_ptr<io::IFileSystem> fileSystem;
   boost::intrusive_ptr<scene::CSceneManager> sceneManager;
+  boost::intrusive_ptr<gui::IGUIEnvironment> guiEnvironment;
   CPlatformServicesPtr platformServices;
   SDeviceCreationParameters creationParameters;
   CTaskHandler renderTaskHandler;

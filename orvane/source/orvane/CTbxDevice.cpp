@@ -11,6 +11,7 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/engineStartCounting.h"
+#include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/scene/CSceneManager.h"
@@ -167,6 +168,11 @@ void IDevice::shutdown() {
   // Loaded files may still ask the file system to unload their dependencies.
   animationStreamingManager = nullptr;
   resFileManager = nullptr;
+  if (guiEnvironment) {
+    if (tbx::EventManager* events = tbx::GetEventManager()) events->RemoveEventReceiver(guiEnvironment.get());
+    // Its fonts and skin hold the driver's textures.
+    guiEnvironment = nullptr;
+  }
   // The scene's nodes hold the driver's materials and buffers.
   sceneManager = nullptr;
   cursorControl = nullptr;
@@ -223,6 +229,17 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
       textures->setTaskQueue(&getBackgroundTaskManager(), workerPool->getWorkerCount());
   video::createDriverTweakables(videoDriver.get());
   if (videoDriver) sceneManager = CLanFactory::getInstance()->createSceneManager(videoDriver, fileSystem);
+  createGUIEnvironment();
+}
+
+void CTbxDevice::createGUIEnvironment() {
+  if (!videoDriver) return;
+  guiEnvironment = gui::createGUIEnvironment(fileSystem.get(), videoDriver.get(), platformServices.get());
+  if (tbx::EventManager* events = tbx::GetEventManager())
+    events->AddEventReceiver(guiEnvironment.get(), 200,
+                             {tbx::IET_KEY_PRESSED, tbx::IET_KEY_RELEASED, tbx::IET_MOUSE_BTN_DOWN,
+                              tbx::IET_MOUSE_BTN_UP, tbx::IET_MOUSE_MOVED, tbx::IET_MOUSE_WHEEL,
+                              tbx::IET_TOUCHPAD_BEGAN, tbx::IET_TOUCHPAD_ENDED, tbx::IET_TOUCHPAD_MOVED});
 }
 
 CTbxDevice::~CTbxDevice() {

@@ -55,8 +55,14 @@ enum EGUI_ELEMENT_TYPE : s32 {
   EGUIET_TOOL_BAR,
   EGUIET_WINDOW,
   EGUIET_COUNT,
-  EGUIET_ELEMENT = 255,
+  // The plain element: the environment's root, which no factory creates.
+  EGUIET_ELEMENT = 23,
+  EGUIET_UNKNOWN = 255,
 };
+
+// The names of the kinds 0 to 21, in code order, and a closing null: the
+// "type" texts of GUI files.
+const char* const* getElementTypeNameTable();
 
 // "upperLeft", "lowerRight", "center", "scale" and a closing null: the
 // texts of the alignment attributes.

@@ -14,6 +14,7 @@
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/rect.h"
 #include "orvane/gui/IGUISpriteBank.h"
+#include "orvane/io/IReadFile.h"
 #include "orvane/io/IXMLReader.h"
 #include "orvane/video/CImage.h"
 
@@ -88,6 +89,8 @@ class CGUIFont : public IGUIFont {
   bool load(io::IXMLReader* reader);
   // From an image file whose corner pixels mark the glyphs.
   bool load(const char* fileName);
+  // The same from an open file, read through the driver's image loaders.
+  bool load(io::IReadFile* file);
   // Finds the glyphs in the image (which it changes) and makes its texture.
   bool loadTexture(const video::CImagePtr& image, const char* name);
 

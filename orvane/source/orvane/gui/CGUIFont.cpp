@@ -162,6 +162,11 @@ bool CGUIFont::load(const char* fileName) {
   return loadTexture(mDriver->getTextureManager()->getTextureFromFile(fileName), fileName);
 }
 
+bool CGUIFont::load(io::IReadFile* file) {
+  if (!file || !mDriver || !mDriver->getTextureManager()) return false;
+  return loadTexture(mDriver->getTextureManager()->createImageFromFile(file), file->getFileName());
+}
+
 template <class Pixel>
 void CGUIFont::readPositions(const video::CImagePtr& image, s32& lowerRightPositions) {
   u8* data = image->getData();

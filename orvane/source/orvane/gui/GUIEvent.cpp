@@ -135,6 +135,10 @@ u16 registeredGUIEventType() {
   tbx::EventManager* manager = tbx::GetEventManager();
   TBX_ASSERT_MSG(manager != nullptr, "GUI events need the framework's event manager");
   if (!manager) return 0;
+  // The type belongs to the manager that registered it: a later manager
+  // (the framework's globals replaced) registers it anew.
+  if (gui::sGUIEventType >= 0 && manager->GetUserEventType("orvane::GUIEvent") != gui::sGUIEventType)
+    gui::sGUIEventType = -1;
   return static_cast<u16>(
       manager->RegisterUserEventType(gui::sGUIEventType, "orvane::GUIEvent", sizeof(GUIEvent)));
 }

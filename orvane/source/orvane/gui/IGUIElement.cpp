@@ -12,7 +12,7 @@ void releaseElementHandle(u32 handle);
 
 namespace {
 
-const char* const ELEMENT_TYPE_NAMES[] = {"button",     "checkBox",    "comboBox",       "contextMenu",
+const char* const ELEMENT_TYPE_NAMES[EGUIET_COUNT + 1] = {"button",     "checkBox",    "comboBox",       "contextMenu",
                                           "menu",       "editBox",     "fileOpenDialog", "colorSelectDialog",
                                           "inOutFader", "image",       "listBox",        "meshViewer",
                                           "messageBox", "modalScreen", "scrollBar",      "spinBox",
@@ -39,6 +39,8 @@ f32 fractionOf(s32 edge, s32 size) {
 }
 
 }  // namespace
+
+const char* const* getElementTypeNameTable() { return ELEMENT_TYPE_NAMES; }
 
 const char* const* getAlignmentNameTable() {
   static const char* const names[] = {"upperLeft", "lowerRight", "center", "scale", nullptr};
