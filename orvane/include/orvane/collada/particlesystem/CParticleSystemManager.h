@@ -67,7 +67,8 @@ class CParticleSystemManager {
 
   mutable tbx::SpinLock mPoolLock;
   std::vector<std::unique_ptr<SParticle[]>> mBlocks;
-  std::vector<SParticle*> mFree;
+  // Free records are chained through their own first bytes.
+  SParticle* mFree = nullptr;
   u32 mNextBlockSize = 32;
   u32 mAllocated = 0;
 

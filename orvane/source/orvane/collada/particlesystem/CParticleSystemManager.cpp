@@ -2,6 +2,7 @@
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
@@ -48,52 +49,71 @@ void CParticleSystemManager::removeParticleSystem(CColladaParticleSystem* system
   system->listed = false;
 }
 
+namespace {
+
+SParticle* nextFree(const SParticle* record) {
+  SParticle* next;
+  std::memcpy(&next, record, sizeof(next));
+  return next;
+}
+
+void chainFree(SParticle* record, SParticle* next) { std::memcpy(static_cast<void*>(record), &next, sizeof(next)); }
+
+const SParticle kInitialParticle{};
+
+}  // namespace
+
 void CParticleSystemManager::growPool() {
   const u32 count = mNextBlockSize;
   mBlocks.push_back(std::make_unique<SParticle[]>(count));
   SParticle* block = mBlocks.back().get();
-  mFree.reserve(mFree.size() + count);
-  for (u32 i = count; i-- > 0;) mFree.push_back(block + i);
+  for (u32 i = count; i-- > 0;) {
+    chainFree(block + i, mFree);
+    mFree = block + i;
+  }
 }
 
 SParticle* CParticleSystemManager::allocateParticle() {
-  SParticle* particle;
-  {
-    SGuard<tbx::SpinLock> guard(mPoolLock);
-    if (mFree.empty()) growPool();
-    particle = mFree.back();
-    mFree.pop_back();
-    ++mAllocated;
-  }
-  *particle = SParticle();
+  mPoolLock.Lock();
+  if (!mFree) growPool();
+  SParticle* particle = mFree;
+  mFree = nextFree(particle);
+  ++mAllocated;
+  mPoolLock.Unlock();
+  std::memcpy(static_cast<void*>(particle), &kInitialParticle, sizeof(SParticle));
   return particle;
 }
 
 void CParticleSystemManager::freeParticle(SParticle* particle) {
   if (!particle) return;
-  SGuard<tbx::SpinLock> guard(mPoolLock);
-  mFree.push_back(particle);
+  mPoolLock.Lock();
+  chainFree(particle, mFree);
+  mFree = particle;
   --mAllocated;
+  mPoolLock.Unlock();
 }
 
 void CParticleSystemManager::allocateParticles(SParticle** out, u32 count) {
-  {
-    SGuard<tbx::SpinLock> guard(mPoolLock);
-    for (u32 i = 0; i < count; ++i) {
-      if (mFree.empty()) growPool();
-      out[i] = mFree.back();
-      mFree.pop_back();
-    }
-    mAllocated += count;
+  mPoolLock.Lock();
+  for (u32 i = 0; i < count; ++i) {
+    if (!mFree) growPool();
+    out[i] = mFree;
+    mFree = nextFree(mFree);
   }
-  for (u32 i = 0; i < count; ++i) *out[i] = SParticle();
+  mAllocated += count;
+  mPoolLock.Unlock();
+  for (u32 i = 0; i < count; ++i) std::memcpy(static_cast<void*>(out[i]), &kInitialParticle, sizeof(SParticle));
 }
 
 void CParticleSystemManager::freeParticles(SParticle* const* particles, u32 count) {
   if (count == 0) return;
-  SGuard<tbx::SpinLock> guard(mPoolLock);
-  mFree.insert(mFree.end(), particles, particles + count);
+  mPoolLock.Lock();
+  for (u32 i = 0; i < count; ++i) {
+    chainFree(particles[i], mFree);
+    mFree = particles[i];
+  }
   mAllocated -= count;
+  mPoolLock.Unlock();
 }
 
 void CParticleSystemManager::activate(CColladaParticleSystem* system) {
