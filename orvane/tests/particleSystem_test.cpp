@@ -302,12 +302,14 @@ TEST(ParticleTracks, ArchiveTracksThatCannotBeReadStayUnbound) {
     u32 code;
     std::vector<u8> times;
     std::vector<f32> values;
+    bool noSampler = false;
   };
   const Case cases[] = {
       {"code 2", 2, {1, 2}, {1.0f, 2.0f}},
       {"code 0", 0, {1, 2}, {1.0f, 2.0f}},
       {"no keys", 4, {}, {}},
       {"too few values", 4, orvane::test::bytesOf(std::vector<s32>{0, 10, 20}), {1.0f}},
+      {"no sampler", 4, orvane::test::bytesOf(std::vector<s32>{0, 10}), {1.0f, 2.0f}, true},
   };
   for (const Case& c : cases) {
     orvane::test::SChannelDesc desc;
@@ -316,6 +318,7 @@ TEST(ParticleTracks, ArchiveTracksThatCannotBeReadStayUnbound) {
     desc.timeBytes = c.times;
     desc.valueBytes = orvane::test::bytesOf(c.values);
     orvane::test::CChannelImage image(desc);
+    if (c.noSampler) std::memset(image.channel() + SAnimationChannel::kSamplers, 0, 4);
     orvane::test::LogCapture log;
     CParticleSystemDriver d;
     setLongLived(d, 10.0f, 100);

@@ -128,6 +128,9 @@ void* CColladaParticleSystem::getParameter(s32 id) {
 
 CColladaParticleSystem::~CColladaParticleSystem() {
   CParticleSystemManager& manager = CParticleSystemManager::getInstance();
+  // The scene node takes the system out of the list first; a system
+  // destroyed without that must not stay listed.
+  if (listed) manager.removeParticleSystem(this);
   manager.releaseCapacity(this);
 }
 

@@ -70,7 +70,9 @@ bool SParticleTrack::bind(const u8* channelRecord, const u8* keyData, const char
   candidate.keySources = keyData;
   const CTrackHandler* found = getTrackHandler(channelRecord);
   const char* fault = nullptr;
-  if (keyTimeBytes(timeCode(candidate, 0)) == 0)
+  if (res::read32(channelRecord + SAnimationChannel::kSamplers) == 0)
+    fault = "it has no sampler";
+  else if (keyTimeBytes(timeCode(candidate, 0)) == 0)
     fault = "its key times use an unknown encoding";
   else if (getKeyCount(candidate, 0) <= 0)
     fault = "it has no keys";
