@@ -482,18 +482,24 @@ TEST(ParticleGeneration, FirstBirthReservesTheMaximumAndReclaimsFromIdleSystems)
   EXPECT_EQ(idle.param<u32>(15), 1400u);
   EXPECT_EQ(manager().getReservedCount(), reserved + 1400);
 
+  // An idle system in the middle of its own update keeps its storage, and
+  // the reservation goes ahead past the budget.
   CParticleSystemDriver busy;
   setLongLived(busy, 1000.0f, 200);
   busy.system->reset();
+  idle.system->getLock().Lock();
   busy.system->update(0.01f);
-  EXPECT_EQ(idle.system->particles.capacity(), 0u) << "the idle system gave its storage back";
-  EXPECT_EQ(manager().getReservedCount(), reserved + 200);
+  idle.system->getLock().Unlock();
+  EXPECT_GE(idle.system->particles.capacity(), 1400u);
+  EXPECT_EQ(manager().getReservedCount(), reserved + 1600);
+  EXPECT_EQ(busy.count(), 10u);
 
-  // Short of room, the reservation goes ahead anyway.
+  // With its lock free, the idle system gives its storage back.
   CParticleSystemDriver large;
   setLongLived(large, 1000.0f, 2000);
   large.system->reset();
   large.system->update(0.01f);
+  EXPECT_EQ(idle.system->particles.capacity(), 0u);
   EXPECT_EQ(manager().getReservedCount(), reserved + 2200);
   EXPECT_EQ(large.count(), 10u);
 }

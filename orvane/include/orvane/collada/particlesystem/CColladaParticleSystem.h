@@ -25,6 +25,8 @@ class CColladaParticleSystem : public CSpinStep,
   ~CColladaParticleSystem() override;
 
   void* getParameter(s32 id) override;
+  // The same lookup under the name the batching code uses.
+  void* getParameterPointer(s32 id) { return getParameter(id); }
   CColladaParticleSystem* getParticleSystem() override { return this; }
 
   // One frame of `dt` seconds.
