@@ -90,6 +90,20 @@ TEST(ParticleUpdate, AllDyingLeavesTheSystemEmptyInactiveAndThePoolWhole) {
   EXPECT_EQ(manager().getAllocatedCount(), allocated);
 }
 
+TEST(ParticleUpdate, AResetActiveSystemTurnsInactiveAtItsNextUpdate) {
+  CParticleSystemDriver d;
+  setLongLived(d, 100.0f, 10);
+  d.system->reset();
+  d.system->update(0.05f);
+  ASSERT_TRUE(d.system->isActive());
+  d.param<f32>(8) = 0.0f;
+  d.system->reset();
+  EXPECT_TRUE(d.system->isActive()) << "reset leaves the flag to the next update";
+  EXPECT_EQ(d.system->particles.capacity(), 0u) << "an active system gives its storage back";
+  d.system->update(0.05f);
+  EXPECT_FALSE(d.system->isActive());
+}
+
 TEST(ParticleUpdate, ParticlesBornDeadDieInTheirOwnUpdate) {
   // A long frame must not revive a particle born dead.
   for (const f32 lifetime : {0.0f, -1.0f}) {

@@ -260,6 +260,9 @@ void CColladaParticleSystem::update(f32 dt) {
   if (particles.empty()) {
     copyTransformSnapshot();
     restartShape();
+    // A system reset while active has no particles left to settle this at
+    // the end of the update.
+    if (active) manager.deactivate(this);
     return;
   }
   const u32 end = static_cast<u32>(particles.size());
