@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "attributesTestSupport.h"
+#include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/CXMLAttributesWriter.h"
 #include "orvane/io/CXMLWriter.h"
@@ -145,8 +146,10 @@ TEST_F(DriverTweakables, ValueChangesReachTheDriverAndTheSceneSettings) {
   EXPECT_FALSE(driver->getTextureManager()->isFileWatchingEnabled());
   scene::CSceneUpdateManager& updates = scene::CSceneUpdateManager::getInstance();
   EXPECT_EQ(updates.getSimulatedUpdateTimeStep(), 0.25f);
+  EXPECT_EQ(collada::ps::CParticleSystemManager::getInstance().getTimeOverride(), 0.25f);
   EXPECT_FALSE(updates.getParticleSystemBatching());
   updates.setSimulatedUpdateTimeStep(0.0f);
+  collada::ps::CParticleSystemManager::getInstance().setTimeOverride(0.0f);
   updates.setParticleSystemBatching(true);
 }
 

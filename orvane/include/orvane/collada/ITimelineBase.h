@@ -22,7 +22,9 @@ class ITimelineBase : public virtual IReferenceCounted {
     return false;
   }
 
-  f32 getCurrentTime() const { return mCurrentTime; }
+  // The current time. Clients read it here rather than from the field: a
+  // timeline that shows another one's time answers that one's.
+  virtual f32 getCurrentTime() const { return mCurrentTime; }
 
  protected:
   ~ITimelineBase() override = default;

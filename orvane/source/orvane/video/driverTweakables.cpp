@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/scene/CSceneUpdateManager.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -90,6 +91,7 @@ void CVideoDriverTweakable::OnValueChanged(const char* name) {
     // Copied into the active setting at the next refresh.
   } else if (is("Simulated Update DT")) {
     scene::CSceneUpdateManager::getInstance().setSimulatedUpdateTimeStep(sSimulatedUpdateDT);
+    collada::ps::CParticleSystemManager::getInstance().setTimeOverride(sSimulatedUpdateDT);
   } else if (is("Particle System batching")) {
     scene::CSceneUpdateManager::getInstance().setParticleSystemBatching(sParticleSystemBatching);
   } else if (is("Validate Primitives")) {

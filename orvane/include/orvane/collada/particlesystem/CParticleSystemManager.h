@@ -1,0 +1,78 @@
+// The owner of every particle system: the systems' list (active ones at the
+// front), the pool of particle records, the budget of reserved particles
+// and the time override that replaces every system's frame time.
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "orvane/collada/particlesystem/SParticle.h"
+#include "tbx/core/synchronization.h"
+
+namespace orvane::collada::ps {
+
+class CColladaParticleSystem;
+
+class CParticleSystemManager {
+ public:
+  // Reserved particles over all systems, above which idle systems give
+  // their storage back.
+  static constexpr u32 kBudget = 1500;
+
+  static CParticleSystemManager& getInstance();
+
+  CParticleSystemManager();
+  ~CParticleSystemManager();
+  CParticleSystemManager(const CParticleSystemManager&) = delete;
+  CParticleSystemManager& operator=(const CParticleSystemManager&) = delete;
+
+  // A new system at the front of the list; the first fills the parameter
+  // offset table.
+  CColladaParticleSystem* createParticleSystem();
+  // Takes the system out of the list; the caller then destroys it.
+  void removeParticleSystem(CColladaParticleSystem* system);
+
+  f32 getTimeOverride() const { return mTimeOverride.load(std::memory_order_relaxed); }
+  void setTimeOverride(f32 seconds) { mTimeOverride.store(seconds, std::memory_order_relaxed); }
+
+  // A record with the initial values of a particle.
+  SParticle* allocateParticle();
+  void freeParticle(SParticle* particle);
+  // The same for many records under one taking of the pool lock.
+  void allocateParticles(SParticle** out, u32 count);
+  void freeParticles(SParticle* const* particles, u32 count);
+
+  void activate(CColladaParticleSystem* system);
+  void deactivate(CColladaParticleSystem* system);
+
+  void reserveCapacity(CColladaParticleSystem* system, u32 count);
+  void releaseCapacity(CColladaParticleSystem* system);
+  // Releases the storage of idle systems from the back of the list until
+  // `count` particles were given back; true when they were.
+  bool reclaimCapacity(s64 count);
+
+  u32 getReservedCount() const;
+  u32 getSystemCount() const;
+  // Records handed out and not yet given back.
+  u32 getAllocatedCount() const;
+
+ private:
+  void growPool();
+
+  mutable tbx::Mutex mListMutex;
+  std::list<CColladaParticleSystem*> mSystems;
+  u32 mReserved = 0;
+
+  mutable tbx::SpinLock mPoolLock;
+  std::vector<std::unique_ptr<SParticle[]>> mBlocks;
+  // Free records are chained through their own first bytes.
+  SParticle* mFree = nullptr;
+  u32 mNextBlockSize = 32;
+  u32 mAllocated = 0;
+
+  std::atomic<f32> mTimeOverride{0.0f};
+};
+
+}  // namespace orvane::collada::ps

@@ -1,0 +1,275 @@
+// The steps a particle system is made of. Each derives virtually from the
+// shared state, owns the parameters of its ids, and has a reset, an
+// initialisation of the particles born in an update (a range at the end of
+// `particles`) and an advance of all particles.
+#pragma once
+
+#include <vector>
+
+#include "orvane/collada/particlesystem/IColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/particleTracks.h"
+#include "orvane/core/aabbox3d.h"
+#include "orvane/video/CVertexStreams.h"
+#include "orvane/video/ITexture.h"
+
+namespace orvane::collada::ps {
+
+// Decides how many particles are born in an update and makes room for them.
+class CGenerationStep : public virtual IColladaParticleSystem {
+ public:
+  // The position of the first particle born in this update; the born ones
+  // run from there to the end of `particles`.
+  u32 generateParticles();
+
+  f32 generationCarry = 0.0f;
+  f32 rate = 1.0f;                 // 8
+  s32 keyedEmission = 0;           // 10
+  SParticleTrack rateTrack;        // 9
+  f32 rateMultiplier = 1.0f;       // 11
+  f32 rateVariation = 0.0f;        // 12
+  f32 rateNoiseFrequency = 0.0f;   // 13
+  u32 maximumParticles = 1;        // 14
+  u32 reservedCapacity = 1;        // 15
+  SParticleTrack birthRateLodTrack;  // 104
+  u8 emissionStopped = 0;
+
+ protected:
+  void* getGenerationParameter(s32 id);
+  void resetGeneration() {}
+
+ private:
+  // The rate of this update from the rate track; false when nothing is born.
+  bool trackRate(f32* result);
+};
+
+// The point an emitter step places its newborn particles on: the emitter's
+// translation, moved between the previous and the current placement.
+class CPointEmitterShape {
+ public:
+  void setTransform(const f32* transform);
+  void restart() { mPrevious = mCurrent; }
+  core::vector3df samplePositionAt(f32 t) const { return mPrevious + (mCurrent - mPrevious) * t; }
+
+ private:
+  core::vector3df mPrevious{0, 0, 0};
+  core::vector3df mCurrent{0, 0, 0};
+};
+
+// Places newborn particles on the emitter shape (the point shape for every
+// kind here).
+class CEmitterStep : public virtual IColladaParticleSystem {
+ public:
+  // Hands the emitter transform to the shape (unless emitting in local
+  // space) and restarts it.
+  void restartEmitter();
+  void restartShape() { mShape.restart(); }
+  void initPPosition(u32 first, u32 last);
+
+  s32 shapeKind = 3;                       // 40
+  f32 shapeSize[3] = {2.0f, 2.0f, 2.0f};   // 41, 42, 43
+  boost::intrusive_ptr<IReferenceCounted> shapeMesh;  // 44
+  u8 interpolatePositions = 1;             // 45
+  u8 useFixedBox = 0;                      // 46
+  core::aabbox3df fixedBox;                // 47
+
+ protected:
+  void* getEmitterParameter(s32 id);
+  void resetEmitter() { restartEmitter(); }
+
+ private:
+  CPointEmitterShape mShape;
+};
+
+// Gives newborn particles their lifetime and ages all particles.
+class CLifeStep : public virtual IColladaParticleSystem {
+ public:
+  void initPLife(u32 first, u32 last);
+  void applyPLife(u32 first, u32 last);
+
+  f32 lifetime = 0.0f;                // 76
+  f32 lifetimeVariation = 0.0f;       // 77
+  f32 lifetimeNoiseFrequency = 0.0f;  // 78
+
+ protected:
+  void* getLifeParameter(s32 id);
+  void resetLife() {}
+};
+
+// Draws newborn sizes and reshapes sizes over the life and the distance.
+class CSizeStep : public virtual IColladaParticleSystem {
+ public:
+  void initPSize(u32 first, u32 last);
+  void applyPSize(u32 first, u32 last);
+
+  core::vector3df size{1, 1, 1};                 // 16
+  core::vector3df referenceExtent{1, 1, 1};      // 17
+  core::vector3df sizeVariation{0, 0, 0};        // 19
+  core::vector3df sizeNoiseFrequency{0, 0, 0};   // 20
+  s32 uniformVariation = 0;                      // 18
+  core::vector3df birthMultiplier{1, 1, 1};      // 21
+  SParticleTrack sizeScaleTrack;                 // 22
+  s32 sizeScaleEnabled = 1;                      // 23
+  SParticleTrack sizeLodTrack;                   // 105
+
+ protected:
+  void* getSizeParameter(s32 id);
+  void resetSize();
+};
+
+// Launches newborn particles and moves all of them.
+class CMotionStep : public virtual IColladaParticleSystem {
+ public:
+  void initPMotion(u32 first, u32 last);
+  void applySpeedScale(u32 first, u32 last);
+  void applyPMotion(u32 first, u32 last);
+
+  core::vector3df emitDirection{0, 0, 0};                 // 48
+  core::vector3df emitDirectionVariation{0, 0, 0};        // 49
+  core::vector3df emitDirectionNoiseFrequency{0, 0, 0};   // 50
+  f32 baseSpeed = 0.0f;                                   // 51
+  f32 speedVariation = 0.0f;                              // 52
+  f32 speedNoiseFrequency = 0.0f;                         // 53
+  f32 particleSpeedScale = 0.0f;                          // 54
+  SParticleTrack particleSpeedScaleTrack;                 // 55
+  s32 particleSpeedScaleAnimated = 1;                     // 56
+  f32 inheritEmitterVelocity = 0.0f;                      // 57
+  u8 translateOnly = 0;                                   // 58
+  f32 baseMotionRandomSpeed = 0.0f;                       // 79
+  f32 motionRandomSpeedVariation = 0.0f;                  // 80
+  f32 motionRandomChangeTime = 0.0f;                      // 84
+  SParticleTrack motionRandomChangeTimeTrack;             // 85
+  s32 motionRandomChangeTimeAnimated = 1;                 // 86
+  f32 motionRandomRandomness = 0.0f;                      // 87
+  SParticleTrack motionRandomRandomnessTrack;             // 88
+  s32 motionRandomRandomnessAnimated = 1;                 // 89
+  f32 motionRandomScale = 1.0f;                           // 81
+  SParticleTrack motionRandomScaleTrack;                  // 82
+  s32 motionRandomScaleAnimated = 1;                      // 83
+
+ protected:
+  void* getMotionParameter(s32 id);
+  void resetMotion() {}
+};
+
+// Colour, texture cell and custom attribute of the particles. Only the
+// parameters live here so far; the operations leave the particles as
+// allocated.
+class CColorStep : public virtual IColladaParticleSystem {
+ public:
+  void initPColor(u32 first, u32 last);
+  void applyPColor(u32 first, u32 last);
+
+  SParticleTrack uvTrack;                               // 24
+  f32 uvLoopTime = 0.0f;                                // 25
+  SParticleTrack diffuseColorTrack;                     // 26
+  f32 diffuseColorLoopTime = 0.0f;                      // 27
+  u8 diffuseColor[4] = {255, 255, 255, 255};            // 28
+  f32 colorVariation[4] = {0, 0, 0, 0};                 // 29
+  f32 colorNoiseFrequency[4] = {0, 0, 0, 0};            // 30
+  s32 atlasColumns = 1;                                 // 34
+  s32 atlasRows = 1;                                    // 35
+  s32 atlasFrameCounter = 0;
+  s32 atlasFrameMode = 0;                               // 36
+  s32 flipU = 0;                                        // 37
+  s32 flipV = 0;                                        // 38
+  f32 particleCustomVxAttribute[4] = {1, 1, 1, 1};      // 31
+  SParticleTrack particleCustomVxAttributeTrack;        // 32
+  s32 particleCustomVxAttributeAnimated = 0;            // 33
+
+ protected:
+  void* getColorParameter(s32 id);
+  void resetColor() { atlasFrameCounter = 0; }
+};
+
+// Turning of the particles. Only the parameters live here so far; the
+// operations leave the particles as allocated.
+class CSpinStep : public virtual IColladaParticleSystem {
+ public:
+  void initPSpin(u32 first, u32 last);
+  void applyPSpin(u32 first, u32 last);
+
+  f32 baseSpinSpeed = 0.0f;                        // 59
+  f32 spinSpeedVariation = 0.0f;                   // 60
+  f32 spinSpeedNoiseFrequency = 0.0f;              // 61
+  f32 initialAngle = 0.0f;                         // 65
+  f32 initialAngleVariation = 0.0f;                // 67
+  f32 initialAngleNoiseFrequency = 0.0f;           // 68
+  core::vector3df baseRotationAxis{0, 0, 0};       // 69
+  core::vector3df rotationAxisVariation{0, 0, 0};  // 70
+  core::vector3df rotationAxisNoiseFrequency{0, 0, 0};  // 71
+  s32 angleMode = 0;                               // 66
+  s32 alignToVelocity = 0;                         // 73
+  core::vector3df pivot{0, 0, 0};                  // 74
+  u8 pivotRelativeToSize = 1;                      // 75
+  f32 spinScale = 0.0f;                            // 62
+  SParticleTrack spinScaleTrack;                   // 63
+  s32 spinScaleAnimated = 1;                       // 64
+  s32 axisInEmitterSpace = 0;                      // 72
+
+ protected:
+  void* getSpinParameter(s32 id);
+  void resetSpin() {}
+};
+
+// What drawing the particles needs. Only the parameters live here so far;
+// the particle mesh (90) gives the size step its reference extent.
+class CRenderDataStep : public virtual IColladaParticleSystem {
+ public:
+  void applyRenderData(u32 first, u32 last);
+
+  video::CVertexStreamsPtr particleMesh;   // 90
+  video::ITexturePtr texture;              // 91
+  core::aabbox3df boundingBox;             // 92
+  u8 shareProcessBuffer = 0;               // 93
+  u8 batching = 0;                         // 94
+  u32 vertexAttributeMask = 0;             // 96
+  // Ids 2, 4, 95, 97 to 101, 110 and 111, in that order.
+  s32 drawSettings[11] = {};
+
+ protected:
+  void* getRenderDataParameter(s32 id);
+  void resetRenderData() {}
+};
+
+// A force acting on the particles of a system.
+class IParticleForce {
+ public:
+  IParticleForce(const void* settings, s32 order) : mSettings(settings), mOrder(order) {}
+  virtual ~IParticleForce() = default;
+  IParticleForce(const IParticleForce&) = delete;
+  IParticleForce& operator=(const IParticleForce&) = delete;
+
+  // Acts on the particles [first, last) of the system.
+  virtual void apply(u32 first, u32 last, IColladaParticleSystem& system) = 0;
+
+  const void* getSettings() const { return mSettings; }
+  s32 getOrder() const { return mOrder; }
+
+ private:
+  const void* mSettings;
+  s32 mOrder;
+};
+
+// Holds the system's forces, sorted by order, and lets them act.
+class CForcesStep : public virtual IColladaParticleSystem {
+ public:
+  ~CForcesStep() override;
+
+  // Takes ownership; answers the number of forces.
+  u32 addForce(IParticleForce* force);
+  // Destroys the force at that index; an index out of range does nothing.
+  void removeForce(s32 index);
+  // Destroys that force; false when the step does not hold it.
+  bool removeForce(const IParticleForce* force);
+  void sortForces();
+  void applyPForces(u32 first, u32 last);
+
+  std::vector<IParticleForce*> forces;  // 1
+  u8 forcesUnsorted = 0;
+
+ protected:
+  void* getForcesParameter(s32 id) { return id == 1 ? &forces : nullptr; }
+  void resetForces() { sortForces(); }
+};
+
+}  // namespace orvane::collada::ps

@@ -1,0 +1,183 @@
+// The particle system manager: list, pool, budget and time override.
+#include "orvane/collada/particlesystem/CParticleSystemManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+
+namespace orvane::collada::ps {
+
+namespace {
+
+// tbx locks under the standard lock guards.
+template <typename Lock>
+struct SGuard {
+  explicit SGuard(Lock& lock) : mLock(lock) { mLock.Lock(); }
+  ~SGuard() { mLock.Unlock(); }
+  SGuard(const SGuard&) = delete;
+  SGuard& operator=(const SGuard&) = delete;
+  Lock& mLock;
+};
+
+}  // namespace
+
+CParticleSystemManager& CParticleSystemManager::getInstance() {
+  static CParticleSystemManager manager;
+  return manager;
+}
+
+CParticleSystemManager::CParticleSystemManager() = default;
+CParticleSystemManager::~CParticleSystemManager() = default;
+
+CColladaParticleSystem* CParticleSystemManager::createParticleSystem() {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  auto* system = new CColladaParticleSystem();
+  mSystems.push_front(system);
+  system->listPosition = mSystems.begin();
+  system->listed = true;
+  fillParameterTable(*system);
+  return system;
+}
+
+void CParticleSystemManager::removeParticleSystem(CColladaParticleSystem* system) {
+  if (!system) return;
+  SGuard<tbx::Mutex> guard(mListMutex);
+  if (!system->listed) return;
+  mSystems.erase(system->listPosition);
+  system->listed = false;
+}
+
+namespace {
+
+SParticle* nextFree(const SParticle* record) {
+  SParticle* next;
+  std::memcpy(&next, record, sizeof(next));
+  return next;
+}
+
+void chainFree(SParticle* record, SParticle* next) { std::memcpy(static_cast<void*>(record), &next, sizeof(next)); }
+
+const SParticle kInitialParticle{};
+
+}  // namespace
+
+void CParticleSystemManager::growPool() {
+  const u32 count = mNextBlockSize;
+  mBlocks.push_back(std::make_unique<SParticle[]>(count));
+  SParticle* block = mBlocks.back().get();
+  for (u32 i = count; i-- > 0;) {
+    chainFree(block + i, mFree);
+    mFree = block + i;
+  }
+}
+
+SParticle* CParticleSystemManager::allocateParticle() {
+  mPoolLock.Lock();
+  if (!mFree) growPool();
+  SParticle* particle = mFree;
+  mFree = nextFree(particle);
+  ++mAllocated;
+  mPoolLock.Unlock();
+  std::memcpy(static_cast<void*>(particle), &kInitialParticle, sizeof(SParticle));
+  return particle;
+}
+
+void CParticleSystemManager::freeParticle(SParticle* particle) {
+  if (!particle) return;
+  mPoolLock.Lock();
+  chainFree(particle, mFree);
+  mFree = particle;
+  --mAllocated;
+  mPoolLock.Unlock();
+}
+
+void CParticleSystemManager::allocateParticles(SParticle** out, u32 count) {
+  mPoolLock.Lock();
+  for (u32 i = 0; i < count; ++i) {
+    if (!mFree) growPool();
+    out[i] = mFree;
+    mFree = nextFree(mFree);
+  }
+  mAllocated += count;
+  mPoolLock.Unlock();
+  for (u32 i = 0; i < count; ++i) std::memcpy(static_cast<void*>(out[i]), &kInitialParticle, sizeof(SParticle));
+}
+
+void CParticleSystemManager::freeParticles(SParticle* const* particles, u32 count) {
+  if (count == 0) return;
+  mPoolLock.Lock();
+  for (u32 i = 0; i < count; ++i) {
+    chainFree(particles[i], mFree);
+    mFree = particles[i];
+  }
+  mAllocated -= count;
+  mPoolLock.Unlock();
+}
+
+void CParticleSystemManager::activate(CColladaParticleSystem* system) {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  if (system->active || !system->listed) return;
+  mSystems.splice(mSystems.begin(), mSystems, system->listPosition);
+  system->active = 1;
+}
+
+void CParticleSystemManager::deactivate(CColladaParticleSystem* system) {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  if (!system->active || !system->listed) return;
+  mSystems.splice(mSystems.end(), mSystems, system->listPosition);
+  system->active = 0;
+}
+
+void CParticleSystemManager::reserveCapacity(CColladaParticleSystem* system, u32 count) {
+  {
+    SGuard<tbx::Mutex> guard(mListMutex);
+    mReserved += count;
+    SGuard<tbx::SpinLock> pool(mPoolLock);
+    mNextBlockSize = std::max<u32>(mNextBlockSize, mReserved);
+  }
+  system->particles.reserve(count);
+  system->reservedCapacity = count;
+}
+
+void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
+  if (system->particles.capacity() > 0) {
+    SGuard<tbx::Mutex> guard(mListMutex);
+    mReserved -= std::min(mReserved, system->reservedCapacity);
+  }
+  freeParticles(system->particles.data(), static_cast<u32>(system->particles.size()));
+  std::vector<SParticle*>().swap(system->particles);
+}
+
+bool CParticleSystemManager::reclaimCapacity(s64 count) {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  for (auto it = mSystems.rbegin(); it != mSystems.rend() && count >= 1; ++it) {
+    CColladaParticleSystem* system = *it;
+    if (system->active) break;
+    if (!system->getLock().TryLock()) continue;
+    if (system->particles.capacity() > 0) {
+      count -= system->reservedCapacity;
+      releaseCapacity(system);
+    }
+    system->getLock().Unlock();
+  }
+  return count < 1;
+}
+
+u32 CParticleSystemManager::getReservedCount() const {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  return mReserved;
+}
+
+u32 CParticleSystemManager::getSystemCount() const {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  return static_cast<u32>(mSystems.size());
+}
+
+u32 CParticleSystemManager::getAllocatedCount() const {
+  SGuard<tbx::SpinLock> guard(mPoolLock);
+  return mAllocated;
+}
+
+}  // namespace orvane::collada::ps
