@@ -1,6 +1,6 @@
 // The empty scene node and the walks over a node's subtree: pre-order,
 // searches that stop at their first match, passes that skip hidden subtrees
-// and clear the absolute-dirty bit on the way out.
+// and clear the absolute-dirty bit on the way out of the nodes they visit.
 #include <string>
 #include <vector>
 
@@ -89,7 +89,7 @@ TEST(SceneTreeWalk, CollectingAnyTypeTakesTheWholeSubtreeInPreOrder) {
   EXPECT_TRUE(none.empty());
 }
 
-TEST(SceneTreeWalk, HiddenSubtreesAreSkippedButCountedAndDirtyBitsCleared) {
+TEST(SceneTreeWalk, HiddenSubtreesAreSkippedButCounted) {
   STree tree;
   tree.A->setVisible(false);  // A carries ESNF_SKIP_HIDDEN from construction
   for (ISceneNode* node : {static_cast<ISceneNode*>(tree.Root.get()), tree.A, tree.A1, tree.B})
@@ -108,12 +108,36 @@ TEST(SceneTreeWalk, HiddenSubtreesAreSkippedButCountedAndDirtyBitsCleared) {
   EXPECT_EQ(walkSceneTree(*tree.Root, visitor), 3u);  // root, A (skipped), B
   EXPECT_EQ(animated, (std::vector<std::string>{"root", "B"}));
   EXPECT_FALSE(tree.Root->getFlags() & ESNF_ABSOLUTE_DIRTY);
-  EXPECT_FALSE(tree.A->getFlags() & ESNF_ABSOLUTE_DIRTY);
   EXPECT_FALSE(tree.B->getFlags() & ESNF_ABSOLUTE_DIRTY);
+  // The skipped node keeps its bit for the pass that shows it again.
+  EXPECT_TRUE(tree.A->getFlags() & ESNF_ABSOLUTE_DIRTY);
   EXPECT_TRUE(tree.A1->getFlags() & ESNF_ABSOLUTE_DIRTY);  // never reached
 
   // Forced, the hidden subtree is visited too.
   EXPECT_EQ(animateSceneTree(*tree.Root, 0.0f, true), 4u);
+}
+
+// A node moved while hidden, or whose parent moved while it was hidden,
+// shows at its new place once it is shown again, for the animation pass and
+// for the transformation refresh alike.
+TEST(SceneTreeWalk, ANodeShownAgainTakesTheMovesMadeWhileItWasHidden) {
+  using Pass = void (*)(ISceneNode&);
+  const Pass animate = [](ISceneNode& root) { animateSceneTree(root, 0.0f, false); };
+  const Pass refresh = [](ISceneNode& root) { root.refreshAbsoluteTransformation(true); };
+  for (const Pass pass : {animate, refresh}) {
+    STree tree;
+    pass(*tree.Root);
+    tree.A->setVisible(false);
+    tree.A->setPosition(core::vector3df(0.0f, 3.0f, 0.0f));
+    pass(*tree.Root);
+    tree.Root->setPosition(core::vector3df(1.0f, 0.0f, 0.0f));
+    pass(*tree.Root);
+    tree.A->setVisible(true);
+    pass(*tree.Root);
+    EXPECT_EQ(tree.A->getAbsoluteTransformation().getTranslation(), core::vector3df(1.0f, 3.0f, 0.0f));
+    EXPECT_EQ(tree.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(1.0f, 3.0f, 0.0f));
+    EXPECT_EQ(tree.B->getAbsoluteTransformation().getTranslation(), core::vector3df(1.0f, 0.0f, 0.0f));
+  }
 }
 
 TEST(SceneTreeWalk, TransformationRefreshFollowsTheDirtyBits) {

@@ -77,6 +77,15 @@ inline bool skipsWhenHidden(const ISceneNode& node) {
   return (node.getFlags() & ESNF_SKIP_HIDDEN) != 0 && !node.isTrulyVisible();
 }
 
+// A node a pass skips keeps its absolute-dirty bit, and takes its parent's:
+// it recomputes when a later pass reaches it again (shown or active once
+// more), instead of keeping the place it had before it, or a parent, moved.
+inline void keepPendingRecompute(ISceneNode& node) {
+  const ISceneNode* parent = node.getParent();
+  if (parent != nullptr && (parent->getFlags() & ESNF_ABSOLUTE_DIRTY) != 0)
+    node.setFlags(node.getFlags() | ESNF_ABSOLUTE_DIRTY);
+}
+
 // Updates the absolute transformation; a node that recomputed gets the dirty
 // bit, so that its children recompute too.
 inline void updateAndMark(ISceneNode& node) {
@@ -87,7 +96,7 @@ struct STransformationRefreshVisitor : SClearDirtyOnLeave {
   explicit STransformationRefreshVisitor(bool force) : Force(force) {}
   bool visit(ISceneNode& node) {
     if (!Force && (skipsWhenHidden(node) || (node.getFlags() & ESNF_ACTIVE) == 0)) {
-      node.setFlags(node.getFlags() & ~ESNF_ABSOLUTE_DIRTY);
+      keepPendingRecompute(node);
       return false;
     }
     updateAndMark(node);
@@ -100,7 +109,7 @@ struct SAnimationVisitor : SClearDirtyOnLeave {
   SAnimationVisitor(f32 time, bool force) : Time(time), Force(force) {}
   bool visit(ISceneNode& node) {
     if (!Force && skipsWhenHidden(node)) {
-      node.setFlags(node.getFlags() & ~ESNF_ABSOLUTE_DIRTY);
+      keepPendingRecompute(node);
       return false;
     }
     node.onAnimate(Time);
