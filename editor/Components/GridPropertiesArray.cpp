@@ -3,6 +3,7 @@
 // pending changes, and the element menu with its five commands.
 #include <wx/menu.h>
 #include <wx/propgrid/props.h>
+#include <wx/wupdlock.h>
 
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
@@ -62,6 +63,10 @@ wxPGProperty* CGridProperties::InsertArrayElementRow(CBaseProperty* pProperty, w
 
 void CGridProperties::RefreshArrayRow(const wxString& name, CBaseProperty* pProperty) {
   CArrayProperty* array = pProperty->AsArrayProperty();
+  // The grid measures all its rows after each change of a shown page: once
+  // at the end is enough.
+  wxWindowUpdateLocker frozen;
+  if (wxPropertyGrid* grid = GetGrid(); grid && grid->GetState() == this) frozen.Lock(grid);
   if (wxPGProperty* row = GetPropertyByName(name)) {
     row->SetValue(static_cast<long>(array->GetSize()), nullptr, wxPG_SETVAL_REFRESH_EDITOR);
     bool onlyInsertions = true;
