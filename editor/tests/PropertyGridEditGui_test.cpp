@@ -320,7 +320,7 @@ class CCapturingGrid : public CEditGrid {
   std::vector<std::vector<unsigned char>> m_payloads;
 };
 
-class PropertyGridPayloads : public PropertyGridEditGui {
+class PropertyGridPayloadsGui : public PropertyGridEditGui {
  protected:
   CCapturingGrid* AddCapturingPage(CLevelObject* pObject = nullptr) {
     CCapturingGrid* page = new CCapturingGrid(pObject, mComponents);
@@ -346,7 +346,7 @@ class PropertyGridPayloads : public PropertyGridEditGui {
   }
 };
 
-TEST_F(PropertyGridPayloads, EachKindRecordsItsValueThenTheRowName) {
+TEST_F(PropertyGridPayloadsGui, EachKindRecordsItsValueThenTheRowName) {
   CCapturingGrid* page = AddCapturingPage();
   Build(Make("Count", "int", "3"));
   Build(Make("Speed", "float", "1.5"));
@@ -407,7 +407,7 @@ TEST_F(PropertyGridPayloads, EachKindRecordsItsValueThenTheRowName) {
   EXPECT_EQ(items->GetElementCount(), 0);
 }
 
-TEST_F(PropertyGridPayloads, TextsRecordTheirLengthWithTheZero) {
+TEST_F(PropertyGridPayloadsGui, TextsRecordTheirLengthWithTheZero) {
   CCapturingGrid* page = AddCapturingPage();
   Build(Make("Title", "string", ""));
   struct Case {
@@ -434,7 +434,7 @@ TEST_F(PropertyGridPayloads, TextsRecordTheirLengthWithTheZero) {
   EXPECT_EQ(mTop->FindProperty("Title")->AsString()->GetValue(), wxString(longText));
 }
 
-TEST_F(PropertyGridPayloads, ColourAndCurveRowsRecordEmptySteps) {
+TEST_F(PropertyGridPayloadsGui, ColourAndCurveRowsRecordEmptySteps) {
   CCapturingGrid* page = AddCapturingPage();
   CBaseProperty* tint = Build(Make("Tint", "color", "10, 20, 30, 40"));
   CBaseProperty* fade = Build(Make("Fade", "curve", ""));
@@ -499,7 +499,7 @@ TEST_F(PropertyGridEditGui, VectorComponentEditAndUndoTouchOnlyThatComponent) {
   EXPECT_EQ(pos->AsVector3d()->GetValue(), orvane::core::vector3df(9, 5, 3));
 }
 
-TEST_F(PropertyGridPayloads, QuaternionIsStoredNormalisedButRecordsTheValueTyped) {
+TEST_F(PropertyGridPayloadsGui, QuaternionIsStoredNormalisedButRecordsTheValueTyped) {
   CCapturingGrid* page = AddCapturingPage();
   CBaseProperty* rotation = Build(Make("Rotation", "quaternion", "0, 0, 0, 1"));
   Edit("Rotation.x", wxVariant(1.0));
@@ -511,7 +511,7 @@ TEST_F(PropertyGridPayloads, QuaternionIsStoredNormalisedButRecordsTheValueTyped
   EXPECT_EQ(step.redo, Concat(FloatBytes(1.0f), TextBytes("Rotation.x")));
 }
 
-TEST_F(PropertyGridPayloads, TemplateReferenceRecordsNamesAndUndoSelectsByName) {
+TEST_F(PropertyGridPayloadsGui, TemplateReferenceRecordsNamesAndUndoSelectsByName) {
   CGameObjectsManager library;
   auto* crate = new CGameObjectTemplate("Crate", "");
   crate->SetId(4);
