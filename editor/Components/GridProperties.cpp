@@ -44,11 +44,15 @@ void SelectChoice(wxPGProperty* row, int index) {
 
 }  // namespace
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(CGridProperties, wxPropertyGridPage)
-    EVT_PG_CHANGED(wxID_ANY, CGridProperties::OnPropertyGridChanged) wxEND_EVENT_TABLE()
+  EVT_PG_CHANGED(wxID_ANY, CGridProperties::OnPropertyGridChanged)
+  EVT_PG_RIGHT_CLICK(wxID_ANY, CGridProperties::OnPropertyGridRightClick)
+  EVT_KEY_DOWN(CGridProperties::OnPropertyGridKeyDown)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        CGridProperties::CGridProperties(CLevelObject* pObject)
-    : m_pObject(pObject) {}
+CGridProperties::CGridProperties(CLevelObject* pObject) : m_pObject(pObject) {}
 
 CGridProperties::~CGridProperties() {
   // The rows built over these lists hold their own references.
@@ -61,12 +65,6 @@ void CGridProperties::OnPropertyChanged(CBaseProperty*) {}
 CBaseProperty* CGridProperties::FindBaseProperty(const wxString&, const wxString&) { return nullptr; }
 
 void CGridProperties::OnPropertyEdited(CBaseProperty*) {}
-
-// Edited values are not yet written back into their properties, so the page
-// records no undo steps and has none to replay.
-void CGridProperties::ApplyUndoRedo(int, const void*, int) {}
-
-CBaseProperty* CGridProperties::ApplyRowValue(wxPGProperty*) { return nullptr; }
 
 wxString CGridProperties::FullName(CBaseProperty* pProperty, const wxString& prefix) {
   return prefix.empty() ? pProperty->GetName() : prefix + "." + pProperty->GetName();
@@ -348,12 +346,6 @@ wxPGProperty* CGridProperties::CreateCurveRow(CBaseProperty* pProperty, const wx
   return row;
 }
 
-// The element rows under the count are built by the array rows' own code.
-wxPGProperty* CGridProperties::CreateArrayRow(CBaseProperty* pProperty, const wxString& prefix) {
-  return PlaceRow(
-      new wxIntProperty(pProperty->GetName(), wxPG_LABEL, pProperty->AsArrayProperty()->GetSize()), prefix);
-}
-
 void CGridProperties::UpdateFileRow(wxPGProperty* pRow, CBaseProperty* pProperty) {
   if (!pRow || !pProperty || !pProperty->IsString()) return;
   SetPropertyAttribute(pRow, wxPG_FILE_INITIAL_PATH, InitialPath(pProperty));
@@ -518,12 +510,6 @@ void CGridProperties::RefreshFileRow(const wxString& name, CBaseProperty* pPrope
 void CGridProperties::RefreshStringRow(const wxString& name, CBaseProperty* pProperty) {
   if (wxPGProperty* row = GetPropertyByName(name))
     row->SetValueFromString(pProperty->AsString()->GetValue(), wxPG_PROGRAMMATIC_VALUE);
-}
-
-// The element rows are refreshed by the array rows' own code.
-void CGridProperties::RefreshArrayRow(const wxString& name, CBaseProperty* pProperty) {
-  if (wxPGProperty* row = GetPropertyByName(name))
-    SetRowValue(row, static_cast<long>(pProperty->AsArrayProperty()->GetSize()));
 }
 
 void CGridProperties::RefreshObjectRow(const wxString& name, CBaseProperty* pProperty) {

@@ -10,8 +10,12 @@
 
 #include "UndoRedo/UndoManager.h"
 
+class CArrayProperty;
 class CBaseProperty;
 class CLevelObject;
+class CMemoryStream;
+class CPropertiesContainer;
+class wxMenu;
 
 class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
  public:
@@ -56,11 +60,62 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   void UpdateFileRow(wxPGProperty* pRow, CBaseProperty* pProperty);
 
   void OnPropertyGridChanged(wxPropertyGridEvent& event);
+  // Shows the element menu for the clicked row; the event goes on.
+  void OnPropertyGridRightClick(wxPropertyGridEvent& event);
+  // Swallows the C key, whatever modifiers are held; every other key goes on
+  // to the grid.
+  void OnPropertyGridKeyDown(wxKeyEvent& event);
 
-  // Hands the edited row's value to its property; the property, or null
-  // when the row stands for none. Writing values back with undo steps is not
-  // built yet: no row stands for a property so far.
+  // Writes the edited row's value into its property and records one undo
+  // step; the property, or null when the row stands for none.
   CBaseProperty* ApplyRowValue(wxPGProperty* pRow);
+
+  // The property a row stands for, by its full name; null when none.
+  CBaseProperty* GetBaseProperty(wxPGProperty* pRow);
+  CBaseProperty* GetBasePropertyByName(const wxString& fullName);
+  // The property named `name` inside the element labelled `label`.
+  static CBaseProperty* FindArrayElementProperty(CBaseProperty* pArray, const wxString& label,
+                                                 const wxString& name);
+  // The label of element `index` (from 0): its own label with ARRAY_LABELS,
+  // otherwise its number from 1 after the first label and "_".
+  static wxString GetArrayElementLabel(CBaseProperty* pArray, int index);
+
+  // A row's position among the page's property rows (hidden ones and those
+  // under collapsed parents counted, categories and the fixed children of
+  // aggregate rows not); -1 when the row is not on the page.
+  int GetRowUndoKey(wxPGProperty* pRow);
+  wxPGProperty* GetRowByUndoKey(int key);
+  void AddUndoStreams(int key, const CMemoryStream& undo, const CMemoryStream& redo);
+
+  // Array rows: the element rows under the array row named `arrayName`.
+  wxPGProperty* AppendArrayElementRow(CBaseProperty* pProperty, int index, const wxString& arrayName);
+  wxPGProperty* InsertArrayElementRow(CBaseProperty* pProperty, wxPGProperty* pArrayRow, int index,
+                                      int position, const wxString& arrayName);
+  // Brings the element rows in line with the array's pending changes, then
+  // its count, and refreshes the elements' rows.
+  void RefreshArrayRow(const wxString& name, CBaseProperty* pProperty);
+
+  // The element an element row stands for; null for any other row.
+  CPropertiesContainer* GetArrayElement(wxPGProperty* pRow);
+  CPropertiesContainer* GetArrayElementByName(const wxString& fullName);
+  // The element menu of a row, enabled for its position; null when the row
+  // is no element row. The caller owns it.
+  wxMenu* CreateArrayElementMenu(wxPGProperty* pRow);
+  void ShowArrayElementMenu(wxPGProperty* pRow);
+
+  // The element commands, on the grid's selected element row.
+  void OnMoveElementUp();
+  void OnMoveElementDown();
+  void OnCloneElement();
+  void OnInsertElement();
+  void OnDeleteElement();
+
+  // Ids of the element menu's commands, bound by the derived grids.
+  static constexpr int kIdMoveUp = 6329;
+  static constexpr int kIdMoveDown = 6330;
+  static constexpr int kIdClone = 6331;
+  static constexpr int kIdInsert = 6332;
+  static constexpr int kIdDelete = 6333;
 
   // The full name of a property's row under a prefix.
   static wxString FullName(CBaseProperty* pProperty, const wxString& prefix);
@@ -108,7 +163,6 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   void RefreshListRow(const wxString& name, CBaseProperty* pProperty);
   void RefreshFileRow(const wxString& name, CBaseProperty* pProperty);
   void RefreshStringRow(const wxString& name, CBaseProperty* pProperty);
-  void RefreshArrayRow(const wxString& name, CBaseProperty* pProperty);
   void RefreshObjectRow(const wxString& name, CBaseProperty* pProperty);
   void RefreshTemplateRow(const wxString& name, CBaseProperty* pProperty);
 
@@ -128,6 +182,26 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   // The shared list of a large enumeration, built on first use.
   wxPGChoices& SharedChoices(const wxArrayString& entries);
   wxString InitialPath(CBaseProperty* pProperty) const;
+  // The value writers of ApplyRowValue by kind; each answers false when the
+  // row is ignored (nothing set, recorded or notified).
+  bool ApplyEnumRow(wxPGProperty* pRow, CBaseProperty* pProperty, CMemoryStream& undo, CMemoryStream& redo);
+  bool ApplyVectorRow(wxPGProperty* pRow, CBaseProperty* pProperty, CMemoryStream& undo, CMemoryStream& redo);
+  bool ApplyColorRow(wxPGProperty* pRow, CBaseProperty* pProperty);
+  bool ApplyListRow(wxPGProperty* pRow, CBaseProperty* pProperty, CMemoryStream& undo, CMemoryStream& redo);
+  bool ApplyArrayRow(wxPGProperty* pRow, CBaseProperty* pProperty, CMemoryStream& undo, CMemoryStream& redo);
+  bool ApplyTemplateRow(wxPGProperty* pRow, CBaseProperty* pProperty, CMemoryStream& undo,
+                        CMemoryStream& redo);
+  // The index an element label stands for; -1 when none.
+  static int ArrayElementIndex(CBaseProperty* pArray, const wxString& label);
+  // The choice list of a LIST string row, the level's named lists resolved.
+  wxArrayString StringListEntries(CBaseProperty* pProperty);
+  // The value a recorded template name stands for in the row; false when the
+  // row no longer lists it.
+  bool TemplateChoiceValue(wxPGProperty* pRow, const wxString& name, long& value);
+  // Applies an element command to the array of the selected element row at
+  // the row's position, reports the array changed and refreshes its rows;
+  // nothing when the selection is no element row.
+  void RunElementCommand(void (*operation)(CArrayProperty& array, int index));
 
   wxDECLARE_EVENT_TABLE();
 };

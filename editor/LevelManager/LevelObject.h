@@ -246,6 +246,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   int GetEnumIndex(CEnumProperty* property) const;
   // The property grids' name for GetEnumIndex.
   int GetEnumValueIndex(CEnumProperty* property) const { return GetEnumIndex(property); }
+  // The property grids' name for SetEnumIndex.
+  void SetEnumValueIndex(CEnumProperty* property, int index) { SetEnumIndex(property, index); }
 
   // ---- Stream form ----
   // False, with an error and nothing written, when the object has more

@@ -299,7 +299,7 @@ TEST_F(PropertyGridGui, ChangeEventWithoutAPropertyStillReportsTheEdit) {
   wxPropertyGridEvent changed(wxEVT_PG_CHANGED);
   changed.SetProperty(row);
   page->OnPropertyGridChanged(changed);
-  // The page does not yet write rows back, so the row stands for no property.
+  // The plain page finds no property behind any row.
   ASSERT_EQ(page->m_edited.size(), 1u);
   EXPECT_EQ(page->m_edited[0], nullptr);
 }
