@@ -158,6 +158,21 @@ TEST(ParticleColour, TheFrameCounterWrapsAsAnUnsignedValue) {
   EXPECT_EQ(cellOf(at(d, 1), 7, 1), 0u);
 }
 
+TEST(ParticleColour, ARandomCellDrawOfOneTakesTheLastCell) {
+  CParticleSystemDriver d;
+  d.param<s32>(34) = 2;
+  d.param<s32>(35) = 2;
+  d.param<s32>(36) = -1;
+  bear(d, 1);
+  // From this seed the first 31-bit draw is all ones: uniform01 gives 1.
+  d.system->random.seed(2259780714u);
+  CRandom probe = d.system->random;
+  ASSERT_EQ(probe.uniform01(), 1.0f);
+  d.system->initPColor(0, 1);
+  EXPECT_EQ(cellOf(at(d, 0), 2, 2), 3u);
+  EXPECT_FLOAT_EQ(at(d, 0).uvRect[3], 1.0f);
+}
+
 TEST(ParticleColour, BadAtlasSettingsStayInsideTheAtlas) {
   struct SCase {
     s32 columns, rows, mode;

@@ -72,7 +72,7 @@ class CBoxEmitterShape : public IEmitterShape {
 
 class CSphereEmitterShape : public IEmitterShape {
  public:
-  explicit CSphereEmitterShape(const f32* a) : mA(a), mRadius(*a) {}
+  explicit CSphereEmitterShape(const f32* a);
   core::vector3df samplePosition(CRandom& random) override { return sampleFrom(random, mCentre); }
   core::vector3df samplePositionAt(CRandom& random, f32 t) override {
     return sampleFrom(random, mPreviousCentre + (mCentre - mPreviousCentre) * t);
@@ -89,6 +89,7 @@ class CSphereEmitterShape : public IEmitterShape {
   core::vector3df mPreviousCentre{0, 0, 0};
   const f32* mA;
   f32 mRadius;
+  const core::vector3df* mDirections;
 };
 
 // A base point, an axis from it and two unit vectors across the axis: the

@@ -62,6 +62,9 @@ core::vector3df CBoxEmitterShape::sampleFrom(CRandom& random, const core::vector
 // ---------------------------------------------------------------------------
 // Sphere.
 
+CSphereEmitterShape::CSphereEmitterShape(const f32* a)
+    : mA(a), mRadius(*a), mDirections(getSphereDirectionTable()) {}
+
 void CSphereEmitterShape::setTransform(const f32* m) {
   mPreviousCentre = mCentre;
   mCentre = translationOf(m);
@@ -73,7 +76,7 @@ void CSphereEmitterShape::setTransform(const f32* m) {
 core::vector3df CSphereEmitterShape::sampleFrom(CRandom& random, const core::vector3df& centre) const {
   // The last entry is never chosen.
   const u32 i = static_cast<u32>(random.uniform01() * static_cast<f32>(kSphereDirectionCount - 1));
-  const core::vector3df& d = getSphereDirectionTable()[i];
+  const core::vector3df& d = mDirections[i];
   return centre + d * (random.uniform01() * mRadius);
 }
 
