@@ -259,6 +259,44 @@ TEST(ParticleColour, UvTrackLoopsOverTheLoopTime) {
   }
 }
 
+// A "_diffuse_color" track from (0, 0, 0, 0) to (200, 100, 50, 250) over
+// one second.
+std::unique_ptr<orvane::test::CChannelImage> makeColourTrack() {
+  orvane::test::SChannelDesc desc;
+  desc.kind = 118;
+  desc.timeType = 4;
+  desc.timeBytes = orvane::test::bytesOf(std::vector<s32>{0, 1000});
+  desc.valueType = 1;
+  desc.perKey = 4;
+  desc.stride = 4;
+  desc.valueBytes = {0, 0, 0, 0, 200, 100, 50, 250};
+  return std::make_unique<orvane::test::CChannelImage>(desc);
+}
+
+TEST(ParticleColour, UvAndColourTracksActInOnePass) {
+  CParticleSystemDriver d;
+  auto uv = makeUvTrack();
+  auto colour = makeColourTrack();
+  d.bind(24, *uv);
+  d.bind(26, *colour);
+  ASSERT_TRUE(d.param<SParticleTrack>(26).isBound());
+  d.param<f32>(25) = 0.5f;
+  bear(d, 2);
+  const f32 ages[2] = {0.5f, 0.25f};
+  for (u32 i = 0; i < 2; ++i) {
+    at(d, i).lifetime = 2.0f;
+    at(d, i).age = ages[i];
+  }
+  d.system->applyPColor(0, 2);
+  // Colour over the whole life; "_uv" four times over it (ages 0.5 and 0.25
+  // are at the start of a loop).
+  const u8 expected[2][4] = {{100, 50, 25, 125}, {50, 25, 12, 62}};
+  for (u32 i = 0; i < 2; ++i) {
+    for (u32 k = 0; k < 4; ++k) EXPECT_NEAR(at(d, i).color[k], expected[i][k], 1) << i << " " << k;
+    EXPECT_NEAR(at(d, i).uvTransform[2], 0.0f, 1e-4f) << i;
+  }
+}
+
 TEST(ParticleColour, UvValuesBecomeTextureTransforms) {
   const f32 half = std::numbers::pi_v<f32> / 2;
   struct SCase {
