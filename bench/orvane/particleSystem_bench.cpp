@@ -1,14 +1,20 @@
 // A frame of 10 particle systems of 150 live particles each through their
 // update, beside a floor loop that only moves and ages the same records
 // (aim: at most 3 times the floor); and the manager's particle records
-// against malloc and free (aim: at least 2 times faster).
+// against malloc and free (aim: at least 2 times faster); the colours of
+// 100,000 newborns with every variation beside a plain HSV round trip over
+// bytes, and their starting points on a sphere beside drawing the same
+// numbers and scaling a table direction (aims: at most 1.5 times each).
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/collada/particlesystem/emitterShapes.h"
 #include "sideBySide.h"
 
 namespace {
@@ -99,5 +105,75 @@ void BM_ParticleRecordsBesideMalloc(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_ParticleRecordsBesideMalloc)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One system holding `count` newborn records.
+struct SNewborns {
+  f32 transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  CColladaParticleSystem* system;
+
+  explicit SNewborns(u32 count) : system(CParticleSystemManager::getInstance().createParticleSystem()) {
+    system->setEmitterTransform(transform);
+    CParticleSystemManager::getInstance().reserveCapacity(system, count);
+    system->setParticleCount(count);
+    system->time = 1.0f;
+    system->deltaTime = 0.1f;
+    system->birthInterval = 0.1f / static_cast<f32>(count);
+  }
+  ~SNewborns() {
+    CParticleSystemManager::getInstance().removeParticleSystem(system);
+    delete system;
+  }
+};
+
+constexpr u32 kNewborns = 100000;
+
+void BM_NewbornColoursBesideAPlainHsvLoop(benchmark::State& state) {
+  SNewborns newborns(kNewborns);
+  CColladaParticleSystem& system = *newborns.system;
+  const u8 base[4] = {200, 120, 40, 255};
+  std::memcpy(system.diffuseColor, base, 4);
+  const f32 variation[4] = {20.0f, 0.2f, 0.2f, 0.1f};
+  std::memcpy(system.colorVariation, variation, sizeof(variation));
+  std::vector<u8> bytes(kNewborns * 4);
+  CRandom random;
+  orvane::bench::sideBySide(
+      state, "initPColor", [&] { system.initPColor(0, kNewborns); }, "plainLoop",
+      [&] {
+        f32 hsva[4];
+        toHsv(base, hsva);
+        for (u32 i = 0; i < kNewborns; ++i) {
+          f32 r[4];
+          for (f32& value : r) value = random.uniform01();
+          f32 varied[4];
+          for (u32 c = 0; c < 4; ++c)
+            varied[c] = std::clamp(hsva[c] + (r[c] * 2.0f * variation[c] - variation[c]), 0.0f, c ? 1.0f : 360.0f);
+          fromHsv(varied, &bytes[i * 4]);
+        }
+        benchmark::DoNotOptimize(bytes.data());
+      });
+}
+BENCHMARK(BM_NewbornColoursBesideAPlainHsvLoop)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SphereStartsBesideTableDraws(benchmark::State& state) {
+  SNewborns newborns(kNewborns);
+  CColladaParticleSystem& system = *newborns.system;
+  system.shapeKind = 1;
+  system.reset();
+  CParticleSystemManager::getInstance().reserveCapacity(&system, kNewborns);
+  system.setParticleCount(kNewborns);
+  const core::vector3df* table = getSphereDirectionTable();
+  std::vector<core::vector3df> points(kNewborns);
+  CRandom random;
+  orvane::bench::sideBySide(
+      state, "initPPosition", [&] { system.initPPosition(0, kNewborns); }, "tableDraws",
+      [&] {
+        for (u32 i = 0; i < kNewborns; ++i) {
+          const u32 k = static_cast<u32>(random.uniform01() * (kSphereDirectionCount - 1));
+          points[i] = table[k] * (random.uniform01() * 2.0f);
+        }
+        benchmark::DoNotOptimize(points.data());
+      });
+}
+BENCHMARK(BM_SphereStartsBesideTableDraws)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

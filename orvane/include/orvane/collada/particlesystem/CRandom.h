@@ -39,8 +39,19 @@ class CRandom {
     v.X = uniform01();
     return v;
   }
+  // Normally distributed with deviation sigma (polar method).
+  f32 gaussian(f32 sigma) { return gaussianPair(sigma).X; }
+  // x and y from one polar pair, z from another.
+  core::vector3df gaussianVector(f32 sigma) {
+    core::vector3df v = gaussianPair(sigma);
+    v.Z = gaussian(sigma);
+    return v;
+  }
 
  private:
+  // Both values of a polar pair in X and Y.
+  core::vector3df gaussianPair(f32 sigma);
+
   u32 mSeed = kDefaultSeed;
   u64 mState = (static_cast<u64>(kDefaultSeed) << 16) | 0x330Eu;
   f64 mFactor = 1.0 / 2147483647.0;

@@ -4,9 +4,11 @@
 // `particles`) and an advance of all particles.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "orvane/collada/particlesystem/IColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/emitterShapes.h"
 #include "orvane/collada/particlesystem/particleTracks.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/video/CVertexStreams.h"
@@ -42,27 +44,17 @@ class CGenerationStep : public virtual IColladaParticleSystem {
   bool trackRate(f32* result);
 };
 
-// The point an emitter step places its newborn particles on: the emitter's
-// translation, moved between the previous and the current placement.
-class CPointEmitterShape {
- public:
-  void setTransform(const f32* transform);
-  void restart() { mPrevious = mCurrent; }
-  core::vector3df samplePositionAt(f32 t) const { return mPrevious + (mCurrent - mPrevious) * t; }
-
- private:
-  core::vector3df mPrevious{0, 0, 0};
-  core::vector3df mCurrent{0, 0, 0};
-};
-
-// Places newborn particles on the emitter shape (the point shape for every
-// kind here).
+// Places newborn particles on the emitter shape of its kind.
 class CEmitterStep : public virtual IColladaParticleSystem {
  public:
+  CEmitterStep();
+  ~CEmitterStep() override;
+
   // Hands the emitter transform to the shape (unless emitting in local
   // space) and restarts it.
   void restartEmitter();
-  void restartShape() { mShape.restart(); }
+  void restartShape() { mShape->restart(); }
+  IEmitterShape& getShape() const { return *mShape; }
   void initPPosition(u32 first, u32 last);
 
   s32 shapeKind = 3;                       // 40
@@ -74,10 +66,11 @@ class CEmitterStep : public virtual IColladaParticleSystem {
 
  protected:
   void* getEmitterParameter(s32 id);
-  void resetEmitter() { restartEmitter(); }
+  // Makes a new shape of the current kind and places it.
+  void resetEmitter();
 
  private:
-  CPointEmitterShape mShape;
+  std::unique_ptr<IEmitterShape> mShape;
 };
 
 // Gives newborn particles their lifetime and ages all particles.
@@ -151,9 +144,15 @@ class CMotionStep : public virtual IColladaParticleSystem {
   void resetMotion() {}
 };
 
-// Colour, texture cell and custom attribute of the particles. Only the
-// parameters live here so far; the operations leave the particles as
-// allocated.
+// Hue in degrees, saturation, value and alpha (0 to 1) of a colour of four
+// bytes, and back (a hue of 360 converts as 0; channels are truncated).
+void toHsv(const u8* rgba, f32* hsva);
+void fromHsv(const f32* hsva, u8* rgba);
+// The texture transform (a, b, tx, c, d, ty) of a "_uv" track value: offset
+// u, offset v, angle in radians, scale u, scale v.
+void uvTransformOf(const f32* value, f32* transform);
+
+// Colour, texture cell and custom attribute of the particles.
 class CColorStep : public virtual IColladaParticleSystem {
  public:
   void initPColor(u32 first, u32 last);
@@ -168,7 +167,7 @@ class CColorStep : public virtual IColladaParticleSystem {
   f32 colorNoiseFrequency[4] = {0, 0, 0, 0};            // 30
   s32 atlasColumns = 1;                                 // 34
   s32 atlasRows = 1;                                    // 35
-  s32 atlasFrameCounter = 0;
+  u32 atlasFrameCounter = 0;  // wraps
   s32 atlasFrameMode = 0;                               // 36
   s32 flipU = 0;                                        // 37
   s32 flipV = 0;                                        // 38
@@ -179,10 +178,16 @@ class CColorStep : public virtual IColladaParticleSystem {
  protected:
   void* getColorParameter(s32 id);
   void resetColor() { atlasFrameCounter = 0; }
+
+ private:
+  void pickAtlasCell(SParticle& p, s64 columns, s64 rows, f32 cw, f32 ch);
+  // Whether a flip setting (0 never, 1 always, -1 at random) flips this one.
+  bool flips(s32 mode);
+
+  bool mUnknownFrameModeReported = false;
 };
 
-// Turning of the particles. Only the parameters live here so far; the
-// operations leave the particles as allocated.
+// Turning of the particles: spin, starting angle, rotation axis and pivot.
 class CSpinStep : public virtual IColladaParticleSystem {
  public:
   void initPSpin(u32 first, u32 last);
@@ -209,6 +214,9 @@ class CSpinStep : public virtual IColladaParticleSystem {
  protected:
   void* getSpinParameter(s32 id);
   void resetSpin() {}
+
+ private:
+  core::vector3df pivotOffsetOf(const SParticle& p, const core::vector3df& pivotVector) const;
 };
 
 // What drawing the particles needs. Only the parameters live here so far;

@@ -1,6 +1,8 @@
 // The particle system manager: list, pool, budget and time override.
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 
+#include "orvane/collada/particlesystem/emitterShapes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -28,7 +30,7 @@ CParticleSystemManager& CParticleSystemManager::getInstance() {
   return manager;
 }
 
-CParticleSystemManager::CParticleSystemManager() = default;
+CParticleSystemManager::CParticleSystemManager() { buildSphereDirectionTable(); }
 CParticleSystemManager::~CParticleSystemManager() = default;
 
 CColladaParticleSystem* CParticleSystemManager::createParticleSystem() {

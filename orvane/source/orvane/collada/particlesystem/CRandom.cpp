@@ -8,6 +8,19 @@
 
 namespace orvane::collada::ps {
 
+core::vector3df CRandom::gaussianPair(f32 sigma) {
+  f32 x1;
+  f32 x2;
+  f32 s;
+  do {
+    x1 = 2.0f * uniform01() - 1.0f;
+    x2 = 2.0f * uniform01() - 1.0f;
+    s = x1 * x1 + x2 * x2;
+  } while (!(s > 0.0f && s <= 1.0f));
+  const f32 factor = sigma * std::sqrt(-2.0f * std::log(s) / s);
+  return core::vector3df(x1 * factor, x2 * factor, 0.0f);
+}
+
 void CRandom::reseed() { seed(mSeed != 0 ? mSeed : static_cast<u32>(tbx::MsRand()) + 1u); }
 
 namespace {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/core/profilerCategories.h"
+#include "orvane/os.h"
 #include "tbx/debugger/profiler.h"
 
 namespace orvane::collada::ps {
@@ -170,10 +172,9 @@ u32 CGenerationStep::generateParticles() {
 // ---------------------------------------------------------------------------
 // Emitter.
 
-void CPointEmitterShape::setTransform(const f32* transform) {
-  mPrevious = mCurrent;
-  mCurrent = core::vector3df(transform[12], transform[13], transform[14]);
-}
+CEmitterStep::CEmitterStep() : mShape(createEmitterShape(shapeKind, shapeSize, shapeMesh)) {}
+
+CEmitterStep::~CEmitterStep() = default;
 
 void* CEmitterStep::getEmitterParameter(s32 id) {
   switch (id) {
@@ -196,20 +197,34 @@ void* CEmitterStep::getEmitterParameter(s32 id) {
   }
 }
 
+namespace {
+
+const f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+}  // namespace
+
+void CEmitterStep::resetEmitter() {
+  mShape = createEmitterShape(shapeKind, shapeSize, shapeMesh);
+  restartEmitter();
+}
+
 void CEmitterStep::restartEmitter() {
-  if (!emitInLocalSpace && emitterTransform) mShape.setTransform(emitterTransform);
-  mShape.restart();
+  if (emitterTransform) mShape->setTransform(emitInLocalSpace ? kIdentity : emitterTransform);
+  mShape->restart();
 }
 
 void CEmitterStep::initPPosition(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - initPPosition", nullptr, ParticleSystemCategory());
-  static const f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  if (emitterTransform) mShape.setTransform(emitInLocalSpace ? kIdentity : emitterTransform);
+  if (emitterTransform) mShape->setTransform(emitInLocalSpace ? kIdentity : emitterTransform);
   const f32 n = static_cast<f32>(last - first);
+  mShape->beginSampling();
   for (u32 i = first; i < last; ++i) {
-    const f32 t = interpolatePositions ? static_cast<f32>(i - first) / n : 1.0f;
-    particles[i]->position = mShape.samplePositionAt(t);
+    // The k-th of n newborns (from 1) starts k/n of the way along the move.
+    particles[i]->position = interpolatePositions
+                                 ? mShape->samplePositionAt(random, static_cast<f32>(i - first + 1) / n)
+                                 : mShape->samplePosition(random);
   }
+  mShape->endSampling();
 }
 
 // ---------------------------------------------------------------------------
@@ -534,7 +549,7 @@ void CMotionStep::applyPMotion(u32 first, u32 last) {
 }
 
 // ---------------------------------------------------------------------------
-// Colour, spin and render data: parameters only so far.
+// Colour.
 
 void* CColorStep::getColorParameter(s32 id) {
   switch (id) {
@@ -573,17 +588,217 @@ void* CColorStep::getColorParameter(s32 id) {
   }
 }
 
+namespace {
+
+// A component plus its variation, kept in [low, high]; a variation that is
+// not a number leaves the component as it was.
+f32 varied(f32 base, f32 delta, f32 low, f32 high) {
+  if (std::isnan(delta)) return base;
+  return std::clamp(base + delta, low, high);
+}
+
+}  // namespace
+
+void toHsv(const u8* rgba, f32* hsva) {
+  const f32 r = rgba[0] / 255.0f;
+  const f32 g = rgba[1] / 255.0f;
+  const f32 b = rgba[2] / 255.0f;
+  const f32 largest = std::max({r, g, b});
+  const f32 smallest = std::min({r, g, b});
+  const f32 d = largest - smallest;
+  f32 hue = 0.0f;
+  if (d != 0.0f) {
+    if (r == largest)
+      hue = 60.0f * ((g - b) / d);
+    else if (g == largest)
+      hue = 60.0f * ((b - r) / d + 2.0f);
+    else
+      hue = 60.0f * ((r - g) / d + 4.0f);
+    if (hue < 0.0f) hue += 360.0f;
+  }
+  hsva[0] = hue;
+  hsva[1] = largest != 0.0f ? d / largest : 0.0f;
+  hsva[2] = largest;
+  hsva[3] = rgba[3] / 255.0f;
+}
+
+void fromHsv(const f32* hsva, u8* rgba) {
+  const f32 hue = hsva[0] >= 360.0f ? 0.0f : std::max(hsva[0], 0.0f);
+  const f32 s = std::clamp(hsva[1], 0.0f, 1.0f);
+  const f32 v = std::clamp(hsva[2], 0.0f, 1.0f);
+  const f32 sectorFloor = std::floor(hue / 60.0f);
+  const f32 f = hue / 60.0f - sectorFloor;
+  const f32 p = v * (1.0f - s);
+  const f32 q = v * (1.0f - f * s);
+  const f32 u = v * (1.0f - (1.0f - f) * s);
+  f32 c[3];
+  switch (std::clamp(static_cast<s32>(sectorFloor), 0, 5)) {
+    case 0: c[0] = v; c[1] = u; c[2] = p; break;
+    case 1: c[0] = q; c[1] = v; c[2] = p; break;
+    case 2: c[0] = p; c[1] = v; c[2] = u; break;
+    case 3: c[0] = p; c[1] = q; c[2] = v; break;
+    case 4: c[0] = u; c[1] = p; c[2] = v; break;
+    default: c[0] = v; c[1] = p; c[2] = q; break;
+  }
+  for (u32 i = 0; i < 3; ++i) rgba[i] = static_cast<u8>(c[i] * 255.0f);
+  rgba[3] = static_cast<u8>(std::clamp(hsva[3], 0.0f, 1.0f) * 255.0f);
+}
+
+void CColorStep::pickAtlasCell(SParticle& p, s64 columns, s64 rows, f32 cw, f32 ch) {
+  const u64 cells = static_cast<u64>(columns) * static_cast<u64>(rows);
+  u64 column = 0;
+  u64 row = 0;
+  switch (atlasFrameMode) {
+    case -1: {
+      // The draw reaches 1; the last cell takes it.
+      const u64 n = std::min(static_cast<u64>(static_cast<f64>(random.uniform01()) * static_cast<f64>(cells)),
+                             cells - 1);
+      column = n % static_cast<u64>(columns);
+      row = n / static_cast<u64>(columns);
+      break;
+    }
+    case 0: {
+      const u64 k = atlasFrameCounter % cells;
+      ++atlasFrameCounter;
+      column = k % static_cast<u64>(columns);
+      row = k / static_cast<u64>(columns);
+      break;
+    }
+    case 1:
+      // Not wrapped: the sampler's wrapping decides what lies past the atlas.
+      if (columns == 1)
+        row = atlasFrameCounter;
+      else
+        column = atlasFrameCounter;
+      ++atlasFrameCounter;
+      break;
+    default:
+      // Settings come from archives: an unknown mode is reported, not fatal.
+      if (!mUnknownFrameModeReported) {
+        os::logf(ELL_WARNING, "unknown atlas frame mode %d, using the first cell", atlasFrameMode);
+        mUnknownFrameModeReported = true;
+      }
+      break;
+  }
+  p.uvRect[0] = static_cast<f32>(column) * cw;
+  p.uvRect[1] = static_cast<f32>(row) * ch;
+  p.uvRect[2] = static_cast<f32>(column + 1) * cw;
+  p.uvRect[3] = static_cast<f32>(row + 1) * ch;
+}
+
+bool CColorStep::flips(s32 mode) {
+  if (mode == 1) return true;
+  if (mode == -1) return static_cast<s32>(random.uniform01() * 2.0f) != 0;
+  return false;
+}
+
 void CColorStep::initPColor(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - initPColor", nullptr, ParticleSystemCategory());
-  (void)first;
-  (void)last;
+  if (atlasColumns <= 0) atlasColumns = 1;
+  if (atlasRows <= 0) atlasRows = 1;
+  const f32 cw = static_cast<f32>(1.0 / atlasColumns);
+  const f32 ch = static_cast<f32>(1.0 / atlasRows);
+  const bool atlas = atlasColumns > 1 || atlasRows > 1;
+  const bool variation = colorVariation[0] != 0.0f || colorVariation[1] != 0.0f || colorVariation[2] != 0.0f ||
+                         colorVariation[3] != 0.0f;
+  const bool noisy = colorNoiseFrequency[0] != 0.0f || colorNoiseFrequency[1] != 0.0f ||
+                     colorNoiseFrequency[2] != 0.0f || colorNoiseFrequency[3] != 0.0f;
+  f32 base[4];
+  toHsv(diffuseColor, base);
+  f32 t = time - deltaTime;
+  for (u32 i = first; i < last; ++i) {
+    SParticle& p = *particles[i];
+    t += birthInterval;
+    if (atlas) pickAtlasCell(p, atlasColumns, atlasRows, cw, ch);
+    if (flips(flipU)) std::swap(p.uvRect[0], p.uvRect[2]);
+    if (flips(flipV)) std::swap(p.uvRect[1], p.uvRect[3]);
+    if (!variation) {
+      std::memcpy(p.color, diffuseColor, 4);
+    } else {
+      f32 r[4];
+      if (noisy) {
+        for (u32 c = 0; c < 4; ++c) r[c] = noiseOffsets.noise(12 + c, colorNoiseFrequency[c], t);
+      } else {
+        r[3] = random.uniform01();
+        r[2] = random.uniform01();
+        r[1] = random.uniform01();
+        r[0] = random.uniform01();
+      }
+      f32 hsva[4];
+      for (u32 c = 0; c < 4; ++c) {
+        const f32 amplitude = colorVariation[c];
+        const f32 delta = (r[c] * 2.0f * amplitude) - amplitude;
+        hsva[c] = varied(base[c], delta, 0.0f, c == 0 ? 360.0f : 1.0f);
+      }
+      fromHsv(hsva, p.color);
+    }
+    std::memcpy(p.customVxAttribute, particleCustomVxAttribute, sizeof(p.customVxAttribute));
+  }
+}
+
+namespace {
+
+// Where in a track of that duration a particle of that age and lifetime is,
+// the track running once per loop time (once per life when that is 0 or less).
+f32 loopedTrackTime(const SParticle& p, f32 loopTime, f32 duration) {
+  f32 phase = p.age;
+  if (loopTime > 0.0f) {
+    const f32 x = p.lifetime * p.age / loopTime;
+    phase = x - std::trunc(x);
+  }
+  return phase * duration;
+}
+
+}  // namespace
+
+void uvTransformOf(const f32* value, f32* transform) {
+  const f32 ou = value[0], ov = value[1], angle = value[2], su = value[3], sv = value[4];
+  if (angle == 0.0f) {
+    const f32 plain[6] = {su, 0.0f, ou, 0.0f, sv, ov};
+    std::memcpy(transform, plain, sizeof(plain));
+    return;
+  }
+  const f32 c = std::cos(angle);
+  const f32 s = std::sin(angle);
+  const f32 turned[6] = {su * c, -su * s, ou, sv * s, sv * c, ov};
+  std::memcpy(transform, turned, sizeof(turned));
 }
 
 void CColorStep::applyPColor(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - applyPColor", nullptr, ParticleSystemCategory());
-  (void)first;
-  (void)last;
+  if (!hasAnimationData()) return;
+  const bool uv = uvTrack.isBound();
+  const bool colour = diffuseColorTrack.isBound();
+  if (uv || colour) {
+    const f32 uvDuration = uv ? getTrackDuration(uvTrack) : 0.0f;
+    const f32 colourDuration = colour ? getTrackDuration(diffuseColorTrack) : 0.0f;
+    STrackSampleCache uvCache;
+    STrackSampleCache colourCache;
+    for (u32 i = first; i < last; ++i) {
+      SParticle& p = *particles[i];
+      if (uv) {
+        f32 value[5] = {0, 0, 0, 1, 1};
+        evaluateTrack(uvTrack, loopedTrackTime(p, uvLoopTime, uvDuration), value, sizeof(value), &uvCache);
+        uvTransformOf(value, p.uvTransform);
+      }
+      if (colour)
+        evaluateTrack(diffuseColorTrack, loopedTrackTime(p, diffuseColorLoopTime, colourDuration), p.color,
+                      sizeof(p.color), &colourCache);
+    }
+  }
+  if (particleCustomVxAttributeTrack.isBound() && particleCustomVxAttributeAnimated != 0) {
+    const f32 duration = getTrackDuration(particleCustomVxAttributeTrack);
+    STrackSampleCache cache;
+    for (u32 i = first; i < last; ++i) {
+      SParticle& p = *particles[i];
+      evaluateTrack(particleCustomVxAttributeTrack, p.age * duration, p.customVxAttribute,
+                    sizeof(p.customVxAttribute), &cache);
+    }
+  }
 }
+
+// ---------------------------------------------------------------------------
+// Spin.
 
 void* CSpinStep::getSpinParameter(s32 id) {
   switch (id) {
@@ -626,17 +841,126 @@ void* CSpinStep::getSpinParameter(s32 id) {
   }
 }
 
+namespace {
+
+constexpr f32 kDegreesToRadians = 0.017453292f;
+constexpr f32 kTwoPi = 6.2831855f;
+constexpr f32 kNearZero = 0.001f;
+
+bool nearZero(f32 v) { return v >= -kNearZero && v <= kNearZero; }
+
+// The angle on screen of a velocity seen through the view (with the view's
+// translation when asked); false when it barely moves on screen.
+bool screenAngle(const f32* view, const core::vector3df& v, bool withTranslation, f32* angle) {
+  f32 x = view[0] * v.X + view[4] * v.Y + view[8] * v.Z;
+  f32 y = view[1] * v.X + view[5] * v.Y + view[9] * v.Z;
+  if (withTranslation) {
+    x += view[12];
+    y += view[13];
+  }
+  if (std::fabs(x) <= kNearZero && std::fabs(y) <= kNearZero) return false;
+  // Rounding can carry the ratio just past 1.
+  const f32 ratio = std::clamp(y / std::sqrt(x * x + y * y), -1.0f, 1.0f);
+  const f32 phi = std::acos(ratio);
+  *angle = x <= 0.0f ? -phi : phi;
+  return true;
+}
+
+}  // namespace
+
+core::vector3df CSpinStep::pivotOffsetOf(const SParticle& p, const core::vector3df& pivotVector) const {
+  if (pivotRelativeToSize) return timesEach(p.size, pivotVector);
+  if (nearZero(p.baseSize.X) && nearZero(p.baseSize.Y) && nearZero(p.baseSize.Z)) return pivotVector;
+  return core::vector3df(p.size.X / p.baseSize.X * pivotVector.X, p.size.Y / p.baseSize.Y * pivotVector.Y,
+                         p.size.Z / p.baseSize.Z * pivotVector.Z);
+}
+
 void CSpinStep::initPSpin(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - initPSpin", nullptr, ParticleSystemCategory());
-  (void)first;
-  (void)last;
+  f32 view[16];
+  std::memcpy(view, cameraView ? cameraView : kIdentity, sizeof(view));
+  const core::vector3df pivotVector = scaleSizesByWorld ? timesEach(pivot, worldScale) : pivot;
+  const core::vector3df& axisFrequency = rotationAxisNoiseFrequency;
+  const bool axisNoise = axisFrequency.X != 0.0f || axisFrequency.Y != 0.0f || axisFrequency.Z != 0.0f;
+  f32 t = time - deltaTime;
+  for (u32 i = first; i < last; ++i) {
+    SParticle& p = *particles[i];
+    t += birthInterval;
+    p.spinSpeed = baseSpinSpeed;
+    if (spinSpeedVariation != 0.0f) {
+      const f32 r = spinSpeedNoiseFrequency != 0.0f ? noiseOffsets.noise(7, spinSpeedNoiseFrequency, t)
+                                                     : random.uniform01();
+      p.spinSpeed += r * 2.0f * spinSpeedVariation - spinSpeedVariation;
+    }
+    p.spinRate = spinScale * p.spinSpeed;
+    p.pivotOffset = pivotOffsetOf(p, pivotVector);
+    f32 theta = initialAngle;
+    if (initialAngleVariation != 0.0f) {
+      const f32 r = initialAngleNoiseFrequency != 0.0f ? noiseOffsets.noise(8, initialAngleNoiseFrequency, t)
+                                                        : random.uniform01();
+      theta += r * 2.0f * initialAngleVariation - initialAngleVariation;
+    }
+    theta *= kDegreesToRadians;
+    f32 phi = 0.0f;
+    if (angleMode == 2) {
+      const bool onScreen = cameraView && screenAngle(cameraView, p.velocity, true, &phi);
+      p.angle = std::fmod(onScreen ? phi + theta : theta, kTwoPi);
+      p.baseAngle = std::fmod(theta, kTwoPi);
+    } else {
+      if (angleMode == 0)
+        p.angle = std::fmod(random.uniform01() * kTwoPi, kTwoPi);
+      else if (angleMode == 1)
+        p.angle = std::fmod(theta, kTwoPi);
+      if (alignToVelocity > 0) {
+        p.baseAngle = p.angle;
+        if (screenAngle(view, p.velocity, false, &phi)) p.angle = phi + p.baseAngle;
+      }
+    }
+    core::vector3df r;
+    if (axisNoise)
+      r = core::vector3df(noiseOffsets.noise(9, axisFrequency.X, t), noiseOffsets.noise(10, axisFrequency.Y, t),
+                          noiseOffsets.noise(11, axisFrequency.Z, t));
+    else
+      r = random.uniformVector();
+    const core::vector3df& a = rotationAxisVariation;
+    core::vector3df axis(baseRotationAxis.X + (r.X * a.X * 2.0f - a.X), baseRotationAxis.Y + (r.Y * a.Y * 2.0f - a.Y),
+                         baseRotationAxis.Z + (r.Z * a.Z * 2.0f - a.Z));
+    axis = normalised(axis);
+    if (axisInEmitterSpace && emitterTransform) axis = turned(emitterTransform, axis);
+    p.rotationAxis = axis;
+  }
 }
 
 void CSpinStep::applyPSpin(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - applyPSpin", nullptr, ParticleSystemCategory());
-  (void)first;
-  (void)last;
+  const core::vector3df pivotVector = scaleSizesByWorld ? timesEach(pivot, worldScale) : pivot;
+  if (alignToVelocity >= 1) {
+    if (!cameraView) return;
+    f32 view[16];
+    std::memcpy(view, cameraView, sizeof(view));
+    for (u32 i = first; i < last; ++i) {
+      SParticle& p = *particles[i];
+      p.pivotOffset = pivotOffsetOf(p, pivotVector);
+      f32 phi = 0.0f;
+      const f32 angle = screenAngle(view, p.velocity, false, &phi) ? p.baseAngle + phi : p.baseAngle;
+      p.angle = std::fmod(angle, kTwoPi);
+    }
+    return;
+  }
+  const bool track = hasAnimationData() && spinScaleAnimated > 0 && spinScaleTrack.isBound();
+  const f32 duration = track ? getTrackDuration(spinScaleTrack) : 0.0f;
+  STrackSampleCache cache;
+  for (u32 i = first; i < last; ++i) {
+    SParticle& p = *particles[i];
+    p.pivotOffset = pivotOffsetOf(p, pivotVector);
+    const f32 scale = track ? floatAt(spinScaleTrack, p.age * duration, cache, spinScale) : spinScale;
+    p.spinRate = p.spinSpeed * scale;
+    if (p.spinRate != 0.0f) p.angle += p.spinRate * kDegreesToRadians * deltaTime;
+  }
 }
+
+// ---------------------------------------------------------------------------
+// Render data: parameters only so far.
 
 void* CRenderDataStep::getRenderDataParameter(s32 id) {
   static constexpr s32 kDrawSettingIds[11] = {2, 4, 95, 97, 98, 99, 100, 101, 110, 111, -1};
