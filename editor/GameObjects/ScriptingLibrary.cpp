@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
+#include <string>
+#include <utility>
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/LibraryXml.h"
@@ -93,7 +95,7 @@ void CGameObjectsManager::LoadScriptingLibrary(const wxString& folder, const std
     }
   }
   m_gameFunctionWords.reserve(m_gameFunctions.size() * 16);
-  for (const wxString& name : m_gameFunctions) m_gameFunctionWords << name << ' ';
+  for (const wxString& name : m_gameFunctions) m_gameFunctionWords << name << L' ';
   m_gameFunctionKeywords = m_gameFunctionWords.utf8_string();
   SetLuaGameFunctionKeywords(m_gameFunctionKeywords.c_str());
 }
@@ -134,9 +136,13 @@ void CGameObjectsManager::WalkScriptingLibrary(const pugi::xml_node& document) {
 
 void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   m_parameterCounter = 0;
-  if (!m_currentDeclaration.empty()) Append(m_declarations, m_currentDeclaration);
+  if (!m_currentDeclaration.empty()) {
+    Append(m_declarations, std::move(m_currentDeclaration));
+    m_currentDeclaration.clear();
+  }
   const wxString name = Attribute(function, "name");
-  m_currentDeclaration = (m_declarations.empty() ? "\n" : "") + name + "(";
+  if (m_declarations.empty()) m_currentDeclaration = L'\n';
+  m_currentDeclaration << name << L'(';
   if (!m_inScriptSection && !m_inGameSection) {
     EditorLogWarning("Load Scripting Library: Function \"" + name + "\" is outside scripting");
   } else if (name.empty()) {
@@ -148,20 +154,33 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   }
 }
 
+// The parameter's text is put together in UTF-8 and converted once.
 void CGameObjectsManager::AddScriptParameter(const pugi::xml_node& param) {
-  if (m_parameterCounter > 0) m_currentDeclaration += ", ";
+  std::string text;
+  if (m_parameterCounter > 0) text = ", ";
   ++m_parameterCounter;
-  m_currentDeclaration << Attribute(param, "type") << ' ' << Attribute(param, "name");
-  const wxString description = Attribute(param, "description");
-  if (!description.empty()) m_currentDeclaration << "/*" << description << "*/";
+  text += param.attribute("type").value();
+  text += ' ';
+  text += param.attribute("name").value();
+  const char* description = param.attribute("description").value();
+  if (*description != '\0') {
+    text += "/*";
+    text += description;
+    text += "*/";
+  }
+  m_currentDeclaration += wxString::FromUTF8(text.data(), text.size());
 }
 
 // The declaration ends in exactly one ")" and line break while parameters
 // keep being added. Before the first function there is nothing to close.
 void CGameObjectsManager::CloseDeclaration() {
   if (m_currentDeclaration.empty()) return;
-  m_currentDeclaration.Replace(")\n", "");
-  m_currentDeclaration += ")\n";
+  static const wxString closing(L")\n");
+  if (m_currentDeclaration.EndsWith(closing) &&
+      m_currentDeclaration.find(closing) == m_currentDeclaration.size() - closing.size())
+    return;  // already closed once, and nowhere else
+  if (m_currentDeclaration.find(closing) != wxString::npos) m_currentDeclaration.Replace(closing, wxString());
+  m_currentDeclaration += closing;
 }
 
 void CGameObjectsManager::LoadStringLibrary(const wxString& path) {
