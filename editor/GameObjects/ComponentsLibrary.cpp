@@ -11,6 +11,7 @@
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/LibraryXml.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
 #include "platform/files.h"
@@ -18,16 +19,8 @@
 
 namespace {
 
-wxString Attribute(const pugi::xml_node& node, const char* name) {
-  return wxString::FromUTF8(node.attribute(name).value());
-}
-
 void SetAttribute(pugi::xml_node& node, const char* name, const wxString& value) {
   node.append_attribute(name).set_value(value.utf8_string().c_str());
-}
-
-bool IsElement(const pugi::xml_node& node, const char* name) {
-  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
 // Splits at "," and trims each item; an empty text gives one empty item.

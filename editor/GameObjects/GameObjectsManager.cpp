@@ -52,6 +52,8 @@ void CGameObjectsManager::Clear() {
   DeleteTemplates();
   DeleteComponents();
   DeleteEnums();
+  ClearScriptingLibrary();
+  ClearStringLibrary();
   m_componentsLoaded = false;
 }
 

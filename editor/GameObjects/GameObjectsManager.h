@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -58,6 +59,13 @@ struct SLevelExportConfig {
   std::vector<wxString> objCompExclude;
   wxString animComponent;
   wxString animStreamProp;
+};
+
+// A function that game scripts can call, with its place among the script
+// functions of one scripting-library load.
+struct SScriptLibraryFunction {
+  wxString name;
+  int index = 0;
 };
 
 class CGameObjectsManager {
@@ -225,6 +233,19 @@ class CGameObjectsManager {
   CPropertiesContainer* GetTopElementDefinition() const;
   void ClearReadStacks();
 
+  // ---- Scripting and strings libraries (the script editor's vocabulary) ----
+  // Reads the files in order; the first unreadable one ends the load.
+  void LoadScriptingLibrary(const wxString& folder, const std::vector<wxString>& files);
+  // Replaces the string words; an unreadable file changes nothing.
+  void LoadStringLibrary(const wxString& path);
+  void ClearScriptingLibrary();
+  void ClearStringLibrary();
+  const std::vector<SScriptLibraryFunction>& GetScriptFunctions() const { return m_scriptFunctions; }
+  const std::vector<wxString>& GetGameFunctions() const { return m_gameFunctions; }
+  const std::vector<wxString>& GetDeclarations() const { return m_declarations; }
+  const wxString& GetGameFunctionWords() const { return m_gameFunctionWords; }
+  const wxString& GetStringWords() const { return m_stringWords; }
+
   // ---- The game objects tree of the main window ----
   // Handed over by the main window at start-up and taken back (null) when it
   // closes; not owned. The library load does not fill it yet.
@@ -240,6 +261,11 @@ class CGameObjectsManager {
   void DeleteEnums();
   // Opens the element definition of the array property just read.
   void OpenElementDefinition(CBaseProperty* property);
+  // One scripting file's elements, depth first without recursion.
+  void WalkScriptingLibrary(const pugi::xml_node& document);
+  void StartScriptFunction(const pugi::xml_node& function);
+  void AddScriptParameter(const pugi::xml_node& param);
+  void CloseDeclaration();
 
   bool m_loadingBuiltin;
   CComponentTemplate* m_pCurrentComponent;
@@ -255,6 +281,19 @@ class CGameObjectsManager {
   std::map<int32_t, CComponentTemplate*> m_componentsById;
   std::map<wxString, CGameObjectTemplate*> m_templates;
   std::map<wxString, CEnumDefinition*> m_enums;
+  std::vector<SScriptLibraryFunction> m_scriptFunctions;
+  std::vector<wxString> m_gameFunctions;
+  std::vector<wxString> m_declarations;
+  wxString m_gameFunctionWords;
+  wxString m_stringWords;
+  // The narrow copies handed to the script editor, kept until replaced.
+  std::string m_gameFunctionKeywords;
+  std::string m_stringKeywords;
+  bool m_inScriptSection = false;
+  bool m_inGameSection = false;
+  int m_scriptCounter = 0;
+  int m_parameterCounter = 0;
+  wxString m_currentDeclaration;
   int16_t m_templatesVersion;
   bool m_templatesLoaded;
   wxString m_selectedTemplateName;

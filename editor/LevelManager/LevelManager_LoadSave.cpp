@@ -34,6 +34,7 @@
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
+#include "Utils/Utils.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
@@ -806,6 +807,14 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   AttachAllBuiltinObjects(m_pRoot);
   ShowLoadProgress(92, "Load level's paths...");
   RefreshLinks(nullptr);
+  ShowLoadProgress(95, "Load strings...");
+  if (!GetStringLibraryName().empty()) {
+    // A relative name is the level folder's, as the level's other files are.
+    wxFileName strings(wxString::FromUTF8(SystemFilePath(GetStringLibraryName())));
+    if (strings.IsRelative()) strings.MakeAbsolute(GetLevelPath());
+    if (CGameObjectsManager* objectsManager = CGameObjectsManager::GetSingleton())
+      objectsManager->LoadStringLibrary(strings.GetFullPath());
+  }
   const CMainApp* app = GetApp();
   if (app == nullptr || !app->IsExportSolutionAndHeaders()) {
     ShowLoadProgress(98, "Load LightInfo...");

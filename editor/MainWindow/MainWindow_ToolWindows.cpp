@@ -194,9 +194,10 @@ void MainWindow::OnToolWindow(int toolId) {
       break;
     case 6075: {
       CLayers_Window* layers = GetLayersWindow();
-      const CLevelManager* level = CLevelManager::GetSingleton();
-      layers->SetRoot(level ? level->GetRoot() : nullptr);
+      CLevelManager* level = CLevelManager::GetSingleton();
+      layers->Refresh(level ? level->CreateRoot() : nullptr);
       layers->Raise();
+      layers->SetFocus();
       break;
     }
     case 6076:

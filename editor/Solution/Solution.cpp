@@ -2,6 +2,7 @@
 // the editor's engine file system, pre-launch commands, the library load, and
 // the locks on the templates library files.
 #include "Solution/Solution.h"
+#include "Solution/SolutionWindow.h"
 
 #include <cerrno>
 #include <climits>
@@ -352,9 +353,11 @@ bool CSolution::Open(const wxString& path) {
     // The reason is in the log already; an unread solution is no success.
     EditorLogError("Cannot open the solution '" + path + "'.");
     NotifySolutionChanged(false);
+    UpdateSolutionWindow();
     return false;
   }
   NotifySolutionChanged(true);
+  UpdateSolutionWindow();
 
   CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
   if (!objects) {
@@ -409,6 +412,11 @@ bool CSolution::Open(const wxString& path) {
   }
   objects->FinishTemplatesLoad();
 
+  std::vector<wxString> scriptingFiles;
+  for (const wxString& name : m_pSolutionFile->GetScriptingLibraries())
+    scriptingFiles.push_back(wxString::FromUTF8(SystemFilePath(name)));
+  objects->LoadScriptingLibrary(files.solutionFolder + "/", scriptingFiles);
+
   EditorLogMessage("*** Loading Solution " + path + " Done!");
   return true;
 }
@@ -446,6 +454,7 @@ bool CSolution::OpenIfDifferent(const wxString& path) {
 void CSolution::Close() {
   if (!m_pSolutionFile) {
     NotifySolutionChanged(false);
+    UpdateSolutionWindow();
     return;
   }
   for (int i = 0; i < static_cast<int>(m_libraryLocks.size()); ++i) UnlockGameObjectsLibrary(i);
@@ -458,6 +467,16 @@ void CSolution::Close() {
   delete m_pSolutionFile;
   m_pSolutionFile = nullptr;
   NotifySolutionChanged(false);
+  UpdateSolutionWindow();
+}
+
+void CSolution::SetSolutionWindow(CSolutionWindow* window) {
+  m_pSolutionWindow = window;
+  UpdateSolutionWindow();
+}
+
+void CSolution::UpdateSolutionWindow() {
+  if (m_pSolutionWindow != nullptr) m_pSolutionWindow->UpdateTree();
 }
 
 // Linux has no share modes: the open handle marks the file as in use by this

@@ -176,6 +176,8 @@ class CSolutionFile : public wxFileName {
 };
 
 // The open solution (one instance, made at start-up).
+class CSolutionWindow;
+
 class CSolution {
  public:
   // No solution open; publishes the instance.
@@ -201,6 +203,13 @@ class CSolution {
 
   // The open solution, null when none.
   CSolutionFile* GetSolutionFile() const { return m_pSolutionFile; }
+
+  // The browser pane told after every open and close (not owned); setting
+  // it rebuilds its tree at once. Null withdraws it.
+  void SetSolutionWindow(CSolutionWindow* window);
+  CSolutionWindow* GetSolutionWindow() const { return m_pSolutionWindow; }
+  // The browser pane rebuilds its tree, when there is one.
+  void UpdateSolutionWindow();
   bool IsExporting() const { return m_exporting; }
 
   // Library locks: a read handle on each templates library file, by index.
@@ -252,5 +261,6 @@ class CSolution {
   platform::files::FileHandle m_levelFileLock;
   bool m_exporting;
   CSolutionFile* m_pSolutionFile;
+  CSolutionWindow* m_pSolutionWindow = nullptr;
   std::vector<platform::files::FileHandle> m_libraryLocks;
 };

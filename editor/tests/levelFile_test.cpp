@@ -1431,3 +1431,20 @@ TEST_F(LevelFragmentTest, UnsafeUsersAndIdsAreRefused) {
   EXPECT_FALSE(fs::exists("/tmp/lanthorn-fragment-user"));
   EXPECT_FALSE(fs::exists(mCopy / "town_42.lvf"));
 }
+
+// A level object that names a strings library has it loaded with the level;
+// a relative name is found beside the level file.
+TEST_F(LevelFileTest, LoadingALevelLoadsTheStringsLibraryItsObjectNames) {
+  CGameObjectTemplate* lexicon = AddTemplate("Lexicon", "", PARTS_ID);
+  lexicon->AddProperty(Prop("Strings", "string", "", "SYNC_STRINGS", "Texts"));
+  CLevelObject* object = mLevel.CreateObject(mLevel.CreateRoot(), lexicon);
+  object->SetPropertyValue("Strings", "Texts", "texts.xml", false);
+  WriteAll(mDir.path() / "texts.xml", "<strings><stringwarray count=\"2\" value0=\"Hello\" value1=\"Bye\"/></strings>");
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  mLevel.Save(false);
+  mObjects.ClearStringLibrary();
+
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  EXPECT_EQ(mLevel.GetStringLibraryName(), "texts.xml");
+  EXPECT_EQ(mObjects.GetStringWords(), "Hello Bye ");
+}

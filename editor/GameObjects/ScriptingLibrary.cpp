@@ -1,0 +1,207 @@
+// The scripting library (script functions, game functions and their
+// declarations) and the strings library: the script editor's vocabulary.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/LibraryXml.h"
+#include "LogManager/LogManager.h"
+#include "platform/textEdit.h"
+
+namespace {
+
+bool LoadXml(pugi::xml_document& document, const wxString& path) {
+  return document.load_file(path.utf8_string().c_str(), pugi::parse_default, pugi::encoding_auto);
+}
+
+// Room grows by doubling, at least 8 entries.
+template <typename T>
+void Append(std::vector<T>& list, T value) {
+  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(8, list.capacity() * 2));
+  list.push_back(std::move(value));
+}
+
+// The decimal "count"; missing or not a number is 0, a count too large for
+// the type is the largest.
+long long ParseCount(const char* text) {
+  long long count = 0;
+  const char* end = text + std::strlen(text);
+  const auto [ptr, error] = std::from_chars(text, end, count);
+  if (error == std::errc::result_out_of_range && ptr == end)
+    return text[0] == '-' ? 0 : std::numeric_limits<long long>::max();
+  if (error != std::errc() || ptr != end || ptr == text) return 0;
+  return count;
+}
+
+// The index N of an attribute named "valueN" as the "%s%d" key writes it, or -1.
+long long ValueIndex(const char* name) {
+  if (std::strncmp(name, "value", 5) != 0) return -1;
+  const char* digits = name + 5;
+  const char* end = digits + std::strlen(digits);
+  if (digits == end || (digits[0] == '0' && end - digits > 1)) return -1;
+  long long index = 0;
+  const auto [ptr, error] = std::from_chars(digits, end, index);
+  if (error != std::errc() || ptr != end) return -1;
+  return index;
+}
+
+// Values 0 to count - 1 of one "stringwarray", a missing one empty. Values
+// past the highest one present add nothing, so a huge count costs nothing.
+void AppendStringValues(const pugi::xml_node& array, wxString& words) {
+  const long long count = ParseCount(array.attribute("count").value());
+  long long last = -1;
+  for (pugi::xml_attribute attribute : array.attributes()) {
+    const long long index = ValueIndex(attribute.name());
+    if (index >= 0 && index < count && index > last) last = index;
+  }
+  for (long long index = 0; index <= last; ++index) {
+    words += wxString::FromUTF8(array.attribute(wxString::Format("%s%lld", "value", index).utf8_string().c_str()).value());
+    words += ' ';
+  }
+}
+
+}  // namespace
+
+void CGameObjectsManager::ClearScriptingLibrary() {
+  m_scriptFunctions.clear();
+  m_gameFunctions.clear();
+  m_declarations.clear();
+}
+
+void CGameObjectsManager::ClearStringLibrary() { m_stringWords.clear(); }
+
+void CGameObjectsManager::LoadScriptingLibrary(const wxString& folder, const std::vector<wxString>& files) {
+  m_inScriptSection = false;
+  m_inGameSection = false;
+  m_scriptCounter = 0;
+  m_parameterCounter = 0;
+  m_gameFunctionWords.clear();
+  m_currentDeclaration.clear();
+  for (const wxString& name : files) {
+    pugi::xml_document document;
+    if (!LoadXml(document, folder + name)) {
+      EditorLogWarning("Load Scripting Library: invalid file \"" + name + "\"");
+      return;
+    }
+    WalkScriptingLibrary(document);
+    if (!m_currentDeclaration.empty()) {
+      Append(m_declarations, m_currentDeclaration);
+      m_currentDeclaration.clear();
+    }
+  }
+  m_gameFunctionWords.reserve(m_gameFunctions.size() * 16);
+  for (const wxString& name : m_gameFunctions) m_gameFunctionWords << name << L' ';
+  m_gameFunctionKeywords = m_gameFunctionWords.utf8_string();
+  SetLuaGameFunctionKeywords(m_gameFunctionKeywords.c_str());
+}
+
+// Depth first in document order; each node's closing step runs after its
+// children. An explicit stack keeps deep documents off the machine stack.
+void CGameObjectsManager::WalkScriptingLibrary(const pugi::xml_node& document) {
+  struct SVisit {
+    pugi::xml_node node;
+    bool childrenDone;
+  };
+  std::vector<SVisit> stack{{document, false}};
+  while (!stack.empty()) {
+    SVisit& visit = stack.back();
+    if (visit.childrenDone) {
+      stack.pop_back();
+      CloseDeclaration();
+      continue;
+    }
+    visit.childrenDone = true;
+    const pugi::xml_node node = visit.node;
+    if (IsElement(node, "script_functions")) {
+      m_inScriptSection = true;
+      m_inGameSection = false;
+    } else if (IsElement(node, "game_functions")) {
+      m_inScriptSection = false;
+      m_inGameSection = true;
+    } else if (IsElement(node, "function")) {
+      StartScriptFunction(node);
+    } else if (IsElement(node, "param")) {
+      AddScriptParameter(node);
+    }
+    // Children are pushed last first so that the first is visited first.
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      stack.push_back({child, false});
+  }
+}
+
+void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
+  m_parameterCounter = 0;
+  if (!m_currentDeclaration.empty()) {
+    Append(m_declarations, std::move(m_currentDeclaration));
+    m_currentDeclaration.clear();
+  }
+  const wxString name = Attribute(function, "name");
+  if (m_declarations.empty()) m_currentDeclaration = L'\n';
+  m_currentDeclaration << name << L'(';
+  if (!m_inScriptSection && !m_inGameSection) {
+    EditorLogWarning("Load Scripting Library: Function \"" + name + "\" is outside scripting");
+  } else if (name.empty()) {
+    EditorLogWarning("Load Scripting Library: Function without name");
+  } else if (m_inScriptSection) {
+    Append(m_scriptFunctions, SScriptLibraryFunction{name, m_scriptCounter++});
+  } else {
+    Append(m_gameFunctions, name);
+  }
+}
+
+// The parameter's text is put together in UTF-8 and converted once.
+void CGameObjectsManager::AddScriptParameter(const pugi::xml_node& param) {
+  std::string text;
+  if (m_parameterCounter > 0) text = ", ";
+  ++m_parameterCounter;
+  text += param.attribute("type").value();
+  text += ' ';
+  text += param.attribute("name").value();
+  const char* description = param.attribute("description").value();
+  if (*description != '\0') {
+    text += "/*";
+    text += description;
+    text += "*/";
+  }
+  m_currentDeclaration += wxString::FromUTF8(text.data(), text.size());
+}
+
+// The declaration ends in exactly one ")" and line break while parameters
+// keep being added. Before the first function there is nothing to close.
+void CGameObjectsManager::CloseDeclaration() {
+  if (m_currentDeclaration.empty()) return;
+  static const wxString closing(L")\n");
+  if (m_currentDeclaration.EndsWith(closing) &&
+      m_currentDeclaration.find(closing) == m_currentDeclaration.size() - closing.size())
+    return;  // already closed once, and nowhere else
+  if (m_currentDeclaration.find(closing) != wxString::npos) m_currentDeclaration.Replace(closing, wxString());
+  m_currentDeclaration += closing;
+}
+
+void CGameObjectsManager::LoadStringLibrary(const wxString& path) {
+  pugi::xml_document document;
+  if (!LoadXml(document, path)) {
+    EditorLogWarning("Load String Library: invalid file \"" + path + "\"");
+    return;
+  }
+  m_stringWords.clear();
+  // Document order without recursion: down to the first child, else on to
+  // the next sibling of the nearest node that has one.
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (IsElement(node, "stringwarray")) AppendStringValues(node, m_stringWords);
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
+  m_stringKeywords = m_stringWords.utf8_string();
+  SetLuaStringKeywords(m_stringKeywords.c_str());
+}

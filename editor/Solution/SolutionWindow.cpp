@@ -1,0 +1,32 @@
+#include "Solution/SolutionWindow.h"
+
+#include <wx/sizer.h>
+
+#include "Solution/Solution.h"
+#include "Solution/SolutionExplorerTree.h"
+
+namespace {
+constexpr wxWindowID kSolutionTreeId = 6262;
+}
+
+wxBEGIN_EVENT_TABLE(CSolutionWindow, wxPanel)
+wxEND_EVENT_TABLE()
+
+CSolutionWindow::CSolutionWindow(wxWindow* parent, wxWindowID id, long style)
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(160, -1), style, "Solution Browser") {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_pTree = new SolutionExplorerTree(this, kSolutionTreeId, wxDefaultPosition, wxDefaultSize,
+                                     wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT);
+  sizer->Add(m_pTree, 1, wxEXPAND, 1);
+  SetSizer(sizer);
+  if (CSolution* solution = CSolution::GetSingleton()) solution->SetSolutionWindow(this);
+}
+
+CSolutionWindow::~CSolutionWindow() {
+  CSolution* solution = CSolution::GetSingleton();
+  if (solution != nullptr && solution->GetSolutionWindow() == this) solution->SetSolutionWindow(nullptr);
+}
+
+void CSolutionWindow::UpdateTree() {
+  if (m_pTree != nullptr) m_pTree->Rebuild();
+}
