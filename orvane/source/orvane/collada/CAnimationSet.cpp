@@ -91,9 +91,10 @@ s32 CAnimationSet::addTrack(const u8* channel) {
   const STrackTarget target = readTarget(view, channel);
   for (size_t i = 0; i < TrackTargets.size(); ++i)
     if (isSameTrack(TrackTargets[i], target)) return static_cast<s32>(i);
-  // A channel whose records do not hold together has no handler either.
+  // The handler the loader chose for the channel after checking its records
+  // and keys; none for a channel it refused.
   CTrackHandler* handler =
-      target.record && !checkChannelRecords(view, channel) ? collada::getTrackHandler(channel) : nullptr;
+      target.record ? runtimeSlot<CTrackHandler>(channel + SAnimationChannel::kHandler) : nullptr;
   if (!handler) return -1;
   const auto at = std::lower_bound(TrackTargets.begin(), TrackTargets.end(), target, trackTargetLess);
   const auto index = at - TrackTargets.begin();
@@ -107,9 +108,10 @@ SAnimationBinding CAnimationSet::bind(s32 clip, const STrackTarget& target) {
   const void* extra = target.type == 118 ? static_cast<const void*>(&target.parameter)
                                          : static_cast<const void*>(&target.subIndex);
   if (const u8* channel = database.findChannelByTarget(target.name, target.type, extra)) {
-    // A channel whose records do not hold together is not played.
-    if (checkChannelRecords(database.getView(), channel)) return {};
-    return {SAnimationBinding::EK_ANIMATED, channel, collada::getTrackHandler(channel)};
+    // A channel the loader refused (no handler) is not played.
+    CTrackHandler* handler = runtimeSlot<CTrackHandler>(channel + SAnimationChannel::kHandler);
+    if (!handler) return {};
+    return {SAnimationBinding::EK_ANIMATED, channel, handler};
   }
   const void* value = nullptr;
   const void* subId = target.type == 118 ? static_cast<const void*>(target.parameter)
@@ -173,8 +175,7 @@ void CAnimationSet::compile() {
     for (s32 c = 0; c < clips; ++c) {
       SAnimationBinding& binding = Bindings[static_cast<size_t>(c) * TrackTargets.size() + t];
       binding = bindings[t * static_cast<size_t>(clips) + c];
-      // A channel whose own handler is missing plays with the track's.
-      if (binding.Kind != SAnimationBinding::EK_NONE && !binding.Handler) binding.Handler = TrackHandlers[t];
+      if (binding.Kind == SAnimationBinding::EK_CONSTANT) binding.Handler = TrackHandlers[t];
     }
   ValueSizes.resize(TrackTargets.size());
   ValueOffsets.resize(TrackTargets.size());
