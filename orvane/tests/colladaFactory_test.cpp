@@ -14,6 +14,7 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CDelegatingColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
@@ -36,6 +37,7 @@ namespace {
 
 using collada::CColladaDatabase;
 using collada::CColladaFactory;
+using collada::CSceneNodeAnimatorSet;
 namespace format = bdae::format;
 
 // The virtual-table slot of a virtual member function (Itanium C++ ABI: the
@@ -220,7 +222,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
       {"createMorphingMesh", [&] { return !factory.createMorphingMesh(database, mDriver.get(), record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
-      {"createAnimator", [&] { return !factory.createAnimator(database); }},
       {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
       {"createParticleSystemSceneNode",
        [&] { return !factory.createParticleSystemSceneNode(database, record, mDriver.get(), nullptr, nullptr); }},
@@ -281,17 +282,26 @@ TEST_F(ColladaFactoryTest, AnimatorKindsAboveSixBuildNothing) {
   CColladaDatabase database(MaterialDocument("animators.bdae").c_str());
   struct Case {
     s32 kind;
+    bool builds;    // kind 0: an animator set over the document
     bool reported;  // a kind whose class this build lacks says so
-  } cases[] = {{7, false}, {100, false}, {-1, false}, {0, true}, {3, true}, {6, true}};
+  } cases[] = {{7, false, false}, {100, false, false}, {-1, false, false},
+               {0, true, false},  {3, false, true},    {6, false, true}};
   for (const Case& c : cases) {
     mLog.clear();
     u8 record[12] = {};
     std::memcpy(record + 8, &c.kind, 4);
-    EXPECT_EQ(CColladaFactory::getDefault()->createAnimatorOfKind(database, nullptr, record), nullptr) << c.kind;
+    const scene::ISceneNodeAnimatorPtr animator =
+        CColladaFactory::getDefault()->createAnimatorOfKind(database, nullptr, record);
+    EXPECT_EQ(dynamic_cast<CSceneNodeAnimatorSet*>(animator.get()) != nullptr, c.builds) << c.kind;
+    if (!c.builds) {
+      EXPECT_FALSE(animator) << c.kind;
+    }
     bool named = false;
     for (const auto& line : mLog.lines()) named |= line.text.find("createAnimatorOfKind") != std::string::npos;
     EXPECT_EQ(named, c.reported) << c.kind;
   }
+  // The document's animator is an animator set too.
+  EXPECT_TRUE(dynamic_cast<CSceneNodeAnimatorSet*>(CColladaFactory::getDefault()->createAnimator(database).get()));
 }
 
 TEST_F(ColladaFactoryTest, ImageIsLookedUpBesideTheDocumentThenByItsOwnPath) {

@@ -5,7 +5,9 @@
 // table is then played as a streamed animation, block by block through the
 // streaming manager, sampling every animated channel over each block's keys;
 // and the entries of the library at root offset 100 are read as event tracks
-// and fired over spans taken from the input. Nothing may crash or read
+// and fired over spans taken from the input. Last an animator set plays the
+// document's clip for a few frames, applied to scene nodes and computed into
+// values buffers, with and without an applier table taking changes. Nothing may crash or read
 // outside the image, the clips' data and the blocks' chunks.
 #include <algorithm>
 #include <cstdint>
@@ -20,8 +22,11 @@
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CEventsManager.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/collada/CTrackHandler.h"
 #include "orvane/collada/SCollada.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -122,33 +127,6 @@ void PlayStreamed(const CColladaDatabase& db) {
   if (sum == 1.0e30f) std::abort();
 }
 
-// Whether the events manager may read the event track: its key and list
-// arrays, the event lists of the keys that have one, and their texts lie in
-// the document. A track without usable keys is never read past its encoding.
-bool EventTrackFits(const res::view& view, const u8* track) {
-  if (!view.holds(track, 24)) return false;
-  const u32 encoding = res::read32(track + SEventTrack::kEncoding);
-  const u32 keyBytes = encoding == SEventTrack::ENCODING_FRAMES_8    ? 1
-                       : encoding == SEventTrack::ENCODING_FRAMES_16 ? 2
-                       : encoding == SEventTrack::ENCODING_MILLISECONDS ? 4
-                                                                        : 0;
-  if (keyBytes == 0) return true;
-  const u32 keyCount = res::read32(track + SEventTrack::kKeys);
-  const u32 listCount = res::read32(track + SEventTrack::kEventLists);
-  if (keyCount && view.arrayOf(track + SEventTrack::kKeys, keyBytes).count != keyCount) return false;
-  const res::array lists = view.arrayOf(track + SEventTrack::kEventLists, 8);
-  if (listCount && lists.count != listCount) return false;
-  for (u32 k = 0; k < std::min(keyCount, listCount); ++k) {
-    const u8* list = lists.at(k, 8);
-    const u32 eventCount = res::read32(list);
-    const res::array events = view.arrayOf(list, SEventTrack::kEntrySize);
-    if (eventCount && events.count != eventCount) return false;
-    for (u32 e = 0; e < eventCount; ++e)
-      if (!view.text(events.at(e, SEventTrack::kEntrySize))) return false;
-  }
-  return true;
-}
-
 void CountEvent(const scene::SEvent* event, void* user) {
   if (event && event->name) ++*static_cast<u32*>(user);
 }
@@ -167,7 +145,7 @@ void FireEvents(const CColladaDatabase& db, const uint8_t* data, size_t size) {
   u32 fired = 0;
   for (u32 i = 0; i < tracks.count && i < 8; ++i) {
     const u8* track = tracks.at(i, 24);
-    if (!EventTrackFits(view, track)) continue;
+    if (!eventTrackFits(view, track)) continue;
     const CEventsManagerPtr events = new CEventsManager(track);
     events->setEventsCallback(&CountEvent, &fired);
     for (size_t s = 0; s + 1 < spans.size(); s += 2) {
@@ -177,6 +155,61 @@ void FireEvents(const CColladaDatabase& db, const uint8_t* data, size_t size) {
     }
     events->getEventTime("event");
     events->reset();
+  }
+  if (fired == 0xFFFFFFFFu) std::abort();
+}
+
+int IgnoreValue(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }
+
+void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t size) {
+  const CAnimationSetPtr set = new CAnimationSet;
+  set->addAnimationLibrary(db);
+  set->compile();
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  const CAnimationTargetPtr binding = new CAnimationTarget(set);
+  // Node transforms and visibility go to scene nodes; other kinds stay
+  // without a target.
+  std::vector<scene::ISceneNodePtr> nodes;
+  for (s32 t = 0; t < set->TrackCount; ++t) {
+    const s32 kind = set->getTrackTarget(t).type;
+    if ((kind < 1 || kind > 13) && kind != 28) continue;
+    nodes.push_back(new scene::CEmptySceneNode());
+    binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
+  }
+  u32 fired = 0;
+  animator->setEventsCallback(&CountEvent, &fired);
+  CAnimationValuesBuffer buffer(binding);
+  buffer.resize(2);
+  const u8 mode = size ? data[size / 2] : 0;
+  for (const s32 interpolation : {0, 1, 3}) {
+    animator->setInterpolationMode(interpolation);
+    for (s32 clip = 0; clip < set->getClipCount(); ++clip) {
+      animator->setCurrentClip(clip);
+      const f32 start = animator->getTimelineController()->getStart();
+      const f32 duration = animator->getDuration();
+      for (int frame = 0; frame <= 6; ++frame) {
+        const f32 time = start + duration * static_cast<f32>(frame) / 4.0f - 10.0f;
+        animator->applyAnimation(time, binding);
+        animator->computeAnimationValues(time, binding, {&buffer, static_cast<u32>(frame & 1)});
+        animator->computeAnimationValuesBetween(time - 33.0f, time, binding, {&buffer, 0});
+        for (s32 t = 0; t < set->TrackCount; ++t) {
+          u8 value[64];
+          animator->getTrackValue(t, time, value);
+        }
+      }
+      if (set->TrackCount == 0) continue;
+      const CTrackApplierTablePtr table = new CTrackApplierTable(*binding);
+      table->setAllAppliers(&IgnoreValue, true);
+      for (s32 t = 0; t < set->TrackCount; t += 2) table->setMode(t, mode);
+      binding->setApplyTable(table);
+      for (int frame = 0; frame <= 6; ++frame) {
+        const f32 time = start + duration * static_cast<f32>(frame) / 3.0f;
+        animator->applyAnimation(time, binding);
+        animator->computeAnimationValues(time, binding, {&buffer, 1});
+        animator->computeAnimationValuesBetween(time - 100.0f, time, binding, {&buffer, 0});
+      }
+      binding->setApplyTable(nullptr);
+    }
   }
   if (fired == 0xFFFFFFFFu) std::abort();
 }
@@ -198,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Exercise(db);
       PlayStreamed(db);
       FireEvents(db, data, size);
+      PlayAnimatorSet(db, data, size);
     }
   }
   manager->unloadAll();

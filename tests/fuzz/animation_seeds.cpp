@@ -78,6 +78,9 @@ std::string Document(bool dynamic, bool zlib) {
   } else {
     doc.clipTableEmbedded({0, 200}, {keyData(0), keyData(1)});
   }
+  // The clip the animator plays, with events.
+  doc.clipHeader(
+      {.start = 0, .end = 400, .sharedKeyTimes = !dynamic, .events = {{33, {"a"}}, {200, {"b", "c"}}}});
   return doc.finish();
 }
 
@@ -126,6 +129,7 @@ std::string Streamed(bool zlib) {
   // The document's whole range.
   image.put32(doc.root().at(52), 100 * count - 1);
   doc.animationFlags(2);
+  doc.clipHeader({.start = 0, .end = static_cast<int32_t>(100 * count - 1), .flags = 1});
   EventTracks(doc);
   return doc.finish();
 }

@@ -471,6 +471,40 @@ void DocumentWriter::clipTableEmbedded(const std::vector<int32_t>& keys, const s
 
 void DocumentWriter::animationFlags(uint32_t flags) { mImage.put32(mRoot.at(format::kRootAnimationFlags), flags); }
 
+void DocumentWriter::clipHeader(const ClipHeader& header) {
+  const Place at = mImage.block(format::kClipHeaderSize, 4);
+  mImage.put32(at, header.flags);
+  mImage.put32(at.at(4), header.sharedKeyTimes ? 1u : 0u);
+  mImage.put32(at.at(8), static_cast<uint32_t>(header.start));
+  mImage.put32(at.at(12), static_cast<uint32_t>(header.end));
+  if (!header.segments.empty()) {
+    const uint32_t count = static_cast<uint32_t>(header.segments.size());
+    const Place first = mImage.block(count * 2, 4);
+    for (uint32_t i = 0; i < count; ++i) mImage.put16(first.at(2 * i), header.segments[i]);
+    mImage.array(at.at(20), count, first);
+  }
+  if (!header.events.empty()) {
+    // Encoding 4 (milliseconds), the keys at 8, the per-key lists at 16.
+    const uint32_t count = static_cast<uint32_t>(header.events.size());
+    const Place track = mImage.block(24, 4);
+    mImage.put32(track, 4);
+    const Place keys = mImage.block(count * 4, 4);
+    const Place lists = mImage.block(count * 8, 4);
+    mImage.array(track.at(8), count, keys);
+    mImage.array(track.at(16), count, lists);
+    for (uint32_t k = 0; k < count; ++k) {
+      const auto& [time, names] = header.events[k];
+      mImage.put32(keys.at(4 * k), static_cast<uint32_t>(time));
+      if (names.empty()) continue;
+      const Place entries = mImage.block(static_cast<uint32_t>(names.size()) * 8);
+      for (uint32_t e = 0; e < names.size(); ++e) mImage.text(entries.at(8 * e), names[e]);
+      mImage.array(lists.at(8 * k), static_cast<uint32_t>(names.size()), entries);
+    }
+    mImage.reference(at.at(16), track);
+  }
+  mImage.reference(mRoot.at(format::kRootClipHeader), at);
+}
+
 void DocumentWriter::nodeBinding(Place entry, const std::string& nodeUrl, const std::vector<Anchor>& anchors) {
   mImage.text(entry.at(0), nodeUrl);
   if (anchors.empty()) return;

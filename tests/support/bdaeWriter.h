@@ -24,6 +24,7 @@ constexpr uint32_t kOnDemandSize = 32;
 constexpr uint32_t kRootVersion = 0;
 constexpr uint32_t kRootPrepared = 28;
 constexpr uint32_t kRootChannels = 64;
+constexpr uint32_t kRootClipHeader = 72;
 constexpr uint32_t kRootClipTable = 76;
 constexpr uint32_t kRootAnimationFlags = 80;
 constexpr uint32_t kRootLibrary84 = 84;
@@ -42,6 +43,10 @@ constexpr uint32_t kRootSize = 268;
 
 constexpr uint32_t kChannelSize = 40;
 constexpr uint32_t kClipSize = 40;
+// The clip header: flags at 0, shared key times at 4, start and end (s32
+// milliseconds) at 8 and 12, the events reference at 16, the segment array
+// (u16 clip table entries) at 20.
+constexpr uint32_t kClipHeaderSize = 28;
 constexpr uint32_t kImageSize = 24;
 constexpr uint32_t kEffectSize = 320;
 constexpr uint32_t kMaterialSize = 72;
@@ -283,6 +288,19 @@ class DocumentWriter {
   // The clip table with each clip's data embedded in the image.
   void clipTableEmbedded(const std::vector<int32_t>& keys, const std::vector<std::string>& datas);
   void animationFlags(uint32_t flags);
+  // The header of the document's clip: its range in milliseconds, its flags,
+  // whether every channel shares channel 0's key times, and its segments
+  // (entries of the clip table, by start time).
+  struct ClipHeader {
+    int32_t start = 0;
+    int32_t end = 0;
+    bool sharedKeyTimes = false;
+    uint32_t flags = 0;
+    std::vector<uint16_t> segments{};
+    // Keys of the event track (milliseconds) with their events' texts.
+    std::vector<std::pair<int32_t, std::vector<std::string>>> events{};
+  };
+  void clipHeader(const ClipHeader& header);
 
   struct Anchor {
     std::string url;

@@ -20,6 +20,9 @@ class IVideoDriver;
 namespace scene {
 class CSceneManager;
 }
+namespace collada {
+class ITimelineController;
+}
 
 class CLanFactory {
  public:
@@ -38,6 +41,9 @@ class CLanFactory {
   virtual boost::intrusive_ptr<scene::CSceneManager> createSceneManager(
       const boost::intrusive_ptr<video::IVideoDriver>& driver,
       const boost::intrusive_ptr<io::IFileSystem>& fileSystem);
+  // A new timeline controller for an animator: time 0, range 0 to 0, speed
+  // 1, not looping.
+  virtual boost::intrusive_ptr<collada::ITimelineController> createTimelineController();
 };
 
 }  // namespace orvane

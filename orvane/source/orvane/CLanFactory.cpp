@@ -1,6 +1,7 @@
 // The engine's factory registry and its defaults.
 #include "orvane/CLanFactory.h"
 
+#include "orvane/collada/CTimelineController.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -34,6 +35,13 @@ boost::intrusive_ptr<scene::CSceneManager> CLanFactory::createSceneManager(
     const boost::intrusive_ptr<video::IVideoDriver>& driver,
     const boost::intrusive_ptr<io::IFileSystem>& fileSystem) {
   return new scene::CSceneManager(nullptr, driver.get(), fileSystem.get());
+}
+
+boost::intrusive_ptr<collada::ITimelineController> CLanFactory::createTimelineController() {
+  boost::intrusive_ptr<collada::CTimelineController> controller = new collada::CTimelineController;
+  controller->setLooping(false);
+  controller->setRange(0.0f, 0.0f, true);
+  return controller;
 }
 
 }  // namespace orvane

@@ -66,6 +66,21 @@ struct SAnimationChannel {
   static constexpr u32 kSize = 40;
 };
 
+// The header of the document's animation clip, reached through the
+// library's reference at kReference: the clip's range in whole milliseconds,
+// its flags, whether all its channels share one array of key times, its
+// events and its time segments. The range lies at 8 and 12, as in a segment
+// record, so a clip without segments serves as its own one segment.
+struct SAnimationClipHeader {
+  static constexpr u32 kFlags = 0;           // bit 0: the clip flag of the animators
+  static constexpr u32 kSharedKeyTimes = 4;  // non-zero: every channel has the key times of channel 0
+  static constexpr u32 kStart = 8;           // s32 milliseconds
+  static constexpr u32 kEnd = 12;            // s32 milliseconds
+  static constexpr u32 kEvents = 16;         // self-relative reference to the SEventTrack (0: none)
+  static constexpr u32 kSegments = 20;       // array of u16 entry numbers of the clip table, by start time
+  static constexpr u32 kSize = 28;
+};
+
 // An entry of the clip table, sorted by key.
 struct SAnimationClip {
   static constexpr u32 kKey = 0;

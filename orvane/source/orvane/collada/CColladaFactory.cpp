@@ -17,6 +17,7 @@
 #include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
@@ -122,17 +123,24 @@ CColladaFactory* CColladaFactory::getDefault() {
 
 CColladaFactory::~CColladaFactory() = default;
 
-ISceneNodeAnimatorPtr CColladaFactory::createAnimatorOfKind(CColladaDatabase&, const IReferenceCountedPtr&,
+ISceneNodeAnimatorPtr CColladaFactory::createAnimatorOfKind(CColladaDatabase& database,
+                                                            const IReferenceCountedPtr& shared,
                                                             const u8* record) {
   if (!record) return nullptr;
   s32 kind = 0;
   std::memcpy(&kind, record + 8, sizeof(kind));
   if (kind < 0 || kind > 6) return nullptr;
+  if (kind == 0) {
+    // An animator set over the shared animation set, or over the document.
+    if (auto* set = dynamic_cast<CAnimationSet*>(shared.get()))
+      return new CSceneNodeAnimatorSet(CAnimationSetPtr(set));
+    return new CSceneNodeAnimatorSet(database);
+  }
   return notAvailable<ISceneNodeAnimatorPtr>("createAnimatorOfKind");
 }
 
-ISceneNodeAnimatorPtr CColladaFactory::createAnimator(CColladaDatabase&) {
-  return notAvailable<ISceneNodeAnimatorPtr>("createAnimator");
+ISceneNodeAnimatorPtr CColladaFactory::createAnimator(CColladaDatabase& database) {
+  return new CSceneNodeAnimatorSet(database);
 }
 
 void* CColladaFactory::extensionHookA(void*, void*) { return nullptr; }

@@ -1,0 +1,88 @@
+// What the tracks of an animation set animate in one scene: per track the
+// object that receives its values (a scene node, a camera, a material, ...)
+// with the word handed along to the track handler, the mask of the tracks in
+// play, the apply table of custom appliers, and the ordered track lists the
+// evaluation walks.
+#pragma once
+
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/IReferenceCounted.h"
+#include "orvane/collada/CAnimationSet.h"
+#include "orvane/collada/CTrackHandler.h"
+#include "orvane/collada/CTrackMask.h"
+#include "orvane/core/orvaneTypes.h"
+#include "orvane/video/CMaterial.h"
+
+namespace orvane::collada {
+
+class CRootSceneNode;
+class CTrackApplierTable;
+using CTrackApplierTablePtr = boost::intrusive_ptr<CTrackApplierTable>;
+
+class CAnimationTarget : public IReferenceCounted {
+ public:
+  // The list the evaluation walks: the delta list while deltas are computed,
+  // the apply list while a pass runs with an apply table.
+  enum EState : s32 { ES_IDLE = 0, ES_DELTA = 1, ES_PASS = 2 };
+
+  // Every track without a target.
+  explicit CAnimationTarget(const CAnimationSetPtr& set);
+  // The tracks resolved in the root's scene: node transforms and visibility
+  // by the node's name (the motion node name is the root itself), cameras
+  // and lights by name, materials and their parameters by id.
+  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set);
+  ~CAnimationTarget() override;
+
+  void setTarget(s32 track, void* target, const STrackTargetBinding& binding = {});
+  void clearTarget(s32 track) { setTarget(track, nullptr); }
+  void* getTarget(s32 track) const { return Targets.at(static_cast<size_t>(track)); }
+  const STrackTargetBinding& getTargetParam(s32 track) const {
+    return TargetParams.at(static_cast<size_t>(track));
+  }
+  s32 getTrackCount() const { return static_cast<s32>(Targets.size()); }
+  const CAnimationSetPtr& getAnimationSet() const { return Set; }
+
+  // A mask must count the target's tracks (reported and refused otherwise);
+  // null plays every track. Both setters make the lists stale.
+  bool setMask(const CTrackMaskPtr& mask);
+  const CTrackMaskPtr& getMask() const { return Mask; }
+  void setApplyTable(const CTrackApplierTablePtr& table);
+  const CTrackApplierTablePtr& getApplyTable() const { return ApplyTable; }
+  // Every track without a mask or with a mask over no tracks.
+  bool isTrackEnabled(s32 track) const { return !Mask || Mask->getTrackCount() == 0 || Mask->test(track); }
+
+  // Rebuilds stale lists.
+  void reset() { refreshTrackLists(); }
+  void refreshTrackLists();
+  // The list of the current state (rebuilt first when stale).
+  const std::vector<u16>& getCurrentList();
+
+  // Incremented before every application.
+  u32 AnimateCount = 0;
+  s32 State = ES_IDLE;
+  // Bytes of one sample of every track.
+  u32 SampleSize = 0;
+
+ private:
+  void build();
+  void resolve(CRootSceneNode* root);
+
+  CAnimationSetPtr Set;
+  std::vector<void*> Targets;
+  std::vector<STrackTargetBinding> TargetParams;
+  // Materials the targets point to, held while the target lives.
+  std::vector<video::CMaterialPtr> HeldMaterials;
+  CTrackMaskPtr Mask;
+  CTrackApplierTablePtr ApplyTable;
+  CTrackIndexListPtr GeneralList;
+  CTrackIndexListPtr DeltaList;
+  CTrackIndexListPtr ApplyList;
+  bool ListsDirty = true;
+};
+
+using CAnimationTargetPtr = boost::intrusive_ptr<CAnimationTarget>;
+
+}  // namespace orvane::collada

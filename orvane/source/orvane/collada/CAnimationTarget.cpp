@@ -1,0 +1,131 @@
+#include "orvane/collada/CAnimationTarget.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "orvane/collada/CColladaCameraSceneNode.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/video/CMaterial.h"
+#include "tbx/core/assert.h"
+
+namespace orvane::collada {
+namespace {
+
+constexpr const char* kMotionNode = "Orvane_MotionNode-node";
+
+// The named nodes of the root's scene, depth first in child order; a nested
+// root of another document is skipped with its subtree.
+void collectNodes(const CRootSceneNode& root, scene::ISceneNode& node,
+                  std::vector<std::pair<std::string, scene::ISceneNode*>>& out) {
+  for (scene::ISceneNode& child : node.getChildren()) {
+    if (const auto* nested = dynamic_cast<const CRootSceneNode*>(&child);
+        nested && nested->getDatabase().getResFile() != root.getDatabase().getResFile())
+      continue;
+    if (const char* name = child.getName()) out.emplace_back(name, &child);
+    collectNodes(root, child, out);
+  }
+}
+
+}  // namespace
+
+CAnimationTarget::CAnimationTarget(const CAnimationSetPtr& set) : Set(set) { build(); }
+
+CAnimationTarget::CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set) : Set(set) {
+  build();
+  if (root) resolve(root);
+}
+
+CAnimationTarget::~CAnimationTarget() = default;
+
+void CAnimationTarget::build() {
+  const u32 count = Set ? static_cast<u32>(Set->TrackCount) : 0;
+  Targets.assign(count, nullptr);
+  TargetParams.assign(count, STrackTargetBinding{});
+  for (u32 t = 0; t < count; ++t) SampleSize += Set->ValueSizes[t];
+  GeneralList = new CTrackIndexList(count);
+  DeltaList = new CTrackIndexList(count);
+  ApplyList = new CTrackIndexList(count);
+}
+
+void CAnimationTarget::resolve(CRootSceneNode* root) {
+  std::vector<std::pair<std::string, scene::ISceneNode*>> nodes;
+  nodes.reserve(128);
+  collectNodes(*root, *root, nodes);
+  for (const auto& [name, node] : root->getConstructedNodes()) nodes.emplace_back(name, node.get());
+  const auto byName = [&nodes](const char* name) -> scene::ISceneNode* {
+    for (const auto& [own, node] : nodes)
+      if (own == name) return node;
+    return nullptr;
+  };
+  for (s32 t = 0; t < getTrackCount(); ++t) {
+    const STrackTarget& track = Set->getTrackTarget(t);
+    const s32 kind = track.type;
+    if ((kind >= 1 && kind <= 13) || kind == 28) {
+      scene::ISceneNode* node = std::strcmp(track.name, kMotionNode) == 0 ? root : byName(track.name);
+      setTarget(t, node);
+    } else if (kind >= 14 && kind <= 17) {
+      scene::CCameraSceneNode* camera = root->findCamera(track.name);
+      setTarget(t, camera);
+    } else if (kind == 34 || kind == 118) {
+      video::CMaterialPtr material = root->getMaterialByName(track.name);
+      if (!material) continue;
+      STrackTargetBinding binding;
+      if (kind == 118) {
+        const u16 id = track.parameter && material->getMaterialRenderer()
+                           ? material->getParameterID(track.parameter)
+                           : u16(0xFFFF);
+        if (id == 0xFFFF) continue;
+        binding.parameterId = id;
+      }
+      HeldMaterials.push_back(material);
+      setTarget(t, material.get(), binding);
+    }
+    // Lights, morph weights, controller parameters and bind weights find no object
+    // in this scene yet: their tracks keep no target.
+  }
+  root->clearConstructedNodes();
+}
+
+void CAnimationTarget::setTarget(s32 track, void* target, const STrackTargetBinding& binding) {
+  Targets.at(static_cast<size_t>(track)) = target;
+  TargetParams.at(static_cast<size_t>(track)) = binding;
+}
+
+bool CAnimationTarget::setMask(const CTrackMaskPtr& mask) {
+  const bool fits = !mask || mask->getTrackCount() == static_cast<u32>(getTrackCount());
+  TBX_ASSERT_MSG(fits, "a mask of %u tracks for a target of %d", mask ? mask->getTrackCount() : 0u,
+                 getTrackCount());
+  if (!fits) return false;
+  if (mask != Mask) ListsDirty = true;
+  Mask = mask;
+  return true;
+}
+
+void CAnimationTarget::setApplyTable(const CTrackApplierTablePtr& table) {
+  if (table != ApplyTable) ListsDirty = true;
+  ApplyTable = table;
+}
+
+void CAnimationTarget::refreshTrackLists() {
+  if (!ListsDirty) return;
+  const u32 count = static_cast<u32>(getTrackCount());
+  if (Mask && Mask->getTrackCount() != 0)
+    GeneralList->fill(*Mask);
+  else
+    GeneralList->fillAll(count);
+  // While deltas are computed the mask is the delta mask: the same rule.
+  DeltaList->Indices = GeneralList->Indices;
+  ApplyList->Indices = GeneralList->Indices;
+  ListsDirty = false;
+}
+
+const std::vector<u16>& CAnimationTarget::getCurrentList() {
+  refreshTrackLists();
+  if (State == ES_DELTA) return DeltaList->Indices;
+  if (State == ES_PASS && ApplyTable) return ApplyList->Indices;
+  return GeneralList->Indices;
+}
+
+}  // namespace orvane::collada

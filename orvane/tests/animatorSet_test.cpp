@@ -1,0 +1,548 @@
+// Animator sets: the clip choice with its controller range, the fallback
+// looping controller, the factory's controller, events per clip, single track
+// values, the animator entry (stamp, profiler scope, name), the evaluation
+// passes (interpolation modes on both key paths, the delta step over a loop,
+// one timeline advance, events without tracks, track-major values buffers,
+// the combining pass) and a document played through its scene.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "animationPlaybackSupport.h"
+#include "orvane/CLanFactory.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/core/profilerCategories.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/video/CNullDriver.h"
+#include "tbx/debugger/profiler.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::test;
+using namespace orvane::collada;
+
+SKeyedChannel Position(const std::string& node, std::vector<int32_t> times = {0, 1000},
+                       std::vector<float> values = {0, 0, 0, 10, 20, 30}) {
+  return Keyed(node, 1, 3, std::move(times), std::move(values));
+}
+
+class AnimatorSet : public ColladaTest {
+ protected:
+  CColladaDatabase Open(const SPlayedDocument& d) {
+    const std::string path = Write("played" + std::to_string(mFiles++) + ".bdae", PlayedDocument(d));
+    CColladaDatabase db(path.c_str(), 0, nullptr);
+    EXPECT_TRUE(db.getResFile()) << path;
+    return db;
+  }
+  CAnimationSetPtr Set(const std::vector<SPlayedDocument>& docs, s32 keepMissing = 0) {
+    CAnimationSetPtr set = new CAnimationSet;
+    set->setKeepMissingTracks(keepMissing);
+    for (const SPlayedDocument& d : docs) set->addAnimationLibrary(Open(d));
+    set->compile();
+    return set;
+  }
+
+  int mFiles = 0;
+};
+
+TEST(LoopingTimeline, GoesToTheTimeInsideItsRange) {
+  struct SCase {
+    f32 start, end, time, expected;
+  };
+  const SCase cases[] = {{0, 1000, 2500, 500},    {100, 1100, 2500, 500}, {300, 300, 123, 0},
+                         {100, 1100, 1050, 1050}, {100, 1100, -100, 900}, {0, 1000, 1000, 0}};
+  for (const SCase& c : cases) {
+    const boost::intrusive_ptr<CLoopingTimelineController> controller = new CLoopingTimelineController;
+    controller->setRange(c.start, c.end, false);
+    controller->setTime(c.time);
+    EXPECT_EQ(controller->getCurrentTime(), c.expected) << c.start << "-" << c.end << " given " << c.time;
+  }
+}
+
+TEST(LanFactory, TimelineControllerStartsStill) {
+  const ITimelineControllerPtr controller = CLanFactory::getInstance()->createTimelineController();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(controller->getCurrentTime(), 0.0f);
+  EXPECT_EQ(controller->getStart(), 0.0f);
+  EXPECT_EQ(controller->getEnd(), 0.0f);
+  EXPECT_EQ(controller->getSpeed(), 1.0f);
+  EXPECT_FALSE(controller->isLooping());
+}
+
+TEST_F(AnimatorSet, ClipChoiceRangesTheController) {
+  std::vector<SKeyedChannel> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(Position("n" + std::to_string(i)));
+  const CAnimationSetPtr set = Set({{{}, ten, {.start = 0, .end = 100}},
+                                    {{}, ten, {.start = 0, .end = 200}},
+                                    {{}, ten, {.start = 100, .end = 1100}}});
+  ASSERT_EQ(set->TrackCount, 10);
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  EXPECT_EQ(animator->getCurrentClip(), 0);
+  EXPECT_EQ(animator->getDuration(), 100.0f);
+  ASSERT_TRUE(animator->setCurrentClip(2));
+  EXPECT_EQ(animator->getBindingBase(), 20);
+  EXPECT_EQ(animator->getTimelineController()->getStart(), 100.0f);
+  EXPECT_EQ(animator->getTimelineController()->getEnd(), 1100.0f);
+  EXPECT_EQ(animator->getTimelineController()->getCurrentTime(), 100.0f);
+  EXPECT_EQ(animator->getDuration(), 1000.0f);
+  {
+    AssertRecorder asserts;
+    EXPECT_FALSE(animator->setCurrentClip(3));
+    EXPECT_FALSE(animator->setCurrentClip(-1));
+    EXPECT_EQ(asserts.count("outside the 3 clips"), 2);
+  }
+  EXPECT_EQ(animator->getCurrentClip(), 2);
+  EXPECT_EQ(animator->getBindingBase(), 20);
+  // A null controller installs a looping one and keeps the clip.
+  animator->setTimelineController(nullptr);
+  EXPECT_NE(dynamic_cast<CLoopingTimelineController*>(animator->getTimelineController().get()), nullptr);
+  EXPECT_EQ(animator->getCurrentClip(), 2);
+  EXPECT_EQ(animator->getTimelineController()->getStart(), 100.0f);
+  EXPECT_EQ(animator->getTimelineController()->getEnd(), 1100.0f);
+  // The factory builds the same animator over a document.
+  CColladaDatabase db = Open({{}, ten, {.start = 0, .end = 300}});
+  const scene::ISceneNodeAnimatorPtr built = CColladaFactory::getDefault()->createAnimator(db);
+  auto* fromDocument = dynamic_cast<CSceneNodeAnimatorSet*>(built.get());
+  ASSERT_NE(fromDocument, nullptr);
+  EXPECT_EQ(fromDocument->getAnimationSet()->TrackCount, 10);
+  EXPECT_EQ(fromDocument->getDuration(), 300.0f);
+}
+
+struct SFired {
+  std::vector<std::string> names;
+  static void record(const scene::SEvent* event, void* user) {
+    static_cast<SFired*>(user)->names.push_back(event->name);
+  }
+};
+
+TEST_F(AnimatorSet, EventsFollowTheClip) {
+  const CAnimationSetPtr set =
+      Set({{{"n"},
+            {Position("n")},
+            {.start = 0, .end = 1000, .events = {{100, {"hit"}}, {500, {"step", "land"}}}}},
+           {{"n"}, {Position("n")}, {.start = 0, .end = 1000}}});
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  SFired fired;
+  animator->setEventsCallback(&SFired::record, &fired);
+  ASSERT_TRUE(animator->getEventsManager());
+  animator->advanceTimeline(600);
+  EXPECT_EQ(fired.names, (std::vector<std::string>{"hit", "step", "land"}));
+  EXPECT_NE(animator->getEventsManager()->getLastFiredKey(), -1);
+  // Selecting a clip with events starts its events over, with the callback.
+  animator->setCurrentClip(0);
+  ASSERT_TRUE(animator->getEventsManager());
+  EXPECT_EQ(animator->getEventsManager()->getLastFiredKey(), -1);
+  EXPECT_EQ(animator->getEventsManager()->getEventsCallback(), &SFired::record);
+  EXPECT_EQ(animator->getEventsManager()->getEventsUserData(), &fired);
+  // A clip without events has no manager.
+  animator->setCurrentClip(1);
+  EXPECT_FALSE(animator->getEventsManager());
+}
+
+TEST_F(AnimatorSet, TrackValueOfConstantAnimatedAndAbsentTracks) {
+  // Clip 1 lacks "n"'s channel but its scene has the node (a constant);
+  // it lacks "ghost" altogether (kept, absent).
+  const CAnimationSetPtr set =
+      Set({{{"n"}, {Position("n"), Position("ghost")}}, {{"n"}, {Position("other")}}}, 1);
+  ASSERT_EQ(set->TrackCount, 3);
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  const auto track = [&](const char* name) {
+    for (s32 t = 0; t < set->TrackCount; ++t)
+      if (std::string(set->getTrackTarget(t).name) == name) return t;
+    return -1;
+  };
+  f32 value[3] = {-1, -1, -1};
+  animator->getTrackValue(track("n"), 250, value);
+  EXPECT_EQ(value[0], 2.5f);  // a quarter of the way from (0, 0, 0) to (10, 20, 30)
+  EXPECT_EQ(value[1], 5.0f);
+  EXPECT_EQ(value[2], 7.5f);
+  animator->setCurrentClip(1);
+  const f32 untouched[3] = {-1, -1, -1};
+  std::memcpy(value, untouched, sizeof value);
+  animator->getTrackValue(track("n"), 250, value);
+  EXPECT_EQ(value[0], 0.0f) << "the node's own position in clip 1's document";
+  std::memcpy(value, untouched, sizeof value);
+  animator->getTrackValue(track("ghost"), 250, value);
+  EXPECT_EQ(std::memcmp(value, untouched, sizeof value), 0) << "an absent track writes nothing";
+  animator->getTrackValue(99, 250, value);
+  EXPECT_EQ(std::memcmp(value, untouched, sizeof value), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The animator entry.
+
+int gScopeDepth = 0;
+std::vector<std::string> gScopes;
+void onBegin(const tbx::debugger::ProfilerEvent& event, int, void*) {
+  ++gScopeDepth;
+  gScopes.push_back(event.label ? event.label : "");
+}
+void onEnd(int, void*) { --gScopeDepth; }
+
+// Records what the entry hands on.
+class CSpyAnimator : public IColladaSceneNodeAnimator {
+ public:
+  const CAnimationSetPtr& getAnimationSet() const override { return Set; }
+  void applyAnimation(f32 time, const CAnimationTargetPtr&) override {
+    Applied.push_back(time);
+    Depths.push_back(gScopeDepth);
+  }
+  bool computeAnimationValues(f32, const CAnimationTargetPtr&, const SAnimationSlot&) override {
+    return false;
+  }
+  void applyAnimationValues(f32, const CAnimationTargetPtr&) override {}
+  void getTrackValue(s32, f32, void*) override {}
+
+  CAnimationSetPtr Set = new CAnimationSet;
+  std::vector<f32> Applied;
+  std::vector<int> Depths;
+};
+
+TEST(AnimatorEntry, StampsTheBindingAndUpdatesInsideItsScope) {
+  const boost::intrusive_ptr<CSpyAnimator> spy = new CSpyAnimator;
+  tbx::debugger::ProfilerCategory& category = SceneAnimationCategory();
+  const bool enabled = category.IsEnabled();
+  category.SetEnabled(true);
+  tbx::debugger::Profiler::GetInstance().SetCallbacks(&onBegin, &onEnd, nullptr);
+  gScopes.clear();
+  {
+    AssertRecorder asserts;
+    spy->animateNode(nullptr, 5);
+    EXPECT_EQ(asserts.count("without a binding"), 1);
+    EXPECT_TRUE(spy->Applied.empty());
+  }
+  const CAnimationTargetPtr binding = new CAnimationTarget(spy->Set);
+  spy->setBinding(binding);
+  const u32 before = binding->AnimateCount;
+  spy->animateNode(nullptr, 10);
+  spy->animateNode(nullptr, 20);
+  tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr);
+  category.SetEnabled(enabled);
+  EXPECT_EQ(binding->AnimateCount, before + 2);
+  EXPECT_EQ(spy->Applied, (std::vector<f32>{10, 20}));
+  EXPECT_EQ(spy->Depths, (std::vector<int>{1, 1}));
+  EXPECT_EQ(std::count(gScopes.begin(), gScopes.end(), "[Orvane] IColladaSceneNodeAnimator : animateNode"),
+            3);
+}
+
+TEST(AnimatorEntry, NameIsTheHexadecimalAddress) {
+  const boost::intrusive_ptr<CSpyAnimator> spy = new CSpyAnimator;
+  const std::string& name = spy->getName();
+  ASSERT_GE(name.size(), 10u);
+  EXPECT_EQ(name.substr(0, 2), "0x");
+  EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 2), std::string::npos) << name;
+  EXPECT_EQ(std::stoull(name.substr(2), nullptr, 16),
+            reinterpret_cast<uintptr_t>(static_cast<IColladaSceneNodeAnimator*>(spy.get())));
+}
+
+// ---------------------------------------------------------------------------
+// The passes, through a handler that records its calls.
+
+class CSpyHandler : public CTrackHandler {
+ public:
+  CSpyHandler() : CTrackHandler(6, 3) {}
+  void getNeutralValue(void* out) const override { write(out, -7); }
+  void blend(const void*, const f32*, int, void*) const override {}
+  void blendAdditive(const void*, const f32*, int, void*) const override {}
+  void getKeyValue(const STrack&, int key, void* out) const override {
+    log("get key " + std::to_string(key));
+    write(out, static_cast<f32>(key));
+  }
+  void interpolateKeys(const STrack&, int key, int next, f32 fraction, void* out) const override {
+    log("get " + std::to_string(key) + " " + std::to_string(next) + " " + num(fraction));
+    write(out, static_cast<f32>(key) + fraction);
+  }
+  int applyKeyValue(const STrack&, int key, void*, const STrackTargetBinding*) const override {
+    log("apply key " + std::to_string(key));
+    return 1;
+  }
+  int applyInterpolatedKeys(const STrack&, int key, int next, f32 fraction, void*,
+                            const STrackTargetBinding*) const override {
+    log("apply " + std::to_string(key) + " " + std::to_string(next) + " " + num(fraction));
+    return 1;
+  }
+  void sampleWithHint(const STrack&, f32 time, void* out, int*, bool interpolate) const override {
+    log("sample " + num(time) + (interpolate ? "" : " stepped"));
+    write(out, time);
+  }
+  int sampleAndApplyWithHint(const STrack&, f32 time, void*, const STrackTargetBinding*, int*,
+                             bool interpolate) const override {
+    log("sample and apply " + num(time) + (interpolate ? "" : " stepped"));
+    return 1;
+  }
+  int applyValue(const void* value, void*, const STrackTargetBinding*) const override {
+    log("apply value " + num(static_cast<const f32*>(value)[0]));
+    return 1;
+  }
+  void subtractMasked(const void* values, int count, u8 modes, void* out) const override {
+    std::string line = "delta " + std::to_string(count) + " mode " + std::to_string(modes) + ":";
+    for (int i = 0; i < count; ++i) line += " " + num(static_cast<const f32*>(values)[3 * i]);
+    log(line);
+    write(out, 42);
+  }
+  void getDelta(void* pair, void* out) const override {
+    const f32* v = static_cast<const f32*>(pair);
+    log("combine " + num(v[0]) + " " + num(v[3]));
+    write(out, v[3] - v[0]);
+  }
+
+  static std::string num(f32 v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+  }
+  mutable std::vector<std::string> Calls;
+
+ private:
+  void log(const std::string& line) const { Calls.push_back(line); }
+  static void write(void* out, f32 v) {
+    const f32 value[3] = {v, v, v};
+    std::memcpy(out, value, sizeof value);
+  }
+};
+
+class AnimatorPasses : public AnimatorSet {
+ protected:
+  // One node track "n" with keys at 0 and 1000 (and "m" when asked), all
+  // through the spy handler, with targets.
+  void Build(bool sharedKeys, bool second = false, const bdae::DocumentWriter::ClipHeader* header = nullptr) {
+    bdae::DocumentWriter::ClipHeader h =
+        header ? *header : bdae::DocumentWriter::ClipHeader{.start = 0, .end = 1000};
+    h.sharedKeyTimes = sharedKeys;
+    std::vector<SKeyedChannel> channels = {Position("n")};
+    if (second) channels.push_back(Position("m"));
+    Set_ = Set({{{"n", "m"}, channels, h}});
+    for (s32 t = 0; t < Set_->TrackCount; ++t) {
+      Set_->Bindings[static_cast<size_t>(t)].Handler = &Spy;
+      Set_->TrackHandlers[static_cast<size_t>(t)] = &Spy;
+    }
+    Animator = new CSceneNodeAnimatorSet(Set_);
+    Binding = new CAnimationTarget(Set_);
+    for (s32 t = 0; t < Set_->TrackCount; ++t) Binding->setTarget(t, &Targets[t]);
+  }
+
+  CSpyHandler Spy;
+  CAnimationSetPtr Set_;
+  CSceneNodeAnimatorSetPtr Animator;
+  CAnimationTargetPtr Binding;
+  int Targets[4] = {};
+};
+
+TEST_F(AnimatorPasses, InterpolationModesOnBothKeyPaths) {
+  struct SCase {
+    bool shared;
+    s32 mode;
+    f32 time;
+    std::string call;
+  };
+  const SCase cases[] = {
+      {true, IColladaSceneNodeAnimator::EI_SNAP, 200, "apply key 0"},
+      {true, IColladaSceneNodeAnimator::EI_SNAP, 800, "apply key 1"},
+      {true, IColladaSceneNodeAnimator::EI_SNAP, 500, "apply 0 1 0.5"},
+      {true, IColladaSceneNodeAnimator::EI_LINEAR, 200, "apply 0 1 0.2"},
+      {true, IColladaSceneNodeAnimator::EI_NONE, 500, "apply key 0"},
+      {false, IColladaSceneNodeAnimator::EI_NONE, 500, "sample and apply 500 stepped"},
+      {false, IColladaSceneNodeAnimator::EI_SNAP, 500, "sample and apply 500"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shared) + " mode " + std::to_string(c.mode) + " at " +
+                 std::to_string(c.time));
+    Build(c.shared);
+    Animator->setInterpolationMode(c.mode);
+    Animator->applyAnimation(c.time, Binding);
+    EXPECT_EQ(Spy.Calls, (std::vector<std::string>{c.call}));
+    Spy.Calls.clear();
+  }
+}
+
+int gApplied = 0;
+u8 gAppliedMode = 0;
+int RecordApplier(const CTrackHandler*, void*, const STrackTargetBinding*, u8 mode, const void* value,
+                  void*) {
+  ++gApplied;
+  gAppliedMode = mode;
+  EXPECT_EQ(static_cast<const f32*>(value)[0], 42.0f);
+  return 1;
+}
+
+TEST_F(AnimatorPasses, DeltaStepOverALoopSamplesBothEnds) {
+  Build(false, true);
+  Animator->setTimelineController(nullptr);  // looping over 0 to 1000
+  Animator->advanceTimeline(900);
+  const CTrackApplierTablePtr table = new CTrackApplierTable(*Binding);
+  table->setApplier(0, &RecordApplier);
+  table->setEnabled(0, true);
+  table->setMode(0, 7);
+  Binding->setApplyTable(table);
+  gApplied = 0;
+  Spy.Calls.clear();
+  Animator->applyAnimationValues(1100, Binding);
+  const std::string m = std::string(Set_->getTrackTarget(0).name);
+  ASSERT_EQ(m, "m");  // track 0 ("m") takes its change, track 1 ("n") its value
+  EXPECT_EQ(Spy.Calls, (std::vector<std::string>{"sample 1000", "sample 900", "sample 100", "sample 0",
+                                                 "delta 4 mode 7: 1000 900 100 0", "sample and apply 100"}));
+  EXPECT_EQ(gApplied, 1);
+  EXPECT_EQ(gAppliedMode, 7);
+  EXPECT_EQ(Binding->State, CAnimationTarget::ES_IDLE);
+  EXPECT_FALSE(Binding->getMask());
+  // Without a wrap, two samples: the time reached, then the time left; a
+  // mask of the binding is kept.
+  const CTrackMaskPtr mask = new CTrackMask(2);
+  Binding->setMask(mask);
+  Spy.Calls.clear();
+  Animator->applyAnimationValues(300, Binding);
+  EXPECT_EQ(Spy.Calls, (std::vector<std::string>{"sample 300", "sample 100", "delta 2 mode 7: 300 100",
+                                                 "sample and apply 300"}));
+  EXPECT_EQ(Binding->getMask(), mask);
+  EXPECT_EQ(Binding->State, CAnimationTarget::ES_IDLE);
+  // A delta mask of the wrong size skips the delta step and still moves the
+  // timeline.
+  const CAnimationTargetPtr other = new CAnimationTarget(Set({{{}, {Position("x")}}}));
+  Binding->setApplyTable(new CTrackApplierTable(*other));
+  {
+    AssertRecorder asserts;
+    Spy.Calls.clear();
+    Animator->applyAnimationValues(400, Binding);
+    EXPECT_EQ(asserts.count("a delta mask of 1 tracks"), 1);
+  }
+  EXPECT_EQ(Spy.Calls, (std::vector<std::string>{"sample and apply 400", "sample and apply 400"}));
+  EXPECT_EQ(Binding->getMask(), mask);
+}
+
+class CCountingController : public CTimelineController {
+ public:
+  void setTime(f32 time) override {
+    ++Calls;
+    CTimelineController::setTime(time);
+  }
+  int Calls = 0;
+};
+
+TEST_F(AnimatorPasses, OneTimelineAdvanceAndEventsWithoutTracks) {
+  Build(false);
+  const boost::intrusive_ptr<CCountingController> counting = new CCountingController;
+  Animator->setTimelineController(counting);
+  counting->Calls = 0;
+  Animator->applyAnimationValues(250, Binding);
+  EXPECT_EQ(counting->Calls, 1);
+  EXPECT_EQ(counting->getCurrentTime(), 250.0f);
+  // A track the binding's mask leaves out is not applied.
+  const CTrackMaskPtr none = new CTrackMask(1);
+  none->clear(0);
+  Binding->setMask(none);
+  Spy.Calls.clear();
+  Animator->applyAnimation(300, Binding);
+  EXPECT_TRUE(Spy.Calls.empty());
+
+  struct SCase {
+    bool events;
+    f32 expected;
+  };
+  for (const SCase c : {SCase{true, 300.0f}, SCase{false, 0.0f}}) {
+    bdae::DocumentWriter::ClipHeader header{.start = 0, .end = 1000};
+    if (c.events) header.events = {{200, {"tick"}}};
+    const CAnimationSetPtr empty = Set({{{}, {}, header}});
+    ASSERT_EQ(empty->TrackCount, 0);
+    const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(empty);
+    SFired fired;
+    animator->setEventsCallback(&SFired::record, &fired);
+    const CAnimationTargetPtr binding = new CAnimationTarget(empty);
+    animator->applyAnimationValues(300, binding);
+    EXPECT_EQ(animator->getTimelineController()->getCurrentTime(), c.expected);
+    EXPECT_EQ(fired.names.size(), c.events ? 1u : 0u);
+  }
+}
+
+TEST_F(AnimatorPasses, ValuesBuffersAreTrackMajorAndStartNeutral) {
+  const CAnimationSetPtr set =
+      Set({{{"n"}, {Position("n"), Keyed("n", 5, 4, {0, 1000}, {0, 0, 0, 1, 0, 0, 0, 1})}}});
+  ASSERT_EQ(set->ValueSizes, (std::vector<u8>{12, 16}));
+  const CAnimationTargetPtr binding = new CAnimationTarget(set);
+  CAnimationValuesBuffer buffer(binding);
+  buffer.resize(3);
+  EXPECT_EQ(buffer.value(1, 1) - buffer.value(0, 0), 3 * 12 + 16);
+  EXPECT_EQ(buffer.value(2, 0) - buffer.value(0, 0), 2 * 12);
+  for (u32 s = 0; s < 3; ++s) {
+    const f32* rotation = reinterpret_cast<const f32*>(buffer.value(s, 1));
+    EXPECT_EQ(rotation[3], 1.0f) << "the identity rotation";
+    EXPECT_EQ(reinterpret_cast<const f32*>(buffer.value(s, 0))[0], 0.0f);
+  }
+  // A pass writes the bound tracks only: without a target a track keeps its
+  // neutral value.
+  int node = 0;
+  binding->setTarget(0, &node);
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  const SAnimationSlot slot{&buffer, 2};
+  animator->computeAnimationValues(500, binding, slot);
+  EXPECT_EQ(reinterpret_cast<const f32*>(buffer.value(2, 0))[1], 10.0f);
+  EXPECT_EQ(reinterpret_cast<const f32*>(buffer.value(2, 1))[3], 1.0f);
+  EXPECT_EQ(binding->State, CAnimationTarget::ES_IDLE);
+}
+
+TEST_F(AnimatorPasses, CombiningPassHandsReferenceAndRequestedSamples) {
+  const bdae::DocumentWriter::ClipHeader header{.start = 100, .end = 1100};
+  Build(false, false, &header);
+  CAnimationValuesBuffer buffer(Binding);
+  buffer.resize(1);
+  Animator->setCombineMode(1);
+  Spy.Calls.clear();
+  Animator->computeAnimationValues(600, Binding, SAnimationSlot{&buffer, 0});
+  EXPECT_EQ(Spy.Calls, (std::vector<std::string>{"sample 100", "sample 600", "combine 100 600"}));
+  EXPECT_EQ(reinterpret_cast<const f32*>(buffer.value(0, 0))[0], 500.0f);
+  EXPECT_EQ(Animator->getCombineMode(), 1u);
+  // A clip flagged 1 computes plainly.
+  const bdae::DocumentWriter::ClipHeader flagged{.start = 100, .end = 1100, .flags = 1};
+  Build(false, false, &flagged);
+  Animator->setCombineMode(1);
+  Spy.Calls.clear();
+  CAnimationValuesBuffer plain(Binding);
+  plain.resize(1);
+  Animator->computeAnimationValues(600, Binding, SAnimationSlot{&plain, 0});
+  EXPECT_EQ(Spy.Calls, (std::vector<std::string>{"sample 600"}));
+}
+
+// ---------------------------------------------------------------------------
+// A document played through its scene.
+
+class AnimatorScene : public ColladaDriverTest {};
+
+TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
+  const SPlayedDocument d{{"mover", "spinner"},
+                          {Position("mover", {0, 400, 1000}, {0, 0, 0, 4, 8, 12, 10, 20, 30}),
+                           Keyed("spinner", 5, 4, {0, 1000}, {0, 0, 0, 1, 0, 1, 0, 0})},
+                          {.start = 0, .end = 1000}};
+  const std::string path = Write("scene.bdae", PlayedDocument(d));
+  CColladaDatabase db(path.c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* animator = dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get());
+  ASSERT_NE(animator, nullptr);
+  ASSERT_TRUE(animator->getBinding());
+  scene::ISceneNode* mover = root->findNode("mover");
+  scene::ISceneNode* spinner = root->findNode("spinner");
+  ASSERT_NE(mover, nullptr);
+  ASSERT_NE(spinner, nullptr);
+  animator->animateNode(root.get(), 700);
+  // Half way between the keys at 400 and 1000.
+  EXPECT_FLOAT_EQ(mover->getPosition().X, 7.0f);
+  EXPECT_FLOAT_EQ(mover->getPosition().Y, 14.0f);
+  EXPECT_FLOAT_EQ(mover->getPosition().Z, 21.0f);
+  animator->animateNode(root.get(), 500);
+  // A sixth of the way from (4, 8, 12) to (10, 20, 30); the rotation half
+  // way from the identity to half a turn about Y: a quarter turn.
+  EXPECT_FLOAT_EQ(mover->getPosition().X, 5.0f);
+  EXPECT_FLOAT_EQ(mover->getPosition().Y, 10.0f);
+  EXPECT_FLOAT_EQ(mover->getPosition().Z, 15.0f);
+  EXPECT_NEAR(spinner->getRotation().Y, 0.70710677f, 1e-5f);
+  EXPECT_NEAR(spinner->getRotation().W, 0.70710677f, 1e-5f);
+  EXPECT_EQ(animator->getBinding()->AnimateCount, 2u);
+}
+
+}  // namespace

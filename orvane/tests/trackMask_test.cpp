@@ -1,0 +1,75 @@
+// Track masks and index lists, and the track applier table's mask of the
+// tracks that have an applier and are enabled.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvane/collada/CAnimationTarget.h"
+#include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/collada/CTrackMask.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::collada;
+
+std::vector<u16> Listed(const CTrackMask& mask) {
+  CTrackIndexList list(mask.getTrackCount());
+  list.fill(mask);
+  return list.Indices;
+}
+
+TEST(TrackMask, WordsBitsAndLists) {
+  CTrackMask mask(33);
+  EXPECT_EQ(mask.getWords(), (std::vector<u32>{0xFFFFFFFFu, 0x00000001u}));
+  const CTrackMask none(0);
+  EXPECT_TRUE(none.isEmpty());
+  EXPECT_EQ(none.getStorageSize(), 4u);
+  mask.invert();
+  EXPECT_EQ(mask.getWords(), (std::vector<u32>{0u, 0xFFFFFFFEu}));
+  EXPECT_TRUE(Listed(mask).empty()) << "bits past the tracks are never listed";
+  EXPECT_FALSE(mask.isEmpty()) << "but they are words with bits";
+  mask.setAll();
+  mask.clear(1);
+  mask.clear(32);
+  CTrackMask other(33);
+  other.clear(3);
+  EXPECT_TRUE(mask.intersect(other));
+  std::vector<u16> expected;
+  for (u16 t = 0; t < 32; ++t)
+    if (t != 1 && t != 3) expected.push_back(t);
+  EXPECT_EQ(Listed(mask), expected);
+  const CTrackMask copy(mask);
+  EXPECT_EQ(copy.getWords(), mask.getWords());
+}
+
+int Applier(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }
+
+TEST(TrackApplierTable, MaskHoldsTracksWithAnApplierThatAreEnabled) {
+  // A target of three tracks over a set without documents.
+  CAnimationSetPtr set = new CAnimationSet;
+  set->TrackCount = 3;
+  set->ValueSizes = {4, 4, 4};
+  set->TrackTargets.resize(3);
+  for (STrackTarget& t : set->TrackTargets) t.type = 16;
+  const CAnimationTargetPtr target = new CAnimationTarget(set);
+  int object = 0;
+  target->setTarget(1, &object);
+  const CTrackApplierTablePtr table = new CTrackApplierTable(*target);
+  EXPECT_TRUE(Listed(*table->getMask()).empty());
+  table->setEnabled(0, true);
+  EXPECT_TRUE(Listed(*table->getMask()).empty()) << "enabled without an applier";
+  table->setApplier(0, &Applier);
+  EXPECT_EQ(Listed(*table->getMask()), (std::vector<u16>{0}));
+  table->setAppliersFor(*target, &object, 5, &Applier, true);
+  EXPECT_EQ(Listed(*table->getMask()), (std::vector<u16>{0})) << "no track of that kind";
+  table->setAppliersFor(*target, &object, 16, &Applier, true);
+  EXPECT_EQ(Listed(*table->getMask()), (std::vector<u16>{0, 1}));
+  table->setMode(1, 3);
+  EXPECT_EQ(Listed(*table->getDeltaMask()), (std::vector<u16>{1}));
+  table->setAllAppliers(nullptr, false);
+  EXPECT_TRUE(Listed(*table->getMask()).empty());
+  EXPECT_TRUE(Listed(*table->getDeltaMask()).empty());
+}
+
+}  // namespace
