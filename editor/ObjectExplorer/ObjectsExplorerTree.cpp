@@ -1060,6 +1060,9 @@ void ObjectsExplorerTree::OnItemStateClick(wxTreeEvent& event) {
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->NotifySelectionChanged();
   if (CLevelObject* object = GetItemObject(item))
     if (CLevelManager* level = CLevelManager::GetSingleton()) level->RemoveObjectLinks(object, visible);
+  // A click on a check box is a step of its own: left open, the next
+  // command's undo would take it back too.
+  EndUndoGroup();
 }
 
 void ObjectsExplorerTree::OnMenuCopyObjectId(wxCommandEvent&) {
