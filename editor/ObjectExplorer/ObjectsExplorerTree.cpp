@@ -632,14 +632,16 @@ void ObjectsExplorerTree::RecreateFromRecord(CMemoryStream& stream) {
   const int position = stream.ReadInt();
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level) level->RegisterObjectId(object);
-  CLevelObject* parentObject = object->GetParent();
-  wxTreeItemId parent = FindItemById(GetRootItem(), parentObject ? parentObject->GetId() : 0);
+  // The record names the parent by id, and reading it finds the root for 0;
+  // no parent means the parent is gone.
+  const CLevelObject* parentObject = object->GetParent();
+  wxTreeItemId parent = FindItemByObject(GetRootItem(), parentObject);
   if (!parent.IsOk()) {
     // Left without an item the object would be in no hierarchy and lost at
     // the next save.
-    EditorLogMessage(wxString::Format("Level Objects Tree: the parent %d of object %d has no item; the object goes "
+    EditorLogMessage(wxString::Format("Level Objects Tree: the parent of object %d has no item; the object goes "
                                       "under the root",
-                                      parentObject ? parentObject->GetId() : 0, object->GetId()));
+                                      object->GetId()));
     parent = GetRootItem();
   }
   object->LinkToParent(nullptr);

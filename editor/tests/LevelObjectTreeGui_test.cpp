@@ -274,6 +274,9 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
   }
   Command(ObjectsExplorerTree::kMenuUnfreeze);
   EXPECT_EQ(mTree->GetItemTextColour(Item(kCrate)), wxColour(0, 0, 0, 255));
+  // A name changed elsewhere shows in the item.
+  Object(kQuay)->SetObjectName("Pier", true, false);
+  EXPECT_EQ(mTree->GetItemText(Item(kQuay)), "1001_Pier");
 }
 
 TEST_F(LevelObjectTreeGui, ThePaneFiltersOnEnterOrCancelAndKeepsTheSelection) {
@@ -520,11 +523,18 @@ TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
     const char* name;
   } edits[] = {{"Beacon", WXK_RETURN, "Beacon"}, {"", WXK_RETURN, "Beacon"}, {"Other", WXK_ESCAPE, "Beacon"}};
   for (const auto& e : edits) {
-    ClickLabel(Item(kLighthouse));
+    // Selected without a click: a click on a selected item starts the
+    // control's own slow-click rename.
+    Select({kLighthouse});
     FocusOn(mTree);
-    Type(WXK_F2);
+    // F2 as the tree reports it.
+    wxKeyEvent f2(wxEVT_KEY_DOWN);
+    f2.m_keyCode = WXK_F2;
+    wxTreeEvent key(wxEVT_TREE_KEY_DOWN, mTree);
+    key.SetKeyEvent(f2);
+    mTree->GetEventHandler()->ProcessEvent(key);
+    ASSERT_TRUE(PumpUntil([&] { return mTree->GetEditControl() != nullptr; })) << e.typed;
     wxTextCtrl* editor = mTree->GetEditControl();
-    ASSERT_NE(editor, nullptr) << e.typed;
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }));
     EXPECT_EQ(editor->GetValue(), Object(kLighthouse)->GetObjectName());
     editor->SelectAll();
@@ -691,6 +701,25 @@ TEST_F(LevelObjectTreeGui, UndoRecordsHaveTheirLayoutPerType) {
 
   mLevel.SetObjectsExplorer(mTree);
   tree->Destroy();
+}
+
+TEST_F(LevelObjectTreeGui, ARecreatedObjectWhoseParentIsGoneGoesUnderTheRoot) {
+  if (!OpenSample()) return;
+  CMemoryStream record(1024);
+  record.WriteInt(ObjectsExplorerTree::kUndoCreateDelete);
+  ASSERT_TRUE(Object(kCrate)->Serialize(record));
+  record.WriteInt(1);
+  record.WriteInt(-1);
+  Select({kStack});
+  mTree->DeleteSelection();
+  ASSERT_EQ(Object(kCrate), nullptr);
+  mTree->ApplyUndoRedo(kCrate, record.GetBuffer(), record.GetSize());
+  ASSERT_NE(Object(kCrate), nullptr);
+  EXPECT_EQ(Object(kCrate)->GetParent(), mLevel.GetRoot());
+  EXPECT_EQ(mTree->GetItemParent(Item(kCrate)), mTree->GetRootItem());
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE,
+                     "Level Objects Tree: the parent of object 1003 has no item; the object goes under the root"))
+      << Entries();
 }
 
 TEST_F(LevelObjectTreeGui, DropsMoveObjectsInOneStepAndRefuseBadTargets) {
