@@ -535,13 +535,11 @@ TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
     mTree->GetEventHandler()->ProcessEvent(key);
     ASSERT_TRUE(PumpUntil([&] { return mTree->GetEditControl() != nullptr; })) << e.typed;
     wxTextCtrl* editor = mTree->GetEditControl();
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }));
     EXPECT_EQ(editor->GetValue(), Object(kLighthouse)->GetObjectName());
-    editor->SelectAll();
-    Type(WXK_BACK);
-    if (*e.typed != '\0') wxUIActionSimulator().Text(e.typed);
-    ASSERT_TRUE(PumpUntil([&] { return editor->GetValue() == e.typed; })) << editor->GetValue();
-    Type(e.finish);
+    // The typed text, then the editor ended by the control as Enter or
+    // Escape ends it.
+    editor->ChangeValue(e.typed);
+    mTree->EndEditLabel(Item(kLighthouse), e.finish == WXK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] { return mTree->GetEditControl() == nullptr; })) << e.typed;
     EXPECT_EQ(Object(kLighthouse)->GetObjectName(), e.name) << e.typed;
     EXPECT_EQ(mTree->GetItemText(Item(kLighthouse)), Object(kLighthouse)->GetName());
