@@ -14,6 +14,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/EditorFileSystem.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "UndoRedo/UndoManager.h"
 #include "orvane/scene/ISceneNode.h"
 #include "platform/dialogs.h"
@@ -168,6 +169,12 @@ void CLevelManager::NoteIdChange(CLevelObject* object, int formerId) {
   RegisterId(object);
 }
 
+void CLevelManager::AssignNewObjectId(CLevelObject* object) {
+  if (object == nullptr) return;
+  object->SetId(GenerateObjectId());
+  RegisterId(object);
+}
+
 void CLevelManager::DeleteObject(CLevelObject* object) {
   if (!object) return;
   bool hadLink = false;
@@ -297,8 +304,8 @@ void CLevelManager::ClearLevel() {
   }
   m_lastPickDistance = 0.0f;
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->ClearSelection();
-  // The objects explorer, whose filter is cleared here and which gets its
-  // root item back, is not built yet.
+  // The explorer's items go before their objects.
+  if (m_pObjectsExplorer) m_pObjectsExplorer->ForgetLevel();
   DeleteObjectTree(m_pRoot);
   m_sharedIds.clear();
   if (m_pRoot) m_pRoot->ForgetUnreadElements();
@@ -316,6 +323,7 @@ void CLevelManager::ClearLevel() {
   m_linkMode = false;
   m_alignMode = false;
   ReleaseLevelFileLock();
+  if (m_pObjectsExplorer) m_pObjectsExplorer->ShowLevel();
 }
 
 void CLevelManager::SetLevelPath(const wxString& fileName) {
@@ -364,4 +372,6 @@ bool CLevelManager::ExportBatchStreaming() {
   return false;
 }
 
-void CLevelManager::RefreshObjectItem(CLevelObject*) {}
+void CLevelManager::RefreshObjectItem(CLevelObject* object) {
+  if (m_pObjectsExplorer) m_pObjectsExplorer->RefreshObjectName(object);
+}

@@ -78,6 +78,11 @@ class CLevelManager {
   // outside the level (copies, the insertion preview, objects being read)
   // are left to whoever registers them.
   void NoteIdChange(CLevelObject* object, int formerId);
+  // Lists an object made outside the level's own creation (a clone, an
+  // object re-created by undo) under its id.
+  void RegisterObjectId(CLevelObject* object) { RegisterId(object); }
+  // Gives such an object the next id of the user's range and lists it.
+  void AssignNewObjectId(CLevelObject* object);
 
   // ---- Object tree ----
   // The root, made on first use (id 0).
@@ -176,8 +181,7 @@ class CLevelManager {
   // The level's named lists of texts (the lists USE_ENUM and "anim_labels"
   // name); an unknown name adds an empty list under it.
   wxArrayString& GetEnumValues(const wxString& name) { return m_enumValues[name]; }
-  // Updates the object's item in the objects explorer; the explorer is not
-  // built yet, so there is none to update.
+  // Shows the object's new editor name in the objects explorer.
   void RefreshObjectItem(CLevelObject* object);
 
   // Value of the last applied SYNC_STRINGS property: the strings library

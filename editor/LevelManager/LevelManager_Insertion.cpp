@@ -269,7 +269,7 @@ CLevelObject* CLevelManager::DuplicateSelectionAt(int x, int y, bool randomRotat
   copy->UnmarkSelected();
   const vector3df position = GetPointUnderMouse(x, y);
   if (m_pObjectsExplorer) {
-    const wxTreeItemId item = m_pObjectsExplorer->FindObjectItem(m_pObjectsExplorer->GetRootItem(), first);
+    const wxTreeItemId item = m_pObjectsExplorer->FindItemByObject(m_pObjectsExplorer->GetRootItem(), first);
     if (item.IsOk())
       m_pObjectsExplorer->InsertObjectItem(m_pObjectsExplorer->GetItemParent(item), copy, -1);
     else

@@ -44,6 +44,7 @@
 #include "MainWindow/MainWindow.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/EditorFileSystem.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
 #include "platform/directory.h"
@@ -727,6 +728,7 @@ bool CLevelManager::Load(bool exportMode) {
   if (MainWindow* window = GetMainWindow()) {
     if (!exportMode) window->SetTitle(BuildWindowTitle());
   }
+  if (m_pObjectsExplorer) m_pObjectsExplorer->ShowLevel();
   // The loaded nodes are all shown: the active viewport's switches say
   // which stay so.
   const CMainApp* app = GetApp();

@@ -19,6 +19,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/MainWindow.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "ShortcutManager.h"
 #include "UndoRedo/UndoManager.h"
 #include "Utils/BitmapResources.h"
@@ -601,9 +602,34 @@ void MainWindow::OnKeyCommand(int command) {
     case 63:
       ToggleMeshInfoWindow();
       return;
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56: {
+      // The level object tree's commands, on its selection.
+      const CLevelManager* level = CLevelManager::GetSingleton();
+      ObjectsExplorerTree* tree = level ? level->GetObjectsExplorer() : nullptr;
+      if (tree == nullptr) return;
+      if (command <= 50) {
+        tree->DeleteSelection();
+      } else if (command == 51) {
+        tree->CloneSelection();
+      } else if (command <= 53) {
+        tree->CopySelection();
+      } else if (command <= 55) {
+        tree->PasteSelection();
+      } else {
+        wxCommandEvent none;
+        tree->OnMenuCopyObjectId(none);
+      }
+      return;
+    }
     default:
-      // 1, 2, 3, 5, 7: games and simulators; 49..56: the level object
-      // tree's delete, clone, copy and paste.
+      // 1, 2, 3, 5, 7: games and simulators.
       notBuilt();
       return;
   }

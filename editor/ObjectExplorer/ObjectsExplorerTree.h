@@ -1,76 +1,229 @@
-// The objects explorer: the level's object tree as the main window's
-// objects pane shows it. This build keeps the items, their texts and the
-// tree's selection, and attaches the objects it is given to the level's
-// object tree; the tree control, its filter display and the undo records of
-// created objects come with the main window.
+// The level object tree of the "Level Objects" pane: one item per level
+// object under the root object's item, with a check image for the object's
+// visibility, grey text for frozen objects and the template's bold flag and
+// colour. It keeps its selection in step with the editor's, runs the
+// commands of its context menu and of the main window's keys (delete, clone,
+// copy, paste, copy id), moves objects by drag and drop, and records its
+// changes as undo records.
 #pragma once
 
-#include <memory>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
-#include <wx/string.h>
-#include <wx/treebase.h>
+#include <wx/treectrl.h>
 
+#include "LevelManager/SelectionManager.h"
+#include "Memory/ObjectMemoryAllocator.h"
+#include "UndoRedo/UndoManager.h"
+#include "WxEx/TreeCtrlFiltered.h"
+
+class CBaseProperty;
 class CLevelObject;
+class CMemoryStream;
+class wxMenu;
 
-class ObjectsExplorerTree {
+// Item data of the level object tree: the object the item stands for (not
+// owned).
+class CObjectsExplorerTreeItemData : public wxTreeItemData {
  public:
-  ObjectsExplorerTree();
-  ~ObjectsExplorerTree();
-  ObjectsExplorerTree(const ObjectsExplorerTree&) = delete;
-  ObjectsExplorerTree& operator=(const ObjectsExplorerTree&) = delete;
+  explicit CObjectsExplorerTreeItemData(CLevelObject* object) : m_pObject(object) {}
+  explicit CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData* other)
+      : m_pObject(other ? other->m_pObject : nullptr) {}
+  CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData& other) : wxTreeItemData(), m_pObject(other.m_pObject) {}
+  CObjectsExplorerTreeItemData& operator=(const CObjectsExplorerTreeItemData&) = delete;
 
-  // Empties the tree; the next item added makes a root item for the level's
-  // root object.
-  void DeleteAllItems();
-  wxTreeItemId AddRootItem(CLevelObject* root);
-  // The root item, made for the level's root object when there is none.
-  wxTreeItemId GetRootItem();
+  OBJECT_POOL_DECLARE();
 
-  bool IsFilterActive() const { return !m_filter.empty(); }
-  void SetFilter(const wxString& text) { m_filter = text; }
-  const wxString& GetFilter() const { return m_filter; }
-
-  // An item for the object under the first selected item when that item's
-  // object allows children, else under that item's parent, or under the root
-  // item when nothing is selected. The object becomes a child of the item's
-  // object.
-  wxTreeItemId AddObjectItem(CLevelObject* object);
-  // An item for the object under parent at position (-1 appends); the object
-  // becomes a child of the parent item's object.
-  wxTreeItemId InsertObjectItem(const wxTreeItemId& parent, CLevelObject* object, int position);
-  // The object's item at or below from; invalid when absent.
-  wxTreeItemId FindObjectItem(const wxTreeItemId& from, const CLevelObject* object) const;
-  wxTreeItemId GetItemParent(const wxTreeItemId& item) const;
-  CLevelObject* GetItemObject(const wxTreeItemId& item) const;
-  wxString GetItemText(const wxTreeItemId& item) const;
-  std::vector<wxTreeItemId> GetItemChildren(const wxTreeItemId& item) const;
-
-  // Selects the object's item (making it visible); nothing without one.
-  void SelectObjectItem(CLevelObject* object);
-  void DeselectObjectItem(CLevelObject* object);
-  void UnselectAll();
-  // Selected items in the order they were selected.
-  std::vector<wxTreeItemId> GetSelections() const;
-  // Item text := the object's display name.
-  void UpdateObjectItemText(CLevelObject* object);
-
-  // Drawing of the tree is held while frozen; thawing as often releases it.
-  void Freeze() { ++m_freezeCount; }
-  void Thaw() {
-    if (m_freezeCount > 0) --m_freezeCount;
-  }
-  bool IsFrozen() const { return m_freezeCount > 0; }
+  CLevelObject* GetObject() const { return m_pObject; }
 
  private:
-  struct SItem;
-  SItem* ItemOf(const wxTreeItemId& item) const;
-  SItem* FindItem(SItem* from, const CLevelObject* object) const;
-  wxTreeItemId MakeItem(SItem* parent, CLevelObject* object, int position);
+  CLevelObject* m_pObject;
+};
 
-  std::vector<std::unique_ptr<SItem>> m_items;
-  SItem* m_root = nullptr;
-  std::vector<SItem*> m_selection;
-  wxString m_filter;
-  int m_freezeCount = 0;
+class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData>,
+                            public CLevelObjectInspector,
+                            public IUndoRedoObject {
+ public:
+  // Control and menu command ids.
+  static constexpr int kTreeId = 6234;
+  enum {
+    kMenuExportCollision = 6235,
+    kMenuExportNavMesh = 6236,
+    kMenuNewGroup = 6237,
+    kMenuClone = 6238,
+    kMenuDelete = 6239,
+    kMenuHide = 6240,
+    kMenuHideAll = 6241,
+    kMenuShow = 6242,
+    kMenuShowAll = 6243,
+    kMenuFreeze = 6244,
+    kMenuUnfreeze = 6245,
+    kMenuExpandAll = 6246,
+    kMenuCollapseAll = 6247,
+    kMenuLayers = 6250,
+    kMenuCopyObjectId = 6251,
+  };
+  // Undo record types (the first 32-bit value of every payload).
+  enum { kUndoMove = 0, kUndoSelect = 1, kUndoCreateDelete = 2, kUndoExpand = 3, kUndoVisible = 4 };
+
+  ObjectsExplorerTree(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                      const wxSize& size = wxDefaultSize,
+                      long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxTR_EDIT_LABELS);
+  ~ObjectsExplorerTree() override;
+
+  void LoadItemIcons(int size);
+  void LoadStateIcons(bool remove);
+
+  // ---- Filling ----
+  // Items for the object's subtree that pass the filters (lower-cased
+  // "contains" tests on the editor name and the template name); true when
+  // the object or a descendant matched.
+  bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
+                      const wxString& templateFilter);
+  // One item for the object at the position among the parent item's
+  // children (-1 appends); the object becomes a child of the parent's
+  // object. Records the creation. Invalid when the parent is.
+  wxTreeItemId AddObjectItem(const wxTreeItemId& parent, CLevelObject* object, int position);
+  // Under the drop parent of the first selected item (or the root item).
+  wxTreeItemId AddObject(CLevelObject* object);
+  // The level manager's names: AddObject, and AddObjectItem under the root
+  // item when the parent is invalid.
+  wxTreeItemId AddObjectItem(CLevelObject* object) { return AddObject(object); }
+  wxTreeItemId InsertObjectItem(const wxTreeItemId& parent, CLevelObject* object, int position);
+  // The whole level afresh: the root item for the level's root object and
+  // every object below it, sorted, the root expanded, expansion and check
+  // states from the objects.
+  void ShowLevel();
+  // Drops every item without touching an object (the level is about to be
+  // destroyed), and the drag and copy set of that level.
+  void ForgetLevel();
+
+  void SetupItem(const wxTreeItemId& item, CLevelObject* object);
+  void RestoreExpansion(const wxTreeItemId& item, bool expandAll);
+  void RefreshStates(const wxTreeItemId& item);
+  void RefreshItemVisibility(const wxTreeItemId& item);
+  void RefreshNames(const wxTreeItemId& item);
+
+  // ---- Sorting ----
+  void SortBy(const wxTreeItemId& item, bool byName);
+  bool IsSortByName() const { return m_bSortByName; }
+  bool IsReverseSort() const { return m_bReverseSort; }
+  void ToggleReverseSort() { m_bReverseSort = !m_bReverseSort; }
+  void SetIgnoreEvents(bool ignore) { m_bIgnoreEvents = ignore; }
+
+  // ---- Look-ups ----
+  CLevelObject* GetItemObject(const wxTreeItemId& item) const;
+  wxTreeItemId GetDropParent(const wxTreeItemId& item) const;
+  wxTreeItemId GetFirstSelectedOrRoot() const;
+  wxTreeItemId FindItemByObject(const wxTreeItemId& start, const CLevelObject* object) const;
+  wxTreeItemId FindItemById(const wxTreeItemId& start, int id) const;
+  int GetChildIndex(const wxTreeItemId& start, int id) const;
+  bool IsFilterActive() const { return IsFiltering(); }
+
+  // ---- Selection and names from the level manager ----
+  void SelectObjectItem(CLevelObject* object);
+  void DeselectObjectItem(CLevelObject* object);
+  void RefreshObjectName(CLevelObject* object);
+  void UpdateObjectItemText(CLevelObject* object) { RefreshObjectName(object); }
+
+  // ---- Visibility and freezing ----
+  void SetItemVisible(const wxTreeItemId& item, bool visible, bool setUser);
+  void SetSubtreeVisible(const wxTreeItemId& item, bool visible, bool setUser);
+  void SetVisibility(const wxTreeItemId& item, bool visible, bool all);
+  void ToggleItemVisibility(const wxTreeItemId& item);
+  void RefreshItemState(const wxTreeItemId& item);
+  void SetFrozenRecursive(const wxTreeItemId& item, bool frozen);
+
+  // ---- Commands ----
+  void DeleteSelection();
+  void CloneSelection();
+  void CopySelection();
+  void PasteSelection();
+  void EditSelectedLabel();
+  void OnMenuCopyObjectId(wxCommandEvent& event);
+  // The context menu of the item as ShowItemMenu pops it up (the caller
+  // owns it).
+  wxMenu* BuildItemMenu(const wxTreeItemId& item);
+  void ShowItemMenu(const wxTreeItemId& item, const wxPoint& point);
+  // A new group under the drop parent of the first selected item.
+  wxTreeItemId NewGroup();
+
+  // ---- Moves and clones ----
+  wxTreeItemId MoveItem(const wxTreeItemId& item, const wxTreeItemId& newParent);
+  // Moves the dragged items (by object id) under the drop parent of the
+  // target, as a drop does; false, with the log line, when refused.
+  bool BeginDragOf(const wxArrayTreeItemIds& items);
+  bool DropOn(const wxTreeItemId& target);
+  wxTreeItemId CloneItem(const wxTreeItemId& item, const wxTreeItemId& parent, std::map<int, int>& idMap,
+                         bool recursive);
+  void RemapLinks(const wxTreeItemId& item, const std::map<int, int>& idMap);
+  bool HasSelectedAncestor(const wxTreeItemId& item) const;
+  int GetCopyCount() const { return m_nCopyCount; }
+
+  // ---- Interfaces ----
+  void OnSelectionChanged() override;
+  void ApplyUndoRedo(int key, const void* data, int size) override;
+
+ protected:
+  int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) override;
+
+ private:
+  // True when a sorts after b.
+  bool SortsAfter(const wxTreeItemId& a, const wxTreeItemId& b) const;
+  // Makes an item for the object and remembers it.
+  wxTreeItemId MakeItem(const wxTreeItemId& parent, CLevelObject* object, int position, int image,
+                        int selectedImage);
+  void RemoveAllItems();
+  // Deletes the item's object with its subtree and the items, records first
+  // when asked (descendants first).
+  void DeleteObjectItem(const wxTreeItemId& item, bool record);
+  void CollectSubtree(const wxTreeItemId& item, bool top);
+  void RecordUndo(int id, const CMemoryStream& undo, const CMemoryStream& redo);
+  // Records of an object id and a flag (expansion, visibility).
+  void RecordIdFlag(int type, int id, bool before, bool after);
+  wxTreeItemId ReadIdFlag(CMemoryStream& stream, bool& flag) const;
+  void WriteRecreate(CMemoryStream& stream, CLevelObject* object, int state, int position) const;
+  void MoveSiblings(const wxTreeItemId& first, const wxTreeItemId& newParent);
+  wxTreeItemId CopyItemUnder(const wxTreeItemId& item, const wxTreeItemId& newParent);
+  void RemapLinkProperty(const std::map<int, int>& idMap, CBaseProperty* property);
+  void SelectNewItems(const std::vector<wxTreeItemId>& items);
+  void RecreateFromRecord(CMemoryStream& stream);
+  static void RefreshSpawnManager();
+  template <class Visit>
+  void WalkSubtree(const wxTreeItemId& item, Visit visit);
+
+  void OnBeginDrag(wxTreeEvent& event);
+  void OnEndDrag(wxTreeEvent& event);
+  void OnBeginLabelEdit(wxTreeEvent& event);
+  void OnEndLabelEdit(wxTreeEvent& event);
+  void OnDeleteItem(wxTreeEvent& event);
+  void OnItemExpanded(wxTreeEvent& event);
+  void OnItemCollapsed(wxTreeEvent& event);
+  void OnItemExpandEvent(wxTreeEvent& event, bool expanded);
+  void OnSelChanged(wxTreeEvent& event);
+  void OnTreeKeyDown(wxTreeEvent& event);
+  void OnItemActivated(wxTreeEvent& event);
+  void OnItemStateClick(wxTreeEvent& event);
+  void OnItemMenu(wxTreeEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnMenuCommand(wxCommandEvent& event);
+
+  bool m_bReverseSort = false;
+  // The objects of the drag in progress, by id.
+  std::vector<int> m_draggedIds;
+  bool m_bDeleting = false;
+  bool m_bIgnoreEvents = false;
+  bool m_bDestroying = false;
+  wxArrayTreeItemIds m_lastSelection;
+  bool m_bSortByName = false;
+  // The copy set, by position: object ids and whether the entry tops a
+  // copied subtree.
+  std::map<int, int> m_copyItems;
+  int m_nCopyCount = 0;
+  std::map<int, bool> m_copyTopLevel;
+  // Each object's item: items are found without walking the tree.
+  std::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject;
+
+  wxDECLARE_EVENT_TABLE();
 };

@@ -122,10 +122,61 @@ void DrawInitials(wxDC& dc, const char* text) {
 }
 #define INITIALS(text) [](wxDC& dc) { DrawInitials(dc, text); }
 
+// The explorer trees' item images (drawn at 32 x 32, shown scaled) and
+// check images (13 x 13).
+void DrawObject(wxDC& dc) {
+  dc.DrawRectangle(8, 8, 16, 16);
+  dc.DrawLine(8, 8, 14, 2);
+  dc.DrawLine(24, 8, 30, 2);
+  dc.DrawLine(14, 2, 30, 2);
+}
+void DrawSelectedObject(wxDC& dc) {
+  dc.SetBrush(*wxBLUE_BRUSH);
+  DrawObject(dc);
+}
+void DrawGroup(wxDC& dc) {
+  const wxPoint folder[] = {{2, 8}, {12, 8}, {15, 11}, {30, 11}, {30, 28}, {2, 28}};
+  dc.DrawPolygon(6, folder);
+}
+void DrawSelectedGroup(wxDC& dc) {
+  dc.SetBrush(*wxBLUE_BRUSH);
+  DrawGroup(dc);
+}
+void DrawOpenGroup(wxDC& dc) {
+  DrawGroup(dc);
+  const wxPoint flap[] = {{6, 16}, {31, 16}, {27, 28}, {2, 28}};
+  dc.DrawPolygon(4, flap);
+}
+void DrawUnchecked(wxDC& dc) { dc.DrawRectangle(0, 0, 13, 13); }
+void DrawChecked(wxDC& dc) {
+  DrawUnchecked(dc);
+  dc.SetPen(wxPen(*wxBLACK, 2));
+  dc.DrawLine(3, 6, 5, 10);
+  dc.DrawLine(5, 10, 10, 3);
+}
+void DrawCheckedGrey(wxDC& dc) {
+  DrawUnchecked(dc);
+  dc.SetPen(wxPen(wxColour(128, 128, 128), 2));
+  dc.DrawLine(3, 6, 5, 10);
+  dc.DrawLine(5, 10, 10, 3);
+}
+// The level objects pane's sort tools.
+void DrawNumerical(wxDC& dc) { DrawInitials(dc, "12"); }
+void DrawAlphabetical(wxDC& dc) { DrawInitials(dc, "AZ"); }
+void DrawReverse(wxDC& dc) {
+  dc.DrawLine(5, 2, 5, 14);
+  dc.DrawLine(2, 11, 5, 14);
+  dc.DrawLine(8, 11, 5, 14);
+  dc.DrawLine(11, 14, 11, 2);
+  dc.DrawLine(8, 5, 11, 2);
+  dc.DrawLine(14, 5, 11, 2);
+}
+
 struct SResource {
   const char* name;
   Glyph glyph;
   int depth = 32;
+  int size = kSize;
 };
 
 const SResource kResources[] = {
@@ -157,10 +208,14 @@ const SResource kResources[] = {
     {"cm_insertboxtrigger", INITIALS("BT")}, {"cm_insertwaypoint", INITIALS("WP")},
     {"cm_insertenemy", INITIALS("EN")}, {"cm_insertairegion", INITIALS("AI")},
     {"cm_insertspawnpoint", INITIALS("SP")},
+    {"icon1", DrawObject, 32, 32},    {"icon2", DrawSelectedObject, 32, 32}, {"icon3", DrawGroup, 32, 32},
+    {"icon4", DrawSelectedGroup, 32, 32}, {"icon5", DrawOpenGroup, 32, 32},
+    {"unchecked", DrawUnchecked, 32, 13}, {"checked", DrawChecked, 32, 13}, {"checkedgrey", DrawCheckedGrey, 32, 13},
+    {"numerical", DrawNumerical},     {"alphabetical", DrawAlphabetical}, {"reverse", DrawReverse},
 };
 
-wxBitmap Draw(Glyph glyph, int depth) {
-  wxBitmap bitmap(kSize, kSize, depth);
+wxBitmap Draw(Glyph glyph, int depth, int size) {
+  wxBitmap bitmap(size, size, depth);
   wxMemoryDC dc(bitmap);
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
@@ -176,6 +231,6 @@ wxBitmap Draw(Glyph glyph, int depth) {
 wxBitmap GetBitmapResource(const char* name) {
   if (name == nullptr) return wxBitmap();
   for (const SResource& resource : kResources)
-    if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph, resource.depth);
+    if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph, resource.depth, resource.size);
   return wxBitmap();
 }

@@ -29,15 +29,9 @@ using lanthorn::test::Rgb;
 
 const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 
-// The engine device in a folder with the engine's files: a base made first,
-// so that it outlives the level and the windows that hold engine objects.
-struct SEngineDevice {
-  SEngineDevice() { lanthorn::test::StageEngineFiles(mEngineFolder.path()); }
-  lanthorn::test::ScopedTempDir mEngineFolder{"lanthorn-level-load-display"};
-  lanthorn::test::ScopedWorkingDirectory mEngineCwd{mEngineFolder.path()};
-  char mArg0[9] = "lanthorn";
-  char* mArgv[2] = {mArg0, nullptr};
-  CMainOrvaneDevice mDevice{1, mArgv};
+// The engine device, a base made first.
+struct SEngineDevice : lanthorn::test::SStagedEngineDevice {
+  SEngineDevice() : SStagedEngineDevice("lanthorn-level-load-display") {}
 };
 
 class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWindowFixture {

@@ -203,7 +203,7 @@ TEST_F(LevelInsertion, CreatingByAnUnknownNameGivesNothingAndSaysSo) {
 }
 
 TEST_F(LevelInsertion, TheExplorerPlacesANewObjectByItsSelection) {
-  ObjectsExplorerTree explorer;
+  ObjectsExplorerTree explorer(mWindow->GetParent(), wxID_ANY);
   mLevel.SetObjectsExplorer(&explorer);
   CGameObjectTemplate* folder = AddTemplate("Folder", "ALLOW_CHILDREN", 0);
   CLevelObject* group = mLevel.CreateObject(mRoot, folder);
@@ -222,8 +222,8 @@ TEST_F(LevelInsertion, TheExplorerPlacesANewObjectByItsSelection) {
     if (c.selected) mLevel.SelectObject(c.selected);
     CLevelObject* made = mLevel.CreateObjectAt(BoxTemplate(), vector3df(), quaternion(), one);
     EXPECT_EQ(made->GetParent(), c.parent);
-    EXPECT_TRUE(explorer.FindObjectItem(explorer.GetRootItem(), made).IsOk());
-    EXPECT_EQ(explorer.GetItemText(explorer.FindObjectItem(explorer.GetRootItem(), made)), made->GetName());
+    EXPECT_TRUE(explorer.FindItemByObject(explorer.GetRootItem(), made).IsOk());
+    EXPECT_EQ(explorer.GetItemText(explorer.FindItemByObject(explorer.GetRootItem(), made)), made->GetName());
     EXPECT_EQ(SelectedIds(), Ids({made}));
     EXPECT_FALSE(explorer.IsFrozen());
   }
@@ -277,7 +277,7 @@ TEST_F(LevelInsertion, ADuplicateIsAChildlessCopyBesideItsSourceWithAFreshId) {
   mLevel.CreateObject(source, BoxTemplate());
   for (bool withExplorer : {false, true}) {
     SCOPED_TRACE(withExplorer);
-    ObjectsExplorerTree explorer;
+    ObjectsExplorerTree explorer(mWindow->GetParent(), wxID_ANY);
     if (withExplorer) {
       mLevel.SetObjectsExplorer(&explorer);
       explorer.InsertObjectItem(explorer.InsertObjectItem(explorer.GetRootItem(), group, -1), source, -1);

@@ -139,15 +139,16 @@ TEST_F(Picking, WithoutCameraCanvasOrExplorerAClickDoesNothingHarmful) {
 }
 
 TEST_F(Picking, TheExplorerFollowsSelectAndDeselect) {
-  ObjectsExplorerTree explorer;
+  ObjectsExplorerTree explorer(mWindow->GetParent(), wxID_ANY);
   mLevel.SetObjectsExplorer(&explorer);
   explorer.InsertObjectItem(explorer.GetRootItem(), mA, -1);
   mLevel.SelectObject(mA);
-  ASSERT_EQ(explorer.GetSelections().size(), 1u);
-  EXPECT_EQ(explorer.GetItemObject(explorer.GetSelections()[0]), mA);
+  wxArrayTreeItemIds selected;
+  ASSERT_EQ(explorer.GetSelections(selected), 1u);
+  EXPECT_EQ(explorer.GetItemObject(selected[0]), mA);
   EXPECT_TRUE(mLevel.DeselectObject(mA));
   EXPECT_FALSE(mLevel.DeselectObject(mA));
-  EXPECT_TRUE(explorer.GetSelections().empty());
+  EXPECT_EQ(explorer.GetSelections(selected), 0u);
 }
 
 TEST_F(Picking, ThePickMenuListsOnlyVisibleUnfrozenCandidatesAndKeepsTheirIds) {

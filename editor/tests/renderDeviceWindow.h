@@ -31,6 +31,20 @@ inline void StageEngineFiles(const std::filesystem::path& folder) {
   std::filesystem::copy_file(LANTHORN_DEFAULT_EFFECTS, folder / "DefaultEffects.bdae");
 }
 
+// The engine device in a folder of its own with the engine's files, that
+// folder the working one. A fixture makes it a base listed first, so that
+// it outlives the level and the windows that hold engine objects.
+struct SStagedEngineDevice {
+  explicit SStagedEngineDevice(const char* folderName) : mEngineFolder(folderName) {
+    StageEngineFiles(mEngineFolder.path());
+  }
+  ScopedTempDir mEngineFolder;
+  ScopedWorkingDirectory mEngineCwd{mEngineFolder.path()};
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  CMainOrvaneDevice mDevice{1, mArgv};
+};
+
 // A user's working folder for the built editor: the engine files, the
 // editor data (the gizmo models built beside the program) and a copy of the
 // sample solution in "harbour". Answers the copy's level "harbour_day.lv".

@@ -1,0 +1,951 @@
+// The "Level Objects" pane of the running main window with the harbour
+// sample level open: the tree mirrors the level, filters and sorts on the
+// pane's controls, keeps its selection and check boxes in step with the
+// editor, runs its menu and key commands, moves, clones, copies and pastes
+// objects, and records every change as undo records of a fixed layout.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/srchctrl.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include "Components/TextProperties.h"
+#include "IO/MemoryStream.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/LevelObjectsWindow.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "mainWindowFixture.h"
+#include "platform/clipboard.h"
+#include "renderDeviceWindow.h"
+#include "wxGuiTest.h"
+
+namespace {
+
+namespace tfs = std::filesystem;
+
+const tfs::path kTreeSamples = tfs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+
+// The sample level's ids.
+enum : int {
+  kDocks = 1000,
+  kQuay = 1001,
+  kStack = 1002,
+  kCrate = 1003,
+  kBarrel = 1004,
+  kPeople = 1005,
+  kGuard = 1006,
+  kMerchant = 1007,
+  kGull = 1008,
+  kLantern = 1009,
+  kLighthouse = 1010,
+  kPatrol = 1011,
+  kTrigger = 1012,
+  kHorn = 1013,
+};
+
+// The engine device, made before the window and the level so that it
+// outlives them.
+struct STreeEngineDevice : lanthorn::test::SStagedEngineDevice {
+  STreeEngineDevice() : SStagedEngineDevice("lanthorn-level-object-tree") {}
+};
+
+// A tree that keeps every payload the undo manager hands back to it.
+class CRecordingTree : public ObjectsExplorerTree {
+ public:
+  explicit CRecordingTree(wxWindow* parent) : ObjectsExplorerTree(parent, wxID_ANY) {}
+  void ApplyUndoRedo(int key, const void* data, int size) override {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    payloads.emplace_back(key, std::vector<unsigned char>(bytes, bytes + size));
+    ObjectsExplorerTree::ApplyUndoRedo(key, data, size);
+  }
+  std::vector<std::pair<int, std::vector<unsigned char>>> payloads;
+};
+
+std::vector<unsigned char> Bytes(std::initializer_list<int> values) {
+  std::vector<unsigned char> out;
+  for (int v : values) out.push_back(static_cast<unsigned char>(v));
+  return out;
+}
+// A little-endian 32-bit value followed by the rest.
+std::vector<unsigned char> I32(int value) {
+  return Bytes({value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF, (value >> 24) & 0xFF});
+}
+std::vector<unsigned char> Join(std::initializer_list<std::vector<unsigned char>> parts) {
+  std::vector<unsigned char> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::MainWindowFixture {
+ protected:
+  void TearDown() override {
+    CLevelObject::SetDisplayNameFirst(false);
+    delete mWindow;
+    mWindow = nullptr;
+    if (wxTheApp) wxTheApp->Yield(true);
+    mLevel.ClearLevel();
+  }
+
+  // The main window on screen holding the harbour sample, opened through
+  // File > Open Level; false when the test cannot go on.
+  bool OpenSample() {
+    if (!MakeWindow()) return false;
+    mWindow->Show();
+    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_EQ(mWindow->InitViewports(), 0);
+    tfs::copy(kTreeSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
+    OpenLevelFile();
+    mPane = dynamic_cast<CLevelObjectsWindow*>(mWindow->FindWindow(MainWindow::kLevelObjectsPaneId));
+    mTree = mLevel.GetObjectsExplorer();
+    EXPECT_NE(mPane, nullptr);
+    EXPECT_TRUE(mTree != nullptr && mPane != nullptr && mPane->GetTree() == mTree);
+    if (HasFailure()) return false;
+    EXPECT_TRUE(PumpUntil([this] { return mTree->IsShownOnScreen(); }));
+    return !HasFailure();
+  }
+  void OpenLevelFile() {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {(mDir.path() / "harbour" / "levels" / "harbour_day.lv").string()};
+    wxCommandEvent open;
+    mWindow->OnOpenLevel(open);
+    ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  }
+
+  wxTreeItemId Item(int id) const { return mTree->FindItemById(mTree->GetRootItem(), id); }
+  CLevelObject* Object(int id) const { return mLevel.GetObjectById(id); }
+  int IdOf(const wxTreeItemId& item) const {
+    const CLevelObject* object = mTree->GetItemObject(item);
+    return object ? object->GetId() : -1;
+  }
+  // The ids of the item's children, in tree order.
+  std::vector<int> ChildIds(const wxTreeItemId& item) const {
+    std::vector<int> ids;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = mTree->GetFirstChild(item, cookie); child.IsOk();
+         child = mTree->GetNextChild(item, cookie))
+      ids.push_back(IdOf(child));
+    return ids;
+  }
+  std::vector<int> ChildIds(int id) const { return ChildIds(Item(id)); }
+  std::vector<int> RootIds() const { return ChildIds(mTree->GetRootItem()); }
+  // The tree as text: each item's label with its children in brackets.
+  std::string Shape(const wxTreeItemId& item) const {
+    std::string text = mTree->GetItemText(item).utf8_string();
+    std::string children;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = mTree->GetFirstChild(item, cookie); child.IsOk();
+         child = mTree->GetNextChild(item, cookie))
+      children += (children.empty() ? "" : ",") + Shape(child);
+    return children.empty() ? text : text + "(" + children + ")";
+  }
+  std::string Shape() const { return Shape(mTree->GetRootItem()); }
+  std::vector<int> SelectedIds() const {
+    std::vector<int> ids;
+    for (const SSelectionEntry& entry : mSelection.GetSelection()) ids.push_back(entry.object->GetId());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  std::vector<int> TreeSelectedIds() const {
+    wxArrayTreeItemIds selected;
+    mTree->GetSelections(selected);
+    std::vector<int> ids;
+    for (const wxTreeItemId item : selected) ids.push_back(IdOf(item));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  void Select(std::initializer_list<int> ids) {
+    mTree->UnselectAll();
+    for (int id : ids) mTree->SelectItem(Item(id), true);
+  }
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mTree);
+    mTree->GetEventHandler()->ProcessEvent(event);
+  }
+
+  // The pointer over a point of the tree, then a click there, through the
+  // display server.
+  void ClickAt(const wxPoint& client, bool twice = false) {
+    const wxPoint at = mTree->ClientToScreen(client);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    if (twice)
+      mouse.MouseDblClick();
+    else
+      mouse.MouseClick();
+    wxTheApp->Yield(true);
+  }
+  wxPoint LabelPoint(const wxTreeItemId& item) {
+    mTree->EnsureVisible(item);
+    wxRect rect;
+    EXPECT_TRUE(mTree->GetBoundingRect(item, rect, true));
+    return wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2);
+  }
+  void ClickLabel(const wxTreeItemId& item) { ClickAt(LabelPoint(item)); }
+  // The item's check image, found by asking the tree what lies left of the
+  // label.
+  void ClickCheck(const wxTreeItemId& item) {
+    const wxPoint label = LabelPoint(item);
+    for (int x = 0; x < label.x; ++x) {
+      int flags = 0;
+      if (mTree->HitTest(wxPoint(x, label.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) {
+        ClickAt(wxPoint(x + 3, label.y));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no check image left of " << mTree->GetItemText(item);
+  }
+  // The keyboard focus in the window, the pointer resting on it (without a
+  // window manager the keyboard goes where the pointer is).
+  void FocusOn(wxWindow* target) {
+    const wxRect area = target->GetScreenRect();
+    wxUIActionSimulator().MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    target->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == target; }));
+  }
+  void Type(int key, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator().Char(key, modifiers);
+    wxTheApp->Yield(true);
+  }
+  // Text typed into a search box, then Enter when asked.
+  void TypeInto(wxSearchCtrl* box, const char* text, bool enter) {
+    box->ChangeValue("");
+    FocusOn(box);
+    if (*text != '\0') wxUIActionSimulator().Text(text);
+    ASSERT_TRUE(PumpUntil([&] { return box->GetValue() == text; })) << box->GetValue();
+    if (enter) Type(WXK_RETURN);
+  }
+
+  CLevelObjectsWindow* mPane = nullptr;
+  ObjectsExplorerTree* mTree = nullptr;
+};
+
+TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
+  if (!OpenSample()) return;
+  std::vector<CLevelObject*> objects;
+  mLevel.GetAllObjects(objects, nullptr);
+  ASSERT_EQ(objects.size(), 14u);
+  for (CLevelObject* object : objects) {
+    const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
+    ASSERT_TRUE(item.IsOk()) << object->GetName();
+    EXPECT_EQ(mTree->GetItemObject(mTree->GetItemParent(item)), object->GetParent());
+    EXPECT_EQ(mTree->GetItemText(item), object->GetName());
+    EXPECT_EQ(mTree->GetItemState(item), 1) << object->GetName();
+    const bool container = object->AllowsChildren();
+    EXPECT_EQ(mTree->GetItemImage(item, wxTreeItemIcon_Normal), container ? 2 : 0);
+    EXPECT_EQ(mTree->GetItemImage(item, wxTreeItemIcon_Selected), container ? 3 : 1);
+    if (container) {
+      EXPECT_EQ(mTree->GetItemImage(item, wxTreeItemIcon_Expanded), 4);
+    }
+  }
+  EXPECT_EQ(RootIds(), (std::vector<int>{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn}));
+  EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
+  const wxTreeItemId root = mTree->GetRootItem();
+  EXPECT_TRUE(mTree->IsExpanded(root));
+  // The root's template "HarbourRoot" asks for bold navy, the guard's for red.
+  EXPECT_TRUE(mTree->IsBold(root));
+  EXPECT_EQ(mTree->GetItemTextColour(root), wxColour(0, 0, 128, 255));
+  EXPECT_EQ(mTree->GetItemTextColour(Item(kGuard)), wxColour(128, 0, 0, 255));
+  EXPECT_FALSE(mTree->IsBold(Item(kGuard)));
+  // Frozen objects show grey, and back when unfrozen; the parent's freeze
+  // reaches the children.
+  Select({kStack});
+  Command(ObjectsExplorerTree::kMenuFreeze);
+  for (int id : {kStack, kCrate, kBarrel}) {
+    EXPECT_TRUE(Object(id)->IsFrozen());
+    EXPECT_EQ(mTree->GetItemTextColour(Item(id)), wxColour(128, 128, 128, 255));
+  }
+  Command(ObjectsExplorerTree::kMenuUnfreeze);
+  EXPECT_EQ(mTree->GetItemTextColour(Item(kCrate)), wxColour(0, 0, 0, 255));
+  // A name changed elsewhere shows in the item.
+  Object(kQuay)->SetObjectName("Pier", true, false);
+  EXPECT_EQ(mTree->GetItemText(Item(kQuay)), "1001_Pier");
+}
+
+TEST_F(LevelObjectTreeGui, ThePaneFiltersOnEnterOrCancelAndKeepsTheSelection) {
+  if (!OpenSample()) return;
+  EXPECT_EQ(mWindow->FindWindow(6234), mTree);
+  EXPECT_EQ(mWindow->FindWindow(6255), mPane->GetNameFilter());
+  EXPECT_EQ(mWindow->FindWindow(6256), mPane->GetTemplateFilter());
+  for (int tool : {6259, 6260, 6261}) EXPECT_NE(mPane->GetToolBar()->FindById(tool), nullptr) << tool;
+  EXPECT_LT(mPane->GetTemplateFilter()->GetScreenRect().y, mPane->GetNameFilter()->GetScreenRect().y);
+  const std::string whole = Shape();
+
+  // Typing alone changes nothing.
+  TypeInto(mPane->GetNameFilter(), "crate", false);
+  EXPECT_EQ(Shape(), whole);
+
+  ClickLabel(Item(kCrate));
+  mTree->SelectItem(Item(kQuay), true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{kQuay, kCrate}));
+  FocusOn(mPane->GetNameFilter());
+  Type(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return Shape() != whole; }));
+  EXPECT_EQ(Shape(), "Root(1000_Docks(1002_Stack01(1003_Crate01)))");
+  // The crate is selected again; the quay, filtered out, is not.
+  EXPECT_EQ(TreeSelectedIds(), (std::vector<int>{kCrate}));
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{kCrate}));
+  // Every remaining item is expanded while a filter is given.
+  EXPECT_TRUE(mTree->IsExpanded(Item(kStack)));
+  SaveScreenshot(mWindow, "LevelObjectsPane_filtered.png");
+
+  // Enter in the box that holds text; the cancel buttons empty both.
+  const auto cancel = [this](wxSearchCtrl* box) {
+    wxCommandEvent event(wxEVT_SEARCHCTRL_CANCEL_BTN, box->GetId());
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
+  };
+  const struct {
+    const char* name;
+    const char* templ;
+    const char* shape;
+  } cases[] = {
+      {"", "", nullptr},
+      {"", "guard", "Root(1005_People(1006_GateGuard))"},
+      // A group has no template: with a template filter it stays only for a
+      // descendant that passes both filters.
+      {"docks", "", "Root(1000_Docks)"},
+      {"docks", "quay", "Root"},
+      {"10", "quay", "Root(1000_Docks(1001_MainQuay))"},
+      {"nothing", "", "Root"},
+  };
+  for (const auto& c : cases) {
+    if (*c.name != '\0') {
+      mPane->GetTemplateFilter()->ChangeValue(c.templ);
+      TypeInto(mPane->GetNameFilter(), c.name, true);
+    } else if (*c.templ != '\0') {
+      mPane->GetNameFilter()->ChangeValue("");
+      TypeInto(mPane->GetTemplateFilter(), c.templ, true);
+    } else {
+      cancel(mPane->GetNameFilter());
+      cancel(mPane->GetTemplateFilter());
+    }
+    const std::string expected = c.shape ? c.shape : whole;
+    EXPECT_TRUE(PumpUntil([&] { return Shape() == expected; })) << c.name << "/" << c.templ << ": " << Shape();
+  }
+
+  // The name box's cancel button clears that box only.
+  mPane->GetTemplateFilter()->ChangeValue("guard");
+  mPane->GetNameFilter()->ChangeValue("zzz");
+  cancel(mPane->GetNameFilter());
+  EXPECT_EQ(mPane->GetNameFilter()->GetValue(), "");
+  EXPECT_EQ(mPane->GetTemplateFilter()->GetValue(), "guard");
+  EXPECT_EQ(Shape(), "Root(1005_People(1006_GateGuard))");
+}
+
+TEST_F(LevelObjectTreeGui, SortToolsOrderByIdAndNameAndReverseTwiceRestores) {
+  if (!OpenSample()) return;
+  CLevelObject::SetDisplayNameFirst(true);
+  const auto tool = [this](int id) {
+    wxCommandEvent click(wxEVT_TOOL, id);
+    click.SetEventObject(mPane->GetToolBar());
+    mPane->GetToolBar()->GetEventHandler()->ProcessEvent(click);
+  };
+  const std::vector<int> byId{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn};
+  // Names by character codes: capitals before small letters.
+  const std::vector<int> byName{kDocks, kTrigger, kGull, kHorn, kLighthouse, kPatrol, kPeople, kLantern};
+  const auto reversed = [](std::vector<int> ids) {
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+  };
+  tool(6260);
+  EXPECT_EQ(mTree->GetItemText(Item(kDocks)), "Docks_1000");
+  EXPECT_EQ(RootIds(), byName);
+  tool(6261);
+  EXPECT_EQ(RootIds(), reversed(byName));
+  SaveScreenshot(mWindow, "LevelObjectsPane_sorted.png");
+  tool(6261);
+  EXPECT_EQ(RootIds(), byName);
+  tool(6259);
+  EXPECT_EQ(RootIds(), byId);
+  // Choosing a key keeps the reverse order.
+  tool(6261);
+  tool(6260);
+  EXPECT_EQ(RootIds(), reversed(byName));
+  tool(6259);
+  EXPECT_EQ(RootIds(), reversed(byId));
+}
+
+TEST_F(LevelObjectTreeGui, AThousandShuffledIdsSortStrictly) {
+  if (!OpenSample()) return;
+  std::vector<int> ids(1000);
+  std::iota(ids.begin(), ids.end(), 5000);
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(79));
+  CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
+  for (int id : ids) mLevel.CreateObject(group, nullptr)->SetId(id);
+  mTree->ShowLevel();
+  for (bool reverse : {false, true}) {
+    if (reverse) mTree->ToggleReverseSort();
+    mTree->SortBy(mTree->GetRootItem(), false);
+    const std::vector<int> sorted = ChildIds(mTree->FindItemByObject(mTree->GetRootItem(), group));
+    ASSERT_EQ(sorted.size(), 1000u);
+    for (size_t i = 1; i < sorted.size(); ++i)
+      ASSERT_TRUE(reverse ? sorted[i - 1] > sorted[i] : sorted[i - 1] < sorted[i]) << i;
+  }
+}
+
+TEST_F(LevelObjectTreeGui, CheckBoxesHideAndShowWholeSubtrees) {
+  if (!OpenSample()) return;
+  ClickCheck(Item(kMerchant));
+  EXPECT_EQ(mTree->GetItemState(Item(kMerchant)), 0);
+  EXPECT_FALSE(Object(kMerchant)->IsUserVisible());
+  ClickCheck(Item(kPeople));
+  EXPECT_EQ(mTree->GetItemState(Item(kPeople)), 0);
+  // Shown by the user, hidden by the group: grey.
+  EXPECT_EQ(mTree->GetItemState(Item(kGuard)), 2);
+  EXPECT_TRUE(Object(kGuard)->IsUserVisible());
+  EXPECT_FALSE(Object(kGuard)->IsVisible());
+  EXPECT_EQ(mTree->GetItemState(Item(kMerchant)), 0);
+  ClickCheck(Item(kPeople));
+  EXPECT_EQ(mTree->GetItemState(Item(kGuard)), 1);
+  EXPECT_TRUE(Object(kGuard)->IsVisible());
+  EXPECT_EQ(mTree->GetItemState(Item(kMerchant)), 0);
+  // The hide and show menu entries do the same without touching the
+  // children's own flags; HideAll sets them.
+  Select({kPeople});
+  Command(ObjectsExplorerTree::kMenuHideAll);
+  EXPECT_FALSE(Object(kGuard)->IsUserVisible());
+  Command(ObjectsExplorerTree::kMenuShow);
+  EXPECT_EQ(mTree->GetItemState(Item(kGuard)), 0);
+  Command(ObjectsExplorerTree::kMenuShowAll);
+  EXPECT_EQ(mTree->GetItemState(Item(kMerchant)), 1);
+  // Each click is an undo record: undoing hides the group again.
+  ClickCheck(Item(kPeople));
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_EQ(mTree->GetItemState(Item(kPeople)), 1);
+}
+
+TEST_F(LevelObjectTreeGui, TheSelectionGoesToTheEditorAndComesBack) {
+  if (!OpenSample()) return;
+  // The root enters the selection pass but leaves no undo record.
+  const uint32_t before = mUndo.GetWritePosition();
+  ClickLabel(mTree->GetRootItem());
+  EXPECT_EQ(TreeSelectedIds(), (std::vector<int>{0}));
+  EXPECT_EQ(mUndo.GetWritePosition(), before);
+
+  ClickLabel(Item(kQuay));
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{kQuay}));
+  // A frozen object's item is selected with its record, but the object
+  // stays out of the editor's selection.
+  Object(kLighthouse)->SetFrozen(true);
+  const uint32_t beforeFrozen = mUndo.GetWritePosition();
+  ClickLabel(Item(kLighthouse));
+  EXPECT_NE(mUndo.GetWritePosition(), beforeFrozen);
+  EXPECT_TRUE(SelectedIds().empty());
+  // Undo replays the selection records.
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_EQ(TreeSelectedIds(), (std::vector<int>{kQuay}));
+
+  // The editor's selection emptied elsewhere empties the tree's.
+  mLevel.SelectObject(Object(kGuard));
+  EXPECT_FALSE(TreeSelectedIds().empty());
+  mSelection.ClearSelection();
+  EXPECT_TRUE(TreeSelectedIds().empty());
+}
+
+TEST_F(LevelObjectTreeGui, TheContextMenuFollowsTheClickedItemAndTheSelection) {
+  if (!OpenSample()) return;
+  const int S = 0;  // a separator
+  const struct {
+    std::vector<int> selected;
+    int clicked;
+    std::vector<int> entries;
+  } cases[] = {
+      {{0}, 0, {6235, 6236, 6251, S, 6237}},
+      {{kQuay}, kQuay, {6235, 6236, 6251, S, 6237, S, 6238, S, 6239, S, S, 6244, 6245}},
+      {{kDocks},
+       kDocks,
+       {6235, 6236, 6251, S, 6237, S, 6238, S, 6239, S, S, 6241, 6243, S, 6246, 6247, S, 6250, S, 6244, 6245}},
+      {{kQuay, kGuard}, kQuay, {6238, S, 6239, S, S, 6240, 6242, S, 6241, 6243, S, 6246, 6247, S, 6244, 6245}},
+      {{kDocks, kGuard},
+       kDocks,
+       {6238, S, 6239, S, S, 6240, 6242, S, 6241, 6243, S, 6246, 6247, S, 6250, S, 6244, 6245}},
+  };
+  for (const auto& c : cases) {
+    mTree->UnselectAll();
+    for (int id : c.selected) mTree->SelectItem(id == 0 ? mTree->GetRootItem() : Item(id), true);
+    wxMenu* menu = mTree->BuildItemMenu(c.clicked == 0 ? mTree->GetRootItem() : Item(c.clicked));
+    std::vector<int> entries;
+    for (const wxMenuItem* entry : menu->GetMenuItems()) entries.push_back(entry->IsSeparator() ? S : entry->GetId());
+    EXPECT_EQ(entries, c.entries) << c.clicked;
+    if (wxMenuItem* hide = menu->FindItem(6240)) {
+      EXPECT_EQ(hide->GetItemLabel(), "&Hide");
+    }
+    delete menu;
+  }
+}
+
+TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
+  if (!OpenSample()) return;
+  ClickCheck(Item(kQuay));
+  ASSERT_EQ(mTree->GetItemState(Item(kQuay)), 0);
+  ClickLabel(Item(kQuay));
+  FocusOn(mTree);
+  ASSERT_EQ(mTree->GetItemState(Item(kQuay)), 0);
+  Type(WXK_DELETE);
+  EXPECT_EQ(Object(kQuay), nullptr);
+  EXPECT_FALSE(Item(kQuay).IsOk());
+  EXPECT_TRUE(mUndo.Undo());
+  ASSERT_NE(Object(kQuay), nullptr);
+  EXPECT_EQ(ChildIds(kDocks), (std::vector<int>{kQuay, kStack}));
+  EXPECT_EQ(Object(kQuay)->GetParent(), Object(kDocks));
+  EXPECT_EQ(mTree->GetItemState(Item(kQuay)), 0);
+  EXPECT_TRUE(mUndo.Redo());
+  EXPECT_EQ(Object(kQuay), nullptr);
+
+  ClickLabel(Item(kTrigger));
+  FocusOn(mTree);
+  Type(WXK_NUMPAD_DELETE);
+  EXPECT_EQ(Object(kTrigger), nullptr);
+
+  // F2 edits the plain name; Enter stores it, an emptied or cancelled edit
+  // keeps it.
+  const struct {
+    const char* typed;
+    int finish;
+    const char* name;
+  } edits[] = {{"Beacon", WXK_RETURN, "Beacon"}, {"", WXK_RETURN, "Beacon"}, {"Other", WXK_ESCAPE, "Beacon"}};
+  for (const auto& e : edits) {
+    // Selected without a click: a click on a selected item starts the
+    // control's own slow-click rename.
+    Select({kLighthouse});
+    FocusOn(mTree);
+    // F2 as the tree reports it.
+    wxKeyEvent f2(wxEVT_KEY_DOWN);
+    f2.m_keyCode = WXK_F2;
+    wxTreeEvent key(wxEVT_TREE_KEY_DOWN, mTree);
+    key.SetKeyEvent(f2);
+    mTree->GetEventHandler()->ProcessEvent(key);
+    ASSERT_TRUE(PumpUntil([&] { return mTree->GetEditControl() != nullptr; })) << e.typed;
+    wxTextCtrl* editor = mTree->GetEditControl();
+    EXPECT_EQ(editor->GetValue(), Object(kLighthouse)->GetObjectName());
+    // The typed text, then the editor ended by the control as Enter or
+    // Escape ends it.
+    editor->ChangeValue(e.typed);
+    mTree->EndEditLabel(Item(kLighthouse), e.finish == WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return mTree->GetEditControl() == nullptr; })) << e.typed;
+    EXPECT_EQ(Object(kLighthouse)->GetObjectName(), e.name) << e.typed;
+    EXPECT_EQ(mTree->GetItemText(Item(kLighthouse)), Object(kLighthouse)->GetName());
+  }
+}
+
+TEST_F(LevelObjectTreeGui, DeletionsAreOneStepPerSelectedObjectAndOneSubtreeForAGroup) {
+  if (!OpenSample()) return;
+  Select({kQuay, kLighthouse});
+  mTree->DeleteSelection();
+  EXPECT_EQ(Object(kQuay), nullptr);
+  EXPECT_EQ(Object(kLighthouse), nullptr);
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_NE(Object(kLighthouse), nullptr);
+  EXPECT_EQ(Object(kQuay), nullptr);
+  EXPECT_TRUE(mUndo.Undo());
+  ASSERT_NE(Object(kQuay), nullptr);
+  EXPECT_EQ(ChildIds(kDocks), (std::vector<int>{kQuay, kStack}));
+
+  // A group with one of its children: the group's subtree, once; the rest
+  // of the level stays.
+  const size_t count = mLevel.GetObjects().size();
+  Select({kStack, kCrate});
+  mTree->DeleteSelection();
+  EXPECT_EQ(mLevel.GetObjects().size(), count - 3);
+  EXPECT_NE(Object(kQuay), nullptr);
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_EQ(mLevel.GetObjects().size(), count);
+  EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
+  EXPECT_EQ(Object(kBarrel)->GetParent(), Object(kStack));
+  // The root is never deleted by the command.
+  Select({0});
+  mTree->DeleteSelection();
+  EXPECT_EQ(mLevel.GetObjects().size(), count);
+  EXPECT_TRUE(mTree->GetRootItem().IsOk());
+}
+
+TEST_F(LevelObjectTreeGui, CopyObjectIdLeavesThePlainIdOnTheClipboard) {
+  if (!OpenSample()) return;
+  Object(kGull)->SetId(42);
+  Select({42});
+  platform::clipboard::SetText("before");
+  Command(ObjectsExplorerTree::kMenuCopyObjectId);
+  std::string text;
+  EXPECT_TRUE(platform::clipboard::GetText(text));
+  EXPECT_EQ(text, "42");
+  // Two selected: nothing.
+  platform::clipboard::SetText("before");
+  Select({42, kHorn});
+  Command(ObjectsExplorerTree::kMenuCopyObjectId);
+  EXPECT_TRUE(platform::clipboard::GetText(text));
+  EXPECT_EQ(text, "before");
+}
+
+TEST_F(LevelObjectTreeGui, DoubleClickWarnsAboutMissingObjectsAndNodes) {
+  if (!OpenSample()) return;
+  ClickAt(LabelPoint(Item(kDocks)), true);
+  EXPECT_TRUE(PumpUntil([&] {
+    return Logged(SLogEntry::KIND_WARNING, "Object 1000_Docks ID : 1000 Has no Scene Node !!");
+  })) << Entries();
+  const wxTreeItemId bare = mTree->AppendItem(mTree->GetRootItem(), "bare");
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, mTree, bare);
+  mTree->GetEventHandler()->ProcessEvent(activated);
+  EXPECT_TRUE(Logged(SLogEntry::KIND_WARNING, "Object not found !!!"));
+}
+
+TEST_F(LevelObjectTreeGui, NewGroupsGoUnderTheDropParentNamedAfterTheGroupTemplate) {
+  if (!OpenSample()) return;
+  for (bool withTemplate : {false, true}) {
+    if (withTemplate) AddTemplate("GroupObjects", "ALLOW_CHILDREN", 0);
+    Select({kQuay});
+    const wxTreeItemId group = mTree->NewGroup();
+    ASSERT_TRUE(group.IsOk());
+    CLevelObject* object = mTree->GetItemObject(group);
+    EXPECT_EQ(object->GetParent(), Object(kDocks));
+    EXPECT_EQ(mTree->GetItemParent(group), Item(kDocks));
+    EXPECT_EQ(object->GetObjectName(), withTemplate ? "GroupObjects" : "NewGroup");
+    EXPECT_EQ(mTree->GetItemImage(group, wxTreeItemIcon_Normal), 2);
+    EXPECT_EQ(mTree->GetItemImage(group, wxTreeItemIcon_Expanded), 4);
+    EXPECT_EQ(mTree->GetItemState(group), 1);
+  }
+}
+
+TEST_F(LevelObjectTreeGui, UndoRecordsHaveTheirLayoutPerType) {
+  if (!OpenSample()) return;
+  auto* tree = new CRecordingTree(mPane);
+  mLevel.SetObjectsExplorer(tree);
+  tree->ShowLevel();
+  const auto item = [&](int id) { return tree->FindItemById(tree->GetRootItem(), id); };
+  using Payloads = std::vector<std::vector<unsigned char>>;
+  // The payloads of one object and record type that the undo manager hands
+  // back, undo first, when the last step is undone and redone.
+  const auto replay = [&](int key, int type) {
+    tree->payloads.clear();
+    EXPECT_TRUE(mUndo.Undo());
+    EXPECT_TRUE(mUndo.Redo());
+    Payloads out;
+    for (const auto& [k, bytes] : tree->payloads)
+      if (k == key && bytes.size() >= 4 && bytes[0] == type) out.push_back(bytes);
+    return out;
+  };
+  mUndo.EndGroup();
+
+  // 0: a move, parent ids.
+  wxArrayTreeItemIds dragged;
+  dragged.Add(item(kGull));
+  ASSERT_TRUE(tree->BeginDragOf(dragged));
+  ASSERT_TRUE(tree->DropOn(item(kPeople)));
+  EXPECT_EQ(replay(kGull, 0), (Payloads{Join({I32(0), I32(0)}), Join({I32(0), I32(kPeople)})}));
+
+  // 1: selection, one byte.
+  tree->SelectItem(item(kHorn), true);
+  EXPECT_EQ(replay(kHorn, 1), (Payloads{Join({I32(1), Bytes({0})}), Join({I32(1), Bytes({1})})}));
+
+  // 3: expansion, 4: visibility, each with the object's id.
+  tree->Collapse(item(kDocks));
+  mUndo.EndGroup();
+  tree->Expand(item(kDocks));
+  mUndo.EndGroup();
+  EXPECT_EQ(replay(kDocks, 3),
+            (Payloads{Join({I32(3), I32(kDocks), Bytes({0})}), Join({I32(3), I32(kDocks), Bytes({1})})}));
+  tree->ToggleItemVisibility(item(kLantern));
+  mUndo.EndGroup();
+  EXPECT_EQ(replay(kLantern, 4),
+            (Payloads{Join({I32(4), I32(kLantern), Bytes({1})}), Join({I32(4), I32(kLantern), Bytes({0})})}));
+
+  // 2: a creation undoes with the short form (exactly four bytes) and
+  // redoes with the object, its check state and its place.
+  CLevelObject* made = mLevel.CreateObject(nullptr, nullptr);
+  mLevel.AssignNewObjectId(made);
+  const int madeId = made->GetId();
+  tree->AddObjectItem(item(kPeople), made, 1);
+  mUndo.EndGroup();
+  CMemoryStream serialized(1024);
+  ASSERT_TRUE(made->Serialize(serialized));
+  const std::vector<unsigned char> object(serialized.GetBuffer(), serialized.GetBuffer() + serialized.GetSize());
+  EXPECT_EQ(replay(madeId, 2), (Payloads{I32(2), Join({I32(2), object, I32(1), I32(1)})}));
+
+  // A deletion: undo re-creates the object with its check state and place,
+  // redo deletes it again.
+  tree->SetItemState(item(kMerchant), 0);
+  const int place = tree->GetChildIndex(tree->GetRootItem(), kMerchant);
+  tree->UnselectAll();
+  mUndo.EndGroup();
+  tree->SelectItem(item(kMerchant), true);
+  mUndo.EndGroup();
+  CMemoryStream merchant(1024);
+  ASSERT_TRUE(Object(kMerchant)->Serialize(merchant));
+  const std::vector<unsigned char> merchantBytes(merchant.GetBuffer(), merchant.GetBuffer() + merchant.GetSize());
+  tree->DeleteSelection();
+  EXPECT_EQ(replay(kMerchant, 2), (Payloads{Join({I32(2), merchantBytes, I32(0), I32(place)}), I32(2)}));
+  EXPECT_EQ(Object(kMerchant), nullptr);
+  EXPECT_TRUE(mUndo.Undo());
+  ASSERT_TRUE(item(kMerchant).IsOk());
+  EXPECT_EQ(tree->GetItemState(item(kMerchant)), 0);
+  EXPECT_EQ(tree->GetChildIndex(tree->GetRootItem(), kMerchant), place);
+
+  mLevel.SetObjectsExplorer(mTree);
+  tree->Destroy();
+}
+
+TEST_F(LevelObjectTreeGui, ARecreatedObjectWhoseParentIsGoneGoesUnderTheRoot) {
+  if (!OpenSample()) return;
+  CMemoryStream record(1024);
+  record.WriteInt(ObjectsExplorerTree::kUndoCreateDelete);
+  ASSERT_TRUE(Object(kCrate)->Serialize(record));
+  record.WriteInt(1);
+  record.WriteInt(-1);
+  Select({kStack});
+  mTree->DeleteSelection();
+  ASSERT_EQ(Object(kCrate), nullptr);
+  mTree->ApplyUndoRedo(kCrate, record.GetBuffer(), record.GetSize());
+  ASSERT_NE(Object(kCrate), nullptr);
+  EXPECT_EQ(Object(kCrate)->GetParent(), mLevel.GetRoot());
+  EXPECT_EQ(mTree->GetItemParent(Item(kCrate)), mTree->GetRootItem());
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE,
+                     "Level Objects Tree: the parent of object 1003 has no item; the object goes under the root"))
+      << Entries();
+}
+
+TEST_F(LevelObjectTreeGui, DropsMoveObjectsInOneStepAndRefuseBadTargets) {
+  if (!OpenSample()) return;
+  const auto drag = [&](std::initializer_list<int> ids) {
+    wxArrayTreeItemIds items;
+    for (int id : ids) items.Add(id == 0 ? mTree->GetRootItem() : Item(id));
+    return mTree->BeginDragOf(items);
+  };
+  const char* const kChild = "Can not move item(s) in \"Level Objects Tree\", destination is child of selection";
+  // Onto a descendant and onto itself: refused, nothing moves.
+  for (int target : {kCrate, kDocks}) {
+    ASSERT_TRUE(drag({kDocks}));
+    EXPECT_FALSE(mTree->DropOn(Item(target)));
+    EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, kChild), target == kCrate ? 1 : 2);
+    EXPECT_EQ(Object(kDocks)->GetParent(), mLevel.GetRoot());
+  }
+  EXPECT_FALSE(drag({kQuay, 0}));
+  EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "Can not move root in \"Level Objects Tree\""));
+
+  // Three objects onto a plain object land in its container; one undo step
+  // takes all three back.
+  mUndo.EndGroup();
+  ASSERT_TRUE(drag({kGull, kLantern, kHorn}));
+  ASSERT_TRUE(mTree->DropOn(Item(kQuay)));
+  for (int id : {kGull, kLantern, kHorn}) EXPECT_EQ(Object(id)->GetParent(), Object(kDocks)) << id;
+  EXPECT_TRUE(mUndo.Undo());
+  for (int id : {kGull, kLantern, kHorn}) EXPECT_EQ(Object(id)->GetParent(), mLevel.GetRoot()) << id;
+
+  // A dragged item with a dragged ancestor travels with it.
+  ASSERT_TRUE(drag({kStack, kCrate}));
+  ASSERT_TRUE(mTree->DropOn(Item(kPeople)));
+  EXPECT_EQ(Object(kStack)->GetParent(), Object(kPeople));
+  EXPECT_EQ(Object(kCrate)->GetParent(), Object(kStack));
+  EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
+
+  // The tree's own drag events: the lighthouse, clicked, dragged onto the
+  // people.
+  mTree->UnselectAll();
+  ClickLabel(Item(kLighthouse));
+  wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, mTree, Item(kLighthouse));
+  mTree->GetEventHandler()->ProcessEvent(begin);
+  EXPECT_TRUE(begin.IsAllowed());
+  wxTreeEvent end(wxEVT_TREE_END_DRAG, mTree, Item(kPeople));
+  mTree->GetEventHandler()->ProcessEvent(end);
+  EXPECT_EQ(Object(kLighthouse)->GetParent(), Object(kPeople));
+}
+
+TEST_F(LevelObjectTreeGui, ClonesAndPastesLinkAmongThemselvesAndLeaveTheSourcesAlone) {
+  if (!OpenSample()) return;
+  CGameObjectTemplate* beacon = AddTemplate("Beacon", "", lanthorn::test::PARTS_ID);
+  beacon->AddProperty(Make("Next", "object", "-1", "LINK_SELECTION"));
+  beacon->AddProperty(Make("Home", "object", "-1", "LINK_SELECTION"));
+  CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
+  CLevelObject* a = mLevel.CreateObject(group, beacon);
+  CLevelObject* b = mLevel.CreateObject(group, beacon);
+  const auto link = [](CLevelObject* object, const char* name) {
+    for (CBaseProperty* property : object->GetTemplate()->GetProperties())
+      if (property->GetName() == name) return static_cast<CObjectProperty*>(property);
+    return static_cast<CObjectProperty*>(nullptr);
+  };
+  link(a, "Next")->SetValue(b->GetId());
+  link(b, "Next")->SetValue(a->GetId());
+  link(a, "Home")->SetValue(kLighthouse);
+  mTree->ShowLevel();
+  const int groupId = group->GetId();
+  const auto groupItems = [&] {
+    std::vector<wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = mTree->GetFirstChild(Item(kPeople), cookie); child.IsOk();
+         child = mTree->GetNextChild(Item(kPeople), cookie))
+      if (mTree->GetItemObject(child)->IsGroup() && mTree->GetItemObject(child)->GetChildren().size() == 2)
+        items.push_back(child);
+    return items;
+  };
+  // Each set of clones links to itself; the home link stays.
+  const auto checkSet = [&](CLevelObject* copy) {
+    ASSERT_EQ(copy->GetChildren().size(), 2u);
+    CLevelObject* ca = copy->GetChildren().front();
+    CLevelObject* cb = copy->GetChildren().back();
+    EXPECT_NE(ca, a);
+    EXPECT_EQ(link(ca, "Next")->GetValue(), cb->GetId());
+    EXPECT_EQ(link(cb, "Next")->GetValue(), ca->GetId());
+    EXPECT_EQ(link(ca, "Home")->GetValue(), kLighthouse);
+    EXPECT_EQ(mLevel.GetObjectById(ca->GetId()), ca);
+  };
+  const auto sourcesUnchanged = [&] {
+    EXPECT_EQ(link(a, "Next")->GetValue(), b->GetId());
+    EXPECT_EQ(link(b, "Next")->GetValue(), a->GetId());
+  };
+
+  Select({groupId});
+  mTree->CloneSelection();
+  ASSERT_EQ(groupItems().size(), 2u) << Shape(Item(kPeople)) << Entries();
+  for (const wxTreeItemId& each : groupItems())
+    if (mTree->GetItemObject(each) != group) checkSet(mTree->GetItemObject(each));
+  sourcesUnchanged();
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_EQ(groupItems().size(), 1u);
+
+  // Copy, then paste twice: two independent sets, one undo step an object.
+  Select({groupId, a->GetId()});
+  mTree->CopySelection();
+  EXPECT_EQ(mTree->GetCopyCount(), 3);
+  mTree->PasteSelection();
+  mTree->PasteSelection();
+  std::vector<wxTreeItemId> sets = groupItems();
+  ASSERT_EQ(sets.size(), 3u);
+  std::vector<CLevelObject*> copies;
+  for (const wxTreeItemId& each : sets)
+    if (mTree->GetItemObject(each) != group) copies.push_back(mTree->GetItemObject(each));
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_NE(copies[0]->GetChildren().front(), copies[1]->GetChildren().front());
+  for (CLevelObject* copy : copies) checkSet(copy);
+  sourcesUnchanged();
+  const size_t count = mLevel.GetObjects().size();
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_EQ(mLevel.GetObjects().size(), count - 1);
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_TRUE(mUndo.Undo());
+  EXPECT_EQ(mLevel.GetObjects().size(), count - 3);
+}
+
+TEST_F(LevelObjectTreeGui, ACheckBoxChangeDropsAndRebuildsTheLinkChains) {
+  if (!OpenSample()) return;
+  CGameObjectTemplate* beacon = AddTemplate("Beacon", "", lanthorn::test::PARTS_ID);
+  beacon->AddProperty(Make("Next", "object", "-1", "LINK_SELECTION"));
+  CLevelObject* a = mLevel.CreateObject(Object(kPeople), beacon);
+  for (CBaseProperty* property : a->GetTemplate()->GetProperties())
+    if (property->GetName() == "Next") static_cast<CObjectProperty*>(property)->SetValue(kLighthouse);
+  mTree->ShowLevel();
+  mLevel.RefreshLinks(nullptr);
+  const auto startsAtA = [&] {
+    for (const auto& [key, chain] : mLevel.GetLinkChains())
+      if (!chain.empty() && chain.front().sourceId == a->GetId()) return true;
+    return false;
+  };
+  ASSERT_TRUE(startsAtA());
+  ClickCheck(mTree->FindItemByObject(mTree->GetRootItem(), a));
+  EXPECT_FALSE(startsAtA());
+  ClickCheck(mTree->FindItemByObject(mTree->GetRootItem(), a));
+  EXPECT_TRUE(startsAtA());
+}
+
+TEST_F(LevelObjectTreeGui, StaleDragsAndCopySetsDoNothing) {
+  if (!OpenSample()) return;
+  // Copy, delete the copied objects, paste: nothing to paste.
+  Select({kStack});
+  mTree->CopySelection();
+  mTree->DeleteSelection();
+  const size_t count = mLevel.GetObjects().size();
+  mTree->PasteSelection();
+  EXPECT_EQ(mLevel.GetObjects().size(), count);
+  // Drag, load the level again, drop: the drag went with the old level.
+  wxArrayTreeItemIds dragged;
+  dragged.Add(Item(kLighthouse));
+  ASSERT_TRUE(mTree->BeginDragOf(dragged));
+  OpenLevelFile();
+  EXPECT_FALSE(mTree->DropOn(Item(kPeople)));
+  EXPECT_EQ(Object(kLighthouse)->GetParent(), mLevel.GetRoot());
+  EXPECT_EQ(Object(kStack)->GetParent(), Object(kDocks));
+}
+
+TEST_F(LevelObjectTreeGui, TenThousandNestedGroupsFillAndDeleteInBoundedTime) {
+  if (!OpenSample()) return;
+  CLevelObject* top = mLevel.CreateObject(Object(kPeople), nullptr);
+  CLevelObject* at = top;
+  for (int i = 1; i < 10000; ++i) at = mLevel.CreateObject(at, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  mTree->ShowLevel();
+  EXPECT_TRUE(mTree->FindItemByObject(mTree->GetRootItem(), at).IsOk());
+  mTree->UnselectAll();
+  mTree->SelectItem(mTree->FindItemByObject(mTree->GetRootItem(), top), true);
+  mTree->DeleteSelection();
+  EXPECT_EQ(mLevel.GetObjects().size(), 15u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(LevelObjectTreeGui, AHundredThousandObjectsFillInBoundedTime) {
+  if (!OpenSample()) return;
+  CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
+  for (int i = 0; i < 100000; ++i) mLevel.CreateObject(group, nullptr);
+  const auto fill = std::chrono::steady_clock::now();
+  mTree->ShowLevel();
+  EXPECT_EQ(mTree->GetChildrenCount(mTree->FindItemByObject(mTree->GetRootItem(), group), false), 100000u);
+  EXPECT_LT(std::chrono::steady_clock::now() - fill, std::chrono::seconds(10));
+}
+
+TEST_F(LevelObjectTreeGui, TheMainWindowsKeysReachTheTreesCommands) {
+  if (!OpenSample()) return;
+  const auto press = [&](int key, int modifiers) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    event.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    event.SetEventObject(mWindow);
+    mWindow->OnKeyDown(event);
+  };
+  const auto children = [&](int id) { return Object(id)->GetChildren().size(); };
+  // Delete and its alternative.
+  Select({kGull});
+  press(WXK_DELETE, wxMOD_NONE);
+  EXPECT_EQ(Object(kGull), nullptr);
+  Select({kHorn});
+  press(WXK_NUMPAD_DELETE, wxMOD_NONE);
+  EXPECT_EQ(Object(kHorn), nullptr);
+  // Clone: a second quay beside the first.
+  Select({kQuay});
+  press('C', wxMOD_ALT);
+  EXPECT_EQ(children(kDocks), 3u);
+  // Copy and paste, both pairs of keys.
+  const struct {
+    int copyKey, copyModifiers, pasteKey, pasteModifiers;
+  } pairs[] = {{'C', wxMOD_CONTROL, 'V', wxMOD_CONTROL}, {WXK_INSERT, wxMOD_CONTROL, WXK_INSERT, wxMOD_SHIFT}};
+  size_t expected = children(kDocks);
+  for (const auto& p : pairs) {
+    Select({kQuay});
+    press(p.copyKey, p.copyModifiers);
+    press(p.pasteKey, p.pasteModifiers);
+    EXPECT_EQ(children(kDocks), ++expected);
+  }
+  Select({kLantern});
+  platform::clipboard::SetText("before");
+  press('I', wxMOD_CONTROL);
+  std::string text;
+  EXPECT_TRUE(platform::clipboard::GetText(text));
+  EXPECT_EQ(text, std::to_string(kLantern));
+}
+
+}  // namespace
