@@ -82,37 +82,6 @@ void DrawOccluder(wxDC& dc) {
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   dc.DrawLine(1, 8, 4, 8);
 }
-// The layers tree's items: an object, a selected one, a layer (a sheet), a
-// selected and an open one; and the three check-box states.
-void DrawObject(wxDC& dc) { dc.DrawCircle(8, 8, 5); }
-void DrawObjectSelected(wxDC& dc) {
-  dc.SetBrush(*wxBLACK_BRUSH);
-  dc.DrawCircle(8, 8, 5);
-}
-void DrawLayer(wxDC& dc) {
-  const wxPoint sheet[] = {{1, 11}, {6, 6}, {15, 6}, {10, 11}};
-  dc.DrawPolygon(4, sheet);
-}
-void DrawLayerSelected(wxDC& dc) {
-  dc.SetBrush(*wxBLACK_BRUSH);
-  DrawLayer(dc);
-}
-void DrawLayerOpen(wxDC& dc) {
-  DrawLayer(dc);
-  dc.DrawLine(8, 2, 8, 6);
-  dc.DrawLine(8, 11, 8, 15);
-}
-void DrawUnchecked(wxDC& dc) { dc.DrawRectangle(2, 2, 12, 12); }
-void DrawChecked(wxDC& dc) {
-  DrawUnchecked(dc);
-  dc.DrawLine(4, 8, 7, 11);
-  dc.DrawLine(7, 11, 12, 4);
-}
-void DrawCheckedGrey(wxDC& dc) {
-  dc.SetPen(wxPen(*wxLIGHT_GREY, 1));
-  DrawChecked(dc);
-}
-
 // The main window's tool bitmaps: the tool's initials in a frame.
 void DrawInitials(wxDC& dc, const char* text) {
   dc.DrawRectangle(0, 0, kSize, kSize);
@@ -185,9 +154,6 @@ const SResource kResources[] = {
     {"geometry", DrawGeometry},   {"navmesh", DrawNavmesh},     {"occluder", DrawOccluder},
     {"statusbar_snap1", DrawSnapPivot}, {"statusbar_snap2", DrawSnapVertexGrid},
     {"statusbar_snap3", DrawSnapVertexVertex},
-    {"icon1", DrawObject},        {"icon2", DrawObjectSelected}, {"icon3", DrawLayer},
-    {"icon4", DrawLayerSelected}, {"icon5", DrawLayerOpen},      {"unchecked", DrawUnchecked},
-    {"checked", DrawChecked},     {"checkedgrey", DrawCheckedGrey},
     // The multi-window's camera-settings button: a 24-bit image.
     {"camera_settings", DrawCamera, 24},
     // The main window's tool bars.
