@@ -17,6 +17,7 @@
 #include "recordingLogOutput.h"
 #include "tbx/core/event.h"
 #include "tbx/debug/console.h"
+#include "tbx/debugger/alloc.h"
 #include "tbx/debugger/netInterface.h"
 
 namespace {
@@ -580,6 +581,38 @@ TEST(DebuggerDiscovery, QueryParsing) {
     EXPECT_EQ(address, c.address);
     EXPECT_EQ(port, c.port);
   }
+}
+
+// --- Memory -------------------------------------------------------------------
+
+TEST(DebuggerMemory, DebuggerAllocCountsTheBlocksRealSizeAndFreeTakesItOff) {
+  using namespace tbx::debugger;
+  const int64_t size = AllocSize.load();
+  const int64_t count = AllocCount.load();
+  void* block = DebuggerAlloc(100);
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0x5A, 100);
+  EXPECT_GE(AllocSize.load() - size, 100);
+  EXPECT_EQ(AllocCount.load() - count, 1);
+  DebuggerFree(block);
+  EXPECT_EQ(AllocSize.load(), size);
+  EXPECT_EQ(AllocCount.load(), count);
+}
+
+int gInstalledAllocs = 0;
+int gInstalledFrees = 0;
+
+TEST(DebuggerMemory, SetAllocatorPutsTheCallbacksBehindAllocAndFree) {
+  using namespace tbx::debugger;
+  SetAllocator([](size_t size) { ++gInstalledAllocs; return std::malloc(size); },
+               [](void* p) { ++gInstalledFrees; std::free(p); });
+  void* block = Alloc(32);
+  Free(block);
+  SetAllocator(nullptr, nullptr);
+  EXPECT_EQ(gInstalledAllocs, 1);
+  EXPECT_EQ(gInstalledFrees, 1);
+  Free(Alloc(8));  // the C heap again
+  EXPECT_EQ(gInstalledAllocs, 1);
 }
 
 }  // namespace

@@ -247,3 +247,50 @@ TEST(EphemeralAlloc, AllocationsFreedOnOtherThreadsWhileOwnersCarveStayIntact) {
   EXPECT_EQ(damaged.load(), 0);
   EXPECT_EQ(freed.load(), kProducers * kPerProducer);
 }
+
+TEST(MemoryBlockPool, QueueCountIsDerivedThroughTheSquareRootAndStaysAPowerOfTwo) {
+  EXPECT_EQ(tbx::MemoryBlockPool::kQueueCount, 16);
+  EXPECT_EQ(tbx::MemoryBlockPool::kRequestedQueues, 1 << tbx::Sqrt(tbx::MemoryBlockPool::kRequestedQueues));
+  tbx_test::LogCapture capture;
+  tbx::MemoryBlockPool pool;
+  EXPECT_FALSE(capture.AssertLogged("Must be power of 2"));
+}
+
+TEST(MemoryBlockPool, QueuePopsNullWhenNewAndPushedBlocksInReverseOrder) {
+  tbx::MemoryBlockPool::Queue queue;
+  EXPECT_EQ(queue.mNextTicket.Load(), 0);
+  EXPECT_EQ(queue.mNowServing.Load(), 0);
+  EXPECT_EQ(queue.Pop(), nullptr);
+  // One lock and unlock: both counters moved on together, so it is unlocked.
+  EXPECT_EQ(queue.mNextTicket.Load(), 1);
+  EXPECT_EQ(queue.mNowServing.Load(), 1);
+
+  MemoryBlock* first = MemoryBlock::Create();
+  MemoryBlock* second = MemoryBlock::Create();
+  queue.Push(first);
+  queue.Push(second);
+  EXPECT_EQ(queue.Pop(), second);
+  EXPECT_EQ(queue.Pop(), first);
+  EXPECT_EQ(queue.Pop(), nullptr);
+  MemoryBlock::Destroy(first);
+  MemoryBlock::Destroy(second);
+}
+
+TEST(EphemeralAlloc, EachThreadKeepsOneAllocatorRecordOfItsOwn) {
+  tbx::EphemeralAllocator* mine = tbx::GetEphemeralAllocator();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(tbx::GetEphemeralAllocator(), mine);
+  tbx::EphemeralAllocator* theirs = nullptr;
+  tbx::EphemeralAllocator* theirsAgain = nullptr;
+  {
+    AllocatingThread thread([&] {
+      theirs = tbx::GetEphemeralAllocator();
+      theirsAgain = tbx::GetEphemeralAllocator();
+    });
+    thread.Start(0);
+    thread.Join();
+  }
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(theirsAgain, theirs);
+  EXPECT_NE(theirs, mine);
+}

@@ -15,6 +15,7 @@
 #include "tbx/debug/logger.h"
 #include "tbx/debugger/alloc.h"
 #include "tbx/debugger/netInterface.h"
+#include "tbx/debugger/profiler.h"
 #include "tbx/debugger/tweakable.h"
 #include "tbx/io/perfCounters.h"
 
@@ -87,7 +88,7 @@ bool Debugger::Init(uint32_t rendererKind) {
   if (!InitNetwork()) return false;
   mRendererKind = rendererKind;
   OpenSockets();
-  Module* builtIn[] = {GetPerfCounters(), Tweaker::GetInstance()};
+  Module* builtIn[] = {GetPerfCounters(), &Profiler::GetInstance(), Tweaker::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");
@@ -138,10 +139,10 @@ void Debugger::Disconnect() {
       delete mClient;
       mClient = nullptr;
     }
-    mReceived.clear();
     for (auto& entry : mModules) entry.second->OnDisconnect();
     for (auto callback : mCallbacks) callback(false);
   }
+  mReceived.clear();
   mHandshakeDone = false;
 }
 
@@ -261,46 +262,56 @@ bool Debugger::WantsMoreBytes() const {
 bool Debugger::ReceiveFrames() {
   uint8_t chunk[64 * 1024];
   size_t taken = 0;
+  mPacketsThisPoll = 0;
   while (taken < mSettings.maxBytesPerPoll && WantsMoreBytes()) {
     const size_t want = std::min(sizeof chunk, static_cast<size_t>(mSettings.maxBytesPerPoll - taken));
     const size_t got = mClient->read(chunk, want);
     if (got == 0) break;
-    if (mReceived.empty()) mFrameStart = Now();
-    mReceived.insert(mReceived.end(), chunk, chunk + got);
     taken += got;
-    // An oversized body is refused before its bytes are kept.
-    if (mReceived.size() >= 4 && LoadLe32(mReceived.data()) > mSettings.maxBodySize) return false;
+    if (!TakeBytes(chunk, got)) return false;
+    if (mClient == nullptr) return true;  // a module disconnected
     if (got < want) break;
   }
   if (!mClient->isConnected()) return false;
+  // Frames held back by the packet budget of an earlier Poll.
+  if (!TakeBytes(nullptr, 0)) return false;
+  // A frame that has begun must be complete within the time-out.
+  return mReceived.empty() || Now() - mFrameStart < mSettings.frameTimeoutMs;
+}
 
+bool Debugger::TakeBytes(const void* data, size_t size) {
+  if (size) {
+    if (mReceived.empty()) mFrameStart = Now();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    mReceived.insert(mReceived.end(), bytes, bytes + size);
+  }
   // A module may disconnect while it handles its packet: the bytes being
   // dispatched are held here, not in the connection's buffer.
+  const bool hadClient = mClient != nullptr;
   std::vector<uint8_t> pending;
   pending.swap(mReceived);
   size_t offset = 0;
-  uint32_t packets = 0;
-  while (packets < mSettings.maxPacketsPerPoll && pending.size() - offset >= kHeaderSize) {
+  while (mPacketsThisPoll < mSettings.maxPacketsPerPoll && pending.size() - offset >= 4) {
     const uint8_t* frame = pending.data() + offset;
     const uint32_t bodySize = LoadLe32(frame);
+    // An oversized body is refused before its bytes are kept.
     if (bodySize > mSettings.maxBodySize) return false;
-    if (pending.size() - offset - kHeaderSize < bodySize) break;
+    if (pending.size() - offset < kHeaderSize || pending.size() - offset - kHeaderSize < bodySize) break;
     const uint32_t type = LoadLe32(frame + 4);
     const std::string name(reinterpret_cast<const char*>(frame + 8),
                            strnlen(reinterpret_cast<const char*>(frame + 8), kNameSize));
     offset += kHeaderSize + bodySize;
-    ++packets;
+    ++mPacketsThisPoll;
     if (Module* module = FindModule(name.c_str())) {
       PacketReader reader(frame + kHeaderSize, bodySize);
       module->OnPacket(type, reader);
-      if (mClient == nullptr) return true;
+      if (hadClient && mClient == nullptr) return true;
     }
     if (offset < pending.size()) mFrameStart = Now();
   }
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(offset));
   pending.swap(mReceived);
-  // A frame that has begun must be complete within the time-out.
-  return mReceived.empty() || Now() - mFrameStart < mSettings.frameTimeoutMs;
+  return true;
 }
 
 bool Debugger::AnswerDiscovery() {

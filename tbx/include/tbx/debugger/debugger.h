@@ -152,6 +152,13 @@ class Debugger : public EventReceiver {
   // Answers at most one waiting discovery query; true when it answered.
   bool AnswerDiscovery();
 
+  // Bytes from the client: complete frames go to their modules, at most the
+  // packet budget of one Poll. False when the connection must end (a frame
+  // announcing a body above the cap).
+  bool TakeBytes(const void* data, size_t size);
+  void StartPollBudget() { mPacketsThisPoll = 0; }
+  size_t GetPendingBytes() const { return mReceived.size(); }
+
   PacketWriter& GetPacket() { return mPacket; }
   // One packet to the client: header, name, body; each write waits at most
   // 1.0 s for room.
@@ -190,6 +197,7 @@ class Debugger : public EventReceiver {
   std::vector<uint8_t> mReceived;
   uint64_t mFrameStart = 0;
   uint32_t mDiscoveryQueries = 0;
+  uint32_t mPacketsThisPoll = 0;
 };
 
 // A discovery query, "<dotted address>:<port>": false without ':', with an
