@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "functionThread.h"
 #include "recordingLogOutput.h"
 #include "tbx/core/thread.h"
 
@@ -35,17 +36,8 @@ uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // the next allocation starts a fresh block.
 void StartFreshBlock() { tbx::EphemeralFree(tbx::EphemeralAlloc(kEphemeralMaxRequest)); }
 
-// A framework thread running one function; its exit processing frees its
-// thread-local values, the allocator state among them.
-class AllocatingThread : public tbx::Thread {
- public:
-  explicit AllocatingThread(std::function<void()> f) : Thread(65536), mFunction(std::move(f)) {}
-  ~AllocatingThread() override { Join(); }
-  void Run() override { mFunction(); }
-
- private:
-  std::function<void()> mFunction;
-};
+// Its exit processing frees the allocator state among its thread-local values.
+using AllocatingThread = tbx_test::FunctionThread;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "functionThread.h"
 #include "recordingLogOutput.h"
 #include "tbx/core/thread.h"
 #include "tbx/debugger/profiler.h"
@@ -51,16 +52,7 @@ class Capture {
   ~Capture() { TheProfiler().StopCapture(nullptr); }
 };
 
-// A framework thread running one function.
-class Worker : public tbx::Thread {
- public:
-  explicit Worker(std::function<void()> f) : Thread(65536), mFunction(std::move(f)) {}
-  ~Worker() override { Join(); }
-  void Run() override { mFunction(); }
-
- private:
-  std::function<void()> mFunction;
-};
+using Worker = tbx_test::FunctionThread;
 
 // One step of a worker waits for the main thread and the other way round.
 class Handshake {
