@@ -40,7 +40,7 @@ void Profiler::Register(ProfilerCategory* category) {
   for (ProfilerCategory* known : mCategories) {
     if (known->mName == category->mName) {
       category->mId = known->mId;
-      category->mEnabled = known->mEnabled;
+      category->mEnabled = known->mEnabled.load();
       mDuplicates.push_back(category);
       return;
     }
@@ -277,7 +277,7 @@ void Profiler::TimeEvent(const ProfilerEvent& event, const ProfilerCategory& cat
 void Profiler::FollowPrimaries() {
   for (ProfilerCategory* duplicate : mDuplicates)
     for (const ProfilerCategory* primary : mCategories)
-      if (primary->mId == duplicate->mId) duplicate->mEnabled = primary->mEnabled;
+      if (primary->mId == duplicate->mId) duplicate->mEnabled = primary->mEnabled.load();
 }
 
 void Profiler::ApplyCategories(const std::vector<ProfilerCategory*>& enabled) {

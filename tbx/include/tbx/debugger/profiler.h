@@ -29,14 +29,16 @@ class ProfilerCategory {
   ProfilerCategory& operator=(const ProfilerCategory&) = delete;
 
   const char* GetName() const { return mName.c_str(); }
-  bool IsEnabled() const { return mEnabled; }
-  void SetEnabled(bool enabled) { mEnabled = enabled; }
+  bool IsEnabled() const { return mEnabled.load(std::memory_order_relaxed); }
+  void SetEnabled(bool enabled) { mEnabled.store(enabled, std::memory_order_relaxed); }
   int GetId() const { return mId; }
 
  private:
   friend class Profiler;
   std::string mName;
-  bool mEnabled;
+  // Read by trace points on every thread while the client or a capture
+  // switches it.
+  std::atomic<bool> mEnabled;
   int mId = 0;
 };
 
