@@ -199,7 +199,7 @@ void Debugger::UnregisterModule(Module* module) {
 
 Module* Debugger::FindModule(const char* name) const {
   if (name == nullptr) return nullptr;
-  const auto found = mModules.find(name);
+  const auto found = mModules.find(std::string_view(name));
   return found == mModules.end() ? nullptr : found->second;
 }
 
@@ -298,11 +298,12 @@ bool Debugger::TakeBytes(const void* data, size_t size) {
     if (bodySize > mSettings.maxBodySize) return false;
     if (pending.size() - offset < kHeaderSize || pending.size() - offset - kHeaderSize < bodySize) break;
     const uint32_t type = LoadLe32(frame + 4);
-    const std::string name(reinterpret_cast<const char*>(frame + 8),
-                           strnlen(reinterpret_cast<const char*>(frame + 8), kNameSize));
+    const std::string_view name(reinterpret_cast<const char*>(frame + 8),
+                                strnlen(reinterpret_cast<const char*>(frame + 8), kNameSize));
     offset += kHeaderSize + bodySize;
     ++mPacketsThisPoll;
-    if (Module* module = FindModule(name.c_str())) {
+    const auto found = mModules.find(name);
+    if (Module* module = found == mModules.end() ? nullptr : found->second) {
       PacketReader reader(frame + kHeaderSize, bodySize);
       module->OnPacket(type, reader);
       if (hadClient && mClient == nullptr) return true;

@@ -183,8 +183,6 @@ void Profiler::Record(const ProfilerEvent& event, bool push) {
   std::lock_guard<std::mutex> recordLock(record.lock);
   if (!IsCapturing()) return;
   const bool frameThread = t == mFrameThread.load(std::memory_order_relaxed);
-  std::unique_lock<std::mutex> framesLock(mFramesLock, std::defer_lock);
-  if (frameThread) framesLock.lock();
   EventStack* stack = frameThread ? (mFrames.empty() ? nullptr : mFrames.back()) : &record.stack;
   if (stack == nullptr) return;
   if (!record.initialized) {
@@ -253,8 +251,6 @@ void Profiler::EndEvent(Profiler& profiler, const ProfilerEvent*, const char* en
   std::lock_guard<std::mutex> recordLock(record.lock);
   if (!profiler.IsCapturing()) return;
   const bool frameThread = t == profiler.mFrameThread.load(std::memory_order_relaxed);
-  std::unique_lock<std::mutex> framesLock(profiler.mFramesLock, std::defer_lock);
-  if (frameThread) framesLock.lock();
   EventStack* stack =
       frameThread ? (profiler.mFrames.empty() ? nullptr : profiler.mFrames.back()) : &record.stack;
   if (stack == nullptr) return;
@@ -286,16 +282,23 @@ void Profiler::ApplyCategories(const std::vector<ProfilerCategory*>& enabled) {
   FollowPrimaries();
 }
 
+Profiler::AllRecordsLock::AllRecordsLock(Profiler& profiler) : mProfiler(profiler) {
+  for (ThreadRecord& record : mProfiler.mThreads) record.lock.lock();
+}
+
+Profiler::AllRecordsLock::~AllRecordsLock() {
+  for (int i = kMaxThreads - 1; i >= 0; --i) mProfiler.mThreads[i].lock.unlock();
+}
+
 void Profiler::Reset() {
+  AllRecordsLock lock(*this);
   for (ThreadRecord& record : mThreads) {
-    std::lock_guard<std::mutex> lock(record.lock);
     record.hasClock = false;
     record.initialized = false;
     ClearStack(record.stack);
     ClearPool(record.strings);
     record.samples.clear();
   }
-  std::lock_guard<std::mutex> lock(mFramesLock);
   for (EventStack* frame : mFrames) {
     ClearStack(*frame);
     delete frame;
@@ -318,7 +321,7 @@ void Profiler::StartCapture(ProfilerCategory* const* categories, bool frameByFra
   if (IsCapturing()) return;
   Reset();
   {
-    std::lock_guard<std::mutex> lock(mFramesLock);
+    AllRecordsLock lock(*this);
     mFrames.reserve(128);
     mFrames.push_back(new EventStack);
   }
@@ -357,18 +360,14 @@ void Profiler::Update() {
     TakeSamples();
     RecordMarker("[tbx] End Frame");
     if (mFrameByFrame) {
-      std::lock_guard<std::mutex> lock(mFramesLock);
+      AllRecordsLock lock(*this);
       mFrames.push_back(new EventStack);
     }
     RecordMarker("[tbx] Begin Frame");
     return;
   }
-  bool stopped = false;
-  {
-    std::lock_guard<std::mutex> lock(mFramesLock);
-    stopped = !mFrames.empty();
-  }
-  if (!stopped) return;
+  // Only capture control, on this thread, changes the list of frames.
+  if (mFrames.empty()) return;
   // Stopped by the client or by its disconnection: the capture's
   // transmission is not built yet, so it is discarded.
   TakeSamples();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tbx/core/event.h"
@@ -136,7 +137,7 @@ class Debugger : public EventReceiver {
   void RegisterModule(Module* module);
   void UnregisterModule(Module* module);
   Module* FindModule(const char* name) const;
-  const std::map<std::string, Module*>& GetModules() const { return mModules; }
+  const std::map<std::string, Module*, std::less<>>& GetModules() const { return mModules; }
   // Each function at most once; true when the handshake completed, false on
   // a disconnection.
   void AddConnectionCallback(void (*callback)(bool));
@@ -190,7 +191,7 @@ class Debugger : public EventReceiver {
   PacketWriter mPacket;
   bool mHandshakeDone = false;
   uint32_t mRendererKind = 0;
-  std::map<std::string, Module*> mModules;
+  std::map<std::string, Module*, std::less<>> mModules;
   int mPort = -1;
   std::set<void (*)(bool)> mCallbacks;
   // Received bytes not yet dispatched, and when the oldest of them came.

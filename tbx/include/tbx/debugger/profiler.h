@@ -105,8 +105,8 @@ class Profiler : public Module {
     uint64_t reserved;   // 0
   };
   struct ThreadRecord {
-    // Taken by the recording thread and by Reset only while a capture runs
-    // or ends, so that blocks are never freed under a writer.
+    // Taken by the recording thread only while a capture runs, and by
+    // capture control, so that blocks are never freed under a writer.
     std::mutex lock;
     bool hasClock = false;
     int32_t clock = 0;  // the thread's CPU clock
@@ -188,9 +188,21 @@ class Profiler : public Module {
   std::atomic<bool> mCapturing{false};
   bool mFrameByFrame = false;
   std::atomic<int> mFrameThread{0};
+  // Every record's lock: recorders hold their own one, so capture control
+  // holding all of them never meets a writer (frame records included, which
+  // only the frame thread writes, under its record's lock).
+  class AllRecordsLock {
+   public:
+    explicit AllRecordsLock(Profiler& profiler);
+    ~AllRecordsLock();
+    AllRecordsLock(const AllRecordsLock&) = delete;
+    AllRecordsLock& operator=(const AllRecordsLock&) = delete;
+
+   private:
+    Profiler& mProfiler;
+  };
+
   ThreadRecord mThreads[kMaxThreads];
-  // Written by the frame thread while recording, freed by Reset.
-  std::mutex mFramesLock;
   std::vector<EventStack*> mFrames;
 };
 
