@@ -479,18 +479,17 @@ class DiscoveryClient {
   void Query(const std::string& text) {
     EXPECT_TRUE(platform::sockets::SendDatagram(mSocket, "234.5.6.7", 4567, text.data(), text.size()));
   }
-  // Polls the debugger until an answer arrives; "" when none came in time.
-  std::string Answer(int timeoutMs = DebuggerClient::kDeadlineMs) {
-    std::string answer;
-    tbx_test::PollUntil(
+  // Polls the debugger until the expected answer arrives. Debuggers of
+  // other test programs on this machine join the group too and answer as
+  // well: their answers name their own ports.
+  bool Answered(const std::string& expected, int timeoutMs = DebuggerClient::kDeadlineMs) {
+    return tbx_test::PollUntil(
         [&] {
           char buffer[1500];
           const platform::sockets::Transfer got = platform::sockets::ReceiveDatagram(mSocket, buffer, sizeof buffer);
-          if (got.status == platform::sockets::Status::kDone) answer.assign(buffer, got.bytes);
-          return !answer.empty();
+          return got.status == platform::sockets::Status::kDone && std::string(buffer, got.bytes) == expected;
         },
         timeoutMs);
-    return answer;
   }
 
  private:
@@ -513,7 +512,7 @@ TEST(DebuggerDiscovery, AQueryNamingTheLoopbackAddressIsAnswered) {
   sockets->Poll();
   ASSERT_TRUE(sockets->IsDiscoveryOpen());
   discovery.Query("127.0.0.1:" + std::to_string(discovery.Port()));
-  EXPECT_EQ(discovery.Answer(), ExpectedAnnouncement(sockets->GetPort()));
+  EXPECT_TRUE(discovery.Answered(ExpectedAnnouncement(sockets->GetPort())));
 }
 
 TEST(DebuggerDiscovery, QueriesForAnotherAddressOrWithoutAColonGetNoAnswer) {
@@ -526,11 +525,11 @@ TEST(DebuggerDiscovery, QueriesForAnotherAddressOrWithoutAColonGetNoAnswer) {
   const std::string port = std::to_string(discovery.Port());
   discovery.Query("10.0.0.5:" + port);
   discovery.Query("127.0.0.1" + port);
-  ASSERT_TRUE(tbx_test::PollUntil([&] { return sockets->GetDiscoveryQueryCount() == before + 2; }));
-  EXPECT_EQ(discovery.Answer(0), "");
-  // The next proper query is answered: nothing was sent for the others.
+  ASSERT_TRUE(tbx_test::PollUntil([&] { return sockets->GetDiscoveryQueryCount() >= before + 2; }));
+  EXPECT_FALSE(discovery.Answered(ExpectedAnnouncement(sockets->GetPort()), 0));
+  // The next proper query is answered.
   discovery.Query("127.0.0.1:" + port);
-  EXPECT_EQ(discovery.Answer(), ExpectedAnnouncement(sockets->GetPort()));
+  EXPECT_TRUE(discovery.Answered(ExpectedAnnouncement(sockets->GetPort())));
 }
 
 TEST(DebuggerDiscovery, StopsWhileAClientIsConnectedAndResumesAfter) {
@@ -548,7 +547,7 @@ TEST(DebuggerDiscovery, StopsWhileAClientIsConnectedAndResumesAfter) {
   EXPECT_TRUE(sockets->IsDiscoveryOpen());
   DiscoveryClient discovery;
   discovery.Query("127.0.0.1:" + std::to_string(discovery.Port()));
-  EXPECT_EQ(discovery.Answer(), ExpectedAnnouncement(sockets->GetPort()));
+  EXPECT_TRUE(discovery.Answered(ExpectedAnnouncement(sockets->GetPort())));
 }
 
 TEST(DebuggerDiscovery, QueryParsing) {
