@@ -183,6 +183,8 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
   settings.allowSwapControl = true;
   settings.graphicsApi = nullDriver ? kNullDriver : kOpenGLDriver;
   settings.initialOrientation = 1;
+  const CEditorProperties* properties = CEditorProperties::GetSingleton();
+  settings.debuggerOnNetwork = properties && properties->IsOpenNetworkTools();
   if (surface) surface->GetSize(settings.width, settings.height);
 
   if (surface) {

@@ -88,6 +88,8 @@ TEST_F(MainOrvaneDevice, HostsFrameworkThroughStartupTicksAndShutdown) {
   EXPECT_TRUE(cs.allowSwapControl);
   EXPECT_EQ(cs.colorBits, 24);
   EXPECT_EQ(cs.graphicsApi, 0);
+  // The remote debugger stays on 127.0.0.1 unless "OpenNetworkTools" is set.
+  EXPECT_FALSE(cs.debuggerOnNetwork);
   EXPECT_EQ(app->GetOrientation(), 1);
   EXPECT_FALSE(app->HasWindow(0));
   int32_t w = -1, h = -1;

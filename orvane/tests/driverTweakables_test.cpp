@@ -17,6 +17,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/driverTweakables.h"
+#include "../../tbx/tests/debuggerClient.h"
 #include "tbx/debugger/debugger.h"
 
 namespace {
@@ -75,25 +76,18 @@ TEST(DriverAttributes, TechniqueMapNamesTheModifiersThenNone) {
   EXPECT_STREQ(attributes.getAttributeAsEnumeration("Material Technique Map"), "(none)");
 }
 
-// Keeps the packets the debugger would send to a client.
-class RecordingConnection : public tbx::debugger::ClientConnection {
- public:
-  bool IsConnected() const override { return true; }
-  void Send(const tbx::debugger::Module& module, const tbx::debugger::PacketWriter& packet) override {
-    if (std::string(module.GetName()) == "TWEAKERS") types.push_back(packet.GetType());
-  }
-  std::vector<int32_t> types;
-};
+// The types of the TWEAKERS packets the debugger sent to the client.
+std::vector<uint32_t> TweakerTypes(tbx_test::DebuggerClient& client) {
+  std::vector<uint32_t> types;
+  for (const tbx_test::Frame& frame : tbx_test::Exchange(client, {}))
+    if (frame.module == "TWEAKERS") types.push_back(frame.type);
+  return types;
+}
 
 class DriverTweakables : public ::testing::Test {
  protected:
-  void TearDown() override {
-    destroyDriverTweakables();
-    tbx::debugger::Debugger::GetInstance()->SetConnection(nullptr);
-  }
+  void TearDown() override { destroyDriverTweakables(); }
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  // Outlives TearDown, which disconnects it.
-  RecordingConnection connection;
 };
 
 TEST_F(DriverTweakables, CreatedOnceWithTheGroupsValuesInOrder) {
@@ -154,18 +148,20 @@ TEST_F(DriverTweakables, ValueChangesReachTheDriverAndTheSceneSettings) {
 }
 
 TEST_F(DriverTweakables, RefreshTellsTheClientOnlyWhenASwitchDiffersAndCopiesTheSubstituteType) {
-  tbx::debugger::Debugger::GetInstance()->SetConnection(&connection);
+  tbx_test::DebuggerSockets sockets;
+  tbx_test::DebuggerClient client;
   createDriverTweakables(driver.get());
+  TweakerTypes(client);  // announcements the tweakables' creation may have sent
 
   refreshDriverTweakables(driver.get());
-  EXPECT_TRUE(connection.types.empty());
+  EXPECT_TRUE(TweakerTypes(client).empty());
 
   driver->setOption(EVDO_FORCE_COMMIT_SHADER, !driver->getOption(EVDO_FORCE_COMMIT_SHADER));
   refreshDriverTweakables(driver.get());
-  EXPECT_EQ(connection.types, std::vector<int32_t>{tbx::debugger::Tweaker::PACKET_VALUES});
+  EXPECT_EQ(TweakerTypes(client), std::vector<uint32_t>{tbx::debugger::Tweaker::PACKET_VALUES});
   // The values sent are the driver's: the next refresh finds nothing new.
   refreshDriverTweakables(driver.get());
-  EXPECT_EQ(connection.types.size(), 1u);
+  EXPECT_TRUE(TweakerTypes(client).empty());
 
   getDriverTweakables()->LoadFromText("<attributes><int name=\"Shader Subsitute Type\" value=\"4\"/></attributes>");
   EXPECT_EQ(getActiveShaderSubstituteType(), 0);

@@ -71,6 +71,8 @@ void Free(void* block) {
   std::free(block);
 }
 
+size_t CHeapBlockSize(void* block) { return block ? malloc_usable_size(block) : 0; }
+
 Stats GetStats() {
   int64_t blocks = sShared.blocks.load(std::memory_order_relaxed);
   int64_t bytes = sShared.bytes.load(std::memory_order_relaxed);

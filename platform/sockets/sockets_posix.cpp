@@ -141,6 +141,65 @@ void Close(Handle socket) {
   if (socket != kNoSocket) close(socket);
 }
 
+Handle JoinMulticast(const std::string& group, int port, const std::string& interfaceAddress) {
+  in_addr groupAddress{};
+  in_addr local{};
+  local.s_addr = htonl(INADDR_ANY);
+  if (port < 0 || port > 0xFFFF || inet_pton(AF_INET, group.c_str(), &groupAddress) != 1 ||
+      (!interfaceAddress.empty() && inet_pton(AF_INET, interfaceAddress.c_str(), &local) != 1))
+    return kNoSocket;
+  const Handle made = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (made < 0) return kNoSocket;
+  const int on = 1;  // the option takes an int: a single byte is refused
+  const sockaddr_in address = Address(INADDR_ANY, port);
+  ip_mreq membership{};
+  membership.imr_multiaddr = groupAddress;
+  membership.imr_interface = local;
+  if (setsockopt(made, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+      bind(made, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      setsockopt(made, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
+    close(made);
+    return kNoSocket;
+  }
+  return made;
+}
+
+Handle OpenDatagram(int port, const std::string& multicastInterface) {
+  in_addr local{};
+  if (port < 0 || port > 0xFFFF || inet_pton(AF_INET, multicastInterface.c_str(), &local) != 1) return kNoSocket;
+  const Handle made = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (made < 0) return kNoSocket;
+  const sockaddr_in address = Address(INADDR_LOOPBACK, port);
+  if (bind(made, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      setsockopt(made, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local) != 0) {
+    close(made);
+    return kNoSocket;
+  }
+  return made;
+}
+
+Transfer ReceiveDatagram(Handle socket, void* data, size_t size) {
+  const ssize_t count = recv(socket, data, size, MSG_DONTWAIT);
+  if (count >= 0) return {Status::kDone, static_cast<size_t>(count)};
+  return {errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Status::kWouldBlock : Status::kFailed, 0};
+}
+
+bool SendDatagram(Handle socket, const std::string& address, int port, const void* data, size_t size) {
+  in_addr host{};
+  if (socket == kNoSocket || port <= 0 || port > 0xFFFF || inet_pton(AF_INET, address.c_str(), &host) != 1)
+    return false;
+  sockaddr_in to = Address(0, port);
+  to.sin_addr = host;
+  return sendto(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0;
+}
+
+bool GetHostName(std::string& name) {
+  char text[256] = {};
+  if (gethostname(text, sizeof text - 1) != 0) return false;
+  name = text;
+  return true;
+}
+
 bool ResolveHost(const std::string& host, std::string& address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;

@@ -458,4 +458,18 @@ void Sleep(uint32_t ms) {
 
 void Yield() { sched_yield(); }
 
+bool GetCurrentThreadCpuClock(CpuClock& clock) {
+  clockid_t id{};
+  if (pthread_getcpuclockid(pthread_self(), &id) != 0) return false;
+  clock = static_cast<CpuClock>(id);
+  return true;
+}
+
+bool ReadCpuClockNanoseconds(CpuClock clock, uint64_t& nanoseconds) {
+  timespec now{};
+  if (clock_gettime(static_cast<clockid_t>(clock), &now) != 0) return false;
+  nanoseconds = static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+  return true;
+}
+
 }  // namespace platform::threads

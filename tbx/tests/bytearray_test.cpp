@@ -121,7 +121,7 @@ TEST(ByteArrayReader, StringWithoutNulTakesTheRest) {
 
 TEST(Packet, WriterAndReaderAgree) {
   tbx::debugger::PacketWriter writer;
-  writer.Reset(5);
+  writer.Begin(5);
   writer.WriteUInt32(0x01020304);
   writer.WriteUInt8(0xFF);
   writer.WriteString("");
@@ -143,7 +143,7 @@ TEST(Packet, WriterAndReaderAgree) {
   EXPECT_EQ(reader.ReadUInt32(), 0u);
   EXPECT_TRUE(capture.AssertLogged("mData + 4 <= mEnd"));
 
-  writer.Reset(6);
+  writer.Begin(6);
   EXPECT_EQ(writer.GetSize(), 0u);
   writer.WriteUInt8(1);
   EXPECT_EQ(writer.GetSize(), 1u);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "functionThread.h"
 #include "recordingLogOutput.h"
 #include "tbx/core/thread.h"
 
@@ -35,17 +36,8 @@ uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // the next allocation starts a fresh block.
 void StartFreshBlock() { tbx::EphemeralFree(tbx::EphemeralAlloc(kEphemeralMaxRequest)); }
 
-// A framework thread running one function; its exit processing frees its
-// thread-local values, the allocator state among them.
-class AllocatingThread : public tbx::Thread {
- public:
-  explicit AllocatingThread(std::function<void()> f) : Thread(65536), mFunction(std::move(f)) {}
-  ~AllocatingThread() override { Join(); }
-  void Run() override { mFunction(); }
-
- private:
-  std::function<void()> mFunction;
-};
+// Its exit processing frees the allocator state among its thread-local values.
+using AllocatingThread = tbx_test::FunctionThread;
 
 }  // namespace
 
@@ -246,4 +238,51 @@ TEST(EphemeralAlloc, AllocationsFreedOnOtherThreadsWhileOwnersCarveStayIntact) {
   for (std::thread& consumer : consumers) consumer.join();
   EXPECT_EQ(damaged.load(), 0);
   EXPECT_EQ(freed.load(), kProducers * kPerProducer);
+}
+
+TEST(MemoryBlockPool, QueueCountIsDerivedThroughTheSquareRootAndStaysAPowerOfTwo) {
+  EXPECT_EQ(tbx::MemoryBlockPool::kQueueCount, 16);
+  EXPECT_EQ(tbx::MemoryBlockPool::kRequestedQueues, 1 << tbx::Sqrt(tbx::MemoryBlockPool::kRequestedQueues));
+  tbx_test::LogCapture capture;
+  tbx::MemoryBlockPool pool;
+  EXPECT_FALSE(capture.AssertLogged("Must be power of 2"));
+}
+
+TEST(MemoryBlockPool, QueuePopsNullWhenNewAndPushedBlocksInReverseOrder) {
+  tbx::MemoryBlockPool::Queue queue;
+  EXPECT_EQ(queue.mNextTicket.Load(), 0);
+  EXPECT_EQ(queue.mNowServing.Load(), 0);
+  EXPECT_EQ(queue.Pop(), nullptr);
+  // One lock and unlock: both counters moved on together, so it is unlocked.
+  EXPECT_EQ(queue.mNextTicket.Load(), 1);
+  EXPECT_EQ(queue.mNowServing.Load(), 1);
+
+  MemoryBlock* first = MemoryBlock::Create();
+  MemoryBlock* second = MemoryBlock::Create();
+  queue.Push(first);
+  queue.Push(second);
+  EXPECT_EQ(queue.Pop(), second);
+  EXPECT_EQ(queue.Pop(), first);
+  EXPECT_EQ(queue.Pop(), nullptr);
+  MemoryBlock::Destroy(first);
+  MemoryBlock::Destroy(second);
+}
+
+TEST(EphemeralAlloc, EachThreadKeepsOneAllocatorRecordOfItsOwn) {
+  tbx::EphemeralAllocator* mine = tbx::GetEphemeralAllocator();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(tbx::GetEphemeralAllocator(), mine);
+  tbx::EphemeralAllocator* theirs = nullptr;
+  tbx::EphemeralAllocator* theirsAgain = nullptr;
+  {
+    AllocatingThread thread([&] {
+      theirs = tbx::GetEphemeralAllocator();
+      theirsAgain = tbx::GetEphemeralAllocator();
+    });
+    thread.Start(0);
+    thread.Join();
+  }
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(theirsAgain, theirs);
+  EXPECT_NE(theirs, mine);
 }

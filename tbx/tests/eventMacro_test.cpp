@@ -225,7 +225,7 @@ TEST_F(EventMacroTest, MacroListMayChangeWhileMacrosRun) {
 TEST_F(EventMacroTest, PacketRoundTripAndItsRefusals) {
   auto source = Macro("NEW_FRAME 99 1\nAET_SYSTEM 101 none 0 3\n");
   tbx::debugger::PacketWriter packet;
-  packet.Reset(0);
+  packet.Begin(0);
   packet.WriteUInt32(0);  // not local
   packet.WriteUInt32(0);  // not forced
   packet.WriteUInt32(tbx::LocationHome | tbx::Create | tbx::Truncate);

@@ -92,4 +92,13 @@ TEST_F(SafeConversion, ReportsTheConversionOnTheAssertChannel) {
   EXPECT_NE(asserts[0].text.find("safe_conversion<T1>(value)"), std::string::npos) << asserts[0].text;
 }
 
+TEST(Sqrt, FloorOfTheRootBelowTwoToThe30ThenCappedAndZeroForNegatives) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {0, 0},          {1, 1},          {2, 1},          {3, 1},          {4, 2},
+      {15, 3},         {16, 4},         {17, 4},         {1073741823, 32767},
+      {1073741824, 32767}, {2147483647, 32767}, {-1, 0},  {INT32_MIN, 0},
+  };
+  for (const auto& [value, root] : cases) EXPECT_EQ(tbx::Sqrt(value), root) << value;
+}
+
 }  // namespace

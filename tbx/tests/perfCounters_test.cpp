@@ -3,31 +3,17 @@
 #include "tbx/io/perfCounters.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "debuggerClient.h"
 #include "isolatedRun.h"
 #include "tbx/debugger/debugger.h"
 
 namespace {
-
-class CounterRecordingConnection : public tbx::debugger::ClientConnection {
- public:
-  struct Sent {
-    std::string module;
-    int32_t type;
-    std::vector<uint8_t> bytes;
-  };
-  bool IsConnected() const override { return connected; }
-  void Send(const tbx::debugger::Module& module, const tbx::debugger::PacketWriter& packet) override {
-    sent.push_back({module.GetName(), packet.GetType(),
-                    std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetSize())});
-  }
-  bool connected = true;
-  std::vector<Sent> sent;
-};
 
 void Le32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -35,19 +21,41 @@ void Le32(std::vector<uint8_t>& out, uint32_t v) {
 
 class PerfCountersTest : public testing::Test {
  protected:
-  PerfCountersTest() { mDebugger->RegisterModule(&mCounters); }
-  ~PerfCountersTest() override { mDebugger->SetConnection(nullptr); }
-
-  void Enable(uint32_t on) {
-    uint8_t body[4];
-    std::memcpy(body, &on, 4);
-    tbx::debugger::PacketReader reader(body, 4);
-    mCounters.OnMessage(tbx::debugger::PerfCounters::kMessageEnable, reader);
+  // The fixture's module stands in for the process-wide one while it lives.
+  PerfCountersTest() {
+    mProcessWide = mDebugger->FindModule("PERFCNT");
+    if (mProcessWide) mDebugger->UnregisterModule(mProcessWide);
+    mDebugger->RegisterModule(&mCounters);
+  }
+  ~PerfCountersTest() override {
+    mDebugger->UnregisterModule(&mCounters);
+    if (mProcessWide) mDebugger->RegisterModule(mProcessWide);
   }
 
+  // The client's switch, through the connection when there is one.
+  void Enable(uint32_t on) {
+    std::vector<uint8_t> body;
+    Le32(body, on);
+    if (mClient) {
+      tbx_test::Exchange(*mClient, {tbx_test::MakeFrame("PERFCNT", tbx::debugger::PerfCounters::kMessageEnable, body)});
+      return;
+    }
+    tbx::debugger::PacketReader reader(body.data(), 4);
+    mCounters.OnPacket(tbx::debugger::PerfCounters::kMessageEnable, reader);
+  }
+  // A client over loopback that completed the handshake.
+  void Connect() {
+    mSockets = std::make_unique<tbx_test::DebuggerSockets>();
+    mClient = std::make_unique<tbx_test::DebuggerClient>();
+    mDebugger->CompleteHandshake();
+  }
+  std::vector<tbx_test::Frame> Sent() { return tbx_test::Exchange(*mClient, {}); }
+
   tbx::debugger::Debugger* mDebugger = tbx::debugger::Debugger::GetInstance();
+  tbx::debugger::Module* mProcessWide = nullptr;
   tbx::debugger::PerfCounters mCounters;
-  CounterRecordingConnection mConnection;
+  std::unique_ptr<tbx_test::DebuggerSockets> mSockets;
+  std::unique_ptr<tbx_test::DebuggerClient> mClient;
 };
 
 }  // namespace
@@ -67,19 +75,20 @@ TEST_F(PerfCountersTest, WithoutAClientTheFrameIndexStays) {
 }
 
 TEST_F(PerfCountersTest, FirstPacketLeavesAfterThirtyUpdatesWithZerosBeforeALateCounter) {
-  mDebugger->SetConnection(&mConnection);
+  Connect();
   Enable(1);
   for (int frame = 0; frame < 30; ++frame) {
     mCounters.Set("a", frame + 100);
     if (frame >= 28) mCounters.Set("b", -1);
     mCounters.Update();
-    if (frame < 29) {
-      EXPECT_TRUE(mConnection.sent.empty()) << frame;
+    if (frame == 28) {
+      EXPECT_TRUE(Sent().empty());
     }
   }
-  ASSERT_EQ(mConnection.sent.size(), 1u);
-  EXPECT_EQ(mConnection.sent[0].module, "PERFCNT");
-  EXPECT_EQ(mConnection.sent[0].type, 1);
+  const std::vector<tbx_test::Frame> sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].module, "PERFCNT");
+  EXPECT_EQ(sent[0].type, 1u);
   std::vector<uint8_t> expected;
   Le32(expected, 2);
   Le32(expected, 30);
@@ -87,12 +96,12 @@ TEST_F(PerfCountersTest, FirstPacketLeavesAfterThirtyUpdatesWithZerosBeforeALate
   for (uint32_t i = 0; i < 30; ++i) Le32(expected, 100 + i);
   expected.insert(expected.end(), {'b', 0});
   for (uint32_t i = 0; i < 30; ++i) Le32(expected, i >= 28 ? 0xFFFFFFFF : 0);
-  EXPECT_EQ(mConnection.sent[0].bytes, expected);
+  EXPECT_EQ(sent[0].body, expected);
   EXPECT_EQ(mCounters.GetFrameIndex(), 0u);
 }
 
 TEST_F(PerfCountersTest, ZeroMessageStopsSendingAndFreezesTheIndex) {
-  mDebugger->SetConnection(&mConnection);
+  Connect();
   Enable(1);
   for (int frame = 0; frame < 5; ++frame) mCounters.Update();
   Enable(0);
@@ -100,11 +109,11 @@ TEST_F(PerfCountersTest, ZeroMessageStopsSendingAndFreezesTheIndex) {
     mCounters.Set("c", frame);
     mCounters.Update();
   }
-  EXPECT_TRUE(mConnection.sent.empty());
+  EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(mCounters.GetFrameIndex(), 5u);
   EXPECT_EQ(mCounters.GetCounters().at("c").values[5], 59);
-  mConnection.connected = false;
   Enable(1);
+  mDebugger->Disconnect();
   mCounters.Update();
   EXPECT_EQ(mCounters.GetFrameIndex(), 5u);  // the client is gone
 }
@@ -129,15 +138,14 @@ TEST(Debugger, UpdateRunsTheModulesAndPublishesTheAllocatorCounters) {
     EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest("AllocCount.Debugger", value));
     debugger->UnregisterModule(&module);
     EXPECT_EQ(module.GetDebugger(), nullptr);
-    uint8_t none[1] = {};
-    tbx::debugger::PacketReader reader(none, 0);
-    EXPECT_FALSE(debugger->DispatchMessage("COUNT", 0, reader));
+    EXPECT_EQ(debugger->FindModule("COUNT"), nullptr);
 
-    // Messages reach the module they are addressed to.
+    // Packets reach the module they are addressed to.
     tbx::debugger::PerfCounters* counters = tbx::GetPerfCounters();
-    const uint8_t on[4] = {1, 0, 0, 0};
-    tbx::debugger::PacketReader enable(on, 4);
-    EXPECT_TRUE(debugger->DispatchMessage("PERFCNT", 0, enable));
+    if (counters->GetDebugger() == nullptr) debugger->RegisterModule(counters);
+    tbx_test::DebuggerSockets sockets;
+    tbx_test::DebuggerClient client;
+    tbx_test::Exchange(client, {tbx_test::MakeFrame("PERFCNT", 0, {1, 0, 0, 0})});
     EXPECT_TRUE(counters->IsEnabled());
   });
 }

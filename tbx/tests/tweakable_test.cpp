@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "debuggerClient.h"
 #include "tbx/debugger/packet.h"
 
 namespace {
@@ -17,21 +18,6 @@ class Changes : public Tweakable {
  public:
   void OnValueChanged(const char* name) override { changed.push_back(name); }
   std::vector<std::string> changed;
-};
-
-// The packets the debugger sends to a connected client: type and body.
-class RecordingConnection : public ClientConnection {
- public:
-  bool IsConnected() const override { return true; }
-  void Send(const Module& module, const PacketWriter& packet) override {
-    if (std::string(module.GetName()) != "TWEAKERS") return;
-    packets.push_back({packet.GetType(), std::string(reinterpret_cast<const char*>(packet.GetData()), packet.GetSize())});
-  }
-  struct Sent {
-    int32_t type;
-    std::string body;
-  };
-  std::vector<Sent> packets;
 };
 
 uint32_t IdOf(const std::string& body) {
@@ -127,42 +113,46 @@ TEST(Tweakable, ValuesAfterAnEmptyGroupLoadIntoTheirOwnGroups) {
   EXPECT_EQ(loaded.changed, (std::vector<std::string>{"A", "B"}));
 }
 
+// The TWEAKERS packets among those the debugger sent.
+std::vector<tbx_test::Frame> TweakerPackets(const std::vector<tbx_test::Frame>& frames) {
+  std::vector<tbx_test::Frame> found;
+  for (const tbx_test::Frame& frame : frames)
+    if (frame.module == "TWEAKERS") found.push_back(frame);
+  return found;
+}
+
+std::string Text(const std::vector<uint8_t>& body) { return std::string(body.begin(), body.end()); }
+
 TEST(Tweaker, SynchroniseAnnouncesNewTweakablesAndRemovesAnnouncedOnes) {
-  RecordingConnection connection;
+  tbx_test::DebuggerSockets sockets;
+  tbx_test::DebuggerClient client;
   Debugger* debugger = Debugger::GetInstance();
+  debugger->CompleteHandshake();
   Tweaker* tweaker = Tweaker::GetInstance();
   EXPECT_EQ(debugger->FindModule("TWEAKERS"), tweaker);
-  debugger->SetConnection(&connection);
+  const std::vector<uint8_t> synchronise = tbx_test::MakeFrame("TWEAKERS", Tweaker::PACKET_SYNCHRONISE, {});
   // A new client hears of everything at its first synchronisation.
-  const auto synchronise = [&] {
-    PacketReader none(nullptr, 0);
-    debugger->DispatchMessage("TWEAKERS", Tweaker::PACKET_SYNCHRONISE, none);
-  };
-  synchronise();
-  connection.packets.clear();
+  tbx_test::Exchange(client, {synchronise});
 
   auto gone = std::make_unique<Changes>();
   gone.reset();  // never announced: no removal packet
   auto kept = std::make_unique<Changes>();
   const uint32_t keptId = kept->GetId();
-  synchronise();
-  ASSERT_EQ(connection.packets.size(), 1u);
-  EXPECT_EQ(connection.packets[0].type, Tweaker::PACKET_ANNOUNCE);
-  EXPECT_EQ(IdOf(connection.packets[0].body), keptId);
+  std::vector<tbx_test::Frame> packets = TweakerPackets(tbx_test::Exchange(client, {synchronise}));
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].type, Tweaker::PACKET_ANNOUNCE);
+  EXPECT_EQ(IdOf(Text(packets[0].body)), keptId);
 
-  connection.packets.clear();
   kept.reset();
-  synchronise();
-  ASSERT_EQ(connection.packets.size(), 1u);
-  EXPECT_EQ(connection.packets[0].type, Tweaker::PACKET_REMOVED);
-  EXPECT_EQ(IdOf(connection.packets[0].body), keptId);
-  debugger->SetConnection(nullptr);
+  packets = TweakerPackets(tbx_test::Exchange(client, {synchronise}));
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].type, Tweaker::PACKET_REMOVED);
+  EXPECT_EQ(IdOf(Text(packets[0].body)), keptId);
 }
 
 TEST(Tweaker, SetPacketLoadsTheTextAndRefreshSendsTheValues) {
-  RecordingConnection connection;
-  Debugger* debugger = Debugger::GetInstance();
-  debugger->SetConnection(&connection);
+  tbx_test::DebuggerSockets sockets;
+  tbx_test::DebuggerClient client;
   Changes t;
   int32_t count = 0;
   t.AddInt("Count", &count);
@@ -171,17 +161,16 @@ TEST(Tweaker, SetPacketLoadsTheTextAndRefreshSendsTheValues) {
   body.WriteUInt32(t.GetId());
   const std::string xml = "<attributes><int name=\"Count\" value=\"9\"/></attributes>";
   body.Write(xml.data(), static_cast<uint32_t>(xml.size()));
-  PacketReader reader(body.GetData(), body.GetSize());
-  debugger->DispatchMessage("TWEAKERS", Tweaker::PACKET_SET, reader);
+  tbx_test::Exchange(client, {tbx_test::MakeFrame("TWEAKERS", Tweaker::PACKET_SET,
+                                                  std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetSize()))});
   EXPECT_EQ(count, 9);
 
-  connection.packets.clear();
   t.Refresh();
-  ASSERT_EQ(connection.packets.size(), 1u);
-  EXPECT_EQ(connection.packets[0].type, Tweaker::PACKET_VALUES);
-  EXPECT_EQ(IdOf(connection.packets[0].body), t.GetId());
-  EXPECT_NE(connection.packets[0].body.find("value=\"9\""), std::string::npos);
-  debugger->SetConnection(nullptr);
+  const std::vector<tbx_test::Frame> packets = TweakerPackets(tbx_test::Exchange(client, {}));
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].type, Tweaker::PACKET_VALUES);
+  EXPECT_EQ(IdOf(Text(packets[0].body)), t.GetId());
+  EXPECT_NE(Text(packets[0].body).find("value=\"9\""), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ void* AllocateAligned(size_t size, size_t alignment);
 // Returns a block of either form to the heap; null is ignored.
 void Free(void* block);
 
+// The bytes a block taken straight from the C heap (malloc) really holds, at
+// least the bytes asked for; 0 for null.
+size_t CHeapBlockSize(void* block);
+
 struct Stats {
   size_t liveBlocks;
   // The usable bytes of the live blocks, at least the bytes asked for.

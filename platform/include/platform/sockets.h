@@ -65,4 +65,20 @@ void Close(Handle socket);
 // name does not resolve. It takes as long as the system's resolver takes.
 bool ResolveHost(const std::string& host, std::string& address);
 
+// Datagrams over IPv4. A receiver of a multicast group binds the group's port
+// on every address, sharing it with other receivers, and joins the group on
+// the interface with that dotted address ("" for any interface). kNoSocket
+// on failure.
+Handle JoinMulticast(const std::string& group, int port, const std::string& interfaceAddress);
+// A datagram socket bound to 127.0.0.1 at the port (0 for any free one) whose
+// multicast datagrams leave through the interface with the dotted address.
+Handle OpenDatagram(int port, const std::string& multicastInterface);
+// One waiting datagram, without blocking; kWouldBlock when none is waiting.
+Transfer ReceiveDatagram(Handle socket, void* data, size_t size);
+// One datagram to the dotted address and port; false when it was not sent.
+bool SendDatagram(Handle socket, const std::string& address, int port, const void* data, size_t size);
+
+// The machine's host name; false when the system gives none.
+bool GetHostName(std::string& name);
+
 }  // namespace platform::sockets

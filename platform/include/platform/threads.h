@@ -149,4 +149,11 @@ void Sleep(uint32_t ms);
 // Gives the rest of the time slice to another thread.
 void Yield();
 
+// The CPU time a thread has used. The clock of the calling thread is taken
+// once and read from any thread while that thread lives; reading it after
+// the thread ended fails.
+using CpuClock = int32_t;
+bool GetCurrentThreadCpuClock(CpuClock& clock);
+bool ReadCpuClockNanoseconds(CpuClock clock, uint64_t& nanoseconds);
+
 }  // namespace platform::threads

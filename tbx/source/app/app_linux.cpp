@@ -215,7 +215,14 @@ bool AppImpl::Init(CreationSettings& cs) {
     infos->SetString("gfx.gl.renderer", GetGLString(kGLRenderer), 0);
   }
   if (cs.supportedOrientations != 0) mApp->SetOrientation(mApp->GetCreationSettings().initialOrientation);
-  if (cs.enableDebugger) debugger::Debugger::GetInstance()->Init(cs.graphicsApi);
+  if (cs.enableDebugger) {
+    debugger::Debugger* remote = debugger::Debugger::GetInstance();
+    debugger::NetworkSettings network = remote->GetSettings();
+    if (cs.debuggerPort != -1) network.port = cs.debuggerPort;
+    network.everyAddress = cs.debuggerOnNetwork;
+    remote->Configure(network);
+    remote->Init(static_cast<uint32_t>(cs.graphicsApi));
+  }
   return answer;
 }
 

@@ -7,6 +7,16 @@
 #include "tbx/core/bytearray.h"
 
 namespace tbx::debugger {
+namespace {
+
+// Writes the value's low `size` bytes, least significant first.
+void WriteLe(PacketWriter& writer, uint64_t value, uint32_t size) {
+  uint8_t bytes[8];
+  for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  writer.Write(bytes, size);
+}
+
+}  // namespace
 
 uint32_t PacketReader::Read(void* destination, uint32_t size) {
   TBX_ASSERT_MSG(Available() >= size, "Available() >= size");
@@ -14,6 +24,12 @@ uint32_t PacketReader::Read(void* destination, uint32_t size) {
   if (size) std::memcpy(destination, mData, size);
   mData += size;
   return size;
+}
+
+uint8_t PacketReader::ReadUInt8() {
+  TBX_ASSERT_MSG(Available() >= 1, "mData + 1 <= mEnd");
+  if (Available() < 1) return 0;
+  return *mData++;
 }
 
 uint32_t PacketReader::ReadUInt32() {
@@ -36,10 +52,16 @@ void PacketWriter::Write(const void* bytes, uint32_t count) {
   mUsed += count;
 }
 
-void PacketWriter::WriteUInt32(uint32_t value) {
-  uint8_t bytes[4];
-  StoreLe32(bytes, value);
-  Write(bytes, 4);
+void PacketWriter::WriteUInt16(uint16_t value) { WriteLe(*this, value, 2); }
+
+void PacketWriter::WriteUInt32(uint32_t value) { WriteLe(*this, value, 4); }
+
+void PacketWriter::WriteUInt64(uint64_t value) { WriteLe(*this, value, 8); }
+
+void PacketWriter::WriteFloat(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  WriteLe(*this, bits, 4);
 }
 
 void PacketWriter::WriteString(const char* text) {

@@ -254,7 +254,7 @@ void Tweaker::SendValues(Tweakable* tweakable) {
   });
 }
 
-void Tweaker::OnMessage(int32_t type, PacketReader& reader) {
+void Tweaker::OnPacket(uint32_t type, PacketReader& reader) {
   Debugger* debugger = GetDebugger();
   if (!debugger) return;
   std::lock_guard<std::recursive_mutex> lock(mMutex);
@@ -292,7 +292,7 @@ void Tweaker::OnMessage(int32_t type, PacketReader& reader) {
   }
 }
 
-void Tweaker::OnClientDisconnected() {
+void Tweaker::OnDisconnect() {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   mPendingRemovals.clear();
   mPendingAnnouncements = mAll;

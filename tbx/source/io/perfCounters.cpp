@@ -41,7 +41,7 @@ void PerfCounters::SendSamples() {
   });
 }
 
-void PerfCounters::OnMessage(int32_t type, PacketReader& reader) {
+void PerfCounters::OnPacket(uint32_t type, PacketReader& reader) {
   if (type != kMessageEnable) return;
   mEnabled = reader.ReadUInt32() != 0;
 }

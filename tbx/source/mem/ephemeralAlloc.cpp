@@ -10,7 +10,6 @@
 #include "tbx/core/threadLocal.h"
 
 namespace tbx {
-namespace {
 
 // The calling thread's carving state. The thread holds one reference on
 // mMemoryBlock; every live allocation in it holds one more.
@@ -22,6 +21,8 @@ struct EphemeralAllocator {
   void* Alloc(size_t size);
   bool NextBlock();
 };
+
+namespace {
 
 void CreateAllocator(void* value) {
   *static_cast<EphemeralAllocator*>(value) = EphemeralAllocator{nullptr, 0, 0};
@@ -79,7 +80,7 @@ void EphemeralAllocation::operator delete(void*) {
 // MemoryBlockPool
 
 MemoryBlockPool::MemoryBlockPool() : mBlockSize(static_cast<uint32_t>(kEphemeralBlockSize)) {
-  TBX_ASSERT_MSG(IsPowerOf2(kQueueCount), "Must be power of 2");
+  TBX_ASSERT_MSG(kRequestedQueues == 1 << Sqrt(kRequestedQueues), "Must be power of 2");
 }
 
 void MemoryBlockPool::Queue::Lock() {
@@ -128,6 +129,8 @@ void MemoryBlockPool::Recycle(MemoryBlock* block) {
   mFreeCount.Increment();
 }
 
+EphemeralAllocator* GetEphemeralAllocator() { return static_cast<EphemeralAllocator*>(AllocatorValue().Get(true)); }
+
 MemoryBlockPool& GetMemoryBlockPool() {
   // Never destroyed: blocks come back from threads that end at any time,
   // static destructors included. Its idle blocks stay reachable through it.
@@ -174,7 +177,7 @@ void* EphemeralAllocator::Alloc(size_t size) {
 }
 
 void* EphemeralAlloc(size_t size) {
-  auto* allocator = static_cast<EphemeralAllocator*>(AllocatorValue().Get(true));
+  EphemeralAllocator* allocator = GetEphemeralAllocator();
   return allocator ? allocator->Alloc(size) : nullptr;
 }
 

@@ -48,6 +48,8 @@ struct CreationSettings {
   bool noFrame = false;
   bool extraWindowFlag = false;      // adds the window flag value 0x40
   bool enableDebugger = true;        // start the remote debugger and enable its hot key
+  int32_t debuggerPort = -1;         // -1: the debugger's own setting (7940-7949); else only this port (0: any)
+  bool debuggerOnNetwork = false;    // the debugger listens on every interface, not only 127.0.0.1
   const char* deviceName = nullptr;  // emulated device model when none was chosen at launch
   float contentScale = 1.0f;         // logical units to window pixels
   int32_t graphicsApi = 16;          // any of the bits 0x70 means OpenGL

@@ -13,6 +13,24 @@ namespace tbx {
 
 inline bool IsPowerOf2(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
+// Integer square root, digit by digit from bit 28: the floor of the root for
+// 0 to 2^30 - 1, 32767 from 2^30 up, 0 for negative values.
+constexpr int32_t Sqrt(int32_t value) {
+  int32_t bit = 1 << 28;
+  int32_t result = 0;
+  int32_t rest = value;
+  while (bit != 0) {
+    const int32_t t = result + bit;
+    result >>= 1;
+    if (t <= rest) {
+      rest -= t;
+      result += bit;
+    }
+    bit >>= 2;
+  }
+  return result;
+}
+
 template <typename T>
 inline T AlignUp(T value, uint32_t base) {
   TBX_ASSERT(IsPowerOf2(base));

@@ -1,5 +1,6 @@
 // The remote debugger's packets: the reader over a received body and the
-// writer that builds an outgoing one (little-endian, text NUL-terminated).
+// writer that builds an outgoing one. Integers are little-endian, texts end
+// with one zero byte, floats are their IEEE-754 single-precision bytes.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,11 @@ class PacketReader {
       : mData(static_cast<const uint8_t*>(data)), mEnd(mData + size) {}
 
   uint32_t Available() const { return static_cast<uint32_t>(mEnd - mData); }
+  const uint8_t* GetData() const { return mData; }
   // Fewer bytes than asked assert and copy nothing; the answer is then 0.
   uint32_t Read(void* destination, uint32_t size);
   // Past the end: asserts and answers 0, the position stays at the end.
+  uint8_t ReadUInt8();
   uint32_t ReadUInt32();
   // Up to a NUL (consumed) or the end.
   std::string ReadString();
@@ -28,24 +31,30 @@ class PacketReader {
 
 class PacketWriter {
  public:
-  // Keeps the storage's capacity.
-  void Reset(int32_t type) {
+  // Starts the next packet; the storage keeps its capacity.
+  void Begin(uint32_t type) {
     mType = type;
     mUsed = 0;
   }
   void Write(const void* bytes, uint32_t count);
   void WriteUInt8(uint8_t value) { Write(&value, 1); }
+  void WriteBool(bool value) { WriteUInt8(value ? 1 : 0); }
+  void WriteUInt16(uint16_t value);
   void WriteUInt32(uint32_t value);
+  void WriteUInt64(uint64_t value);
+  void WriteFloat(float value);
+  // The characters, then one zero byte; null writes an empty text.
   void WriteString(const char* text);
 
-  int32_t GetType() const { return mType; }
+  uint32_t GetType() const { return mType; }
   uint32_t GetSize() const { return mUsed; }
+  size_t GetCapacity() const { return mStorage.size(); }
   const uint8_t* GetData() const { return mStorage.data(); }
 
  private:
   std::vector<uint8_t> mStorage;
   uint32_t mUsed = 0;
-  int32_t mType = 0;
+  uint32_t mType = 0;
 };
 
 }  // namespace tbx::debugger

@@ -1,12 +1,21 @@
-// Profiler categories and scopes. Trace points test their category before they
-// format anything; an enabled scope begins an event on the profiler and ends it
-// when it closes. The profiler hands events to the callbacks installed on it
-// (the remote debugger installs them; nothing records a capture otherwise).
+// Profiler categories, scopes and the capture recorder. Trace points test
+// their category before they format anything; an enabled scope begins an
+// event on the profiler and ends it when it closes. While a capture runs,
+// every event is recorded with nanosecond begin and end times: the frame
+// thread's into one record per frame, other threads' into their own records.
+// Outside a capture an event costs a thread-local counter and the callbacks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "tbx/debugger/debugger.h"
+
+// Threads with a framework index at or above this are not recorded.
+#define TBX_DEBUGGER_MAXIMUM_THREAD_COUNT 32
 
 namespace tbx::debugger {
 
@@ -20,14 +29,16 @@ class ProfilerCategory {
   ProfilerCategory& operator=(const ProfilerCategory&) = delete;
 
   const char* GetName() const { return mName.c_str(); }
-  bool IsEnabled() const { return mEnabled; }
-  void SetEnabled(bool enabled) { mEnabled = enabled; }
+  bool IsEnabled() const { return mEnabled.load(std::memory_order_relaxed); }
+  void SetEnabled(bool enabled) { mEnabled.store(enabled, std::memory_order_relaxed); }
   int GetId() const { return mId; }
 
  private:
   friend class Profiler;
   std::string mName;
-  bool mEnabled;
+  // Read by trace points on every thread while the client or a capture
+  // switches it.
+  std::atomic<bool> mEnabled;
   int mId = 0;
 };
 
@@ -38,7 +49,8 @@ struct ProfilerEvent {
   const char* description = nullptr;
   uint32_t value = 0;
   uint32_t flags = 0;
-  bool copy = false;
+  bool copy = false;       // the label is copied into the capture (descriptions always are)
+  bool timeEvent = false;  // a point in time: begun and ended at once
   void Set(const char* l, const char* d, uint32_t v) {
     label = l;
     description = d;
@@ -47,15 +59,76 @@ struct ProfilerEvent {
   }
 };
 
-class Profiler {
+// The debugger module "PROFILER".
+class Profiler : public Module {
  public:
   using BeginFn = void (*)(const ProfilerEvent& event, int threadIndex, void* user);
   using EndFn = void (*)(int threadIndex, void* user);
 
+  static constexpr int kMaxThreads = TBX_DEBUGGER_MAXIMUM_THREAD_COUNT;
+  static constexpr uint32_t kBlockEvents = 2048;
+  static constexpr int32_t kStackSlots = 256;
+  static constexpr uint32_t kStringChunk = 65536;
+  // Packets from the client.
+  static constexpr uint32_t kPacketStartCapture = 0;
+  static constexpr uint32_t kPacketStopCapture = 1;
+  static constexpr uint32_t kPacketCategories = 2;
+
+  struct RecordedEvent {
+    uint64_t begin;  // ns
+    uint64_t end;    // ns
+    uint32_t depth;  // open events below it when it began
+    uint8_t timeEvent;
+    const char* label;
+    const char* description;  // null when none
+    const char* endText;      // null when none
+  };
+  struct EventBlock {
+    RecordedEvent events[kBlockEvents];
+    uint32_t count;
+  };
+  // Open events of one thread (or of the frame thread in one frame) and the
+  // blocks that hold its events in begin order.
+  struct EventStack {
+    RecordedEvent* open[kStackSlots] = {};
+    int32_t depth = 0;
+    std::vector<EventBlock*> blocks;
+  };
+  // Texts copied into 64 KiB chunks; a longer text is cut to fit one.
+  struct StringPool {
+    std::vector<char*> chunks;
+    uint32_t left = 0;
+  };
+  struct CpuSample {
+    uint64_t time;       // ns
+    uint64_t cycles;     // thread cycles x 1000
+    uint64_t reserved;   // 0
+  };
+  struct ThreadRecord {
+    // Taken by the recording thread only while a capture runs, and by
+    // capture control, so that blocks are never freed under a writer.
+    std::mutex lock;
+    bool hasClock = false;
+    int32_t clock = 0;  // the thread's CPU clock
+    uint32_t reserved = 0;
+    bool initialized = false;
+    std::string name;
+    EventStack stack;
+    StringPool strings;
+    std::vector<CpuSample> samples;
+  };
+
   static Profiler& GetInstance();
+  // "cpu MHz" of the first processor, 1 when unknown.
+  static uint32_t GetFrequencyMHz();
+  // A stack's events in begin order.
+  static std::vector<const RecordedEvent*> GetEvents(const EventStack& stack);
 
   void BeginEvent(const ProfilerEvent& event);
-  static void EndEvent(Profiler& profiler, const ProfilerEvent* event);
+  // Ends the thread's innermost event; an end text is kept with it.
+  static void EndEvent(Profiler& profiler, const ProfilerEvent* event, const char* endText = nullptr);
+  // A point in time when the category is enabled.
+  void TimeEvent(const ProfilerEvent& event, const ProfilerCategory& category);
 
   void SetCallbacks(BeginFn begin, EndFn end, void* user);
   ProfilerCategory* FindCategory(const char* name);
@@ -71,26 +144,66 @@ class Profiler {
   // Stops a running capture and restores the categories' flags. The capture
   // document is not written yet: a file name only gets a log line saying so.
   void StopCapture(const char* fileName);
-  bool IsCapturing() const { return mCapturing; }
+  bool IsCapturing() const { return mCapturing.load(std::memory_order_relaxed); }
   bool IsCaptureFrameByFrame() const { return mFrameByFrame; }
+
+  // Per frame: the frame thread becomes the caller; a running capture gets
+  // the end-of-frame and begin-of-frame markers (and a new frame record in
+  // per-frame mode); a stopped one is discarded.
+  void Update() override;
+  void OnPacket(uint32_t type, PacketReader& reader) override;
+  void OnDisconnect() override;
+
+  // What a capture holds, for its senders and for tests; read on the main
+  // thread while no other thread records.
+  size_t GetFrameRecordCount() const { return mFrames.size(); }
+  const EventStack& GetFrameRecord(size_t index) const { return *mFrames[index]; }
+  const ThreadRecord& GetThreadRecord(int index) const { return mThreads[index]; }
+  int GetFrameThread() const { return mFrameThread; }
 
  private:
   friend class ProfilerCategory;
-  Profiler() = default;
+  Profiler() : Module("PROFILER", "") {}
   void Register(ProfilerCategory* category);
   void Unregister(ProfilerCategory* category);
+  // All categories off, the listed ones on, duplicates as their primary.
+  void ApplyCategories(const std::vector<ProfilerCategory*>& enabled);
+  void FollowPrimaries();
+  // Frees what the capture recorded.
+  void Reset();
+  void TakeSamples();
+  // Records on the calling thread's stack; `push` keeps the event open.
+  void Record(const ProfilerEvent& event, bool push);
+  void RecordMarker(const char* label);
 
   std::vector<ProfilerCategory*> mCategories;
   std::vector<ProfilerCategory*> mDuplicates;
-  std::vector<bool> mEnabledBeforeCapture;
+  std::vector<ProfilerCategory*> mEnabledBeforeCapture;
   BeginFn mBegin = nullptr;
   EndFn mEnd = nullptr;
   void* mUser = nullptr;
   // Ids are never reused, also after a category has ended.
   int mNextId = 0;
   bool mAllOff = false;
-  bool mCapturing = false;
+  std::atomic<bool> mCapturing{false};
   bool mFrameByFrame = false;
+  std::atomic<int> mFrameThread{0};
+  // Every record's lock: recorders hold their own one, so capture control
+  // holding all of them never meets a writer (frame records included, which
+  // only the frame thread writes, under its record's lock).
+  class AllRecordsLock {
+   public:
+    explicit AllRecordsLock(Profiler& profiler);
+    ~AllRecordsLock();
+    AllRecordsLock(const AllRecordsLock&) = delete;
+    AllRecordsLock& operator=(const AllRecordsLock&) = delete;
+
+   private:
+    Profiler& mProfiler;
+  };
+
+  ThreadRecord mThreads[kMaxThreads];
+  std::vector<EventStack*> mFrames;
 };
 
 // The process-wide default-enable setting (on): the "<default>" category and

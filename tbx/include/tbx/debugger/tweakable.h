@@ -98,7 +98,7 @@ class Tweakable {
 class Tweaker : public Module {
  public:
   // Packet types.
-  enum : int32_t {
+  enum : uint32_t {
     PACKET_SYNCHRONISE = 0,
     PACKET_REQUEST = 1,
     PACKET_SET = 2,
@@ -116,8 +116,8 @@ class Tweaker : public Module {
   // Sends packet 5 with the tweakable's values.
   void SendValues(Tweakable* tweakable);
 
-  void OnMessage(int32_t type, PacketReader& reader) override;
-  void OnClientDisconnected() override;
+  void OnPacket(uint32_t type, PacketReader& reader) override;
+  void OnDisconnect() override;
 
  private:
   Tweaker();

@@ -22,8 +22,8 @@ class PerfCounters : public Module {
   };
   // Message types: from the client, 0 switches sending (one u32, 0 = off);
   // to the client, 1 carries the samples.
-  static constexpr int32_t kMessageEnable = 0;
-  static constexpr int32_t kPacketSamples = 1;
+  static constexpr uint32_t kMessageEnable = 0;
+  static constexpr uint32_t kPacketSamples = 1;
 
   PerfCounters() : Module("PERFCNT", "") {}
   ~PerfCounters() override;
@@ -38,7 +38,7 @@ class PerfCounters : public Module {
   uint32_t GetFrameIndex() const { return mFrameIndex; }
 
   void Update() override;
-  void OnMessage(int32_t type, PacketReader& reader) override;
+  void OnPacket(uint32_t type, PacketReader& reader) override;
 
  private:
   void SendSamples();

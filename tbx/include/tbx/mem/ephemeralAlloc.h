@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tbx/core/atomic.h"
+#include "tbx/core/inlines.h"
 
 namespace tbx {
 
@@ -70,7 +71,10 @@ struct EphemeralAllocation {
 // acquiring at the same time rarely meet on one queue.
 class MemoryBlockPool {
  public:
-  static constexpr int kQueueCount = 16;
+  // Queues asked for; the count is kept a power of two by deriving it with
+  // the integer square root (1 << Sqrt(16) = 16).
+  static constexpr int kRequestedQueues = 16;
+  static constexpr int kQueueCount = 1 << Sqrt(kRequestedQueues);
 
   MemoryBlockPool();
   MemoryBlockPool(const MemoryBlockPool&) = delete;
@@ -83,8 +87,8 @@ class MemoryBlockPool {
   int32_t GetFreeCount() const { return mFreeCount.Load(); }
   uint32_t GetBlockSize() const { return mBlockSize; }
 
- private:
-  // A last-in first-out chain under a ticket lock.
+  // A last-in first-out chain under a ticket lock; a new one is unlocked
+  // (both counters 0) and empty.
   struct Queue {
     AtomicInt mNextTicket;
     AtomicInt mNowServing;
@@ -93,9 +97,11 @@ class MemoryBlockPool {
     void Lock();
     void Unlock() { mNowServing.Increment(); }
     void Push(MemoryBlock* block);
+    // The head, or null when empty.
     MemoryBlock* Pop();
   };
 
+ private:
   uint32_t mBlockSize;
   AtomicInt mFreeCount;
   AtomicInt mPopTicket;
@@ -105,6 +111,12 @@ class MemoryBlockPool {
 
 // The process-wide pool; it lives until the process ends.
 MemoryBlockPool& GetMemoryBlockPool();
+
+// A thread's carving state, made on the thread's first use and released (its
+// block given back) when the thread ends.
+struct EphemeralAllocator;
+// The calling thread's record: the same on every call of one thread.
+EphemeralAllocator* GetEphemeralAllocator();
 
 // An allocation of `size` bytes aligned to kEphemeralAlignment, from the
 // calling thread's block. Null when the general allocator failed, or (after
