@@ -233,8 +233,21 @@ TEST(Debugger, ConnectDisconnectAndShutdownReachTheModulesInNameOrder) {
 // --- The listener -----------------------------------------------------------
 
 TEST(DebuggerListener, TakesTheFirstFreePortAfterAHeldOneAndSaysSo) {
-  const platform::sockets::Handle held = platform::sockets::Listen(7940, false);
-  ASSERT_NE(held, platform::sockets::kNoSocket) << "port 7940 is taken by another program";
+  // Other test programs running at the same time may hold ports of the
+  // range: the test holds the first free one and expects the next free one.
+  platform::sockets::Handle held = platform::sockets::kNoSocket;
+  int heldPort = 7940;
+  for (; heldPort < 7949 && held == platform::sockets::kNoSocket; ++heldPort)
+    held = platform::sockets::Listen(heldPort, false);
+  ASSERT_NE(held, platform::sockets::kNoSocket) << "ports 7940-7948 are all taken by other programs";
+  int expected = heldPort;  // the loop left it one past the held port
+  for (; expected <= 7949; ++expected) {
+    const platform::sockets::Handle probe = platform::sockets::Listen(expected, false);
+    if (probe == platform::sockets::kNoSocket) continue;
+    platform::sockets::Close(probe);
+    break;
+  }
+  ASSERT_LE(expected, 7949) << "no free port after " << heldPort - 1;
   tbx_test::DebuggerSockets sockets([] {
     tbx::debugger::NetworkSettings settings = tbx_test::LoopbackSettings();
     settings.port = -1;
@@ -249,10 +262,12 @@ TEST(DebuggerListener, TakesTheFirstFreePortAfterAHeldOneAndSaysSo) {
   platform::sockets::Close(held);
 
   EXPECT_TRUE(sockets->IsListening());
-  EXPECT_EQ(sockets->GetPort(), 7941);
+  EXPECT_EQ(sockets->GetPort(), expected);
   char host[256] = {};
   tbx::debugger::CNetServer::getHostName(host, sizeof host);
-  EXPECT_NE(printed.find(std::string("debugger listening: ") + host + ":7941\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(std::string("debugger listening: ") + host + ":" + std::to_string(expected) + "\n"),
+            std::string::npos)
+      << printed;
   EXPECT_EQ(sockets->GetListenAddress(), "127.0.0.1");
 }
 
