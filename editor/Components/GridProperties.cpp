@@ -421,8 +421,9 @@ void CGridProperties::RefreshEnumRow(const wxString& name, CBaseProperty* pPrope
   if (!row) return;
   CEnumProperty* enumeration = pProperty->AsEnum();
   if (pProperty->HasPropertyFlags(PROPERTY_FRAMES)) {
-    if (wxSpriteFrameProperty* frames = wxDynamicCast(row, wxSpriteFrameProperty))
-      frames->SetFrames(ToArray(pProperty->GetLabels()));
+    // Asked of the row itself: wxDynamicCast casts down before it checks.
+    if (row->IsKindOf(wxCLASSINFO(wxSpriteFrameProperty)))
+      static_cast<wxSpriteFrameProperty*>(row)->SetFrames(ToArray(pProperty->GetLabels()));
   }
   // Without an object only the property's own list can give the index.
   const int index = m_pObject ? m_pObject->GetEnumValueIndex(enumeration) : enumeration->GetValueIndex();

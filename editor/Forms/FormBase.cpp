@@ -14,8 +14,11 @@ void CFormConnections::Connect(wxEvtHandler* control, wxEventType type, wxObject
   // this one). wxWidgets 3.2 refuses such a connection with an assertion: the
   // row is made on the form instead, for the control's id, which the Enter of
   // the control reaches as it goes up to its parents once a derived window
-  // turns the style on.
-  const auto* text = wxDynamicCast(control, wxTextCtrl);
+  // turns the style on. The class is asked of the control itself:
+  // wxDynamicCast casts its argument down before it checks, which is
+  // undefined for a control of another class.
+  const auto* text =
+      control->IsKindOf(wxCLASSINFO(wxTextCtrl)) ? static_cast<const wxTextCtrl*>(control) : nullptr;
   if (type == wxEVT_TEXT_ENTER && text && !text->HasFlag(wxTE_PROCESS_ENTER)) {
     form->Connect(text->GetId(), type, handler, nullptr, form);
     m_rows.push_back({form, text->GetId(), type, handler, form});

@@ -614,11 +614,14 @@ TEST_F(MainWindowGui, AltAndADigitOnAViewportPicksTheSchemeTheStatusBarNames) {
   mSettings.GetCameraProperties(0)->SetScheme(0);
   MainWindow* window = Build();
   CLevelCanvas* canvas = window->GetLevelWindow(1)->GetCanvas();
-  // Alt held around the digit, as the keyboard sends them.
+  // Alt held around the digit, as the keyboard sends them to the canvas.
   const auto key = [canvas](bool down, int code) {
     wxKeyEvent event(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
     event.m_keyCode = code;
-    (canvas->*(down ? &CLevelCanvas::OnKeyDown : &CLevelCanvas::OnKeyUp))(event);
+    event.m_altDown = code == WXK_ALT ? down : true;
+    event.SetEventObject(canvas);
+    event.SetId(canvas->GetId());
+    canvas->GetEventHandler()->ProcessEvent(event);
   };
   const struct {
     int digit;

@@ -17,6 +17,7 @@
 #include "orvane/collada/CColladaTargetSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 
@@ -286,6 +287,52 @@ TEST_F(ColladaSceneBinding, TargetNodesGetTheirTargetsWhenTheSceneIsComplete) {
   root = nullptr;
   EXPECT_FALSE(follower->getTarget());
   EXPECT_EQ(crate->getReferenceCount(), 1);
+}
+
+// A document whose binding table ties "follower" to three anchors of its own
+// scene: two enabled ones of weights 0.25 and 0.75 and a disabled one.
+TEST_F(ColladaSceneBinding, ANodeOfTheBindingTableFollowsItsAnchorsAtTheNextSceneUpdate) {
+  bdae::DocumentWriter doc;
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const struct {
+    const char* id;
+    core::vector3df position;
+  } nodes[] = {{"follower", {7, 7, 7}}, {"left", {2, 4, 0}}, {"right", {10, 0, 6}}, {"ignored", {100, 0, 0}}};
+  const bdae::Place top = doc.visualScene(scenes, "scene", static_cast<uint32_t>(std::size(nodes)));
+  for (size_t i = 0; i < std::size(nodes); ++i) {
+    const bdae::Place node = top.at(static_cast<uint32_t>(i) * format::kNodeSize);
+    doc.node(node, nodes[i].id, nodes[i].id);
+    bdae::NodeTransform transform;
+    transform.position[0] = nodes[i].position.X;
+    transform.position[1] = nodes[i].position.Y;
+    transform.position[2] = nodes[i].position.Z;
+    bdae::SetNodeTransform(doc, node, transform);
+  }
+  const bdae::Place table = doc.library(format::kRootNodeBindings, 1, format::kNodeBindingSize);
+  doc.nodeBinding(table, "#follower", {{"#left", 0.25f, 1}, {"#right", 0.75f, 1}, {"#ignored", 1.0f, 0}});
+  bdae::SceneInstances(doc, {"#scene"});
+  const std::string path = Write("bound.bdae", doc.finish());
+
+  const scene::CSceneManagerPtr scene(new scene::CSceneManager());
+  CColladaDatabase database(path.c_str());
+  const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  scene->getRootSceneNode()->addChild(root.get());
+  const scene::ISceneNodePtr follower = root->findNodeByUID("follower");
+  ASSERT_TRUE(follower);
+  EXPECT_EQ(0u, scene::CNodeBindingsManager::getAnchorCount(follower)) << "bound only at the next update";
+
+  scene->update();
+  EXPECT_TRUE(scene::CNodeBindingsManager::getPendingBindings().empty());
+  ASSERT_EQ(3u, scene::CNodeBindingsManager::getAnchorCount(follower));
+  EXPECT_EQ(0.75f, scene::CNodeBindingsManager::getBindWeight(follower, 1));
+  // 0.25 (2, 4, 0) + 0.75 (10, 0, 6); the disabled anchor does not count.
+  const core::vector3df place = follower->getAbsoluteTransformation().getTranslation();
+  EXPECT_NEAR(8.0f, place.X, 1e-4f);
+  EXPECT_NEAR(1.0f, place.Y, 1e-4f);
+  EXPECT_NEAR(4.5f, place.Z, 1e-4f);
+  scene->getRootSceneNode()->removeAll();
+  scene::CNodeBindingsManager::clearBindings();
 }
 
 TEST_F(ColladaSceneBinding, ParticleSystemsTakeTheirMaterialsTextureAndBufferChoices) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../tests/support/quietAsserts.h"
+#include "colladaTestSupport.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
@@ -117,6 +118,36 @@ TEST_F(NodeBindings, WeightsOfAnchorsAndTheirErrors) {
   EXPECT_FALSE(Bindings::setAnchorValue(unbound, 0, 1.0f));
   EXPECT_EQ(0u, Bindings::getAnchorCount(unbound));
   EXPECT_EQ(0.0f, Bindings::getBindWeight(unbound, 0));
+}
+
+TEST_F(NodeBindings, AnchorValuesThatCannotBeStoredAreReportedAndChangeNothing) {
+  CIdentifiedNode* node = add("node", vector3df(0, 0, 0));
+  add("on", vector3df(1, 0, 0));
+  add("off", vector3df(2, 0, 0));
+  Bindings::addBinding("node", "on", 0.25f, true);
+  Bindings::addBinding("node", "off", 0.5f, false);
+  Bindings::update();
+  ASSERT_EQ(2u, Bindings::getAnchorCount(node));
+  CIdentifiedNode* unbound = add("unbound", vector3df(0, 0, 0));
+  const int unboundReferences = unbound->getReferenceCount();
+  const struct {
+    const char* what;
+    ISceneNode* target;
+    s32 index;
+  } cases[] = {{"a disabled anchor", node, 1}, {"an index past the anchors", node, 2},
+               {"a negative index", node, -1}, {"an unbound node", unbound, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::AssertRecorder asserts;
+    EXPECT_FALSE(Bindings::setAnchorValue(c.target, c.index, 9.0f));
+    EXPECT_EQ(1, asserts.count("node && Bindings.find(node) != Bindings.end() && index < Bindings[node].Anchors.size()"));
+  }
+  EXPECT_EQ(0.25f, Bindings::getBindWeight(node, 0));
+  EXPECT_EQ(0.5f, Bindings::getBindWeight(node, 1));
+  // Asking about an unbound node never binds it: the manager holds no
+  // reference on it.
+  EXPECT_EQ(0u, Bindings::getAnchorCount(unbound));
+  EXPECT_EQ(unboundReferences, unbound->getReferenceCount());
 }
 
 TEST_F(NodeBindings, ANodeThatLeavesTheSceneIsReleased) {

@@ -6,6 +6,8 @@
 
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CPlainMeshSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CSceneNodeFactory.h"
 #include "orvane/scene/CTextSceneNode.h"
@@ -86,18 +88,41 @@ TEST_F(SceneNodeFactory, NodesAreMadeWithTheirDefaultsAndGivenToTheParent) {
   EXPECT_EQ(0x64FFFFFFu, text->getTextColor().color);
   EXPECT_EQ(scene->getSceneCollisionManager(), text->getPicker());
 
+  // The mesh nodes carry a cube of edge 1 (24 vertices), a sphere of radius 5
+  // with 16 sectors and rings (17 x 16 + 2 vertices) or no mesh; vertices 0
+  // stands for "no mesh", -1 for "not a mesh node".
   const struct {
     const char* name;
     u32 type;
     s32 id;
-  } made[] = {{"cube", MakeNodeType('m', 'e', 's', 'h'), 0},  {"sphere", MakeNodeType('m', 'e', 's', 'h'), 0},
-              {"mesh", MakeNodeType('m', 'e', 's', 'h'), 0},  {"light", ESNT_LIGHT, -1},
-              {"skyBox", MakeNodeType('s', 'k', 'y', '_'), 0}, {"terrain", MakeNodeType('t', 'e', 'r', 'r'), -1}};
+    s32 vertices;
+    f32 halfExtent;
+  } made[] = {{"cube", MakeNodeType('m', 'e', 's', 'h'), 0, 24, 0.5f},
+              {"sphere", MakeNodeType('m', 'e', 's', 'h'), 0, 274, 5.0f},
+              {"mesh", MakeNodeType('m', 'e', 's', 'h'), 0, 0, 0.0f},
+              {"light", ESNT_LIGHT, -1, -1, 0.0f},
+              {"skyBox", MakeNodeType('s', 'k', 'y', '_'), 0, -1, 0.0f},
+              {"terrain", MakeNodeType('t', 'e', 'r', 'r'), -1, -1, 0.0f}};
   for (const auto& m : made) {
+    SCOPED_TRACE(m.name);
     const ISceneNodePtr node = factory->createNodeByName(m.name, parent.get());
-    ASSERT_TRUE(node) << m.name;
-    EXPECT_EQ(m.id, node->getID()) << m.name;
-    EXPECT_EQ(parent.get(), node->getParent()) << m.name;
+    ASSERT_TRUE(node);
+    EXPECT_EQ(m.type, node->getType());
+    EXPECT_EQ(m.id, node->getID());
+    EXPECT_EQ(parent.get(), node->getParent());
+    EXPECT_EQ(core::matrix4(), node->getRelativeTransformation());
+    if (m.vertices < 0) continue;
+    IMesh* mesh = static_cast<CPlainMeshSceneNode*>(node.get())->getMesh();
+    if (m.vertices == 0) {
+      EXPECT_EQ(nullptr, mesh);
+      continue;
+    }
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_EQ(1u, mesh->getMeshBufferCount());
+    EXPECT_EQ(static_cast<u32>(m.vertices), mesh->getMeshBuffer(0)->getVertexCount());
+    const core::aabbox3df& box = mesh->getBoundingBox();
+    EXPECT_NEAR(-m.halfExtent, box.MinCorner.Y, 1e-4f);
+    EXPECT_NEAR(m.halfExtent, box.MaxCorner.Y, 1e-4f);
   }
 }
 

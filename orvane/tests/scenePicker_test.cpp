@@ -366,5 +366,51 @@ TEST_F(ScenePicker, MovesIntoAWallStopAtItAndSlideAlongIt) {
   }
 }
 
+// An octagonal room of walls facing inwards, tilted 22.5 degrees off the
+// axes so that every wall meets the pass's query box. Started at the origin
+// along d(0), the ellipsoid reaches wall k after moving 1 + closeDistance along
+// d(k): it stops 1 short and slides on along d(k + 1), 45 degrees further
+// round. d(k) is the direction at 22.5 + 45 k degrees in the x-z plane.
+vector3df roomDirection(int k) {
+  const f32 radians = (22.5f + 45.0f * static_cast<f32>(k)) * core::DEGTORAD;
+  return vector3df(-std::sin(radians), 0, std::cos(radians));
+}
+std::vector<triangle3df> octagonalRoomWalls(int count, f32 closeDistance) {
+  std::vector<triangle3df> walls;
+  vector3df start(0, 0, 0);
+  const vector3df up(0, 1, 0);
+  for (int k = 0; k < count; ++k) {
+    // The wall's normal turns 135 degrees from the motion it stops; the
+    // sphere touches it at the centre of the triangle.
+    const vector3df normal = roomDirection(k + 3);
+    const vector3df touch = start + roomDirection(k) * (1.0f + closeDistance) - normal;
+    const vector3df across = normal.crossProduct(up);
+    walls.emplace_back(touch - up * 10 + across * 17, touch - up * 10 - across * 17, touch + up * 20);
+    start += roomDirection(k);
+  }
+  return walls;
+}
+
+TEST_F(ScenePicker, TheSixthNestedSlideEndsTheMoveWhereItStandsThoughVelocityRemains) {
+  const f32 closeDistance = 0.005f;
+  const std::vector<triangle3df> walls = octagonalRoomWalls(7, closeDistance);
+  for (int k = 0; k < 7; ++k) ASSERT_LT(walls[k].getNormal().normalize().dotProduct(roomDirection(k)), -0.7f) << k;
+  CArrayTriangleProvider provider(walls);
+  // Each slide keeps 1/sqrt(2) of what was left of the motion: of 64, about
+  // 6 remain after six slides, enough for a seventh.
+  triangle3df triangle;
+  bool falling = true;
+  const vector3df result = picker().collideEllipsoid(&provider, vector3df(0, 0, 0), vector3df(1, 1, 1),
+                                                     roomDirection(0) * 64, triangle, falling, closeDistance,
+                                                     vector3df(0, 0, 0));
+  // Steps at depths 0 to 5 move 1 each, along d(0) to d(5); the step at depth 6
+  // returns its start.
+  vector3df expected(0, 0, 0);
+  for (int k = 0; k < 6; ++k) expected += roomDirection(k);
+  expectNear(expected, result, 0.02f);
+  EXPECT_EQ(walls[5], triangle) << "the last wall hit is the sixth";
+  EXPECT_FALSE(falling);
+}
+
 }  // namespace
 }  // namespace orvane::scene
