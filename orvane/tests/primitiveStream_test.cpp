@@ -147,7 +147,7 @@ struct STriangulationCase {
   std::vector<u32> expected;
 };
 
-std::string caseName(const ::testing::TestParamInfo<STriangulationCase>& info) { return info.param.name; }
+std::string triangulationCaseName(const ::testing::TestParamInfo<STriangulationCase>& info) { return info.param.name; }
 
 class Triangulation : public ::testing::TestWithParam<STriangulationCase> {};
 
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         STriangulationCase{"IndexedQuadStrip", EPT_QUAD_STRIP, 0, 2, kCounting, {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}},
         STriangulationCase{"QuadStrip", EPT_QUAD_STRIP, 0, 2, {}, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}},
         STriangulationCase{"Lines", EPT_LINES, 0, 3, {}, {}}),
-    caseName);
+    triangulationCaseName);
 
 // Written 4 indices apart (a stride of 8 or 16 bytes) with vertex offset
 // 100; the fourth slot of each triangle stays untouched.
