@@ -37,14 +37,18 @@ endfunction()
 # files share a batch shifts whenever a file is added, so a test file
 #  - gives its file-local names (anonymous namespace, static, `using X =`)
 #    names that no other test file of the same target uses at file scope,
-#  - leaves no macro defined at its end (#undef what it #defines).
+#  - leaves no macro defined at its end (#undef what it #defines),
+#  - names shared test helpers in full (`orvane::test::LogCapture`) inside a
+#    nested namespace: there `test::` alone finds the nested namespace's own
+#    `test` once another file of the batch has declared one.
 # Files that cannot join compile on their own, found here without a list:
 #  - files that include X11's headers, directly or through a header beside
 #    them: X11's macros and types (Status, None, Bool, Time, ...) would
 #    rewrite or hide the names of the files after them in the batch;
-#  - files with a `using namespace` at file scope: it would stay in force in
-#    the files after them, where it makes their names ambiguous. Put the
-#    directive inside the file's own namespace block or a function instead.
+#  - files with a `using namespace` at namespace scope (a line that starts
+#    with it; inside an anonymous namespace too): it would stay in force in
+#    the files after them, where it makes their names ambiguous. Inside a
+#    function it stays there, and the file joins.
 # -DLANTHORN_TEST_UNITY=OFF compiles each test file on its own (quicker while
 # editing one test file again and again).
 option(LANTHORN_TEST_UNITY "Compile the test files of a target in batches" ON)

@@ -79,7 +79,8 @@ struct SCompileScene {
         800);
     for (int i = 0; i < 500; ++i) {
       // Mipmapped as loaded game textures are: each level is copied, not scaled.
-      textures.push_back(scene::atlas_test::makeTexture(driver.get(), ("s" + std::to_string(i)).c_str(), 32, 32, 15, true));
+      textures.push_back(
+          scene::atlas_test::makeTexture(driver.get(), ("s" + std::to_string(i)).c_str(), 32, 32, 15, true));
       materials.push_back(video::CMaterial::allocate(renderer, "m"));
     }
     streams = video::CVertexStreams::createFromMask((1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0));

@@ -122,8 +122,10 @@ const vector3df kYUp(0.0f, 1.0f, 0.0f);
 INSTANTIATE_TEST_SUITE_P(
     Placement, EditorCameraModes,
     ::testing::Values(SCameraModeCase{"PerspectiveAgainChangesNothing", 0, {3, -96, 5}, kZUp, false},
-                      SCameraModeCase{"Front", 1, {3, -96, 5}, kZUp, true}, SCameraModeCase{"Back", 2, {3, 104, 5}, kZUp, true},
-                      SCameraModeCase{"Left", 3, {103, 4, 5}, kZUp, true}, SCameraModeCase{"Right", 4, {-97, 4, 5}, kZUp, true},
+                      SCameraModeCase{"Front", 1, {3, -96, 5}, kZUp, true},
+                      SCameraModeCase{"Back", 2, {3, 104, 5}, kZUp, true},
+                      SCameraModeCase{"Left", 3, {103, 4, 5}, kZUp, true},
+                      SCameraModeCase{"Right", 4, {-97, 4, 5}, kZUp, true},
                       SCameraModeCase{"TopAboveTheGround", 5, {3, 4, 2000}, kYUp, true},
                       SCameraModeCase{"BottomBelowTheGround", 6, {3, 4, -2000}, kYUp, true},
                       SCameraModeCase{"UnknownModeOnlySwitchesProjection", 9, {3, -96, 5}, kZUp, true}),

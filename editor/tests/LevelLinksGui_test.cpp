@@ -67,7 +67,8 @@ TEST_F(LevelLinksGui, CurvedChainAndMarkersOverTheScene) {
   wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
   wxGLAttributes attributes;
   attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(16).Stencil(8).EndList();
-  wxGLCanvas* canvas = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(kLinksWidth, kLinksHeight));
+  wxGLCanvas* canvas =
+      new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(kLinksWidth, kLinksHeight));
   canvas->SetMinSize(wxSize(kLinksWidth, kLinksHeight));
   sizer->Add(canvas, 0, wxALL, 0);
   frame->SetSizerAndFit(sizer);
@@ -123,8 +124,9 @@ TEST_F(LevelLinksGui, CurvedChainAndMarkersOverTheScene) {
 
     device->Draw(canvas, nullptr, nullptr, &DrawLinksAndMarkers, orvane::video::SColor(255, 80, 80, 80));
     std::vector<unsigned char> pixels(static_cast<size_t>(kLinksWidth) * kLinksHeight * 4);
-    ASSERT_TRUE(device->GetVideoDriver()->readPixels(orvane::core::rect<orvane::s32>(0, 0, kLinksWidth, kLinksHeight),
-                                                     orvane::video::EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
+    ASSERT_TRUE(
+        device->GetVideoDriver()->readPixels(orvane::core::rect<orvane::s32>(0, 0, kLinksWidth, kLinksHeight),
+                                             orvane::video::EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
     const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
     fs::create_directories(shots);
     if (FILE* file = std::fopen((shots / "LevelLinksGui.CurvedChainAndMarkers.ppm").c_str(), "wb")) {

@@ -134,7 +134,9 @@ TEST_F(MultiWndBaseGui, APageChangeReachesOnPageChangedOnce) {
   f.m_notebookEditors->AddPage(new wxPanel(f.m_notebookEditors), "First", true);
   f.m_notebookEditors->AddPage(new wxPanel(f.m_notebookEditors), "Second", false);
   form->Show();
-  const auto changes = [] { return std::count(sMultiWndCalls.begin(), sMultiWndCalls.end(), "OnPageChanged"); };
+  const auto changes = [] {
+    return std::count(sMultiWndCalls.begin(), sMultiWndCalls.end(), "OnPageChanged");
+  };
   const auto before = changes();
   f.m_notebookEditors->SetSelection(1);
   EXPECT_EQ(f.m_notebookEditors->GetSelection(), 1);

@@ -58,8 +58,8 @@ class NavMeshGui : public WxGuiTest {};
 
 TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
-  auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>("lanthorn-navmesh-gui",
-                                                                      "Navigation mesh", 1, kNavMeshWidth, kNavMeshHeight);
+  auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>(
+      "lanthorn-navmesh-gui", "Navigation mesh", 1, kNavMeshWidth, kNavMeshHeight);
   CMainOrvaneDevice* device = window->device;
   wxGLCanvas* canvas = window->canvases[0];
   ASSERT_EQ(device->CreateDevice(canvas), 0);

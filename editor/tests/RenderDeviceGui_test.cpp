@@ -116,8 +116,8 @@ int CurrentBits(GLenum which) {
 TEST_F(RenderDeviceGui, CanvasTakesOnlyAFormatItsWindowHas) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
   namespace pg = platform::gl;
-  lanthorn::test::SRenderDeviceWindow window("lanthorn-canvas-format", "Canvas format", 1, kDeviceWidth, kDeviceHeight,
-                                             pg::MakePixelFormat(24, 16, 0, false));
+  lanthorn::test::SRenderDeviceWindow window("lanthorn-canvas-format", "Canvas format", 1, kDeviceWidth,
+                                             kDeviceHeight, pg::MakePixelFormat(24, 16, 0, false));
   const std::unique_ptr<pg::CanvasSurface> surface = pg::CreateCanvasSurface(window.canvases[0]);
   ASSERT_TRUE(surface->HasDrawable());
   // No context before the window was given a format.
@@ -162,8 +162,8 @@ TEST_F(RenderDeviceGui, DeviceEndsOnTheFirstFormatTheCanvasHas) {
   boost::intrusive_ptr<orvane::test::CLogRecorder> log(new orvane::test::CLogRecorder);
   orvane::os::setLogger(log.get());
   {
-    lanthorn::test::SRenderDeviceWindow window("lanthorn-device-format", "Device format", 1, kDeviceWidth, kDeviceHeight,
-                                               pg::MakePixelFormat(24, 16, 0, false));
+    lanthorn::test::SRenderDeviceWindow window("lanthorn-device-format", "Device format", 1, kDeviceWidth,
+                                               kDeviceHeight, pg::MakePixelFormat(24, 16, 0, false));
     CMainOrvaneDevice* device = window.device;
     ASSERT_EQ(device->CreateDevice(window.canvases[0]), 0);
     EXPECT_EQ(pg::GetPixelFormatValue(device->GetPixelFormat(), pg::kStencilBits, -1), 0);

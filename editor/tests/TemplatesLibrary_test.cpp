@@ -31,7 +31,8 @@ class TemplatesLibraryTest : public testing::Test {
   TemplatesLibraryTest() {
     mLog.EnableConsole(false);
     fs::copy_file(kGameObjectsData / "components.xml", mDir.path() / "components.xml");
-    fs::copy_file(kGameObjectsData / "builtin_object_components.xml", mDir.path() / "builtin_object_components.xml");
+    fs::copy_file(kGameObjectsData / "builtin_object_components.xml",
+                  mDir.path() / "builtin_object_components.xml");
   }
 
   // Loads the files in order, as a solution does.

@@ -325,9 +325,8 @@ const SCase kCases[] = {
        CLevelObject* inner = c.Add(box, "Box", 3);
        c.Add(inner, "Tiny", 4);
        c.Add(box, "Tiny", 5);
-       files["city.lvc"] =
-           LevelFile(5, Rec(1502, 1) + SExportBytes().i32(32).data + Rec(1500, 2) + Rec(1502, 3) + Rec(1500, 4) +
-                            Rec(1500, 5));
+       files["city.lvc"] = LevelFile(5, Rec(1502, 1) + SExportBytes().i32(32).data + Rec(1500, 2) +
+                                            Rec(1502, 3) + Rec(1500, 4) + Rec(1500, 5));
      }},
     {"ShapesAAndB", "", "",
      [](LevelExportTest& c, Files& files, Absent&) {
@@ -356,7 +355,8 @@ const SCase kCases[] = {
        c.Name("city.lv");
        CLevelObject* box = c.Add(c.Root(), "Box", 1);
        CLevelObject* linked = c.Add(box, "Linked");
-       files["city.lvc"] = LevelFile(2, Rec(1502, 1) + SExportBytes().i32(8).i32(1505).i32(box->GetId()).data);
+       files["city.lvc"] =
+           LevelFile(2, Rec(1502, 1) + SExportBytes().i32(8).i32(1505).i32(box->GetId()).data);
        (void)linked;
      }},
     {"ExportToTemplateGate", "", "",
@@ -375,8 +375,9 @@ const SCase kCases[] = {
        CLevelObject* a = c.Add(group, "Tiny", 1);
        CLevelObject* b = c.Add(group, "Tiny", 2);
        // No length prefix for a group; the group itself is not counted.
-       files["city.lvc"] = LevelFile(
-           2, SExportBytes().i32(1509).u8(1).i32(2).i32(a->GetId()).i32(b->GetId()).data + Rec(1500, 1) + Rec(1500, 2));
+       files["city.lvc"] =
+           LevelFile(2, SExportBytes().i32(1509).u8(1).i32(2).i32(a->GetId()).i32(b->GetId()).data +
+                            Rec(1500, 1) + Rec(1500, 2));
      }},
     {"GroupWithExportOffLeavesOnlyItsChildren", "", "",
      [](LevelExportTest& c, Files& files, Absent&) {

@@ -611,7 +611,8 @@ TEST_F(LevelLinksTest, ArrowPointsFromSourceToTarget) {
     // scale (0.002 x 0.3 of the distance).
     const vector3df middle = (test.from + test.to) / 2.0f;
     const float scale = eye.getDistanceFrom(middle) * 0.002f * 0.3f;
-    EXPECT_TRUE(NearLink(arrows[0].Matrix.getTranslation(), middle - (eye - middle) * scale * 0.09f)) << test.from.X;
+    EXPECT_TRUE(NearLink(arrows[0].Matrix.getTranslation(), middle - (eye - middle) * scale * 0.09f))
+        << test.from.X;
     EXPECT_NEAR(arrows[0].Matrix.getScale().Z, scale, 1e-5f);
   }
 }

@@ -292,8 +292,8 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
 // states given; "tint" is declared as a colour array of three and bound in
 // every pass that has it, everything else is bound at finalisation.
 CMaterialRendererPtr defineCommitRenderer(COpenGLDriver& driver, const char* name,
-                                    const std::vector<boost::intrusive_ptr<CGLSLShader>>& programs,
-                                    const std::vector<SRenderState>& states) {
+                                          const std::vector<boost::intrusive_ptr<CGLSLShader>>& programs,
+                                          const std::vector<SRenderState>& states) {
   CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
   CMaterialRendererManager::SCreationContext context;
   manager.beginMaterialRenderer(&driver, name, nullptr, true, context);

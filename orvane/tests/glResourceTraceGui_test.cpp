@@ -48,7 +48,9 @@ class ResourceTraceGui : public ::testing::Test {
 SceneCalls ResourceTraceGui::sScenes;
 std::string ResourceTraceGui::sProblem;
 
-bool traceContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool traceContains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(ResourceTraceGui, OnlyTheDirtyLevelIsUploadedAgain) {
   const std::vector<std::string> uploads = named("level-2", "glTexSubImage2D");

@@ -297,7 +297,8 @@ TEST(GLBufferGui, MapFlagsReachOpenGL) {
     ASSERT_NE(mapped, nullptr);
     GLint access = 0;
     bindArrayBuffer(gl->getGLName(0));
-    bufferEntry<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(GL_ARRAY_BUFFER, GL_BUFFER_ACCESS_FLAGS, &access);
+    bufferEntry<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(GL_ARRAY_BUFFER,
+                                                                         GL_BUFFER_ACCESS_FLAGS, &access);
     EXPECT_EQ(access, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
                           GL_MAP_FLUSH_EXPLICIT_BIT);
     std::memset(mapped, 0x5A, 128);

@@ -208,8 +208,9 @@ TEST(GLSLProgramGui, LinkFailuresAreLogged) {
       }
     }
     log.clear();
-    auto noUniforms = makeProgram(driver, "bare", "attribute vec4 Position;\nvoid main() { gl_Position = Position; }\n",
-                                  PROGRAM_WHITE_FRAGMENT);
+    auto noUniforms =
+        makeProgram(driver, "bare", "attribute vec4 Position;\nvoid main() { gl_Position = Position; }\n",
+                    PROGRAM_WHITE_FRAGMENT);
     EXPECT_FALSE(noUniforms->isLinked());
     EXPECT_EQ(1, log.count("bare", "failed to find uniform information", ELL_ERROR));
   });

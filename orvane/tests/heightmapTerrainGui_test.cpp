@@ -97,7 +97,8 @@ TEST(HeightmapTerrainGui, PatchesOfDifferentLevelsShowNoCracks) {
       node->updateAbsoluteTransformation();
 
     ASSERT_TRUE(drawClearedFrame(
-        driver, [&] { manager->drawAll(); }, "HeightmapTerrainGui.NoCracks.ppm", TERRAIN_WIDTH, TERRAIN_HEIGHT));
+        driver, [&] { manager->drawAll(); }, "HeightmapTerrainGui.NoCracks.ppm", TERRAIN_WIDTH,
+        TERRAIN_HEIGHT));
     std::set<s32> levels;
     for (const scene::SHeightmapTerrainPatch& patch : terrain->getTerrainData().Patches)
       levels.insert(patch.LodLevel);

@@ -119,8 +119,10 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
     // Down -z (vertical field of view 72 degrees, 4:3): the cube's centre
     // lies near x = 120, the sphere's near x = 200, both at y = 120.
     frame(core::vector3df(0, 0, -1), "PrimitiveSceneGui.Front.ppm");
-    EXPECT_TRUE(near(primitivePixelAt(120, 120), cubeColour)) << "cube " << describe(primitivePixelAt(120, 120));
-    EXPECT_TRUE(near(primitivePixelAt(200, 120), sphereColour)) << "sphere " << describe(primitivePixelAt(200, 120));
+    EXPECT_TRUE(near(primitivePixelAt(120, 120), cubeColour))
+        << "cube " << describe(primitivePixelAt(120, 120));
+    EXPECT_TRUE(near(primitivePixelAt(200, 120), sphereColour))
+        << "sphere " << describe(primitivePixelAt(200, 120));
     for (const auto& [x, y] :
          {std::pair{120, 170}, std::pair{10, 10}, std::pair{310, 230}, std::pair{160, 120}})
       EXPECT_TRUE(near(primitivePixelAt(x, y), front))

@@ -127,20 +127,24 @@ TEST_P(SceneTransparencyGui, OverlappingBlendedQuadsRenderFarFirst) {
       nearQuad = addQuad("near", nearMaterial, NEAR_COLOUR, nearPosition);
     }
 
-    ASSERT_TRUE(drawClearedFrame(driver, [&] { manager->drawAll(); },
-                                 std::string("SceneTransparencyGui.") + c.Name + ".ppm", TRANSPARENCY_WIDTH, TRANSPARENCY_HEIGHT));
+    ASSERT_TRUE(drawClearedFrame(
+        driver, [&] { manager->drawAll(); }, std::string("SceneTransparencyGui.") + c.Name + ".ppm",
+        TRANSPARENCY_WIDTH, TRANSPARENCY_HEIGHT));
 
     EXPECT_TRUE(nearQuad->Registered && farQuad->Registered);
     EXPECT_EQ((std::vector<std::string>{"far", "near"}), order);
     const Pixel overlap = transparencyPixelAt(TRANSPARENCY_WIDTH / 2, TRANSPARENCY_HEIGHT / 2);
     EXPECT_TRUE(matches(overlap, blendOver(NEAR_COLOUR, blendOver(FAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR))))
         << "overlap " << describePixel(overlap) << " is not near over far over the clear colour";
-    EXPECT_FALSE(matches(overlap, blendOver(FAR_COLOUR, blendOver(NEAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR)))) << "overlap mixed near first";
+    EXPECT_FALSE(matches(overlap, blendOver(FAR_COLOUR, blendOver(NEAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR))))
+        << "overlap mixed near first";
     // Pixels of one quad alone, and of neither.
     const Pixel nearOnly = transparencyPixelAt(TRANSPARENCY_WIDTH / 4, TRANSPARENCY_HEIGHT / 2);
-    EXPECT_TRUE(matches(nearOnly, blendOver(NEAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR))) << "near only " << describePixel(nearOnly);
+    EXPECT_TRUE(matches(nearOnly, blendOver(NEAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR)))
+        << "near only " << describePixel(nearOnly);
     const Pixel farOnly = transparencyPixelAt(TRANSPARENCY_WIDTH * 2 / 3, TRANSPARENCY_HEIGHT / 2);
-    EXPECT_TRUE(matches(farOnly, blendOver(FAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR))) << "far only " << describePixel(farOnly);
+    EXPECT_TRUE(matches(farOnly, blendOver(FAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR)))
+        << "far only " << describePixel(farOnly);
     EXPECT_EQ((Pixel{0, 0, 0, 255}), transparencyPixelAt(5, 5)) << "outside both";
     driver.endScene();
     for (const auto& line : log.lines())

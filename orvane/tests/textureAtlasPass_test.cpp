@@ -59,10 +59,10 @@ class AtlasPass : public ::testing::Test {
       : driver(new video::CNullDriver(nullptr)), sceneManager(new CSceneManager(nullptr, driver.get())),
         pass(driver.get(), &rules, 512, 512) {
     renderer = atlas_test::defineAtlasRenderer(driver.get(), "Atlassed",
-                                         {{{"t0", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0},
-                                           {"t1", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 1},
-                                           {"t2", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 2}}},
-                                         700);
+                                               {{{"t0", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0},
+                                                 {"t1", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 1},
+                                                 {"t2", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 2}}},
+                                               700);
     pass.TextureMatcher = sameName;
   }
   void TearDown() override { EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]); }
@@ -163,7 +163,7 @@ TEST_F(AtlasPass, ArraysAfterEachConsolidationStep) {
     std::vector<SDrawInfo> draws;
     for (const SDraw& d : c.draws)
       draws.push_back(atlas_test::makeDraw(d.SameMaterialAs >= 0 ? draws[d.SameMaterialAs].Material
-                                                           : material(d.Textures, d.Atlassable)));
+                                                                 : material(d.Textures, d.Atlassable)));
     std::vector<STextureArray> arrays;
     pass.collectTextureArrays(draws, arrays);
     EXPECT_EQ(c.collected, describe(arrays));
@@ -351,7 +351,8 @@ TEST_F(AtlasPass, AnArrayLargerThanTheAtlasIsLeftOutAndTheRestPacked) {
 
 TEST_F(AtlasPass, FourTexturesShareOneLayerOfRegions) {
   std::vector<SDrawInfo> draws;
-  for (const char* name : {"a", "b", "c", "d"}) draws.push_back(atlas_test::makeDraw(material({name}, {true})));
+  for (const char* name : {"a", "b", "c", "d"})
+    draws.push_back(atlas_test::makeDraw(material({name}, {true})));
   pass.compile(sceneManager.get(), draws, 0);
 
   std::set<std::pair<s32, s32>> corners;
@@ -471,7 +472,8 @@ TEST_F(AtlasPass, ScenesWithoutAtlassableTexturesChangeNothing) {
     SCOPED_TRACE(c.name);
     materials.clear();
     std::vector<SDrawInfo> draws;
-    for (const auto& names : c.materials) draws.push_back(atlas_test::makeDraw(material(names, std::vector<bool>(names.size(), true))));
+    for (const auto& names : c.materials)
+      draws.push_back(atlas_test::makeDraw(material(names, std::vector<bool>(names.size(), true))));
     const u32 before = driver->getTextureManager()->getTextureId("atlas");
     pass.compile(sceneManager.get(), draws, 0);
     EXPECT_EQ(before, driver->getTextureManager()->getTextureId("atlas")) << "no atlas";

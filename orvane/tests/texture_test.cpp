@@ -75,8 +75,8 @@ std::vector<std::string> textureNamesOf(const char* const* table) {
 
 TEST(Texture, EnumerationNameListsEndWithNull) {
   using Names = std::vector<std::string>;
-  EXPECT_EQ(textureNamesOf(getTextureTypeNames()), Names({"1D", "2D", "3D", "Cube Map", "Rectangle", "Shadow 2D",
-                                                   "Shadow Cube", "Projection"}));
+  EXPECT_EQ(textureNamesOf(getTextureTypeNames()),
+            Names({"1D", "2D", "3D", "Cube Map", "Rectangle", "Shadow 2D", "Shadow Cube", "Projection"}));
   EXPECT_EQ(textureNamesOf(getTextureLayoutNames()),
             Names({"Linear", "Linear Uniform Pitch", "Tiled 32", "Swizzled", "PSP2 Raw"}));
   EXPECT_STREQ(getTextureLayoutNames()[4], "PSP2 Raw");
@@ -86,9 +86,10 @@ TEST(Texture, EnumerationNameListsEndWithNull) {
             Names({"Position X", "Negative X", "Position Y", "Negative Y", "Position Z", "Negative Z"}));
   EXPECT_STREQ(getCubeFaceName(4), getCubeMapFaceNames()[4]);
   EXPECT_EQ(textureNamesOf(getTextureFilterNames()),
-            Names({"Nearest", "Linear", "Nearest Mipmap Nearest", "Linear Mipmap Nearest", "Nearest Mipmap Linear",
-                   "Linear Mipmap Linear"}));
-  EXPECT_EQ(textureNamesOf(getTextureWrapNames()), Names({"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror"}));
+            Names({"Nearest", "Linear", "Nearest Mipmap Nearest", "Linear Mipmap Nearest",
+                   "Nearest Mipmap Linear", "Linear Mipmap Linear"}));
+  EXPECT_EQ(textureNamesOf(getTextureWrapNames()),
+            Names({"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror"}));
 }
 
 TEST(Texture, WrapModesFollowDriverRules) {

@@ -63,7 +63,8 @@ TEST(VertexStreams, CreationGivesTheStreamsOfTheMaskInAscendingOrder) {
 
 TEST(VertexStreams, SetupStreamsInterleavesTheMaskedAttributesInOneBuffer) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  CVertexStreamsPtr set = CVertexStreams::createFromMask(streamBit(0) | streamBit(1) | streamBit(15) | streamBit(16));
+  CVertexStreamsPtr set =
+      CVertexStreams::createFromMask(streamBit(0) | streamBit(1) | streamBit(15) | streamBit(16));
   IBufferPtr other = makeBuffer(driver.get(), 64);
   set->setStream(set->getStreamIndex(EVA_NORMAL), SVertexStream{other, 4, EVAVT_FLOAT, 3, 0, 12});
   IBufferPtr buffer = makeBuffer(driver.get(), 240);
