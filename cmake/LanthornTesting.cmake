@@ -52,7 +52,10 @@ endfunction()
 # -DLANTHORN_TEST_UNITY=OFF compiles each test file on its own (quicker while
 # editing one test file again and again).
 option(LANTHORN_TEST_UNITY "Compile the test files of a target in batches" ON)
-set(LANTHORN_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch of a unity build")
+# Processor time of 32 editor test files against one file a unit: batches
+# of 4 take 0.72 of it, 8 take 0.70, 16 take 0.55 (tbx_tests: 8 files 0.51,
+# 16 files 0.45). A target's batches still outnumber two cores.
+set(LANTHORN_TEST_UNITY_BATCH 16 CACHE STRING "Test files per batch of a unity build")
 
 # Sets `out` to true when `file`, or a header it includes with quotes from its
 # own folder (followed to any depth), includes X11's or GLX's headers.
