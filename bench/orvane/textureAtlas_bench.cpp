@@ -29,7 +29,7 @@ void BM_PackThousandTextures(benchmark::State& state) {
   std::vector<video::ITexturePtr> textures;
   for (int i = 0; i < 1000; ++i) {
     const u32 w = 16u << (random() % 5), h = 16u << (random() % 5);
-    textures.push_back(scene::test::makeTexture(driver.get(), ("t" + std::to_string(i)).c_str(), w, h));
+    textures.push_back(scene::atlas_test::makeTexture(driver.get(), ("t" + std::to_string(i)).c_str(), w, h));
   }
   scene::CDefaultAtlasRules rules(false);
   scene::CTextureAtlasCompilePass pass(driver.get(), &rules, 2048, 2048);
@@ -72,14 +72,15 @@ struct SCompileScene {
         sceneManager(new scene::CSceneManager(nullptr, driver.get())),
         rules(false),
         pass(driver.get(), &rules, 1024, 1024) {
-    renderer = scene::test::defineAtlasRenderer(
+    renderer = scene::atlas_test::defineAtlasRenderer(
         driver.get(), "Bench",
         {{{"DiffuseMap", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0, video::EVA_TEXCOORD0},
           {"DiffuseScaleOffset", video::ESPT_TEXCOORD_SCALE_OFFSET, video::ESPVT_FLOAT_VECTOR_4, 0}}},
         800);
     for (int i = 0; i < 500; ++i) {
       // Mipmapped as loaded game textures are: each level is copied, not scaled.
-      textures.push_back(scene::test::makeTexture(driver.get(), ("s" + std::to_string(i)).c_str(), 32, 32, 15, true));
+      textures.push_back(
+          scene::atlas_test::makeTexture(driver.get(), ("s" + std::to_string(i)).c_str(), 32, 32, 15, true));
       materials.push_back(video::CMaterial::allocate(renderer, "m"));
     }
     streams = video::CVertexStreams::createFromMask((1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0));

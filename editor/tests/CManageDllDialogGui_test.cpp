@@ -20,7 +20,7 @@ namespace {
 using lanthorn::test::SConnectRow;
 using lanthorn::test::SFormItem;
 
-std::vector<std::string> sCalls;
+std::vector<std::string> sDllCalls;
 
 class CRecordingManageDllDialog : public CManageDllDialog {
  public:
@@ -32,17 +32,17 @@ class CRecordingManageDllDialog : public CManageDllDialog {
   using CManageDllDialog::m_listBoxAvailable;
 
  protected:
-  RECORD_FORM_HANDLER(sCalls, OnInitDialog, wxInitDialogEvent)
-  RECORD_FORM_HANDLER(sCalls, OnMoveRightClick, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnMoveLeftClick, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnApplyClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sDllCalls, OnInitDialog, wxInitDialogEvent)
+  RECORD_FORM_HANDLER(sDllCalls, OnMoveRightClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sDllCalls, OnMoveLeftClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sDllCalls, OnApplyClick, wxCommandEvent)
 };
 
 class CManageDllDialogGui : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
-    sCalls.clear();
+    sDllCalls.clear();
   }
   void TearDown() override { StopWindows(); }
 };
@@ -66,7 +66,7 @@ TEST_F(CManageDllDialogGui, BuildsItsControlTreeAndConnectsItsRows) {
       {f.m_buttonMoveLeft, wxEVT_COMMAND_BUTTON_CLICKED, "OnMoveLeftClick"},
       {f.m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, "OnApplyClick"},
   };
-  lanthorn::test::ExpectConnectTable(rows, sCalls);
+  lanthorn::test::ExpectConnectTable(rows, sDllCalls);
   // The default handlers change nothing.
   EXPECT_EQ(f.m_listBoxAvailable->GetCount(), 0u);
   EXPECT_EQ(f.m_listBoxActive->GetCount(), 0u);
@@ -75,10 +75,10 @@ TEST_F(CManageDllDialogGui, BuildsItsControlTreeAndConnectsItsRows) {
 
 TEST_F(CManageDllDialogGui, InitialisesWhenShownNotWhenBuilt) {
   auto form = std::make_unique<CRecordingManageDllDialog>(nullptr);
-  EXPECT_TRUE(sCalls.empty());
+  EXPECT_TRUE(sDllCalls.empty());
   form->Show();
-  EXPECT_TRUE(lanthorn::test::PumpUntil([] { return !sCalls.empty(); }));
-  EXPECT_EQ(sCalls, std::vector<std::string>{"OnInitDialog"});
+  EXPECT_TRUE(lanthorn::test::PumpUntil([] { return !sDllCalls.empty(); }));
+  EXPECT_EQ(sDllCalls, std::vector<std::string>{"OnInitDialog"});
 }
 
 TEST_F(CManageDllDialogGui, ListsShareTheWidthBesideACentredShapedButtonColumn) {

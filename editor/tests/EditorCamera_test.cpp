@@ -84,7 +84,7 @@ class EditorCamera : public ::testing::Test {
 
 // ---- view modes ----
 
-struct SModeCase {
+struct SCameraModeCase {
   const char* name;
   int mode;
   vector3df position;
@@ -92,10 +92,10 @@ struct SModeCase {
   bool orthogonal;
 };
 
-class EditorCameraModes : public EditorCamera, public ::testing::WithParamInterface<SModeCase> {};
+class EditorCameraModes : public EditorCamera, public ::testing::WithParamInterface<SCameraModeCase> {};
 
 TEST_P(EditorCameraModes, TakeEffectAtTheNextFrameAndPlaceTheCamera) {
-  const SModeCase& c = GetParam();
+  const SCameraModeCase& c = GetParam();
   const vector3df target(3.0f, 4.0f, 5.0f);
   m_camera->setTarget(target);
   m_camera->setPosition(target - vector3df(0.0f, 100.0f, 0.0f));
@@ -121,13 +121,15 @@ const vector3df kYUp(0.0f, 1.0f, 0.0f);
 
 INSTANTIATE_TEST_SUITE_P(
     Placement, EditorCameraModes,
-    ::testing::Values(SModeCase{"PerspectiveAgainChangesNothing", 0, {3, -96, 5}, kZUp, false},
-                      SModeCase{"Front", 1, {3, -96, 5}, kZUp, true}, SModeCase{"Back", 2, {3, 104, 5}, kZUp, true},
-                      SModeCase{"Left", 3, {103, 4, 5}, kZUp, true}, SModeCase{"Right", 4, {-97, 4, 5}, kZUp, true},
-                      SModeCase{"TopAboveTheGround", 5, {3, 4, 2000}, kYUp, true},
-                      SModeCase{"BottomBelowTheGround", 6, {3, 4, -2000}, kYUp, true},
-                      SModeCase{"UnknownModeOnlySwitchesProjection", 9, {3, -96, 5}, kZUp, true}),
-    [](const ::testing::TestParamInfo<SModeCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(SCameraModeCase{"PerspectiveAgainChangesNothing", 0, {3, -96, 5}, kZUp, false},
+                      SCameraModeCase{"Front", 1, {3, -96, 5}, kZUp, true},
+                      SCameraModeCase{"Back", 2, {3, 104, 5}, kZUp, true},
+                      SCameraModeCase{"Left", 3, {103, 4, 5}, kZUp, true},
+                      SCameraModeCase{"Right", 4, {-97, 4, 5}, kZUp, true},
+                      SCameraModeCase{"TopAboveTheGround", 5, {3, 4, 2000}, kYUp, true},
+                      SCameraModeCase{"BottomBelowTheGround", 6, {3, 4, -2000}, kYUp, true},
+                      SCameraModeCase{"UnknownModeOnlySwitchesProjection", 9, {3, -96, 5}, kZUp, true}),
+    [](const ::testing::TestParamInfo<SCameraModeCase>& info) { return std::string(info.param.name); });
 
 struct SLeaveTopCase {
   const char* name;

@@ -26,7 +26,7 @@ std::array<int, 2> PixelOf(const orvane::scene::CCameraSceneNode& camera, const 
   return {static_cast<int>((x + 1) / 2 * width), static_cast<int>((y + 1) / 2 * height)};
 }
 
-std::string Rgb(const std::array<unsigned char, 3>& c) {
+std::string RgbText(const std::array<unsigned char, 3>& c) {
   return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
@@ -67,14 +67,14 @@ TEST(EditorNodesGui, BoxStandsOverTheGridInItsFaceColours) {
     const std::array<unsigned char, 3> yellow = {255, 255, 0}, red = {255, 0, 0}, blue = {0, 0, 255},
                                        grey = {80, 80, 80};
     const auto top = ReadPixel(PixelOf(*camera, vector3df(0.0f, 0.0f, 50.0f), width, height));
-    EXPECT_EQ(yellow, top) << Rgb(top);
+    EXPECT_EQ(yellow, top) << RgbText(top);
     const auto plusX = ReadPixel(PixelOf(*camera, vector3df(25.0f, 0.0f, 25.0f), width, height));
-    EXPECT_EQ(red, plusX) << Rgb(plusX);
+    EXPECT_EQ(red, plusX) << RgbText(plusX);
     const auto minusY = ReadPixel(PixelOf(*camera, vector3df(0.0f, -25.0f, 25.0f), width, height));
-    EXPECT_EQ(blue, minusY) << Rgb(minusY);
+    EXPECT_EQ(blue, minusY) << RgbText(minusY);
     // Above the horizon nothing is drawn.
     const auto sky = ReadPixel({4, height - 4});
-    EXPECT_EQ(grey, sky) << Rgb(sky);
+    EXPECT_EQ(grey, sky) << RgbText(sky);
     // The grid's centre lines run through the origin along X and Y (seen left
     // of the box and in front of it); one pixel wide: look around the points.
     for (const vector3df& point : {vector3df(-150.0f, 0.0f, 0.0f), vector3df(0.0f, -100.0f, 0.0f)}) {

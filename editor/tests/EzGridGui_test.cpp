@@ -261,7 +261,7 @@ struct SRgb {
 std::ostream& operator<<(std::ostream& out, const SRgb& c) {
   return out << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
-SRgb Rgb(const wxColour& c) { return {c.Red(), c.Green(), c.Blue()}; }
+SRgb RgbOf(const wxColour& c) { return {c.Red(), c.Green(), c.Blue()}; }
 
 const wxColour kOutside(0, 0, 255);     // the bitmap around the cell
 const wxColour kCellBack(255, 255, 0);  // the cell's background
@@ -314,19 +314,19 @@ TEST_F(ChoiceRendererGui, ATinyCellDrawsNoButton) {
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 70; ++x) {
       const bool inCell = y == 5 && x >= 5 && x < 55;
-      ASSERT_EQ(line.At(x, y), Rgb(inCell ? kCellBack : kOutside)) << x << "," << y;
+      ASSERT_EQ(line.At(x, y), RgbOf(inCell ? kCellBack : kOutside)) << x << "," << y;
     }
 
   // Five pixels high: background and text, but the button (3 pixels high)
   // is left out.
   const CDrawnCell low(*mGrid, mRenderer, 0, wxRect(5, 5, 50, 5));
   for (int y = 5; y < 10; ++y)
-    for (int x = 55 - 17; x < 55; ++x) ASSERT_EQ(low.At(x, y), Rgb(kCellBack)) << x << "," << y;
+    for (int x = 55 - 17; x < 55; ++x) ASSERT_EQ(low.At(x, y), RgbOf(kCellBack)) << x << "," << y;
   int textPixels = 0;
   for (int y = 0; y < 50; ++y)
     for (int x = 5; x < 55 - 17; ++x) {
       const SRgb c = low.At(x, y);
-      textPixels += !(c == Rgb(kCellBack)) && !(c == Rgb(kOutside));
+      textPixels += !(c == RgbOf(kCellBack)) && !(c == RgbOf(kOutside));
     }
   EXPECT_GT(textPixels, 0);
 }
@@ -340,20 +340,20 @@ struct SButtonCase {
 
 TEST_F(ChoiceRendererGui, TheButtonAndItsArrowSitAtTheRightEdge) {
   const SButtonCase cases[] = {{"one row", 0, 20, 18}, {"two rows", 1, 30, 17}};
-  const SRgb dark = Rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-  ASSERT_FALSE(dark == Rgb(kCellBack));
+  const SRgb dark = RgbOf(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+  ASSERT_FALSE(dark == RgbOf(kCellBack));
   for (const SButtonCase& c : cases) {
     SCOPED_TRACE(c.name);
     const wxRect cell(5, 5, 50, c.cellHeight);
     const CDrawnCell drawn(*mGrid, mRenderer, c.row, cell);
     const wxRect button(cell.x + cell.width - 17, cell.y + 1, 17, c.buttonHeight);
     // The row above the button and the rows below it are the cell's.
-    EXPECT_EQ(drawn.At(button.x + 8, cell.y), Rgb(kCellBack));
+    EXPECT_EQ(drawn.At(button.x + 8, cell.y), RgbOf(kCellBack));
     for (int y = button.GetBottom() + 1; y <= cell.GetBottom(); ++y)
-      EXPECT_EQ(drawn.At(button.x + 8, y), Rgb(kCellBack)) << y;
-    EXPECT_EQ(drawn.At(button.x - 1, button.y + 8), Rgb(kCellBack));
+      EXPECT_EQ(drawn.At(button.x + 8, y), RgbOf(kCellBack)) << y;
+    EXPECT_EQ(drawn.At(button.x - 1, button.y + 8), RgbOf(kCellBack));
     // The face along the top and down the left edge.
-    const SRgb face = Rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const SRgb face = RgbOf(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     EXPECT_EQ(drawn.At(button.x + 8, button.y), face);
     EXPECT_EQ(drawn.At(button.x, button.y + 8), face);
     // The frame's dark bottom and right lines.

@@ -81,7 +81,7 @@ class CSampleFormDlg : public wxDialog {
 };
 
 // What the handlers of a derived window saw; outlives the window.
-std::vector<std::string> sCalls;
+std::vector<std::string> sFormCalls;
 
 // A control that speaks while it is being destroyed, as some controls do
 // when they lose their focus or their text.
@@ -112,11 +112,11 @@ class CRecordingWindow : public CSampleFormDlg {
 
  protected:
   void OnValueScroll(wxScrollEvent& event) override {
-    sCalls.push_back("scroll " + std::to_string(event.GetEventType() == wxEVT_SCROLL_CHANGED));
+    sFormCalls.push_back("scroll " + std::to_string(event.GetEventType() == wxEVT_SCROLL_CHANGED));
     event.Skip();
   }
   void OnNameEnter(wxCommandEvent& event) override {
-    sCalls.push_back("enter");
+    sFormCalls.push_back("enter");
     event.Skip();
   }
 };
@@ -126,7 +126,7 @@ class CKeepingWindow : public CSampleFormDlg {
   using CSampleFormDlg::CSampleFormDlg;
 
  protected:
-  void OnOKClick(wxCommandEvent&) override { sCalls.push_back("ok"); }
+  void OnOKClick(wxCommandEvent&) override { sFormCalls.push_back("ok"); }
 };
 
 void Send(wxWindow* control, wxEvent& event) {
@@ -139,7 +139,7 @@ class FormBaseGui : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
-    sCalls.clear();
+    sFormCalls.clear();
   }
   void TearDown() override { StopWindows(); }
 };
@@ -164,7 +164,7 @@ TEST_F(FormBaseGui, DefaultHandlersSkipSoOkStillEndsTheDialog) {
   wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
   Send(keeping->FindWindow(wxID_OK), click);
   EXPECT_TRUE(keeping->IsShown());
-  EXPECT_EQ(sCalls, (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(sFormCalls, (std::vector<std::string>{"ok"}));
 }
 
 TEST_F(FormBaseGui, OneHandlerServesEachOfItsRows) {
@@ -179,7 +179,7 @@ TEST_F(FormBaseGui, OneHandlerServesEachOfItsRows) {
   Send(form->Name(), enter);
   wxCommandEvent checked(wxEVT_COMMAND_CHECKBOX_CLICKED);
   Send(form->LogScale(), checked);
-  EXPECT_EQ(sCalls, (std::vector<std::string>{"scroll 0", "scroll 1", "enter"}));
+  EXPECT_EQ(sFormCalls, (std::vector<std::string>{"scroll 0", "scroll 1", "enter"}));
   SaveScreenshot(form.get(), "FormBaseRecordingGui.png");
 }
 
@@ -187,7 +187,7 @@ TEST_F(FormBaseGui, DestructionDisconnectsBeforeTheControlsGo) {
   auto* form = new CRecordingWindow(nullptr);
   form->AddTalkativeRow();
   delete form;
-  EXPECT_TRUE(sCalls.empty());
+  EXPECT_TRUE(sFormCalls.empty());
 
   // A table gone leaves live controls without its rows.
   auto frame = std::make_unique<wxFrame>(nullptr, wxID_ANY, "FormBaseGui");

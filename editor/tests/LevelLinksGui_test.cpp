@@ -38,8 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using orvane::core::vector3df;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kLinksWidth = 320;
+constexpr int kLinksHeight = 240;
 
 void DrawLinksAndMarkers(wxGLCanvas*) {
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -67,8 +67,9 @@ TEST_F(LevelLinksGui, CurvedChainAndMarkersOverTheScene) {
   wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
   wxGLAttributes attributes;
   attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(16).Stencil(8).EndList();
-  wxGLCanvas* canvas = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight));
-  canvas->SetMinSize(wxSize(kWidth, kHeight));
+  wxGLCanvas* canvas =
+      new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(kLinksWidth, kLinksHeight));
+  canvas->SetMinSize(wxSize(kLinksWidth, kLinksHeight));
   sizer->Add(canvas, 0, wxALL, 0);
   frame->SetSizerAndFit(sizer);
   frame->Show();
@@ -122,13 +123,14 @@ TEST_F(LevelLinksGui, CurvedChainAndMarkersOverTheScene) {
     selection.Select(path.front());
 
     device->Draw(canvas, nullptr, nullptr, &DrawLinksAndMarkers, orvane::video::SColor(255, 80, 80, 80));
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    ASSERT_TRUE(device->GetVideoDriver()->readPixels(orvane::core::rect<orvane::s32>(0, 0, kWidth, kHeight),
-                                                     orvane::video::EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
+    std::vector<unsigned char> pixels(static_cast<size_t>(kLinksWidth) * kLinksHeight * 4);
+    ASSERT_TRUE(
+        device->GetVideoDriver()->readPixels(orvane::core::rect<orvane::s32>(0, 0, kLinksWidth, kLinksHeight),
+                                             orvane::video::EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
     const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
     fs::create_directories(shots);
     if (FILE* file = std::fopen((shots / "LevelLinksGui.CurvedChainAndMarkers.ppm").c_str(), "wb")) {
-      std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+      std::fprintf(file, "P6\n%d %d\n255\n", kLinksWidth, kLinksHeight);
       for (size_t i = 0; i < pixels.size(); i += 4) std::fwrite(&pixels[i], 1, 3, file);
       std::fclose(file);
     }

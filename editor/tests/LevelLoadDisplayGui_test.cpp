@@ -27,7 +27,7 @@ namespace {
 using lanthorn::test::Pixels;
 using lanthorn::test::Rgb;
 
-const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const fs::path kDisplaySamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 
 // The engine device, a base made first.
 struct SEngineDevice : lanthorn::test::SStagedEngineDevice {
@@ -68,7 +68,7 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
   }
   // Opens the sample level through File > Open Level.
   void OpenSampleLevel() {
-    fs::copy(kSamples, mDir.path() / "harbour", fs::copy_options::recursive);
+    fs::copy(kDisplaySamples, mDir.path() / "harbour", fs::copy_options::recursive);
     lanthorn::test::ScriptedDialogs dialogs;
     dialogs.answer = platform::dialogs::Answer::No;
     dialogs.paths = {(mDir.path() / "harbour" / "levels" / "harbour_day.lv").string()};

@@ -29,17 +29,17 @@ using lanthorn::test::ScriptedDialogs;
 namespace {
 
 // Little-endian payload bytes, built as the reply layout reads.
-struct Bytes {
+struct SWireBytes {
   std::string data;
-  Bytes& i32(int32_t value) {
+  SWireBytes& i32(int32_t value) {
     for (int i = 0; i < 4; ++i) data += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
     return *this;
   }
-  Bytes& u8(int value) {
+  SWireBytes& u8(int value) {
     data += static_cast<char>(value);
     return *this;
   }
-  Bytes& text(const std::string& value) {
+  SWireBytes& text(const std::string& value) {
     data += value;
     return *this;
   }
@@ -90,7 +90,7 @@ class LiveLinkGui : public lanthorn::test::MainWindowFixture {
     for (int i = 0; i < 20000; ++i) mLevel.CreateObject(root, crate);
   }
 
-  static std::string Header(int tableOffset) { return Bytes().text("TCID").i32(tableOffset).u8(0).data; }
+  static std::string Header(int tableOffset) { return SWireBytes().text("TCID").i32(tableOffset).u8(0).data; }
 
   static constexpr int kTimeoutMs = 300;
   int mOutcomes = 0;
@@ -130,14 +130,14 @@ TEST_F(LiveLinkGui, RequestsAnswerWithTheirPayloads) {
   ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "New client connection accepted"); }));
 
   // No level: two empty strings (-1, -1) and an empty table, N = 21.
-  EXPECT_EQ(Request(peer, 0x2B), Header(17) + Bytes().i32(-1).i32(-1).i32(0).data) << Entries();
+  EXPECT_EQ(Request(peer, 0x2B), Header(17) + SWireBytes().i32(-1).i32(-1).i32(0).data) << Entries();
   // A folder of four characters and a level of one: N = 34.
   mLevel.SetLevelPath("/tmp/x.lv");
   const std::string info = Request(peer, 0x2B);
   EXPECT_EQ(info.size(), 34u);
-  EXPECT_EQ(info, Header(17) + Bytes().i32(0).i32(1).i32(2).i32(4).text("/tmp").i32(1).text("x").data);
+  EXPECT_EQ(info, Header(17) + SWireBytes().i32(0).i32(1).i32(2).i32(4).text("/tmp").i32(1).text("x").data);
   // No solution: header and an empty table, N = 13.
-  EXPECT_EQ(Request(peer, 0x4A), Header(9) + Bytes().i32(0).data);
+  EXPECT_EQ(Request(peer, 0x4A), Header(9) + SWireBytes().i32(0).data);
   // The level: the level export's own stream.
   CGameObjectTemplate* crate = AddTemplate("Crate", "", lanthorn::test::PARTS_ID | lanthorn::test::PARTS_TRANSFORM);
   mLevel.CreateObject(mLevel.CreateRoot(), crate);

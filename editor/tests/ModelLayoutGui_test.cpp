@@ -23,7 +23,7 @@ namespace {
 using lanthorn::test::SConnectRow;
 using lanthorn::test::SFormItem;
 
-std::vector<std::string> sCalls;
+std::vector<std::string> sLayoutCalls;
 
 class CRecordingModelLayout : public ModelLayout {
  public:
@@ -42,18 +42,18 @@ class CRecordingModelLayout : public ModelLayout {
   using ModelLayout::ModelLayout;
 
  protected:
-  RECORD_FORM_HANDLER(sCalls, OnPlacerPrefixDClick, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnAddPlacerClick, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnAnalyzeClick, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnLayoutClick, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnApplyClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sLayoutCalls, OnPlacerPrefixDClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sLayoutCalls, OnAddPlacerClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sLayoutCalls, OnAnalyzeClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sLayoutCalls, OnLayoutClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sLayoutCalls, OnApplyClick, wxCommandEvent)
 };
 
 class ModelLayoutGui : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
-    sCalls.clear();
+    sLayoutCalls.clear();
   }
   void TearDown() override { StopWindows(); }
 };
@@ -94,8 +94,8 @@ TEST_F(ModelLayoutGui, BuildsItsControlTreeAndConnectsFiveRows) {
       {f.m_buttonLayout, wxEVT_COMMAND_BUTTON_CLICKED, "OnLayoutClick"},
       {f.m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, "OnApplyClick"},
   };
-  lanthorn::test::ExpectConnectTable(rows, sCalls);
-  EXPECT_EQ(sCalls.size(), rows.size());
+  lanthorn::test::ExpectConnectTable(rows, sLayoutCalls);
+  EXPECT_EQ(sLayoutCalls.size(), rows.size());
   // The default handlers change nothing.
   EXPECT_EQ(f.m_listBoxPlacerPrefix->GetCount(), 2u);
   EXPECT_EQ(f.m_propertyGridPlacers->GetRoot()->GetChildCount(), 0u);

@@ -24,7 +24,7 @@ namespace {
 using lanthorn::test::SConnectRow;
 using lanthorn::test::SFormItem;
 
-std::vector<std::string> sCalls;
+std::vector<std::string> sMultiWndCalls;
 
 constexpr char kFarClipTip[] = "Distance to far clipping plane (meters)";
 
@@ -38,18 +38,18 @@ class CRecordingMultiWnd : public wxForms_MultiWndBase {
   using wxForms_MultiWndBase::wxForms_MultiWndBase;
 
  protected:
-  RECORD_FORM_HANDLER(sCalls, OnKeyDown, wxKeyEvent)
-  RECORD_FORM_HANDLER(sCalls, OnPageChanged, wxAuiNotebookEvent)
-  RECORD_FORM_HANDLER(sCalls, OnFarClipScroll, wxScrollEvent)
-  RECORD_FORM_HANDLER(sCalls, OnFarClipEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sCalls, OnCameraSettingsClick, wxCommandEvent)
+  RECORD_FORM_HANDLER(sMultiWndCalls, OnKeyDown, wxKeyEvent)
+  RECORD_FORM_HANDLER(sMultiWndCalls, OnPageChanged, wxAuiNotebookEvent)
+  RECORD_FORM_HANDLER(sMultiWndCalls, OnFarClipScroll, wxScrollEvent)
+  RECORD_FORM_HANDLER(sMultiWndCalls, OnFarClipEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sMultiWndCalls, OnCameraSettingsClick, wxCommandEvent)
 };
 
 class MultiWndBaseGui : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
-    sCalls.clear();
+    sMultiWndCalls.clear();
   }
   void TearDown() override { StopWindows(); }
 };
@@ -86,8 +86,8 @@ TEST_F(MultiWndBaseGui, BuildsItsControlTreeAndConnectsItsRows) {
     rows.push_back({f.m_sliderFarClip, scroll, "OnFarClipScroll"});
   rows.push_back({f.m_textCtrlFarClip, wxEVT_COMMAND_TEXT_ENTER, "OnFarClipEnter"});
   rows.push_back({f.m_bitmapButtonCameraSettings, wxEVT_COMMAND_BUTTON_CLICKED, "OnCameraSettingsClick"});
-  lanthorn::test::ExpectConnectTable(rows, sCalls);
-  EXPECT_EQ(sCalls.size(), rows.size());
+  lanthorn::test::ExpectConnectTable(rows, sMultiWndCalls);
+  EXPECT_EQ(sMultiWndCalls.size(), rows.size());
 }
 
 TEST_F(MultiWndBaseGui, ShowsTheCameraToolbarUnderAnEmptyNotebook) {
@@ -134,7 +134,9 @@ TEST_F(MultiWndBaseGui, APageChangeReachesOnPageChangedOnce) {
   f.m_notebookEditors->AddPage(new wxPanel(f.m_notebookEditors), "First", true);
   f.m_notebookEditors->AddPage(new wxPanel(f.m_notebookEditors), "Second", false);
   form->Show();
-  const auto changes = [] { return std::count(sCalls.begin(), sCalls.end(), "OnPageChanged"); };
+  const auto changes = [] {
+    return std::count(sMultiWndCalls.begin(), sMultiWndCalls.end(), "OnPageChanged");
+  };
   const auto before = changes();
   f.m_notebookEditors->SetSelection(1);
   EXPECT_EQ(f.m_notebookEditors->GetSelection(), 1);

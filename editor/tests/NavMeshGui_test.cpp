@@ -26,8 +26,8 @@ using orvane::core::vector3df;
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 200;
+constexpr int kNavMeshWidth = 200;
+constexpr int kNavMeshHeight = 200;
 
 using lanthorn::test::Pixels;
 using lanthorn::test::Rgb;
@@ -58,8 +58,8 @@ class NavMeshGui : public WxGuiTest {};
 
 TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
-  auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>("lanthorn-navmesh-gui",
-                                                                      "Navigation mesh", 1, kWidth, kHeight);
+  auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>(
+      "lanthorn-navmesh-gui", "Navigation mesh", 1, kNavMeshWidth, kNavMeshHeight);
   CMainOrvaneDevice* device = window->device;
   wxGLCanvas* canvas = window->canvases[0];
   ASSERT_EQ(device->CreateDevice(canvas), 0);
@@ -68,7 +68,7 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   ASSERT_TRUE(device->GetVideoDriver()->getMaterialRendererManager()->getBuiltinMaterialRenderer(
       device->GetVideoDriver(), orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND));
 
-  Pixels pixels(kWidth, kHeight);
+  Pixels pixels(kNavMeshWidth, kNavMeshHeight);
   {
     // A floor inside grid tile (50, 50), which starts at the editor origin;
     // an interactive build loads what it writes.
@@ -110,7 +110,7 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   const Rgb background{80, 80, 80};
   // Area 0: (0, 192, 255) at alpha 64 over the background.
   const Rgb walkable = Over(background, 0, 192, 255, 64);
-  const Rgb middle = pixels.At(kWidth / 2, kHeight / 2);
+  const Rgb middle = pixels.At(kNavMeshWidth / 2, kNavMeshHeight / 2);
   EXPECT_TRUE(Near(middle, walkable, 3)) << middle.r << ", " << middle.g << ", " << middle.b;
   // Outside the floor only the background shows.
   const Rgb corner = pixels.At(3, 3);
@@ -120,8 +120,8 @@ TEST_F(NavMeshGui, BuiltTilesLoadAndDrawInTheirColours) {
   const Rgb boundary = Over(walkable, 0, 48, 64, 220);
   const Rgb boundaryOverBackground = Over(background, 0, 48, 64, 220);
   bool found = false;
-  for (int x = kWidth / 4 - 8; x <= kWidth / 4 + 8 && !found; ++x) {
-    const Rgb c = pixels.At(x, kHeight / 2);
+  for (int x = kNavMeshWidth / 4 - 8; x <= kNavMeshWidth / 4 + 8 && !found; ++x) {
+    const Rgb c = pixels.At(x, kNavMeshHeight / 2);
     found = Near(c, boundary, 6) || Near(c, boundaryOverBackground, 6);
   }
   EXPECT_TRUE(found);

@@ -53,7 +53,7 @@ SNavSpacePortal PortalAt(float x, int32_t farId) {
   return portal;
 }
 
-std::string Printed(const pugi::xml_node& node) {
+std::string PrintedSpace(const pugi::xml_node& node) {
   std::ostringstream out;
   node.print(out, "", pugi::format_raw);
   return out.str();
@@ -194,7 +194,7 @@ TEST_F(NavSpaceTest, ElementWritesOneRowPerLineAndReadsBack) {
   mSpace->WriteNavSpaceData(object);
   pugi::xml_document expected;
   ASSERT_TRUE(expected.load_string(kThreeByTwo));
-  EXPECT_EQ(Printed(object.first_child()), Printed(expected.first_child()));
+  EXPECT_EQ(PrintedSpace(object.first_child()), PrintedSpace(expected.first_child()));
 
   auto node = boost::static_pointer_cast<CNavSpaceSceneNode>(mSpace->GetSceneNode());
   EXPECT_EQ(node->getID(), 107);

@@ -33,18 +33,18 @@ std::string Hex(const unsigned char* bytes, int size) {
   return out;
 }
 
-std::string Bytes(const CMemoryStream& stream) { return Hex(stream.GetBuffer(), stream.GetSize()); }
+std::string HexBytes(const CMemoryStream& stream) { return Hex(stream.GetBuffer(), stream.GetSize()); }
 
 std::string ExportOf(const CBaseProperty& property) {
   CMemoryStream stream(64);
   property.ExportValue(stream, nullptr, nullptr);
-  return Bytes(stream);
+  return HexBytes(stream);
 }
 
 std::string RecordOf(const CBaseProperty& property) {
   CMemoryStream stream(64);
   property.Serialize(stream);
-  return Bytes(stream);
+  return HexBytes(stream);
 }
 
 // A wide string as the stream writes it: byte count, then UTF-16LE units.
@@ -188,7 +188,7 @@ TEST_F(PropertyKinds, TextsSetAfterTheDefinitionKeepTheirForm) {
     PropertyPtr copy(ReadProperty(reader));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Text(*copy), row.printed);
-    EXPECT_EQ(RecordOf(*copy), Bytes(record));
+    EXPECT_EQ(RecordOf(*copy), HexBytes(record));
     EXPECT_EQ(ExportOf(*copy), row.exportHex);
   }
   EXPECT_EQ(ErrorCount(), 0);

@@ -18,7 +18,7 @@ namespace {
 using PropertyPtr = std::unique_ptr<CBaseProperty>;
 using Labels = std::vector<wxString>;
 
-std::string Text(const CBaseProperty& property) {
+std::string LinkText(const CBaseProperty& property) {
   wxString out;
   property.GetValueString(out);
   return out.utf8_string();
@@ -114,7 +114,7 @@ TEST_P(PropertyLinksChoices, ComeFromTheEnclosingArrayWithTheSameKey) {
   Labels out = kUnchanged;
   pPick->GetArrayLabelChoices(out, nullptr, nullptr);
   EXPECT_EQ(out, c.choices);
-  EXPECT_EQ(Text(*pPick), c.after);
+  EXPECT_EQ(LinkText(*pPick), c.after);
   // The list is a copy: the array's own labels stay as they were.
   EXPECT_EQ(Waves()->GetLabels(), kWaveLabels);
 }
@@ -155,13 +155,13 @@ TEST_F(PropertyLinks, ChoicesSkipNestedArraysWithAnotherKey) {
   CBaseProperty* pWave = pSpawn->FindPropertyByName("Wave");
   pWave->GetListChoices(out, nullptr, nullptr);
   EXPECT_EQ(out, kWaveLabels);
-  EXPECT_EQ(Text(*pWave), "Second");
+  EXPECT_EQ(LinkText(*pWave), "Second");
 
   // The nearest array with the key wins.
   CBaseProperty* pCorner = pSpawn->FindPropertyByName("Corner");
   pCorner->GetListChoices(out, nullptr, nullptr);
   EXPECT_EQ(out, (Labels{"Spawn", "Corner"}));
-  EXPECT_EQ(Text(*pCorner), "Spawn");
+  EXPECT_EQ(LinkText(*pCorner), "Spawn");
 }
 
 TEST_F(PropertyLinks, ChoicesNeedAnEnclosingArray) {
@@ -174,7 +174,7 @@ TEST_F(PropertyLinks, ChoicesNeedAnEnclosingArray) {
   PropertyPtr loose(Make("Loose", "enum", "1", "LIST, ARRAY_LABELS(Wave)"));
   loose->GetArrayLabelChoices(out, nullptr, nullptr);
   EXPECT_EQ(out, kUnchanged);
-  EXPECT_EQ(Text(*loose), "1");
+  EXPECT_EQ(LinkText(*loose), "1");
 }
 
 // ---------------------------------------------------------------------------
@@ -270,7 +270,7 @@ TEST_F(PropertyLinks, ContainerCopyStaysLinkedToTheDefinitions) {
     EXPECT_EQ(pSpeed->GetUnit(), "m/s");
     EXPECT_EQ(pSpeed->GetDescription(), "How fast");
     EXPECT_TRUE(pSpeed->IsReadOnly());
-    EXPECT_EQ(Text(*pSpeed), "5.000");
+    EXPECT_EQ(LinkText(*pSpeed), "5.000");
 
     // The elements are deep copies owned by the copied array.
     CArrayProperty* pWaves = copy->GetArrayProperty("Waves");
@@ -291,8 +291,8 @@ TEST_F(PropertyLinks, ContainerCopyStaysLinkedToTheDefinitions) {
   EXPECT_EQ(object.FindProperty("Velocity"), object.GetProperties()[0]);
   EXPECT_EQ(object.FindProperty("Speed"), nullptr);
   object.GetProperties()[0]->SetValueString("9");
-  EXPECT_EQ(Text(*component.GetProperties()[0]), "5.000");
-  EXPECT_EQ(Text(*pSpeedDef), "2.000");
+  EXPECT_EQ(LinkText(*component.GetProperties()[0]), "5.000");
+  EXPECT_EQ(LinkText(*pSpeedDef), "2.000");
 }
 
 TEST_F(PropertyLinks, RecordOfALinkedContainerReadsBackUnlinked) {
@@ -312,7 +312,7 @@ TEST_F(PropertyLinks, RecordOfALinkedContainerReadsBackUnlinked) {
   EXPECT_EQ(pSpeed->GetTemplateProperty(), nullptr);
   EXPECT_EQ(pSpeed->GetDescription(), "How fast");
   EXPECT_TRUE(pSpeed->GetUnit().empty());
-  EXPECT_EQ(Text(*pSpeed), "5.000");
+  EXPECT_EQ(LinkText(*pSpeed), "5.000");
 }
 
 }  // namespace

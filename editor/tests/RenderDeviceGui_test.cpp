@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
+constexpr int kDeviceWidth = 200;
+constexpr int kDeviceHeight = 150;
 
 using lanthorn::test::Pixels;
 using lanthorn::test::Rgb;
@@ -40,7 +40,7 @@ class RenderDeviceGui : public WxGuiTest {};
 TEST_F(RenderDeviceGui, TwoCanvasesShareOneContext) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
   auto window = std::make_unique<lanthorn::test::SRenderDeviceWindow>("lanthorn-render-gui", "Render device",
-                                                                      2, kWidth, kHeight);
+                                                                      2, kDeviceWidth, kDeviceHeight);
   CMainOrvaneDevice* device = window->device;
   const std::vector<wxGLCanvas*>& canvases = window->canvases;
 
@@ -73,16 +73,16 @@ TEST_F(RenderDeviceGui, TwoCanvasesShareOneContext) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     device->Draw(canvases[i], nullptr, nullptr, nullptr, background);
-    Pixels pixels(kWidth, kHeight);
+    Pixels pixels(kDeviceWidth, kDeviceHeight);
     ASSERT_TRUE(pixels.Read(*device->GetVideoDriver()));
     pixels.Save("RenderDeviceGui.Canvas" + std::to_string(i + 1) + ".ppm");
     // Above the horizon only the background shows.
     EXPECT_EQ(pixels.At(5, 2), (Rgb{80, 80, 80}));
-    EXPECT_EQ(pixels.At(kWidth - 5, 2), (Rgb{80, 80, 80}));
+    EXPECT_EQ(pixels.At(kDeviceWidth - 5, 2), (Rgb{80, 80, 80}));
     // Down the middle: the top face, then a side face.
     bool top = false, side = false;
-    for (int y = 0; y < kHeight; ++y) {
-      const Rgb c = pixels.At(kWidth / 2, y);
+    for (int y = 0; y < kDeviceHeight; ++y) {
+      const Rgb c = pixels.At(kDeviceWidth / 2, y);
       top |= c == yellow;
       side |= top && (c == red || c == blue);
     }
@@ -116,8 +116,8 @@ int CurrentBits(GLenum which) {
 TEST_F(RenderDeviceGui, CanvasTakesOnlyAFormatItsWindowHas) {
   if (!StartWindows()) GTEST_SKIP() << "no display";
   namespace pg = platform::gl;
-  lanthorn::test::SRenderDeviceWindow window("lanthorn-canvas-format", "Canvas format", 1, kWidth, kHeight,
-                                             pg::MakePixelFormat(24, 16, 0, false));
+  lanthorn::test::SRenderDeviceWindow window("lanthorn-canvas-format", "Canvas format", 1, kDeviceWidth,
+                                             kDeviceHeight, pg::MakePixelFormat(24, 16, 0, false));
   const std::unique_ptr<pg::CanvasSurface> surface = pg::CreateCanvasSurface(window.canvases[0]);
   ASSERT_TRUE(surface->HasDrawable());
   // No context before the window was given a format.
@@ -162,8 +162,8 @@ TEST_F(RenderDeviceGui, DeviceEndsOnTheFirstFormatTheCanvasHas) {
   boost::intrusive_ptr<orvane::test::CLogRecorder> log(new orvane::test::CLogRecorder);
   orvane::os::setLogger(log.get());
   {
-    lanthorn::test::SRenderDeviceWindow window("lanthorn-device-format", "Device format", 1, kWidth, kHeight,
-                                               pg::MakePixelFormat(24, 16, 0, false));
+    lanthorn::test::SRenderDeviceWindow window("lanthorn-device-format", "Device format", 1, kDeviceWidth,
+                                               kDeviceHeight, pg::MakePixelFormat(24, 16, 0, false));
     CMainOrvaneDevice* device = window.device;
     ASSERT_EQ(device->CreateDevice(window.canvases[0]), 0);
     EXPECT_EQ(pg::GetPixelFormatValue(device->GetPixelFormat(), pg::kStencilBits, -1), 0);

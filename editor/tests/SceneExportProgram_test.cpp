@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
-const char* const kLevels[] = {"harbour_day", "harbour_night"};
+const fs::path kProgramSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const char* const kHarbourLevels[] = {"harbour_day", "harbour_night"};
 const char* const kTiles[] = {"49x49", "49x50", "50x49", "50x50"};
 
 uint32_t Le32(const std::string& bytes, size_t at) {
@@ -105,7 +105,7 @@ const SSwitchCase kSwitches[] = {
 // every mesh and prints no assertion. Answers the copy's folder.
 fs::path RunOnTheSample(const char* flag, bool display, const lanthorn::test::ScopedTempDir& folder) {
   const fs::path copy = folder.path() / "harbour";
-  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  fs::copy(kProgramSamples, copy, fs::copy_options::recursive);
   std::map<std::string, std::optional<std::string>> environment{{"XDG_CONFIG_HOME", folder.path().string()}};
   if (!display) {
     environment["DISPLAY"] = std::nullopt;
@@ -130,7 +130,7 @@ void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
   const fs::path copy = RunOnTheSample(c.flag, display, folder);
 
   std::vector<std::string> expected, written;
-  for (const char* level : kLevels)
+  for (const char* level : kHarbourLevels)
     for (const std::string& file : c.files(level)) expected.push_back(file);
   for (const fs::directory_entry& entry : fs::directory_iterator(copy / "scene"))
     if (entry.path().filename() != ".gitignore" && entry.path().filename() != "README.txt")
@@ -138,7 +138,7 @@ void RunSwitchOnTheSample(const SSwitchCase& c, bool display) {
   std::sort(expected.begin(), expected.end());
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, expected);
-  for (const char* level : kLevels) {
+  for (const char* level : kHarbourLevels) {
     SCOPED_TRACE(level);
     c.check(copy / "scene", level);
   }

@@ -25,14 +25,14 @@ using lanthorn::test::WriteAll;
 
 namespace {
 
-const fs::path kData = fs::path(LANTHORN_TEST_DATA_DIR);
-const fs::path kSamples = kData.parent_path().parent_path() / "samples";
+const fs::path kExportData = fs::path(LANTHORN_TEST_DATA_DIR);
+const fs::path kExportSamples = kExportData.parent_path().parent_path() / "samples";
 
 class SolutionExportTest : public lanthorn::test::LevelObjectFixture {
  protected:
   SolutionExportTest() : mWorkingDirectory(fs::current_path()) {
     SLibraryFiles files;
-    files.builtinFolder = wxString::FromUTF8(kSamples.string());
+    files.builtinFolder = wxString::FromUTF8(kExportSamples.string());
     mObjects.SetLibraryFiles(files);
   }
   ~SolutionExportTest() override { mSolution.Close(); }
@@ -40,7 +40,7 @@ class SolutionExportTest : public lanthorn::test::LevelObjectFixture {
   // Opens a copy of the sample solution, which the exports may write into.
   fs::path OpenSample() {
     const fs::path copy = mDir.path() / "harbour";
-    fs::copy(kSamples, copy, fs::copy_options::recursive);
+    fs::copy(kExportSamples, copy, fs::copy_options::recursive);
     EXPECT_TRUE(mSolution.Open(wxString::FromUTF8((copy / "harbour.lvs").string()))) << Entries();
     return copy;
   }
@@ -55,8 +55,8 @@ TEST_F(SolutionExportTest, GameObjectsLibraryOfTheSampleIsTheGoldenFile) {
   const fs::path sample = OpenSample();
   EXPECT_TRUE(mSolution.ExportGameObjectsLibrary()) << Entries();
   EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "*** Export Game Objects Library ..."), 1);
-  EXPECT_EQ(ReadAll(sample / "export" / "harbour.gol"), ReadAll(kData / "exports" / "harbour.gol"));
-  EXPECT_EQ(ReadAll(sample / "export" / "locations.bin"), ReadAll(kData / "exports" / "locations.bin"));
+  EXPECT_EQ(ReadAll(sample / "export" / "harbour.gol"), ReadAll(kExportData / "exports" / "harbour.gol"));
+  EXPECT_EQ(ReadAll(sample / "export" / "locations.bin"), ReadAll(kExportData / "exports" / "locations.bin"));
   EXPECT_FALSE(mSolution.IsExporting());
 }
 
@@ -141,7 +141,7 @@ TEST_F(SolutionExportTest, HeadersAreCopiedOnlyWhenTheirBytesChanged) {
 
   ASSERT_TRUE(mSolution.ExportTemplateHeaders()) << Entries();
   EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "*** Export Game Objects Template Headers ..."), 1);
-  for (const fs::directory_entry& golden : fs::directory_iterator(kData / "headers")) {
+  for (const fs::directory_entry& golden : fs::directory_iterator(kExportData / "headers")) {
     const fs::path copied = headers / golden.path().filename();
     EXPECT_EQ(ReadAll(copied), ReadAll(golden.path())) << copied;
   }
@@ -163,8 +163,8 @@ TEST_F(SolutionExportTest, HeadersAreCopiedOnlyWhenTheirBytesChanged) {
   EXPECT_EQ(fs::last_write_time(same), old);
   EXPECT_NE(fs::last_write_time(longer), old);
   EXPECT_NE(fs::last_write_time(changed), old);
-  EXPECT_EQ(ReadAll(longer), ReadAll(kData / "headers" / "ComponentMesh.h"));
-  EXPECT_EQ(ReadAll(changed), ReadAll(kData / "headers" / "ComponentCargo.h"));
+  EXPECT_EQ(ReadAll(longer), ReadAll(kExportData / "headers" / "ComponentMesh.h"));
+  EXPECT_EQ(ReadAll(changed), ReadAll(kExportData / "headers" / "ComponentCargo.h"));
 }
 
 TEST_F(SolutionExportTest, EmptyHeaderFoldersAreRefused) {
@@ -264,7 +264,7 @@ TEST_F(SolutionExportTest, SolutionExportSavesTheLibrariesFirst) {
   EXPECT_FALSE(mSolution.ExportSolution());  // the levels do not load
   EXPECT_NE(fs::last_write_time(library), old);
   EXPECT_TRUE(mSolution.IsGameObjectsLibraryLocked(0));
-  EXPECT_EQ(ReadAll(sample / "export" / "harbour.gol"), ReadAll(kData / "exports" / "harbour.gol"));
+  EXPECT_EQ(ReadAll(sample / "export" / "harbour.gol"), ReadAll(kExportData / "exports" / "harbour.gol"));
 }
 
 // ---------------------------------------------------------------------------
@@ -273,7 +273,7 @@ TEST_F(SolutionExportTest, SolutionExportSavesTheLibrariesFirst) {
 TEST(SolutionExportProgram, LibraryAndHeaderSwitchesWriteTheGoldenFiles) {
   lanthorn::test::ScopedTempDir folder("lanthorn-export-batch");
   const fs::path copy = folder.path() / "harbour";
-  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  fs::copy(kExportSamples, copy, fs::copy_options::recursive);
   const std::string solution = (copy / "harbour.lvs").string();
   for (const char* flag : {"-egol", "-ehed"}) {
     std::string out, err;
@@ -285,9 +285,9 @@ TEST(SolutionExportProgram, LibraryAndHeaderSwitchesWriteTheGoldenFiles) {
                                   &out, &err);
     EXPECT_EQ(status, 0) << flag << "\n" << out << err;
   }
-  EXPECT_EQ(ReadAll(copy / "export" / "harbour.gol"), ReadAll(kData / "exports" / "harbour.gol"));
-  EXPECT_EQ(ReadAll(copy / "export" / "locations.bin"), ReadAll(kData / "exports" / "locations.bin"));
-  for (const fs::directory_entry& golden : fs::directory_iterator(kData / "headers"))
+  EXPECT_EQ(ReadAll(copy / "export" / "harbour.gol"), ReadAll(kExportData / "exports" / "harbour.gol"));
+  EXPECT_EQ(ReadAll(copy / "export" / "locations.bin"), ReadAll(kExportData / "exports" / "locations.bin"));
+  for (const fs::directory_entry& golden : fs::directory_iterator(kExportData / "headers"))
     EXPECT_EQ(ReadAll(copy / "export" / "headers" / golden.path().filename()), ReadAll(golden.path()))
         << golden.path().filename();
 }

@@ -26,7 +26,7 @@ using lanthorn::test::WriteAll;
 
 namespace {
 
-const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const fs::path kHeaderSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 const fs::path kGoldenHeaders = fs::path(LANTHORN_TEST_DATA_DIR) / "headers";
 const std::string kSeparator = std::string(100, '/') + "\n";
 
@@ -79,10 +79,10 @@ class TemplateHeadersTest : public testing::Test {
 
 TEST_F(TemplateHeadersTest, SampleSolutionGivesTheGoldenFiles) {
   SLibraryFiles builtin;
-  builtin.builtinFolder = wxString::FromUTF8(kSamples.string());
+  builtin.builtinFolder = wxString::FromUTF8(kHeaderSamples.string());
   mObjects.SetLibraryFiles(builtin);
   CSolution solution;
-  ASSERT_TRUE(solution.Open(wxString::FromUTF8((kSamples / "harbour.lvs").string())));
+  ASSERT_TRUE(solution.Open(wxString::FromUTF8((kHeaderSamples / "harbour.lvs").string())));
   ASSERT_TRUE(mObjects.ExportTemplatesHeader(wxString::FromUTF8(mDir.path().string()), 0));
   solution.Close();
 

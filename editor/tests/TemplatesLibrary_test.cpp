@@ -22,7 +22,7 @@ using lanthorn::test::WriteAll;
 
 namespace {
 
-const fs::path kData = fs::path(LANTHORN_TEST_DATA_DIR) / "gameobjects";
+const fs::path kGameObjectsData = fs::path(LANTHORN_TEST_DATA_DIR) / "gameobjects";
 
 // A manager with the fixture components loaded and the given templates files
 // (written into a temporary solution folder).
@@ -30,8 +30,9 @@ class TemplatesLibraryTest : public testing::Test {
  protected:
   TemplatesLibraryTest() {
     mLog.EnableConsole(false);
-    fs::copy_file(kData / "components.xml", mDir.path() / "components.xml");
-    fs::copy_file(kData / "builtin_object_components.xml", mDir.path() / "builtin_object_components.xml");
+    fs::copy_file(kGameObjectsData / "components.xml", mDir.path() / "components.xml");
+    fs::copy_file(kGameObjectsData / "builtin_object_components.xml",
+                  mDir.path() / "builtin_object_components.xml");
   }
 
   // Loads the files in order, as a solution does.
@@ -147,7 +148,7 @@ TEST_F(TemplatesLibraryTest, BrokenFilesAreReportedWithTheirWarnings) {
 }
 
 TEST_F(TemplatesLibraryTest, LibrarySavesBackByteForByteAndReloadsUnchanged) {
-  const std::string golden = ReadAll(kData / "templates.xml");
+  const std::string golden = ReadAll(kGameObjectsData / "templates.xml");
   Write("templates.xml", golden);
   Load({"templates.xml"});
   EXPECT_EQ(mManager.GetTemplatesVersion(), 3);

@@ -42,33 +42,33 @@ using orvane::core::vector3df;
 
 namespace {
 
-const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
-const fs::path kGolden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export";
+const fs::path kLevelExportSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const fs::path kExportGolden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export";
 
 constexpr int16_t kVersion = 0x0102;
 
 // Little-endian bytes written by hand from the file layout.
-struct Bytes {
+struct SExportBytes {
   std::string data;
-  Bytes& i32(int32_t v) {
+  SExportBytes& i32(int32_t v) {
     for (int i = 0; i < 4; ++i) data += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
     return *this;
   }
-  Bytes& u16(uint16_t v) {
+  SExportBytes& u16(uint16_t v) {
     data += static_cast<char>(v & 0xFF);
     data += static_cast<char>(v >> 8);
     return *this;
   }
-  Bytes& u8(uint8_t v) {
+  SExportBytes& u8(uint8_t v) {
     data += static_cast<char>(v);
     return *this;
   }
-  Bytes& f32(float v) {
+  SExportBytes& f32(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
     return i32(static_cast<int32_t>(bits));
   }
-  Bytes& raw(const std::string& more) {
+  SExportBytes& raw(const std::string& more) {
     data += more;
     return *this;
   }
@@ -77,9 +77,9 @@ struct Bytes {
 // A whole level file: the table header, the level header, the records, the
 // terminator and the narrow string table.
 std::string LevelFile(int count, const std::string& records, const std::vector<std::string>& strings = {}) {
-  Bytes body;
+  SExportBytes body;
   body.u16(20054).u16(kVersion).i32(count).raw(records).i32(-1);
-  Bytes file;
+  SExportBytes file;
   file.raw("TCID").i32(9 + static_cast<int>(body.data.size())).u8(0).raw(body.data);
   file.i32(static_cast<int>(strings.size()));
   for (const std::string& s : strings) file.i32(static_cast<int>(s.size())).raw(s);
@@ -88,7 +88,7 @@ std::string LevelFile(int count, const std::string& records, const std::vector<s
 
 // The record of an object of the small templates below: template id, then
 // the "Hp" marker.
-std::string Rec(int templateId, int hp) { return Bytes().i32(templateId).i32(hp).data; }
+std::string Rec(int templateId, int hp) { return SExportBytes().i32(templateId).i32(hp).data; }
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -105,7 +105,7 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
  public:
   LevelExportTest() : mRestore(fs::current_path()) {
     SLibraryFiles files;
-    files.builtinFolder = wxString::FromUTF8(kSamples.string());
+    files.builtinFolder = wxString::FromUTF8(kLevelExportSamples.string());
     mObjects.SetLibraryFiles(files);
   }
   ~LevelExportTest() override { mSolution.Close(); }
@@ -115,7 +115,7 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
   // directory becomes the folder "work".
   void OpenSolution(const std::string& params = "", const std::string& lvcPath = "") {
     const fs::path copy = mDir.path() / "harbour";
-    fs::copy(kSamples, copy, fs::copy_options::recursive);
+    fs::copy(kLevelExportSamples, copy, fs::copy_options::recursive);
     std::string solution = ReadAll(copy / "harbour.lvs");
     Replace(solution, "params=\"\" export_lvc_path=\"export\"",
             "params=\"" + params + "\" export_lvc_path=\"" + lvcPath + "\"");
@@ -238,7 +238,7 @@ TEST_F(LevelExportTest, HeaderBytesAreTheGoldenFile) {
   Name("city.lv");
   Add(Root(), "Tiny", 7);
   ASSERT_TRUE(mLevel.ExportLevel()) << Entries();
-  EXPECT_EQ(Hex(ReadAll(Work() / "city.lvc")), Hex(ReadAll(kGolden / "city.lvc")));
+  EXPECT_EQ(Hex(ReadAll(Work() / "city.lvc")), Hex(ReadAll(kExportGolden / "city.lvc")));
   EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported level to file \"city.lvc\""), 1) << Entries();
 }
 
@@ -270,7 +270,7 @@ const SCase kCases[] = {
        c.Add(root, "Box", 2)->GetExportToProperty()->SetValueString("north");
        files["unname.lvc"] = LevelFile(2, Rec(1500, 1));
        // Under the level root: the children block's length, 0, follows.
-       files["unname_north.lvc"] = LevelFile(1, Rec(1502, 2) + Bytes().i32(0).data);
+       files["unname_north.lvc"] = LevelFile(1, Rec(1502, 2) + SExportBytes().i32(0).data);
      }},
     {"ExportToTown", "", "",
      [](LevelExportTest& c, Files& files, Absent& absent) {
@@ -284,7 +284,7 @@ const SCase kCases[] = {
        files["city.lvc"] = LevelFile(4, Rec(1500, 1) + Rec(1500, 4));
        // The town, the root of its file, keeps the length of its children:
        // its parent is the level root.
-       files["city_town.lvc"] = LevelFile(2, Rec(1502, 2) + Bytes().i32(8).data + Rec(1500, 3));
+       files["city_town.lvc"] = LevelFile(2, Rec(1502, 2) + SExportBytes().i32(8).data + Rec(1500, 3));
        absent.push_back("town.lvc");
      }},
     {"ExportToInTheLvcFolder", "", "out\\levels",
@@ -294,7 +294,7 @@ const SCase kCases[] = {
        c.Add(root, "Box", 2)->GetExportToProperty()->SetValueString("town");
        fs::create_directories(c.mSolutionFolder / "out" / "levels");
        files["../harbour/out/levels/city.lvc"] = LevelFile(1, "");
-       files["../harbour/out/levels/city_town.lvc"] = LevelFile(1, Rec(1502, 2) + Bytes().i32(0).data);
+       files["../harbour/out/levels/city_town.lvc"] = LevelFile(1, Rec(1502, 2) + SExportBytes().i32(0).data);
        absent.push_back("city.lvc");
        absent.push_back("city_town.lvc");
      }},
@@ -325,15 +325,14 @@ const SCase kCases[] = {
        CLevelObject* inner = c.Add(box, "Box", 3);
        c.Add(inner, "Tiny", 4);
        c.Add(box, "Tiny", 5);
-       files["city.lvc"] =
-           LevelFile(5, Rec(1502, 1) + Bytes().i32(32).data + Rec(1500, 2) + Rec(1502, 3) + Rec(1500, 4) +
-                            Rec(1500, 5));
+       files["city.lvc"] = LevelFile(5, Rec(1502, 1) + SExportBytes().i32(32).data + Rec(1500, 2) +
+                                            Rec(1502, 3) + Rec(1500, 4) + Rec(1500, 5));
      }},
     {"ShapesAAndB", "", "",
      [](LevelExportTest& c, Files& files, Absent&) {
        c.Name("city.lv");
        c.GiveShapes(c.Add(c.Root(), "Rock"));
-       Bytes rock;
+       SExportBytes rock;
        rock.i32(1506).i32(-1).i32(5).u8(2);  // id, empty "Collision" text, "Tris", two shapes
        rock.i32(-1).i32(1);
        for (float v : {1, 2, 3, 4, 5, 6, 7, 8, 9}) rock.f32(v);
@@ -349,14 +348,15 @@ const SCase kCases[] = {
      [](LevelExportTest& c, Files& files, Absent&) {
        c.Name("city.lv");
        c.GiveShapes(c.Add(c.Root(), "Rock"));
-       files["city.lvc"] = LevelFile(1, Bytes().i32(1506).i32(-1).i32(5).data);
+       files["city.lvc"] = LevelFile(1, SExportBytes().i32(1506).i32(-1).i32(5).data);
      }},
     {"SyncParentTakesTheParentsId", "", "",
      [](LevelExportTest& c, Files& files, Absent&) {
        c.Name("city.lv");
        CLevelObject* box = c.Add(c.Root(), "Box", 1);
        CLevelObject* linked = c.Add(box, "Linked");
-       files["city.lvc"] = LevelFile(2, Rec(1502, 1) + Bytes().i32(8).i32(1505).i32(box->GetId()).data);
+       files["city.lvc"] =
+           LevelFile(2, Rec(1502, 1) + SExportBytes().i32(8).i32(1505).i32(box->GetId()).data);
        (void)linked;
      }},
     {"ExportToTemplateGate", "", "",
@@ -375,8 +375,9 @@ const SCase kCases[] = {
        CLevelObject* a = c.Add(group, "Tiny", 1);
        CLevelObject* b = c.Add(group, "Tiny", 2);
        // No length prefix for a group; the group itself is not counted.
-       files["city.lvc"] = LevelFile(
-           2, Bytes().i32(1509).u8(1).i32(2).i32(a->GetId()).i32(b->GetId()).data + Rec(1500, 1) + Rec(1500, 2));
+       files["city.lvc"] =
+           LevelFile(2, SExportBytes().i32(1509).u8(1).i32(2).i32(a->GetId()).i32(b->GetId()).data +
+                            Rec(1500, 1) + Rec(1500, 2));
      }},
     {"GroupWithExportOffLeavesOnlyItsChildren", "", "",
      [](LevelExportTest& c, Files& files, Absent&) {
@@ -403,7 +404,7 @@ const SCase kCases[] = {
        // The block is the part's own, placed as the object stands.
        CMemoryStream block(1024);
        EXPECT_TRUE(part->ExportNavMesh(block));
-       Bytes mesh;
+       SExportBytes mesh;
        mesh.i32(1512).i32(3);  // template id, "Hp"
        mesh.raw(std::string(reinterpret_cast<const char*>(block.GetBuffer()),
                             static_cast<size_t>(block.GetSize())));
@@ -419,7 +420,7 @@ const SCase kCases[] = {
            "<navspace_data><pos_offs>-8 0 2.5</pos_offs><grid_size>5 1 1</grid_size><grid_div>0.5</grid_div>"
            "<grid_data><r>01232</r></grid_data><space_portals_map count=\"1\">3 0 0 7 </space_portals_map>"
            "</navspace_data>");
-       Bytes space;
+       SExportBytes space;
        space.i32(1513).i32(4);
        space.f32(-8).f32(0).f32(2.5).i32(5).i32(1).i32(1).f32(0.5);
        space.u8(0xE4).u8(0x02);  // cells 0 1 2 3 | 2
@@ -446,7 +447,7 @@ TEST_F(LevelExportTest, SyncParentWithoutAParentIsMinusOne) {
   OpenSolution();
   CLevelObject* alone = mLevel.CreateObject(nullptr, mObjects.FindTemplate("Linked"));
   const std::string bytes = Stream(alone);
-  EXPECT_EQ(Hex(bytes.substr(17, 8)), Hex(Bytes().i32(1505).i32(-1).data));
+  EXPECT_EQ(Hex(bytes.substr(17, 8)), Hex(SExportBytes().i32(1505).i32(-1).data));
   delete alone;
 }
 
@@ -473,7 +474,7 @@ TEST_F(LevelExportTest, SecondObjectWithTheSameExportToIsLeftOutAndReportedOnce)
   EXPECT_EQ(boxes.Requests()[0].text, text.utf8_string());
   EXPECT_EQ(boxes.Requests()[0].icon, platform::dialogs::Icon::Error);
   EXPECT_EQ(ReadAll(Work() / "city.lvc"), LevelFile(3, ""));
-  EXPECT_EQ(ReadAll(Work() / "city_town.lvc"), LevelFile(1, Rec(1502, 1) + Bytes().i32(0).data));
+  EXPECT_EQ(ReadAll(Work() / "city_town.lvc"), LevelFile(1, Rec(1502, 1) + SExportBytes().i32(0).data));
 }
 
 // The live link streams the level again and again: an "ExportTo" object met
@@ -802,7 +803,7 @@ TEST_F(GroupPart, WritesTheChildCountAndIdsAndHearsOnlyExport) {
   CMemoryStream stream(64);
   part.WriteChildIds(stream);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize()),
-            Bytes().i32(3).i32(ids[0]).i32(ids[1]).i32(ids[2]).data);
+            SExportBytes().i32(3).i32(ids[0]).i32(ids[1]).i32(ids[2]).data);
 
   CBoolProperty on("Export", "true", "");
   CBoolProperty other("Locked", "true", "");

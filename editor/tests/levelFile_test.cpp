@@ -45,7 +45,7 @@ using lanthorn::test::WriteAll;
 namespace {
 
 const fs::path kLevels = fs::path(LANTHORN_TEST_DATA_DIR) / "editor" / "levels";
-const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const fs::path kLevelFileSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 
 std::string Header(const std::string& objects, const std::string& plugins = "\t<plugins />\n") {
   return "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\" />\n" + plugins +
@@ -82,7 +82,7 @@ class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFix
  protected:
   LevelFileTest() : mCwd(fs::current_path()) {
     SLibraryFiles files;
-    files.builtinFolder = wxString::FromUTF8(kSamples.string());
+    files.builtinFolder = wxString::FromUTF8(kLevelFileSamples.string());
     mObjects.SetLibraryFiles(files);
     mSettings.SetBackupOnSave(false);
     AddTemplates();
@@ -1002,7 +1002,7 @@ TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
 
 TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
   const fs::path copy = mDir.path() / "harbour";
-  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  fs::copy(kLevelFileSamples, copy, fs::copy_options::recursive);
   for (const char* name : {"harbour_day", "harbour_night"}) {
     const fs::path level = copy / "levels" / (std::string(name) + ".lv");
     const std::string saved = ReadAll(level);
@@ -1050,7 +1050,7 @@ TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
 TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
   lanthorn::test::ScopedTempDir folder{"lanthorn-level-export"};
   const fs::path copy = folder.path() / "harbour";
-  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  fs::copy(kLevelFileSamples, copy, fs::copy_options::recursive);
   std::string out, err;
   const std::optional<int> status = lanthorn::test::RunEditor(
       {"-elvs", (copy / "harbour.lvs").string()}, folder.path(),

@@ -35,7 +35,7 @@ using orvane::core::vector3df;
 using orvane::video::SColor;
 
 // Every 3D line with the depth test and line width it was drawn with.
-struct SLine {
+struct SLinkLine {
   vector3df start, end;
   SColor colour;
   bool depthTest;
@@ -48,10 +48,10 @@ class CLineRecordingDriver : public orvane::test::CSceneRecordingDriver {
     if (Recording) Lines.push_back({start, end, startColor, getDepthTestEnable(), getLineWidth()});
     CSceneRecordingDriver::draw3DLine(start, end, startColor, endColor);
   }
-  std::vector<SLine> Lines;
+  std::vector<SLinkLine> Lines;
 };
 
-bool Near(const vector3df& a, const vector3df& b) { return a.getDistanceFrom(b) < 1e-4f; }
+bool NearLink(const vector3df& a, const vector3df& b) { return a.getDistanceFrom(b) < 1e-4f; }
 
 class LevelLinksTest : public lanthorn::test::CBuiltinFixture {
  protected:
@@ -129,9 +129,9 @@ class LevelLinksTest : public lanthorn::test::CBuiltinFixture {
   // The distinct drawn segments as (from, to) positions, in first-drawn order.
   std::vector<std::pair<vector3df, vector3df>> Segments() const {
     std::vector<std::pair<vector3df, vector3df>> out;
-    for (const SLine& line : mLines->Lines) {
+    for (const SLinkLine& line : mLines->Lines) {
       const auto same = [&](const std::pair<vector3df, vector3df>& s) {
-        return Near(s.first, line.start) && Near(s.second, line.end);
+        return NearLink(s.first, line.start) && NearLink(s.second, line.end);
       };
       if (std::none_of(out.begin(), out.end(), same)) out.emplace_back(line.start, line.end);
     }
@@ -447,8 +447,8 @@ TEST_F(LevelLinksTest, SelectionShowsTheChainFromTheSelectedObjectOn) {
     for (const auto& [from, to] : test.drawn) expected.emplace_back(path[from]->GetPosition(), path[to]->GetPosition());
     EXPECT_EQ(Segments().size(), expected.size());
     for (size_t i = 0; i < std::min(expected.size(), Segments().size()); ++i) {
-      EXPECT_TRUE(Near(Segments()[i].first, expected[i].first)) << i;
-      EXPECT_TRUE(Near(Segments()[i].second, expected[i].second)) << i;
+      EXPECT_TRUE(NearLink(Segments()[i].first, expected[i].first)) << i;
+      EXPECT_TRUE(NearLink(Segments()[i].second, expected[i].second)) << i;
     }
     mSelection.ClearSelection();
   }
@@ -486,9 +486,9 @@ TEST_F(LevelLinksTest, ShortChainsAreStraightInTheFirstLinksColour) {
   mSelection.Select(a);
   mLevel.Render();
   ASSERT_EQ(mLines->Lines.size(), 2u);
-  EXPECT_TRUE(Near(mLines->Lines[0].start, a->GetPosition()));
-  EXPECT_TRUE(Near(mLines->Lines[1].end, c->GetPosition()));
-  for (const SLine& line : mLines->Lines) EXPECT_EQ(line.colour, SColor(0xFFFF0000));
+  EXPECT_TRUE(NearLink(mLines->Lines[0].start, a->GetPosition()));
+  EXPECT_TRUE(NearLink(mLines->Lines[1].end, c->GetPosition()));
+  for (const SLinkLine& line : mLines->Lines) EXPECT_EQ(line.colour, SColor(0xFFFF0000));
 }
 
 TEST_F(LevelLinksTest, CurvedChainIsTenPiecesPerLinkWithAnArrowAtTheFifth) {
@@ -504,19 +504,19 @@ TEST_F(LevelLinksTest, CurvedChainIsTenPiecesPerLinkWithAnArrowAtTheFifth) {
   ASSERT_EQ(mLines->Lines.size(), 30u);
   for (int piece = 0; piece < 3; ++piece) {
     for (int k = 0; k < 10; ++k) {
-      const SLine& line = mLines->Lines[piece * 10 + k];
+      const SLinkLine& line = mLines->Lines[piece * 10 + k];
       vector3df expectedStart, expectedEnd;
       const float t0 = 0.1f * k, t1 = k == 9 ? 1.0f : 0.1f * (k + 1);
       CLevelManager::EvaluateLinkCurve(controls[piece][0], controls[piece][1], controls[piece][2], controls[piece][3],
                                        t0, expectedStart);
       CLevelManager::EvaluateLinkCurve(controls[piece][0], controls[piece][1], controls[piece][2], controls[piece][3],
                                        t1, expectedEnd);
-      EXPECT_TRUE(Near(line.start, expectedStart)) << piece << " " << k;
-      EXPECT_TRUE(Near(line.end, expectedEnd)) << piece << " " << k;
+      EXPECT_TRUE(NearLink(line.start, expectedStart)) << piece << " " << k;
+      EXPECT_TRUE(NearLink(line.end, expectedEnd)) << piece << " " << k;
     }
   }
-  EXPECT_TRUE(Near(mLines->Lines[0].start, A));
-  EXPECT_TRUE(Near(mLines->Lines[29].end, D));
+  EXPECT_TRUE(NearLink(mLines->Lines[0].start, A));
+  EXPECT_TRUE(NearLink(mLines->Lines[29].end, D));
   // One arrow per curve, drawn after its fifth piece.
   EXPECT_EQ(ArrowDraws(), 3);
 }
@@ -533,7 +533,7 @@ TEST_F(LevelLinksTest, StraightLinkInACurvedChainTurnsItsWindowsToLines) {
   const std::vector<std::pair<int, int>> straight = {{0, 1}, {1, 2}, {2, 3}};
   for (const auto& [from, to] : straight) {
     const bool found = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
-      return Near(s.first, p[from]->GetPosition()) && Near(s.second, p[to]->GetPosition());
+      return NearLink(s.first, p[from]->GetPosition()) && NearLink(s.second, p[to]->GetPosition());
     });
     EXPECT_TRUE(found) << from << " -> " << to;
   }
@@ -564,11 +564,11 @@ TEST_F(LevelLinksTest, LinesAreFiveWideAndFollowTheDepthSetting) {
 TEST_F(LevelLinksTest, CurvePointHalfwayIsBetweenTheMiddlePoints) {
   vector3df point;
   CLevelManager::EvaluateLinkCurve({0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 10, 0}, 0.5f, point);
-  EXPECT_TRUE(Near(point, vector3df(15, 5, 0)));
+  EXPECT_TRUE(NearLink(point, vector3df(15, 5, 0)));
   CLevelManager::EvaluateLinkCurve({0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 10, 0}, 0.0f, point);
-  EXPECT_TRUE(Near(point, vector3df(10, 0, 0)));
+  EXPECT_TRUE(NearLink(point, vector3df(10, 0, 0)));
   CLevelManager::EvaluateLinkCurve({0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 10, 0}, 1.0f, point);
-  EXPECT_TRUE(Near(point, vector3df(20, 10, 0)));
+  EXPECT_TRUE(NearLink(point, vector3df(20, 10, 0)));
 }
 
 TEST_F(LevelLinksTest, ArrowPointsFromSourceToTarget) {
@@ -611,7 +611,8 @@ TEST_F(LevelLinksTest, ArrowPointsFromSourceToTarget) {
     // scale (0.002 x 0.3 of the distance).
     const vector3df middle = (test.from + test.to) / 2.0f;
     const float scale = eye.getDistanceFrom(middle) * 0.002f * 0.3f;
-    EXPECT_TRUE(Near(arrows[0].Matrix.getTranslation(), middle - (eye - middle) * scale * 0.09f)) << test.from.X;
+    EXPECT_TRUE(NearLink(arrows[0].Matrix.getTranslation(), middle - (eye - middle) * scale * 0.09f))
+        << test.from.X;
     EXPECT_NEAR(arrows[0].Matrix.getScale().Z, scale, 1e-5f);
   }
 }
@@ -632,7 +633,7 @@ TEST_F(LevelLinksTest, MissingObjectIsLoggedOnceAndItsNeighboursStillDraw) {
   // B to C: a line, as its curve would need A; C to D still a curve.
   const std::vector<std::pair<vector3df, vector3df>> segments = Segments();
   EXPECT_TRUE(std::any_of(segments.begin(), segments.end(),
-                          [&](const auto& s) { return Near(s.first, b) && Near(s.second, c); }));
+                          [&](const auto& s) { return NearLink(s.first, b) && NearLink(s.second, c); }));
   EXPECT_EQ(segments.size(), 1u + 10u);
 }
 

@@ -34,7 +34,7 @@ wxString ValueText(const CBaseProperty* property) {
   return text;
 }
 
-const fs::path kSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const fs::path kManagerSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 
 using lanthorn::test::RecordedBoxes;
 
@@ -51,7 +51,7 @@ class LevelManagerTest : public testing::Test {
   // leaves them.
   void LoadSampleTemplates() {
     SLibraryFiles files;
-    files.solutionFolder = wxString::FromUTF8(kSamples.string());
+    files.solutionFolder = wxString::FromUTF8(kManagerSamples.string());
     files.builtinFolder = files.solutionFolder;
     files.componentsFiles.push_back("libraries/harbour_components.xml");
     files.templatesFiles.push_back("libraries/harbour_objects.xml");

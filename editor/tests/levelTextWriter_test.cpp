@@ -29,12 +29,12 @@ std::string EveryByte() {
   return text + "caf\xC3\xA9 \xF0\x9F\x98\x80";
 }
 
-struct SValueCase {
+struct STextValueCase {
   const char* name;
   std::string value;
 };
 
-class LevelTextWriterValues : public testing::TestWithParam<SValueCase> {};
+class LevelTextWriterValues : public testing::TestWithParam<STextValueCase> {};
 
 TEST_P(LevelTextWriterValues, AttributeValuesAreEscapedAsPugixmlPrintsThem) {
   const std::string& value = GetParam().value;
@@ -56,16 +56,16 @@ TEST_P(LevelTextWriterValues, AttributeValuesAreEscapedAsPugixmlPrintsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelTextWriterValues,
-                         testing::Values(SValueCase{"Empty", ""}, SValueCase{"Plain", "crate 12"},
-                                         SValueCase{"EveryByte", EveryByte()},
-                                         SValueCase{"MarkupOnly", "<&>\"'"},
+                         testing::Values(STextValueCase{"Empty", ""}, STextValueCase{"Plain", "crate 12"},
+                                         STextValueCase{"EveryByte", EveryByte()},
+                                         STextValueCase{"MarkupOnly", "<&>\"'"},
                                          // Plain values around and far past 192 bytes of attribute.
-                                         SValueCase{"Plain183", std::string(183, 'x')},
-                                         SValueCase{"Plain184", std::string(184, 'y')},
-                                         SValueCase{"Plain4000", std::string(4000, 'z')},
+                                         STextValueCase{"Plain183", std::string(183, 'x')},
+                                         STextValueCase{"Plain184", std::string(184, 'y')},
+                                         STextValueCase{"Plain4000", std::string(4000, 'z')},
                                          // A C string ends at its first NUL.
-                                         SValueCase{"EndsAtNul", std::string("ab\0cd", 5)}),
-                         [](const testing::TestParamInfo<SValueCase>& info) { return info.param.name; });
+                                         STextValueCase{"EndsAtNul", std::string("ab\0cd", 5)}),
+                         [](const testing::TestParamInfo<STextValueCase>& info) { return info.param.name; });
 
 // Nesting, elements without children, numbers, and nodes built as a document
 // printed in place at the writer's depth (first child and among others).

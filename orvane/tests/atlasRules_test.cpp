@@ -20,7 +20,7 @@ namespace {
 
 using video::CMaterialPtr;
 using video::ITexturePtr;
-using U = test::SAtlasUniform;
+using U = atlas_test::SAtlasUniform;
 
 constexpr u16 TC0 = video::EVA_TEXCOORD0;
 const U DIFFUSE{"DiffuseMap", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0, TC0};
@@ -42,12 +42,15 @@ class AtlasRules : public ::testing::Test {
 
   CMaterialPtr material(const std::vector<std::vector<U>>& passes, const char* textureName = "stone") {
     const std::string name = "r" + std::to_string(next);
-    const video::CMaterialRendererPtr renderer = test::defineAtlasRenderer(driver.get(), name.c_str(), passes, u16(900 + 10 * next));
+    const video::CMaterialRendererPtr renderer =
+        atlas_test::defineAtlasRenderer(driver.get(), name.c_str(), passes, u16(900 + 10 * next));
     ++next;
     EXPECT_NE(nullptr, renderer);
     if (!renderer) return nullptr;
     const CMaterialPtr m = video::CMaterial::allocate(renderer, "m");
-    if (textureName) m->setParameter(renderer->getParameterID("DiffuseMap"), 0, test::makeTexture(driver.get(), textureName, 64, 64));
+    if (textureName)
+      m->setParameter(renderer->getParameterID("DiffuseMap"), 0,
+                      atlas_test::makeTexture(driver.get(), textureName, 64, 64));
     return m;
   }
   // Streams of positions and one set of two-float coordinates, from a

@@ -15,7 +15,7 @@
 #include "orvane/video/IShader.h"
 #include "orvane/video/IVideoDriver.h"
 
-namespace orvane::scene::test {
+namespace orvane::scene::atlas_test {
 
 struct SAtlasUniform {
   const char* Name;
@@ -72,4 +72,4 @@ inline SDrawInfo makeDraw(const video::CMaterialPtr& material, const video::CVer
   return draw;
 }
 
-}  // namespace orvane::scene::test
+}  // namespace orvane::scene::atlas_test

@@ -24,7 +24,7 @@ namespace {
 namespace bdae = lanthorn::test::bdae;
 using orvane::test::LogCapture;
 
-constexpr std::array<u8, 4> TEXEL = {255, 128, 64, 255};
+constexpr std::array<u8, 4> EFFECT_TEXEL = {255, 128, 64, 255};
 constexpr std::array<f32, 4> COLOUR = {0.5f, 1.0f, 0.25f, 1.0f};
 
 // An uncompressed 2 x 2 TGA of one texel colour (stored blue, green, red, alpha).
@@ -86,7 +86,7 @@ std::string EffectDocument() {
 TEST(ColladaEffectsGui, EffectRendererDrawsColourTimesTexel) {
   runOnGLWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
     ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
-    ASSERT_TRUE(bdae::WriteFile("texel.tga", UniformTga(TEXEL)));
+    ASSERT_TRUE(bdae::WriteFile("texel.tga", UniformTga(EFFECT_TEXEL)));
     ASSERT_TRUE(bdae::WriteFile("effects.bdae", EffectDocument()));
     const std::string path = (std::filesystem::current_path() / "effects.bdae").string();
     collada::CColladaDatabase database(path.c_str());
@@ -127,7 +127,7 @@ TEST(ColladaEffectsGui, EffectRendererDrawsColourTimesTexel) {
     std::array<u8, 4> pixel{};
     glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
     for (int i = 0; i < 3; ++i)
-      EXPECT_NEAR(pixel[i], std::lround(COLOUR[i] * TEXEL[i]), 2) << "channel " << i;
+      EXPECT_NEAR(pixel[i], std::lround(COLOUR[i] * EFFECT_TEXEL[i]), 2) << "channel " << i;
     driver.endScene();
   });
 }

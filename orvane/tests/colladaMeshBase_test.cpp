@@ -22,9 +22,9 @@ using collada::CColladaMeshBase;
 
 // A mesh of the base with buffers and an own transformation; it records the
 // calls of its bit-0 setter.
-class CTestMesh : public CColladaMeshBase {
+class CBaseTestMesh : public CColladaMeshBase {
  public:
-  CTestMesh() : CColladaMeshBase(collada::CColladaDatabase(collada::CResFilePtr(), nullptr)) {}
+  CBaseTestMesh() : CColladaMeshBase(collada::CColladaDatabase(collada::CResFilePtr(), nullptr)) {}
 
   u32 getKind() const override { return collada::ECMT_SKINNED; }
   u32 getMeshBufferCount() const override { return static_cast<u32>(Buffers.size()); }
@@ -83,7 +83,7 @@ TEST(ColladaMeshBase, StateFlagChanges) {
       {"setStateBit0(false)", 0x3, [](CColladaMeshBase& m) { m.setStateBit0(false); }, 0x2},
   };
   for (const Case& c : cases) {
-    const boost::intrusive_ptr<CTestMesh> mesh = new CTestMesh;
+    const boost::intrusive_ptr<CBaseTestMesh> mesh = new CBaseTestMesh;
     mesh->setStateFlags(c.before);
     c.change(*mesh);
     EXPECT_EQ(mesh->getStateFlags(), c.after) << c.label;
@@ -91,7 +91,7 @@ TEST(ColladaMeshBase, StateFlagChanges) {
 }
 
 TEST(ColladaMeshBase, TheBoxIsCopiedByValue) {
-  const boost::intrusive_ptr<CTestMesh> mesh = new CTestMesh;
+  const boost::intrusive_ptr<CBaseTestMesh> mesh = new CBaseTestMesh;
   const core::aabbox3df copy = mesh->copyBoundingBox();
   mesh->Box = core::aabbox3df(0, 0, 0, 1, 1, 1);
   EXPECT_EQ(copy.MinCorner, core::vector3df(-1, -2, -3));
@@ -114,7 +114,7 @@ void ExpectNear(const core::matrix4& actual, const core::matrix4& expected, cons
 
 TEST(ColladaMeshBase, BufferTransformOfEachState) {
   const core::matrix4 parent = Transform({10, 20, 30}, {1, 2, 3}, {2, 2, 2});
-  const boost::intrusive_ptr<CTestMesh> mesh = new CTestMesh;
+  const boost::intrusive_ptr<CBaseTestMesh> mesh = new CBaseTestMesh;
   mesh->Own = Transform({-40, 5, 60}, {7, -8, 9});
   core::matrix4 out;
 
@@ -158,7 +158,7 @@ TEST(ColladaMeshBase, BufferTransformOfEachState) {
 
 TEST(ColladaMeshBase, TheWorldTransformationIsTheBufferTransform) {
   const video::CNullDriverPtr driver = new video::CNullDriver(nullptr);
-  const boost::intrusive_ptr<CTestMesh> mesh = new CTestMesh;
+  const boost::intrusive_ptr<CBaseTestMesh> mesh = new CBaseTestMesh;
   mesh->Own = Transform({0, 0, 90}, {1, 0, 0});
   const core::matrix4 world = Transform({0, 0, 0}, {0, 5, 0});
   mesh->applyTransformation(driver.get(), world, core::aabbox3df());
@@ -222,7 +222,7 @@ TEST_F(ColladaMeshBaseRefresh, HandsTheTechniquesStreamsToThePreparer) {
       {"bit 2 set: bit 0 left alone", 0x4, {}},
   };
   for (const Case& c : cases) {
-    const boost::intrusive_ptr<CTestMesh> mesh = new CTestMesh;
+    const boost::intrusive_ptr<CBaseTestMesh> mesh = new CBaseTestMesh;
     mesh->Buffers = {Buffer(), Buffer()};
     mesh->setStateFlags(c.stateFlags);
     ASSERT_TRUE(mesh->markBufferDirty(0));
@@ -247,7 +247,7 @@ TEST_F(ColladaMeshBaseRefresh, HandsTheTechniquesStreamsToThePreparer) {
 
 TEST_F(ColladaMeshBaseRefresh, BuffersItCannotRefreshAreRefusedWithAnErrorLine) {
   LogCapture log;
-  const boost::intrusive_ptr<CTestMesh> mesh = new CTestMesh;
+  const boost::intrusive_ptr<CBaseTestMesh> mesh = new CBaseTestMesh;
   mesh->Buffers = {Buffer(), Buffer(), Buffer()};
   mesh->Buffers[1].Material = nullptr;
   mesh->Buffers[2].MeshBuffer = new scene::CMeshBuffer(video::CPrimitiveStream());

@@ -243,7 +243,7 @@ TEST_F(ColladaScene, MaterialsAreBuiltOncePerRootAndSharedById) {
 // Hooks a test overrides: a counting animator, a node hook that may refuse a
 // node or wait on a latch, collapsing, the render-context policy, and the
 // thread the root was made on.
-class CTestFactory : public CColladaFactory {
+class CSceneTestFactory : public CColladaFactory {
  public:
   class CAnimator : public scene::ISceneNodeAnimator {
    public:
@@ -303,7 +303,7 @@ TEST_F(ColladaScene, FlagsBuildImagesIntoTheCallersArrayAndGiveTheRootAnAnimator
   doc.imageEntry(images.at(format::kImageSize), "image-b", "b.tga");
   doc.channels({"channel"});
   const std::string path = Write("images.bdae", doc.finish());
-  CTestFactory factory;
+  CSceneTestFactory factory;
   CColladaDatabase db(path.c_str(), &factory);
 
   video::ITexture* slots[2] = {nullptr, nullptr};
@@ -349,7 +349,7 @@ TEST_F(ColladaScene, ACollapsedNodeBecomesItsInstanceObjectButTwoInstancesNeverC
   bdae::DocumentWriter doc;
   Libraries(doc);
   const std::string path = Write("collapse.bdae", CollapseDocument(doc));
-  CTestFactory factory;
+  CSceneTestFactory factory;
   factory.Collapse = true;
   CColladaDatabase db(path.c_str(), &factory);
   const CRootSceneNodePtr root = db.constructScene(mDriver.get());
@@ -382,7 +382,7 @@ TEST_F(ColladaScene, ANodeTheHookRefusesIsDroppedWithItsSubtree) {
   bdae::DocumentWriter doc;
   Libraries(doc);
   const std::string path = Write("refused.bdae", CollapseDocument(doc));
-  CTestFactory factory;
+  CSceneTestFactory factory;
   factory.Refused = "solo";
   CColladaDatabase db(path.c_str(), &factory);
   const CRootSceneNodePtr root = db.constructScene(mDriver.get());
@@ -476,7 +476,7 @@ TEST_F(ColladaScene, OverlappingConstructionOnTheMainThreadAndAWorkerIsReportedO
     AssertRecorder asserts;
     tbx::ThreadMgr::Get()->SetMainThread();
     const std::string path = Write("latch.bdae", LatchDocument());
-    CTestFactory waiting;
+    CSceneTestFactory waiting;
     waiting.Latch = "latched";
     CColladaDatabase onWorker(path.c_str(), &waiting);
     CRootSceneNodePtr workerRoot;
@@ -506,7 +506,7 @@ TEST_F(ColladaScene, AFactoryThatRefusesTheOwnerThreadHasTheWorkerConstruct) {
       params.context = false;
       tbx::TaskDirector<tbx::TaskWorker> workers(getBackgroundTaskManager());
       workers.SetWorkerCount(1, params, 0);
-      CTestFactory factory;
+      CSceneTestFactory factory;
       factory.AllowOnOwner = false;
       factory.RootOnMainThread = true;
       CColladaDatabase db(Write("handed.bdae", LatchDocument()).c_str(), &factory);

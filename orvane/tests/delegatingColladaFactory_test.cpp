@@ -81,7 +81,7 @@ std::string Show(const SBufferParams& p) {
 }
 std::string Show(const SLODLevels& p) { return std::to_string(p.mask) + "," + Show(p.flag); }
 
-class CTestAnimator : public scene::ISceneNodeAnimator {
+class CDelegatedTestAnimator : public scene::ISceneNodeAnimator {
  public:
   void animateNode(scene::ISceneNode*, f32) override {}
 };
@@ -355,7 +355,7 @@ class DelegatingColladaFactory : public video::test::CRendererTest {
  protected:
   void SetUp() override {
     recorder.Destroyed = &destroyed;
-    recorder.Animator = new CTestAnimator;
+    recorder.Animator = new CDelegatedTestAnimator;
     recorder.Node = new scene::CEmptySceneNode;
     recorder.Renderer = video::test::defineRenderer(driver.get(), "recorded", nullptr, {{"T", 1, 700}}, {});
     ASSERT_TRUE(recorder.Renderer);

@@ -19,7 +19,7 @@ using lanthorn::test::WriteAll;
 
 namespace {
 
-constexpr const char* kKey = "Software\\Hollenby\\Lanthorn";
+constexpr const char* kPathsKey = "Software\\Hollenby\\Lanthorn";
 
 class RecordingLogger : public orvane::ILogger {
  public:
@@ -57,8 +57,8 @@ using Logged = std::vector<std::pair<orvane::ELOG_LEVEL, std::string>>;
 }  // namespace
 
 TEST_F(EngineRegistryPathsTest, ReadsPathAndConfigPathOfTheEngineKey) {
-  ASSERT_EQ(platform::registry::SetString(kKey, "Path", "/opt/orvane"), platform::registry::Status::kOk);
-  ASSERT_EQ(platform::registry::SetString(kKey, "OrvaneConfigPath", "/opt/orvane/config"),
+  ASSERT_EQ(platform::registry::SetString(kPathsKey, "Path", "/opt/orvane"), platform::registry::Status::kOk);
+  ASSERT_EQ(platform::registry::SetString(kPathsKey, "OrvaneConfigPath", "/opt/orvane/config"),
             platform::registry::Status::kOk);
   EXPECT_EQ(orvane::io::getEnginePath(), "/opt/orvane");
   EXPECT_EQ(orvane::io::getEngineConfigPath(), "/opt/orvane/config");
@@ -71,16 +71,16 @@ TEST_F(EngineRegistryPathsTest, MissingKeyLogsThatTheKeyCouldNotBeOpened) {
 }
 
 TEST_F(EngineRegistryPathsTest, KeyWithoutTheValueLogsThatTheValueCouldNotBeRead) {
-  ASSERT_EQ(platform::registry::SetString(kKey, "Path", "/opt/orvane"), platform::registry::Status::kOk);
+  ASSERT_EQ(platform::registry::SetString(kPathsKey, "Path", "/opt/orvane"), platform::registry::Status::kOk);
   EXPECT_EQ(orvane::io::getEngineConfigPath(), "");
   EXPECT_EQ(mLogger.lines, (Logged{{orvane::ELL_ERROR, "Could not get the event message file."}}));
 }
 
 TEST_F(EngineRegistryPathsTest, ValueMustFitTheOldBufferWithItsTerminator) {
   const std::string longest(259, 'a');
-  ASSERT_EQ(platform::registry::SetString(kKey, "Path", longest), platform::registry::Status::kOk);
+  ASSERT_EQ(platform::registry::SetString(kPathsKey, "Path", longest), platform::registry::Status::kOk);
   EXPECT_EQ(orvane::io::getEnginePath(), longest);
-  ASSERT_EQ(platform::registry::SetString(kKey, "Path", longest + "a"), platform::registry::Status::kOk);
+  ASSERT_EQ(platform::registry::SetString(kPathsKey, "Path", longest + "a"), platform::registry::Status::kOk);
   EXPECT_EQ(orvane::io::getEnginePath(), "");
   EXPECT_EQ(mLogger.lines, (Logged{{orvane::ELL_ERROR, "Could not get the event message file."}}));
 }

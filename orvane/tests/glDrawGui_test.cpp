@@ -49,7 +49,7 @@ class CCountingDriver : public COpenGLDriver {
 };
 
 template <typename Body>
-void RunOnWindow(Body body) {
+void runOnDrawWindow(Body body) {
   const auto run = [&] {
     LogCapture log;
     CGLWindowWorld world(SIZE, SIZE);
@@ -85,7 +85,7 @@ CVertexStreamsPtr makeTriangle(IVideoDriver& driver, std::vector<std::pair<u8, S
   return makeStreams(3, describeStream(buffer, EVAVT_FLOAT, 3, 12), others);
 }
 
-std::array<u8, 4> pixelAt(s32 x, s32 y) {
+std::array<u8, 4> drawnPixelAt(s32 x, s32 y) {
   std::array<u8, 4> pixel{};
   glFinish();
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
@@ -97,7 +97,7 @@ using Pixel = std::array<u8, 4>;
 // ---- the per-pass loop ----
 
 TEST(GLDrawGui, ThreePassesCommitBindAndDrawThreeTimesAndCountOnce) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const IShaderPtr program = vertexColorProgram(driver);
     ASSERT_NE(program, nullptr);
     const CMaterialPtr material = makeProgramMaterial(driver, program, {SRenderState(), SRenderState(), SRenderState()});
@@ -117,7 +117,7 @@ TEST(GLDrawGui, ThreePassesCommitBindAndDrawThreeTimesAndCountOnce) {
 }
 
 TEST(GLDrawGui, RedrawRepeatsAOnePassDrawWithoutNewCommits) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
     ASSERT_NE(material, nullptr);
     ASSERT_TRUE(driver.beginScene(0));
@@ -135,7 +135,7 @@ TEST(GLDrawGui, RedrawRepeatsAOnePassDrawWithoutNewCommits) {
 }
 
 TEST(GLDrawGui, RedrawOfTwoPassesIsAProgrammingError) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const CMaterialPtr material =
         makeProgramMaterial(driver, vertexColorProgram(driver), {SRenderState(), SRenderState()});
     ASSERT_NE(material, nullptr);
@@ -197,7 +197,7 @@ class GLDrawAttributesGui : public ::testing::TestWithParam<SNormalisationCase> 
 
 TEST_P(GLDrawAttributesGui, IntegerDataIsNormalisedOnlyForTheMasksSemantics) {
   const SNormalisationCase c = GetParam();
-  RunOnWindow([c](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([c](CCountingDriver& driver, CGLWindowWorld&) {
     const IShaderPtr program = twoAttributeProgram(driver);
     ASSERT_TRUE(program && program->isLinked());
     const std::vector<u8> bytes(64, 255);
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SNormalisationCase>& info) { return std::string(info.param.Name); });
 
 TEST(GLDrawGui, AnAttributeNoStreamFeedsTakesItsConstantWithItsArrayOff) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const IShaderPtr program = twoAttributeProgram(driver);
     ASSERT_TRUE(program && program->isLinked());
     driver.setMaterial(makeProgramMaterial(driver, program));
@@ -244,7 +244,7 @@ TEST(GLDrawGui, AnAttributeNoStreamFeedsTakesItsConstantWithItsArrayOff) {
 }
 
 TEST(GLDrawGui, AnInstancedStreamWithoutInstancedArraysTakesTheConstant) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const IShaderPtr program = twoAttributeProgram(driver);
     ASSERT_TRUE(program && program->isLinked());
     const std::vector<f32> colors(8, 0.5f);
@@ -280,7 +280,7 @@ std::vector<std::string>* sLabels = nullptr;
 
 TEST_P(GLDrawHintsGui, ClientDataEarnsItsMarker) {
   const SHintCase c = GetParam();
-  RunOnWindow([c](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([c](CCountingDriver& driver, CGLWindowWorld&) {
     std::vector<std::string> labels;
     sLabels = &labels;
     tbx::debugger::Profiler::GetInstance().SetCallbacks(
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SHintCase>& info) { return std::string(info.param.Name); });
 
 TEST(GLDrawGui, ClientStreamsOfADrawAreRecordedAsClient) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const std::vector<f32> positions = {-0.9f, -0.9f, 0.0f, 0.9f, -0.9f, 0.0f, 0.0f, 0.9f, 0.0f};
     const IBufferPtr client = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_NONE, positions);
     const CVertexStreamsPtr streams = makeStreams(3, describeStream(client, EVAVT_FLOAT, 3, 12));
@@ -334,7 +334,7 @@ TEST(GLDrawGui, ClientStreamsOfADrawAreRecordedAsClient) {
 // ---- clears ----
 
 TEST(GLDrawGui, DepthClearWithDepthWritesOffClearsAndLeavesTheMaskOff) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     SRenderState noWrites;
     noWrites.DepthTestEnable = 1;
     noWrites.DepthMask = 0;
@@ -353,7 +353,7 @@ TEST(GLDrawGui, DepthClearWithDepthWritesOffClearsAndLeavesTheMaskOff) {
 }
 
 TEST(GLDrawGui, StencilClearWritesEveryBitAndRestoresTheMask) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     driver.setStencilWriteMask(0x0F);
     driver.setClearStencil(0xA5);
     driver.clearBuffers(ECB_STENCIL);
@@ -378,7 +378,7 @@ void finishScene(IVideoDriver& driver, const std::string& screenshot) {
 }
 
 TEST(GLDrawPixelsGui, RedTriangleOverTheVertexColourProgram) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
     ASSERT_NE(material, nullptr);
     const std::vector<u8> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
@@ -391,14 +391,14 @@ TEST(GLDrawPixelsGui, RedTriangleOverTheVertexColourProgram) {
     driver.setMaterial(material);
     driver.drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
     finishScene(driver, "GLDrawPixelsGui.RedTriangle.ppm");
-    EXPECT_EQ((Pixel{255, 0, 0, 255}), pixelAt(SIZE / 2, SIZE / 2));
-    EXPECT_EQ((Pixel{0, 0, 80, 255}), pixelAt(0, SIZE - 1)) << "a corner keeps the clear colour";
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), drawnPixelAt(SIZE / 2, SIZE / 2));
+    EXPECT_EQ((Pixel{0, 0, 80, 255}), drawnPixelAt(0, SIZE - 1)) << "a corner keeps the clear colour";
     driver.endScene();
   });
 }
 
 TEST(GLDrawPixelsGui, MissingColourStreamDrawsWhite) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
     ASSERT_NE(material, nullptr);
     const CVertexStreamsPtr streams = makeTriangle(driver);
@@ -409,14 +409,14 @@ TEST(GLDrawPixelsGui, MissingColourStreamDrawsWhite) {
     driver.setMaterial(material);
     driver.drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
     finishScene(driver, "GLDrawPixelsGui.MissingColour.ppm");
-    EXPECT_EQ((Pixel{255, 255, 255, 255}), pixelAt(SIZE / 2, SIZE / 2));
-    EXPECT_EQ((Pixel{0, 0, 0, 255}), pixelAt(SIZE - 1, SIZE - 1));
+    EXPECT_EQ((Pixel{255, 255, 255, 255}), drawnPixelAt(SIZE / 2, SIZE / 2));
+    EXPECT_EQ((Pixel{0, 0, 0, 255}), drawnPixelAt(SIZE - 1, SIZE - 1));
     driver.endScene();
   });
 }
 
 TEST(GLDrawPixelsGui, OneTextureProgramShowsEachTexelInItsQuadrant) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const IShaderPtr program = loadBuiltinProgram(driver, LANTHORN_SHADER_PAK, "Unlit Textured");
     const CMaterialPtr material = makeProgramMaterial(driver, program);
     ASSERT_NE(material, nullptr);
@@ -455,10 +455,10 @@ TEST(GLDrawPixelsGui, OneTextureProgramShowsEachTexelInItsQuadrant) {
     driver.drawPrimitives(streams.get(), CPrimitiveStream(indexBuffer, 0, 6, 0, 4, EIT_16BIT, EPT_TRIANGLES));
     finishScene(driver, "GLDrawPixelsGui.TextureQuadrants.ppm");
     const s32 low = SIZE / 4, high = 3 * SIZE / 4;
-    EXPECT_EQ((Pixel{255, 0, 0, 255}), pixelAt(low, low));
-    EXPECT_EQ((Pixel{0, 255, 0, 255}), pixelAt(high, low));
-    EXPECT_EQ((Pixel{0, 0, 255, 255}), pixelAt(low, high));
-    EXPECT_EQ((Pixel{255, 255, 255, 255}), pixelAt(high, high));
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), drawnPixelAt(low, low));
+    EXPECT_EQ((Pixel{0, 255, 0, 255}), drawnPixelAt(high, low));
+    EXPECT_EQ((Pixel{0, 0, 255, 255}), drawnPixelAt(low, high));
+    EXPECT_EQ((Pixel{255, 255, 255, 255}), drawnPixelAt(high, high));
     driver.endScene();
   });
 }
@@ -498,7 +498,7 @@ std::vector<u8> drawFourTriangles(CCountingDriver& driver, bool batching, const 
 }
 
 TEST(GLDrawPixelsGui, BatchedAndUnbatchedScenesReadBackEqualPixels) {
-  RunOnWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const std::vector<u8> unbatched = drawFourTriangles(driver, false, "GLDrawPixelsGui.Unbatched.ppm");
     const u32 unbatchedCalls = driver.getDrawCallCount(0xF);
     const std::vector<u8> batched = drawFourTriangles(driver, true, "GLDrawPixelsGui.Batched.ppm");

@@ -29,7 +29,7 @@ bool hasDisplay() {
 }
 
 template <typename Body>
-void RunIsolated(Body body) {
+void runDriverIsolated(Body body) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -43,8 +43,8 @@ void RunIsolated(Body body) {
 // Runs body with the driver of a fresh window, in a child process, with the
 // engine's log lines kept from before the device starts.
 template <typename Body>
-void RunOnWindow(Body body) {
-  RunIsolated([&] {
+void runOnDriverWindow(Body body) {
+  runDriverIsolated([&] {
     LogCapture log;
     CGLWindowWorld world;
     COpenGLDriver* driver = world.driver();
@@ -85,7 +85,7 @@ std::set<std::string> glxinfoExtensions() {
 
 TEST(OpenGLDriverGui, StartsOnTheWindowContextAndLogsWhatItFound) {
   if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
-  RunOnWindow([](COpenGLDriver& window, LogCapture& log) {
+  runOnDriverWindow([](COpenGLDriver& window, LogCapture& log) {
     COpenGLDriver* driver = &window;
 
     std::vector<std::string> texts;
@@ -177,7 +177,7 @@ constexpr GLenum FACTORS[] = {GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_CO
                               GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_SRC_ALPHA_SATURATE};
 constexpr GLenum EQUATIONS[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 constexpr GLenum OPS[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_INCR_WRAP, GL_DECR, GL_DECR_WRAP, GL_INVERT};
-constexpr GLenum CULL[] = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
+constexpr GLenum CULL_MODES[] = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
 constexpr GLenum MODES[] = {GL_FILL, GL_LINE, GL_POINT};
 
 void expectColor(const GLfloat (&channels)[4], SColor color, const char* what) {
@@ -203,7 +203,7 @@ void expectOpenGLHoldsTheShadow(const CCommonGLDriver& driver, const std::string
   glGetFloatv(GL_BLEND_COLOR, color);
   expectColor(color, s.BlendColor, "blend colour");
   EXPECT_EQ(enabled(GL_CULL_FACE), s.CullFaceEnable != 0);
-  EXPECT_EQ(integer(GL_CULL_FACE_MODE), s32(CULL[s.CullFace]));
+  EXPECT_EQ(integer(GL_CULL_FACE_MODE), s32(CULL_MODES[s.CullFace]));
   EXPECT_EQ(enabled(GL_DEPTH_TEST), s.DepthTestEnable != 0);
   EXPECT_EQ(integer(GL_DEPTH_FUNC), s32(FUNCS[s.DepthFunc]));
   EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), s32(s.DepthMask));
@@ -260,7 +260,7 @@ SFramebufferState makeRandomFramebufferState(std::mt19937& random) {
 
 TEST(OpenGLDriverGui, ShadowMatchesOpenGLAfterRandomRenderStates) {
   if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
-  RunOnWindow([](COpenGLDriver& window, LogCapture&) {
+  runOnDriverWindow([](COpenGLDriver& window, LogCapture&) {
     COpenGLDriver* driver = &window;
     ASSERT_EQ(driver->getDriverCaps().stencilBits, 8u) << "stencil references above 0 need a stencil buffer";
     expectOpenGLHoldsTheShadow(*driver, "after start-up");
@@ -279,7 +279,7 @@ TEST(OpenGLDriverGui, ShadowMatchesOpenGLAfterRandomRenderStates) {
 
 TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) {
   if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
-  RunOnWindow([](COpenGLDriver& window, LogCapture&) {
+  runOnDriverWindow([](COpenGLDriver& window, LogCapture&) {
     COpenGLDriver* driver = &window;
     std::mt19937 random(7);
     driver->applyRenderState(makeRandomRenderState(random));
@@ -317,7 +317,7 @@ TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) 
 // off by a program without it, and restored after outside changes.
 TEST(OpenGLDriverGui, AlphaTestFollowsTheProgramsFlags) {
   if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
-  RunOnWindow([](COpenGLDriver& window, LogCapture&) {
+  runOnDriverWindow([](COpenGLDriver& window, LogCapture&) {
     COpenGLDriver* driver = &window;
     ASSERT_TRUE(driver->queryFeature(38)) << "the compatibility context has the fixed-function alpha test";
     const IShaderPtr greater = new IShader(1, "greater", driver, true, ECF_GREATER);
@@ -358,7 +358,7 @@ TEST(OpenGLDriverGui, AlphaTestFollowsTheProgramsFlags) {
 
 TEST(OpenGLDriverGui, ReportsTheErrorsOpenGLRaised) {
   if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
-  RunOnWindow([](COpenGLDriver& window, LogCapture& log) {
+  runOnDriverWindow([](COpenGLDriver& window, LogCapture& log) {
     COpenGLDriver* driver = &window;
     log.clear();
     glEnable(0x7FFF);  // no such capability

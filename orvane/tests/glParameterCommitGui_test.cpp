@@ -291,9 +291,9 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
 // A renderer of one technique whose passes draw with the programs and
 // states given; "tint" is declared as a colour array of three and bound in
 // every pass that has it, everything else is bound at finalisation.
-CMaterialRendererPtr defineRenderer(COpenGLDriver& driver, const char* name,
-                                    const std::vector<boost::intrusive_ptr<CGLSLShader>>& programs,
-                                    const std::vector<SRenderState>& states) {
+CMaterialRendererPtr defineCommitRenderer(COpenGLDriver& driver, const char* name,
+                                          const std::vector<boost::intrusive_ptr<CGLSLShader>>& programs,
+                                          const std::vector<SRenderState>& states) {
   CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
   CMaterialRendererManager::SCreationContext context;
   manager.beginMaterialRenderer(&driver, name, nullptr, true, context);
@@ -348,7 +348,7 @@ TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
         "void main() { gl_FragColor = c * texture2D(first, uv) * texture2D(second, uv) * "
         "texture2D(global_shared, uv) * first_alphachannelmask\n"
         "  + vec4(vec2(first_size) + second_size + second_sizeinv, 0.0, 0.0); }\n");
-    CMaterialRendererPtr renderer = defineRenderer(driver, "commit", {program}, {SRenderState()});
+    CMaterialRendererPtr renderer = defineCommitRenderer(driver, "commit", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "commit");
     ASSERT_TRUE(material);
@@ -407,7 +407,7 @@ TEST(GLParameterCommitGui, SamplerArrayElementsBindTheirOwnTextures) {
                                      "uniform sampler2D layers[3];\nvarying vec2 uv;\n"
                                      "void main() { gl_FragColor = texture2D(layers[0], uv) * "
                                      "texture2D(layers[1], uv) * texture2D(layers[2], uv); }\n");
-    CMaterialRendererPtr renderer = defineRenderer(driver, "layers", {program}, {SRenderState()});
+    CMaterialRendererPtr renderer = defineCommitRenderer(driver, "layers", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "layers");
     const u16 layers = material->getParameterID("layers");
@@ -437,7 +437,7 @@ TEST(GLParameterCommitGui, DynamicLightsFeedLightUniformsAndTheDefaultStandsInFo
                                      "void main() { gl_Position = WorldViewProjectionMatrix * Position + "
                                      "light_position; }\n",
                                      WHITE_FRAGMENT);
-    CMaterialRendererPtr renderer = defineRenderer(driver, "lit", {program}, {SRenderState()});
+    CMaterialRendererPtr renderer = defineCommitRenderer(driver, "lit", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "lit");
     driver.setMaterial(material);
@@ -469,7 +469,7 @@ TEST(GLParameterCommitGui, ATextureMatrixTakesTheStreamsScaleAndOffset) {
                           "void main() { uv = TexCoord0_transform * vec3(TexCoord0, 1.0);\n"
                           "  gl_Position = WorldViewProjectionMatrix * Position; }\n",
                           "varying vec3 uv;\nvoid main() { gl_FragColor = vec4(uv, 1.0); }\n");
-    CMaterialRendererPtr renderer = defineRenderer(driver, "uv", {program}, {SRenderState()});
+    CMaterialRendererPtr renderer = defineCommitRenderer(driver, "uv", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "uv");
     CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(1, 0);
@@ -497,7 +497,7 @@ TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
     SRenderState blended;
     blended.BlendEnable = 1;
     CMaterialRendererPtr renderer =
-        defineRenderer(driver, "two passes", {red, green}, {SRenderState(), blended});
+        defineCommitRenderer(driver, "two passes", {red, green}, {SRenderState(), blended});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "two passes");
     driver.setMaterial(material);
@@ -518,7 +518,7 @@ TEST(GLParameterCommitGui, LaterPassesBringTheirProgramAndState) {
 TEST(GLParameterCommitGui, TheVariantSelectorLooksUpAVariantAndNoProgramOutlivesItsMaterial) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(driver, "plain", POSITION_VERTEX, WHITE_FRAGMENT);
-    CMaterialRendererPtr renderer = defineRenderer(driver, "plain", {program}, {SRenderState()});
+    CMaterialRendererPtr renderer = defineCommitRenderer(driver, "plain", {program}, {SRenderState()});
     ASSERT_TRUE(renderer);
     CMaterialPtr material = CMaterial::allocate(renderer, "plain");
     driver.setMaterial(material);

@@ -118,7 +118,7 @@ Function entry(const char* name) {
   return reinterpret_cast<Function>(platform::gl::GetProcAddress(name));
 }
 
-GLint integer(GLenum name) {
+GLint targetInteger(GLenum name) {
   GLint value = 0;
   glGetIntegerv(name, &value);
   return value;
@@ -212,7 +212,7 @@ TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards
               GLenum(GL_FRAMEBUFFER_COMPLETE));
     // A counter-clockwise state is sent as clockwise while a texture is the target.
     EXPECT_EQ(driver.getShadowRenderState().FrontFace, u32(EFF_CCW));
-    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+    EXPECT_EQ(targetInteger(GL_FRONT_FACE), GL_CW);
     EXPECT_TRUE(driver.getFlipFrontFace());
 
     // The upper-left half as the caller sees it (above the diagonal from
@@ -220,7 +220,7 @@ TEST(GLRenderTargetGui, TextureTargetIsBuiltOnTheFirstBindAndOnlyBoundAfterwards
     drawTriangles(driver, {-1, -1, 1, 1, -1, 1}, RED);
     driver.popRenderTarget();
     apply(driver);
-    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "the window winds front faces its own way";
+    EXPECT_EQ(targetInteger(GL_FRONT_FACE), GL_CCW) << "the window winds front faces its own way";
     // Textures are drawn upside down: the caller's row r (from the top) is
     // the texture's row r (from its first).
     struct SProbe {
@@ -256,7 +256,7 @@ TEST(GLRenderTargetGui, TwoTextureTargetsInARowKeepFrontFacesFlipped) {
     driver.pushRenderTarget(second);
     apply(driver);
     EXPECT_TRUE(driver.getFlipFrontFace());
-    EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW) << "the second bind sent glFrontFace";
+    EXPECT_EQ(targetInteger(GL_FRONT_FACE), GL_CCW) << "the second bind sent glFrontFace";
   });
 }
 
@@ -273,8 +273,8 @@ TEST(GLRenderTargetGui, TargetWithoutColorDrawsAndReadsNoBuffer) {
     ASSERT_EQ(sRecorded.drawBuffers.size(), 1u);
     EXPECT_EQ(sRecorded.drawBuffers[0], (std::vector<GLenum>{GL_NONE, GL_NONE, GL_NONE, GL_NONE}));
     for (GLenum buffer : {GL_DRAW_BUFFER0, GL_DRAW_BUFFER1, GL_DRAW_BUFFER2, GL_DRAW_BUFFER3})
-      EXPECT_EQ(integer(buffer), GL_NONE);
-    EXPECT_EQ(integer(GL_READ_BUFFER), GL_NONE);
+      EXPECT_EQ(targetInteger(buffer), GL_NONE);
+    EXPECT_EQ(targetInteger(GL_READ_BUFFER), GL_NONE);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   });
 }
@@ -396,7 +396,7 @@ TEST(GLRenderTargetGui, MultisampledTargetIsResolvedIntoItsTextureByABlit) {
     driver.pushRenderTarget(made);
     clearTo(driver, SColor(BLUE));
     apply(driver);
-    EXPECT_EQ(integer(GL_SAMPLES), 4);
+    EXPECT_EQ(targetInteger(GL_SAMPLES), 4);
     // The lower-left half as the caller sees it.
     drawTriangles(driver, {-1, -1, 1, -1, -1, 1}, RED);
     driver.popRenderTarget();
@@ -696,7 +696,7 @@ TEST(GLPixelTransferGui, DrawPixelsRefusesDepthStencilAndRestoresState) {
     GLboolean depthMask = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     EXPECT_EQ(depthMask, GL_TRUE);
-    EXPECT_EQ(integer(GL_STENCIL_WRITEMASK), 0x0F);
+    EXPECT_EQ(targetInteger(GL_STENCIL_WRITEMASK), 0x0F);
     u32 drawn = 0;
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &drawn);
     EXPECT_EQ(drawn, RED) << "written with every colour channel";

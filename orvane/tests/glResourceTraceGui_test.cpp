@@ -48,12 +48,14 @@ class ResourceTraceGui : public ::testing::Test {
 SceneCalls ResourceTraceGui::sScenes;
 std::string ResourceTraceGui::sProblem;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool traceContains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(ResourceTraceGui, OnlyTheDirtyLevelIsUploadedAgain) {
   const std::vector<std::string> uploads = named("level-2", "glTexSubImage2D");
   ASSERT_EQ(uploads.size(), 1u) << testing::PrintToString(calls("level-2"));
-  EXPECT_TRUE(contains(uploads[0], "level = 2,")) << uploads[0];
+  EXPECT_TRUE(traceContains(uploads[0], "level = 2,")) << uploads[0];
   EXPECT_TRUE(named("level-2", "glTexStorage2D").empty());
 }
 
@@ -61,15 +63,15 @@ TEST_F(ResourceTraceGui, FirstUploadAllocatesWithAMipmapFilterThenRestoresTheTex
   const std::vector<std::string> all = calls("first-upload");
   const std::vector<std::string> storage = named("first-upload", "glTexStorage2D");
   ASSERT_EQ(storage.size(), 1u);
-  EXPECT_TRUE(contains(storage[0], "levels = 5")) << storage[0];
+  EXPECT_TRUE(traceContains(storage[0], "levels = 5")) << storage[0];
   EXPECT_EQ(named("first-upload", "glTexSubImage2D").size(), 5u);
   const std::vector<std::string> filters = named("first-upload", "glTexParameteri");
   std::vector<std::string> minFilters;
   for (const std::string& call : filters)
-    if (contains(call, "GL_TEXTURE_MIN_FILTER")) minFilters.push_back(call);
+    if (traceContains(call, "GL_TEXTURE_MIN_FILTER")) minFilters.push_back(call);
   ASSERT_EQ(minFilters.size(), 2u) << testing::PrintToString(all);
-  EXPECT_TRUE(contains(minFilters[0], "GL_NEAREST_MIPMAP_NEAREST")) << minFilters[0];
-  EXPECT_TRUE(contains(minFilters[1], "param = GL_LINEAR")) << minFilters[1];
+  EXPECT_TRUE(traceContains(minFilters[0], "GL_NEAREST_MIPMAP_NEAREST")) << minFilters[0];
+  EXPECT_TRUE(traceContains(minFilters[1], "param = GL_LINEAR")) << minFilters[1];
   // The temporary filter precedes the storage, the texture's own follows the uploads.
   const auto position = [&](const std::string& call) { return std::find(all.begin(), all.end(), call) - all.begin(); };
   EXPECT_LT(position(minFilters[0]), position(storage[0]));
@@ -87,17 +89,17 @@ TEST_F(ResourceTraceGui, UnpackAlignmentFollowsTheRowPitchAndIsNotRepeated) {
 TEST_F(ResourceTraceGui, WrittenRangeIsUploadedExactly) {
   const std::vector<std::string> uploads = named("buffer-range", "glBufferSubData");
   ASSERT_EQ(uploads.size(), 1u) << testing::PrintToString(calls("buffer-range"));
-  EXPECT_TRUE(contains(uploads[0], "target = GL_ARRAY_BUFFER, offset = 100, size = 100,")) << uploads[0];
+  EXPECT_TRUE(traceContains(uploads[0], "target = GL_ARRAY_BUFFER, offset = 100, size = 100,")) << uploads[0];
   EXPECT_TRUE(named("buffer-range", "glBufferData").empty());
 }
 
 TEST_F(ResourceTraceGui, MapFlagsReachMapBufferRange) {
   const std::vector<std::string> maps = named("map-flags", "glMapBufferRange");
   ASSERT_EQ(maps.size(), 1u) << testing::PrintToString(calls("map-flags"));
-  EXPECT_TRUE(contains(maps[0], "offset = 64, length = 128,")) << maps[0];
+  EXPECT_TRUE(traceContains(maps[0], "offset = 64, length = 128,")) << maps[0];
   for (const char* bit : {"GL_MAP_WRITE_BIT", "GL_MAP_INVALIDATE_RANGE_BIT", "GL_MAP_UNSYNCHRONIZED_BIT",
                           "GL_MAP_FLUSH_EXPLICIT_BIT"})
-    EXPECT_TRUE(contains(maps[0], bit)) << maps[0];
+    EXPECT_TRUE(traceContains(maps[0], bit)) << maps[0];
   EXPECT_EQ(named("map-flags", "glFlushMappedBufferRange").size(), 1u);
 }
 

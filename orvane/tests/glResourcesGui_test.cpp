@@ -98,28 +98,28 @@ IBufferPtr makeBuffer(COpenGLDriver& driver, u32 size, u8 usage, bool withData, 
 
 // Buffer entry points beyond OpenGL 1.1, which the system header leaves out.
 template <typename Function>
-Function entry(const char* name) {
+Function bufferEntry(const char* name) {
   return reinterpret_cast<Function>(platform::gl::GetProcAddress(name));
 }
 
-void bindArrayBuffer(GLuint name) { entry<PFNGLBINDBUFFERPROC>("glBindBuffer")(GL_ARRAY_BUFFER, name); }
+void bindArrayBuffer(GLuint name) { bufferEntry<PFNGLBINDBUFFERPROC>("glBindBuffer")(GL_ARRAY_BUFFER, name); }
 
-bool isBuffer(GLuint name) { return entry<PFNGLISBUFFERPROC>("glIsBuffer")(name) == GL_TRUE; }
+bool isBuffer(GLuint name) { return bufferEntry<PFNGLISBUFFERPROC>("glIsBuffer")(name) == GL_TRUE; }
 
 // Leaves the buffer bound on GL_ARRAY_BUFFER behind the driver's back: only
 // for the end of a check.
 std::vector<u8> bufferBytes(GLBuffer& buffer, u32 offset, u32 size) {
   std::vector<u8> bytes(size);
   bindArrayBuffer(buffer.getGLName(buffer.getCurrentCopy()));
-  entry<PFNGLGETBUFFERSUBDATAPROC>("glGetBufferSubData")(GL_ARRAY_BUFFER, offset, size, bytes.data());
+  bufferEntry<PFNGLGETBUFFERSUBDATAPROC>("glGetBufferSubData")(GL_ARRAY_BUFFER, offset, size, bytes.data());
   return bytes;
 }
 
 // A driver of its own on the window's context whose feature bits a test may
 // change.
-class CFeatureDriver : public COpenGLDriver {
+class CResourceFeatureDriver : public COpenGLDriver {
  public:
-  CFeatureDriver() : COpenGLDriver(nullptr) {}
+  CResourceFeatureDriver() : COpenGLDriver(nullptr) {}
   using IVideoDriver::setFeature;
 };
 
@@ -301,7 +301,8 @@ TEST(GLBufferGui, MapFlagsReachOpenGL) {
     ASSERT_NE(mapped, nullptr);
     GLint access = 0;
     bindArrayBuffer(gl->getGLName(0));
-    entry<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(GL_ARRAY_BUFFER, GL_BUFFER_ACCESS_FLAGS, &access);
+    bufferEntry<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(GL_ARRAY_BUFFER,
+                                                                         GL_BUFFER_ACCESS_FLAGS, &access);
     EXPECT_EQ(access, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
                           GL_MAP_FLUSH_EXPLICIT_BIT);
     std::memset(mapped, 0x5A, 128);
@@ -314,7 +315,7 @@ TEST(GLBufferGui, MapFlagsReachOpenGL) {
 
 TEST(GLBufferGui, HostBlockWithExplicitFlushSendsFlushedRangesOnly) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver&, LogCapture&) {
-    boost::intrusive_ptr<CFeatureDriver> driver(new CFeatureDriver);
+    boost::intrusive_ptr<CResourceFeatureDriver> driver(new CResourceFeatureDriver);
     ASSERT_TRUE(driver->initDriver(core::dimension2d<s32>(320, 240)));
     // Neither glMapBuffer nor glMapBufferRange: mappings are host blocks.
     driver->setFeature(42, false);

@@ -30,7 +30,7 @@ namespace {
 using orvane::test::LogCapture;
 
 template <typename Body>
-void RunOnWindow(Body body) {
+void runOnProgramWindow(Body body) {
   runOnGLWindow(body);
 }
 
@@ -68,15 +68,15 @@ class CShaderFolder {
   lanthorn::test::ScopedTempDir mFolder{"lanthorn-glsl"};
 };
 
-constexpr const char* WHITE_FRAGMENT = "void main() { gl_FragColor = vec4(1.0); }\n";
-constexpr const char* POSITION_VERTEX =
+constexpr const char* PROGRAM_WHITE_FRAGMENT = "void main() { gl_FragColor = vec4(1.0); }\n";
+constexpr const char* PROGRAM_POSITION_VERTEX =
     "attribute vec4 Position;\nuniform mat4 WorldViewProjectionMatrix;\n"
     "void main() { gl_Position = WorldViewProjectionMatrix * Position; }\n";
 
 // ---- stage codes ----
 
 TEST(GLSLCodeGui, BrokenFragmentLogsTheFailure) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
     CGLSLShaderCodePtr code = makeCode(driver, "broken.frag", 1, "void main() { gl_FragColor = ; }\n");
     EXPECT_FALSE(code->isCompiled());
     EXPECT_TRUE(hasLineStartingWith(log, "compiling GLSL fragment shader \"broken.frag\": failed:\n", ELL_ERROR));
@@ -84,7 +84,7 @@ TEST(GLSLCodeGui, BrokenFragmentLogsTheFailure) {
 }
 
 TEST(GLSLCodeGui, WarningsSayFargment) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
     // Mesa's shader cache keeps no warnings: the text is new every run.
     const std::string text = "// " + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
                              "\nfloat;\nvoid main() { gl_FragColor = vec4(1.0); }\n";
@@ -95,8 +95,8 @@ TEST(GLSLCodeGui, WarningsSayFargment) {
 }
 
 TEST(GLSLCodeGui, CompilingACompiledCodeReturnsFalseSilently) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
-    CGLSLShaderCodePtr code = makeCode(driver, "white.frag", 1, WHITE_FRAGMENT);
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
+    CGLSLShaderCodePtr code = makeCode(driver, "white.frag", 1, PROGRAM_WHITE_FRAGMENT);
     ASSERT_TRUE(code->isCompiled());
     log.clear();
     EXPECT_FALSE(code->compile());
@@ -105,12 +105,12 @@ TEST(GLSLCodeGui, CompilingACompiledCodeReturnsFalseSilently) {
 }
 
 TEST(GLSLCodeGui, WrittenAndReadBackGivesAFragmentShaderOfTwoStrings) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    CGLSLShaderCodePtr code = makeCode(driver, "white.frag", 1, WHITE_FRAGMENT);
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    CGLSLShaderCodePtr code = makeCode(driver, "white.frag", 1, PROGRAM_WHITE_FRAGMENT);
     io::CAttributes written;
     code->serializeAttributes(&written);
     EXPECT_EQ("GLSL ES Fragment", std::string(written.getAttributeAsEnumeration("Type")));
-    EXPECT_EQ(WHITE_FRAGMENT, written.getAttributeAsString("Code"));
+    EXPECT_EQ(PROGRAM_WHITE_FRAGMENT, written.getAttributeAsString("Code"));
     EXPECT_EQ("", written.getAttributeAsString("Options"));
 
     CGLSLShaderCodePtr copy = new CGLSLShaderCode(&driver);
@@ -120,14 +120,14 @@ TEST(GLSLCodeGui, WrittenAndReadBackGivesAFragmentShaderOfTwoStrings) {
     io::CAttributes again;
     copy->serializeAttributes(&again);
     EXPECT_EQ("GLSL ES Fragment", std::string(again.getAttributeAsEnumeration("Type")));
-    EXPECT_EQ(std::string("// options\n") + WHITE_FRAGMENT, again.getAttributeAsString("Code"));
+    EXPECT_EQ(std::string("// options\n") + PROGRAM_WHITE_FRAGMENT, again.getAttributeAsString("Code"));
   });
 }
 
 // ---- programs ----
 
 TEST(GLSLProgramGui, AttributesSortedByIdAndUniformsDescribed) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     const char* vertex =
         "attribute vec2 TexCoord0;\nattribute vec4 Color;\nattribute vec4 Position;\n"
         "uniform mat4 WorldViewProjectionMatrix;\nuniform vec4 uLights[4];\nuniform float v[1];\n"
@@ -189,10 +189,10 @@ TEST(GLSLProgramGui, LinkFailuresAreLogged) {
       {"unknown", "attribute vec4 Somewhere;\nuniform vec4 U;\nvoid main() { gl_Position = Somewhere + U; }\n",
        "Shader unknown use an attribute (Somewhere) which isn't recognised by orvane."},
   };
-  RunOnWindow([&](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
+  runOnProgramWindow([&](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
     for (const SLinkFailure& c : cases) {
       log.clear();
-      auto program = makeProgram(driver, c.name, c.vertex, WHITE_FRAGMENT);
+      auto program = makeProgram(driver, c.name, c.vertex, PROGRAM_WHITE_FRAGMENT);
       EXPECT_FALSE(program->isLinked()) << c.name;
       EXPECT_EQ(0u, program->getProgram()) << c.name;
       std::string expected = c.message;
@@ -208,17 +208,18 @@ TEST(GLSLProgramGui, LinkFailuresAreLogged) {
       }
     }
     log.clear();
-    auto noUniforms = makeProgram(driver, "bare", "attribute vec4 Position;\nvoid main() { gl_Position = Position; }\n",
-                                  WHITE_FRAGMENT);
+    auto noUniforms =
+        makeProgram(driver, "bare", "attribute vec4 Position;\nvoid main() { gl_Position = Position; }\n",
+                    PROGRAM_WHITE_FRAGMENT);
     EXPECT_FALSE(noUniforms->isLinked());
     EXPECT_EQ(1, log.count("bare", "failed to find uniform information", ELL_ERROR));
   });
 }
 
 TEST(GLSLProgramGui, RelinkKeepsIndicesAndAppendsNewUniforms) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld&) {
     const char* fragment1 = "uniform vec4 A;\nuniform vec4 B;\nvoid main() { gl_FragColor = A + B; }\n";
-    auto program = makeProgram(driver, "relinked", POSITION_VERTEX, fragment1);
+    auto program = makeProgram(driver, "relinked", PROGRAM_POSITION_VERTEX, fragment1);
     ASSERT_TRUE(program->isLinked());
     const u16 count = program->getParameterCount(ESS_VERTEX, ESPS_MAIN);
     const u16 b = program->findParameter(core::SSharedString("B"), ESS_VERTEX);
@@ -252,8 +253,8 @@ TEST(GLSLProgramGui, RelinkKeepsIndicesAndAppendsNewUniforms) {
 }
 
 TEST(GLSLProgramGui, ExhaustedScratchMemoryFailsTheLink) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
-    auto program = makeProgram(driver, "scratch", POSITION_VERTEX, WHITE_FRAGMENT);
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    auto program = makeProgram(driver, "scratch", PROGRAM_POSITION_VERTEX, PROGRAM_WHITE_FRAGMENT);
     ASSERT_TRUE(program->isLinked());
     const bool fallback = core::getProcessBufferFallback();
     core::setProcessBufferFallback(false);
@@ -273,9 +274,9 @@ ICodeShaderManager::SCodeDescription describe(const char* source, const char* op
 }
 
 TEST(GLSLManagerGui, SameRequestGivesTheSameProgramAndAlphaTestAnother) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld& world) {
     CShaderFolder folder(world);
-    folder.write("p.vert", POSITION_VERTEX);
+    folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("p.frag", "ORVANE_ALPHA_REF_UNIFORM\nvoid main() { gl_FragColor = vec4(1.0); ORVANE_ALPHA_TEST(0.5) }\n");
     CGLSLShaderManager& manager = managerOf(driver);
     const IShaderPtr first = manager.getShader(describe("p.vert"), describe("p.frag", "X"), false, 7);
@@ -298,10 +299,10 @@ TEST(GLSLManagerGui, SameRequestGivesTheSameProgramAndAlphaTestAnother) {
 }
 
 TEST(GLSLManagerGui, ConfigurationLinesReachTheSources) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
     CShaderFolder folder(world);
     folder.write("glsl.config", "#define RED 1.0^#define GREEN 0.5");
-    folder.write("p.vert", POSITION_VERTEX);
+    folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("p.frag", "void main() { gl_FragColor = vec4(RED, GREEN, 0.0, 1.0); }\n");
     const IShaderPtr program = managerOf(driver).getShader(describe("p.vert"), describe("p.frag"), false, 7);
     ASSERT_NE(nullptr, program);
@@ -312,9 +313,9 @@ TEST(GLSLManagerGui, ConfigurationLinesReachTheSources) {
 }
 
 TEST(GLSLManagerGui, MissingFilesAndBadSources) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
     CShaderFolder folder(world);
-    folder.write("p.vert", POSITION_VERTEX);
+    folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("bad.frag", "ORVANE_UNIFORM_PROPERTIES(u, (id=0))\nvoid main() {}\n");
     CGLSLShaderManager& manager = managerOf(driver);
     EXPECT_EQ(nullptr, manager.getShader(describe("p.vert"), describe("missing.frag"), false, 7));
@@ -330,10 +331,10 @@ TEST(GLSLManagerGui, MissingFilesAndBadSources) {
 }
 
 TEST(GLSLManagerGui, WorkerThreadRequestRunsOnTheMainThread) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld& world) {
     CShaderFolder folder(world);
-    folder.write("p.vert", POSITION_VERTEX);
-    folder.write("p.frag", WHITE_FRAGMENT);
+    folder.write("p.vert", PROGRAM_POSITION_VERTEX);
+    folder.write("p.frag", PROGRAM_WHITE_FRAGMENT);
     CGLSLShaderManager& manager = managerOf(driver);
     IShaderPtr fromWorker;
     std::atomic<bool> done{false};
@@ -355,9 +356,9 @@ TEST(GLSLManagerGui, WorkerThreadRequestRunsOnTheMainThread) {
 }
 
 TEST(GLSLManagerGui, SubstitutesAreInstalled) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld& world) {
     CShaderFolder folder(world);
-    folder.write("p.vert", POSITION_VERTEX);
+    folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("p.frag", "uniform vec4 Tint;\nvoid main() { gl_FragColor = Tint; }\n");
     const IShaderPtr program = managerOf(driver).getShader(describe("p.vert"), describe("p.frag"), false, 7);
     ASSERT_NE(nullptr, program);
@@ -377,7 +378,7 @@ TEST(GLSLManagerGui, SubstitutesAreInstalled) {
 // ---- the shipped pak ----
 
 TEST(GLSLShaderPakGui, EveryBuiltInVariantLinksFromThePak) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
     ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
     CGLSLShaderManager& manager = managerOf(driver);
     for (const SBuiltinShaderVariant& variant : BUILTIN_SHADER_VARIANTS) {
@@ -415,7 +416,7 @@ TEST(GLSLShaderPakGui, EveryBuiltInVariantLinksFromThePak) {
 }
 
 TEST(GLSLShaderPakGui, PinkBadShaderLinksFromMemoryFiles) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     static const char VERTEX[] =
         "attribute highp   vec4 Vertex;\nuniform   mediump mat4 WorldViewProjectionMatrix;\nvoid main(void)\n{\n"
         "    gl_Position = WorldViewProjectionMatrix * Vertex;\n}\n";
@@ -439,7 +440,7 @@ TEST(GLSLShaderPakGui, PinkBadShaderLinksFromMemoryFiles) {
 // ---- the fallback shader and the built-in renderers ----
 
 TEST(GLSLFallbackGui, PinkBadShaderIsBuiltFromTheEngineTexts) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     const IShaderPtr pink = CMaterialRendererManager::getFallbackShader(&driver);
     ASSERT_NE(nullptr, pink);
     EXPECT_STREQ(CMaterialRendererManager::FALLBACK_SHADER_NAME, pink->getName());
@@ -452,7 +453,7 @@ TEST(GLSLFallbackGui, PinkBadShaderIsBuiltFromTheEngineTexts) {
 }
 
 TEST(GLSLFallbackGui, BuiltinRenderersAreDefinedFromThePak) {
-  RunOnWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
+  runOnProgramWindow([](COpenGLDriver& driver, LogCapture& log, CGLWindowWorld& world) {
     ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
     CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
     ASSERT_NE(nullptr, manager.getBuiltinMaterialRenderer(&driver, EBMR_UNLIT_TEXTURED));

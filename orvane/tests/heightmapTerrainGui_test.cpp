@@ -27,13 +27,13 @@ namespace {
 using orvane::test::CSubtreeCuller;
 using orvane::test::LogCapture;
 
-constexpr s32 WIDTH = 320, HEIGHT = 240;
+constexpr s32 TERRAIN_WIDTH = 320, TERRAIN_HEIGHT = 240;
 
 // Which pixels of the frame show the (black) clear colour; bottom row first.
 std::vector<bool> backgroundPixels() {
-  std::vector<u8> pixels(size_t(WIDTH) * HEIGHT * 4);
-  glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  std::vector<bool> out(size_t(WIDTH) * HEIGHT);
+  std::vector<u8> pixels(size_t(TERRAIN_WIDTH) * TERRAIN_HEIGHT * 4);
+  glReadPixels(0, 0, TERRAIN_WIDTH, TERRAIN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  std::vector<bool> out(size_t(TERRAIN_WIDTH) * TERRAIN_HEIGHT);
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = pixels[4 * i] < 16 && pixels[4 * i + 1] < 16 && pixels[4 * i + 2] < 16;
   return out;
@@ -97,7 +97,8 @@ TEST(HeightmapTerrainGui, PatchesOfDifferentLevelsShowNoCracks) {
       node->updateAbsoluteTransformation();
 
     ASSERT_TRUE(drawClearedFrame(
-        driver, [&] { manager->drawAll(); }, "HeightmapTerrainGui.NoCracks.ppm", WIDTH, HEIGHT));
+        driver, [&] { manager->drawAll(); }, "HeightmapTerrainGui.NoCracks.ppm", TERRAIN_WIDTH,
+        TERRAIN_HEIGHT));
     std::set<s32> levels;
     for (const scene::SHeightmapTerrainPatch& patch : terrain->getTerrainData().Patches)
       levels.insert(patch.LodLevel);
@@ -106,11 +107,11 @@ TEST(HeightmapTerrainGui, PatchesOfDifferentLevelsShowNoCracks) {
 
     // Along every row of the window, the terrain is one unbroken run.
     const std::vector<bool> background = backgroundPixels();
-    const auto isBackground = [&](s32 x, s32 y) { return background[size_t(y) * WIDTH + x]; };
+    const auto isBackground = [&](s32 x, s32 y) { return background[size_t(y) * TERRAIN_WIDTH + x]; };
     s32 terrainRows = 0, holes = 0;
-    for (s32 y = 0; y < HEIGHT; ++y) {
+    for (s32 y = 0; y < TERRAIN_HEIGHT; ++y) {
       s32 first = -1, last = -1;
-      for (s32 x = 0; x < WIDTH; ++x)
+      for (s32 x = 0; x < TERRAIN_WIDTH; ++x)
         if (!isBackground(x, y)) {
           if (first < 0) first = x;
           last = x;
@@ -124,7 +125,7 @@ TEST(HeightmapTerrainGui, PatchesOfDifferentLevelsShowNoCracks) {
           break;
         }
     }
-    EXPECT_EQ(HEIGHT, terrainRows) << "the terrain fills the window";
+    EXPECT_EQ(TERRAIN_HEIGHT, terrainRows) << "the terrain fills the window";
     EXPECT_EQ(0, holes);
     driver.endScene();
   });

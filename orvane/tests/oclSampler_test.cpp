@@ -154,11 +154,11 @@ void referenceReadIntegers(const SSettings& s, const SOclImage& image, s32 x, s3
 // ---------------------------------------------------------------------------
 
 // An image over a buffer of exactly its bytes.
-struct SBufferImage {
+struct SSamplerBufferImage {
   std::vector<u8> bytes;
   SOclImage image;
 
-  SBufferImage(u32 order, u32 type, u32 width, u32 height, u32 depth) {
+  SSamplerBufferImage(u32 order, u32 type, u32 width, u32 height, u32 depth) {
     image.width = width;
     image.height = height;
     image.depth = depth;
@@ -224,9 +224,9 @@ TEST_P(OclSamplerClass, FourLanesMatchTheScalarRules) {
   ASSERT_NE(sampler, nullptr);
 
   // Float, signed and unsigned images of 8 x 4 x 3 texels.
-  SBufferImage floatImage(EOCO_RGBA, EOCT_UNORM_INT8, 8, 4, 3);
-  SBufferImage signedImage(EOCO_RGB, EOCT_SIGNED_INT16, 8, 4, 3);
-  SBufferImage unsignedImage(EOCO_BGRA, EOCT_UNSIGNED_INT8, 8, 4, 3);
+  SSamplerBufferImage floatImage(EOCO_RGBA, EOCT_UNORM_INT8, 8, 4, 3);
+  SSamplerBufferImage signedImage(EOCO_RGB, EOCT_SIGNED_INT16, 8, 4, 3);
+  SSamplerBufferImage unsignedImage(EOCO_BGRA, EOCT_UNSIGNED_INT8, 8, 4, 3);
   fillPattern(floatImage.bytes, 1);
   fillPattern(signedImage.bytes, 2);
   fillPattern(unsignedImage.bytes, 3);
@@ -331,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Classes, OclSamplerClass, testing::Range(0u, 20u), clas
 // ---------------------------------------------------------------------------
 // The rules' own examples, on rows whose red channel is the column number.
 
-struct SRow : SBufferImage {
-  explicit SRow(u32 width, u32 height = 1) : SBufferImage(EOCO_R, EOCT_FLOAT, width, height, 1) {
+struct SRow : SSamplerBufferImage {
+  explicit SRow(u32 width, u32 height = 1) : SSamplerBufferImage(EOCO_R, EOCT_FLOAT, width, height, 1) {
     for (u32 y = 0; y < height; ++y)
       for (u32 x = 0; x < width; ++x) texels<f32>()[y * width + x] = f32(x);
   }
@@ -380,7 +380,7 @@ TEST(OclSampler, MirroredRepeatReflectsEveryOtherPeriod) {
 }
 
 TEST(OclSampler, ClampEqualsClampToEdgeEverywhere) {
-  SBufferImage image(EOCO_RGBA, EOCT_UNORM_INT8, 5, 3, 2);
+  SSamplerBufferImage image(EOCO_RGBA, EOCT_UNORM_INT8, 5, 3, 2);
   fillPattern(image.bytes, 9);
   for (u32 filter : {EOFM_NEAREST, EOFM_LINEAR}) {
     for (bool normalized : {true, false}) {
@@ -415,7 +415,7 @@ TEST(OclSampler, LinearWeighsTheTwoNearestTexels) {
 }
 
 TEST(OclSampler, LinearIntegerResultsKeepOnlyWholeTaps) {
-  SBufferImage image(EOCO_RGBA, EOCT_UNSIGNED_INT8, 4, 2, 1);
+  SSamplerBufferImage image(EOCO_RGBA, EOCT_UNSIGNED_INT8, 4, 2, 1);
   for (u32 i = 0; i < image.bytes.size(); ++i) image.bytes[i] = u8(i + 1);
   SamplerPtr sampler = makeSampler(EOFM_LINEAR, EOAM_CLAMP_TO_EDGE, false);
   const SQuadFloat2 coords = {{2.3f, 1.5f, 1.5f, 0.1f}, {0.5f, 0.7f, 1.5f, 0.5f}};
@@ -431,7 +431,7 @@ TEST(OclSampler, LinearIntegerResultsKeepOnlyWholeTaps) {
 }
 
 TEST(OclSampler, IntegerResultsReadAbsentChannelsAsZero) {
-  SBufferImage image(EOCO_RGB, EOCT_UNSIGNED_INT8, 1, 1, 1);
+  SSamplerBufferImage image(EOCO_RGB, EOCT_UNSIGNED_INT8, 1, 1, 1);
   image.bytes = {5, 6, 7};
   image.image.data = image.bytes.data();
   SamplerPtr sampler = makeSampler(EOFM_NEAREST, EOAM_NONE, true);
@@ -483,7 +483,7 @@ TEST(OclSampler, UnnormalisedCoordinatesComeBackToTheirTexel) {
 
 TEST(OclSampler, VolumeLinearReadBlendsOneSlice) {
   // 2 x 2 x 3 texels; red holds 100 x slice + texel index within the slice.
-  SBufferImage volume(EOCO_R, EOCT_FLOAT, 2, 2, 3);
+  SSamplerBufferImage volume(EOCO_R, EOCT_FLOAT, 2, 2, 3);
   for (u32 i = 0; i < 12; ++i) volume.texels<f32>()[i] = f32(100 * (i / 4) + i % 4);
   SamplerPtr sampler = makeSampler(EOFM_LINEAR, EOAM_NONE, false);
   const SQuadFloat4 coords = {{0.5f, 1.5f, 1.f, 0.5f}, {0.5f, 0.5f, 1.f, 1.5f}, {1.7f, 1.7f, 1.7f, 1.2f}, {}};
@@ -534,7 +534,7 @@ TEST(OclSampler, LinearTapsBeyondTheLastTexelReadTheEdge) {
 }
 
 TEST(OclSampler, SlicesBeyondTheDepthReadTheLastSlice) {
-  SBufferImage volume(EOCO_R, EOCT_FLOAT, 1, 1, 3);
+  SSamplerBufferImage volume(EOCO_R, EOCT_FLOAT, 1, 1, 3);
   for (u32 i = 0; i < 3; ++i) volume.texels<f32>()[i] = f32(i);
   SamplerPtr sampler = makeSampler(EOFM_LINEAR, EOAM_REPEAT, false);
   // Repeating keeps z within the depth; whole periods land on slice 0.

@@ -29,7 +29,7 @@ struct LogLine {
   int level;
 };
 
-class RecordingLogger : public orvane::ILogger {
+class OsRecordingLogger : public orvane::ILogger {
  public:
   ELOG_LEVEL getLogLevel() const override { return mLevel; }
   void setLogLevel(ELOG_LEVEL level) override { mLevel = level; }
@@ -55,13 +55,13 @@ class RecordingLogger : public orvane::ILogger {
 // Installs a logger for one test and uninstalls it afterwards.
 class InstalledLogger {
  public:
-  InstalledLogger() : mLogger(new RecordingLogger) { orvane::os::setLogger(mLogger.get()); }
+  InstalledLogger() : mLogger(new OsRecordingLogger) { orvane::os::setLogger(mLogger.get()); }
   ~InstalledLogger() { orvane::os::setLogger(nullptr); }
-  RecordingLogger& operator*() { return *mLogger; }
-  RecordingLogger* operator->() { return mLogger.get(); }
+  OsRecordingLogger& operator*() { return *mLogger; }
+  OsRecordingLogger* operator->() { return mLogger.get(); }
 
  private:
-  boost::intrusive_ptr<RecordingLogger> mLogger;
+  boost::intrusive_ptr<OsRecordingLogger> mLogger;
 };
 
 TEST(EngineLog, LoggingLevelsReachAnInstalledLogger) {

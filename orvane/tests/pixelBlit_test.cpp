@@ -109,7 +109,7 @@ class UnpackPaletteRefusal : public ::testing::TestWithParam<SPaletteRefusal> {}
 
 TEST_P(UnpackPaletteRefusal, ReturnsFalseWithItsMessage) {
   const SPaletteRefusal& c = GetParam();
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   Bytes source(16, 0), palette(64, 0), out(64, 0xEE);
   void* destination = c.inPlace ? source.data() : out.data();
   EXPECT_FALSE(pf::unpackPalette(source.data(), 0, c.bits, c.format, palette.data(), c.entries, destination, 0, 4, 1,

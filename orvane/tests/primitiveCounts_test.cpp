@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SCountCase>& info) { return std::string(info.param.Name); });
 
 TEST(PrimitiveCountsUnknownType, IsReportedAndCountsNothing) {
-  test::AssertCapture asserts;
+  orvane::test::AssertCapture asserts;
   EXPECT_EQ(0u, getPrimitiveCount(9, 12));
   EXPECT_EQ(0u, getIndexCount(9, 12));
   EXPECT_EQ(0u, getTriangleCount(9, 12));

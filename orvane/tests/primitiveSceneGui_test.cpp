@@ -29,9 +29,9 @@ using orvane::test::CSubtreeCuller;
 using orvane::test::LogCapture;
 using Pixel = std::array<u8, 4>;
 
-constexpr s32 WIDTH = 320, HEIGHT = 240;
+constexpr s32 PRIMITIVE_WIDTH = 320, PRIMITIVE_HEIGHT = 240;
 
-Pixel pixelAt(s32 x, s32 y) {
+Pixel primitivePixelAt(s32 x, s32 y) {
   Pixel pixel{};
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
   return pixel;
@@ -113,30 +113,32 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
     const auto frame = [&](const core::vector3df& target, const char* screenshot) {
       camera->setTarget(target);
       ASSERT_TRUE(drawClearedFrame(
-          driver, [&] { manager->drawAll(); }, screenshot, WIDTH, HEIGHT));
+          driver, [&] { manager->drawAll(); }, screenshot, PRIMITIVE_WIDTH, PRIMITIVE_HEIGHT));
     };
 
     // Down -z (vertical field of view 72 degrees, 4:3): the cube's centre
     // lies near x = 120, the sphere's near x = 200, both at y = 120.
     frame(core::vector3df(0, 0, -1), "PrimitiveSceneGui.Front.ppm");
-    EXPECT_TRUE(near(pixelAt(120, 120), cubeColour)) << "cube " << describe(pixelAt(120, 120));
-    EXPECT_TRUE(near(pixelAt(200, 120), sphereColour)) << "sphere " << describe(pixelAt(200, 120));
+    EXPECT_TRUE(near(primitivePixelAt(120, 120), cubeColour))
+        << "cube " << describe(primitivePixelAt(120, 120));
+    EXPECT_TRUE(near(primitivePixelAt(200, 120), sphereColour))
+        << "sphere " << describe(primitivePixelAt(200, 120));
     for (const auto& [x, y] :
          {std::pair{120, 170}, std::pair{10, 10}, std::pair{310, 230}, std::pair{160, 120}})
-      EXPECT_TRUE(near(pixelAt(x, y), front))
-          << "sky at " << x << "," << y << ": " << describe(pixelAt(x, y));
+      EXPECT_TRUE(near(primitivePixelAt(x, y), front))
+          << "sky at " << x << "," << y << ": " << describe(primitivePixelAt(x, y));
     driver.endScene();
 
     frame(core::vector3df(1, 0, 0), "PrimitiveSceneGui.PlusX.ppm");
-    EXPECT_TRUE(near(pixelAt(160, 120), left)) << "+x " << describe(pixelAt(160, 120));
+    EXPECT_TRUE(near(primitivePixelAt(160, 120), left)) << "+x " << describe(primitivePixelAt(160, 120));
     driver.endScene();
 
     frame(core::vector3df(0, -1, 0.001f), "PrimitiveSceneGui.Down.ppm");
-    EXPECT_TRUE(near(pixelAt(160, 120), bottom)) << "-y " << describe(pixelAt(160, 120));
+    EXPECT_TRUE(near(primitivePixelAt(160, 120), bottom)) << "-y " << describe(primitivePixelAt(160, 120));
     driver.endScene();
 
     frame(core::vector3df(0, 0, 1), "PrimitiveSceneGui.PlusZ.ppm");
-    EXPECT_TRUE(near(pixelAt(160, 120), back)) << "+z " << describe(pixelAt(160, 120));
+    EXPECT_TRUE(near(primitivePixelAt(160, 120), back)) << "+z " << describe(primitivePixelAt(160, 120));
     driver.endScene();
     for (const auto& line : log.lines())
       if (line.level >= ELL_ERROR) ADD_FAILURE() << "log: " << line.text;

@@ -147,7 +147,9 @@ struct STriangulationCase {
   std::vector<u32> expected;
 };
 
-std::string caseName(const ::testing::TestParamInfo<STriangulationCase>& info) { return info.param.name; }
+std::string triangulationCaseName(const ::testing::TestParamInfo<STriangulationCase>& info) {
+  return info.param.name;
+}
 
 class Triangulation : public ::testing::TestWithParam<STriangulationCase> {};
 
@@ -156,17 +158,19 @@ const std::vector<u32> kCounting = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 INSTANTIATE_TEST_SUITE_P(
     Tables, Triangulation,
     ::testing::Values(
-        STriangulationCase{"IndexedStrip", EPT_TRIANGLE_STRIP, 0, 4, kCounting, {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}},
+        STriangulationCase{
+            "IndexedStrip", EPT_TRIANGLE_STRIP, 0, 4, kCounting, {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}},
         STriangulationCase{"Strip", EPT_TRIANGLE_STRIP, 0, 4, {}, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}},
         STriangulationCase{"StripFromOddPrimitive", EPT_TRIANGLE_STRIP, 1, 3, {}, {1, 3, 2, 2, 3, 4}},
         STriangulationCase{"Fan", EPT_TRIANGLE_FAN, 0, 3, {}, {0, 1, 2, 0, 2, 3, 0, 3, 4}},
         STriangulationCase{"IndexedFan", EPT_TRIANGLE_FAN, 1, 3, {9, 8, 7, 6, 5}, {9, 7, 6, 9, 6, 5}},
         STriangulationCase{"List", EPT_TRIANGLES, 1, 3, {}, {3, 4, 5, 6, 7, 8}},
         STriangulationCase{"IndexedQuads", EPT_QUADS, 0, 2, kCounting, {1, 0, 2, 2, 0, 3, 5, 4, 6, 6, 4, 7}},
-        STriangulationCase{"IndexedQuadStrip", EPT_QUAD_STRIP, 0, 2, kCounting, {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}},
+        STriangulationCase{
+            "IndexedQuadStrip", EPT_QUAD_STRIP, 0, 2, kCounting, {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}},
         STriangulationCase{"QuadStrip", EPT_QUAD_STRIP, 0, 2, {}, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}},
         STriangulationCase{"Lines", EPT_LINES, 0, 3, {}, {}}),
-    caseName);
+    triangulationCaseName);
 
 // Written 4 indices apart (a stride of 8 or 16 bytes) with vertex offset
 // 100; the fourth slot of each triangle stays untouched.

@@ -24,7 +24,7 @@ using core::position2di;
 using core::triangle3df;
 using core::vector3df;
 
-void expectNear(const vector3df& expected, const vector3df& actual, f32 tolerance = 0.01f) {
+void expectNearPick(const vector3df& expected, const vector3df& actual, f32 tolerance = 0.01f) {
   EXPECT_NEAR(expected.X, actual.X, tolerance);
   EXPECT_NEAR(expected.Y, actual.Y, tolerance);
   EXPECT_NEAR(expected.Z, actual.Z, tolerance);
@@ -58,8 +58,8 @@ struct ScenePicker : ::testing::Test {
 
 TEST_F(ScenePicker, TheScreenCentreOfAPerspectiveCameraRunsFromTheCameraToTheFarPlaneCentre) {
   const line3df ray = picker().getRayFromScreenSized(position2di(400, 300), core::dimension2di(800, 600));
-  expectNear(vector3df(0, 0, 0), ray.start);
-  expectNear(vector3df(0, 0, camera->getFarValue()), ray.end, camera->getFarValue() * 1e-4f);
+  expectNearPick(vector3df(0, 0, 0), ray.start);
+  expectNearPick(vector3df(0, 0, camera->getFarValue()), ray.end, camera->getFarValue() * 1e-4f);
 }
 
 TEST_F(ScenePicker, AnOrthographicRayStartsOnTheCameraPlaneMovedByTheScreenOffset) {
@@ -69,9 +69,9 @@ TEST_F(ScenePicker, AnOrthographicRayStartsOnTheCameraPlaneMovedByTheScreenOffse
   const core::dimension2di size(800, 600);
   const line3df centre = picker().getRayFromScreenSized(position2di(400, 300), size);
   const line3df corner = picker().getRayFromScreenSized(position2di(0, 0), size);
-  expectNear(vector3df(0, 0, 0), centre.start);
+  expectNearPick(vector3df(0, 0, 0), centre.start);
   // The offset on the camera plane is the far plane's offset of the corner.
-  expectNear(corner.end - centre.end, corner.start - centre.start, 0.05f);
+  expectNearPick(corner.end - centre.end, corner.start - centre.start, 0.05f);
   EXPECT_NEAR(0.0f, corner.start.Z, 0.01f);
   EXPECT_GT((corner.start - centre.start).getLength(), 1.0f);
 }
@@ -235,7 +235,7 @@ TEST_F(ScenePicker, TheNearerOfTwoParallelTrianglesWinsInEitherOrder) {
     vector3df point;
     triangle3df hit;
     ASSERT_TRUE(picker().pickTriangle(line3df(0, 0, 0, 0, 0, 100), &provider, point, hit));
-    expectNear(vector3df(0, 0, 10), point);
+    expectNearPick(vector3df(0, 0, 10), point);
     EXPECT_EQ(wallAt(10), hit);
   }
 }
@@ -338,7 +338,7 @@ TEST_F(ScenePicker, EllipsoidCollisionCases) {
     if (c.what == cases[0].what || c.what == cases[1].what) falling = true;
     const vector3df result = picker().collideEllipsoid(c.withProvider ? &provider : nullptr, c.position, c.radius,
                                                        c.velocity, triangle, falling, 0.005f, c.gravity);
-    expectNear(c.expectedPosition, result, 0.02f);
+    expectNearPick(c.expectedPosition, result, 0.02f);
     EXPECT_EQ(c.expectedFalling, falling) << c.what;
     EXPECT_EQ(c.triangleTouched, triangle != untouched) << c.what;
   }
@@ -361,7 +361,7 @@ TEST_F(ScenePicker, MovesIntoAWallStopAtItAndSlideAlongIt) {
     const vector3df result = picker().collideEllipsoid(&provider, vector3df(0, 0, 0), vector3df(1, 1, 1),
                                                        c.velocity, triangle, falling, 0.005f, vector3df(0, 0, 0));
     SCOPED_TRACE(c.what);
-    expectNear(c.expected, result, 0.02f);
+    expectNearPick(c.expected, result, 0.02f);
     EXPECT_EQ(wallFacingMinusZ(3), triangle);
   }
 }

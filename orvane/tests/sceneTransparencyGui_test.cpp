@@ -29,15 +29,15 @@ using orvane::test::LogCapture;
 using Pixel = std::array<u8, 4>;
 using Colour = std::array<f32, 4>;
 
-constexpr s32 WIDTH = 320, HEIGHT = 240;
+constexpr s32 TRANSPARENCY_WIDTH = 320, TRANSPARENCY_HEIGHT = 240;
 constexpr f32 HALF = 128.0f / 255.0f;
 // Opaque black behind, a half-transparent red quad far, a half-transparent
 // blue one near.
-constexpr Colour CLEAR_COLOUR = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Colour TRANSPARENCY_CLEAR_COLOUR = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Colour FAR_COLOUR = {1.0f, 0.0f, 0.0f, HALF};
 constexpr Colour NEAR_COLOUR = {0.0f, 0.0f, 1.0f, HALF};
 
-Pixel pixelAt(s32 x, s32 y) {
+Pixel transparencyPixelAt(s32 x, s32 y) {
   Pixel pixel{};
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
   return pixel;
@@ -57,7 +57,7 @@ bool matches(const Pixel& pixel, const Colour& expected) {
   return true;
 }
 
-std::string describe(const Pixel& pixel) {
+std::string describePixel(const Pixel& pixel) {
   return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]) + "," +
          std::to_string(pixel[3]);
 }
@@ -127,21 +127,25 @@ TEST_P(SceneTransparencyGui, OverlappingBlendedQuadsRenderFarFirst) {
       nearQuad = addQuad("near", nearMaterial, NEAR_COLOUR, nearPosition);
     }
 
-    ASSERT_TRUE(drawClearedFrame(driver, [&] { manager->drawAll(); },
-                                 std::string("SceneTransparencyGui.") + c.Name + ".ppm", WIDTH, HEIGHT));
+    ASSERT_TRUE(drawClearedFrame(
+        driver, [&] { manager->drawAll(); }, std::string("SceneTransparencyGui.") + c.Name + ".ppm",
+        TRANSPARENCY_WIDTH, TRANSPARENCY_HEIGHT));
 
     EXPECT_TRUE(nearQuad->Registered && farQuad->Registered);
     EXPECT_EQ((std::vector<std::string>{"far", "near"}), order);
-    const Pixel overlap = pixelAt(WIDTH / 2, HEIGHT / 2);
-    EXPECT_TRUE(matches(overlap, blendOver(NEAR_COLOUR, blendOver(FAR_COLOUR, CLEAR_COLOUR))))
-        << "overlap " << describe(overlap) << " is not near over far over the clear colour";
-    EXPECT_FALSE(matches(overlap, blendOver(FAR_COLOUR, blendOver(NEAR_COLOUR, CLEAR_COLOUR)))) << "overlap mixed near first";
+    const Pixel overlap = transparencyPixelAt(TRANSPARENCY_WIDTH / 2, TRANSPARENCY_HEIGHT / 2);
+    EXPECT_TRUE(matches(overlap, blendOver(NEAR_COLOUR, blendOver(FAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR))))
+        << "overlap " << describePixel(overlap) << " is not near over far over the clear colour";
+    EXPECT_FALSE(matches(overlap, blendOver(FAR_COLOUR, blendOver(NEAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR))))
+        << "overlap mixed near first";
     // Pixels of one quad alone, and of neither.
-    const Pixel nearOnly = pixelAt(WIDTH / 4, HEIGHT / 2);
-    EXPECT_TRUE(matches(nearOnly, blendOver(NEAR_COLOUR, CLEAR_COLOUR))) << "near only " << describe(nearOnly);
-    const Pixel farOnly = pixelAt(WIDTH * 2 / 3, HEIGHT / 2);
-    EXPECT_TRUE(matches(farOnly, blendOver(FAR_COLOUR, CLEAR_COLOUR))) << "far only " << describe(farOnly);
-    EXPECT_EQ((Pixel{0, 0, 0, 255}), pixelAt(5, 5)) << "outside both";
+    const Pixel nearOnly = transparencyPixelAt(TRANSPARENCY_WIDTH / 4, TRANSPARENCY_HEIGHT / 2);
+    EXPECT_TRUE(matches(nearOnly, blendOver(NEAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR)))
+        << "near only " << describePixel(nearOnly);
+    const Pixel farOnly = transparencyPixelAt(TRANSPARENCY_WIDTH * 2 / 3, TRANSPARENCY_HEIGHT / 2);
+    EXPECT_TRUE(matches(farOnly, blendOver(FAR_COLOUR, TRANSPARENCY_CLEAR_COLOUR)))
+        << "far only " << describePixel(farOnly);
+    EXPECT_EQ((Pixel{0, 0, 0, 255}), transparencyPixelAt(5, 5)) << "outside both";
     driver.endScene();
     for (const auto& line : log.lines())
       if (line.level >= ELL_WARNING) ADD_FAILURE() << "log: " << line.text;

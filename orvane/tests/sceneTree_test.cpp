@@ -13,7 +13,7 @@
 namespace orvane::scene {
 namespace {
 
-CEmptySceneNode* addNamed(ISceneNode* parent, const char* name) {
+CEmptySceneNode* addNamedNode(ISceneNode* parent, const char* name) {
   auto* node = new CEmptySceneNode(-1, parent);
   node->setName(name);
   return node;
@@ -23,9 +23,9 @@ CEmptySceneNode* addNamed(ISceneNode* parent, const char* name) {
 struct STree {
   STree() : Root(new CEmptySceneNode(0)) {
     Root->setName("root");
-    A = addNamed(Root.get(), "A");
-    A1 = addNamed(A, "A1");
-    B = addNamed(Root.get(), "B");
+    A = addNamedNode(Root.get(), "A");
+    A1 = addNamedNode(A, "A1");
+    B = addNamedNode(Root.get(), "B");
   }
   CEmptySceneNodePtr Root;
   ISceneNode* A;
@@ -47,7 +47,7 @@ TEST(SceneTreeWalk, VisitsInPreOrder) {
 
   CEmptySceneNodePtr chain(new CEmptySceneNode());
   chain->setName("root");
-  addNamed(addNamed(chain.get(), "child"), "grandchild");
+  addNamedNode(addNamedNode(chain.get(), "child"), "grandchild");
   EXPECT_EQ(walkOrder(*chain, count), (std::vector<std::string>{"root", "child", "grandchild"}));
   EXPECT_EQ(count, 3u);
 
@@ -171,8 +171,8 @@ TEST(EmptySceneNode, TypeBoxAndClone) {
   node->setName("group");
   node->setPosition(core::vector3df(1.0f, 2.0f, 3.0f));
   node->setBoundingBox(core::aabbox3df(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f));
-  addNamed(node.get(), "first");
-  addNamed(node.get(), "second");
+  addNamedNode(node.get(), "first");
+  addNamedNode(node.get(), "second");
   const ISceneNodePtr copy = node->clone();
   ASSERT_TRUE(copy);
   EXPECT_NE(copy.get(), node.get());

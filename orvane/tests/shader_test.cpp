@@ -62,13 +62,13 @@ IShaderPtr makeBlankProgram(const char* name) {
   return blank;
 }
 
-struct SKey {
+struct SShaderKey {
   const char* name;
   io::E_ATTRIBUTE_TYPE kind;
   bool flag;
 };
 
-void expectKeys(const io::CAttributes& attributes, const std::vector<SKey>& keys) {
+void expectKeys(const io::CAttributes& attributes, const std::vector<SShaderKey>& keys) {
   ASSERT_EQ(keys.size(), attributes.getAttributeCount()) << attributes.getGroupName();
   for (s32 i = 0; i < s32(keys.size()); ++i) {
     EXPECT_STREQ(keys[size_t(i)].name, attributes.getAttributeName(i));

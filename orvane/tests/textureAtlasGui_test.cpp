@@ -25,7 +25,7 @@
 namespace orvane::video::test {
 namespace {
 
-constexpr s32 WIDTH = 320, HEIGHT = 240;
+constexpr s32 ATLAS_WIDTH = 320, ATLAS_HEIGHT = 240;
 constexpr u32 TEXTURE_SIZE = 16;
 
 // One node that draws the scene into whatever driver it is given.
@@ -70,8 +70,8 @@ ITexturePtr makeBlockTexture(IVideoDriver& driver, u32 n) {
 
 // A quad of 64 x 64 pixels at pixel (x, y), coordinates 0..1 across it.
 CVertexStreamsPtr makePixelQuad(IVideoDriver& driver, s32 x, s32 y) {
-  const f32 x0 = 2.f * x / WIDTH - 1, x1 = 2.f * (x + 64) / WIDTH - 1;
-  const f32 y0 = 2.f * y / HEIGHT - 1, y1 = 2.f * (y + 64) / HEIGHT - 1;
+  const f32 x0 = 2.f * x / ATLAS_WIDTH - 1, x1 = 2.f * (x + 64) / ATLAS_WIDTH - 1;
+  const f32 y0 = 2.f * y / ATLAS_HEIGHT - 1, y1 = 2.f * (y + 64) / ATLAS_HEIGHT - 1;
   const std::vector<f32> positions = {x0, y0, 0, x1, y0, 0, x0, y1, 0, x1, y1, 0};
   const std::vector<f32> coords = {0, 0, 1, 0, 0, 1, 1, 1};
   CVertexStreamsPtr streams = CVertexStreams::createFromMask((1u << EVA_POSITION) | (1u << EVA_TEXCOORD0));
@@ -92,9 +92,9 @@ std::vector<u8> drawAndRead(COpenGLDriver& driver, const std::function<void(IVid
   draw(driver);
   driver.flush(1);
   glFinish();
-  std::vector<u8> pixels(size_t(WIDTH) * HEIGHT * 4);
-  glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  saveScreenshot(screenshot, WIDTH, HEIGHT);
+  std::vector<u8> pixels(size_t(ATLAS_WIDTH) * ATLAS_HEIGHT * 4);
+  glReadPixels(0, 0, ATLAS_WIDTH, ATLAS_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  saveScreenshot(screenshot, ATLAS_WIDTH, ATLAS_HEIGHT);
   driver.endScene();
   return pixels;
 }
@@ -128,7 +128,7 @@ TEST(TextureAtlasGui, CompiledSceneDrawsTheSamePixelsFromOneAtlas) {
 
     const std::vector<u8> before = drawAndRead(driver, drawScene, "TextureAtlasGui.Before.ppm");
     // Quad 0's first block (texture 0, block (0, 0)) is drawn where expected.
-    const u8* first = before.data() + 4 * ((80 + 2) * WIDTH + 16 + 2);
+    const u8* first = before.data() + 4 * ((80 + 2) * ATLAS_WIDTH + 16 + 2);
     EXPECT_EQ((std::array<u8, 3>{40, 10, 10}), (std::array<u8, 3>{first[0], first[1], first[2]}));
 
     const scene::CSceneManagerPtr sceneManager = new scene::CSceneManager(nullptr, &driver);

@@ -58,11 +58,11 @@ class AtlasPass : public ::testing::Test {
   AtlasPass()
       : driver(new video::CNullDriver(nullptr)), sceneManager(new CSceneManager(nullptr, driver.get())),
         pass(driver.get(), &rules, 512, 512) {
-    renderer = test::defineAtlasRenderer(driver.get(), "Atlassed",
-                                         {{{"t0", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0},
-                                           {"t1", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 1},
-                                           {"t2", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 2}}},
-                                         700);
+    renderer = atlas_test::defineAtlasRenderer(driver.get(), "Atlassed",
+                                               {{{"t0", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0},
+                                                 {"t1", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 1},
+                                                 {"t2", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 2}}},
+                                               700);
     pass.TextureMatcher = sameName;
   }
   void TearDown() override { EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]); }
@@ -70,7 +70,7 @@ class AtlasPass : public ::testing::Test {
   ITexturePtr texture(const std::string& name, u32 width = 64, u32 height = 64, u32 format = pf::EPF_R8G8B8A8) {
     auto found = textures.find(name);
     if (found != textures.end()) return found->second;
-    return textures[name] = test::makeTexture(driver.get(), name.c_str(), width, height, format);
+    return textures[name] = atlas_test::makeTexture(driver.get(), name.c_str(), width, height, format);
   }
   // A material whose parameters t0, t1 ... hold the named textures ("" for
   // none), each slot atlassable as flagged.
@@ -162,8 +162,8 @@ TEST_F(AtlasPass, ArraysAfterEachConsolidationStep) {
     SCOPED_TRACE(c.name);
     std::vector<SDrawInfo> draws;
     for (const SDraw& d : c.draws)
-      draws.push_back(test::makeDraw(d.SameMaterialAs >= 0 ? draws[d.SameMaterialAs].Material
-                                                           : material(d.Textures, d.Atlassable)));
+      draws.push_back(atlas_test::makeDraw(d.SameMaterialAs >= 0 ? draws[d.SameMaterialAs].Material
+                                                                 : material(d.Textures, d.Atlassable)));
     std::vector<STextureArray> arrays;
     pass.collectTextureArrays(draws, arrays);
     EXPECT_EQ(c.collected, describe(arrays));
@@ -191,9 +191,9 @@ TEST_F(AtlasPass, LayoutsOfEqualRatiosShareASlot) {
   texture("normal128", 128, 128);
   texture("diffuse512", 512, 512);
   texture("normal256", 256, 256);
-  std::vector<SDrawInfo> draws{test::makeDraw(material({"diffuse256", "normal128"}, {true, true})),
-                               test::makeDraw(material({"diffuse512", "normal256"}, {true, true})),
-                               test::makeDraw(material({"normal128"}, {true}))};
+  std::vector<SDrawInfo> draws{atlas_test::makeDraw(material({"diffuse256", "normal128"}, {true, true})),
+                               atlas_test::makeDraw(material({"diffuse512", "normal256"}, {true, true})),
+                               atlas_test::makeDraw(material({"normal128"}, {true}))};
   std::vector<STextureArray> arrays;
   pass.collectTextureArrays(draws, arrays);
   pass.mergeIdenticalArrays(arrays);
@@ -214,13 +214,13 @@ TEST_F(AtlasPass, ConvertedTexturesStandForTheirTgaSource) {
   const ITexturePtr source = texture("rock.tga");
   for (const char* name : {"rock.pvx", "rock.pvx.old"}) {
     SCOPED_TRACE(name);
-    std::vector<SDrawInfo> draws{test::makeDraw(material({name}, {true}))};
+    std::vector<SDrawInfo> draws{atlas_test::makeDraw(material({name}, {true}))};
     std::vector<STextureArray> arrays;
     pass.collectTextureArrays(draws, arrays);
     ASSERT_EQ(1u, arrays.size());
     EXPECT_EQ(source, arrays[0].Textures[0].Texture);
   }
-  std::vector<SDrawInfo> draws{test::makeDraw(material({"sand.pvx"}, {true}))};
+  std::vector<SDrawInfo> draws{atlas_test::makeDraw(material({"sand.pvx"}, {true}))};
   std::vector<STextureArray> arrays;
   pass.collectTextureArrays(draws, arrays);
   ASSERT_EQ(1u, arrays.size());
@@ -351,7 +351,8 @@ TEST_F(AtlasPass, AnArrayLargerThanTheAtlasIsLeftOutAndTheRestPacked) {
 
 TEST_F(AtlasPass, FourTexturesShareOneLayerOfRegions) {
   std::vector<SDrawInfo> draws;
-  for (const char* name : {"a", "b", "c", "d"}) draws.push_back(test::makeDraw(material({name}, {true})));
+  for (const char* name : {"a", "b", "c", "d"})
+    draws.push_back(atlas_test::makeDraw(material({name}, {true})));
   pass.compile(sceneManager.get(), draws, 0);
 
   std::set<std::pair<s32, s32>> corners;
@@ -451,7 +452,7 @@ TEST_F(AtlasPass, ALayerWithoutCopiesGetsNoTextureAndNoWriterCall) {
 
 TEST_F(AtlasPass, AParameterTheMatcherDoesNotRecogniseIsLeftAlone) {
   std::vector<SDrawInfo> draws;
-  for (const char* name : {"keep", "move"}) draws.push_back(test::makeDraw(material({name}, {true})));
+  for (const char* name : {"keep", "move"}) draws.push_back(atlas_test::makeDraw(material({name}, {true})));
   pass.TextureMatcher = [](ITexturePtr held, ITexturePtr array) { return held->getName() != "keep" && held == array; };
   pass.compile(sceneManager.get(), draws, 0);
   ITexturePtr held;
@@ -471,7 +472,8 @@ TEST_F(AtlasPass, ScenesWithoutAtlassableTexturesChangeNothing) {
     SCOPED_TRACE(c.name);
     materials.clear();
     std::vector<SDrawInfo> draws;
-    for (const auto& names : c.materials) draws.push_back(test::makeDraw(material(names, std::vector<bool>(names.size(), true))));
+    for (const auto& names : c.materials)
+      draws.push_back(atlas_test::makeDraw(material(names, std::vector<bool>(names.size(), true))));
     const u32 before = driver->getTextureManager()->getTextureId("atlas");
     pass.compile(sceneManager.get(), draws, 0);
     EXPECT_EQ(before, driver->getTextureManager()->getTextureId("atlas")) << "no atlas";
@@ -489,7 +491,7 @@ TEST_F(AtlasPass, RepeatedCompilationsMakeNewAtlasesWithoutAWriter) {
   for (int round = 0; round < 2; ++round) {
     materials.clear();
     std::vector<SDrawInfo> draws;
-    for (const char* name : {"x", "y"}) draws.push_back(test::makeDraw(material({name}, {true})));
+    for (const char* name : {"x", "y"}) draws.push_back(atlas_test::makeDraw(material({name}, {true})));
     pass.compile(sceneManager.get(), draws, 0);
     ITexturePtr held;
     ASSERT_TRUE(materials[0]->getParameter(0, 0, held));

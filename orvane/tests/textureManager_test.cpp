@@ -33,7 +33,7 @@ void writeFile(const stdfs::path& path, const std::string& bytes) {
 }
 
 // Top row red, green; bottom row blue, half-transparent white (B, G, R, A).
-const std::vector<u8> kTexels = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128};
+const std::vector<u8> kManagerTexels = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128};
 
 class TextureManagerTest : public testing::Test {
  protected:
@@ -196,7 +196,7 @@ TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
   };
   const Case cases[] = {{"plain.tga", 32, false}, {"packed.tga", 32, true}, {"rgb.tga", 24, false}};
   for (const Case& c : cases) {
-    std::vector<u8> source = kTexels;
+    std::vector<u8> source = kManagerTexels;
     if (c.bits == 24) source[15] = 255;  // 24-bit files are opaque
     const std::string file = writeTexture(c.file, makeTGA(2, 2, source, c.bits, c.rle));
     ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
@@ -242,24 +242,24 @@ TEST_F(TextureManagerTest, FlagsAreSetAndClearedOneMaskAtATime) {
 }
 
 TEST_F(TextureManagerTest, ContentTestWinsOverExtension) {
-  const std::string file = writeTexture("really-a-tga.png", makeTGA(2, 2, kTexels));
+  const std::string file = writeTexture("really-a-tga.png", makeTGA(2, 2, kManagerTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), "named");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->getName(), "named");
-  EXPECT_EQ(texelsOf(texture.get()), kTexels);
+  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
 }
 
 TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
-  std::string truncatedRle = makeTGA(2, 2, kTexels, 32, true, false);
+  std::string truncatedRle = makeTGA(2, 2, kManagerTexels, 32, true, false);
   truncatedRle.resize(truncatedRle.size() - 3);
-  std::string zeroWidth = makeTGA(2, 2, kTexels);
+  std::string zeroWidth = makeTGA(2, 2, kManagerTexels);
   zeroWidth[12] = 0;
-  std::string badType = makeTGA(2, 2, kTexels);
+  std::string badType = makeTGA(2, 2, kManagerTexels);
   badType[2] = 7;
-  std::string shortData = makeTGA(2, 2, kTexels, 32, false, false);
+  std::string shortData = makeTGA(2, 2, kManagerTexels, 32, false, false);
   shortData.resize(30);
   // 16384 x 16384 texels claimed by a file of a few bytes.
-  std::string huge = makeTGA(2, 2, kTexels, 32, true);
+  std::string huge = makeTGA(2, 2, kManagerTexels, 32, true);
   huge[12] = huge[14] = 0;
   huge[13] = huge[15] = 0x40;
   struct Case {
@@ -298,7 +298,7 @@ TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
 
 TEST_F(TextureManagerTest, DeferredTextureLoadsAtFirstCommit) {
   mManager->setOptions(mManager->getOptions() | ETMO_DEFER_DATA);
-  const std::string file = writeTexture("deferred.tga", makeTGA(2, 2, kTexels));
+  const std::string file = writeTexture("deferred.tga", makeTGA(2, 2, kManagerTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->getClientData(), nullptr);
@@ -306,7 +306,7 @@ TEST_F(TextureManagerTest, DeferredTextureLoadsAtFirstCommit) {
   EXPECT_EQ(texture->getSourcePath(), file);
   EXPECT_TRUE(texture->commit(1, 0));
   EXPECT_FALSE(texture->getDirtyFlags() & ETDF_LOAD_BEFORE_UPLOAD);
-  EXPECT_EQ(texelsOf(texture.get()), kTexels);
+  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
 }
 
 // One worker serving a task queue, as the engine device runs it.
@@ -327,12 +327,12 @@ class WorkerTextureTest : public TextureManagerTest {
 TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
   ScopedLogCapture log;
   mManager->setOptions(mManager->getOptions() | ETMO_DEFER_DATA);
-  const std::string file = writeTexture("streamed.tga", makeTGA(2, 2, kTexels));
+  const std::string file = writeTexture("streamed.tga", makeTGA(2, 2, kManagerTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
   ASSERT_TRUE(texture);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), nullptr) << "nothing resident to draw yet";
   ASSERT_TRUE(test::waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
-  EXPECT_EQ(texelsOf(texture.get()), kTexels);
+  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
   EXPECT_TRUE(texture->getFlags() & ETF_RESIDENT);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), texture);
   EXPECT_EQ(log->count("- TASK: creating loading task for texture: " + file, ELL_DEBUG), 1);
@@ -340,7 +340,7 @@ TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
 }
 
 TEST_F(WorkerTextureTest, WorkerAndRenderThreadShareTexturesWithoutRaces) {
-  const std::string file = writeTexture("shared.tga", makeTGA(2, 2, kTexels));
+  const std::string file = writeTexture("shared.tga", makeTGA(2, 2, kManagerTexels));
   std::atomic<int> sameObject{0};
   std::atomic<int> finished{0};
   constexpr int kTasks = 16;
@@ -373,16 +373,16 @@ TEST_F(WorkerTextureTest, WorkerAndRenderThreadShareTexturesWithoutRaces) {
 }
 
 TEST_F(TextureManagerTest, ModifiedFileReloadsTextureInPlace) {
-  const std::string file = writeTexture("watched.tga", makeTGA(2, 2, kTexels));
+  const std::string file = writeTexture("watched.tga", makeTGA(2, 2, kManagerTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
   ASSERT_TRUE(texture);
   const tbx::WatchId watch = mManager->getWatchId(texture->getID());
   ASSERT_NE(watch, tbx::WatchInvalid);
 
-  std::vector<u8> changed(kTexels.rbegin(), kTexels.rend());
+  std::vector<u8> changed(kManagerTexels.rbegin(), kManagerTexels.rend());
   writeFile(mDir.path() / "watched.tga", makeTGA(2, 2, changed));
   mManager->handleFileAction(watch, mDir.path().string(), "watched.tga", tbx::WatchActionDeleted);
-  EXPECT_EQ(texelsOf(texture.get()), kTexels) << "a deletion changes nothing";
+  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels) << "a deletion changes nothing";
   mManager->handleFileAction(watch, mDir.path().string(), "watched.tga", tbx::WatchActionModified);
   EXPECT_EQ(texelsOf(texture.get()), changed);
   EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
@@ -395,7 +395,7 @@ TEST_F(TextureManagerTest, ModifiedFileReloadsTextureInPlace) {
 }
 
 TEST_F(TextureManagerTest, RemovingTextureReleasesItsWatch) {
-  const std::string file = writeTexture("w.tga", makeTGA(2, 2, kTexels));
+  const std::string file = writeTexture("w.tga", makeTGA(2, 2, kManagerTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
   ASSERT_TRUE(texture);
   const u16 id = texture->getID();

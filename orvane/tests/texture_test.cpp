@@ -67,7 +67,7 @@ TEST(Texture, LevelSizesHalveDownToOnePixel) {
   EXPECT_EQ(getTextureLevelSize(*texture, 8), core::dimension2du(1, 1));
 }
 
-std::vector<std::string> namesOf(const char* const* table) {
+std::vector<std::string> textureNamesOf(const char* const* table) {
   std::vector<std::string> names;
   for (; *table; ++table) names.push_back(*table);
   return names;
@@ -75,20 +75,21 @@ std::vector<std::string> namesOf(const char* const* table) {
 
 TEST(Texture, EnumerationNameListsEndWithNull) {
   using Names = std::vector<std::string>;
-  EXPECT_EQ(namesOf(getTextureTypeNames()), Names({"1D", "2D", "3D", "Cube Map", "Rectangle", "Shadow 2D",
-                                                   "Shadow Cube", "Projection"}));
-  EXPECT_EQ(namesOf(getTextureLayoutNames()),
+  EXPECT_EQ(textureNamesOf(getTextureTypeNames()),
+            Names({"1D", "2D", "3D", "Cube Map", "Rectangle", "Shadow 2D", "Shadow Cube", "Projection"}));
+  EXPECT_EQ(textureNamesOf(getTextureLayoutNames()),
             Names({"Linear", "Linear Uniform Pitch", "Tiled 32", "Swizzled", "PSP2 Raw"}));
   EXPECT_STREQ(getTextureLayoutNames()[4], "PSP2 Raw");
   EXPECT_EQ(getTextureLayoutNames()[5], nullptr);
   // The positive faces are spelt with "Position".
-  EXPECT_EQ(namesOf(getCubeMapFaceNames()),
+  EXPECT_EQ(textureNamesOf(getCubeMapFaceNames()),
             Names({"Position X", "Negative X", "Position Y", "Negative Y", "Position Z", "Negative Z"}));
   EXPECT_STREQ(getCubeFaceName(4), getCubeMapFaceNames()[4]);
-  EXPECT_EQ(namesOf(getTextureFilterNames()),
-            Names({"Nearest", "Linear", "Nearest Mipmap Nearest", "Linear Mipmap Nearest", "Nearest Mipmap Linear",
-                   "Linear Mipmap Linear"}));
-  EXPECT_EQ(namesOf(getTextureWrapNames()), Names({"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror"}));
+  EXPECT_EQ(textureNamesOf(getTextureFilterNames()),
+            Names({"Nearest", "Linear", "Nearest Mipmap Nearest", "Linear Mipmap Nearest",
+                   "Nearest Mipmap Linear", "Linear Mipmap Linear"}));
+  EXPECT_EQ(textureNamesOf(getTextureWrapNames()),
+            Names({"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror"}));
 }
 
 TEST(Texture, WrapModesFollowDriverRules) {

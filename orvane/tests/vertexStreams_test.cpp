@@ -14,7 +14,7 @@
 namespace orvane::video::test {
 namespace {
 
-constexpr u32 bit(u32 attribute) { return 1u << attribute; }
+constexpr u32 streamBit(u32 attribute) { return 1u << attribute; }
 
 IBufferPtr makeBuffer(IVideoDriver* driver, u32 size, void* data = nullptr, u16 kind = EBK_VERTEX_DATA) {
   SBufferDescription description;
@@ -41,9 +41,9 @@ TEST(VertexStreams, CreationGivesTheStreamsOfTheMaskInAscendingOrder) {
     u8 texCoords;
   };
   const Case cases[] = {
-      {"mask", -1, bit(0) | bit(1) | bit(2) | bit(15), {0, 1, 2, 15}, 2},
-      {"count 1 with texcoord3", 1, bit(4) | bit(15) | bit(29), {0, 1, 15, 29}, 1},
-      {"position always", -1, bit(16), {0, 16}, 0},
+      {"mask", -1, streamBit(0) | streamBit(1) | streamBit(2) | streamBit(15), {0, 1, 2, 15}, 2},
+      {"count 1 with texcoord3", 1, streamBit(4) | streamBit(15) | streamBit(29), {0, 1, 15, 29}, 1},
+      {"position always", -1, streamBit(16), {0, 16}, 0},
   };
   for (const Case& c : cases) {
     CVertexStreamsPtr set = c.texCoordCount < 0 ? CVertexStreams::createFromMask(c.mask)
@@ -63,11 +63,12 @@ TEST(VertexStreams, CreationGivesTheStreamsOfTheMaskInAscendingOrder) {
 
 TEST(VertexStreams, SetupStreamsInterleavesTheMaskedAttributesInOneBuffer) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  CVertexStreamsPtr set = CVertexStreams::createFromMask(bit(0) | bit(1) | bit(15) | bit(16));
+  CVertexStreamsPtr set =
+      CVertexStreams::createFromMask(streamBit(0) | streamBit(1) | streamBit(15) | streamBit(16));
   IBufferPtr other = makeBuffer(driver.get(), 64);
   set->setStream(set->getStreamIndex(EVA_NORMAL), SVertexStream{other, 4, EVAVT_FLOAT, 3, 0, 12});
   IBufferPtr buffer = makeBuffer(driver.get(), 240);
-  EXPECT_EQ(set->setupStreams(buffer, bit(0) | bit(1) | bit(16)), 24);
+  EXPECT_EQ(set->setupStreams(buffer, streamBit(0) | streamBit(1) | streamBit(16)), 24);
 
   struct Expected {
     u32 attribute, offset;
@@ -90,21 +91,21 @@ TEST(VertexStreams, SetupStreamsInterleavesTheMaskedAttributesInOneBuffer) {
   EXPECT_FALSE(normal.Buffer) << "without keep-others the rest is cleared";
   EXPECT_EQ(normal.ValueType, EVAVT_NONE);
   EXPECT_TRUE(set->getFlags() & EVSF_SINGLE_BUFFER);
-  EXPECT_EQ(set->getBufferedAttributeMask(), bit(0) | bit(1) | bit(16));
+  EXPECT_EQ(set->getBufferedAttributeMask(), streamBit(0) | streamBit(1) | streamBit(16));
 }
 
 TEST(VertexStreams, CopyStreamsShiftsOffsetsAndFindMissesGiveTheEnd) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  CVertexStreamsPtr source = CVertexStreams::createFromMask(bit(0) | bit(1) | bit(16));
-  source->setupStreams(makeBuffer(driver.get(), 240), bit(0) | bit(1) | bit(16));
-  CVertexStreamsPtr target = CVertexStreams::createFromMask(bit(0) | bit(1) | bit(15));
-  EXPECT_EQ(target->copyStreams(*source, ~0u, 64), bit(0) | bit(1));
+  CVertexStreamsPtr source = CVertexStreams::createFromMask(streamBit(0) | streamBit(1) | streamBit(16));
+  source->setupStreams(makeBuffer(driver.get(), 240), streamBit(0) | streamBit(1) | streamBit(16));
+  CVertexStreamsPtr target = CVertexStreams::createFromMask(streamBit(0) | streamBit(1) | streamBit(15));
+  EXPECT_EQ(target->copyStreams(*source, ~0u, 64), streamBit(0) | streamBit(1));
   EXPECT_EQ(target->cfind(EVA_POSITION)->Offset, 64u);
   EXPECT_EQ(target->cfind(EVA_TEXCOORD0)->Offset, 76u);
   EXPECT_EQ(target->cfind(EVA_TEXCOORD0)->Buffer, source->cfind(EVA_TEXCOORD0)->Buffer);
   EXPECT_EQ(target->cfind(EVA_COLOR0), target->end());
   EXPECT_EQ(target->getStreamIndex(EVA_COLOR0), 255);
-  EXPECT_EQ(target->copyStreams(*source, bit(16), 0), 0u) << "an attribute only one set has";
+  EXPECT_EQ(target->copyStreams(*source, streamBit(16), 0), 0u) << "an attribute only one set has";
 }
 
 TEST(VertexStreams, HomogeneityFlagsFollowTheBuffers) {
@@ -121,7 +122,7 @@ TEST(VertexStreams, HomogeneityFlagsFollowTheBuffers) {
       {"no client data", false, false, EVSF_SINGLE_BUFFER},
   };
   for (const Case& c : cases) {
-    CVertexStreamsPtr set = CVertexStreams::createFromMask(bit(0) | bit(15));
+    CVertexStreamsPtr set = CVertexStreams::createFromMask(streamBit(0) | streamBit(15));
     IBufferPtr first = makeBuffer(driver.get(), 64, c.clientData ? bytes : nullptr);
     IBufferPtr second = c.secondBufferDiffers ? makeBuffer(driver.get(), 64, bytes) : first;
     set->setStream(0, SVertexStream{first, 0, EVAVT_FLOAT, 3, 0, 24});
@@ -135,7 +136,7 @@ TEST(VertexStreams, BoundingBoxDecodesQuantizedPositions) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
   const s16 shorts[] = {1, 1, 1, 0, 0, 0, -2, 3, 1};
   IBufferPtr buffer = makeBuffer(driver.get(), sizeof(shorts), const_cast<s16*>(shorts));
-  CVertexStreamsPtr set = CVertexStreams::createFromMask(bit(0));
+  CVertexStreamsPtr set = CVertexStreams::createFromMask(streamBit(0));
   set->setStream(0, SVertexStream{buffer, 0, EVAVT_SHORT, 3, 0, 6});
   set->setVertexCount(3);
 
@@ -154,9 +155,9 @@ TEST(VertexStreams, BoundingBoxDecodesQuantizedPositions) {
 
 TEST(VertexStreams, CloneSharesBuffersAndKeepsRecordsAndFlags) {
   CNullDriverPtr driver = new CNullDriver(nullptr);
-  CVertexStreamsPtr set = CVertexStreams::createFromMask(bit(0) | bit(1));
+  CVertexStreamsPtr set = CVertexStreams::createFromMask(streamBit(0) | streamBit(1));
   IBufferPtr buffer = makeBuffer(driver.get(), 64);
-  set->setupStreams(buffer, bit(0) | bit(1));
+  set->setupStreams(buffer, streamBit(0) | streamBit(1));
   set->setTexCoordQuantization(0, core::vector3df(0.5f, 0.25f, 0), core::vector3df(1, 2, 0));
   set->setVertexCount(2);
   CVertexStreamsPtr copy = set->clone();

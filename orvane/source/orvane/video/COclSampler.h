@@ -75,6 +75,30 @@ constexpr bool isVolume = requires(Coords c) {
   c.Z[0];
 };
 
+// Integer coordinates address texels directly: the read depends only on
+// whether the sampler clamps them, so the twenty sampler classes share two
+// instantiations of it instead of compiling one each.
+template <bool ClampsCoordinates, class Result, class Coords>
+Result& readIntegerCoordinates(Result& result, const Coords& coords, const SOclImage& image) {
+  using T = ElementOf<Result>;
+  if (refusesType(image, result)) return result;
+  const STexelGrid grid(image);
+  const u8* at[4];
+  for (u32 lane = 0; lane < 4; ++lane) {
+    s32 i = coords.X[lane];
+    s32 j = coords.Y[lane];
+    s32 k = laneZ(coords, lane);
+    if constexpr (ClampsCoordinates) {
+      i = clampIndex(i, image.width);
+      j = clampIndex(j, image.height);
+      k = clampIndex(k, image.depth);
+    }
+    at[lane] = grid.at(i, j, k);
+  }
+  texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr, rowsOf(result).data());
+  return result;
+}
+
 }  // namespace ocl
 
 template <u32 FilterMode, u32 AddressingMode, bool Normalized>
@@ -89,18 +113,22 @@ class COclSampler final : public IOclSampler {
   static constexpr bool ClampsIntegerCoordinates =
       AddressingMode == EOAM_CLAMP_TO_EDGE || AddressingMode == EOAM_CLAMP;
 
+  template <class Result, class Coords>
+  static constexpr auto readIntegerCoordinates =
+      &ocl::readIntegerCoordinates<ClampsIntegerCoordinates, Result, Coords>;
+
   ReadImagef2Df getReadImagef2Df() const override { return &readFloatCoordinates<SQuadFloat4, SQuadFloat2>; }
-  ReadImagef2Di getReadImagef2Di() const override { return &readIntegerCoordinates<SQuadFloat4, SQuadInt2>; }
+  ReadImagef2Di getReadImagef2Di() const override { return readIntegerCoordinates<SQuadFloat4, SQuadInt2>; }
   ReadImagei2Df getReadImagei2Df() const override { return &readFloatCoordinates<SQuadInt4, SQuadFloat2>; }
-  ReadImagei2Di getReadImagei2Di() const override { return &readIntegerCoordinates<SQuadInt4, SQuadInt2>; }
+  ReadImagei2Di getReadImagei2Di() const override { return readIntegerCoordinates<SQuadInt4, SQuadInt2>; }
   ReadImageui2Df getReadImageui2Df() const override { return &readFloatCoordinates<SQuadUInt4, SQuadFloat2>; }
-  ReadImageui2Di getReadImageui2Di() const override { return &readIntegerCoordinates<SQuadUInt4, SQuadInt2>; }
+  ReadImageui2Di getReadImageui2Di() const override { return readIntegerCoordinates<SQuadUInt4, SQuadInt2>; }
   ReadImagef3Df getReadImagef3Df() const override { return &readFloatCoordinates<SQuadFloat4, SQuadFloat4>; }
-  ReadImagef3Di getReadImagef3Di() const override { return &readIntegerCoordinates<SQuadFloat4, SQuadInt4>; }
+  ReadImagef3Di getReadImagef3Di() const override { return readIntegerCoordinates<SQuadFloat4, SQuadInt4>; }
   ReadImagei3Df getReadImagei3Df() const override { return &readFloatCoordinates<SQuadInt4, SQuadFloat4>; }
-  ReadImagei3Di getReadImagei3Di() const override { return &readIntegerCoordinates<SQuadInt4, SQuadInt4>; }
+  ReadImagei3Di getReadImagei3Di() const override { return readIntegerCoordinates<SQuadInt4, SQuadInt4>; }
   ReadImageui3Df getReadImageui3Df() const override { return &readFloatCoordinates<SQuadUInt4, SQuadFloat4>; }
-  ReadImageui3Di getReadImageui3Di() const override { return &readIntegerCoordinates<SQuadUInt4, SQuadInt4>; }
+  ReadImageui3Di getReadImageui3Di() const override { return readIntegerCoordinates<SQuadUInt4, SQuadInt4>; }
 
   // The texel addresses of all four lanes are found before any texel is
   // decoded, so that the lanes' memory reads overlap.
@@ -139,28 +167,6 @@ class COclSampler final : public IOclSampler {
       ocl::texelGather<T, 4>(image.channelDataType, image.channelOrder)(image, at, weights,
                                                                         ocl::rowsOf(result).data());
     }
-    return result;
-  }
-
-  template <class Result, class Coords>
-  static Result& readIntegerCoordinates(Result& result, const Coords& coords, const SOclImage& image) {
-    using T = ocl::ElementOf<Result>;
-    if (ocl::refusesType(image, result)) return result;
-    const ocl::STexelGrid grid(image);
-    const u8* at[4];
-    for (u32 lane = 0; lane < 4; ++lane) {
-      s32 i = coords.X[lane];
-      s32 j = coords.Y[lane];
-      s32 k = ocl::laneZ(coords, lane);
-      if constexpr (ClampsIntegerCoordinates) {
-        i = ocl::clampIndex(i, image.width);
-        j = ocl::clampIndex(j, image.height);
-        k = ocl::clampIndex(k, image.depth);
-      }
-      at[lane] = grid.at(i, j, k);
-    }
-    ocl::texelGather<T, 1>(image.channelDataType, image.channelOrder)(image, at, nullptr,
-                                                                      ocl::rowsOf(result).data());
     return result;
   }
 
