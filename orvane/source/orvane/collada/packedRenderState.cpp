@@ -116,16 +116,19 @@ bool decodeRenderState(const u8* record, u32 available, video::SRenderState& sta
   if (maskA) {
     const u32 switches = readU32(at);
     at += 4;
-    for (u32 bit = 0; bit < 16; ++bit)
-      if (maskA & (1u << bit)) applySwitch(bit, (switches >> bit) & 1u, s, flag, result.Reported);
+    // Set bits only, lowest first.
+    for (u32 bits = maskA; bits; bits &= bits - 1) {
+      const auto bit = static_cast<u32>(std::countr_zero(bits));
+      applySwitch(bit, (switches >> bit) & 1u, s, flag, result.Reported);
+    }
   }
-  for (u32 bit = 0; bit < 16; ++bit) {
-    if (!(maskB & (1u << bit))) continue;
+  for (u32 bits = maskB; bits; bits &= bits - 1) {
+    const auto bit = static_cast<u32>(std::countr_zero(bits));
     applyValue(bit, at, s, result.Reported);
     at += bit == 3 ? 8 : 4;
   }
-  for (u32 bit = 0; bit < 32; ++bit) {
-    if (!(maskC & (1u << bit))) continue;
+  for (u32 bits = maskC; bits; bits &= bits - 1) {
+    const auto bit = static_cast<u32>(std::countr_zero(bits));
     applyByte(bit, at, s, value);
     at += bit == 2 || bit == 3 ? 2 : 1;
   }
