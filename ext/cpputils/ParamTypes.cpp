@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tbx/core/assert.h"
+#include "tbx/debugger/tweakable.h"
 
 namespace cpputils {
 namespace {
@@ -113,6 +114,28 @@ void copyParamValue(s32 type, const void* source, void* destination) {
 
 void moveParamValue(s32 type, void* source, void* destination) {
   if (const STypeOps* ops = opsOf(type)) ops->move(source, destination);
+}
+
+s32 getParamTweakKind(s32 type) {
+  using namespace tbx::debugger;
+  switch (type) {
+    case EPT_BOOL: return TWEAK_BOOL;
+    case EPT_INT: return TWEAK_INT;
+    case EPT_FLOAT: return TWEAK_FLOAT;
+    case EPT_VECTOR2D: return TWEAK_VECTOR2;
+    case EPT_VECTOR3D: return TWEAK_VECTOR3;
+    case EPT_VECTOR4D: return TWEAK_VECTOR4;
+    case EPT_COLOR: return TWEAK_COLOR;
+    case EPT_STRING:
+    case EPT_TEX:
+    case EPT_RTA:
+    case EPT_RTO:
+    case EPT_MTL_SETTER:
+    case EPT_PRET:
+    case EPT_PIXELS:
+    case EPT_DAY_TIME: return TWEAK_STRING;
+    default: return TWEAK_NONE;
+  }
 }
 
 }  // namespace cpputils

@@ -183,6 +183,10 @@ inline bool isValidParamType(s32 type) { return type >= 0 && type < EPT_COUNT; }
 bool getParamTypeNames(s32 type, orvane::core::stringc& typeName, orvane::core::stringc& tag);
 // The same as static texts; null for an id outside 0-28.
 const char* getParamTypeName(s32 type);
+// The tweak kind (tbx::debugger::TweakType) a parameter of that type is
+// registered as; 0 for the types that are not registered (passes, token
+// lists, materials, ids from EPT_PARAM up and out of range).
+s32 getParamTweakKind(s32 type);
 const char* getParamTypeTag(s32 type);
 // The bytes a value of the type takes; 0 for an id outside 0-28.
 u32 getParamValueSize(s32 type);

@@ -128,6 +128,25 @@ TEST(Camera, LookAtViewAndTheUpVectorFix) {
   for (int i = 0; i < 16; ++i) EXPECT_FALSE(std::isnan(camera->getViewMatrix()[i]));
 }
 
+TEST(Camera, TheViewIsTheLookAtMatrixOfPositionTargetAndUp) {
+  struct Case {
+    vector3df position, target, up;
+  };
+  const Case cases[] = {
+      {vector3df(3.0f, 4.0f, 5.0f), vector3df(-1.0f, 2.0f, 0.0f), vector3df(0.0f, 1.0f, 0.0f)},
+      {vector3df(-20.0f, 7.5f, 0.25f), vector3df(10.0f, -3.0f, 8.0f), vector3df(0.0f, 0.0f, 1.0f)},
+      {vector3df(0.0f, 0.0f, 0.0f), vector3df(0.0f, 0.0f, -1.0f), vector3df(1.0f, 0.0f, 0.0f)},
+  };
+  for (const Case& c : cases) {
+    CCameraSceneNodePtr camera(new CCameraSceneNode(-1, c.position, c.target));
+    camera->setUpVector(c.up);
+    camera->refreshAbsoluteTransformation();
+    camera->updateViewAndFrustum();
+    EXPECT_EQ(camera->getViewMatrix(), orvane::core::makeLookAtViewMatrix(c.position, c.target, c.up))
+        << c.position.X << " " << c.position.Y << " " << c.position.Z;
+  }
+}
+
 TEST(Camera, AttributesNeverTakeTheStoredAspect) {
   CCameraSceneNodePtr camera(new CCameraSceneNode());
   camera->setAspectRatio(3.0f);

@@ -354,6 +354,37 @@ TEST_F(ColladaEffectsTest, RendererFromEffectHasItsTechniquesDefaultsAndSwitches
   EXPECT_EQ(colour, core::vector4df(0.25f, 0.5f, 0.75f, 1.0f));
 }
 
+TEST_F(ColladaEffectsTest, APassDrawsWithTheStateOfItsPackedRecord) {
+  bdae::EffectDescription effect = ColouredEffect({Technique("additive", 1), Technique("overrun", 1)});
+  RegisterShaders(effect);
+  // Depth test off, blending on, source and destination factors one, one:
+  // switches 0 and 4, the byte pairs of bits 2 and 3; switch 1 and byte 4
+  // are the pass's extras.
+  effect.techniques[0].passes[0].state.record =
+      bdae::PackedRenderState{0x0013, 0, 0x001C, 0x0003, {}, {video::EBF_ONE, video::EBF_ONE, video::EBF_ONE,
+                                                             video::EBF_ONE, 9}};
+  // Mask B promises 68 bytes of values, more than the pass's slot holds.
+  effect.techniques[1].passes[0].state.record = bdae::PackedRenderState{0, 0xFFFF, 0, 0, {1, 2}};
+  const std::string path = Document("packed.bdae", effect);
+  CColladaDatabase database(path.c_str());
+  const collada::CMaterialHandle material = Build(database);
+  ASSERT_TRUE(material);
+  const video::CMaterialRendererPtr renderer = material->getMaterialRenderer();
+  ASSERT_EQ(renderer->getTechniqueCount(), 2);
+
+  const video::SRenderState& additive = renderer->getPass(0, 0).RenderState;
+  EXPECT_EQ(additive.DepthTestEnable, 0u);
+  EXPECT_EQ(additive.BlendEnable, 1u);
+  EXPECT_EQ(additive.BlendFactorSrcRGB, u32(video::EBF_ONE));
+  EXPECT_EQ(additive.BlendFactorDestRGB, u32(video::EBF_ONE));
+  EXPECT_EQ(additive.BlendFactorSrcAlpha, u32(video::EBF_ONE));
+  EXPECT_EQ(additive.BlendFactorDestAlpha, u32(video::EBF_ONE));
+  EXPECT_EQ(additive.DepthMask, video::SRenderState().DepthMask) << "a state the record leaves alone";
+
+  EXPECT_EQ(renderer->getPass(1, 0).RenderState, video::SRenderState()) << "a refused record sets nothing";
+  EXPECT_EQ(mLog.count("render-state record needs 76 bytes, only 40 are there", ELL_ERROR), 1);
+}
+
 TEST_F(ColladaEffectsTest, SetTechniquePastTheTechniquesIsRefusedAndKeepsTheTechnique) {
   bdae::EffectDescription effect = ColouredEffect({Technique("t0", 1), Technique("t1", 1)});
   RegisterShaders(effect);

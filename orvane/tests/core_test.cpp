@@ -180,6 +180,28 @@ TEST(Matrix4, LookAtMapsTheEyeToTheOrigin) {
   EXPECT_EQ(degenerate[15], 1.0f);
 }
 
+TEST(Matrix4, LookAtWithTheUpAlongTheViewHasAZeroXAxis) {
+  const matrix4 view =
+      orvane::core::makeLookAtViewMatrix(vector3df(0, 5, 0), vector3df(0, 0, 0), vector3df(0, 3, 0));
+  EXPECT_EQ(view.getColumn3(0), vector3df(0, 0, 0));
+  EXPECT_EQ(view.getColumn3(2), vector3df(0, 1, 0));
+  EXPECT_EQ(view[12], 0.0f);
+}
+
+TEST(Matrix4, SetColumn3WritesOneColumnAndLeavesTheRest) {
+  for (unsigned column = 0; column < 3; ++column) {
+    matrix4 m(orvane::core::EM4CONST_NOTHING);
+    for (int i = 0; i < 16; ++i) m[i] = 100.0f + static_cast<float>(i);
+    m.setColumn3(column, vector3df(-1, -2, -3));
+    for (unsigned i = 0; i < 16; ++i) {
+      if (i == column) EXPECT_EQ(m[i], -1.0f);
+      else if (i == 4 + column) EXPECT_EQ(m[i], -2.0f);
+      else if (i == 8 + column) EXPECT_EQ(m[i], -3.0f);
+      else EXPECT_EQ(m[i], 100.0f + static_cast<float>(i)) << column << " " << i;
+    }
+  }
+}
+
 TEST(Matrix4, OrthographicProjectionMapsTheVolumeToTheUnitCube) {
   const matrix4 projection = orvane::core::makeOrthographicProjection(-2, 6, -1, 3, 1, 5);
   vector3df corner(6, 3, -5);

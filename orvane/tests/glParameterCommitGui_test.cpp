@@ -283,6 +283,16 @@ TEST(GLDriverValuesGui, LightValuesOfAPointAndADirectionalLight) {
         expectFloats(c.expected, readFloats(*program, c.uniform, static_cast<u32>(c.expected.size())),
                      c.name);
     }
+    // A directional light under a scaled transformation still sends a unit
+    // direction: the upload normalises what the light answers.
+    SLightPtr scaled(new SLight());
+    scaled->Type = 2;
+    (*scaled->Transformation.getWritable())[10] = -3.0f;
+    ASSERT_EQ(scaled->getDirection(), core::vector3df(0.0f, 0.0f, -3.0f));
+    driver.commitLightParameter(
+        SShaderParameterDef("light", ESPT_LIGHT_POSITION, ESPVT_FLOAT_VECTOR_4, 1, locationOf(*program, "v4"), 0),
+        *scaled);
+    expectFloats({0.0f, 0.0f, -1.0f, 0.0f}, readFloats(*program, "v4", 4), "scaled directional position");
   });
 }
 

@@ -37,7 +37,12 @@ void Libraries(bdae::DocumentWriter& doc) {
   pass.fragment.options = {{"TEXTURE0", ""}, {"COLOR_FILTER", ""}};
   pass.fragment.binds = {{"DiffuseColor", 0}, {"DiffuseMap", 1}, {"TextureMatrix", 2}};
   pass.vertex.autos = {{"FogColor", "fog_color"}};
-  effect.techniques = {{"high", {pass, pass}, 0}, {"low", {pass}, 2}};
+  // The second pass of "high" carries a packed render state of every kind of
+  // value: switches, a colour and floats, byte pairs and an extra value.
+  bdae::PassDescription packed = pass;
+  packed.state.record = bdae::PackedRenderState{0x4093, 0x0083, 0x0003805D, 0x4011, {0x80402010u, 0x3F000000u,
+                                                0x40000000u}, {2, 1, 4, 6, 1, 3, 3, 7, 5, 0}};
+  effect.techniques = {{"high", {pass, packed}, 0}, {"low", {pass}, 2}};
   effect.modifiers = {"HighEnd", "LowEnd"};
   effect.mappedTechniques = {"Main", "Shadow"};
   effect.rows = {{0, 1}, {1, 0}};

@@ -848,21 +848,41 @@ ParamValue ParamValue::FromInts(const std::vector<int32_t>& values, uint32_t cou
   return value;
 }
 
-std::string RenderState::encode() const {
-  std::string bytes(40, '\0');
-  const uint32_t word0 = srcFactor | dstFactor << 4 | srcFactor << 8 | dstFactor << 12 | 255u << 24;
-  uint32_t word1 = 0;  // equations add
-  word1 |= depthFunc << 6;
-  word1 |= 7u << 9;  // stencil function always; stencil operations keep
-  word1 |= cullFace << 21;
-  word1 |= polygonMode << 23 | polygonMode << 25;
-  word1 |= uint32_t{blend} << 27 | uint32_t{cull} << 28 | uint32_t{depthTest} << 30 | uint32_t{depthWrite} << 31;
-  PokeValue(bytes, 0, word0);
-  PokeValue(bytes, 4, word1);
-  const float floats[6] = {alphaRef, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-  std::memcpy(&bytes[16], floats, sizeof(floats));
-  return bytes;
+std::string PackedRenderState::encode() const {
+  std::string out(8, '\0');
+  PokeValue(out, 0, maskA);
+  PokeValue(out, 2, maskB);
+  PokeValue(out, 4, maskC);
+  const auto put32 = [&out](uint32_t value) {
+    out.resize(out.size() + 4);
+    PokeValue(out, out.size() - 4, value);
+  };
+  if (maskA) put32(switches);
+  for (uint32_t value : values) put32(value);
+  for (uint8_t byte : bytes) out.push_back(static_cast<char>(byte));
+  return out;
 }
+
+PackedRenderState RenderState::packed() const {
+  PackedRenderState out;
+  // Switches 0 blending, 2 culling, 4 depth test, 5 depth writes.
+  out.maskA = 0x0035;
+  out.switches = uint32_t{blend} | uint32_t{cull} << 2 | uint32_t{depthTest} << 4 | uint32_t{depthWrite} << 5;
+  // Value 1: the alpha reference.
+  out.maskB = 0x0002;
+  uint32_t alphaBits = 0;
+  std::memcpy(&alphaBits, &alphaRef, 4);
+  out.values = {alphaBits};
+  // Bytes 2 and 3 the factor pairs, 5 the culled face, 6 the depth function,
+  // 7 and 8 the polygon modes.
+  out.maskC = 0x01EC;
+  const auto byte = [](uint32_t v) { return static_cast<uint8_t>(v); };
+  out.bytes = {byte(srcFactor), byte(dstFactor), byte(srcFactor),  byte(dstFactor),
+               byte(cullFace),  byte(depthFunc), byte(polygonMode), byte(polygonMode)};
+  return out;
+}
+
+std::string RenderState::encode() const { return record ? record->encode() : packed().encode(); }
 
 void Effect(DocumentWriter& doc, Place entry, const std::string& id, const EffectDescription& effect) {
   ImageWriter& image = doc.image();
@@ -890,6 +910,8 @@ void Effect(DocumentWriter& doc, Place entry, const std::string& id, const Effec
         Stage(image, record.at(format::kPassVertexStage), pass.vertex);
         Stage(image, record.at(format::kPassFragmentStage), pass.fragment);
         const std::string state = pass.state.encode();
+        if (state.size() > format::kPassRenderStateSize)
+          throw std::length_error("bdae writer: packed render state longer than its slot");
         for (uint32_t i = 0; i < state.size(); ++i)
           image.put8(record.at(format::kPassRenderState + i), static_cast<uint8_t>(state[i]));
       }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -545,7 +546,8 @@ constexpr uint32_t kPassAlphaTest = 0;
 constexpr uint32_t kPassAlphaFunc = 4;
 constexpr uint32_t kPassVertexStage = 24;
 constexpr uint32_t kPassFragmentStage = 64;
-constexpr uint32_t kPassRenderState = 104;
+constexpr uint32_t kPassRenderState = 104;  // the packed render-state record, inline
+constexpr uint32_t kPassRenderStateSize = 40;
 constexpr uint32_t kStageBindSymbols = 0;
 constexpr uint32_t kStageAutoBindings = 8;
 constexpr uint32_t kStageSource = 16;
@@ -578,6 +580,24 @@ struct ParamValue {
   static ParamValue FromInts(const std::vector<int32_t>& values, uint32_t count);
 };
 
+// A packed render-state record: the masks, the switch word (written only when
+// mask A is not 0), the 32-bit values of mask B's bits and the bytes of mask
+// C's bits, each in bit order (bit 3 of B takes two values, bits 2 and 3 of C
+// two bytes). The writer lays out what it is given, consistent or not.
+struct PackedRenderState {
+  PackedRenderState(uint16_t a = 0, uint16_t b = 0, uint32_t c = 0, uint32_t switchWord = 0,
+                    std::vector<uint32_t> valueWords = {}, std::vector<uint8_t> byteValues = {})
+      : maskA(a), maskB(b), maskC(c), switches(switchWord), values(std::move(valueWords)),
+        bytes(std::move(byteValues)) {}
+  uint16_t maskA = 0;
+  uint16_t maskB = 0;
+  uint32_t maskC = 0;
+  uint32_t switches = 0;
+  std::vector<uint32_t> values;
+  std::vector<uint8_t> bytes;
+  std::string encode() const;
+};
+
 struct RenderState {
   uint32_t srcFactor = 1, dstFactor = 0;  // RGB and alpha alike (one, zero)
   uint32_t depthFunc = 3;                 // lequal
@@ -585,7 +605,11 @@ struct RenderState {
   uint32_t polygonMode = 0;               // fill, both sides
   bool blend = false, cull = false, depthTest = true, depthWrite = true;
   float alphaRef = 0.0f;
-  std::string encode() const;  // the 40 bytes
+  // Every field above as a packed record (24 bytes).
+  PackedRenderState packed() const;
+  // When set, written instead of packed().
+  std::optional<PackedRenderState> record;
+  std::string encode() const;
 };
 
 struct BindSymbol {

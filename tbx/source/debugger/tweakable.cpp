@@ -156,6 +156,15 @@ bool Tweakable::SetDescription(const char* name, const char* description) {
   return true;
 }
 
+bool Tweakable::SetVariableInfo(const char* name, const char* range, const char* description) {
+  TweakGroup* group = GetCurrentGroup();
+  const auto found = group->mValues.find(name ? name : "");
+  if (found == group->mValues.end()) return false;
+  found->second.mRange = range ? range : "";
+  found->second.mDescription = description ? description : "";
+  return true;
+}
+
 void Tweakable::BeginGroup(const char* name) {
   TBX_ASSERT(mCurrentGroup != NULL);
   const std::string key = name ? name : "";

@@ -23,10 +23,17 @@ enum E_QUERY_TYPE : u8 {
 // "Samples Passed" ... "Elapsed server time"; "unknown" otherwise (255 included).
 const char* getQueryTypeName(u8 type);
 
+// What a counted GPU object is, for code that holds either.
+enum E_GPU_SYNC_KIND : u8 {
+  EGSK_QUERY = 0,
+  EGSK_FENCE = 1,
+};
+
 class IQuery : public IReferenceCounted {
  public:
   explicit IQuery(u8 type) : mType(type) {}
   u8 getType() const { return mType; }
+  u8 getKind() const { return mKind; }
 
   // The counted value, waiting for the GPU until it is known. A driver that
   // draws nothing counts nothing: 0, always available.
@@ -35,16 +42,26 @@ class IQuery : public IReferenceCounted {
 
  private:
   u8 mType;
+  u8 mKind = EGSK_QUERY;
 };
 
 using IQueryPtr = boost::intrusive_ptr<IQuery>;
 
 class IFence : public IReferenceCounted {
  public:
+  // The value is the creator's own; the fence only keeps it.
+  explicit IFence(u8 value = 0) : mValue(value) {}
+  u8 getValue() const { return mValue; }
+  u8 getKind() const { return mKind; }
+
   // True once the GPU has passed the fence (the fence is then spent until it
   // is inserted again); false when the timeout (nanoseconds, 0 only asks)
   // ran out first, the fence staying armed.
   virtual bool wait(u64 timeoutNanoseconds) = 0;
+
+ private:
+  u8 mValue;
+  u8 mKind = EGSK_FENCE;
 };
 
 using IFencePtr = boost::intrusive_ptr<IFence>;

@@ -66,7 +66,8 @@ struct SLight {
   const core::matrix4& getTransformation() const { return Transformation.get(); }
   // The transformation's translation.
   core::vector3df getPosition() const { return getTransformation().getTranslation(); }
-  // The transformation's local z axis, normalised (the identity points along +z).
+  // The transformation's local z axis as it stands, scale included (the
+  // identity points along +z); callers normalise it.
   core::vector3df getDirection() const;
 
   // The count is the record's first word; it starts at 0 and the creator's

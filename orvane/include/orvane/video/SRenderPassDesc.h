@@ -19,6 +19,10 @@ struct SRenderPassDesc {
   // and the alpha function (E_COMPARE_FUNC; 7 "always").
   u8 AlphaTest = 0;
   u32 AlphaFunc = 7;
+  // The two values an archive's render-state record carries for the code that
+  // uses the pass, beside the render state: a flag and a 32-bit value.
+  bool ExtraFlag = false;
+  u32 ExtraValue = 0;
 };
 
 }  // namespace orvane::video

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "effectRecords.h"
+#include "packedRenderState.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CEffectCreationContext.h"
@@ -39,53 +40,6 @@ constexpr u32 kProgrammableFamily = 0x38;
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
-// The three bit-field words, the blend colour and six floats of a pass's
-// render state, as the asset files lay them out.
-video::SRenderState decodeRenderState(const u8* at) {
-  const u32 w0 = res::read32(at);
-  const u32 w1 = res::read32(at + 4);
-  const u32 w2 = res::read32(at + 8);
-  video::SRenderState s;
-  s.BlendFactorSrcRGB = w0 & 0xF;
-  s.BlendFactorDestRGB = (w0 >> 4) & 0xF;
-  s.BlendFactorSrcAlpha = (w0 >> 8) & 0xF;
-  s.BlendFactorDestAlpha = (w0 >> 12) & 0xF;
-  s.StencilFuncRef = (w0 >> 16) & 0xFF;
-  s.StencilFuncMask = (w0 >> 24) & 0xFF;
-  s.BlendEquationRGB = w1 & 7;
-  s.BlendEquationAlpha = (w1 >> 3) & 7;
-  s.DepthFunc = (w1 >> 6) & 7;
-  s.StencilFunc = (w1 >> 9) & 7;
-  s.StencilOpFail = (w1 >> 12) & 7;
-  s.StencilOpZFail = (w1 >> 15) & 7;
-  s.StencilOpZPass = (w1 >> 18) & 7;
-  s.CullFace = (w1 >> 21) & 3;
-  s.PolygonModeFront = (w1 >> 23) & 3;
-  s.PolygonModeBack = (w1 >> 25) & 3;
-  s.BlendEnable = (w1 >> 27) & 1;
-  s.CullFaceEnable = (w1 >> 28) & 1;
-  s.FrontFace = (w1 >> 29) & 1;
-  s.DepthTestEnable = (w1 >> 30) & 1;
-  s.DepthMask = (w1 >> 31) & 1;
-  s.PolygonOffsetFillEnable = w2 & 1;
-  s.PolygonOffsetLineEnable = (w2 >> 1) & 1;
-  s.PolygonOffsetPointEnable = (w2 >> 2) & 1;
-  s.SampleAlphaToCoverageEnable = (w2 >> 3) & 1;
-  s.SampleCoverageEnable = (w2 >> 4) & 1;
-  s.SampleCoverageInvert = (w2 >> 5) & 1;
-  s.StencilTestEnable = (w2 >> 6) & 1;
-  s.BlendColor = video::SColor(res::read32(at + 12));
-  f32 floats[6];
-  std::memcpy(floats, at + 16, sizeof(floats));
-  s.AlphaRef = floats[0];
-  s.LineWidth = floats[1];
-  s.PointSize = floats[2];
-  s.PolygonOffsetFactor = floats[3];
-  s.PolygonOffsetUnits = floats[4];
-  s.SampleCoverageValue = floats[5];
-  return s;
-}
-
 void readDefines(const res::view& view, const u8* field, std::map<std::string, std::string>& out) {
   const res::array defines = view.arrayOf(field, SDefinition::kSize);
   for (u32 d = 0; d < defines.count; ++d) {
@@ -99,7 +53,10 @@ void readDefines(const res::view& view, const u8* field, std::map<std::string, s
 // The pass description of a pass record (which lies whole in the view).
 video::SRenderPassDesc readPass(const res::view& view, const u8* pass) {
   video::SRenderPassDesc desc;
-  desc.RenderState = decodeRenderState(pass + SPassRecord::kRenderState);
+  // A record that does not fit its slot is refused (logged) and the pass keeps
+  // the default state.
+  decodeRenderState(pass + SPassRecord::kRenderState, SPassRecord::kRenderStateSize, desc.RenderState,
+                    desc.ExtraFlag, desc.ExtraValue);
   desc.AlphaTest = pass[SPassRecord::kAlphaTest];
   desc.AlphaFunc = res::read32(pass + SPassRecord::kAlphaFunc);
   for (u32 s = 0; s < 2; ++s) {

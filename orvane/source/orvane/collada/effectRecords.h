@@ -35,7 +35,10 @@ struct SPassRecord {
   static constexpr u32 kAlphaFunc = 4;     // u32, E_COMPARE_FUNC
   static constexpr u32 kStages = 24;       // vertex stage; the fragment stage follows
   static constexpr u32 kStageSize = 40;
-  static constexpr u32 kRenderState = 104; // 40 bytes, decodeRenderState
+  // The packed render-state record (packedRenderState.h), inline: it may
+  // use the slot's 40 bytes and no more.
+  static constexpr u32 kRenderState = 104;
+  static constexpr u32 kRenderStateSize = 40;
   static constexpr u32 kSize = 176;
 };
 

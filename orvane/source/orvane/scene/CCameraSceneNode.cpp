@@ -128,30 +128,14 @@ void CCameraSceneNode::updateViewAndFrustum() {
   direction.normalize();
   if (std::fabs(std::fabs(up.dotProduct(direction)) - 1.0f) <= 0.000001f) up.X += 0.5f;
 
-  core::vector3df z = position - m_target;
-  z.normalize();
-  core::vector3df x = up.crossProduct(z);
-  x.normalize();
-  const core::vector3df y = z.crossProduct(x);
+  const core::matrix4 candidate = core::makeLookAtViewMatrix(position, m_target, up);
+  const core::vector3df x = candidate.getColumn3(0);
+  const core::vector3df y = candidate.getColumn3(1);
+  const core::vector3df z = candidate.getColumn3(2);
   // A zero up vector or a target at the position leaves no direction: the
   // last valid view stays.
-  if (z.getLengthSQ() != 0.0f && x.getLengthSQ() != 0.0f && isFinite(x) && isFinite(y) && isFinite(position)) {
-    core::matrix4& view = m_viewFrustum.m_matrices[SViewFrustum::ETS_VIEW];
-    view[0] = x.X;
-    view[4] = x.Y;
-    view[8] = x.Z;
-    view[1] = y.X;
-    view[5] = y.Y;
-    view[9] = y.Z;
-    view[2] = z.X;
-    view[6] = z.Y;
-    view[10] = z.Z;
-    view[3] = view[7] = view[11] = 0.0f;
-    view[12] = -x.dotProduct(position);
-    view[13] = -y.dotProduct(position);
-    view[14] = -z.dotProduct(position);
-    view[15] = 1.0f;
-  }
+  if (z.getLengthSQ() != 0.0f && x.getLengthSQ() != 0.0f && isFinite(x) && isFinite(y) && isFinite(position))
+    m_viewFrustum.m_matrices[SViewFrustum::ETS_VIEW] = candidate;
   m_viewFrustum.updateTransformProducts(SViewFrustum::EC_VIEW);
 
   m_viewFrustum.m_cameraPosition = getAbsolutePosition();

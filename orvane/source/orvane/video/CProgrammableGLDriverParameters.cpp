@@ -519,7 +519,8 @@ void CProgrammableGLDriver::commitLightParameter(const SShaderParameterDef& p, c
     uploadVector(v);
   };
   const core::vector3df position = light.getPosition();
-  const core::vector3df direction = light.getDirection();
+  core::vector3df direction = light.getDirection();
+  direction.normalize();
 
   switch (p.Type) {
     case ESPT_LIGHT_POSITION: {

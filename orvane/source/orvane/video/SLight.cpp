@@ -50,10 +50,7 @@ SLightPtr SLight::clone(core::CMatrixRef** transformation) const { return new SL
 
 core::vector3df SLight::getDirection() const {
   const core::matrix4& m = getTransformation();
-  core::vector3df direction(m[8], m[9], m[10]);
-  const f32 length = direction.getLength();
-  if (length > 0.f) direction *= 1.f / length;
-  return direction;
+  return {m[8], m[9], m[10]};
 }
 
 void SLight::serializeAttributes(io::CAttributes* out) const {

@@ -17,12 +17,18 @@
 namespace tbx::debugger {
 
 // Value types, with their names in the XML: "int", "float", "string", "bool".
+// The colour and the float vectors are kinds that parameter sets map onto;
+// no registration form takes them yet.
 enum TweakType : int32_t {
   TWEAK_NONE = 0,
   TWEAK_INT = 1,
   TWEAK_FLOAT = 2,
   TWEAK_STRING = 3,
   TWEAK_BOOL = 4,
+  TWEAK_COLOR = 5,
+  TWEAK_VECTOR2 = 7,
+  TWEAK_VECTOR3 = 8,
+  TWEAK_VECTOR4 = 9,
 };
 
 struct TweakValue {
@@ -67,6 +73,9 @@ class Tweakable {
   void AddBool(const char* name, bool* variable);
   // The description of a value of the current group; false when there is none.
   bool SetDescription(const char* name, const char* description);
+  // The range and description texts of a value of the current group (null
+  // reads as empty); a name not registered there is left alone (false).
+  bool SetVariableInfo(const char* name, const char* range, const char* description);
 
   // Enters the child group of that name, made when missing.
   void BeginGroup(const char* name);
