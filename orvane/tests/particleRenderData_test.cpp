@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "logCapture.h"
 #include "orvane/scene/CSceneUpdateManager.h"
 #include "orvane/video/driverTweakables.h"
 #include "particleSystemTestSupport.h"
@@ -247,6 +248,23 @@ TEST(ParticleRenderData, ResetClampsOnlyTheFarFadeAndStopsStripsBatching) {
     d.param<s32>(3) = kind;
     d.system->reset();
     EXPECT_EQ(d.param<u8>(94), batchingAfterReset[kind]) << kind;
+  }
+}
+
+TEST(ParticleRenderData, AnUnknownRenderKindIsReportedAtEveryReset) {
+  struct SKindCase {
+    s32 kind;
+    int errors;
+  };
+  const SKindCase cases[] = {{-1, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 1}, {1000, 1}};
+  for (const SKindCase& c : cases) {
+    orvane::test::LogCapture log;
+    CParticleSystemDriver d;
+    d.param<s32>(3) = c.kind;
+    d.system->reset();
+    const std::string line =
+        "unknown particle render kind " + std::to_string(c.kind) + ", the particle system is not drawn.";
+    EXPECT_EQ(log.recorder()->count(line, ELL_ERROR), c.errors) << c.kind;
   }
 }
 

@@ -1004,6 +1004,8 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
 }
 
 void CRenderDataStep::resetRenderData() {
+  if (renderKind < 0 || renderKind > 2)
+    os::logf(ELL_ERROR, "unknown particle render kind %d, the particle system is not drawn.", renderKind);
   if (renderKind == 2) batching = 0;
   // Written this way a NaN distance is replaced too.
   if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
