@@ -266,6 +266,13 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // The eye position, in the emitter's frame when particles live there.
   core::vector3df cameraPositionForParticles() const;
   void sortForDrawing(u32 first, u32 last);
+
+  struct SSortKey {
+    f32 key;
+    SParticle* particle;
+  };
+  // Reused from update to update.
+  std::vector<SSortKey> mSortKeys;
 };
 
 // A force acting on the particles of a system.

@@ -1036,18 +1036,20 @@ f32 sortKey(f32 value) { return std::isnan(value) ? -std::numeric_limits<f32>::i
 }  // namespace
 
 void CRenderDataStep::sortForDrawing(u32 first, u32 last) {
-  const auto begin = particles.begin() + first;
-  const auto end = particles.begin() + last;
-  if (sortMode == 1) {
-    ProfilerScope scope("[Orvane] ps - applyRenderData - alpha sort", nullptr, ParticleSystemCategory());
-    std::sort(begin, end, [](const SParticle* a, const SParticle* b) {
-      return sortKey(a->cameraDistanceSq) > sortKey(b->cameraDistanceSq);
-    });
-  } else if (sortMode == 2) {
-    ProfilerScope scope("[Orvane] ps - applyRenderData - age sort", nullptr, ParticleSystemCategory());
-    std::sort(begin, end,
-              [](const SParticle* a, const SParticle* b) { return sortKey(a->age) > sortKey(b->age); });
+  if (sortMode != 1 && sortMode != 2) return;
+  ProfilerScope scope(sortMode == 1 ? "[Orvane] ps - applyRenderData - alpha sort"
+                                    : "[Orvane] ps - applyRenderData - age sort",
+                      nullptr, ParticleSystemCategory());
+  // The keys sit beside the pointers, so the sort does not chase every
+  // pointer to a record at each comparison.
+  mSortKeys.resize(last - first);
+  for (u32 i = first; i < last; ++i) {
+    const SParticle* p = particles[i];
+    mSortKeys[i - first] = {sortKey(sortMode == 1 ? p->cameraDistanceSq : p->age), particles[i]};
   }
+  std::sort(mSortKeys.begin(), mSortKeys.end(),
+            [](const SSortKey& a, const SSortKey& b) { return a.key > b.key; });
+  for (u32 i = first; i < last; ++i) particles[i] = mSortKeys[i - first].particle;
 }
 
 void CRenderDataStep::applyRenderData(u32 first, u32 last) {
