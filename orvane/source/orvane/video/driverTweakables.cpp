@@ -94,6 +94,7 @@ void CVideoDriverTweakable::OnValueChanged(const char* name) {
     collada::ps::CParticleSystemManager::getInstance().setTimeOverride(sSimulatedUpdateDT);
   } else if (is("Particle System batching")) {
     scene::CSceneUpdateManager::getInstance().setParticleSystemBatching(sParticleSystemBatching);
+    collada::ps::CParticleSystemManager::getInstance().setSystemsFlag(sParticleSystemBatching);
   } else if (is("Validate Primitives")) {
     if (mDriver) mDriver->setOption(EVDO_VALIDATE_PRIMITIVES, mValidatePrimitives);
   }

@@ -34,6 +34,10 @@ class CParticleSystemManager {
   // Takes the system out of the list; the caller then destroys it.
   void removeParticleSystem(CColladaParticleSystem* system);
 
+  // Batching on or off for every listed system that does not draw strips
+  // (strips never batch); each one switched is reset.
+  void setSystemsFlag(bool batching);
+
   f32 getTimeOverride() const { return mTimeOverride.load(std::memory_order_relaxed); }
   void setTimeOverride(f32 seconds) { mTimeOverride.store(seconds, std::memory_order_relaxed); }
 

@@ -219,24 +219,60 @@ class CSpinStep : public virtual IColladaParticleSystem {
   core::vector3df pivotOffsetOf(const SParticle& p, const core::vector3df& pivotVector) const;
 };
 
-// What drawing the particles needs. Only the parameters live here so far;
-// the particle mesh (90) gives the size step its reference extent.
+// What drawing the particles needs: the settings the bakers and the scene
+// side read, and the last pass of every update, which measures the camera
+// distances, fades particles near and far from the camera, bounds them and
+// sorts them for drawing. The particle mesh (90) also gives the size step
+// its reference extent.
 class CRenderDataStep : public virtual IColladaParticleSystem {
  public:
+  // The largest distance whose square a float holds (the square root of the
+  // largest float, 1.8446743e19); a far fade at this distance is off.
+  static constexpr f32 kMaxDistance = 0x1.fffffep63f;
+
+  // Over the live particles [first, last): writes `cameraDistanceSq` when a
+  // fade or the distance order needs it, fades the alpha byte, recomputes
+  // `boundingBox` (world space) unless the emitter keeps a fixed box, and
+  // sorts the range for drawing. An empty range changes nothing.
   void applyRenderData(u32 first, u32 last);
 
   video::CVertexStreamsPtr particleMesh;   // 90
   video::ITexturePtr texture;              // 91
   core::aabbox3df boundingBox;             // 92
   u8 shareProcessBuffer = 0;               // 93
-  u8 batching = 0;                         // 94
+  u8 batching = 1;                         // 94
+  // Handed unchanged to the driver with the dedicated buffer: two integers
+  // and a flag.
+  s32 dedicatedBufferOptions[3] = {2, 2, 0};  // 95
   u32 vertexAttributeMask = 0;             // 96
-  // Ids 2, 4, 95, 97 to 101, 110 and 111, in that order.
-  s32 drawSettings[11] = {};
+  void* baker = nullptr;                   // 97: none is made yet
+  f32 nearFadeStart = 0.0f;                // 98: closer is invisible
+  f32 nearFadeEnd = 0.0f;                  // 99: fading in up to here
+  f32 farFadeStart = kMaxDistance;         // 100: fading out from here
+  f32 farFadeEnd = kMaxDistance;           // 101: farther is invisible
+  // 1 back to front by camera distance, 2 oldest first, else unsorted.
+  s32 sortMode = 1;                        // 2
+  s32 trailLength = 10;                    // 111
+  u8 singleRibbon = 0;                     // 110
+  u8 skipTransparentParticles = 1;         // 4
 
  protected:
   void* getRenderDataParameter(s32 id);
-  void resetRenderData() {}
+  // Strips never batch; far fade distances above `kMaxDistance` or below 0
+  // become `kMaxDistance`.
+  void resetRenderData();
+
+ private:
+  // The eye position, in the emitter's frame when particles live there.
+  core::vector3df cameraPositionForParticles() const;
+  void sortForDrawing(u32 first, u32 last);
+
+  struct SSortKey {
+    f32 key;
+    SParticle* particle;
+  };
+  // Reused from update to update.
+  std::vector<SSortKey> mSortKeys;
 };
 
 // A force acting on the particles of a system.

@@ -51,6 +51,15 @@ void CParticleSystemManager::removeParticleSystem(CColladaParticleSystem* system
   system->listed = false;
 }
 
+void CParticleSystemManager::setSystemsFlag(bool batching) {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  for (CColladaParticleSystem* system : mSystems) {
+    if (system->renderKind == 2) continue;
+    system->batching = batching ? 1 : 0;
+    system->reset();
+  }
+}
+
 namespace {
 
 SParticle* nextFree(const SParticle* record) {

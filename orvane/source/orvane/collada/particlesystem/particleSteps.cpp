@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/core/matrix4.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/os.h"
 #include "tbx/debugger/profiler.h"
@@ -960,11 +962,14 @@ void CSpinStep::applyPSpin(u32 first, u32 last) {
 }
 
 // ---------------------------------------------------------------------------
-// Render data: parameters only so far.
+// Render data.
 
 void* CRenderDataStep::getRenderDataParameter(s32 id) {
-  static constexpr s32 kDrawSettingIds[11] = {2, 4, 95, 97, 98, 99, 100, 101, 110, 111, -1};
   switch (id) {
+    case 2:
+      return &sortMode;
+    case 4:
+      return &skipTransparentParticles;
     case 90:
       return &particleMesh;
     case 91:
@@ -975,19 +980,130 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
       return &shareProcessBuffer;
     case 94:
       return &batching;
+    case 95:
+      return &dedicatedBufferOptions;
     case 96:
       return &vertexAttributeMask;
+    case 97:
+      return &baker;
+    case 98:
+      return &nearFadeStart;
+    case 99:
+      return &nearFadeEnd;
+    case 100:
+      return &farFadeStart;
+    case 101:
+      return &farFadeEnd;
+    case 110:
+      return &singleRibbon;
+    case 111:
+      return &trailLength;
     default:
-      for (u32 i = 0; i < 10; ++i)
-        if (kDrawSettingIds[i] == id) return &drawSettings[i];
       return nullptr;
   }
 }
 
+void CRenderDataStep::resetRenderData() {
+  if (renderKind < 0 || renderKind > 2)
+    os::logf(ELL_ERROR, "unknown particle render kind %d, the particle system is not drawn.", renderKind);
+  if (renderKind == 2) batching = 0;
+  // Written this way a NaN distance is replaced too.
+  if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
+  if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
+}
+
+core::vector3df CRenderDataStep::cameraPositionForParticles() const {
+  core::vector3df eye(0.0f, 0.0f, 0.0f);
+  if (cameraView) {
+    // The view's translation carried back through its transposed rotation.
+    const core::matrix4 transposed = core::matrix4(cameraView).getTransposed();
+    eye.set(-cameraView[12], -cameraView[13], -cameraView[14]);
+    transposed.transformVect(eye);
+  }
+  if (emitInLocalSpace && emitterTransform) {
+    core::matrix4 inverse(core::EM4CONST_NOTHING);
+    if (core::matrix4(emitterTransform).getInverse(inverse)) inverse.transformVect(eye);
+  }
+  return eye;
+}
+
+namespace {
+
+// A NaN key sorts as the smallest one: compared raw it would break the
+// ordering the sort relies on.
+f32 sortKey(f32 value) { return std::isnan(value) ? -std::numeric_limits<f32>::infinity() : value; }
+
+}  // namespace
+
+void CRenderDataStep::sortForDrawing(u32 first, u32 last) {
+  if (sortMode != 1 && sortMode != 2) return;
+  ProfilerScope scope(sortMode == 1 ? "[Orvane] ps - applyRenderData - alpha sort"
+                                    : "[Orvane] ps - applyRenderData - age sort",
+                      nullptr, ParticleSystemCategory());
+  // The keys sit beside the pointers, so the sort does not chase every
+  // pointer to a record at each comparison.
+  mSortKeys.resize(last - first);
+  for (u32 i = first; i < last; ++i) {
+    const SParticle* p = particles[i];
+    mSortKeys[i - first] = {sortKey(sortMode == 1 ? p->cameraDistanceSq : p->age), particles[i]};
+  }
+  std::sort(mSortKeys.begin(), mSortKeys.end(),
+            [](const SSortKey& a, const SSortKey& b) { return a.key > b.key; });
+  for (u32 i = first; i < last; ++i) particles[i] = mSortKeys[i - first].particle;
+}
+
 void CRenderDataStep::applyRenderData(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - applyRenderData", nullptr, ParticleSystemCategory());
-  (void)first;
-  (void)last;
+  last = std::min(last, static_cast<u32>(particles.size()));
+  if (first >= last) return;
+
+  const core::vector3df eye = cameraPositionForParticles();
+  const u8* fixedBox = static_cast<const u8*>(getParameter(46));
+  // With a fixed box the scene side ignores this one, which stays empty.
+  const bool computeBox = !(fixedBox && *fixedBox);
+  boundingBox.reset();
+
+  const bool fade = nearFadeEnd > 0.0f || kMaxDistance > farFadeStart;
+  const bool measure = fade || sortMode == 1;
+  const char* label = measure ? "[Orvane] ps - applyRenderData - update distances + bbox"
+                              : "[Orvane] ps - applyRenderData - update bbox";
+  {
+    ProfilerScope pass(label, nullptr, ParticleSystemCategory());
+    const auto square = [](f32 d) { return static_cast<f32>(static_cast<f64>(d) * d); };
+    const f32 nearStartSq = square(nearFadeStart);
+    const f32 nearEndSq = square(nearFadeEnd);
+    const f32 farStartSq = square(farFadeStart);
+    const f32 farEndSq = square(farFadeEnd);
+    const f64 inverseNear = 1.0 / (static_cast<f64>(nearEndSq) - nearStartSq);
+    const f64 inverseFar = 1.0 / (static_cast<f64>(farStartSq) - farEndSq);
+    for (u32 i = first; i < last; ++i) {
+      SParticle& p = *particles[i];
+      if (measure) {
+        const f64 dx = static_cast<f32>(p.position.X - eye.X);
+        const f64 dy = static_cast<f32>(p.position.Y - eye.Y);
+        const f64 dz = static_cast<f32>(p.position.Z - eye.Z);
+        p.cameraDistanceSq = static_cast<f32>(dx * dx + dy * dy + dz * dz);
+      }
+      if (computeBox) {
+        const core::vector3df half = p.size * 0.5f;
+        boundingBox.includePoint(p.position - half);
+        boundingBox.includePoint(p.position + half);
+      }
+      if (!fade) continue;
+      const f32 s = p.cameraDistanceSq;
+      const f64 a = p.color[3];
+      if (s < nearStartSq || s > farEndSq)
+        p.color[3] = 0;
+      else if (s < nearEndSq)
+        p.color[3] = static_cast<u8>((static_cast<f64>(s) - nearStartSq) * a * inverseNear);
+      else if (s > farStartSq)
+        p.color[3] = static_cast<u8>((static_cast<f64>(s) - farEndSq) * a * inverseFar);
+    }
+  }
+
+  if (emitInLocalSpace && emitterTransform && !boundingBox.isEmpty())
+    core::matrix4(emitterTransform).transformBoxEx(boundingBox);
+  sortForDrawing(first, last);
 }
 
 // ---------------------------------------------------------------------------
