@@ -26,9 +26,9 @@
 #include "Orvane/CustomColladaFactory.h"
 #include "bdaeWriter.h"
 #include "benchSetUp.h"
+#include "clipTableImage.h"
 #include "tests/animEventFixture.h"
 #include "orvane/collada/CColladaResFileManager.h"
-#include "orvane/collada/CSceneNodeAnimator.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "tbx/io/fs.h"
@@ -93,11 +93,8 @@ struct SLevel : lanthorn::bench::SBenchSetUp {
     animated.clear();
     for (int i = 0; i < count; ++i) {
       CLevelObject* object = level.CreateObject(root, tmpl);
-      orvane::collada::CAnimationClipListPtr clips(new orvane::collada::CAnimationClipList);
-      clips->addClip("idle", 0.0f, 1000.0f);
-      clips->addClip("run", 1000.0f, 1800.0f);
       orvane::scene::ISceneNodePtr node(new orvane::scene::CEmptySceneNode(-1));
-      node->addAnimator(new orvane::collada::CSceneNodeAnimator(clips));
+      node->addAnimator(orvane::test::NamedClipsAnimator(clips));
       object->SetSceneNode(node.get());
       object->LoadAnimation();
       object->EnableSlowMotion(true);
@@ -120,6 +117,8 @@ struct SLevel : lanthorn::bench::SBenchSetUp {
   std::filesystem::path folder;
   std::string animFile;
   CGameObjectTemplate* tmpl = nullptr;
+  // The clips of every object's animator.
+  orvane::test::CClipImage clips{{{"idle", 0.0f, 1000.0f, 0.0f}, {"run", 1000.0f, 1800.0f, 0.0f}}};
   std::vector<IAnimatedObject*> animated;
 };
 

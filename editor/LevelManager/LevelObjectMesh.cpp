@@ -360,9 +360,11 @@ void CLevelObject::LoadAnimation() {
     } else {
       state.animated.reset();
       if (m_pSceneNode) {
+        // A file without clips leaves the node its own animator.
         const orvane::scene::ISceneNodeAnimatorPtr animator = database->constructAnimator();
+        auto* set = dynamic_cast<orvane::collada::CSceneNodeAnimatorSet*>(animator.get());
         state.animated = std::make_unique<IAnimatedObject>(
-            m_pSceneNode.get(), dynamic_cast<orvane::collada::CSceneNodeAnimator*>(animator.get()));
+            m_pSceneNode.get(), set && GetAnimatorClipCount(*set) > 0 ? set : nullptr);
       }
     }
   } else if (!m_pSceneNode || m_pSceneNode->getAnimators().empty()) {

@@ -8,13 +8,12 @@
 
 #include "LevelManager/Animation/AnimEvent.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
-#include "orvane/collada/CSceneNodeAnimator.h"
+#include "clipTableImage.h"
 #include "orvane/scene/CEmptySceneNode.h"
 
 namespace {
 
-using orvane::collada::CAnimationClipList;
-using orvane::collada::CSceneNodeAnimator;
+using orvane::test::CClipImage;
 
 struct SReported {
   float delay;
@@ -37,11 +36,8 @@ class CEndCounter : public IAnimatedObject {
 class AnimatedObject : public testing::Test {
  protected:
   void Make(const std::vector<int>& eventTimes) {
-    clips = new CAnimationClipList;
-    clips->addClip("walk", 2000.0f, 3000.0f);
-    clips->addClip("-- NONE --", 0.0f, 10.0f);
     node = new orvane::scene::CEmptySceneNode(5);
-    node->addAnimator(new CSceneNodeAnimator(clips));
+    node->addAnimator(orvane::test::NamedClipsAnimator(clips));
     animated = std::make_unique<CEndCounter>(node.get(), nullptr);
     for (int time : eventTimes) {
       auto* event = new CEffectEvent;
@@ -51,7 +47,10 @@ class AnimatedObject : public testing::Test {
     if (!eventTimes.empty()) animated->SetEventsTrack(&Record, set.BuildTrack(), &reported);
   }
 
-  orvane::collada::CAnimationClipListPtr clips;
+  // Clip names and ranges of the node's timeline controller.
+  CClipImage clips{{{"walk", 2000.0f, 3000.0f, 0.0f}, {"-- NONE --", 0.0f, 10.0f, 0.0f}}};
+  // The animator's time.
+  float Time() const { return animated->GetAnimator()->getTimelineController()->getCurrentTime(); }
   orvane::scene::ISceneNodePtr node;
   CAnimEventSet set;
   std::unique_ptr<CEndCounter> animated;
@@ -62,7 +61,6 @@ TEST_F(AnimatedObject, TakesOverTheNodesAnimatorAndLoopsTheFirstClip) {
   Make({});
   EXPECT_TRUE(node->getAnimators().empty());
   ASSERT_NE(animated->GetAnimator(), nullptr);
-  EXPECT_EQ(animated->GetAnimator()->getBoundNode(), node.get());
   EXPECT_EQ(animated->GetCurrentClip(), 0);
   EXPECT_TRUE(animated->IsLooping());
   EXPECT_EQ(animated->GetStart(), 2000);
@@ -71,6 +69,8 @@ TEST_F(AnimatedObject, TakesOverTheNodesAnimatorAndLoopsTheFirstClip) {
   EXPECT_EQ(animated->GetAnimationCount(), 2);
   EXPECT_EQ(animated->GetClipLength(0), 1000);
   EXPECT_EQ(animated->GetClipLength(-1), -1);
+  EXPECT_EQ(animated->GetClipLength(2), -1);
+  EXPECT_EQ(animated->GetClipStart(0), 2000);
 }
 
 TEST_F(AnimatedObject, NonLoopingClipStopsAtItsLastTimeWithoutEventsInTheEndingStep) {
@@ -88,7 +88,7 @@ TEST_F(AnimatedObject, NonLoopingClipStopsAtItsLastTimeWithoutEventsInTheEndingS
   EXPECT_TRUE(animated->IsFinished());
   EXPECT_EQ(animated->ended, 1);
   EXPECT_EQ(reported.size(), 1u);
-  EXPECT_FLOAT_EQ(clips->getCurrentTime(), 2999.0f);
+  EXPECT_FLOAT_EQ(Time(), 2999.0f);
 }
 
 TEST_F(AnimatedObject, LoopingClipWrapsAndReportsAcrossTheWrap) {
@@ -114,7 +114,7 @@ TEST_F(AnimatedObject, NegativeSpeedPlaysBackwardsFromTheClipEnd) {
   EXPECT_FLOAT_EQ(animated->GetSpeed(), 2.0f);
   animated->Advance(100);
   EXPECT_EQ(animated->GetElapsed(), 200);
-  EXPECT_FLOAT_EQ(clips->getCurrentTime(), 2800.0f);
+  EXPECT_FLOAT_EQ(Time(), 2800.0f);
 }
 
 TEST_F(AnimatedObject, InvisibleNodeDoesNotAdvance) {
@@ -129,6 +129,7 @@ TEST_F(AnimatedObject, NoneIsNoAnimationEvenWhenAClipHasThatName) {
   Make({});
   EXPECT_EQ(animated->GetAnimationIndex("-- NONE --"), -1);
   EXPECT_EQ(animated->GetAnimationIndex("walk"), 0);
+  EXPECT_EQ(animated->GetAnimationIndex("WALK"), 0);
   EXPECT_EQ(animated->GetAnimationIndex("run"), -1);
   wxString name;
   animated->GetAnimationName(0, name);

@@ -26,6 +26,8 @@
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "bdaeWriter.h"
+#include "animationPlaybackSupport.h"
+#include "clipTableImage.h"
 #include "LevelManager/BuiltinObjects/Effect.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
@@ -35,8 +37,9 @@
 #include "editorSceneFixture.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
-#include "orvane/collada/CSceneNodeAnimator.h"
+#include "orvane/collada/CRootSceneNode.h"
 #include "orvane/io/CTbxFileSystem.h"
+#include "orvane/video/CNullDriver.h"
 #include "orvane/scene/CEmptySceneNode.h"
 
 namespace lanthorn::test {
@@ -262,7 +265,7 @@ TEST_F(LevelObjectMesh, LevelOfDetailSetUpGetsTheRangeSelectorAndItsThresholds) 
 TEST_F(LevelObjectMesh, BatchMarkIsRefusedForANodeWithItsOwnAnimators) {
   CLevelObject* object = Object(7, AddTemplate("Crate", "", "crate.bdae", nullptr));
   orvane::scene::ISceneNodePtr node(new orvane::scene::CEmptySceneNode(-1, Root()));
-  node->addAnimator(new orvane::collada::CSceneNodeAnimator(new orvane::collada::CAnimationClipList));
+  node->addAnimator(new orvane::collada::CSceneNodeAnimatorSet(orvane::collada::CAnimationSetPtr(new orvane::collada::CAnimationSet)));
   object->SetSceneNode(node.get());
   object->SetBatched(true);
   EXPECT_TRUE(Logged(wxT("UPDATE BATCH: ") + object->GetName() + wxT(" Has Animators !")));
@@ -279,17 +282,13 @@ class AnimatedLevelObject : public LevelObjectMesh {
   }
   // Puts the object on a node with the animator and loads its animation.
   CLevelObject* Animate(CLevelObject* object) {
-    m_clips = new orvane::collada::CAnimationClipList;
-    m_clips->addClip("idle", 0.0f, 1000.0f);
-    m_clips->addClip("run", 1000.0f, 1500.0f);
     m_node = new orvane::scene::CEmptySceneNode(-1, Root());
-    m_node->addAnimator(new orvane::collada::CSceneNodeAnimator(m_clips));
+    m_node->addAnimator(orvane::test::NamedClipsAnimator(orvane::test::IdleAndRunClips()));
     object->SetSceneNode(m_node.get());
     object->LoadAnimation();
     return object;
   }
 
-  orvane::collada::CAnimationClipListPtr m_clips;
   orvane::scene::ISceneNodePtr m_node;
 };
 
@@ -320,6 +319,53 @@ TEST_F(AnimatedLevelObject, AnimationPropertyPlaysTheClipAndWritesItsLength) {
   EXPECT_EQ(object->GetAnimatedObject()->GetCurrentClip(), 1);
   object->GetTemplate()->FindProperty(wxT("Length"), wxEmptyString)->GetValueString(length);
   EXPECT_EQ(length, wxT("-1"));
+}
+
+// A template whose animation file moves the file's node "mover" from (4, 8,
+// 12) at 500 to (10, 20, 30) at 1100 over its clip 100..1100: the clip,
+// named by the file, is chosen by the Animation property ignoring case and
+// plays on the file's scene.
+TEST_F(AnimatedLevelObject, AnimationFilePlaysTheClipChosenByName) {
+  const orvane::test::SPlayedDocument played{
+      {"mover"},
+      {orvane::test::Keyed("mover", 1, 3, {100, 500, 1100}, {0, 0, 0, 4, 8, 12, 10, 20, 30})},
+      {.start = 100, .end = 1100}};
+  const std::string file = Write("March.bdae", orvane::test::PlayedDocument(played));
+  orvane::collada::CColladaDatabase database(file.c_str(), 0, nullptr);
+  const orvane::video::CNullDriverPtr driver(new orvane::video::CNullDriver(nullptr));
+  const boost::intrusive_ptr<orvane::collada::CRootSceneNode> root = database.constructScene(driver.get(), 0x40);
+  ASSERT_TRUE(root);
+  orvane::scene::ISceneNode* mover = root->findNode("mover");
+  ASSERT_NE(mover, nullptr);
+
+  CLevelObject* object = Object(7, AddTemplate("Marcher", "", nullptr, nullptr, file.c_str(), "MARCH"));
+  object->SetSceneNode(root.get());
+  object->LoadAnimation();
+  IAnimatedObject* animated = object->GetAnimatedObject();
+  ASSERT_NE(animated, nullptr);
+  EXPECT_EQ(animated->GetAnimationCount(), 1);
+  EXPECT_EQ(animated->GetAnimationIndex("march"), 0);
+  EXPECT_EQ(animated->GetAnimationIndex("walk"), -1);
+  wxString name;
+  animated->GetAnimationName(0, name);
+  EXPECT_EQ(name, wxT("March"));
+  EXPECT_EQ(animated->GetCurrentClip(), 0);
+  EXPECT_EQ(animated->GetStart(), 100);
+  EXPECT_EQ(animated->GetEnd(), 1100);
+  EXPECT_TRUE(root->getAnimators().empty());
+
+  struct Case {
+    int step;
+    orvane::core::vector3df position;
+  };
+  // Clip times 800 (half way from 500 to 1100) and 900 (two thirds).
+  const Case cases[] = {{700, {7.0f, 14.0f, 21.0f}}, {100, {8.0f, 16.0f, 24.0f}}};
+  for (const Case& c : cases) {
+    animated->Advance(c.step);
+    EXPECT_NEAR(mover->getPosition().X, c.position.X, 1e-4f) << c.step;
+    EXPECT_NEAR(mover->getPosition().Y, c.position.Y, 1e-4f) << c.step;
+    EXPECT_NEAR(mover->getPosition().Z, c.position.Z, 1e-4f) << c.step;
+  }
 }
 
 // Sets an element value of a nested array, which must exist.

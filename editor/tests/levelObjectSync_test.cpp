@@ -26,10 +26,10 @@
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "bdaeWriter.h"
+#include "clipTableImage.h"
 #include "levelObjectFixture.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
-#include "orvane/collada/CSceneNodeAnimator.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CEmptySceneNode.h"
@@ -613,11 +613,8 @@ class LevelObjectAnimationTest : public LevelObjectSyncTest {
 
   CLevelObject* Animated(CGameObjectTemplate* tmpl) {
     CLevelObject* object = mLevel.CreateObject(mRoot, tmpl);
-    orvane::collada::CAnimationClipListPtr clips(new orvane::collada::CAnimationClipList);
-    clips->addClip("idle", 0.0f, 1000.0f);
-    clips->addClip("run", 1000.0f, 1500.0f);
     orvane::scene::ISceneNodePtr node(new CEmptySceneNode(-1, m_scene->getRootSceneNode()));
-    node->addAnimator(new orvane::collada::CSceneNodeAnimator(clips));
+    node->addAnimator(orvane::test::NamedClipsAnimator(orvane::test::IdleAndRunClips()));
     object->SetSceneNode(node.get());
     object->LoadAnimation();
     return object;

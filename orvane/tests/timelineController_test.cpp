@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clipTableImage.h"
 #include "logCapture.h"
 #include "orvane/collada/CTimelineController.h"
 
@@ -170,47 +171,6 @@ TEST(TimelineController, TellsWhetherAStepWouldLeaveTheRange) {
     EXPECT_EQ(timeline.Controller->getCurrentTime(), 5.0f);
   }
 }
-
-// A clip table in an arena block as an animation image holds it: the header,
-// 24-byte records and the names, which the records reach by arena offset.
-class CClipImage {
- public:
-  struct SClip {
-    std::string Name;
-    f32 Start, End, Value;
-  };
-  explicit CClipImage(const std::vector<SClip>& clips) {
-    size_t size = kRecords + clips.size() * collada::STimelineClip::kSize;
-    for (const SClip& clip : clips) size += clip.Name.size() + 1;
-    mBlock = res::arena::instance().allocate(size);
-    std::memset(mBlock, 0, size);
-    mSpan = {mBlock, mBlock + size};
-    res::write32(mBlock, static_cast<u32>(clips.size()));
-    res::write32(mBlock + 4, kRecords - 4);
-    u8* name = mBlock + kRecords + clips.size() * collada::STimelineClip::kSize;
-    for (size_t i = 0; i < clips.size(); ++i) {
-      u8* record = record_(i);
-      std::memcpy(name, clips[i].Name.c_str(), clips[i].Name.size() + 1);
-      res::write32(record + collada::STimelineClip::kName, res::arena::instance().offsetOf(name));
-      std::memcpy(record + collada::STimelineClip::kStart, &clips[i].Start, 4);
-      std::memcpy(record + collada::STimelineClip::kEnd, &clips[i].End, 4);
-      std::memcpy(record + collada::STimelineClip::kValue, &clips[i].Value, 4);
-      name += clips[i].Name.size() + 1;
-    }
-  }
-  ~CClipImage() { res::arena::instance().release(mBlock); }
-  CClipImage(const CClipImage&) = delete;
-  CClipImage& operator=(const CClipImage&) = delete;
-
-  u8* table() const { return mBlock; }
-  u8* record_(size_t i) const { return mBlock + kRecords + i * collada::STimelineClip::kSize; }
-  res::view view() const { return res::view(&mSpan, 1); }
-
- private:
-  static constexpr size_t kRecords = 16;
-  u8* mBlock = nullptr;
-  res::span mSpan;
-};
 
 const std::vector<CClipImage::SClip> kWalkAndRun = {{"Walk", 0, 10, 0.5f}, {"Run", 20, 30, 1.5f}};
 

@@ -358,7 +358,6 @@ CAnimEventSet* BuildStateSetEventSet(CGameObjectTemplate* tmpl, const wxString& 
   const wxString& trackEvents = StateSetConfig(wxT("TrackEvents"));
   const wxString& animationsName = StateSetConfig(wxT("Animations"));
   const wxString& clipName = StateSetConfig(wxT("Animation"));
-  const orvane::collada::CAnimationClipList* clips = animated->GetClips();
 
   auto* set = new CAnimEventSet;
   for (int j = 0; j < states->GetElementCount(); ++j) {
@@ -371,8 +370,8 @@ CAnimEventSet* BuildStateSetEventSet(CGameObjectTemplate* tmpl, const wxString& 
       const CBaseProperty* nameProperty = element->FindProperty(clipName);
       if (!nameProperty || !ReadString(nameProperty, name) || name.empty()) continue;
       const int clip = animated->GetAnimationIndex(name.utf8_str());
-      if (clip < 0 || !clips) continue;
-      const int start = static_cast<int>(clips->getClipStart(clip));
+      if (clip < 0) continue;
+      const int start = animated->GetClipStart(clip);
       if (const CArrayProperty* effects = ElementArray(element, effectName))
         CreateTrackEvents(IAnimEvent::KIND_EFFECT, effects, trackEvents, set, start);
       if (const CArrayProperty* slowMotion = ElementArray(element, slowMotionName))

@@ -7,21 +7,79 @@
 #include "LevelManager/Animation/AnimEvent.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CEventsManager.h"
+#include "orvane/core/equalsIgnoringCase.h"
 #include "tbx/core/assert.h"
 
 namespace {
 
+using orvane::collada::CSceneNodeAnimatorSet;
+
 void IgnoreEvent(const orvane::scene::SEvent*, void*) {}
 
-orvane::collada::CAnimationClipListPtr DatabaseClips(orvane::collada::CColladaDatabase& database) {
+// The controller, when its clip table names the clips.
+orvane::collada::ITimelineController* NamedClips(const CSceneNodeAnimatorSet& animator) {
+  orvane::collada::ITimelineController* controller = animator.getTimelineController().get();
+  return controller && controller->getClipCount() > 0 ? controller : nullptr;
+}
+
+// The animation set's documents are clips when each has a clip header.
+int DocumentClipCount(const CSceneNodeAnimatorSet& animator) {
+  const orvane::collada::CAnimationSet& set = *animator.getAnimationSet();
+  for (int i = 0; i < set.getClipCount(); ++i)
+    if (!set.getClipHeader(i)) return 0;
+  return set.getClipCount();
+}
+
+int ClipCount(const CSceneNodeAnimatorSet& animator) {
+  if (const orvane::collada::ITimelineController* named = NamedClips(animator)) return named->getClipCount();
+  return DocumentClipCount(animator);
+}
+
+bool HasClip(const CSceneNodeAnimatorSet& animator, int index) { return index >= 0 && index < ClipCount(animator); }
+
+// The clip must exist.
+std::string ClipName(const CSceneNodeAnimatorSet& animator, int index) {
+  if (const orvane::collada::ITimelineController* named = NamedClips(animator)) return named->getClipName(index);
+  const char* file = animator.getAnimationSet()->Libraries[static_cast<size_t>(index)].getFileName();
+  std::string name = file ? file : "";
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0) name.erase(dot);
+  return name;
+}
+
+float ClipStart(const CSceneNodeAnimatorSet& animator, int index) {
+  if (const orvane::collada::ITimelineController* named = NamedClips(animator)) return named->getClipStart(index);
+  return animator.getAnimationSet()->StartTimes.at(static_cast<size_t>(index));
+}
+
+float ClipEnd(const CSceneNodeAnimatorSet& animator, int index) {
+  if (const orvane::collada::ITimelineController* named = NamedClips(animator)) return named->getClipEnd(index);
+  return animator.getAnimationSet()->EndTimes.at(static_cast<size_t>(index));
+}
+
+int ClipIndex(const CSceneNodeAnimatorSet& animator, const char* name) {
+  for (int i = 0; i < ClipCount(animator); ++i)
+    if (orvane::core::equalsIgnoringCase(ClipName(animator, i).c_str(), name)) return i;
+  return -1;
+}
+
+void SelectClip(CSceneNodeAnimatorSet& animator, int index) {
+  if (orvane::collada::ITimelineController* named = NamedClips(animator))
+    named->setClip(index);
+  else
+    animator.setCurrentClip(index);
+}
+
+orvane::collada::CSceneNodeAnimatorSetPtr DatabaseAnimator(orvane::collada::CColladaDatabase& database) {
   const orvane::scene::ISceneNodeAnimatorPtr animator = database.constructAnimator();
-  auto* collada = dynamic_cast<orvane::collada::CSceneNodeAnimator*>(animator.get());
-  return collada ? collada->getClipList() : nullptr;
+  return dynamic_cast<CSceneNodeAnimatorSet*>(animator.get());
 }
 
 }  // namespace
 
-IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, orvane::collada::CSceneNodeAnimator* animator)
+IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, CSceneNodeAnimatorSet* animator)
     : m_finished(false),
       m_node(node),
       m_animator(animator),
@@ -36,39 +94,37 @@ IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, orvane::collad
   if (m_node) {
     if (!m_animator)
       for (const orvane::scene::ISceneNodeAnimatorPtr& candidate : m_node->getAnimators()) {
-        // The first animator of the node, when it is a COLLADA one.
-        m_animator = dynamic_cast<orvane::collada::CSceneNodeAnimator*>(candidate.get());
+        // The first animator of the node, when it is an animator set.
+        m_animator = dynamic_cast<CSceneNodeAnimatorSet*>(candidate.get());
         break;
       }
     m_node->removeAnimators();
   }
   if (m_animator) {
-    m_animator->bind(m_node.get());
-    m_clips = m_animator->getClipList();
+    if (m_node) m_animator->onAttachedToNode(m_node.get());
+    // The clips' own events are reported through the manager this object
+    // dispatches; the animator's dispatch reports nothing.
+    m_animator->setEventsCallback(&IgnoreEvent, nullptr);
     m_eventsManager = m_animator->getEventsManager();
-    if (m_eventsManager) {
-      m_eventsManager->setEventsCallback(&IgnoreEvent, nullptr);
-      m_animator->setEventsManager(m_eventsManager);
-    }
   }
-  // Without clips there is nothing to select (selecting clip 0 would break
-  // SetAnimation's precondition).
-  SetAnimation(m_clips ? 0 : -1, true);
+  // Without clips there is nothing to select.
+  SetAnimation(m_animator && ClipCount(*m_animator) > 0 ? 0 : -1, true);
 }
 
 IAnimatedObject::~IAnimatedObject() = default;
 
 void IAnimatedObject::SetAnimation(int clip, bool loop) {
-  TBX_ASSERT_MSG(clip < 0 || m_clips, "a clip is selected on a clip list");
-  if (clip != m_clip && (clip < 0 || m_clips)) {
+  const bool known = clip < 0 || (m_animator && HasClip(*m_animator, clip));
+  TBX_ASSERT_MSG(known, "clip %d is not a clip of the animator", clip);
+  if (clip != m_clip && known) {
     m_clip = clip;
     if (clip >= 0) {
-      m_start = static_cast<int>(m_clips->getClipStart(clip));
-      m_end = static_cast<int>(m_clips->getClipEnd(clip));
-      m_length = static_cast<int>(m_clips->getClipLength(clip));
+      m_start = static_cast<int>(ClipStart(*m_animator, clip));
+      m_end = static_cast<int>(ClipEnd(*m_animator, clip));
+      m_length = m_end - m_start;
       m_speed = 1.0f;
       m_reverse = false;
-      m_clips->setCurrentClip(clip);
+      SelectClip(*m_animator, clip);
     }
   }
   m_loop = loop;
@@ -102,8 +158,11 @@ void IAnimatedObject::Advance(int elapsedTime) {
       m_elapsed = m_length != 0 ? m_elapsed % m_length : -1;
   }
   const int t = m_reverse ? m_end - m_elapsed : m_start + m_elapsed;
-  if (m_clips) m_clips->setCurrentTime(static_cast<float>(static_cast<uint32_t>(t)));
-  m_animator->update(0.0f);
+  const float time = static_cast<float>(static_cast<uint32_t>(t));
+  if (m_animator->getBinding())
+    m_animator->animateNode(m_node.get(), time);
+  else
+    m_animator->advanceTimeline(time);
   if (m_eventsManager && elapsedTime > 0 && (!ended || m_loop))
     m_eventsManager->dispatchLooped(static_cast<float>(previous), static_cast<float>(t), static_cast<float>(m_start),
                                     static_cast<float>(m_end));
@@ -114,20 +173,23 @@ void IAnimatedObject::Advance(int elapsedTime) {
 }
 
 int IAnimatedObject::GetAnimationIndex(const char* name) const {
-  if (!name || wxString::FromUTF8(name) == wxT("-- NONE --") || !m_clips || m_clips->getClipCount() == 0) return -1;
-  return m_clips->getClipIndex(name);
+  if (!name || wxString::FromUTF8(name) == wxT("-- NONE --") || !m_animator) return -1;
+  return ClipIndex(*m_animator, name);
 }
 
-int IAnimatedObject::GetAnimationCount() const { return m_clips ? m_clips->getClipCount() : -1; }
+int IAnimatedObject::GetAnimationCount() const { return m_animator ? ClipCount(*m_animator) : -1; }
 
 void IAnimatedObject::GetAnimationName(int index, wxString& out) const {
-  if (!m_clips || m_clips->getClipCount() == 0) return;
-  if (const char* name = m_clips->getClipName(index)) out = wxString::FromUTF8(name);
+  if (m_animator && HasClip(*m_animator, index)) out = wxString::FromUTF8(ClipName(*m_animator, index));
 }
 
 int IAnimatedObject::GetClipLength(int index) const {
-  if (index < 0 || !m_clips || m_clips->getClipCount() == 0) return -1;
-  return static_cast<int>(m_clips->getClipLength(index));
+  if (!m_animator || !HasClip(*m_animator, index)) return -1;
+  return static_cast<int>(ClipEnd(*m_animator, index)) - static_cast<int>(ClipStart(*m_animator, index));
+}
+
+int IAnimatedObject::GetClipStart(int index) const {
+  return m_animator && HasClip(*m_animator, index) ? static_cast<int>(ClipStart(*m_animator, index)) : -1;
 }
 
 void IAnimatedObject::SetEventsTrack(orvane::scene::EventCallback callback, CAnimEventTrack* track, void* userData) {
@@ -135,13 +197,14 @@ void IAnimatedObject::SetEventsTrack(orvane::scene::EventCallback callback, CAni
   if (m_eventsManager) m_eventsManager->setEventsCallback(callback, userData);
 }
 
+int GetAnimatorClipCount(const CSceneNodeAnimatorSet& animator) { return ClipCount(animator); }
+
 int GetDatabaseAnimationCount(orvane::collada::CColladaDatabase& database) {
-  const orvane::collada::CAnimationClipListPtr clips = DatabaseClips(database);
-  return clips ? clips->getClipCount() : 0;
+  const orvane::collada::CSceneNodeAnimatorSetPtr animator = DatabaseAnimator(database);
+  return animator ? ClipCount(*animator) : 0;
 }
 
 void GetDatabaseAnimationName(orvane::collada::CColladaDatabase& database, int index, wxString& out) {
-  const orvane::collada::CAnimationClipListPtr clips = DatabaseClips(database);
-  if (!clips || clips->getClipCount() == 0) return;
-  if (const char* name = clips->getClipName(index)) out = wxString::FromUTF8(name);
+  const orvane::collada::CSceneNodeAnimatorSetPtr animator = DatabaseAnimator(database);
+  if (animator && HasClip(*animator, index)) out = wxString::FromUTF8(ClipName(*animator, index));
 }

@@ -1,12 +1,19 @@
-// Plays the animation clips of one scene node: takes over the node's COLLADA
-// animator, keeps the current clip with its start, end and length, advances
-// the clip time with a speed, looping and reverse play, and lets the clips'
+// Plays the animation clips of one scene node: takes over the node's animator
+// set, keeps the current clip with its start, end and length, advances the
+// clip time with a speed, looping and reverse play, and lets the clips'
 // events manager report the events passed.
+//
+// The clips are the named clips of the animator's timeline controller when
+// its clip table has any; otherwise the clips of its animation set, one a
+// document with a clip header, named by the document's file name without
+// folder and extension. Names match ignoring case.
 #pragma once
 
 #include <wx/string.h>
 
-#include "orvane/collada/CSceneNodeAnimator.h"
+#include <string>
+
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/scene/IEventsManager.h"
 #include "orvane/scene/ISceneNode.h"
 
@@ -17,10 +24,11 @@ class CAnimEventTrack;
 
 class IAnimatedObject {
  public:
-  // A null animator takes the node's first COLLADA animator; the node's
+  // A null animator takes the node's first animator set; the node's
   // animators are removed from it either way (this object drives its animator
-  // itself). The first clip is selected, looping.
-  IAnimatedObject(orvane::scene::ISceneNode* node, orvane::collada::CSceneNodeAnimator* animator);
+  // itself), and the animator is bound to the node. The first clip is
+  // selected, looping.
+  IAnimatedObject(orvane::scene::ISceneNode* node, orvane::collada::CSceneNodeAnimatorSet* animator);
   virtual ~IAnimatedObject();
   IAnimatedObject(const IAnimatedObject&) = delete;
   IAnimatedObject& operator=(const IAnimatedObject&) = delete;
@@ -37,11 +45,13 @@ class IAnimatedObject {
 
   // -1 for "-- NONE --", without clips or for an unknown name.
   int GetAnimationIndex(const char* name) const;
-  // -1 without a clip list.
+  // -1 without an animator.
   int GetAnimationCount() const;
-  // out is left alone without a clip list or clips.
+  // out is left alone without clips or for an index outside them.
   void GetAnimationName(int index, wxString& out) const;
+  // -1 without clips or for an index outside them.
   int GetClipLength(int index) const;
+  int GetClipStart(int index) const;
   // A track replaces the events manager by one reading it (the manager keeps
   // the track alive); the callback and user data go to the manager in use.
   void SetEventsTrack(orvane::scene::EventCallback callback, CAnimEventTrack* track, void* userData);
@@ -56,15 +66,13 @@ class IAnimatedObject {
   int GetLength() const { return m_length; }
   float GetSpeed() const { return m_speed; }
   orvane::scene::ISceneNode* GetNode() const { return m_node.get(); }
-  orvane::collada::CSceneNodeAnimator* GetAnimator() const { return m_animator.get(); }
-  orvane::collada::CAnimationClipList* GetClips() const { return m_clips.get(); }
+  orvane::collada::CSceneNodeAnimatorSet* GetAnimator() const { return m_animator.get(); }
   orvane::scene::IEventsManager* GetEventsManager() const { return m_eventsManager.get(); }
 
  private:
   bool m_finished;
   orvane::scene::ISceneNodePtr m_node;
-  orvane::collada::CSceneNodeAnimatorPtr m_animator;
-  orvane::collada::CAnimationClipListPtr m_clips;
+  orvane::collada::CSceneNodeAnimatorSetPtr m_animator;
   orvane::scene::IEventsManagerPtr m_eventsManager;
   int m_clip;
   int m_length;
@@ -76,7 +84,9 @@ class IAnimatedObject {
   bool m_reverse;
 };
 
-// The clips of a database's animation set, for the components library's
+// The clips of an animator, named as IAnimatedObject names them.
+int GetAnimatorClipCount(const orvane::collada::CSceneNodeAnimatorSet& animator);
+// The clips of a database's animator, for the components library's
 // enumerations: 0 without one.
 int GetDatabaseAnimationCount(orvane::collada::CColladaDatabase& database);
 // out is left alone without an animation set or clips.
