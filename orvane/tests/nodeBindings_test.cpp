@@ -1,5 +1,6 @@
 // Node bindings: weighted anchors placing bound nodes, pending bindings
-// resolved by ids, weights read and written per anchor.
+// resolved by ids, weights read and written per anchor, animation tracks
+// waiting for the anchor they drive.
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,8 @@
 
 #include "../../tests/support/quietAsserts.h"
 #include "colladaTestSupport.h"
+#include "orvane/collada/CAnimationSet.h"
+#include "orvane/collada/CAnimationTarget.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
@@ -161,6 +164,122 @@ TEST_F(NodeBindings, ANodeThatLeavesTheSceneIsReleased) {
   Bindings::update();
   EXPECT_EQ(0u, Bindings::getAnchorCount(node));
   EXPECT_EQ(1, kept->getReferenceCount()) << "only this test holds the node";
+}
+
+// An animation target of three tracks, none of them targeted.
+collada::CAnimationTargetPtr threeTrackTarget() {
+  collada::CAnimationSetPtr set = new collada::CAnimationSet;
+  set->TrackCount = 3;
+  set->ValueSizes.assign(3, 4);
+  return new collada::CAnimationTarget(set);
+}
+
+collada::STrackTargetBinding anchorInfo(s32 anchor) {
+  collada::STrackTargetBinding info;
+  info.index = anchor;
+  return info;
+}
+
+TEST_F(NodeBindings, AnimationBindingsMissingAnArgumentAreReportedAndNotStored) {
+  CIdentifiedNode* node = add("node", vector3df(0, 0, 0));
+  const int references = node->getReferenceCount();
+  const collada::CAnimationTargetPtr owner = threeTrackTarget();
+  const collada::STrackTargetBinding info = anchorInfo(0);
+  const struct {
+    const char* what;
+    collada::CAnimationTarget* target;
+    ISceneNode* node;
+    s32 track;
+    const collada::STrackTargetBinding* info;
+  } cases[] = {{"no owner", nullptr, node, 0, &info},
+               {"no node", owner.get(), nullptr, 0, &info},
+               {"a negative animation index", owner.get(), node, -1, &info},
+               {"no information", owner.get(), node, 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::AssertRecorder asserts;
+    Bindings::addAnimationBinding(c.target, c.node, c.track, c.info);
+    EXPECT_EQ(1, asserts.count("target && animIndex >= 0 && animInfo"));
+    EXPECT_TRUE(Bindings::getAnimationBindings().empty());
+    EXPECT_EQ(references, node->getReferenceCount());
+  }
+}
+
+TEST_F(NodeBindings, AnimationBindingsAreRecordedInRequestOrderHoldingTheirNode) {
+  CIdentifiedNode* first = add("first", vector3df(0, 0, 0));
+  CIdentifiedNode* second = add("second", vector3df(0, 0, 0));
+  const int references = first->getReferenceCount();
+  const collada::CAnimationTargetPtr owner = threeTrackTarget();
+  const int ownerReferences = owner->getReferenceCount();
+  collada::STrackTargetBinding info = anchorInfo(4);
+  Bindings::addAnimationBinding(owner.get(), first, 2, &info);
+  info.index = 7;  // the request keeps its own copy
+  Bindings::addAnimationBinding(owner.get(), second, 0, &info);
+  const auto waiting = Bindings::getAnimationBindings();
+  ASSERT_EQ(2u, waiting.size());
+  EXPECT_EQ(owner.get(), waiting[0].Owner);
+  EXPECT_EQ(first, waiting[0].Target.get());
+  EXPECT_EQ(2, waiting[0].Track);
+  EXPECT_EQ(4, waiting[0].Info.index);
+  EXPECT_EQ(second, waiting[1].Target.get());
+  EXPECT_EQ(0, waiting[1].Track);
+  EXPECT_EQ(7, waiting[1].Info.index);
+  // One reference held by the manager, one by the copy the call returned.
+  EXPECT_EQ(references + 2, first->getReferenceCount());
+  EXPECT_EQ(ownerReferences, owner->getReferenceCount()) << "the owner is not referenced";
+}
+
+TEST_F(NodeBindings, AnAnimationTrackGetsItsNodeOnceTheAnchorExists) {
+  CIdentifiedNode* node = add("node", vector3df(0, 0, 0));
+  add("a", vector3df(1, 0, 0));
+  add("b", vector3df(2, 0, 0));
+  const collada::CAnimationTargetPtr owner = threeTrackTarget();
+  const collada::STrackTargetBinding info = anchorInfo(1);
+  Bindings::addBinding("node", "a", 1.0f, true);
+  Bindings::update();
+  ASSERT_EQ(1u, Bindings::getAnchorCount(node));
+  const int references = node->getReferenceCount();
+
+  Bindings::addAnimationBinding(owner.get(), node, 2, &info);
+  Bindings::update();
+  EXPECT_EQ(nullptr, owner->getTarget(2)) << "anchor 1 of a node with one anchor";
+  ASSERT_EQ(1u, Bindings::getAnimationBindings().size());
+
+  // The anchor arrives and the track is handed over in the same update.
+  Bindings::addBinding("node", "b", 1.0f, true);
+  Bindings::update();
+  EXPECT_EQ(node, owner->getTarget(2));
+  EXPECT_EQ(1, owner->getTargetParam(2).index);
+  EXPECT_EQ(nullptr, owner->getTarget(0));
+  EXPECT_EQ(nullptr, owner->getTarget(1));
+  EXPECT_TRUE(Bindings::getAnimationBindings().empty());
+  EXPECT_EQ(references, node->getReferenceCount()) << "the handed-over binding releases its node";
+}
+
+TEST_F(NodeBindings, ADestroyedAnimationTargetTakesItsAnimationBindingsAlong) {
+  CIdentifiedNode* node = add("node", vector3df(0, 0, 0));
+  const int references = node->getReferenceCount();
+  const collada::STrackTargetBinding info = anchorInfo(0);
+  collada::CAnimationTargetPtr gone = threeTrackTarget();
+  const collada::CAnimationTargetPtr kept = threeTrackTarget();
+  Bindings::addAnimationBinding(gone.get(), node, 0, &info);
+  Bindings::addAnimationBinding(kept.get(), node, 1, &info);
+  Bindings::addAnimationBinding(gone.get(), node, 2, &info);
+  gone = nullptr;
+  EXPECT_EQ(references + 1, node->getReferenceCount()) << "only the survivor's binding holds the node";
+  {
+    const auto waiting = Bindings::getAnimationBindings();
+    ASSERT_EQ(1u, waiting.size());
+    EXPECT_EQ(kept.get(), waiting[0].Owner);
+    EXPECT_EQ(1, waiting[0].Track);
+  }
+
+  // The survivor is still handed its node, and nothing reaches the one gone.
+  add("a", vector3df(1, 0, 0));
+  Bindings::addBinding("node", "a", 1.0f, true);
+  Bindings::update();
+  EXPECT_EQ(node, kept->getTarget(1));
+  EXPECT_EQ(references + 1, node->getReferenceCount()) << "now held by its live binding alone";
 }
 
 }  // namespace

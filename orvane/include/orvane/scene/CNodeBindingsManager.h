@@ -2,7 +2,9 @@
 // anchors. Once per frame every bound node is placed at the weighted average
 // of its anchors' positions, turned by the weighted average of their
 // rotations. Bindings requested by ids wait in a pending list until both
-// nodes are found below the root of a registered scene manager.
+// nodes are found below the root of a registered scene manager. An animation
+// track that drives an anchor the node does not have yet waits as an
+// animation binding until the anchor exists.
 #pragma once
 
 #include <string>
@@ -10,9 +12,14 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/collada/CTrackHandler.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/scene/ISceneNode.h"
+
+namespace orvane::collada {
+class CAnimationTarget;
+}
 
 namespace orvane::scene {
 
@@ -41,11 +48,31 @@ class CNodeBindingsManager {
     NodePtr Anchor;
   };
 
+  // An animation track waiting for an anchor of its node: once the node's
+  // anchors reach past the anchor index of Info, the owner's track Track
+  // targets the node with Info.
+  struct SAnimationBinding {
+    // Not referenced: the owner removes its bindings when it is destroyed.
+    collada::CAnimationTarget* Owner;
+    NodePtr Target;
+    s32 Track;
+    // A copy of the information the track's target is given.
+    collada::STrackTargetBinding Info;
+  };
+
   // Queues a binding of an anchor to a node; both ids are required.
   static void addBinding(const char* nodeId, const char* anchorId, f32 weight, bool enabled);
   // The bindings still waiting, in the order of the requests.
   static std::vector<SPendingNodeBinding> getPendingBindings();
-  // Drops every pending and live binding.
+  // Queues an animation binding of the owner's track animIndex to the node;
+  // every argument is required and animIndex must not be negative.
+  static void addAnimationBinding(collada::CAnimationTarget* target, NodePtr node, s32 animIndex,
+                                  const collada::STrackTargetBinding* animInfo);
+  // The animation bindings still waiting, in the order of the requests.
+  static std::vector<SAnimationBinding> getAnimationBindings();
+  // Forgets every animation binding of the owner.
+  static void removeAnimationBindings(const collada::CAnimationTarget* owner);
+  // Drops every pending, animation and live binding.
   static void clearBindings();
 
   // The number of anchors of a bound node; 0 for an unbound node.
@@ -66,8 +93,9 @@ class CNodeBindingsManager {
   static bool isSceneManagerRegistered(const CSceneManager* sceneManager);
 
   // Once per frame after the scene's animation: resolves the pending
-  // bindings it can, drops bindings whose node left its scene, and places
-  // every bound node that has contributing anchors.
+  // bindings it can, hands each waiting animation track whose anchor now
+  // exists to its owner, drops bindings whose node left its scene, and
+  // places every bound node that has contributing anchors.
   static void update();
 
   // The transformation a binding gives its node: translation the weighted

@@ -7,6 +7,7 @@
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
 
@@ -37,7 +38,8 @@ CAnimationTarget::CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr&
   if (root) resolve(root);
 }
 
-CAnimationTarget::~CAnimationTarget() = default;
+// Tracks still waiting for an anchor must not reach a target that is gone.
+CAnimationTarget::~CAnimationTarget() { scene::CNodeBindingsManager::removeAnimationBindings(this); }
 
 void CAnimationTarget::build() {
   const u32 count = Set ? static_cast<u32>(Set->TrackCount) : 0;

@@ -1,11 +1,14 @@
 // The process-wide node bindings, guarded by one mutex: the pending requests,
-// the live bindings and the per-frame placement of bound nodes.
+// the animation tracks waiting for an anchor, the live bindings and the
+// per-frame placement of bound nodes.
 #include "orvane/scene/CNodeBindingsManager.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "orvane/collada/CAnimationTarget.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/ISceneNode.h"
@@ -31,6 +34,11 @@ std::vector<CNodeBindingsManager::SPendingNodeBinding>& pending() {
 BindingMap& bindings() {
   static BindingMap map;
   return map;
+}
+
+std::vector<CNodeBindingsManager::SAnimationBinding>& animationBindings() {
+  static std::vector<CNodeBindingsManager::SAnimationBinding> waiting;
+  return waiting;
 }
 
 std::vector<CSceneManager*>& sceneManagers() {
@@ -77,6 +85,20 @@ void resolvePending() {
   });
 }
 
+// Hands each waiting animation track whose node now has the anchor to its
+// owner; the others keep waiting.
+void resolveAnimationBindings() {
+  std::erase_if(animationBindings(), [](const CNodeBindingsManager::SAnimationBinding& waiting) {
+    const auto found = bindings().find(waiting.Target);
+    if (found == bindings().end() || waiting.Info.index < 0 ||
+        static_cast<size_t>(waiting.Info.index) >= found->second.Weights.size())
+      return false;
+    if (waiting.Track < waiting.Owner->getTrackCount())
+      waiting.Owner->setTarget(waiting.Track, waiting.Target.get(), waiting.Info);
+    return true;
+  });
+}
+
 }  // namespace
 
 void CNodeBindingsManager::setSceneManager(CSceneManager* sceneManager) {
@@ -104,6 +126,25 @@ void CNodeBindingsManager::addBinding(const char* nodeId, const char* anchorId, 
   pending().push_back({nodeId, anchorId, weight, enabled, nullptr});
 }
 
+void CNodeBindingsManager::addAnimationBinding(collada::CAnimationTarget* target, NodePtr node, s32 animIndex,
+                                               const collada::STrackTargetBinding* animInfo) {
+  // Only a bound node's anchors are looked at: a binding without a node
+  // would never resolve.
+  TBX_ASSERT_MSG(target && node && animIndex >= 0 && animInfo, "%s", "target && animIndex >= 0 && animInfo");
+  if (!target || !node || animIndex < 0 || !animInfo) return;
+  animationBindings().push_back({target, std::move(node), animIndex, *animInfo});
+}
+
+std::vector<CNodeBindingsManager::SAnimationBinding> CNodeBindingsManager::getAnimationBindings() {
+  std::lock_guard<std::mutex> lock(tableMutex());
+  return animationBindings();
+}
+
+void CNodeBindingsManager::removeAnimationBindings(const collada::CAnimationTarget* owner) {
+  std::lock_guard<std::mutex> lock(tableMutex());
+  std::erase_if(animationBindings(), [owner](const SAnimationBinding& waiting) { return waiting.Owner == owner; });
+}
+
 std::vector<CNodeBindingsManager::SPendingNodeBinding> CNodeBindingsManager::getPendingBindings() {
   std::lock_guard<std::mutex> lock(tableMutex());
   return pending();
@@ -112,6 +153,7 @@ std::vector<CNodeBindingsManager::SPendingNodeBinding> CNodeBindingsManager::get
 void CNodeBindingsManager::clearBindings() {
   std::lock_guard<std::mutex> lock(tableMutex());
   pending().clear();
+  animationBindings().clear();
   bindings().clear();
 }
 
@@ -187,6 +229,7 @@ core::matrix4 CNodeBindingsManager::computeBoundTransform(const SNodeBinding& bi
 void CNodeBindingsManager::update() {
   std::lock_guard<std::mutex> lock(tableMutex());
   if (!pending().empty()) resolvePending();
+  if (!animationBindings().empty()) resolveAnimationBindings();
   BindingMap& map = bindings();
   for (auto entry = map.begin(); entry != map.end();) {
     if (!isInRegisteredScene(*entry->first)) {
