@@ -76,14 +76,14 @@ class CRecordingTree : public ObjectsExplorerTree {
   std::vector<std::pair<int, std::vector<unsigned char>>> payloads;
 };
 
-std::vector<unsigned char> Bytes(std::initializer_list<int> values) {
+std::vector<unsigned char> RecordBytes(std::initializer_list<int> values) {
   std::vector<unsigned char> out;
   for (int v : values) out.push_back(static_cast<unsigned char>(v));
   return out;
 }
 // A little-endian 32-bit value followed by the rest.
 std::vector<unsigned char> I32(int value) {
-  return Bytes({value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF, (value >> 24) & 0xFF});
+  return RecordBytes({value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF, (value >> 24) & 0xFF});
 }
 std::vector<unsigned char> Join(std::initializer_list<std::vector<unsigned char>> parts) {
   std::vector<unsigned char> out;
@@ -652,7 +652,7 @@ TEST_F(LevelObjectTreeGui, UndoRecordsHaveTheirLayoutPerType) {
 
   // 1: selection, one byte.
   tree->SelectItem(item(kHorn), true);
-  EXPECT_EQ(replay(kHorn, 1), (Payloads{Join({I32(1), Bytes({0})}), Join({I32(1), Bytes({1})})}));
+  EXPECT_EQ(replay(kHorn, 1), (Payloads{Join({I32(1), RecordBytes({0})}), Join({I32(1), RecordBytes({1})})}));
 
   // 3: expansion, 4: visibility, each with the object's id.
   tree->Collapse(item(kDocks));
@@ -660,11 +660,11 @@ TEST_F(LevelObjectTreeGui, UndoRecordsHaveTheirLayoutPerType) {
   tree->Expand(item(kDocks));
   mUndo.EndGroup();
   EXPECT_EQ(replay(kDocks, 3),
-            (Payloads{Join({I32(3), I32(kDocks), Bytes({0})}), Join({I32(3), I32(kDocks), Bytes({1})})}));
+            (Payloads{Join({I32(3), I32(kDocks), RecordBytes({0})}), Join({I32(3), I32(kDocks), RecordBytes({1})})}));
   tree->ToggleItemVisibility(item(kLantern));
   mUndo.EndGroup();
   EXPECT_EQ(replay(kLantern, 4),
-            (Payloads{Join({I32(4), I32(kLantern), Bytes({1})}), Join({I32(4), I32(kLantern), Bytes({0})})}));
+            (Payloads{Join({I32(4), I32(kLantern), RecordBytes({1})}), Join({I32(4), I32(kLantern), RecordBytes({0})})}));
 
   // 2: a creation undoes with the short form (exactly four bytes) and
   // redoes with the object, its check state and its place.

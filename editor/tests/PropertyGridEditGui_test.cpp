@@ -274,7 +274,7 @@ wxVariant Colour(int r, int g, int b) {
   return value;
 }
 
-std::vector<unsigned char> Bytes(std::initializer_list<int> values) {
+std::vector<unsigned char> PayloadBytes(std::initializer_list<int> values) {
   std::vector<unsigned char> bytes;
   for (int v : values) bytes.push_back(static_cast<unsigned char>(v));
   return bytes;
@@ -371,7 +371,7 @@ TEST_F(PropertyGridPayloadsGui, EachKindRecordsItsValueThenTheRowName) {
   } cases[] = {
       {"Count", wxVariant(9L), IntBytes(3), IntBytes(9)},
       {"Speed", wxVariant(2.25), FloatBytes(1.5f), FloatBytes(2.25f)},
-      {"On", wxVariant(true), Bytes({0}), Bytes({1})},
+      {"On", wxVariant(true), PayloadBytes({0}), PayloadBytes({1})},
       {"Mode", wxVariant(2L), IntBytes(1), IntBytes(2)},
       {"Layers", wxVariant(2L), IntBytes(5), IntBytes(2)},
       {"Cell.y", wxVariant(8L), IntBytes(5), IntBytes(8)},
@@ -742,7 +742,7 @@ TEST_F(PropertyGridEditGui, BadPayloadsChangeNothing) {
   } cases[] = {
       {countKey, Concat(IntBytes(5), TextBytes("Count"))},
       {countKey + 1, Concat(FloatBytes(5), TextBytes("Speed"))},
-      {countKey + 2, Concat(Bytes({0}), TextBytes("On"))},
+      {countKey + 2, Concat(PayloadBytes({0}), TextBytes("On"))},
       {titleKey, Concat(TextBytes("xyz"), TextBytes("Title"))},
   };
   auto unchanged = [&] {

@@ -21,7 +21,7 @@ using video::SColor;
 using video::test::CGLWindowWorld;
 using video::test::RunOnWindow;
 
-const SColor CLEAR(255, 40, 40, 40);
+const SColor ENVIRONMENT_CLEAR(255, 40, 40, 40);
 const SColor FILL(255, 30, 60, 120);
 const SColor INK(255, 255, 220, 0);
 
@@ -53,7 +53,7 @@ TEST(GUIEnvironmentGui, AWrappedStaticTextAndItsTooltipReachTheWindow) {
     os::setTime(11000);
 
     ASSERT_TRUE(driver.beginScene(0));
-    driver.setClearColor(CLEAR);
+    driver.setClearColor(ENVIRONMENT_CLEAR);
     driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
     driver.begin2D();
     environment->drawAll();
@@ -80,7 +80,7 @@ TEST(GUIEnvironmentGui, AWrappedStaticTextAndItsTooltipReachTheWindow) {
     EXPECT_GT(tipInk, 40) << "the tooltip's text";
     // The fill inside the border, where no glyph stands; the screen outside.
     EXPECT_EQ(at(box.LowerRightCorner.X - 3, box.LowerRightCorner.Y - 3), FILL.color & 0xFFFFFF);
-    EXPECT_EQ(at(300, 200), CLEAR.color & 0xFFFFFF);
+    EXPECT_EQ(at(300, 200), ENVIRONMENT_CLEAR.color & 0xFFFFFF);
     // The tooltip stands above the pointer, inside the screen.
     EXPECT_LT(tip.LowerRightCorner.Y, 80);
     EXPECT_GE(tip.UpperLeftCorner.Y, 0);

@@ -23,9 +23,9 @@ namespace {
 
 // Three levels; answers a set level, counts the calls and keeps the box it
 // was given.
-class CScriptedSelector : public CRangeLodSelector {
+class CScriptedGroupSelector : public CRangeLodSelector {
  public:
-  CScriptedSelector() : CRangeLodSelector(std::vector<f32>{10.0f, 20.0f}, std::vector<f32>{0.0f, 0.0f}) {}
+  CScriptedGroupSelector() : CRangeLodSelector(std::vector<f32>{10.0f, 20.0f}, std::vector<f32>{0.0f, 0.0f}) {}
   u32 selectLod(const ISceneNodePtr& viewer, const core::aabbox3df& box, u32 currentLod, f32 maxDistance) const override {
     ++Calls;
     EXPECT_TRUE(viewer);
@@ -52,7 +52,7 @@ class LodGroupSceneNodeTest : public ::testing::Test {
  protected:
   LodGroupSceneNodeTest()
       : driver(new test::CSceneRecordingDriver), manager(new CSceneManager(nullptr, driver.get())),
-        selector(new CScriptedSelector), b0(Part("B0", 0.0f)), l0(Part("L0", 10.0f)), b1(Part("B1", 20.0f)) {
+        selector(new CScriptedGroupSelector), b0(Part("B0", 0.0f)), l0(Part("L0", 10.0f)), b1(Part("B1", 20.0f)) {
     tbx::ThreadMgr::Get()->SetMainThread();
     os::setLogger(&log);
     inUseBefore = getLODTreeNodesInUse();
@@ -90,7 +90,7 @@ class LodGroupSceneNodeTest : public ::testing::Test {
   test::CLogRecorder log;
   boost::intrusive_ptr<test::CSceneRecordingDriver> driver;
   CSceneManagerPtr manager;
-  boost::intrusive_ptr<CScriptedSelector> selector;
+  boost::intrusive_ptr<CScriptedGroupSelector> selector;
   CEmptySceneNodePtr b0, l0, b1;
   CLODGroupSceneNodePtr group;
   CCameraSceneNodePtr camera;

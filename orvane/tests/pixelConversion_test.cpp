@@ -124,7 +124,7 @@ TEST(PixelWalk, InPlaceFlipOfAnOddNumberOfRowsKeepsTheMiddleRow) {
 }
 
 TEST(PixelWalk, InPlaceRotationGoesThroughATemporaryWithAWarning) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   const u32 width = 3, height = 2;
   Bytes image = distinctPixels(EPF_R8G8B8A8, width * height);
   const Bytes expected = convertAll(EPF_R8G8B8A8, image, width, height, EPF_R8G8B8A8, true, 3);
@@ -251,7 +251,7 @@ class ConvertRefusal : public ::testing::TestWithParam<SRefusalCase> {};
 
 TEST_P(ConvertRefusal, ReturnsFalseWithItsMessage) {
   const SRefusalCase& c = GetParam();
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   Bytes source(512, 0x5A), destination(512, 0xEE);
   void* out = c.inPlace ? source.data() : destination.data();
   EXPECT_FALSE(pf::convert(c.from, source.data(), c.srcPitch, c.to, out, 0, 8, 8, c.flip, c.rotation));
@@ -320,14 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SRefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(Convert, InPlaceCopyWithDifferentPitchesIsBadParameters) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   Bytes image(64);
   EXPECT_FALSE(pf::copy(EPF_R8G8B8A8, image.data(), 16, image.data(), 20, 2, 2, false, 0));
   EXPECT_EQ(log.count("Bad conversion parameters", "in-place conversion with different pitch", ELL_ERROR), 1);
 }
 
 TEST(Convert, RowsTooLongForAPitchAreRefusedBeforeAnyAccess) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   u8 pixel[4] = {};
   EXPECT_FALSE(pf::convert(EPF_R8G8B8A8, pixel, 0, EPF_B8G8R8A8, pixel + 0, 4, 0x40000000u, 1));
   EXPECT_EQ(log.count("Bad conversion parameters", "image rows too long for a 32-bit pitch", ELL_ERROR), 1);
@@ -343,7 +343,7 @@ TEST(Convert, TurnedDestinationsOfNaturalPitchHoldTheTurnedRows) {
 // Every pair of formats, every walk, over exact buffers: whatever the pair
 // gives, nothing outside the buffers is touched (AddressSanitizer watches).
 TEST(Convert, EveryPairOfFormatsStaysInsideItsBuffers) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   for (u32 from = 0; from < EPF_UNKNOWN; ++from) {
     for (u32 to = 0; to < EPF_UNKNOWN; ++to) {
       for (u32 rotation : {0u, 1u}) {
@@ -361,7 +361,7 @@ TEST(Convert, EveryPairOfFormatsStaysInsideItsBuffers) {
 // Large images convert through tables of every component value; small ones
 // pixel by pixel. Both give the same bytes for every pair of formats.
 TEST(Convert, LargeImagesGiveTheBytesOfRowByRowConversions) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   const u32 side = 64;
   // Compressed and stencil formats have no whole bytes per pixel.
   const auto bytePixels = [](u32 format) {

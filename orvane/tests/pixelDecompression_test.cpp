@@ -224,7 +224,7 @@ Bytes pvrtcReference(u32 width, u32 height) {
 }
 
 TEST(PvrtcDecompression, NaturalR8G8B8A8IsDecodedStraightWithoutAMessage) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   Bytes pixels(8 * 8 * 4);
   ASSERT_TRUE(pf::convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP, pvrtcBlocks().data(), 0, EPF_R8G8B8A8, pixels.data(), 0,
                           8, 8));
@@ -233,7 +233,7 @@ TEST(PvrtcDecompression, NaturalR8G8B8A8IsDecodedStraightWithoutAMessage) {
 }
 
 TEST(PvrtcDecompression, PaddedDestinationPitchTakesTheSlowPathAndSucceeds) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   const s32 pitch = 8 * 4 + 12;
   Bytes pixels(size_t(pitch) * 7 + 8 * 4, 0xEE);
   ASSERT_TRUE(pf::convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP, pvrtcBlocks().data(), 0, EPF_R8G8B8A8, pixels.data(),
@@ -275,7 +275,7 @@ TEST(PvrtcDecompression, TwoBitFormatsDecodeInTwoBitMode) {
 }
 
 TEST(PvrtcDecompression, SizesThatAreNotPowersOfTwoAreRefused) {
-  test::LogCapture log;
+  orvane::test::LogCapture log;
   const Bytes data(12 * 8 / 2);
   Bytes pixels(12 * 8 * 4, 0xEE);
   EXPECT_FALSE(pf::convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP, data.data(), 0, EPF_R8G8B8A8, pixels.data(), 0, 12, 8));

@@ -407,7 +407,7 @@ TEST_F(ScenePicker, TheSixthNestedSlideEndsTheMoveWhereItStandsThoughVelocityRem
   // returns its start.
   vector3df expected(0, 0, 0);
   for (int k = 0; k < 6; ++k) expected += roomDirection(k);
-  expectNear(expected, result, 0.02f);
+  expectNearPick(expected, result, 0.02f);
   EXPECT_EQ(walls[5], triangle) << "the last wall hit is the sixth";
   EXPECT_FALSE(falling);
 }

@@ -39,7 +39,7 @@ using tbx_test::DebuggerClient;
 using tbx_test::DebuggerSockets;
 using tbx_test::Frame;
 
-std::vector<uint8_t> Bytes(const PacketWriter& writer) {
+std::vector<uint8_t> PacketBytes(const PacketWriter& writer) {
   return std::vector<uint8_t>(writer.GetData(), writer.GetData() + writer.GetSize());
 }
 
@@ -97,7 +97,7 @@ TEST(PacketWriter, EachEncodingWritesItsLittleEndianBytes) {
     PacketWriter writer;
     writer.Begin(7);
     c.write(writer);
-    EXPECT_EQ(Bytes(writer), c.bytes) << c.what;
+    EXPECT_EQ(PacketBytes(writer), c.bytes) << c.what;
     EXPECT_EQ(writer.GetType(), 7u) << c.what;
   }
 }
@@ -114,7 +114,7 @@ TEST(PacketWriter, BeginKeepsTheCapacityAndRestartsTheSize) {
   EXPECT_EQ(writer.GetType(), 2u);
   EXPECT_EQ(writer.GetCapacity(), capacity);
   writer.WriteUInt8(9);
-  EXPECT_EQ(Bytes(writer), std::vector<uint8_t>{9});
+  EXPECT_EQ(PacketBytes(writer), std::vector<uint8_t>{9});
 }
 
 TEST(PacketReader, ReadsPastTheEndAssertAndGiveZerosWithoutReadingBeyondIt) {
