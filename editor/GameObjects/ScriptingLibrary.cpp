@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/LibraryXml.h"
@@ -50,18 +51,38 @@ long long ValueIndex(const char* name) {
   return index;
 }
 
+// The highest value index a "stringwarray" may fill up to: every missing
+// value before a present one stays as a blank, so one far index would
+// otherwise cost that many blanks.
+constexpr long long kMaxStringValueIndex = 65535;
+
 // Values 0 to count - 1 of one "stringwarray", a missing one empty. Values
-// past the highest one present add nothing, so a huge count costs nothing.
+// past the highest one present add nothing, so a huge count costs nothing; a
+// value past kMaxStringValueIndex is left out with a warning.
 void AppendStringValues(const pugi::xml_node& array, wxString& words) {
   const long long count = ParseCount(array.attribute("count").value());
-  long long last = -1;
+  std::vector<std::pair<long long, const char*>> values;
+  bool tooFar = false;
   for (pugi::xml_attribute attribute : array.attributes()) {
     const long long index = ValueIndex(attribute.name());
-    if (index >= 0 && index < count && index > last) last = index;
+    if (index < 0 || index >= count) continue;
+    if (index > kMaxStringValueIndex) {
+      tooFar = true;
+      continue;
+    }
+    values.emplace_back(index, attribute.value());
   }
-  for (long long index = 0; index <= last; ++index) {
-    words += wxString::FromUTF8(array.attribute(wxString::Format("%s%lld", "value", index).utf8_string().c_str()).value());
+  if (tooFar)
+    EditorLogWarning(wxString::Format("Load String Library: values past value%lld are left out", kMaxStringValueIndex));
+  // The first attribute of a name is the one a look-up by that name finds.
+  std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  long long next = 0;
+  for (const auto& [index, value] : values) {
+    if (index < next) continue;
+    for (; next < index; ++next) words += ' ';
+    words += wxString::FromUTF8(value);
     words += ' ';
+    next = index + 1;
   }
 }
 

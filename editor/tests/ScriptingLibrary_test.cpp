@@ -171,6 +171,19 @@ TEST_F(ScriptingLibraryTest, StringArraysGiveTheirValuesInOrder) {
   EXPECT_TRUE(Warnings().empty());
 }
 
+// One far value would otherwise fill every place before it with a blank:
+// gigabytes from a single attribute. Values up to index 65535 keep their
+// places; a farther one is left out with a warning.
+TEST_F(ScriptingLibraryTest, AFarStringValueIsLeftOutWithAWarning) {
+  LoadStrings("<s><stringwarray count=\"2000000000\" value0=\"a\" value1999999999=\"far\"/></s>");
+  EXPECT_EQ(m_manager.GetStringWords(), "a ");
+  EXPECT_EQ(Warnings(), std::vector<wxString>{"Load String Library: values past value65535 are left out"});
+
+  LoadStrings("<s><stringwarray count=\"70000\" value65535=\"last\"/></s>");
+  EXPECT_EQ(m_manager.GetStringWords(), wxString(' ', 65535) + "last ");
+  EXPECT_EQ(Warnings().size(), 1u);  // no second warning
+}
+
 TEST_F(ScriptingLibraryTest, AnUnreadableStringsFileChangesNothing) {
   LoadStrings("<s><stringwarray count=\"1\" value0=\"kept\"/></s>");
   Write("bad.xml", "<s><unclosed>");
