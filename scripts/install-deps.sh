@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev liblua5.2-dev libbullet-dev libbullet-extras-dev librecast-dev
   libpugixml-dev libtinyxml-dev libsdl1.2-dev libfreetype-dev libpng-dev
   libjpeg-dev zlib1g-dev libboost-dev libboost-filesystem-dev libboost-system-dev
+  libboost-locale-dev
   xvfb xauth x11-utils imagemagick x11-apps mesa-utils libgl1-mesa-dri libgl-dev
   libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache
   pkg-config locales libxml2-utils apitrace etc1tool
