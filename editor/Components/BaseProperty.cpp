@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Components/PropertiesContainer.h"
+#include "GameObjects/GameObjectsManager.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "tbx/core/assert.h"
@@ -501,9 +502,14 @@ bool CBaseProperty::Deserialize(CMemoryStream& stream) {
   stream.ReadBool(hasElementTemplate);
   if (hasElementTemplate) {
     stream.ReadString(text);
-    // Element templates are the components library's; without it only the
-    // template already known under that name is kept.
-    if (m_pElementTemplate != nullptr && m_pElementTemplate->GetName() != text) m_pElementTemplate = nullptr;
+    // Element templates are the components library's, named uniquely there:
+    // a property read afresh (a copy, a paste, an undo record) finds its
+    // template by that name. Without the library only the template already
+    // known under the name is kept.
+    if (m_pElementTemplate == nullptr || m_pElementTemplate->GetName() != text) {
+      const CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
+      m_pElementTemplate = library != nullptr ? library->FindElementDefinition(text) : nullptr;
+    }
   }
   int elementCount = stream.ReadShort();
   if (elementCount < 0 || (elementCount > 0 && m_pElementTemplate == nullptr) || stream.HasError()) {

@@ -21,6 +21,8 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
@@ -839,6 +841,67 @@ TEST_F(LevelObjectTreeGui, ClonesAndPastesLinkAmongThemselvesAndLeaveTheSourcesA
   EXPECT_TRUE(mUndo.Undo());
   EXPECT_TRUE(mUndo.Undo());
   EXPECT_EQ(mLevel.GetObjects().size(), count - 3);
+}
+
+// The sample's guard patrols two stops (its "Patrol" array in the level
+// file: "Gate", then "Quay"); a clone and a pasted copy patrol them too.
+TEST_F(LevelObjectTreeGui, ClonesAndPastesKeepTheElementsOfArrayProperties) {
+  if (!OpenSample()) return;
+  const auto patrol = [](const CLevelObject* object) -> CArrayProperty* {
+    if (object == nullptr || object->GetTemplate() == nullptr) return nullptr;
+    for (CBaseProperty* property : object->GetTemplate()->GetProperties())
+      if (property->GetName() == "Patrol") return property->AsArrayProperty();
+    return nullptr;
+  };
+  const auto stops = [&](const CLevelObject* object) {
+    std::vector<std::string> texts;
+    const CArrayProperty* array = patrol(object);
+    if (array == nullptr) return texts;
+    texts.push_back(std::to_string(array->GetSize()));
+    for (int i = 0; i < array->GetElementCount(); ++i) {
+      wxString text;
+      array->GetElement(i)->FindPropertyByName("Stop")->GetValueString(text);
+      texts.push_back(text.utf8_string());
+    }
+    return texts;
+  };
+  const std::vector<std::string> expected{"2", "Gate", "Quay"};
+  ASSERT_EQ(stops(Object(kGuard)), expected);
+  const auto newObjects = [&](std::vector<int>& known) {
+    std::vector<CLevelObject*> added;
+    for (const auto& [id, object] : mLevel.GetObjects())
+      if (std::find(known.begin(), known.end(), id) == known.end()) {
+        known.push_back(id);
+        added.push_back(object);
+      }
+    return added;
+  };
+  std::vector<int> known;
+  newObjects(known);
+
+  const struct {
+    const char* what;
+    void (*run)(ObjectsExplorerTree*);
+  } commands[] = {
+      {"clone", [](ObjectsExplorerTree* tree) { tree->CloneSelection(); }},
+      {"copy and paste",
+       [](ObjectsExplorerTree* tree) {
+         tree->CopySelection();
+         tree->PasteSelection();
+       }},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.what);
+    mLog.Clear();
+    Select({kGuard});
+    command.run(mTree);
+    const std::vector<CLevelObject*> added = newObjects(known);
+    ASSERT_EQ(added.size(), 1u) << Entries();
+    EXPECT_EQ(stops(added.front()), expected) << Entries();
+    EXPECT_NE(patrol(added.front()), patrol(Object(kGuard)));
+    EXPECT_EQ(Entries().find("without an element template"), std::string::npos) << Entries();
+  }
+  EXPECT_EQ(stops(Object(kGuard)), expected);
 }
 
 TEST_F(LevelObjectTreeGui, ACheckBoxChangeDropsAndRebuildsTheLinkChains) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <tinyxml.h>
 #include <wx/pen.h>
 
@@ -14,6 +15,7 @@
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
 #include "CurveEditor/CurveTrack.h"
+#include "GameObjects/GameObjectsManager.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "ScriptEditor/ScriptSyntax.h"
@@ -668,6 +670,78 @@ TEST_F(PropertyArrays, WithoutElementTemplateNothingIsCreated) {
   // The export never announces elements that are not there.
   EXPECT_EQ(ExportOf(*pPlain), "00000000");
   EXPECT_TRUE(LogMentions("exported with 0 elements for a size of 2"));
+}
+
+// A property read from a record alone (a copy, a paste, an undo record) finds
+// its element template in the components library by the name the record
+// carries, and gets its elements back with their values.
+TEST_F(PropertyKinds, ArrayRecordFindsItsElementTemplateInTheComponentsLibrary) {
+  struct SCase {
+    const char* what;
+    bool library;
+    const char* definitionLabel;  // the element template's name in the library
+    bool readable;
+  };
+  const SCase cases[] = {
+      {"library holds the template", true, "Stop", true},
+      {"no components library", false, "Stop", false},
+      {"library without that template", true, "Halt", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CGameObjectsManager> library;
+    if (c.library) {
+      library = std::make_unique<CGameObjectsManager>();
+      pugi::xml_document document;
+      const std::string xml = std::string(
+                                  "<components><component name=\"Guard\">"
+                                  "<property type=\"array\" name=\"Patrol\" value=\"0\" flags=\"ARRAY_LABELS(") +
+                              c.definitionLabel +
+                              ")\"><property type=\"string\" name=\"Stop\" value=\"Quay\"/>"
+                              "<property type=\"int\" name=\"Wait\" value=\"1\"/></property>"
+                              "</component></components>";
+      ASSERT_TRUE(document.load_string(xml.c_str()));
+      library->LoadComponentsLibrary(document.document_element());
+      ASSERT_NE(library->FindElementDefinition(c.definitionLabel), nullptr);
+    }
+    // The written array has its own template named "Stop" with two elements.
+    CPropertiesContainer element("Stop");
+    element.AddProperty(CreateProperty("Stop", "string", "Quay", "", "", "", ""));
+    element.AddProperty(CreateProperty("Wait", "int", "1", "", "", "", ""));
+    PropertyPtr patrol(CreateProperty("Patrol", "array", "0", "ARRAY_LABELS(Stop)", "", "", ""));
+    patrol->SetElementTemplate(&element);
+    ASSERT_TRUE(patrol->SetValueString("2"));
+    const char* stops[] = {"Pier", "Lighthouse"};
+    const char* waits[] = {"3", "7"};
+    for (int i = 0; i < 2; ++i) {
+      patrol->AsArrayProperty()->GetElement(i)->GetProperties()[0]->SetValueString(stops[i]);
+      patrol->AsArrayProperty()->GetElement(i)->GetProperties()[1]->SetValueString(waits[i]);
+    }
+    CMemoryStream record(256);
+    patrol->Serialize(record);
+    patrol.reset();
+
+    m_log.Clear();
+    CMemoryStream reader(record.GetBuffer(), record.GetSize(), false);
+    PropertyPtr read(ReadProperty(reader));
+    if (!c.readable) {
+      EXPECT_EQ(read, nullptr);
+      EXPECT_TRUE(LogMentions("Property 'Patrol': malformed record (2 elements without an element template)"));
+      continue;
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ErrorCount(), 0);
+    CArrayProperty* array = read->AsArrayProperty();
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetElementTemplate(), library->FindElementDefinition("Stop"));
+    EXPECT_EQ(array->GetSize(), 2);
+    ASSERT_EQ(array->GetElementCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(array->GetElement(i)->GetOwner(), array);
+      EXPECT_EQ(Text(*array->GetElement(i)->FindPropertyByName("Stop")), stops[i]);
+      EXPECT_EQ(Text(*array->GetElement(i)->FindPropertyByName("Wait")), waits[i]);
+    }
+  }
 }
 
 }  // namespace
