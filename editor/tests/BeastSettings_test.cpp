@@ -30,7 +30,7 @@ using lanthorn::test::WriteAll;
 
 namespace {
 
-const fs::path kGolden = fs::path(LANTHORN_TEST_DATA_DIR) / "editor" / "lightmapper" / "BeastSettings.xml";
+const fs::path kBeastGolden = fs::path(LANTHORN_TEST_DATA_DIR) / "editor" / "lightmapper" / "BeastSettings.xml";
 
 // A write file that takes no byte, as a full disk does.
 class CFullWriteFile : public orvane::io::IWriteFile {
@@ -216,8 +216,8 @@ TEST(BeastSettings, WordTablesNameValuesAndFallBack) {
 TEST(BeastSettings, SaveOfTheDefaultsIsTheGoldenFile) {
   CBeastSettings settings;
   const std::string bytes = Saved(settings);
-  const std::string golden = ReadAll(kGolden);
-  ASSERT_FALSE(golden.empty()) << kGolden;
+  const std::string golden = ReadAll(kBeastGolden);
+  ASSERT_FALSE(golden.empty()) << kBeastGolden;
   EXPECT_EQ(bytes, golden);
   // What the golden file itself promises.
   EXPECT_EQ(bytes.rfind("<ILConfig>\r\n", 0), 0u);
@@ -251,7 +251,7 @@ TEST(BeastSettings, SaveWritesTheSameBytesInACommaLocale) {
   settings.prepassMinSampleRate = 0.5f;
   LoadText(loaded, Saved(settings));
   std::locale::global(previous);
-  EXPECT_EQ(bytes, ReadAll(kGolden));
+  EXPECT_EQ(bytes, ReadAll(kBeastGolden));
   EXPECT_EQ(loaded.prepassMinSampleRate, 0.5f);
 }
 
@@ -441,20 +441,20 @@ TEST(BeastSettings, SaveReportsFailedWrites) {
   const fs::path path = dir.path() / "BeastSettings.xml";
   WriteAll(path, "old");
   EXPECT_TRUE(settings.Save(path.string()));
-  EXPECT_EQ(ReadAll(path), ReadAll(kGolden));
+  EXPECT_EQ(ReadAll(path), ReadAll(kBeastGolden));
   EXPECT_EQ(settings.fileName, path.string());
 
   settings.maxRayDepth = 9;
   ASSERT_TRUE(platform::files::SetReadOnly(path.string(), true));
   EXPECT_FALSE(settings.Save(path.string()));
-  EXPECT_EQ(ReadAll(path), ReadAll(kGolden));
+  EXPECT_EQ(ReadAll(path), ReadAll(kBeastGolden));
   EXPECT_FALSE(settings.Save((dir.path() / "missing" / "BeastSettings.xml").string()));
   EXPECT_EQ(settings.fileName, path.string());
   platform::files::SetReadOnly(path.string(), false);
 }
 
 TEST(BeastSettings, LoadPlusSaveTakesUnderAMillisecond) {
-  const std::string golden = ReadAll(kGolden);
+  const std::string golden = ReadAll(kBeastGolden);
   CBeastSettings settings;
   LoadText(settings, golden);  // warm up
   auto best = std::chrono::steady_clock::duration::max();

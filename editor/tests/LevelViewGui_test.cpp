@@ -352,7 +352,8 @@ TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
   // shows, not the sample level any more.
   dialogs.answer = platform::dialogs::Answer::No;
   Command(MainWindow::ID_NEW_LEVEL);
-  ASSERT_TRUE(mLevel.GetObjects().empty());
+  // Only the new level's root is left, which the objects tree shows.
+  for (const auto& entry : mLevel.GetObjects()) ASSERT_EQ(entry.second, mLevel.GetRoot());
   Settle();
   for (int i = 1; i < 4; ++i) {
     SCOPED_TRACE(labels[i]);
