@@ -102,10 +102,10 @@ IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, CSceneNodeAnim
   }
   if (m_animator) {
     if (m_node) m_animator->onAttachedToNode(m_node.get());
-    // The clips' own events are reported through the manager this object
-    // dispatches; the animator's dispatch reports nothing.
+    // The animator dispatches its current clip's own events, to a callback
+    // that reports nothing; this object dispatches only a track it is given
+    // (SetEventsTrack), so no span is dispatched twice.
     m_animator->setEventsCallback(&IgnoreEvent, nullptr);
-    m_eventsManager = m_animator->getEventsManager();
   }
   // Without clips there is nothing to select.
   SetAnimation(m_animator && ClipCount(*m_animator) > 0 ? 0 : -1, true);
@@ -192,9 +192,17 @@ int IAnimatedObject::GetClipStart(int index) const {
   return m_animator && HasClip(*m_animator, index) ? static_cast<int>(ClipStart(*m_animator, index)) : -1;
 }
 
+orvane::scene::IEventsManager* IAnimatedObject::GetEventsManager() const {
+  if (m_eventsManager) return m_eventsManager.get();
+  return m_animator ? m_animator->getEventsManager().get() : nullptr;
+}
+
 void IAnimatedObject::SetEventsTrack(orvane::scene::EventCallback callback, CAnimEventTrack* track, void* userData) {
   if (track) m_eventsManager = new orvane::collada::CEventsManager(track->GetData(), track);
-  if (m_eventsManager) m_eventsManager->setEventsCallback(callback, userData);
+  if (m_eventsManager)
+    m_eventsManager->setEventsCallback(callback, userData);
+  else if (m_animator)
+    m_animator->setEventsCallback(callback, userData);
 }
 
 int GetAnimatorClipCount(const CSceneNodeAnimatorSet& animator) { return ClipCount(animator); }

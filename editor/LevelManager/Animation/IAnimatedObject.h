@@ -67,7 +67,9 @@ class IAnimatedObject {
   float GetSpeed() const { return m_speed; }
   orvane::scene::ISceneNode* GetNode() const { return m_node.get(); }
   orvane::collada::CSceneNodeAnimatorSet* GetAnimator() const { return m_animator.get(); }
-  orvane::scene::IEventsManager* GetEventsManager() const { return m_eventsManager.get(); }
+  // The manager of the track given by SetEventsTrack, else the animator's
+  // manager of its current clip.
+  orvane::scene::IEventsManager* GetEventsManager() const;
 
  private:
   bool m_finished;
