@@ -47,6 +47,7 @@ void Profiler::Register(ProfilerCategory* category) {
   }
   category->mId = mNextId++;
   mCategories.push_back(category);
+  mCategoriesChanged = true;
 }
 
 void Profiler::Unregister(ProfilerCategory* category) {
@@ -69,6 +70,7 @@ void Profiler::Unregister(ProfilerCategory* category) {
     return;
   }
   mCategories.erase(found);
+  mCategoriesChanged = true;
   // A running capture never restores a category that has ended.
   mEnabledBeforeCapture.erase(std::remove(mEnabledBeforeCapture.begin(), mEnabledBeforeCapture.end(), category),
                               mEnabledBeforeCapture.end());
@@ -107,7 +109,9 @@ thread_local int tEventDepth = 0;
 
 constexpr const char* kNotCaught = "Event begin not catched";
 
-uint64_t NowNs() { return static_cast<uint64_t>(GetNanoseconds()); }
+ProfilerClock sClock;
+
+uint64_t NowNs() { return sClock.nanoseconds ? sClock.nanoseconds() : static_cast<uint64_t>(GetNanoseconds()); }
 
 Profiler::RecordedEvent* AppendEvent(Profiler::EventStack& stack) {
   if (stack.blocks.empty() || stack.blocks.back()->count == Profiler::kBlockEvents) {
@@ -166,8 +170,10 @@ uint32_t Profiler::GetFrequencyMHz() {
     uint32_t mhz = 0;
     return platform::sysinfo::GetProcessorSpeed(mhz) && mhz ? mhz : 1u;
   }();
-  return sMHz;
+  return sClock.frequencyMHz ? sClock.frequencyMHz : sMHz;
 }
+
+void Profiler::SetClock(const ProfilerClock& clock) { sClock = clock; }
 
 std::vector<const Profiler::RecordedEvent*> Profiler::GetEvents(const EventStack& stack) {
   std::vector<const RecordedEvent*> events;
@@ -311,7 +317,10 @@ void Profiler::TakeSamples() {
   for (ThreadRecord& record : mThreads) {
     std::lock_guard<std::mutex> lock(record.lock);
     uint64_t cpuNs = 0;
-    if (!record.hasClock || !platform::threads::ReadCpuClockNanoseconds(record.clock, cpuNs)) continue;
+    if (!record.hasClock) continue;
+    const bool read = sClock.cpuNanoseconds ? sClock.cpuNanoseconds(record.clock, cpuNs)
+                                            : platform::threads::ReadCpuClockNanoseconds(record.clock, cpuNs);
+    if (!read) continue;
     // Cycles are CPU time times the clock rate; sent multiplied by 1000.
     record.samples.push_back({NowNs(), cpuNs * mhz, 0});
   }
@@ -344,11 +353,14 @@ void Profiler::StartCapture(ProfilerCategory* const* categories, bool frameByFra
 void Profiler::StopCapture(const char* fileName) {
   if (!IsCapturing()) return;
   mCapturing.store(false);
-  // The capture document and its transmission to the client are not built
-  // yet: a file name only gets a log line saying so.
+  FinishCapture(fileName);
+}
+
+void Profiler::FinishCapture(const char* fileName) {
   if (fileName && fileName[0])
-    Log("debugger", LOG_WARNING, "profiler capture \"%s\" not written: capture documents are not available\n",
-        fileName);
+    WriteXmlReport(fileName);
+  else if (Debugger::GetInstance()->IsConnected())
+    SendCapture();
   Reset();
   std::lock_guard<std::mutex> lock(RegistryMutex());
   ApplyCategories(mEnabledBeforeCapture);
@@ -364,16 +376,13 @@ void Profiler::Update() {
       mFrames.push_back(new EventStack);
     }
     RecordMarker("[tbx] Begin Frame");
-    return;
+  } else if (!mFrames.empty()) {
+    // Only capture control, on this thread, changes the list of frames.
+    // Stopped by the client (sent now) or by its disconnection (discarded).
+    TakeSamples();
+    FinishCapture(nullptr);
   }
-  // Only capture control, on this thread, changes the list of frames.
-  if (mFrames.empty()) return;
-  // Stopped by the client or by its disconnection: the capture's
-  // transmission is not built yet, so it is discarded.
-  TakeSamples();
-  Reset();
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  ApplyCategories(mEnabledBeforeCapture);
+  if (Debugger::GetInstance()->IsConnected()) SendCategories();
 }
 
 void Profiler::OnPacket(uint32_t type, PacketReader& reader) {
@@ -394,6 +403,26 @@ void Profiler::OnPacket(uint32_t type, PacketReader& reader) {
     }
     FollowPrimaries();
   }
+}
+
+void Profiler::SendCategories() {
+  ScopedLock scoped;
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  if (!mCategoriesChanged) return;
+  Debugger::GetInstance()->Send(*this, kPacketCategoryList, [this](PacketWriter& packet) {
+    packet.WriteUInt32(static_cast<uint32_t>(mCategories.size()));
+    for (const ProfilerCategory* category : mCategories) {
+      packet.WriteString(category->GetName());
+      packet.WriteBool(category->IsEnabled());
+      packet.WriteUInt32(static_cast<uint32_t>(category->mId));
+    }
+  });
+  mCategoriesChanged = false;
+}
+
+void Profiler::OnConnect() {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  mCategoriesChanged = true;
 }
 
 void Profiler::OnDisconnect() { mCapturing.store(false); }

@@ -59,6 +59,14 @@ struct ProfilerEvent {
   }
 };
 
+// Where the profiler takes its times; tests drive them.
+struct ProfilerClock {
+  uint64_t (*nanoseconds)() = nullptr;  // null: tbx::GetNanoseconds
+  // A thread's CPU time in ns from its clock; null: the platform's reading.
+  bool (*cpuNanoseconds)(int32_t clock, uint64_t& ns) = nullptr;
+  uint32_t frequencyMHz = 0;  // 0: the processor's
+};
+
 // The debugger module "PROFILER".
 class Profiler : public Module {
  public:
@@ -73,6 +81,15 @@ class Profiler : public Module {
   static constexpr uint32_t kPacketStartCapture = 0;
   static constexpr uint32_t kPacketStopCapture = 1;
   static constexpr uint32_t kPacketCategories = 2;
+  // Packets to the client: a capture is 3, one 4 per frame, one 5 per thread
+  // with events, then 6; 7 is the category list.
+  static constexpr uint32_t kPacketCaptureHeader = 3;
+  static constexpr uint32_t kPacketFrame = 4;
+  static constexpr uint32_t kPacketThread = 5;
+  static constexpr uint32_t kPacketCaptureEnd = 6;
+  static constexpr uint32_t kPacketCategoryList = 7;
+  // What EscapeXml writes at most, terminator included.
+  static constexpr size_t kXmlLineSize = 1024;
 
   struct RecordedEvent {
     uint64_t begin;  // ns
@@ -119,8 +136,14 @@ class Profiler : public Module {
   };
 
   static Profiler& GetInstance();
-  // "cpu MHz" of the first processor, 1 when unknown.
+  // "cpu MHz" of the first processor, 1 when unknown (or the clock's).
   static uint32_t GetFrequencyMHz();
+  // Set before a capture starts; the default clock restores the real one.
+  static void SetClock(const ProfilerClock& clock);
+  // The text with the XML table's bytes replaced by their entities, in at
+  // most `size` bytes with the terminator: a replacement that does not fit
+  // ends the text there. Returns the length written.
+  static size_t EscapeXml(const char* text, char* out, size_t size);
   // A stack's events in begin order.
   static std::vector<const RecordedEvent*> GetEvents(const EventStack& stack);
 
@@ -141,9 +164,21 @@ class Profiler : public Module {
   // or none) are switched on until it stops. With frameByFrame every frame
   // end closes a record; otherwise the capture is one record.
   void StartCapture(ProfilerCategory* const* categories, bool frameByFrame);
-  // Stops a running capture and restores the categories' flags. The capture
-  // document is not written yet: a file name only gets a log line saying so.
+  // Stops a running capture: with a file name the XML report is written,
+  // else a connected client gets the capture; then the categories' flags of
+  // before the capture come back.
   void StopCapture(const char* fileName);
+  // The capture to the client: packet 3, one 4 per complete frame, one 5 per
+  // thread with events, 6. Nothing without a complete frame.
+  void SendCapture();
+  // The XML report of the complete frames; no file without one.
+  void WriteXmlReport(const char* fileName);
+  // Packet 7 when the list changed since it was last sent.
+  void SendCategories();
+  // Set by the memory monitor's client; the heap check it selects always
+  // passes, so nothing else reads it.
+  void SetHeapCheckMode(uint32_t mode) { mHeapCheckMode = mode; }
+  uint32_t GetHeapCheckMode() const { return mHeapCheckMode; }
   bool IsCapturing() const { return mCapturing.load(std::memory_order_relaxed); }
   bool IsCaptureFrameByFrame() const { return mFrameByFrame; }
 
@@ -152,6 +187,8 @@ class Profiler : public Module {
   // per-frame mode); a stopped one is discarded.
   void Update() override;
   void OnPacket(uint32_t type, PacketReader& reader) override;
+  // The client gets the category list again.
+  void OnConnect() override;
   void OnDisconnect() override;
 
   // What a capture holds, for its senders and for tests; read on the main
@@ -175,6 +212,14 @@ class Profiler : public Module {
   // Records on the calling thread's stack; `push` keeps the event open.
   void Record(const ProfilerEvent& event, bool push);
   void RecordMarker(const char* label);
+  // The frames a capture sends or reports; the last record is still open
+  // in per-frame mode.
+  size_t CompleteFrames() const;
+  uint64_t BaseTime() const;
+  void WriteEvents(PacketWriter& packet, const EventStack& stack, uint64_t base) const;
+  // The capture's sender for the current state: sends when connected, then
+  // frees it and restores the categories.
+  void FinishCapture(const char* fileName);
 
   std::vector<ProfilerCategory*> mCategories;
   std::vector<ProfilerCategory*> mDuplicates;
@@ -185,6 +230,9 @@ class Profiler : public Module {
   // Ids are never reused, also after a category has ended.
   int mNextId = 0;
   bool mAllOff = false;
+  // The client's list is out of date (at start-up it has none).
+  bool mCategoriesChanged = true;
+  uint32_t mHeapCheckMode = 0;
   std::atomic<bool> mCapturing{false};
   bool mFrameByFrame = false;
   std::atomic<int> mFrameThread{0};
