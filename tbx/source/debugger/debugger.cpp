@@ -14,6 +14,7 @@
 #include "tbx/debug/console.h"
 #include "tbx/debug/logger.h"
 #include "tbx/debugger/alloc.h"
+#include "tbx/debugger/memoryMonitor.h"
 #include "tbx/debugger/netInterface.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/debugger/tweakable.h"
@@ -88,7 +89,8 @@ bool Debugger::Init(uint32_t rendererKind) {
   if (!InitNetwork()) return false;
   mRendererKind = rendererKind;
   OpenSockets();
-  Module* builtIn[] = {GetPerfCounters(), &Profiler::GetInstance(), Tweaker::GetInstance()};
+  Module* builtIn[] = {MemoryMonitor::GetInstance(), GetPerfCounters(), &Profiler::GetInstance(),
+                       Tweaker::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");

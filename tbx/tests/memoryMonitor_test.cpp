@@ -1,0 +1,350 @@
+// The memory monitor: statistics of tags and tag names, the threads' root
+// tags, the per-frame counters, recorded call stacks, the client's tag report
+// and event list, and the bounds on the event list and the tag stacks.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "debuggerClient.h"
+#include "recordingLogOutput.h"
+#include "tbx/app/app.h"
+#include "tbx/debugger/memoryMonitor.h"
+#include "tbx/io/perfCounters.h"
+
+namespace memory_monitor_test {
+
+using tbx::debugger::MemoryAllocation;
+using tbx::debugger::MemoryCallStackSource;
+using tbx::debugger::MemoryMonitor;
+using tbx::debugger::MemoryStats;
+using tbx::debugger::PacketReader;
+
+const char* const kRender = "Render";
+
+MemoryAllocation Allocation(uint64_t address, uint32_t size, uint32_t heap = 0) {
+  MemoryAllocation allocation;
+  allocation.address = address;
+  allocation.size = size;
+  allocation.source = "render.cpp";
+  allocation.line = 42;
+  allocation.heap = heap;
+  return allocation;
+}
+
+void ExpectStats(const MemoryStats& stats, uint32_t count, uint32_t size, uint32_t peak, const char* what) {
+  EXPECT_EQ(stats.count, count) << what;
+  EXPECT_EQ(stats.size, size) << what;
+  EXPECT_EQ(stats.peak, peak) << what;
+}
+
+std::string NameOf(MemoryMonitor& monitor, uint32_t tagId) {
+  return monitor.GetTagNames()[monitor.GetTags()[tagId].nameIndex].text.c_str();
+}
+
+// A stand-in for the process's call stacks: three frames, the outermost
+// named "WorkerEntry"; sent stacks are kept.
+struct FakeStacks {
+  static uint32_t Capture(uint32_t* frames, uint32_t max) {
+    const uint32_t mine[] = {11, 12, 13};
+    const uint32_t count = std::min<uint32_t>(3, max);
+    std::copy(mine, mine + count, frames);
+    return count;
+  }
+  static bool FunctionName(uint32_t frame, char* name, size_t size) {
+    if (frame != 13) return false;
+    std::snprintf(name, size, "%s", "WorkerEntry");
+    return true;
+  }
+  static void Send(const char* a, const char* b, const uint32_t* frames, uint32_t count) {
+    Sent() = std::string(a) + "|" + b + "|";
+    for (uint32_t i = 0; i < count; ++i) Sent() += std::to_string(frames[i]) + ",";
+  }
+  static std::string& Sent() {
+    static std::string sent;
+    return sent;
+  }
+};
+
+class CallStackSourceScope {
+ public:
+  CallStackSourceScope() {
+    MemoryCallStackSource source;
+    source.capture = FakeStacks::Capture;
+    source.functionName = FakeStacks::FunctionName;
+    source.send = FakeStacks::Send;
+    MemoryMonitor::SetCallStackSource(source);
+    FakeStacks::Sent().clear();
+  }
+  ~CallStackSourceScope() { MemoryMonitor::SetCallStackSource({}); }
+  CallStackSourceScope(const CallStackSourceScope&) = delete;
+  CallStackSourceScope& operator=(const CallStackSourceScope&) = delete;
+};
+
+// A monitor registered as "MEMORYMO" with a connected client.
+class ConnectedMonitor {
+ public:
+  ConnectedMonitor() {
+    mMonitor = std::make_unique<MemoryMonitor>();
+    tbx::debugger::Debugger::GetInstance()->RegisterModule(mMonitor.get());
+    mClient = std::make_unique<tbx_test::DebuggerClient>();
+    mSockets->CompleteHandshake();
+  }
+  ~ConnectedMonitor() {
+    mSockets->Disconnect();
+    mClient.reset();
+    mMonitor.reset();
+  }
+  ConnectedMonitor(const ConnectedMonitor&) = delete;
+  ConnectedMonitor& operator=(const ConnectedMonitor&) = delete;
+
+  MemoryMonitor& Monitor() { return *mMonitor; }
+  std::vector<tbx_test::Frame> Request(uint32_t type, const std::vector<uint8_t>& body = {}) {
+    std::vector<tbx_test::Frame> frames;
+    for (tbx_test::Frame& frame : tbx_test::Exchange(*mClient, {tbx_test::MakeFrame("MEMORYMO", type, body)}))
+      if (frame.module == "MEMORYMO") frames.push_back(frame);
+    return frames;
+  }
+
+ private:
+  tbx_test::DebuggerSockets mSockets;
+  std::unique_ptr<MemoryMonitor> mMonitor;
+  std::unique_ptr<tbx_test::DebuggerClient> mClient;
+};
+
+class Body {
+ public:
+  Body& U32(uint32_t v) { return Put(v, 4); }
+  Body& U64(uint64_t v) { return Put(v, 8); }
+  Body& Bool(bool v) { return Put(v ? 1 : 0, 1); }
+  Body& Str(const std::string& s) {
+    mBytes.insert(mBytes.end(), s.begin(), s.end());
+    mBytes.push_back(0);
+    return *this;
+  }
+  Body& Stats(uint32_t count, uint32_t size, uint32_t peak) { return U32(count).U32(size).U32(peak); }
+  const std::vector<uint8_t>& Bytes() const { return mBytes; }
+
+ private:
+  Body& Put(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) mBytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  std::vector<uint8_t> mBytes;
+};
+
+TEST(MemoryMonitor, AnAllocationCountsInItsTagAndNameAndItsReleaseKeepsThePeak) {
+  MemoryMonitor monitor;
+  monitor.PushTag(kRender);
+  const uint32_t tag = monitor.GetTagStack().back();
+  ASSERT_EQ(NameOf(monitor, tag), "Render");
+  const uint32_t name = monitor.GetTags()[tag].nameIndex;
+  monitor.OnAlloc(Allocation(0x1000, 64));
+  monitor.OnAlloc(Allocation(0x1000, 999));  // a live block reported again
+  monitor.OnAlloc(Allocation(0x2000, 64, 7));  // no such heap
+  ExpectStats(monitor.GetTags()[tag].heaps[0], 1, 64, 64, "tag");
+  ExpectStats(monitor.GetTagNames()[name].heaps[0], 1, 64, 64, "name");
+  const tbx::debugger::MemoryBlock& block = monitor.GetHeaps()[0].blocks.at(0x1000);
+  EXPECT_EQ(block.tagId, tag);
+  EXPECT_EQ(block.size, 64u);
+  EXPECT_STREQ(block.source, "render.cpp");
+  EXPECT_EQ(block.line, 42u);
+  EXPECT_EQ(block.mark, 1u);
+  EXPECT_EQ(block.callStackHash, 0u);
+  EXPECT_EQ(monitor.HeapTotal(0), 64u);
+
+  monitor.OnFree(0x3000, 0);  // not live
+  monitor.OnFree(0x1000, 1);  // another heap
+  ExpectStats(monitor.GetTags()[tag].heaps[0], 1, 64, 64, "tag after foreign releases");
+  monitor.OnFree(0x1000, 0);
+  ExpectStats(monitor.GetTags()[tag].heaps[0], 0, 0, 64, "tag after release");
+  ExpectStats(monitor.GetTagNames()[name].heaps[0], 0, 0, 64, "name after release");
+  EXPECT_TRUE(monitor.GetHeaps()[0].blocks.empty());
+  EXPECT_EQ(monitor.HeapTotal(0), 0u);
+}
+
+TEST(MemoryMonitor, TwoThreadsPushingOneNamePointerGetTwoTagsSharingTheName) {
+  MemoryMonitor monitor;
+  monitor.PushTag(kRender);
+  const uint32_t mine = monitor.GetTagStack().back();
+  const uint32_t myRoot = monitor.GetTagStack().front();
+  uint32_t theirs = 0;
+  uint32_t theirRoot = 0;
+  std::thread other([&] {
+    monitor.PushTag(kRender);
+    theirs = monitor.GetTagStack().back();
+    theirRoot = monitor.GetTagStack().front();
+  });
+  other.join();
+  EXPECT_NE(mine, theirs);
+  EXPECT_NE(myRoot, theirRoot);
+  EXPECT_EQ(monitor.GetTags()[mine].nameIndex, monitor.GetTags()[theirs].nameIndex);
+  EXPECT_EQ(monitor.GetTags()[myRoot].children.at(kRender), mine);
+  EXPECT_EQ(monitor.GetTags()[theirRoot].children.at(kRender), theirs);
+  // The same text through another pointer is another child of the same name.
+  const std::string copy = kRender;
+  monitor.PushTag(copy.c_str());
+  const uint32_t third = monitor.GetTagStack().back();
+  EXPECT_NE(third, mine);
+  EXPECT_EQ(monitor.GetTags()[third].nameIndex, monitor.GetTags()[mine].nameIndex);
+  size_t renderNames = 0;
+  for (const auto& name : monitor.GetTagNames()) renderNames += name.text == "Render" ? 1 : 0;
+  EXPECT_EQ(renderNames, 1u);
+}
+
+TEST(MemoryMonitor, RootTagsAreDefaultForTheFirstThreadAndTheEntryFunctionForLaterOnes) {
+  CallStackSourceScope stacks;
+  MemoryMonitor monitor;
+  EXPECT_EQ(NameOf(monitor, monitor.GetTagStack().front()), "<default>");
+  std::string later;
+  std::thread other([&] { later = NameOf(monitor, monitor.GetTagStack().front()); });
+  other.join();
+  EXPECT_EQ(later, "<WorkerEntry>");
+}
+
+TEST(MemoryMonitor, PoppingARootTagIsIgnored) {
+  MemoryMonitor monitor;
+  const uint32_t root = monitor.GetTagStack().front();
+  monitor.PushTag(kRender);
+  monitor.PopTag();
+  monitor.PopTag();
+  monitor.PopTag();
+  ASSERT_EQ(monitor.GetTagStack().size(), 1u);
+  EXPECT_EQ(monitor.GetTagStack().front(), root);
+  monitor.OnAlloc(Allocation(0x10, 8));
+  ExpectStats(monitor.GetTags()[root].heaps[0], 1, 8, 8, "root");
+}
+
+int32_t Counter(const char* name) {
+  int32_t value = -1;
+  EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest(name, value)) << name;
+  return value;
+}
+
+TEST(MemoryMonitor, UpdatePublishesTheFrameCountersAndEachHeapsTotal) {
+  MemoryMonitor monitor;
+  const uint32_t textures = monitor.RegisterHeap("Textures");
+  ASSERT_EQ(textures, 1u);
+  monitor.OnAlloc(Allocation(0x100, 100));
+  monitor.OnAlloc(Allocation(0x200, 50));
+  monitor.OnAlloc(Allocation(0x100, 30, textures));
+  monitor.OnFree(0x100, 0);
+  monitor.Update();
+  struct Expected {
+    const char* name;
+    int32_t value;
+  };
+  const Expected first[] = {{"AllocCount.SAlloc", 3}, {"AllocCount.Dealloc", 1}, {"AllocCount.Net", 2},
+                            {"AllocSize.SAlloc", 180}, {"AllocSize.Dealloc", 100}, {"AllocSize.Net", 80},
+                            {"Alloc.SYSTEM", 50},      {"Alloc.Textures", 30}};
+  for (const Expected& e : first) EXPECT_EQ(Counter(e.name), e.value) << e.name;
+  monitor.Update();  // a frame without reports
+  const Expected second[] = {{"AllocCount.SAlloc", 0}, {"AllocCount.Dealloc", 0}, {"AllocCount.Net", 0},
+                             {"AllocSize.SAlloc", 0},  {"AllocSize.Dealloc", 0},  {"AllocSize.Net", 0},
+                             {"Alloc.SYSTEM", 50},     {"Alloc.Textures", 30}};
+  for (const Expected& e : second) EXPECT_EQ(Counter(e.name), e.value) << e.name;
+}
+
+TEST(MemoryMonitor, TheEnvironmentSwitchRecordsCallStacks) {
+  CallStackSourceScope stacks;
+  struct Case {
+    const char* value;  // null: unset
+    bool records;
+  };
+  const Case cases[] = {{"true", true}, {"TRUE", false}, {"1", false}, {nullptr, false}};
+  const char* saved = std::getenv("RECORD_MEMORY_CALLSTACK");
+  const std::string savedValue = saved ? saved : "";
+  for (const Case& c : cases) {
+    if (c.value)
+      setenv("RECORD_MEMORY_CALLSTACK", c.value, 1);
+    else
+      unsetenv("RECORD_MEMORY_CALLSTACK");
+    MemoryMonitor monitor;
+    EXPECT_EQ(monitor.IsRecordingCallStacks(), c.records) << (c.value ? c.value : "unset");
+    monitor.OnAlloc(Allocation(0x40, 16));
+    const uint32_t hash = monitor.GetHeaps()[0].blocks.at(0x40).callStackHash;
+    if (c.records) {
+      ASSERT_NE(hash, 0u);
+      const auto* frames = monitor.FindCallStack(hash);
+      ASSERT_NE(frames, nullptr);
+      EXPECT_EQ(std::vector<uint32_t>(frames->begin(), frames->end()), (std::vector<uint32_t>{11, 12, 13}));
+      // The client's request 5 sends it through the COMMON module.
+      PacketReader request(&hash, 4);
+      monitor.OnPacket(MemoryMonitor::kRequestCallStack, request);
+      EXPECT_EQ(FakeStacks::Sent(), "MEMORYMO||11,12,13,");
+    } else {
+      EXPECT_EQ(hash, 0u);
+    }
+  }
+  if (saved)
+    setenv("RECORD_MEMORY_CALLSTACK", savedValue.c_str(), 1);
+  else
+    unsetenv("RECORD_MEMORY_CALLSTACK");
+}
+
+TEST(MemoryMonitor, StoppingEventsAfterOneFrameSendsTheTagReportAndOneFrameMarker) {
+  ConnectedMonitor connected;
+  EXPECT_TRUE(connected.Request(MemoryMonitor::kRequestStartEvents).empty());
+  EXPECT_TRUE(connected.Monitor().IsRecordingEvents());
+  connected.Monitor().Update();
+  const std::vector<tbx_test::Frame> frames = connected.Request(MemoryMonitor::kRequestStopEvents);
+  EXPECT_FALSE(connected.Monitor().IsRecordingEvents());
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].type, MemoryMonitor::kPacketTagReport);
+  EXPECT_EQ(frames[0].body, Body().U32(1).Str("SYSTEM").U32(0).U32(0).U32(0).Bytes());
+  EXPECT_EQ(frames[1].type, MemoryMonitor::kPacketEvents);
+  const Body marker = Body().U32(1).Bool(true).U32(0).U32(0).U32(0).U32(0).Str("").U32(0).U64(0).U32(0);
+  EXPECT_EQ(frames[1].body, marker.Bytes());
+  EXPECT_TRUE(connected.Monitor().GetEvents().empty());
+}
+
+TEST(MemoryMonitor, TheTagReportListsEachHeapsNamesAndTagTree) {
+  ConnectedMonitor connected;
+  MemoryMonitor& monitor = connected.Monitor();
+  monitor.RegisterHeap("Textures");
+  monitor.PushTag(kRender);
+  monitor.OnAlloc(Allocation(0x100, 64));
+  monitor.OnAlloc(Allocation(0x100, 8, 1));
+  monitor.PopTag();
+  const std::vector<tbx_test::Frame> frames = connected.Request(MemoryMonitor::kRequestTagReport);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].type, MemoryMonitor::kPacketTagReport);
+  Body expected;
+  expected.U32(2);
+  expected.Str("SYSTEM").U32(0);
+  expected.U32(2).Str("<default>").Stats(0, 0, 0).Str("Render").Stats(1, 64, 64);
+  expected.U32(2).U32(0).Stats(0, 0, 0).U32(1).U32(1).U32(1).Stats(1, 64, 64).U32(0);
+  expected.Str("Textures").U32(0);
+  expected.U32(2).Str("<default>").Stats(0, 0, 0).Str("Render").Stats(1, 8, 8);
+  expected.U32(2).U32(0).Stats(0, 0, 0).U32(1).U32(1).U32(1).Stats(1, 8, 8).U32(0);
+  EXPECT_EQ(frames[0].body, expected.Bytes());
+}
+
+TEST(MemoryMonitor, TheEventListStopsAtItsLimitWithOneLogLine) {
+  MemoryMonitor monitor;
+  monitor.SetEventLimit(3);
+  PacketReader none(nullptr, 0);
+  monitor.OnPacket(MemoryMonitor::kRequestStartEvents, none);
+  tbx_test::LogCapture log;
+  for (uint64_t i = 1; i <= 5; ++i) monitor.OnAlloc(Allocation(i * 16, 16));
+  monitor.OnFree(16, 0);
+  ASSERT_EQ(monitor.GetEvents().size(), 3u);
+  EXPECT_TRUE(monitor.GetEvents()[2].allocation);
+  EXPECT_EQ(monitor.GetEvents()[2].address, 48u);
+  size_t lines = 0;
+  for (const auto& record : log.Output().Records()) lines += record.text.find("dropped") != std::string::npos;
+  EXPECT_EQ(lines, 1u);
+  // Statistics go on without the events.
+  EXPECT_EQ(monitor.HeapTotal(0), 64u);
+  monitor.SendEvents();
+  EXPECT_TRUE(monitor.GetEvents().empty());
+  monitor.OnFree(32, 0);
+  ASSERT_EQ(monitor.GetEvents().size(), 1u);
+  EXPECT_FALSE(monitor.GetEvents()[0].allocation);
+}
+
+}  // namespace memory_monitor_test
