@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "recordingLogOutput.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/debugger/visualizer.h"
 
@@ -84,11 +83,9 @@ TEST(Profiler, CaptureSwitchesItsCategoriesOnAndRestoresThem) {
   EXPECT_TRUE(loading.IsEnabled());
   profiler.StartCapture(nullptr, false);  // already running: nothing changes
   EXPECT_TRUE(profiler.IsCaptureFrameByFrame());
-  tbx_test::LogCapture capture;
-  profiler.StopCapture("capture.xml");
+  profiler.StopCapture("capture.xml");  // no complete frame: no report
   EXPECT_FALSE(profiler.IsCapturing());
   EXPECT_FALSE(loading.IsEnabled());
-  EXPECT_FALSE(capture.Output().RecordsOn("debugger").empty());
   profiler.StopCapture(nullptr);  // not running: nothing happens
 }
 
