@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "debuggerClient.h"
+#include "packetBody.h"
 #include "recordingLogOutput.h"
 #include "tbx/app/app.h"
 #include "tbx/debugger/memoryMonitor.h"
+#include "tbx/debugger/profiler.h"
 #include "tbx/io/perfCounters.h"
 
 namespace memory_monitor_test {
@@ -116,25 +118,9 @@ class ConnectedMonitor {
   std::unique_ptr<tbx_test::DebuggerClient> mClient;
 };
 
-class Body {
+class Body : public tbx_test::PacketBody<Body> {
  public:
-  Body& U32(uint32_t v) { return Put(v, 4); }
-  Body& U64(uint64_t v) { return Put(v, 8); }
-  Body& Bool(bool v) { return Put(v ? 1 : 0, 1); }
-  Body& Str(const std::string& s) {
-    mBytes.insert(mBytes.end(), s.begin(), s.end());
-    mBytes.push_back(0);
-    return *this;
-  }
   Body& Stats(uint32_t count, uint32_t size, uint32_t peak) { return U32(count).U32(size).U32(peak); }
-  const std::vector<uint8_t>& Bytes() const { return mBytes; }
-
- private:
-  Body& Put(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) mBytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    return *this;
-  }
-  std::vector<uint8_t> mBytes;
 };
 
 TEST(MemoryMonitor, AnAllocationCountsInItsTagAndNameAndItsReleaseKeepsThePeak) {
@@ -322,6 +308,58 @@ TEST(MemoryMonitor, TheTagReportListsEachHeapsNamesAndTagTree) {
   expected.U32(2).Str("<default>").Stats(0, 0, 0).Str("Render").Stats(1, 8, 8);
   expected.U32(2).U32(0).Stats(0, 0, 0).U32(1).U32(1).U32(1).Stats(1, 8, 8).U32(0);
   EXPECT_EQ(frames[0].body, expected.Bytes());
+}
+
+TEST(MemoryMonitor, RequestsAreReadOnlyFromCompleteBodies) {
+  CallStackSourceScope stacks;
+  ConnectedMonitor connected;
+  tbx::debugger::Profiler& profiler = tbx::debugger::Profiler::GetInstance();
+  const uint32_t savedMode = profiler.GetHeapCheckMode();
+  struct Case {
+    const char* what;
+    uint32_t type;
+    std::vector<uint8_t> body;
+    uint32_t heapCheckMode;  // after the request
+  };
+  const Case cases[] = {
+      {"heap check mode 2", MemoryMonitor::kRequestHeapCheck, Body().U32(2).Bytes(), 2},
+      {"heap check without its word", MemoryMonitor::kRequestHeapCheck, {1, 0}, 2},
+      {"heap check mode 0", MemoryMonitor::kRequestHeapCheck, Body().U32(0).Bytes(), 0},
+      {"call stack without its hash", MemoryMonitor::kRequestCallStack, {1, 2, 3}, 0},
+      {"call stack of an unknown hash", MemoryMonitor::kRequestCallStack, Body().U32(0x1234).Bytes(), 0},
+      {"snapshot", MemoryMonitor::kRequestSnapshot, Body().U32(1).U32(0).U32(0).Bytes(), 0},
+      {"unknown request", 9, Body().U32(1).Bytes(), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(connected.Request(c.type, c.body).empty()) << c.what;
+    EXPECT_EQ(profiler.GetHeapCheckMode(), c.heapCheckMode) << c.what;
+    EXPECT_TRUE(FakeStacks::Sent().empty()) << c.what;
+  }
+  profiler.SetHeapCheckMode(savedMode);
+}
+
+TEST(MemoryMonitor, ReportsFromManyThreadsKeepTheStatisticsExact) {
+  MemoryMonitor monitor;
+  constexpr int kThreads = 4;
+  constexpr uint64_t kBlocksEach = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&monitor, t] {
+      monitor.PushTag(kRender);
+      const uint64_t first = (static_cast<uint64_t>(t) + 1) << 32;
+      for (uint64_t i = 0; i < kBlocksEach; ++i) monitor.OnAlloc(Allocation(first + 16 * i, 8));
+      for (uint64_t i = 0; i < kBlocksEach; i += 2) monitor.OnFree(first + 16 * i, 0);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(monitor.HeapTotal(0), kThreads * kBlocksEach / 2 * 8);
+  EXPECT_EQ(monitor.GetHeaps()[0].blocks.size(), kThreads * kBlocksEach / 2);
+  // The name's peak depends on how the threads met; count and size do not.
+  for (const auto& name : monitor.GetTagNames()) {
+    if (name.text != "Render") continue;
+    EXPECT_EQ(name.heaps[0].count, kThreads * kBlocksEach / 2);
+    EXPECT_EQ(name.heaps[0].size, kThreads * kBlocksEach / 2 * 8);
+  }
 }
 
 TEST(MemoryMonitor, TheEventListStopsAtItsLimitWithOneLogLine) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "debuggerClient.h"
+#include "packetBody.h"
 #include "functionThread.h"
 #include "tbx/core/infos.h"
 #include "tbx/core/thread.h"
@@ -49,29 +50,13 @@ void Begin(const char* label, const char* description = nullptr) {
 }
 void End(const char* endText = nullptr) { Profiler::EndEvent(TheProfiler(), nullptr, endText); }
 
-// The bytes the Part's encodings give, little-endian.
-class Body {
+// A body with the profiler's event records.
+class Body : public tbx_test::PacketBody<Body> {
  public:
-  Body& U32(uint32_t v) { return Put(v, 4); }
-  Body& U64(uint64_t v) { return Put(v, 8); }
-  Body& Bool(bool v) { return Put(v ? 1 : 0, 1); }
-  Body& Str(const std::string& s) {
-    mBytes.insert(mBytes.end(), s.begin(), s.end());
-    mBytes.push_back(0);
-    return *this;
-  }
   Body& Event(const std::string& label, uint64_t begin, uint64_t end, uint32_t depth, bool time,
               const std::string& text) {
     return Str(label).U64(begin).U64(end).U32(depth).Bool(time).Str(text);
   }
-  const std::vector<uint8_t>& Bytes() const { return mBytes; }
-
- private:
-  Body& Put(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) mBytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    return *this;
-  }
-  std::vector<uint8_t> mBytes;
 };
 
 // The driven clock, a fixed property store and a category of the test's own
@@ -162,7 +147,7 @@ class ScriptedProfiler {
 };
 
 // The debugger's listener with a client that completed the handshake; the
-// profiler takes part in it for the test's length.
+// profiler is registered with it for the test's length.
 class ConnectedProfiler {
  public:
   ConnectedProfiler() {
@@ -263,6 +248,34 @@ TEST(ProfilerReport, ACaptureIsSentAsHeaderFramesThreadsAndEnd) {
     EXPECT_EQ(frames[i].type, expected[i].first) << "packet " << i;
     EXPECT_EQ(frames[i].body, expected[i].second) << "packet " << i;
   }
+  EXPECT_EQ(TheProfiler().GetFrameRecordCount(), 0u);
+}
+
+TEST(ProfilerReport, TheClientsStopSendsTheCaptureAtTheNextUpdate) {
+  ScriptedProfiler script;
+  ConnectedProfiler connection;
+  Now() = 1000;
+  TheProfiler().Update();
+  connection.Client().SendFrame("PROFILER", Profiler::kPacketStartCapture);
+  ASSERT_TRUE(tbx_test::PollUntil([] { return TheProfiler().IsCapturing(); }));
+  Now() = 2000;
+  TheProfiler().Update();
+  connection.Client().SendFrame("PROFILER", Profiler::kPacketStopCapture);
+  ASSERT_TRUE(tbx_test::PollUntil([] { return !TheProfiler().IsCapturing(); }));
+  EXPECT_TRUE(connection.Received().empty());
+  Now() = 3000;
+  TheProfiler().Update();
+  const std::vector<tbx_test::Frame> frames = connection.Received();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].type, Profiler::kPacketCaptureHeader);
+  EXPECT_EQ(frames[1].type, Profiler::kPacketFrame);
+  EXPECT_EQ(frames[2].type, Profiler::kPacketCaptureEnd);
+  // One frame, no thread with events.
+  const std::vector<uint8_t> counts(frames[0].body.begin(), frames[0].body.begin() + 12);
+  EXPECT_EQ(counts, Body().U32(0).U32(1).U32(0).Bytes());
+  Body frame;
+  frame.U32(2).Event("[tbx] Begin Frame", 0, 0, 0, false, "").Event("[tbx] End Frame", 1000, 1000, 0, false, "");
+  EXPECT_EQ(frames[1].body, frame.Bytes());
   EXPECT_EQ(TheProfiler().GetFrameRecordCount(), 0u);
 }
 
