@@ -184,7 +184,8 @@ class Profiler : public Module {
 
   // Per frame: the frame thread becomes the caller; a running capture gets
   // the end-of-frame and begin-of-frame markers (and a new frame record in
-  // per-frame mode); a stopped one is discarded.
+  // per-frame mode); one the client stopped is sent to it (discarded when
+  // nobody is connected); a connected client gets a changed category list.
   void Update() override;
   void OnPacket(uint32_t type, PacketReader& reader) override;
   // The client gets the category list again.
