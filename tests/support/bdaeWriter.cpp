@@ -840,6 +840,25 @@ ParamValue ParamValue::FromFloats(const std::vector<float>& values, uint32_t cou
   return value;
 }
 
+NewParamDescription Float4Param(const std::string& name, const std::vector<float>& value) {
+  NewParamDescription param;
+  param.name = name;
+  param.type = kFloat4;
+  param.hasDefault = true;
+  param.defaultValue = ParamValue::FromFloats(value, 1);
+  return param;
+}
+
+NewParamDescription Sampler2DParam(const std::string& name, Place image) {
+  NewParamDescription param;
+  param.name = name;
+  param.type = kSampler2D;
+  param.hasDefault = true;
+  param.defaultValue.count = 1;
+  param.defaultValue.references = {image};
+  return param;
+}
+
 ParamValue ParamValue::FromInts(const std::vector<int32_t>& values, uint32_t count) {
   ParamValue value;
   value.count = count;

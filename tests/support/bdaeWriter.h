@@ -646,6 +646,10 @@ struct NewParamDescription {
   bool hasDefault = false;
   ParamValue defaultValue;
 };
+// A float4 new parameter with its default, and a 2D sampler new parameter
+// whose default references an image.
+NewParamDescription Float4Param(const std::string& name, const std::vector<float>& value);
+NewParamDescription Sampler2DParam(const std::string& name, Place image);
 struct StageDefinitions {
   std::string source;
   std::vector<std::pair<std::string, std::string>> definitions;
