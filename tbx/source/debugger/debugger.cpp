@@ -14,6 +14,7 @@
 #include "tbx/debug/console.h"
 #include "tbx/debug/logger.h"
 #include "tbx/debugger/alloc.h"
+#include "tbx/debugger/common.h"
 #include "tbx/debugger/netInterface.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/debugger/tweakable.h"
@@ -88,7 +89,8 @@ bool Debugger::Init(uint32_t rendererKind) {
   if (!InitNetwork()) return false;
   mRendererKind = rendererKind;
   OpenSockets();
-  Module* builtIn[] = {GetPerfCounters(), &Profiler::GetInstance(), Tweaker::GetInstance()};
+  Module* builtIn[] = {CommonModule::GetInstance(), GetPerfCounters(), &Profiler::GetInstance(),
+                       Tweaker::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");
@@ -355,11 +357,6 @@ bool ParseDiscoveryQuery(const char* text, size_t size, std::string& address, in
   if (value == 0) return false;
   port = static_cast<int>(value);
   return true;
-}
-
-void LaunchClient(bool console) {
-  tbx::Log("debugger", 1, "the debugger client%s is not available in this build\n",
-           console ? " (console)" : "");
 }
 
 }  // namespace tbx::debugger
