@@ -391,25 +391,24 @@ TEST(CommonModule, ResolveSymbolAnswersForEveryKindOfHandle) {
 }
 
 TEST(CommonModule, WithoutSourceLinesTheFileIsErrorAndTheLine666AndTheMissingToolIsSaidOnce) {
-  // Only the dynamic linker names functions then: an exported one.
-  struct RestoreTool {
-    ~RestoreTool() { platform::symbols::SetLineTool(""); }
-  } restore;
-  platform::symbols::SetLineTool("/nonexistent/addr2line");
-  tbx_test::LogCapture capture;
-  const uint32_t handle = tbx::debugger::GetCallStackHandle(reinterpret_cast<const void*>(&std::terminate));
-  for (int i = 0; i < 2; ++i) {
-    tbx::debugger::SymbolInfo symbol;
-    EXPECT_TRUE(tbx::debugger::ResolveSymbol(handle, symbol));
-    EXPECT_EQ(symbol.name, "std::terminate()");
-    EXPECT_EQ(symbol.file, "error");
-    EXPECT_EQ(symbol.line, 666u);
-  }
-  const auto records = capture.Output().RecordsOn("debugger");
-  ASSERT_LE(records.size(), 1u);  // said once per process: an earlier test may have said it
-  if (!records.empty()) {
+  // In a process of its own: the missing tool is said once per process.
+  tbx_test::RunIsolated([] {
+    // Only the dynamic linker names functions then: an exported one.
+    platform::symbols::SetLineTool("/nonexistent/addr2line");
+    tbx_test::LogCapture capture;
+    const uint32_t handle = tbx::debugger::GetCallStackHandle(reinterpret_cast<const void*>(&std::terminate));
+    for (int i = 0; i < 2; ++i) {
+      tbx::debugger::SymbolInfo symbol;
+      EXPECT_TRUE(tbx::debugger::ResolveSymbol(handle, symbol));
+      EXPECT_EQ(symbol.name, "std::terminate()");
+      EXPECT_EQ(symbol.file, "error");
+      EXPECT_EQ(symbol.line, 666u);
+    }
+    const auto records = capture.Output().RecordsOn("debugger");
+    ASSERT_EQ(records.size(), 1u);
     EXPECT_NE(records[0].text.find("addr2line"), std::string::npos) << records[0].text;
-  }
+    EXPECT_NE(records[0].text.find("not installed"), std::string::npos) << records[0].text;
+  });
 }
 
 TEST(CommonModule, CaptureKeepsTheCapturedFramesLessThreeAndZeroesTheRest) {
