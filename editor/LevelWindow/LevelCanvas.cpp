@@ -39,7 +39,7 @@
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/event.h"
-#include "tbx/debugger/debugger.h"
+#include "tbx/debugger/common.h"
 
 using orvane::core::vector3df;
 
@@ -410,7 +410,7 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
       m_ctrlDown = true;
       break;
     case WXK_F1:
-      tbx::debugger::LaunchClient(false);
+      tbx::debugger::LaunchDebuggerConsole(false);
       break;
     case 'A':
     case 'a':

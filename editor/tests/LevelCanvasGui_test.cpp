@@ -23,7 +23,11 @@
 #include "testLevelWindow.h"
 #include "wxGuiTest.h"
 #include "tbx/core/event.h"
-// The framework's log, as the tbx tests read it.
+#include "tbx/debugger/common.h"
+// The framework's log, its debugger and stand-in desktop programs, as the tbx
+// tests use them.
+#include "../../tbx/tests/debuggerClient.h"
+#include "../../tbx/tests/fakeDebuggerTools.h"
 #include "../../tbx/tests/recordingLogOutput.h"
 
 using orvane::core::vector2df;
@@ -575,12 +579,17 @@ TEST_F(LevelCanvasGui, TheGizmoFollowsTheSelectionAndThePositionAndRotationOfObj
   mCanvas->SetControlsInterface(nullptr);
 }
 
-TEST_F(LevelCanvasGui, F1LogsThatTheDebuggerClientIsMissing) {
-  tbx_test::LogCapture capture;
-  Key(true, WXK_F1);
-  const std::vector<tbx_test::SeenRecord> records = capture.Output().RecordsOn("debugger");
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_NE(records[0].text.find("the debugger client is not available"), std::string::npos);
+TEST_F(LevelCanvasGui, F1StartsTheDesktopDebugger) {
+  tbx_test::FakeDebuggerTools tools;
+  tbx::debugger::SetToolsPath(tools.Path().c_str());
+  {
+    tbx_test::DebuggerSockets sockets;
+    Key(true, WXK_F1);
+    Key(false, WXK_F1);
+    EXPECT_EQ(tools.WaitLines(1),
+              std::vector<std::string>{"tbxDebugger -connect 127.0.0.1 " + std::to_string(sockets->GetPort())});
+  }
+  tbx::debugger::SetToolsPath("");
 }
 
 TEST_F(LevelCanvasGui, LeavingTheCanvasReleasesEveryButton) {

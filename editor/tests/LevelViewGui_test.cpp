@@ -30,6 +30,11 @@
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "renderDeviceWindow.h"
+#include "tbx/debugger/common.h"
+// The framework's debugger and stand-in desktop programs, as the tbx tests
+// use them.
+#include "../../tbx/tests/debuggerClient.h"
+#include "../../tbx/tests/fakeDebuggerTools.h"
 // Last: it brings in the X headers.
 #include "canvasPixel.h"
 
@@ -449,6 +454,31 @@ TEST_F(LevelViewGui, TheOverlayLabelsDrawInTheSkinsFont) {
   EXPECT_GT(green, 30) << "the label's glyphs";
   EXPECT_GT(shadow, 5) << "the shadow below and right of them";
   SaveScreenshot(mWindow, "LevelViewGui.OverlayLabels.png");
+}
+
+TEST_F(LevelViewGui, F1OnAViewportStartsTheDesktopDebugger) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  tbx_test::FakeDebuggerTools tools;
+  tbx::debugger::SetToolsPath(tools.Path().c_str());
+  // The program's debugger listens on a free loopback port.
+  tbx_test::DebuggerSockets sockets;
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  Settle();
+  Canvas(0)->SetFocus();
+  ASSERT_TRUE(PumpUntil([this] {
+    IdleStep();
+    return wxWindow::FindFocus() == Canvas(0);
+  }));
+  mMouse.Char(WXK_F1);
+  EXPECT_TRUE(PumpUntil([&] {
+    IdleStep();
+    return !tools.Lines().empty();
+  }));
+  EXPECT_EQ(tools.Lines(),
+            std::vector<std::string>{"tbxDebugger -connect 127.0.0.1 " + std::to_string(sockets->GetPort())});
+  SaveScreenshot(mWindow, "LevelViewGui.DebuggerLaunched.png");
+  tbx::debugger::SetToolsPath("");
 }
 
 }  // namespace

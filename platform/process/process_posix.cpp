@@ -1,7 +1,9 @@
 // Running programs through posix_spawn: never a shell, the exit status read
 // with waitpid.
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,14 +25,15 @@ std::string Describe(const std::string& program, int error) {
   return "cannot run \"" + program + "\": " + std::strerror(error);
 }
 
-}  // namespace
-
-RunResult Run(const std::string& program, const std::vector<std::string>& arguments) {
-  RunResult result;
+// Starts the program with standard input on /dev/null and, when
+// `outputFd` is not -1, standard output on it; -1 when it could not be
+// started (the result then says why).
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, int outputFd,
+            int closeFd, RunResult& result) {
   if (program.empty()) {
     result.error = "cannot run a program without a name";
     result.errorCode = ENOENT;
-    return result;
+    return -1;
   }
   const bool isPath = program.find('/') != std::string::npos;
   if (isPath) {
@@ -40,12 +43,12 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     if (stat(program.c_str(), &info) != 0) {
       result.errorCode = errno;
       result.error = Describe(program, result.errorCode);
-      return result;
+      return -1;
     }
     if (!S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0) {
       result.errorCode = EACCES;
       result.error = Describe(program, EACCES);
-      return result;
+      return -1;
     }
   }
 
@@ -60,6 +63,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
   // A program that waits for input would otherwise wait for ever in a batch
   // run nobody types into.
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, outputFd);
+  }
+  if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
 
   pid_t pid = -1;
   // glibc reports a failed exec as the result of the spawn itself.
@@ -69,9 +77,12 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
   if (error != 0) {
     result.errorCode = error;
     result.error = Describe(program, error);
-    return result;
+    return -1;
   }
+  return pid;
+}
 
+void Wait(const std::string& program, pid_t pid, RunResult& result) {
   int status = 0;
   pid_t waited;
   do {
@@ -80,7 +91,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
   if (waited < 0) {
     result.errorCode = errno;
     result.error = "cannot wait for \"" + program + "\": " + std::strerror(result.errorCode);
-    return result;
+    return;
   }
   result.started = true;
   if (WIFEXITED(status)) {
@@ -89,6 +100,56 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     result.signal = WTERMSIG(status);
     result.error = "\"" + program + "\" was ended by signal " + std::to_string(result.signal);
   }
+}
+
+}  // namespace
+
+RunResult Run(const std::string& program, const std::vector<std::string>& arguments) {
+  RunResult result;
+  const pid_t pid = Spawn(program, arguments, -1, -1, result);
+  if (pid >= 0) Wait(program, pid, result);
+  return result;
+}
+
+RunResult RunCollectingOutput(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string& output, size_t limit) {
+  RunResult result;
+  output.clear();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    result.errorCode = errno;
+    result.error = "cannot run \"" + program + "\": " + std::strerror(result.errorCode);
+    return result;
+  }
+  const pid_t pid = Spawn(program, arguments, fds[1], fds[0], result);
+  close(fds[1]);
+  if (pid >= 0) {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t got = read(fds[0], chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      const size_t room = limit - output.size();
+      output.append(chunk, std::min(room, static_cast<size_t>(got)));
+    }
+  }
+  close(fds[0]);
+  if (pid >= 0) Wait(program, pid, result);
+  return result;
+}
+
+RunResult Start(const std::string& program, const std::vector<std::string>& arguments) {
+  RunResult result;
+  const pid_t pid = Spawn(program, arguments, -1, -1, result);
+  if (pid < 0) return result;
+  result.started = true;
+  // The program outlives this call; a waiting thread reaps it so it never
+  // lingers as a zombie.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return result;
 }
 

@@ -3,10 +3,12 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,48 @@ TEST_F(ProcessTest, ReportsTheSignalThatEndedTheProgram) {
   EXPECT_EQ(result.signal, SIGTERM);
   EXPECT_FALSE(result.Succeeded());
   EXPECT_NE(result.error.find("signal"), std::string::npos);
+}
+
+TEST_F(ProcessTest, CollectsStandardOutputUpToTheLimit) {
+  const std::string script = WriteScript("prints.sh", "printf 'one\\ntwo'; echo err >&2; exit 2");
+  std::string output = "stale";
+  const pp::RunResult result = pp::RunCollectingOutput(script, {}, output);
+  EXPECT_TRUE(result.started) << result.error;
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(output, "one\ntwo");
+
+  // More than the limit: the rest is read and dropped, the program ends.
+  const std::string flood = WriteScript("flood.sh", "head -c 300000 /dev/zero; exit 0");
+  ASSERT_TRUE(pp::RunCollectingOutput(flood, {}, output, 10).Succeeded());
+  EXPECT_EQ(output.size(), 10u);
+
+  const pp::RunResult missing = pp::RunCollectingOutput((mDir.path() / "absent").string(), {}, output);
+  EXPECT_FALSE(missing.started);
+  EXPECT_NE(missing.error.find("not installed"), std::string::npos) << missing.error;
+  EXPECT_EQ(output, "");
+}
+
+TEST_F(ProcessTest, StartReturnsWhileTheProgramRunsOn) {
+  // The program waits for a file the test writes after Start returned, then
+  // answers with its arguments.
+  const std::string go = (mDir.path() / "go").string();
+  const std::string out = (mDir.path() / "started.txt").string();
+  const std::string script = WriteScript(
+      "waits.sh", "while [ ! -e \"" + go + "\" ]; do sleep 0.01; done; echo \"$1|$2\" > \"" + out + ".tmp\"; mv \"" +
+                      out + ".tmp\" \"" + out + "\"");
+  const pp::RunResult result = pp::Start(script, {"a b", "$X"});
+  ASSERT_TRUE(result.started) << result.error;
+  EXPECT_FALSE(stdfs::exists(out));
+  std::ofstream(go) << "";
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (!stdfs::exists(out) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(stdfs::exists(out));
+  EXPECT_EQ(ReadFile("started.txt"), "a b|$X\n");
+
+  const pp::RunResult missing = pp::Start((mDir.path() / "absent").string(), {});
+  EXPECT_FALSE(missing.started);
+  EXPECT_NE(missing.error.find("not installed"), std::string::npos) << missing.error;
 }
 
 TEST(ProcessArguments, SplitsAtBlanksAndGroupsQuotes) {

@@ -14,6 +14,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include "fakeDebuggerTools.h"
 #include "isolatedRun.h"
 #include "recordingLogOutput.h"
 #include "tbx/core/event.h"
@@ -21,6 +22,7 @@
 #include "tbx/core/infos.h"
 #include "tbx/core/thread.h"
 #include "tbx/debug/timeReport.h"
+#include "tbx/debugger/common.h"
 #include "tbx/input/inputManager.h"
 #include "tbx/io/fs.h"
 #include "tbx/io/perfCounters.h"
@@ -337,35 +339,38 @@ TEST(App, PumpWithoutSdlVideoFindsNoEvents) {
   });
 }
 
-TEST(App, F1OnKeyboardZeroLaunchesTheDebuggerClient) {
+TEST(App, F1OnKeyboardZeroLaunchesTheDesktopDebugger) {
   RunIsolated([] {
     AppWorld world;
+    tbx_test::FakeDebuggerTools tools;
+    tbx::debugger::SetToolsPath(tools.Path().c_str());
+    tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
+    tbx::debugger::NetworkSettings network = debugger->GetSettings();
+    network.port = 0;  // any free port: parallel test programs never compete
+    debugger->Configure(network);
     auto* app = new tbx::App(0);
     ASSERT_TRUE(app->Startup());
+    ASSERT_TRUE(debugger->IsListening());
+    const std::string arguments = " -connect 127.0.0.1 " + std::to_string(debugger->GetPort());
     tbx::Keyboard* keys = tbx::GetInputManager()->GetKeyboard(0);
     struct Case {
       const char* name;
       std::vector<int> held;
-      const char* logged;  // null: nothing is launched
+      const char* program;  // null: nothing is launched
     };
     const Case cases[] = {
-        {"F1 alone", {}, "the debugger client is not available"},
-        {"F1 with left Ctrl", {93}, "the debugger client (console) is not available"},
+        {"F1 alone", {}, "tbxDebugger"},
         {"F1 with left Shift", {99}, nullptr},
+        {"F1 with left Ctrl", {93}, "tbxDebuggerConsole"},
     };
+    std::vector<std::string> expected;
     for (const Case& c : cases) {
       for (int key : c.held) keys->SendKeyEvent(key, true);
       keys->SendKeyEvent(40, true);
       app->Update();  // delivers the keys
-      tbx_test::LogCapture capture;
       app->Update();  // F1 was pressed since the frame began
-      const auto records = capture.Output().RecordsOn("debugger");
-      if (c.logged) {
-        ASSERT_EQ(records.size(), 1u) << c.name;
-        EXPECT_NE(records[0].text.find(c.logged), std::string::npos) << c.name;
-      } else {
-        EXPECT_TRUE(records.empty()) << c.name;
-      }
+      if (c.program) expected.push_back(c.program + arguments);
+      EXPECT_EQ(tools.WaitLines(expected.size()), expected) << c.name;
       for (int key : c.held) keys->SendKeyEvent(key, false);
       keys->SendKeyEvent(40, false);
       app->Update();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "recordingLogOutput.h"
+#include "tbx/debugger/common.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/debugger/visualizer.h"
 
@@ -45,7 +47,7 @@ TEST(StartupRegistrations, FrameworkCategoriesExistWithTheirStartValues) {
   EXPECT_TRUE(tbx::debugger::GetDefaultEnable());
   EXPECT_EQ(tbx::debugger::LoadingCategories()[0], profiler.FindCategory("tbx/Loading"));
   EXPECT_EQ(tbx::debugger::LoadingCategories()[1], nullptr);
-  EXPECT_TRUE(tbx::debugger::DebuggerToolsFolder().empty());
+  EXPECT_TRUE(tbx::debugger::GetToolsPath().empty());
   EXPECT_GT(tbx::debugger::GetProcessStartMicroseconds(), 0u);
 }
 

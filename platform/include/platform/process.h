@@ -31,6 +31,17 @@ struct RunResult {
 // A program that is missing or cannot be executed is reported at once.
 RunResult Run(const std::string& program, const std::vector<std::string>& arguments);
 
+// As Run, with the program's standard output collected into `output` (at
+// most `limit` bytes are kept; the rest is read and dropped, so the program
+// never stalls on a full pipe).
+RunResult RunCollectingOutput(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string& output, size_t limit = 1 << 20);
+
+// Starts program the way Run does and returns at once; the program runs on
+// beside this one and is reaped when it ends. `started` in the result tells
+// whether it was started; exitCode and signal stay 0.
+RunResult Start(const std::string& program, const std::vector<std::string>& arguments);
+
 // Cuts a parameter text into arguments the way a user types them: blanks and
 // tabs separate, double quotes group (and are removed). Nothing else is
 // interpreted.

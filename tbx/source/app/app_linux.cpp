@@ -13,6 +13,7 @@
 #include "tbx/core/alloc.h"
 #include "tbx/core/infos.h"
 #include "tbx/debug/logger.h"
+#include "tbx/debugger/common.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/input/inputManager.h"
 
@@ -268,7 +269,7 @@ void AppImpl::PumpEvents() {
 
   bool console = false;
   if (mApp->GetCreationSettings().enableDebugger && WasDebuggerHotKeyPressed(mApp->GetInputManager(), console))
-    debugger::LaunchClient(console);
+    debugger::LaunchDebuggerConsole(console);
   debugger::Debugger::GetInstance()->Update();
   // Nothing of ours runs in an alertable sleep here: asynchronous file reads
   // wait for their own transfers and call back on the reader thread

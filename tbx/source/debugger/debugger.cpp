@@ -14,6 +14,7 @@
 #include "tbx/debug/console.h"
 #include "tbx/debug/logger.h"
 #include "tbx/debugger/alloc.h"
+#include "tbx/debugger/common.h"
 #include "tbx/debugger/memoryMonitor.h"
 #include "tbx/debugger/netInterface.h"
 #include "tbx/debugger/profiler.h"
@@ -84,13 +85,35 @@ bool Debugger::OnEvent(const CoreEvent& event) {
   return false;
 }
 
+namespace {
+
+// The memory monitor records its stacks through the COMMON module's capture,
+// symbols and packet 6.
+void InstallMemoryCallStacks() {
+  MemoryCallStackSource source;
+  source.capture = [](uint32_t* frames, uint32_t max) { return CaptureCallStack(frames, max); };
+  source.functionName = [](uint32_t frame, char* name, size_t size) {
+    SymbolInfo symbol;
+    if (size == 0 || !ResolveSymbol(frame, symbol)) return false;
+    std::snprintf(name, size, "%s", symbol.name.c_str());
+    return true;
+  };
+  source.send = [](const char* textA, const char* textB, const uint32_t* frames, uint32_t count) {
+    CommonModule::GetInstance()->SendCallStack(textA, textB, count, frames);
+  };
+  MemoryMonitor::SetCallStackSource(source);
+}
+
+}  // namespace
+
 bool Debugger::Init(uint32_t rendererKind) {
   TBX_ASSERT_MSG(mNet == nullptr, "mNet == NULL");
   if (!InitNetwork()) return false;
   mRendererKind = rendererKind;
   OpenSockets();
-  Module* builtIn[] = {MemoryMonitor::GetInstance(), GetPerfCounters(), &Profiler::GetInstance(),
-                       Tweaker::GetInstance()};
+  InstallMemoryCallStacks();
+  Module* builtIn[] = {MemoryMonitor::GetInstance(), CommonModule::GetInstance(), GetPerfCounters(),
+                       &Profiler::GetInstance(), Tweaker::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");
@@ -357,11 +380,6 @@ bool ParseDiscoveryQuery(const char* text, size_t size, std::string& address, in
   if (value == 0) return false;
   port = static_cast<int>(value);
   return true;
-}
-
-void LaunchClient(bool console) {
-  tbx::Log("debugger", 1, "the debugger client%s is not available in this build\n",
-           console ? " (console)" : "");
 }
 
 }  // namespace tbx::debugger

@@ -77,11 +77,6 @@ VisualizerChannel& ImmediateChannel() {
   return channel;
 }
 
-std::string& DebuggerToolsFolder() {
-  static std::string folder;
-  return folder;
-}
-
 namespace {
 
 uint64_t& ProcessStart() {
@@ -92,7 +87,7 @@ uint64_t& ProcessStart() {
 [[maybe_unused]] const bool sRegistered =
     (DefaultCategory(), ConditionCategory(), MutexCategory(), SemaphoreCategory(), ThreadCategory(),
      StreamCategory(), LoadingCategory(), LoadingCategories(), DefaultChannel(), ImmediateChannel(),
-     DebuggerToolsFolder(), ProcessStart(), true);
+     ProcessStart(), true);
 
 }  // namespace
 

@@ -205,8 +205,4 @@ class Debugger : public EventReceiver {
 // address part over 255 characters or without a port in 1-65535.
 bool ParseDiscoveryQuery(const char* text, size_t size, std::string& address, int& port);
 
-// Launching the desktop debugger client needs its tools; the call only logs
-// that the client is not available.
-void LaunchClient(bool console);
-
 }  // namespace tbx::debugger

@@ -272,9 +272,6 @@ ProfilerCategory& LoadingCategory();     // "tbx/Loading"
 // "tbx/Loading" alone, null-terminated, for StartCapture.
 ProfilerCategory* const* LoadingCategories();
 
-// Folder of the desktop debugger tools; when not empty it is used in place of
-// the registry's "Path" to find the client program. Empty at start-up.
-std::string& DebuggerToolsFolder();
 // Microseconds at static initialisation.
 uint64_t GetProcessStartMicroseconds();
 
