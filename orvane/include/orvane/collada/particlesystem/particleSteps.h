@@ -8,11 +8,19 @@
 #include <vector>
 
 #include "orvane/collada/particlesystem/IColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/IParticleSystemBaker.h"
 #include "orvane/collada/particlesystem/emitterShapes.h"
 #include "orvane/collada/particlesystem/particleTracks.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/ITexture.h"
+
+namespace orvane::video {
+class IVideoDriver;
+}
 
 namespace orvane::collada::ps {
 
@@ -223,9 +231,12 @@ class CSpinStep : public virtual IColladaParticleSystem {
 // side read, and the last pass of every update, which measures the camera
 // distances, fades particles near and far from the camera, bounds them and
 // sorts them for drawing. The particle mesh (90) also gives the size step
-// its reference extent.
+// its reference extent. Its baker, made by reset from the render kind,
+// writes the particles as vertices.
 class CRenderDataStep : public virtual IColladaParticleSystem {
  public:
+  ~CRenderDataStep() override;
+
   // The largest distance whose square a float holds (the square root of the
   // largest float, 1.8446743e19); a far fade at this distance is off.
   static constexpr f32 kMaxDistance = 0x1.fffffep63f;
@@ -236,8 +247,9 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // sorts the range for drawing. An empty range changes nothing.
   void applyRenderData(u32 first, u32 last);
 
-  video::CVertexStreamsPtr particleMesh;   // 90
-  video::ITexturePtr texture;              // 91
+  // The mesh drawn once per particle by the geometry baker.
+  scene::CMeshBufferPtr particleMesh;      // 90
+  video::CMaterialPtr material;            // 91
   core::aabbox3df boundingBox;             // 92
   u8 shareProcessBuffer = 0;               // 93
   u8 batching = 1;                         // 94
@@ -245,7 +257,7 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // and a flag.
   s32 dedicatedBufferOptions[3] = {2, 2, 0};  // 95
   u32 vertexAttributeMask = 0;             // 96
-  void* baker = nullptr;                   // 97: none is made yet
+  std::unique_ptr<IParticleSystemBaker> baker;  // 97
   f32 nearFadeStart = 0.0f;                // 98: closer is invisible
   f32 nearFadeEnd = 0.0f;                  // 99: fading in up to here
   f32 farFadeStart = kMaxDistance;         // 100: fading out from here
@@ -255,11 +267,17 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   s32 trailLength = 10;                    // 111
   u8 singleRibbon = 0;                     // 110
   u8 skipTransparentParticles = 1;         // 4
+  // The index range drawn with the step's own streams.
+  video::CPrimitiveStream primitiveStream;
+  // The material's renderer's driver, taken by reset.
+  video::IVideoDriver* videoDriver = nullptr;
 
  protected:
   void* getRenderDataParameter(s32 id);
-  // Strips never batch; far fade distances above `kMaxDistance` or below 0
-  // become `kMaxDistance`.
+  // Makes the baker of the render kind (strips never batch) with its index
+  // pattern and map flags; without a material or with an unknown kind there
+  // is none and the system is not drawn (one error line). Far fade distances
+  // above `kMaxDistance` or below 0 become `kMaxDistance`.
   void resetRenderData();
 
  private:

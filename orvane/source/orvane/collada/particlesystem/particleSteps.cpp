@@ -8,7 +8,12 @@
 #include <limits>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemBillboardBaker.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemGeometryBaker.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemStripBaker.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/IVideoDriver.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/os.h"
@@ -314,7 +319,7 @@ void* CSizeStep::getSizeParameter(s32 id) {
 void CSizeStep::resetSize() {
   referenceExtent = core::vector3df(1, 1, 1);
   const CColladaParticleSystem* system = getParticleSystem();
-  const video::CVertexStreamsPtr& mesh = system->particleMesh;
+  const video::CVertexStreams* mesh = system->particleMesh ? system->particleMesh->getVertexStreams().get() : nullptr;
   core::aabbox3df box;
   if (mesh && mesh->computeBoundingBox(0, mesh->getVertexCount(), box) && !box.isEmpty())
     referenceExtent = box.getExtent();
@@ -973,7 +978,7 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
     case 90:
       return &particleMesh;
     case 91:
-      return &texture;
+      return &material;
     case 92:
       return &boundingBox;
     case 93:
@@ -1003,10 +1008,28 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
   }
 }
 
+CRenderDataStep::~CRenderDataStep() = default;
+
 void CRenderDataStep::resetRenderData() {
+  baker.reset();
+  videoDriver = material && material->getMaterialRenderer() ? material->getMaterialRenderer()->getVideoDriver()
+                                                            : nullptr;
   if (renderKind < 0 || renderKind > 2)
     os::logf(ELL_ERROR, "unknown particle render kind %d, the particle system is not drawn.", renderKind);
+  else if (!videoDriver)
+    os::logf(ELL_ERROR, "particle system \"%s\" has no material with a video driver, it is not drawn.", name.c_str());
+  CColladaParticleSystem* system = getParticleSystem();
+  if (videoDriver && renderKind == 0)
+    baker = std::make_unique<CParticleSystemBillboardBaker>(system, ((vertexAttributeMask >> video::EVA_NORMAL) & 1u) != 0);
+  else if (videoDriver && renderKind == 1)
+    baker = std::make_unique<CParticleSystemGeometryBaker>(system);
+  else if (videoDriver && renderKind == 2)
+    baker = std::make_unique<CParticleSystemStripBaker>(system);
   if (renderKind == 2) batching = 0;
+  if (baker) {
+    baker->buildIndexPattern(particleMesh.get());
+    baker->setMapFlags(batching && videoDriver->queryFeature(13) ? 5 : 1);
+  }
   // Written this way a NaN distance is replaced too.
   if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
   if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
