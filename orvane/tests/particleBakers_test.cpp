@@ -749,3 +749,67 @@ TEST(ParticleStripBakerDeathTest, WithoutTheSingleRibbonNothingIsBakedAndSaidOnc
 
 }  // namespace
 }  // namespace orvane::collada::ps::test::particleBakers
+
+namespace orvane::collada::ps::test::particleBakers {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The render data's own streams, without batching.
+
+TEST(ParticleOwnStreams, BillboardsAreBakedIntoADedicatedBufferAndDrawn) {
+  orvane::test::AssertCapture asserts;
+  CBakerRig rig(0, kPosTexColor, 3);
+  rig.d.param<u8>(94) = 0;
+  rig.reset();
+  rig.place(3);
+  for (u32 i = 0; i < 3; ++i) rig.particle(i).position.set(10.0f * i, 0, 0);
+  CRenderDataStep& step = *rig.d.system;
+  ASSERT_EQ(step.beginDraw(), CRenderDataStep::kDrawable);
+  ASSERT_TRUE(step.dedicatedBuffer);
+  EXPECT_EQ(step.dedicatedBuffer->getSize(), 3u * 4 * step.vertexStreams->getPositionStream().Stride);
+  EXPECT_EQ(step.primitiveStream.getIndexBuffer(), IParticleSystemBaker::getSharedIndexBuffer(0));
+  ASSERT_TRUE(step.bakeForDraw());
+  EXPECT_EQ(step.vertexStreams->getVertexCount(), 12u);
+  EXPECT_EQ(step.primitiveStream.getIndexCount(), 18u);
+  EXPECT_EQ(step.primitiveStream.getVertexEnd(), 12u);
+  expectNear(quadAt(*step.vertexStreams, 8).topRight, {21, 1, 0}, "third quad");
+
+  auto* driver = static_cast<orvane::test::CSceneRecordingDriver*>(rig.driver.get());
+  driver->setMaterial(step.material);
+  driver->drawPrimitives(step.vertexStreams.get(), step.primitiveStream);
+  EXPECT_EQ(driver->recordsOf(orvane::test::SSceneRecord::DRAW).size(), 1u);
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
+}
+
+TEST(ParticleOwnStreams, MoreVerticesThanASegmentAreCappedAndSaidOnce) {
+  orvane::test::AssertCapture asserts;
+  orvane::test::LogCapture log;
+  CBakerRig rig(0, kPosTexColor, 20000);
+  rig.d.param<u8>(94) = 0;
+  rig.reset();
+  rig.place(20000);
+  rig.place(20000);
+  CRenderDataStep& step = *rig.d.system;
+  ASSERT_TRUE(step.bakeForDraw());
+  EXPECT_EQ(step.vertexStreams->getVertexCount(), 65536u);
+  EXPECT_EQ(step.primitiveStream.getIndexCount(), 6u * 16384);
+  EXPECT_EQ(log->count("particle system \"\": without batching only 16384 of its 20000 particles are drawn.",
+                       ELL_WARNING),
+            1);
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
+}
+
+TEST(ParticleOwnStreams, WithoutAMaterialThereIsNoBakerAndNothingIsDrawn) {
+  orvane::test::LogCapture log;
+  CParticleSystemDriver d;
+  d.param<u8>(94) = 0;
+  d.system->reset();
+  EXPECT_FALSE(d.system->baker);
+  EXPECT_EQ(log->count("particle system \"\" has no material with a video driver, it is not drawn.", ELL_ERROR), 1);
+  CParticleSystemManager::getInstance().reserveCapacity(d.system, 4);
+  EXPECT_EQ(d.system->beginDraw(), 0u);
+  EXPECT_FALSE(d.system->bakeForDraw());
+}
+
+}  // namespace
+}  // namespace orvane::collada::ps::test::particleBakers

@@ -247,6 +247,26 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // sorts the range for drawing. An empty range changes nothing.
   void applyRenderData(u32 first, u32 last);
 
+  // The statuses of beginDraw: 4 draws.
+  static constexpr u32 kDrawable = 4;
+
+  // After the manager reserved capacity. Without batching: the baker binds
+  // the index buffer, the step makes its own vertex streams and, unless it
+  // borrows process-buffer storage, gives them a dedicated buffer for the
+  // maximum count; a count whose vertices would pass 65536 is capped at what
+  // fits (said once).
+  void setCapacity();
+  // Drops the own streams' dedicated buffer.
+  void releaseResources();
+  // kDrawable when there is something to bake into: the dedicated buffer
+  // (or, with batching, the pool).
+  u32 beginDraw() const;
+  // Without batching: bakes the live particles into the own streams and sets
+  // the vertex and index ranges of the primitive stream; false when nothing
+  // was baked.
+  bool bakeForDraw();
+  void endDraw() {}
+
   // The mesh drawn once per particle by the geometry baker.
   scene::CMeshBufferPtr particleMesh;      // 90
   video::CMaterialPtr material;            // 91
@@ -269,6 +289,9 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   u8 skipTransparentParticles = 1;         // 4
   // The index range drawn with the step's own streams.
   video::CPrimitiveStream primitiveStream;
+  // The step's own streams and their dedicated buffer.
+  video::CVertexStreamsPtr vertexStreams;
+  video::IBufferPtr dedicatedBuffer;
   // The material's renderer's driver, taken by reset.
   video::IVideoDriver* videoDriver = nullptr;
 
@@ -291,6 +314,7 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   };
   // Reused from update to update.
   std::vector<SSortKey> mSortKeys;
+  bool mCapReported = false;
 };
 
 // A force acting on the particles of a system.

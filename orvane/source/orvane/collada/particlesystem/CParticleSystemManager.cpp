@@ -150,6 +150,7 @@ void CParticleSystemManager::reserveCapacity(CColladaParticleSystem* system, u32
   }
   system->particles.reserve(count);
   system->reservedCapacity = count;
+  system->setCapacity();
 }
 
 void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
@@ -159,6 +160,7 @@ void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
   }
   freeParticles(system->particles.data(), static_cast<u32>(system->particles.size()));
   std::vector<SParticle*>().swap(system->particles);
+  system->releaseResources();
 }
 
 bool CParticleSystemManager::reclaimCapacity(s64 count) {

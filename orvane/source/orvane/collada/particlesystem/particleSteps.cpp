@@ -1035,6 +1035,50 @@ void CRenderDataStep::resetRenderData() {
   if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
 }
 
+void CRenderDataStep::setCapacity() {
+  if (!baker || batching) return;
+  CColladaParticleSystem* system = getParticleSystem();
+  baker->bindIndexBuffer(system, particleMesh.get(), primitiveStream);
+  IParticleSystemBaker::createVertexStreams(system, particleMesh.get(), vertexAttributeMask, vertexStreams);
+  dedicatedBuffer = nullptr;
+  if (shareProcessBuffer || !vertexStreams) return;
+  const u32 k = baker->getVertexCountPerParticle();
+  const u32 maximum = system->maximumParticles;
+  u32 count = maximum;
+  if (k != 0 && u64(k) * count > IParticleSystemBaker::kSegmentVertices) {
+    count = IParticleSystemBaker::kSegmentVertices / k;
+    if (!mCapReported)
+      os::logf(ELL_WARNING, "particle system \"%s\": without batching only %u of its %u particles are drawn.",
+               name.c_str(), count, maximum);
+    mCapReported = true;
+  }
+  const video::SVertexStreamEntry& positions = vertexStreams->getPositionStream();
+  const u32 bytes = k * count * positions.Stride;
+  if (bytes == 0 || !positions.Buffer) return;
+  dedicatedBuffer = positions.Buffer;
+  dedicatedBuffer->setUsage(video::EBU_DYNAMIC);
+  dedicatedBuffer->reset(bytes, new u8[bytes](), true);
+}
+
+void CRenderDataStep::releaseResources() {
+  dedicatedBuffer = nullptr;
+  vertexStreams = nullptr;
+}
+
+u32 CRenderDataStep::beginDraw() const { return dedicatedBuffer || batching ? kDrawable : 0; }
+
+bool CRenderDataStep::bakeForDraw() {
+  if (!baker || batching || !vertexStreams) return false;
+  vertexStreams->updateSingleBufferFlag();
+  const u32 n = baker->bake(getParticleSystem(), particleMesh.get(), vertexStreams.get(), 0, nullptr);
+  if (n == 0) return false;
+  const u32 vertices = baker->getVertexCountPerParticle() * n;
+  vertexStreams->setVertexCount(vertices);
+  primitiveStream.setVertexRange(0, vertices);
+  primitiveStream.setIndexRange(0, baker->getIndexCountPerParticle() * n);
+  return true;
+}
+
 core::vector3df CRenderDataStep::cameraPositionForParticles() const {
   core::vector3df eye(0.0f, 0.0f, 0.0f);
   if (cameraView) {
