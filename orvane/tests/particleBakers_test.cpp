@@ -813,3 +813,89 @@ TEST(ParticleOwnStreams, WithoutAMaterialThereIsNoBakerAndNothingIsDrawn) {
 
 }  // namespace
 }  // namespace orvane::collada::ps::test::particleBakers
+
+namespace orvane::collada::ps::test::particleBakers {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Batching through the dynamic buffer pool.
+
+size_t drawsOf(const video::IVideoDriverPtr& driver) {
+  return static_cast<orvane::test::CSceneRecordingDriver*>(driver.get())
+      ->recordsOf(orvane::test::SSceneRecord::DRAW)
+      .size();
+}
+
+TEST(ParticlePoolBatching, TwoSystemsOfOneFormatShareOneEntryAndOneDraw) {
+  orvane::test::AssertCapture asserts;
+  scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
+  const u32 entriesBefore = pool.getEntryCount();
+  CBakerRig first(0, kPosTexColor, 3);
+  first.reset();
+  first.place(3);
+  CBakerRig second(0, kPosTexColor, 2, first.d.system->material);
+  second.driver = first.driver;
+  second.reset();
+  second.place(2);
+  for (u32 i = 0; i < 2; ++i) second.particle(i).position.set(5, 5, 0);
+  ASSERT_GE(first.d.system->poolEntry, 0);
+  EXPECT_EQ(first.d.system->poolEntry, second.d.system->poolEntry);
+  EXPECT_EQ(pool.getEntryCount(), entriesBefore + 1);
+  EXPECT_EQ(pool.getEntryUsers(first.d.system->poolEntry), 2u);
+
+  const video::CPrimitiveStream* primitives = pool.getEntryPrimitiveStream(first.d.system->poolEntry);
+  const video::IBufferPtr indices = primitives->getIndexBuffer();
+  drawParticleFrame({first.d.system, second.d.system});
+  EXPECT_EQ(drawsOf(first.driver), 1u);
+  // The second system's quads follow the first one's 12 vertices.
+  const std::vector<u16> written = indicesOf(indices);
+  EXPECT_EQ(std::vector<u16>(written.begin() + 18, written.begin() + 24), (std::vector<u16>{12, 13, 14, 12, 14, 15}));
+  // The next frame starts empty and draws once again.
+  drawParticleFrame({first.d.system, second.d.system});
+  EXPECT_EQ(drawsOf(first.driver), 2u);
+  EXPECT_EQ(primitives->getIndexCount(), 0u);
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
+}
+
+TEST(ParticlePoolBatching, ASystemPastOneSegmentIsDrawnPerSegment) {
+  orvane::test::AssertCapture asserts;
+  CBakerRig rig(0, kPosTexColor | (1u << video::EVA_CUSTOM), 20000);
+  rig.reset();
+  rig.place(20000);
+  rig.particle(19999).position.set(7, 0, 0);
+  const s32 entry = rig.d.system->poolEntry;
+  scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
+  scene::CDynamicBuffer& dynamic = *pool.getDynamicBuffer(entry);
+  const video::IBufferPtr indices = pool.getEntryPrimitiveStream(entry)->getIndexBuffer();
+  drawParticleFrame({rig.d.system});
+  EXPECT_EQ(drawsOf(rig.driver), 2u);
+  // 16384 quads fill segment 0; the indices of the other 3616 start again at 0.
+  const std::vector<u16> written = indicesOf(indices);
+  EXPECT_EQ(std::vector<u16>(written.begin() + 6 * 16384, written.begin() + 6 * 16385),
+            (std::vector<u16>{0, 1, 2, 0, 2, 3}));
+  expectNear(quadAt(*dynamic.getSegment(1), 4 * 3615).topRight, {8, 1, 0}, "last quad");
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
+}
+
+TEST(ParticlePoolBatching, TheLastUserErasesTheEntryAndLaterEntriesMoveDown) {
+  scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
+  const u32 before = pool.getEntryCount();
+  CBakerRig plain(0, kPosTexColor, 2);
+  plain.reset();
+  plain.place(1);
+  CBakerRig centred(0, kWithNormal, 2, plain.d.system->material);
+  centred.driver = plain.driver;
+  centred.reset();
+  centred.place(1);
+  ASSERT_EQ(centred.d.system->poolEntry, plain.d.system->poolEntry + 1);
+  const s32 moved = centred.d.system->poolEntry;
+  CParticleSystemManager::getInstance().releaseCapacity(plain.d.system);
+  EXPECT_EQ(plain.d.system->poolEntry, -1);
+  EXPECT_EQ(centred.d.system->poolEntry, moved - 1);
+  EXPECT_TRUE(pool.isEntryCompatible(kWithNormal, centred.d.system->poolEntry));
+  CParticleSystemManager::getInstance().releaseCapacity(centred.d.system);
+  EXPECT_EQ(pool.getEntryCount(), before);
+}
+
+}  // namespace
+}  // namespace orvane::collada::ps::test::particleBakers

@@ -1,7 +1,7 @@
-// Particles drawn by the OpenGL driver on Mesa's software renderer: the
-// bakers write into each system's own streams (batching off), and one frame
-// shows a grid of textured billboards, a mesh per particle and a ribbon,
-// read back where the bakers put them and saved as a screenshot.
+// Particles drawn by the OpenGL driver on Mesa's software renderer: one
+// frame shows a grid of textured billboards from two systems batched into
+// one pool entry, a mesh per particle and a ribbon drawn from their own
+// streams, read back where the bakers put them and saved as a screenshot.
 #include <array>
 #include <cstring>
 #include <vector>
@@ -32,16 +32,16 @@ PixelOf pixelAtClip(f32 x, f32 y) {
   return pixel;
 }
 
-// A system of a render kind drawing with the material, without batching,
+// A system of a render kind drawing with the material, batching or not,
 // with n live particles made by `place`.
 template <typename Place>
 void prepareSystem(CParticleSystemDriver& d, s32 kind, u32 mask, const video::CMaterialPtr& material, u32 n,
-                   Place place) {
+                   Place place, bool batching = false) {
   d.param<video::CMaterialPtr>(91) = material;
   d.param<s32>(3) = kind;
   d.param<u32>(96) = mask;
   d.param<u32>(14) = n;
-  d.param<u8>(94) = 0;
+  d.param<u8>(94) = batching ? 1 : 0;
   d.param<s32>(2) = 0;  // drawn in list order
   d.system->reset();
   CParticleSystemManager::getInstance().reserveCapacity(d.system, n);
@@ -99,11 +99,18 @@ TEST(ParticleDrawGui, BillboardsMeshesAndARibbonAppearWhereBaked) {
     // 100 quads of 0.08 on a 10 x 10 grid over the left half.
     const auto gridX = [](u32 i) { return -0.95f + 0.09f * static_cast<f32>(i % 10); };
     const auto gridY = [](u32 i) { return -0.9f + 0.18f * static_cast<f32>(i / 10); };
-    CParticleSystemDriver billboards;
-    prepareSystem(billboards, 0, posTexColor, textured, 100, [&](u32 i, SParticle& p) {
-      p.position.set(gridX(i), gridY(i), 0);
-      p.size.set(0.04f, 0.08f, 1);
-    });
+    CParticleSystemDriver lowerRows;
+    CParticleSystemDriver upperRows;
+    for (u32 half = 0; half < 2; ++half) {
+      prepareSystem(
+          half ? upperRows : lowerRows, 0, posTexColor, textured, 50,
+          [&](u32 i, SParticle& p) {
+            p.position.set(gridX(50 * half + i), gridY(50 * half + i), 0);
+            p.size.set(0.04f, 0.08f, 1);
+          },
+          true);
+    }
+    ASSERT_EQ(lowerRows.system->poolEntry, upperRows.system->poolEntry);
     // Three red squares of 0.2 at the top right.
     CParticleSystemDriver meshes;
     meshes.param<scene::CMeshBufferPtr>(90) = makeSquareMesh(driver);
@@ -125,7 +132,7 @@ TEST(ParticleDrawGui, BillboardsMeshesAndARibbonAppearWhereBaked) {
         driver,
         [&] {
           video::test::setIdentityTransforms(driver);
-          drawSystem(driver, billboards);
+          EXPECT_TRUE(drawParticleFrame({lowerRows.system, upperRows.system}));
           drawSystem(driver, meshes);
           drawSystem(driver, strip);
         },

@@ -12,6 +12,7 @@
 #include "orvane/collada/particlesystem/emitterShapes.h"
 #include "orvane/collada/particlesystem/particleTracks.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/scene/CDynamicBufferPool.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CPrimitiveStream.h"
@@ -267,6 +268,19 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   bool bakeForDraw();
   void endDraw() {}
 
+  // Frame registration with batching: holds a pool entry (the particles
+  // held before go back to the manager's pool), counts as the entry's writer
+  // and reserves room for the maximum count.
+  void ensurePoolEntry();
+  void countForFrame();
+  void reserveInPool();
+  // Records the baked range with the material in the pool.
+  void submitToPool(bool forceFlush, bool baked);
+  // Draws what the pool asked to be drawn and ends this system's write.
+  void flushPool();
+  // Another system's entry was erased: a later held entry moves down by one.
+  void onPoolEntryRemoved(s32 erased);
+
   // The mesh drawn once per particle by the geometry baker.
   scene::CMeshBufferPtr particleMesh;      // 90
   video::CMaterialPtr material;            // 91
@@ -292,6 +306,12 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // The step's own streams and their dedicated buffer.
   video::CVertexStreamsPtr vertexStreams;
   video::IBufferPtr dedicatedBuffer;
+  // The system's entry in the dynamic buffer pool (-1 none) with batching.
+  s32 poolEntry = -1;
+  u32 poolSubIndex = 0;
+  scene::CDynamicBufferPool* pool = nullptr;
+  s32 pendingEntry = -1;
+  u8 flushOwnEntry = 0;
   // The material's renderer's driver, taken by reset.
   video::IVideoDriver* videoDriver = nullptr;
 
@@ -315,6 +335,10 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // Reused from update to update.
   std::vector<SSortKey> mSortKeys;
   bool mCapReported = false;
+
+  // Lets the entry go; the manager hears when the pool erased it.
+  void releasePoolEntry();
+  bool bakeIntoPool();
 };
 
 // A force acting on the particles of a system.

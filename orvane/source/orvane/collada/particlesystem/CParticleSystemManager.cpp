@@ -153,6 +153,11 @@ void CParticleSystemManager::reserveCapacity(CColladaParticleSystem* system, u32
   system->setCapacity();
 }
 
+void CParticleSystemManager::onPoolEntryRemoved(s32 erased) {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  for (CColladaParticleSystem* system : mSystems) system->onPoolEntryRemoved(erased);
+}
+
 void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
   if (system->particles.capacity() > 0) {
     SGuard<tbx::Mutex> guard(mListMutex);

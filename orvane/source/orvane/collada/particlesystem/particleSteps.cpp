@@ -1030,14 +1030,115 @@ void CRenderDataStep::resetRenderData() {
     baker->buildIndexPattern(particleMesh.get());
     baker->setMapFlags(batching && videoDriver->queryFeature(13) ? 5 : 1);
   }
+  if (batching) {
+    pool = &scene::CDynamicBufferPool::getInstance();
+    pendingEntry = -1;
+    flushOwnEntry = 0;
+  }
   // Written this way a NaN distance is replaced too.
   if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
   if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
 }
 
+void CRenderDataStep::releasePoolEntry() {
+  if (!pool || poolEntry < 0) return;
+  const s32 held = poolEntry;
+  poolEntry = -1;
+  if (pool->releaseEntry(held)) CParticleSystemManager::getInstance().onPoolEntryRemoved(held);
+}
+
+void CRenderDataStep::onPoolEntryRemoved(s32 erased) {
+  if (batching && poolEntry > erased) --poolEntry;
+}
+
+void CRenderDataStep::ensurePoolEntry() {
+  if (!baker || !batching || !pool || poolEntry >= 0) return;
+  pool->acquireEntry(vertexAttributeMask, videoDriver, poolEntry);
+  // The records go back to the manager's pool, not only the pointers.
+  CParticleSystemManager::getInstance().freeParticles(particles.data(), static_cast<u32>(particles.size()));
+  std::vector<SParticle*>().swap(particles);
+}
+
+void CRenderDataStep::countForFrame() {
+  if (pool && poolEntry >= 0) pool->registerWriter(poolEntry, poolSubIndex);
+}
+
+void CRenderDataStep::reserveInPool() {
+  if (pool && poolEntry >= 0 && baker)
+    pool->reserve(poolEntry, getParticleSystem()->maximumParticles, baker->getVertexCountPerParticle(),
+                  baker->getIndexCountPerParticle());
+}
+
+void CRenderDataStep::submitToPool(bool forceFlush, bool baked) {
+  flushOwnEntry = forceFlush ? 1 : 0;
+  if (pool && poolEntry >= 0) pool->submit(poolEntry, poolSubIndex, material, pendingEntry, flushOwnEntry, baked);
+}
+
+void CRenderDataStep::flushPool() {
+  if (!pool || poolEntry < 0) return;
+  if (pendingEntry != -1) {
+    pool->flushEntry(pendingEntry, poolSubIndex);
+    pendingEntry = -1;
+  }
+  if (flushOwnEntry) {
+    pool->flushEntry(poolEntry, poolSubIndex);
+    flushOwnEntry = 0;
+  }
+  pool->endWrite(poolEntry, poolSubIndex);
+}
+
+bool CRenderDataStep::bakeIntoPool() {
+  if (!baker || !pool || poolEntry < 0) return false;
+  scene::CDynamicBuffer* dynamic = pool->getDynamicBuffer(poolEntry);
+  video::CPrimitiveStream* primitives = pool->getEntryPrimitiveStream(poolEntry);
+  if (!dynamic || !primitives) return false;
+  if (pool->getWrittenCount(poolEntry, poolSubIndex) == 0)
+    baker->setMapFlags(1);
+  else if (videoDriver && videoDriver->queryFeature(13))
+    baker->setMapFlags(5);
+  video::CVertexStreamsPtr streams = pool->getEntryStreams(poolEntry);
+  if (!streams) return false;
+  u32 firstVertex = streams->getVertexCount();
+  // A segment filled to its end: this system starts in the next one.
+  if (firstVertex >= IParticleSystemBaker::kSegmentVertices) {
+    if (!dynamic->nextSegment()) return false;
+    streams = pool->getEntryStreams(poolEntry);
+    firstVertex = 0;
+  }
+  const u32 startSegment = dynamic->getCurrentSegment();
+  const u32 n = baker->bake(getParticleSystem(), particleMesh.get(), streams.get(), firstVertex, dynamic);
+  if (n == 0) return false;
+  const u32 k = baker->getVertexCountPerParticle();
+  const u32 indicesPerParticle = baker->getIndexCountPerParticle();
+  const u32 firstIndex = primitives->getIndexCount();
+  // The indices are laid out from the segment the vertices started in.
+  const u32 endSegment = dynamic->getCurrentSegment();
+  dynamic->setCurrentSegment(startSegment);
+  const u32 indexed =
+      baker->writeIndices(primitives->getIndexBuffer(), n, k, indicesPerParticle, firstVertex, firstIndex, dynamic);
+  dynamic->setCurrentSegment(endSegment);
+  const u64 end = u64(k) * n + firstVertex;
+  if (end > IParticleSystemBaker::kSegmentVertices) {
+    pool->setWriteStart(poolEntry, firstVertex, firstIndex, false);
+    pool->splitSegments(poolEntry, firstVertex, n, k);
+  } else {
+    pool->setWriteStart(poolEntry, firstVertex, firstIndex, true);
+    streams->setVertexCount(static_cast<u32>(end));
+  }
+  primitives->setIndexRange(primitives->getFirstIndex(), firstIndex + indicesPerParticle * indexed);
+  return indexed != 0;
+}
+
 void CRenderDataStep::setCapacity() {
-  if (!baker || batching) return;
+  if (!baker) return;
   CColladaParticleSystem* system = getParticleSystem();
+  if (batching) {
+    if (!pool) return;
+    if (poolEntry >= 0 && pool->isEntryCompatible(vertexAttributeMask, poolEntry)) return;
+    releasePoolEntry();
+    pool->acquireEntry(vertexAttributeMask, videoDriver, poolEntry);
+    return;
+  }
   baker->bindIndexBuffer(system, particleMesh.get(), primitiveStream);
   IParticleSystemBaker::createVertexStreams(system, particleMesh.get(), vertexAttributeMask, vertexStreams);
   dedicatedBuffer = nullptr;
@@ -1063,12 +1164,14 @@ void CRenderDataStep::setCapacity() {
 void CRenderDataStep::releaseResources() {
   dedicatedBuffer = nullptr;
   vertexStreams = nullptr;
+  if (batching) releasePoolEntry();
 }
 
 u32 CRenderDataStep::beginDraw() const { return dedicatedBuffer || batching ? kDrawable : 0; }
 
 bool CRenderDataStep::bakeForDraw() {
-  if (!baker || batching || !vertexStreams) return false;
+  if (batching) return bakeIntoPool();
+  if (!baker || !vertexStreams) return false;
   vertexStreams->updateSingleBufferFlag();
   const u32 n = baker->bake(getParticleSystem(), particleMesh.get(), vertexStreams.get(), 0, nullptr);
   if (n == 0) return false;
