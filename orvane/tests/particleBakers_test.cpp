@@ -15,6 +15,7 @@
 #include "orvane/collada/particlesystem/CColladaParticleSystemBillboardBaker.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystemGeometryBaker.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystemStripBaker.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/scene/CDynamicBufferPool.h"
 #include "orvane/video/CSubTexture.h"
 #include "particleSystemTestSupport.h"
@@ -895,6 +896,40 @@ TEST(ParticlePoolBatching, TheLastUserErasesTheEntryAndLaterEntriesMoveDown) {
   EXPECT_TRUE(pool.isEntryCompatible(kWithNormal, centred.d.system->poolEntry));
   CParticleSystemManager::getInstance().releaseCapacity(centred.d.system);
   EXPECT_EQ(pool.getEntryCount(), before);
+}
+
+}  // namespace
+}  // namespace orvane::collada::ps::test::particleBakers
+
+namespace orvane::collada::ps::test::particleBakers {
+namespace {
+
+TEST(ParticleOwnStreams, SharingTheProcessBufferBorrowsStorageForOneDraw) {
+  orvane::test::AssertCapture asserts;
+  ASSERT_EQ(core::initProcessBufferHeap(1u << 20), core::CProcessBufferHeap::EPRR_DONE);
+  const u32 freeBefore = core::getProcessBufferFreeSize();
+  {
+    CBakerRig rig(0, kPosTexColor, 8);
+    rig.d.param<u8>(94) = 0;
+    rig.d.param<u8>(93) = 1;
+    rig.reset();
+    rig.place(3);
+    CRenderDataStep& step = *rig.d.system;
+    EXPECT_FALSE(step.dedicatedBuffer);
+    const video::IBufferPtr buffer = step.vertexStreams->getPositionStream().Buffer;
+    ASSERT_EQ(step.beginDraw(), CRenderDataStep::kDrawable);
+    // Room for the 3 live quads, taken from the process buffer.
+    EXPECT_EQ(buffer->getSize(), 3u * 4 * step.vertexStreams->getPositionStream().Stride);
+    EXPECT_LT(core::getProcessBufferFreeSize(), freeBefore);
+    ASSERT_TRUE(step.bakeForDraw());
+    expectNear(quadAt(*step.vertexStreams, 0).topRight, {1, 1, 0}, "first quad");
+    step.endDraw();
+    EXPECT_EQ(buffer->getSize(), 0u);
+    EXPECT_EQ(buffer->getData(), nullptr);
+    EXPECT_EQ(core::getProcessBufferFreeSize(), freeBefore);
+  }
+  core::initProcessBufferHeap(0);
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
 }
 
 }  // namespace

@@ -259,14 +259,17 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   void setCapacity();
   // Drops the own streams' dedicated buffer.
   void releaseResources();
-  // kDrawable when there is something to bake into: the dedicated buffer
-  // (or, with batching, the pool).
-  u32 beginDraw() const;
+  // kDrawable when there is something to bake into: the dedicated buffer,
+  // with batching the pool, or, with `shareProcessBuffer`, a process-buffer
+  // block the own streams borrow for this draw (room for the live particles,
+  // at most 65536 vertices).
+  u32 beginDraw();
   // Without batching: bakes the live particles into the own streams and sets
   // the vertex and index ranges of the primitive stream; false when nothing
   // was baked.
   bool bakeForDraw();
-  void endDraw() {}
+  // Gives a borrowed block back, the streams left without storage.
+  void endDraw();
 
   // Frame registration with batching: holds a pool entry (the particles
   // held before go back to the manager's pool), counts as the entry's writer
@@ -335,6 +338,7 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // Reused from update to update.
   std::vector<SSortKey> mSortKeys;
   bool mCapReported = false;
+  void* mBorrowedBlock = nullptr;
 
   // Lets the entry go; the manager hears when the pool erased it.
   void releasePoolEntry();

@@ -15,6 +15,7 @@
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/core/matrix4.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/os.h"
 #include "tbx/debugger/profiler.h"
@@ -1162,12 +1163,37 @@ void CRenderDataStep::setCapacity() {
 }
 
 void CRenderDataStep::releaseResources() {
+  endDraw();
   dedicatedBuffer = nullptr;
   vertexStreams = nullptr;
   if (batching) releasePoolEntry();
 }
 
-u32 CRenderDataStep::beginDraw() const { return dedicatedBuffer || batching ? kDrawable : 0; }
+u32 CRenderDataStep::beginDraw() {
+  if (dedicatedBuffer || batching) return kDrawable;
+  if (!shareProcessBuffer || !baker || !vertexStreams || mBorrowedBlock) return 0;
+  const video::SVertexStreamEntry& positions = vertexStreams->getPositionStream();
+  const u32 k = baker->getVertexCountPerParticle();
+  if (k == 0 || !positions.Buffer) return 0;
+  const u64 vertices = std::min<u64>(u64(k) * particles.size(), IParticleSystemBaker::kSegmentVertices / k * k);
+  const u32 bytes = static_cast<u32>(vertices * positions.Stride);
+  if (bytes == 0) return 0;
+  mBorrowedBlock = core::allocProcessBuffer(bytes);
+  if (!mBorrowedBlock) return 0;
+  positions.Buffer->reset(bytes, mBorrowedBlock, false);
+  return kDrawable;
+}
+
+void CRenderDataStep::endDraw() {
+  if (!mBorrowedBlock) return;
+  if (vertexStreams) {
+    const video::IBufferPtr& buffer = vertexStreams->getPositionStream().Buffer;
+    while (buffer && buffer->isMapped()) buffer->unmap();
+    if (buffer) buffer->reset(0, nullptr, false);
+  }
+  core::releaseProcessBuffer(mBorrowedBlock);
+  mBorrowedBlock = nullptr;
+}
 
 bool CRenderDataStep::bakeForDraw() {
   if (batching) return bakeIntoPool();
