@@ -120,8 +120,8 @@ class CDynamicBufferPool {
   void splitSegments(s32 entry, u32 firstVertex, u32 n, u32 verticesPerParticle);
   // Records the current writer's range as draws with its material when it
   // baked, and counts it as written. Nothing asks for another entry to be
-  // flushed first: `flushEntry` stays as it is, `flushOwnEntry` too.
-  void submit(s32 entry, u32 subIndex, const video::CMaterialPtr& material, s32& flushEntry, u8& flushOwnEntry,
+  // flushed first: `entryToFlush` and `flushOwnEntry` stay as they are.
+  void submit(s32 entry, u32 subIndex, const video::CMaterialPtr& material, s32& entryToFlush, u8& flushOwnEntry,
               bool baked);
   // Draws the entry's recorded ranges now.
   void flushEntry(s32 entry, u32 subIndex);

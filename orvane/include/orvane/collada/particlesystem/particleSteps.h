@@ -257,16 +257,18 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // maximum count; a count whose vertices would pass 65536 is capped at what
   // fits (said once).
   void setCapacity();
-  // Drops the own streams' dedicated buffer.
+  // Drops the own streams and their dedicated buffer, gives a borrowed
+  // block back and lets the pool entry go.
   void releaseResources();
   // kDrawable when there is something to bake into: the dedicated buffer,
   // with batching the pool, or, with `shareProcessBuffer`, a process-buffer
   // block the own streams borrow for this draw (room for the live particles,
   // at most 65536 vertices).
   u32 beginDraw();
-  // Without batching: bakes the live particles into the own streams and sets
-  // the vertex and index ranges of the primitive stream; false when nothing
-  // was baked.
+  // Bakes the live particles: without batching into the own streams, setting
+  // the vertex and index ranges of the primitive stream; with batching into
+  // the pool entry after what was written before, with the indices per
+  // segment. False when nothing was baked.
   bool bakeForDraw();
   // Gives a borrowed block back, the streams left without storage.
   void endDraw();
