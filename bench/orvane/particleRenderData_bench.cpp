@@ -10,6 +10,7 @@
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "particleBenchSupport.h"
 #include "sideBySide.h"
 
 namespace {
@@ -20,23 +21,8 @@ using namespace orvane::collada::ps;
 constexpr u32 kParticles = 1500;
 
 void BM_ParticleRenderDataBesideDistanceSort(benchmark::State& state) {
-  CParticleSystemManager& manager = CParticleSystemManager::getInstance();
-  CColladaParticleSystem* system = manager.createParticleSystem();
-  const f32 transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const f32 view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, -2, -50, 1};
-  system->setEmitterTransform(transform);
-  system->setCameraView(view);
-  manager.reserveCapacity(system, kParticles);
-  system->setParticleCount(kParticles);
-  u32 seed = 12345;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<f32>(seed >> 8) / static_cast<f32>(1u << 24) * 40.0f - 20.0f;
-  };
-  for (SParticle* p : system->particles) {
-    p->position.set(next(), next(), next());
-    p->size.set(1, 1, 1);
-  }
+  orvane::bench::CScatteredParticles scattered(kParticles);
+  CColladaParticleSystem* system = scattered.system;
   const std::vector<SParticle*> unsorted = system->particles;
   const core::vector3df eye(-3, 2, 50);
   std::vector<f32> keys(kParticles);
@@ -52,9 +38,6 @@ void BM_ParticleRenderDataBesideDistanceSort(benchmark::State& state) {
         benchmark::DoNotOptimize(keys.data());
       },
       [&] { std::copy(unsorted.begin(), unsorted.end(), system->particles.begin()); });
-
-  manager.removeParticleSystem(system);
-  delete system;
 }
 BENCHMARK(BM_ParticleRenderDataBesideDistanceSort)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true);
 

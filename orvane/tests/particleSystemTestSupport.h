@@ -67,4 +67,32 @@ class CParticleSystemDriver {
   CColladaParticleSystem* system;
 };
 
+// One frame of systems as the scene side plays it: the batched ones
+// register with the pool, then each that can draw bakes and, batched,
+// submits and flushes (an entry draws at its last writer's flush). Answers
+// whether every system baked.
+inline bool drawParticleFrame(const std::vector<CRenderDataStep*>& systems) {
+  for (CRenderDataStep* step : systems) {
+    if (!step->batching) continue;
+    step->poolSubIndex = 0;
+    step->ensurePoolEntry();
+    step->countForFrame();
+    step->reserveInPool();
+  }
+  bool all = true;
+  for (CRenderDataStep* step : systems) {
+    bool baked = false;
+    if (step->beginDraw() == CRenderDataStep::kDrawable) {
+      baked = step->bakeForDraw();
+      if (step->batching) {
+        step->submitToPool(false, baked);
+        step->flushPool();
+      }
+    }
+    step->endDraw();
+    all = all && baked;
+  }
+  return all;
+}
+
 }  // namespace orvane::collada::ps::test

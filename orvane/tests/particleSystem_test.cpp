@@ -624,7 +624,7 @@ TEST(ParticleSize, TheParticleMeshExtentScalesTheLodPaths) {
 
     CParticleSystemDriver d;
     setLongLived(d, 100.0f, 10);
-    d.param<video::CVertexStreamsPtr>(90) = mesh;
+    d.param<scene::CMeshBufferPtr>(90) = new scene::CMeshBuffer(mesh, video::CPrimitiveStream(0, 2, video::EPT_POINTS));
     if (c.lod) d.bind(105, *ones);
     if (c.sizeScale) d.bind(22, *ones);
     d.system->reset();

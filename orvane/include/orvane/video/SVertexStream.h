@@ -105,6 +105,10 @@ class SMappedVertexStream {
 
   // Null (after the report) when the buffer gives no pointer.
   u8* map(const SVertexStream* stream, E_BUFFER_ACCESS access, u32 flags = 0);
+  // Maps only the bytes of elements [first, first + count) and points at
+  // element `first`. Null, without a report, when the count is 0, the stride
+  // is 0, the elements do not lie inside the buffer or it gives no pointer.
+  u8* mapElements(const SVertexStream* stream, E_BUFFER_ACCESS access, u32 first, u32 count, u32 flags = 0);
   void unmap();
   bool isMapped() const { return Ptr != nullptr; }
   const SVertexStream* getStream() const { return Stream; }

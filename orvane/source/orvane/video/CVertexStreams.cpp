@@ -95,6 +95,22 @@ u8* SMappedVertexStream::map(const SVertexStream* stream, E_BUFFER_ACCESS access
   return Ptr;
 }
 
+u8* SMappedVertexStream::mapElements(const SVertexStream* stream, E_BUFFER_ACCESS access, u32 first, u32 count,
+                                     u32 flags) {
+  unmap();
+  if (!stream || count == 0 || stream->Stride == 0 || u64(first) + count > 0xFFFFFFFFu ||
+      !stream->coversVertices(first, first + count))
+    return nullptr;
+  const u64 offset = stream->Offset + u64(first) * stream->Stride;
+  const u64 size = u64(count - 1) * stream->Stride + stream->getElementSize();
+  u8* base = static_cast<u8*>(stream->Buffer->map(access, static_cast<u32>(offset), static_cast<u32>(size), flags));
+  if (base) {
+    Stream = stream;
+    Ptr = base;
+  }
+  return Ptr;
+}
+
 void SMappedVertexStream::unmap() {
   if (Stream && Ptr) Stream->Buffer->unmap();
   Stream = nullptr;

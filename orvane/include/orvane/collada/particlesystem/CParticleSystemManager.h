@@ -52,6 +52,9 @@ class CParticleSystemManager {
   void deactivate(CColladaParticleSystem* system);
 
   void reserveCapacity(CColladaParticleSystem* system, u32 count);
+  // A system's dynamic buffer pool entry was erased: every listed system
+  // holding a later entry moves it down by one.
+  void onPoolEntryRemoved(s32 erased);
   void releaseCapacity(CColladaParticleSystem* system);
   // Releases the storage of idle systems from the back of the list until
   // `count` particles were given back; true when they were.

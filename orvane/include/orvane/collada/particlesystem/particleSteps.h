@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "orvane/collada/particlesystem/IColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/IParticleSystemBaker.h"
 #include "orvane/collada/particlesystem/emitterShapes.h"
 #include "orvane/collada/particlesystem/particleTracks.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/scene/CDynamicBufferPool.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/ITexture.h"
+
+namespace orvane::video {
+class IVideoDriver;
+}
 
 namespace orvane::collada::ps {
 
@@ -223,9 +232,12 @@ class CSpinStep : public virtual IColladaParticleSystem {
 // side read, and the last pass of every update, which measures the camera
 // distances, fades particles near and far from the camera, bounds them and
 // sorts them for drawing. The particle mesh (90) also gives the size step
-// its reference extent.
+// its reference extent. Its baker, made by reset from the render kind,
+// writes the particles as vertices.
 class CRenderDataStep : public virtual IColladaParticleSystem {
  public:
+  ~CRenderDataStep() override;
+
   // The largest distance whose square a float holds (the square root of the
   // largest float, 1.8446743e19); a far fade at this distance is off.
   static constexpr f32 kMaxDistance = 0x1.fffffep63f;
@@ -236,8 +248,47 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // sorts the range for drawing. An empty range changes nothing.
   void applyRenderData(u32 first, u32 last);
 
-  video::CVertexStreamsPtr particleMesh;   // 90
-  video::ITexturePtr texture;              // 91
+  // The statuses of beginDraw: 4 draws.
+  static constexpr u32 kDrawable = 4;
+
+  // After the manager reserved capacity. Without batching: the baker binds
+  // the index buffer, the step makes its own vertex streams and, unless it
+  // borrows process-buffer storage, gives them a dedicated buffer for the
+  // maximum count; a count whose vertices would pass 65536 is capped at what
+  // fits (said once).
+  void setCapacity();
+  // Drops the own streams and their dedicated buffer, gives a borrowed
+  // block back and lets the pool entry go.
+  void releaseResources();
+  // kDrawable when there is something to bake into: the dedicated buffer,
+  // with batching the pool, or, with `shareProcessBuffer`, a process-buffer
+  // block the own streams borrow for this draw (room for the live particles,
+  // at most 65536 vertices).
+  u32 beginDraw();
+  // Bakes the live particles: without batching into the own streams, setting
+  // the vertex and index ranges of the primitive stream; with batching into
+  // the pool entry after what was written before, with the indices per
+  // segment. False when nothing was baked.
+  bool bakeForDraw();
+  // Gives a borrowed block back, the streams left without storage.
+  void endDraw();
+
+  // Frame registration with batching: holds a pool entry (the particles
+  // held before go back to the manager's pool), counts as the entry's writer
+  // and reserves room for the maximum count.
+  void ensurePoolEntry();
+  void countForFrame();
+  void reserveInPool();
+  // Records the baked range with the material in the pool.
+  void submitToPool(bool forceFlush, bool baked);
+  // Draws what the pool asked to be drawn and ends this system's write.
+  void flushPool();
+  // Another system's entry was erased: a later held entry moves down by one.
+  void onPoolEntryRemoved(s32 erased);
+
+  // The mesh drawn once per particle by the geometry baker.
+  scene::CMeshBufferPtr particleMesh;      // 90
+  video::CMaterialPtr material;            // 91
   core::aabbox3df boundingBox;             // 92
   u8 shareProcessBuffer = 0;               // 93
   u8 batching = 1;                         // 94
@@ -245,7 +296,7 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // and a flag.
   s32 dedicatedBufferOptions[3] = {2, 2, 0};  // 95
   u32 vertexAttributeMask = 0;             // 96
-  void* baker = nullptr;                   // 97: none is made yet
+  std::unique_ptr<IParticleSystemBaker> baker;  // 97
   f32 nearFadeStart = 0.0f;                // 98: closer is invisible
   f32 nearFadeEnd = 0.0f;                  // 99: fading in up to here
   f32 farFadeStart = kMaxDistance;         // 100: fading out from here
@@ -255,11 +306,26 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   s32 trailLength = 10;                    // 111
   u8 singleRibbon = 0;                     // 110
   u8 skipTransparentParticles = 1;         // 4
+  // The index range drawn with the step's own streams.
+  video::CPrimitiveStream primitiveStream;
+  // The step's own streams and their dedicated buffer.
+  video::CVertexStreamsPtr vertexStreams;
+  video::IBufferPtr dedicatedBuffer;
+  // The system's entry in the dynamic buffer pool (-1 none) with batching.
+  s32 poolEntry = -1;
+  u32 poolSubIndex = 0;
+  scene::CDynamicBufferPool* pool = nullptr;
+  s32 pendingEntry = -1;
+  u8 flushOwnEntry = 0;
+  // The material's renderer's driver, taken by reset.
+  video::IVideoDriver* videoDriver = nullptr;
 
  protected:
   void* getRenderDataParameter(s32 id);
-  // Strips never batch; far fade distances above `kMaxDistance` or below 0
-  // become `kMaxDistance`.
+  // Makes the baker of the render kind (strips never batch) with its index
+  // pattern and map flags; without a material or with an unknown kind there
+  // is none and the system is not drawn (one error line). Far fade distances
+  // above `kMaxDistance` or below 0 become `kMaxDistance`.
   void resetRenderData();
 
  private:
@@ -273,6 +339,12 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   };
   // Reused from update to update.
   std::vector<SSortKey> mSortKeys;
+  bool mCapReported = false;
+  void* mBorrowedBlock = nullptr;
+
+  // Lets the entry go; the manager hears when the pool erased it.
+  void releasePoolEntry();
+  bool bakeIntoPool();
 };
 
 // A force acting on the particles of a system.

@@ -150,6 +150,12 @@ void CParticleSystemManager::reserveCapacity(CColladaParticleSystem* system, u32
   }
   system->particles.reserve(count);
   system->reservedCapacity = count;
+  system->setCapacity();
+}
+
+void CParticleSystemManager::onPoolEntryRemoved(s32 erased) {
+  SGuard<tbx::Mutex> guard(mListMutex);
+  for (CColladaParticleSystem* system : mSystems) system->onPoolEntryRemoved(erased);
 }
 
 void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
@@ -159,6 +165,7 @@ void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
   }
   freeParticles(system->particles.data(), static_cast<u32>(system->particles.size()));
   std::vector<SParticle*>().swap(system->particles);
+  system->releaseResources();
 }
 
 bool CParticleSystemManager::reclaimCapacity(s64 count) {

@@ -8,8 +8,14 @@
 #include <limits>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemBillboardBaker.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemGeometryBaker.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemStripBaker.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/IVideoDriver.h"
 #include "orvane/core/matrix4.h"
+#include "orvane/core/processBuffer.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/os.h"
 #include "tbx/debugger/profiler.h"
@@ -314,7 +320,7 @@ void* CSizeStep::getSizeParameter(s32 id) {
 void CSizeStep::resetSize() {
   referenceExtent = core::vector3df(1, 1, 1);
   const CColladaParticleSystem* system = getParticleSystem();
-  const video::CVertexStreamsPtr& mesh = system->particleMesh;
+  const video::CVertexStreams* mesh = system->particleMesh ? system->particleMesh->getVertexStreams().get() : nullptr;
   core::aabbox3df box;
   if (mesh && mesh->computeBoundingBox(0, mesh->getVertexCount(), box) && !box.isEmpty())
     referenceExtent = box.getExtent();
@@ -973,7 +979,7 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
     case 90:
       return &particleMesh;
     case 91:
-      return &texture;
+      return &material;
     case 92:
       return &boundingBox;
     case 93:
@@ -1003,13 +1009,203 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
   }
 }
 
+CRenderDataStep::~CRenderDataStep() = default;
+
 void CRenderDataStep::resetRenderData() {
+  baker.reset();
+  videoDriver = material && material->getMaterialRenderer() ? material->getMaterialRenderer()->getVideoDriver()
+                                                            : nullptr;
   if (renderKind < 0 || renderKind > 2)
     os::logf(ELL_ERROR, "unknown particle render kind %d, the particle system is not drawn.", renderKind);
+  else if (!videoDriver)
+    os::logf(ELL_ERROR, "particle system \"%s\" has no material with a video driver, it is not drawn.", name.c_str());
+  CColladaParticleSystem* system = getParticleSystem();
+  if (videoDriver && renderKind == 0)
+    baker = std::make_unique<CParticleSystemBillboardBaker>(system, ((vertexAttributeMask >> video::EVA_NORMAL) & 1u) != 0);
+  else if (videoDriver && renderKind == 1)
+    baker = std::make_unique<CParticleSystemGeometryBaker>(system);
+  else if (videoDriver && renderKind == 2)
+    baker = std::make_unique<CParticleSystemStripBaker>(system);
   if (renderKind == 2) batching = 0;
+  if (baker) {
+    baker->buildIndexPattern(particleMesh.get());
+    baker->setMapFlags(batching && videoDriver->queryFeature(13) ? 5 : 1);
+  }
+  if (batching) {
+    pool = &scene::CDynamicBufferPool::getInstance();
+    pendingEntry = -1;
+    flushOwnEntry = 0;
+  }
   // Written this way a NaN distance is replaced too.
   if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
   if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
+}
+
+void CRenderDataStep::releasePoolEntry() {
+  if (!pool || poolEntry < 0) return;
+  const s32 held = poolEntry;
+  poolEntry = -1;
+  if (pool->releaseEntry(held)) CParticleSystemManager::getInstance().onPoolEntryRemoved(held);
+}
+
+void CRenderDataStep::onPoolEntryRemoved(s32 erased) {
+  if (batching && poolEntry > erased) --poolEntry;
+}
+
+void CRenderDataStep::ensurePoolEntry() {
+  if (!baker || !batching || !pool || poolEntry >= 0) return;
+  pool->acquireEntry(vertexAttributeMask, videoDriver, poolEntry);
+  // The records go back to the manager's pool, not only the pointers.
+  CParticleSystemManager::getInstance().freeParticles(particles.data(), static_cast<u32>(particles.size()));
+  std::vector<SParticle*>().swap(particles);
+}
+
+void CRenderDataStep::countForFrame() {
+  if (pool && poolEntry >= 0) pool->registerWriter(poolEntry, poolSubIndex);
+}
+
+void CRenderDataStep::reserveInPool() {
+  if (pool && poolEntry >= 0 && baker)
+    pool->reserve(poolEntry, getParticleSystem()->maximumParticles, baker->getVertexCountPerParticle(),
+                  baker->getIndexCountPerParticle());
+}
+
+void CRenderDataStep::submitToPool(bool forceFlush, bool baked) {
+  flushOwnEntry = forceFlush ? 1 : 0;
+  if (pool && poolEntry >= 0) pool->submit(poolEntry, poolSubIndex, material, pendingEntry, flushOwnEntry, baked);
+}
+
+void CRenderDataStep::flushPool() {
+  if (!pool || poolEntry < 0) return;
+  if (pendingEntry != -1) {
+    pool->flushEntry(pendingEntry, poolSubIndex);
+    pendingEntry = -1;
+  }
+  if (flushOwnEntry) {
+    pool->flushEntry(poolEntry, poolSubIndex);
+    flushOwnEntry = 0;
+  }
+  pool->endWrite(poolEntry, poolSubIndex);
+}
+
+bool CRenderDataStep::bakeIntoPool() {
+  if (!baker || !pool || poolEntry < 0) return false;
+  scene::CDynamicBuffer* dynamic = pool->getDynamicBuffer(poolEntry);
+  video::CPrimitiveStream* primitives = pool->getEntryPrimitiveStream(poolEntry);
+  if (!dynamic || !primitives) return false;
+  if (pool->getWrittenCount(poolEntry, poolSubIndex) == 0)
+    baker->setMapFlags(1);
+  else if (videoDriver && videoDriver->queryFeature(13))
+    baker->setMapFlags(5);
+  video::CVertexStreamsPtr streams = pool->getEntryStreams(poolEntry);
+  if (!streams) return false;
+  u32 firstVertex = streams->getVertexCount();
+  // A segment filled to its end: this system starts in the next one.
+  if (firstVertex >= IParticleSystemBaker::kSegmentVertices) {
+    if (!dynamic->nextSegment()) return false;
+    streams = pool->getEntryStreams(poolEntry);
+    firstVertex = 0;
+  }
+  const u32 startSegment = dynamic->getCurrentSegment();
+  const u32 n = baker->bake(getParticleSystem(), particleMesh.get(), streams.get(), firstVertex, dynamic);
+  if (n == 0) return false;
+  const u32 k = baker->getVertexCountPerParticle();
+  const u32 indicesPerParticle = baker->getIndexCountPerParticle();
+  const u32 firstIndex = primitives->getIndexCount();
+  // The indices are laid out from the segment the vertices started in.
+  const u32 endSegment = dynamic->getCurrentSegment();
+  dynamic->setCurrentSegment(startSegment);
+  const u32 indexed =
+      baker->writeIndices(primitives->getIndexBuffer(), n, k, indicesPerParticle, firstVertex, firstIndex, dynamic);
+  dynamic->setCurrentSegment(endSegment);
+  const u64 end = u64(k) * n + firstVertex;
+  if (end > IParticleSystemBaker::kSegmentVertices) {
+    pool->setWriteStart(poolEntry, firstVertex, firstIndex, false);
+    pool->splitSegments(poolEntry, firstVertex, n, k);
+  } else {
+    pool->setWriteStart(poolEntry, firstVertex, firstIndex, true);
+    streams->setVertexCount(static_cast<u32>(end));
+  }
+  primitives->setIndexRange(primitives->getFirstIndex(), firstIndex + indicesPerParticle * indexed);
+  return indexed != 0;
+}
+
+void CRenderDataStep::setCapacity() {
+  if (!baker) return;
+  CColladaParticleSystem* system = getParticleSystem();
+  if (batching) {
+    if (!pool) return;
+    if (poolEntry >= 0 && pool->isEntryCompatible(vertexAttributeMask, poolEntry)) return;
+    releasePoolEntry();
+    pool->acquireEntry(vertexAttributeMask, videoDriver, poolEntry);
+    return;
+  }
+  baker->bindIndexBuffer(system, particleMesh.get(), primitiveStream);
+  IParticleSystemBaker::createVertexStreams(system, particleMesh.get(), vertexAttributeMask, vertexStreams);
+  dedicatedBuffer = nullptr;
+  if (shareProcessBuffer || !vertexStreams) return;
+  const u32 k = baker->getVertexCountPerParticle();
+  const u32 maximum = system->maximumParticles;
+  u32 count = maximum;
+  if (k != 0 && u64(k) * count > IParticleSystemBaker::kSegmentVertices) {
+    count = IParticleSystemBaker::kSegmentVertices / k;
+    if (!mCapReported)
+      os::logf(ELL_WARNING, "particle system \"%s\": without batching only %u of its %u particles are drawn.",
+               name.c_str(), count, maximum);
+    mCapReported = true;
+  }
+  const video::SVertexStreamEntry& positions = vertexStreams->getPositionStream();
+  const u32 bytes = k * count * positions.Stride;
+  if (bytes == 0 || !positions.Buffer) return;
+  dedicatedBuffer = positions.Buffer;
+  dedicatedBuffer->setUsage(video::EBU_DYNAMIC);
+  dedicatedBuffer->reset(bytes, new u8[bytes](), true);
+}
+
+void CRenderDataStep::releaseResources() {
+  endDraw();
+  dedicatedBuffer = nullptr;
+  vertexStreams = nullptr;
+  if (batching) releasePoolEntry();
+}
+
+u32 CRenderDataStep::beginDraw() {
+  if (dedicatedBuffer || batching) return kDrawable;
+  if (!shareProcessBuffer || !baker || !vertexStreams || mBorrowedBlock) return 0;
+  const video::SVertexStreamEntry& positions = vertexStreams->getPositionStream();
+  const u32 k = baker->getVertexCountPerParticle();
+  if (k == 0 || !positions.Buffer) return 0;
+  const u64 vertices = std::min<u64>(u64(k) * particles.size(), IParticleSystemBaker::kSegmentVertices / k * k);
+  const u32 bytes = static_cast<u32>(vertices * positions.Stride);
+  if (bytes == 0) return 0;
+  mBorrowedBlock = core::allocProcessBuffer(bytes);
+  if (!mBorrowedBlock) return 0;
+  positions.Buffer->reset(bytes, mBorrowedBlock, false);
+  return kDrawable;
+}
+
+void CRenderDataStep::endDraw() {
+  if (!mBorrowedBlock) return;
+  if (vertexStreams) {
+    const video::IBufferPtr& buffer = vertexStreams->getPositionStream().Buffer;
+    while (buffer && buffer->isMapped()) buffer->unmap();
+    if (buffer) buffer->reset(0, nullptr, false);
+  }
+  core::releaseProcessBuffer(mBorrowedBlock);
+  mBorrowedBlock = nullptr;
+}
+
+bool CRenderDataStep::bakeForDraw() {
+  if (batching) return bakeIntoPool();
+  if (!baker || !vertexStreams) return false;
+  vertexStreams->updateSingleBufferFlag();
+  const u32 n = baker->bake(getParticleSystem(), particleMesh.get(), vertexStreams.get(), 0, nullptr);
+  if (n == 0) return false;
+  const u32 vertices = baker->getVertexCountPerParticle() * n;
+  vertexStreams->setVertexCount(vertices);
+  primitiveStream.setVertexRange(0, vertices);
+  primitiveStream.setIndexRange(0, baker->getIndexCountPerParticle() * n);
+  return true;
 }
 
 core::vector3df CRenderDataStep::cameraPositionForParticles() const {
