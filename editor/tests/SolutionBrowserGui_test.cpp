@@ -313,6 +313,22 @@ TEST_F(SolutionBrowserGui, ActivatingALevelOpensItUnlessItIsTheOpenOne) {
   }
 }
 
+// A real double click on a level's item opens it.
+TEST_F(SolutionBrowserGui, ADoubleClickOnALevelOpensIt) {
+  if (!MakeWindow()) return;
+  ShowBrowserLarge();
+  ASSERT_TRUE(mSolution.Open(SamplePath())) << Entries();
+  wxTheApp->Yield(true);
+  wxRect rect;
+  ASSERT_TRUE(Tree()->GetBoundingRect(Item("levels\\harbour_night.lv"), rect, true));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(Tree()->ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2)));
+  mouse.MouseDblClick();
+  const fs::path night = SampleFolder() / "levels" / "harbour_night.lv";
+  EXPECT_TRUE(PumpUntil([&] { return LevelFile() == night; })) << Entries();
+  EXPECT_GT(mLevel.GetObjects().size(), 1u);
+}
+
 // The list of selected items holds the one selected item, never the root.
 TEST_F(SolutionBrowserGui, TheSelectionListHoldsTheSelectedItemOtherThanTheRoot) {
   if (!MakeWindow()) return;
