@@ -31,6 +31,8 @@ class LevelPluginFiles : public lanthorn::test::LevelObjectFixture {
   }
   static wxString Path(const fs::path& path) { return wxString::FromUTF8(path.string()); }
 
+  // Naming a level path moves the working directory into the temporary folder.
+  lanthorn::test::ScopedWorkingDirectory mCwd{fs::current_path()};
   lanthorn::test::ScopedTempDir mDir{"lanthorn-level-plugins"};
   CSolution mSolution;
   fs::path mOpen = mDir.path() / "open.lv";
