@@ -156,10 +156,14 @@ TEST_F(ManageDllWindowGui, OpensForTheSelectedLevelWithBothListsFilled) {
 // row are not listed, and nothing hangs.
 TEST_F(ManageDllWindowGui, TheAvailableListNamesEachPluginFileAsALevelNamesIt) {
   if (!OpenSample()) return;
+  WriteLevelPlugins("harbour_day", {"delta.dle"});
   OpenLevel("harbour_day");
   SelectInBrowser("levels\\harbour_day.lv");
-  // No plugins folder: nothing on the left.
-  InManager([&](SDllDialogView& view) { EXPECT_TRUE(view.Available().empty()); });
+  // No plugins folder: nothing on the left, the level's names on the right.
+  InManager([&](SDllDialogView& view) {
+    EXPECT_TRUE(view.Available().empty());
+    EXPECT_EQ(view.Level(), Names{"delta.dle"});
+  });
 
   const fs::path folder = PluginsFolder();
   fs::create_directories(folder);
