@@ -4,7 +4,7 @@
 // stack; every declaration ends in exactly one ")" and line break, and a
 // strings library never yields more than its values and the blanks of the
 // values it leaves out.
-//   build-fuzz/tests/fuzz/editorScriptLibrary_fuzz corpus
+//   build-fuzz/tests/fuzz/editorScriptLibrary_fuzz -dict=tests/fuzz/editorScriptLibrary.dict corpus
 #include <unistd.h>
 
 #include <cstddef>
