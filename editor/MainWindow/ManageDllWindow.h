@@ -5,8 +5,6 @@
 // time the level loads.
 #pragma once
 
-#include <vector>
-
 #include "Forms/CManageDllDialog.h"
 
 class CManageDllWindow : public CManageDllDialog {
