@@ -1,8 +1,6 @@
 #include "LevelManager/Layers_Window.h"
 
-#include <wx/imaglist.h>
 #include <wx/sizer.h>
-#include <wx/utils.h>
 
 #include "GameObjects/EnumDefinition.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -20,13 +18,6 @@ constexpr long kLayersTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_M
 
 enum { kObjectImage = 0, kObjectSelectedImage, kLayerImage, kLayerSelectedImage, kLayerExpandedImage };
 
-wxBitmap IconOfSize(const char* name, int size) {
-  wxBitmap bitmap = GetBitmapResource(name);
-  if (bitmap.IsOk() && bitmap.GetWidth() != size)
-    bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(size, size));
-  return bitmap;
-}
-
 wxString LayerName(int32_t layer) {
   const CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
   const CEnumDefinition* layers = objects ? objects->FindEnum("Layers") : nullptr;
@@ -42,20 +33,9 @@ LevelLayersTree::LevelLayersTree() { wxFAIL_MSG("0"); }
 
 LevelLayersTree::LevelLayersTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                  long style)
-    : wxTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl") {
-  {
-    wxBusyCursor busy;
-    auto* images = new wxImageList(16, 16, true);
-    for (const char* name : {"icon1", "icon2", "icon3", "icon4", "icon5"}) images->Add(IconOfSize(name, 16));
-    AssignImageList(images);
-  }
-  {
-    wxBusyCursor busy;
-    const wxBitmap first = GetBitmapResource("unchecked");
-    auto* states = new wxImageList(first.GetWidth(), first.GetHeight(), true);
-    for (const char* name : {"unchecked", "checked", "checkedgrey"}) states->Add(GetBitmapResource(name));
-    AssignStateImageList(states);
-  }
+    : TreeCtrlFiltered<CLayerTreeItemData>(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl") {
+  AssignImageList(MakeTreeItemIcons(16));
+  AssignStateImageList(MakeTreeStateIcons({"unchecked", "checked", "checkedgrey"}));
   Bind(wxEVT_TREE_BEGIN_DRAG, &LevelLayersTree::OnBeginDrag, this);
   Bind(wxEVT_TREE_END_DRAG, &LevelLayersTree::OnEndDrag, this);
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &LevelLayersTree::OnItemActivated, this);

@@ -11,6 +11,8 @@
 #include <wx/dialog.h>
 #include <wx/treectrl.h>
 
+#include "WxEx/TreeCtrlFiltered.h"
+
 class CLevelObject;
 
 // One item of the layers tree: a layer (no object) or an object on a layer.
@@ -20,6 +22,10 @@ class CLayerTreeItemData : public wxTreeItemData {
   // A copy of the other item's data; layer -1 and no object for none.
   explicit CLayerTreeItemData(const CLayerTreeItemData* other)
       : m_layer(other ? other->m_layer : -1), m_pObject(other ? other->m_pObject : nullptr) {}
+  // The copy belongs to no item until it is given to one.
+  CLayerTreeItemData(const CLayerTreeItemData& other)
+      : wxTreeItemData(), m_layer(other.m_layer), m_pObject(other.m_pObject) {}
+  CLayerTreeItemData& operator=(const CLayerTreeItemData&) = delete;
 
   int32_t GetLayer() const { return m_layer; }
   CLevelObject* GetObject() const { return m_pObject; }
@@ -31,7 +37,7 @@ class CLayerTreeItemData : public wxTreeItemData {
 
 using LayersMap = std::map<int32_t, std::vector<CLevelObject*>>;
 
-class LevelLayersTree : public wxTreeCtrl {
+class LevelLayersTree : public TreeCtrlFiltered<CLayerTreeItemData> {
  public:
   // Only the layers window builds the tree: the class registry's default
   // construction is a mistake.

@@ -250,6 +250,12 @@ class CLevelManager {
   void SavePlugins();
   // Reads the plug-in list of the level file without loading a library.
   void LoadPlugins();
+  // The same for the level file at path, which need not be the open one:
+  // the names come from and go to that file only, read under a shared lock
+  // on it and written through the atomic replace. False (logged, names and
+  // file untouched) when the file cannot be read or written.
+  bool LoadPlugins(const wxString& path, std::vector<wxString>& names) const;
+  bool SavePlugins(const wxString& path, const std::vector<wxString>& names) const;
   const std::vector<wxString>& GetPluginNames() const { return m_pluginNames; }
   void SetPluginNames(const std::vector<wxString>& names) { m_pluginNames = names; }
   // Takes the lock on the level file when it is not held: a read handle
@@ -269,11 +275,14 @@ class CLevelManager {
  private:
   void ReleaseLevelFileLock();
   // Parses the level file and checks "level", "version" and "solution".
-  bool ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level);
+  bool ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level) const;
+  static bool ParseLevelFile(const wxString& path, pugi::xml_document& document, pugi::xml_node& level);
+  // Replaces the level file's plugins element (before objects) with the names.
+  static bool RewritePluginList(const wxString& path, const std::vector<wxString>& names);
   bool ReadLevel(bool exportMode);
   void ApplyLevelIdRange();
   void ShowLoadProgress(int percent, const wxString& message);
-  void ReadPluginList(const pugi::xml_node& plugins);
+  static void ReadPluginList(const pugi::xml_node& plugins, std::vector<wxString>& names);
   void LoadPluginLibraries();
   void UnloadPluginLibraries();
   void ReadObjects(CLevelObject* parent, const pugi::xml_node& element, bool inFragment);
@@ -303,7 +312,7 @@ class CLevelManager {
   // inline, in their order.
   std::vector<std::pair<const char*, std::string>> FragmentAttributes(CLevelObject* object);
   void WriteProperty(CBaseProperty* property, pugi::xml_node& parentElement);
-  void WritePluginList(pugi::xml_node& plugins) const;
+  static void WritePluginList(pugi::xml_node& plugins, const std::vector<wxString>& names);
   // The level file's text, written straight from the objects; false when an
   // object cannot be written (nothing is saved then).
   bool BuildLevelText(std::string& text, bool copyOnly);

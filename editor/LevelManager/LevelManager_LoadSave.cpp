@@ -666,11 +666,16 @@ void CLevelManager::ReleaseLevelFileLock() {
 // ---------------------------------------------------------------------------
 // Loading
 
-bool CLevelManager::ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level) {
+bool CLevelManager::ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level) const {
+  return ParseLevelFile(m_levelFile, document, level);
+}
+
+bool CLevelManager::ParseLevelFile(const wxString& path, pugi::xml_document& document, pugi::xml_node& level) {
   const pugi::xml_parse_result parsed =
-      document.load_file(SystemPath(m_levelFile).c_str(), pugi::parse_default, pugi::encoding_auto);
+      document.load_file(SystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
-    EditorLogError("LOAD : CANNOT OPEN FILE " + GetLevelFileName() + " !!! " + Wx(parsed.description()));
+    EditorLogError("LOAD : CANNOT OPEN FILE " + wxFileName(path).GetFullName() + " !!! " +
+                   Wx(parsed.description()));
     return false;
   }
   level = document.child("level");
@@ -770,7 +775,7 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   // The list belongs to this level: the previous level's names go.
   m_pluginNames.clear();
   if (const pugi::xml_node plugins = level.child("plugins")) {
-    ReadPluginList(plugins);
+    ReadPluginList(plugins, m_pluginNames);
     LoadPluginLibraries();
   }
 
@@ -841,7 +846,7 @@ void CLevelManager::ApplyLevelIdRange() {
   }
 }
 
-void CLevelManager::ReadPluginList(const pugi::xml_node& plugins) {
+void CLevelManager::ReadPluginList(const pugi::xml_node& plugins, std::vector<wxString>& names) {
   for (pugi::xml_node plugin = plugins.child("plugin"); plugin; plugin = plugin.next_sibling("plugin")) {
     const wxString name = Wx(plugin.attribute("name").value());
     if (!IsPlainFileName(name)) {
@@ -849,7 +854,7 @@ void CLevelManager::ReadPluginList(const pugi::xml_node& plugins) {
                      "\" refused: a plug-in is named by its file name in the plugins folder!!!");
       continue;
     }
-    m_pluginNames.push_back(name);
+    names.push_back(name);
   }
 }
 
@@ -877,9 +882,42 @@ void CLevelManager::LoadPlugins() {
   pugi::xml_node level;
   if (ParseLevelFile(document, level)) {
     m_pluginNames.clear();
-    if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins);
+    if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins, m_pluginNames);
   }
   if (!wasLocked) ReleaseLevelFileLock();
+}
+
+namespace {
+
+// A read handle on a level file with a shared advisory lock, as the open
+// level's file is held, for the length of one read or rewrite.
+class CSharedLevelFileLock {
+ public:
+  explicit CSharedLevelFileLock(const std::string& path)
+      : m_file(platform::files::OpenFile(path, platform::files::kOpenRead)) {
+    if (m_file != platform::files::kInvalidFile) platform::files::LockFile(m_file, false);
+  }
+  ~CSharedLevelFileLock() {
+    if (m_file != platform::files::kInvalidFile) platform::files::CloseFile(m_file);
+  }
+  CSharedLevelFileLock(const CSharedLevelFileLock&) = delete;
+  CSharedLevelFileLock& operator=(const CSharedLevelFileLock&) = delete;
+
+ private:
+  platform::files::FileHandle m_file;
+};
+
+}  // namespace
+
+bool CLevelManager::LoadPlugins(const wxString& path, std::vector<wxString>& names) const {
+  const CSharedLevelFileLock lock(SystemPath(path));
+  pugi::xml_document document;
+  pugi::xml_node level;
+  if (!ParseLevelFile(path, document, level)) return false;
+  std::vector<wxString> read;
+  if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins, read);
+  names = std::move(read);
+  return true;
 }
 
 void CLevelManager::ReadObjects(CLevelObject* parent, const pugi::xml_node& element, bool inFragment) {
@@ -1183,8 +1221,8 @@ void CLevelManager::AttachAllBuiltinObjects(CLevelObject* start) {
 // ---------------------------------------------------------------------------
 // Saving
 
-void CLevelManager::WritePluginList(pugi::xml_node& plugins) const {
-  for (const wxString& name : m_pluginNames)
+void CLevelManager::WritePluginList(pugi::xml_node& plugins, const std::vector<wxString>& names) {
+  for (const wxString& name : names)
     plugins.append_child("plugin").append_attribute("name").set_value(Utf8(name).c_str());
 }
 
@@ -1741,24 +1779,41 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
   out.Close();
 }
 
+bool CLevelManager::RewritePluginList(const wxString& path, const std::vector<wxString>& names) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_file(SystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+  if (!parsed) {
+    EditorLogError("LOAD : CANNOT OPEN FILE " + wxFileName(path).GetFullName() + " !!! " +
+                   Wx(parsed.description()));
+    return false;
+  }
+  pugi::xml_node level = document.child("level");
+  if (!level) {
+    EditorLogError("LOAD : CANNOT FIND 'LEVEL' TAG!!!");
+    return false;
+  }
+  level.remove_child("plugins");
+  if (const pugi::xml_node objects = level.child("objects")) {
+    pugi::xml_node plugins = level.insert_child_before("plugins", objects);
+    WritePluginList(plugins, names);
+  }
+  size_t size = 0;
+  if (!WriteLevelDocument(document, path, size)) {
+    EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
+    return false;
+  }
+  return true;
+}
+
 void CLevelManager::SavePlugins() {
   UnlockLevelFile(false);
   GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed =
-      document.load_file(SystemPath(m_levelFile).c_str(), pugi::parse_default, pugi::encoding_auto);
-  if (!parsed) {
-    EditorLogError("LOAD : CANNOT OPEN FILE " + GetLevelFileName() + " !!! " + Wx(parsed.description()));
-  } else if (pugi::xml_node level = document.child("level"); !level) {
-    EditorLogError("LOAD : CANNOT FIND 'LEVEL' TAG!!!");
-  } else {
-    level.remove_child("plugins");
-    if (pugi::xml_node objects = level.child("objects")) {
-      pugi::xml_node plugins = level.insert_child_before("plugins", objects);
-      WritePluginList(plugins);
-    }
-    size_t size = 0;
-    if (!WriteLevelDocument(document, m_levelFile, size)) EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
-  }
+  RewritePluginList(m_levelFile, m_pluginNames);
   LockLevelFile();
+}
+
+bool CLevelManager::SavePlugins(const wxString& path, const std::vector<wxString>& names) const {
+  const CSharedLevelFileLock lock(SystemPath(path));
+  return RewritePluginList(path, names);
 }

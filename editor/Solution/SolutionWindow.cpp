@@ -2,12 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include "ObjectExplorer/SolutionExplorer.h"
 #include "Solution/Solution.h"
-#include "Solution/SolutionExplorerTree.h"
-
-namespace {
-constexpr wxWindowID kSolutionTreeId = 6262;
-}
 
 wxBEGIN_EVENT_TABLE(CSolutionWindow, wxPanel)
 wxEND_EVENT_TABLE()
@@ -15,7 +11,7 @@ wxEND_EVENT_TABLE()
 CSolutionWindow::CSolutionWindow(wxWindow* parent, wxWindowID id, long style)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(160, -1), style, "Solution Browser") {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  m_pTree = new SolutionExplorerTree(this, kSolutionTreeId, wxDefaultPosition, wxDefaultSize,
+  m_pTree = new SolutionExplorerTree(this, SolutionExplorerTree::kTreeId, wxDefaultPosition, wxDefaultSize,
                                      wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT);
   sizer->Add(m_pTree, 1, wxEXPAND, 1);
   SetSizer(sizer);

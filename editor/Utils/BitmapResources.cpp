@@ -5,7 +5,10 @@
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
 #include <wx/font.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/pen.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -199,4 +202,24 @@ wxBitmap GetBitmapResource(const char* name) {
   for (const SResource& resource : kResources)
     if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph, resource.depth, resource.size);
   return wxBitmap();
+}
+
+wxImageList* MakeTreeItemIcons(int size) {
+  wxBusyCursor busy;
+  static const char* const kNames[] = {"icon1", "icon2", "icon3", "icon4", "icon5"};
+  auto* list = new wxImageList(size, size, true);
+  const bool ownSize = GetBitmapResource(kNames[0]).GetWidth() == size;
+  for (const char* name : kNames) {
+    const wxBitmap bitmap = GetBitmapResource(name);
+    list->Add(ownSize ? bitmap : wxBitmap(bitmap.ConvertToImage().Rescale(size, size)));
+  }
+  return list;
+}
+
+wxImageList* MakeTreeStateIcons(std::initializer_list<const char*> names) {
+  wxBusyCursor busy;
+  const wxBitmap first = names.size() > 0 ? GetBitmapResource(*names.begin()) : wxBitmap();
+  auto* list = new wxImageList(first.IsOk() ? first.GetWidth() : 16, first.IsOk() ? first.GetHeight() : 16, true);
+  for (const char* name : names) list->Add(GetBitmapResource(name));
+  return list;
 }
