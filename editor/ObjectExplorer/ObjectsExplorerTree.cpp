@@ -1,6 +1,7 @@
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <wx/image.h>
@@ -16,10 +17,13 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogManager.h"
+#include "CinematicEditor/CINED_Window.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "ScriptEditor/ScriptWindow.h"
 #include "Utils/BitmapResources.h"
 #include "platform/clipboard.h"
 
@@ -32,6 +36,11 @@ const wxColour kFrozenColour(128, 128, 128, 255);
 const wxColour kPlainColour(0, 0, 0, 255);
 
 MainWindow* GetMain() { return dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance()); }
+
+ObjectsExplorerTree::MenuPresenter& TreeMenuPresenter() {
+  static ObjectsExplorerTree::MenuPresenter presenter;
+  return presenter;
+}
 
 }  // namespace
 
@@ -52,6 +61,12 @@ wxBEGIN_EVENT_TABLE(ObjectsExplorerTree, wxTreeCtrl)
   EVT_TREE_ITEM_MENU(wxID_ANY, ObjectsExplorerTree::OnItemMenu)
   EVT_MENU_RANGE(ObjectsExplorerTree::kMenuNewGroup, ObjectsExplorerTree::kMenuCopyObjectId,
                  ObjectsExplorerTree::OnMenuCommand)
+  EVT_MENU(ObjectsExplorerTree::kMenuExportCollision, ObjectsExplorerTree::OnMenuExportCollisionObj)
+  EVT_MENU(ObjectsExplorerTree::kMenuExportNavMesh, ObjectsExplorerTree::OnMenuExportNavMeshObj)
+  EVT_MENU_RANGE(CLevelCanvas::kAddLinkId, CLevelCanvas::kRemoveAllLinksId, ObjectsExplorerTree::OnCanvasCommand)
+  EVT_MENU_RANGE(CLevelCanvas::kEditScriptId, CLevelCanvas::kOpenSpawnManagerId, ObjectsExplorerTree::OnCanvasCommand)
+  EVT_KEY_DOWN(ObjectsExplorerTree::OnKeyDown)
+  EVT_KEY_UP(ObjectsExplorerTree::OnKeyUp)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -567,6 +582,10 @@ void ObjectsExplorerTree::DeleteObjectItem(const wxTreeItemId& item, bool record
   Delete(item);
   if (CLevelManager* level = CLevelManager::GetSingleton()) level->DeleteObject(object);
   RefreshSpawnManager();
+  if (CScriptWindow* scripts = window ? window->GetScriptWindow() : nullptr) {
+    wxCommandEvent empty;
+    scripts->RefreshList(empty);
+  }
 }
 
 void ObjectsExplorerTree::DeleteSelection() {
@@ -582,11 +601,20 @@ void ObjectsExplorerTree::DeleteSelection() {
     const wxTreeItemId item = FindItemByObject(GetRootItem(), object);
     if (!item.IsOk()) continue;
     m_bDeleting = true;
+    CloseCinematicOf(object);
     DeleteObjectItem(item, true);
     m_bDeleting = false;
     EndUndoGroup();
   }
   UnselectAll();
+}
+
+void ObjectsExplorerTree::CloseCinematicOf(const CLevelObject* object) {
+  MainWindow* window = GetMain();
+  CCINED_Window* cinematic = window ? window->GetCinematicWindow() : nullptr;
+  if (cinematic == nullptr || !cinematic->IsShown() || cinematic->GetObjectId() != object->GetId()) return;
+  cinematic->Freeze();
+  cinematic->CloseEditor();
 }
 
 // ---- Undo records ----
@@ -1094,6 +1122,12 @@ wxMenu* ObjectsExplorerTree::BuildItemMenu(const wxTreeItemId& item) {
   if (notRoot) {
     separator();
     menu->Append(kMenuClone, "&Clone", "");
+    if (count == 1 && GetActiveLevelCanvas() != nullptr) {
+      CLevelCanvas::AppendLinkMenu(menu);
+      CLevelCanvas::AppendScriptItem(menu);
+      CLevelCanvas::AppendCinematicItem(menu);
+      CLevelCanvas::AppendSpawnManagerItem(menu);
+    }
     separator();
     menu->Append(kMenuDelete, "&Delete", "");
     menu->AppendSeparator();
@@ -1121,10 +1155,14 @@ wxMenu* ObjectsExplorerTree::BuildItemMenu(const wxTreeItemId& item) {
   return menu;
 }
 
+void ObjectsExplorerTree::SetMenuPresenter(MenuPresenter presenter) { TreeMenuPresenter() = std::move(presenter); }
+
 void ObjectsExplorerTree::ShowItemMenu(const wxTreeItemId& item, const wxPoint& point) {
-  wxMenu* menu = BuildItemMenu(item);
-  PopupMenu(menu, point);
-  delete menu;
+  std::unique_ptr<wxMenu> menu(BuildItemMenu(item));
+  if (TreeMenuPresenter())
+    TreeMenuPresenter()(*this, *menu, point);
+  else
+    PopupMenu(menu.get(), point);
 }
 
 void ObjectsExplorerTree::OnItemMenu(wxTreeEvent& event) {
@@ -1133,6 +1171,41 @@ void ObjectsExplorerTree::OnItemMenu(wxTreeEvent& event) {
 }
 
 void ObjectsExplorerTree::OnContextMenu(wxContextMenuEvent&) {}
+
+void ObjectsExplorerTree::OnCanvasCommand(wxCommandEvent& event) {
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  if (canvas == nullptr) return;
+  const int id = event.GetId();
+  if (id == CLevelCanvas::kAddLinkId)
+    canvas->OnMenuAddLink(event);
+  else if (id < CLevelCanvas::kRemoveAllLinksId)
+    canvas->OnMenuRemoveLink(event);
+  else if (id == CLevelCanvas::kRemoveAllLinksId)
+    canvas->OnMenuRemoveAllLinks(event);
+  else if (id == CLevelCanvas::kEditScriptId)
+    canvas->OnMenuEditScript(event);
+  else if (id == CLevelCanvas::kEditCinematicId)
+    canvas->OnMenuEditCinematic(event);
+  else
+    canvas->OnMenuOpenSpawnManager(event);
+}
+
+// Every plain key of the tree goes to the active viewport's canvas, which
+// decides whether the tree still gets it (its tree key events, its
+// navigation); without a viewport the tree keeps it.
+void ObjectsExplorerTree::OnKeyDown(wxKeyEvent& event) {
+  if (CLevelCanvas* canvas = GetActiveLevelCanvas())
+    canvas->OnKeyDown(event);
+  else
+    event.Skip();
+}
+
+void ObjectsExplorerTree::OnKeyUp(wxKeyEvent& event) {
+  if (CLevelCanvas* canvas = GetActiveLevelCanvas())
+    canvas->OnKeyUp(event);
+  else
+    event.Skip();
+}
 
 void ObjectsExplorerTree::OnMenuCommand(wxCommandEvent& event) {
   wxArrayTreeItemIds selected;
