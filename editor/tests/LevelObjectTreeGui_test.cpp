@@ -1108,6 +1108,7 @@ TEST_F(LevelObjectTreeGui, ARightClickedObjectsMenuHoldsTheCanvasEntriesWhoseCom
     EXPECT_NE(std::find(picker.shown[0].begin(), picker.shown[0].end(), "8102 Add link..."), picker.shown[0].end());
     EXPECT_TRUE(mLevel.IsLinkMode());
     EXPECT_EQ(mLevel.GetLinkObject(), Object(kGuard));
+    SaveScreenshot(mWindow, "LevelObjectTree_linkModeFromTheMenu.png");
     mLevel.SetAddLinkMode(false);
   }
   // The root's menu and a plain quay's offer none of the canvas's entries.
@@ -1172,6 +1173,7 @@ TEST_F(LevelObjectTreeGui, DeletingAnObjectClosesItsCinematicEditorAndRefreshesT
   EXPECT_EQ(Object(kGuard), nullptr);
   EXPECT_EQ(mWindow->GetCinematicWindow(), nullptr);
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), nullptr);
+  SaveScreenshot(mWindow, "LevelObjectTree_guardDeleted.png");
   EXPECT_EQ(std::find(listed.begin(), listed.end(), kGuard), listed.end());
   EXPECT_NE(std::find(listed.begin(), listed.end(), kMerchant), listed.end());
 }
