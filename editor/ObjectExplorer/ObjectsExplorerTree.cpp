@@ -9,6 +9,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include "CinematicEditor/CINED_Window.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -20,7 +21,6 @@
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogManager.h"
-#include "CinematicEditor/CINED_Window.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "ScriptEditor/ScriptWindow.h"

@@ -19,7 +19,8 @@ using orvane::core::vector3df;
 // One object's block: its corners (three per triangle, in the order they are
 // written), then its faces numbered on from base, which grows by the
 // corners written.
-void WriteObjBlock(std::FILE* file, const CLevelObject* object, const std::vector<vector3df>& corners, int& base) {
+void WriteObjBlock(std::FILE* file, const CLevelObject* object, const std::vector<vector3df>& corners,
+                   int& base) {
   const int triangles = static_cast<int>(corners.size() / 3);
   if (triangles == 0) return;
   const int id = object->GetId();
@@ -81,13 +82,15 @@ void ObjectsExplorerTree::ExportNavMeshObj(const wxTreeItemId& item, std::FILE* 
   const CLevelObject* object = item.IsOk() ? GetItemObject(item) : nullptr;
   if (object == nullptr) return;
   const auto* mesh = dynamic_cast<const CNavMeshObject*>(object->GetBuiltinObject("BuiltinNavMesh"));
-  if (mesh == nullptr) mesh = dynamic_cast<const CNavMeshObject*>(object->GetBuiltinObject("BuiltinNavMeshAuto"));
+  if (mesh == nullptr)
+    mesh = dynamic_cast<const CNavMeshObject*>(object->GetBuiltinObject("BuiltinNavMeshAuto"));
   if (mesh == nullptr) return;
   std::vector<triangle3df> triangles;
   mesh->GetTriangles(triangles);
   std::vector<vector3df> corners;
   for (const triangle3df& triangle : triangles)
-    for (const vector3df& corner : {triangle.pointA, triangle.pointB, triangle.pointC}) corners.push_back(corner);
+    for (const vector3df& corner : {triangle.pointA, triangle.pointB, triangle.pointC})
+      corners.push_back(corner);
   WriteObjBlock(file, object, corners, base);
 }
 
