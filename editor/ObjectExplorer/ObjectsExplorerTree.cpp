@@ -153,39 +153,60 @@ wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObj
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter) {
   if (object == nullptr) return false;
-  const wxTreeItemId parent = parentItem.IsOk() ? parentItem : GetRootItem();
-  bool matched = object->IsRoot();
-  wxTreeItemId item;
-  if (!object->IsRoot()) {
-    const wxString name = nameFilter.Lower();
-    const wxString templ = templateFilter.Lower();
-    const bool nameOk = name.empty() || object->GetName().Lower().Contains(name);
-    const bool hasTemplate = object->GetTemplate() != nullptr;
-    const bool templateOk = templ.empty() || (hasTemplate && object->GetTemplateName().Lower().Contains(templ));
-    bool add = false;
-    if (hasTemplate && nameOk && templateOk) {
-      add = true;
-      matched = true;
-    } else if (!hasTemplate && nameOk) {
-      add = true;
-      matched = templ.empty();
-    } else if (object->AllowsChildren()) {
-      add = true;
-    } else {
-      return false;
+  const wxString name = nameFilter.Lower();
+  const wxString templ = templateFilter.Lower();
+  // One frame per object on the path being filled: its children are added
+  // in order, then its item goes again when nothing at or below it matched.
+  // Kept in a vector rather than on the call stack, since levels nest
+  // thousands deep.
+  struct SFillFrame {
+    CLevelObject* object;
+    wxTreeItemId item;
+    // Where the children's items go: the object's item, or the parent's
+    // when it has none.
+    wxTreeItemId below;
+    bool matched;
+    CLevelObject::ChildList::const_iterator next;
+  };
+  std::vector<SFillFrame> frames;
+  // False, with no frame, for an object that gets no item and whose
+  // children are not visited.
+  const auto open = [&](CLevelObject* each, const wxTreeItemId& parent) {
+    SFillFrame frame{each, wxTreeItemId(), parent, each->IsRoot(), each->GetChildren().begin()};
+    if (!each->IsRoot()) {
+      const bool nameOk = name.empty() || each->GetName().Lower().Contains(name);
+      const bool hasTemplate = each->GetTemplate() != nullptr;
+      const bool templateOk = templ.empty() || (hasTemplate && each->GetTemplateName().Lower().Contains(templ));
+      if (hasTemplate && nameOk && templateOk)
+        frame.matched = true;
+      else if (!hasTemplate && nameOk)
+        frame.matched = templ.empty();
+      else if (!each->AllowsChildren())
+        return false;
+      const bool container = each->AllowsChildren();
+      frame.item = MakeItem(parent, each, -1, container ? 2 : 0, container ? 3 : 1);
+      SetItemState(frame.item, each->IsUserVisible() ? 1 : 0);
+      SetupItem(frame.item, each);
+      frame.below = frame.item;
     }
-    if (add) {
-      const bool container = object->AllowsChildren();
-      item = MakeItem(parent, object, -1, container ? 2 : 0, container ? 3 : 1);
-      SetItemState(item, object->IsUserVisible() ? 1 : 0);
-      SetupItem(item, object);
+    frames.push_back(frame);
+    return true;
+  };
+  if (!open(object, parentItem.IsOk() ? parentItem : GetRootItem())) return false;
+  for (;;) {
+    SFillFrame& frame = frames.back();
+    if (frame.next != frame.object->GetChildren().end()) {
+      CLevelObject* child = *frame.next++;
+      const wxTreeItemId below = frame.below;
+      open(child, below);
+      continue;
     }
+    const bool matched = frame.matched;
+    if (frame.item.IsOk() && !matched) Delete(frame.item);
+    frames.pop_back();
+    if (frames.empty()) return matched;
+    frames.back().matched = frames.back().matched || matched;
   }
-  const wxTreeItemId below = item.IsOk() ? item : parent;
-  for (CLevelObject* child : object->GetChildren())
-    matched = AddObjectItems(child, below, nameFilter, templateFilter) || matched;
-  if (item.IsOk() && !matched) Delete(item);
-  return matched;
 }
 
 wxTreeItemId ObjectsExplorerTree::AddObjectItem(const wxTreeItemId& parent, CLevelObject* object, int position) {
