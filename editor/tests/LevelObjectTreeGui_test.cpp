@@ -10,12 +10,14 @@
 #include <fstream>
 #include <sstream>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
@@ -26,7 +28,9 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
+#include "GameObjects/ComponentTemplate.h"
 #include "IO/MemoryStream.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -1225,6 +1229,37 @@ TEST_F(LevelObjectTreeGui, TheObjExportsWriteTheSelectedObjectsTrianglesNumbered
   const tfs::path first = mDir.path() / "stack.obj";
   const tfs::path second = mDir.path() / "crate.obj";
   const tfs::path navMesh = mDir.path() / "nav.obj";
+  // A walkway whose navigation mesh is two cells over four corners: its
+  // triangles in stored order; the inner walkway below it, with the same
+  // mesh, is not visited.
+  CGameObjectTemplate* walkwayTemplate = AddTemplate("Walkway", "ALLOW_CHILDREN", 0);
+  // The component outlives the templates that list it.
+  static const auto navComponent = std::make_unique<CComponentTemplate>("BuiltinNavMesh", true);
+  walkwayTemplate->AddComponentEntry(navComponent.get());
+  CLevelObject* walkway = mLevel.CreateObject(Object(kDocks), walkwayTemplate);
+  ASSERT_NE(walkway, nullptr);
+  auto* mesh = dynamic_cast<CNavMeshObject*>(walkway->GetBuiltinObject("BuiltinNavMesh"));
+  ASSERT_NE(mesh, nullptr);
+  pugi::xml_document navData;
+  ASSERT_TRUE(navData.load_string(
+      "<navmesh_data generate_time=\"100\" version=\"1.1\"><vert_pos count=\"4\">0 0 0 4 0 0 4 2 0 0 2 0</vert_pos>"
+      "<cells count=\"2\" sections=\"1\"><cell vxInd=\"0 1 2\" neigh=\"-1 1 -1\" sectId=\"0\" flags=\"0\"/>"
+      "<cell vxInd=\"2 3 0\" neigh=\"-1 -1 0\" sectId=\"0\" flags=\"0\"/></cells>"
+      "<portalsLinks count=\"0\"/><spaceDivTree nodesCount=\"0\" rootNodeIdx=\"65535\" bbox=\"0 0 0 4 2 0\"/>"
+      "</navmesh_data>"));
+  ASSERT_TRUE(mesh->ReadNavMeshData(navData.child("navmesh_data")));
+  CLevelObject* inner = mLevel.CreateObject(walkway, walkwayTemplate);
+  ASSERT_TRUE(dynamic_cast<CNavMeshObject*>(inner->GetBuiltinObject("BuiltinNavMesh"))
+                  ->ReadNavMeshData(navData.child("navmesh_data")));
+  mTree->ShowLevel();
+  const std::string way = std::to_string(walkway->GetId()) + "_" + walkway->GetObjectName().utf8_string();
+  const std::string walkwayText = "# object " + way + " to come ...\n#\n" +
+                                  "v 0.000000 0.000000 0.000000\nv 4.000000 0.000000 0.000000\n"
+                                  "v 4.000000 2.000000 0.000000\nv 4.000000 2.000000 0.000000\n"
+                                  "v 0.000000 2.000000 0.000000\nv 0.000000 0.000000 0.000000\n"
+                                  "# 6 vertices\n\ng " +
+                                  way + "\nf 1 2 3\nf 4 5 6\n# 2 faces\n\ng\n";
+  const tfs::path walkwayPath = mDir.path() / "walkway.obj";
   const struct {
     int selected;
     int command;
@@ -1236,13 +1271,13 @@ TEST_F(LevelObjectTreeGui, TheObjExportsWriteTheSelectedObjectsTrianglesNumbered
       {kBarrel, ObjectsExplorerTree::kMenuExportCollision, second, barrelAlone},
       // The barrel has no navigation mesh: an empty file.
       {kBarrel, ObjectsExplorerTree::kMenuExportNavMesh, navMesh, ""},
+      {walkway->GetId(), ObjectsExplorerTree::kMenuExportNavMesh, walkwayPath, walkwayText},
   };
   for (const auto& c : cases) {
     lanthorn::test::ScriptedDialogs dialogs;
     dialogs.paths = {c.path.string()};
     Select({c.selected});
-    STreeMenuPicker picker(c.command);
-    RightClickLabel(Item(c.selected));
+    Command(c.command);
     ASSERT_EQ(dialogs.files.size(), 1u) << c.path;
     EXPECT_EQ(dialogs.files[0].title, "Export to OBJ");
     EXPECT_EQ(dialogs.files[0].filter, "OBJ files (*.obj)|*.obj");
