@@ -978,7 +978,9 @@ TEST_F(LevelObjectTreeGui, TenThousandNestedGroupsFillAndDeleteInBoundedTime) {
   mTree->SelectItem(mTree->FindItemByObject(mTree->GetRootItem(), top), true);
   mTree->DeleteSelection();
   EXPECT_EQ(mLevel.GetObjects().size(), 15u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Generous for a loaded machine and a sanitizer build; a walk that went
+  // quadratic would take hours.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST_F(LevelObjectTreeGui, AHundredThousandObjectsFillInBoundedTime) {
@@ -988,7 +990,8 @@ TEST_F(LevelObjectTreeGui, AHundredThousandObjectsFillInBoundedTime) {
   const auto fill = std::chrono::steady_clock::now();
   mTree->ShowLevel();
   EXPECT_EQ(mTree->GetChildrenCount(mTree->FindItemByObject(mTree->GetRootItem(), group), false), 100000u);
-  EXPECT_LT(std::chrono::steady_clock::now() - fill, std::chrono::seconds(10));
+  // Generous for a loaded machine and a sanitizer build (see above).
+  EXPECT_LT(std::chrono::steady_clock::now() - fill, std::chrono::seconds(60));
 }
 
 TEST_F(LevelObjectTreeGui, TheMainWindowsKeysReachTheTreesCommands) {
