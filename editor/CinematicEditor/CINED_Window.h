@@ -27,7 +27,18 @@ class CCINED_Window : public wxFrame {
   // holds nothing yet to end.
   void CloseKeepingObjects() {}
   void Close() {}
+  // The id of the level object whose cinematic the editor has open; -1
+  // when none.
+  void SetObjectId(int id) { m_objectId = id; }
+  int GetObjectId() const { return m_objectId; }
+  // Ends cinematic editing: the window closes, and the main window, which
+  // hears its close event, forgets it.
+  void CloseEditor() {
+    m_objectId = -1;
+    wxFrame::Close(true);
+  }
 
  private:
   bool m_closing = false;
+  int m_objectId = -1;
 };

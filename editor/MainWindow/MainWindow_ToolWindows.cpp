@@ -164,6 +164,7 @@ void MainWindow::OpenCinematicEditor() {
   }
   m_pCinematicEditor = new CCINED_Window(this);
   CCINED_Window* editor = m_pCinematicEditor;
+  editor->SetObjectId(CurrentObject()->GetId());
   // A frame the user closes goes; the member must not outlive it.
   editor->Bind(wxEVT_CLOSE_WINDOW, [this, editor](wxCloseEvent& event) {
     if (m_pCinematicEditor == editor) m_pCinematicEditor = nullptr;

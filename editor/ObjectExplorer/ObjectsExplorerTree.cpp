@@ -1,6 +1,7 @@
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <wx/image.h>
@@ -8,6 +9,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include "CinematicEditor/CINED_Window.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -16,10 +18,12 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "ScriptEditor/ScriptWindow.h"
 #include "Utils/BitmapResources.h"
 #include "platform/clipboard.h"
 
@@ -32,6 +36,11 @@ const wxColour kFrozenColour(128, 128, 128, 255);
 const wxColour kPlainColour(0, 0, 0, 255);
 
 MainWindow* GetMain() { return dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance()); }
+
+ObjectsExplorerTree::MenuPresenter& TreeMenuPresenter() {
+  static ObjectsExplorerTree::MenuPresenter presenter;
+  return presenter;
+}
 
 }  // namespace
 
@@ -52,6 +61,12 @@ wxBEGIN_EVENT_TABLE(ObjectsExplorerTree, wxTreeCtrl)
   EVT_TREE_ITEM_MENU(wxID_ANY, ObjectsExplorerTree::OnItemMenu)
   EVT_MENU_RANGE(ObjectsExplorerTree::kMenuNewGroup, ObjectsExplorerTree::kMenuCopyObjectId,
                  ObjectsExplorerTree::OnMenuCommand)
+  EVT_MENU(ObjectsExplorerTree::kMenuExportCollision, ObjectsExplorerTree::OnMenuExportCollisionObj)
+  EVT_MENU(ObjectsExplorerTree::kMenuExportNavMesh, ObjectsExplorerTree::OnMenuExportNavMeshObj)
+  EVT_MENU_RANGE(CLevelCanvas::kAddLinkId, CLevelCanvas::kRemoveAllLinksId, ObjectsExplorerTree::OnCanvasCommand)
+  EVT_MENU_RANGE(CLevelCanvas::kEditScriptId, CLevelCanvas::kOpenSpawnManagerId, ObjectsExplorerTree::OnCanvasCommand)
+  EVT_KEY_DOWN(ObjectsExplorerTree::OnKeyDown)
+  EVT_KEY_UP(ObjectsExplorerTree::OnKeyUp)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -138,39 +153,60 @@ wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObj
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter) {
   if (object == nullptr) return false;
-  const wxTreeItemId parent = parentItem.IsOk() ? parentItem : GetRootItem();
-  bool matched = object->IsRoot();
-  wxTreeItemId item;
-  if (!object->IsRoot()) {
-    const wxString name = nameFilter.Lower();
-    const wxString templ = templateFilter.Lower();
-    const bool nameOk = name.empty() || object->GetName().Lower().Contains(name);
-    const bool hasTemplate = object->GetTemplate() != nullptr;
-    const bool templateOk = templ.empty() || (hasTemplate && object->GetTemplateName().Lower().Contains(templ));
-    bool add = false;
-    if (hasTemplate && nameOk && templateOk) {
-      add = true;
-      matched = true;
-    } else if (!hasTemplate && nameOk) {
-      add = true;
-      matched = templ.empty();
-    } else if (object->AllowsChildren()) {
-      add = true;
-    } else {
-      return false;
+  const wxString name = nameFilter.Lower();
+  const wxString templ = templateFilter.Lower();
+  // One frame per object on the path being filled: its children are added
+  // in order, then its item goes again when nothing at or below it matched.
+  // Kept in a vector rather than on the call stack, since levels nest
+  // thousands deep.
+  struct SFillFrame {
+    CLevelObject* object;
+    wxTreeItemId item;
+    // Where the children's items go: the object's item, or the parent's
+    // when it has none.
+    wxTreeItemId below;
+    bool matched;
+    CLevelObject::ChildList::const_iterator next;
+  };
+  std::vector<SFillFrame> frames;
+  // False, with no frame, for an object that gets no item and whose
+  // children are not visited.
+  const auto open = [&](CLevelObject* each, const wxTreeItemId& parent) {
+    SFillFrame frame{each, wxTreeItemId(), parent, each->IsRoot(), each->GetChildren().begin()};
+    if (!each->IsRoot()) {
+      const bool nameOk = name.empty() || each->GetName().Lower().Contains(name);
+      const bool hasTemplate = each->GetTemplate() != nullptr;
+      const bool templateOk = templ.empty() || (hasTemplate && each->GetTemplateName().Lower().Contains(templ));
+      if (hasTemplate && nameOk && templateOk)
+        frame.matched = true;
+      else if (!hasTemplate && nameOk)
+        frame.matched = templ.empty();
+      else if (!each->AllowsChildren())
+        return false;
+      const bool container = each->AllowsChildren();
+      frame.item = MakeItem(parent, each, -1, container ? 2 : 0, container ? 3 : 1);
+      SetItemState(frame.item, each->IsUserVisible() ? 1 : 0);
+      SetupItem(frame.item, each);
+      frame.below = frame.item;
     }
-    if (add) {
-      const bool container = object->AllowsChildren();
-      item = MakeItem(parent, object, -1, container ? 2 : 0, container ? 3 : 1);
-      SetItemState(item, object->IsUserVisible() ? 1 : 0);
-      SetupItem(item, object);
+    frames.push_back(frame);
+    return true;
+  };
+  if (!open(object, parentItem.IsOk() ? parentItem : GetRootItem())) return false;
+  for (;;) {
+    SFillFrame& frame = frames.back();
+    if (frame.next != frame.object->GetChildren().end()) {
+      CLevelObject* child = *frame.next++;
+      const wxTreeItemId below = frame.below;
+      open(child, below);
+      continue;
     }
+    const bool matched = frame.matched;
+    if (frame.item.IsOk() && !matched) Delete(frame.item);
+    frames.pop_back();
+    if (frames.empty()) return matched;
+    frames.back().matched = frames.back().matched || matched;
   }
-  const wxTreeItemId below = item.IsOk() ? item : parent;
-  for (CLevelObject* child : object->GetChildren())
-    matched = AddObjectItems(child, below, nameFilter, templateFilter) || matched;
-  if (item.IsOk() && !matched) Delete(item);
-  return matched;
 }
 
 wxTreeItemId ObjectsExplorerTree::AddObjectItem(const wxTreeItemId& parent, CLevelObject* object, int position) {
@@ -567,6 +603,10 @@ void ObjectsExplorerTree::DeleteObjectItem(const wxTreeItemId& item, bool record
   Delete(item);
   if (CLevelManager* level = CLevelManager::GetSingleton()) level->DeleteObject(object);
   RefreshSpawnManager();
+  if (CScriptWindow* scripts = window ? window->GetScriptWindow() : nullptr) {
+    wxCommandEvent empty;
+    scripts->RefreshList(empty);
+  }
 }
 
 void ObjectsExplorerTree::DeleteSelection() {
@@ -582,11 +622,20 @@ void ObjectsExplorerTree::DeleteSelection() {
     const wxTreeItemId item = FindItemByObject(GetRootItem(), object);
     if (!item.IsOk()) continue;
     m_bDeleting = true;
+    CloseCinematicOf(object);
     DeleteObjectItem(item, true);
     m_bDeleting = false;
     EndUndoGroup();
   }
   UnselectAll();
+}
+
+void ObjectsExplorerTree::CloseCinematicOf(const CLevelObject* object) {
+  MainWindow* window = GetMain();
+  CCINED_Window* cinematic = window ? window->GetCinematicWindow() : nullptr;
+  if (cinematic == nullptr || !cinematic->IsShown() || cinematic->GetObjectId() != object->GetId()) return;
+  cinematic->Freeze();
+  cinematic->CloseEditor();
 }
 
 // ---- Undo records ----
@@ -1094,6 +1143,12 @@ wxMenu* ObjectsExplorerTree::BuildItemMenu(const wxTreeItemId& item) {
   if (notRoot) {
     separator();
     menu->Append(kMenuClone, "&Clone", "");
+    if (count == 1 && GetActiveLevelCanvas() != nullptr) {
+      CLevelCanvas::AppendLinkMenu(menu);
+      CLevelCanvas::AppendScriptItem(menu);
+      CLevelCanvas::AppendCinematicItem(menu);
+      CLevelCanvas::AppendSpawnManagerItem(menu);
+    }
     separator();
     menu->Append(kMenuDelete, "&Delete", "");
     menu->AppendSeparator();
@@ -1121,10 +1176,14 @@ wxMenu* ObjectsExplorerTree::BuildItemMenu(const wxTreeItemId& item) {
   return menu;
 }
 
+void ObjectsExplorerTree::SetMenuPresenter(MenuPresenter presenter) { TreeMenuPresenter() = std::move(presenter); }
+
 void ObjectsExplorerTree::ShowItemMenu(const wxTreeItemId& item, const wxPoint& point) {
-  wxMenu* menu = BuildItemMenu(item);
-  PopupMenu(menu, point);
-  delete menu;
+  std::unique_ptr<wxMenu> menu(BuildItemMenu(item));
+  if (TreeMenuPresenter())
+    TreeMenuPresenter()(*this, *menu, point);
+  else
+    PopupMenu(menu.get(), point);
 }
 
 void ObjectsExplorerTree::OnItemMenu(wxTreeEvent& event) {
@@ -1133,6 +1192,41 @@ void ObjectsExplorerTree::OnItemMenu(wxTreeEvent& event) {
 }
 
 void ObjectsExplorerTree::OnContextMenu(wxContextMenuEvent&) {}
+
+void ObjectsExplorerTree::OnCanvasCommand(wxCommandEvent& event) {
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  if (canvas == nullptr) return;
+  const int id = event.GetId();
+  if (id == CLevelCanvas::kAddLinkId)
+    canvas->OnMenuAddLink(event);
+  else if (id < CLevelCanvas::kRemoveAllLinksId)
+    canvas->OnMenuRemoveLink(event);
+  else if (id == CLevelCanvas::kRemoveAllLinksId)
+    canvas->OnMenuRemoveAllLinks(event);
+  else if (id == CLevelCanvas::kEditScriptId)
+    canvas->OnMenuEditScript(event);
+  else if (id == CLevelCanvas::kEditCinematicId)
+    canvas->OnMenuEditCinematic(event);
+  else
+    canvas->OnMenuOpenSpawnManager(event);
+}
+
+// Every plain key of the tree goes to the active viewport's canvas, which
+// decides whether the tree still gets it (its tree key events, its
+// navigation); without a viewport the tree keeps it.
+void ObjectsExplorerTree::OnKeyDown(wxKeyEvent& event) {
+  if (CLevelCanvas* canvas = GetActiveLevelCanvas())
+    canvas->OnKeyDown(event);
+  else
+    event.Skip();
+}
+
+void ObjectsExplorerTree::OnKeyUp(wxKeyEvent& event) {
+  if (CLevelCanvas* canvas = GetActiveLevelCanvas())
+    canvas->OnKeyUp(event);
+  else
+    event.Skip();
+}
 
 void ObjectsExplorerTree::OnMenuCommand(wxCommandEvent& event) {
   wxArrayTreeItemIds selected;

@@ -7,6 +7,8 @@
 // changes as undo records.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -143,9 +145,25 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   void EditSelectedLabel();
   void OnMenuCopyObjectId(wxCommandEvent& event);
   // The context menu of the item as ShowItemMenu pops it up (the caller
-  // owns it).
+  // owns it). With one selected item other than the root, the active level
+  // canvas adds its link, script, cinematic and spawn-manager entries for
+  // the editor's first selected object; their commands go to that canvas.
   wxMenu* BuildItemMenu(const wxTreeItemId& item);
   void ShowItemMenu(const wxTreeItemId& item, const wxPoint& point);
+  // Shows the context menu at a client position; the default pops it up
+  // (PopupMenu, which returns when the menu closes, its command handled).
+  // The menu lives until the presenter returns. An empty presenter restores
+  // the default.
+  using MenuPresenter = std::function<void(ObjectsExplorerTree& tree, wxMenu& menu, const wxPoint& point)>;
+  static void SetMenuPresenter(MenuPresenter presenter);
+  // The OBJ exports of the first selected item, to a file the user
+  // chooses: false when cancelled or the file cannot be written (logged).
+  // The collision export writes the item's object and every object below
+  // it, the navigation-mesh export the item's object alone; objects without
+  // triangles write nothing, and the vertex numbers start at 1.
+  bool ExportSelectionObj(bool navMesh);
+  void ExportCollisionObj(const wxTreeItemId& item, std::FILE* file, int& base);
+  void ExportNavMeshObj(const wxTreeItemId& item, std::FILE* file, int& base);
   // A new group under the drop parent of the first selected item.
   wxTreeItemId NewGroup();
 
@@ -208,6 +226,15 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   void OnItemMenu(wxTreeEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
   void OnMenuCommand(wxCommandEvent& event);
+  void OnMenuExportCollisionObj(wxCommandEvent& event);
+  void OnMenuExportNavMeshObj(wxCommandEvent& event);
+  // The active level canvas's commands and plain keys, handed to it.
+  void OnCanvasCommand(wxCommandEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+  void WriteCollisionBlock(const wxTreeItemId& item, std::FILE* file, int& base) const;
+  // Closes the cinematic editor when it edits the object.
+  static void CloseCinematicOf(const CLevelObject* object);
 
   bool m_bReverseSort = false;
   // The objects of the drag in progress, by id.

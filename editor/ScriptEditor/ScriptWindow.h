@@ -3,10 +3,13 @@
 // and the script property it was asked to open.
 #pragma once
 
+#include <vector>
+
 #include "WxEx/PendingFrame.h"
 
 class CBaseProperty;
 class CLevelObject;
+class wxCommandEvent;
 
 class CScriptWindow : public CPendingFrame {
  public:
@@ -27,8 +30,13 @@ class CScriptWindow : public CPendingFrame {
     m_pObject = nullptr;
     m_pComponent = nullptr;
   }
+  // Rebuilds the list of the level's objects with scripts (their ids, in
+  // the level's order). The window does not show the list yet.
+  void RefreshList(wxCommandEvent& event);
+  const std::vector<int>& GetListedObjectIds() const { return m_listed; }
 
  private:
+  std::vector<int> m_listed;
   CLevelObject* m_pObject = nullptr;
   CBaseProperty* m_pComponent = nullptr;
 };

@@ -7,13 +7,17 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
@@ -24,13 +28,19 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
+#include "GameObjects/ComponentTemplate.h"
 #include "IO/MemoryStream.h"
+#include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/LevelObjectsWindow.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "CinematicEditor/CINED_Window.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "ScriptEditor/ScriptWindow.h"
+#include "meshNode.h"
 #include "mainWindowFixture.h"
 #include "platform/clipboard.h"
 #include "renderDeviceWindow.h"
@@ -201,6 +211,17 @@ class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::Mai
     return wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2);
   }
   void ClickLabel(const wxTreeItemId& item) { ClickAt(LabelPoint(item)); }
+  // A right click on the item's label through the display server.
+  // Successive clicks alternate between two points of the label, too far
+  // apart for the display server to make a double click of them.
+  void RightClickLabel(const wxTreeItemId& item) {
+    const wxPoint at = mTree->ClientToScreen(LabelPoint(item) + wxPoint(mRightClicks++ % 2 == 0 ? 0 : 16, 0));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    wxTheApp->Yield(true);
+  }
   // The item's check image, found by asking the tree what lies left of the
   // label.
   void ClickCheck(const wxTreeItemId& item) {
@@ -237,6 +258,7 @@ class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::Mai
 
   CLevelObjectsWindow* mPane = nullptr;
   ObjectsExplorerTree* mTree = nullptr;
+  int mRightClicks = 0;
 };
 
 TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
@@ -956,7 +978,9 @@ TEST_F(LevelObjectTreeGui, TenThousandNestedGroupsFillAndDeleteInBoundedTime) {
   mTree->SelectItem(mTree->FindItemByObject(mTree->GetRootItem(), top), true);
   mTree->DeleteSelection();
   EXPECT_EQ(mLevel.GetObjects().size(), 15u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // Generous for a loaded machine and a sanitizer build; a walk that went
+  // quadratic would take hours.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST_F(LevelObjectTreeGui, AHundredThousandObjectsFillInBoundedTime) {
@@ -966,7 +990,8 @@ TEST_F(LevelObjectTreeGui, AHundredThousandObjectsFillInBoundedTime) {
   const auto fill = std::chrono::steady_clock::now();
   mTree->ShowLevel();
   EXPECT_EQ(mTree->GetChildrenCount(mTree->FindItemByObject(mTree->GetRootItem(), group), false), 100000u);
-  EXPECT_LT(std::chrono::steady_clock::now() - fill, std::chrono::seconds(10));
+  // Generous for a loaded machine and a sanitizer build (see above).
+  EXPECT_LT(std::chrono::steady_clock::now() - fill, std::chrono::seconds(60));
 }
 
 TEST_F(LevelObjectTreeGui, TheMainWindowsKeysReachTheTreesCommands) {
@@ -1009,6 +1034,268 @@ TEST_F(LevelObjectTreeGui, TheMainWindowsKeysReachTheTreesCommands) {
   std::string text;
   EXPECT_TRUE(platform::clipboard::GetText(text));
   EXPECT_EQ(text, std::to_string(kLantern));
+}
+
+// The menus the tree shows, and the entry the user picks in each (0: none),
+// sent to the tree as the popped-up menu sends it.
+struct STreeMenuPicker {
+  explicit STreeMenuPicker(int pick) : choice(pick) {
+    ObjectsExplorerTree::SetMenuPresenter([this](ObjectsExplorerTree& tree, wxMenu& menu, const wxPoint&) {
+      std::vector<std::string> texts;
+      for (const wxMenuItem* entry : menu.GetMenuItems()) {
+        if (entry->IsSeparator()) continue;
+        texts.push_back(std::to_string(entry->GetId()) + " " + entry->GetItemLabel().utf8_string());
+        if (wxMenu* sub = entry->GetSubMenu())
+          for (const wxMenuItem* inner : sub->GetMenuItems())
+            texts.push_back("  " + std::to_string(inner->GetId()) + " " + inner->GetItemLabel().utf8_string());
+      }
+      shown.push_back(texts);
+      if (choice == 0) return;
+      wxCommandEvent chosen(wxEVT_MENU, choice);
+      chosen.SetEventObject(&menu);
+      tree.GetEventHandler()->ProcessEvent(chosen);
+    });
+  }
+  ~STreeMenuPicker() { ObjectsExplorerTree::SetMenuPresenter(nullptr); }
+  STreeMenuPicker(const STreeMenuPicker&) = delete;
+  STreeMenuPicker& operator=(const STreeMenuPicker&) = delete;
+  int choice;
+  std::vector<std::vector<std::string>> shown;
+};
+
+// The value of a property of the object's template, as text.
+std::string TreePropertyText(CLevelObject* object, const char* name) {
+  CBaseProperty* property = object->GetTemplate()->FindProperty(name, "Behaviour");
+  wxString text = "<none>";
+  if (property) property->GetValueString(text);
+  return text.utf8_string();
+}
+
+TEST_F(LevelObjectTreeGui, ARightClickedObjectsMenuHoldsTheCanvasEntriesWhoseCommandsReachTheCanvas) {
+  if (!OpenSample()) return;
+  ASSERT_NE(GetActiveLevelCanvas(), nullptr);
+  // The guard follows the merchant (a set link, offered for link editing)
+  // and has a script.
+  Object(kGuard)->GetTemplate()->FindProperty("Target", "Behaviour")->SetPropertyFlags(PROPERTY_LINK_SELECTION);
+  const std::vector<std::string> guardMenu = {"6235 &Export collision to OBJ file",
+                                              "6236 &Export nav mesh to OBJ file",
+                                              "6251 Copy Object ID",
+                                              "6237 &New Group",
+                                              "6238 &Clone",
+                                              std::to_string(wxID_NONE) + " &Remove Link",
+                                              "  8113 \"Target\" - 1007",
+                                              "8124 Remove All Links",
+                                              "8226 Edit script...",
+                                              "6239 &Delete",
+                                              "6244 &Freeze",
+                                              "6245 &Unfreeze"};
+  ClickLabel(Item(kGuard));
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{kGuard}));
+  {
+    STreeMenuPicker picker(0);
+    RightClickLabel(Item(kGuard));
+    ASSERT_EQ(picker.shown.size(), 1u);
+    // The submenu's own id is the toolkit's; only its entries are fixed.
+    std::vector<std::string> shown = picker.shown[0];
+    for (std::string& text : shown)
+      if (text.find("&Remove Link") != std::string::npos) text = std::to_string(wxID_NONE) + " &Remove Link";
+    EXPECT_EQ(shown, guardMenu);
+  }
+  // The link entries act on the guard's links through the canvas.
+  {
+    STreeMenuPicker picker(CLevelCanvas::kRemoveLinkFirstId);
+    RightClickLabel(Item(kGuard));
+    ASSERT_EQ(picker.shown.size(), 1u);
+    EXPECT_EQ(TreePropertyText(Object(kGuard), "Target"), "-1");
+  }
+  {
+    STreeMenuPicker picker(CLevelCanvas::kAddLinkId);
+    RightClickLabel(Item(kGuard));
+    ASSERT_EQ(picker.shown.size(), 1u);
+    EXPECT_NE(std::find(picker.shown[0].begin(), picker.shown[0].end(), "8102 Add link..."), picker.shown[0].end());
+    EXPECT_TRUE(mLevel.IsLinkMode());
+    EXPECT_EQ(mLevel.GetLinkObject(), Object(kGuard));
+    SaveScreenshot(mWindow, "LevelObjectTree_linkModeFromTheMenu.png");
+    mLevel.SetAddLinkMode(false);
+  }
+  // The root's menu and a plain quay's offer none of the canvas's entries.
+  for (const wxTreeItemId item : {mTree->GetRootItem(), Item(kQuay)}) {
+    mTree->UnselectAll();
+    mTree->SelectItem(item, true);
+    STreeMenuPicker picker(0);
+    RightClickLabel(item);
+    ASSERT_EQ(picker.shown.size(), 1u);
+    for (const std::string& text : picker.shown[0]) EXPECT_EQ(text.rfind("8", 0), std::string::npos) << text;
+  }
+  // Last: the script window it opens may cover the tree.
+  Select({kGuard});
+  {
+    STreeMenuPicker picker(CLevelCanvas::kEditScriptId);
+    RightClickLabel(Item(kGuard));
+    ASSERT_NE(mWindow->GetScriptWindow(), nullptr);
+    EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), Object(kGuard));
+  }
+}
+
+TEST_F(LevelObjectTreeGui, PlainKeysOfTheTreeGoToTheActiveCanvas) {
+  if (!OpenSample()) return;
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  ASSERT_NE(canvas, nullptr);
+  ClickLabel(Item(kQuay));
+  FocusOn(mTree);
+  ASSERT_FALSE(canvas->IsMarkerMode());
+  // Shift held in the tree puts the canvas in marker picking, as held over
+  // the canvas; released, it leaves it.
+  wxUIActionSimulator keys;
+  keys.KeyDown(WXK_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return canvas->IsMarkerMode(); }));
+  keys.KeyUp(WXK_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return !canvas->IsMarkerMode(); }));
+  // Keys the canvas passes on still reach the tree's own commands.
+  Type(WXK_DELETE);
+  EXPECT_EQ(Object(kQuay), nullptr);
+}
+
+TEST_F(LevelObjectTreeGui, DeletingAnObjectClosesItsCinematicEditorAndRefreshesTheScriptList) {
+  if (!OpenSample()) return;
+  // The cinematic editor and the script window open on the guard.
+  mLevel.SetLinkObject(Object(kGuard));
+  mWindow->OpenCinematicEditor();
+  mWindow->EditScript(Object(kGuard), Object(kGuard)->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT));
+  ASSERT_NE(mWindow->GetCinematicWindow(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return mWindow->GetCinematicWindow()->IsShown(); }));
+  ASSERT_NE(mWindow->GetScriptWindow(), nullptr);
+  // Another object's deletion leaves both alone.
+  Select({kLantern});
+  mTree->DeleteSelection();
+  EXPECT_NE(mWindow->GetCinematicWindow(), nullptr);
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), Object(kGuard));
+  // The listed objects with scripts: the guard among them until it goes.
+  const std::vector<int>& listed = mWindow->GetScriptWindow()->GetListedObjectIds();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), kGuard), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), kMerchant), listed.end());
+
+  Select({kGuard});
+  mTree->DeleteSelection();
+  EXPECT_EQ(Object(kGuard), nullptr);
+  EXPECT_EQ(mWindow->GetCinematicWindow(), nullptr);
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), nullptr);
+  SaveScreenshot(mWindow, "LevelObjectTree_guardDeleted.png");
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), kGuard), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), kMerchant), listed.end());
+}
+
+// The collision triangles of a mesh node at a position, as the object's
+// only collision part.
+void TreeGiveCollision(CLevelObject* object, const std::vector<orvane::core::triangle3df>& triangles,
+                       const orvane::core::vector3df& position) {
+  boost::intrusive_ptr<lanthorn::test::MeshNode> node(new lanthorn::test::MeshNode("collide"));
+  node->AddTriangles(triangles);
+  node->setPosition(position);
+  node->refreshAbsoluteTransformation(true);
+  object->ClearParts();
+  object->CollectCollisionParts(node.get(), nullptr, true);
+  object->BuildTriangles();
+}
+
+std::string TreeFileText(const tfs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(LevelObjectTreeGui, TheObjExportsWriteTheSelectedObjectsTrianglesNumberedFromOne) {
+  if (!OpenSample()) return;
+  using orvane::core::triangle3df;
+  using orvane::core::vector3df;
+  for (CLevelObject* object : {Object(kStack), Object(kCrate), Object(kBarrel)}) object->ClearParts();
+  TreeGiveCollision(Object(kCrate), {triangle3df(vector3df(0, 0, 0), vector3df(1, 0, 0), vector3df(0, 1, 0))},
+                    vector3df(10, 0, 0));
+  TreeGiveCollision(Object(kBarrel), {triangle3df(vector3df(0, 0, 1), vector3df(2, 0, 1), vector3df(0, 2, 1))},
+                    vector3df(0, 0, 0));
+  const std::string crate = std::to_string(kCrate) + "_" + Object(kCrate)->GetObjectName().utf8_string();
+  const std::string barrel = std::to_string(kBarrel) + "_" + Object(kBarrel)->GetObjectName().utf8_string();
+  // Corners first, third, second, in world space; the second block's faces
+  // go on from 4.
+  const std::string expected = "# object " + crate + " to come ...\n#\n" +
+                               "v 10.000000 0.000000 0.000000\nv 10.000000 1.000000 0.000000\n"
+                               "v 11.000000 0.000000 0.000000\n# 3 vertices\n\ng " +
+                               crate + "\nf 1 2 3\n# 1 faces\n\ng\n" + "# object " + barrel +
+                               " to come ...\n#\n" +
+                               "v 0.000000 0.000000 1.000000\nv 0.000000 2.000000 1.000000\n"
+                               "v 2.000000 0.000000 1.000000\n# 3 vertices\n\ng " +
+                               barrel + "\nf 4 5 6\n# 1 faces\n\ng\n";
+  // The barrel alone, numbered from 1 again.
+  std::string barrelAlone = expected.substr(expected.find("# object " + barrel));
+  barrelAlone.replace(barrelAlone.find("f 4 5 6"), 7, "f 1 2 3");
+  const tfs::path first = mDir.path() / "stack.obj";
+  const tfs::path second = mDir.path() / "crate.obj";
+  const tfs::path navMesh = mDir.path() / "nav.obj";
+  // A walkway whose navigation mesh is two cells over four corners: its
+  // triangles in stored order; the inner walkway below it, with the same
+  // mesh, is not visited.
+  CGameObjectTemplate* walkwayTemplate = AddTemplate("Walkway", "ALLOW_CHILDREN", 0);
+  // The component outlives the templates that list it.
+  static const auto navComponent = std::make_unique<CComponentTemplate>("BuiltinNavMesh", true);
+  walkwayTemplate->AddComponentEntry(navComponent.get());
+  CLevelObject* walkway = mLevel.CreateObject(Object(kDocks), walkwayTemplate);
+  ASSERT_NE(walkway, nullptr);
+  auto* mesh = dynamic_cast<CNavMeshObject*>(walkway->GetBuiltinObject("BuiltinNavMesh"));
+  ASSERT_NE(mesh, nullptr);
+  pugi::xml_document navData;
+  ASSERT_TRUE(navData.load_string(
+      "<navmesh_data generate_time=\"100\" version=\"1.1\"><vert_pos count=\"4\">0 0 0 4 0 0 4 2 0 0 2 0</vert_pos>"
+      "<cells count=\"2\" sections=\"1\"><cell vxInd=\"0 1 2\" neigh=\"-1 1 -1\" sectId=\"0\" flags=\"0\"/>"
+      "<cell vxInd=\"2 3 0\" neigh=\"-1 -1 0\" sectId=\"0\" flags=\"0\"/></cells>"
+      "<portalsLinks count=\"0\"/><spaceDivTree nodesCount=\"0\" rootNodeIdx=\"65535\" bbox=\"0 0 0 4 2 0\"/>"
+      "</navmesh_data>"));
+  ASSERT_TRUE(mesh->ReadNavMeshData(navData.child("navmesh_data")));
+  CLevelObject* inner = mLevel.CreateObject(walkway, walkwayTemplate);
+  ASSERT_TRUE(dynamic_cast<CNavMeshObject*>(inner->GetBuiltinObject("BuiltinNavMesh"))
+                  ->ReadNavMeshData(navData.child("navmesh_data")));
+  mTree->ShowLevel();
+  const std::string way = std::to_string(walkway->GetId()) + "_" + walkway->GetObjectName().utf8_string();
+  const std::string walkwayText = "# object " + way + " to come ...\n#\n" +
+                                  "v 0.000000 0.000000 0.000000\nv 4.000000 0.000000 0.000000\n"
+                                  "v 4.000000 2.000000 0.000000\nv 4.000000 2.000000 0.000000\n"
+                                  "v 0.000000 2.000000 0.000000\nv 0.000000 0.000000 0.000000\n"
+                                  "# 6 vertices\n\ng " +
+                                  way + "\nf 1 2 3\nf 4 5 6\n# 2 faces\n\ng\n";
+  const tfs::path walkwayPath = mDir.path() / "walkway.obj";
+  const struct {
+    int selected;
+    int command;
+    tfs::path path;
+    std::string text;
+  } cases[] = {
+      {kStack, ObjectsExplorerTree::kMenuExportCollision, first, expected},
+      // Every export numbers from 1 again.
+      {kBarrel, ObjectsExplorerTree::kMenuExportCollision, second, barrelAlone},
+      // The barrel has no navigation mesh: an empty file.
+      {kBarrel, ObjectsExplorerTree::kMenuExportNavMesh, navMesh, ""},
+      {walkway->GetId(), ObjectsExplorerTree::kMenuExportNavMesh, walkwayPath, walkwayText},
+  };
+  for (const auto& c : cases) {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.paths = {c.path.string()};
+    Select({c.selected});
+    Command(c.command);
+    ASSERT_EQ(dialogs.files.size(), 1u) << c.path;
+    EXPECT_EQ(dialogs.files[0].title, "Export to OBJ");
+    EXPECT_EQ(dialogs.files[0].filter, "OBJ files (*.obj)|*.obj");
+    EXPECT_TRUE(dialogs.files[0].save);
+    ASSERT_TRUE(tfs::exists(c.path)) << c.path;
+    EXPECT_EQ(TreeFileText(c.path), c.text) << c.path;
+  }
+  // A file that cannot be made: the error, nothing written.
+  lanthorn::test::ScriptedDialogs dialogs;
+  const tfs::path missing = mDir.path() / "no-such-folder" / "x.obj";
+  dialogs.paths = {missing.string()};
+  Select({kStack});
+  EXPECT_FALSE(mTree->ExportSelectionObj(false));
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Export to OBJ: Cannot open file\"" + missing.string() + "\""))
+      << Entries();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sphere's direction table and the mesh shape's sampling.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "orvane/collada/particlesystem/emitterShapes.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "particleSystemTestSupport.h"
+#include "tbx/core/msRandom.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::collada::ps::test {
@@ -177,6 +179,37 @@ TEST(ParticleEmitterShapes, SphereTableCoversTheSphereEvenly) {
     EXPECT_GE(octants[o], 1150u) << o;
     EXPECT_LE(octants[o], 1350u) << o;
   }
+}
+
+// The table's generator is seeded again from the C library's rand() + 1.
+// In a process of its own, where the table is not built yet: with rand()
+// seeded with 5, its first answer is (5 × 214013 + 2531011) >> 16 & 0x7FFF
+// = 54, so the second seed is 55.
+TEST(ParticleEmitterShapes, SphereTableTakesItsSecondSeedFromRand) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        tbx::MsSrand(5);
+        const vector3df* table = getSphereDirectionTable();
+        const u32 secondSeed = ((5u * 214013u + 2531011u) >> 16 & 0x7FFFu) + 1u;
+        if (secondSeed != 55u) std::_Exit(2);
+        CRandom random;
+        random.seed(secondSeed);
+        // Entries 0 and 1 (a = 0, b = 0 and 1), from u = r1 × 0.01 and
+        // w = (b + r2) × 0.01.
+        for (u32 b = 0; b < 2; ++b) {
+          const f32 r1 = random.uniform01();
+          const f32 r2 = random.uniform01();
+          const f32 u = r1 * 0.01f;
+          const f32 w = (static_cast<f32>(b) + r2) * 0.01f;
+          const f32 theta = 2.0f * std::acos(std::sqrt(1.0f - u));
+          const f32 phi = w * 6.2831855f;
+          const vector3df expected(std::cos(phi) * std::sin(theta), std::sin(phi) * std::sin(theta), std::cos(theta));
+          if (!table[b].equals(expected, 1e-6f)) std::_Exit(3 + static_cast<int>(b));
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ParticleEmitterShapes, GaussianSpreadHasItsDeviation) {

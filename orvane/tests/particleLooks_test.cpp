@@ -297,6 +297,74 @@ TEST(ParticleColour, UvAndColourTracksActInOnePass) {
   }
 }
 
+// An evaluator that samples nothing: it records the time and the cache
+// record of each sample and, at its first sample, moves the track's last key
+// from 1 s to 2 s, so that a key range read again for a later particle would
+// show in that particle's time.
+class CCountingTrackHandler : public CTrackHandler {
+ public:
+  CCountingTrackHandler(u8 components, u8* lastKeyTime) : CTrackHandler(1, components), mLastKeyTime(lastKeyTime) {}
+  void getNeutralValue(void* out) const override { std::memset(out, 0, static_cast<size_t>(getValueSize())); }
+  void blend(const void*, const f32*, int, void* out) const override { getNeutralValue(out); }
+  void blendAdditive(const void*, const f32*, int, void* out) const override { getNeutralValue(out); }
+  void getKeyValue(const STrack&, int, void* out) const override { getNeutralValue(out); }
+  void interpolateKeys(const STrack&, int, int, f32, void* out) const override { getNeutralValue(out); }
+  int applyValue(const void*, void*, const STrackTargetBinding*) const override { return 0; }
+  void sample(const STrack& track, f32 time, void* out, bool) const override {
+    if (samples.empty()) {
+      const s32 moved = 2000;
+      std::memcpy(mLastKeyTime, &moved, sizeof(moved));
+    }
+    samples.push_back({time, track.cache});
+    getNeutralValue(out);
+  }
+  struct SSample {
+    f32 time;
+    const STrackSampleCache* cache;
+  };
+  mutable std::vector<SSample> samples;
+
+ private:
+  u8* mLastKeyTime;
+};
+
+TEST(ParticleColour, EachTrackReadsItsKeyRangeOncePerCallAndKeepsOneCacheRecord) {
+  CParticleSystemDriver d;
+  auto uv = makeUvTrack();
+  auto colour = makeColourTrack();
+  d.bind(24, *uv);
+  d.bind(26, *colour);
+  // Both tracks end at 1000 ms; the last key time is the second s32.
+  CCountingTrackHandler uvCounter(5, uv->times() + 4);
+  CCountingTrackHandler colourCounter(4, colour->times() + 4);
+  d.param<SParticleTrack>(24).handler = &uvCounter;
+  d.param<SParticleTrack>(26).handler = &colourCounter;
+  bear(d, 3);
+  const f32 ages[3] = {0.1f, 0.4f, 0.7f};
+  for (u32 i = 0; i < 3; ++i) {
+    at(d, i).lifetime = 2.0f;
+    at(d, i).age = ages[i];
+  }
+  d.system->applyPColor(0, 3);
+  for (const CCountingTrackHandler* counter : {&uvCounter, &colourCounter}) {
+    ASSERT_EQ(counter->samples.size(), 3u);
+    for (u32 i = 0; i < 3; ++i) {
+      // Age × the duration read before the pass: 1000 ms for every particle.
+      EXPECT_NEAR(counter->samples[i].time, ages[i] * 1000.0f, 1e-3f) << i;
+      // One cache record for the whole pass.
+      EXPECT_NE(counter->samples[i].cache, nullptr);
+      EXPECT_EQ(counter->samples[i].cache, counter->samples[0].cache) << i;
+    }
+  }
+  // One record per track.
+  EXPECT_NE(uvCounter.samples[0].cache, colourCounter.samples[0].cache);
+  // The next call reads the moved range.
+  uvCounter.samples.clear();
+  d.system->applyPColor(0, 1);
+  ASSERT_EQ(uvCounter.samples.size(), 1u);
+  EXPECT_NEAR(uvCounter.samples[0].time, ages[0] * 2000.0f, 1e-3f);
+}
+
 TEST(ParticleColour, UvValuesBecomeTextureTransforms) {
   const f32 half = std::numbers::pi_v<f32> / 2;
   struct SCase {
@@ -432,6 +500,17 @@ TEST(ParticleSpin, RotationAxes) {
     bear(d, 3);
     d.system->initPSpin(0, 3);
     for (u32 i = 0; i < 3; ++i) EXPECT_EQ(at(d, i).rotationAxis, core::vector3df(0, 0, 0)) << i;
+  }
+  {
+    // Without an emitter transform the axis stays in the particles' space:
+    // (3, 0, 0) normalised.
+    CParticleSystemDriver d;
+    d.system->setEmitterTransform(nullptr);
+    d.param<core::vector3df>(69) = core::vector3df(3, 0, 0);
+    d.param<s32>(72) = 1;
+    bear(d, 1);
+    d.system->initPSpin(0, 1);
+    EXPECT_EQ(at(d, 0).rotationAxis, core::vector3df(1, 0, 0));
   }
   {
     // An emitter scaled by 2 and turned a quarter about z: the unit axis x
