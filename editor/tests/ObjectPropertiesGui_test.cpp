@@ -193,6 +193,22 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     ClickAt(grid, at);
     ClickAt(grid, at, true);
   }
+  // The page's button on the pane's tool bar, whose tooltip is the page's
+  // name.
+  void PressPageButton(const wxString& name) {
+    wxToolBar* tools = mPane->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    int button = wxID_NONE;
+    for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+      if (tool && tool->GetShortHelp() == name) button = tool->GetId();
+    }
+    ASSERT_NE(button, wxID_NONE) << name;
+    wxCommandEvent click(wxEVT_TOOL, button);
+    click.SetEventObject(tools);
+    tools->GetEventHandler()->ProcessEvent(click);
+    wxTheApp->Yield(true);
+  }
   // Edit > Undo.
   void Undo() {
     wxCommandEvent undo(wxEVT_MENU, 6017);
@@ -358,6 +374,22 @@ TEST_F(ObjectPropertiesGui, AChosenTemplateEntryGivesItsOwnTemplate) {
   EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
 }
 
+// A template that the row's labels leave out shows as no template, when the
+// page is built and when its rows are read again on showing it.
+TEST_F(ObjectPropertiesGui, ATemplateTheLabelsLeaveOutShowsAsNone) {
+  if (!OpenSample()) return;
+  PropertyOf(kMerchant, "Drops", "Behaviour")->SetLabels({"Barrel"});
+  SelectInTree({kMerchant, kGuard});
+  ASSERT_EQ(NameOf(Page()), "1007");
+  EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
+  PressPageButton("1006");
+  PressPageButton("1007");
+  ASSERT_EQ(NameOf(Page()), "1007");
+  EXPECT_EQ(Row("Behaviour.Drops")->GetValue().GetType(), "long");
+  EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
+  EXPECT_EQ(PropertyOf(kMerchant, "Drops", "Behaviour")->AsTemplate()->GetTemplateName(), "Crate");
+}
+
 // READONLY rows are disabled and fold their component away, unless the
 // component must stay expanded (the sample's "Behaviour").
 TEST_F(ObjectPropertiesGui, ReadOnlyRowsAreDisabledAndCollapseTheirComponent) {
@@ -415,18 +447,7 @@ TEST_F(ObjectPropertiesGui, AMoveElsewhereRefreshesTheCurrentPageAndOthersWhenSh
   CObjectPropertiesGrid* other = mPane->GetGridByName("1007");
   EXPECT_NE(other->GetPropertyByName("Base.Position.x")->GetValueAsString(), "40");
 
-  // The page's button on the pane's tool bar.
-  wxToolBar* tools = mPane->GetToolBar();
-  ASSERT_NE(tools, nullptr);
-  int button = wxID_NONE;
-  for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
-    const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
-    if (tool && tool->GetShortHelp() == "1007") button = tool->GetId();
-  }
-  ASSERT_NE(button, wxID_NONE);
-  wxCommandEvent click(wxEVT_TOOL, button);
-  click.SetEventObject(tools);
-  tools->GetEventHandler()->ProcessEvent(click);
+  PressPageButton("1007");
   ASSERT_EQ(Page(), other);
   EXPECT_EQ(Value("Base.Position.x"), "40");
 }
@@ -547,7 +568,6 @@ TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
   mSettings.GetConfiguredIdMax() = 200000;
   CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
   for (int i = 0; i < 100000; ++i) mLevel.CreateObject(group, nullptr);
-  mTree->ShowLevel();
   PropertyOf(kGuard, "Target", "Behaviour")->SetLabels({"*"});
   const auto start = std::chrono::steady_clock::now();
   SelectInTree({kGuard});
