@@ -62,6 +62,9 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     mWindow = nullptr;
     if (wxTheApp) wxTheApp->Yield(true);
     mLevel.ClearLevel();
+    // The scripted dialogs switch prompts on and leave them on: a suite run
+    // after this one in the process would wait on a real prompt.
+    platform::dialogs::SetInteractive(false);
   }
 
   // The main window on screen holding the harbour sample, opened through
@@ -557,6 +560,31 @@ TEST_F(ObjectPropertiesGui, UndoAfterReselectingReachesTheNewPage) {
   EXPECT_EQ(PageNames(), (std::vector<wxString>{"1006"}));
   EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "75");
   Undo();
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "150");
+  EXPECT_EQ(Value("Behaviour.Health"), "150");
+}
+
+// Pages come and go with selections made elsewhere (no undo steps of their
+// own), and new pages may be made where dropped ones were: a step whose
+// object has no page is skipped, never applied through another object's page.
+TEST_F(ObjectPropertiesGui, StepsStayWithTheirObjectWhilePagesComeAndGo) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  Edit("Behaviour.Health", 75L);
+  mSelection.ClearSelection();
+  mSelection.Select(Object(kMerchant));
+  ASSERT_EQ(NameOf(Page()), "1007");
+  Edit("Behaviour.Health", 60L);
+  mSelection.ClearSelection();
+  for (int id : {kGuard, kGull, kQuay, kPatrol}) mSelection.Select(Object(id));
+  ASSERT_EQ(PageNames(), (std::vector<wxString>{"1006", "1008", "1001", "1011"}));
+  const wxString gull = Text(PropertyOf(kGull, "Health", "Behaviour"));
+
+  Undo();  // the merchant's edit, whose page is gone
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "75");
+  EXPECT_EQ(Text(PropertyOf(kGull, "Health", "Behaviour")), gull);
+  EXPECT_EQ(Value("Behaviour.Health"), "75");
+  Undo();  // the guard's edit, on the guard's new page
   EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "150");
   EXPECT_EQ(Value("Behaviour.Health"), "150");
 }
