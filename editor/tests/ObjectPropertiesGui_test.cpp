@@ -306,9 +306,12 @@ TEST_F(ObjectPropertiesGui, RowsShowBuiltinsComponentsAndReferenceEntries) {
   EXPECT_EQ(Choices("Behaviour.Drops"), (std::vector<wxString>{"[none]", "Barrel", "Crate"}));
   EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
 
-  // The merchant drops crates; its script row and an empty one.
+  // The merchant drops crates; with a second function its script row lists
+  // both names.
+  PropertyOf(kMerchant, "OnTouch", "Behaviour")->AsScript()->AddFunction("OnLeave", "Wave(self)");
   SelectInTree({kMerchant});
   EXPECT_EQ(Value("Behaviour.Drops"), "Crate");
+  EXPECT_EQ(Value("Behaviour.OnTouch"), "OnTouch;OnLeave;");
   SelectInTree({kGull});
   EXPECT_EQ(Value("Behaviour.OnTouch"), "");
 }
