@@ -519,8 +519,14 @@ void CGridProperties::RefreshObjectRow(const wxString& name, CBaseProperty* pPro
 }
 
 void CGridProperties::RefreshTemplateRow(const wxString& name, CBaseProperty* pProperty) {
-  if (wxPGProperty* row = GetPropertyByName(name))
-    SetRowValue(row, pProperty->AsTemplate()->GetTemplateName());
+  wxPGProperty* row = GetPropertyByName(name);
+  if (!row) return;
+  // By the entry's value: given the name as text, the enumeration would keep
+  // a template its entries leave out as a text value. Such a template shows
+  // as no template.
+  long value = -1;
+  if (!TemplateChoiceValue(row, pProperty->AsTemplate()->GetTemplateName(), value)) value = -1;
+  SetRowValue(row, value);
 }
 
 void CGridProperties::OnPropertyGridChanged(wxPropertyGridEvent& event) {

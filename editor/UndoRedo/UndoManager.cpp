@@ -375,7 +375,7 @@ bool CUndoManager::Redo() {
 void CUndoManager::RememberObject(IUndoRedoObject* object, int id, void* context) {
   TBX_ASSERT(object != nullptr);
   if (!object) return;
-  m_ownerMap.emplace(id, std::make_pair(context, object));
+  m_ownerMap.emplace(id, SRemembered{context, object, 0});
 }
 
 void CUndoManager::ReplaceObject(IUndoRedoObject* newObject, int id, void* context) {
@@ -383,22 +383,30 @@ void CUndoManager::ReplaceObject(IUndoRedoObject* newObject, int id, void* conte
   if (!newObject) return;
   auto range = m_ownerMap.equal_range(id);
   for (auto it = range.first; it != range.second; ++it) {
-    if (it->second.first != context) continue;
-    IUndoRedoObject* oldObject = it->second.second;
+    if (it->second.context != context) continue;
+    const SRemembered old = it->second;
     m_ownerMap.erase(it);
-    Retarget(oldObject, newObject);
+    if (old.object)
+      Retarget(old.object, newObject);
+    else if (old.handle != 0)
+      RetargetHandle(old.handle, newObject);
     return;
   }
 }
 
 void CUndoManager::ForgetObject(IUndoRedoObject* object) {
-  for (const auto& entry : m_ownerMap)
-    if (entry.second.second == object) return;
   // A later object at the same address must start a sub-list of its own.
   if (m_cursor.pOwner == object) m_cursor.pOwner = nullptr;
   auto found = m_handles.find(object);
-  if (found == m_handles.end()) return;
-  m_owners[found->second - 1] = nullptr;
+  const uint32_t handle = found == m_handles.end() ? 0 : found->second;
+  // A remembered owner's records wait for its replacement under their handle.
+  for (auto& entry : m_ownerMap)
+    if (entry.second.object == object) {
+      entry.second.object = nullptr;
+      entry.second.handle = handle;
+    }
+  if (handle == 0) return;
+  m_owners[handle - 1] = nullptr;
   m_handles.erase(found);
 }
 
@@ -407,9 +415,14 @@ void CUndoManager::Retarget(IUndoRedoObject* from, IUndoRedoObject* to) {
   if (m_cursor.pOwner == from) m_cursor.pOwner = to;
   const auto found = m_handles.find(from);
   if (found == m_handles.end()) return;
-  const uint32_t fromHandle = found->second;
-  // May insert into the map and rehash it: `found` is not used after this.
+  RetargetHandle(found->second, to);
+}
+
+void CUndoManager::RetargetHandle(uint32_t fromHandle, IUndoRedoObject* to) {
+  IUndoRedoObject* from = OwnerOf(fromHandle);
+  // May insert into the map and rehash it.
   const uint32_t toHandle = HandleOf(to);
+  if (toHandle == fromHandle) return;
 
   SGroupCursor group = m_cursor;
   while (StepForward(group)) {
@@ -433,6 +446,6 @@ void CUndoManager::Retarget(IUndoRedoObject* from, IUndoRedoObject* to) {
 
   // Every reachable record now names the new object; the old address may be
   // reused by an unrelated object, which must not inherit the history.
-  m_handles.erase(from);
+  if (from) m_handles.erase(from);
   m_owners[fromHandle - 1] = nullptr;
 }

@@ -72,9 +72,10 @@ class CUndoManager {
   // a context; replacing it hands its whole history to the new object.
   void RememberObject(IUndoRedoObject* object, int id, void* context);
   void ReplaceObject(IUndoRedoObject* newObject, int id, void* context);
-  // An owner that is destroyed for good: its records stay in the history but
-  // are skipped from now on. An owner remembered for replacement keeps its
-  // records, which the replacement takes over.
+  // An owner that is destroyed: its records stay in the history but are
+  // skipped from now on. When it was remembered for replacement, the
+  // replacement takes them over; until then they are skipped too, and a new
+  // object at the same address starts a history of its own.
   void ForgetObject(IUndoRedoObject* object);
 
   uint32_t GetRingSize() const { return m_ringSize; }
@@ -117,6 +118,15 @@ class CUndoManager {
   void ApplyGroup(const SGroupCursor& group, bool redo);
   void Deliver(uint32_t handle, uint32_t key, uint32_t recordPosition);
   void Retarget(IUndoRedoObject* from, IUndoRedoObject* to);
+  void RetargetHandle(uint32_t fromHandle, IUndoRedoObject* to);
+
+  // An owner remembered for replacement; once it is destroyed, `object` is
+  // null and `handle` names its records.
+  struct SRemembered {
+    void* context;
+    IUndoRedoObject* object;
+    uint32_t handle;
+  };
 
   unsigned char* m_pRing;
   uint32_t m_ringSize;
@@ -132,7 +142,7 @@ class CUndoManager {
   uint32_t m_writePosition;
   bool m_cursorApplied;
   bool m_cursorUndone;
-  std::multimap<int, std::pair<void*, IUndoRedoObject*>> m_ownerMap;
+  std::multimap<int, SRemembered> m_ownerMap;
   // Owner fields in the ring are 32-bit handles into this table (index + 1),
   // so the layout is the same whatever the width of an address.
   std::vector<IUndoRedoObject*> m_owners;

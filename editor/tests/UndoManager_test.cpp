@@ -386,6 +386,32 @@ TEST_F(UndoManager, RememberedOwnerKeepsItsHistoryWhenItForgetsItself) {
   EXPECT_EQ(Take(), Log{"C1:old"});
 }
 
+// A remembered owner destroyed before its replacement comes (a page dropped
+// with its object's selection): its steps are skipped until then, and an
+// owner built at its address meanwhile keeps a history of its own.
+TEST_F(UndoManager, DestroyedRememberedOwnerWaitsForItsReplacement) {
+  Owner window(m_log, "W");
+  alignas(Owner) unsigned char storage[sizeof(Owner)];
+  Owner* gone = new (storage) Owner(m_log, "G");
+  gone->Record(3, "g-", "g+");
+  gone->EndUndoGroup();
+  window.RememberUndoObject(gone, 7);
+  gone->ForgetUndoObject();  // as its destructor does
+  gone->~Owner();
+  Owner* next = new (storage) Owner(m_log, "N");
+  next->Record(4, "n-", "n+");
+  next->EndUndoGroup();
+
+  EXPECT_TRUE(m_manager.Undo());
+  EXPECT_TRUE(m_manager.Undo());
+  EXPECT_EQ(Take(), Log{"N4:n-"});
+  window.ReplaceUndoObject(&C, 7);
+  while (m_manager.Redo()) {
+  }
+  EXPECT_EQ(Take(), (Log{"C3:g+", "N4:n+"}));
+  next->~Owner();
+}
+
 // Each group of these tests: one owner, one record, equal undo and redo
 // sizes n, taking 36 + 2n bytes of the ring.
 struct UndoRing : testing::Test {

@@ -1,0 +1,621 @@
+// The "Object Properties" pane of the running main window with the harbour
+// sample level open: its pages follow the selection made in the level object
+// tree, its rows show the object's template, edits reach the object with one
+// undo step, changes made elsewhere refresh the current page, double-clicks
+// copy and paste values, and the element menu deletes an array element.
+// A screenshot of the pane with a filled page goes to
+// screenshots/ObjectPropertiesGui.png beside the test binary.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/propgrid/manager.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include "Components/ArrayProperties.h"
+#include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/ObjectPropertiesGrid.h"
+#include "MainWindow/ObjectPropertiesWindow.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "mainWindowFixture.h"
+#include "renderDeviceWindow.h"
+#include "wxGuiTest.h"
+
+namespace object_properties_gui {
+
+namespace tfs = std::filesystem;
+
+const tfs::path kSamples = tfs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+
+// The sample level's ids used here.
+enum : int {
+  kRoot = 0,
+  kQuay = 1001,
+  kPeople = 1005,
+  kGuard = 1006,
+  kMerchant = 1007,
+  kGull = 1008,
+  kPatrol = 1011,
+};
+
+struct SEngineDevice : lanthorn::test::SStagedEngineDevice {
+  SEngineDevice() : SStagedEngineDevice("lanthorn-object-properties") {}
+};
+
+class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWindowFixture {
+ protected:
+  void TearDown() override {
+    delete mWindow;
+    mWindow = nullptr;
+    if (wxTheApp) wxTheApp->Yield(true);
+    mLevel.ClearLevel();
+    // The scripted dialogs switch prompts on and leave them on: a suite run
+    // after this one in the process would wait on a real prompt.
+    platform::dialogs::SetInteractive(false);
+  }
+
+  // The main window on screen holding the harbour sample, opened through
+  // File > Open Level; false when the test cannot go on.
+  bool OpenSample() {
+    if (!MakeWindow()) return false;
+    mWindow->Show();
+    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_EQ(mWindow->InitViewports(), 0);
+    tfs::copy(kSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
+    {
+      lanthorn::test::ScriptedDialogs dialogs;
+      dialogs.answer = platform::dialogs::Answer::No;
+      dialogs.paths = {(mDir.path() / "harbour" / "levels" / "harbour_day.lv").string()};
+      wxCommandEvent open;
+      mWindow->OnOpenLevel(open);
+    }
+    EXPECT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << LevelObjectFixture::Entries();
+    mTree = mLevel.GetObjectsExplorer();
+    EXPECT_NE(mTree, nullptr);
+    EXPECT_NE(mWindow->GetObjectProperties(), nullptr);
+    if (HasFailure()) return false;
+    mPane = mWindow->GetObjectProperties()->GetGridManager();
+    EXPECT_EQ(mPane->GetId(), 6107);
+    EXPECT_TRUE(PumpUntil([this] { return mTree->IsShownOnScreen() && mPane->IsShownOnScreen(); }));
+    return !HasFailure();
+  }
+
+  CLevelObject* Object(int id) const { return mLevel.GetObjectById(id); }
+  wxTreeItemId Item(int id) const {
+    return id == kRoot ? mTree->GetRootItem() : mTree->FindItemById(mTree->GetRootItem(), id);
+  }
+
+  // The pointer moved to a point of a window, waited for, then a click or a
+  // double-click there through the display server.
+  void ClickAt(wxWindow* window, const wxPoint& client, bool twice = false, bool control = false) {
+    const wxPoint at = window->ClientToScreen(client);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    // The display server joins clicks closer than its double-click time into
+    // one double or triple click.
+    const auto apart = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 50);
+    ASSERT_TRUE(PumpUntil([&] { return std::chrono::steady_clock::now() - mLastClick > apart; }));
+    if (control) mouse.KeyDown(WXK_CONTROL);
+    if (twice)
+      mouse.MouseDblClick();
+    else
+      mouse.MouseClick();
+    if (control) mouse.KeyUp(WXK_CONTROL);
+    mLastClick = std::chrono::steady_clock::now();
+    wxTheApp->Yield(true);
+  }
+  // A click on the item's label in the level object tree; with control held
+  // the item joins or leaves the selection.
+  void ClickItem(int id, bool control = false) {
+    const wxTreeItemId item = Item(id);
+    ASSERT_TRUE(item.IsOk()) << id;
+    mTree->EnsureVisible(item);
+    wxRect rect;
+    ASSERT_TRUE(mTree->GetBoundingRect(item, rect, true));
+    ClickAt(mTree, wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2), false, control);
+  }
+  // Selects exactly these objects by clicking their items, in this order.
+  void SelectInTree(std::initializer_list<int> ids) {
+    bool first = true;
+    for (int id : ids) {
+      ClickItem(id, !first);
+      first = false;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return mSelection.GetSelectionCount() == static_cast<int>(ids.size()); }))
+        << mSelection.GetSelectionCount();
+  }
+
+  std::vector<wxString> PageNames() const {
+    std::vector<wxString> names;
+    for (CObjectPropertiesGrid* page : mPane->GetGrids()) names.push_back(NameOf(page));
+    return names;
+  }
+  CObjectPropertiesGrid* Page() const { return mPane->GetCurrentGrid(); }
+  wxString NameOf(CObjectPropertiesGrid* page) const {
+    const int index = page ? mPane->GetPageByState(page) : wxNOT_FOUND;
+    return index == wxNOT_FOUND ? wxString("<no page>") : mPane->GetPageName(index);
+  }
+  wxPGProperty* Row(const wxString& name) const {
+    CObjectPropertiesGrid* page = Page();
+    return page ? page->GetPropertyByName(name) : nullptr;
+  }
+  wxString Value(const wxString& name) const {
+    wxPGProperty* row = Row(name);
+    return row ? row->GetValueAsString() : wxString("<no row " + name + ">");
+  }
+  CBaseProperty* PropertyOf(int id, const char* name, const char* component) const {
+    CLevelObject* object = Object(id);
+    return object && object->GetTemplate() ? object->GetTemplate()->FindProperty(name, component) : nullptr;
+  }
+  static wxString Text(const CBaseProperty* property) {
+    wxString text;
+    if (property) property->GetValueString(text);
+    return text;
+  }
+  std::vector<wxString> Choices(const wxString& name) const {
+    std::vector<wxString> entries;
+    wxPGProperty* row = Row(name);
+    if (!row) return entries;
+    const wxPGChoices& choices = row->GetChoices();
+    for (unsigned i = 0; i < choices.GetCount(); ++i) entries.push_back(choices.GetLabel(i));
+    return entries;
+  }
+
+  // An edit committed in the row as the grid commits what a user typed.
+  void Edit(const wxString& name, const wxVariant& value) {
+    wxPGProperty* row = Row(name);
+    ASSERT_NE(row, nullptr) << name;
+    mPane->SelectPage(Page());
+    ASSERT_TRUE(mPane->GetGrid()->ChangePropertyValue(row, value)) << name;
+  }
+  // The row scrolled into view and double-clicked on its label.
+  void DoubleClickRow(const wxString& name) {
+    wxPGProperty* row = Row(name);
+    ASSERT_NE(row, nullptr) << name;
+    wxPropertyGrid* grid = mPane->GetGrid();
+    grid->EnsureVisible(row);
+    wxTheApp->Yield(true);
+    const wxRect rect = grid->GetPropertyRect(row, row);
+    const wxPoint at = grid->CalcScrolledPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    // A click first: right after a double-click the grid takes the next
+    // double-click on another row for a single click.
+    ClickAt(grid, at);
+    ClickAt(grid, at, true);
+  }
+  // The page's button on the pane's tool bar, whose tooltip is the page's
+  // name.
+  void PressPageButton(const wxString& name) {
+    wxToolBar* tools = mPane->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    int button = wxID_NONE;
+    for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+      if (tool && tool->GetShortHelp() == name) button = tool->GetId();
+    }
+    ASSERT_NE(button, wxID_NONE) << name;
+    wxCommandEvent click(wxEVT_TOOL, button);
+    click.SetEventObject(tools);
+    tools->GetEventHandler()->ProcessEvent(click);
+    wxTheApp->Yield(true);
+  }
+  // Edit > Undo.
+  void Undo() {
+    wxCommandEvent undo(wxEVT_MENU, 6017);
+    mWindow->GetEventHandler()->ProcessEvent(undo);
+    wxTheApp->Yield(true);
+  }
+
+  ObjectsExplorerTree* mTree = nullptr;
+  CObjectPropertiesGridManager* mPane = nullptr;
+  std::chrono::steady_clock::time_point mLastClick{};
+};
+
+TEST_F(ObjectPropertiesGui, PagesFollowTheSelectionInOrderAndStayWhileSelected) {
+  if (!OpenSample()) return;
+  EXPECT_TRUE(PageNames().empty());
+  SelectInTree({kGuard, kMerchant, kGull});
+  EXPECT_EQ(PageNames(), (std::vector<wxString>{"1006", "1007", "1008"}));
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_EQ(NameOf(Page()), "1006");
+  EXPECT_EQ(mPane->GetGridByName("1008")->GetObject(), Object(kGull));
+  CObjectPropertiesGrid* kept = mPane->GetGridByName("1008");
+
+  // Control-click on the second item takes it out of the selection.
+  ClickItem(kMerchant, true);
+  ASSERT_TRUE(PumpUntil([&] { return mSelection.GetSelectionCount() == 2; }));
+  EXPECT_EQ(PageNames(), (std::vector<wxString>{"1006", "1008"}));
+  EXPECT_EQ(mPane->GetGridByName("1008"), kept);
+  EXPECT_TRUE(mPane->HasPageForObject(Object(kGuard)));
+  EXPECT_FALSE(mPane->HasPageForObject(Object(kMerchant)));
+
+  // A plain click selects one object alone.
+  ClickItem(kQuay);
+  ASSERT_TRUE(PumpUntil([&] { return PageNames() == std::vector<wxString>{"1001"}; }));
+  EXPECT_EQ(NameOf(Page()), "1001");
+}
+
+// The sample's root template carries IS_ROOT; after File > New the root has no
+// template, so it gets no page.
+TEST_F(ObjectPropertiesGui, TheRootGetsAPageOnlyWithAnIsRootTemplate) {
+  if (!OpenSample()) return;
+  ASSERT_NE(Object(kRoot)->GetTemplate(), nullptr);
+  ASSERT_TRUE(Object(kRoot)->GetTemplate()->IsRoot());
+  ClickItem(kRoot);
+  ASSERT_TRUE(PumpUntil([&] { return mSelection.GetSelectionCount() == 1; }));
+  EXPECT_EQ(PageNames(), (std::vector<wxString>{"0"}));
+  EXPECT_EQ(Value("TemplateName"), Object(kRoot)->GetTemplateNameProperty()->GetValue());
+  // The root allows children: it has the "User" and "ExportTo" rows.
+  EXPECT_NE(Row("User"), nullptr);
+  EXPECT_NE(Row("ExportTo"), nullptr);
+
+  mSelection.ClearSelection();
+  {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    wxCommandEvent fresh;
+    mWindow->OnNewLevel(fresh);
+  }
+  ASSERT_EQ(Object(kRoot)->GetTemplate(), nullptr);
+  ClickItem(kRoot);
+  ASSERT_TRUE(PumpUntil([&] { return mSelection.GetSelectionCount() == 1; }));
+  EXPECT_TRUE(PageNames().empty());
+}
+
+TEST_F(ObjectPropertiesGui, RowsShowBuiltinsComponentsAndReferenceEntries) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  EXPECT_EQ(Value("TemplateName"), "Guard");
+  EXPECT_FALSE(Row("TemplateName")->IsEnabled());
+  EXPECT_EQ(Value("EditorName"), "GateGuard");
+  // A guard does not allow children.
+  EXPECT_EQ(Row("User"), nullptr);
+  EXPECT_EQ(Row("ExportTo"), nullptr);
+  // Component rows stand for no property.
+  for (const char* component : {"Base", "Mesh", "Behaviour"}) {
+    ASSERT_NE(Row(component), nullptr) << component;
+    EXPECT_EQ(Page()->GetBaseProperty(Row(component)), nullptr) << component;
+  }
+  // The components library's twelve "Behaviour" properties.
+  EXPECT_EQ(Row("Behaviour")->GetChildCount(), 12u);
+  EXPECT_EQ(Value("Behaviour.Health"), "150");
+  EXPECT_EQ(Value("Base.Position.x"), "-400");
+  // A script row holds its function names, each followed by ";".
+  EXPECT_EQ(Value("Behaviour.OnTouch"), "OnTouch;");
+  EXPECT_TRUE(Row("Behaviour.OnTouch")->HasFlag(wxPG_PROP_READONLY));
+
+  // OBJ_TYPE(Guard;Merchant): the objects of those templates by editor name,
+  // the row showing the target's.
+  EXPECT_EQ(Choices("Behaviour.Target"),
+            (std::vector<wxString>{"[none]", Object(kGuard)->GetName(), Object(kMerchant)->GetName()}));
+  EXPECT_EQ(Value("Behaviour.Target"), Object(kMerchant)->GetName());
+  // TEMPLATE_TYPE(Crate;Barrel): in the manager's order, by name; nothing set.
+  EXPECT_EQ(Choices("Behaviour.Drops"), (std::vector<wxString>{"[none]", "Barrel", "Crate"}));
+  EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
+
+  // The merchant drops crates; with a second function its script row lists
+  // both names.
+  PropertyOf(kMerchant, "OnTouch", "Behaviour")->AsScript()->AddFunction("OnLeave", "Wave(self)");
+  SelectInTree({kMerchant});
+  EXPECT_EQ(Value("Behaviour.Drops"), "Crate");
+  EXPECT_EQ(Value("Behaviour.OnTouch"), "OnTouch;OnLeave;");
+  SelectInTree({kGull});
+  EXPECT_EQ(Value("Behaviour.OnTouch"), "");
+}
+
+// Labels filter the entries of template and object rows: "*" admits every
+// entry, a name its own, each label listing once; names compare exactly.
+TEST_F(ObjectPropertiesGui, LabelsListEntriesOncePerMatchingLabel) {
+  if (!OpenSample()) return;
+  std::vector<wxString> templates;
+  for (const auto& entry : mObjects.GetTemplates()) templates.push_back(entry.first);
+  ASSERT_TRUE(std::is_sorted(templates.begin(), templates.end()));
+  const wxString merchant = Object(kMerchant)->GetName();
+  const wxString patrol = Object(kPatrol)->GetName();
+
+  struct SCase {
+    const char* property;
+    std::vector<wxString> labels;
+    std::vector<wxString> listed;  // after "[none]"; "*" stands for every template
+  };
+  const SCase cases[] = {
+      {"Drops", {"Crate", "*"}, {"*", "Crate"}},
+      {"Drops", {"crate"}, {}},
+      {"Target", {"PatrolPoint"}, {patrol}},
+      {"Target", {"patrolpoint"}, {}},
+      {"Target", {"Merchant", "Merchant"}, {merchant, merchant}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(wxString(c.property) + " " + wxString::Format("%zu labels", c.labels.size()));
+    mSelection.ClearSelection();
+    CBaseProperty* property = PropertyOf(kGuard, c.property, "Behaviour");
+    ASSERT_NE(property, nullptr);
+    property->SetLabels(c.labels);
+    SelectInTree({kGuard});
+    std::vector<wxString> expected{"[none]"};
+    if (!c.listed.empty() && c.listed[0] == "*") {
+      // "Crate" listed twice, in its place among all templates.
+      for (const wxString& name : templates) {
+        expected.push_back(name);
+        if (name == "Crate") expected.push_back(name);
+      }
+    } else {
+      expected.insert(expected.end(), c.listed.begin(), c.listed.end());
+    }
+    EXPECT_EQ(Choices(wxString("Behaviour.") + c.property), expected);
+  }
+}
+
+// A template row's chosen entry leads to that entry's template, although
+// filtered entries sit at other positions than their values.
+TEST_F(ObjectPropertiesGui, AChosenTemplateEntryGivesItsOwnTemplate) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  wxPGProperty* row = Row("Behaviour.Drops");
+  ASSERT_NE(row, nullptr);
+  const wxPGChoices& choices = row->GetChoices();
+  ASSERT_EQ(choices.GetCount(), 3u);
+  // "Barrel" is the first template of all, listed second.
+  ASSERT_EQ(choices.GetLabel(1), "Barrel");
+  ASSERT_EQ(choices.GetValue(1), 0);
+  Edit("Behaviour.Drops", static_cast<long>(choices.GetValue(1)));
+  CBaseProperty* drops = PropertyOf(kGuard, "Drops", "Behaviour");
+  EXPECT_EQ(drops->AsTemplate()->GetTemplateName(), "Barrel");
+  EXPECT_EQ(Value("Behaviour.Drops"), "Barrel");
+  Undo();
+  EXPECT_EQ(drops->AsTemplate()->GetValue(), -1);
+  EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
+}
+
+// A template that the row's labels leave out shows as no template, when the
+// page is built and when its rows are read again on showing it.
+TEST_F(ObjectPropertiesGui, ATemplateTheLabelsLeaveOutShowsAsNone) {
+  if (!OpenSample()) return;
+  PropertyOf(kMerchant, "Drops", "Behaviour")->SetLabels({"Barrel"});
+  SelectInTree({kMerchant, kGuard});
+  ASSERT_EQ(NameOf(Page()), "1007");
+  EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
+  PressPageButton("1006");
+  PressPageButton("1007");
+  ASSERT_EQ(NameOf(Page()), "1007");
+  EXPECT_EQ(Row("Behaviour.Drops")->GetValue().GetType(), "long");
+  EXPECT_EQ(Value("Behaviour.Drops"), "[none]");
+  EXPECT_EQ(PropertyOf(kMerchant, "Drops", "Behaviour")->AsTemplate()->GetTemplateName(), "Crate");
+}
+
+// READONLY rows are disabled and fold their component away, unless the
+// component must stay expanded (the sample's "Behaviour").
+TEST_F(ObjectPropertiesGui, ReadOnlyRowsAreDisabledAndCollapseTheirComponent) {
+  if (!OpenSample()) return;
+  PropertyOf(kGuard, "Position", "Base")->SetPropertyFlags(PROPERTY_READONLY);
+  PropertyOf(kGuard, "UVOffset", "Behaviour")->SetPropertyFlags(PROPERTY_READONLY);
+  SelectInTree({kGuard});
+  EXPECT_FALSE(Row("Base.Position")->IsEnabled());
+  EXPECT_FALSE(Row("Base.Position.y")->IsEnabled());
+  EXPECT_FALSE(Row("Base")->IsExpanded());
+  EXPECT_FALSE(Row("Behaviour.UVOffset")->IsEnabled());
+  EXPECT_TRUE(Row("Behaviour")->IsExpanded());
+  EXPECT_TRUE(Row("Mesh")->IsExpanded());
+  // The sample's hidden "Bounds" is built but hidden.
+  ASSERT_NE(Row("Behaviour.Bounds"), nullptr);
+  EXPECT_FALSE(Row("Behaviour.Bounds")->IsVisible());
+}
+
+TEST_F(ObjectPropertiesGui, EditsReachTheObjectWithOneUndoStepEach) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  CLevelObject* guard = Object(kGuard);
+  ASSERT_NE(guard->GetSceneNode(), nullptr);
+  const auto nodeBefore = guard->GetSceneNode()->getAbsolutePosition();
+
+  // The name: the tree's item follows, the engine node stays.
+  Edit("EditorName", wxString("HarbourGuard"));
+  EXPECT_EQ(guard->GetObjectName(), "HarbourGuard");
+  EXPECT_EQ(mTree->GetItemText(Item(kGuard)), guard->GetName());
+  EXPECT_NE(guard->GetName().Find("HarbourGuard"), wxNOT_FOUND);
+  EXPECT_EQ(guard->GetSceneNode()->getAbsolutePosition(), nodeBefore);
+  Undo();
+  EXPECT_EQ(guard->GetObjectName(), "GateGuard");
+  EXPECT_EQ(Value("EditorName"), "GateGuard");
+  EXPECT_EQ(mTree->GetItemText(Item(kGuard)), guard->GetName());
+
+  // A SYNC_POSITION row moves the node; one undo puts it back.
+  Edit("Base.Position.x", 250.0);
+  EXPECT_FLOAT_EQ(PropertyOf(kGuard, "Position", "Base")->AsVector3d()->GetValue().X, 250.0f);
+  EXPECT_FLOAT_EQ(guard->GetSceneNode()->getAbsolutePosition().X, nodeBefore.X + 650.0f);
+  Undo();
+  EXPECT_FLOAT_EQ(guard->GetSceneNode()->getAbsolutePosition().X, nodeBefore.X);
+  EXPECT_EQ(Value("Base.Position.x"), "-400");
+}
+
+// Changes made elsewhere refresh the current page at once and another page
+// when it is shown.
+TEST_F(ObjectPropertiesGui, AMoveElsewhereRefreshesTheCurrentPageAndOthersWhenShown) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard, kMerchant});
+  ASSERT_EQ(NameOf(Page()), "1006");
+  Object(kGuard)->SetPosition(orvane::core::vector3df(30.0f, 0.0f, 0.0f), true, true);
+  EXPECT_EQ(Value("Base.Position.x"), "30");
+  Object(kMerchant)->SetPosition(orvane::core::vector3df(40.0f, 0.0f, 0.0f), true, true);
+  CObjectPropertiesGrid* other = mPane->GetGridByName("1007");
+  EXPECT_NE(other->GetPropertyByName("Base.Position.x")->GetValueAsString(), "40");
+
+  PressPageButton("1007");
+  ASSERT_EQ(Page(), other);
+  EXPECT_EQ(Value("Base.Position.x"), "40");
+}
+
+// The double-click table: a disabled row always copies, an enabled one
+// pastes a held copy of its kind, and "TemplateName" only drops the copy.
+TEST_F(ObjectPropertiesGui, DoubleClicksCopyAndPasteValuesAndAPasteIsOneUndoStep) {
+  if (!OpenSample()) return;
+  PropertyOf(kQuay, "Label", "Base")->SetPropertyFlags(PROPERTY_READONLY);
+  SelectInTree({kQuay});
+  ASSERT_FALSE(Row("Base.Label")->IsEnabled());
+  ASSERT_TRUE(Row("Base")->IsExpanded() || (Page()->Expand("Base"), true));
+
+  struct SClick {
+    const char* row;
+    const char* held;  // the kind of the held copy afterwards ("" none)
+    const char* editorName;
+  };
+  const SClick clicks[] = {
+      {"Base.Label", "string", "MainQuay"},       // a disabled row copies
+      {"Base.Scale.x", "string", "MainQuay"},     // another kind: nothing
+      {"EditorName", "", "Main quay"},             // pasted, the copy gone
+      {"Base.Label", "string", "Main quay"},       // copied again
+      {"TemplateName", "", "Main quay"},           // only drops the copy
+      {"Base.Position.y", "vector3d", "Main quay"},  // a part copies the whole
+  };
+  for (const SClick& c : clicks) {
+    SCOPED_TRACE(c.row);
+    DoubleClickRow(c.row);
+    const CBaseProperty* held = mPane->GetHeldCopy();
+    EXPECT_EQ(held ? GetPropertyTypeName(held->GetType()) : wxString(), c.held);
+    EXPECT_EQ(Object(kQuay)->GetObjectName(), c.editorName);
+  }
+  EXPECT_EQ(Text(mPane->GetHeldCopy()), Text(PropertyOf(kQuay, "Position", "Base")));
+
+  // The vector pasted onto "Scale"; one undo each brings back the scale,
+  // then the name.
+  Object(kQuay)->SetPosition(orvane::core::vector3df(1.0f, 2.0f, 3.0f), true, true);
+  const wxString position = Text(mPane->GetHeldCopy());
+  const wxString scale = Text(PropertyOf(kQuay, "Scale", "Base"));
+  DoubleClickRow("Base.Scale.z");
+  EXPECT_EQ(mPane->GetHeldCopy(), nullptr);
+  EXPECT_EQ(Text(PropertyOf(kQuay, "Scale", "Base")), position);
+  EXPECT_EQ(Value("Base.Scale.x"), "0");
+  Undo();
+  EXPECT_EQ(Text(PropertyOf(kQuay, "Scale", "Base")), scale);
+  EXPECT_EQ(Value("Base.Scale.x"), "1");
+  Undo();  // the move
+  Undo();
+  EXPECT_EQ(Object(kQuay)->GetObjectName(), "MainQuay");
+  EXPECT_EQ(Value("EditorName"), "MainQuay");
+  EXPECT_EQ(mTree->GetItemText(Item(kQuay)), Object(kQuay)->GetName());
+}
+
+// Right-click on the second element of an array row, then "&Delete" in the
+// menu that pops up.
+TEST_F(ObjectPropertiesGui, DeleteFromTheElementMenuRemovesTheSecondElement) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  CArrayProperty* patrol = PropertyOf(kGuard, "Patrol", "Behaviour")->AsArrayProperty();
+  ASSERT_EQ(patrol->GetSize(), 2);
+  wxPGProperty* array = Row("Behaviour.Patrol");
+  ASSERT_EQ(array->GetChildCount(), 2u);
+  const wxString firstStop = Text(patrol->GetElement(0)->FindProperty("Stop"));
+  wxPGProperty* second = array->Item(1);
+
+  wxPropertyGrid* grid = mPane->GetGrid();
+  grid->EnsureVisible(second);
+  wxTheApp->Yield(true);
+  const wxRect rect = grid->GetPropertyRect(second, second);
+  const wxPoint at = grid->ClientToScreen(grid->CalcScrolledPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2)));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(at);
+  ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+  wxTheApp->Yield(true);
+  // The menu runs its own loop: its entry is chosen by its mnemonic once it
+  // is up, and its screenshot taken.
+  wxTimer choose;
+  choose.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ::SaveScreenshot(mWindow, "ObjectPropertiesGui.ElementMenu.png", false);
+    wxUIActionSimulator().Char('d');
+  });
+  choose.StartOnce(400);
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return patrol->GetSize() == 1; }));
+  EXPECT_EQ(Text(patrol->GetElement(0)->FindProperty("Stop")), firstStop);
+  ASSERT_NE(Row("Behaviour.Patrol"), nullptr);
+  EXPECT_EQ(Row("Behaviour.Patrol")->GetChildCount(), 1u);
+  EXPECT_EQ(Value("Behaviour.Patrol"), "1");
+}
+
+// Undo reaches the page of an object deselected and selected again.
+TEST_F(ObjectPropertiesGui, UndoAfterReselectingReachesTheNewPage) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  Edit("Behaviour.Health", 75L);
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "75");
+  SelectInTree({kMerchant});
+  SelectInTree({kGuard});
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_EQ(Value("Behaviour.Health"), "75");
+  // The two clicks in the tree are undo steps of their own: undone, the
+  // guard's page is made again once more.
+  Undo();
+  EXPECT_EQ(PageNames(), (std::vector<wxString>{"1007"}));
+  Undo();
+  EXPECT_EQ(PageNames(), (std::vector<wxString>{"1006"}));
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "75");
+  Undo();
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "150");
+  EXPECT_EQ(Value("Behaviour.Health"), "150");
+}
+
+// Pages come and go with selections made elsewhere (no undo steps of their
+// own), and new pages may be made where dropped ones were: a step whose
+// object has no page is skipped, never applied through another object's page.
+TEST_F(ObjectPropertiesGui, StepsStayWithTheirObjectWhilePagesComeAndGo) {
+  if (!OpenSample()) return;
+  SelectInTree({kGuard});
+  Edit("Behaviour.Health", 75L);
+  mSelection.ClearSelection();
+  mSelection.Select(Object(kMerchant));
+  ASSERT_EQ(NameOf(Page()), "1007");
+  Edit("Behaviour.Health", 60L);
+  mSelection.ClearSelection();
+  for (int id : {kGuard, kGull, kQuay, kPatrol}) mSelection.Select(Object(id));
+  ASSERT_EQ(PageNames(), (std::vector<wxString>{"1006", "1008", "1001", "1011"}));
+  const wxString gull = Text(PropertyOf(kGull, "Health", "Behaviour"));
+
+  Undo();  // the merchant's edit, whose page is gone
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "75");
+  EXPECT_EQ(Text(PropertyOf(kGull, "Health", "Behaviour")), gull);
+  EXPECT_EQ(Value("Behaviour.Health"), "75");
+  Undo();  // the guard's edit, on the guard's new page
+  EXPECT_EQ(Text(PropertyOf(kGuard, "Health", "Behaviour")), "150");
+  EXPECT_EQ(Value("Behaviour.Health"), "150");
+}
+
+// A level of a hundred thousand objects whose object rows list every one of
+// them: the page builds in bounded time.
+TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
+  if (!OpenSample()) return;
+  mSettings.GetConfiguredIdMax() = 200000;
+  CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
+  for (int i = 0; i < 100000; ++i) mLevel.CreateObject(group, nullptr);
+  PropertyOf(kGuard, "Target", "Behaviour")->SetLabels({"*"});
+  const auto start = std::chrono::steady_clock::now();
+  SelectInTree({kGuard});
+  ASSERT_NE(Page(), nullptr);
+  // "[none]", the sample's fourteen objects, the group and its children.
+  EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 14u + 1u + 100000u);
+  EXPECT_EQ(Value("Behaviour.Target"), Object(kMerchant)->GetName());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(ObjectPropertiesGui, ScreenshotOfAFilledPage) {
+  if (!OpenSample()) return;
+  mWindow->SetSize(wxSize(1280, 1024));
+  SelectInTree({kGuard, kMerchant});
+  ASSERT_NE(Row("Behaviour.Health"), nullptr);
+  mPane->GetGrid()->SelectProperty(Row("Behaviour.Speed"));
+  ::SaveScreenshot(mWindow, "ObjectPropertiesGui.png");
+}
+
+}  // namespace object_properties_gui
