@@ -475,18 +475,20 @@ void CGameObjectsManager::FillGameObjTree() {
       wxTreeItemId made;
       if (layout.IsFolder(child)) {
         made = tree->AddFolderItem(to, text);
-      } else {
-        made = tree->AddTemplateItem(to, text);
+      } else if (CGameObjectTemplate* pTemplate = FindTemplate(text)) {
         // A later template of the same name holds the name; the earlier
         // keeps its place in the tree.
-        if (CGameObjectTemplate* pTemplate = FindTemplate(text)) pTemplate->SetTreeItem(made);
+        made = tree->AddTemplateItem(to, *pTemplate);
+        pTemplate->SetTreeItem(made);
+      } else {
+        made = tree->AddTemplateItem(to, text);
       }
       if (!layout.GetChildren(child).empty()) pending.emplace_back(child, made);
     }
   }
   // Templates entered without the reader.
   for (const auto& [name, pTemplate] : GetTemplates())
-    if (!pTemplate->GetTreeItem().IsOk()) pTemplate->SetTreeItem(tree->AddTemplateItem(tree->GetRootItem(), name));
+    if (!pTemplate->GetTreeItem().IsOk()) pTemplate->SetTreeItem(tree->AddTemplateItem(tree->GetRootItem(), *pTemplate));
   tree->Thaw();
 }
 

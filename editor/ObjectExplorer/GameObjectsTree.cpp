@@ -51,6 +51,15 @@ wxTreeItemId GameObjectsTree::AddTemplateItem(const wxTreeItemId& parent, const 
   return item;
 }
 
+wxTreeItemId GameObjectsTree::AddTemplateItem(const wxTreeItemId& parent, const CGameObjectTemplate& pTemplate) {
+  if (!parent.IsOk()) return wxTreeItemId();
+  const wxTreeItemId item = AppendItem(parent, pTemplate.GetName(), 0, 1, new CGameObjectsTreeItemData(false));
+  SetItemState(item, 1);
+  CheckedTreeCtrl<CGameObjectsTreeItemData>::SetItemCheck(item, 1);
+  m_templateChecks[pTemplate.GetId()] = 1;
+  return item;
+}
+
 bool GameObjectsTree::IsFolder(const wxTreeItemId& item) const {
   if (!item.IsOk()) return false;
   if (item == GetRootItem()) return true;

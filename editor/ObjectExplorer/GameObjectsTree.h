@@ -33,6 +33,9 @@ class GameObjectsTree : public CheckedTreeCtrl<CGameObjectsTreeItemData> {
   // Appended under the parent, checked; invalid when the parent is.
   wxTreeItemId AddFolderItem(const wxTreeItemId& parent, const wxString& label);
   wxTreeItemId AddTemplateItem(const wxTreeItemId& parent, const wxString& label);
+  // The same for a template at hand (the library's fill): its name is the
+  // label and its check is remembered without looking it up.
+  wxTreeItemId AddTemplateItem(const wxTreeItemId& parent, const CGameObjectTemplate& pTemplate);
   // True for the root and for folder items.
   bool IsFolder(const wxTreeItemId& item) const;
   // The item with its subtree under the new parent, in the same order; the
