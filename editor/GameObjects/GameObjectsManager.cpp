@@ -7,6 +7,7 @@
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "ObjectExplorer/GameObjectsTree.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -63,16 +64,36 @@ void CGameObjectsManager::DeleteTemplates() {
   m_templatesLoaded = false;
   m_pRootTemplate = nullptr;
   m_selectedTemplateName.clear();
+  if (m_pGameObjTree != nullptr) m_pGameObjTree->ResetTree();
 }
 
 bool CGameObjectsManager::SelectTemplateByName(const wxString& name) {
   if (FindTemplate(name) == nullptr) return false;
-  m_selectedTemplateName = name;
+  if (m_pGameObjTree == nullptr) {
+    m_selectedTemplateName = name;
+    return true;
+  }
+  const wxTreeItemId item = m_pGameObjTree->FindTemplateItem(name);
+  if (!item.IsOk()) return false;
+  m_pGameObjTree->SelectItem(item);
   return true;
 }
 
+wxString CGameObjectsManager::GetSelectedTemplateName() const {
+  if (m_pGameObjTree == nullptr) return m_selectedTemplateName;
+  const wxTreeItemId item = m_pGameObjTree->GetSelection();
+  if (!item.IsOk() || m_pGameObjTree->IsFolder(item)) return wxString();
+  return m_pGameObjTree->GetItemText(item);
+}
+
 CGameObjectTemplate* CGameObjectsManager::GetSelectedTemplate() const {
-  return m_selectedTemplateName.empty() ? nullptr : FindTemplate(m_selectedTemplateName);
+  const wxString name = GetSelectedTemplateName();
+  return name.empty() ? nullptr : FindTemplate(name);
+}
+
+void CGameObjectsManager::SetGameObjTree(GameObjectsTree* tree) {
+  m_pGameObjTree = tree;
+  if (tree != nullptr && !m_templates.empty()) FillGameObjTree();
 }
 
 void CGameObjectsManager::DeleteComponents() {
@@ -136,6 +157,7 @@ void CGameObjectsManager::FinishTemplatesLoad() {
     pTemplate->SortComponentsAndProperties();
   }
   m_templatesLoaded = true;
+  FillGameObjTree();
 }
 
 CGameObjectTemplate* CGameObjectsManager::FindTemplate(const wxString& name) const {

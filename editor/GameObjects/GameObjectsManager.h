@@ -151,12 +151,14 @@ class CGameObjectsManager {
   void FinishTemplatesLoad();
 
   CGameObjectTemplate* FindTemplate(const wxString& name) const;
-  // The template selected in the game-objects tree. This build keeps the
-  // selection here until the tree shows template items: selecting a name the
-  // library has no template of answers false and leaves the selection.
+  // The template selected in the game-objects tree: selecting selects the
+  // first template item of that name. A name the library has no template
+  // of, or the tree shows no item of, answers false and leaves the
+  // selection. Without a tree (batch runs) the name is kept here.
   bool SelectTemplateByName(const wxString& name);
-  // Empty when none is selected.
-  const wxString& GetSelectedTemplateName() const { return m_selectedTemplateName; }
+  // The label of the tree's selected template item; empty when none is
+  // selected or the selection is a folder.
+  wxString GetSelectedTemplateName() const;
   // The selected template, null when none is selected.
   CGameObjectTemplate* GetSelectedTemplate() const;
   bool HasSelectedTemplate() const { return GetSelectedTemplate() != nullptr; }
@@ -248,9 +250,15 @@ class CGameObjectsManager {
 
   // ---- The game objects tree of the main window ----
   // Handed over by the main window at start-up and taken back (null) when it
-  // closes; not owned. The library load does not fill it yet.
-  void SetGameObjTree(GameObjectsTree* tree) { m_pGameObjTree = tree; }
+  // closes; not owned. A tree handed over while templates are loaded is
+  // filled at once.
+  void SetGameObjTree(GameObjectsTree* tree);
   GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
+  // Refills the tree with the folders and templates of the libraries read,
+  // in reading order (a group reuses the first folder of its name below the
+  // current one), each template keeping its item; templates entered since
+  // go under the root. Nothing without a tree.
+  void FillGameObjTree();
 
  private:
   // The element containers in header order: nested containers first.

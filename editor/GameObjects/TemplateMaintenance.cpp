@@ -19,6 +19,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
+#include "ObjectExplorer/GameObjectsTree.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tbx/io/paths.h"
@@ -134,6 +135,10 @@ void CGameObjectsManager::RenameTemplate(const wxString& oldName, const wxString
   CTemplatesLayout& layout = GetTemplatesLayout();
   const int item = layout.FindItem(CTemplatesLayout::kRoot, oldName);
   if (item != CTemplatesLayout::kNone) layout.SetText(item, newName);
+  if (m_pGameObjTree != nullptr) {
+    const wxTreeItemId treeItem = m_pGameObjTree->FindTemplateItem(oldName);
+    if (treeItem.IsOk()) m_pGameObjTree->SetItemText(treeItem, newName);
+  }
 }
 
 void CGameObjectsManager::RenameComponent(const wxString& oldName, const wxString& newName) {

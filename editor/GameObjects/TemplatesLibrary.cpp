@@ -11,6 +11,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -23,6 +25,7 @@
 #include "GameObjects/SpriteInfo.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
+#include "ObjectExplorer/GameObjectsTree.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tbx/io/paths.h"
@@ -383,16 +386,39 @@ void SaveTemplate(SSaveRun& run, const CGameObjectTemplate* tmpl, pugi::xml_node
   tmpl->SaveXML(parent);
 }
 
-void SaveTemplatesGroup(CGameObjectsManager& manager, SSaveRun& run, int item, pugi::xml_node& element) {
-  const CTemplatesLayout& layout = GetRun().layout;
-  for (int child : layout.GetChildren(item)) {
-    if (layout.IsFolder(child)) {
+// The folders and templates below an item of the layout or of the tree, in
+// their order: the layout's items are numbers, the tree's are its items
+// (those without item data are skipped).
+struct SLayoutItems {
+  const CTemplatesLayout& layout;
+  std::vector<int> Children(int item) const { return layout.GetChildren(item); }
+  bool IsFolder(int item) const { return layout.IsFolder(item); }
+  const wxString& Text(int item) const { return layout.GetText(item); }
+};
+struct STreeItems {
+  const GameObjectsTree& tree;
+  std::vector<wxTreeItemId> Children(const wxTreeItemId& item) const {
+    std::vector<wxTreeItemId> children;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+      if (tree.GetItemData(child) != nullptr) children.push_back(child);
+    return children;
+  }
+  bool IsFolder(const wxTreeItemId& item) const { return tree.IsFolder(item); }
+  wxString Text(const wxTreeItemId& item) const { return tree.GetItemText(item); }
+};
+
+template <class Items, class Item>
+void SaveTemplatesGroup(CGameObjectsManager& manager, SSaveRun& run, const Items& items, const Item& item,
+                        pugi::xml_node& element) {
+  for (const Item& child : items.Children(item)) {
+    if (items.IsFolder(child)) {
       pugi::xml_node group = element.append_child("group");
-      group.append_attribute("name").set_value(ToUtf8(layout.GetText(child)).c_str());
-      SaveTemplatesGroup(manager, run, child, group);
+      group.append_attribute("name").set_value(ToUtf8(items.Text(child)).c_str());
+      SaveTemplatesGroup(manager, run, items, child, group);
       if (!group.first_child()) element.remove_child(group);
     } else {
-      SaveTemplate(run, manager.FindTemplate(layout.GetText(child)), element);
+      SaveTemplate(run, manager.FindTemplate(items.Text(child)), element);
     }
   }
 }
@@ -430,6 +456,41 @@ std::string ToFileSystemPath(const wxString& path) {
 }  // namespace
 
 CTemplatesLayout& GetTemplatesLayout() { return GetRun().layout; }
+
+// ---- The game objects tree ----
+
+void CGameObjectsManager::FillGameObjTree() {
+  GameObjectsTree* tree = GetGameObjTree();
+  if (tree == nullptr) return;
+  tree->Freeze();
+  tree->ResetTree();
+  for (const auto& [name, pTemplate] : GetTemplates()) pTemplate->SetTreeItem(wxTreeItemId());
+  const CTemplatesLayout& layout = GetRun().layout;
+  std::vector<std::pair<int, wxTreeItemId>> pending{{CTemplatesLayout::kRoot, tree->GetRootItem()}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    for (int child : layout.GetChildren(from)) {
+      const wxString& text = layout.GetText(child);
+      wxTreeItemId made;
+      if (layout.IsFolder(child)) {
+        made = tree->AddFolderItem(to, text);
+      } else if (CGameObjectTemplate* pTemplate = FindTemplate(text)) {
+        // A later template of the same name holds the name; the earlier
+        // keeps its place in the tree.
+        made = tree->AddTemplateItem(to, *pTemplate);
+        pTemplate->SetTreeItem(made);
+      } else {
+        made = tree->AddTemplateItem(to, text);
+      }
+      if (!layout.GetChildren(child).empty()) pending.emplace_back(child, made);
+    }
+  }
+  // Templates entered without the reader.
+  for (const auto& [name, pTemplate] : GetTemplates())
+    if (!pTemplate->GetTreeItem().IsOk()) pTemplate->SetTreeItem(tree->AddTemplateItem(tree->GetRootItem(), *pTemplate));
+  tree->Thaw();
+}
 
 // ---- Reading ----
 
@@ -489,7 +550,13 @@ bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
   pugi::xml_node objects = document.append_child("objects");
   objects.append_attribute("version").set_value(FormatInt(GetTemplatesVersion()).c_str());
   SSaveRun run{libraryIndex, {}};
-  SaveTemplatesGroup(*this, run, CTemplatesLayout::kRoot, objects);
+  if (GameObjectsTree* tree = GetGameObjTree()) {
+    // Every item must be in the tree that is written.
+    tree->SetFilter(wxString());
+    SaveTemplatesGroup(*this, run, STreeItems{*tree}, tree->GetRootItem(), objects);
+  } else {
+    SaveTemplatesGroup(*this, run, SLayoutItems{GetRun().layout}, CTemplatesLayout::kRoot, objects);
+  }
   SaveTemplatesOutsideLayout(*this, run, objects);
   SetSaveState(previousState);
 

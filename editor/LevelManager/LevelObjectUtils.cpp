@@ -8,11 +8,13 @@
 #include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/ComponentTemplate.h"
+#include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "ObjectExplorer/GameObjectsTree.h"
 #include "Utils/SceneChangeCount.h"
 #include "Utils/Utils.h"
 #include "tbx/core/assert.h"
@@ -83,9 +85,15 @@ bool CLevelObject::HasCinematic() const {
 }
 
 bool CLevelObject::IsTemplateShown() const {
-  // The game-objects explorer, whose ticks hide a template's objects, does
-  // not exist yet: every template is shown.
-  return true;
+  if (m_pTemplate == nullptr) return true;
+  const CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
+  const GameObjectsTree* tree = library ? library->GetGameObjTree() : nullptr;
+  if (tree == nullptr) return true;
+  // The library's template holds the tree item and the id the tree's checks
+  // are kept under.
+  const CGameObjectTemplate* libraryTemplate = library->FindTemplate(m_pTemplate->GetName());
+  if (libraryTemplate == nullptr || !libraryTemplate->GetTreeItem().IsOk()) return true;
+  return tree->GetTemplateCheckState(libraryTemplate->GetId()) == 1;
 }
 
 void CLevelObject::UpdateTemplateComponents(CGameObjectTemplate* oldTemplate,

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <wx/image.h>
-#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -23,8 +21,8 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "ObjectExplorer/TreeImages.h"
 #include "ScriptEditor/ScriptWindow.h"
-#include "Utils/BitmapResources.h"
 #include "platform/clipboard.h"
 
 OBJECT_POOL_IMPLEMENT(CObjectsExplorerTreeItemData);
@@ -101,35 +99,17 @@ ObjectsExplorerTree::~ObjectsExplorerTree() {
 }
 
 void ObjectsExplorerTree::LoadItemIcons(int size) {
-  if (size == -1) {
+  if (size == -1)
     SetImageList(nullptr);
-    return;
-  }
-  wxBusyCursor busy;
-  static const char* const kNames[] = {"icon1", "icon2", "icon3", "icon4", "icon5"};
-  auto* list = new wxImageList(size, size, true);
-  const wxBitmap first = GetBitmapResource(kNames[0]);
-  for (const char* name : kNames) {
-    const wxBitmap bitmap = GetBitmapResource(name);
-    if (first.IsOk() && first.GetWidth() == size)
-      list->Add(bitmap);
-    else
-      list->Add(wxBitmap(bitmap.ConvertToImage().Rescale(size, size)));
-  }
-  AssignImageList(list);
+  else
+    AssignImageList(MakeTreeItemImages(size));
 }
 
 void ObjectsExplorerTree::LoadStateIcons(bool remove) {
-  if (remove) {
+  if (remove)
     SetStateImageList(nullptr);
-    return;
-  }
-  const wxBitmap unchecked = GetBitmapResource("unchecked");
-  auto* list = new wxImageList(unchecked.GetWidth(), unchecked.GetHeight(), true);
-  list->Add(unchecked);
-  list->Add(GetBitmapResource("checked"));
-  list->Add(GetBitmapResource("checkedgrey"));
-  AssignStateImageList(list);
+  else
+    AssignStateImageList(MakeTreeStateImages({"unchecked", "checked", "checkedgrey"}));
 }
 
 // ---- Filling ----

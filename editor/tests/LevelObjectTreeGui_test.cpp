@@ -116,10 +116,7 @@ class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::Mai
   // The main window on screen holding the harbour sample, opened through
   // File > Open Level; false when the test cannot go on.
   bool OpenSample() {
-    if (!MakeWindow()) return false;
-    mWindow->Show();
-    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
-    EXPECT_EQ(mWindow->InitViewports(), 0);
+    if (!ShowWindowWithViewports()) return false;
     tfs::copy(kTreeSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
     OpenLevelFile();
     mPane = dynamic_cast<CLevelObjectsWindow*>(mWindow->FindWindow(MainWindow::kLevelObjectsPaneId));
@@ -191,25 +188,8 @@ class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::Mai
     mTree->GetEventHandler()->ProcessEvent(event);
   }
 
-  // The pointer over a point of the tree, then a click there, through the
-  // display server.
-  void ClickAt(const wxPoint& client, bool twice = false) {
-    const wxPoint at = mTree->ClientToScreen(client);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(at);
-    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
-    if (twice)
-      mouse.MouseDblClick();
-    else
-      mouse.MouseClick();
-    wxTheApp->Yield(true);
-  }
-  wxPoint LabelPoint(const wxTreeItemId& item) {
-    mTree->EnsureVisible(item);
-    wxRect rect;
-    EXPECT_TRUE(mTree->GetBoundingRect(item, rect, true));
-    return wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2);
-  }
+  void ClickAt(const wxPoint& client, bool twice = false) { ClickWindowAt(mTree, client, twice); }
+  wxPoint LabelPoint(const wxTreeItemId& item) { return TreeLabelPoint(mTree, item); }
   void ClickLabel(const wxTreeItemId& item) { ClickAt(LabelPoint(item)); }
   // A right click on the item's label through the display server.
   // Successive clicks alternate between two points of the label, too far
@@ -222,27 +202,7 @@ class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::Mai
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     wxTheApp->Yield(true);
   }
-  // The item's check image, found by asking the tree what lies left of the
-  // label.
-  void ClickCheck(const wxTreeItemId& item) {
-    const wxPoint label = LabelPoint(item);
-    for (int x = 0; x < label.x; ++x) {
-      int flags = 0;
-      if (mTree->HitTest(wxPoint(x, label.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) {
-        ClickAt(wxPoint(x + 3, label.y));
-        return;
-      }
-    }
-    ADD_FAILURE() << "no check image left of " << mTree->GetItemText(item);
-  }
-  // The keyboard focus in the window, the pointer resting on it (without a
-  // window manager the keyboard goes where the pointer is).
-  void FocusOn(wxWindow* target) {
-    const wxRect area = target->GetScreenRect();
-    wxUIActionSimulator().MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
-    target->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == target; }));
-  }
+  void ClickCheck(const wxTreeItemId& item) { ClickTreeCheck(mTree, item); }
   void Type(int key, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator().Char(key, modifiers);
     wxTheApp->Yield(true);

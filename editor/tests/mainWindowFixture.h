@@ -4,6 +4,7 @@
 // toolkit's events until a condition holds.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -16,8 +17,12 @@
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/init.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "Application.h"
+#include "LevelWindow/LevelWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "MainWindow/MainWindow.h"
 #include "Solution/Solution.h"
@@ -131,6 +136,16 @@ class MainWindowFixture : public LevelObjectFixture {
     return true;
   }
 
+  // The window on screen with the engine device its viewports make; false
+  // when the test cannot go on.
+  bool ShowWindowWithViewports() {
+    if (!MakeWindow()) return false;
+    mWindow->Show();
+    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_EQ(mWindow->InitViewports(), 0);
+    return !HasFailure();
+  }
+
   static void SkipWithoutDisplay() { GTEST_SKIP() << "no display"; }
   static void FailWithoutApplication() { FAIL() << "a display, but the editor application did not start"; }
 
@@ -181,6 +196,49 @@ class MainWindowFixture : public LevelObjectFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+
+  // A click (or a double click) at a point of the window, the pointer moved
+  // there first, through the display server.
+  void ClickWindowAt(wxWindow* window, const wxPoint& client, bool twice = false) {
+    const wxPoint at = window->ClientToScreen(client);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    if (twice)
+      mouse.MouseDblClick();
+    else
+      mouse.MouseClick();
+    wxTheApp->Yield(true);
+  }
+  // The keyboard focus in the window, the pointer resting on it (without a
+  // window manager the keyboard goes where the pointer is).
+  void FocusOn(wxWindow* target) {
+    const wxRect area = target->GetScreenRect();
+    wxUIActionSimulator().MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    target->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == target; }));
+  }
+  // A point of the item's label (at most 20 pixels in), the item scrolled
+  // into view.
+  static wxPoint TreeLabelPoint(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    tree->EnsureVisible(item);
+    wxRect rect;
+    EXPECT_TRUE(tree->GetBoundingRect(item, rect, true));
+    return wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2);
+  }
+  // A click on the item's check image, found by asking the tree what lies
+  // left of the label.
+  void ClickTreeCheck(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    const wxPoint label = TreeLabelPoint(tree, item);
+    for (int x = 0; x < label.x; ++x) {
+      int flags = 0;
+      if (tree->HitTest(wxPoint(x, label.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) {
+        ClickWindowAt(tree, wxPoint(x + 3, label.y));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no check image left of " << tree->GetItemText(item);
   }
 
   static inline bool sStarted = false;
