@@ -338,8 +338,8 @@ ILBStatus ILBCreateTextureTarget(ILBJobHandle job, ILBConstString name, int32_t 
                                  ILBTargetHandle* target);
 ILBStatus ILBAddPassToTarget(ILBTargetHandle target, ILBPassHandle pass);
 // A bake instance's lightmap is a square of ceil(texelScale x sqrt(world
-// area)) texels (at least 1, at most the page) over its bake UV set's unit
-// square. Without ILBSetBakeUVSet the mesh's first UV layer is used.
+// area)) texels (at least 1, at most the page; a thousandth of a texel over
+// a whole number is taken as rounding) over its bake UV set's unit square. Without ILBSetBakeUVSet the mesh's first UV layer is used.
 ILBStatus ILBAddBakeInstance(ILBTargetHandle target, ILBInstanceHandle instance, ILBTargetEntityHandle* entity);
 ILBStatus ILBSetTexelScale(ILBTargetEntityHandle entity, float texelScale);
 ILBStatus ILBSetBakeUVSet(ILBTargetEntityHandle entity, ILBConstString uvLayerName);

@@ -90,7 +90,9 @@ void DilateTexels(int side, int distance, std::vector<TexelSample>& samples) {
 }
 
 int LightmapSide(float texelScale, double worldArea, int maxSide) {
-  const double side = std::ceil(static_cast<double>(texelScale) * std::sqrt(std::max(0.0, worldArea)));
+  // A thousandth of a texel is forgiven: a world area computed from
+  // transformed corners is rarely exact, and 12.0000001 texels mean 12.
+  const double side = std::ceil(static_cast<double>(texelScale) * std::sqrt(std::max(0.0, worldArea)) - 1e-3);
   if (!(side >= 1)) return 1;
   return side > maxSide ? maxSide : static_cast<int>(side);
 }

@@ -32,7 +32,7 @@ void MapTexels(int side, const float* positions, const float* normals, const flo
 void DilateTexels(int side, int distance, std::vector<TexelSample>& samples);
 
 // The side of a bake instance's lightmap: ceil(texelScale x sqrt(area)),
-// at least 1 and at most `maxSide`.
+// less a thousandth of a texel for rounding, at least 1 and at most `maxSide`.
 int LightmapSide(float texelScale, double worldArea, int maxSide);
 
 struct BakeLight {
