@@ -344,16 +344,23 @@ ILBStatus ILBAddBakeInstance(ILBTargetHandle target, ILBInstanceHandle instance,
 ILBStatus ILBSetTexelScale(ILBTargetEntityHandle entity, float texelScale);
 ILBStatus ILBSetBakeUVSet(ILBTargetEntityHandle entity, ILBConstString uvLayerName);
 
-// `showResults` 0 none, 1 close when done, 2 keep open (no results window
-// here: as 1); `destination` 1 this machine.
+// `showResults` 0: nobody shows the job's progress; 1: the caller shows it
+// and closes when done; 2: keep open (no results window here: as 1).
+// `destination` 1: this machine.
 ILBStatus ILBStartJob(ILBJobHandle job, int32_t showResults, int32_t destination);
-// `timeoutMs` -1: until there is progress not yet read, a pending update or
-// the job's end. Returns at once on an ended job.
+// `timeoutMs` -1: until there is progress not yet read (of a bake job whose
+// progress is shown), a pending update or the job's end. Returns at once on
+// an ended job.
 ILBStatus ILBWaitJobDone(ILBJobHandle job, int32_t timeoutMs);
+// A bake job started with showResults 1 or 2 reads as running (and not
+// completed) until its last progress has been read, so that a polling loop
+// that stops at the end sees every activity. A live preview's progress is
+// not followed: its driver waits for updates.
 ILBStatus ILBIsJobRunning(ILBJobHandle job, int32_t* running);
 ILBStatus ILBIsJobCompleted(ILBJobHandle job, int32_t* completed);
-// Whether the activity, and the percentage, changed since the last
-// ILBGetJobProgress.
+// Progress is queued in order: whether the next unread entry starts a new
+// activity, and whether there is one at all. ILBGetJobProgress takes it (or
+// repeats the last one when none is left).
 ILBStatus ILBJobHasNewProgress(ILBJobHandle job, int32_t* newActivity, int32_t* newProgress);
 ILBStatus ILBGetJobProgress(ILBJobHandle job, ILBStringHandle* activity, int32_t* percent);
 

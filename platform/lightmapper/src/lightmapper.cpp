@@ -18,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -323,9 +324,13 @@ struct JobRun {
   std::condition_variable changed;
   bool running = false, completed = false;
   int32_t result = ILB_JS_SUCCESS;
-  std::string activity;
+  std::deque<std::pair<std::string, int32_t>> events;  // not read yet
+  std::string activity;                                  // the last read
   int32_t percent = 0;
-  bool newActivity = false, newProgress = false;
+  bool progressRead = false;  // the caller shows the progress
+  // A job whose progress is shown reads as running until its last progress
+  // has been read, so that a loop which stops at the end misses none.
+  bool Busy() const { return running || (progressRead && !events.empty()); }
   std::atomic<bool> cancel{false};
   std::deque<Update*> updates;
 };
@@ -604,17 +609,16 @@ void UpVector(int32_t up, float out[3]) {
 
 // --- The bake ----------------------------------------------------------------
 
+// Progress is queued so that a caller who polls late still sees every
+// activity, in order; percentages of the activity not yet read coalesce.
 void Progress(Job* job, const std::string& activity, int32_t percent) {
   {
     std::lock_guard<std::mutex> guard(job->run.mutex);
-    if (activity != job->run.activity) {
-      job->run.activity = activity;
-      job->run.newActivity = true;
-    }
-    if (percent != job->run.percent || job->run.newActivity) {
-      job->run.percent = percent;
-      job->run.newProgress = true;
-    }
+    auto& events = job->run.events;
+    if (!events.empty() && events.back().first == activity && events.size() > 1)
+      events.back().second = percent;
+    else
+      events.emplace_back(activity, percent);
   }
   job->run.changed.notify_all();
 }
@@ -2087,6 +2091,8 @@ ILBStatus ILBStartJob(ILBJobHandle job, int32_t showResults, int32_t destination
     {
       std::lock_guard<std::mutex> guard(j->run.mutex);
       j->run.running = true;
+      // The live preview's driver waits for updates and never reads progress.
+      j->run.progressRead = showResults != 0 && !j->preview;
     }
     layer.tasks.Push(task, true);
     return ILB_ST_SUCCESS;
@@ -2109,7 +2115,7 @@ ILBStatus ILBWaitJobDone(ILBJobHandle job, int32_t timeoutMs) {
   // lives until its manager is freed, which never happens while it runs.
   std::unique_lock<std::mutex> lock(j->run.mutex);
   const auto ready = [&] {
-    return !j->run.running || j->run.newActivity || j->run.newProgress || !j->run.updates.empty();
+    return !j->run.running || (j->run.progressRead && !j->run.events.empty()) || !j->run.updates.empty();
   };
   if (timeoutMs < 0)
     j->run.changed.wait(lock, ready);
@@ -2124,7 +2130,7 @@ ILBStatus ILBIsJobRunning(ILBJobHandle job, int32_t* running) {
     if (ILBStatus st = GetJob(job, "ILBIsJobRunning", j)) return st;
     LIGHTMAPPER_NEED(running, "ILBIsJobRunning");
     std::lock_guard<std::mutex> guard(j->run.mutex);
-    *running = j->run.running ? 1 : 0;
+    *running = j->run.Busy() ? 1 : 0;
     return ILB_ST_SUCCESS;
   });
 }
@@ -2135,7 +2141,7 @@ ILBStatus ILBIsJobCompleted(ILBJobHandle job, int32_t* completed) {
     if (ILBStatus st = GetJob(job, "ILBIsJobCompleted", j)) return st;
     LIGHTMAPPER_NEED(completed, "ILBIsJobCompleted");
     std::lock_guard<std::mutex> guard(j->run.mutex);
-    *completed = j->run.completed ? 1 : 0;
+    *completed = j->run.completed && !j->run.Busy() ? 1 : 0;
     return ILB_ST_SUCCESS;
   });
 }
@@ -2147,8 +2153,9 @@ ILBStatus ILBJobHasNewProgress(ILBJobHandle job, int32_t* newActivity, int32_t* 
     LIGHTMAPPER_NEED(newActivity, "ILBJobHasNewProgress");
     LIGHTMAPPER_NEED(newProgress, "ILBJobHasNewProgress");
     std::lock_guard<std::mutex> guard(j->run.mutex);
-    *newActivity = j->run.newActivity ? 1 : 0;
-    *newProgress = j->run.newProgress || j->run.newActivity ? 1 : 0;
+    const auto& events = j->run.events;
+    *newActivity = !events.empty() && events.front().first != j->run.activity ? 1 : 0;
+    *newProgress = events.empty() ? 0 : 1;
     return ILB_ST_SUCCESS;
   });
 }
@@ -2162,9 +2169,12 @@ ILBStatus ILBGetJobProgress(ILBJobHandle job, ILBStringHandle* activity, int32_t
     std::string text;
     {
       std::lock_guard<std::mutex> guard(j->run.mutex);
+      if (!j->run.events.empty()) {
+        std::tie(j->run.activity, j->run.percent) = j->run.events.front();
+        j->run.events.pop_front();
+      }
       text = j->run.activity;
       *percent = j->run.percent;
-      j->run.newActivity = j->run.newProgress = false;
     }
     *activity = NewString(j->manager, ToUtf16(text));
     return ILB_ST_SUCCESS;

@@ -129,13 +129,21 @@ inline ILBInstanceHandle AddInstance(Session& session, ILBMeshHandle mesh, const
   return instance;
 }
 
-// Waits as the bake driver does, for at most `seconds`; the job's result.
+// Waits as the bake driver does, reading the progress, for at most
+// `seconds`; the job's result.
 inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int32_t running = 1;
   while (running != 0 && std::chrono::steady_clock::now() < deadline) {
-    EXPECT_EQ(ILBWaitJobDone(job, 100), ILB_ST_SUCCESS);
+    EXPECT_EQ(ILBWaitJobDone(job, -1), ILB_ST_SUCCESS);
     EXPECT_EQ(ILBIsJobRunning(job, &running), ILB_ST_SUCCESS);
+    int32_t newActivity = 0, newProgress = 0;
+    EXPECT_EQ(ILBJobHasNewProgress(job, &newActivity, &newProgress), ILB_ST_SUCCESS);
+    if (newProgress == 0) continue;
+    ILBStringHandle activity = nullptr;
+    int32_t percent = 0;
+    EXPECT_EQ(ILBGetJobProgress(job, &activity, &percent), ILB_ST_SUCCESS);
+    EXPECT_EQ(ILBReleaseString(activity), ILB_ST_SUCCESS);
   }
   int32_t result = -1;
   EXPECT_EQ(ILBGetJobResult(job, &result), ILB_ST_SUCCESS) << LastErrorText();
