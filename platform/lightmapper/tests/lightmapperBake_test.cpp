@@ -435,3 +435,84 @@ TEST(LightmapperBake, ReadBackAppliesGammaRoundsAndClamps) {
     EXPECT_EQ(ILBDestroyFramebuffer(framebuffer), ILB_ST_SUCCESS);
   }
 }
+
+TEST(LightmapperBake, SpatialAtlasingKeepsWorldNeighboursNearOnThePage) {
+  namespace scene = lightmapper_test_scene;
+  // Eight equal planes along x, added out of order, on one shelf.
+  const int order[8] = {5, 2, 7, 0, 3, 6, 1, 4};
+  for (const bool spatial : {true, false}) {
+    SCOPED_TRACE(spatial ? "spatial" : "plain");
+    scene::Session session = scene::BeginSession();
+    const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneSpec(1));
+    std::vector<ILBInstanceHandle> planes;
+    for (int k : order) planes.push_back(scene::AddInstance(session, mesh, scene::Translation(k * 3.0f, 0, 0)));
+    ASSERT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);
+    ILBJobHandle job = nullptr;
+    ASSERT_EQ(ILBCreateJob(session.manager, u"BeastJob", session.scene, u"none.xml", &job), ILB_ST_SUCCESS);
+    ILBTargetHandle target = nullptr;
+    ASSERT_EQ(ILBCreateAtlasedTextureTarget(job, u"AtlasedTextureTarget0", 128, 128, 0, &target), ILB_ST_SUCCESS);
+    if (spatial) {
+      ASSERT_EQ(ILBEnableAtlasSpatial(target), ILB_ST_SUCCESS);
+    }
+    std::vector<ILBTargetEntityHandle> entities;
+    for (ILBInstanceHandle plane : planes) {
+      ILBTargetEntityHandle entity = nullptr;
+      ASSERT_EQ(ILBAddBakeInstance(target, plane, &entity), ILB_ST_SUCCESS);
+      ASSERT_EQ(ILBSetTexelScale(entity, 8), ILB_ST_SUCCESS);
+      entities.push_back(entity);
+    }
+    ASSERT_EQ(ILBStartJob(job, 1, 1), ILB_ST_SUCCESS);
+    ASSERT_EQ(scene::RunToEnd(job), ILB_JS_SUCCESS);
+    std::vector<float> xByWorld(8);
+    for (size_t n = 0; n < entities.size(); ++n) {
+      int32_t page = -1;
+      ILBVec2 offset{}, scale{};
+      ASSERT_EQ(ILBGetAtlasInformation(entities[n], &page, &offset, &scale), ILB_ST_SUCCESS);
+      EXPECT_EQ(page, 0);
+      xByWorld[order[n]] = offset.x;
+    }
+    EXPECT_EQ(std::is_sorted(xByWorld.begin(), xByWorld.end()), spatial);
+  }
+}
+
+TEST(LightmapperBake, AmbientOcclusionPassesReadOneUntilOcclusionIsRendered) {
+  namespace scene = lightmapper_test_scene;
+  scene::Session session = scene::BeginSession();
+  const ILBInstanceHandle plane =
+      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(2)), scene::Identity());
+  ASSERT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);
+  scene::Bake bake = scene::CreateBake(session, true, 32, 32);
+  ILBPassHandle ao = nullptr;
+  ASSERT_EQ(ILBCreateAmbientOcclusionPass(bake.job, u"AOPass0", 2, 1.5f, &ao), ILB_ST_SUCCESS);
+  ASSERT_EQ(ILBSetAONumRays(ao, 16, 64), ILB_ST_SUCCESS);
+  ASSERT_EQ(ILBSetAOContrast(ao, 1, 1), ILB_ST_SUCCESS);
+  ILBTargetHandle aoTarget = nullptr;
+  ASSERT_EQ(ILBCreateAtlasedTextureTarget(bake.job, u"AOTextureTarget0", 32, 32, 0, &aoTarget), ILB_ST_SUCCESS);
+  ASSERT_EQ(ILBAddPassToTarget(aoTarget, ao), ILB_ST_SUCCESS);
+  scene::AddBakeInstance(bake, plane, 4);
+  ILBTargetEntityHandle aoEntity = nullptr;
+  ASSERT_EQ(ILBAddBakeInstance(aoTarget, plane, &aoEntity), ILB_ST_SUCCESS);
+  ASSERT_EQ(ILBSetTexelScale(aoEntity, 4), ILB_ST_SUCCESS);
+  ASSERT_EQ(ILBStartJob(bake.job, 1, 1), ILB_ST_SUCCESS);
+  bool said = false;
+  int32_t running = 1;
+  while (running != 0) {
+    ASSERT_EQ(ILBWaitJobDone(bake.job, -1), ILB_ST_SUCCESS);
+    ASSERT_EQ(ILBIsJobRunning(bake.job, &running), ILB_ST_SUCCESS);
+    int32_t newActivity = 0, newProgress = 0;
+    ASSERT_EQ(ILBJobHasNewProgress(bake.job, &newActivity, &newProgress), ILB_ST_SUCCESS);
+    if (newProgress == 0) continue;
+    ILBStringHandle activity = nullptr;
+    int32_t percent = 0;
+    ASSERT_EQ(ILBGetJobProgress(bake.job, &activity, &percent), ILB_ST_SUCCESS);
+    said = said || scene::ReadString(activity).find("reads 1.0") != std::string::npos;
+  }
+  EXPECT_TRUE(said);
+  ILBFramebufferHandle framebuffer = nullptr;
+  ASSERT_EQ(ILBGetFramebuffer(aoTarget, ao, 0, &framebuffer), ILB_ST_SUCCESS);
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(ILBGetResolution(framebuffer, &width, &height), ILB_ST_SUCCESS);
+  std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
+  ASSERT_EQ(ILBReadRegionLDR(framebuffer, 0, 0, width, height, 5, 2.2f, bytes.data()), ILB_ST_SUCCESS);
+  for (unsigned char byte : bytes) EXPECT_EQ(byte, 255);
+}
