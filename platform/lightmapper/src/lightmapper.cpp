@@ -623,13 +623,13 @@ void Progress(Job* job, const std::string& activity, int32_t percent) {
   job->run.changed.notify_all();
 }
 
+// The last the worker touches of the job: the notification goes out under
+// the lock, since a caller who sees the end may free the job at once.
 void Finish(Job* job, int32_t result) {
-  {
-    std::lock_guard<std::mutex> guard(job->run.mutex);
-    job->run.result = result;
-    job->run.running = false;
-    job->run.completed = true;
-  }
+  std::lock_guard<std::mutex> guard(job->run.mutex);
+  job->run.result = result;
+  job->run.running = false;
+  job->run.completed = true;
   job->run.changed.notify_all();
 }
 
