@@ -369,8 +369,8 @@ enum ILBJobResult : int32_t {
   ILB_JS_CANCELLED = 1,
   ILB_JS_INVALID_COMMAND_LINE = 3,
   ILB_JS_CONFIG_ERROR = 4,
-  ILB_JS_CRASHED = 5,
-  ILB_JS_OTHER_ERROR = 0x10000001,
+  ILB_JS_CRASHED = 5,               // the baker failed inside
+  ILB_JS_OTHER_ERROR = 0x10000001,  // out of memory, or the atlas pages were too few
 };
 // ILB_ST_INVALID_STATE while the job runs.
 ILBStatus ILBGetJobResult(ILBJobHandle job, int32_t* result);

@@ -724,7 +724,13 @@ void RunJob(Job* job) {
               instance->indices.data(), instance->indices.size() / 3, samples);
     DilateTexels(side, static_cast<int>(std::min<uint32_t>(config.edgeDilation, 16384)), samples);
     rgb.assign(samples.size() * 3, 0.0f);
-    AddDirectLight(lights.data(), lights.size(), up, samples.data(), samples.size(), rgb.data());
+    // In bands of rows, so that a cancel does not wait for a whole large map.
+    const size_t band = static_cast<size_t>(side) * 64;
+    for (size_t first = 0; first < samples.size(); first += band) {
+      if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
+      const size_t count = std::min(band, samples.size() - first);
+      AddDirectLight(lights.data(), lights.size(), up, samples.data() + first, count, rgb.data() + first * 3);
+    }
     // Into the page: V-up row j of the square is framebuffer row height - 1 - (y + j).
     Page& page = entity->target->pages[entity->page];
     for (int j = 0; j < side; ++j) {
@@ -739,6 +745,20 @@ void RunJob(Job* job) {
   if (ambientOcclusion) Progress(job, stage + "Ambient occlusion (not rendered yet: reads 1.0)", 100);
   Progress(job, stage + "Done", 100);
   Finish(job, ILB_JS_SUCCESS);
+}
+
+// Nothing may leave a worker's task: running out of memory ends the job with
+// "other error", anything else as a crash, each with a word in the progress.
+void RunJobSafely(Job* job) {
+  try {
+    RunJob(job);
+  } catch (const std::bad_alloc&) {
+    Progress(job, "Out of memory", 100);
+    Finish(job, ILB_JS_OTHER_ERROR);
+  } catch (const std::exception& e) {
+    Progress(job, std::string("The baker failed: ") + e.what(), 100);
+    Finish(job, ILB_JS_CRASHED);
+  }
 }
 
 }  // namespace
@@ -2085,7 +2105,7 @@ ILBStatus ILBStartJob(ILBJobHandle job, int32_t showResults, int32_t destination
       return Fail(call, "destination", ILB_ST_INVALID_PARAMETER, std::to_string(destination) + " is not 1");
     Layer& layer = TheLayer();
     layer.EnsureWorkers();
-    tbx::Task* task = new tbx::Task([j] { RunJob(j); }, true);
+    tbx::Task* task = new tbx::Task([j] { RunJobSafely(j); }, true);
     if (task == nullptr) return Fail(call, "job", ILB_ST_OUT_OF_MEMORY, "no memory for the job's task");
     j->started = true;
     {
