@@ -12,7 +12,7 @@
 #include <wx/event.h>
 #include <wx/treectrl.h>
 
-#include "ObjectExplorer/TreeImages.h"
+#include "Utils/BitmapResources.h"
 #include "WxEx/TreeCtrlFiltered.h"
 
 // What an item keeps across filtering: whether it is a folder, whether it
@@ -60,13 +60,13 @@ class CheckedTreeCtrl : public TreeCtrlFiltered<T> {
     if (size == -1)
       this->SetImageList(nullptr);
     else
-      this->AssignImageList(MakeTreeItemImages(size));
+      this->AssignImageList(MakeTreeItemIcons(size));
   }
   void LoadStateIcons(bool remove) {
     if (remove)
       this->SetStateImageList(nullptr);
     else
-      this->AssignStateImageList(MakeTreeStateImages({"unchecked", "checked", "checkedgrey"}));
+      this->AssignStateImageList(MakeTreeStateIcons({"unchecked", "checked", "checkedgrey"}));
   }
 
   // The state image, then the item data.

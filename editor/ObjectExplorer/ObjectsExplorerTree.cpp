@@ -21,7 +21,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
-#include "ObjectExplorer/TreeImages.h"
+#include "Utils/BitmapResources.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "platform/clipboard.h"
 
@@ -102,14 +102,14 @@ void ObjectsExplorerTree::LoadItemIcons(int size) {
   if (size == -1)
     SetImageList(nullptr);
   else
-    AssignImageList(MakeTreeItemImages(size));
+    AssignImageList(MakeTreeItemIcons(size));
 }
 
 void ObjectsExplorerTree::LoadStateIcons(bool remove) {
   if (remove)
     SetStateImageList(nullptr);
   else
-    AssignStateImageList(MakeTreeStateImages({"unchecked", "checked", "checkedgrey"}));
+    AssignStateImageList(MakeTreeStateIcons({"unchecked", "checked", "checkedgrey"}));
 }
 
 // ---- Filling ----
