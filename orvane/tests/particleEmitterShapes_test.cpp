@@ -154,6 +154,52 @@ TEST(ParticleEmitterShapes, LocalSpaceSystemsPlaceTheShapeAtTheIdentity) {
   }
 }
 
+// The emitter's own share of the parameter lookup, without the other steps.
+class CEmitterStepOnly : public CEmitterStep {
+ public:
+  void* getParameter(s32 id) override { return getEmitterParameter(id); }
+  CColladaParticleSystem* getParticleSystem() override { return nullptr; }
+};
+
+TEST(ParticleEmitterShapes, NewEmitterIsABoxOfTwoAndOwnsParameters40To47) {
+  CEmitterStepOnly emitter;
+  EXPECT_EQ(emitter.shapeKind, 0);
+  EXPECT_EQ(emitter.getShape().getType(), 0);
+  CRandom random;
+  for (int i = 0; i < 500; ++i) {
+    const vector3df p = emitter.getShape().samplePosition(random);
+    for (const f32 c : {p.X, p.Y, p.Z}) {
+      EXPECT_GE(c, -1.0f);
+      EXPECT_LE(c, 1.0f);
+    }
+  }
+  void* const fields[] = {&emitter.shapeKind,  &emitter.shapeSize[0],         &emitter.shapeSize[1],
+                          &emitter.shapeSize[2], &emitter.shapeMesh,          &emitter.interpolatePositions,
+                          &emitter.useFixedBox,  &emitter.fixedBox};
+  for (s32 id = 40; id <= 47; ++id) EXPECT_EQ(emitter.getParameter(id), fields[id - 40]) << id;
+  EXPECT_EQ(emitter.getParameter(39), nullptr);
+  EXPECT_EQ(emitter.getParameter(48), nullptr);
+}
+
+TEST(ParticleEmitterShapes, LocalSpaceRestartLeavesThePlacementAlone) {
+  CParticleSystemDriver d;
+  d.param<s32>(40) = 3;
+  d.moveTo(10, 0, 0);
+  d.system->reset();
+  CRandom random;
+  EXPECT_EQ(d.system->getShape().samplePosition(random), vector3df(10, 0, 0));
+  // Emitting in local space now: a rebuild or restart keeps where the
+  // shape was, births place it at the identity.
+  d.param<u8>(5) = 1;
+  d.moveTo(20, 0, 0);
+  d.system->restartEmitter();
+  EXPECT_EQ(d.system->getShape().samplePosition(random), vector3df(10, 0, 0));
+  CParticleSystemManager::getInstance().reserveCapacity(d.system, 1);
+  d.system->setParticleCount(1);
+  d.system->initPPosition(0, 1);
+  EXPECT_EQ(d.system->particles[0]->position, vector3df(0, 0, 0));
+}
+
 TEST(ParticleEmitterShapes, ChangedSizesReachTheShapeAtItsNextPlacement) {
   CParticleSystemDriver d;
   emit(d, 6, 1, 2, 2, 1);

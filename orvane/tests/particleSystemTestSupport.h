@@ -38,6 +38,9 @@ class CParticleSystemDriver {
   CParticleSystemDriver() : system(CParticleSystemManager::getInstance().createParticleSystem()) {
     system->setEmitterTransform(transform);
     system->setCameraView(view);
+    // Tests emit from a point unless they choose a shape; it takes effect
+    // at the first reset.
+    system->shapeKind = 3;
   }
   ~CParticleSystemDriver() {
     CParticleSystemManager::getInstance().removeParticleSystem(system);

@@ -154,17 +154,13 @@ class vector3d {
     return *this;
   }
 
-  // Rotation about the Z axis through a centre; the angle is converted in
-  // double precision, its sine and cosine taken in single precision.
-  void rotateAboutZ(f64 degrees, const vector3d& center = vector3d()) {
-    const f64 radians = degrees * DEGTORAD64;
-    const f32 c = static_cast<f32>(std::cos(radians));
-    const f32 s = static_cast<f32>(std::sin(radians));
-    const T x = X - center.X;
-    const T y = Y - center.Y;
-    X = static_cast<T>(x * c - y * s) + center.X;
-    Y = static_cast<T>(x * s + y * c) + center.Y;
-  }
+  // Rotation about the Z axis through a centre (in the XY plane); the angle
+  // is converted in double precision, its sine and cosine taken in single
+  // precision.
+  void rotateAboutZ(f64 degrees, const vector3d& center = vector3d()) { rotatePair(X, Y, degrees, center.X, center.Y); }
+  // The same in the YZ plane (about X) and in the XZ plane (about Y).
+  void rotateAboutX(f64 degrees, const vector3d& center = vector3d()) { rotatePair(Y, Z, degrees, center.Y, center.Z); }
+  void rotateAboutY(f64 degrees, const vector3d& center = vector3d()) { rotatePair(X, Z, degrees, center.X, center.Z); }
 
   // True when the point is no farther from either end than the ends are
   // from each other.
@@ -183,6 +179,18 @@ class vector3d {
   T X;
   T Y;
   T Z;
+
+ private:
+  // Turns (a, b) about (ca, cb) from a towards b.
+  static void rotatePair(T& a, T& b, f64 degrees, T ca, T cb) {
+    const f64 radians = degrees * DEGTORAD64;
+    const f32 c = static_cast<f32>(std::cos(radians));
+    const f32 s = static_cast<f32>(std::sin(radians));
+    const T x = a - ca;
+    const T y = b - cb;
+    a = static_cast<T>(x * c - y * s) + ca;
+    b = static_cast<T>(x * s + y * c) + cb;
+  }
 };
 
 template <class S, class T>

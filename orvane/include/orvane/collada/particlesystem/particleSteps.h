@@ -66,7 +66,7 @@ class CEmitterStep : public virtual IColladaParticleSystem {
   IEmitterShape& getShape() const { return *mShape; }
   void initPPosition(u32 first, u32 last);
 
-  s32 shapeKind = 3;                       // 40
+  s32 shapeKind = 0;                       // 40: a box of 2, 2, 2 until set
   f32 shapeSize[3] = {2.0f, 2.0f, 2.0f};   // 41, 42, 43
   boost::intrusive_ptr<IReferenceCounted> shapeMesh;  // 44
   u8 interpolatePositions = 1;             // 45

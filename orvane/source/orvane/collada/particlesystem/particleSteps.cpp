@@ -217,20 +217,25 @@ void CEmitterStep::resetEmitter() {
 }
 
 void CEmitterStep::restartEmitter() {
-  if (emitterTransform) mShape->setTransform(emitInLocalSpace ? kIdentity : emitterTransform);
+  // In local space the shape keeps its placement; initPPosition places it
+  // at the identity when particles are born.
+  if (emitterTransform && !emitInLocalSpace) mShape->setTransform(emitterTransform);
   mShape->restart();
 }
 
 void CEmitterStep::initPPosition(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - initPPosition", nullptr, ParticleSystemCategory());
   if (emitterTransform) mShape->setTransform(emitInLocalSpace ? kIdentity : emitterTransform);
-  const f32 n = static_cast<f32>(last - first);
   mShape->beginSampling();
-  for (u32 i = first; i < last; ++i) {
-    // The k-th of n newborns (from 1) starts k/n of the way along the move.
-    particles[i]->position = interpolatePositions
-                                 ? mShape->samplePositionAt(random, static_cast<f32>(i - first + 1) / n)
-                                 : mShape->samplePosition(random);
+  if (interpolatePositions) {
+    // The k-th of n newborns (from 1) starts k/n of the way along the move;
+    // the parameter grows by single-precision steps, so the last gets 1 up
+    // to rounding.
+    const f32 step = last > first ? 1.0f / static_cast<f32>(last - first) : 1.0f;
+    f32 t = step;
+    for (u32 i = first; i < last; ++i, t += step) particles[i]->position = mShape->samplePositionAt(random, t);
+  } else {
+    for (u32 i = first; i < last; ++i) particles[i]->position = mShape->samplePosition(random);
   }
   mShape->endSampling();
 }
