@@ -56,10 +56,11 @@ float FromPercent(int32_t percent) { return percent / 100.0f; }
 }  // namespace
 
 int32_t LifePercent(float fraction) {
-  const float percent = fraction * 100.0f;
+  // In double precision: the float just below 0.29 gives 28, not 29.
+  const double percent = fraction * 100.0;
   // Values an int cannot hold saturate instead of overflowing.
-  if (!(percent > -2147483648.0f)) return std::isnan(percent) ? 0 : INT32_MIN;
-  if (!(percent < 2147483648.0f)) return INT32_MAX;
+  if (!(percent > -2147483649.0)) return std::isnan(percent) ? 0 : INT32_MIN;
+  if (!(percent < 2147483648.0)) return INT32_MAX;
   return static_cast<int32_t>(percent);
 }
 
