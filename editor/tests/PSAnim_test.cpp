@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "effectPartsSupport.h"
+#include "logCapture.h"
 
 namespace psanim_test {
 
@@ -258,6 +259,7 @@ TEST(PSAnim, KeysPastTheCountAreIgnored) {
 
 TEST(PSAnim, DamagedBodiesAreRefusedWithoutKeysOrNonFiniteValues) {
   CManagerScope manager;
+  orvane::test::LogCapture log;
   struct SCase {
     const char* name;
     std::vector<float> floats;  // after the count
@@ -296,6 +298,8 @@ TEST(PSAnim, DamagedBodiesAreRefusedWithoutKeysOrNonFiniteValues) {
     EXPECT_EQ(track.deserializeAttributes(0, attributes), 2) << count;
     EXPECT_EQ(track.getNumKeyFrames(), 0) << count;
   }
+  EXPECT_EQ(log.count("keyframe track: 2147483647 keys do not fit in the 16 bytes left", orvane::ELL_ERROR), 1);
+  EXPECT_EQ(log.count("NumKeyFrames -5 refused: 1 attributes follow", orvane::ELL_ERROR), 1);
   CMemoryStream body(64);
   body.WriteInt(0x40000000);
   body.Seek(0);
