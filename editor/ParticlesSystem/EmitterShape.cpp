@@ -17,7 +17,19 @@ double RandomFraction(int r) { return r / 2147483648.0; }
 float RandomRemainder(int r, float m) {
   // A remainder by zero has no value: a zero span adds nothing.
   if (m == 0.0f) return 0.0f;
-  return std::fmod(static_cast<float>(r), m);
+  // fmod of the float value, exactly, without the library's slow loop: the
+  // quotient may be one off, the fused product is exact and the correction
+  // lands on the remainder, which a float can hold.
+  const double x = static_cast<float>(r);
+  const double divisor = std::fabs(static_cast<double>(m));
+  const double quotient = std::floor(x / divisor);
+  double remainder = std::fma(-quotient, divisor, x);
+  if (remainder < 0.0) {
+    remainder += divisor;
+  } else if (remainder >= divisor) {
+    remainder -= divisor;
+  }
+  return static_cast<float>(remainder);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "ParticlesSystem/Particle.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "ParticlesSystem/Animation/CPSAnim_CSInfluences.h"
 #include "ParticlesSystem/Animation/CPSAnim_Color.h"
@@ -14,7 +15,8 @@ namespace cindel {
 
 unsigned ColorChannelByte(float value) {
   if (!std::isfinite(value)) return 0;
-  // The remainder keeps the low 8 bits of the truncated value for any size.
+  if (std::fabs(value) < 2147483648.0f) return static_cast<unsigned>(static_cast<int32_t>(value)) & 0xFFu;
+  // Beyond an int the remainder keeps the low 8 bits of the truncated value.
   const double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
   return static_cast<unsigned>(static_cast<int>(low)) & 0xFFu;
 }

@@ -47,6 +47,18 @@ IEmitterShapePtr Disc(const vector3df& center, float inner, float outer, const v
   return disc;
 }
 
+TEST(EmitterShape, RemainderIsTheFloatRemainderOfTheDrawAsAFloat) {
+  const float divisors[] = {1000.0f, 3.0f, 0.7f, -5.5f, 1e-3f, 123456.78f, 3e9f, 1e30f, -0.3f};
+  CSequenceCopy sequence;
+  for (int i = 0; i < 2000; ++i) {
+    const int32_t r = i < 4 ? (i == 0 ? 1 : i == 1 ? 2147483398 : i == 2 ? 16777217 : 999) : sequence.next();
+    for (float m : divisors) {
+      EXPECT_EQ(cindel::RandomRemainder(r, m), std::fmod(static_cast<float>(r), m)) << r << " " << m;
+    }
+  }
+  EXPECT_EQ(cindel::RandomRemainder(12345, 0.0f), 0.0f);
+}
+
 TEST(EmitterShape, BoxDrawsOnlyForAxesWithExtent) {
   struct SCase {
     const char* name;
