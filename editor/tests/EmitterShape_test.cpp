@@ -292,6 +292,23 @@ TEST(EmitterShape, MissingAttributesReadAsZero) {
   EXPECT_EQ(outer, 0.0f);
 }
 
+TEST(EmitterShape, NonFiniteAttributesReadAsZero) {
+  boost::intrusive_ptr<orvane::io::CAttributes> attributes(new orvane::io::CAttributes());
+  const float inf = std::numeric_limits<float>::infinity();
+  attributes->addVector3d("Cylinder_Center", vector3df(inf, 1, std::numeric_limits<float>::quiet_NaN()));
+  attributes->addFloat("Cylinder_Radius_Inner", -inf);
+  attributes->addFloat("Cylinder_Radius_Outer", 2.0f);
+  attributes->addFloat("Cylinder_Height", inf);
+  CEmitter_Cylinder cylinder(vector3df(5, 5, 5));
+  cylinder.deserializeAttributes(attributes);
+  float inner, outer;
+  cylinder.getRadius(inner, outer);
+  EXPECT_EQ(cylinder.getCenter(), vector3df(0, 1, 0));
+  EXPECT_EQ(inner, 0.0f);
+  EXPECT_EQ(outer, 2.0f);
+  EXPECT_EQ(cylinder.getHeight(), 0.0f);
+}
+
 TEST(EmitterShape, AttributeFormHoldsTheBoxCentreAndExtent) {
   boost::intrusive_ptr<orvane::io::CAttributes> attributes(new orvane::io::CAttributes());
   CEmitter_Box box(aabbox3df(vector3df(0, 0, 0), vector3df(2, 4, 6)));

@@ -335,4 +335,23 @@ TEST(ForceField, DamagedBodiesAreErrorsWithFiniteSettings) {
   }
 }
 
+TEST(ForceField, ShortOrNonFiniteAttributeListsReadAsFiniteValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  AttributesPtr empty(new orvane::io::CAttributes());
+  CFFAttraction attraction(vector3df(1, 1, 1), 5, true, true, true, true);
+  EXPECT_EQ(attraction.deserializeAttributes(0, empty), 8);
+  EXPECT_EQ(attraction.getPoint(), vector3df());
+  EXPECT_EQ(attraction.getSpeed(), 0.0f);
+
+  AttributesPtr damaged(new orvane::io::CAttributes());
+  damaged->addVector3d("Gravity", vector3df(nan, inf, -inf));
+  damaged->addInt("StartTime(%)", INT32_MIN);
+  damaged->addInt("EndTime(%)", INT32_MAX);
+  CFFGravity gravity(vector3df(), 0, 1);
+  EXPECT_EQ(gravity.deserializeAttributes(0, damaged), 3);
+  EXPECT_EQ(gravity.getGravity(), vector3df());
+  EXPECT_TRUE(std::isfinite(gravity.getStartTime()) && std::isfinite(gravity.getEndTime()));
+}
+
 }  // namespace force_field_test
