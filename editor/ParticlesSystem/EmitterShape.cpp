@@ -67,9 +67,18 @@ bool CEmitter_Point::deserialize(CMemoryStream& in) {
 
 // ---- Box ----
 
-void CEmitter_Box::setFromCenterExtent(const vector3df& center, const vector3df& extent) {
+bool CEmitter_Box::setFromCenterExtent(const vector3df& center, const vector3df& extent) {
   m_box.MinCorner = center - extent / 2.0f;
   m_box.MaxCorner = center + extent / 2.0f;
+  // Edges, centre or extent beyond the float range: an empty box at the origin.
+  const vector3df values[4] = {m_box.MinCorner, m_box.MaxCorner, m_box.getCenter(), m_box.getExtent()};
+  for (const vector3df& v : values) {
+    if (FiniteOrZero(v) != v) {
+      m_box = orvane::core::aabbox3df(vector3df());
+      return false;
+    }
+  }
+  return true;
 }
 
 void CEmitter_Box::generatePosition(vector3df& out) {
@@ -116,8 +125,8 @@ bool CEmitter_Box::deserialize(CMemoryStream& in) {
   CEffectBodyReader reader(in);
   m_center = axes.position(reader.ReadVector());
   const vector3df extent = axes.size(reader.ReadVector());
-  setFromCenterExtent(m_center, extent);
-  return reader.Ok();
+  const bool inRange = setFromCenterExtent(m_center, extent);
+  return reader.Ok() && inRange;
 }
 
 // ---- Radii ----

@@ -74,8 +74,9 @@ class CEmitter_Box : public IEmitterShape {
   virtual orvane::core::aabbox3df& getBox() { return m_box; }
 
  private:
-  // MinEdge and MaxEdge from a centre and an extent.
-  void setFromCenterExtent(const orvane::core::vector3df& center, const orvane::core::vector3df& extent);
+  // MinEdge and MaxEdge from a centre and an extent; false (an empty box at
+  // the origin) when the edges, centre or extent would leave the float range.
+  bool setFromCenterExtent(const orvane::core::vector3df& center, const orvane::core::vector3df& extent);
 
   orvane::core::aabbox3df m_box;
 };

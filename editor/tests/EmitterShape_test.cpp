@@ -292,6 +292,27 @@ TEST(EmitterShape, MissingAttributesReadAsZero) {
   EXPECT_EQ(outer, 0.0f);
 }
 
+TEST(EmitterShape, BoxWhoseEdgesLeaveTheFloatRangeIsRefused) {
+  CManagerScope manager;
+  struct SCase {
+    float center;
+    float extent;
+    bool accepted;
+  };
+  // The edges are centre -/+ extent / 2 and the box's centre their mean:
+  // each must stay a finite float.
+  for (const SCase& c : {SCase{-3e38f, 3e38f, false}, SCase{-3e38f, 0, false}, SCase{-1e38f, 1e38f, true}}) {
+    CMemoryStream body(64);
+    for (float v : {c.center, c.center, 0.0f, c.extent, 0.0f, 0.0f}) body.WriteFloat(v);
+    body.Seek(0);
+    CEmitter_Box box{aabbox3df(vector3df(1, 1, 1), vector3df(2, 2, 2))};
+    EXPECT_EQ(box.deserialize(body), c.accepted) << c.center << " " << c.extent;
+    const vector3df edges[] = {box.getBox().MinCorner, box.getBox().MaxCorner, box.getBox().getCenter(),
+                               box.getBox().getExtent()};
+    for (const vector3df& v : edges) EXPECT_TRUE(std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z));
+  }
+}
+
 TEST(EmitterShape, NonFiniteAttributesReadAsZero) {
   boost::intrusive_ptr<orvane::io::CAttributes> attributes(new orvane::io::CAttributes());
   const float inf = std::numeric_limits<float>::infinity();
