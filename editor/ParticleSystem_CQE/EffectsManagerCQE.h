@@ -6,9 +6,11 @@
 #include <set>
 #include <string>
 
+#include "ParticlesSystem/EffectsManager.h"
+
 class IEffectInterface;
 
-class CEffectsManagerCQE {
+class CEffectsManagerCQE : public CEffectsManager {
  public:
   CEffectsManagerCQE();
   ~CEffectsManagerCQE();
@@ -23,6 +25,14 @@ class CEffectsManagerCQE {
   // The project's effect names, as the project's load will set them.
   void AddProjectEffect(const std::string& name) { m_projectEffects.insert(name); }
   void ClearProjectEffects() { m_projectEffects.clear(); }
+
+  // Export settings of the data written: Z up (else Y up), centimetres
+  // (else metres).
+  bool ZUp = true;
+  bool ExportCm = false;
+  // The axes and units of the data being read, from its file.
+  bool FileZUp = true;
+  bool FileInCm = false;
 
  private:
   std::set<std::string> m_projectEffects;

@@ -1,0 +1,25 @@
+// The colour animation of an emitter's particles: red, green, blue and alpha
+// (0..255 floats) over the particle's life.
+#pragma once
+
+#include "ParticlesSystem/Animation/PSAnimTrack.h"
+#include "orvane/core/SColor.h"
+
+namespace cindel {
+
+class CPSAnim_Color : public CPSAnimTrack {
+ public:
+  CPSAnim_Color() : CPSAnimTrack(4, false, true) {}
+
+  // Keys past the count are ignored (the outputs stay as they are).
+  void getKeyFrame(int32_t key, float& time, float& red, float& green, float& blue, float& alpha) const;
+  void setKeyFrame(int32_t key, float time, float red, float green, float blue, float alpha);
+  void copyFrom(const CPSAnim_Color& other) { copyKeys(other); }
+  void evaluate(float t, orvane::video::SColorf& out, const orvane::video::SColorf& start) const;
+
+ private:
+  void addValueAttribute(orvane::io::CAttributes& out, const float* value) const override;
+  void readValueAttribute(const orvane::io::CAttributes& in, int32_t index, float* value) const override;
+};
+
+}  // namespace cindel

@@ -1,0 +1,25 @@
+// The size animation of an emitter's particles: width and height over the
+// particle's life.
+#pragma once
+
+#include "ParticlesSystem/Animation/PSAnimTrack.h"
+#include "orvane/core/vector2d.h"
+
+namespace cindel {
+
+class CPSAnim_Size : public CPSAnimTrack {
+ public:
+  CPSAnim_Size() : CPSAnimTrack(2, true, false) {}
+
+  // Keys past the count are ignored.
+  void getKeyFrame(int32_t key, float& time, float& width, float& height) const;
+  void setKeyFrame(int32_t key, float time, float width, float height);
+  void copyFrom(const CPSAnim_Size& other) { copyKeys(other); }
+  void evaluate(float t, orvane::core::vector2df& out, const orvane::core::vector2df& start) const;
+
+ private:
+  void addValueAttribute(orvane::io::CAttributes& out, const float* value) const override;
+  void readValueAttribute(const orvane::io::CAttributes& in, int32_t index, float* value) const override;
+};
+
+}  // namespace cindel

@@ -1,0 +1,66 @@
+// The keyframe track shared by the colour, size and direction animations:
+// times as life fractions and values of a few float components. Keys 0 and
+// 1 stand for the particle's own start value: evaluation uses that instead
+// and the stored forms write zeros for them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/io/CAttributes.h"
+
+class CMemoryStream;
+
+namespace cindel {
+
+class CPSAnimTrack {
+ public:
+  virtual ~CPSAnimTrack() = default;
+
+  int32_t getNumKeyFrames() const { return m_count; }
+  // Discards every key and makes that many (0 for a count of 0 or less),
+  // times and values 0.
+  void setNumKeyFrames(int32_t count);
+
+  // Appends "NumKeyFrames", then "KFTime" and "KFValue" per key.
+  void serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const;
+  // Reads by position after the marker attribute at `index`; returns the
+  // index after the last value read. A negative count, or one with more keys
+  // than attributes remain, is refused with an error line: no keys.
+  int32_t deserializeAttributes(int32_t index, const boost::intrusive_ptr<orvane::io::CAttributes>& in);
+  void serialize(CMemoryStream& out) const;
+  // False when the body was short, held values that are not finite (read as
+  // 0) or a key count beyond the data (refused: no keys).
+  bool deserialize(CMemoryStream& in);
+
+ protected:
+  CPSAnimTrack(int components, bool lengths, bool reciprocalSlope)
+      : m_components(components), m_lengths(lengths), m_reciprocalSlope(reciprocalSlope) {}
+  CPSAnimTrack(const CPSAnimTrack&) = default;
+  CPSAnimTrack& operator=(const CPSAnimTrack&) = default;
+
+  // The value at t from the start value (both m_components floats).
+  void evaluateComponents(float t, float* out, const float* start) const;
+  bool hasKey(int32_t key) const { return key >= 0 && key < m_count; }
+  float* valueOf(int32_t key) { return &m_values[static_cast<size_t>(key) * m_components]; }
+  const float* valueOf(int32_t key) const { return &m_values[static_cast<size_t>(key) * m_components]; }
+  void copyKeys(const CPSAnimTrack& other);
+
+  virtual void addValueAttribute(orvane::io::CAttributes& out, const float* value) const = 0;
+  virtual void readValueAttribute(const orvane::io::CAttributes& in, int32_t index, float* value) const = 0;
+
+  int32_t m_count = 0;
+  std::vector<float> m_times;
+  std::vector<float> m_values;
+
+ private:
+  int m_components;
+  // Values are lengths: scaled by the units factor, never axis-converted.
+  bool m_lengths;
+  // The colour track multiplies by the float reciprocal of the time step.
+  bool m_reciprocalSlope;
+};
+
+}  // namespace cindel

@@ -1,0 +1,69 @@
+// Axis and unit conversions shared by every writer and reader of effect
+// bodies: the model is Z up in metres; the data written follows the editor
+// manager's export settings, the data read its file's flags.
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/core/vector3d.h"
+
+class CMemoryStream;
+
+namespace cindel {
+
+// k = 100 with the export setting ExportCm, else 1; ZUp off writes Y up.
+struct SEffectWriteAxes {
+  bool zUp = true;
+  float k = 1.0f;
+
+  static SEffectWriteAxes Current();
+  orvane::core::vector3df position(const orvane::core::vector3df& v) const;
+  orvane::core::vector3df size(const orvane::core::vector3df& v) const;
+  float length(float v) const { return v * k; }
+};
+
+// s = 0.01 for a file in centimetres, else 1; a file not Z up is Y up.
+struct SEffectReadAxes {
+  bool zUp = true;
+  float s = 1.0f;
+
+  static SEffectReadAxes Current();
+  // From the stored values a, b, c in order.
+  orvane::core::vector3df position(const orvane::core::vector3df& stored) const;
+  orvane::core::vector3df size(const orvane::core::vector3df& stored) const;
+  float length(float v) const { return v * s; }
+};
+
+// The version of the data being read; the newest without a manager.
+int32_t EffectDataVersion();
+
+// Readers of effect bodies: every value is checked, a damaged one is noted
+// and read as 0 so that no NaN or infinity reaches the model.
+class CEffectBodyReader {
+ public:
+  explicit CEffectBodyReader(CMemoryStream& stream) : m_stream(stream) {}
+
+  float ReadFloat();
+  orvane::core::vector3df ReadVector();
+  int32_t ReadInt();
+  // A flag byte is true only when it is 1.
+  bool ReadFlag();
+  // A key count: 0 or less is no keys; one whose keys (bytesPerKey each)
+  // would pass the end of the data is refused with an error line and read as 0.
+  int32_t ReadCount(int bytesPerKey, const char* what);
+  // False when the data ended early or held a value that is not finite.
+  bool Ok() const;
+
+ private:
+  CMemoryStream& m_stream;
+  bool m_damaged = false;
+};
+
+// Three floats, X, Y, Z, as they stand (convert them first).
+void WriteEffectVector(CMemoryStream& out, const orvane::core::vector3df& v);
+
+// A value read from an attribute set: non-finite ones become 0.
+float FiniteOrZero(float v);
+orvane::core::vector3df FiniteOrZero(const orvane::core::vector3df& v);
+
+}  // namespace cindel

@@ -1,0 +1,77 @@
+// One particle of an emitter's pool: where it is, how it moves, looks and
+// ages, and the scene node of a mesh particle.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/core/SColor.h"
+#include "orvane/core/matrix4.h"
+#include "orvane/core/vector3d.h"
+#include "orvane/scene/ISceneNode.h"
+
+namespace cindel {
+
+class IEmitterView;
+
+// The particle types; 6 draws a mesh instead of vertices.
+enum EParticleType {
+  EPT_QUAD_FREE = 0,
+  EPT_QUAD_BILLBOARD = 1,
+  EPT_QUAD_AXIS_ALIGNED = 2,
+  EPT_TRIANGLE_FREE = 3,
+  EPT_TRIANGLE_BILLBOARD = 4,
+  EPT_TRIANGLE_AXIS_ALIGNED = 5,
+  EPT_MESH = 6
+};
+
+// Times in seconds, velocities in units per millisecond: one update moves a
+// particle by velocity x dt x 1000.
+struct SParticle {
+  SParticle() = default;
+  SParticle(const SParticle& other) = default;
+  // Every field; the mesh node by reference.
+  SParticle& operator=(const SParticle& other) = default;
+  ~SParticle() = default;
+
+  // A fresh life for that emitter; a held mesh node is hidden until drawn.
+  void init(IEmitterView* owner);
+  int getType() const { return type; }
+  // Leaving the mesh type detaches the mesh node from the emitter.
+  void setType(int newType);
+  // One step of dt seconds (negative when time runs backwards): tracks,
+  // force fields, then the motion.
+  void update(float dt);
+
+  orvane::core::vector3df spawnPosition;
+  orvane::core::vector3df spawnDirection;
+  orvane::core::matrix4 spawnRotation;
+  orvane::core::vector3df position;
+  orvane::core::vector3df lastPosition;
+  orvane::core::vector3df velocity;
+  orvane::video::SColor color;
+  orvane::video::SColor startColor;
+  orvane::core::vector3df startVelocity;
+  float spinAngle = 0.0f;
+  float spinSpeed = 0.0f;
+  orvane::core::vector3df rotationSpeed;
+  float width = 0.0f;
+  float height = 0.0f;
+  float startWidth = 0.0f;
+  float startHeight = 0.0f;
+  float rotation = 0.0f;
+  bool alive = false;
+  int uvSet = 0;
+  // The owning emitter; holds no reference.
+  IEmitterView* emitter = nullptr;
+  float age = 0.0f;
+  float lifeTime = 0.0f;
+  boost::intrusive_ptr<orvane::scene::ISceneNode> meshNode;
+  int type = EPT_QUAD_BILLBOARD;
+  float localWeight = 0.0f;
+};
+
+// A colour channel of an animation result: truncated toward zero, its low
+// 8 bits kept (256 shows 0); a value that is not finite gives 0.
+unsigned ColorChannelByte(float value);
+
+}  // namespace cindel

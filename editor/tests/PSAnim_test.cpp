@@ -1,0 +1,311 @@
+// Keyframe tracks (colour, size, direction) and the coordinate-system
+// influences: evaluation, integration and their stored forms.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "effectPartsSupport.h"
+#include "logCapture.h"
+
+namespace psanim_test {
+
+using cindel::CPSAnim_Color;
+using cindel::CPSAnim_CSInfluences;
+using cindel::CPSAnim_Dir;
+using cindel::CPSAnim_Size;
+using effect_parts_test::CManagerScope;
+using effect_parts_test::Floats;
+using effect_parts_test::ReadBack;
+using orvane::core::vector2df;
+using orvane::core::vector3df;
+using orvane::video::SColorf;
+using AttributesPtr = boost::intrusive_ptr<orvane::io::CAttributes>;
+
+constexpr int kPosition = CPSAnim_CSInfluences::CHANNEL_POSITION;
+
+TEST(PSAnim, ColourHoldsTheStartToHalfLifeThenBlendsToRed) {
+  CPSAnim_Color track;
+  track.setNumKeyFrames(3);
+  track.setKeyFrame(0, 0.0f, 0, 0, 0, 0);
+  track.setKeyFrame(1, 0.5f, 0, 0, 0, 0);
+  track.setKeyFrame(2, 1.0f, 255, 0, 0, 255);
+  const SColorf start(0, 100, 200, 255);
+  struct SCase {
+    float t;
+    SColorf expected;
+  };
+  const SCase cases[] = {
+      {0.0f, start},
+      {0.25f, start},
+      {0.5f, start},
+      {0.75f, SColorf(127.5f, 50, 100, 255)},
+      {1.0f, SColorf(255, 0, 0, 255)},
+  };
+  for (const SCase& c : cases) {
+    SColorf out;
+    track.evaluate(c.t, out, start);
+    EXPECT_NEAR(out.r, c.expected.r, 1e-3f) << c.t;
+    EXPECT_NEAR(out.g, c.expected.g, 1e-3f) << c.t;
+    EXPECT_NEAR(out.b, c.expected.b, 1e-3f) << c.t;
+    EXPECT_NEAR(out.a, c.expected.a, 1e-3f) << c.t;
+  }
+}
+
+TEST(PSAnim, ColourSlopeMultipliesByTheFloatReciprocal) {
+  CPSAnim_Color track;
+  track.setNumKeyFrames(4);
+  track.setKeyFrame(0, 0.0f, 0, 0, 0, 0);
+  track.setKeyFrame(1, 0.0f, 0, 0, 0, 0);
+  track.setKeyFrame(2, 0.1f, 10, 0, 0, 0);
+  track.setKeyFrame(3, 0.7f, 250, 0, 0, 0);
+  // Find a time where multiplying by the reciprocal and dividing differ.
+  int differing = 0;
+  for (int i = 1; i < 600; ++i) {
+    volatile float t = 0.1f + i * 0.001f;
+    volatile float step = 0.7f - 0.1f;
+    volatile float into = t - 0.1f;
+    volatile float inverse = 1.0f / step;
+    volatile float slope = (250.0f - 10.0f) * inverse;
+    volatile float byReciprocal = 10.0f + slope * into;
+    volatile float product = (250.0f - 10.0f) * into;
+    volatile float byDivision = 10.0f + product / step;
+    SColorf out;
+    track.evaluate(t, out, SColorf(0, 0, 0, 0));
+    EXPECT_EQ(out.r, byReciprocal) << t;
+    if (byReciprocal != byDivision) ++differing;
+  }
+  EXPECT_GT(differing, 0);
+}
+
+TEST(PSAnim, OneKeyDirectionTrackGivesTheStartVelocity) {
+  CPSAnim_Dir track;
+  track.setNumKeyFrames(1);
+  track.setKeyFrame(0, 0.2f, 9, 9, 9);
+  for (float t : {-0.5f, 0.0f, 0.2f, 0.6f, 1.0f}) {
+    vector3df out;
+    track.evaluate(t, out, vector3df(1, 2, 3));
+    EXPECT_EQ(out, vector3df(1, 2, 3)) << t;
+  }
+  CPSAnim_Dir empty;
+  vector3df out;
+  empty.evaluate(0.5f, out, vector3df(4, 5, 6));
+  EXPECT_EQ(out, vector3df(4, 5, 6));
+}
+
+TEST(PSAnim, OldSizeTrackGainsKeyOneAsACopyOfKeyZero) {
+  CManagerScope manager;
+  manager->SetVersion(0x2000d);
+  AttributesPtr attributes(new orvane::io::CAttributes());
+  attributes->addBool("ParticleSizeAnim", true);
+  attributes->addInt("NumKeyFrames", 2);
+  attributes->addFloat("KFTime", 0.1f);
+  attributes->addVector2d("KFValue", vector2df(0, 0));
+  attributes->addFloat("KFTime", 1.0f);
+  attributes->addVector2d("KFValue", vector2df(3, 4));
+  CPSAnim_Size track;
+  EXPECT_EQ(track.deserializeAttributes(0, attributes), 6);
+  ASSERT_EQ(track.getNumKeyFrames(), 3);
+  float time = -1, width = -1, height = -1;
+  track.getKeyFrame(1, time, width, height);
+  EXPECT_EQ(time, 0.1f);
+  EXPECT_EQ(width, 0.0f);
+  track.getKeyFrame(2, time, width, height);
+  EXPECT_EQ(time, 1.0f);
+  EXPECT_EQ(vector2df(width, height), vector2df(3, 4));
+
+  manager->SetVersion(0x2000e);
+  CPSAnim_Size current;
+  EXPECT_EQ(current.deserializeAttributes(0, attributes), 6);
+  EXPECT_EQ(current.getNumKeyFrames(), 2);
+}
+
+TEST(PSAnim, AttributeFormRoundTripsAndWritesZerosForTheStartKeys) {
+  CPSAnim_Dir track;
+  track.setNumKeyFrames(3);
+  track.setKeyFrame(0, 0.0f, 5, 5, 5);
+  track.setKeyFrame(1, 0.3f, 5, 5, 5);
+  track.setKeyFrame(2, 1.0f, 0, 0, 0.2f);
+  AttributesPtr attributes(new orvane::io::CAttributes());
+  attributes->addBool("EmitterDirAnim", true);
+  track.serializeAttributes(attributes);
+  EXPECT_EQ(attributes->getAttributeAsInt("NumKeyFrames"), 3);
+  EXPECT_EQ(attributes->getAttributeAsVector3d(3), vector3df(0, 0, 0));
+  EXPECT_EQ(attributes->getAttributeAsVector3d(7), vector3df(0, 0, 0.2f));
+  CPSAnim_Dir read;
+  EXPECT_EQ(read.deserializeAttributes(0, attributes), 8);
+  float time, x, y, z;
+  read.getKeyFrame(1, time, x, y, z);
+  EXPECT_EQ(time, 0.3f);
+  read.getKeyFrame(2, time, x, y, z);
+  EXPECT_EQ(vector3df(x, y, z), vector3df(0, 0, 0.2f));
+}
+
+TEST(PSAnim, InfluencesInterpolateThePositionWeight) {
+  CPSAnim_CSInfluences influences;
+  influences.setNumKeys(kPosition, 2);
+  influences.setKeyTime(kPosition, 1, 0.5f);
+  influences.setLocalWeight(kPosition, 0, 1.0f);
+  influences.setLocalWeight(kPosition, 1, 0.0f);
+  struct SCase {
+    float t;
+    float weight;
+  };
+  for (const SCase& c : {SCase{0.0f, 1.0f}, SCase{0.25f, 0.5f}, SCase{0.5f, 0.0f}, SCase{0.8f, 0.0f}, SCase{1.0f, 0.0f}}) {
+    float weight = -1.0f;
+    influences.evaluate(c.t, &weight, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(weight, c.weight) << c.t;
+  }
+}
+
+TEST(PSAnim, InfluencesFallBackToFirstWeightsAndZeroWithoutKeys) {
+  CPSAnim_CSInfluences influences;
+  influences.setLocalWeight(kPosition, 0, 0.75f);
+  float weight = -1.0f;
+  influences.evaluate(0.5f, &weight, nullptr, nullptr);
+  EXPECT_EQ(weight, 0.75f);
+  influences.setNumKeys(kPosition, 0);
+  influences.evaluate(0.5f, &weight, nullptr, nullptr);
+  EXPECT_EQ(weight, 0.0f);
+  // Setters clamp to 0..1 and ignore keys past the count.
+  influences.setNumKeys(kPosition, 1);
+  influences.setKeyTime(kPosition, 0, 1.5f);
+  influences.setLocalWeight(kPosition, 0, -2.0f);
+  influences.setLocalWeight(kPosition, 4, 0.5f);
+  EXPECT_EQ(influences.getKeyTime(kPosition, 0), 1.0f);
+  EXPECT_EQ(influences.getLocalWeight(kPosition, 0), 0.0f);
+  EXPECT_EQ(influences.getNumKeys(kPosition), 1);
+}
+
+TEST(PSAnim, InfluencesRoundTripThroughBothForms) {
+  CPSAnim_CSInfluences influences;
+  influences.setNumKeys(kPosition, 2);
+  influences.setKeyTime(kPosition, 1, 0.5f);
+  influences.setLocalWeight(kPosition, 1, 0.25f);
+  influences.setNumKeys(CPSAnim_CSInfluences::CHANNEL_SCALE, 3);
+  influences.setLocalWeight(CPSAnim_CSInfluences::CHANNEL_SCALE, 2, 1.0f);
+  CMemoryStream out(128);
+  influences.serialize(out);
+  // Counts 2, 1, 3 and two floats a key.
+  EXPECT_EQ(out.GetSize(), 3 * 4 + 6 * 8);
+  CPSAnim_CSInfluences read;
+  EXPECT_TRUE(read.deserialize(*ReadBack(out)));
+  AttributesPtr a(new orvane::io::CAttributes());
+  AttributesPtr b(new orvane::io::CAttributes());
+  influences.serializeAttributes(a);
+  read.serializeAttributes(b);
+  CPSAnim_CSInfluences fromAttributes;
+  fromAttributes.deserializeAttributes(a);
+  AttributesPtr c(new orvane::io::CAttributes());
+  fromAttributes.serializeAttributes(c);
+  ASSERT_EQ(a->getAttributeCount(), b->getAttributeCount());
+  ASSERT_EQ(a->getAttributeCount(), c->getAttributeCount());
+  for (orvane::s32 i = 0; i < static_cast<orvane::s32>(a->getAttributeCount()); ++i) {
+    EXPECT_EQ(a->getAttributeAsFloat(i), b->getAttributeAsFloat(i)) << i;
+    EXPECT_EQ(a->getAttributeAsFloat(i), c->getAttributeAsFloat(i)) << i;
+  }
+}
+
+TEST(PSAnim, DirectionIsStoredInCentimetresFromKeyTwo) {
+  CManagerScope manager;
+  manager->ExportCm = true;
+  manager->ZUp = false;
+  CPSAnim_Dir track;
+  track.setNumKeyFrames(3);
+  track.setKeyFrame(0, 0.0f, 1, 1, 1);
+  track.setKeyFrame(1, 0.5f, 1, 1, 1);
+  track.setKeyFrame(2, 1.0f, 0, 0, 0.2f);
+  CMemoryStream out(128);
+  track.serialize(out);
+  int32_t count;
+  std::memcpy(&count, out.GetBuffer(), 4);
+  EXPECT_EQ(count, 3);
+  CMemoryStream values(out.GetBuffer() + 4, out.GetSize() - 4, false);
+  EXPECT_EQ(Floats(values), (std::vector<float>{0, 0, 0, 0, 0.5f, 0, 0, 0, 1, 0, 0, 0.2f * 100.0f}));
+  manager->FileInCm = true;
+  manager->FileZUp = false;
+  CPSAnim_Dir read;
+  EXPECT_TRUE(read.deserialize(*ReadBack(out)));
+  float time, x, y, z;
+  read.getKeyFrame(2, time, x, y, z);
+  EXPECT_EQ(vector3df(x, y, z), vector3df(0, 0, 0.2f * 100.0f * 0.01f));
+}
+
+TEST(PSAnim, IntegrateSumsThirtyMillisecondSteps) {
+  CPSAnim_Dir track;
+  vector3df out(7, 7, 7);
+  track.integrate(out, 0, vector3df(1, 2, 3));
+  EXPECT_EQ(out, vector3df(0, 0, 0));
+  track.integrate(out, 10, vector3df(1, 0, 0));
+  EXPECT_FLOAT_EQ(out.X, 300.0f);
+  // A life of three million seconds in at most 10,000 longer steps: the
+  // same displacement.
+  track.integrate(out, 100000000, vector3df(1, 0, 0));
+  EXPECT_NEAR(out.X, 3e9f, 3e9f * 1e-4f);
+}
+
+TEST(PSAnim, KeysPastTheCountAreIgnored) {
+  CPSAnim_Color track;
+  track.setNumKeyFrames(2);
+  track.setKeyFrame(2, 0.5f, 1, 2, 3, 4);
+  track.setKeyFrame(-1, 0.5f, 1, 2, 3, 4);
+  float time = -1, r = -1, g = -1, b = -1, a = -1;
+  track.getKeyFrame(5, time, r, g, b, a);
+  EXPECT_EQ(time, -1.0f);
+  EXPECT_EQ(track.getNumKeyFrames(), 2);
+  track.setNumKeyFrames(-4);
+  EXPECT_EQ(track.getNumKeyFrames(), 0);
+}
+
+TEST(PSAnim, DamagedBodiesAreRefusedWithoutKeysOrNonFiniteValues) {
+  CManagerScope manager;
+  orvane::test::LogCapture log;
+  struct SCase {
+    const char* name;
+    std::vector<float> floats;  // after the count
+    int32_t count;
+    bool ok;
+    int keys;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const SCase cases[] = {
+      {"no keys", {}, 0, true, 0},
+      {"negative count", {}, -3, true, 0},
+      {"count beyond the data", {0, 1, 2, 3}, 0x7FFFFFFF, false, 0},
+      {"keys cut short", {0, 1, 2, 3, 4, 5}, 2, false, 0},
+      {"NaN value", {0, 0, 0, 0, 1, nan, 2, 3}, 2, false, 2},
+  };
+  for (const SCase& c : cases) {
+    CMemoryStream body(256);
+    body.WriteInt(c.count);
+    for (float v : c.floats) body.WriteFloat(v);
+    body.Seek(0);
+    CPSAnim_Dir track;
+    EXPECT_EQ(track.deserialize(body), c.ok) << c.name;
+    EXPECT_EQ(track.getNumKeyFrames(), c.keys) << c.name;
+    for (int key = 0; key < track.getNumKeyFrames(); ++key) {
+      float time, x, y, z;
+      track.getKeyFrame(key, time, x, y, z);
+      EXPECT_TRUE(std::isfinite(time) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) << c.name;
+    }
+  }
+  for (int32_t count : {-5, 1000000}) {
+    AttributesPtr attributes(new orvane::io::CAttributes());
+    attributes->addBool("ParticleColorAnim", true);
+    attributes->addInt("NumKeyFrames", count);
+    attributes->addFloat("KFTime", 0.0f);
+    CPSAnim_Color track;
+    EXPECT_EQ(track.deserializeAttributes(0, attributes), 2) << count;
+    EXPECT_EQ(track.getNumKeyFrames(), 0) << count;
+  }
+  EXPECT_EQ(log.count("keyframe track: 2147483647 keys do not fit in the 16 bytes left", orvane::ELL_ERROR), 1);
+  EXPECT_EQ(log.count("NumKeyFrames -5 refused: 1 attributes follow", orvane::ELL_ERROR), 1);
+  CMemoryStream body(64);
+  body.WriteInt(0x40000000);
+  body.Seek(0);
+  CPSAnim_CSInfluences influences;
+  EXPECT_FALSE(influences.deserialize(body));
+  EXPECT_EQ(influences.getNumKeys(kPosition), 0);
+}
+
+}  // namespace psanim_test
