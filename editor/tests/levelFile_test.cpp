@@ -183,7 +183,7 @@ class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFix
 TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
   const std::string golden = ReadAll(kLevels / "roundtrip.lv");
   ASSERT_TRUE(LoadText(golden)) << Entries();
-  EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_MESSAGE, "Load city_LightBuilder.xml failed, using default values."))
+  EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."))
       << Entries();
 
   // The IS_ROOT object became the root: no object of its own.
@@ -927,14 +927,13 @@ TEST_F(LevelFileTest, SavePluginsRewritesOnlyTheList) {
 
 TEST_F(LevelFileTest, LightSettingsAreSavedAfterAGoodSaveOnly) {
   mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
-  const wxString saved = "Save " + wxString::FromUTF8((mDir.path() / "city_LightBuilder.xml").string()) +
-                         " skipped: the bake settings have no file form yet.";
+  const fs::path settings = mDir.path() / "city_LightBuilder.xml";
   mLevel.Save(false);
-  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, saved), 1) << Entries();
+  EXPECT_TRUE(fs::exists(settings)) << Entries();
+  fs::remove(settings);
   ASSERT_EQ(chmod(mLevelFile.c_str(), 0444), 0);
-  mLog.Clear();
   mLevel.Save(false);
-  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, saved), 0) << Entries();
+  EXPECT_FALSE(fs::exists(settings)) << Entries();
 }
 
 // ---------------------------------------------------------------------------
