@@ -556,7 +556,9 @@ TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
   objects += "\t\t\t\t\t</p>\n\t\t\t\t</object>\n\t\t\t</children>\n\t\t</object>\n\t</objects>\n";
   const std::string text = Header(objects);
   ASSERT_TRUE(LoadText(text)) << Entries();
-  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  // The one error: the level has no light builder settings.
+  EXPECT_EQ(ErrorCount(), 1u) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."), 1);
   const CArrayProperty* read = Property(1000, "Lines", "")->AsArrayProperty();
   ASSERT_EQ(read->GetSize(), kCount);
   EXPECT_EQ(Text(read->GetElement(kCount - 1)->FindProperty("Text")), "line 69999");
@@ -993,7 +995,9 @@ TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
   EXPECT_NE(ReadAll(mLevelFile), old);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(mDir.path())) files += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 2u);  // the level and its autosave copy: no half-written leftovers
+  // The level, its autosave copy and its light builder settings: no
+  // half-written leftovers.
+  EXPECT_EQ(files, 3u);
 }
 
 // ---------------------------------------------------------------------------
@@ -1008,10 +1012,12 @@ TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
     mLog.Clear();
     ASSERT_TRUE(Load(level)) << Entries();
     // This fixture has no render device, so the models are not built (each
-    // says so); the program test below loads the levels with one.
+    // says so); the program test below loads the levels with one. The
+    // samples have no light builder settings of their own (said once).
     size_t errors = 0;
     for (const SLogEntry* entry : mLog.GetEntries())
-      if (entry->m_kind == SLogEntry::KIND_ERROR && !entry->m_text.Contains(":Mesh loading: Cannot load mesh"))
+      if (entry->m_kind == SLogEntry::KIND_ERROR && !entry->m_text.Contains(":Mesh loading: Cannot load mesh") &&
+          entry->m_text != "Load " + wxString(name) + "_LightBuilder.xml failed, using default values.")
         ++errors;
     EXPECT_EQ(errors, 0u) << Entries();
     ASSERT_NE(mSolution.GetSolutionFile(), nullptr);
