@@ -819,8 +819,9 @@ bool CLevelManager::ReadLevel(bool exportMode) {
     if (CGameObjectsManager* objectsManager = CGameObjectsManager::GetSingleton())
       objectsManager->LoadStringLibrary(strings.GetFullPath());
   }
+  // Export runs leave the lighting data alone.
   const CMainApp* app = GetApp();
-  if (app == nullptr || !app->IsExportSolutionAndHeaders()) {
+  if (app == nullptr || !app->IsBatchMode()) {
     ShowLoadProgress(98, "Load LightInfo...");
     if (CLightBuilder* lights = CLightBuilder::GetSingleton()) {
       lights->LoadSettings(GetLevelName() + "_LightBuilder.xml");

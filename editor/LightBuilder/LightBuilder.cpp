@@ -82,6 +82,17 @@ void LogWarning(const wxString& text) {
 
 std::string Narrow(const wxString& text) { return text.utf8_string(); }
 
+// A file's text as UTF-8; plain ASCII without a detour.
+std::string Narrow(const wchar_t* text) {
+  const size_t length = std::wcslen(text);
+  std::string narrow(length, '\0');
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] >= 0x80) return wxString(text).utf8_string();
+    narrow[i] = static_cast<char>(text[i]);
+  }
+  return narrow;
+}
+
 // The meshes of a mesh node, or of levels first to last of a LOD node
 // (clamped to its levels).
 void CollectMeshes(orvane::scene::ISceneNode* node, int first, int last,
@@ -116,11 +127,15 @@ bool IsUnbakedPart(const orvane::scene::ISceneNode* node) {
 }
 
 // "(%f, %f, %f, %f)" read as far as it matches, in the C locale.
-vector4df ParseScaleOffset(const char* text) {
+// `text` is scratch space kept between calls.
+vector4df ParseScaleOffset(const wchar_t* wide, std::string& text) {
   float values[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-  if (text == nullptr) return {values[0], values[1], values[2], values[3]};
-  const char* end = text + std::strlen(text);
-  const char* at = text;
+  if (wide == nullptr) return {values[0], values[1], values[2], values[3]};
+  // The numbers are ASCII: the text up to its first other character.
+  text.clear();
+  for (const wchar_t* c = wide; *c != 0 && *c < 0x80; ++c) text += static_cast<char>(*c);
+  const char* end = text.data() + text.size();
+  const char* at = text.data();
   const auto skipSpace = [&] {
     while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v')) ++at;
   };
@@ -142,6 +157,34 @@ vector4df ParseScaleOffset(const char* text) {
   }
   return {values[0], values[1], values[2], values[3]};
 }
+
+// The map's value under the key, made when absent; the key is copied only then.
+template <class Map>
+typename Map::mapped_type& FindOrAdd(Map& map, std::string_view key) {
+  const auto found = map.find(key);
+  if (found != map.end()) return found->second;
+  return map.emplace(std::string(key), typename Map::mapped_type()).first->second;
+}
+
+}  // namespace
+
+// The lightmaps one ApplyLightmaps asks the texture manager for, by name: a
+// level's objects share a few atlases.
+struct CLightBuilder::STextureCache {
+  explicit STextureCache(orvane::video::IVideoDriver* driver)
+      : manager(driver != nullptr ? driver->getTextureManager() : nullptr) {}
+  ITexturePtr Get(const std::string& name) {
+    for (const auto& [known, texture] : recent)
+      if (known == name) return texture;
+    ITexturePtr texture = manager != nullptr ? manager->getTexture(name) : ITexturePtr();
+    if (recent.size() < 16) recent.emplace_back(name, texture);
+    return texture;
+  }
+  orvane::video::CTextureManager* manager;
+  std::vector<std::pair<std::string, ITexturePtr>> recent;
+};
+
+namespace {
 
 std::wstring Wide(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
 
@@ -424,7 +467,7 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   if (object == nullptr || object->GetTemplate() == nullptr || !object->GetTemplate()->IsBeastObject()) return;
   orvane::scene::ISceneNode* root = object->GetSceneNode();
   if (root == nullptr) return;
-  SObjectRecord& record = mRegistry[Narrow(object->GetName())];
+  SObjectRecord& record = FindOrAdd(mRegistry, Narrow(object->GetName()));
   std::vector<orvane::scene::IMesh*> meshes;
   for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
     if (IsUnbakedPart(node.get())) continue;
@@ -438,7 +481,7 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
         // A bake material the bake gave no lightmap is left out.
         const ITexturePtr lightmap = data->GetLightMapSampler();
         if (!lightmap) continue;
-        SMaterialLightmap& entry = record.meshes[mesh->getName()][material->getName()];
+        SMaterialLightmap& entry = FindOrAdd(FindOrAdd(record.meshes, mesh->getName()), material->getName());
         entry.fileName = lightmap->getName();
         entry.scaleOffset = data->GetLightmapScaleOffset();
       }
@@ -449,38 +492,43 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
 
 void CLightBuilder::InvalidateObject(CLevelObject* object) {
   if (object == nullptr) return;
-  mRegistry[Narrow(object->GetName())].outOfDate = true;
+  FindOrAdd(mRegistry, Narrow(object->GetName())).outOfDate = true;
 }
 
 void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied) {
+  STextureCache textures(Driver());
+  ApplyLightmaps(object, applied, textures);
+}
+
+void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, STextureCache& textures) {
   if (object == nullptr) return;
   if (object->GetTemplate() != nullptr && object->GetTemplate()->IsBeastObject()) {
     orvane::scene::ISceneNode* root = object->GetSceneNode();
     if (root == nullptr) return;
-    const std::string objectName = Narrow(object->GetName());
-    orvane::video::IVideoDriver* driver = Driver();
-    orvane::video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
+    // Looked up at the object's first bake material, once.
+    SObjectRecord* record = nullptr;
     std::vector<orvane::scene::IMesh*> meshes;
     for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
       meshes.clear();
       CollectMeshes(node.get(), 0, 255, meshes);
       for (orvane::scene::IMesh* mesh : meshes) {
+        MaterialMap* materials = nullptr;
         for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
           const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
           vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
           if (data == nullptr) continue;
-          SObjectRecord& record = mRegistry[objectName];
-          if (record.outOfDate) continue;
-          const SMaterialLightmap& entry = record.meshes[mesh->getName()][material->getName()];
+          if (record == nullptr) record = &FindOrAdd(mRegistry, Narrow(object->GetName()));
+          if (record->outOfDate) break;
+          if (materials == nullptr) materials = &FindOrAdd(record->meshes, mesh->getName());
+          const SMaterialLightmap& entry = FindOrAdd(*materials, material->getName());
           if (entry.fileName.empty()) continue;
-          data->SetLightmap(textures != nullptr ? textures->getTexture(entry.fileName) : ITexturePtr(),
-                            entry.scaleOffset);
+          data->SetLightmap(textures.Get(entry.fileName), entry.scaleOffset);
           if (applied != nullptr) *applied = true;
         }
       }
     }
   }
-  for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied);
+  for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, textures);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,38 +603,55 @@ bool CLightBuilder::SaveLightInfo(const std::string& fileName) {
 
 void CLightBuilder::LoadLightInfo(const std::string& fileName) {
   const std::string path = SystemFilePath(wxString::FromUTF8(GetLightmapExportDir() + "\\" + fileName));
-  const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(path.c_str());
-  if (!file) return;
-  const boost::intrusive_ptr<orvane::io::IXMLReaderUTF8> reader = GetEditorFileSystem()->createXMLReaderUTF8(file);
+  if (const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(path.c_str())) ReadLightInfo(file);
+}
+
+void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
+  // The wide reader: the file's UTF-16 names come back whole, as UTF-8.
+  const boost::intrusive_ptr<orvane::io::IXMLReader> reader = GetEditorFileSystem()->createXMLReader(file);
   if (!reader) return;
   Registry registry;
   std::string objectName;
   std::string meshName;
-  const auto attribute = [&](const char* name) {
-    const char* value = reader->getAttributeValue(name);
-    return std::string(value != nullptr ? value : "");
+  // The entries of the current object and mesh, found at their first material.
+  SObjectRecord* record = nullptr;
+  MaterialMap* materials = nullptr;
+  std::string scratch;
+  const auto attribute = [&](const wchar_t* name) {
+    const wchar_t* value = reader->getAttributeValue(name);
+    return value != nullptr ? Narrow(value) : std::string();
   };
   while (reader->read()) {
-    const char* node = reader->getNodeName();
+    const wchar_t* node = reader->getNodeName();
     if (node == nullptr) continue;
-    const std::string_view name(node);
+    const std::wstring_view name(node);
     if (reader->getNodeType() == orvane::io::EXN_ELEMENT) {
-      if (name == "object") {
-        objectName = attribute("name");
-      } else if (name == "mesh") {
-        meshName = attribute("name");
-      } else if (name == "material") {
+      if (name == L"object") {
+        objectName = attribute(L"name");
+        record = nullptr;
+        materials = nullptr;
+      } else if (name == L"mesh") {
+        meshName = attribute(L"name");
+        materials = nullptr;
+      } else if (name == L"material") {
         // Only inside an object and a mesh.
         if (objectName.empty() || meshName.empty()) continue;
-        SObjectRecord& record = registry[objectName];
-        SMaterialLightmap& entry = record.meshes[meshName][attribute("name")];
-        entry.fileName = attribute("fname");
-        entry.scaleOffset = ParseScaleOffset(reader->getAttributeValue("scale_offset"));
-        record.outOfDate = false;
+        if (record == nullptr) record = &FindOrAdd(registry, objectName);
+        if (materials == nullptr) materials = &FindOrAdd(record->meshes, meshName);
+        SMaterialLightmap& entry = FindOrAdd(*materials, attribute(L"name"));
+        entry.fileName = attribute(L"fname");
+        entry.scaleOffset = ParseScaleOffset(reader->getAttributeValue(L"scale_offset"), scratch);
+        record->outOfDate = false;
       }
     } else if (reader->getNodeType() == orvane::io::EXN_ELEMENT_END) {
-      if (name == "object") objectName.clear();
-      if (name == "mesh") meshName.clear();
+      if (name == L"object") {
+        objectName.clear();
+        record = nullptr;
+        materials = nullptr;
+      } else if (name == L"mesh") {
+        meshName.clear();
+        materials = nullptr;
+      }
     }
   }
   mRegistry = std::move(registry);

@@ -16,6 +16,7 @@
 #include "cpputils/CParamSetFile.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/vector4d.h"
+#include "orvane/io/IReadFile.h"
 #include "orvane/video/ITexture.h"
 
 class CLevelObject;
@@ -35,13 +36,14 @@ class CLightBuilder {
     // Lightmap UV = mesh UV x (X, Y) + (Z, W).
     orvane::core::vector4df scaleOffset{0.0f, 0.0f, 0.0f, 0.0f};
   };
-  using MaterialMap = std::map<std::string, SMaterialLightmap>;
+  // Byte order; found by any text without a copy.
+  using MaterialMap = std::map<std::string, SMaterialLightmap, std::less<>>;
   struct SObjectRecord {
-    std::map<std::string, MaterialMap> meshes;
+    std::map<std::string, MaterialMap, std::less<>> meshes;
     // An out-of-date record is never applied.
     bool outOfDate = true;
   };
-  using Registry = std::map<std::string, SObjectRecord>;
+  using Registry = std::map<std::string, SObjectRecord, std::less<>>;
 
   // Publishes the instance and writes every default setting. With a video
   // driver at hand the display parameters and the texture reader are set up
@@ -130,6 +132,8 @@ class CLightBuilder {
   // cannot be read leaves the registry as it is.
   bool SaveLightInfo(const std::string& fileName);
   void LoadLightInfo(const std::string& fileName);
+  // Replaces the registry by the light-info file's records.
+  void ReadLightInfo(const orvane::io::IReadFilePtr& file);
 
   const Registry& GetRegistry() const { return mRegistry; }
   // The registry's text, as SaveLightInfo writes it (UTF-16LE with BOM).
@@ -146,6 +150,9 @@ class CLightBuilder {
 
  private:
   class CTextureHandler;
+  struct STextureCache;
+
+  void ApplyLightmaps(CLevelObject* object, bool* applied, STextureCache& textures);
 
   cpputils::CParamMap& Params();
   const cpputils::CParamMap& Params() const;

@@ -585,6 +585,19 @@ TEST_F(LightBuilderTest, BothValidAndOutOfDateRecordsAreWrittenAndReadBackValid)
   EXPECT_EQ(Entry(Key(moved), "hull", "mb_0")->scaleOffset, vector4df(1, 1, 0, 0));
 }
 
+TEST_F(LightBuilderTest, NamesOutsideAsciiComeBackAsTheyWere) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), wxString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC"),
+                                    Mesh("h\xC3\xBClle", {BakeMaterial("m\xC3\xA4t", lightmap)}));
+  mLights->RecordBakedObject(object, 0, 0);
+  fs::create_directories("textures");
+  ASSERT_TRUE(mLights->SaveLightInfo("city_LightInfo.xml"));
+  mLights->InvalidateObject(object);
+  mLights->LoadLightInfo("city_LightInfo.xml");
+  ASSERT_NE(Entry(Key(object), "h\xC3\xBClle", "m\xC3\xA4t"), nullptr);
+  EXPECT_FALSE(mLights->GetRegistry().at(Key(object)).outOfDate);
+}
+
 TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMaterials) {
   struct SCase {
     const char* attribute;
@@ -655,6 +668,28 @@ TEST_F(LightBuilderTest, WritingStaysInsideTheSolutionFolder) {
   }
   EXPECT_TRUE(fs::exists(mDir.path() / "game" / "textures" / "city_LightInfo.xml"));
   EXPECT_FALSE(fs::exists(mDir.path() / "outside"));
+}
+
+TEST_F(LightBuilderTest, ALevelLoadReadsItsLightInfoAndSettings) {
+  mObjects.SetRootTemplate(AddTemplate("World", "IS_ROOT", lanthorn::test::PARTS_NONE));
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
+  mLevel.CreateObject(mLevel.CreateRoot(), mBakeTemplate)->SetObjectName("house", false, false);
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/city_LightInfo.xml",
+                           "<lightinfo><object name=\"house\"><mesh name=\"hull\">"
+                           "<material name=\"mb_0\" fname=\"g0001_lm\"/></mesh></object></lightinfo>");
+  // A record of the level before: replaced.
+  mLights->InvalidateObject(mLevel.GetRoot());
+  mLog.Clear();
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  EXPECT_EQ(mLights->GetSettingsPath(), "city_LightBuilder.xml");
+  ASSERT_EQ(mLights->GetRegistry().size(), 1u);
+  EXPECT_FALSE(mLights->GetRegistry().at("house").outOfDate);
+  ASSERT_NE(Entry("house", "hull", "mb_0"), nullptr);
+  EXPECT_EQ(Entry("house", "hull", "mb_0")->fileName, "g0001_lm");
+  // The settings the save wrote beside the level are read back: no error.
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
 }
 
 // ---------------------------------------------------------------------------

@@ -173,7 +173,6 @@ class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFix
   lanthorn::test::ScopedWorkingDirectory mCwd;
   lanthorn::test::ScopedTempDir mDir{"lanthorn-level-file"};
   CSolution mSolution;
-  CLightBuilder mLights;
   fs::path mLevelFile;
 };
 
@@ -181,6 +180,7 @@ class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFix
 // The file format
 
 TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
+  CLightBuilder lights;
   const std::string golden = ReadAll(kLevels / "roundtrip.lv");
   ASSERT_TRUE(LoadText(golden)) << Entries();
   EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."))
@@ -556,9 +556,7 @@ TEST_F(LevelFileTest, LevelOfSeventyThousandDistinctValuesSavesBackIdentical) {
   objects += "\t\t\t\t\t</p>\n\t\t\t\t</object>\n\t\t\t</children>\n\t\t</object>\n\t</objects>\n";
   const std::string text = Header(objects);
   ASSERT_TRUE(LoadText(text)) << Entries();
-  // The one error: the level has no light builder settings.
-  EXPECT_EQ(ErrorCount(), 1u) << Entries();
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."), 1);
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
   const CArrayProperty* read = Property(1000, "Lines", "")->AsArrayProperty();
   ASSERT_EQ(read->GetSize(), kCount);
   EXPECT_EQ(Text(read->GetElement(kCount - 1)->FindProperty("Text")), "line 69999");
@@ -928,6 +926,7 @@ TEST_F(LevelFileTest, SavePluginsRewritesOnlyTheList) {
 }
 
 TEST_F(LevelFileTest, LightSettingsAreSavedAfterAGoodSaveOnly) {
+  CLightBuilder lights;
   mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
   const fs::path settings = mDir.path() / "city_LightBuilder.xml";
   mLevel.Save(false);
@@ -995,9 +994,7 @@ TEST_F(LevelFileTest, FailedWritesLeaveTheOldFileByteIdentical) {
   EXPECT_NE(ReadAll(mLevelFile), old);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(mDir.path())) files += entry.is_regular_file() ? 1 : 0;
-  // The level, its autosave copy and its light builder settings: no
-  // half-written leftovers.
-  EXPECT_EQ(files, 3u);
+  EXPECT_EQ(files, 2u);  // the level and its autosave copy: no half-written leftovers
 }
 
 // ---------------------------------------------------------------------------
@@ -1012,12 +1009,10 @@ TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
     mLog.Clear();
     ASSERT_TRUE(Load(level)) << Entries();
     // This fixture has no render device, so the models are not built (each
-    // says so); the program test below loads the levels with one. The
-    // samples have no light builder settings of their own (said once).
+    // says so); the program test below loads the levels with one.
     size_t errors = 0;
     for (const SLogEntry* entry : mLog.GetEntries())
-      if (entry->m_kind == SLogEntry::KIND_ERROR && !entry->m_text.Contains(":Mesh loading: Cannot load mesh") &&
-          entry->m_text != "Load " + wxString(name) + "_LightBuilder.xml failed, using default values.")
+      if (entry->m_kind == SLogEntry::KIND_ERROR && !entry->m_text.Contains(":Mesh loading: Cannot load mesh"))
         ++errors;
     EXPECT_EQ(errors, 0u) << Entries();
     ASSERT_NE(mSolution.GetSolutionFile(), nullptr);
@@ -1067,7 +1062,13 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
     EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
   EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
   EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
-  EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+  // The one error: the program's folder has no light builder settings. An
+  // export reads no level's.
+  std::string others = out;
+  const std::string settings = "ERROR: Load LightBuilder.xml failed, using default values.";
+  for (size_t at = others.find(settings); at != std::string::npos; at = others.find(settings))
+    others.erase(at, settings.size());
+  EXPECT_EQ(others.find("ERROR: "), std::string::npos) << out;
   const fs::path golden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export" / "harbour";
   int files = 0;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(golden)) {
