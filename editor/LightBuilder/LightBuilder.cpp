@@ -2,6 +2,7 @@
 // lightmaps, and the light-info file that keeps the registry.
 #include "LightBuilder/LightBuilder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -80,17 +81,39 @@ void LogWarning(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
 }
 
-std::string Narrow(const wxString& text) { return text.utf8_string(); }
-
-// A file's text as UTF-8; plain ASCII without a detour.
+// A file's or an object's text as UTF-8. Characters that an XML file cannot
+// hold (the writer puts U+FFFD in their place) and lone surrogates become
+// U+FFFD here already, so that a name reads back as it was written.
 std::string Narrow(const wchar_t* text) {
-  const size_t length = std::wcslen(text);
-  std::string narrow(length, '\0');
-  for (size_t i = 0; i < length; ++i) {
-    if (text[i] >= 0x80) return wxString(text).utf8_string();
-    narrow[i] = static_cast<char>(text[i]);
+  std::string narrow;
+  narrow.reserve(std::wcslen(text));
+  for (const wchar_t* at = text; *at != 0; ++at) {
+    auto code = static_cast<uint32_t>(*at);
+    const bool forbidden = (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) || code == 0xFFFE ||
+                           code == 0xFFFF || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+    if (forbidden) code = 0xFFFD;
+    if (code < 0x80) {
+      narrow += static_cast<char>(code);
+    } else if (code < 0x800) {
+      narrow += static_cast<char>(0xC0 | (code >> 6));
+      narrow += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      narrow += static_cast<char>(0xE0 | (code >> 12));
+      narrow += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      narrow += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      narrow += static_cast<char>(0xF0 | (code >> 18));
+      narrow += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      narrow += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      narrow += static_cast<char>(0x80 | (code & 0x3F));
+    }
   }
   return narrow;
+}
+
+// A level object's name as the registry keys it (UTF-8).
+std::string ObjectName(const CLevelObject* object) {
+  return Narrow(object->GetName().wc_str());
 }
 
 // The meshes of a mesh node, or of levels first to last of a LOD node
@@ -467,7 +490,7 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   if (object == nullptr || object->GetTemplate() == nullptr || !object->GetTemplate()->IsBeastObject()) return;
   orvane::scene::ISceneNode* root = object->GetSceneNode();
   if (root == nullptr) return;
-  SObjectRecord& record = FindOrAdd(mRegistry, Narrow(object->GetName()));
+  SObjectRecord& record = FindOrAdd(mRegistry, ObjectName(object));
   std::vector<orvane::scene::IMesh*> meshes;
   for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
     if (IsUnbakedPart(node.get())) continue;
@@ -492,7 +515,7 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
 
 void CLightBuilder::InvalidateObject(CLevelObject* object) {
   if (object == nullptr) return;
-  FindOrAdd(mRegistry, Narrow(object->GetName())).outOfDate = true;
+  FindOrAdd(mRegistry, ObjectName(object)).outOfDate = true;
 }
 
 void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied) {
@@ -517,7 +540,7 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, STexture
           const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
           vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
           if (data == nullptr) continue;
-          if (record == nullptr) record = &FindOrAdd(mRegistry, Narrow(object->GetName()));
+          if (record == nullptr) record = &FindOrAdd(mRegistry, ObjectName(object));
           if (record->outOfDate) break;
           if (materials == nullptr) materials = &FindOrAdd(record->meshes, mesh->getName());
           const SMaterialLightmap& entry = FindOrAdd(*materials, material->getName());
@@ -564,7 +587,13 @@ std::string CLightBuilder::ComposeLightInfo() const {
     writer.writeElement(L"lightinfo");
     writer.writeLineBreak();
     char text[256];
-    for (const auto& [objectName, record] : mRegistry) {
+    std::vector<const Registry::value_type*> objects;
+    objects.reserve(mRegistry.size());
+    for (const Registry::value_type& entry : mRegistry) objects.push_back(&entry);
+    std::sort(objects.begin(), objects.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const Registry::value_type* entry : objects) {
+      const std::string& objectName = entry->first;
+      const SObjectRecord& record = entry->second;
       writer.writeElement(L"object", false, L"name", Wide(objectName).c_str());
       writer.writeLineBreak();
       for (const auto& [meshName, materials] : record.meshes) {

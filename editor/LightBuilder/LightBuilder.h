@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <wx/string.h>
 
@@ -43,7 +45,12 @@ class CLightBuilder {
     // An out-of-date record is never applied.
     bool outOfDate = true;
   };
-  using Registry = std::map<std::string, SObjectRecord, std::less<>>;
+  // Found by hash (a level has thousands of objects); written in byte order.
+  struct SNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  using Registry = std::unordered_map<std::string, SObjectRecord, SNameHash, std::equal_to<>>;
 
   // Publishes the instance and writes every default setting. With a video
   // driver at hand the display parameters and the texture reader are set up

@@ -598,6 +598,24 @@ TEST_F(LightBuilderTest, NamesOutsideAsciiComeBackAsTheyWere) {
   EXPECT_FALSE(mLights->GetRegistry().at(Key(object)).outOfDate);
 }
 
+// A control character cannot be written to an XML file (the writer puts
+// U+FFFD in its place): it reads as U+FFFD at once, and a save and a load
+// give the same registry back.
+TEST_F(LightBuilderTest, ANameAFileCannotHoldReadsAsTheReplacementCharacter) {
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/in_LightInfo.xml",
+                           "<lightinfo><object name=\"o\"><mesh name=\"m\">"
+                           "<material name=\"a\x04\" fname=\"lm\"/><material name=\"a\x65\" fname=\"lm\"/>"
+                           "</mesh></object></lightinfo>");
+  mLights->LoadLightInfo("in_LightInfo.xml");
+  ASSERT_NE(Entry("o", "m", "a\xEF\xBF\xBD"), nullptr);
+  const std::string written = mLights->ComposeLightInfo();
+  ASSERT_TRUE(mLights->SaveLightInfo("out_LightInfo.xml"));
+  mLights->LoadLightInfo("out_LightInfo.xml");
+  EXPECT_NE(Entry("o", "m", "a\xEF\xBF\xBD"), nullptr);
+  EXPECT_EQ(mLights->ComposeLightInfo(), written);
+}
+
 TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMaterials) {
   struct SCase {
     const char* attribute;
