@@ -85,9 +85,13 @@ void LogWarning(const wxString& text) {
 // hold (the writer puts U+FFFD in their place) and lone surrogates become
 // U+FFFD here already, so that a name reads back as it was written.
 std::string Narrow(const wchar_t* text) {
-  std::string narrow;
-  narrow.reserve(std::wcslen(text));
-  for (const wchar_t* at = text; *at != 0; ++at) {
+  // Printable ASCII, the usual name, copied as it is.
+  const size_t length = std::wcslen(text);
+  size_t plain = 0;
+  while (plain < length && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+  std::string narrow(text, text + plain);
+  if (plain == length) return narrow;
+  for (const wchar_t* at = text + plain; *at != 0; ++at) {
     auto code = static_cast<uint32_t>(*at);
     const bool forbidden = (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) || code == 0xFFFE ||
                            code == 0xFFFF || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
@@ -155,8 +159,9 @@ vector4df ParseScaleOffset(const wchar_t* wide, std::string& text) {
   float values[4] = {1.0f, 1.0f, 0.0f, 0.0f};
   if (wide == nullptr) return {values[0], values[1], values[2], values[3]};
   // The numbers are ASCII: the text up to its first other character.
-  text.clear();
-  for (const wchar_t* c = wide; *c != 0 && *c < 0x80; ++c) text += static_cast<char>(*c);
+  size_t length = 0;
+  while (wide[length] != 0 && wide[length] < 0x80) ++length;
+  text.assign(wide, wide + length);
   const char* end = text.data() + text.size();
   const char* at = text.data();
   const auto skipSpace = [&] {
