@@ -426,8 +426,8 @@ void CLightBuilder::GetAmbientIntensity(float& intensity, float& direct, float& 
 // ---------------------------------------------------------------------------
 // The settings file
 
-void CLightBuilder::MergeSettings(cpputils::CParamSetFile& file) {
-  for (auto& [groupName, read] : const_cast<cpputils::CParamSetFile::Groups&>(file.getGroups())) {
+void CLightBuilder::MergeSettings(const cpputils::CParamSetFile& file) {
+  for (const auto& [groupName, read] : file.getGroups()) {
     CParamMap& target = mSettings.getParams(groupName);
     for (const auto& [key, handle] : read) {
       const orvane::s32 type = read.getType(handle);

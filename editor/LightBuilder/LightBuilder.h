@@ -166,7 +166,7 @@ class CLightBuilder {
   void WriteDefaults();
   // Merges a read parameter set over the settings: values of the table's
   // type are taken, int and float convert, others are refused (warning).
-  void MergeSettings(cpputils::CParamSetFile& file);
+  void MergeSettings(const cpputils::CParamSetFile& file);
   // The checker texture to the display and its texel count.
   void TakeCheckerTexture();
   orvane::video::IVideoDriver* Driver() const;
