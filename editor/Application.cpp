@@ -381,6 +381,9 @@ bool CMainApp::OnInit() {
     // level named on the command line needs the engine device they make.
     WaitForFirstViewport(*this);
     if (m_pMainWindow) m_pMainWindow->InitViewports();
+    // The light builder was made before the render device: its display
+    // switches and textures need the device's driver.
+    if (CLightBuilder* lightBuilder = CLightBuilder::GetSingleton()) lightBuilder->OnDeviceCreated();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();

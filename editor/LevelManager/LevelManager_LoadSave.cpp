@@ -38,12 +38,14 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
+#include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/EditorFileSystem.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
@@ -822,10 +824,19 @@ bool CLevelManager::ReadLevel(bool exportMode) {
     if (CGameObjectsManager* objectsManager = CGameObjectsManager::GetSingleton())
       objectsManager->LoadStringLibrary(strings.GetFullPath());
   }
+  // Export runs leave the lighting data alone.
   const CMainApp* app = GetApp();
-  if (app == nullptr || !app->IsExportSolutionAndHeaders()) {
+  if (app == nullptr || !app->IsBatchMode()) {
     ShowLoadProgress(98, "Load LightInfo...");
-    if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->LoadSettings(GetLevelName() + "_LightBuilder.xml");
+    if (CLightBuilder* lights = CLightBuilder::GetSingleton()) {
+      lights->LoadSettings(GetLevelName() + "_LightBuilder.xml");
+      lights->LoadLightInfo((GetLevelName() + "_LightInfo.xml").utf8_string());
+      bool applied = false;
+      lights->ApplyLightmaps(GetRoot(), &applied);
+      if (applied)
+        if (const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton())
+          SetUseLightmap(device->GetVideoDriver(), true);
+    }
   }
   ShowLoadProgress(100, "Done.");
   return true;

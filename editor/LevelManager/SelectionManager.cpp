@@ -11,6 +11,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelWindow.h"
+#include "LightBuilder/LightBuilder.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "tbx/core/assert.h"
@@ -254,9 +255,8 @@ void CSelectionManager::ApplyToSelection(int flags) {
     CLevelObject* object = entry.object;
     if (!object) continue;
     // Each changed transform property goes out with the object as sender, as
-    // the object's own transform changes do. Rebuilding its collision data and
-    // re-recording its lightmap baking data on commit belong to the level
-    // object and the light builder, which do not offer them yet.
+    // the object's own transform changes do. Rebuilding its collision data on
+    // commit belongs to the level object, which does not offer it yet.
     if (CGameObjectTemplate* copy = object->GetTemplate()) {
       if ((flags & kApplyPosition) && copy->GetSyncPositionProperty())
         NotifyPropertyChanged(object, copy->GetSyncPositionProperty(), object);
@@ -264,6 +264,9 @@ void CSelectionManager::ApplyToSelection(int flags) {
         NotifyPropertyChanged(object, copy->GetSyncRotationProperty(), object);
       if ((flags & kApplyScale) && copy->GetSyncScaleProperty())
         NotifyPropertyChanged(object, copy->GetSyncScaleProperty(), object);
+      // A moved bake object's lightmaps no longer fit it.
+      if ((flags & kApplyCommit) && copy->IsBeastObject())
+        if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->InvalidateObject(object);
     }
   }
   // One drag is one undo step.

@@ -1,17 +1,252 @@
-// The light builder, as far as it exists: the single instance and its
-// settings file.
+// The light builder: bake settings and their file, the registry of baked
+// lightmaps, and the light-info file that keeps the registry.
 #include "LightBuilder/LightBuilder.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelObject.h"
+#include "LightBuilder/BakeMaterialData.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/EditorFileSystem.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Solution/Solution.h"
+#include "Utils/Utils.h"
+#include "cpputils/CParamHandlers.h"
+#include "orvane/io/CMemoryWriteFile.h"
+#include "orvane/io/CXMLWriter.h"
+#include "orvane/io/IXMLReader.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
+#include "platform/files.h"
 #include "tbx/core/assert.h"
 
+using cpputils::CParamMap;
+
+using orvane::core::vector2df;
+using orvane::core::vector4df;
+using orvane::video::ITexturePtr;
+using orvane::video::SColor;
+
 namespace {
+
 CLightBuilder* sSingleton = nullptr;
+
+// The setting names, interned once.
+struct SSettingKeys {
+  FixedString TexelPerWorldUnit{"TexelPerWorldUnit"};
+  FixedString LowestLODTexelScale{"LowestLODTexelScale"};
+  FixedString LightmapChecker{"LightmapChecker"};
+  FixedString LightmapExportDir{"LightmapExportDir"};
+  FixedString LightmapExportPattern{"LightmapExportPattern"};
+  FixedString LightmapDimension{"LightmapDimension"};
+  FixedString LightmapDownscale{"LightmapDownscale"};
+  FixedString AODistance{"AODistance"};
+  FixedString AOAngle{"AOAngle"};
+  FixedString AOContrast{"AOContrast"};
+  FixedString AOScale{"AOScale"};
+  FixedString AOMinRays{"AOMinRays"};
+  FixedString AOMaxRays{"AOMaxRays"};
+  FixedString AOAccuracy{"AOAccuracy"};
+  FixedString AOSmooth{"AOSmooth"};
+  FixedString UseSky{"UseSky"};
+  FixedString SkyColor{"SkyColor"};
+  FixedString SkyIntensity{"SkyIntensity"};
+  FixedString SkyIntensity2{"SkyIntensity2"};
+  FixedString UseSkyTexture{"UseSkyTexture"};
+  FixedString SkyTexture{"SkyTexture"};
+  FixedString SkyTextureFilterWidth{"SkyTextureFilterWidth"};
+  FixedString UseAmbient{"UseAmbient"};
+  FixedString AmbientColor{"AmbientColor"};
+  FixedString AmbientIntensity{"AmbientIntensity"};
+  FixedString AmbientIntensity2{"AmbientIntensity2"};
+};
+
+const SSettingKeys& Keys() {
+  static const SSettingKeys keys;
+  return keys;
 }
+
+void LogError(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
+}
+
+void LogWarning(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
+}
+
+// A file's or an object's text as UTF-8. Characters that an XML file cannot
+// hold (the writer puts U+FFFD in their place) and lone surrogates become
+// U+FFFD here already, so that a name reads back as it was written.
+std::string Narrow(const wchar_t* text) {
+  // Printable ASCII, the usual name, copied as it is.
+  const size_t length = std::wcslen(text);
+  size_t plain = 0;
+  while (plain < length && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+  std::string narrow(text, text + plain);
+  if (plain == length) return narrow;
+  for (const wchar_t* at = text + plain; *at != 0; ++at) {
+    auto code = static_cast<uint32_t>(*at);
+    const bool forbidden = (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) || code == 0xFFFE ||
+                           code == 0xFFFF || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+    if (forbidden) code = 0xFFFD;
+    if (code < 0x80) {
+      narrow += static_cast<char>(code);
+    } else if (code < 0x800) {
+      narrow += static_cast<char>(0xC0 | (code >> 6));
+      narrow += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      narrow += static_cast<char>(0xE0 | (code >> 12));
+      narrow += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      narrow += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      narrow += static_cast<char>(0xF0 | (code >> 18));
+      narrow += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      narrow += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      narrow += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return narrow;
+}
+
+// A level object's name as the registry keys it (UTF-8).
+std::string ObjectName(const CLevelObject* object) {
+  return Narrow(object->GetName().wc_str());
+}
+
+// The meshes of a mesh node, or of levels first to last of a LOD node
+// (clamped to its levels).
+void CollectMeshes(orvane::scene::ISceneNode* node, int first, int last,
+                   std::vector<orvane::scene::IMesh*>& meshes) {
+  if (node->getType() == orvane::scene::ESNT_LOD_MESH) {
+    auto* lod = dynamic_cast<orvane::scene::CLodMeshSceneNode*>(node);
+    if (lod == nullptr || !lod->getSelector()) return;
+    const int count = static_cast<int>(lod->getSelector()->getLodCount());
+    for (int level = first < 0 ? 0 : first; level <= last && level < count; ++level)
+      for (const orvane::scene::IMeshPtr& mesh : lod->getLodMeshes(static_cast<orvane::u32>(level)))
+        if (mesh) meshes.push_back(mesh.get());
+    return;
+  }
+  if (auto* meshNode = dynamic_cast<orvane::scene::CMeshSceneNode*>(node))
+    if (meshNode->getMesh() != nullptr) meshes.push_back(meshNode->getMesh());
+}
+
+// The mesh and LOD nodes of the subtree, mesh nodes first.
+std::vector<orvane::scene::ISceneNodePtr> CollectMeshNodes(orvane::scene::ISceneNode* root) {
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+  root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
+  return nodes;
+}
+
+// Collision and occluder meshes are never baked.
+bool IsUnbakedPart(const orvane::scene::ISceneNode* node) {
+  const orvane::scene::ISceneNode* parent = node->getParent();
+  if (parent == nullptr || parent->getName() == nullptr) return false;
+  const char* name = parent->getName();
+  return NamePrefixMatches(name, "collide_") || NamePrefixMatches(name, "occluder_");
+}
+
+// "(%f, %f, %f, %f)" read as far as it matches, in the C locale.
+// `text` is scratch space kept between calls.
+vector4df ParseScaleOffset(const wchar_t* wide, std::string& text) {
+  float values[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+  if (wide == nullptr) return {values[0], values[1], values[2], values[3]};
+  // The numbers are ASCII: the text up to its first other character.
+  size_t length = 0;
+  while (wide[length] != 0 && wide[length] < 0x80) ++length;
+  text.assign(wide, wide + length);
+  const char* end = text.data() + text.size();
+  const char* at = text.data();
+  const auto skipSpace = [&] {
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v')) ++at;
+  };
+  if (at < end && *at == '(') {
+    ++at;
+    for (int i = 0; i < 4; ++i) {
+      skipSpace();
+      if (at < end && *at == '+') ++at;
+      float value = 0.0f;
+      const auto [next, error] = std::from_chars(at, end, value);
+      if (error != std::errc()) break;
+      values[i] = value;
+      at = next;
+      if (i == 3) break;
+      if (at >= end || *at != ',') break;
+      ++at;
+      skipSpace();
+    }
+  }
+  return {values[0], values[1], values[2], values[3]};
+}
+
+// The map's value under the key, made when absent; the key is copied only then.
+template <class Map>
+typename Map::mapped_type& FindOrAdd(Map& map, std::string_view key) {
+  const auto found = map.find(key);
+  if (found != map.end()) return found->second;
+  return map.emplace(std::string(key), typename Map::mapped_type()).first->second;
+}
+
+}  // namespace
+
+// The lightmaps one ApplyLightmaps asks the texture manager for, by name: a
+// level's objects share a few atlases.
+struct CLightBuilder::STextureCache {
+  explicit STextureCache(orvane::video::IVideoDriver* driver)
+      : manager(driver != nullptr ? driver->getTextureManager() : nullptr) {}
+  ITexturePtr Get(const std::string& name) {
+    for (const auto& [known, texture] : recent)
+      if (known == name) return texture;
+    ITexturePtr texture = manager != nullptr ? manager->getTexture(name) : ITexturePtr();
+    if (recent.size() < 16) recent.emplace_back(name, texture);
+    return texture;
+  }
+  orvane::video::CTextureManager* manager;
+  std::vector<std::pair<std::string, ITexturePtr>> recent;
+};
+
+namespace {
+
+std::wstring Wide(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
+
+}  // namespace
+
+// The "TEX" reader of the settings: until the render device exists textures
+// cannot be made and every texture reads as none; then the driver's.
+class CLightBuilder::CTextureHandler : public cpputils::IParamHandler {
+ public:
+  explicit CTextureHandler(orvane::video::IVideoDriver* driver) : mHandler(driver) {}
+  void SetDriver(orvane::video::IVideoDriver* driver) { mHandler = cpputils::CParamHandler_TEX(driver); }
+  bool canHandle(const std::string& typeName, const std::string& tag) const override {
+    return mHandler.canHandle(typeName, tag);
+  }
+  bool parse(const std::string& text, CParamMap& map, const FixedString& key) override {
+    return mHandler.parse(text, map, key);
+  }
+  std::string format(const CParamMap& map, CParamMap::Handle handle) const override {
+    return mHandler.format(map, handle);
+  }
+
+ private:
+  cpputils::CParamHandler_TEX mHandler;
+};
 
 CLightBuilder::CLightBuilder() {
   TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
   sSingleton = this;
+  orvane::video::IVideoDriver* driver = Driver();
+  mDeviceReady = driver != nullptr;
+  if (mDeviceReady) InitLightmapDisplayParameters(driver);
+  mTextureHandler = new CTextureHandler(driver);
+  mSettings.addHandler(mTextureHandler, true);
+  WriteDefaults();
 }
 
 CLightBuilder::~CLightBuilder() {
@@ -21,12 +256,437 @@ CLightBuilder::~CLightBuilder() {
 
 CLightBuilder* CLightBuilder::GetSingleton() { return sSingleton; }
 
-void CLightBuilder::LoadSettings(const wxString& path) {
-  if (CLogManager* log = CLogManager::GetSingleton())
-    log->LogMessage("Load " + path + " failed, using default values.");
+orvane::video::IVideoDriver* CLightBuilder::Driver() const {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device != nullptr ? device->GetVideoDriver() : nullptr;
 }
 
-void CLightBuilder::SaveSettings(const wxString& path) {
-  if (CLogManager* log = CLogManager::GetSingleton())
-    log->LogMessage("Save " + path + " skipped: the bake settings have no file form yet.");
+void CLightBuilder::OnDeviceCreated() {
+  orvane::video::IVideoDriver* driver = Driver();
+  if (mDeviceReady || driver == nullptr) return;
+  mDeviceReady = true;
+  InitLightmapDisplayParameters(driver);
+  mTextureHandler->SetDriver(driver);
+  // The file was read before its textures could be made: read it again.
+  if (!mSettingsPath.empty()) {
+    if (orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(SystemFilePath(mSettingsPath).c_str())) {
+      cpputils::CParamSetFile read;
+      read.addHandler(mTextureHandler, false);
+      read.read(file);
+      MergeSettings(read);
+    }
+  }
+  TakeCheckerTexture();
+}
+
+CParamMap& CLightBuilder::Params() { return mSettings.getParams(cpputils::CParamSetFile::UNGROUPED); }
+
+const CParamMap& CLightBuilder::Params() const {
+  return const_cast<CLightBuilder*>(this)->Params();
+}
+
+void CLightBuilder::WriteDefaults() {
+  const SSettingKeys& k = Keys();
+  CParamMap& p = Params();
+  p.set(k.TexelPerWorldUnit, 1.0f);
+  p.set(k.LowestLODTexelScale, 1.0f);
+  p.set(k.LightmapChecker, ITexturePtr());
+  p.set(k.LightmapExportDir, orvane::core::stringc("textures"));
+  p.set(k.LightmapExportPattern, orvane::core::stringc("g%04d_%d%d_lm.tga"));
+  p.set(k.LightmapDimension, orvane::s32(2048));
+  p.set(k.LightmapDownscale, 1.0f);
+  p.set(k.AODistance, 100.0f);
+  p.set(k.AOAngle, 180.0f);
+  p.set(k.AOContrast, 1.0f);
+  p.set(k.AOScale, 1.0f);
+  p.set(k.AOMinRays, orvane::s32(64));
+  p.set(k.AOMaxRays, orvane::s32(300));
+  p.set(k.AOAccuracy, 1.0f);
+  p.set(k.AOSmooth, 1.0f);
+  p.set(k.UseSky, orvane::s32(1));
+  p.set(k.SkyColor, SColor(255, 255, 255, 255));
+  p.set(k.SkyIntensity, 1.0f);
+  p.set(k.SkyIntensity2, vector2df(1.0f, 1.0f));
+  p.set(k.UseSkyTexture, orvane::s32(0));
+  p.set(k.SkyTexture, ITexturePtr());
+  p.set(k.SkyTextureFilterWidth, 0.05f);
+  p.set(k.UseAmbient, orvane::s32(0));
+  p.set(k.AmbientColor, SColor(255, 50, 50, 50));
+  p.set(k.AmbientIntensity, 1.0f);
+  p.set(k.AmbientIntensity2, vector2df(1.0f, 1.0f));
+}
+
+// ---------------------------------------------------------------------------
+// Settings accessors
+
+namespace {
+
+float GetFloat(const CParamMap& map, const FixedString& key) { return map.valueOr(key, 0.0f); }
+int GetInt(const CParamMap& map, const FixedString& key) { return map.valueOr(key, orvane::s32(0)); }
+
+template <class T>
+void ReadIfPresent(const CParamMap& map, const FixedString& key, T& out) {
+  if (map.getType(map.find(key)) == cpputils::ParamTypeId<T>::value) map.tryGet(key, out);
+}
+
+// An intensity and its (direct, indirect) pair.
+void SetIntensity(CParamMap& map, const FixedString& key, const FixedString& pairKey, float intensity, float direct,
+                  float indirect) {
+  map.set(key, intensity);
+  map.set(pairKey, vector2df(direct, indirect));
+}
+
+void GetIntensity(const CParamMap& map, const FixedString& key, const FixedString& pairKey, float& intensity,
+                  float& direct, float& indirect) {
+  ReadIfPresent(map, key, intensity);
+  vector2df pair(direct, indirect);
+  ReadIfPresent(map, pairKey, pair);
+  direct = pair.X;
+  indirect = pair.Y;
+}
+
+}  // namespace
+
+void CLightBuilder::SetTexelPerWorldUnit(float value) { Params().set(Keys().TexelPerWorldUnit, value); }
+float CLightBuilder::GetTexelPerWorldUnit() const { return GetFloat(Params(), Keys().TexelPerWorldUnit); }
+void CLightBuilder::SetLowestLODTexelScale(float value) { Params().set(Keys().LowestLODTexelScale, value); }
+float CLightBuilder::GetLowestLODTexelScale() const { return GetFloat(Params(), Keys().LowestLODTexelScale); }
+void CLightBuilder::SetLightmapDownscale(float value) { Params().set(Keys().LightmapDownscale, value); }
+float CLightBuilder::GetLightmapDownscale() const { return GetFloat(Params(), Keys().LightmapDownscale); }
+void CLightBuilder::SetLightmapDimension(int value) { Params().set(Keys().LightmapDimension, orvane::s32(value)); }
+float CLightBuilder::GetLightmapDimension() const {
+  return static_cast<float>(GetInt(Params(), Keys().LightmapDimension));
+}
+std::string CLightBuilder::GetLightmapExportDir() const {
+  return Params().valueOr(Keys().LightmapExportDir, orvane::core::stringc());
+}
+void CLightBuilder::SetLightmapExportPattern(const std::string& pattern) {
+  Params().set(Keys().LightmapExportPattern, orvane::core::stringc(pattern));
+}
+ITexturePtr CLightBuilder::GetLightmapChecker() const {
+  return Params().valueOr(Keys().LightmapChecker, ITexturePtr());
+}
+
+void CLightBuilder::SetAOSettings(float distance, float angle, float contrast, float scale, int minRays,
+                                  int maxRays, float accuracy, float smooth) {
+  const SSettingKeys& k = Keys();
+  CParamMap& p = Params();
+  p.set(k.AODistance, distance);
+  p.set(k.AOAngle, angle);
+  p.set(k.AOContrast, contrast);
+  p.set(k.AOScale, scale);
+  p.set(k.AOMinRays, orvane::s32(minRays));
+  p.set(k.AOMaxRays, orvane::s32(maxRays));
+  p.set(k.AOAccuracy, accuracy);
+  p.set(k.AOSmooth, smooth);
+}
+
+void CLightBuilder::GetAOSettings(float& distance, float& angle, float& contrast, float& scale, int& minRays,
+                                  int& maxRays, float& accuracy, float& smooth) const {
+  const SSettingKeys& k = Keys();
+  const CParamMap& p = Params();
+  ReadIfPresent(p, k.AODistance, distance);
+  ReadIfPresent(p, k.AOAngle, angle);
+  ReadIfPresent(p, k.AOContrast, contrast);
+  ReadIfPresent(p, k.AOScale, scale);
+  ReadIfPresent(p, k.AOMinRays, minRays);
+  ReadIfPresent(p, k.AOMaxRays, maxRays);
+  ReadIfPresent(p, k.AOAccuracy, accuracy);
+  ReadIfPresent(p, k.AOSmooth, smooth);
+}
+
+void CLightBuilder::SetUseSky(bool use) { Params().set(Keys().UseSky, orvane::s32(use ? 1 : 0)); }
+bool CLightBuilder::GetUseSky() const { return GetInt(Params(), Keys().UseSky) != 0; }
+void CLightBuilder::SetSkyColor(SColor colour) { Params().set(Keys().SkyColor, colour); }
+SColor CLightBuilder::GetSkyColor() const { return Params().valueOr(Keys().SkyColor, SColor(0)); }
+void CLightBuilder::SetSkyIntensity(float intensity, float direct, float indirect) {
+  SetIntensity(Params(), Keys().SkyIntensity, Keys().SkyIntensity2, intensity, direct, indirect);
+}
+void CLightBuilder::GetSkyIntensity(float& intensity, float& direct, float& indirect) const {
+  GetIntensity(Params(), Keys().SkyIntensity, Keys().SkyIntensity2, intensity, direct, indirect);
+}
+void CLightBuilder::SetUseSkyTexture(bool use) { Params().set(Keys().UseSkyTexture, orvane::s32(use ? 1 : 0)); }
+bool CLightBuilder::GetUseSkyTexture() const { return GetInt(Params(), Keys().UseSkyTexture) != 0; }
+void CLightBuilder::SetSkyTexture(const ITexturePtr& texture) { Params().set(Keys().SkyTexture, texture); }
+ITexturePtr CLightBuilder::GetSkyTexture() const { return Params().valueOr(Keys().SkyTexture, ITexturePtr()); }
+void CLightBuilder::SetSkyTextureFilterWidth(float width) { Params().set(Keys().SkyTextureFilterWidth, width); }
+float CLightBuilder::GetSkyTextureFilterWidth() const { return GetFloat(Params(), Keys().SkyTextureFilterWidth); }
+
+void CLightBuilder::SetUseAmbient(bool use) { Params().set(Keys().UseAmbient, orvane::s32(use ? 1 : 0)); }
+bool CLightBuilder::GetUseAmbient() const { return GetInt(Params(), Keys().UseAmbient) != 0; }
+void CLightBuilder::SetAmbientColor(SColor colour) { Params().set(Keys().AmbientColor, colour); }
+SColor CLightBuilder::GetAmbientColor() const { return Params().valueOr(Keys().AmbientColor, SColor(0)); }
+void CLightBuilder::SetAmbientIntensity(float intensity, float direct, float indirect) {
+  SetIntensity(Params(), Keys().AmbientIntensity, Keys().AmbientIntensity2, intensity, direct, indirect);
+}
+void CLightBuilder::GetAmbientIntensity(float& intensity, float& direct, float& indirect) const {
+  GetIntensity(Params(), Keys().AmbientIntensity, Keys().AmbientIntensity2, intensity, direct, indirect);
+}
+
+// ---------------------------------------------------------------------------
+// The settings file
+
+void CLightBuilder::MergeSettings(const cpputils::CParamSetFile& file) {
+  for (const auto& [groupName, read] : file.getGroups()) {
+    CParamMap& target = mSettings.getParams(groupName);
+    for (const auto& [key, handle] : read) {
+      const orvane::s32 type = read.getType(handle);
+      const orvane::s32 expected = target.getType(target.find(key));
+      if (expected < 0 || expected == type) {
+        void* slot = target.setSlot(key, type);
+        if (slot != nullptr) cpputils::copyParamValue(type, read.getValuePtr(handle), slot);
+        continue;
+      }
+      const wxString name = wxString::FromUTF8(key.GetString());
+      if (expected == cpputils::EPT_FLOAT && type == cpputils::EPT_INT) {
+        target.set(key, static_cast<float>(*read.getValue<cpputils::EPT_INT>(handle)));
+        LogWarning("Light builder setting " + name + " is an int in " + mSettingsPath + ": read as a float.");
+      } else if (expected == cpputils::EPT_INT && type == cpputils::EPT_FLOAT) {
+        target.set(key, static_cast<orvane::s32>(*read.getValue<cpputils::EPT_FLOAT>(handle)));
+        LogWarning("Light builder setting " + name + " is a float in " + mSettingsPath + ": read as an int.");
+      } else {
+        LogWarning("Light builder setting " + name + " has the wrong type in " + mSettingsPath +
+                   ": the current value is kept.");
+      }
+    }
+  }
+}
+
+void CLightBuilder::TakeCheckerTexture() {
+  const ITexturePtr checker = GetLightmapChecker();
+  SetCheckerTexture(Driver(), checker);
+  // A texture without texels keeps the previous count: it divides later.
+  if (checker && checker->getWidth() > 0 && checker->getHeight() > 0)
+    mCheckerTexels = static_cast<float>(checker->getWidth()) * static_cast<float>(checker->getHeight());
+}
+
+void CLightBuilder::LoadSettings(const wxString& path) {
+  mSettingsPath = path;
+  const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(SystemFilePath(path).c_str());
+  if (!file) {
+    LogError("Load " + path + " failed, using default values.");
+  } else {
+    cpputils::CParamSetFile read;
+    read.addHandler(mTextureHandler, false);
+    read.read(file);
+    MergeSettings(read);
+  }
+  TakeCheckerTexture();
+  UpdateSceneLightmapScales();
+}
+
+bool CLightBuilder::SaveSettings() { return SaveSettings(mSettingsPath); }
+
+bool CLightBuilder::SaveSettings(const wxString& path) {
+  const orvane::io::CMemoryWriteFilePtr buffer = new orvane::io::CMemoryWriteFile();
+  mSettings.save(buffer);
+  const std::string target = SystemFilePath(path);
+  if (target.empty() || !platform::files::ReplaceFile(target, buffer->getData(), buffer->getSize())) {
+    LogError("Save " + path + " failed: the light builder settings could not be written.");
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The registry
+
+void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int lastLevel) {
+  if (object == nullptr || object->GetTemplate() == nullptr || !object->GetTemplate()->IsBeastObject()) return;
+  orvane::scene::ISceneNode* root = object->GetSceneNode();
+  if (root == nullptr) return;
+  SObjectRecord& record = FindOrAdd(mRegistry, ObjectName(object));
+  std::vector<orvane::scene::IMesh*> meshes;
+  for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
+    if (IsUnbakedPart(node.get())) continue;
+    meshes.clear();
+    CollectMeshes(node.get(), firstLevel, lastLevel, meshes);
+    for (orvane::scene::IMesh* mesh : meshes) {
+      for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+        const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+        vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
+        if (data == nullptr) continue;
+        // A bake material the bake gave no lightmap is left out.
+        const ITexturePtr lightmap = data->GetLightMapSampler();
+        if (!lightmap) continue;
+        SMaterialLightmap& entry = FindOrAdd(FindOrAdd(record.meshes, mesh->getName()), material->getName());
+        entry.fileName = lightmap->getName();
+        entry.scaleOffset = data->GetLightmapScaleOffset();
+      }
+    }
+  }
+  record.outOfDate = false;
+}
+
+void CLightBuilder::InvalidateObject(CLevelObject* object) {
+  if (object == nullptr) return;
+  FindOrAdd(mRegistry, ObjectName(object)).outOfDate = true;
+}
+
+void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied) {
+  STextureCache textures(Driver());
+  ApplyLightmaps(object, applied, textures);
+}
+
+void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, STextureCache& textures) {
+  if (object == nullptr) return;
+  if (object->GetTemplate() != nullptr && object->GetTemplate()->IsBeastObject()) {
+    orvane::scene::ISceneNode* root = object->GetSceneNode();
+    if (root == nullptr) return;
+    // Looked up at the object's first bake material, once.
+    SObjectRecord* record = nullptr;
+    std::vector<orvane::scene::IMesh*> meshes;
+    for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
+      meshes.clear();
+      CollectMeshes(node.get(), 0, 255, meshes);
+      for (orvane::scene::IMesh* mesh : meshes) {
+        MaterialMap* materials = nullptr;
+        for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+          const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+          vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
+          if (data == nullptr) continue;
+          if (record == nullptr) record = &FindOrAdd(mRegistry, ObjectName(object));
+          if (record->outOfDate) break;
+          if (materials == nullptr) materials = &FindOrAdd(record->meshes, mesh->getName());
+          const SMaterialLightmap& entry = FindOrAdd(*materials, material->getName());
+          if (entry.fileName.empty()) continue;
+          data->SetLightmap(textures.Get(entry.fileName), entry.scaleOffset);
+          if (applied != nullptr) *applied = true;
+        }
+      }
+    }
+  }
+  for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, textures);
+}
+
+// ---------------------------------------------------------------------------
+// The light-info file
+
+std::string CLightBuilder::GetWritableExportDir() const {
+  const std::string folder = SystemFilePath(wxString::FromUTF8(GetLightmapExportDir()));
+  if (!folder.empty() && folder.front() == '/') {
+    LogError("The lightmap folder \"" + wxString::FromUTF8(folder) +
+             "\" is an absolute path: lightmap data is only written inside the solution's folder.");
+    return std::string();
+  }
+  std::string base;
+  if (const CSolution* solution = CSolution::GetSingleton())
+    if (const CSolutionFile* file = solution->GetSolutionFile()) base = SystemFilePath(file->GetSolutionFolder());
+  base = platform::files::MakeAbsolutePath(base.empty() ? std::string(".") : base);
+  const std::string absolute = platform::files::MakeAbsolutePath(folder.empty() ? std::string(".") : folder);
+  const bool inside = absolute == base || (absolute.size() > base.size() && absolute.compare(0, base.size(), base) == 0 &&
+                                           (base.back() == '/' || absolute[base.size()] == '/'));
+  if (!inside) {
+    LogError("The lightmap folder \"" + wxString::FromUTF8(folder) +
+             "\" lies outside the solution's folder: lightmap data is not written there.");
+    return std::string();
+  }
+  return folder.empty() ? std::string(".") : folder;
+}
+
+std::string CLightBuilder::ComposeLightInfo() const {
+  const orvane::io::CMemoryWriteFilePtr buffer = new orvane::io::CMemoryWriteFile();
+  {
+    orvane::io::CXMLWriter writer(buffer, false);
+    writer.writeXMLHeader();
+    writer.writeElement(L"lightinfo");
+    writer.writeLineBreak();
+    char text[256];
+    std::vector<const Registry::value_type*> objects;
+    objects.reserve(mRegistry.size());
+    for (const Registry::value_type& entry : mRegistry) objects.push_back(&entry);
+    std::sort(objects.begin(), objects.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const Registry::value_type* entry : objects) {
+      const std::string& objectName = entry->first;
+      const SObjectRecord& record = entry->second;
+      writer.writeElement(L"object", false, L"name", Wide(objectName).c_str());
+      writer.writeLineBreak();
+      for (const auto& [meshName, materials] : record.meshes) {
+        writer.writeElement(L"mesh", false, L"name", Wide(meshName).c_str());
+        writer.writeLineBreak();
+        for (const auto& [materialName, entry] : materials) {
+          const vector4df& v = entry.scaleOffset;
+          std::snprintf(text, sizeof text, "(%f, %f, %f, %f)", v.X, v.Y, v.Z, v.W);
+          writer.writeElement(L"material", true, L"name", Wide(materialName).c_str(), L"fname",
+                              Wide(entry.fileName).c_str(), L"scale_offset", Wide(text).c_str());
+          writer.writeLineBreak();
+        }
+        writer.writeClosingTag(L"mesh");
+        writer.writeLineBreak();
+      }
+      writer.writeClosingTag(L"object");
+      writer.writeLineBreak();
+    }
+    writer.writeClosingTag(L"lightinfo");
+    writer.writeLineBreak();
+  }
+  return std::string(reinterpret_cast<const char*>(buffer->getData()), buffer->getSize());
+}
+
+bool CLightBuilder::SaveLightInfo(const std::string& fileName) {
+  const std::string folder = GetWritableExportDir();
+  if (folder.empty()) return false;
+  const std::string path = SystemFilePath(wxString::FromUTF8(folder + "\\" + fileName));
+  const std::string bytes = ComposeLightInfo();
+  if (!platform::files::ReplaceFile(path, bytes.data(), bytes.size())) {
+    LogError("Save " + wxString::FromUTF8(path) + " failed: the light info could not be written.");
+    return false;
+  }
+  return true;
+}
+
+void CLightBuilder::LoadLightInfo(const std::string& fileName) {
+  const std::string path = SystemFilePath(wxString::FromUTF8(GetLightmapExportDir() + "\\" + fileName));
+  if (const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(path.c_str())) ReadLightInfo(file);
+}
+
+void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
+  // The wide reader: the file's UTF-16 names come back whole, as UTF-8.
+  const boost::intrusive_ptr<orvane::io::IXMLReader> reader = GetEditorFileSystem()->createXMLReader(file);
+  if (!reader) return;
+  Registry registry;
+  std::string objectName;
+  std::string meshName;
+  // The entries of the current object and mesh, found at their first material.
+  SObjectRecord* record = nullptr;
+  MaterialMap* materials = nullptr;
+  std::string scratch;
+  const auto attribute = [&](const wchar_t* name) {
+    const wchar_t* value = reader->getAttributeValue(name);
+    return value != nullptr ? Narrow(value) : std::string();
+  };
+  while (reader->read()) {
+    const wchar_t* node = reader->getNodeName();
+    if (node == nullptr) continue;
+    const std::wstring_view name(node);
+    if (reader->getNodeType() == orvane::io::EXN_ELEMENT) {
+      if (name == L"object") {
+        objectName = attribute(L"name");
+        record = nullptr;
+        materials = nullptr;
+      } else if (name == L"mesh") {
+        meshName = attribute(L"name");
+        materials = nullptr;
+      } else if (name == L"material") {
+        // Only inside an object and a mesh.
+        if (objectName.empty() || meshName.empty()) continue;
+        if (record == nullptr) record = &FindOrAdd(registry, objectName);
+        if (materials == nullptr) materials = &FindOrAdd(record->meshes, meshName);
+        SMaterialLightmap& entry = FindOrAdd(*materials, attribute(L"name"));
+        entry.fileName = attribute(L"fname");
+        entry.scaleOffset = ParseScaleOffset(reader->getAttributeValue(L"scale_offset"), scratch);
+        record->outOfDate = false;
+      }
+    } else if (reader->getNodeType() == orvane::io::EXN_ELEMENT_END) {
+      if (name == L"object") {
+        objectName.clear();
+        record = nullptr;
+        materials = nullptr;
+      } else if (name == L"mesh") {
+        meshName.clear();
+        materials = nullptr;
+      }
+    }
+  }
+  mRegistry = std::move(registry);
 }

@@ -1,13 +1,60 @@
-// The light builder: the bake settings of the lightmapper and the lighting
-// data of the level. Lightmaps cannot be baked yet; the builder keeps its
-// default settings.
+// The light builder: everything the editor remembers about light baking
+// between bakes. The bake settings live in a parameter set written to
+// "LightBuilder.xml" and to each level's "_LightBuilder.xml"; the registry
+// holds, per level object, mesh and material, the baked lightmap's texture
+// name and the scale-offset that places the material's lightmap UVs in it,
+// and is kept in the level's "_LightInfo.xml".
 #pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <wx/string.h>
 
+#include "LightBuilder/BeastSettings.h"
+#include "cpputils/CParamSetFile.h"
+#include "orvane/core/SColor.h"
+#include "orvane/core/vector4d.h"
+#include "orvane/io/IReadFile.h"
+#include "orvane/video/ITexture.h"
+
+class CLevelObject;
+namespace orvane::scene {
+class IMesh;
+class ISceneNode;
+}
+namespace orvane::video {
+class IVideoDriver;
+}
+
 class CLightBuilder {
  public:
-  // Default bake settings; publishes the instance.
+  // A material's recorded lightmap.
+  struct SMaterialLightmap {
+    std::string fileName;
+    // Lightmap UV = mesh UV x (X, Y) + (Z, W).
+    orvane::core::vector4df scaleOffset{0.0f, 0.0f, 0.0f, 0.0f};
+  };
+  // Byte order; found by any text without a copy.
+  using MaterialMap = std::map<std::string, SMaterialLightmap, std::less<>>;
+  struct SObjectRecord {
+    std::map<std::string, MaterialMap, std::less<>> meshes;
+    // An out-of-date record is never applied.
+    bool outOfDate = true;
+  };
+  // Found by hash (a level has thousands of objects); written in byte order.
+  struct SNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  using Registry = std::unordered_map<std::string, SObjectRecord, SNameHash, std::equal_to<>>;
+
+  // Publishes the instance and writes every default setting. With a video
+  // driver at hand the display parameters and the texture reader are set up
+  // now, otherwise by OnDeviceCreated.
   CLightBuilder();
   ~CLightBuilder();
   CLightBuilder(const CLightBuilder&) = delete;
@@ -15,10 +62,121 @@ class CLightBuilder {
 
   static CLightBuilder* GetSingleton();
 
-  // Reads the bake settings file. The settings format arrives with the
-  // lightmapper, so this build always keeps the defaults and logs so.
+  // Once the render device exists: registers the display parameters, reads
+  // textures through its driver from now on, and reads the settings file
+  // again (when it exists) so that its textures resolve.
+  void OnDeviceCreated();
+
+  // ---- settings ----
+  void SetTexelPerWorldUnit(float value);
+  float GetTexelPerWorldUnit() const;
+  void SetLowestLODTexelScale(float value);
+  float GetLowestLODTexelScale() const;
+  void SetLightmapDownscale(float value);
+  float GetLightmapDownscale() const;
+  void SetLightmapDimension(int value);
+  float GetLightmapDimension() const;
+  std::string GetLightmapExportDir() const;
+  void SetLightmapExportPattern(const std::string& pattern);
+  // Lightmap files are always named by this pattern (the atlas index).
+  std::string GetLightmapExportPattern() const { return "g%04d_lm.tga"; }
+  orvane::video::ITexturePtr GetLightmapChecker() const;
+  // Width x height of the checker texture after the last LoadSettings.
+  float GetCheckerTexelCount() const { return mCheckerTexels; }
+
+  void SetAOSettings(float distance, float angle, float contrast, float scale, int minRays, int maxRays,
+                     float accuracy, float smooth);
+  // Each out-parameter whose setting is absent stays as it was.
+  void GetAOSettings(float& distance, float& angle, float& contrast, float& scale, int& minRays, int& maxRays,
+                     float& accuracy, float& smooth) const;
+
+  void SetUseSky(bool use);
+  bool GetUseSky() const;
+  void SetSkyColor(orvane::video::SColor colour);
+  orvane::video::SColor GetSkyColor() const;
+  void SetSkyIntensity(float intensity, float direct, float indirect);
+  void GetSkyIntensity(float& intensity, float& direct, float& indirect) const;
+  void SetUseSkyTexture(bool use);
+  bool GetUseSkyTexture() const;
+  void SetSkyTexture(const orvane::video::ITexturePtr& texture);
+  orvane::video::ITexturePtr GetSkyTexture() const;
+  void SetSkyTextureFilterWidth(float width);
+  float GetSkyTextureFilterWidth() const;
+
+  void SetUseAmbient(bool use);
+  bool GetUseAmbient() const;
+  void SetAmbientColor(orvane::video::SColor colour);
+  orvane::video::SColor GetAmbientColor() const;
+  void SetAmbientIntensity(float intensity, float direct, float indirect);
+  void GetAmbientIntensity(float& intensity, float& direct, float& indirect) const;
+
+  CBeastSettings& GetBeastSettings() { return mBeastSettings; }
+  const cpputils::CParamSetFile& GetSettings() const { return mSettings; }
+
+  // ---- the settings file ----
+  // Reads the file's settings over the current ones; when it cannot be read
+  // the error "Load <path> failed, using default values." is logged and the
+  // values stay. Either way the path becomes the settings path.
   void LoadSettings(const wxString& path);
-  // Writes the bake settings file. The settings format arrives with the
-  // lightmapper: nothing is written yet and the log says so.
-  void SaveSettings(const wxString& path);
+  // Writes the settings, replacing the file whole; a file that cannot be
+  // written is logged and left as it was. False then.
+  bool SaveSettings(const wxString& path);
+  // The same to the settings path.
+  bool SaveSettings();
+  const wxString& GetSettingsPath() const { return mSettingsPath; }
+
+  // ---- the registry ----
+  // Records the lightmaps the bake gave the object's bake materials (levels
+  // first to last of its LOD nodes); the record becomes valid.
+  void RecordBakedObject(CLevelObject* object, int firstLevel, int lastLevel);
+  // Marks the object's record out of date (made when absent).
+  void InvalidateObject(CLevelObject* object);
+  // Hands the recorded lightmaps to the bake materials of the object and its
+  // descendants; *applied becomes true when any was handed.
+  void ApplyLightmaps(CLevelObject* object, bool* applied);
+  // The whole registry to / from LightmapExportDir\fileName. Writing refuses
+  // a folder outside the solution; a failed write is logged. A file that
+  // cannot be read leaves the registry as it is.
+  bool SaveLightInfo(const std::string& fileName);
+  void LoadLightInfo(const std::string& fileName);
+  // Replaces the registry by the light-info file's records.
+  void ReadLightInfo(const orvane::io::IReadFilePtr& file);
+
+  const Registry& GetRegistry() const { return mRegistry; }
+  // The registry's text, as SaveLightInfo writes it (UTF-16LE with BOM).
+  std::string ComposeLightInfo() const;
+
+  // Stand-in until the lightmap resolution measurements exist: nothing to
+  // recompute yet.
+  void UpdateSceneLightmapScales() {}
+
+  // The folder path the editor writes lightmap data to (LightmapExportDir),
+  // normalised; empty, with the error logged, when the folder lies outside
+  // the solution's folder (or, with no solution open, the working folder).
+  std::string GetWritableExportDir() const;
+
+ private:
+  class CTextureHandler;
+  struct STextureCache;
+
+  void ApplyLightmaps(CLevelObject* object, bool* applied, STextureCache& textures);
+
+  cpputils::CParamMap& Params();
+  const cpputils::CParamMap& Params() const;
+  void WriteDefaults();
+  // Merges a read parameter set over the settings: values of the table's
+  // type are taken, int and float convert, others are refused (warning).
+  void MergeSettings(const cpputils::CParamSetFile& file);
+  // The checker texture to the display and its texel count.
+  void TakeCheckerTexture();
+  orvane::video::IVideoDriver* Driver() const;
+
+  float mCheckerTexels = 1.0f;
+  cpputils::CParamSetFile mSettings;
+  Registry mRegistry;
+  wxString mSettingsPath;
+  CBeastSettings mBeastSettings;
+  // Owned by mSettings.
+  CTextureHandler* mTextureHandler = nullptr;
+  bool mDeviceReady = false;
 };

@@ -99,7 +99,14 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   // The first level canvas made the engine device: the sample's meshes load.
-  std::istringstream lines(editor.Stdout());
+  // The sample has no light builder settings, neither beside the program nor
+  // for the level: each missing file is one error.
+  std::string others = editor.Stdout();
+  for (const std::string settings : {"ERROR: Load LightBuilder.xml failed, using default values.",
+                                     "ERROR: Load harbour_day_LightBuilder.xml failed, using default values."})
+    for (size_t at = others.find(settings); at != std::string::npos; at = others.find(settings))
+      others.erase(at, settings.size());
+  std::istringstream lines(others);
   for (std::string line; std::getline(lines, line);)
     EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
   EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();

@@ -173,7 +173,6 @@ class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFix
   lanthorn::test::ScopedWorkingDirectory mCwd;
   lanthorn::test::ScopedTempDir mDir{"lanthorn-level-file"};
   CSolution mSolution;
-  CLightBuilder mLights;
   fs::path mLevelFile;
 };
 
@@ -181,9 +180,10 @@ class LevelFileTest : protected HeldParts, public lanthorn::test::LevelObjectFix
 // The file format
 
 TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
+  CLightBuilder lights;
   const std::string golden = ReadAll(kLevels / "roundtrip.lv");
   ASSERT_TRUE(LoadText(golden)) << Entries();
-  EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_MESSAGE, "Load city_LightBuilder.xml failed, using default values."))
+  EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."))
       << Entries();
 
   // The IS_ROOT object became the root: no object of its own.
@@ -926,15 +926,15 @@ TEST_F(LevelFileTest, SavePluginsRewritesOnlyTheList) {
 }
 
 TEST_F(LevelFileTest, LightSettingsAreSavedAfterAGoodSaveOnly) {
+  CLightBuilder lights;
   mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
-  const wxString saved = "Save " + wxString::FromUTF8((mDir.path() / "city_LightBuilder.xml").string()) +
-                         " skipped: the bake settings have no file form yet.";
+  const fs::path settings = mDir.path() / "city_LightBuilder.xml";
   mLevel.Save(false);
-  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, saved), 1) << Entries();
+  EXPECT_TRUE(fs::exists(settings)) << Entries();
+  fs::remove(settings);
   ASSERT_EQ(chmod(mLevelFile.c_str(), 0444), 0);
-  mLog.Clear();
   mLevel.Save(false);
-  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, saved), 0) << Entries();
+  EXPECT_FALSE(fs::exists(settings)) << Entries();
 }
 
 // ---------------------------------------------------------------------------
@@ -1062,7 +1062,13 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
     EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
   EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
   EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
-  EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+  // The one error: the program's folder has no light builder settings. An
+  // export reads no level's.
+  std::string others = out;
+  const std::string settings = "ERROR: Load LightBuilder.xml failed, using default values.";
+  for (size_t at = others.find(settings); at != std::string::npos; at = others.find(settings))
+    others.erase(at, settings.size());
+  EXPECT_EQ(others.find("ERROR: "), std::string::npos) << out;
   const fs::path golden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export" / "harbour";
   int files = 0;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(golden)) {

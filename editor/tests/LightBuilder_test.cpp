@@ -1,0 +1,873 @@
+// The light builder: its bake settings and their file, the registry of baked
+// lightmaps with its light-info file, the bake material data and the
+// lightmap display switches, on the null driver.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelObject.h"
+#include "LightBuilder/BakeMaterialData.h"
+#include "LightBuilder/LightBuilder.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "Solution/Solution.h"
+#include "commonExtend/CMaterialParams.h"
+#include "levelObjectFixture.h"
+#include "support/recordingDriver.h"
+#include "orvane/engineStartCounting.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
+#include "orvane/video/CGlobalMaterialParameterManager.h"
+#include "orvane/video/CNullDriver.h"
+#include "orvane/video/CTextureManager.h"
+#include "testSupport.h"
+
+namespace lightBuilderTest {
+
+namespace fs = std::filesystem;
+using orvane::core::vector4df;
+using orvane::video::CMaterialPtr;
+using orvane::video::ITexturePtr;
+
+const fs::path kData = fs::path(LANTHORN_TEST_DATA_DIR) / "editor" / "lightbuilder";
+
+// UTF-16LE bytes (after the byte-order mark) as narrow text, for searches.
+std::string Utf16Text(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
+  return text;
+}
+
+// A mesh with the name its model gives it.
+class CNamedMesh : public orvane::scene::CSimpleMesh {
+ public:
+  explicit CNamedMesh(std::string name) : mName(std::move(name)) {}
+  const char* getName() const override { return mName.c_str(); }
+
+ private:
+  std::string mName;
+};
+
+struct SEngineRun {
+  SEngineRun() { orvane::startEngine(); }
+  ~SEngineRun() { orvane::stopEngine(); }
+};
+
+class LightBuilderTest : public lanthorn::test::LevelObjectFixture {
+ protected:
+  LightBuilderTest() : mDevice(1, mArgv) {
+    mDevice.SetVideoDriver(mDriver);
+    mLights = std::make_unique<CLightBuilder>();
+    mBakeTemplate = AddTemplate("Building", "BEAST_OBJECT,ALLOW_CHILDREN", lanthorn::test::PARTS_ID);
+    mPlainTemplate = AddTemplate("Prop", "ALLOW_CHILDREN", lanthorn::test::PARTS_ID);
+  }
+  ~LightBuilderTest() override {
+    // The level's nodes hold materials of the engine, which stops first.
+    mSelection.ClearSelection();
+    mLevel.ClearLevel();
+    mLights.reset();
+    mDevice.SetVideoDriver(nullptr);
+  }
+
+  orvane::video::CMaterialRendererPtr BakeRenderer() {
+    if (!mBakeRenderer) {
+      using namespace orvane::video;
+      std::vector<test::SParameterSpec> parameters;
+      for (const char* name : SBeastClassicMaterialWrapper::kNames) {
+        const std::string text = name;
+        orvane::u8 type = ESPT_CONSTANT;
+        orvane::u8 value = ESPVT_FLOAT;
+        if (text.find("Sampler") != std::string::npos) {
+          type = ESPT_TEXTURE;
+          value = ESPVT_SAMPLER_2D;
+        } else if (text.rfind("Use", 0) == 0 || text == "DoNotReceiveShadow") {
+          value = ESPVT_INT;
+        } else if (text.find("Color") != std::string::npos && text.find("Water") == std::string::npos) {
+          value = ESPVT_COLORF;
+        } else if (text == "LightmapScaleOffset") {
+          value = ESPVT_FLOAT_VECTOR_4;
+        } else if (text.rfind("Water", 0) == 0) {
+          value = ESPVT_FLOAT_VECTOR_3;
+        } else if (text == "UVTile" || text == "UVOffset") {
+          value = ESPVT_FLOAT_VECTOR_2;
+        }
+        parameters.push_back({name, type, value, 1});
+      }
+      mBakeRenderer = test::defineRenderer(mDriver.get(), kBeastClassicRenderer, nullptr,
+                                           {{"Lightmapped", 1, 700}, {"Unlit", 1, 701}}, parameters);
+    }
+    return mBakeRenderer;
+  }
+
+  // A bake material with its bake data, optionally holding a lightmap.
+  CMaterialPtr BakeMaterial(const char* name, const ITexturePtr& lightmap = nullptr,
+                            const vector4df& scaleOffset = vector4df(1, 1, 0, 0)) {
+    CMaterialPtr material = orvane::video::CMaterial::allocate(BakeRenderer(), name);
+    auto* data = new vrel::SMaterialUserData(material);
+    material->setUserData(data);
+    if (lightmap) data->SetLightmap(lightmap, scaleOffset);
+    return material;
+  }
+
+  // Kept to the test's end: the texture manager does not hold its textures.
+  ITexturePtr Texture(const char* name, orvane::u32 width = 4, orvane::u32 height = 4) {
+    mTextures.push_back(mDriver->getTextureManager()->addTexture(width, height, name, 13, true));
+    return mTextures.back();
+  }
+
+  // A mesh named `name` with one buffer per material.
+  static orvane::scene::IMeshPtr Mesh(const char* name, const std::vector<CMaterialPtr>& materials) {
+    boost::intrusive_ptr<CNamedMesh> mesh(new CNamedMesh(name));
+    for (const CMaterialPtr& material : materials)
+      mesh->addMeshBuffer(new orvane::scene::CMeshBuffer(), material, nullptr);
+    return mesh;
+  }
+
+  // A child scene node named `name` under `parent`.
+  static orvane::scene::ISceneNode* Group(orvane::scene::ISceneNode* parent, const char* name) {
+    orvane::scene::ISceneNodePtr node(new orvane::scene::CMeshSceneNode(nullptr, parent));
+    node->setName(name);
+    return node.get();
+  }
+
+  CLevelObject* BakeObject(CLevelObject* parent, const wxString& name, const orvane::scene::IMeshPtr& mesh) {
+    CLevelObject* object = mLevel.CreateObject(parent, mBakeTemplate);
+    object->SetObjectName(name, false, false);
+    if (mesh) {
+      orvane::scene::ISceneNodePtr node(new orvane::scene::CMeshSceneNode(mesh));
+      object->SetSceneNode(node.get());
+    }
+    return object;
+  }
+
+  static std::string Key(const CLevelObject* object) { return object->GetName().utf8_string(); }
+
+  const CLightBuilder::SMaterialLightmap* Entry(const std::string& object, const std::string& mesh,
+                                              const std::string& material) const {
+    const auto& registry = mLights->GetRegistry();
+    const auto record = registry.find(object);
+    if (record == registry.end()) return nullptr;
+    const auto meshes = record->second.meshes.find(mesh);
+    if (meshes == record->second.meshes.end()) return nullptr;
+    const auto entry = meshes->second.find(material);
+    return entry == meshes->second.end() ? nullptr : &entry->second;
+  }
+
+  static ITexturePtr Lightmap(const CMaterialPtr& material) {
+    return vrel::SMaterialUserData::Of(material.get())->GetLightMapSampler();
+  }
+
+  void WriteSettings(const fs::path& path, const std::string& body) {
+    lanthorn::test::WriteAll(path, "<?xml version=\"1.0\"?>\n<attributes>\n" + body + "</attributes>\n");
+  }
+
+  lanthorn::test::ScopedTempDir mDir{"lanthorn-light-builder"};
+  lanthorn::test::ScopedWorkingDirectory mCwd{mDir.path()};
+  SEngineRun mEngine;
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  CMainOrvaneDevice mDevice;
+  orvane::video::CNullDriverPtr mDriver{new orvane::video::CNullDriver(nullptr)};
+  orvane::video::CMaterialRendererPtr mBakeRenderer;
+  std::vector<ITexturePtr> mTextures;
+  std::unique_ptr<CLightBuilder> mLights;
+  CGameObjectTemplate* mBakeTemplate = nullptr;
+  CGameObjectTemplate* mPlainTemplate = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Settings
+
+TEST_F(LightBuilderTest, SettingsStartWithTheDefaultsOfTheTable) {
+  struct SRow {
+    const char* name;
+    const char* type;
+    const char* value;
+  };
+  const SRow rows[] = {
+      {"TexelPerWorldUnit", "float", "1"},
+      {"LowestLODTexelScale", "float", "1"},
+      {"LightmapChecker", "string", "TEX(texture-not-found)"},
+      {"LightmapExportDir", "string", "textures"},
+      {"LightmapExportPattern", "string", "g%04d_%d%d_lm.tga"},
+      {"LightmapDimension", "int", "2048"},
+      {"LightmapDownscale", "float", "1"},
+      {"AODistance", "float", "100"},
+      {"AOAngle", "float", "180"},
+      {"AOContrast", "float", "1"},
+      {"AOScale", "float", "1"},
+      {"AOMinRays", "int", "64"},
+      {"AOMaxRays", "int", "300"},
+      {"AOAccuracy", "float", "1"},
+      {"AOSmooth", "float", "1"},
+      {"UseSky", "int", "1"},
+      {"SkyColor", "color", "ffffffff"},
+      {"SkyIntensity", "float", "1"},
+      {"SkyIntensity2", "vector2d", "1,1"},
+      {"UseSkyTexture", "int", "0"},
+      {"SkyTexture", "string", "TEX(texture-not-found)"},
+      {"SkyTextureFilterWidth", "float", "0.05"},
+      {"UseAmbient", "int", "0"},
+      {"AmbientColor", "color", "ff323232"},
+      {"AmbientIntensity", "float", "1"},
+      {"AmbientIntensity2", "vector2d", "1,1"},
+  };
+  const cpputils::CParamSetFile& settings = mLights->GetSettings();
+  const cpputils::CParamMap* map = settings.findParams(cpputils::CParamSetFile::UNGROUPED);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->size(), std::size(rows));
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const cpputils::CParamMap::Handle handle = map->find(FixedString(row.name));
+    ASSERT_NE(handle, cpputils::CParamMap::INVALID_HANDLE);
+    orvane::core::stringc typeName, tag;
+    cpputils::getParamTypeNames(map->getType(handle), typeName, tag);
+    EXPECT_EQ(typeName, row.type);
+    const cpputils::IParamHandler* handler = settings.findHandler(typeName, tag);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->format(*map, handle), row.value);
+  }
+  EXPECT_EQ(mLights->GetLightmapDimension(), 2048.0f);
+  EXPECT_TRUE(mLights->GetUseSky());
+  EXPECT_EQ(mLights->GetAmbientColor(), orvane::video::SColor(255, 50, 50, 50));
+  EXPECT_EQ(mLights->GetCheckerTexelCount(), 1.0f);
+  EXPECT_EQ(mLights->GetBeastSettings().fileName, "BeastSettings.xml");
+}
+
+TEST_F(LightBuilderTest, TheSavedDefaultsEqualTheHandWrittenFile) {
+  ASSERT_TRUE(mLights->SaveSettings("LightBuilder.xml")) << Entries();
+  EXPECT_EQ(lanthorn::test::ReadAll("LightBuilder.xml"), lanthorn::test::ReadAll(kData / "defaults_LightBuilder.xml"));
+}
+
+TEST_F(LightBuilderTest, TheExportPatternIsFixedWhileTheFileKeepsTheStoredOne) {
+  mLights->SetLightmapExportPattern("x_%d.tga");
+  EXPECT_EQ(mLights->GetLightmapExportPattern(), "g%04d_lm.tga");
+  ASSERT_TRUE(mLights->SaveSettings("LightBuilder.xml"));
+  const std::string text = Utf16Text(lanthorn::test::ReadAll("LightBuilder.xml"));
+  EXPECT_NE(text.find("<string name=\"LightmapExportPattern\" value=\"x_%d.tga\" />"), std::string::npos) << text;
+}
+
+TEST_F(LightBuilderTest, AccessorsWriteAndReadTheirSettings) {
+  mLights->SetAOSettings(5, 90, 2, 3, 8, 16, 0.5f, 0.25f);
+  float distance = 0, angle = 0, contrast = 0, scale = 0, accuracy = 0, smooth = 0;
+  int minRays = 0, maxRays = 0;
+  mLights->GetAOSettings(distance, angle, contrast, scale, minRays, maxRays, accuracy, smooth);
+  EXPECT_EQ(std::vector<float>({distance, angle, contrast, scale, accuracy, smooth}),
+            std::vector<float>({5, 90, 2, 3, 0.5f, 0.25f}));
+  EXPECT_EQ(minRays, 8);
+  EXPECT_EQ(maxRays, 16);
+  mLights->SetSkyIntensity(2, 3, 4);
+  float intensity = 0, direct = 0, indirect = 0;
+  mLights->GetSkyIntensity(intensity, direct, indirect);
+  EXPECT_EQ(std::vector<float>({intensity, direct, indirect}), std::vector<float>({2, 3, 4}));
+  mLights->SetUseAmbient(true);
+  EXPECT_TRUE(mLights->GetUseAmbient());
+  mLights->SetLightmapDimension(512);
+  EXPECT_EQ(mLights->GetLightmapDimension(), 512.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The settings file
+
+TEST_F(LightBuilderTest, AMissingFileLogsOnceAndKeepsTheDefaults) {
+  mLights->LoadSettings("LightBuilder.xml");
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load LightBuilder.xml failed, using default values."), 1) << Entries();
+  EXPECT_EQ(mLog.GetEntries().size(), 1u) << Entries();
+  EXPECT_EQ(mLights->GetLightmapDimension(), 2048.0f);
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 1.0f);
+  EXPECT_EQ(mLights->GetSettingsPath(), "LightBuilder.xml");
+}
+
+TEST_F(LightBuilderTest, AFileChangesOnlyTheSettingsItHolds) {
+  mLights->SetAOSettings(5, 90, 2, 3, 8, 16, 0.5f, 0.25f);
+  WriteSettings("LightBuilder.xml", "\t<float name=\"TexelPerWorldUnit\" value=\"2\" />\n");
+  mLights->LoadSettings("LightBuilder.xml");
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 2.0f);
+  float distance = 0, angle = 0, contrast = 0, scale = 0, accuracy = 0, smooth = 0;
+  int minRays = 0, maxRays = 0;
+  mLights->GetAOSettings(distance, angle, contrast, scale, minRays, maxRays, accuracy, smooth);
+  EXPECT_EQ(distance, 5.0f);
+  EXPECT_EQ(maxRays, 16);
+  EXPECT_EQ(mLights->GetLightmapDimension(), 2048.0f);
+}
+
+TEST_F(LightBuilderTest, AMissingLevelFileKeepsThePreviousValuesAndIsCreatedByTheNextSave) {
+  WriteSettings("LightBuilder.xml", "\t<int name=\"LightmapDimension\" value=\"1024\" />\n");
+  mLights->LoadSettings("LightBuilder.xml");
+  mLights->LoadSettings("city_LightBuilder.xml");
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."), 1);
+  EXPECT_EQ(mLights->GetLightmapDimension(), 1024.0f);
+  ASSERT_FALSE(fs::exists("city_LightBuilder.xml"));
+  EXPECT_TRUE(mLights->SaveSettings());
+  EXPECT_TRUE(fs::exists("city_LightBuilder.xml"));
+  // The file written reads back.
+  mLights->SetLightmapDimension(64);
+  mLights->LoadSettings("city_LightBuilder.xml");
+  EXPECT_EQ(mLights->GetLightmapDimension(), 1024.0f);
+}
+
+TEST_F(LightBuilderTest, TheCheckerTextureGivesTheTexelCount) {
+  ASSERT_TRUE(Texture("checker", 64, 64));
+  ASSERT_TRUE(mDriver->getTextureManager()->getTexture("checker.tga", "checker"));
+  WriteSettings("LightBuilder.xml", "\t<string name=\"LightmapChecker\" value=\"TEX(textures/checker.tga)\" />\n");
+  mLights->LoadSettings("LightBuilder.xml");
+  ASSERT_TRUE(mLights->GetLightmapChecker()) << Entries();
+  EXPECT_EQ(mLights->GetCheckerTexelCount(), 4096.0f);
+  ITexturePtr shown;
+  auto* globals = mDriver->getGlobalMaterialParameterManager();
+  ASSERT_TRUE(globals->getParameter(globals->getId("EDITOR_CheckerSampler"), 0, shown));
+  EXPECT_EQ(shown, mLights->GetLightmapChecker());
+
+  // A checker that does not resolve keeps the count.
+  WriteSettings("LightBuilder.xml", "\t<string name=\"LightmapChecker\" value=\"TEX(missing.tga)\" />\n");
+  mLights->LoadSettings("LightBuilder.xml");
+  EXPECT_FALSE(mLights->GetLightmapChecker());
+  EXPECT_EQ(mLights->GetCheckerTexelCount(), 4096.0f);
+}
+
+TEST_F(LightBuilderTest, ASettingOfAnotherTypeConvertsOrKeepsItsValueWithOneWarning) {
+  struct SCase {
+    const char* element;
+    float texel;
+    float dimension;
+    int minRays;
+  };
+  const SCase cases[] = {
+      {"<int name=\"TexelPerWorldUnit\" value=\"3\" />", 3.0f, 2048.0f, 64},
+      {"<float name=\"LightmapDimension\" value=\"1024\" />", 1.0f, 1024.0f, 64},
+      {"<string name=\"AOMinRays\" value=\"many\" />", 1.0f, 2048.0f, 64},
+      {"<color name=\"TexelPerWorldUnit\" value=\"ff000000\" />", 1.0f, 2048.0f, 64},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.element);
+    mLights.reset();
+    mLights = std::make_unique<CLightBuilder>();
+    mLog.Clear();
+    WriteSettings("LightBuilder.xml", std::string("\t") + c.element + "\n");
+    mLights->LoadSettings("LightBuilder.xml");
+    EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_WARNING), 1) << Entries();
+    EXPECT_EQ(ErrorCount(), 0u) << Entries();
+    EXPECT_EQ(mLights->GetTexelPerWorldUnit(), c.texel);
+    EXPECT_EQ(mLights->GetLightmapDimension(), c.dimension);
+    float distance = 0, angle = 0, contrast = 0, scale = 0, accuracy = 0, smooth = 0;
+    int minRays = 0, maxRays = 0;
+    mLights->GetAOSettings(distance, angle, contrast, scale, minRays, maxRays, accuracy, smooth);
+    EXPECT_EQ(minRays, c.minRays);
+  }
+}
+
+TEST_F(LightBuilderTest, AFailedSaveIsLoggedAndLeavesTheOldFile) {
+  ASSERT_TRUE(mLights->SaveSettings("LightBuilder.xml"));
+  const std::string old = lanthorn::test::ReadAll("LightBuilder.xml");
+  mLights->SetLightmapExportPattern(std::string(400, 'x'));
+
+  // The file system refuses the bytes past the first 64.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = mLights->SaveSettings("LightBuilder.xml");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
+                  "Save LightBuilder.xml failed: the light builder settings could not be written."),
+            1)
+      << Entries();
+  EXPECT_EQ(lanthorn::test::ReadAll("LightBuilder.xml"), old);
+
+  EXPECT_FALSE(mLights->SaveSettings("missing/LightBuilder.xml"));
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
+                  "Save missing/LightBuilder.xml failed: the light builder settings could not be written."),
+            1);
+}
+
+// ---------------------------------------------------------------------------
+// The registry
+
+TEST_F(LightBuilderTest, RecordingKeepsEachBakeMaterialsLightmapButCollisionAndOccluderParts) {
+  const ITexturePtr first = Texture("g0001_lm");
+  const ITexturePtr second = Texture("g0002_lm");
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", nullptr);
+  orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(nullptr));
+  object->SetSceneNode(root.get());
+  new orvane::scene::CMeshSceneNode(
+      Mesh("walls", {BakeMaterial("mb_0", first, vector4df(0.5f, 0.5f, 0, 0.5f)), BakeMaterial("mb_1", second)}),
+      root.get());
+  // A bake material the bake gave no lightmap, and a material without bake data.
+  new orvane::scene::CMeshSceneNode(
+      Mesh("roof", {BakeMaterial("mb_2"), orvane::video::CMaterial::allocate(BakeRenderer(), "plain")}), root.get());
+  for (const char* parent : {"collide_x", "col", "occluder_", "collide"}) {
+    new orvane::scene::CMeshSceneNode(Mesh((std::string("hidden_") + parent).c_str(), {BakeMaterial("mb_9", first)}),
+                                      Group(root.get(), parent));
+  }
+  // A node whose parent merely contains the prefix is recorded.
+  new orvane::scene::CMeshSceneNode(Mesh("shed", {BakeMaterial("mb_3", second)}), Group(root.get(), "xcollide_"));
+
+  mLights->RecordBakedObject(object, 0, 0);
+
+  const auto& registry = mLights->GetRegistry();
+  ASSERT_EQ(registry.size(), 1u);
+  const CLightBuilder::SObjectRecord& record = registry.at(Key(object));
+  EXPECT_FALSE(record.outOfDate);
+  std::vector<std::string> meshes;
+  for (const auto& entry : record.meshes) meshes.push_back(entry.first);
+  EXPECT_EQ(meshes, (std::vector<std::string>{"shed", "walls"}));
+  const CLightBuilder::SMaterialLightmap* mb0 = Entry(Key(object), "walls", "mb_0");
+  ASSERT_NE(mb0, nullptr);
+  EXPECT_EQ(mb0->fileName, "g0001_lm");
+  EXPECT_EQ(mb0->scaleOffset, vector4df(0.5f, 0.5f, 0, 0.5f));
+  ASSERT_NE(Entry(Key(object), "walls", "mb_1"), nullptr);
+  EXPECT_EQ(Entry(Key(object), "walls", "mb_1")->fileName, "g0002_lm");
+  EXPECT_EQ(Entry(Key(object), "walls", "mb_1")->scaleOffset, vector4df(1, 1, 0, 0));
+}
+
+TEST_F(LightBuilderTest, ALodNodeGivesItsLevelsFirstToLast) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "tower", nullptr);
+  orvane::scene::ILodSelectorPtr selector(new orvane::scene::CRangeLodSelector(std::vector<float>{50.0f}, std::vector<float>{10.0f}));
+  boost::intrusive_ptr<orvane::scene::CLodMeshSceneNode> lod(new orvane::scene::CLodMeshSceneNode(
+      selector, nullptr, -1, orvane::core::vector3df(), orvane::core::quaternion(), orvane::core::vector3df(1, 1, 1)));
+  lod->getLodMeshes(0).push_back(Mesh("tower_lod0", {BakeMaterial("mb_0", lightmap)}));
+  lod->getLodMeshes(1).push_back(Mesh("tower_lod1", {BakeMaterial("mb_0", lightmap)}));
+  object->SetSceneNode(lod.get());
+
+  struct SCase {
+    int first, last;
+    std::vector<std::string> meshes;
+  };
+  const SCase cases[] = {{0, 1, {"tower_lod0", "tower_lod1"}}, {1, 1, {"tower_lod1"}}, {0, 0, {"tower_lod0"}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.first * 10 + c.last);
+    mLights->LoadLightInfo("none.xml");  // an unreadable file changes nothing
+    mLights.reset();
+    mLights = std::make_unique<CLightBuilder>();
+    mLights->RecordBakedObject(object, c.first, c.last);
+    std::vector<std::string> meshes;
+    for (const auto& entry : mLights->GetRegistry().at(Key(object)).meshes) meshes.push_back(entry.first);
+    EXPECT_EQ(meshes, c.meshes);
+  }
+}
+
+TEST_F(LightBuilderTest, ApplyingNeedsAValidRecordAndFollowsTheChildren) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  const ITexturePtr other = Texture("g0002_lm");
+  CLevelObject* root = mLevel.CreateRoot();
+  const CMaterialPtr parentMaterial = BakeMaterial("mb_0", lightmap, vector4df(0.5f, 0.5f, 0.25f, 0));
+  const CMaterialPtr childMaterial = BakeMaterial("mb_0", other);
+  CLevelObject* parent = BakeObject(root, "parent", Mesh("hull", {parentMaterial}));
+  CLevelObject* child = BakeObject(parent, "child", Mesh("hull", {childMaterial}));
+
+  // Out of date (created by the lookup): nothing changes, nothing applied.
+  vrel::SMaterialUserData::Of(parentMaterial.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+  bool applied = false;
+  mLights->ApplyLightmaps(root, &applied);
+  EXPECT_FALSE(applied);
+  EXPECT_FALSE(Lightmap(parentMaterial));
+  ASSERT_EQ(mLights->GetRegistry().count(Key(parent)), 1u);
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(parent)).outOfDate);
+
+  vrel::SMaterialUserData::Of(parentMaterial.get())->SetLightmap(lightmap, vector4df(0.5f, 0.5f, 0.25f, 0));
+  mLights->RecordBakedObject(parent, 0, 0);
+  mLights->RecordBakedObject(child, 0, 0);
+  vrel::SMaterialUserData::Of(parentMaterial.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+  vrel::SMaterialUserData::Of(childMaterial.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+  mLights->ApplyLightmaps(root, &applied);
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(Lightmap(parentMaterial), lightmap);
+  EXPECT_EQ(vrel::SMaterialUserData::Of(parentMaterial.get())->GetLightmapScaleOffset(),
+            vector4df(0.5f, 0.5f, 0.25f, 0));
+  EXPECT_EQ(Lightmap(childMaterial), other);
+
+  // A bake object without a scene node stops its subtree.
+  parent->SetSceneNode(nullptr);
+  vrel::SMaterialUserData::Of(childMaterial.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+  applied = false;
+  mLights->ApplyLightmaps(root, &applied);
+  EXPECT_FALSE(applied);
+  EXPECT_FALSE(Lightmap(childMaterial));
+  // Null flag: applied all the same.
+  mLights->ApplyLightmaps(child, nullptr);
+  EXPECT_EQ(Lightmap(childMaterial), other);
+}
+
+TEST_F(LightBuilderTest, LookupsLeaveEmptyEntriesAndKeepTheMaterialsLightmap) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  const ITexturePtr own = Texture("own");
+  const CMaterialPtr recorded = BakeMaterial("mb_0", lightmap);
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", Mesh("hull", {recorded}));
+  mLights->RecordBakedObject(object, 0, 0);
+  // A material that came after the bake.
+  const CMaterialPtr added = BakeMaterial("mb_1", own);
+  object->SetSceneNode(new orvane::scene::CMeshSceneNode(Mesh("hull", {recorded, added})));
+  bool applied = false;
+  mLights->ApplyLightmaps(object, &applied);
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(Lightmap(added), own);
+  const CLightBuilder::SMaterialLightmap* empty = Entry(Key(object), "hull", "mb_1");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->fileName, "");
+  EXPECT_EQ(empty->scaleOffset, vector4df(0, 0, 0, 0));
+}
+
+TEST_F(LightBuilderTest, InvalidatingAnUnknownObjectMakesAnOutOfDateRecord) {
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", nullptr);
+  mLights->InvalidateObject(object);
+  ASSERT_EQ(mLights->GetRegistry().count(Key(object)), 1u);
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(object)).outOfDate);
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(object)).meshes.empty());
+}
+
+TEST_F(LightBuilderTest, ACommittedChangeMarksTheSelectedBakeObjectsOutOfDate) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  CLevelObject* root = mLevel.CreateRoot();
+  CLevelObject* baked = BakeObject(root, "house", Mesh("hull", {BakeMaterial("mb_0", lightmap)}));
+  CLevelObject* plain = mLevel.CreateObject(root, mPlainTemplate);
+  mLights->RecordBakedObject(baked, 0, 0);
+  mSelection.Select(baked);
+  mSelection.Select(plain);
+
+  mSelection.ApplyToSelection(CSelectionManager::kApplyPosition);
+  EXPECT_FALSE(mLights->GetRegistry().at(Key(baked)).outOfDate);
+  mSelection.ApplyToSelection(CSelectionManager::kApplyPosition | CSelectionManager::kApplyCommit);
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(baked)).outOfDate);
+  EXPECT_EQ(mLights->GetRegistry().count(Key(plain)), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// The light-info file
+
+TEST_F(LightBuilderTest, TheLightInfoFileIsWrittenInByteOrder) {
+  // The same records, objects and materials out of order, in UTF-8.
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll(
+      "textures/in_LightInfo.xml",
+      "<?xml version=\"1.0\"?>\n<lightinfo>\n"
+      "<object name=\"a\"><mesh name=\"hull\">"
+      "<material name=\"mb_0\" fname=\"\" scale_offset=\"(0.000000, 0.000000, 0.000000, 0.000000)\"/>"
+      "</mesh></object>\n"
+      "<object name=\"B\"><mesh name=\"hull\">"
+      "<material name=\"mb_1\" fname=\"g0002_lm\" scale_offset=\"(0.5, 0.25, 0.125, 0.75)\"/>"
+      "<material name=\"mb_0\" fname=\"g0001_lm\"/>"
+      "</mesh></object>\n</lightinfo>\n");
+  mLights->LoadLightInfo("in_LightInfo.xml");
+  ASSERT_EQ(mLights->GetRegistry().size(), 2u);
+  ASSERT_TRUE(mLights->SaveLightInfo("city_LightInfo.xml")) << Entries();
+  EXPECT_EQ(lanthorn::test::ReadAll("textures/city_LightInfo.xml"), lanthorn::test::ReadAll(kData / "city_LightInfo.xml"));
+}
+
+TEST_F(LightBuilderTest, BothValidAndOutOfDateRecordsAreWrittenAndReadBackValid) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  CLevelObject* root = mLevel.CreateRoot();
+  CLevelObject* baked = BakeObject(root, "house", Mesh("hull", {BakeMaterial("mb_0", lightmap)}));
+  CLevelObject* moved = BakeObject(root, "shed", Mesh("hull", {BakeMaterial("mb_0", lightmap)}));
+  mLights->RecordBakedObject(baked, 0, 0);
+  mLights->RecordBakedObject(moved, 0, 0);
+  mLights->InvalidateObject(moved);
+  fs::create_directories("textures");
+  ASSERT_TRUE(mLights->SaveLightInfo("city_LightInfo.xml"));
+  mLights->InvalidateObject(baked);
+  mLights->LoadLightInfo("city_LightInfo.xml");
+  ASSERT_EQ(mLights->GetRegistry().size(), 2u);
+  EXPECT_FALSE(mLights->GetRegistry().at(Key(baked)).outOfDate);
+  EXPECT_FALSE(mLights->GetRegistry().at(Key(moved)).outOfDate);
+  ASSERT_NE(Entry(Key(moved), "hull", "mb_0"), nullptr);
+  EXPECT_EQ(Entry(Key(moved), "hull", "mb_0")->fileName, "g0001_lm");
+  EXPECT_EQ(Entry(Key(moved), "hull", "mb_0")->scaleOffset, vector4df(1, 1, 0, 0));
+}
+
+TEST_F(LightBuilderTest, NamesOutsideAsciiComeBackAsTheyWere) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), wxString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC"),
+                                    Mesh("h\xC3\xBClle", {BakeMaterial("m\xC3\xA4t", lightmap)}));
+  mLights->RecordBakedObject(object, 0, 0);
+  fs::create_directories("textures");
+  ASSERT_TRUE(mLights->SaveLightInfo("city_LightInfo.xml"));
+  mLights->InvalidateObject(object);
+  mLights->LoadLightInfo("city_LightInfo.xml");
+  ASSERT_NE(Entry(Key(object), "h\xC3\xBClle", "m\xC3\xA4t"), nullptr);
+  EXPECT_FALSE(mLights->GetRegistry().at(Key(object)).outOfDate);
+}
+
+// A control character cannot be written to an XML file (the writer puts
+// U+FFFD in its place): it reads as U+FFFD at once, and a save and a load
+// give the same registry back.
+TEST_F(LightBuilderTest, ANameAFileCannotHoldReadsAsTheReplacementCharacter) {
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/in_LightInfo.xml",
+                           "<lightinfo><object name=\"o\"><mesh name=\"m\">"
+                           "<material name=\"a\x04\" fname=\"lm\"/><material name=\"a\x65\" fname=\"lm\"/>"
+                           "</mesh></object></lightinfo>");
+  mLights->LoadLightInfo("in_LightInfo.xml");
+  ASSERT_NE(Entry("o", "m", "a\xEF\xBF\xBD"), nullptr);
+  const std::string written = mLights->ComposeLightInfo();
+  ASSERT_TRUE(mLights->SaveLightInfo("out_LightInfo.xml"));
+  mLights->LoadLightInfo("out_LightInfo.xml");
+  EXPECT_NE(Entry("o", "m", "a\xEF\xBF\xBD"), nullptr);
+  EXPECT_EQ(mLights->ComposeLightInfo(), written);
+}
+
+TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMaterials) {
+  struct SCase {
+    const char* attribute;
+    vector4df expected;
+  };
+  const SCase cases[] = {
+      {"", vector4df(1, 1, 0, 0)},
+      {" scale_offset=\"(0.5, 0.25,\"", vector4df(0.5f, 0.25f, 0, 0)},
+      {" scale_offset=\"(2.000000, 3.000000, 0.500000, -1.000000)\"", vector4df(2, 3, 0.5f, -1)},
+      {" scale_offset=\"0.5, 0.25\"", vector4df(1, 1, 0, 0)},
+      {" scale_offset=\"(x)\"", vector4df(1, 1, 0, 0)},
+  };
+  fs::create_directories("textures");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    lanthorn::test::WriteAll("textures/c_LightInfo.xml",
+                             std::string("<lightinfo>"
+                                         "<material name=\"stray\" fname=\"s\"/>"
+                                         "<object name=\"o\"><material name=\"nomesh\" fname=\"s\"/>"
+                                         "<mesh name=\"m\"><material name=\"mb_0\" fname=\"lm\"") +
+                                 c.attribute +
+                                 "/></mesh><material name=\"after\" fname=\"s\"/></object></lightinfo>");
+    mLights->LoadLightInfo("c_LightInfo.xml");
+    ASSERT_EQ(mLights->GetRegistry().size(), 1u);
+    const CLightBuilder::SObjectRecord& record = mLights->GetRegistry().at("o");
+    ASSERT_EQ(record.meshes.size(), 1u);
+    ASSERT_EQ(record.meshes.at("m").size(), 1u);
+    EXPECT_EQ(record.meshes.at("m").at("mb_0").fileName, "lm");
+    EXPECT_EQ(record.meshes.at("m").at("mb_0").scaleOffset, c.expected);
+  }
+  // A missing file leaves the registry, silently.
+  mLog.Clear();
+  mLights->LoadLightInfo("missing_LightInfo.xml");
+  EXPECT_EQ(mLights->GetRegistry().size(), 1u);
+  EXPECT_TRUE(mLog.GetEntries().empty()) << Entries();
+}
+
+TEST_F(LightBuilderTest, WritingStaysInsideTheSolutionFolder) {
+  fs::create_directories("game/levels/city");
+  fs::create_directories("game/textures");
+  lanthorn::test::WriteAll("game/game.lvs", "<solution/>");
+  SLibraryFiles files;
+  files.builtinFolder =
+      wxString::FromUTF8((fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples").string());
+  mObjects.SetLibraryFiles(files);
+  CSolution solution;
+  ASSERT_TRUE(solution.Open(wxString::FromUTF8((mDir.path() / "game" / "game.lvs").string()))) << Entries();
+  lanthorn::test::ScopedWorkingDirectory level(mDir.path() / "game" / "levels" / "city");
+  struct SCase {
+    const char* folder;
+    bool written;
+  };
+  const SCase cases[] = {
+      {"../../textures", true},
+      {"..\\..\\textures", true},
+      {"../../../outside", false},
+      {"/tmp", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.folder);
+    mLog.Clear();
+    WriteSettings("city_LightBuilder.xml",
+                  std::string("\t<string name=\"LightmapExportDir\" value=\"") + c.folder + "\" />\n");
+    mLights->LoadSettings("city_LightBuilder.xml");
+    ASSERT_EQ(mLights->GetLightmapExportDir(), c.folder);
+    EXPECT_EQ(mLights->SaveLightInfo("city_LightInfo.xml"), c.written);
+    EXPECT_EQ(ErrorCount(), c.written ? 0u : 1u) << Entries();
+  }
+  EXPECT_TRUE(fs::exists(mDir.path() / "game" / "textures" / "city_LightInfo.xml"));
+  EXPECT_FALSE(fs::exists(mDir.path() / "outside"));
+}
+
+TEST_F(LightBuilderTest, ALevelLoadReadsItsLightInfoAndSettings) {
+  mObjects.SetRootTemplate(AddTemplate("World", "IS_ROOT", lanthorn::test::PARTS_NONE));
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
+  mLevel.CreateObject(mLevel.CreateRoot(), mBakeTemplate)->SetObjectName("house", false, false);
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/city_LightInfo.xml",
+                           "<lightinfo><object name=\"house\"><mesh name=\"hull\">"
+                           "<material name=\"mb_0\" fname=\"g0001_lm\"/></mesh></object></lightinfo>");
+  // A record of the level before: replaced.
+  mLights->InvalidateObject(mLevel.GetRoot());
+  mLog.Clear();
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  EXPECT_EQ(mLights->GetSettingsPath(), "city_LightBuilder.xml");
+  ASSERT_EQ(mLights->GetRegistry().size(), 1u);
+  EXPECT_FALSE(mLights->GetRegistry().at("house").outOfDate);
+  ASSERT_NE(Entry("house", "hull", "mb_0"), nullptr);
+  EXPECT_EQ(Entry("house", "hull", "mb_0")->fileName, "g0001_lm");
+  // The settings the save wrote beside the level are read back: no error.
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+// ---------------------------------------------------------------------------
+// Bake material data
+
+TEST(LightBuilderNames, NamePrefixMatchesComparesOverTheShorterName) {
+  struct SCase {
+    const char* name;
+    bool matches;
+  };
+  const SCase cases[] = {{"collide_a", true}, {"col", true},       {"collide", true},   {"collide_", true},
+                         {"", false},         {"xcollide_", false}, {"Collide_", false}, {"occluder_", false}};
+  for (const SCase& c : cases) EXPECT_EQ(NamePrefixMatches(c.name, "collide_"), c.matches) << c.name;
+  EXPECT_FALSE(NamePrefixMatches("", ""));
+}
+
+TEST_F(LightBuilderTest, TheWrapperFindsTheParametersAndReadsAbsentOnesAsNeutral) {
+  const CMaterialPtr material = BakeMaterial("mb_0");
+  const auto& wrapper = *vrel::SMaterialUserData::Of(material.get())->GetWrapper();
+  for (size_t i = 0; i < wrapper.ids.size(); ++i)
+    EXPECT_EQ(wrapper.ids[i], material->getParameterID(SBeastClassicMaterialWrapper::kNames[i]))
+        << SBeastClassicMaterialWrapper::kNames[i];
+  EXPECT_NE(wrapper.ids[SBeastClassicMaterialWrapper::DoNotReceiveShadow], SBeastClassicMaterialWrapper::ABSENT);
+
+  // A renderer that has only the lightmap parameters.
+  const auto renderer = orvane::video::test::defineRenderer(
+      mDriver.get(), "MTL_BEAST_CLASSIC_LITE", nullptr, {{"main", 1, 720}},
+      {{"LightMapSampler", orvane::video::ESPT_TEXTURE, orvane::video::ESPVT_SAMPLER_2D, 1}});
+  const CMaterialPtr lite = orvane::video::CMaterial::allocate(renderer, "lite");
+  SBeastClassicMaterialWrapper sparse(lite);
+  EXPECT_NE(sparse.ids[SBeastClassicMaterialWrapper::LightMapSampler], SBeastClassicMaterialWrapper::ABSENT);
+  EXPECT_EQ(sparse.ids[SBeastClassicMaterialWrapper::Shininess], SBeastClassicMaterialWrapper::ABSENT);
+  EXPECT_EQ(sparse.getFloat(SBeastClassicMaterialWrapper::ABSENT), 1.0f);
+  const orvane::video::SColorf white = sparse.getColor(SBeastClassicMaterialWrapper::ABSENT);
+  EXPECT_EQ(std::vector<float>({white.r, white.g, white.b, white.a}), std::vector<float>({1, 1, 1, 1}));
+  EXPECT_FALSE(sparse.getBool(SBeastClassicMaterialWrapper::ABSENT));
+
+  // Values through the bake data.
+  auto* data = vrel::SMaterialUserData::Of(material.get());
+  EXPECT_TRUE(data->ReceivesLightmap());
+  material->setParameter(wrapper.ids[SBeastClassicMaterialWrapper::DoNotReceiveShadow], 0, orvane::s32(1));
+  EXPECT_FALSE(data->ReceivesLightmap());
+  material->setParameter(wrapper.ids[SBeastClassicMaterialWrapper::ReflDistortFactor], 0, 0.5f);
+  EXPECT_EQ(data->GetReflDistortFactor(), 0.5f);
+  data->SetLightmapResolutionScale(3.0f);
+  EXPECT_EQ(sparse.getFloat(SBeastClassicMaterialWrapper::ABSENT), 1.0f);
+  float scale = 0;
+  material->getParameter(wrapper.ids[SBeastClassicMaterialWrapper::LightmapResolutionScale], 0, scale);
+  EXPECT_EQ(scale, 3.0f);
+}
+
+TEST_F(LightBuilderTest, BakeDataLivesAsLongAsItsMaterial) {
+  std::weak_ptr<SBeastClassicMaterialWrapper> wrapper;
+  {
+    const CMaterialPtr material = BakeMaterial("mb_0");
+    auto* data = vrel::SMaterialUserData::Of(material.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getReferenceCount(), 1);
+    data->grab();
+    EXPECT_EQ(data->getReferenceCount(), 2);
+    EXPECT_FALSE(data->drop());
+    wrapper = data->GetWrapper();
+    EXPECT_FALSE(wrapper.expired());
+  }
+  EXPECT_TRUE(wrapper.expired());
+}
+
+TEST_F(LightBuilderTest, IsTechniqueNamesTheMaterialsTechnique) {
+  const CMaterialPtr material = BakeMaterial("mb_0");
+  auto* data = vrel::SMaterialUserData::Of(material.get());
+  EXPECT_TRUE(data->IsTechnique("Lightmapped"));
+  EXPECT_FALSE(data->IsTechnique("Unlit"));
+  material->setBaseTechnique(1);
+  EXPECT_TRUE(data->IsTechnique("Unlit"));
+}
+
+TEST_F(LightBuilderTest, AMaterialWithThePostProcessRecordIsNoBakeMaterial) {
+  const ITexturePtr lightmap = Texture("g0001_lm");
+  const CMaterialPtr material = orvane::video::CMaterial::allocate(BakeRenderer(), "mb_0");
+  material->setUserData(new comext::SMaterialUserData());
+  EXPECT_EQ(vrel::SMaterialUserData::Of(material.get()), nullptr);
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", Mesh("hull", {material}));
+  mLights->RecordBakedObject(object, 0, 0);
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(object)).meshes.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Display switches
+
+TEST_F(LightBuilderTest, TheDisplayParametersAreRegisteredAndStartOff) {
+  auto* globals = mDriver->getGlobalMaterialParameterManager();
+  struct SRow {
+    int index;
+    const char* name;
+    int semantic, valueType;
+  };
+  const SRow rows[] = {
+      {0, "EDITOR_ShowDiffuseOnly", 0, 4},        {1, "EDITOR_ShowSpecularOnly", 0, 4},
+      {2, "EDITOR_ShowEmissiveOnly", 0, 4},       {3, "EDITOR_ShowOpaqueOnly", 0, 4},
+      {4, "EDITOR_ShowShininessOnly", 0, 4},      {5, "EDITOR_ShowReflectionOnly", 0, 4},
+      {6, "EDITOR_ShowLightmapOnly", 0, 4},       {7, "EDITOR_ShowNormalOnly", 0, 4},
+      {8, "EDITOR_ShowLightmapResolution", 0, 4}, {10, "EDITOR_CheckerSampler", 2, 16},
+      {12, "EDITOR_UseLightmap", 0, 4},           {14, "EDITOR_LightMapIntensity", 0, 8},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_STREQ(GetLightmapDisplayParameterName(row.index), row.name);
+    const auto* def = globals->getParameterDef(globals->getId(row.name));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->Semantic, row.semantic);
+    EXPECT_EQ(def->ValueType, row.valueType);
+    EXPECT_EQ(def->ArraySize, 1);
+    EXPECT_EQ(def->UserValue, 255u);
+  }
+  for (int index : {9, 11, 13}) EXPECT_EQ(GetLightmapDisplayParameterName(index), nullptr);
+
+  orvane::video::IVideoDriver* driver = mDriver.get();
+  EXPECT_TRUE(IsLightmapDisplayModeOn(driver, 0));
+  for (int i = 1; i < 8; ++i) EXPECT_FALSE(IsLightmapDisplayModeOn(driver, i)) << i;
+  EXPECT_FALSE(IsUseLightmap(driver));
+  EXPECT_FALSE(IsShowLightmapResolution(driver));
+  EXPECT_EQ(GetLightmapIntensity(driver), 1.0f);
+
+  // A second init (a second builder on the same driver) changes nothing.
+  SetLightmapIntensity(driver, 0.5f);
+  SetUseLightmap(driver, true);
+  InitLightmapDisplayParameters(driver);
+  EXPECT_EQ(GetLightmapIntensity(driver), 0.5f);
+  EXPECT_TRUE(IsUseLightmap(driver));
+}
+
+TEST_F(LightBuilderTest, TheDisplayModeShowsOneChannel) {
+  orvane::video::IVideoDriver* driver = mDriver.get();
+  SetLightmapDisplayMode(driver, 6);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(IsLightmapDisplayModeOn(driver, i), i == 6) << i;
+  SetShowLightmapResolution(driver, true);
+  SetLightmapDisplayMode(driver, 9);
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(IsLightmapDisplayModeOn(driver, i)) << i;
+  EXPECT_TRUE(IsShowLightmapResolution(driver));
+}
+
+TEST_F(LightBuilderTest, ABuilderMadeBeforeTheDeviceWaitsForIt) {
+  mLights.reset();
+  mDevice.SetVideoDriver(nullptr);
+  const orvane::video::CNullDriverPtr late(new orvane::video::CNullDriver(nullptr));
+  const ITexturePtr checker = late->getTextureManager()->addTexture(64, 64, "checker", 13, true);
+  WriteSettings("LightBuilder.xml", "\t<string name=\"LightmapChecker\" value=\"TEX(checker.tga)\" />\n");
+  mLights = std::make_unique<CLightBuilder>();
+  mLights->LoadSettings("LightBuilder.xml");
+  EXPECT_FALSE(mLights->GetLightmapChecker());
+  EXPECT_EQ(mLights->GetCheckerTexelCount(), 1.0f);
+
+  mDevice.SetVideoDriver(late);
+  auto* globals = late->getGlobalMaterialParameterManager();
+  EXPECT_EQ(globals->getId("EDITOR_UseLightmap"), orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
+  mLights->OnDeviceCreated();
+  EXPECT_NE(globals->getId("EDITOR_UseLightmap"), orvane::video::CGlobalMaterialParameterManager::INVALID_ID);
+  EXPECT_TRUE(mLights->GetLightmapChecker());
+  EXPECT_EQ(mLights->GetCheckerTexelCount(), 4096.0f);
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+}  // namespace lightBuilderTest
