@@ -29,13 +29,12 @@ wxEND_EVENT_TABLE()
 
 CObjectPropertiesGridManager::CObjectPropertiesGridManager(wxWindow* parent)
     : wxPropertyGridManager(parent, kId, wxDefaultPosition, wxDefaultSize,
-                            wxPG_DESCRIPTION | wxPG_TOOLBAR | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED,
+                            wxPG_TOOLBAR | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED,
                             "wxPropertyGridManager"),
       m_pHeldCopy(nullptr) {
   SetExtraStyle(wxPG_EX_MODE_BUTTONS);
-  // Room for about three lines of help text; the grid takes the rest of a
-  // short pane.
-  SetDescBoxHeight(3 * GetCharHeight() + 12);
+  // No help box: the toolkit lays it out at the width a pane has before the
+  // frame is laid out (1 pixel), less a margin, which GTK refuses.
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->AddInspector(this);
 }
 
