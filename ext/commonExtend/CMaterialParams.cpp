@@ -192,7 +192,7 @@ void CMaterialParams::publishGlobalValue(orvane::video::CGlobalMaterialParameter
     case cpputils::EPT_TEX: globals.setParameter(id, 0, map.getValue<cpputils::EPT_TEX>(handle)->get()); break;
     case cpputils::EPT_RTA:
       if (mRenderTargets)
-        globals.setParameter(id, 0, mRenderTargets->getTexture(map.getValue<cpputils::EPT_RTA>(handle)->name).get());
+        globals.setParameter(id, 0, mRenderTargets->getRTATexture(map.getValue<cpputils::EPT_RTA>(handle)->name).get());
       break;
     default: break;
   }
@@ -322,7 +322,7 @@ bool CMaterialParams::setMaterialParameter(IRTDelegate* renderTargets, u16 id, c
       return true;
     case cpputils::EPT_RTA:
       if (renderTargets)
-        material->setParameter(id, 0, renderTargets->getTexture(map.getValue<cpputils::EPT_RTA>(handle)->name));
+        material->setParameter(id, 0, renderTargets->getRTATexture(map.getValue<cpputils::EPT_RTA>(handle)->name));
       return true;
     case cpputils::EPT_MTL_SETTER: {
       const cpputils::SParamMtlSetter& value = *map.getValue<cpputils::EPT_MTL_SETTER>(handle);
