@@ -49,7 +49,8 @@ bool isPowerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 
 // The pieces of the text between the separator, empty ones dropped.
 std::vector<std::string> splitDroppingEmpty(const std::string& text, char separator) {
   std::vector<std::string> pieces;
-  boost::split(pieces, text, [separator](char c) { return c == separator; }, boost::token_compress_on);
+  boost::split(
+      pieces, text, [separator](char c) { return c == separator; }, boost::token_compress_on);
   std::erase(pieces, std::string());
   return pieces;
 }
@@ -96,7 +97,8 @@ bool CParamHandler_MTL_SETTER::parse(const std::string& text, CParamMap& map, co
   if (!value) return false;
   value->text = "MTL_SETTER(" + text + ")";
   value->setter = setter;
-  for (size_t i = 0; i < 4; ++i) value->arguments[i] = i + 1 < tokens.size() ? FixedString(tokens[i + 1]) : FixedString();
+  for (size_t i = 0; i < 4; ++i)
+    value->arguments[i] = i + 1 < tokens.size() ? FixedString(tokens[i + 1]) : FixedString();
   return true;
 }
 
@@ -153,7 +155,8 @@ std::string CParamHandler_PASS::format(const CParamMap& map, CParamMap::Handle h
 bool CParamHandler_PRET::parse(const std::string& text, CParamMap& map, const FixedString& key) {
   const std::vector<std::string> tokens = splitDescriptorList(text);
   if (tokens.size() != 2) {
-    cpputils::warnParam(key, "PRET needs a pass name and a component, written without blanks: \"" + text + "\"");
+    cpputils::warnParam(key,
+                        "PRET needs a pass name and a component, written without blanks: \"" + text + "\"");
     return false;
   }
   auto* value = slotFor<cpputils::EPT_PRET>(map, key);
@@ -187,7 +190,8 @@ std::string CParamHandler_STR_TOKENS::format(const CParamMap& map, CParamMap::Ha
 
 bool CParamHandler_REGEX::parse(const std::string& text, CParamMap& map, const FixedString& key) {
   auto regex = std::make_shared<CRegexObject>(text);
-  if (!regex->isValid()) cpputils::warnParam(key, "REGEX pattern does not compile and matches nothing: \"" + text + "\"");
+  if (!regex->isValid())
+    cpputils::warnParam(key, "REGEX pattern does not compile and matches nothing: \"" + text + "\"");
   auto* value = slotFor<cpputils::EPT_REGEX>(map, key);
   if (!value) return false;
   value->regex = std::move(regex);
@@ -229,7 +233,8 @@ bool CParamHandler_RTO::parse(const std::string& text, CParamMap& map, const Fix
     parsed.name = FixedString(tokens[0]);
   } else {
     // words: width, height, colour type, depth type, colour format, depth format.
-    if (tokens.size() < 3 || tokens[0] != "_TEMP_" || !readSize(tokens[1], parsed.words[0], parsed.words[1]) ||
+    if (tokens.size() < 3 || tokens[0] != "_TEMP_" ||
+        !readSize(tokens[1], parsed.words[0], parsed.words[1]) ||
         !readAttachment(tokens[2], parsed.words[2], parsed.words[4]) ||
         (tokens.size() > 3 && !readAttachment(tokens[3], parsed.words[3], parsed.words[5]))) {
       cpputils::warnParam(key,

@@ -38,7 +38,8 @@ class CTaggedParamHandler : public cpputils::IParamHandler {
 // arguments.
 class CParamHandler_MTL_SETTER : public CTaggedParamHandler {
  public:
-  explicit CParamHandler_MTL_SETTER(IMaterialSetter* registry) : CTaggedParamHandler("MTL_SETTER"), mRegistry(registry) {}
+  explicit CParamHandler_MTL_SETTER(IMaterialSetter* registry)
+      : CTaggedParamHandler("MTL_SETTER"), mRegistry(registry) {}
   bool parse(const std::string& text, cpputils::CParamMap& map, const FixedString& key) override;
   std::string format(const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const override;
 

@@ -10,6 +10,7 @@
 
 #include "cpputils/CParamHandlers.h"
 #include "commonExtend/CDescriptorHandlers.h"
+#include "commonExtend/Tweaker.h"
 #include "orvane/os.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -99,7 +100,14 @@ bool CMaterialParams::init(orvane::video::IVideoDriver* driver, const orvane::io
   return true;
 }
 
-void CMaterialParams::registerTweakables() {}
+void CMaterialParams::registerTweakables() {
+  if (!mMaterialSet.getFileName().empty()) TweakParamSet(mMaterialSet, nullptr, nullptr, nullptr);
+  if (mGlobalSet.getFileName().empty()) return;
+  cpputils::SPatternNode* postProcess = cpputils::compilePattern("PP_.*");
+  TweakParamSetMatching(mGlobalSet, postProcess, nullptr, nullptr, "PostProcess");
+  TweakParamSetExcluding(mGlobalSet, postProcess, nullptr, nullptr, nullptr);
+  cpputils::freePattern(postProcess);
+}
 
 void CMaterialParams::buildGroupFilters() {
   static const FixedString bdaeKey("bdae"), materialKey("material");

@@ -15,22 +15,10 @@ struct SRenderEnumName {
 };
 
 constexpr SRenderEnumName RENDER_ENUM_NAMES[] = {
-    {"ETC_REPEAT", 0},
-    {"ETC_CLAMP_TO_EDGE", 2},
-    {"ETFT_NEAREST", 0},
-    {"ETFT_LINEAR", 1},
-    {"EPF_R8G8B8", 10},
-    {"EPF_R8G8B8A8", 15},
-    {"EPF_DEPTH24", 55},
-    {"EPF_DEPTH16", 53},
-    {"EPF_UNKNOWN", 62},
-    {"ERTAT_RENDER_BUFFER", 0},
-    {"ERTAT_TEXTURE", 1},
-    {"ERTAT_UNKNOWN", 3},
-    {"EST_FixedSize", 0},
-    {"EST_ScreenSize", 1},
-    {"EST_HalfScreenSize", 2},
-    {"EST_QuarterScreenSize", 3},
+    {"ETC_REPEAT", 0},    {"ETC_CLAMP_TO_EDGE", 2},   {"ETFT_NEAREST", 0},       {"ETFT_LINEAR", 1},
+    {"EPF_R8G8B8", 10},   {"EPF_R8G8B8A8", 15},       {"EPF_DEPTH24", 55},       {"EPF_DEPTH16", 53},
+    {"EPF_UNKNOWN", 62},  {"ERTAT_RENDER_BUFFER", 0}, {"ERTAT_TEXTURE", 1},      {"ERTAT_UNKNOWN", 3},
+    {"EST_FixedSize", 0}, {"EST_ScreenSize", 1},      {"EST_HalfScreenSize", 2}, {"EST_QuarterScreenSize", 3},
 };
 
 const SRenderEnumName* findRenderEnum(std::string_view name) {

@@ -1,14 +1,13 @@
 // The descriptor handlers: setters, materials, parameter names, passes, pass
 // results, token lists, patterns, render-target attachments and render
 // targets, as one parameter set reads them from descriptor strings.
-#include "commonExtend/CDescriptorHandlers.h"
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "commonExtend/CDescriptorHandlers.h"
 #include "commonExtend/CRegexObject.h"
 #include "commonExtend/RenderTargetEnums.h"
 #include "cpputils/CParamSetFile.h"
@@ -158,7 +157,8 @@ TEST_F(DescriptorHandlersTest, SmallerDescriptorsReadAndWriteBack) {
       {"REGEX([z-a])", cpputils::EPT_REGEX, "REGEX([z-a])"},
       {"RTA(glow)", cpputils::EPT_RTA, "RTA(glow)"},
       {"RTO(Scene)", cpputils::EPT_RTO, "RTO(Scene)"},
-      {"RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8A8,ERTAT_RENDER_BUFFER+EPF_DEPTH16,extra)", cpputils::EPT_RTO,
+      {"RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8A8,ERTAT_RENDER_BUFFER+EPF_DEPTH16,extra)",
+       cpputils::EPT_RTO,
        "RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8A8,ERTAT_RENDER_BUFFER+EPF_DEPTH16,extra)"},
   };
   for (const Case& c : cases) {
@@ -174,15 +174,16 @@ TEST_F(DescriptorHandlersTest, PassResultsAndTokenListsKeepTheirPieces) {
     const char* pass;
     const char* component;
   };
-  for (const Case& c : {Case{"PRET(blur,Color)", "blur", "Color"}, Case{"PRET(blur Color)", "blur", "Color"}}) {
+  for (const Case& c :
+       {Case{"PRET(blur,Color)", "blur", "Color"}, Case{"PRET(blur Color)", "blur", "Color"}}) {
     ASSERT_TRUE(read(c.text)) << c.text;
     EXPECT_EQ(value<cpputils::EPT_PRET>()->pass, c.pass) << c.text;
     EXPECT_EQ(value<cpputils::EPT_PRET>()->component, FixedString(c.component)) << c.text;
     EXPECT_EQ(value<cpputils::EPT_PRET>()->text, std::string("PRET(") + (c.text + 5)) << c.text;
   }
   EXPECT_FALSE(read("PRET(blur, Color)"));
-  EXPECT_EQ(mLog.count("PRET needs a pass name and a component, written without blanks: \"blur, Color\"", "Value",
-                       orvane::ELL_WARNING),
+  EXPECT_EQ(mLog.count("PRET needs a pass name and a component, written without blanks: \"blur, Color\"",
+                       "Value", orvane::ELL_WARNING),
             1);
 
   struct TokenCase {
@@ -218,7 +219,8 @@ TEST_F(DescriptorHandlersTest, PatternsMatchAndABrokenPatternIsKeptMatchingNothi
   EXPECT_EQ(broken->getPattern(), "[z-a]");
   EXPECT_EQ(broken->match("z"), -1);
   EXPECT_EQ(broken->match(""), -1);
-  EXPECT_EQ(mLog.count("REGEX pattern does not compile and matches nothing: \"[z-a]\"", "Value", orvane::ELL_WARNING),
+  EXPECT_EQ(mLog.count("REGEX pattern does not compile and matches nothing: \"[z-a]\"", "Value",
+                       orvane::ELL_WARNING),
             1);
 }
 
@@ -250,9 +252,14 @@ TEST_F(DescriptorHandlersTest, RenderTargetsHoldNamesSizesAndCodes) {
   const Case cases[] = {
       {"RTO(Scene)", "Scene", false, {0, 0, 3, 3, 62, 62}},
       {"RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8A8)", "", true, {256, 256, 1, 3, 15, 62}},
-      {"RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8A8,ERTAT_RENDER_BUFFER+EPF_DEPTH16)", "", true,
+      {"RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8A8,ERTAT_RENDER_BUFFER+EPF_DEPTH16)",
+       "",
+       true,
        {256, 256, 1, 0, 15, 53}},
-      {"RTO(_TEMP_,1024x64,ERTAT_UNKNOWN+EPF_UNKNOWN,ERTAT_TEXTURE+EPF_DEPTH24)", "", true, {1024, 64, 3, 1, 62, 55}},
+      {"RTO(_TEMP_,1024x64,ERTAT_UNKNOWN+EPF_UNKNOWN,ERTAT_TEXTURE+EPF_DEPTH24)",
+       "",
+       true,
+       {1024, 64, 3, 1, 62, 55}},
       // All families share one table: a clamp name read as a pixel format.
       {"RTO(_TEMP_,8x8,ERTAT_TEXTURE+ETC_REPEAT)", "", true, {8, 8, 1, 3, 0, 62}},
   };
@@ -278,10 +285,14 @@ TEST_F(DescriptorHandlersTest, AnUnknownEnumNameReadsAsZeroWithAWarning) {
 
 TEST(RenderEnumTable, NamesGiveTheEngineValues) {
   const std::pair<const char*, orvane::s32> names[] = {
-      {"ETC_REPEAT", 0},        {"ETC_CLAMP_TO_EDGE", 2},  {"ETFT_NEAREST", 0},          {"ETFT_LINEAR", 1},
-      {"EPF_R8G8B8", 10},       {"EPF_R8G8B8A8", 15},      {"EPF_DEPTH24", 55},          {"EPF_DEPTH16", 53},
-      {"EPF_UNKNOWN", 62},      {"ERTAT_RENDER_BUFFER", 0}, {"ERTAT_TEXTURE", 1},         {"ERTAT_UNKNOWN", 3},
-      {"EST_FixedSize", 0},     {"EST_ScreenSize", 1},     {"EST_HalfScreenSize", 2},    {"EST_QuarterScreenSize", 3},
+      {"ETC_REPEAT", 0},         {"ETC_CLAMP_TO_EDGE", 2},
+      {"ETFT_NEAREST", 0},       {"ETFT_LINEAR", 1},
+      {"EPF_R8G8B8", 10},        {"EPF_R8G8B8A8", 15},
+      {"EPF_DEPTH24", 55},       {"EPF_DEPTH16", 53},
+      {"EPF_UNKNOWN", 62},       {"ERTAT_RENDER_BUFFER", 0},
+      {"ERTAT_TEXTURE", 1},      {"ERTAT_UNKNOWN", 3},
+      {"EST_FixedSize", 0},      {"EST_ScreenSize", 1},
+      {"EST_HalfScreenSize", 2}, {"EST_QuarterScreenSize", 3},
   };
   for (const auto& [name, expected] : names) {
     EXPECT_TRUE(comext::isRenderEnumName(name)) << name;
