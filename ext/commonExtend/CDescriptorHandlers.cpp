@@ -3,12 +3,15 @@
 // two) is refused with one warning and nothing is stored for it.
 #include "commonExtend/CDescriptorHandlers.h"
 
+#include <charconv>
+#include <cstdint>
 #include <memory>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
 #include "commonExtend/CRegexObject.h"
+#include "commonExtend/RenderTargetEnums.h"
 
 namespace comext {
 
@@ -18,6 +21,12 @@ std::vector<std::string> splitDescriptorTokens(const std::string& text) {
   std::vector<std::string> tokens;
   boost::split(tokens, text, boost::is_any_of(", \t"), boost::token_compress_on);
   return tokens;
+}
+
+std::vector<std::string> splitDescriptorList(const std::string& text) {
+  std::vector<std::string> pieces;
+  boost::split(pieces, text, boost::is_any_of(", \t"), boost::token_compress_off);
+  return pieces;
 }
 
 namespace {
@@ -35,20 +44,39 @@ const typename cpputils::ParamValueOf<Id>::type* storedAt(const CParamMap& map, 
   return map.getType(handle) == Id ? map.getValue<Id>(handle) : nullptr;
 }
 
-bool isPowerOfTwo(unsigned long value) { return value != 0 && (value & (value - 1)) == 0; }
+bool isPowerOfTwo(std::uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-// "WxH" with both parts decimal powers of two.
+// The pieces of the text between the separator, empty ones dropped.
+std::vector<std::string> splitDroppingEmpty(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  boost::split(
+      pieces, text, [separator](char c) { return c == separator; }, boost::token_compress_on);
+  std::erase(pieces, std::string());
+  return pieces;
+}
+
+// A decimal power of two that fits in 32 bits.
+bool readSide(const std::string& text, orvane::u32& side) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value > UINT32_MAX || !isPowerOfTwo(value)) return false;
+  side = static_cast<orvane::u32>(value);
+  return true;
+}
+
+// "WxH" with both sides decimal powers of two.
 bool readSize(const std::string& text, orvane::u32& width, orvane::u32& height) {
-  const size_t x = text.find_first_of("xX");
-  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
-  const std::string w = text.substr(0, x), h = text.substr(x + 1);
-  if (w.find_first_not_of("0123456789") != std::string::npos || h.find_first_not_of("0123456789") != std::string::npos ||
-      w.size() > 9 || h.size() > 9)
-    return false;
-  const unsigned long wv = std::stoul(w), hv = std::stoul(h);
-  if (!isPowerOfTwo(wv) || !isPowerOfTwo(hv)) return false;
-  width = static_cast<orvane::u32>(wv);
-  height = static_cast<orvane::u32>(hv);
+  const std::vector<std::string> sides = splitDroppingEmpty(text, 'x');
+  return sides.size() == 2 && readSide(sides[0], width) && readSide(sides[1], height);
+}
+
+// "TYPE+FORMAT", both looked up in the render-target enum table.
+bool readAttachment(const std::string& text, orvane::u32& type, orvane::u32& format) {
+  const std::vector<std::string> names = splitDroppingEmpty(text, '+');
+  if (names.size() != 2) return false;
+  type = static_cast<orvane::u32>(getRenderEnumValue(names[0]));
+  format = static_cast<orvane::u32>(getRenderEnumValue(names[1]));
   return true;
 }
 
@@ -69,7 +97,8 @@ bool CParamHandler_MTL_SETTER::parse(const std::string& text, CParamMap& map, co
   if (!value) return false;
   value->text = "MTL_SETTER(" + text + ")";
   value->setter = setter;
-  for (size_t i = 0; i < 4; ++i) value->arguments[i] = i + 1 < tokens.size() ? FixedString(tokens[i + 1]) : FixedString();
+  for (size_t i = 0; i < 4; ++i)
+    value->arguments[i] = i + 1 < tokens.size() ? FixedString(tokens[i + 1]) : FixedString();
   return true;
 }
 
@@ -124,9 +153,10 @@ std::string CParamHandler_PASS::format(const CParamMap& map, CParamMap::Handle h
 }
 
 bool CParamHandler_PRET::parse(const std::string& text, CParamMap& map, const FixedString& key) {
-  const std::vector<std::string> tokens = splitDescriptorTokens(text);
+  const std::vector<std::string> tokens = splitDescriptorList(text);
   if (tokens.size() != 2) {
-    cpputils::warnParam(key, "PRET needs a pass name and a component: \"" + text + "\"");
+    cpputils::warnParam(key,
+                        "PRET needs a pass name and a component, written without blanks: \"" + text + "\"");
     return false;
   }
   auto* value = slotFor<cpputils::EPT_PRET>(map, key);
@@ -145,7 +175,7 @@ std::string CParamHandler_PRET::format(const CParamMap& map, CParamMap::Handle h
 bool CParamHandler_STR_TOKENS::parse(const std::string& text, CParamMap& map, const FixedString& key) {
   auto* value = slotFor<cpputils::EPT_STR_TOKENS>(map, key);
   if (!value) return false;
-  const std::vector<std::string> tokens = splitDescriptorTokens(text);
+  const std::vector<std::string> tokens = splitDescriptorList(text);
   value->assign(tokens.begin(), tokens.end());
   return true;
 }
@@ -160,10 +190,8 @@ std::string CParamHandler_STR_TOKENS::format(const CParamMap& map, CParamMap::Ha
 
 bool CParamHandler_REGEX::parse(const std::string& text, CParamMap& map, const FixedString& key) {
   auto regex = std::make_shared<CRegexObject>(text);
-  if (!regex->isValid()) {
-    cpputils::warnParam(key, "REGEX pattern does not compile: \"" + text + "\"");
-    return false;
-  }
+  if (!regex->isValid())
+    cpputils::warnParam(key, "REGEX pattern does not compile and matches nothing: \"" + text + "\"");
   auto* value = slotFor<cpputils::EPT_REGEX>(map, key);
   if (!value) return false;
   value->regex = std::move(regex);
@@ -172,11 +200,29 @@ bool CParamHandler_REGEX::parse(const std::string& text, CParamMap& map, const F
 
 std::string CParamHandler_REGEX::format(const CParamMap& map, CParamMap::Handle handle) const {
   const auto* value = storedAt<cpputils::EPT_REGEX>(map, handle);
-  return value && value->regex ? "REGEX(" + value->regex->getText() + ")" : std::string();
+  if (!value) return std::string();
+  return "REGEX(" + (value->regex ? value->regex->getPattern() : std::string()) + ")";
+}
+
+bool CParamHandler_RTA::parse(const std::string& text, CParamMap& map, const FixedString& key) {
+  if (text.empty()) {
+    cpputils::warnParam(key, "RTA needs an attachment name");
+    return false;
+  }
+  auto* value = slotFor<cpputils::EPT_RTA>(map, key);
+  if (!value) return false;
+  value->text = "RTA(" + text + ")";
+  value->name = FixedString(text);
+  return true;
+}
+
+std::string CParamHandler_RTA::format(const CParamMap& map, CParamMap::Handle handle) const {
+  const auto* value = storedAt<cpputils::EPT_RTA>(map, handle);
+  return value ? value->text : std::string();
 }
 
 bool CParamHandler_RTO::parse(const std::string& text, CParamMap& map, const FixedString& key) {
-  const std::vector<std::string> tokens = splitDescriptorTokens(text);
+  const std::vector<std::string> tokens = splitDescriptorList(text);
   cpputils::SParamRTO parsed;
   parsed.text = "RTO(" + text + ")";
   if (tokens.size() == 1) {
@@ -186,15 +232,18 @@ bool CParamHandler_RTO::parse(const std::string& text, CParamMap& map, const Fix
     }
     parsed.name = FixedString(tokens[0]);
   } else {
-    const size_t plus = tokens.size() >= 3 ? tokens[2].find('+') : std::string::npos;
-    if (tokens.size() < 3 || tokens[0] != "_TEMP_" || !readSize(tokens[1], parsed.words[0], parsed.words[1]) ||
-        plus == std::string::npos || plus == 0 || plus + 1 == tokens[2].size()) {
-      cpputils::warnParam(key, "RTO should be <name> or _TEMP_,<width>x<height>,<format>+<format>: \"" + text + "\"");
+    // words: width, height, colour type, depth type, colour format, depth format.
+    if (tokens.size() < 3 || tokens[0] != "_TEMP_" ||
+        !readSize(tokens[1], parsed.words[0], parsed.words[1]) ||
+        !readAttachment(tokens[2], parsed.words[2], parsed.words[4]) ||
+        (tokens.size() > 3 && !readAttachment(tokens[3], parsed.words[3], parsed.words[5]))) {
+      cpputils::warnParam(key,
+                          "RTO should be <name> or _TEMP_,<width>x<height>,<type>+<format>[,<type>+<format>] "
+                          "without blanks, sides powers of two: \"" +
+                              text + "\"");
       return false;
     }
     parsed.temporary = true;
-    parsed.formats[0] = tokens[2].substr(0, plus);
-    parsed.formats[1] = tokens[2].substr(plus + 1);
   }
   auto* value = slotFor<cpputils::EPT_RTO>(map, key);
   if (!value) return false;

@@ -1,5 +1,5 @@
 // Handlers of the descriptor values that describe materials and post-process
-// set-ups: MTL_SETTER, MTL, PARAM, PASS, PRET, STR_TOKENS, REGEX and RTO, and
+// set-ups: MTL_SETTER, MTL, PARAM, PASS, PRET, STR_TOKENS, REGEX, RTA and RTO, and
 // the delegate that installs the material handlers into a parameter set.
 #pragma once
 
@@ -14,7 +14,12 @@ namespace comext {
 
 // The tokens of a descriptor argument list: split at "," and blanks, a run of
 // separators counting as one; a leading separator gives an empty first token.
+// MTL and MTL_SETTER read their arguments so.
 std::vector<std::string> splitDescriptorTokens(const std::string& text);
+// The pieces of a PRET, STR_TOKENS or RTO list: split at every "," and every
+// blank, each a separator by itself, keeping empty pieces ("a, b" gives a, ""
+// and b). Such lists are written without blanks.
+std::vector<std::string> splitDescriptorList(const std::string& text);
 
 // Serves ("string", tag) only.
 class CTaggedParamHandler : public cpputils::IParamHandler {
@@ -33,7 +38,8 @@ class CTaggedParamHandler : public cpputils::IParamHandler {
 // arguments.
 class CParamHandler_MTL_SETTER : public CTaggedParamHandler {
  public:
-  explicit CParamHandler_MTL_SETTER(IMaterialSetter* registry) : CTaggedParamHandler("MTL_SETTER"), mRegistry(registry) {}
+  explicit CParamHandler_MTL_SETTER(IMaterialSetter* registry)
+      : CTaggedParamHandler("MTL_SETTER"), mRegistry(registry) {}
   bool parse(const std::string& text, cpputils::CParamMap& map, const FixedString& key) override;
   std::string format(const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const override;
 
@@ -70,7 +76,7 @@ class CParamHandler_PASS : public CTaggedParamHandler {
   std::string format(const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const override;
 };
 
-// PRET(pass, component): a pass result reference.
+// PRET(pass,component): a pass result reference; exactly two pieces.
 class CParamHandler_PRET : public CTaggedParamHandler {
  public:
   CParamHandler_PRET() : CTaggedParamHandler("PRET") {}
@@ -78,7 +84,7 @@ class CParamHandler_PRET : public CTaggedParamHandler {
   std::string format(const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const override;
 };
 
-// STR_TOKENS(a, b, ...): a list of strings.
+// STR_TOKENS(a,b,...): a list of strings, written back joined by ",".
 class CParamHandler_STR_TOKENS : public CTaggedParamHandler {
  public:
   CParamHandler_STR_TOKENS() : CTaggedParamHandler("STR_TOKENS") {}
@@ -87,6 +93,8 @@ class CParamHandler_STR_TOKENS : public CTaggedParamHandler {
 };
 
 // REGEX(pattern): a compiled name pattern shared by every copy of the value.
+// A pattern that does not compile is kept (with a warning) so that it is
+// written back as the user wrote it; it matches nothing.
 class CParamHandler_REGEX : public CTaggedParamHandler {
  public:
   CParamHandler_REGEX() : CTaggedParamHandler("REGEX") {}
@@ -94,9 +102,17 @@ class CParamHandler_REGEX : public CTaggedParamHandler {
   std::string format(const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const override;
 };
 
-// RTO(name) or RTO(_TEMP_, WxH, colour+depth[, ...]): a named or a
-// temporary render target. The format texts stay as written until the
-// render-target manager gives them codes.
+// RTA(name): a render-target attachment of the render-target manager.
+class CParamHandler_RTA : public CTaggedParamHandler {
+ public:
+  CParamHandler_RTA() : CTaggedParamHandler("RTA") {}
+  bool parse(const std::string& text, cpputils::CParamMap& map, const FixedString& key) override;
+  std::string format(const cpputils::CParamMap& map, cpputils::CParamMap::Handle handle) const override;
+};
+
+// RTO(name), or a temporary render target
+// RTO(_TEMP_,WxH,COLOURTYPE+COLOURFORMAT[,DEPTHTYPE+DEPTHFORMAT]) whose names
+// are read through the render-target enum table into the value's words.
 class CParamHandler_RTO : public CTaggedParamHandler {
  public:
   CParamHandler_RTO() : CTaggedParamHandler("RTO") {}

@@ -10,6 +10,7 @@
 
 #include "cpputils/CParamHandlers.h"
 #include "commonExtend/CDescriptorHandlers.h"
+#include "commonExtend/Tweaker.h"
 #include "orvane/os.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -99,7 +100,14 @@ bool CMaterialParams::init(orvane::video::IVideoDriver* driver, const orvane::io
   return true;
 }
 
-void CMaterialParams::registerTweakables() {}
+void CMaterialParams::registerTweakables() {
+  if (!mMaterialSet.getFileName().empty()) TweakParamSet(mMaterialSet, nullptr, nullptr, nullptr);
+  if (mGlobalSet.getFileName().empty()) return;
+  cpputils::SPatternNode* postProcess = cpputils::compilePattern("PP_.*");
+  TweakParamSetMatching(mGlobalSet, postProcess, nullptr, nullptr, "PostProcess");
+  TweakParamSetExcluding(mGlobalSet, postProcess, nullptr, nullptr, nullptr);
+  cpputils::freePattern(postProcess);
+}
 
 void CMaterialParams::buildGroupFilters() {
   static const FixedString bdaeKey("bdae"), materialKey("material");
@@ -192,7 +200,7 @@ void CMaterialParams::publishGlobalValue(orvane::video::CGlobalMaterialParameter
     case cpputils::EPT_TEX: globals.setParameter(id, 0, map.getValue<cpputils::EPT_TEX>(handle)->get()); break;
     case cpputils::EPT_RTA:
       if (mRenderTargets)
-        globals.setParameter(id, 0, mRenderTargets->getTexture(map.getValue<cpputils::EPT_RTA>(handle)->name).get());
+        globals.setParameter(id, 0, mRenderTargets->getRTATexture(map.getValue<cpputils::EPT_RTA>(handle)->name).get());
       break;
     default: break;
   }
@@ -322,7 +330,7 @@ bool CMaterialParams::setMaterialParameter(IRTDelegate* renderTargets, u16 id, c
       return true;
     case cpputils::EPT_RTA:
       if (renderTargets)
-        material->setParameter(id, 0, renderTargets->getTexture(map.getValue<cpputils::EPT_RTA>(handle)->name));
+        material->setParameter(id, 0, renderTargets->getRTATexture(map.getValue<cpputils::EPT_RTA>(handle)->name));
       return true;
     case cpputils::EPT_MTL_SETTER: {
       const cpputils::SParamMtlSetter& value = *map.getValue<cpputils::EPT_MTL_SETTER>(handle);

@@ -74,8 +74,9 @@ class CMaterialParams : public IMaterialListener,
             const orvane::io::IReadFilePtr& globalSetFile, const orvane::io::IReadFilePtr& supplementFile,
             IRTDelegate* renderTargets, cpputils::IParamHandlerDelegate* const* handlerDelegates,
             IMaterialSetterDelegate* const* setterDelegates);
-  // Registers the sets' parameters as debugger tweakables; registers nothing
-  // until the tweak service exists.
+  // Publishes the sets' parameters as debugger tweakables: the material set
+  // under its file name, the global set's "PP_" groups under "PostProcess"
+  // and its other groups under its file name.
   void registerTweakables();
 
   // The first group, by name, whose asset and effect patterns find a match;

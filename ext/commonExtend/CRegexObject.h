@@ -17,9 +17,10 @@ class CRegexObject {
   CRegexObject& operator=(const CRegexObject&) = delete;
 
   bool isValid() const { return mPattern != nullptr; }
-  const std::string& getText() const { return mText; }
-  // The first position at which the pattern matches, or -1 (also for an
-  // invalid pattern).
+  // The pattern exactly as received.
+  const std::string& getPattern() const { return mText; }
+  // The first position at which the pattern matches, or -1 (also for a
+  // pattern that did not compile). A leading "^" allows offset 0 only.
   orvane::s32 match(const char* text) const;
 
  private:

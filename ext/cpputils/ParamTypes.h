@@ -77,12 +77,10 @@ struct SParamRTA {
 struct SParamRTO {
   orvane::core::stringc text;
   FixedString name;
-  // Width, height, then the four format and attachment codes.
+  // Width, height, colour attachment type, depth attachment type, colour
+  // pixel format, depth pixel format; a named target keeps the defaults.
   u32 words[6] = {0, 0, 3, 3, 62, 62};
   bool temporary = false;
-  // The colour and depth format texts of a temporary target, kept as written
-  // until the render-target manager turns them into codes.
-  orvane::core::stringc formats[2];
 };
 
 struct SParamMtlSetter {

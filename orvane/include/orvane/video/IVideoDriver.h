@@ -317,6 +317,10 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void forceCommitTexture(const ITexturePtr& texture);
   // Drops what nothing references any more; render thread only.
   void removeUnused();
+  // Textures were replaced by new ones (render targets rebuilt at a new
+  // size): the driver forgets the textures it holds bound, so the next draw
+  // binds the new ones. Nothing to forget for a driver without bindings.
+  virtual void afterTextureReplacement() {}
 
   // Fills a screen rectangle (pixels, top-left origin), its colour shaded
   // between the four corner colours, cut to the clip rectangle; drawn in the

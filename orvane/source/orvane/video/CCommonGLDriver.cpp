@@ -705,8 +705,7 @@ void CCommonGLDriver::applyShadowState() {
 
   gl.activeTexture(GL_TEXTURE0 + mActiveTextureUnit);
   assertGLContext();
-  for (auto& units : mBoundTextures)
-    for (std::atomic<const ITexture*>& texture : units) texture.store(nullptr, std::memory_order_relaxed);
+  CCommonGLDriver::afterTextureReplacement();
   for (u32 target = 0; target < BUFFER_TARGET_COUNT; ++target) {
     gl.bindBuffer(BUFFER_TARGETS[target], mBoundBuffers[target].load(std::memory_order_relaxed));
     assertGLContext();
@@ -764,6 +763,11 @@ void CCommonGLDriver::reportStandIn(u32 bit, const char* what) {
 bool CCommonGLDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
   out = new CScreenRenderTarget(this, core::dimension2d<s32>(0, 0), 0);
   return true;
+}
+
+void CCommonGLDriver::afterTextureReplacement() {
+  for (auto& units : mBoundTextures)
+    for (std::atomic<const ITexture*>& texture : units) texture.store(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace orvane::video

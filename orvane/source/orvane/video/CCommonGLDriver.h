@@ -83,6 +83,8 @@ class CCommonGLDriver : public IVideoDriver {
   // The current render target's viewport, which it has just stored.
   void setViewportImpl(const core::rect<s32>& area) override;
   void setScissor(bool enable, const core::rect<s32>& area) override;
+  // Forgets the bound textures; the next draw binds its textures again.
+  void afterTextureReplacement() override;
   // The fixed-function alpha test of a program (flag bit 6, function in
   // bits 0 to 2).
   void applyAlphaTest(const IShader* program, f32 alphaRef);
