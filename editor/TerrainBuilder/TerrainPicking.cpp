@@ -7,7 +7,6 @@
 #include <limits>
 #include <numbers>
 
-#include "orvane/core/line3d.h"
 #include "orvane/video/IVideoDriver.h"
 
 using orvane::core::vector3df;
@@ -26,9 +25,13 @@ bool IsFinite(const vector3df& v) { return std::isfinite(v.X) && std::isfinite(v
 
 vector3df Normalized(vector3df v) { return v.normalize(); }
 
-// The point of segment start-end nearest to the point.
+// The point of segment start-end nearest to the point (the start for a
+// segment of length 0).
 vector3df ClosestOnSegment(const vector3df& start, const vector3df& end, const vector3df& point) {
-  return orvane::core::line3d<float>(start, end).closestPointTo(point);
+  const vector3df along = end - start;
+  const float lengthSQ = along.dotProduct(along);
+  if (!(lengthSQ > 0.0f)) return start;
+  return start + along * std::clamp(along.dotProduct(point - start) / lengthSQ, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -127,16 +130,24 @@ void SRing::DrawArc(orvane::video::IVideoDriver& driver, const vector3df& refere
 }
 
 float SRing::GetDistanceToLine(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
-  if (!IsFinite(start) || !IsFinite(end) || !IsFinite(m_Center) || !IsFinite(m_Normal) || !std::isfinite(m_Radius)) {
+  const float distance = PickRing(start, end, outPoint);
+  // Non-finite input gives a NaN or infinite distance: no hit, and a point
+  // that is the ring's own.
+  if (!std::isfinite(distance) || !IsFinite(outPoint)) {
     outPoint = m_Center;
     return std::numeric_limits<float>::infinity();
   }
+  return distance;
+}
+
+float SRing::PickRing(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
   const vector3df segmentPlane = Normalized((start - m_Center).crossProduct(end - m_Center));
   if (std::fabs(m_Normal.dotProduct(segmentPlane)) > kInPlaneCosine) {
     const vector3df nearest = ClosestOnSegment(start, end, m_Center);
-    const float h = nearest.getDistanceFrom(m_Center);
+    const float hSQ = nearest.getDistanceFromSQ(m_Center);
+    const float h = std::sqrt(hSQ);
     if (m_Radius > h) {
-      outPoint = nearest + Normalized(start - end) * std::sqrt(m_Radius * m_Radius - h * h);
+      outPoint = nearest + Normalized(start - end) * std::sqrt(m_Radius * m_Radius - hSQ);
       return 0.0f;
     }
     outPoint = m_Center + Normalized(nearest - m_Center) * m_Radius;

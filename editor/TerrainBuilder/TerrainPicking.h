@@ -50,4 +50,8 @@ struct SRing {
   // centre.
   float GetDistanceToLine(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
                           orvane::core::vector3df& outPoint) const;
+
+ private:
+  float PickRing(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+                 orvane::core::vector3df& outPoint) const;
 };
