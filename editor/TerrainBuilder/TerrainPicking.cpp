@@ -1,7 +1,13 @@
-// Closest points of segments and the capsule tests built on them.
+// Closest points of segments, the capsule tests built on them and the ring of
+// the rotation handles.
 #include "TerrainBuilder/TerrainPicking.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "orvane/video/IVideoDriver.h"
 
 using orvane::core::vector3df;
 
@@ -9,6 +15,24 @@ namespace {
 
 // Shorter segments count as points.
 constexpr float kPointLengthSQ = 0.001f;
+// An arc is drawn in steps of at most pi / 20 (9 degrees).
+constexpr float kArcStep = 0.15707964f;
+constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
+// Past this |normal . segment plane normal| the segment lies in the ring's plane.
+constexpr float kInPlaneCosine = 0.99f;
+
+bool IsFinite(const vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+
+vector3df Normalized(vector3df v) { return v.normalize(); }
+
+// The point of segment start-end nearest to the point (the start for a
+// segment of length 0).
+vector3df ClosestOnSegment(const vector3df& start, const vector3df& end, const vector3df& point) {
+  const vector3df along = end - start;
+  const float lengthSQ = along.dotProduct(along);
+  if (!(lengthSQ > 0.0f)) return start;
+  return start + along * std::clamp(along.dotProduct(point - start) / lengthSQ, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -35,13 +59,17 @@ float ClosestPointsBetweenSegments(const vector3df& p0, const vector3df& p1, con
       const float denominator = a * e - b * b;
       // Parallel segments: any s serves, the start is taken.
       s = denominator != 0.0f ? std::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
-      t = (b * s + f) / e;
-      if (t < 0.0f) {
+      // t's numerator is compared with e before the division, so that a t
+      // rounded to just inside [0, 1] still recomputes s from the end.
+      const float tn = b * s + f;
+      if (tn < 0.0f) {
         t = 0.0f;
         s = std::clamp(-c / a, 0.0f, 1.0f);
-      } else if (t > 1.0f) {
+      } else if (tn > e) {
         t = 1.0f;
         s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      } else {
+        t = tn / e;
       }
     }
   }
@@ -60,11 +88,13 @@ bool GetCapsuleIntersectionWithLine(const orvane::core::SCapsule& capsule, const
                                     const vector3df& lineEnd, vector3df& outPoint) {
   float s = 0.0f;
   float t = 0.0f;
-  vector3df onLine;
   vector3df onAxis;
-  const float distanceSQ = ClosestPointsBetweenSegments(lineStart, lineEnd, capsule.start, capsule.end, s, t, onLine,
-                                                        onAxis);
-  if (distanceSQ > capsule.radius * capsule.radius) return false;
+  vector3df onLine;
+  // The axis first: where many points of the axis are equally near (a
+  // parallel segment), the one nearest the capsule's start is given.
+  const float distanceSQ = ClosestPointsBetweenSegments(capsule.start, capsule.end, lineStart, lineEnd, s, t, onAxis,
+                                                        onLine);
+  if (!(distanceSQ <= capsule.radius * capsule.radius)) return false;
   outPoint = onAxis;
   return true;
 }
@@ -75,7 +105,64 @@ bool GetTaperedCapsuleIntersectionWithLine(const orvane::core::STaperedCapsule& 
   float t = 0.0f;
   vector3df onLine;
   const float distanceSQ =
-      ClosestPointsBetweenSegments(lineStart, lineEnd, capsule.start, capsule.end, s, t, onLine, outPoint);
-  const float radius = capsule.startRadius + (capsule.endRadius - capsule.startRadius) * t;
+      ClosestPointsBetweenSegments(capsule.start, capsule.end, lineStart, lineEnd, s, t, outPoint, onLine);
+  const float radius = capsule.startRadius + (capsule.endRadius - capsule.startRadius) * s;
   return distanceSQ <= radius * radius;
+}
+
+void SRing::DrawArc(orvane::video::IVideoDriver& driver, const vector3df& reference, float angle) const {
+  if (!(angle >= 0.0f) || !std::isfinite(angle)) return;
+  if (!IsFinite(m_Center) || !IsFinite(m_Normal) || !IsFinite(reference) || !std::isfinite(m_Radius)) return;
+  // Larger angles would only retrace the ring (and their step count would
+  // overflow).
+  angle = std::min(angle, kFullTurn);
+  const vector3df u = Normalized(reference.crossProduct(m_Normal));
+  const vector3df w = Normalized(m_Normal.crossProduct(u));
+  const int steps = static_cast<int>(angle / kArcStep) + 1;
+  const auto at = [&](float phi) { return m_Center + u * (std::sin(phi) * m_Radius) + w * (std::cos(phi) * m_Radius); };
+  const orvane::video::SColor white(255, 255, 255, 255);
+  vector3df previous = at(angle);
+  for (int k = steps - 1; k >= 0; --k) {
+    const vector3df current = at(angle * static_cast<float>(k) / static_cast<float>(steps));
+    driver.draw3DLine(previous, current, white);
+    previous = current;
+  }
+}
+
+float SRing::GetDistanceToLine(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
+  const float distance = PickRing(start, end, outPoint);
+  // Non-finite input gives a NaN or infinite distance: no hit, and a point
+  // that is the ring's own.
+  if (!std::isfinite(distance) || !IsFinite(outPoint)) {
+    outPoint = m_Center;
+    return std::numeric_limits<float>::infinity();
+  }
+  return distance;
+}
+
+float SRing::PickRing(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
+  const vector3df segmentPlane = Normalized((start - m_Center).crossProduct(end - m_Center));
+  if (std::fabs(m_Normal.dotProduct(segmentPlane)) > kInPlaneCosine) {
+    const vector3df nearest = ClosestOnSegment(start, end, m_Center);
+    const float hSQ = nearest.getDistanceFromSQ(m_Center);
+    const float h = std::sqrt(hSQ);
+    if (m_Radius > h) {
+      outPoint = nearest + Normalized(start - end) * std::sqrt(m_Radius * m_Radius - hSQ);
+      return 0.0f;
+    }
+    outPoint = m_Center + Normalized(nearest - m_Center) * m_Radius;
+    return h - m_Radius;
+  }
+  // The two ring points in the segment's plane through the centre.
+  const vector3df k = Normalized(m_Normal.crossProduct(segmentPlane)) * m_Radius;
+  const vector3df plus = m_Center + k;
+  const vector3df minus = m_Center - k;
+  const float plusSQ = ClosestOnSegment(start, end, plus).getDistanceFromSQ(plus);
+  const float minusSQ = ClosestOnSegment(start, end, minus).getDistanceFromSQ(minus);
+  if (minusSQ <= plusSQ) {
+    outPoint = minus;
+    return std::sqrt(minusSQ);
+  }
+  outPoint = plus;
+  return std::sqrt(plusSQ);
 }

@@ -1,10 +1,15 @@
 // Geometric picking helpers of the terrain tools that the level view's gizmos
-// share: the closest points of two segments and the segment tests against
-// the capsule shapes of the handles.
+// share: the closest points of two segments, the segment tests against the
+// capsule shapes of the handles and the ring the rotation handles draw and
+// pick.
 #pragma once
 
 #include "orvane/core/SCapsule.h"
 #include "orvane/core/vector3d.h"
+
+namespace orvane::video {
+class IVideoDriver;
+}
 
 // The closest points c1 = p0 + (p1 - p0) s and c2 = q0 + (q1 - q0) t of two
 // segments, s and t clamped to [0, 1]; a segment of squared length at most
@@ -25,3 +30,28 @@ bool GetCapsuleIntersectionWithLine(const orvane::core::SCapsule& capsule, const
 bool GetTaperedCapsuleIntersectionWithLine(const orvane::core::STaperedCapsule& capsule,
                                            const orvane::core::vector3df& lineStart,
                                            const orvane::core::vector3df& lineEnd, orvane::core::vector3df& outPoint);
+
+// A circle in the plane through the centre perpendicular to the (unit) normal.
+struct SRing {
+  orvane::core::vector3df m_Center;
+  orvane::core::vector3df m_Normal;
+  float m_Radius = 0.0f;
+
+  // Draws the arc from angle back to 0 as white lines, at most 9 degrees
+  // each; angles run from the reference's direction within the ring's plane
+  // towards reference x normal. A negative or non-finite angle (or a ring or
+  // reference that is not finite) draws nothing; angles above a full turn
+  // draw the full ring.
+  void DrawArc(orvane::video::IVideoDriver& driver, const orvane::core::vector3df& reference, float angle) const;
+  // The distance between the segment and the ring, and the ring point
+  // nearest to the segment. A segment lying almost in the ring's plane and
+  // crossing the circle is at distance 0 (the point is the crossing on
+  // start's side). Non-finite input gives an infinite distance and the
+  // centre.
+  float GetDistanceToLine(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+                          orvane::core::vector3df& outPoint) const;
+
+ private:
+  float PickRing(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+                 orvane::core::vector3df& outPoint) const;
+};
