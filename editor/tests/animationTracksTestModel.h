@@ -80,21 +80,30 @@ class CTableTracksModel : public CAnimationTracksModel {
   };
   std::vector<SRow> Rows() const {
     std::vector<SRow> rows;
+    VisitRows([&](const CPropertiesContainer* element, int index, int type, int parent, int subType) {
+      rows.push_back({NameOf(element), index, type, parent, subType});
+      return false;
+    });
+    return rows;
+  }
+  // Calls visit(element, index, type, parent, subType) for every row in row
+  // order until it answers true.
+  template <typename Visit>
+  void VisitRows(Visit visit) const {
     for (int i = 0; i < static_cast<int>(m_lists.size()); ++i) {
       const CArrayProperty* list = m_lists[static_cast<size_t>(i)];
       if (list == nullptr) continue;
       for (int j = 0; j < list->GetElementCount(); ++j) {
         const bool parent = i == m_parentType;
-        rows.push_back({NameOf(list->GetElement(j)), j, i, parent ? j : -1, -1});
+        if (visit(list->GetElement(j), j, i, parent ? j : -1, -1)) return;
         if (!parent) continue;
         for (int k = 0; k < m_subTypes.GetValueCount(); ++k) {
           const CArrayProperty* subs = SubList(i, j, k);
           for (int l = 0; subs != nullptr && l < subs->GetElementCount(); ++l)
-            rows.push_back({NameOf(subs->GetElement(l)), l, i, j, k});
+            if (visit(subs->GetElement(l), l, i, j, k)) return;
         }
       }
     }
-    return rows;
   }
 
   const CEnumDefinition& GetTrackTypes() const override { return m_types; }
@@ -155,16 +164,17 @@ class CTableTracksModel : public CAnimationTracksModel {
     return SetSelectedTrack(index, type, parent, subType);
   }
   int FindTrackByName(const wxString& name, int& type, int& parent, int& subType) override {
-    ++findCalls;
-    for (const SRow& row : Rows()) {
-      if (row.name != name) continue;
-      type = row.type;
-      parent = row.parent;
-      subType = row.subType;
-      return row.index;
-    }
-    type = parent = subType = -1;
-    return -1;
+    int found = type = parent = subType = -1;
+    VisitRows([&](const CPropertiesContainer* element, int index, int rowType, int rowParent, int rowSubType) {
+      const auto named = m_names.find(element);
+      if (named == m_names.end() || named->second != name) return false;
+      found = index;
+      type = rowType;
+      parent = rowParent;
+      subType = rowSubType;
+      return true;
+    });
+    return found;
   }
   int SetSelectedTrack(int index, int type, int parent, int subType) override {
     if (index >= 0 && index == m_sel[0] && type == m_sel[1] && parent == m_sel[2] && subType == m_sel[3]) return index;
@@ -252,8 +262,6 @@ class CTableTracksModel : public CAnimationTracksModel {
   void OnEventsEdited() override { ++eventsEdited; }
   wxSizer* GetTimelineSizer() override { return sizer; }
   void SetUpdateDelay(int milliseconds) override { updateDelay = milliseconds; }
-
-  int findCalls = 0;
 
  private:
   static wxString SubListName(int subType) { return wxString::Format("Sub%d", subType); }
