@@ -509,6 +509,22 @@ TEST_F(AnimationTracksMouseGui, RightPressCreatesAnEventAndTheDragStretchesIt) {
   EXPECT_EQ(mModel->GetEventCount(0, 1, 0, 0), 3);
 }
 
+TEST_F(AnimationTracksMouseGui, AnOrderedModelKeepsTheDraggedEventSelected) {
+  mModel->keepOrdered = true;
+  Click(ClientX(150), kMusicRow);
+  ASSERT_EQ(mModel->GetSelectedEvent(), 0);
+  Send(wxEVT_LEFT_DOWN, ClientX(150), kMusicRow, true, false);
+  Send(wxEVT_MOTION, ClientX(550), kMusicRow, true, false);
+  EXPECT_EQ(mModel->GetSelectedEvent(), 1);
+  EXPECT_EQ(EventOf(0, 2, -1, -1, 0), std::make_pair(300, 700));
+  EXPECT_EQ(EventOf(0, 2, -1, -1, 1), std::make_pair(500, 900));
+  Send(wxEVT_MOTION, ClientX(650), kMusicRow, true, false);
+  Send(wxEVT_LEFT_UP, ClientX(650), kMusicRow, false, false);
+  EXPECT_EQ(EventOf(0, 2, -1, -1, 1), std::make_pair(600, 1000));
+  EXPECT_EQ(EventOf(0, 2, -1, -1, 0), std::make_pair(300, 700));
+  EXPECT_EQ(mModel->GetSelectedEvent(), 1);
+}
+
 TEST_F(AnimationTracksMouseGui, MovementsBelowAMillisecondCarryOver) {
   Events().SetZoom(3);
   mCtrl->UpdateLayout();
