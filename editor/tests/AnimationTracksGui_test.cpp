@@ -2,6 +2,7 @@
 // bars read back pixel by pixel, mouse editing of events, the rows, the
 // context menu and the keys.
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -303,6 +304,31 @@ TEST_F(AnimationTracksGui, RulerLabelsEveryThousandAtZoomTwo) {
   EXPECT_TRUE(PixelIs(ruler, 41, 15, kTickRgb));
   EXPECT_TRUE(PixelIs(ruler, 21, 5, kTickRgb));
   EXPECT_TRUE(PixelIs(ruler, 21, 12, kRulerRgb));
+}
+
+// Only the visible part of a cell is drawn: what is seen of a three-hour
+// timeline at zoom 2 is what is seen of a one-hour one.
+TEST_F(AnimationTracksGui, LongTimelinesDrawTheSameVisiblePixels) {
+  ASSERT_TRUE(OnScreen());
+  mModel->PutTrack(0, "Cam");
+  CArrayProperty* events = mModel->GetTrackEvents(0, 0, -1, -1);
+  for (int i = 0; i < 2000; ++i) CTableTracksModel::PutEvent(events, i * 5000, i * 5000 + 700);
+  TTrackData header("Timeline");
+  TTrackData cam("Cam");
+  auto draw = [&](int length, TTrackData& row) {
+    Events().SetLength(length);
+    Events().SetZoom(2);
+    Events().SetScroll(0);
+    Events().SetCursorTime(20000);
+    mCtrl->UpdateLayout();
+    return DrawCell(Events(), wxVariant(static_cast<void*>(&row)), 1000, row.header ? 40 : 20);
+  };
+  for (TTrackData* row : {&header, &cam}) {
+    const wxImage hour = draw(3600000, *row);
+    const wxImage threeHours = draw(10800000, *row);
+    EXPECT_EQ(memcmp(hour.GetData(), threeHours.GetData(), static_cast<size_t>(1000 * hour.GetHeight() * 3)), 0)
+        << row->name;
+  }
 }
 
 TEST_F(AnimationTracksGui, TrackRowBandsEventsAndCursor) {
