@@ -930,6 +930,7 @@ class CEmptyTracksModel : public CAnimationTracksModel {
 TEST_F(AnimationTracksGui, BadLengthsZoomsAndModelsNeitherCrashNorHang) {
   CEmptyTracksModel empty;
   CAnimationTracksViewCtrl* bare = new CAnimationTracksViewCtrl(&empty, mFrame.get());
+  mSizer->Add(bare, 1, wxEXPAND);
   bare->InitTrackTypes();
   bare->SetParentTrackType("AnimatedObject");
   bare->Rebuild();
