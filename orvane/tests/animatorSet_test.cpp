@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "animationPlaybackSupport.h"
+#include "clipTableImage.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
@@ -112,6 +113,69 @@ TEST_F(AnimatorSet, ClipChoiceRangesTheController) {
   ASSERT_NE(fromDocument, nullptr);
   EXPECT_EQ(fromDocument->getAnimationSet()->TrackCount, 10);
   EXPECT_EQ(fromDocument->getDuration(), 300.0f);
+}
+
+TEST_F(AnimatorSet, StreamedClipHandsItsSegmentsToTheController) {
+  // Segment "first" covers 0-600, "second" 500-1000: a search for a time
+  // in 500-600 finds "second", so a block of "first" there shows that no
+  // search was made.
+  const CAnimationSetPtr set =
+      Set({{{}, {Position("n")}, {.start = 0, .end = 1000, .segments = {{"first", 0, 600}, {"second", 500, 1000}}}},
+           {{}, {Position("n")}, {.start = 0, .end = 300}}});
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  const ITimelineControllerPtr& controller = animator->getTimelineController();
+  ASSERT_EQ(controller->getClipCount(), 2);
+  EXPECT_STREQ(controller->getClipName(1), "second");
+  EXPECT_EQ(controller->getClipIndex("SECOND"), 1);
+  EXPECT_EQ(controller->getStart(), 0.0f);
+  EXPECT_EQ(controller->getEnd(), 600.0f);
+  EXPECT_EQ(controller->getClipStart(1), 500.0f);
+  EXPECT_EQ(controller->getClipEnd(1), 1000.0f);
+  EXPECT_EQ(animator->getDuration(), 600.0f);
+
+  const res::array segments = set->Libraries[0].getView().arrayOf(
+      set->getClipHeader(0) + SAnimationClipHeader::kSegments, STimelineClip::kSize);
+  ASSERT_EQ(segments.count, 2u);
+  const u8* first = segments.at(0, STimelineClip::kSize);
+  const u8* second = segments.at(1, STimelineClip::kSize);
+  const struct {
+    s32 current;
+    f32 time;
+    const u8* segment;
+    const char* why;
+  } cases[] = {{0, 550, first, "inside the current segment: kept"},
+               {0, 800, second, "after the current segment: found"},
+               {1, 520, second, "inside the current segment: kept"},
+               {1, 100, first, "before the current segment: found"},
+               {0, 600.5f, second, "just past the current segment's end: found"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(controller->setClip(c.current), c.current);
+    ASSERT_NE(animator->getAnimationBlock(c.time), nullptr) << c.why;
+    ASSERT_NE(animator->getCurrentBlock(), nullptr);
+    EXPECT_EQ(animator->getCurrentBlock()->getClip(), c.segment) << c.why << " at " << c.time;
+  }
+
+  // A clip in one piece clears the segments and ranges the controller;
+  // going back hands them over again.
+  ASSERT_TRUE(animator->setCurrentClip(1));
+  EXPECT_EQ(controller->getClipCount(), 0);
+  EXPECT_EQ(controller->getStart(), 0.0f);
+  EXPECT_EQ(controller->getEnd(), 300.0f);
+  EXPECT_EQ(animator->getDuration(), 300.0f);
+  ASSERT_TRUE(animator->setCurrentClip(0));
+  EXPECT_EQ(controller->getClipCount(), 2);
+  EXPECT_EQ(controller->getEnd(), 600.0f);
+}
+
+TEST_F(AnimatorSet, ATimelinesOwnNamedClipsOutliveClipsInOnePiece) {
+  const CClipImage clips({{"idle", 0.0f, 1000.0f, 0.0f}, {"run", 1000.0f, 1500.0f, 0.0f}});
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(Set({{{}, {Position("n")}}}));
+  const CTimelineControllerPtr controller = new CTimelineController;
+  ASSERT_TRUE(controller->setClipTable(clips.table(), clips.view()));
+  animator->setTimelineController(controller);
+  ASSERT_TRUE(animator->setCurrentClip(0));
+  EXPECT_EQ(controller->getClipIndex("run"), 1);
+  EXPECT_EQ(controller->getEnd(), 1000.0f);
 }
 
 struct SFired {
