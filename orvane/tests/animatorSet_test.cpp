@@ -14,6 +14,7 @@
 #include "animationPlaybackSupport.h"
 #include "clipTableImage.h"
 #include "orvane/CLanFactory.h"
+#include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CTrackApplierTable.h"
@@ -607,6 +608,45 @@ TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
   EXPECT_NEAR(spinner->getRotation().Y, 0.70710677f, 1e-5f);
   EXPECT_NEAR(spinner->getRotation().W, 0.70710677f, 1e-5f);
   EXPECT_EQ(animator->getBinding()->AnimateCount, 2u);
+}
+
+TEST_F(AnimatorScene, NodesAndACameraPlayThroughTheRootsUpdate) {
+  // "mover" moves and "holder" holds an instance of the camera "camera-a",
+  // whose field of view goes from 0.5 at 0 ms to 1.5 at 1000 ms.
+  SPlayedDocument d{{"mover", "holder"},
+                    {Position("mover", {0, 400, 1000}, {0, 0, 0, 4, 8, 12, 10, 20, 30}),
+                     Keyed("camera-a", 14, 1, {0, 1000}, {0.5f, 1.5f})},
+                    {.start = 0, .end = 1000}};
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    bdae::Camera(doc, doc.library(bdae::format::kRootCameras, 1, bdae::format::kCameraSize), "camera-a",
+                 {0, 0.5f, 1.5f, 2.0f, 80.0f});
+    const bdae::Place holder = bdae::DocumentWriter::entry(firstNode, 1, bdae::format::kNodeSize);
+    doc.instance(doc.instances(holder, 1), bdae::kCamera, doc.urlRecord(16, "#camera-a"));
+  };
+  const std::string path = Write("camera.bdae", PlayedDocument(d));
+  CColladaDatabase db(path.c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* animator = dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get());
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->getAnimationSet()->TrackCount, 2);
+  scene::ISceneNode* mover = root->findNode("mover");
+  ASSERT_NE(mover, nullptr);
+  ASSERT_EQ(root->getCameras().size(), 1u);
+  CColladaCameraSceneNode* camera = root->getCameras().front().get();
+  EXPECT_STREQ(camera->getUID(), "camera-a");
+  EXPECT_STREQ(camera->getParent()->getName(), "holder");
+  const struct {
+    f32 time;
+    f32 x, fov;
+  } cases[] = {{0, 0, 0.5f}, {250, 2.5f, 0.75f}, {700, 7.0f, 1.2f}, {1000, 10.0f, 1.5f}};
+  for (const auto& c : cases) {
+    root->onAnimate(c.time);
+    EXPECT_NEAR(mover->getPosition().X, c.x, 1e-5f) << c.time;
+    EXPECT_NEAR(mover->getPosition().Y, 2 * c.x, 1e-5f) << c.time;
+    EXPECT_NEAR(camera->getFOV(), c.fov, 1e-6f) << c.time;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/strings.h"
 
 namespace orvane::collada {
 namespace {
@@ -27,6 +28,17 @@ void collectNodes(const CRootSceneNode& root, scene::ISceneNode& node,
     if (const char* name = child.getName()) out.emplace_back(name, &child);
     collectNodes(root, child, out);
   }
+}
+
+// The camera a camera track animates: by the camera node's name, else the
+// camera built from the document's camera of that id (its UID), which the
+// track names.
+scene::CCameraSceneNode* findCamera(const CRootSceneNode& root, const char* name) {
+  if (CColladaCameraSceneNode* named = root.findCamera(name)) return named;
+  if (!name) return nullptr;
+  for (const CColladaCameraSceneNodePtr& camera : root.getCameras())
+    if (tbx::Stricmp(camera->getUID(), name) == 0) return camera.get();
+  return nullptr;
 }
 
 }  // namespace
@@ -68,8 +80,7 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       scene::ISceneNode* node = std::strcmp(track.name, kMotionNode) == 0 ? root : byName(track.name);
       setTarget(t, node);
     } else if (kind >= 14 && kind <= 17) {
-      scene::CCameraSceneNode* camera = root->findCamera(track.name);
-      setTarget(t, camera);
+      setTarget(t, findCamera(*root, track.name));
     } else if (kind == 34 || kind == 118) {
       video::CMaterialPtr material = root->getMaterialByName(track.name);
       if (!material) continue;
