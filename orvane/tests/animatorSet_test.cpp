@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "animationPlaybackSupport.h"
+#include "materialRendererTestSupport.h"
 #include "clipTableImage.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
@@ -20,7 +21,9 @@
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/video/CTextureManager.h"
 #include "tbx/debugger/profiler.h"
 
 namespace {
@@ -575,6 +578,17 @@ TEST_F(AnimatorPasses, CombiningPassHandsReferenceAndRequestedSamples) {
 // ---------------------------------------------------------------------------
 // A document played through its scene.
 
+// The scene of a written document and the one animator set it was given.
+boost::intrusive_ptr<CRootSceneNode> AnimatorSetScene(const std::string& path, video::IVideoDriver* driver,
+                                                      CSceneNodeAnimatorSet** animator) {
+  CColladaDatabase db(path.c_str(), 0, nullptr);
+  boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(driver, 0x40);
+  *animator = root && root->getAnimators().size() == 1
+                  ? dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get())
+                  : nullptr;
+  return root;
+}
+
 class AnimatorScene : public ColladaDriverTest {};
 
 TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
@@ -582,12 +596,9 @@ TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
                           {Position("mover", {0, 400, 1000}, {0, 0, 0, 4, 8, 12, 10, 20, 30}),
                            Keyed("spinner", 5, 4, {0, 1000}, {0, 0, 0, 1, 0, 1, 0, 0})},
                           {.start = 0, .end = 1000}};
-  const std::string path = Write("scene.bdae", PlayedDocument(d));
-  CColladaDatabase db(path.c_str(), 0, nullptr);
-  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("scene.bdae", PlayedDocument(d)), mDriver.get(), &animator);
   ASSERT_TRUE(root);
-  ASSERT_EQ(root->getAnimators().size(), 1u);
-  auto* animator = dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get());
   ASSERT_NE(animator, nullptr);
   ASSERT_TRUE(animator->getBinding());
   scene::ISceneNode* mover = root->findNode("mover");
@@ -623,12 +634,9 @@ TEST_F(AnimatorScene, NodesAndACameraPlayThroughTheRootsUpdate) {
     const bdae::Place holder = bdae::DocumentWriter::entry(firstNode, 1, bdae::format::kNodeSize);
     doc.instance(doc.instances(holder, 1), bdae::kCamera, doc.urlRecord(16, "#camera-a"));
   };
-  const std::string path = Write("camera.bdae", PlayedDocument(d));
-  CColladaDatabase db(path.c_str(), 0, nullptr);
-  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("camera.bdae", PlayedDocument(d)), mDriver.get(), &animator);
   ASSERT_TRUE(root);
-  ASSERT_EQ(root->getAnimators().size(), 1u);
-  auto* animator = dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get());
   ASSERT_NE(animator, nullptr);
   ASSERT_EQ(animator->getAnimationSet()->TrackCount, 2);
   scene::ISceneNode* mover = root->findNode("mover");
@@ -646,6 +654,93 @@ TEST_F(AnimatorScene, NodesAndACameraPlayThroughTheRootsUpdate) {
     EXPECT_NEAR(mover->getPosition().X, c.x, 1e-5f) << c.time;
     EXPECT_NEAR(mover->getPosition().Y, 2 * c.x, 1e-5f) << c.time;
     EXPECT_NEAR(camera->getFOV(), c.fov, 1e-6f) << c.time;
+  }
+}
+
+// A null driver of the OpenGL family builds the renderers of effects.
+class CAnimatorSetEffectsDriver : public video::CNullDriver {
+ public:
+  CAnimatorSetEffectsDriver() : CNullDriver(nullptr) {}
+  u32 getDriverType() const override { return 32; }
+};
+
+class AnimatorMaterialScene : public ColladaTest {
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new CAnimatorSetEffectsDriver;
+    mDriver->getTextureManager()->setFileSystem(mFileSystem);
+    video::test::addFallbackShader(mDriver.get());
+  }
+  void TearDown() override {
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+
+  // An effect of one pass whose shader has the colour "DiffuseColor", that
+  // shader registered under the pass's program key.
+  bdae::EffectDescription ColourEffect() {
+    bdae::PassDescription pass;
+    pass.vertex.source = "DefaultVS.glsl";
+    pass.fragment.source = "DefaultFS.glsl";
+    pass.fragment.binds = {{"DiffuseColor", 0}};
+    video::ICodeShaderManager& shaders = *mDriver->getShaderManager();
+    video::ICodeShaderManager::SCodeDescription vertex, fragment;
+    vertex.SourceFile = pass.vertex.source;
+    fragment.SourceFile = pass.fragment.source;
+    const std::string key = video::ICodeShaderManager::makeProgramKey(vertex, fragment, false, pass.alphaFunc);
+    shaders.addShader(video::test::makeShader(
+        mDriver.get(), shaders.getNextShaderId(), key.c_str(),
+        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
+         {"DiffuseColor", video::ESPT_CONSTANT, video::ESPVT_FLOAT_VECTOR_4}}));
+    bdae::EffectDescription effect;
+    effect.techniques = {{"t0", {pass}, 0}};
+    bdae::NewParamDescription colour;
+    colour.name = "DiffuseColor";
+    colour.type = bdae::kFloat4;
+    effect.newParams = {colour};
+    return effect;
+  }
+
+  boost::intrusive_ptr<CAnimatorSetEffectsDriver> mDriver;
+};
+
+TEST_F(AnimatorMaterialScene, AMaterialColourPlaysThroughTheRootsUpdate) {
+  // The colour of "material-0" goes from (0, 0, 0, 1) at 0 ms to
+  // (1, 0.5, 0.25, 1) at 1000 ms.
+  SKeyedChannel colour = Keyed("material-0", 118, 4, {0, 1000}, {0, 0, 0, 1, 1, 0.5f, 0.25f, 1});
+  colour.channel.parameter = "DiffuseColor";
+  SPlayedDocument d{{"holder"}, {colour}, {.start = 0, .end = 1000}};
+  const bdae::EffectDescription effect = ColourEffect();
+  d.more = [&effect](bdae::DocumentWriter& doc, const bdae::Place&) {
+    bdae::Effect(doc, doc.library(bdae::format::kRootEffects, 1, bdae::format::kEffectSize), "effect", effect);
+    bdae::Material(doc, doc.library(bdae::format::kRootMaterials, 1, bdae::format::kMaterialSize), "material-0", 0,
+                   {}, 255, "", "#effect");
+  };
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("colour.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  // The scene's material, then an animator attached to the scene that has it.
+  const video::CMaterialPtr material = root->getMaterialByName("material-0", mDriver.get());
+  ASSERT_TRUE(material);
+  const u16 id = material->getParameterID("DiffuseColor");
+  ASSERT_NE(id, video::CMaterialRenderer::INVALID_PARAMETER_ID);
+  const CAnimationSetPtr set = animator->getAnimationSet();
+  root->removeAnimators();
+  root->addAnimator(new CSceneNodeAnimatorSet(set));
+  const struct {
+    f32 time;
+    core::vector4df expected;
+  } cases[] = {{0, {0, 0, 0, 1}}, {500, {0.5f, 0.25f, 0.125f, 1}}, {800, {0.8f, 0.4f, 0.2f, 1}}};
+  for (const auto& c : cases) {
+    root->onAnimate(c.time);
+    core::vector4df value;
+    ASSERT_TRUE(material->getParameter(id, 0, value));
+    EXPECT_NEAR(value.X, c.expected.X, 1e-6f) << c.time;
+    EXPECT_NEAR(value.Y, c.expected.Y, 1e-6f) << c.time;
+    EXPECT_NEAR(value.Z, c.expected.Z, 1e-6f) << c.time;
+    EXPECT_NEAR(value.W, c.expected.W, 1e-6f) << c.time;
   }
 }
 
