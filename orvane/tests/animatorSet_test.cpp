@@ -21,6 +21,8 @@
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
@@ -655,6 +657,49 @@ TEST_F(AnimatorScene, NodesAndACameraPlayThroughTheRootsUpdate) {
     EXPECT_NEAR(mover->getPosition().Y, 2 * c.x, 1e-5f) << c.time;
     EXPECT_NEAR(camera->getFOV(), c.fov, 1e-6f) << c.time;
   }
+}
+
+TEST_F(AnimatorScene, ABindWeightDrivesAnAnchorOfItsNodeOrWaitsForIt) {
+  // "carrier" is bound to one anchor, "anchor"; its bind weight 0 goes from
+  // 0 at 0 ms to 1 at 1000 ms, its bind weight 1 names an anchor it lacks.
+  SKeyedChannel first = Keyed("carrier", 124, 1, {0, 1000}, {0, 1});
+  SKeyedChannel second = Keyed("carrier", 124, 1, {0, 1000}, {1, 0});
+  second.channel.id = "carrier-124-1";
+  second.channel.subId = 1;
+  const SPlayedDocument d{{"carrier", "anchor"}, {first, second}, {.start = 0, .end = 1000}};
+  scene::CNodeBindingsManager::clearBindings();
+  const scene::CSceneManagerPtr scene = new scene::CSceneManager();
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("bound.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  scene->getRootSceneNode()->addChild(root.get());
+  const scene::ISceneNodePtr carrier = root->findNodeByUID("carrier");
+  ASSERT_TRUE(carrier);
+  scene::CNodeBindingsManager::addBinding("carrier", "anchor", 0.5f, true);
+  scene::CNodeBindingsManager::update();
+  ASSERT_EQ(scene::CNodeBindingsManager::getAnchorCount(carrier), 1u);
+
+  // An animator attached now finds anchor 0 and queues anchor 1.
+  const CAnimationSetPtr set = animator->getAnimationSet();
+  ASSERT_EQ(set->TrackCount, 2);
+  root->removeAnimators();
+  const CSceneNodeAnimatorSetPtr bound = new CSceneNodeAnimatorSet(set);
+  root->addAnimator(bound);
+  const s32 anchored = set->getTrackTarget(0).subIndex == 0 ? 0 : 1;
+  EXPECT_EQ(bound->getBinding()->getTarget(anchored), carrier.get());
+  EXPECT_EQ(bound->getBinding()->getTargetParam(anchored).index, 0);
+  EXPECT_EQ(bound->getBinding()->getTarget(1 - anchored), nullptr);
+  const auto waiting = scene::CNodeBindingsManager::getAnimationBindings();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].Track, 1 - anchored);
+  EXPECT_EQ(waiting[0].Target, carrier);
+  EXPECT_EQ(waiting[0].Info.index, 1);
+
+  root->onAnimate(250);
+  EXPECT_FLOAT_EQ(scene::CNodeBindingsManager::getBindWeight(carrier, 0), 0.25f);
+  root->removeAnimators();
+  scene::CNodeBindingsManager::clearBindings();
 }
 
 // A null driver of the OpenGL family builds the renderers of effects.

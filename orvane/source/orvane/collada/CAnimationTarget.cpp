@@ -94,9 +94,20 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       }
       HeldMaterials.push_back(material);
       setTarget(t, material.get(), binding);
+    } else if (kind == 124) {
+      // A bind weight drives anchor `subIndex` of the node of that UID; an
+      // anchor the node does not have yet waits with the bindings manager.
+      const scene::ISceneNodePtr node = root->findNodeByUID(track.name);
+      if (!node) continue;
+      STrackTargetBinding anchor;
+      anchor.index = track.subIndex;
+      if (static_cast<u32>(track.subIndex) < scene::CNodeBindingsManager::getAnchorCount(node))
+        setTarget(t, node.get(), anchor);
+      else
+        scene::CNodeBindingsManager::addAnimationBinding(this, node, t, &anchor);
     }
-    // Lights, morph weights, controller parameters and bind weights find no object
-    // in this scene yet: their tracks keep no target.
+    // Lights, morph weights and controller parameters find no object in this
+    // scene yet: their tracks keep no target.
   }
   root->clearConstructedNodes();
 }
