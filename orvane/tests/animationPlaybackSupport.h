@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct SPlayedDocument {
   std::vector<std::string> nodes{};
   std::vector<SKeyedChannel> channels{};
   bdae::DocumentWriter::ClipHeader header{.start = 0, .end = 1000};
+  // Writes what else the document holds; it gets the first node's entry.
+  std::function<void(bdae::DocumentWriter&, const bdae::Place& firstNode)> more{};
 };
 
 template <typename T>
@@ -55,6 +58,7 @@ inline std::string PlayedDocument(const SPlayedDocument& d) {
     for (uint32_t i = 0; i < d.nodes.size(); ++i)
       doc.node(bdae::DocumentWriter::entry(first, i, format::kNodeSize), d.nodes[i], d.nodes[i]);
     bdae::SceneInstances(doc, {"#scene"});
+    if (d.more) d.more(doc, first);
   }
   std::vector<bdae::DocumentWriter::ChannelRecord> records;
   std::vector<std::string> sources;

@@ -12,13 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "animationPlaybackSupport.h"
+#include "materialRendererTestSupport.h"
+#include "clipTableImage.h"
 #include "orvane/CLanFactory.h"
+#include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/video/CTextureManager.h"
 #include "tbx/debugger/profiler.h"
 
 namespace {
@@ -112,6 +119,69 @@ TEST_F(AnimatorSet, ClipChoiceRangesTheController) {
   ASSERT_NE(fromDocument, nullptr);
   EXPECT_EQ(fromDocument->getAnimationSet()->TrackCount, 10);
   EXPECT_EQ(fromDocument->getDuration(), 300.0f);
+}
+
+TEST_F(AnimatorSet, StreamedClipHandsItsSegmentsToTheController) {
+  // Segment "first" covers 0-600, "second" 500-1000: a search for a time
+  // in 500-600 finds "second", so a block of "first" there shows that no
+  // search was made.
+  const CAnimationSetPtr set =
+      Set({{{}, {Position("n")}, {.start = 0, .end = 1000, .segments = {{"first", 0, 600}, {"second", 500, 1000}}}},
+           {{}, {Position("n")}, {.start = 0, .end = 300}}});
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
+  const ITimelineControllerPtr& controller = animator->getTimelineController();
+  ASSERT_EQ(controller->getClipCount(), 2);
+  EXPECT_STREQ(controller->getClipName(1), "second");
+  EXPECT_EQ(controller->getClipIndex("SECOND"), 1);
+  EXPECT_EQ(controller->getStart(), 0.0f);
+  EXPECT_EQ(controller->getEnd(), 600.0f);
+  EXPECT_EQ(controller->getClipStart(1), 500.0f);
+  EXPECT_EQ(controller->getClipEnd(1), 1000.0f);
+  EXPECT_EQ(animator->getDuration(), 600.0f);
+
+  const res::array segments = set->Libraries[0].getView().arrayOf(
+      set->getClipHeader(0) + SAnimationClipHeader::kSegments, STimelineClip::kSize);
+  ASSERT_EQ(segments.count, 2u);
+  const u8* first = segments.at(0, STimelineClip::kSize);
+  const u8* second = segments.at(1, STimelineClip::kSize);
+  const struct {
+    s32 current;
+    f32 time;
+    const u8* segment;
+    const char* why;
+  } cases[] = {{0, 550, first, "inside the current segment: kept"},
+               {0, 800, second, "after the current segment: found"},
+               {1, 520, second, "inside the current segment: kept"},
+               {1, 100, first, "before the current segment: found"},
+               {0, 600.5f, second, "just past the current segment's end: found"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(controller->setClip(c.current), c.current);
+    ASSERT_NE(animator->getAnimationBlock(c.time), nullptr) << c.why;
+    ASSERT_NE(animator->getCurrentBlock(), nullptr);
+    EXPECT_EQ(animator->getCurrentBlock()->getClip(), c.segment) << c.why << " at " << c.time;
+  }
+
+  // A clip in one piece clears the segments and ranges the controller;
+  // going back hands them over again.
+  ASSERT_TRUE(animator->setCurrentClip(1));
+  EXPECT_EQ(controller->getClipCount(), 0);
+  EXPECT_EQ(controller->getStart(), 0.0f);
+  EXPECT_EQ(controller->getEnd(), 300.0f);
+  EXPECT_EQ(animator->getDuration(), 300.0f);
+  ASSERT_TRUE(animator->setCurrentClip(0));
+  EXPECT_EQ(controller->getClipCount(), 2);
+  EXPECT_EQ(controller->getEnd(), 600.0f);
+}
+
+TEST_F(AnimatorSet, ATimelinesOwnNamedClipsOutliveClipsInOnePiece) {
+  const CClipImage clips({{"idle", 0.0f, 1000.0f, 0.0f}, {"run", 1000.0f, 1500.0f, 0.0f}});
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(Set({{{}, {Position("n")}}}));
+  const CTimelineControllerPtr controller = new CTimelineController;
+  ASSERT_TRUE(controller->setClipTable(clips.table(), clips.view()));
+  animator->setTimelineController(controller);
+  ASSERT_TRUE(animator->setCurrentClip(0));
+  EXPECT_EQ(controller->getClipIndex("run"), 1);
+  EXPECT_EQ(controller->getEnd(), 1000.0f);
 }
 
 struct SFired {
@@ -510,6 +580,17 @@ TEST_F(AnimatorPasses, CombiningPassHandsReferenceAndRequestedSamples) {
 // ---------------------------------------------------------------------------
 // A document played through its scene.
 
+// The scene of a written document and the one animator set it was given.
+boost::intrusive_ptr<CRootSceneNode> AnimatorSetScene(const std::string& path, video::IVideoDriver* driver,
+                                                      CSceneNodeAnimatorSet** animator) {
+  CColladaDatabase db(path.c_str(), 0, nullptr);
+  boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(driver, 0x40);
+  *animator = root && root->getAnimators().size() == 1
+                  ? dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get())
+                  : nullptr;
+  return root;
+}
+
 class AnimatorScene : public ColladaDriverTest {};
 
 TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
@@ -517,12 +598,9 @@ TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
                           {Position("mover", {0, 400, 1000}, {0, 0, 0, 4, 8, 12, 10, 20, 30}),
                            Keyed("spinner", 5, 4, {0, 1000}, {0, 0, 0, 1, 0, 1, 0, 0})},
                           {.start = 0, .end = 1000}};
-  const std::string path = Write("scene.bdae", PlayedDocument(d));
-  CColladaDatabase db(path.c_str(), 0, nullptr);
-  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("scene.bdae", PlayedDocument(d)), mDriver.get(), &animator);
   ASSERT_TRUE(root);
-  ASSERT_EQ(root->getAnimators().size(), 1u);
-  auto* animator = dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get());
   ASSERT_NE(animator, nullptr);
   ASSERT_TRUE(animator->getBinding());
   scene::ISceneNode* mover = root->findNode("mover");
@@ -543,6 +621,172 @@ TEST_F(AnimatorScene, DocumentPlaysOnItsNodes) {
   EXPECT_NEAR(spinner->getRotation().Y, 0.70710677f, 1e-5f);
   EXPECT_NEAR(spinner->getRotation().W, 0.70710677f, 1e-5f);
   EXPECT_EQ(animator->getBinding()->AnimateCount, 2u);
+}
+
+TEST_F(AnimatorScene, NodesAndACameraPlayThroughTheRootsUpdate) {
+  // "mover" moves and "holder" holds an instance of the camera "camera-a",
+  // whose field of view goes from 0.5 at 0 ms to 1.5 at 1000 ms.
+  SPlayedDocument d{{"mover", "holder"},
+                    {Position("mover", {0, 400, 1000}, {0, 0, 0, 4, 8, 12, 10, 20, 30}),
+                     Keyed("camera-a", 14, 1, {0, 1000}, {0.5f, 1.5f})},
+                    {.start = 0, .end = 1000}};
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    bdae::Camera(doc, doc.library(bdae::format::kRootCameras, 1, bdae::format::kCameraSize), "camera-a",
+                 {0, 0.5f, 1.5f, 2.0f, 80.0f});
+    const bdae::Place holder = bdae::DocumentWriter::entry(firstNode, 1, bdae::format::kNodeSize);
+    doc.instance(doc.instances(holder, 1), bdae::kCamera, doc.urlRecord(16, "#camera-a"));
+  };
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("camera.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->getAnimationSet()->TrackCount, 2);
+  scene::ISceneNode* mover = root->findNode("mover");
+  ASSERT_NE(mover, nullptr);
+  ASSERT_EQ(root->getCameras().size(), 1u);
+  CColladaCameraSceneNode* camera = root->getCameras().front().get();
+  EXPECT_STREQ(camera->getUID(), "camera-a");
+  EXPECT_STREQ(camera->getParent()->getName(), "holder");
+  const struct {
+    f32 time;
+    f32 x, fov;
+  } cases[] = {{0, 0, 0.5f}, {250, 2.5f, 0.75f}, {700, 7.0f, 1.2f}, {1000, 10.0f, 1.5f}};
+  for (const auto& c : cases) {
+    root->onAnimate(c.time);
+    EXPECT_NEAR(mover->getPosition().X, c.x, 1e-5f) << c.time;
+    EXPECT_NEAR(mover->getPosition().Y, 2 * c.x, 1e-5f) << c.time;
+    EXPECT_NEAR(camera->getFOV(), c.fov, 1e-6f) << c.time;
+  }
+}
+
+TEST_F(AnimatorScene, ABindWeightDrivesAnAnchorOfItsNodeOrWaitsForIt) {
+  // "carrier" is bound to one anchor, "anchor"; its bind weight 0 goes from
+  // 0 at 0 ms to 1 at 1000 ms, its bind weight 1 names an anchor it lacks.
+  SKeyedChannel first = Keyed("carrier", 124, 1, {0, 1000}, {0, 1});
+  SKeyedChannel second = Keyed("carrier", 124, 1, {0, 1000}, {1, 0});
+  second.channel.id = "carrier-124-1";
+  second.channel.subId = 1;
+  const SPlayedDocument d{{"carrier", "anchor"}, {first, second}, {.start = 0, .end = 1000}};
+  scene::CNodeBindingsManager::clearBindings();
+  const scene::CSceneManagerPtr scene = new scene::CSceneManager();
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("bound.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  scene->getRootSceneNode()->addChild(root.get());
+  const scene::ISceneNodePtr carrier = root->findNodeByUID("carrier");
+  ASSERT_TRUE(carrier);
+  scene::CNodeBindingsManager::addBinding("carrier", "anchor", 0.5f, true);
+  scene::CNodeBindingsManager::update();
+  ASSERT_EQ(scene::CNodeBindingsManager::getAnchorCount(carrier), 1u);
+
+  // An animator attached now finds anchor 0 and queues anchor 1.
+  const CAnimationSetPtr set = animator->getAnimationSet();
+  ASSERT_EQ(set->TrackCount, 2);
+  root->removeAnimators();
+  const CSceneNodeAnimatorSetPtr bound = new CSceneNodeAnimatorSet(set);
+  root->addAnimator(bound);
+  const s32 anchored = set->getTrackTarget(0).subIndex == 0 ? 0 : 1;
+  EXPECT_EQ(bound->getBinding()->getTarget(anchored), carrier.get());
+  EXPECT_EQ(bound->getBinding()->getTargetParam(anchored).index, 0);
+  EXPECT_EQ(bound->getBinding()->getTarget(1 - anchored), nullptr);
+  const auto waiting = scene::CNodeBindingsManager::getAnimationBindings();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].Track, 1 - anchored);
+  EXPECT_EQ(waiting[0].Target, carrier);
+  EXPECT_EQ(waiting[0].Info.index, 1);
+
+  root->onAnimate(250);
+  EXPECT_FLOAT_EQ(scene::CNodeBindingsManager::getBindWeight(carrier, 0), 0.25f);
+  root->removeAnimators();
+  scene::CNodeBindingsManager::clearBindings();
+}
+
+// A null driver of the OpenGL family builds the renderers of effects.
+class CAnimatorSetEffectsDriver : public video::CNullDriver {
+ public:
+  CAnimatorSetEffectsDriver() : CNullDriver(nullptr) {}
+  u32 getDriverType() const override { return 32; }
+};
+
+class AnimatorMaterialScene : public ColladaTest {
+ protected:
+  void SetUp() override {
+    ColladaTest::SetUp();
+    mDriver = new CAnimatorSetEffectsDriver;
+    mDriver->getTextureManager()->setFileSystem(mFileSystem);
+    video::test::addFallbackShader(mDriver.get());
+  }
+  void TearDown() override {
+    mDriver = nullptr;
+    ColladaTest::TearDown();
+  }
+
+  // An effect of one pass whose shader has the colour "DiffuseColor", that
+  // shader registered under the pass's program key.
+  bdae::EffectDescription ColourEffect() {
+    bdae::PassDescription pass;
+    pass.vertex.source = "DefaultVS.glsl";
+    pass.fragment.source = "DefaultFS.glsl";
+    pass.fragment.binds = {{"DiffuseColor", 0}};
+    video::ICodeShaderManager& shaders = *mDriver->getShaderManager();
+    video::ICodeShaderManager::SCodeDescription vertex, fragment;
+    vertex.SourceFile = pass.vertex.source;
+    fragment.SourceFile = pass.fragment.source;
+    const std::string key = video::ICodeShaderManager::makeProgramKey(vertex, fragment, false, pass.alphaFunc);
+    shaders.addShader(video::test::makeShader(
+        mDriver.get(), shaders.getNextShaderId(), key.c_str(),
+        {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
+         {"DiffuseColor", video::ESPT_CONSTANT, video::ESPVT_FLOAT_VECTOR_4}}));
+    bdae::EffectDescription effect;
+    effect.techniques = {{"t0", {pass}, 0}};
+    bdae::NewParamDescription colour;
+    colour.name = "DiffuseColor";
+    colour.type = bdae::kFloat4;
+    effect.newParams = {colour};
+    return effect;
+  }
+
+  boost::intrusive_ptr<CAnimatorSetEffectsDriver> mDriver;
+};
+
+TEST_F(AnimatorMaterialScene, AMaterialColourPlaysThroughTheRootsUpdate) {
+  // The colour of "material-0" goes from (0, 0, 0, 1) at 0 ms to
+  // (1, 0.5, 0.25, 1) at 1000 ms.
+  SKeyedChannel colour = Keyed("material-0", 118, 4, {0, 1000}, {0, 0, 0, 1, 1, 0.5f, 0.25f, 1});
+  colour.channel.parameter = "DiffuseColor";
+  SPlayedDocument d{{"holder"}, {colour}, {.start = 0, .end = 1000}};
+  const bdae::EffectDescription effect = ColourEffect();
+  d.more = [&effect](bdae::DocumentWriter& doc, const bdae::Place&) {
+    bdae::Effect(doc, doc.library(bdae::format::kRootEffects, 1, bdae::format::kEffectSize), "effect", effect);
+    bdae::Material(doc, doc.library(bdae::format::kRootMaterials, 1, bdae::format::kMaterialSize), "material-0", 0,
+                   {}, 255, "", "#effect");
+  };
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("colour.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  // The scene's material, then an animator attached to the scene that has it.
+  const video::CMaterialPtr material = root->getMaterialByName("material-0", mDriver.get());
+  ASSERT_TRUE(material);
+  const u16 id = material->getParameterID("DiffuseColor");
+  ASSERT_NE(id, video::CMaterialRenderer::INVALID_PARAMETER_ID);
+  const CAnimationSetPtr set = animator->getAnimationSet();
+  root->removeAnimators();
+  root->addAnimator(new CSceneNodeAnimatorSet(set));
+  const struct {
+    f32 time;
+    core::vector4df expected;
+  } cases[] = {{0, {0, 0, 0, 1}}, {500, {0.5f, 0.25f, 0.125f, 1}}, {800, {0.8f, 0.4f, 0.2f, 1}}};
+  for (const auto& c : cases) {
+    root->onAnimate(c.time);
+    core::vector4df value;
+    ASSERT_TRUE(material->getParameter(id, 0, value));
+    EXPECT_NEAR(value.X, c.expected.X, 1e-6f) << c.time;
+    EXPECT_NEAR(value.Y, c.expected.Y, 1e-6f) << c.time;
+    EXPECT_NEAR(value.Z, c.expected.Z, 1e-6f) << c.time;
+    EXPECT_NEAR(value.W, c.expected.W, 1e-6f) << c.time;
+  }
 }
 
 }  // namespace

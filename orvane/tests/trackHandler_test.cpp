@@ -323,18 +323,17 @@ TEST(KeySearch, SamplingGivesKeysAndValuesBetween) {
   EXPECT_EQ(value[0], 20.0f);
 }
 
-TEST(KeySearch, FindSegmentOverSortedEntries) {
-  // Entries 0, 1, 2 start at 200, 0 and 100 ms; sorted: 1, 2, 0.
+TEST(KeySearch, FindSegmentOverRecordsSortedByStart) {
+  // Segments start at 0, 100 and 200 ms.
   std::vector<u8> records(72, 0);
-  const s32 starts[3] = {200, 0, 100};
+  const s32 starts[3] = {0, 100, 200};
   for (int i = 0; i < 3; ++i) std::memcpy(&records[static_cast<size_t>(i) * 24 + 8], &starts[i], 4);
-  const u16 sorted[3] = {1, 2, 0};
   const struct {
     f32 time;
-    u16 entry;
-  } cases[] = {{-5, 1}, {0, 1}, {50, 1}, {100, 2}, {150, 2}, {200, 0}, {900, 0}};
-  for (const auto& c : cases) EXPECT_EQ(findSegment(sorted, 3, records.data(), c.time), c.entry) << c.time;
-  EXPECT_EQ(findSegment(nullptr, 0, nullptr, 50), 0);
+    u32 segment;
+  } cases[] = {{-5, 0}, {0, 0}, {50, 0}, {100, 1}, {150, 1}, {200, 2}, {900, 2}};
+  for (const auto& c : cases) EXPECT_EQ(findSegment(records.data(), 3, c.time), c.segment) << c.time;
+  EXPECT_EQ(findSegment(nullptr, 0, 50), 0u);
 }
 
 // ---------------------------------------------------------------------------

@@ -108,7 +108,8 @@ void EventTracks(bdae::DocumentWriter& doc) {
   }
 }
 
-// Four blocks of 100 ms, each with its keys in a chunk, and event tracks.
+// Four blocks of 100 ms, each with its keys in a chunk, two segments and
+// event tracks.
 std::string Streamed(bool zlib) {
   bdae::DocumentWriter doc;
   bdae::ImageWriter& image = doc.image();
@@ -129,7 +130,11 @@ std::string Streamed(bool zlib) {
   // The document's whole range.
   image.put32(doc.root().at(52), 100 * count - 1);
   doc.animationFlags(2);
-  doc.clipHeader({.start = 0, .end = static_cast<int32_t>(100 * count - 1), .flags = 1});
+  // Played in two segments of two blocks each.
+  doc.clipHeader({.start = 0,
+                  .end = static_cast<int32_t>(100 * count - 1),
+                  .flags = 1,
+                  .segments = {{"front", 0, 199}, {"back", 200, static_cast<int32_t>(100 * count - 1)}}});
   EventTracks(doc);
   return doc.finish();
 }

@@ -479,8 +479,15 @@ void DocumentWriter::clipHeader(const ClipHeader& header) {
   mImage.put32(at.at(12), static_cast<uint32_t>(header.end));
   if (!header.segments.empty()) {
     const uint32_t count = static_cast<uint32_t>(header.segments.size());
-    const Place first = mImage.block(count * 2, 4);
-    for (uint32_t i = 0; i < count; ++i) mImage.put16(first.at(2 * i), header.segments[i]);
+    const Place first = mImage.block(count * 24, 4);
+    for (uint32_t i = 0; i < count; ++i) {
+      const Segment& segment = header.segments[i];
+      const Place record = first.at(24 * i);
+      mImage.text(record, segment.name);
+      mImage.put32(record.at(8), static_cast<uint32_t>(segment.start));
+      mImage.put32(record.at(12), static_cast<uint32_t>(segment.end));
+      mImage.putF32(record.at(16), segment.value);
+    }
     mImage.array(at.at(20), count, first);
   }
   if (!header.events.empty()) {

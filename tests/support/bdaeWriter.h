@@ -45,8 +45,9 @@ constexpr uint32_t kRootSize = 268;
 constexpr uint32_t kChannelSize = 40;
 constexpr uint32_t kClipSize = 40;
 // The clip header: flags at 0, shared key times at 4, start and end (s32
-// milliseconds) at 8 and 12, the events reference at 16, the segment array
-// (u16 clip table entries) at 20.
+// milliseconds) at 8 and 12, the events reference at 16, the segment table
+// (count, then the offset of 24-byte records: name, s32 start and end, f32
+// value) at 20.
 constexpr uint32_t kClipHeaderSize = 28;
 constexpr uint32_t kImageSize = 24;
 constexpr uint32_t kEffectSize = 320;
@@ -291,13 +292,19 @@ class DocumentWriter {
   void animationFlags(uint32_t flags);
   // The header of the document's clip: its range in milliseconds, its flags,
   // whether every channel shares channel 0's key times, and its segments
-  // (entries of the clip table, by start time).
+  // (by start time).
+  struct Segment {
+    std::string name;
+    int32_t start = 0;
+    int32_t end = 0;
+    float value = 0.0f;
+  };
   struct ClipHeader {
     int32_t start = 0;
     int32_t end = 0;
     bool sharedKeyTimes = false;
     uint32_t flags = 0;
-    std::vector<uint16_t> segments{};
+    std::vector<Segment> segments{};
     // Keys of the event track (milliseconds) with their events' texts.
     std::vector<std::pair<int32_t, std::vector<std::string>>> events{};
   };

@@ -32,7 +32,9 @@ class CAnimationTarget : public IReferenceCounted {
   explicit CAnimationTarget(const CAnimationSetPtr& set);
   // The tracks resolved in the root's scene: node transforms and visibility
   // by the node's name (the motion node name is the root itself), cameras
-  // and lights by name, materials and their parameters by id.
+  // by name or by the id of their camera in the document, materials and
+  // their parameters by id, bind weights by the node's UID (an anchor the
+  // node lacks waits with the node bindings manager).
   CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set);
   ~CAnimationTarget() override;
 

@@ -85,6 +85,8 @@ class CSceneNodeAnimatorSet : public IColladaSceneNodeAnimator {
   // The key data table (its first entry) of the animation block that covers
   // the time in the current clip; null when there is none.
   const u8* getAnimationBlock(f32 time);
+  // The block of the last time evaluated; null before the first.
+  const CAnimationBlock* getCurrentBlock() const { return CurrentBlock.block; }
   const std::vector<s32>& getKeyCursors() const { return KeyCursors; }
   // 1: compute passes give each value combined with the value at the
   // reference time of the clip (its start).
@@ -98,6 +100,8 @@ class CSceneNodeAnimatorSet : public IColladaSceneNodeAnimator {
   void initialise();
   const u8* clipHeader() const { return AnimationSet->getClipHeader(CurrentClip); }
   bool sharesKeyTimes() const;
+  // The current clip's segment records (none for a clip in one piece).
+  res::array clipSegments() const;
   // One pass over the binding's current list at the time; `slot` for compute.
   void pass(EPass kind, f32 time, CAnimationTarget& binding, const SAnimationSlot* slot);
   // A compute pass, or the combining pass when combining is on.

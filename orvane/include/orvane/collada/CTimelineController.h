@@ -44,8 +44,12 @@ class CTimelineController : public ITimelineController {
   // Binds the clip table at `table` (STimelineClipTable), whose records and
   // names must lie in `image`; a table that does not is refused with a log
   // line and nothing changes. With clips the first one is selected; a null
-  // or empty table gives the range 0 to 1 and keeps the time.
-  bool setClipTable(const u8* table, const res::view& image);
+  // or empty table gives the range 0 to 1 and keeps the time. A clip's
+  // segment table holds its times as s32 milliseconds (`milliseconds`), a
+  // timeline's own clip table as floats.
+  bool setClipTable(const u8* table, const res::view& image, bool milliseconds = false);
+  // The bound table is a clip's segment table.
+  bool hasSegmentTable() const { return hasClipTable() && mMilliseconds; }
 
   // A range end was crossed during the last update.
   bool hasPassedEnd() const { return mPassedEnd; }
@@ -59,6 +63,9 @@ class CTimelineController : public ITimelineController {
   void step(f32 delta);
   const u8* clipRecord(s32 index) const { return mClips.at(static_cast<u32>(index), STimelineClip::kSize); }
   bool hasClipTable() const { return mClips.count != 0; }
+  f32 clipTime(const u8* record, u32 field) const {
+    return mMilliseconds ? static_cast<f32>(res::readS32(record + field)) : res::readF32(record + field);
+  }
 
   bool mTimeSet = false;
   bool mLooping = true;
@@ -71,6 +78,7 @@ class CTimelineController : public ITimelineController {
   bool mEndNotified = false;
   ITimelineListenerPtr mListener;
   res::array mClips;
+  bool mMilliseconds = false;
   std::vector<const char*> mClipNames;  // resolved when the table was bound
   s32 mCurrentClip = 0;
   u64 mUserValue = 0;

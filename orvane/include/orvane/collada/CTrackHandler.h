@@ -213,10 +213,10 @@ bool computeKeyFactor(const u8* times, s32 count, bool interpolated, f32 time, s
 // cache when it has one that is enabled.
 bool findKeyCached(const STrack& track, f32 time, s32* key, f32* fraction, s32 hint);
 
-// The entry number of the segment that holds `time`: `segments` lists entry
-// numbers sorted by the start time (milliseconds, at byte 8 of each 24-byte
-// record of `records`).
-u16 findSegment(const u16* segments, u32 count, const u8* records, f32 time);
+// The index of the segment that holds `time` among `count` 24-byte segment
+// records sorted by start time (s32 milliseconds at byte 8): the last one
+// starting at or before the time, the first one for an earlier time.
+u32 findSegment(const u8* records, u32 count, f32 time);
 
 // Rotation blends over `count` quaternions laid end to end.
 void blendQuaternions(const void* values, const f32* weights, int count, void* out);

@@ -77,7 +77,10 @@ struct SAnimationClipHeader {
   static constexpr u32 kStart = 8;           // s32 milliseconds
   static constexpr u32 kEnd = 12;            // s32 milliseconds
   static constexpr u32 kEvents = 16;         // self-relative reference to the SEventTrack (0: none)
-  static constexpr u32 kSegments = 20;       // array of u16 entry numbers of the clip table, by start time
+  // The clip's time segments, each a block of keys streamed on its own: a
+  // clip table (STimelineClipTable) of STimelineClip records sorted by start
+  // time, their times s32 milliseconds; count 0 for a clip in one piece.
+  static constexpr u32 kSegments = 20;
   static constexpr u32 kSize = 28;
 };
 
@@ -96,6 +99,8 @@ struct STimelineClipTable {
 };
 
 // A named clip of a timeline: its range and a value handed to the player.
+// Its times are f32 in a timeline's own clip table and s32 milliseconds in a
+// clip's segment table (SAnimationClipHeader::kSegments).
 struct STimelineClip {
   static constexpr u32 kName = 0;  // text: an arena offset in the low word
   static constexpr u32 kStart = 8;

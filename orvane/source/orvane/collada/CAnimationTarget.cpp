@@ -10,6 +10,7 @@
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/strings.h"
 
 namespace orvane::collada {
 namespace {
@@ -27,6 +28,17 @@ void collectNodes(const CRootSceneNode& root, scene::ISceneNode& node,
     if (const char* name = child.getName()) out.emplace_back(name, &child);
     collectNodes(root, child, out);
   }
+}
+
+// The camera a camera track animates: by the camera node's name, else the
+// camera built from the document's camera of that id (its UID), which the
+// track names.
+scene::CCameraSceneNode* findCamera(const CRootSceneNode& root, const char* name) {
+  if (CColladaCameraSceneNode* named = root.findCamera(name)) return named;
+  if (!name) return nullptr;
+  for (const CColladaCameraSceneNodePtr& camera : root.getCameras())
+    if (tbx::Stricmp(camera->getUID(), name) == 0) return camera.get();
+  return nullptr;
 }
 
 }  // namespace
@@ -68,8 +80,7 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       scene::ISceneNode* node = std::strcmp(track.name, kMotionNode) == 0 ? root : byName(track.name);
       setTarget(t, node);
     } else if (kind >= 14 && kind <= 17) {
-      scene::CCameraSceneNode* camera = root->findCamera(track.name);
-      setTarget(t, camera);
+      setTarget(t, findCamera(*root, track.name));
     } else if (kind == 34 || kind == 118) {
       video::CMaterialPtr material = root->getMaterialByName(track.name);
       if (!material) continue;
@@ -83,9 +94,20 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       }
       HeldMaterials.push_back(material);
       setTarget(t, material.get(), binding);
+    } else if (kind == 124) {
+      // A bind weight drives anchor `subIndex` of the node of that UID; an
+      // anchor the node does not have yet waits with the bindings manager.
+      const scene::ISceneNodePtr node = root->findNodeByUID(track.name);
+      if (!node) continue;
+      STrackTargetBinding anchor;
+      anchor.index = track.subIndex;
+      if (static_cast<u32>(track.subIndex) < scene::CNodeBindingsManager::getAnchorCount(node))
+        setTarget(t, node.get(), anchor);
+      else
+        scene::CNodeBindingsManager::addAnimationBinding(this, node, t, &anchor);
     }
-    // Lights, morph weights, controller parameters and bind weights find no object
-    // in this scene yet: their tracks keep no target.
+    // Lights, morph weights and controller parameters find no object in this
+    // scene yet: their tracks keep no target.
   }
   root->clearConstructedNodes();
 }

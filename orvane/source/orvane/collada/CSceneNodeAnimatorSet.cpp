@@ -7,6 +7,7 @@
 
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/collada/CTrackHandler.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -132,6 +133,15 @@ void CSceneNodeAnimatorSet::initialise() {
   setTimelineController(CLanFactory::getInstance()->createTimelineController());
 }
 
+res::array CSceneNodeAnimatorSet::clipSegments() const {
+  const u8* header = clipHeader();
+  if (!header) return {};
+  const CColladaDatabase& database = AnimationSet->Libraries[static_cast<size_t>(CurrentClip)];
+  const res::array segments = database.getView().arrayOf(header + SAnimationClipHeader::kSegments, STimelineClip::kSize);
+  // A table that does not lie in the document is no table.
+  return segments.count == res::read32(header + SAnimationClipHeader::kSegments) ? segments : res::array{};
+}
+
 bool CSceneNodeAnimatorSet::sharesKeyTimes() const {
   const u8* header = clipHeader();
   return header && res::read32(header + SAnimationClipHeader::kSharedKeyTimes) != 0;
@@ -153,10 +163,18 @@ bool CSceneNodeAnimatorSet::setCurrentClip(s32 index) {
   const u8* header = clipHeader();
   ClipFlag = header ? res::read32(header + SAnimationClipHeader::kFlags) & 1u : 0u;
   const size_t clip = static_cast<size_t>(index);
-  Controller->setRange(clip < set.StartTimes.size() ? set.StartTimes[clip] : 0.0f,
-                       clip < set.EndTimes.size() ? set.EndTimes[clip] : 0.0f, true);
-  Duration = Controller->getEnd() - Controller->getStart();
   const CColladaDatabase& database = set.Libraries[clip];
+  // A streamed clip's controller plays its segments; any other gets the
+  // clip's range.
+  auto* timeline = dynamic_cast<CTimelineController*>(Controller.get());
+  const res::array segments = clipSegments();
+  if (!timeline || segments.count == 0 ||
+      !timeline->setClipTable(header + SAnimationClipHeader::kSegments, database.getView(), true)) {
+    if (timeline && timeline->hasSegmentTable()) timeline->setClipTable(nullptr, res::view());
+    Controller->setRange(clip < set.StartTimes.size() ? set.StartTimes[clip] : 0.0f,
+                         clip < set.EndTimes.size() ? set.EndTimes[clip] : 0.0f, true);
+  }
+  Duration = Controller->getEnd() - Controller->getStart();
   const u8* events = header ? database.getView().reference(header + SAnimationClipHeader::kEvents,
                                                            SEventTrack::kEventLists + 8)
                             : nullptr;
@@ -178,13 +196,26 @@ const u8* CSceneNodeAnimatorSet::getAnimationBlock(f32 time) {
   TBX_ASSERT_MSG(manager, "no animation streaming manager");
   if (!manager || AnimationSet->getClipCount() == 0) return nullptr;
   const CColladaDatabase& database = AnimationSet->Libraries[static_cast<size_t>(CurrentClip)];
-  const u8* header = clipHeader();
   f32 at = std::isfinite(time) ? time : 0.0f;
-  if (header)
-    at = std::clamp(at, static_cast<f32>(res::readS32(header + SAnimationClipHeader::kStart)),
-                    static_cast<f32>(res::readS32(header + SAnimationClipHeader::kEnd)));
   at = std::clamp(at, -2147483520.0f, 2147483520.0f);
-  manager->updateHolder({&database, header, static_cast<s32>(at)}, CurrentBlock);
+  // A clip without segments is its own one segment; a time inside the
+  // controller's current segment keeps it without a search.
+  const u8* segment = clipHeader();
+  const res::array segments = clipSegments();
+  if (segments.count != 0) {
+    const s32 current = Controller ? Controller->getClip() : 0;
+    segment = segments.at(current >= 0 && static_cast<u32>(current) < segments.count ? static_cast<u32>(current) : 0,
+                          STimelineClip::kSize);
+    if (at < static_cast<f32>(res::readS32(segment + STimelineClip::kStart)) ||
+        at > static_cast<f32>(res::readS32(segment + STimelineClip::kEnd)))
+      segment = segments.at(findSegment(segments.first, segments.count, std::trunc(at)), STimelineClip::kSize);
+  }
+  if (segment) {
+    const f32 start = static_cast<f32>(res::readS32(segment + STimelineClip::kStart));
+    const f32 end = static_cast<f32>(res::readS32(segment + STimelineClip::kEnd));
+    at = std::clamp(at, std::min(start, end), std::max(start, end));
+  }
+  manager->updateHolder({&database, segment, static_cast<s32>(at)}, CurrentBlock);
   if (!CurrentBlock.block) return nullptr;
   // The key data begins with its table; channels read its first entry.
   const res::span data = CurrentBlock.block->getData();

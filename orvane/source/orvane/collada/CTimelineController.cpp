@@ -115,12 +115,12 @@ s32 CTimelineController::getClipCount() const { return static_cast<s32>(mClips.c
 
 f32 CTimelineController::getClipStart(s32 index) const {
   const u8* record = clipRecord(index);
-  return record ? res::readF32(record + STimelineClip::kStart) : mStart;
+  return record ? clipTime(record, STimelineClip::kStart) : mStart;
 }
 
 f32 CTimelineController::getClipEnd(s32 index) const {
   const u8* record = clipRecord(index);
-  return record ? res::readF32(record + STimelineClip::kEnd) : mEnd;
+  return record ? clipTime(record, STimelineClip::kEnd) : mEnd;
 }
 
 f32 CTimelineController::getClipDuration(s32 index) const { return getClipEnd(index) - getClipStart(index); }
@@ -146,7 +146,7 @@ void CTimelineController::setRange(f32 start, f32 end, bool restart) {
   if (restart) setTime(mStart);
 }
 
-bool CTimelineController::setClipTable(const u8* table, const res::view& image) {
+bool CTimelineController::setClipTable(const u8* table, const res::view& image, bool milliseconds) {
   res::array clips;
   std::vector<const char*> names;
   if (table) {
@@ -172,6 +172,7 @@ bool CTimelineController::setClipTable(const u8* table, const res::view& image) 
   }
   mClips = clips;
   mClipNames = std::move(names);
+  mMilliseconds = milliseconds;
   if (hasClipTable()) {
     setClip(0);
   } else {

@@ -229,14 +229,18 @@ bool findKeyCached(const STrack& track, f32 time, s32* key, f32* fraction, s32 h
   return cache->between;
 }
 
-u16 findSegment(const u16* segments, u32 count, const u8* records, f32 time) {
-  if (count == 0) return 0;
-  const auto start = [records](u16 entry) { return static_cast<f32>(res::readS32(records + entry * 24u + 8)); };
-  const u16* end = segments + count;
-  const u16* at = std::lower_bound(segments, end, time, [&](u16 entry, f32 t) { return start(entry) < t; });
-  if (at == segments) return *at;
-  if (at != end && start(*at) == time) return *at;
-  return *(at - 1);
+u32 findSegment(const u8* records, u32 count, f32 time) {
+  // The first record starting after the time; the one before it holds it.
+  u32 low = 0;
+  u32 high = count;
+  while (low < high) {
+    const u32 middle = low + (high - low) / 2;
+    if (static_cast<f32>(res::readS32(records + middle * 24u + 8)) <= time)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low == 0 ? 0 : low - 1;
 }
 
 // ---------------------------------------------------------------------------
