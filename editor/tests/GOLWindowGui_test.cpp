@@ -123,7 +123,9 @@ TEST_F(GOLWindowGui, FourPinnedPanesAroundTheCanvasAndTheStoredLayout) {
   // camera position comes back unchanged.
   gol->GetLayoutManager().GetPane("Animation Controller").Hide();
   gol->GetLayoutManager().Update();
+  const wxSize size = gol->GetSize();
   Close();
+  EXPECT_EQ(mSettings.GetGOLWindowSize(), size);
   EXPECT_FALSE(mSettings.GetGOLWindowPerspective().empty());
   EXPECT_EQ(mSettings.GetGOLCameraPos(), orvane::core::vector3df(1.0f, 2.0f, 3.0f));
   gol = Open();
@@ -276,6 +278,7 @@ TEST_F(GOLWindowGui, ARightClickSelectsTheTemplateAndShowsItsMenu) {
 TEST_F(GOLWindowGui, DoubleClicksRootEditsLookupsAndOpenGroups) {
   if (!MakeLibrary()) return;
   mMainTree->AddTemplateItem(mMainTree->GetRootItem(), "Lamp");  // a second "Lamp", after the first in pre-order
+  mMainTree->AddTemplateItem(mMainTree->GetRootItem(), "apple");
   CGOLWindow* gol = Open();
   ASSERT_NE(gol, nullptr);
   GOLTree* tree = gol->GetTree();
@@ -314,6 +317,14 @@ TEST_F(GOLWindowGui, DoubleClicksRootEditsLookupsAndOpenGroups) {
   tree->RestoreExpandedState(tree->GetRootItem());
   EXPECT_TRUE(tree->IsExpanded(Find(tree, "Props")));
   EXPECT_FALSE(tree->IsExpanded(Find(tree, "Inner")));
+
+  // Clearing the filter sorted the labels, case-sensitively: capitals first.
+  std::vector<std::string> order;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(tree->GetRootItem(), cookie); child.IsOk();
+       child = tree->GetNextChild(tree->GetRootItem(), cookie))
+    order.push_back(tree->GetItemText(child).utf8_string());
+  EXPECT_EQ(order, (std::vector<std::string>{"Door", "Lamp", "Props", "apple"}));
 }
 
 TEST_F(GOLWindowGui, ThePaneCopiesTheMainTreeAndSearchesByNameAndId) {
