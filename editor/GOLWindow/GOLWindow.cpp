@@ -9,6 +9,7 @@
 #include "GOLWindow/GOLTree.h"
 #include "GOLWindow/GOLTreeWindow.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
@@ -117,6 +118,20 @@ void CGOLWindow::ApplyPreviewToTemplate(bool) {
   // A template the library no longer has is left alone.
   m_pPreviewObject->WriteBackToLibraryTemplate();
   ForgetScriptObject(m_pPreviewObject);
+}
+
+void CGOLWindow::RenameTemplate(const wxString& oldName, const wxString& newName) {
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  if (manager == nullptr) return;
+  manager->RenameTemplate(oldName, newName);
+  // A refused rename (the new name is taken) leaves the copy alone too.
+  if (manager->FindTemplate(newName) == nullptr || manager->FindTemplate(oldName) != nullptr) return;
+  CGameObjectTemplate* copy = m_pPreviewObject ? m_pPreviewObject->GetTemplate() : nullptr;
+  if (copy == nullptr) return;
+  copy->RenameChildTemplate(oldName, newName);
+  // Only a copy of the renamed template takes the new name: another would
+  // be written back into the wrong library template.
+  if (copy->GetName() == oldName) copy->SetName(newName);
 }
 
 void CGOLWindow::ForgetScriptObject(CLevelObject* object) {

@@ -42,6 +42,10 @@ class CGOLWindow : public wxPanel {
   // the canvas pane is a stand-in, so there is no scene or camera yet.
   void AttachPreviewToCanvas() {}
   void FocusPreview() {}
+  // Renames the library template (its references and the main tree's item
+  // with it) and the preview's copy: the references in it, and its name
+  // when it is a copy of the renamed template.
+  void RenameTemplate(const wxString& oldName, const wxString& newName);
   GOLTree* GetTree() const;
   CLevelObject* GetPreviewObject() const { return m_pPreviewObject; }
   // The next write-back writes nothing (after the template editor dialog).

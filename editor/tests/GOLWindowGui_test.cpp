@@ -184,6 +184,42 @@ TEST_F(GOLWindowGui, EachSelectionShowsItsTemplateAndWritesThePreviousOneBack) {
   EXPECT_TRUE(gol->GetPreviewObject()->IsGroup());
 }
 
+TEST_F(GOLWindowGui, RenamingReachesTheLibraryTheMainTreeAndThePreviewsCopy) {
+  if (!MakeLibrary()) return;
+  mObjects.FindTemplate("Barrel")->AddChildName("Crate");
+  CGOLWindow* gol = Open();
+  ASSERT_NE(gol, nullptr);
+  GOLTree* tree = gol->GetTree();
+  tree->SelectItem(Find(tree, "Barrel"));
+  ASSERT_NE(gol->GetPreviewObject(), nullptr);
+  CGameObjectTemplate* copy = gol->GetPreviewObject()->GetTemplate();
+  ASSERT_EQ(copy->GetChildNames().size(), 1u);
+
+  // Another template renamed: the copy's reference follows, its name stays.
+  gol->RenameTemplate("Crate", "Box");
+  EXPECT_EQ(mObjects.FindTemplate("Crate"), nullptr);
+  ASSERT_NE(mObjects.FindTemplate("Box"), nullptr);
+  EXPECT_EQ(mObjects.FindTemplate("Barrel")->GetChildNames()[0], "Box");
+  EXPECT_TRUE(mMainTree->FindTemplateItem("Box").IsOk());
+  EXPECT_EQ(copy->GetChildNames()[0], "Box");
+  EXPECT_EQ(copy->GetName(), "Barrel");
+
+  // The preview's own template renamed: the copy takes the name, and the
+  // next write-back reaches the renamed library template.
+  gol->RenameTemplate("Barrel", "Keg");
+  EXPECT_EQ(copy->GetName(), "Keg");
+  copy->FindProperty("Group", "")->SetValueString("4");
+  gol->ApplyPreviewToTemplate(false);
+  wxString value;
+  mObjects.FindTemplate("Keg")->FindProperty("Group", "")->GetValueString(value);
+  EXPECT_EQ(value, "4");
+
+  // A name that is taken: nothing changes.
+  gol->RenameTemplate("Keg", "Door");
+  EXPECT_EQ(copy->GetName(), "Keg");
+  EXPECT_NE(mObjects.FindTemplate("Keg"), nullptr);
+}
+
 TEST_F(GOLWindowGui, TreeItemsImagesAndTheContextMenuTable) {
   if (!MakeLibrary()) return;
   CGOLWindow* gol = Open();
