@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
-#include <wx/imaglist.h>
 #include <wx/treectrl.h>
 
 #include "ObjectExplorer/GameObjectsTree.h"
@@ -15,10 +14,6 @@
 #include "wxToolkit.h"
 
 namespace {
-
-double FillSeconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_GameObjectsTreeFillOverAppendRatio(benchmark::State& state) {
   if (!lanthorn::bench::StartToolkitOnce()) {
@@ -33,10 +28,7 @@ void BM_GameObjectsTreeFillOverAppendRatio(benchmark::State& state) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "game objects");
   const long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE;
   auto* tree = new GameObjectsTree(frame, GameObjectsTree::kTreeId, wxDefaultPosition, wxDefaultSize, style);
-  auto* plain = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
-  auto* images = new wxImageList(16, 16, true);
-  for (int i = 0; i < 5; ++i) images->Add(wxBitmap(16, 16));
-  plain->AssignImageList(images);
+  wxTreeCtrl* plain = lanthorn::bench::MakePlainTree(frame, style);
   loader.manager.SetGameObjTree(tree);
   // The plain loop's labels, made before the clock runs.
   std::vector<wxString> groups;
@@ -52,7 +44,7 @@ void BM_GameObjectsTreeFillOverAppendRatio(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     loader.manager.FillGameObjTree();
-    fill += FillSeconds(start);
+    fill += lanthorn::bench::SecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     plain->DeleteAllItems();
@@ -61,12 +53,9 @@ void BM_GameObjectsTreeFillOverAppendRatio(benchmark::State& state) {
       const wxTreeItemId group = plain->AppendItem(root, groups[g], 2, 3);
       for (const wxString& name : templates[g]) plain->AppendItem(group, name, 0, 1);
     }
-    append += FillSeconds(start);
+    append += lanthorn::bench::SecondsSince(start);
   }
-  state.counters["items"] = static_cast<double>(tree->GetCount());
-  state.counters["fill_ms"] = fill * 1000 / static_cast<double>(state.iterations());
-  state.counters["append_ms"] = append * 1000 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = append > 0 ? fill / append : 0;
+  lanthorn::bench::ReportFillRatio(state, tree->GetCount(), fill, append);
   loader.manager.SetGameObjTree(nullptr);
   frame->Destroy();
   wxTheApp->ProcessIdle();

@@ -12,7 +12,7 @@
 
 #include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
-#include "GameObjects/GOLWindow.h"
+#include "GOLWindow/GOLWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Solution/Solution.h"
@@ -55,10 +55,10 @@ CMultiWindow::CMultiWindow(MainWindow* mainWindow)
   }
 
   m_pGolPage = new CGOLWindow(m_notebookEditors);
-  m_pGolPage->FillViews();
+  m_pGolPage->LoadLibraryTree();
   m_pStatesPage = new CAnimationSelectorLibraryWindow(m_notebookEditors);
   m_pStatesPage->GetLibraryManager()->Prepare();
-  m_pStatesPage->GetLibraryManager()->OpenObject(m_pGolPage->GetCurrentObject());
+  m_pStatesPage->GetLibraryManager()->OpenObject(m_pGolPage->GetPreviewObject());
   m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, "Animation Set Editor");
   m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, "Animation Tree Editor");
 
@@ -68,7 +68,7 @@ CMultiWindow::CMultiWindow(MainWindow* mainWindow)
   m_notebookEditors->AddPage(m_pAnimTreePage, "Animation Tree");
 
   BindFarClip();
-  m_pGolPage->ShowObject();
+  m_pGolPage->AttachPreviewToCanvas();
   Bind(wxEVT_CLOSE_WINDOW, &CMultiWindow::OnClose, this);
 }
 
@@ -172,16 +172,16 @@ void CMultiWindow::ChangePage(int left, int entered) {
     m_pMainWindow->OnObjectDeleted(states->GetCurrentObject());
     states->CloseObject(true);
   }
-  CLevelObject* object = m_pGolPage->GetCurrentObject();
+  CLevelObject* object = m_pGolPage->GetPreviewObject();
   switch (entered) {
     case kGolPage:
       SetMenuBar(nullptr);
-      m_pGolPage->ShowObject();
+      m_pGolPage->AttachPreviewToCanvas();
       break;
     case kStatesPage:
       states->OpenObject(object);
       SetMenuBar(nullptr);
-      m_pGolPage->FrameObject();
+      m_pGolPage->FocusPreview();
       break;
     case kAnimSetPage:
       m_pAnimSetPage->SetLevelObject(object);
@@ -198,7 +198,7 @@ void CMultiWindow::ChangePage(int left, int entered) {
 }
 
 void CMultiWindow::RefreshLibraryObjects() {
-  if (m_pGolPage->GetCurrentObject() == nullptr) return;
+  if (m_pGolPage->GetPreviewObject() == nullptr) return;
   m_pStatesPage->GetLibraryManager()->UpdateOtherObjectsFromLibrary();
 }
 
@@ -208,7 +208,7 @@ void CMultiWindow::OnKeyDown(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  if (!event.ControlDown() || m_pGolPage->GetCurrentObject() == nullptr) return;
+  if (!event.ControlDown() || m_pGolPage->GetPreviewObject() == nullptr) return;
   RefreshLibraryObjects();
   SaveGameObjectsLibrary();
 }

@@ -13,7 +13,9 @@
 
 #include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
-#include "GameObjects/GOLWindow.h"
+#include "GOLWindow/GOLTree.h"
+#include "GOLWindow/GOLWindow.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
@@ -64,6 +66,14 @@ class MultiWindowGui : public lanthorn::test::MainWindowFixture {
     enter.SetEventObject(frame->GetFarClipText());
     frame->GetFarClipText()->GetEventHandler()->ProcessEvent(enter);
   }
+  // A template "Crate" in the library, picked in the page's tree: the page
+  // builds its preview object from it.
+  CLevelObject* PickPreview(CMultiWindow* frame) {
+    if (mObjects.FindTemplate("Crate") == nullptr) mObjects.AddTemplate(new CGameObjectTemplate("Crate", ""));
+    GOLTree* tree = frame->GetGolPage()->GetTree();
+    tree->SelectItem(tree->AppendTemplateItem(tree->GetRootItem(), "Crate"));
+    return frame->GetGolPage()->GetPreviewObject();
+  }
   LimitedValueFloat& FarClip() { return mSettings.GetCameraProperties(2)->GetFarClip(); }
 };
 
@@ -94,8 +104,8 @@ TEST_F(MultiWindowGui, FourPagesAndTheAnimationPagesBringTheirMenuBars) {
 TEST_F(MultiWindowGui, PagesGetTheGameObjectsPagesObject) {
   CMultiWindow* frame = Open();
   if (frame == nullptr) return;
-  CLevelObject* object = mLevel.CreateObject(mLevel.GetRoot());
-  frame->GetGolPage()->SetCurrentObject(object);
+  CLevelObject* object = PickPreview(frame);
+  ASSERT_NE(object, nullptr);
   PickPage(frame, 1);
   EXPECT_EQ(frame->GetStatesPage()->GetLibraryManager()->GetCurrentObject(), object);
   PickPage(frame, 2);
@@ -112,7 +122,7 @@ TEST_F(MultiWindowGui, ControlSSavesTheLibraryOnlyWithACurrentObject) {
   if (frame == nullptr) return;
   EXPECT_FALSE(PressS(frame, true, false));
   EXPECT_EQ(Count(SLogEntry::KIND_WARNING, kExportRan), 0) << "no current object";
-  frame->GetGolPage()->SetCurrentObject(mLevel.CreateObject(mLevel.GetRoot()));
+  ASSERT_NE(PickPreview(frame), nullptr);
   const struct {
     const char* name;
     bool ctrl;

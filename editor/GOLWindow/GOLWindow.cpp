@@ -1,0 +1,154 @@
+// The game-objects library editor: its four panes, the preview object built
+// from the selected template and written back into the library, the stored
+// layout.
+#include "GOLWindow/GOLWindow.h"
+
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+#include "GOLWindow/GOLTree.h"
+#include "GOLWindow/GOLTreeWindow.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelObject.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "WxEx/PendingPanel.h"
+#include "platform/dialogs.h"
+
+wxBEGIN_EVENT_TABLE(CGOLWindow, wxPanel)
+  EVT_CLOSE(CGOLWindow::OnClose)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// A docked side pane: kept when closed, pinnable, not closable.
+wxAuiPaneInfo SidePane(const char* name, const wxSize& best) {
+  return wxAuiPaneInfo().Name(name).Caption(name).BestSize(best).DestroyOnClose(false).PinButton(true).CloseButton(
+      false);
+}
+
+}  // namespace
+
+CGOLWindow::CGOLWindow(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLIP_CHILDREN, "GOL Editor"),
+      m_cameraPos(100.0f, 100.0f, 100.0f) {
+  m_layout.SetManagedWindow(this);
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings != nullptr) {
+    Move(settings->GetGOLWindowPosition());
+    SetSize(settings->GetGOLWindowSize());
+    m_cameraPos = settings->GetGOLCameraPos();
+  }
+
+  m_pCanvasPane = new CPendingPanel(this, wxID_ANY, "Canvas");
+  m_layout.AddPane(m_pCanvasPane, wxAuiPaneInfo().Name("Canvas").Caption("Canvas").BestSize(160, 600).CenterPane());
+
+  m_pTreePane = new CGOLTreeWindow(this, kTreePaneId);
+  m_layout.AddPane(m_pTreePane, SidePane("Objects", wxSize(160, 600)).Left());
+
+  m_pPropertyPane = new CPendingPanel(this, kPropertyPaneId, "Object Properties");
+  m_layout.AddPane(m_pPropertyPane, SidePane("Object Properties", wxSize(160, 300)).Right());
+
+  m_pAnimationPane = new CPendingPanel(this, wxID_ANY, "Animation Controller");
+  m_layout.AddPane(m_pAnimationPane, SidePane("Animation Controller", wxSize(600, 300)).Bottom());
+
+  m_layout.SetFlags(m_layout.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+  m_layout.Update();
+  if (settings != nullptr && !settings->GetGOLWindowPerspective().empty())
+    m_layout.LoadPerspective(settings->GetGOLWindowPerspective(), true);
+  Layout();
+}
+
+CGOLWindow::~CGOLWindow() {
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    settings->SetGOLWindowPerspective(m_layout.SavePerspective());
+    settings->SetGOLWindowPosition(GetPosition());
+    settings->SetGOLWindowSize(GetSize());
+    settings->SetGOLCameraPos(m_cameraPos);
+  }
+  // The tree pane goes first: its tree's last selection changes must not
+  // reach a half-gone editor.
+  if (CGOLTreeWindow* pane = m_pTreePane) {
+    m_pTreePane = nullptr;
+    m_layout.DetachPane(pane);
+    pane->Destroy();
+  }
+  ForgetScriptObject(m_pPreviewObject);
+  delete m_pPreviewObject;
+  m_pPreviewObject = nullptr;
+  m_layout.UnInit();
+}
+
+void CGOLWindow::LoadLibraryTree() {
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  if (manager != nullptr) manager->LinkTemplates();
+  if (m_pTreePane != nullptr) m_pTreePane->FillFromLibraryTree();
+  if (manager != nullptr) manager->LinkTemplates();
+}
+
+void CGOLWindow::Tick(uint32_t elapsedMs) { m_advancedMs += elapsedMs; }
+
+GOLTree* CGOLWindow::GetTree() const { return m_pTreePane ? m_pTreePane->GetTree() : nullptr; }
+
+void CGOLWindow::OnTreeSelChanged(wxTreeEvent&) {
+  GOLTree* tree = GetTree();
+  if (tree == nullptr) return;
+  ApplyPreviewToTemplate(true);
+  const wxTreeItemId item = tree->GetSelection();
+  // The root and groups show no template; the old preview stays.
+  if (!item.IsOk() || item == tree->GetRootItem() || tree->IsGroup(item)) return;
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  CGameObjectTemplate* libraryTemplate = manager ? manager->FindTemplate(tree->GetItemText(item)) : nullptr;
+  auto* object = new CLevelObject(0, libraryTemplate, true, nullptr);
+  object->RefreshNodeLabels();
+  object->RefreshAnimationLabels();
+  ForgetScriptObject(m_pPreviewObject);
+  delete m_pPreviewObject;
+  m_pPreviewObject = object;
+  FocusPreview();
+  m_layout.Update();
+}
+
+void CGOLWindow::ApplyPreviewToTemplate(bool) {
+  if (m_pPreviewObject == nullptr || m_skipNextApply) {
+    m_skipNextApply = false;
+    return;
+  }
+  // A template the library no longer has is left alone.
+  m_pPreviewObject->WriteBackToLibraryTemplate();
+  ForgetScriptObject(m_pPreviewObject);
+}
+
+void CGOLWindow::RenameTemplate(const wxString& oldName, const wxString& newName) {
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  if (manager == nullptr) return;
+  manager->RenameTemplate(oldName, newName);
+  // A refused rename (the new name is taken) leaves the copy alone too.
+  if (manager->FindTemplate(newName) == nullptr || manager->FindTemplate(oldName) != nullptr) return;
+  CGameObjectTemplate* copy = m_pPreviewObject ? m_pPreviewObject->GetTemplate() : nullptr;
+  if (copy == nullptr) return;
+  copy->RenameChildTemplate(oldName, newName);
+  // Only a copy of the renamed template takes the new name: another would
+  // be written back into the wrong library template.
+  if (copy->GetName() == oldName) copy->SetName(newName);
+}
+
+void CGOLWindow::ForgetScriptObject(CLevelObject* object) {
+  if (object == nullptr) return;
+  wxWindow* frame = wxGetTopLevelParent(this);
+  if (auto* mainWindow = dynamic_cast<MainWindow*>(frame ? frame->GetParent() : nullptr))
+    mainWindow->OnObjectDeleted(object);
+}
+
+void CGOLWindow::OnClose(wxCloseEvent& event) { event.Skip(); }
+
+bool AskYesNo(const wxString& text, const wxString& caption) {
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = caption.utf8_string();
+  request.text = text.utf8_string();
+  request.icon = platform::dialogs::Icon::Warning;
+  request.buttons = platform::dialogs::Buttons::YesNo;
+  request.defaultAnswer = platform::dialogs::Answer::No;
+  return platform::dialogs::ShowMessageBox(request) == platform::dialogs::Answer::Yes;
+}
