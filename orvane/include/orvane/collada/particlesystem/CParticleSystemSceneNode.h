@@ -1,0 +1,106 @@
+// The scene node of one particle system (type "daeg"): made by the collada
+// factory from an emitter description, it owns the system, copies the
+// description into the system's parameters, advances the system once a frame,
+// registers it for drawing, draws it through the system's render data and
+// answers the system's bounding box as its own.
+#pragma once
+
+#include <string>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/collada/IColladaParticleSystemSceneNode.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemForceLinksManager.h"
+#include "orvane/scene/ISceneNode.h"
+#include "resAccess.h"
+
+namespace orvane::collada::ps {
+
+class CParticleSystemSceneNode : public scene::ISceneNode,
+                                 public IColladaParticleSystemSceneNode,
+                                 public IParticleEmitterNode {
+ public:
+  // The node's type: "daeg" in memory order.
+  static constexpr u32 kType = 0x67656164;
+  // Bit of the creation flags set when the description asks for batching.
+  static constexpr u32 kBatchingFlag = 0x10000000;
+
+  // The description's emitter and node names are copied; an unreadable
+  // description leaves both empty.
+  CParticleSystemSceneNode(const res::view& view, const u8* description);
+
+  // Creates the system, copies the description into it (references read
+  // through the view) and seeds it. The creation flags are `flags` with the
+  // batching bit taken from the description. False, with no system, when
+  // the description lies outside the view.
+  bool setup(const res::view& view, const u8* description, u32 userValue, u32 flags);
+
+  // Writes parameter `index` (0 to 111) of the system. False, changing
+  // nothing, for an index outside that range, a parameter the system lacks
+  // or a node without a system.
+  bool setParameterString(s32 index, const char* value);
+  template <class T>
+  bool setParameterReference(s32 index, const boost::intrusive_ptr<T>& value) {
+    auto* to = static_cast<boost::intrusive_ptr<T>*>(parameter(index));
+    if (!to) return false;
+    *to = value;
+    return true;
+  }
+  bool setParameterBinding(s32 index, const SParticleTrack& track);
+
+  CColladaParticleSystem* getParticleSystem() override { return mSystem; }
+  const std::string& getEmitterName() const { return mEmitterName; }
+  u32 getUserValue() const { return mUserValue; }
+  u32 getCreationFlags() const { return mFlags; }
+
+  // ---- scene node ----
+  void render(void* context) override;
+  void renderThroughDelegate(void* context) override { render(context); }
+  bool onRegisterSceneNode(void* context) override;
+  bool onRegisterThroughDelegate(void* context) override;
+  // Animators, the absolute transformation, the camera the system sees and
+  // one step of `time` milliseconds.
+  void onAnimate(f32 time) override;
+  // The transformed box less the node's absolute translation.
+  const core::aabbox3df& getBoundingBox() const override;
+  // With the fixed box in use, the fixed box moved by the node's absolute
+  // translation; else the box of the live particles, in world space. Each
+  // node keeps its own.
+  const core::aabbox3df& getTransformedBoundingBox() override;
+  void getTransformedBoundingBox(void* context, core::aabbox3df& out) override;
+  // The emitter's name.
+  const char* getName() const override { return mEmitterName.c_str(); }
+  boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) override;
+  u32 getMaterialCount() const override { return 1; }
+  u32 getType() const override { return kType; }
+  // A particle system node is not cloned: null.
+  scene::ISceneNodePtr clone() override { return nullptr; }
+
+  // ---- construction ----
+  // The node has one material: binding 0 becomes its material and the
+  // system's; later bindings are not used.
+  void setMaterial(u32 index, const video::CMaterialPtr& material) override;
+  video::ITexturePtr getTexture() const override { return mTexture; }
+  // Only the system's texture field (91) holds a texture.
+  bool setTextureParameterById(u16 id, const video::ITexturePtr& texture) override;
+  void setBufferParams(const SBufferParams& params, bool sharingProcessBuffer) override;
+
+ protected:
+  ~CParticleSystemSceneNode() override;
+
+ private:
+  void* parameter(s32 index);
+  void updateOwnBoxes() const;
+
+  CColladaParticleSystem* mSystem = nullptr;
+  std::string mEmitterName;
+  video::CMaterialPtr mMaterial;
+  video::ITexturePtr mTexture;
+  u32 mUserValue = 0;
+  u32 mFlags = 0;
+  mutable core::aabbox3df mBox;
+  mutable core::aabbox3df mTransformedBox;
+};
+
+}  // namespace orvane::collada::ps

@@ -1,0 +1,189 @@
+// The particle system scene node.
+#include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
+
+#include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/collada/particlesystem/emitterDescription.h"
+#include "orvane/os.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/INodeRegisterer.h"
+#include "orvane/video/IVideoDriver.h"
+
+namespace orvane::collada::ps {
+
+namespace {
+
+// What the system sees without an active camera.
+const core::matrix4& identityView() {
+  static const core::matrix4 identity;
+  return identity;
+}
+
+// The render pass of particle systems.
+constexpr u32 kParticlePass = scene::ESNRP_TRANSPARENT;
+
+}  // namespace
+
+CParticleSystemSceneNode::CParticleSystemSceneNode(const res::view& view, const u8* description) : ISceneNode(-1) {
+  if (!description || !view.holds(description, SEmitterDescription::kSize)) return;
+  if (const char* name = view.text(description + SEmitterDescription::kName)) mEmitterName = name;
+  if (const char* nodeName = view.text(description + SEmitterDescription::kNodeName)) setName(nodeName);
+}
+
+CParticleSystemSceneNode::~CParticleSystemSceneNode() {
+  if (mSystem) {
+    CParticleSystemManager::getInstance().removeParticleSystem(mSystem);
+    delete mSystem;
+    mSystem = nullptr;
+  }
+  CColladaParticleSystemForceLinksManager::removeEmitterLinks(this);
+}
+
+bool CParticleSystemSceneNode::setup(const res::view& view, const u8* description, u32 userValue, u32 flags) {
+  if (!description || !view.holds(description, SEmitterDescription::kSize)) return false;
+  mFlags = description[SEmitterDescription::kBatchingFlag] != 0 ? flags | kBatchingFlag : flags & ~kBatchingFlag;
+  if (!mSystem) mSystem = CParticleSystemManager::getInstance().createParticleSystem();
+  seedParticleSystem(*mSystem, res::read32(description + SEmitterDescription::kSeed));
+  copyEmitterDescription(*mSystem, view, description);
+  mSystem->batching = (mFlags & kBatchingFlag) != 0 ? 1 : 0;
+  mSystem->vertexAttributeMask = mFlags;
+  if (mMaterial) mSystem->material = mMaterial;
+  mSystem->setEmitterTransform(m_absoluteTransformation.pointer());
+  mSystem->setCameraView(identityView().pointer());
+  mUserValue = userValue;
+  refreshAbsoluteTransformation();
+  mSystem->reset();
+  return true;
+}
+
+void* CParticleSystemSceneNode::parameter(s32 index) {
+  if (index < 0 || index >= kParticleParameterCount || !mSystem) return nullptr;
+  return mSystem->getParameter(index);
+}
+
+bool CParticleSystemSceneNode::setParameterString(s32 index, const char* value) {
+  // Parameter 39 is the system's only text.
+  auto* to = index == 39 ? static_cast<std::string*>(parameter(index)) : nullptr;
+  if (!to) return false;
+  *to = value ? value : "";
+  return true;
+}
+
+bool CParticleSystemSceneNode::setParameterBinding(s32 index, const SParticleTrack& track) {
+  // The track parameters of the system.
+  static constexpr s32 kTrackParameters[] = {9, 22, 24, 26, 32, 55, 63, 82, 85, 88, 103, 104, 105};
+  bool isTrack = false;
+  for (s32 id : kTrackParameters) isTrack = isTrack || id == index;
+  auto* to = isTrack ? static_cast<SParticleTrack*>(parameter(index)) : nullptr;
+  if (!to) return false;
+  *to = track;
+  return true;
+}
+
+void CParticleSystemSceneNode::setMaterial(u32 index, const video::CMaterialPtr& material) {
+  if (index != 0) return;
+  mMaterial = material;
+  if (mSystem) {
+    mSystem->material = material;
+    mSystem->reset();
+  }
+}
+
+bool CParticleSystemSceneNode::setTextureParameterById(u16 id, const video::ITexturePtr& texture) {
+  if (id != kTextureParameter) return false;
+  mTexture = texture;
+  return true;
+}
+
+void CParticleSystemSceneNode::setBufferParams(const SBufferParams& params, bool sharingProcessBuffer) {
+  if (!mSystem) return;
+  const bool shared = sharingProcessBuffer && !mSystem->updateRateLodTrack.isBound();
+  if (sharingProcessBuffer && !shared)
+    os::logf(ELL_WARNING,
+             "[%s] shareProcessBuffer[true] is incompatible with update rate lod. Using shareProcessBuffer[false].",
+             mEmitterName.c_str());
+  mSystem->shareProcessBuffer = shared ? 1 : 0;
+  mSystem->dedicatedBufferOptions[0] = params.first;
+  mSystem->dedicatedBufferOptions[1] = params.second;
+  mSystem->dedicatedBufferOptions[2] = params.flag ? 1 : 0;
+  mSystem->reset();
+}
+
+boost::intrusive_ptr<video::CMaterial> CParticleSystemSceneNode::getMaterial(u32) { return mMaterial; }
+
+void CParticleSystemSceneNode::onAnimate(f32 time) {
+  ISceneNode::onAnimate(time);
+  refreshAbsoluteTransformation();
+  if (!mSystem) return;
+  const scene::CCameraSceneNodePtr camera = m_sceneManager ? m_sceneManager->getActiveCamera() : nullptr;
+  mSystem->setCameraView(camera ? camera->getViewMatrix().pointer() : identityView().pointer());
+  mSystem->update(time * 0.001f);
+}
+
+bool CParticleSystemSceneNode::onRegisterSceneNode(void* context) {
+  if (!isVisible() || (m_flags & scene::ESNF_ANCESTORS_VISIBLE) == 0) return true;
+  if (!mSystem || !mSystem->isActive() || mSystem->particles.empty() || !m_sceneManager) return true;
+  video::CMaterialPtr material = mMaterial;
+  const bool registered =
+      m_sceneManager->drawNodeBuffer(this, context, material, 0, kParticlePass, nullptr, scene::NO_LAYER_OVERRIDE);
+  if (registered && mSystem->batching) {
+    mSystem->poolSubIndex = 0;
+    mSystem->ensurePoolEntry();
+    mSystem->countForFrame();
+    mSystem->reserveInPool();
+  }
+  return true;
+}
+
+bool CParticleSystemSceneNode::onRegisterThroughDelegate(void* context) {
+  if (m_sceneManager) {
+    video::CMaterialPtr material = mMaterial;
+    m_sceneManager->drawNodeBuffer(this, context, material, 1, kParticlePass, nullptr, scene::NO_LAYER_OVERRIDE);
+  }
+  return true;
+}
+
+void CParticleSystemSceneNode::render(void*) {
+  video::IVideoDriver* driver = m_sceneManager ? m_sceneManager->getVideoDriver() : nullptr;
+  if (!driver || !mSystem) return;
+  if (mSystem->beginDraw() == CRenderDataStep::kDrawable) {
+    const bool baked = mSystem->bakeForDraw();
+    if (mSystem->batching) {
+      mSystem->submitToPool(false, baked);
+      mSystem->flushPool();
+    } else if (baked && mSystem->vertexStreams) {
+      driver->setTransform(video::ETS_WORLD, core::matrix4());
+      driver->setMaterial(mMaterial);
+      driver->drawPrimitives(mSystem->vertexStreams.get(), mSystem->primitiveStream);
+    }
+  }
+  mSystem->endDraw();
+}
+
+void CParticleSystemSceneNode::updateOwnBoxes() const {
+  const core::vector3df at = m_absoluteTransformation.getTranslation();
+  if (!mSystem) {
+    mTransformedBox = core::aabbox3df(at);
+  } else if (mSystem->useFixedBox) {
+    mTransformedBox = core::aabbox3df(mSystem->fixedBox.MinCorner + at, mSystem->fixedBox.MaxCorner + at);
+  } else {
+    mTransformedBox = mSystem->boundingBox;
+  }
+  mBox = core::aabbox3df(mTransformedBox.MinCorner - at, mTransformedBox.MaxCorner - at);
+}
+
+const core::aabbox3df& CParticleSystemSceneNode::getBoundingBox() const {
+  updateOwnBoxes();
+  return mBox;
+}
+
+const core::aabbox3df& CParticleSystemSceneNode::getTransformedBoundingBox() {
+  updateOwnBoxes();
+  return mTransformedBox;
+}
+
+void CParticleSystemSceneNode::getTransformedBoundingBox(void*, core::aabbox3df& out) {
+  out = getTransformedBoundingBox();
+}
+
+}  // namespace orvane::collada::ps
