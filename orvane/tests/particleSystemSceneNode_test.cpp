@@ -9,8 +9,11 @@
 #include "colladaTestSupport.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CSceneManager.h"
 #include "particleSystemTestSupport.h"
 #include "support/recordingDriver.h"
@@ -212,6 +215,74 @@ TEST_F(ParticleSystemSceneNode, FixedBoxIsEachNodesOwnMovedByItsTranslation) {
   EXPECT_EQ(b.MinCorner, core::vector3df(-1.0f, -2.0f, -3.0f));
   EXPECT_EQ(first->getBoundingBox().MinCorner, core::vector3df(-1.0f, -2.0f, -3.0f));
   EXPECT_EQ(first->getBoundingBox().MaxCorner, core::vector3df(1.0f, 2.0f, 3.0f));
+}
+
+class ParticleSystemSceneNodeScene : public ColladaDriverTest {};
+
+TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticleSystem) {
+  bdae::DocumentWriter doc;
+  doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
+  doc.material(doc.library(format::kRootMaterials, 1, format::kMaterialSize), "spark", 0);
+  const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+  bdae::ImageWriter& image = doc.image();
+  doc.idEntry(entry, "smoke");
+  image.text(entry.at(8), "SmokeNode");
+  image.put32(entry.at(56), 64);        // at most 64 particles
+  image.put32(entry.at(64), 3);         // from a point
+  image.putF32(entry.at(72), 20.0f);    // 20 a second
+  image.putF32(entry.at(88), 10.0f);    // living 10 s
+  image.putF32(entry.at(160), 5.0f);    // at 5 units a second
+  image.putF32(entry.at(172), 1.0f);    // at full speed scale
+  image.putF32(entry.at(180), 1.0f);    // along x
+  const f32 one[3] = {1.0f, 1.0f, 1.0f};
+  for (u32 i = 0; i < 3; ++i) image.putF32(entry.at(108 + 4 * i), one[i]);
+  const bdae::Place node = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize),
+                                           "scene", 1);
+  doc.node(node, "emitter", "Emitter");
+  bdae::MaterialBinding spark;
+  spark.materialIndex = 0;
+  doc.instance(doc.instances(node, 1), bdae::kParticleSystem, bdae::GeometryInstance(doc, "#smoke", {spark}, 0));
+  bdae::SceneInstances(doc, {"#scene"});
+  const std::string path = Write("smoke.bdae", doc.finish());
+
+  // Outlives the scene it draws.
+  scene::CSceneManagerPtr manager(new scene::CSceneManager(
+      new scene::CSceneGraphTraversalBasedCuller<scene::SSceneGraphCullingTraversalTraits>(), mDriver.get()));
+  collada::CColladaDatabase database(path.c_str());
+  const boost::intrusive_ptr<collada::CRootSceneNode> root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  EXPECT_EQ(mLog.count("not available"), 0);
+  const scene::ISceneNodePtr found = root->findNodeByType(CParticleSystemSceneNode::kType);
+  ASSERT_TRUE(found);
+  auto* smoke = static_cast<CParticleSystemSceneNode*>(found.get());
+  EXPECT_EQ(smoke->getMaterial(0), root->findMaterial("spark"));
+  collada::ps::CColladaParticleSystem* system = smoke->getParticleSystem();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->material, root->findMaterial("spark"));
+
+  manager->getRootSceneNode()->addChild(root.get());
+  const scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(0.0f, 0.0f, -50.0f)));
+  manager->getRootSceneNode()->addChild(camera.get());
+  manager->setActiveCamera(camera);
+  u32 drawn = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    manager->update(1000.0f / 60.0f);
+    manager->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
+    mDriver->beginScene(0);
+    manager->drawAll();
+    mDriver->endScene();
+    drawn += mDriver->getPrimitiveCountDrawn();
+  }
+  EXPECT_GT(drawn, 0u);
+  ASSERT_FALSE(system->particles.empty());
+  for (const collada::ps::SParticle* particle : system->particles) {
+    EXPECT_GT(particle->position.X, 0.0f);
+    EXPECT_EQ(particle->position.Y, 0.0f);
+    EXPECT_EQ(particle->position.Z, 0.0f);
+  }
+  manager->setActiveCamera(nullptr);
+  camera->remove();
+  root->remove();
 }
 
 }  // namespace orvane::test::particleSystemSceneNodeTest

@@ -437,7 +437,7 @@ ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase
                                                                 video::IVideoDriver*, const u8*, CRootSceneNode*) {
   const res::view view = database.getView();
   boost::intrusive_ptr<ps::CParticleSystemSceneNode> node(new ps::CParticleSystemSceneNode(view, record));
-  if (!node->setup(view, record, 0, 0)) {
+  if (!node->setup(view, record, 0, ps::CParticleSystemSceneNode::kDefaultFlags)) {
     os::logf(ELL_ERROR, "createParticleSystemSceneNode: the emitter description lies outside the archive");
     return nullptr;
   }

@@ -13,6 +13,7 @@
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystemForceLinksManager.h"
 #include "orvane/scene/ISceneNode.h"
+#include "orvane/video/SVertexStream.h"
 #include "resAccess.h"
 
 namespace orvane::collada::ps {
@@ -23,8 +24,13 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
  public:
   // The node's type: "daeg" in memory order.
   static constexpr u32 kType = 0x67656164;
-  // Bit of the creation flags set when the description asks for batching.
+  // Bit of the creation flags set when the description asks for batching;
+  // the other bits are the vertex attributes the system bakes.
   static constexpr u32 kBatchingFlag = 0x10000000;
+  // The attributes of a node made without a material source: position,
+  // first texture coordinates and first colour.
+  static constexpr u32 kDefaultFlags =
+      (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
 
   // The description's emitter and node names are copied; an unreadable
   // description leaves both empty.
@@ -69,6 +75,8 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   // node keeps its own.
   const core::aabbox3df& getTransformedBoundingBox() override;
   void getTransformedBoundingBox(void* context, core::aabbox3df& out) override;
+  // The node is its own one part.
+  void sendCullingData(scene::ICullingDataConsumer& consumer) override { consumer.consume(this, 0); }
   // The emitter's name.
   const char* getName() const override { return mEmitterName.c_str(); }
   boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) override;

@@ -46,7 +46,8 @@ bool CParticleSystemSceneNode::setup(const res::view& view, const u8* descriptio
   seedParticleSystem(*mSystem, res::read32(description + SEmitterDescription::kSeed));
   copyEmitterDescription(*mSystem, view, description);
   mSystem->batching = (mFlags & kBatchingFlag) != 0 ? 1 : 0;
-  mSystem->vertexAttributeMask = mFlags;
+  // The other bits are the vertex attributes the system bakes.
+  mSystem->vertexAttributeMask = mFlags & ~kBatchingFlag;
   if (mMaterial) mSystem->material = mMaterial;
   mSystem->setEmitterTransform(m_absoluteTransformation.pointer());
   mSystem->setCameraView(identityView().pointer());
