@@ -1,6 +1,7 @@
 // The particle system scene node: made by the collada factory from an
 // emitter description, its parameter setters, its registration and its own
 // bounding box.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,46 @@ TEST_F(ParticleSystemSceneNode, OnlyTheTextureFieldTakesATexture) {
   EXPECT_FALSE(node->setTextureParameterById(112, none));
 }
 
+// An animation of tracks by name, each a float track.
+class CNamedTracks {
+ public:
+  explicit CNamedTracks(std::vector<std::string> names) : mNames(std::move(names)) {
+    for (size_t i = 0; i < mNames.size(); ++i)
+      mImages.push_back(collada::ps::test::makeFloatTrack({0, 1000}, {1.0f, 2.0f}));
+  }
+  void attachTo(CParticleSystemSceneNode& node) {
+    node.setAnimation(new collada::ps::test::CAnimationData,
+                      [this](const char* name, collada::ps::SParticleTrack& track) {
+                        for (size_t i = 0; i < mNames.size(); ++i)
+                          if (mNames[i] == name)
+                            return track.bind(mImages[i]->channel(), mImages[i]->keySources(), name);
+                        return false;
+                      });
+  }
+
+ private:
+  std::vector<std::string> mNames;
+  std::vector<std::unique_ptr<CChannelImage>> mImages;
+};
+
+TEST_F(ParticleSystemSceneNode, TracksNamedAfterTheEmitterBindTheirParameters) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  // Another emitter's track and a name without the underscore bind nothing.
+  CNamedTracks tracks({"smoke_rate_value", "fire_size_lod", "smokespin_scale"});
+  tracks.attachTo(*node);
+  node->bindAnimatedParameters(false, {});
+  const s32 trackParameters[] = {9, 22, 24, 26, 32, 55, 63, 82, 85, 88, 103, 104, 105};
+  for (const s32 id : trackParameters) {
+    SCOPED_TRACE(id);
+    const auto* track = static_cast<const collada::ps::SParticleTrack*>(node->getParticleSystem()->getParameter(id));
+    EXPECT_EQ(track->isBound(), id == 9);
+  }
+  EXPECT_TRUE(node->getParticleSystem()->animationData);
+}
+
 TEST_F(ParticleSystemSceneNode, SharingTheProcessBufferGivesWayToAnUpdateRateLodTrack) {
-  const auto track = collada::ps::test::makeFloatTrack({0, 1000}, {1.0f, 2.0f});
   const std::string warning =
       "[smoke] shareProcessBuffer[true] is incompatible with update rate lod. Using shareProcessBuffer[false].";
   for (const bool updateRateLod : {false, true}) {
@@ -144,11 +183,8 @@ TEST_F(ParticleSystemSceneNode, SharingTheProcessBufferGivesWayToAnUpdateRateLod
     collada::CColladaDatabase database(WriteSmoke({}).c_str());
     const auto node = MakeNode(database);
     ASSERT_NE(node, nullptr);
-    if (updateRateLod) {
-      collada::ps::SParticleTrack bound;
-      ASSERT_TRUE(bound.bind(track->channel(), track->keySources(), "smoke_update_rate_lod"));
-      ASSERT_TRUE(node->setParameterBinding(103, bound));
-    }
+    CNamedTracks tracks({updateRateLod ? "smoke_update_rate_lod" : "smoke_size_lod"});
+    tracks.attachTo(*node);
     node->setBufferParams({3, 4, true}, true);
     collada::ps::CColladaParticleSystem* system = node->getParticleSystem();
     EXPECT_EQ(system->shareProcessBuffer, updateRateLod ? 0 : 1);

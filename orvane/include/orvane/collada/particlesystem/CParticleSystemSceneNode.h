@@ -5,6 +5,7 @@
 // answers the system's bounding box as its own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <boost/intrusive_ptr.hpp>
@@ -55,6 +56,19 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   }
   bool setParameterBinding(s32 index, const SParticleTrack& track);
 
+  // Looks a track up by name in the node's animation; false when it has
+  // none of that name.
+  using TrackFinder = std::function<bool(const char* name, SParticleTrack& track)>;
+  // The node's animation: its data, which the system holds while it reads
+  // tracks, and the look-up of its tracks. Bound at the next binding.
+  void setAnimation(const boost::intrusive_ptr<IReferenceCounted>& data, TrackFinder findTrack);
+  // Binds the tracks named after the emitter ("<emitter>_rate_value" and
+  // the others) that the animation has, stores the material, the sharing
+  // flag and the buffer parameters and restarts the system. Sharing the
+  // process buffer is refused, with a warning, when the system has an
+  // update-rate track.
+  void bindAnimatedParameters(bool shareProcessBuffer, const SBufferParams& params);
+
   CColladaParticleSystem* getParticleSystem() override { return mSystem; }
   const std::string& getEmitterName() const { return mEmitterName; }
   u32 getUserValue() const { return mUserValue; }
@@ -104,6 +118,8 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   CColladaParticleSystem* mSystem = nullptr;
   std::string mEmitterName;
   video::CMaterialPtr mMaterial;
+  boost::intrusive_ptr<IReferenceCounted> mAnimation;
+  TrackFinder mFindTrack;
   video::ITexturePtr mTexture;
   u32 mUserValue = 0;
   u32 mFlags = 0;

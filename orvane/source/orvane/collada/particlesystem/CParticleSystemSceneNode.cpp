@@ -97,15 +97,54 @@ bool CParticleSystemSceneNode::setTextureParameterById(u16 id, const video::ITex
 }
 
 void CParticleSystemSceneNode::setBufferParams(const SBufferParams& params, bool sharingProcessBuffer) {
+  bindAnimatedParameters(sharingProcessBuffer, params);
+}
+
+void CParticleSystemSceneNode::setAnimation(const boost::intrusive_ptr<IReferenceCounted>& data,
+                                            TrackFinder findTrack) {
+  mAnimation = data;
+  mFindTrack = std::move(findTrack);
+}
+
+void CParticleSystemSceneNode::bindAnimatedParameters(bool shareProcessBuffer, const SBufferParams& params) {
   if (!mSystem) return;
-  const bool shared = sharingProcessBuffer && !mSystem->updateRateLodTrack.isBound();
-  if (sharingProcessBuffer && !shared)
+  if (mAnimation && mFindTrack) {
+    mSystem->animationData = mAnimation;
+    // Looked up in this order.
+    static constexpr struct {
+      const char* suffix;
+      s32 parameter;
+    } kTracks[] = {
+        {"_rate_value", 9},
+        {"_particle_size_scale", 22},
+        {"_particle_speed_scale", 55},
+        {"_spin_scale", 63},
+        {"_motion_random_scale", 82},
+        {"_motion_random_change_time", 85},
+        {"_motion_random_randomness", 88},
+        {"_birth_rate_lod", 104},
+        {"_size_lod", 105},
+        {"_uv", 24},
+        {"_diffuse_color", 26},
+        {"_particle_custom_vx_attribute", 32},
+        {"_update_rate_lod", 103},
+    };
+    for (const auto& entry : kTracks) {
+      const std::string name = mEmitterName + entry.suffix;
+      SParticleTrack track;
+      if (mFindTrack(name.c_str(), track)) setParameterBinding(entry.parameter, track);
+    }
+  }
+  if (shareProcessBuffer && mSystem->updateRateLodTrack.isBound()) {
     os::logf(ELL_WARNING,
              "[%s] shareProcessBuffer[true] is incompatible with update rate lod. Using shareProcessBuffer[false].",
              mEmitterName.c_str());
-  mSystem->shareProcessBuffer = shared ? 1 : 0;
-  mSystem->dedicatedBufferOptions[0] = params.first;
-  mSystem->dedicatedBufferOptions[1] = params.second;
+    shareProcessBuffer = false;
+  }
+  mSystem->material = mMaterial;
+  mSystem->shareProcessBuffer = shareProcessBuffer ? 1 : 0;
+  mSystem->dedicatedBufferOptions[0] = static_cast<s32>(params.first);
+  mSystem->dedicatedBufferOptions[1] = static_cast<s32>(params.second);
   mSystem->dedicatedBufferOptions[2] = params.flag ? 1 : 0;
   mSystem->reset();
 }
