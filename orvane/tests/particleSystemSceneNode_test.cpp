@@ -14,6 +14,7 @@
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
 #include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CSceneManager.h"
 #include "particleSystemTestSupport.h"
@@ -193,6 +194,60 @@ TEST_F(ParticleSystemSceneNode, SharingTheProcessBufferGivesWayToAnUpdateRateLod
     EXPECT_EQ(system->dedicatedBufferOptions[1], 4);
     EXPECT_EQ(system->dedicatedBufferOptions[2], 1);
   }
+}
+
+// A scene node with a UID of its own.
+class CNamedNode : public scene::CEmptySceneNode {
+ public:
+  explicit CNamedNode(std::string uid) : mUid(std::move(uid)) {}
+  const char* getUID() const override { return mUid.c_str(); }
+
+ private:
+  std::string mUid;
+};
+
+// A force node (or, with another type, a node that only looks like one)
+// that counts the emitters it was linked with.
+class CCountingForce : public scene::CEmptySceneNode, public collada::ps::IParticleForceNode {
+ public:
+  explicit CCountingForce(u32 type = CParticleSystemSceneNode::kForceType) : mType(type) {}
+  u32 getType() const override { return mType; }
+  collada::ps::IParticleForce* attachToEmitter(collada::ps::IParticleEmitterNode*) override {
+    ++attached;
+    return nullptr;
+  }
+  ~CCountingForce() override { collada::ps::CColladaParticleSystemForceLinksManager::removeForceLinks(this); }
+  int attached = 0;
+
+ private:
+  u32 mType;
+};
+
+TEST_F(ParticleSystemSceneNode, LinkForcesFindsTargetsIgnoringCaseAndKeepsTheLastForce) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  const scene::CEmptySceneNodePtr root(new scene::CEmptySceneNode);
+  const boost::intrusive_ptr<CNamedNode> wind(new CNamedNode("Wind01"));
+  root->addChild(wind.get());
+  const boost::intrusive_ptr<CCountingForce> first(new CCountingForce), impostor(new CCountingForce(0x12345678)),
+      last(new CCountingForce);
+  for (CCountingForce* child : {first.get(), impostor.get(), last.get()}) wind->addChild(child);
+  root->addChild(node.get());
+
+  node->setForceLinks({"#wind01", "#nowhere", "#WIND01"});
+  node->linkForces(*root);
+  ASSERT_EQ(node->getForceCount(), 3u);
+  EXPECT_EQ(node->getForce(0), last.get());
+  EXPECT_EQ(node->getForce(1), nullptr);
+  EXPECT_EQ(node->getForce(2), last.get());
+  // One link per force and emitter, however often it is named.
+  EXPECT_EQ(first->attached, 1);
+  EXPECT_EQ(last->attached, 1);
+  EXPECT_EQ(impostor->attached, 0);
+  EXPECT_TRUE(collada::ps::CColladaParticleSystemForceLinksManager::hasLink(first.get(), node.get()));
+  node->remove();
+  wind->removeAll();
 }
 
 TEST_F(ParticleSystemSceneNode, RegistersOnlyAVisibleNodeWithLiveParticles) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -69,6 +70,19 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   // update-rate track.
   void bindAnimatedParameters(bool shareProcessBuffer, const SBufferParams& params);
 
+  // Force objects are scene nodes of this type ("daef" in memory order).
+  static constexpr u32 kForceType = 0x66656164;
+  // The force links of the emitter: each a "#" and the UID of the node whose
+  // force children act on this system.
+  void setForceLinks(std::vector<std::string> urls);
+  // Fills one slot per link: every force child of the node that the link
+  // names (UIDs compared ignoring case) is linked with this node, and the
+  // last stays in the slot. A link whose node is missing leaves its slot
+  // empty.
+  void linkForces(scene::ISceneNode& root);
+  u32 getForceCount() const { return static_cast<u32>(mForces.size()); }
+  scene::ISceneNode* getForce(u32 slot) const { return slot < mForces.size() ? mForces[slot].get() : nullptr; }
+
   CColladaParticleSystem* getParticleSystem() override { return mSystem; }
   const std::string& getEmitterName() const { return mEmitterName; }
   u32 getUserValue() const { return mUserValue; }
@@ -120,6 +134,8 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   video::CMaterialPtr mMaterial;
   boost::intrusive_ptr<IReferenceCounted> mAnimation;
   TrackFinder mFindTrack;
+  std::vector<std::string> mForceLinks;
+  std::vector<scene::ISceneNodePtr> mForces;
   video::ITexturePtr mTexture;
   u32 mUserValue = 0;
   u32 mFlags = 0;

@@ -149,6 +149,26 @@ void CParticleSystemSceneNode::bindAnimatedParameters(bool shareProcessBuffer, c
   mSystem->reset();
 }
 
+void CParticleSystemSceneNode::setForceLinks(std::vector<std::string> urls) { mForceLinks = std::move(urls); }
+
+void CParticleSystemSceneNode::linkForces(scene::ISceneNode& root) {
+  mForces.assign(mForceLinks.size(), nullptr);
+  for (size_t i = 0; i < mForceLinks.size(); ++i) {
+    const std::string& url = mForceLinks[i];
+    if (url.empty()) continue;
+    // The first character is the "#" of the URL.
+    const scene::ISceneNodePtr target = root.findNodeByUID(url.c_str() + 1);
+    if (!target) continue;
+    for (scene::ISceneNode& child : target->getChildren()) {
+      if (child.getType() != kForceType) continue;
+      auto* force = dynamic_cast<IParticleForceNode*>(&child);
+      if (!force) continue;
+      CColladaParticleSystemForceLinksManager::addLink(force, this);
+      mForces[i] = &child;
+    }
+  }
+}
+
 boost::intrusive_ptr<video::CMaterial> CParticleSystemSceneNode::getMaterial(u32) { return mMaterial; }
 
 void CParticleSystemSceneNode::onAnimate(f32 time) {
