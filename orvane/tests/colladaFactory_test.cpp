@@ -223,8 +223,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createMorphingMesh", [&] { return !factory.createMorphingMesh(database, mDriver.get(), record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
-      {"createParticleSystemSceneNode",
-       [&] { return !factory.createParticleSystemSceneNode(database, record, mDriver.get(), nullptr, nullptr); }},
       {"createLibrary188NodeType2", [&] { return !factory.createLibrary188NodeType2(database, record); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };

@@ -664,6 +664,17 @@ SRibbon bakeRibbon(const std::vector<vector3df>& positions, s32 mode = 0, vector
   return out;
 }
 
+// A maximum count and trail length from a file reserve no more trails than
+// can be numbered (below 0xFFFF, which means none).
+TEST(ParticleStripBaker, AHugeMaximumReservesOnlyNumberedTrails) {
+  CParticleSystemDriver d;
+  d.param<u32>(14) = 0xFFFFFFFFu;
+  d.param<s32>(111) = 0x7FFFFFFF;
+  CParticleSystemStripBaker baker(d.system);
+  EXPECT_EQ(baker.getTrailCount(), 0xFFFFu);
+  EXPECT_EQ(baker.getFreeTrail(), 0u);
+}
+
 TEST(ParticleStripBaker, RibbonsAcrossTheirSpine) {
   struct SCase {
     const char* name;

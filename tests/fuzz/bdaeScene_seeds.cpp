@@ -4,8 +4,10 @@
 // instances with material bindings, lights, cameras, node instances and a
 // node that is its own child; cameras with their settings and the asset's up
 // axis; IK chains with constraints and axis directions; bindings whose
-// vertex inputs name the streams' semantics; LOD meshes and LOD groups.
+// vertex inputs name the streams' semantics; LOD meshes and LOD groups;
+// particle systems of every emitter shape and system type.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bdaeWriter.h"
@@ -248,6 +250,55 @@ std::string Lods() {
   return doc.finish();
 }
 
+// Particle systems of the shape kinds 0 to 7 and unknown ones, of system
+// types 0 to 3, with shape values and system-type data, one with both
+// references leading outside the document and one without them.
+std::string Particles() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const int32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, -1};
+  constexpr uint32_t kCount = sizeof(kinds) / sizeof(kinds[0]) + 2;
+  const bdae::Place systems = doc.library(format::kRootParticleSystems, kCount, format::kParticleSystemSize);
+  bdae::ImageWriter& image = doc.image();
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const bdae::Place entry = systems.at(i * format::kParticleSystemSize);
+    const std::string id = "ps" + std::to_string(i);
+    doc.idEntry(entry, id.c_str());
+    image.text(entry.at(8), (id + "-node").c_str());
+    image.put32(entry.at(56), 16);
+    image.put32(entry.at(60), i);
+    image.put32(entry.at(64), static_cast<uint32_t>(i < kCount - 2 ? kinds[i] : 0));
+    image.putF32(entry.at(72), 10.0f);
+    image.putF32(entry.at(88), 2.0f);
+    image.put8(entry.at(100), static_cast<uint8_t>(i % 4));
+    image.text(entry.at(368), "text");
+    image.put8(entry.at(376), static_cast<uint8_t>(i % 2));
+    if (i < kCount - 1) {
+      const bdae::Place values = image.block(12, 4);
+      for (uint32_t k = 0; k < 3; ++k) image.putF32(values.at(4 * k), 1.0f + static_cast<float>(k));
+      image.reference(entry.at(68), values);
+      const bdae::Place data = image.block(28, 4);
+      for (uint32_t k = 0; k < 28; ++k) image.put8(data.at(k), static_cast<uint8_t>(k + 1));
+      image.reference(entry.at(104), data);
+    }
+    const bdae::Place node = top.at(i * format::kNodeSize);
+    doc.node(node, (id + "-emitter").c_str(), id.c_str());
+    doc.instance(doc.instances(node, 1), bdae::kParticleSystem,
+                 bdae::GeometryInstance(doc, "#" + id, {Bind(0)}, 0));
+  }
+  bdae::SceneInstances(doc, {"#main"});
+  bdae::Written written;
+  std::string bytes = doc.finish(&written);
+  // The last but one: both references far outside the document.
+  const uint32_t at = written.offsetOf(systems.at((kCount - 2) * format::kParticleSystemSize));
+  const int32_t far = 1 << 24;
+  std::memcpy(&bytes[at + 68], &far, 4);
+  std::memcpy(&bytes[at + 104], &far, 4);
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +313,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/ik.bdae", IKChains()) && ok;
   ok = bdae::WriteFile(folder + "/inputs.bdae", VertexInputs()) && ok;
   ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;
+  ok = bdae::WriteFile(folder + "/particles.bdae", Particles()) && ok;
   // Found by the target: a material's effect field on a mesh record's
   // reference count (refused now; the mesh leaked at every load).
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");

@@ -201,6 +201,12 @@ class CRootSceneNode : public CColladaSceneNode, public video::IMaterialOwner {
  private:
   void bindMeshSources();
   void resolveTargets();
+ public:
+  // Every particle system node below the root links the forces its emitter
+  // names; construction calls it once the whole scene exists.
+  void linkForces();
+
+ private:
 
   std::vector<CColladaControllerSceneNode*> ControllerNodes;
   std::vector<scene::ISceneNodePtr> Nodes;

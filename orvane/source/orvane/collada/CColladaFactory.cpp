@@ -19,6 +19,7 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
@@ -432,9 +433,15 @@ IReferenceCountedPtr CColladaFactory::createIKSolver(CColladaDatabase& database,
   return solver;
 }
 
-ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase&, const u8*, video::IVideoDriver*,
-                                                                const u8*, CRootSceneNode*) {
-  return notAvailable<ISceneNodeHandle>("createParticleSystemSceneNode");
+ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase& database, const u8* record,
+                                                                video::IVideoDriver*, const u8*, CRootSceneNode*) {
+  const res::view view = database.getView();
+  boost::intrusive_ptr<ps::CParticleSystemSceneNode> node(new ps::CParticleSystemSceneNode(view, record));
+  if (!node->setup(view, record, 0, ps::CParticleSystemSceneNode::kDefaultFlags)) {
+    os::logf(ELL_ERROR, "createParticleSystemSceneNode: the emitter description lies outside the archive");
+    return nullptr;
+  }
+  return node;
 }
 
 ISceneNodeHandle CColladaFactory::createLibrary188NodeType0(CColladaDatabase&, const u8*) {

@@ -11,6 +11,7 @@
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaTargetSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/os.h"
@@ -289,6 +290,7 @@ void CRootSceneNode::takeConstructedNodes(CRootSceneNode& other) {
 void CRootSceneNode::finalizeConstruction() {
   bindPendingSkins();
   resolveTargets();
+  linkForces();
   resolveCameraTargets();
   bindMeshSources();
   refreshAbsoluteTransformation(true, true);
@@ -310,6 +312,13 @@ void CRootSceneNode::resolveTargets() {
     // The name's first character is the "#" of a URL.
     if (!name.empty()) node->setTarget(findTargetByText(*this, name));
   }
+}
+
+void CRootSceneNode::linkForces() {
+  std::vector<scene::ISceneNodePtr> systems;
+  collectNodesOfType(ps::CParticleSystemSceneNode::kType, systems);
+  for (const scene::ISceneNodePtr& node : systems)
+    if (auto* system = dynamic_cast<ps::CParticleSystemSceneNode*>(node.get())) system->linkForces(*this);
 }
 
 void CRootSceneNode::bindMeshSources() {

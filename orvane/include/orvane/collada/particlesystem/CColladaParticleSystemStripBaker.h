@@ -29,14 +29,18 @@ class CParticleSystemStripBaker : public IParticleSystemBaker {
   u32 buildIndexPattern(const scene::CMeshBuffer* mesh) override;
   u32 getVertexCountPerParticle() const override { return 2; }
   u32 getIndexCountPerParticle() const override { return 2; }
-  // The first trail without points; 0xFFFF when there is none.
+  // The first trail without points; kNoTrail when there is none.
+  static constexpr u32 kNoTrail = 0xFFFF;
   u32 getFreeTrail() const override;
+  u32 getTrailCount() const { return static_cast<u32>(trails.size()); }
 
  private:
   // A point of a particle's trail.
   struct STrailPoint {
     core::vector3df Position;
   };
+  // Points reserved ahead in each trail.
+  static constexpr s32 kReservedTrailPoints = 64;
 
   u32 bakeRibbon(CColladaParticleSystem& system, const SVertexWriter& writer);
 

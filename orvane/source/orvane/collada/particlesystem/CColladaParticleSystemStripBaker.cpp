@@ -25,8 +25,11 @@ std::once_flag gTrailsUnbakedSaid;
 
 CParticleSystemStripBaker::CParticleSystemStripBaker(CColladaParticleSystem* system) : IParticleSystemBaker(system) {
   if (!system || system->singleRibbon) return;
-  trails.resize(system->maximumParticles);
-  const size_t points = static_cast<size_t>(std::max(system->trailLength, 0));
+  // Trails are numbered below 0xFFFF, the number that means none; a larger
+  // maximum from a file must not reserve more.
+  trails.resize(std::min<u32>(system->maximumParticles, kNoTrail));
+  // Trails grow as they are drawn; only a short one is reserved ahead.
+  const size_t points = static_cast<size_t>(std::clamp(system->trailLength, 0, kReservedTrailPoints));
   for (std::vector<STrailPoint>& trail : trails) trail.reserve(points);
 }
 
@@ -49,7 +52,7 @@ void CParticleSystemStripBaker::bindIndexBuffer(CColladaParticleSystem* system, 
 u32 CParticleSystemStripBaker::getFreeTrail() const {
   for (size_t i = 0; i < trails.size(); ++i)
     if (trails[i].empty()) return static_cast<u32>(i);
-  return 0xFFFF;
+  return kNoTrail;
 }
 
 u32 CParticleSystemStripBaker::bake(CColladaParticleSystem* system, const scene::CMeshBuffer*,

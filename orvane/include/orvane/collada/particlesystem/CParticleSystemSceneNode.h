@@ -1,0 +1,146 @@
+// The scene node of one particle system (type "daeg"): made by the collada
+// factory from an emitter description, it owns the system, copies the
+// description into the system's parameters, advances the system once a frame,
+// registers it for drawing, draws it through the system's render data and
+// answers the system's bounding box as its own.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "orvane/collada/IColladaParticleSystemSceneNode.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+#include "orvane/collada/particlesystem/CColladaParticleSystemForceLinksManager.h"
+#include "orvane/scene/ISceneNode.h"
+#include "orvane/video/SVertexStream.h"
+#include "resAccess.h"
+
+namespace orvane::collada::ps {
+
+class CParticleSystemSceneNode : public scene::ISceneNode,
+                                 public IColladaParticleSystemSceneNode,
+                                 public IParticleEmitterNode {
+ public:
+  // The node's type: "daeg" in memory order.
+  static constexpr u32 kType = 0x67656164;
+  // Bit of the creation flags set when the description asks for batching;
+  // the other bits are the vertex attributes the system bakes.
+  static constexpr u32 kBatchingFlag = 0x10000000;
+  // The attributes of a node made without a material source: position,
+  // first texture coordinates and first colour.
+  static constexpr u32 kDefaultFlags =
+      (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
+
+  // The description's emitter and node names are copied; an unreadable
+  // description leaves both empty.
+  CParticleSystemSceneNode(const res::view& view, const u8* description);
+
+  // Creates the system, copies the description into it (references read
+  // through the view) and seeds it. The creation flags are `flags` with the
+  // batching bit taken from the description. False, with no system, when
+  // the description lies outside the view.
+  bool setup(const res::view& view, const u8* description, u32 userValue, u32 flags);
+
+  // Writes parameter `index` (0 to 111) of the system. False, changing
+  // nothing, for an index outside that range, a parameter the system lacks
+  // or a node without a system.
+  bool setParameterString(s32 index, const char* value);
+  template <class T>
+  bool setParameterReference(s32 index, const boost::intrusive_ptr<T>& value) {
+    auto* to = static_cast<boost::intrusive_ptr<T>*>(parameter(index));
+    if (!to) return false;
+    *to = value;
+    return true;
+  }
+  bool setParameterBinding(s32 index, const SParticleTrack& track);
+
+  // Looks a track up by name in the node's animation; false when it has
+  // none of that name.
+  using TrackFinder = std::function<bool(const char* name, SParticleTrack& track)>;
+  // The node's animation: its data, which the system holds while it reads
+  // tracks, and the look-up of its tracks. Bound at the next binding.
+  void setAnimation(const boost::intrusive_ptr<IReferenceCounted>& data, TrackFinder findTrack);
+  // Binds the tracks named after the emitter ("<emitter>_rate_value" and
+  // the others) that the animation has, stores the material, the sharing
+  // flag and the buffer parameters and restarts the system. Sharing the
+  // process buffer is refused, with a warning, when the system has an
+  // update-rate track.
+  void bindAnimatedParameters(bool shareProcessBuffer, const SBufferParams& params);
+
+  // Force objects are scene nodes of this type ("daef" in memory order).
+  static constexpr u32 kForceType = 0x66656164;
+  // The force links of the emitter: each a "#" and the UID of the node whose
+  // force children act on this system.
+  void setForceLinks(std::vector<std::string> urls);
+  // Fills one slot per link: every force child of the node that the link
+  // names (UIDs compared ignoring case) is linked with this node, and the
+  // last stays in the slot. A link whose node is missing leaves its slot
+  // empty.
+  void linkForces(scene::ISceneNode& root);
+  u32 getForceCount() const { return static_cast<u32>(mForces.size()); }
+  scene::ISceneNode* getForce(u32 slot) const { return slot < mForces.size() ? mForces[slot].get() : nullptr; }
+
+  CColladaParticleSystem* getParticleSystem() override { return mSystem; }
+  const std::string& getEmitterName() const { return mEmitterName; }
+  u32 getUserValue() const { return mUserValue; }
+  u32 getCreationFlags() const { return mFlags; }
+
+  // ---- scene node ----
+  void render(void* context) override;
+  void renderThroughDelegate(void* context) override { render(context); }
+  bool onRegisterSceneNode(void* context) override;
+  bool onRegisterThroughDelegate(void* context) override;
+  // Animators, the absolute transformation, the camera the system sees and
+  // one step of `time` milliseconds.
+  void onAnimate(f32 time) override;
+  // The transformed box less the node's absolute translation.
+  const core::aabbox3df& getBoundingBox() const override;
+  // With the fixed box in use, the fixed box moved by the node's absolute
+  // translation; else the box of the live particles, in world space. Each
+  // node keeps its own.
+  const core::aabbox3df& getTransformedBoundingBox() override;
+  void getTransformedBoundingBox(void* context, core::aabbox3df& out) override;
+  // The node is its own one part.
+  void sendCullingData(scene::ICullingDataConsumer& consumer) override { consumer.consume(this, 0); }
+  // The emitter's name.
+  const char* getName() const override { return mEmitterName.c_str(); }
+  boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) override;
+  u32 getMaterialCount() const override { return 1; }
+  u32 getType() const override { return kType; }
+  // A particle system node is not cloned: null.
+  scene::ISceneNodePtr clone() override { return nullptr; }
+
+  // ---- construction ----
+  // The node has one material: binding 0 becomes its material and the
+  // system's; later bindings are not used.
+  void setMaterial(u32 index, const video::CMaterialPtr& material) override;
+  video::ITexturePtr getTexture() const override { return mTexture; }
+  // Only the system's texture field (91) holds a texture.
+  bool setTextureParameterById(u16 id, const video::ITexturePtr& texture) override;
+  void setBufferParams(const SBufferParams& params, bool sharingProcessBuffer) override;
+
+ protected:
+  ~CParticleSystemSceneNode() override;
+
+ private:
+  void* parameter(s32 index);
+  void updateOwnBoxes() const;
+
+  CColladaParticleSystem* mSystem = nullptr;
+  std::string mEmitterName;
+  video::CMaterialPtr mMaterial;
+  boost::intrusive_ptr<IReferenceCounted> mAnimation;
+  TrackFinder mFindTrack;
+  std::vector<std::string> mForceLinks;
+  std::vector<scene::ISceneNodePtr> mForces;
+  video::ITexturePtr mTexture;
+  u32 mUserValue = 0;
+  u32 mFlags = 0;
+  mutable core::aabbox3df mBox;
+  mutable core::aabbox3df mTransformedBox;
+};
+
+}  // namespace orvane::collada::ps

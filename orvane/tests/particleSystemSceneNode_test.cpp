@@ -1,0 +1,379 @@
+// The particle system scene node: made by the collada factory from an
+// emitter description, its parameter setters, its registration and its own
+// bounding box.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "colladaTestSupport.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
+#include "orvane/scene/CSceneManager.h"
+#include "particleSystemTestSupport.h"
+#include "support/recordingDriver.h"
+
+namespace orvane::test::particleSystemSceneNodeTest {
+
+using collada::ps::CParticleSystemSceneNode;
+namespace format = bdae::format;
+
+// Counts what the node registers.
+class CCountingRegisterer : public scene::INodeRegisterer {
+ public:
+  bool registerNode(scene::ISceneNode*, void*, boost::intrusive_ptr<video::CMaterial>&, u32, u32 pass,
+                    const core::vector3df*, s32) override {
+    passes.push_back(pass);
+    return true;
+  }
+  std::vector<u32> passes;
+};
+
+struct SSmokeSpec {
+  u32 seed = 5;
+  bool fixedBox = false;
+};
+
+class ParticleSystemSceneNode : public ColladaTest {
+ protected:
+  std::string WriteSmoke(const SSmokeSpec& spec) {
+    bdae::DocumentWriter doc;
+    const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+    bdae::ImageWriter& image = doc.image();
+    doc.idEntry(entry, "smoke");
+    image.text(entry.at(8), "SmokeNode");
+    image.put32(entry.at(60), spec.seed);
+    image.put32(entry.at(64), 3);  // a point
+    image.put8(entry.at(424), spec.fixedBox ? 1 : 0);
+    const f32 box[6] = {-1.0f, -2.0f, -3.0f, 1.0f, 2.0f, 3.0f};
+    for (u32 i = 0; i < 6; ++i) image.putF32(entry.at(428 + 4 * i), box[i]);
+    return Write("smoke.bdae", doc.finish());
+  }
+
+  boost::intrusive_ptr<CParticleSystemSceneNode> MakeNode(collada::CColladaDatabase& database) {
+    const u8* entry = database.findParticleSystem("smoke");
+    EXPECT_NE(entry, nullptr);
+    collada::CColladaFactory factory;
+    collada::ISceneNodeHandle node = factory.createParticleSystemSceneNode(database, entry, nullptr, nullptr, nullptr);
+    return boost::intrusive_ptr<CParticleSystemSceneNode>(dynamic_cast<CParticleSystemSceneNode*>(node.get()));
+  }
+};
+
+TEST_F(ParticleSystemSceneNode, FactoryBuildsASeededDaegNodeNamedAfterTheEmitter) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(mLog.count("not available"), 0);
+  EXPECT_EQ(node->getType(), 0x67656164u);
+  u32 type = node->getType();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&type), 4), "daeg");
+  EXPECT_STREQ(node->getName(), "smoke");
+  EXPECT_EQ(node->getMaterialCount(), 1u);
+  collada::ps::CColladaParticleSystem* system = node->getParticleSystem();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->shapeKind, 3);
+  // Seed 5: the 48-bit state 0x5330E, whose first draw is bits 47 to 17 of
+  // the next state of the drand48 recurrence. Restarting the system drew
+  // from it already; a reseed starts the sequence again.
+  EXPECT_EQ(system->random.getSeed(), 5u);
+  system->random.reseed();
+  const u64 next = (0x5DEECE66DULL * 0x5330EULL + 0xB) & ((1ULL << 48) - 1);
+  EXPECT_EQ(system->random.next(), static_cast<u32>(next >> 17));
+}
+
+TEST_F(ParticleSystemSceneNode, ADescriptionOutsideTheArchiveBuildsNothing) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const u8 record[format::kParticleSystemSize] = {};
+  collada::CColladaFactory factory;
+  EXPECT_FALSE(factory.createParticleSystemSceneNode(database, record, nullptr, nullptr, nullptr));
+  EXPECT_EQ(mLog.count("createParticleSystemSceneNode: the emitter description lies outside the archive"), 1);
+}
+
+TEST_F(ParticleSystemSceneNode, SeedZeroIsStoredAsZero) {
+  collada::CColladaDatabase database(WriteSmoke({.seed = 0}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->getParticleSystem()->random.getSeed(), 0u);
+}
+
+TEST_F(ParticleSystemSceneNode, SettersRefuseIndicesOutsideTheBlockAndParametersOfAnotherKind) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  struct SCase {
+    s32 index;
+    bool string;
+    bool binding;
+  };
+  const SCase cases[] = {{-1, false, false}, {112, false, false}, {200, false, false},
+                         {39, true, false},  {9, false, true},    {40, false, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(node->setParameterString(c.index, "sparks"), c.string);
+    EXPECT_EQ(node->setParameterBinding(c.index, collada::ps::SParticleTrack()), c.binding);
+  }
+  EXPECT_EQ(node->getParticleSystem()->name, "sparks");
+  const video::CMaterialPtr none;
+  EXPECT_FALSE(node->setParameterReference(112, none));
+  EXPECT_FALSE(node->setParameterReference(-3, none));
+  EXPECT_TRUE(node->setParameterReference(91, none));
+}
+
+TEST_F(ParticleSystemSceneNode, OnlyTheTextureFieldTakesATexture) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  const video::ITexturePtr none;
+  EXPECT_TRUE(node->setTextureParameterById(91, none));
+  EXPECT_FALSE(node->setTextureParameterById(90, none));
+  EXPECT_FALSE(node->setTextureParameterById(112, none));
+}
+
+// An animation of tracks by name, each a float track.
+class CNamedTracks {
+ public:
+  explicit CNamedTracks(std::vector<std::string> names) : mNames(std::move(names)) {
+    for (size_t i = 0; i < mNames.size(); ++i)
+      mImages.push_back(collada::ps::test::makeFloatTrack({0, 1000}, {1.0f, 2.0f}));
+  }
+  void attachTo(CParticleSystemSceneNode& node) {
+    node.setAnimation(new collada::ps::test::CAnimationData,
+                      [this](const char* name, collada::ps::SParticleTrack& track) {
+                        for (size_t i = 0; i < mNames.size(); ++i)
+                          if (mNames[i] == name)
+                            return track.bind(mImages[i]->channel(), mImages[i]->keySources(), name);
+                        return false;
+                      });
+  }
+
+ private:
+  std::vector<std::string> mNames;
+  std::vector<std::unique_ptr<CChannelImage>> mImages;
+};
+
+TEST_F(ParticleSystemSceneNode, TracksNamedAfterTheEmitterBindTheirParameters) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  // Another emitter's track and a name without the underscore bind nothing.
+  CNamedTracks tracks({"smoke_rate_value", "fire_size_lod", "smokespin_scale"});
+  tracks.attachTo(*node);
+  node->bindAnimatedParameters(false, {});
+  const s32 trackParameters[] = {9, 22, 24, 26, 32, 55, 63, 82, 85, 88, 103, 104, 105};
+  for (const s32 id : trackParameters) {
+    SCOPED_TRACE(id);
+    const auto* track = static_cast<const collada::ps::SParticleTrack*>(node->getParticleSystem()->getParameter(id));
+    EXPECT_EQ(track->isBound(), id == 9);
+  }
+  EXPECT_TRUE(node->getParticleSystem()->animationData);
+}
+
+TEST_F(ParticleSystemSceneNode, SharingTheProcessBufferGivesWayToAnUpdateRateLodTrack) {
+  const std::string warning =
+      "[smoke] shareProcessBuffer[true] is incompatible with update rate lod. Using shareProcessBuffer[false].";
+  for (const bool updateRateLod : {false, true}) {
+    SCOPED_TRACE(updateRateLod);
+    mLog.clear();
+    collada::CColladaDatabase database(WriteSmoke({}).c_str());
+    const auto node = MakeNode(database);
+    ASSERT_NE(node, nullptr);
+    CNamedTracks tracks({updateRateLod ? "smoke_update_rate_lod" : "smoke_size_lod"});
+    tracks.attachTo(*node);
+    node->setBufferParams({3, 4, true}, true);
+    collada::ps::CColladaParticleSystem* system = node->getParticleSystem();
+    EXPECT_EQ(system->shareProcessBuffer, updateRateLod ? 0 : 1);
+    EXPECT_EQ(mLog.count(warning), updateRateLod ? 1 : 0);
+    EXPECT_EQ(system->dedicatedBufferOptions[0], 3);
+    EXPECT_EQ(system->dedicatedBufferOptions[1], 4);
+    EXPECT_EQ(system->dedicatedBufferOptions[2], 1);
+  }
+}
+
+// A scene node with a UID of its own.
+class CNamedNode : public scene::CEmptySceneNode {
+ public:
+  explicit CNamedNode(std::string uid) : mUid(std::move(uid)) {}
+  const char* getUID() const override { return mUid.c_str(); }
+
+ private:
+  std::string mUid;
+};
+
+// A force node (or, with another type, a node that only looks like one)
+// that counts the emitters it was linked with.
+class CCountingForce : public scene::CEmptySceneNode, public collada::ps::IParticleForceNode {
+ public:
+  explicit CCountingForce(u32 type = CParticleSystemSceneNode::kForceType) : mType(type) {}
+  u32 getType() const override { return mType; }
+  collada::ps::IParticleForce* attachToEmitter(collada::ps::IParticleEmitterNode*) override {
+    ++attached;
+    return nullptr;
+  }
+  ~CCountingForce() override { collada::ps::CColladaParticleSystemForceLinksManager::removeForceLinks(this); }
+  int attached = 0;
+
+ private:
+  u32 mType;
+};
+
+TEST_F(ParticleSystemSceneNode, LinkForcesFindsTargetsIgnoringCaseAndKeepsTheLastForce) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  const scene::CEmptySceneNodePtr root(new scene::CEmptySceneNode);
+  const boost::intrusive_ptr<CNamedNode> wind(new CNamedNode("Wind01"));
+  root->addChild(wind.get());
+  const boost::intrusive_ptr<CCountingForce> first(new CCountingForce), impostor(new CCountingForce(0x12345678)),
+      last(new CCountingForce);
+  for (CCountingForce* child : {first.get(), impostor.get(), last.get()}) wind->addChild(child);
+  root->addChild(node.get());
+
+  node->setForceLinks({"#wind01", "#nowhere", "#WIND01"});
+  node->linkForces(*root);
+  ASSERT_EQ(node->getForceCount(), 3u);
+  EXPECT_EQ(node->getForce(0), last.get());
+  EXPECT_EQ(node->getForce(1), nullptr);
+  EXPECT_EQ(node->getForce(2), last.get());
+  // One link per force and emitter, however often it is named.
+  EXPECT_EQ(first->attached, 1);
+  EXPECT_EQ(last->attached, 1);
+  EXPECT_EQ(impostor->attached, 0);
+  EXPECT_TRUE(collada::ps::CColladaParticleSystemForceLinksManager::hasLink(first.get(), node.get()));
+  node->remove();
+  wind->removeAll();
+}
+
+TEST_F(ParticleSystemSceneNode, RegistersOnlyAVisibleNodeWithLiveParticles) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  boost::intrusive_ptr<CSceneRecordingDriver> driver(new CSceneRecordingDriver);
+  scene::CSceneManagerPtr manager(new scene::CSceneManager(nullptr, driver.get()));
+  CCountingRegisterer registerer;
+  manager->setNodeRegisterer(&registerer);
+  manager->getRootSceneNode()->addChild(node.get());
+
+  collada::ps::CColladaParticleSystem* system = node->getParticleSystem();
+  // No particles yet.
+  node->onRegisterSceneNode(nullptr);
+  EXPECT_TRUE(registerer.passes.empty());
+
+  system->active = 1;
+  system->batching = 0;
+  system->particles.push_back(collada::ps::CParticleSystemManager::getInstance().allocateParticle());
+  node->setVisible(false);
+  node->onRegisterSceneNode(nullptr);
+  EXPECT_TRUE(registerer.passes.empty());
+
+  node->setVisible(true);
+  node->onRegisterSceneNode(nullptr);
+  EXPECT_EQ(registerer.passes, std::vector<u32>{9u});
+  manager->setNodeRegisterer(nullptr);
+  node->remove();
+}
+
+TEST_F(ParticleSystemSceneNode, NoActiveCameraHandsTheIdentity) {
+  collada::CColladaDatabase database(WriteSmoke({}).c_str());
+  const auto node = MakeNode(database);
+  ASSERT_NE(node, nullptr);
+  node->onAnimate(16.0f);
+  const f32* view = node->getParticleSystem()->cameraView;
+  ASSERT_NE(view, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(view[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+}
+
+TEST_F(ParticleSystemSceneNode, FixedBoxIsEachNodesOwnMovedByItsTranslation) {
+  collada::CColladaDatabase database(WriteSmoke({.fixedBox = true}).c_str());
+  const auto first = MakeNode(database);
+  const auto second = MakeNode(database);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->setPosition(core::vector3df(10.0f, 0.0f, 0.0f));
+  first->onAnimate(0.0f);
+  second->onAnimate(0.0f);
+  const core::aabbox3df& a = first->getTransformedBoundingBox();
+  const core::aabbox3df& b = second->getTransformedBoundingBox();
+  EXPECT_NE(&a, &b);
+  EXPECT_EQ(a.MinCorner, core::vector3df(9.0f, -2.0f, -3.0f));
+  EXPECT_EQ(a.MaxCorner, core::vector3df(11.0f, 2.0f, 3.0f));
+  EXPECT_EQ(b.MinCorner, core::vector3df(-1.0f, -2.0f, -3.0f));
+  EXPECT_EQ(first->getBoundingBox().MinCorner, core::vector3df(-1.0f, -2.0f, -3.0f));
+  EXPECT_EQ(first->getBoundingBox().MaxCorner, core::vector3df(1.0f, 2.0f, 3.0f));
+}
+
+class ParticleSystemSceneNodeScene : public ColladaDriverTest {};
+
+TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticleSystem) {
+  bdae::DocumentWriter doc;
+  doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
+  doc.material(doc.library(format::kRootMaterials, 1, format::kMaterialSize), "spark", 0);
+  const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+  bdae::ImageWriter& image = doc.image();
+  doc.idEntry(entry, "smoke");
+  image.text(entry.at(8), "SmokeNode");
+  image.put32(entry.at(56), 64);        // at most 64 particles
+  image.put32(entry.at(64), 3);         // from a point
+  image.putF32(entry.at(72), 20.0f);    // 20 a second
+  image.putF32(entry.at(88), 10.0f);    // living 10 s
+  image.putF32(entry.at(160), 5.0f);    // at 5 units a second
+  image.putF32(entry.at(172), 1.0f);    // at full speed scale
+  image.putF32(entry.at(180), 1.0f);    // along x
+  const f32 one[3] = {1.0f, 1.0f, 1.0f};
+  for (u32 i = 0; i < 3; ++i) image.putF32(entry.at(108 + 4 * i), one[i]);
+  const bdae::Place node = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize),
+                                           "scene", 1);
+  doc.node(node, "emitter", "Emitter");
+  bdae::MaterialBinding spark;
+  spark.materialIndex = 0;
+  doc.instance(doc.instances(node, 1), bdae::kParticleSystem, bdae::GeometryInstance(doc, "#smoke", {spark}, 0));
+  bdae::SceneInstances(doc, {"#scene"});
+  const std::string path = Write("smoke.bdae", doc.finish());
+
+  // Outlives the scene it draws.
+  scene::CSceneManagerPtr manager(new scene::CSceneManager(
+      new scene::CSceneGraphTraversalBasedCuller<scene::SSceneGraphCullingTraversalTraits>(), mDriver.get()));
+  collada::CColladaDatabase database(path.c_str());
+  const boost::intrusive_ptr<collada::CRootSceneNode> root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  EXPECT_EQ(mLog.count("not available"), 0);
+  const scene::ISceneNodePtr found = root->findNodeByType(CParticleSystemSceneNode::kType);
+  ASSERT_TRUE(found);
+  auto* smoke = static_cast<CParticleSystemSceneNode*>(found.get());
+  EXPECT_EQ(smoke->getMaterial(0), root->findMaterial("spark"));
+  collada::ps::CColladaParticleSystem* system = smoke->getParticleSystem();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->material, root->findMaterial("spark"));
+
+  manager->getRootSceneNode()->addChild(root.get());
+  const scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(0.0f, 0.0f, -50.0f)));
+  manager->getRootSceneNode()->addChild(camera.get());
+  manager->setActiveCamera(camera);
+  u32 drawn = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    manager->update(1000.0f / 60.0f);
+    manager->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
+    mDriver->beginScene(0);
+    manager->drawAll();
+    mDriver->endScene();
+    drawn += mDriver->getPrimitiveCountDrawn();
+  }
+  EXPECT_GT(drawn, 0u);
+  ASSERT_FALSE(system->particles.empty());
+  for (const collada::ps::SParticle* particle : system->particles) {
+    EXPECT_GT(particle->position.X, 0.0f);
+    EXPECT_EQ(particle->position.Y, 0.0f);
+    EXPECT_EQ(particle->position.Z, 0.0f);
+  }
+  manager->setActiveCamera(nullptr);
+  camera->remove();
+  root->remove();
+}
+
+}  // namespace orvane::test::particleSystemSceneNodeTest
