@@ -56,6 +56,9 @@ CEmitterInstance::CEmitterInstance(bool createDefaultShape, int32_t id, const or
 CEmitterInstance::~CEmitterInstance() {
   clearParticles();
   clearForceFields();
+  if (m_linkSource != nullptr) m_linkSource->unlinkCopy(this);
+  // The copies keep the settings they last took.
+  for (CEmitterInstance* copy : m_linkedCopies) copy->m_linkSource = nullptr;
 }
 
 boost::intrusive_ptr<orvane::video::CMaterial> CEmitterInstance::getMaterial(uint32_t index) {
@@ -117,10 +120,13 @@ void CEmitterInstance::setUVSet(int32_t index, float leftX, float leftY, float r
   uv[3] = rightY;
   uv[4] = v3X;
   uv[5] = v3Y;
+  syncLinkedCopies();
 }
 
 void CEmitterInstance::setUVRect(int32_t index, const orvane::core::rectf& rect) {
-  if (isUVIndex(index)) StoreRect(m_uvSets[index].values, rect);
+  if (!isUVIndex(index)) return;
+  StoreRect(m_uvSets[index].values, rect);
+  syncLinkedCopies();
 }
 
 void CEmitterInstance::setAnimationRegion(int32_t index, const orvane::core::rectf& rect) {
@@ -138,6 +144,7 @@ int32_t CEmitterInstance::getTextureCoordinatesSets() const {
 
 void CEmitterInstance::setTextureCoordinatesSets(int32_t count) {
   m_textureCoordinatesSets = std::clamp(count, 1, kMostUVSets);
+  syncLinkedCopies();
 }
 
 bool CEmitterInstance::isFinished() const {
@@ -153,6 +160,7 @@ bool CEmitterInstance::isFinite() const {
 
 void CEmitterInstance::restart(bool clearParticles) {
   if (clearParticles) this->clearParticles();
+  if (m_attachedNode) m_attachedNode->setVisible(true);
   resetEmission();
   m_paused = false;
   m_emitting = true;
@@ -167,11 +175,13 @@ void CEmitterInstance::resetTimers() {
   m_startDelayTimer = 0;
   m_systemLifeTime = DrawTime(m_sysMinLifeTime, m_sysMaxLifeTime);
   m_restartWait = DrawTime(m_restartTimeMin, m_restartTimeMax);
+  syncLinkedCopies();
 }
 
 void CEmitterInstance::setMaterialTechnique(uint8_t technique) {
   m_materialTechnique = technique;
   if (m_material) m_material->setBaseTechnique(technique);
+  syncLinkedCopies();
 }
 
 void CEmitterInstance::setHasTextureAnimation(bool animated) {
@@ -285,6 +295,225 @@ bool CEmitterInstance::getSoundLoopable(int32_t index) const {
 
 void CEmitterInstance::setSoundLoopable(int32_t index, bool loopable) {
   if (SEmitterSound* sound = soundAt(index)) sound->loopable = loopable;
+}
+
+void CEmitterInstance::setAttachedNode(const orvane::scene::ISceneNodePtr& node, const std::string& name) {
+  detachNode();
+  if (!node) return;
+  m_attachedNode = node;
+  addChild(node.get());
+  node->setVisible(isTrulyVisible());
+  m_attachedNodeName = name;
+}
+
+void CEmitterInstance::detachNode() {
+  if (!m_attachedNode) return;
+  removeChild(m_attachedNode.get());
+  m_attachedNodeName.clear();
+  m_attachedNode = nullptr;
+}
+
+void CEmitterInstance::syncLinkedCopies() {
+  // A copy's own setters may not change this list, but a copy's sync may
+  // reach back here only through a cycle, which linking cannot make.
+  for (CEmitterInstance* copy : m_linkedCopies) copySettingsTo(*copy);
+}
+
+void CEmitterInstance::unlinkCopy(CEmitterInstance* copy) {
+  const auto found = std::find(m_linkedCopies.begin(), m_linkedCopies.end(), copy);
+  if (found != m_linkedCopies.end()) m_linkedCopies.erase(found);
+}
+
+void CEmitterInstance::copyLookTo(CEmitterInstance& copy) const {
+  copy.m_direction = m_direction;
+  copy.m_speedVariation = m_speedVariation;
+  copy.m_minParticlesPerSecond = m_minParticlesPerSecond;
+  copy.m_maxParticlesPerSecond = m_maxParticlesPerSecond;
+  copy.ParticlesType = ParticlesType;
+  copy.m_axisAlignment = m_axisAlignment;
+  copy.m_particleWidth = m_particleWidth;
+  copy.m_particleHeight = m_particleHeight;
+  copy.m_initialRotation = m_initialRotation;
+  copy.m_sizeVariation = m_sizeVariation;
+  copy.m_minStartColor = m_minStartColor;
+  copy.m_maxStartColor = m_maxStartColor;
+  copy.m_minLifeTime = m_minLifeTime;
+  copy.m_maxLifeTime = m_maxLifeTime;
+  copy.m_maxAngleDegXY = m_maxAngleDegXY;
+  copy.m_maxAngleDegYZ = m_maxAngleDegYZ;
+  copy.m_maxAngleDegXZ = m_maxAngleDegXZ;
+  copy.m_initialRotMin = m_initialRotMin;
+  copy.m_initialRotMax = m_initialRotMax;
+  copy.setRenderingLayer(getRenderingLayer(), false);
+  copy.setMeshFile(m_meshFile);
+}
+
+IEmitterShapePtr CEmitterInstance::copyShape() const {
+  if (!m_shape) return nullptr;
+  const orvane::core::vector3df center = m_shape->getCenter();
+  const auto withRadii = [this](CEmitterRadii* shape) {
+    float inner = 0.0f;
+    float outer = 0.0f;
+    static_cast<const CEmitterRadii*>(m_shape.get())->getRadius(inner, outer);
+    shape->setRadiusInner(inner);
+    shape->setRadiusOuter(outer);
+    return shape;
+  };
+  switch (m_shape->getType()) {
+    case EST_POINT:
+      return IEmitterShapePtr(new CEmitter_Point(center));
+    case EST_BOX:
+      return IEmitterShapePtr(new CEmitter_Box(static_cast<CEmitter_Box*>(m_shape.get())->getBox()));
+    case EST_SPHERE:
+      return IEmitterShapePtr(withRadii(new CEmitter_Sphere(center)));
+    case EST_DISC:
+      return IEmitterShapePtr(withRadii(new CEmitter_Disc(center)));
+    case EST_CYLINDER: {
+      CEmitter_Cylinder* cylinder = new CEmitter_Cylinder(center);
+      withRadii(cylinder);
+      cylinder->setHeight(static_cast<const CEmitter_Cylinder*>(m_shape.get())->getHeight());
+      return IEmitterShapePtr(cylinder);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void CEmitterInstance::copyForceFieldsTo(CEmitterInstance& copy) const {
+  for (const IForceFieldPtr& field : m_forceFields) {
+    IForceFieldPtr made;
+    switch (field->getType()) {
+      case EFF_ATTRACTION: {
+        const auto* attraction = static_cast<const CFFAttraction*>(field.get());
+        made = copy.createAttraction(attraction->getPoint(), attraction->getSpeed(), attraction->getAttract(),
+                                     attraction->getAffectX(), attraction->getAffectY(), attraction->getAffectZ());
+        static_cast<CFFAttraction*>(made.get())->setStartTime(attraction->getStartTime());
+        static_cast<CFFAttraction*>(made.get())->setEndTime(attraction->getEndTime());
+        break;
+      }
+      case EFF_GRAVITY: {
+        const auto* gravity = static_cast<const CFFGravity*>(field.get());
+        made = copy.createGravity(gravity->getGravity(), gravity->getStartTime(), gravity->getEndTime());
+        break;
+      }
+      case EFF_ROTATION: {
+        const auto* rotation = static_cast<const CFFRotation*>(field.get());
+        made = copy.createRotation(rotation->getMinSpeed(), rotation->getMaxSpeed(), rotation->getPivotPoint(),
+                                   rotation->getStartTime(), rotation->getEndTime());
+        break;
+      }
+      case EFF_SPIN: {
+        const auto* spin = static_cast<const CFFSpin*>(field.get());
+        made = copy.createSpin(spin->getMinSpin(), spin->getMaxSpin(), spin->getStartTime(), spin->getEndTime());
+        break;
+      }
+      default:
+        break;
+    }
+    if (made) {
+      made->setEnabled(field->isEnabled());
+      copy.addForceField(made);
+    }
+  }
+}
+
+void CEmitterInstance::copyUVSetsTo(CEmitterInstance& copy, bool withRegions) const {
+  const int32_t sets = getTextureCoordinatesSets();
+  copy.setTextureCoordinatesSets(sets);
+  for (int32_t i = 0; i < sets; ++i) {
+    const float* uv = m_uvSets[i].values;
+    copy.setUVSet(i, uv[0], uv[1], uv[2], uv[3], uv[4], uv[5]);
+    if (withRegions) {
+      // The region as stored, so that the copy's cells match the source's.
+      const float* region = m_animationRegions[i].values;
+      copy.setAnimationRegion(i, orvane::core::rectf(region[0], region[1], region[2], region[3]));
+    }
+  }
+  copy.setHasTextureAnimation(m_hasTextureAnimation);
+  copy.setTextureAnimationTiles(m_horizontalTiles, m_verticalTiles);
+  copy.setTextureAnimationLength(m_textureAnimationLength);
+}
+
+void CEmitterInstance::attachCloneTo(CEmitterInstance& copy) const {
+  if (m_attachedNode) {
+    copy.m_attachedNode = m_attachedNode->clone();
+    if (copy.m_attachedNode) copy.addChild(copy.m_attachedNode.get());
+  } else {
+    copy.m_attachedNode = nullptr;
+  }
+}
+
+void CEmitterInstance::copySettingsTo(CEmitterInstance& copy) {
+  copy.setDirectionalRotation(m_directionalRotation);
+  copy.setSysMinLifeTime(m_sysMinLifeTime);
+  copy.setSysMaxLifeTime(m_sysMaxLifeTime);
+  copy.setRestartTimeMin(m_restartTimeMin);
+  copy.setRestartTimeMax(m_restartTimeMax);
+  copy.setStartDelay(m_startDelay);
+  copy.resetTimers();
+
+  copy.m_material = m_material ? m_material->clone() : nullptr;
+  copy.m_materialFile = m_materialFile;
+  copyLookTo(copy);
+  copy.setShape(copyShape());
+  copy.clearForceFields();
+  copyForceFieldsTo(copy);
+  copy.m_lastAnimateTime = m_lastAnimateTime;
+  copy.m_globalParticles = m_globalParticles;
+  if (m_colorAnim) copy.createColorAnim()->copyFrom(*m_colorAnim);
+  if (m_sizeAnim) copy.createSizeAnim()->copyFrom(*m_sizeAnim);
+  if (m_dirAnim) copy.createDirAnim()->copyFrom(*m_dirAnim);
+  copyUVSetsTo(copy, false);
+
+  copy.removeAll();
+  attachCloneTo(copy);
+}
+
+orvane::scene::ISceneNodePtr CEmitterInstance::clone() { return clone(false); }
+
+boost::intrusive_ptr<CEmitterInstance> CEmitterInstance::clone(bool linked) {
+  const orvane::core::vector3df euler = getRotation().getMatrix().getRotationDegrees() * orvane::core::DEGTORAD;
+  const boost::intrusive_ptr<CEmitterInstance> copy(
+      new CEmitterInstance(false, getID(), getPosition(), euler, getScale()));
+  if (linked) {
+    m_linkedCopies.push_back(copy.get());
+    copy->m_linkSource = this;
+  }
+  copy->setSceneManager(getSceneManager());
+  copy->setDirectionalRotation(m_directionalRotation);
+  copy->setSysMinLifeTime(m_sysMinLifeTime);
+  copy->setSysMaxLifeTime(m_sysMaxLifeTime);
+  copy->setRestartTimeMin(m_restartTimeMin);
+  copy->setRestartTimeMax(m_restartTimeMax);
+  copy->setStartDelay(m_startDelay);
+  copy->resetTimers();
+  copy->cloneMembers(*this);
+  // The attached scene is cloned once below; the nodes of this emitter's
+  // mesh particles have no particles in the copy.
+  copy->removeAll();
+
+  copy->m_material = m_material ? m_material->clone() : nullptr;
+  copy->m_materialFile = m_materialFile;
+  copy->m_materialTechnique = m_materialTechnique;
+  copyLookTo(*copy);
+  copy->setShape(copyShape());
+  if (m_csInfluences) {
+    if (!copy->m_csInfluences) copy->createCSInfluences();
+    copy->m_csInfluences->copyFrom(*m_csInfluences);
+  }
+  copyForceFieldsTo(*copy);
+  copy->m_lastAnimateTime = m_lastAnimateTime;
+  copy->m_globalParticles = m_globalParticles;
+  if (m_colorAnim) copy->createColorAnim()->copyFrom(*m_colorAnim);
+  if (m_sizeAnim) {
+    copy->createSizeAnim()->copyFrom(*m_sizeAnim);
+    copy->setAnchorBottomMiddle(m_anchorBottomMiddle);
+  }
+  if (m_dirAnim) copy->createDirAnim()->copyFrom(*m_dirAnim);
+  copyUVSetsTo(*copy, true);
+  attachCloneTo(*copy);
+  copy->m_sounds = m_sounds;
+  return copy;
 }
 
 }  // namespace cindel

@@ -60,8 +60,8 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   boost::intrusive_ptr<orvane::video::CMaterial> getMaterial(uint32_t index) override;
   uint32_t getMaterialCount() const override { return 1; }
   uint32_t getType() const override { return kNodeType; }
-  // An emitter is copied with its effect, not as a bare scene node: null.
-  orvane::scene::ISceneNodePtr clone() override { return nullptr; }
+  // An unlinked copy.
+  orvane::scene::ISceneNodePtr clone() override;
 
   // ---- emitter view ----
   orvane::scene::ISceneNode* getEmitterNode() override { return this; }
@@ -77,8 +77,8 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
 
   // ---- shape, material, force fields ----
   const IEmitterShapePtr& getShapePtr() const { return m_shape; }
-  void setShape(const IEmitterShapePtr& shape) { m_shape = shape; }
-  void setMaterial(const orvane::video::CMaterialPtr& material) { m_material = material; }
+  void setShape(const IEmitterShapePtr& shape) { m_shape = shape; syncLinkedCopies(); }
+  void setMaterial(const orvane::video::CMaterialPtr& material) { m_material = material; syncLinkedCopies(); }
   IForceFieldPtr createAttraction(const orvane::core::vector3df& point, float speed, bool attract, bool affectX,
                                   bool affectY, bool affectZ);
   IForceFieldPtr createGravity(const orvane::core::vector3df& gravity, float start, float end);
@@ -93,20 +93,20 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
 
   // ---- timing ----
   bool getGlobalParticles() const { return m_globalParticles; }
-  void setGlobalParticles(bool global) { m_globalParticles = global; }
+  void setGlobalParticles(bool global) { m_globalParticles = global; syncLinkedCopies(); }
   bool getDirectionalRotation() const { return m_directionalRotation; }
-  void setDirectionalRotation(bool directional) { m_directionalRotation = directional; }
+  void setDirectionalRotation(bool directional) { m_directionalRotation = directional; syncLinkedCopies(); }
   // -1 is "not set". The drawn lifetime and wait change at the next resetTimers.
   int32_t getSysMinLifeTime() const { return m_sysMinLifeTime; }
-  void setSysMinLifeTime(int32_t ms) { m_sysMinLifeTime = ms; }
+  void setSysMinLifeTime(int32_t ms) { m_sysMinLifeTime = ms; syncLinkedCopies(); }
   int32_t getSysMaxLifeTime() const { return m_sysMaxLifeTime; }
-  void setSysMaxLifeTime(int32_t ms) { m_sysMaxLifeTime = ms; }
+  void setSysMaxLifeTime(int32_t ms) { m_sysMaxLifeTime = ms; syncLinkedCopies(); }
   int32_t getRestartTimeMin() const { return m_restartTimeMin; }
-  void setRestartTimeMin(int32_t ms) { m_restartTimeMin = ms; }
+  void setRestartTimeMin(int32_t ms) { m_restartTimeMin = ms; syncLinkedCopies(); }
   int32_t getRestartTimeMax() const { return m_restartTimeMax; }
-  void setRestartTimeMax(int32_t ms) { m_restartTimeMax = ms; }
+  void setRestartTimeMax(int32_t ms) { m_restartTimeMax = ms; syncLinkedCopies(); }
   int32_t getStartDelay() const { return m_startDelay; }
-  void setStartDelay(int32_t ms) { m_startDelay = ms; }
+  void setStartDelay(int32_t ms) { m_startDelay = ms; syncLinkedCopies(); }
   uint32_t getSystemLifeTime() const { return m_systemLifeTime; }
   uint32_t getRestartWait() const { return m_restartWait; }
   uint32_t getSystemAge() const { return m_systemAge; }
@@ -157,49 +157,49 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
 
   // ---- emission and look ----
   const orvane::core::vector3df& getDirection() const { return m_direction; }
-  void setDirection(const orvane::core::vector3df& direction) { m_direction = direction; }
+  void setDirection(const orvane::core::vector3df& direction) { m_direction = direction; syncLinkedCopies(); }
   uint32_t getSpeedVariation() const { return m_speedVariation; }
-  void setSpeedVariation(uint32_t percent) { m_speedVariation = percent; }
+  void setSpeedVariation(uint32_t percent) { m_speedVariation = percent; syncLinkedCopies(); }
   uint32_t getMinParticlesPerSecond() const { return m_minParticlesPerSecond; }
-  void setMinParticlesPerSecond(uint32_t rate) { m_minParticlesPerSecond = rate; }
+  void setMinParticlesPerSecond(uint32_t rate) { m_minParticlesPerSecond = rate; syncLinkedCopies(); }
   uint32_t getMaxParticlesPerSecond() const { return m_maxParticlesPerSecond; }
-  void setMaxParticlesPerSecond(uint32_t rate) { m_maxParticlesPerSecond = rate; }
+  void setMaxParticlesPerSecond(uint32_t rate) { m_maxParticlesPerSecond = rate; syncLinkedCopies(); }
   int32_t getAxisAlignment() const { return m_axisAlignment; }
-  void setAxisAlignment(int32_t axis) { m_axisAlignment = axis; }
+  void setAxisAlignment(int32_t axis) { m_axisAlignment = axis; syncLinkedCopies(); }
   float getParticleWidth() const { return m_particleWidth; }
-  void setParticleWidth(float width) { m_particleWidth = width; }
+  void setParticleWidth(float width) { m_particleWidth = width; syncLinkedCopies(); }
   float getParticleHeight() const { return m_particleHeight; }
-  void setParticleHeight(float height) { m_particleHeight = height; }
+  void setParticleHeight(float height) { m_particleHeight = height; syncLinkedCopies(); }
   float getInitialRotationX() const { return m_initialRotation.X; }
-  void setInitialRotationX(float degrees) { m_initialRotation.X = degrees; }
+  void setInitialRotationX(float degrees) { m_initialRotation.X = degrees; syncLinkedCopies(); }
   float getInitialRotationY() const { return m_initialRotation.Y; }
-  void setInitialRotationY(float degrees) { m_initialRotation.Y = degrees; }
+  void setInitialRotationY(float degrees) { m_initialRotation.Y = degrees; syncLinkedCopies(); }
   float getInitialRotationZ() const { return m_initialRotation.Z; }
-  void setInitialRotationZ(float degrees) { m_initialRotation.Z = degrees; }
+  void setInitialRotationZ(float degrees) { m_initialRotation.Z = degrees; syncLinkedCopies(); }
   int32_t getSizeVariation() const { return m_sizeVariation; }
-  void setSizeVariation(int32_t percent) { m_sizeVariation = percent; }
+  void setSizeVariation(int32_t percent) { m_sizeVariation = percent; syncLinkedCopies(); }
   const orvane::video::SColor& getMinStartColor() const { return m_minStartColor; }
-  void setMinStartColor(orvane::video::SColor color) { m_minStartColor = color; }
+  void setMinStartColor(orvane::video::SColor color) { m_minStartColor = color; syncLinkedCopies(); }
   const orvane::video::SColor& getMaxStartColor() const { return m_maxStartColor; }
-  void setMaxStartColor(orvane::video::SColor color) { m_maxStartColor = color; }
+  void setMaxStartColor(orvane::video::SColor color) { m_maxStartColor = color; syncLinkedCopies(); }
   uint32_t getMinLifeTime() const { return m_minLifeTime; }
-  void setMinLifeTime(uint32_t ms) { m_minLifeTime = ms; }
+  void setMinLifeTime(uint32_t ms) { m_minLifeTime = ms; syncLinkedCopies(); }
   uint32_t getMaxLifeTime() const { return m_maxLifeTime; }
-  void setMaxLifeTime(uint32_t ms) { m_maxLifeTime = ms; }
+  void setMaxLifeTime(uint32_t ms) { m_maxLifeTime = ms; syncLinkedCopies(); }
   int32_t getMaxAngleDegXY() const { return m_maxAngleDegXY; }
-  void setMaxAngleDegXY(int32_t degrees) { m_maxAngleDegXY = degrees; }
+  void setMaxAngleDegXY(int32_t degrees) { m_maxAngleDegXY = degrees; syncLinkedCopies(); }
   int32_t getMaxAngleDegYZ() const { return m_maxAngleDegYZ; }
-  void setMaxAngleDegYZ(int32_t degrees) { m_maxAngleDegYZ = degrees; }
+  void setMaxAngleDegYZ(int32_t degrees) { m_maxAngleDegYZ = degrees; syncLinkedCopies(); }
   int32_t getMaxAngleDegXZ() const { return m_maxAngleDegXZ; }
-  void setMaxAngleDegXZ(int32_t degrees) { m_maxAngleDegXZ = degrees; }
+  void setMaxAngleDegXZ(int32_t degrees) { m_maxAngleDegXZ = degrees; syncLinkedCopies(); }
   int32_t getInitialRotMin() const { return m_initialRotMin; }
-  void setInitialRotMin(int32_t degrees) { m_initialRotMin = degrees; }
+  void setInitialRotMin(int32_t degrees) { m_initialRotMin = degrees; syncLinkedCopies(); }
   int32_t getInitialRotMax() const { return m_initialRotMax; }
-  void setInitialRotMax(int32_t degrees) { m_initialRotMax = degrees; }
+  void setInitialRotMax(int32_t degrees) { m_initialRotMax = degrees; syncLinkedCopies(); }
   void setMeshFile(const std::string& file) { m_meshFile = file; }
 
   const std::string& getMaterialFile() const { return m_materialFile; }
-  void setMaterialFile(const std::string& file) { m_materialFile = file; }
+  void setMaterialFile(const std::string& file) { m_materialFile = file; syncLinkedCopies(); }
   // The low byte of "MaterialTechnique".
   uint8_t getMaterialTechnique() const { return static_cast<uint8_t>(m_materialTechnique); }
   // Also the material's base technique when a material is set.
@@ -234,6 +234,29 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   CPSAnim_Dir* getDirAnim() const { return m_dirAnim.get(); }
   CPSAnim_Dir* createDirAnim();
   CPSAnim_CSInfluences* createCSInfluences();
+
+  // ---- attached scene: shown and animated with the emitter ----
+  // Replaces the attached node (none for null); it becomes a child, visible
+  // as the emitter truly is, held under the name.
+  void setAttachedNode(const orvane::scene::ISceneNodePtr& node, const std::string& name);
+  void detachNode();
+  const std::string& getAttachedNodeName() const { return m_attachedNodeName; }
+  orvane::scene::ISceneNode* getAttachedNode() const { return m_attachedNode.get(); }
+
+  // ---- copies ----
+  // A copy of the settings, shape, fields, tracks, texture sets, attached
+  // scene and sounds, without particles. A linked copy takes every later
+  // change of a synced setting of this emitter.
+  boost::intrusive_ptr<CEmitterInstance> clone(bool linked);
+  // Copies the settings into every linked copy, in link order.
+  void syncLinkedCopies();
+  // The copy takes the settings, shape, fields, tracks, texture sets and a
+  // fresh clone of the attached scene; its particles, influences, sounds,
+  // pause and emission switch stay its own.
+  void copySettingsTo(CEmitterInstance& copy);
+  void unlinkCopy(CEmitterInstance* copy);
+  CEmitterInstance* getLinkSource() const { return m_linkSource; }
+  const std::vector<CEmitterInstance*>& getLinkedCopies() const { return m_linkedCopies; }
 
   // ---- sounds: an index outside 0..count-1 is ignored (getters answer the defaults) ----
   void addSound(const SEmitterSound& sound) { m_sounds.push_back(sound); }
@@ -274,6 +297,12 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   // The box into node space, the system's age and the last position.
   void finishStep(int32_t dtMs, bool inDelay, bool mayEmit);
   void resetBoundingBox();
+  // The settings both copy forms share, from the direction on.
+  void copyLookTo(CEmitterInstance& copy) const;
+  IEmitterShapePtr copyShape() const;
+  void copyForceFieldsTo(CEmitterInstance& copy) const;
+  void copyUVSetsTo(CEmitterInstance& copy, bool withRegions) const;
+  void attachCloneTo(CEmitterInstance& copy) const;
   SEmitterSound* soundAt(int32_t index);
 
   IEmitterShapePtr m_shape;
@@ -285,6 +314,12 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   std::unique_ptr<CPSAnim_CSInfluences> m_csInfluences;
   orvane::video::CMaterialPtr m_material;
   std::vector<SEmitterSound> m_sounds;
+  orvane::scene::ISceneNodePtr m_attachedNode;
+  std::string m_attachedNodeName;
+  // Plain pointers: a copy leaves its source's list when it dies, a source
+  // that dies first unlinks its copies.
+  CEmitterInstance* m_linkSource = nullptr;
+  std::vector<CEmitterInstance*> m_linkedCopies;
 
   bool m_globalParticles = true;
   orvane::core::vector3df m_direction{0.0f, 0.0f, 0.2f};

@@ -125,6 +125,7 @@ void CEmitterInstance::doParticleSystem(float dt) {
     }
     ++i;
   }
+  if (m_particles.getCount() == 0 && m_attachedNode) m_attachedNode->setVisible(false);
   finishStep(dtMs, inDelay, mayEmit);
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "effectPartsSupport.h"
+#include "emitterTestSupport.h"
 
 namespace emitter_instance_test {
 
@@ -15,13 +16,8 @@ using cindel::CEmitterInstance;
 using cindel::CEmitterInstancePtr;
 using orvane::core::vector3df;
 
-CEmitterInstancePtr MakeEditorEmitter() {
-  return CEmitterInstancePtr(
-      new CEmitterInstance(true, -1, vector3df(0, 0, 0), vector3df(0, 0, 0), vector3df(1, 1, 1)));
-}
-
 TEST(EmitterInstance, NewEmitterIsEndlessVisibleUnfinishedAndEmpty) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   EXPECT_EQ(emitter->getParticleCount(), 0);
   EXPECT_FALSE(emitter->isFinished());
   EXPECT_FALSE(emitter->isFinite());
@@ -52,7 +48,7 @@ TEST(EmitterInstance, NoDefaultShapeWhenNotAsked) {
 }
 
 TEST(EmitterInstance, EqualSystemTimesWithoutRestartGiveThatLifetimeAndAFiniteSystem) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   emitter->setSysMinLifeTime(3000);
   emitter->setSysMaxLifeTime(3000);
   EXPECT_EQ(emitter->getSystemLifeTime(), 4294967295u);  // drawn at the next reset only
@@ -65,7 +61,7 @@ TEST(EmitterInstance, EqualSystemTimesWithoutRestartGiveThatLifetimeAndAFiniteSy
 }
 
 TEST(EmitterInstance, UVRectReadsBackWithItsYValuesFromTheOtherCorners) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   emitter->setUVRect(0, orvane::core::rectf(0.25f, 0.5f, 0.75f, 1.0f));
   const orvane::core::rectf rect = emitter->getUVRect(0);
   EXPECT_FLOAT_EQ(rect.UpperLeftCorner.X, 0.25f);
@@ -85,7 +81,7 @@ TEST(EmitterInstance, UVRectReadsBackWithItsYValuesFromTheOtherCorners) {
 }
 
 TEST(EmitterInstance, UVIndicesOutsideTheSixteenSetsAreIgnored) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   for (const int index : {16, 17, -1, 1000}) {
     emitter->setUVSet(index, 9, 9, 9, 9, 9, 9);
     emitter->setUVRect(index, orvane::core::rectf(9, 9, 9, 9));
@@ -112,7 +108,7 @@ TEST(EmitterInstance, TextureCoordinateSetCountIsHeldBetweenOneAndSixteen) {
   };
   const Case cases[] = {{0, 1}, {-4, 1}, {17, 16}, {std::numeric_limits<int32_t>::max(), 16},
                         {1, 1},  {16, 16}, {7, 7}};
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   for (const Case& c : cases) {
     emitter->setTextureCoordinatesSets(c.given);
     EXPECT_EQ(emitter->getTextureCoordinatesSets(), c.held) << c.given;
@@ -134,7 +130,7 @@ TEST(EmitterInstance, SystemAndRestartRangesDrawBetweenTheirBoundsAndAMaximumBel
       {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
        std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
   };
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   for (const Case& c : cases) {
     emitter->setSysMinLifeTime(c.min);
     emitter->setSysMaxLifeTime(c.max);
@@ -158,7 +154,7 @@ TEST(EmitterInstance, SystemAndRestartRangesDrawBetweenTheirBoundsAndAMaximumBel
 }
 
 TEST(EmitterInstance, SoundIndicesOutsideTheListAreIgnored) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   cindel::SEmitterSound first;
   first.name = "fire.wav";
   first.radius = 25;
@@ -194,7 +190,7 @@ TEST(EmitterInstance, SoundIndicesOutsideTheListAreIgnored) {
 }
 
 TEST(EmitterInstance, CreatingATrackReplacesItWithAnEmptyOne) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   EXPECT_EQ(emitter->getColorAnim(), nullptr);
   emitter->createColorAnim()->setNumKeyFrames(4);
   ASSERT_EQ(emitter->getColorAnim()->getNumKeyFrames(), 4);
@@ -206,7 +202,7 @@ TEST(EmitterInstance, CreatingATrackReplacesItWithAnEmptyOne) {
 }
 
 TEST(EmitterInstance, ForceFieldsAreMadeUnlistedAndListedInOrder) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   const cindel::IForceFieldPtr gravity = emitter->createGravity(vector3df(0, -1, 0), 0.0f, 1.0f);
   const cindel::IForceFieldPtr spin = emitter->createSpin(1, 2, 0.0f, 1.0f);
   const cindel::IForceFieldPtr rotation =
@@ -247,7 +243,7 @@ TEST(EmitterInstance, SpriteSheetFirstCellFollowsTilesRegionAndVersion) {
   effect_parts_test::CManagerScope manager;
   for (const Case& c : cases) {
     manager->SetVersion(c.version);
-    const CEmitterInstancePtr emitter = MakeEditorEmitter();
+    const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
     emitter->setTextureCoordinatesSets(2);
     for (const int set : {0, 1, 2}) {
       emitter->setAnimationRegion(set, orvane::core::rectf(c.region[0], c.region[1], c.region[2], c.region[3]));
@@ -272,7 +268,7 @@ TEST(EmitterInstance, SpriteSheetFirstCellFollowsTilesRegionAndVersion) {
 }
 
 TEST(EmitterInstance, MaterialTechniqueReadsItsLowByte) {
-  const CEmitterInstancePtr emitter = MakeEditorEmitter();
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   emitter->setMaterialTechnique(3);
   EXPECT_EQ(emitter->getMaterialTechnique(), 3);
   EXPECT_EQ(emitter->getMaterial(0), nullptr);

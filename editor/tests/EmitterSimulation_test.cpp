@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ParticlesSystem/EmitterInstance.h"
+#include "emitterTestSupport.h"
 #include "orvane/scene/CEmptySceneNode.h"
 
 namespace emitter_simulation_test {
@@ -34,8 +35,7 @@ struct SimulationFixture {
   }
 
   orvane::scene::CEmptySceneNodePtr parent{new orvane::scene::CEmptySceneNode()};
-  CEmitterInstancePtr emitter{
-      new CEmitterInstance(true, -1, vector3df(0, 0, 0), vector3df(0, 0, 0), vector3df(1, 1, 1))};
+  CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
 };
 
 TEST(EmitterSimulation, ZeroRatesNeverEmitAndKeepNothingAccumulated) {
