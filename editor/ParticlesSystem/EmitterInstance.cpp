@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "orvane/collada/CSceneNodeAnimatorBase.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/os.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr float kUVSetDefault[6] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kAnimationRegionDefault[6] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f};
 constexpr int32_t kMostUVSets = 16;
+// Where the attached scene's animations start over.
+constexpr int32_t kAttachedAnimationStart = 0;
 
 // A time drawn from min .. max-1 of the engine's sequence; min itself when
 // the range is empty or reversed. -1 and -1 give the 32-bit pattern of -1,
@@ -160,7 +163,10 @@ bool CEmitterInstance::isFinite() const {
 
 void CEmitterInstance::restart(bool clearParticles) {
   if (clearParticles) this->clearParticles();
-  if (m_attachedNode) m_attachedNode->setVisible(true);
+  if (m_attachedNode) {
+    m_attachedNode->setVisible(true);
+    enableAttachedAnimators(true, true);
+  }
   resetEmission();
   m_paused = false;
   m_emitting = true;
@@ -304,6 +310,24 @@ void CEmitterInstance::setAttachedNode(const orvane::scene::ISceneNodePtr& node,
   addChild(node.get());
   node->setVisible(isTrulyVisible());
   m_attachedNodeName = name;
+  enableAttachedAnimators(true, true);
+}
+
+void CEmitterInstance::setPaused(bool paused) {
+  m_paused = paused;
+  enableAttachedAnimators(!paused, false);
+}
+
+void CEmitterInstance::enableAttachedAnimators(bool enabled, bool rewind) {
+  if (!m_attachedNode) return;
+  for (const orvane::scene::ISceneNodeAnimatorPtr& animator : m_attachedNode->getAnimators()) {
+    animator->setEnabled(enabled);
+    if (!rewind) continue;
+    const auto* timed = dynamic_cast<const orvane::collada::CSceneNodeAnimatorBase*>(animator.get());
+    if (timed != nullptr && timed->getTimelineController()) {
+      timed->getTimelineController()->setTime(static_cast<float>(kAttachedAnimationStart));
+    }
+  }
 }
 
 void CEmitterInstance::detachNode() {

@@ -135,7 +135,8 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   bool isFinite() const;
   void restart(bool clearParticles);
   void clearParticles() { m_particles.clear(); }
-  void setPaused(bool paused) { m_paused = paused; }
+  // Also stops or resumes the attached scene's animators.
+  void setPaused(bool paused);
   bool isPaused() const { return m_paused; }
   void setEmitting(bool emitting) { m_emitting = emitting; }
   bool isEmitting() const { return m_emitting; }
@@ -303,6 +304,9 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   void copyForceFieldsTo(CEmitterInstance& copy) const;
   void copyUVSetsTo(CEmitterInstance& copy, bool withRegions) const;
   void attachCloneTo(CEmitterInstance& copy) const;
+  // Enables or disables the attached scene's animators; rewinding sets each
+  // one's timeline to the start.
+  void enableAttachedAnimators(bool enabled, bool rewind);
   SEmitterSound* soundAt(int32_t index);
 
   IEmitterShapePtr m_shape;

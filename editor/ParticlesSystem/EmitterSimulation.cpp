@@ -125,7 +125,10 @@ void CEmitterInstance::doParticleSystem(float dt) {
     }
     ++i;
   }
-  if (m_particles.getCount() == 0 && m_attachedNode) m_attachedNode->setVisible(false);
+  if (m_particles.getCount() == 0 && m_attachedNode) {
+    m_attachedNode->setVisible(false);
+    enableAttachedAnimators(true, false);
+  }
   finishStep(dtMs, inDelay, mayEmit);
 }
 

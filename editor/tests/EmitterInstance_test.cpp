@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "effectPartsSupport.h"
+#include "orvane/collada/CSceneNodeAnimatorBase.h"
+#include "orvane/collada/CTimelineController.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "emitterTestSupport.h"
 
 namespace emitter_instance_test {
@@ -273,6 +276,69 @@ TEST(EmitterInstance, MaterialTechniqueReadsItsLowByte) {
   EXPECT_EQ(emitter->getMaterialTechnique(), 3);
   EXPECT_EQ(emitter->getMaterial(0), nullptr);
   EXPECT_EQ(emitter->getCodedRTTParams(), 0);
+}
+
+}  // namespace emitter_instance_test
+
+namespace emitter_instance_test {
+
+// An animator of the attached scene that counts its steps, with a timeline.
+class CCountingAnimator : public orvane::collada::CSceneNodeAnimatorBase {
+ public:
+  void animateNode(orvane::scene::ISceneNode* node, float time) override {
+    (void)node;
+    (void)time;
+    ++steps;
+  }
+  int steps = 0;
+};
+
+TEST(EmitterInstance, AttachedSceneFollowsPauseRestartAndTheLastParticle) {
+  orvane::scene::CEmptySceneNodePtr parent(new orvane::scene::CEmptySceneNode());
+  const CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
+  parent->addChild(emitter.get());
+  emitter->setMinParticlesPerSecond(0);
+  emitter->setMaxParticlesPerSecond(0);
+
+  const orvane::scene::CEmptySceneNodePtr scene(new orvane::scene::CEmptySceneNode());
+  const boost::intrusive_ptr<CCountingAnimator> animator(new CCountingAnimator());
+  const orvane::collada::ITimelineControllerPtr timeline(new orvane::collada::CTimelineController());
+  animator->setTimelineController(timeline);
+  scene->addAnimator(animator);
+  timeline->setTime(5.0f);
+  animator->setEnabled(false);
+
+  emitter->setAttachedNode(scene, "flame.bdae");
+  EXPECT_EQ(scene->getParent(), emitter.get());
+  EXPECT_EQ(emitter->getAttachedNodeName(), "flame.bdae");
+  EXPECT_TRUE(scene->isVisible());
+  EXPECT_TRUE(animator->isEnabled());
+  EXPECT_EQ(timeline->getCurrentTime(), 0.0f);
+
+  scene->onAnimate(10.0f);
+  const int running = animator->steps;
+  EXPECT_EQ(running, 1);
+  emitter->setPaused(true);
+  EXPECT_FALSE(animator->isEnabled());
+  scene->onAnimate(10.0f);  // a disabled animator is passed over
+  EXPECT_EQ(animator->steps, running);
+  emitter->setPaused(false);
+  EXPECT_TRUE(animator->isEnabled());
+
+  // No particle alive after a step: the attached scene is hidden.
+  emitter->onAnimate(16.0f);
+  EXPECT_EQ(emitter->getParticleCount(), 0);
+  EXPECT_FALSE(scene->isVisible());
+
+  timeline->setTime(7.0f);
+  emitter->restart(false);
+  EXPECT_TRUE(scene->isVisible());
+  EXPECT_EQ(timeline->getCurrentTime(), 0.0f);
+
+  emitter->detachNode();
+  EXPECT_EQ(scene->getParent(), nullptr);
+  EXPECT_EQ(emitter->getAttachedNode(), nullptr);
+  EXPECT_EQ(emitter->getAttachedNodeName(), "");
 }
 
 }  // namespace emitter_instance_test
