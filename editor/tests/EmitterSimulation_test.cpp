@@ -204,6 +204,20 @@ TEST(EmitterSimulation, InReverseTimeAParticleIsBornAtTheEndOfItsLifeAndDiesBelo
   cindel::g_ReverseTime = false;
 }
 
+TEST(EmitterSimulation, AReversedParticleOfTheLongestLifeFollowsItsDirectionTrackInBoundedSteps) {
+  SimulationFixture f;
+  f.setRates(10, 10);
+  f.emitter->setMinLifeTime(4294967295u);
+  f.emitter->setMaxLifeTime(4294967295u);
+  f.emitter->createDirAnim()->setNumKeyFrames(2);
+  cindel::g_ReverseTime = true;
+  f.run(7, 16.0f);
+  cindel::g_ReverseTime = false;
+  ASSERT_EQ(f.emitter->getParticleCount(), 1);
+  EXPECT_NEAR(f.emitter->getParticles()[0].age, 4294967.295f - 0.016f, 1.0f);
+  EXPECT_TRUE(std::isfinite(f.emitter->getParticles()[0].position.X));
+}
+
 TEST(EmitterSimulation, GeneratedPositionsSpreadAlongTheEmittersPathSinceTheLastStep) {
   SimulationFixture f;
   f.setRates(8, 8);
