@@ -29,6 +29,14 @@ class ISceneNodeAnimator : public IReferenceCounted {
   virtual void onDetachedFromNode(ISceneNode* node) { (void)node; }
   // The receiver of an animator that takes input events; null otherwise.
   virtual tbx::EventReceiver* getEventReceiver() { return nullptr; }
+
+  // A disabled animator is passed over by its node's animation and timeline
+  // steps; a new one is enabled.
+  void setEnabled(bool enabled) { m_enabled = enabled; }
+  bool isEnabled() const { return m_enabled; }
+
+ private:
+  bool m_enabled = true;
 };
 
 }  // namespace orvane::scene

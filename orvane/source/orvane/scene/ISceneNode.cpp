@@ -176,13 +176,17 @@ void ISceneNode::onAnimate(f32 time) {
   if ((m_flags & ESNF_ACTIVE) == 0 || m_animators.empty()) return;
   // A copy: an animator may remove itself.
   const AnimatorList animators = m_animators;
-  for (const ISceneNodeAnimatorPtr& animator : animators) animator->animateNode(this, time);
+  for (const ISceneNodeAnimatorPtr& animator : animators) {
+    if (animator->isEnabled()) animator->animateNode(this, time);
+  }
 }
 
 void ISceneNode::advanceAnimators(f32 time) {
   if ((m_flags & ESNF_ACTIVE) == 0 || m_animators.empty()) return;
   const AnimatorList animators = m_animators;
-  for (const ISceneNodeAnimatorPtr& animator : animators) animator->advanceTimeline(time);
+  for (const ISceneNodeAnimatorPtr& animator : animators) {
+    if (animator->isEnabled()) animator->advanceTimeline(time);
+  }
 }
 
 void ISceneNode::addAnimator(const ISceneNodeAnimatorPtr& animator) {
