@@ -82,7 +82,8 @@ void CPanelSliderCamera::Release() {
 
 void CPanelSliderCamera::Attach(LimitedValueFloat& value) {
   Release();
-  m_sizerBox->GetStaticBox()->SetLabel(wxString::FromUTF8(value.GetName()));
+  const wxString name = wxString::FromUTF8(value.GetName());
+  if (m_sizerBox->GetStaticBox()->GetLabel() != name) m_sizerBox->GetStaticBox()->SetLabel(name);
   LimitedValueFloat* target = &value;
   m_valueController.Bind(target, [target](const float& v) { target->SetValue(v); });
   m_minController.Bind(target, [target](const float& v) { target->SetMin(v); });
@@ -99,9 +100,15 @@ View<SClampedVal>::Callback CPanelSliderCamera::GetCallback() const {
 
 void CPanelSliderCamera::OnValueChanged(const SClampedVal& value) {
   ValueToSlider(value, *m_sliderValue, m_checkBoxLogScale->GetValue());
-  m_textCtrlValue->ChangeValue(wxString::Format("%f", static_cast<double>(value.value)));
-  m_textCtrlMin->ChangeValue(wxString::Format("%f", static_cast<double>(value.min)));
-  m_textCtrlMax->ChangeValue(wxString::Format("%f", static_cast<double>(value.max)));
+  // Texts that already show the number are left alone: refilling the
+  // dialog then costs no redrawing.
+  const auto show = [](wxTextCtrl* text, float number) {
+    const wxString shown = wxString::Format("%f", static_cast<double>(number));
+    if (text->GetValue() != shown) text->ChangeValue(shown);
+  };
+  show(m_textCtrlValue, value.value);
+  show(m_textCtrlMin, value.min);
+  show(m_textCtrlMax, value.max);
 }
 
 void CPanelSliderCamera::OnValueScroll(wxScrollEvent&) {
