@@ -1,12 +1,136 @@
 #include "MainWindow/PanelSliderCamera.h"
 
-#include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
-CCameraPropertiesDialog::CCameraPropertiesDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Camera Properties", wxDefaultPosition, wxSize(557, 674),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-  wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(new wxStaticText(this, wxID_ANY, GetTitle() + ": not built yet"), 0, wxALL, 6);
-  SetSizer(sizer);
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/slider.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include "MainWindow/EditorProperties.h"
+
+CCameraPropertiesDialog::CCameraPropertiesDialog(wxWindow* parent) : CameraPropertiesDlg(parent) {}
+
+void CCameraPropertiesDialog::FillPanels() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  m_panelLevel->Fill(settings->GetCameraProperties(0));
+  m_panelGOL->Fill(settings->GetCameraProperties(2));
+  m_panelEffects->Fill(settings->GetCameraProperties(1));
+}
+
+void CCameraPropertiesDialog::OnOkClick(wxCommandEvent&) { Hide(); }
+
+CCameraPropertiesPanel::CCameraPropertiesPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                               const wxSize& size, long style)
+    : CPanelCamera(parent, id, pos, size, style) {}
+
+CCameraPropertiesPanel::~CCameraPropertiesPanel() = default;
+
+void CCameraPropertiesPanel::Fill(CCameraProperties* record) {
+  m_schemeView.reset();
+  for (CPanelSliderCamera* panel : {m_panelFarClip, m_panelFOV, m_panelZNear, m_panelPanSensitivity,
+                                    m_panelZoomSensitivity, m_panelRotateSensitivity})
+    panel->Release();
+  m_record = record;
+  if (record == nullptr) {
+    m_schemeController.Bind(nullptr, nullptr);
+    return;
+  }
+  SelectScheme(record->GetScheme());
+  m_schemeView = std::make_unique<CallbackHolderViewer<int>>([this](const int& scheme) { SelectScheme(scheme); });
+  record->GetSchemeModel().AttachView(m_schemeView.get());
+  m_schemeController.Bind(&record->GetSchemeModel(), [record](const int& scheme) { record->SetScheme(scheme); });
+  m_panelFarClip->Attach(record->GetFarClip());
+  m_panelFOV->Attach(record->GetFov());
+  m_panelZNear->Attach(record->GetZNear());
+  m_panelPanSensitivity->Attach(record->GetPanSensitivity());
+  m_panelZoomSensitivity->Attach(record->GetZoomSensitivity());
+  m_panelRotateSensitivity->Attach(record->GetRotateSensitivity());
+}
+
+void CCameraPropertiesPanel::SelectScheme(int scheme) {
+  const bool hasEntry = scheme >= 0 && static_cast<unsigned>(scheme) < m_choiceCameraStyle->GetCount();
+  m_choiceCameraStyle->SetSelection(hasEntry ? scheme : wxNOT_FOUND);
+}
+
+void CCameraPropertiesPanel::OnCameraStyleSelected(wxCommandEvent&) {
+  const int selection = m_choiceCameraStyle->GetSelection();
+  if (selection != wxNOT_FOUND) m_schemeController.SetValue(selection);
+}
+
+CPanelSliderCamera::CPanelSliderCamera(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                       long style)
+    : CPanelSlider(parent, id, pos, size, style) {
+  m_sliderValue->SetRange(0, 10000);
+}
+
+CPanelSliderCamera::~CPanelSliderCamera() { Release(); }
+
+void CPanelSliderCamera::Release() {
+  if (Model<SClampedVal>* model = GetModel()) {
+    model->DetachView(this);
+    ClearModel();
+  }
+  for (Controller<float>* controller : {&m_valueController, &m_minController, &m_maxController})
+    controller->Bind(nullptr, nullptr);
+  m_logarithmicController.Bind(nullptr, nullptr);
+}
+
+void CPanelSliderCamera::Attach(LimitedValueFloat& value) {
+  Release();
+  const wxString name = wxString::FromUTF8(value.GetName());
+  if (m_sizerBox->GetStaticBox()->GetLabel() != name) m_sizerBox->GetStaticBox()->SetLabel(name);
+  LimitedValueFloat* target = &value;
+  m_valueController.Bind(target, [target](const float& v) { target->SetValue(v); });
+  m_minController.Bind(target, [target](const float& v) { target->SetMin(v); });
+  m_maxController.Bind(target, [target](const float& v) { target->SetMax(v); });
+  m_logarithmicController.Bind(target, [target](const bool& on) { target->SetLogarithmicScale(on); });
+  value.AttachView(this);
+  OnValueChanged(value.Get());
+}
+
+View<SClampedVal>::Callback CPanelSliderCamera::GetCallback() const {
+  auto* self = const_cast<CPanelSliderCamera*>(this);
+  return [self](const SClampedVal& value) { self->OnValueChanged(value); };
+}
+
+void CPanelSliderCamera::OnValueChanged(const SClampedVal& value) {
+  ValueToSlider(value, *m_sliderValue, m_checkBoxLogScale->GetValue());
+  // Texts that already show the number are left alone: refilling the
+  // dialog then costs no redrawing.
+  const auto show = [](wxTextCtrl* text, float number) {
+    const wxString shown = wxString::Format("%f", static_cast<double>(number));
+    if (text->GetValue() != shown) text->ChangeValue(shown);
+  };
+  show(m_textCtrlValue, value.value);
+  show(m_textCtrlMin, value.min);
+  show(m_textCtrlMax, value.max);
+}
+
+void CPanelSliderCamera::OnValueScroll(wxScrollEvent&) {
+  if (Model<SClampedVal>* model = GetModel())
+    m_valueController.SetValue(SliderToValue(model->Get(), *m_sliderValue, m_checkBoxLogScale->GetValue()));
+}
+
+void CPanelSliderCamera::EnterNumber(const wxTextCtrl& text, Controller<float>& controller) {
+  const std::string typed = text.GetValue().utf8_string();
+  // Text that does not start with a number gives 0.
+  const float number = static_cast<float>(std::strtod(typed.c_str(), nullptr));
+  if (!std::isfinite(number)) {
+    if (Model<SClampedVal>* model = GetModel()) OnValueChanged(model->Get());
+    return;
+  }
+  controller.SetValue(number);
+}
+
+void CPanelSliderCamera::OnMinEnter(wxCommandEvent&) { EnterNumber(*m_textCtrlMin, m_minController); }
+void CPanelSliderCamera::OnValueEnter(wxCommandEvent&) { EnterNumber(*m_textCtrlValue, m_valueController); }
+void CPanelSliderCamera::OnMaxEnter(wxCommandEvent&) { EnterNumber(*m_textCtrlMax, m_maxController); }
+
+void CPanelSliderCamera::OnLogScaleChecked(wxCommandEvent&) {
+  m_logarithmicController.SetValue(m_checkBoxLogScale->GetValue());
 }

@@ -1,15 +1,77 @@
-// The "Camera Properties" dialog, which edits the camera settings records
-// one notebook page each. Its pages and slider panels are not built yet: the
-// dialog shows its title and says so, and changes no record.
+// The "Camera Properties" dialog, which edits the three camera records of
+// the editor settings one notebook page each. A page shows its record's
+// control scheme in a choice and each of its six bounded values in a slider
+// panel; every edit goes straight into the record and through it to every
+// camera bound to it: there is no apply step and nothing to undo.
 #pragma once
 
-#include <wx/dialog.h>
+#include <memory>
 
-class CCameraPropertiesDialog : public wxDialog {
+#include "Forms/CameraPropertiesDlg.h"
+#include "MainWindow/CameraProperties.h"
+#include "MainWindow/ValueModel.h"
+
+class CCameraPropertiesDialog : public CameraPropertiesDlg {
  public:
   explicit CCameraPropertiesDialog(wxWindow* parent);
 
-  // Binds the pages to the settings' camera records before each show; with
-  // no pages yet there is nothing to bind.
-  void FillPanels() {}
+  // Binds the pages to the settings' camera records 0, 2 and 1, in page
+  // order; called before each show.
+  void FillPanels();
+
+ protected:
+  // OK hides the dialog; Cancel keeps the standard handling, which hides it
+  // as well. Neither undoes an edit.
+  void OnOkClick(wxCommandEvent& event) override;
+};
+
+// One page: a camera record's scheme and its six values.
+class CCameraPropertiesPanel : public CPanelCamera {
+ public:
+  CCameraPropertiesPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+  ~CCameraPropertiesPanel() override;
+
+  // Binds the page to the record, releasing the binding it had.
+  void Fill(CCameraProperties* record);
+  // Selects the scheme's entry; a scheme without an entry selects none.
+  void SelectScheme(int scheme);
+
+ protected:
+  void OnCameraStyleSelected(wxCommandEvent& event) override;
+
+ private:
+  CCameraProperties* m_record = nullptr;
+  std::unique_ptr<CallbackHolderViewer<int>> m_schemeView;
+  Controller<int> m_schemeController;
+};
+
+// One bounded value: the slider over 0..10000 and the three texts.
+class CPanelSliderCamera : public CPanelSlider, public View<SClampedVal> {
+ public:
+  CPanelSliderCamera(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+  ~CPanelSliderCamera() override;
+
+  // Shows and edits the value from now on, leaving the one shown before.
+  void Attach(LimitedValueFloat& value);
+  // Leaves the value, if any.
+  void Release();
+  View<SClampedVal>::Callback GetCallback() const override;
+  void OnValueChanged(const SClampedVal& value);
+
+ protected:
+  void OnValueScroll(wxScrollEvent& event) override;
+  void OnMinEnter(wxCommandEvent& event) override;
+  void OnValueEnter(wxCommandEvent& event) override;
+  void OnMaxEnter(wxCommandEvent& event) override;
+  void OnLogScaleChecked(wxCommandEvent& event) override;
+
+ private:
+  // A typed number to the controller; a text that converts to no finite
+  // float changes nothing and the texts show the value's fields again.
+  void EnterNumber(const wxTextCtrl& text, Controller<float>& controller);
+
+  Controller<float> m_valueController;
+  Controller<float> m_minController;
+  Controller<float> m_maxController;
+  Controller<bool> m_logarithmicController;
 };

@@ -1,0 +1,319 @@
+// The camera-properties dialog of the main window on a display: opened from
+// the status bar's camera button, its three pages bound to the settings'
+// camera records; slider moves, typed numbers, the log-scale switch and the
+// style choice edit the records at once and reach the bound cameras; bad
+// numbers and bad stored records change nothing that they should not.
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <tinyxml.h>
+
+#include "Camera/EditorCamera.h"
+#include "MainWindow/MainStatusBar.h"
+#include "MainWindow/PanelSliderCamera.h"
+#include "formTable.h"
+#include "mainWindowFixture.h"
+#include "renderDeviceWindow.h"
+
+namespace camera_properties_dialog_gui_test {
+
+class CDialogParts : public CCameraPropertiesDialog {
+ public:
+  using CameraPropertiesDlg::m_buttonCancel;
+  using CameraPropertiesDlg::m_buttonOk;
+  using CameraPropertiesDlg::m_notebookCameras;
+  using CameraPropertiesDlg::m_panelEffects;
+  using CameraPropertiesDlg::m_panelGOL;
+  using CameraPropertiesDlg::m_panelLevel;
+};
+
+class CPageParts : public CCameraPropertiesPanel {
+ public:
+  using CPanelCamera::m_choiceCameraStyle;
+  using CPanelCamera::m_panelFarClip;
+  using CPanelCamera::m_panelFOV;
+  using CPanelCamera::m_panelPanSensitivity;
+  using CPanelCamera::m_panelRotateSensitivity;
+  using CPanelCamera::m_panelZNear;
+  using CPanelCamera::m_panelZoomSensitivity;
+  using CPanelCamera::m_staticTextCameraStyle;
+};
+
+class CSliderParts : public CPanelSliderCamera {
+ public:
+  using CPanelSlider::m_checkBoxLogScale;
+  using CPanelSlider::m_sizerBox;
+  using CPanelSlider::m_sliderValue;
+  using CPanelSlider::m_textCtrlMax;
+  using CPanelSlider::m_textCtrlMin;
+  using CPanelSlider::m_textCtrlValue;
+};
+
+CPageParts& Page(CCameraPropertiesPanel* page) { return static_cast<CPageParts&>(*page); }
+CSliderParts& Slider(CPanelSliderCamera* panel) { return static_cast<CSliderParts&>(*panel); }
+
+class CameraPropertiesDialogGui : public lanthorn::test::MainWindowFixture {
+ protected:
+  bool Open() {
+    if (!MakeWindow()) return false;
+    mWindow->Show();
+    return true;
+  }
+  CDialogParts& Dialog() { return static_cast<CDialogParts&>(*mWindow->GetCameraPropertiesDialog()); }
+  CCameraProperties& Record(unsigned index) { return *mSettings.GetCameraProperties(index); }
+  void ClickCameraButton() {
+    wxWindow* button = mWindow->GetMainStatusBar()->GetCameraSettingsButton();
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+    ClickWindowAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return Dialog().IsShownOnScreen(); }));
+  }
+  // Text typed into the panel's text and Enter pressed, on the keyboard.
+  void Type(wxTextCtrl* text, const std::string& typed) {
+    ASSERT_TRUE(PumpUntil([&] { return text->IsShownOnScreen(); }));
+    FocusOn(text);
+    text->ChangeValue("");
+    wxUIActionSimulator keys;
+    keys.Text(typed.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return text->GetValue() == typed; })) << text->GetValue();
+    keys.Char(WXK_RETURN);
+    // The panel then shows the value's fields again, formatted.
+    ASSERT_TRUE(PumpUntil([&] { return text->GetValue() != typed; }));
+  }
+  // The slider moved as a drag ends: the position and its final event.
+  static void MoveSlider(CSliderParts& panel, int position) {
+    panel.m_sliderValue->SetValue(position);
+    wxScrollEvent event(wxEVT_SCROLL_CHANGED, panel.m_sliderValue->GetId(), position, wxHORIZONTAL);
+    event.SetEventObject(panel.m_sliderValue);
+    panel.m_sliderValue->GetEventHandler()->ProcessEvent(event);
+  }
+  static void Choose(CPageParts& page, int selection) {
+    page.m_choiceCameraStyle->SetSelection(selection);
+    wxCommandEvent event(wxEVT_CHOICE, page.m_choiceCameraStyle->GetId());
+    event.SetEventObject(page.m_choiceCameraStyle);
+    event.SetInt(selection);
+    page.m_choiceCameraStyle->GetEventHandler()->ProcessEvent(event);
+  }
+};
+
+// The pages in order with their records, each value panel on its value, the
+// sliders showing the records' values.
+TEST_F(CameraPropertiesDialogGui, PagesShowTheirRecordsInTheirOrder) {
+  if (!Open()) return;
+  ClickCameraButton();
+  CDialogParts& d = Dialog();
+  EXPECT_EQ(d.GetTitle(), "Camera Properties");
+  EXPECT_EQ(d.GetSize(), wxSize(557, 674));
+  ASSERT_EQ(d.m_notebookCameras->GetPageCount(), 3u);
+  struct SPage {
+    const char* caption;
+    CCameraPropertiesPanel* panel;
+    unsigned record;
+  };
+  const SPage pages[] = {{"Level Editor", d.m_panelLevel, 0}, {"GOL Editor", d.m_panelGOL, 2},
+                         {"Effects", d.m_panelEffects, 1}};
+  EXPECT_EQ(d.m_notebookCameras->GetSelection(), 0);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(pages[i].caption);
+    EXPECT_EQ(d.m_notebookCameras->GetPageText(i), pages[i].caption);
+    EXPECT_EQ(d.m_notebookCameras->GetPage(i), pages[i].panel);
+    CPageParts& page = Page(pages[i].panel);
+    CCameraProperties& record = Record(pages[i].record);
+    const std::vector<std::pair<CPanelSliderCamera*, LimitedValueFloat*>> values = {
+        {page.m_panelFarClip, &record.GetFarClip()},
+        {page.m_panelFOV, &record.GetFov()},
+        {page.m_panelZNear, &record.GetZNear()},
+        {page.m_panelPanSensitivity, &record.GetPanSensitivity()},
+        {page.m_panelZoomSensitivity, &record.GetZoomSensitivity()},
+        {page.m_panelRotateSensitivity, &record.GetRotateSensitivity()}};
+    for (const auto& [panel, value] : values) {
+      CSliderParts& slider = Slider(panel);
+      EXPECT_EQ(slider.GetModel(), value);
+      EXPECT_EQ(slider.m_sizerBox->GetStaticBox()->GetLabel().utf8_string(), value->GetName());
+      EXPECT_EQ(slider.m_sliderValue->GetMin(), 0);
+      EXPECT_EQ(slider.m_sliderValue->GetMax(), 10000);
+      EXPECT_EQ(slider.m_sliderValue->GetValue(),
+                ValueToSliderPosition(value->GetValue(), value->GetMin(), value->GetMax(), 0, 10000, false));
+      EXPECT_EQ(slider.m_textCtrlValue->GetValue(), wxString::Format("%f", static_cast<double>(value->GetValue())));
+      EXPECT_EQ(slider.m_textCtrlMin->GetValue(), wxString::Format("%f", static_cast<double>(value->GetMin())));
+      EXPECT_EQ(slider.m_textCtrlMax->GetValue(), wxString::Format("%f", static_cast<double>(value->GetMax())));
+    }
+    d.m_notebookCameras->SetSelection(i);
+    ASSERT_TRUE(PumpUntil([&] { return pages[i].panel->IsShownOnScreen(); }));
+    SaveScreenshot(&d, std::string("CameraPropertiesDialog") + std::to_string(i) + "Gui.png");
+  }
+}
+
+TEST_F(CameraPropertiesDialogGui, SlidersAndTextsEditTheRecord) {
+  if (!Open()) return;
+  ClickCameraButton();
+  CPageParts& page = Page(Dialog().m_panelLevel);
+  CCameraProperties& record = Record(0);
+
+  // With the default records the near clip's range is 1 to 1.
+  CSliderParts& zNear = Slider(page.m_panelZNear);
+  EXPECT_EQ(record.GetZNear().GetMin(), 1.0f);
+  EXPECT_EQ(record.GetZNear().GetMax(), 1.0f);
+  EXPECT_EQ(zNear.m_sliderValue->GetValue(), 0);
+  MoveSlider(zNear, 7000);
+  EXPECT_EQ(record.GetZNear().GetValue(), 1.0f);
+  EXPECT_EQ(zNear.m_sliderValue->GetValue(), 0);
+
+  // FOV: maximum 250 keeps 90, then 50 brings the value down.
+  CSliderParts& fov = Slider(page.m_panelFOV);
+  record.GetFov().Set(90.0f, 0.0f, 180.0f);
+  Type(fov.m_textCtrlMax, "250");
+  EXPECT_EQ(record.GetFov().GetMax(), 250.0f);
+  EXPECT_EQ(record.GetFov().GetValue(), 90.0f);
+  Type(fov.m_textCtrlMax, "50");
+  EXPECT_EQ(record.GetFov().GetMax(), 50.0f);
+  EXPECT_EQ(record.GetFov().GetValue(), 50.0f);
+  EXPECT_EQ(fov.m_textCtrlValue->GetValue(), "50.000000");
+
+  // A letter in a minimum sets 0.
+  CSliderParts& pan = Slider(page.m_panelPanSensitivity);
+  record.GetPanSensitivity().Set(5.0f, 2.0f, 10.0f);
+  Type(pan.m_textCtrlMin, "x");
+  EXPECT_EQ(record.GetPanSensitivity().GetMin(), 0.0f);
+  EXPECT_EQ(pan.m_textCtrlMin->GetValue(), "0.000000");
+
+  // "Log Scale" on the zoom sensitivity, 0 to 100 at 50.
+  CSliderParts& zoom = Slider(page.m_panelZoomSensitivity);
+  record.GetZoomSensitivity().Set(50.0f, 0.0f, 100.0f);
+  EXPECT_FALSE(zoom.m_checkBoxLogScale->GetValue());
+  ClickWindowAt(zoom.m_checkBoxLogScale, wxPoint(8, zoom.m_checkBoxLogScale->GetClientSize().y / 2));
+  ASSERT_TRUE(PumpUntil([&] { return zoom.m_checkBoxLogScale->GetValue(); }));
+  EXPECT_TRUE(record.GetZoomSensitivity().IsLogarithmic());
+  EXPECT_EQ(zoom.m_sliderValue->GetValue(), 9498);
+  SaveScreenshot(&Dialog(), "CameraPropertiesDialogEditedGui.png");
+}
+
+// Typed texts that are no finite float leave the value as it was and show
+// it again; no camera gets a non-finite value.
+TEST_F(CameraPropertiesDialogGui, NonFiniteTextsChangeNothing) {
+  if (!Open()) return;
+  ClickCameraButton();
+  CSliderParts& fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+  LimitedValueFloat& value = Record(0).GetFov();
+  value.Set(60.0f, 10.0f, 120.0f);
+  for (const char* typed : {"nan", "inf", "-inf", "1e40", "-1e300"}) {
+    for (wxTextCtrl* text : {fov.m_textCtrlMin, fov.m_textCtrlValue, fov.m_textCtrlMax}) {
+      SCOPED_TRACE(std::string(typed) + " in " + std::to_string(text == fov.m_textCtrlMin   ? 0
+                                                              : text == fov.m_textCtrlValue ? 1
+                                                                                            : 2));
+      Type(text, typed);
+      EXPECT_EQ(value.GetMin(), 10.0f);
+      EXPECT_EQ(value.GetValue(), 60.0f);
+      EXPECT_EQ(value.GetMax(), 120.0f);
+      EXPECT_EQ(fov.m_textCtrlValue->GetValue(), "60.000000");
+    }
+  }
+}
+
+// Records read from a settings file with inverted or non-finite ranges show
+// without assertion and slider moves give finite values inside them.
+TEST_F(CameraPropertiesDialogGui, BadStoredRangesShowAndStayFinite) {
+  if (!Open()) return;
+  const char* stored[] = {"<FOV min=\"120\" max=\"10\" value=\"60\" logarithmicScale=\"0\"/>",
+                          "<FOV min=\"nan\" max=\"inf\" value=\"-inf\" logarithmicScale=\"1\"/>"};
+  for (const char* text : stored) {
+    SCOPED_TRACE(text);
+    TiXmlDocument document;
+    document.Parse(text);
+    Record(0).GetFov().Load(document.RootElement());
+    Dialog().FillPanels();
+    CSliderParts& fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+    for (int position : {0, 5000, 10000}) {
+      MoveSlider(fov, position);
+      const LimitedValueFloat& value = Record(0).GetFov();
+      EXPECT_TRUE(std::isfinite(value.GetValue()));
+      EXPECT_LE(value.GetMin(), value.GetValue());
+      EXPECT_LE(value.GetValue(), value.GetMax());
+    }
+  }
+}
+
+// The engine device of the level windows, staged for this suite.
+struct SCameraDialogEngineDevice : lanthorn::test::SStagedEngineDevice {
+  SCameraDialogEngineDevice() : SStagedEngineDevice("lanthorn-camera-properties-dialog") {}
+};
+
+class CameraPropertiesDialogViewportsGui : private SCameraDialogEngineDevice, public CameraPropertiesDialogGui {};
+
+// A scheme chosen on the level page reaches every camera bound to record 0;
+// a scheme without an entry selects none.
+TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
+  if (!ShowWindowWithViewports()) return;
+  ClickCameraButton();
+  CPageParts& page = Page(Dialog().m_panelLevel);
+  Record(0).SetScheme(1);
+  EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), 1);
+  Choose(page, 4);
+  EXPECT_EQ(Record(0).GetScheme(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CEditorCamera* camera = mWindow->GetLevelWindow(i)->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetControlScheme(), 4u);
+  }
+  Record(0).SetScheme(6);
+  EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
+  Dialog().FillPanels();
+  EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
+}
+
+// Each opening rebinds: one view of the dialog per record and value.
+TEST_F(CameraPropertiesDialogGui, OpeningTenTimesKeepsOneViewEach) {
+  if (!Open()) return;
+  ClickCameraButton();
+  auto views = [&] {
+    std::vector<size_t> counts;
+    for (unsigned r = 0; r < 3; ++r) {
+      CCameraProperties& record = Record(r);
+      counts.push_back(record.GetSchemeModel().GetViews().size());
+      for (LimitedValueFloat* value : {&record.GetFarClip(), &record.GetFov(), &record.GetZNear(),
+                                       &record.GetPanSensitivity(), &record.GetZoomSensitivity(),
+                                       &record.GetRotateSensitivity()})
+        counts.push_back(value->GetViews().size());
+    }
+    return counts;
+  };
+  const std::vector<size_t> once = views();
+  for (int i = 0; i < 10; ++i) {
+    Dialog().Hide();
+    ClickCameraButton();
+  }
+  EXPECT_EQ(views(), once);
+  // Closing the dialog for good leaves every record without its views.
+  std::vector<size_t> without = once;
+  for (size_t& count : without) --count;
+  mWindow->GetCameraPropertiesDialog()->Destroy();
+  ASSERT_TRUE(PumpUntil([&] { return views() == without; }));
+}
+
+// OK hides the dialog, Cancel closes it; neither undoes an edit.
+TEST_F(CameraPropertiesDialogGui, OkAndCancelKeepTheEdits) {
+  if (!Open()) return;
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    ClickCameraButton();
+    CSliderParts& fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+    Record(0).GetFov().Set(30.0f, 0.0f, 180.0f);
+    Type(fov.m_textCtrlValue, ok ? "45" : "75");
+    wxButton* button = ok ? Dialog().m_buttonOk : Dialog().m_buttonCancel;
+    ClickWindowAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return !Dialog().IsShown(); }));
+    EXPECT_EQ(Record(0).GetFov().GetValue(), ok ? 45.0f : 75.0f);
+  }
+}
+
+}  // namespace camera_properties_dialog_gui_test
