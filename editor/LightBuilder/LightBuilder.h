@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "LightBuilder/BeastSettings.h"
+#include "LightBuilder/LightReadBack.h"
 #include "cpputils/CParamSetFile.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/vector4d.h"
@@ -111,6 +112,15 @@ class CLightBuilder {
   void GetAmbientIntensity(float& intensity, float& direct, float& indirect) const;
 
   CBeastSettings& GetBeastSettings() { return mBeastSettings; }
+
+  // The light's values from the lightmapper's live preview, kept here when
+  // the preview reports the light modified.
+  const SLightReadBackSettings& GetLightSettings() const { return mLightSettings; }
+  // Reads the light's colour, intensity and direct and indirect scales into
+  // the light settings; a failed call throws bex::Exception (see the free
+  // function of the same name for what stays stored).
+  void ReadLightColorAndIntensity(ILBLightHandle light) { ::ReadLightColorAndIntensity(light, mLightSettings); }
+
   const cpputils::CParamSetFile& GetSettings() const { return mSettings; }
 
   // ---- the settings file ----
@@ -176,6 +186,7 @@ class CLightBuilder {
   Registry mRegistry;
   wxString mSettingsPath;
   CBeastSettings mBeastSettings;
+  SLightReadBackSettings mLightSettings;
   // Owned by mSettings.
   CTextureHandler* mTextureHandler = nullptr;
   bool mDeviceReady = false;

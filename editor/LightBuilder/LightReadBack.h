@@ -6,7 +6,7 @@
 #include "orvane/core/SColor.h"
 #include "platform/lightmapper.h"
 
-// The light settings the preview's light changes go to.
+// The light builder's light settings, which the preview's light changes go to.
 struct SLightReadBackSettings {
   void SetLightColor(orvane::video::SColor color) { lightColor = color; }
   void SetLightIntensity(float newIntensity, float newDirectScale, float newIndirectScale) {

@@ -14,11 +14,13 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/BakeMaterialData.h"
+#include "LightBuilder/BeastException.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Solution/Solution.h"
 #include "commonExtend/CMaterialParams.h"
 #include "levelObjectFixture.h"
+#include "lightmapperScene.h"
 #include "support/recordingDriver.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
@@ -868,6 +870,27 @@ TEST_F(LightBuilderTest, ABuilderMadeBeforeTheDeviceWaitsForIt) {
   EXPECT_TRUE(mLights->GetLightmapChecker());
   EXPECT_EQ(mLights->GetCheckerTexelCount(), 4096.0f);
   EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(LightBuilderTest, ReadingALightOfThePreviewStoresItsValuesInTheLightSettings) {
+  // A light as the live preview left it, set through the lightmapper's calls.
+  lanthorn::test::SLightmapperScene preview;
+  ILBLightHandle light = preview.AddChangedLight({1.0f, 0.5f, 0.0f}, 2.5f, 0.5f, 0.75f);
+  ASSERT_NE(light, nullptr);
+
+  mLights->ReadLightColorAndIntensity(light);
+  const SLightReadBackSettings& settings = mLights->GetLightSettings();
+  EXPECT_EQ(settings.lightColor, orvane::video::SColor(255, 255, 127, 0));
+  EXPECT_EQ(settings.intensity, 2.5f);
+  EXPECT_EQ(settings.directScale, 0.5f);
+  EXPECT_EQ(settings.indirectScale, 0.75f);
+
+  // A null light fails the colour call: the values read before stay.
+  EXPECT_THROW(mLights->ReadLightColorAndIntensity(nullptr), bex::Exception);
+  EXPECT_EQ(settings.lightColor, orvane::video::SColor(255, 255, 127, 0));
+  EXPECT_EQ(settings.intensity, 2.5f);
+  EXPECT_EQ(settings.directScale, 0.5f);
+  EXPECT_EQ(settings.indirectScale, 0.75f);
 }
 
 }  // namespace lightBuilderTest

@@ -7,25 +7,12 @@
 
 #include "LightBuilder/BeastException.h"
 #include "LightBuilder/LightReadBack.h"
+#include "lightmapperScene.h"
 #include "platform/lightmapper.h"
 
 namespace light_read_back_test {
 
-// A manager with an open scene holding one point light.
-struct SLightScene {
-  SLightScene() {
-    EXPECT_EQ(ILBSetStringEncodingImp(2), ILB_ST_SUCCESS);
-    EXPECT_EQ(ILBSetLogTargetImp(0, 0, nullptr), ILB_ST_SUCCESS);
-    EXPECT_EQ(ILBCreateManagerImp(5, u"beast/temp/", 1, &manager), ILB_ST_SUCCESS);
-    EXPECT_EQ(ILBBeginScene(manager, u"Scene", &scene), ILB_ST_SUCCESS);
-    const ILBMatrix4x4 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    const ILBLinearRGB white{1, 1, 1};
-    EXPECT_EQ(ILBCreatePointLight(scene, u"Beast_PointLight.1", &identity, &white, &light), ILB_ST_SUCCESS);
-  }
-  ILBManagerHandle manager = nullptr;
-  ILBSceneHandle scene = nullptr;
-  ILBLightHandle light = nullptr;
-};
+using SLightScene = lanthorn::test::SLightmapperScene;
 
 ILBStatus FailingIntensity(ILBLightHandle, float* intensity) {
   *intensity = 99.0f;
@@ -85,12 +72,8 @@ TEST(LightReadBack, MakeOpaqueColorClampsComponents) {
 TEST(LightReadBack, StoresColourIntensityAndScalesOfALight) {
   light_read_back_test::SLightScene lights;
   // The light as the preview changed it, set through the library's calls.
-  const ILBMatrix4x4 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-  const ILBLinearRGB orange{1.0f, 0.5f, 0.0f};
-  ILBLightHandle light = nullptr;
-  ASSERT_EQ(ILBCreatePointLight(lights.scene, u"Beast_PointLight.2", &identity, &orange, &light), ILB_ST_SUCCESS);
-  ASSERT_EQ(ILBSetLightIntensity(light, 2.5f), ILB_ST_SUCCESS);
-  ASSERT_EQ(ILBSetIntensityScale(light, 0.5f, 0.75f), ILB_ST_SUCCESS);
+  ILBLightHandle light = lights.AddChangedLight({1.0f, 0.5f, 0.0f}, 2.5f, 0.5f, 0.75f);
+  ASSERT_NE(light, nullptr);
 
   SLightReadBackSettings settings = light_read_back_test::MarkedSettings();
   ReadLightColorAndIntensity(light, settings);
