@@ -1,0 +1,121 @@
+// 100 batched billboard systems of 100 particles each, baked into one pool
+// entry and drawn through the OpenGL driver (needs an X display), beside one
+// static buffer of the same 20,000 triangles drawn by a bare GL loop (aim: at
+// most 2 times). Both sides alternate in one process and draw into a 64 x 64
+// viewport of the shared window; each frame ends with glFinish.
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "glBenchDraw.h"
+#include "particleSystemTestSupport.h"
+#include "sideBySide.h"
+
+namespace {
+
+using namespace orvane;
+using collada::ps::CRenderDataStep;
+using collada::ps::SParticle;
+using collada::ps::test::CParticleSystemDriver;
+
+constexpr u32 kSystems = 100;
+constexpr u32 kParticles = 100;
+constexpr f32 kHalfSize = 0.002f;
+
+// Particle `i` of system `s`: a 100 x 100 grid over clip space.
+core::vector3df particleBatchingCentre(u32 s, u32 i) {
+  return core::vector3df(-0.99f + 0.0198f * static_cast<f32>(i), -0.99f + 0.0198f * static_cast<f32>(s), 0);
+}
+
+void BM_BatchedParticleSystemsBesideOneStaticBuffer(benchmark::State& state) {
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  if (!scene) return;
+  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
+  // The billboard baker writes texture coordinates and colours beside the positions.
+  const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
+
+  std::vector<std::unique_ptr<CParticleSystemDriver>> systems;
+  std::vector<CRenderDataStep*> steps;
+  for (u32 s = 0; s < kSystems; ++s) {
+    auto& d = *systems.emplace_back(std::make_unique<CParticleSystemDriver>());
+    d.param<video::CMaterialPtr>(91) = scene->Material;
+    d.param<s32>(3) = 0;  // billboards
+    d.param<u32>(96) = mask;
+    d.param<u32>(14) = kParticles;
+    d.param<u8>(94) = 1;  // batched
+    d.param<s32>(2) = 0;  // drawn in list order
+    d.system->reset();
+    collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, kParticles);
+    d.system->setParticleCount(kParticles);
+    for (u32 i = 0; i < kParticles; ++i) {
+      SParticle& p = *d.system->particles[i];
+      p = SParticle();
+      p.position = particleBatchingCentre(s, i);
+      p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
+    }
+    steps.push_back(d.system);
+  }
+
+  // The same quads (camera-facing under the identity view) as two triangles each.
+  std::vector<f32> positions;
+  std::vector<u16> indices;
+  for (u32 s = 0; s < kSystems; ++s)
+    for (u32 i = 0; i < kParticles; ++i) {
+      const core::vector3df c = particleBatchingCentre(s, i);
+      const u16 first = static_cast<u16>(positions.size() / 3);
+      const f32 corners[4][2] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+      for (const auto& corner : corners)
+        positions.insert(positions.end(), {c.X + corner[0] * kHalfSize, c.Y + corner[1] * kHalfSize, 0});
+      for (const u16 k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<u16>(first + k));
+    }
+
+  const core::rect<s32> viewport(0, 0, 64, 64);
+  driver.setViewPort(viewport);
+  video::test::setIdentityTransforms(driver);
+  bool allBaked = true;
+  GLuint vertexBuffer = 0;
+  GLuint indexBuffer = 0;
+  orvane::bench::sideBySide(
+      state, "batched",
+      [&] {
+        allBaked = collada::ps::test::drawParticleFrame(steps) && allBaked;
+        glFinish();
+      },
+      "bare",
+      [&] {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        glFinish();
+      },
+      [&, bare = false]() mutable {
+        // Before the batched side: the driver's state; before the bare side:
+        // the static buffers bound with the program.
+        bare = !bare;
+        if (bare) {
+          const auto& gl = driver.getFunctions();
+          gl.pGlDeleteBuffers(1, &vertexBuffer);
+          vertexBuffer = video::test::setUpBareTriangle(driver, *scene);
+          gl.pGlBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(f32)), positions.data(),
+                           GL_STATIC_DRAW);
+          if (!indexBuffer) gl.pGlGenBuffers(1, &indexBuffer);
+          gl.pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+          gl.pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(u16)), indices.data(),
+                           GL_STATIC_DRAW);
+          glViewport(0, 0, 64, 64);
+        } else {
+          driver.restoreShadowState();
+          driver.setViewPort(viewport);
+          video::test::setIdentityTransforms(driver);
+        }
+      });
+  state.counters["all_baked"] = allBaked ? 1 : 0;
+  driver.getFunctions().pGlDeleteBuffers(1, &vertexBuffer);
+  driver.getFunctions().pGlDeleteBuffers(1, &indexBuffer);
+  driver.restoreShadowState();
+}
+BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
