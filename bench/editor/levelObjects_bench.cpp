@@ -22,10 +22,8 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
-#include "benchSetUp.h"
+#include "sampleLevelSetUp.h"
 #include "platform/files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,45 +31,9 @@ namespace {
 // under the root.
 constexpr int kGroupSize = 100;
 
-// The sample solution's folder: found above the executable (build folders
-// live in the source tree) or above this source file.
-fs::path FindSamples() {
-  for (fs::path start :
-       {fs::path(platform::files::GetExecutableFolder()), fs::absolute(__FILE__).parent_path()}) {
-    for (fs::path folder = start; !folder.empty() && folder != folder.root_path();
-         folder = folder.parent_path())
-      if (fs::exists(folder / "samples" / "harbour.lvs")) return folder / "samples";
-  }
-  return {};
-}
-
 // The editor's managers with the sample templates loaded, made once for the
 // benchmarks of this file.
-struct SEditor : lanthorn::bench::SBenchSetUp {
-  SEditor() {
-    log.EnableConsole(false);
-    settings.GetConfiguredIdMin() = 1000;
-    settings.GetConfiguredIdMax() = 100000000;
-    const fs::path samples = FindSamples();
-    SLibraryFiles files;
-    files.solutionFolder = wxString::FromUTF8(samples.string());
-    files.builtinFolder = files.solutionFolder;
-    files.componentsFiles.push_back("libraries/harbour_components.xml");
-    files.templatesFiles.push_back("libraries/harbour_objects.xml");
-    objects.SetLibraryFiles(files);
-    objects.LoadComponents();
-    objects.ResetTemplateIds();
-    objects.LoadObjectTemplates(0);
-    objects.FinishTemplatesLoad();
-    for (const char* name : {"Quay", "Crate", "Barrel", "CargoStack", "Guard", "Merchant", "Seagull",
-                             "Lantern", "Lighthouse", "PatrolPoint", "Trigger", "FogHorn"})
-      if (CGameObjectTemplate* found = objects.FindTemplate(name)) templates.push_back(found);
-    if (templates.empty()) {
-      std::fprintf(stderr, "levelObjects_bench: the sample templates were not found\n");
-      std::exit(1);
-    }
-    level = std::make_unique<CLevelManager>();
-  }
+struct SEditor : lanthorn::bench::SSampleLevelSetUp {
 
   // A new level of count objects in groups under the root (or all directly
   // under the root when not grouped); returns the groups.
@@ -86,13 +48,6 @@ struct SEditor : lanthorn::bench::SBenchSetUp {
     return groups;
   }
 
-  CLogManager log;
-  CEditorProperties settings;
-  CSelectionManager selection;
-  CCollisionManager collisions;
-  CGameObjectsManager objects;
-  std::vector<CGameObjectTemplate*> templates;
-  std::unique_ptr<CLevelManager> level;
 };
 
 SEditor& Editor() { return lanthorn::bench::KeptSetUp<SEditor>(); }

@@ -1,0 +1,194 @@
+// The level object tree on levels made from the sample solution's templates
+// (objects in groups of 100 under the root):
+// - filling it with 100,000 objects against appending the same labels,
+//   images and item data to a plain wxTreeCtrl ("ratio", aim: 2 or less);
+// - applying a filter and clearing it at 2,000 and 20,000 items: the time
+//   per item (flat from one size to the other within 30%) and "ratio"
+//   against matching the same labels with wxString::Matches;
+// - selecting 1,000 objects of a 100,000-object level the way the level
+//   view does, one SelectObjectItem each: "select_ms" (aim: under 100 ms).
+// Both sides of a ratio alternate in one run.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <wx/frame.h>
+#include <wx/treectrl.h>
+
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Collisions/CollisionManager.h"
+#include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LogManager/LogManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "sampleLevelSetUp.h"
+#include "platform/files.h"
+#include "wxToolkit.h"
+
+namespace levelObjectTreeBench {
+
+constexpr int kTreeGroupSize = 100;
+constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxTR_EDIT_LABELS;
+
+// The sample level set-up with a frame holding the level object tree and a
+// plain tree of the same style.
+struct STreeEditor : lanthorn::bench::SSampleLevelSetUp {
+  STreeEditor() {
+    frame = new wxFrame(nullptr, wxID_ANY, "level objects", wxDefaultPosition, wxSize(400, 600));
+    tree = new ObjectsExplorerTree(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, kTreeStyle);
+    plain = lanthorn::bench::MakePlainTree(frame, kTreeStyle);
+    level->SetObjectsExplorer(tree);
+  }
+  ~STreeEditor() {
+    level->SetObjectsExplorer(nullptr);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+  STreeEditor(const STreeEditor&) = delete;
+  STreeEditor& operator=(const STreeEditor&) = delete;
+
+  // A new level of count objects in groups under the root, shown in the tree.
+  void Fill(int count) {
+    tree->ForgetLevel();
+    level->ClearLevel();
+    CLevelObject* root = level->CreateRoot();
+    groups.clear();
+    for (int i = 0; i < count; ++i) {
+      if (i % kTreeGroupSize == 0) groups.push_back(level->CreateObject(root));
+      level->CreateObject(groups.back(), templates[i % templates.size()]);
+    }
+    tree->ShowLevel();
+  }
+
+  // The plain loop: the root, the groups and their objects appended with the
+  // tree's labels, images and item data.
+  void AppendPlain() {
+    plain->DeleteAllItems();
+    CLevelObject* root = level->CreateRoot();
+    const wxTreeItemId rootItem = plain->AddRoot(root->GetName(), 2, 3, new CObjectsExplorerTreeItemData(root));
+    for (CLevelObject* group : root->GetChildren()) {
+      const wxTreeItemId groupItem =
+          plain->AppendItem(rootItem, group->GetName(), 2, 3, new CObjectsExplorerTreeItemData(group));
+      for (CLevelObject* object : group->GetChildren())
+        plain->AppendItem(groupItem, object->GetName(), 0, 1, new CObjectsExplorerTreeItemData(object));
+    }
+  }
+
+  std::vector<CLevelObject*> groups;
+  wxFrame* frame = nullptr;
+  ObjectsExplorerTree* tree = nullptr;
+  wxTreeCtrl* plain = nullptr;
+};
+
+STreeEditor* TreeEditor(benchmark::State& state) {
+  if (!lanthorn::bench::StartToolkitOnce()) {
+    state.SkipWithError("no display");
+    return nullptr;
+  }
+  return &lanthorn::bench::KeptSetUp<STreeEditor>();
+}
+
+void BM_LevelObjectTreeFillOverAppendRatio(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  const int count = static_cast<int>(state.range(0));
+  editor->Fill(count);
+  double fill = 0;
+  double append = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    editor->tree->ShowLevel();
+    fill += lanthorn::bench::SecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    editor->AppendPlain();
+    append += lanthorn::bench::SecondsSince(start);
+  }
+  lanthorn::bench::ReportFillRatio(state, editor->tree->GetCount(), fill, append);
+  editor->plain->DeleteAllItems();
+}
+BENCHMARK(BM_LevelObjectTreeFillOverAppendRatio)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Filtering on a template name that a twelfth of the objects carry, then
+// clearing; the yardstick matches every label against the same pattern.
+void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  editor->Fill(static_cast<int>(state.range(0)));
+  ObjectsExplorerTree& tree = *editor->tree;
+  const size_t items = tree.GetCount();
+  std::vector<wxString> labels;
+  std::vector<wxTreeItemId> pending{tree.GetRootItem()};
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
+    labels.push_back(tree.GetItemText(item));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+      pending.push_back(child);
+  }
+  const wxString text = "crate";
+  const wxString pattern = ("*" + text + "*").Lower();
+  double filter = 0;
+  double clear = 0;
+  double match = 0;
+  size_t matched = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    tree.SetFilter(text);
+    filter += lanthorn::bench::SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    tree.SetFilter(wxString());
+    clear += lanthorn::bench::SecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    matched = 0;
+    for (const wxString& label : labels)
+      if (label.Lower().Matches(pattern)) ++matched;
+    match += lanthorn::bench::SecondsSince(start);
+  }
+  benchmark::DoNotOptimize(matched);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["filter_us_per_item"] = filter * 1e6 / runs / static_cast<double>(items);
+  state.counters["clear_us_per_item"] = clear * 1e6 / runs / static_cast<double>(items);
+  state.counters["match_us_per_item"] = match * 1e6 / runs / static_cast<double>(items);
+  state.counters["ratio"] = match > 0 ? (filter + clear) / match : 0;
+}
+BENCHMARK(BM_LevelObjectTreeFilterAndClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 1,000 objects spread over a 100,000-object level selected one by one, as
+// the level view hands each picked object to the tree.
+void BM_LevelObjectTreeSelectThousand(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  editor->Fill(100000);
+  std::vector<CLevelObject*> picked;
+  for (size_t g = 0; g < editor->groups.size(); ++g) {
+    const auto& children = editor->groups[g]->GetChildren();
+    int index = 0;
+    for (CLevelObject* object : children)
+      if (index++ % 10 == static_cast<int>(g % 10)) picked.push_back(object);
+  }
+  double select = 0;
+  for (auto _ : state) {
+    editor->tree->UnselectAll();
+    const auto start = std::chrono::steady_clock::now();
+    for (CLevelObject* object : picked) editor->tree->SelectObjectItem(object);
+    select += lanthorn::bench::SecondsSince(start);
+  }
+  wxArrayTreeItemIds selected;
+  state.counters["selected"] = static_cast<double>(editor->tree->GetSelections(selected));
+  state.counters["select_ms"] = select * 1000 / static_cast<double>(state.iterations());
+  editor->tree->UnselectAll();
+}
+BENCHMARK(BM_LevelObjectTreeSelectThousand)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace levelObjectTreeBench
