@@ -38,7 +38,7 @@ struct SOwnedSystem {
   }
 };
 
-struct SDescriptionSpec {
+struct SDescriptionFields {
   u8 systemType = 0;
   s32 shapeKind = 5;
   bool shapeValues = true;
@@ -49,15 +49,15 @@ struct SDescriptionSpec {
 
 class ParticleEmitterDescription : public ColladaTest {
  protected:
-  std::string WriteDescription(const SDescriptionSpec& spec) {
+  std::string WriteDescription(const SDescriptionFields& fields) {
     bdae::DocumentWriter doc;
     const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
     bdae::ImageWriter& image = doc.image();
     for (u32 k = 16; k < format::kParticleSystemSize; ++k) image.put8(entry.at(k), patternAt(k));
     doc.idEntry(entry, "smoke");
     image.text(entry.at(8), "SmokeNode");
-    image.put32(entry.at(64), static_cast<u32>(spec.shapeKind));
-    image.put8(entry.at(100), spec.systemType);
+    image.put32(entry.at(64), static_cast<u32>(fields.shapeKind));
+    image.put8(entry.at(100), fields.systemType);
     image.put32(entry.at(68), 0);
     image.put32(entry.at(104), 0);
     image.put8(entry.at(346), 0xFF);  // -1
@@ -66,19 +66,19 @@ class ParticleEmitterDescription : public ColladaTest {
     image.put8(entry.at(420), 0);
     image.put8(entry.at(18), 0);
     image.text(entry.at(368), "smoke text");
-    if (spec.shapeValues) {
+    if (fields.shapeValues) {
       const bdae::Place values = image.block(12, 4);
       image.putF32(values, 1.5f);
       image.putF32(values.at(4), 2.5f);
       image.putF32(values.at(8), 3.5f);
       image.reference(entry.at(68), values);
     }
-    if (spec.typeData) {
+    if (fields.typeData) {
       const bdae::Place data = image.block(28, 4);
       for (u32 k = 0; k < 28; ++k) image.put8(data.at(k), static_cast<u8>(0x40 + k));
       image.put8(data, 2);
       image.put8(data.at(1), 1);
-      image.put16(data, spec.systemType == 2 ? 0x0107 : 0x0102);
+      image.put16(data, fields.systemType == 2 ? 0x0107 : 0x0102);
       image.put8(data.at(2), 1);
       image.put8(data.at(3), 3);
       image.put8(data.at(4), 0);
@@ -90,7 +90,7 @@ class ParticleEmitterDescription : public ColladaTest {
     }
     bdae::Written written;
     std::string bytes = doc.finish(&written);
-    if (spec.brokenReferences) {
+    if (fields.brokenReferences) {
       // Far outside the image, forwards and backwards.
       const u32 at = written.offsetOf(entry);
       const s32 far = 1 << 24;
@@ -187,9 +187,9 @@ TEST_F(ParticleEmitterDescription, ShapeValuesGoToTheParametersOfTheKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    SDescriptionSpec spec;
-    spec.shapeKind = c.kind;
-    collada::CColladaDatabase database(WriteDescription(spec).c_str());
+    SDescriptionFields fields;
+    fields.shapeKind = c.kind;
+    collada::CColladaDatabase database(WriteDescription(fields).c_str());
     SOwnedSystem owned;
     ASSERT_TRUE(collada::ps::copyEmitterDescription(*owned.system, database.getView(),
                                                     database.findParticleSystem("smoke")));
@@ -198,9 +198,9 @@ TEST_F(ParticleEmitterDescription, ShapeValuesGoToTheParametersOfTheKind) {
 }
 
 TEST_F(ParticleEmitterDescription, SystemTypeTwoFillsItsOwnParameters) {
-  SDescriptionSpec spec;
-  spec.systemType = 2;
-  collada::CColladaDatabase database(WriteDescription(spec).c_str());
+  SDescriptionFields fields;
+  fields.systemType = 2;
+  collada::CColladaDatabase database(WriteDescription(fields).c_str());
   SOwnedSystem owned;
   ASSERT_TRUE(collada::ps::copyEmitterDescription(*owned.system, database.getView(),
                                                   database.findParticleSystem("smoke")));
@@ -215,9 +215,9 @@ TEST_F(ParticleEmitterDescription, SystemTypeTwoFillsItsOwnParameters) {
 }
 
 TEST_F(ParticleEmitterDescription, ReferencesOutsideTheArchiveKeepTheDefaultsWithAWarning) {
-  SDescriptionSpec spec;
-  spec.brokenReferences = true;
-  collada::CColladaDatabase database(WriteDescription(spec).c_str());
+  SDescriptionFields fields;
+  fields.brokenReferences = true;
+  collada::CColladaDatabase database(WriteDescription(fields).c_str());
   SOwnedSystem owned;
   ASSERT_TRUE(collada::ps::copyEmitterDescription(*owned.system, database.getView(),
                                                   database.findParticleSystem("smoke")));
