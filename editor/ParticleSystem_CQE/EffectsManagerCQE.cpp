@@ -21,7 +21,7 @@ CEffectsManagerCQE::~CEffectsManagerCQE() {
 
 CEffectsManagerCQE* CEffectsManagerCQE::GetSingleton() { return sSingleton; }
 
-IEffectInterface* CEffectsManagerCQE::CreateEffectInstance(const std::string& name) const {
+IEffectInterface* CEffectsManagerCQE::CreateEffect(const std::string& name) {
   if (m_projectEffects.count(name) == 0) return nullptr;
   return new CProjectEffect(name);
 }

@@ -13,7 +13,7 @@ class IEffectInterface;
 class CEffectsManagerCQE : public CEffectsManager {
  public:
   CEffectsManagerCQE();
-  ~CEffectsManagerCQE();
+  ~CEffectsManagerCQE() override;
   CEffectsManagerCQE(const CEffectsManagerCQE&) = delete;
   CEffectsManagerCQE& operator=(const CEffectsManagerCQE&) = delete;
 
@@ -21,7 +21,7 @@ class CEffectsManagerCQE : public CEffectsManager {
 
   // A new instance of the project's effect of exactly that name, owned by
   // the caller; null when the project has none.
-  IEffectInterface* CreateEffectInstance(const std::string& name) const;
+  IEffectInterface* CreateEffect(const std::string& name) override;
   // The project's effect names, as the project's load will set them.
   void AddProjectEffect(const std::string& name) { m_projectEffects.insert(name); }
   void ClearProjectEffects() { m_projectEffects.clear(); }

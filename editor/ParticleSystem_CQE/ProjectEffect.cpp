@@ -6,16 +6,22 @@ void CProjectEffect::SetVisible(bool visible) {
   m_calls.push_back(visible ? "SetVisible true" : "SetVisible false");
 }
 
-void CProjectEffect::Start(bool reset) {
-  m_emitting = true;
-  m_alive = true;
-  m_finished = false;
-  m_calls.push_back(reset ? "Start true" : "Start false");
+void CProjectEffect::SetPaused(bool paused) {
+  m_paused = paused;
+  m_calls.push_back(paused ? "SetPaused true" : "SetPaused false");
 }
 
-void CProjectEffect::SetParentNode(orvane::scene::ISceneNode* parent) {
+// A restart starts the cycle over: emitting, with particles to come.
+void CProjectEffect::Restart(bool clearParticles) {
+  m_emitting = true;
+  m_hasParticles = true;
+  m_finished = false;
+  m_calls.push_back(clearParticles ? "Restart true" : "Restart false");
+}
+
+void CProjectEffect::SetParent(const orvane::scene::ISceneNodePtr& parent) {
   m_parent = parent;
-  m_calls.push_back("SetParentNode");
+  m_calls.push_back("SetParent");
 }
 
 void CProjectEffect::SetEmitting(bool emitting) {

@@ -1,7 +1,8 @@
 // The effect parts on a recording driver: the built-in effect made from the
 // project's effects or an engine effect file, its link to another object and
 // a node of its model, the missing-effect message outside batch runs, and the
-// attached effect of an effect event with its timing.
+// attached effect of an effect event with its timing; both also with effects
+// of real emitters.
 #include "LevelManager/BuiltinObjects/Effect.h"
 
 #include <memory>
@@ -16,7 +17,9 @@
 #include "LevelManager/Animation/AnimEvent.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticleSystem_CQE/ProjectEffect.h"
+#include "ParticlesSystem/CPSEffect.h"
 #include "builtinFixture.h"
+#include "emitterTestSupport.h"
 #include "messageBoxes.h"
 #include "orvane/scene/CEmptySceneNode.h"
 
@@ -27,9 +30,36 @@ using lanthorn::test::ScopedMessageBoxes;
 using orvane::scene::CEmptySceneNode;
 using orvane::scene::ISceneNode;
 
+// The project's effects: recording instances, and for the effects of
+// emitters it is given, linked clones of those.
+class CEffectTestManager : public CEffectsManagerCQE {
+ public:
+  IEffectInterface* CreateEffect(const std::string& name) override {
+    for (const std::unique_ptr<CPSEffect>& effect : emitterEffects)
+      if (effect->GetName() == name) return effect->Clone(true);
+    return CEffectsManagerCQE::CreateEffect(name);
+  }
+  std::vector<std::unique_ptr<CPSEffect>> emitterEffects;
+};
+
 class EffectTest : public CBuiltinFixture {
  protected:
   EffectTest() { mEffects.AddProjectEffect("Sparks"); }
+
+  // An effect "Flames" of one emitter with the given system time (-1: it
+  // never stops) and particles of 100 ms; it stays out of the scene.
+  cindel::CEmitterInstance* AddFlames(int32_t systemTime) {
+    auto flames = std::make_unique<CPSEffect>(wxString("Flames"));
+    flames->AddEmitter(emitter_test_support::MakeEditorEmitter());
+    cindel::CEmitterInstance* emitter = flames->GetEmitters()[0].get();
+    emitter->setSysMinLifeTime(systemTime);
+    emitter->setSysMaxLifeTime(systemTime);
+    emitter->setMinLifeTime(100);
+    emitter->setMaxLifeTime(100);
+    emitter->resetTimers();
+    mEffects.emitterEffects.push_back(std::move(flames));
+    return emitter;
+  }
 
   // An object with an "empty" node holding a child named "Hand".
   CLevelObject* AddModelObject() {
@@ -62,7 +92,7 @@ class EffectTest : public CBuiltinFixture {
     return object->GetTemplate()->FindProperty(name, "BuiltinEffect");
   }
 
-  CEffectsManagerCQE mEffects;
+  CEffectTestManager mEffects;
 };
 
 TEST_F(EffectTest, ProjectEffectThenEmptyEffectFileKeepsTheProjectEffect) {
@@ -74,10 +104,40 @@ TEST_F(EffectTest, ProjectEffectThenEmptyEffectFileKeepsTheProjectEffect) {
   ASSERT_NE(sparks, nullptr);
   EXPECT_EQ(sparks->GetName(), "Sparks");
   EXPECT_EQ(sparks->GetParentNode(), effect->GetSceneNode().get());
-  EXPECT_EQ(sparks->GetCalls(), (std::vector<std::string>{"SetParentNode", "SetVisible true", "Start false"}));
+  EXPECT_EQ(sparks->GetCalls(), (std::vector<std::string>{"SetParent", "SetVisible true", "Restart false"}));
   EXPECT_TRUE(effect->GetSceneNode()->isVisible());
   EXPECT_EQ(effect->GetSceneNode()->getID(), object->GetId());
   EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(EffectTest, EmitterEffectHangsItsLinkedEmittersUnderTheAnchorShownAndStartedUntilTheEffectGoes) {
+  cindel::CEmitterInstance* source = AddFlames(-1);
+  CLevelObject* model = AddModelObject();
+  CLevelObject* object = CreateWithParts(EffectTemplate("Flames", "", model->GetId(), "Hand"));
+  CEffect* effect = EffectOf(object);
+  auto* flames = dynamic_cast<CPSEffect*>(effect->GetEffect());
+  ASSERT_NE(flames, nullptr);
+  ASSERT_EQ(flames->GetEmitters().size(), 1u);
+  cindel::CEmitterInstance* emitter = flames->GetEmitters()[0].get();
+  EXPECT_EQ(emitter->getLinkSource(), source);
+  EXPECT_EQ(flames->GetParent().get(), effect->GetSceneNode().get());
+  EXPECT_EQ(emitter->getParent(), effect->GetSceneNode().get());
+  EXPECT_EQ(effect->GetSceneNode()->getParent()->getName(), std::string("Hand"));
+  EXPECT_TRUE(flames->IsVisible());
+  EXPECT_FALSE(flames->IsFinished());
+
+  // It runs with the scene, and edits of the project's effect reach it.
+  m_scene->update(16.0f, false);
+  EXPECT_TRUE(flames->HasParticles());
+  source->setMaxLifeTime(900);
+  EXPECT_EQ(emitter->getMaxLifeTime(), 900u);
+
+  CBaseProperty* name = Property(object, "Effect");
+  name->SetValueString("");
+  effect->OnPropertyChanged(name);
+  EXPECT_EQ(effect->GetEffect(), nullptr);
+  EXPECT_TRUE(effect->GetSceneNode()->getChildren().empty());
+  EXPECT_TRUE(source->getLinkedCopies().empty());
 }
 
 TEST_F(EffectTest, EffectFileReplacesTheProjectEffectAndAnEmptyEffectRemovesIt) {
@@ -241,8 +301,60 @@ TEST_F(AttachedEffectTest, TimedEventPlaysItsLengthThenStopsEmittingAndEndsWithT
   EXPECT_FALSE(sparks->IsEmitting());
   EXPECT_EQ(attached.GetRemainingTime(), 0);
   EXPECT_TRUE(attached.Update(16));  // particles still alive
-  sparks->SetAlive(false);
+  sparks->SetHasParticles(false);
   EXPECT_FALSE(attached.Update(16));
+}
+
+// Steps the scene and the attached effect by 16 ms until the effect is over
+// or 5 s have passed; the time it lasted.
+int PlayOut(CEffectAttached& attached, orvane::scene::CSceneManager& scene) {
+  int time = 0;
+  while (time < 5000) {
+    scene.update(16.0f, false);
+    time += 16;
+    if (!attached.Update(16)) break;
+  }
+  return time;
+}
+
+TEST_F(AttachedEffectTest, EmitterEffectOfAnUntimedEventEndsWithItsLastParticle) {
+  AddFlames(200);
+  CLevelObject* owner = AddModelObject();
+  std::unique_ptr<CEffectEvent> event = Event("Flames", 100, 100, "Hand");
+  CEffectAttached attached(owner->GetId());
+  attached.Start(owner, event.get());
+  auto* flames = dynamic_cast<CPSEffect*>(attached.GetEffect());
+  ASSERT_NE(flames, nullptr);
+  EXPECT_EQ(flames->GetEmitters()[0]->getParent(), attached.GetSceneNode().get());
+  EXPECT_EQ(attached.GetSceneNode()->getParent()->getName(), std::string("Hand"));
+  EXPECT_TRUE(flames->IsFinite());
+
+  // Emission stops after the system's 200 ms; the last particle, born before
+  // that, lives 100 ms (plus the step it ends in).
+  const int lasted = PlayOut(attached, *m_scene);
+  EXPECT_GT(lasted, 200);
+  EXPECT_LE(lasted, 300 + 16);
+  EXPECT_TRUE(flames->IsFinished());
+  EXPECT_FALSE(flames->HasParticles());
+}
+
+TEST_F(AttachedEffectTest, EmitterEffectOfATimedEventStopsEmittingAtItsEndAndGoesWithItsLastParticle) {
+  AddFlames(-1);
+  CLevelObject* owner = AddModelObject();
+  std::unique_ptr<CEffectEvent> event = Event("Flames", 100, 600);
+  CEffectAttached attached(owner->GetId());
+  attached.Start(owner, event.get());
+  auto* flames = dynamic_cast<CPSEffect*>(attached.GetEffect());
+  ASSERT_NE(flames, nullptr);
+  EXPECT_EQ(attached.GetSceneNode()->getParent(), owner->GetSceneNode());
+  EXPECT_FALSE(flames->IsFinite());
+
+  // Its 500 ms, then what is left of the last particle's 100 ms.
+  const int lasted = PlayOut(attached, *m_scene);
+  EXPECT_FALSE(flames->GetEmitters()[0]->isEmitting());
+  EXPECT_FALSE(flames->HasParticles());
+  EXPECT_GT(lasted, 500);
+  EXPECT_LE(lasted, 600 + 16);
 }
 
 TEST_F(AttachedEffectTest, UntimedEventPlaysUntilTheEffectFinishes) {

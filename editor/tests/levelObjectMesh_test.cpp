@@ -590,7 +590,7 @@ TEST_F(AttachedEffects, EffectEventStartsAnEffectOnTheObjectThatPlaysItsTimeThen
   EXPECT_FALSE(Recording(sparks)->IsEmitting());
   EXPECT_EQ(sparks->GetRemainingTime(), 0);
 
-  Recording(sparks)->SetAlive(false);  // its last particle is gone
+  Recording(sparks)->SetHasParticles(false);  // its last particle is gone
   object->Update(10);
   EXPECT_EQ(Find(object, "Sparks"), nullptr);
   ASSERT_EQ(Find(object, "Smoke"), smoke);

@@ -27,15 +27,15 @@ IEffectInterface* CreateEffect(const wxString& name, bool engineFile) {
     CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
     return COrvaneEffect::Create(narrow.c_str(), device != nullptr ? device->GetVideoDriver() : nullptr, nullptr);
   }
-  CEffectsManagerCQE* effects = CEffectsManagerCQE::GetSingleton();
-  return effects != nullptr ? effects->CreateEffectInstance(narrow) : nullptr;
+  CEffectsManager* effects = CEffectsManagerCQE::GetSingleton();
+  return effects != nullptr ? effects->CreateEffect(narrow) : nullptr;
 }
 
 void SetUpEffect(IEffectInterface& effect, orvane::scene::ISceneNode& anchor) {
-  effect.SetParentNode(&anchor);
+  effect.SetParent(orvane::scene::ISceneNodePtr(&anchor));
   anchor.setVisible(true);
   effect.SetVisible(true);
-  effect.Start(false);
+  effect.Restart(false);
 }
 
 void ReleaseEffect(orvane::scene::ISceneNode& anchor, std::unique_ptr<IEffectInterface>& effect) {
@@ -86,7 +86,7 @@ bool CQuietEffectReports::IsActive() { return sQuietReports > 0; }
 // ---- CEffect ----
 
 CEffect::CEffect(int ownerId)
-    : IBuiltinObject(ownerId), m_anchor(CreateAnchorNode(ownerId)), m_linkedObjectId(-1), m_scaleParticles(false) {}
+    : IBuiltinObject(ownerId), m_anchor(CreateAnchorNode(ownerId)), m_linkedObjectId(-1) {}
 
 CEffect::~CEffect() {
   m_effect.reset();
@@ -116,7 +116,6 @@ void CEffect::OnPropertyChanged(CBaseProperty* property) {
       return;
     }
     SetUpEffect(*m_effect, *m_anchor);
-    m_effect->SetScaleParticles(m_scaleParticles);
   } else if (name == L"LinkTo") {
     CObjectProperty* link = property->AsObject();
     CLevelObject* target = link != nullptr ? FindObject(link->GetValue()) : nullptr;
@@ -132,9 +131,6 @@ void CEffect::OnPropertyChanged(CBaseProperty* property) {
     wxString dummy;
     property->GetValueString(dummy);
     Link(linked, dummy);
-  } else if (name == L"ScaleParticles") {
-    if (CBoolProperty* scale = property->AsBool()) m_scaleParticles = scale->GetValue();
-    if (m_effect) m_effect->SetScaleParticles(m_scaleParticles);
   }
 }
 
@@ -208,7 +204,7 @@ bool CEffectAttached::Update(int elapsed) {
       m_remainingTime = 0;
     }
   }
-  if (m_remainingTime == 0 && !m_effect->IsAlive()) return false;
+  if (m_remainingTime == 0 && !m_effect->HasParticles()) return false;
   if (m_remainingTime < 0 && m_effect->IsFinished()) return false;
   return true;
 }

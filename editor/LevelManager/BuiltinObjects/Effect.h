@@ -32,7 +32,8 @@ class CEffect : public IBuiltinObject {
   // Deletes the effect and takes the anchor out of the scene.
   ~CEffect() override;
 
-  // "Effect", "EffectFile", "LinkTo", "Dummy" and "ScaleParticles".
+  // "Effect", "EffectFile", "LinkTo" and "Dummy". "ScaleParticles" changes
+  // nothing: particles take no scale from the node they hang under.
   void OnPropertyChanged(CBaseProperty* property) override;
   orvane::scene::ISceneNodePtr GetSceneNode() const override { return m_anchor; }
   // Re-links from the owner's "LinkTo" and "Dummy"; the owner is not kept.
@@ -51,7 +52,6 @@ class CEffect : public IBuiltinObject {
   orvane::scene::ISceneNodePtr m_anchor;
   int m_linkedObjectId;
   std::unique_ptr<IEffectInterface> m_effect;
-  bool m_scaleParticles;
 };
 
 class CEffectAttached {
