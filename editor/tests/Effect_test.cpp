@@ -307,7 +307,7 @@ TEST_F(AttachedEffectTest, TimedEventPlaysItsLengthThenStopsEmittingAndEndsWithT
 
 // Steps the scene and the attached effect by 16 ms until the effect is over
 // or 5 s have passed; the time it lasted.
-int PlayOut(CEffectAttached& attached, orvane::scene::CSceneManager& scene) {
+int PlayAttachedEffectOut(CEffectAttached& attached, orvane::scene::CSceneManager& scene) {
   int time = 0;
   while (time < 5000) {
     scene.update(16.0f, false);
@@ -331,7 +331,7 @@ TEST_F(AttachedEffectTest, EmitterEffectOfAnUntimedEventEndsWithItsLastParticle)
 
   // Emission stops after the system's 200 ms; the last particle, born before
   // that, lives 100 ms (plus the step it ends in).
-  const int lasted = PlayOut(attached, *m_scene);
+  const int lasted = PlayAttachedEffectOut(attached, *m_scene);
   EXPECT_GT(lasted, 200);
   EXPECT_LE(lasted, 300 + 16);
   EXPECT_TRUE(flames->IsFinished());
@@ -350,7 +350,7 @@ TEST_F(AttachedEffectTest, EmitterEffectOfATimedEventStopsEmittingAtItsEndAndGoe
   EXPECT_FALSE(flames->IsFinite());
 
   // Its 500 ms, then what is left of the last particle's 100 ms.
-  const int lasted = PlayOut(attached, *m_scene);
+  const int lasted = PlayAttachedEffectOut(attached, *m_scene);
   EXPECT_FALSE(flames->GetEmitters()[0]->isEmitting());
   EXPECT_FALSE(flames->HasParticles());
   EXPECT_GT(lasted, 500);
