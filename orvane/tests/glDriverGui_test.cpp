@@ -312,32 +312,50 @@ TEST(OpenGLDriverGui, RestoreShadowStateResendsWhatChangedBehindTheDriversBack) 
   });
 }
 
+// Programs whose flags ask for the alpha test with "greater" and "less", and
+// one without it.
+struct SAlphaTestPrograms {
+  explicit SAlphaTestPrograms(COpenGLDriver* driver)
+      : Greater(new IShader(1, "greater", driver, true, ECF_GREATER)),
+        Less(new IShader(2, "less", driver, true, ECF_LESS)),
+        None(new IShader(3, "none", driver)) {}
+  IShaderPtr Greater;
+  IShaderPtr Less;
+  IShaderPtr None;
+};
+
+// Runs the test on a driver window whose context has the fixed-function
+// alpha test, with the three programs.
+template <class Test>
+void runWithAlphaTestPrograms(Test test) {
+  runOnDriverWindow([&test](COpenGLDriver& driver, LogCapture&) {
+    ASSERT_TRUE(driver.queryFeature(38)) << "the compatibility context has the fixed-function alpha test";
+    const SAlphaTestPrograms programs(&driver);
+    test(&driver, programs);
+  });
+}
+
 // The fixed-function alpha test follows the bound program's flags: the test
 // switched on with its function and reference, a new function sent, switched
 // off by a program without it, and restored after outside changes.
 TEST(OpenGLDriverGui, AlphaTestFollowsTheProgramsFlags) {
   if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
-  runOnDriverWindow([](COpenGLDriver& window, LogCapture&) {
-    COpenGLDriver* driver = &window;
-    ASSERT_TRUE(driver->queryFeature(38)) << "the compatibility context has the fixed-function alpha test";
-    const IShaderPtr greater = new IShader(1, "greater", driver, true, ECF_GREATER);
-    const IShaderPtr less = new IShader(2, "less", driver, true, ECF_LESS);
-    const IShaderPtr none = new IShader(3, "none", driver);
+  runWithAlphaTestPrograms([](COpenGLDriver* driver, const SAlphaTestPrograms& programs) {
     EXPECT_FALSE(enabled(GL_ALPHA_TEST)) << "start-up leaves the test off";
 
-    driver->applyAlphaTest(greater.get(), 0.5f);
+    driver->applyAlphaTest(programs.Greater.get(), 0.5f);
     EXPECT_TRUE(enabled(GL_ALPHA_TEST));
     EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_GREATER));
     EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), 0.5f);
     EXPECT_TRUE(driver->getShadowAlphaTestEnable());
     EXPECT_EQ(driver->getShadowAlphaFunc(), u8(ECF_GREATER));
 
-    driver->applyAlphaTest(less.get(), 0.5f);
+    driver->applyAlphaTest(programs.Less.get(), 0.5f);
     EXPECT_TRUE(enabled(GL_ALPHA_TEST));
     EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_LESS));
     EXPECT_EQ(driver->getShadowAlphaFunc(), u8(ECF_LESS));
 
-    driver->applyAlphaTest(none.get(), 0.5f);
+    driver->applyAlphaTest(programs.None.get(), 0.5f);
     EXPECT_FALSE(enabled(GL_ALPHA_TEST));
     EXPECT_FALSE(driver->getShadowAlphaTestEnable());
 
@@ -345,12 +363,47 @@ TEST(OpenGLDriverGui, AlphaTestFollowsTheProgramsFlags) {
     SRenderState state;
     state.AlphaRef = 0.25f;
     driver->applyRenderState(state);
-    driver->applyAlphaTest(greater.get(), 0.25f);
+    driver->applyAlphaTest(programs.Greater.get(), 0.25f);
     glDisable(GL_ALPHA_TEST);
     glAlphaFunc(GL_NEVER, 0.75f);
     driver->restoreShadowState();
     EXPECT_TRUE(enabled(GL_ALPHA_TEST));
     EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_GREATER));
+    EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), 0.25f);
+    EXPECT_FALSE(driver->reportGLErrors());
+  });
+}
+
+// Switching the alpha test off and on again leaves OpenGL's function and
+// reference as they are: the test switched back on with the values OpenGL
+// holds sends no glAlphaFunc (a value planted behind the driver's back
+// stays), while a changed reference or function is sent.
+TEST(OpenGLDriverGui, AlphaTestSwitchedBackOnSendsOnlyAChangedFunction) {
+  if (!hasDisplay()) GTEST_SKIP() << "needs an X display";
+  runWithAlphaTestPrograms([](COpenGLDriver* driver, const SAlphaTestPrograms& programs) {
+    driver->applyAlphaTest(programs.Greater.get(), 0.5f);
+    driver->applyAlphaTest(programs.None.get(), 0.5f);
+    EXPECT_FALSE(enabled(GL_ALPHA_TEST));
+    glAlphaFunc(GL_NEVER, 0.75f);
+    driver->applyAlphaTest(programs.Greater.get(), 0.5f);
+    EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+    EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_NEVER)) << "the unchanged function was sent again";
+    EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), 0.75f);
+
+    struct SStep {
+      const IShader* program;
+      f32 ref;
+      GLenum function;
+    } steps[] = {{programs.Greater.get(), 0.25f, GL_GREATER}, {programs.Less.get(), 0.25f, GL_LESS}};
+    for (const SStep& step : steps) {
+      driver->applyAlphaTest(programs.None.get(), step.ref);
+      glAlphaFunc(GL_NEVER, 0.75f);
+      driver->applyAlphaTest(step.program, step.ref);
+      EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(step.function));
+      EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), step.ref);
+    }
+    driver->restoreShadowState();
+    EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), s32(GL_LESS));
     EXPECT_FLOAT_EQ(real(GL_ALPHA_TEST_REF), 0.25f);
     EXPECT_FALSE(driver->reportGLErrors());
   });

@@ -138,7 +138,7 @@ class IBuffer : public virtual IReferenceCounted {
     // range [0, WHOLE_BUFFER_SIZE), which drivers clamp to the buffer.
     bool isWholeBuffer() const { return mWhole; }
     u32 getTotal() const { return mTotal; }
-    u32 getRangeCount() const;
+    u32 getRangeCount() const { return mWhole ? 1 : mCount; }
 
     static constexpr u32 WHOLE_BUFFER_SIZE = 0xFFFFFFFFu;
     // Caps the nodes the pool hands out (0: no cap), to exercise exhaustion.
@@ -152,12 +152,13 @@ class IBuffer : public virtual IReferenceCounted {
       u32 Size;
     };
     static SNode* allocateNode();
-    static void freeNode(SNode* node);
     static void freeList(SNode* head);
     // A list of the ranges in order; false (and no list) when the pool ran out.
     static bool buildRuns(const SRange* ranges, u32 count, SNode*& head);
 
     SNode* mHead = nullptr;
+    // The nodes of the list.
+    u32 mCount = 0;
     u32 mTotal = 0;
     bool mWhole = false;
   };

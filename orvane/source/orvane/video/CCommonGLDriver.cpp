@@ -483,14 +483,14 @@ void CCommonGLDriver::applyAlphaTest(const IShader* program, f32 alphaRef) {
     const u8 func = program->getAlphaFunc();
     if (!mShadowAlphaTestEnable) {
       enable(GL_ALPHA_TEST, true);
-      mFunctions.alphaFunc(compareFunc(func), alphaRef);
-      assertGLContext();
       mShadowAlphaTestEnable = true;
-    } else if (func != mShadowAlphaFunc || alphaRef != mShadowRenderState.AlphaRef) {
+    }
+    if (func != mShadowAlphaFunc || alphaRef != mShadowAlphaRef) {
       mFunctions.alphaFunc(compareFunc(func), alphaRef);
       assertGLContext();
+      mShadowAlphaFunc = func;
+      mShadowAlphaRef = alphaRef;
     }
-    mShadowAlphaFunc = func;
   } else if (mShadowAlphaTestEnable) {
     enable(GL_ALPHA_TEST, false);
     mShadowAlphaTestEnable = false;
@@ -615,7 +615,7 @@ void CCommonGLDriver::applyShadowState() {
   enable(GL_BLEND, s.BlendEnable);
   if (queryFeature(38)) {
     enable(GL_ALPHA_TEST, mShadowAlphaTestEnable);
-    gl.alphaFunc(compareFunc(mShadowAlphaFunc), s.AlphaRef);
+    gl.alphaFunc(compareFunc(mShadowAlphaFunc), mShadowAlphaRef);
     assertGLContext();
   }
   const bool separate = queryFeature(34);

@@ -86,7 +86,8 @@ class CCommonGLDriver : public IVideoDriver {
   // Forgets the bound textures; the next draw binds its textures again.
   void afterTextureReplacement() override;
   // The fixed-function alpha test of a program (flag bit 6, function in
-  // bits 0 to 2).
+  // bits 0 to 2); the function and reference are sent only when they differ
+  // from those OpenGL holds.
   void applyAlphaTest(const IShader* program, f32 alphaRef);
   void setActiveTexture(u32 unit);
   // Sends the whole shadow, without comparing.
@@ -367,7 +368,10 @@ class CCommonGLDriver : public IVideoDriver {
   SRenderState mShadowRenderState;
   SFramebufferState mShadowFramebufferState;
   bool mShadowAlphaTestEnable = false;
+  // The alpha function and reference OpenGL holds, kept while the test is
+  // off (switching the test does not change them).
   u8 mShadowAlphaFunc = ECF_ALWAYS;
+  f32 mShadowAlphaRef = 0.0f;
   bool mShadowScissorEnable = false;
   core::rect<s32> mShadowScissorRect{0, 0, 0, 0};
   s32 mShadowScissorTag = 0;

@@ -412,13 +412,23 @@ IBuffer::CDirtyRangeSet::SNode* IBuffer::CDirtyRangeSet::allocateNode() {
   return reinterpret_cast<SNode*>(node);
 }
 
-void IBuffer::CDirtyRangeSet::freeNode(SNode* node) {
+void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
+  if (!head) return;
+  // The whole list goes into the thread's cache at once (one count update);
+  // a cache grown past two batches gives all but one batch back to the pool
+  // under one lock.
   SRangePool& pool = rangePool();
-  pool.InUse.fetch_sub(1, std::memory_order_relaxed);
   SThreadNodes& cache = tNodes;
-  cache.Head = new (node) SFreeNode{cache.Head};
-  if (++cache.Count <= 2 * NODE_BATCH) return;
-  // Half back to the pool.
+  u32 freed = 0;
+  while (head) {
+    SNode* next = head->Next;
+    cache.Head = new (head) SFreeNode{cache.Head};
+    ++freed;
+    head = next;
+  }
+  pool.InUse.fetch_sub(freed, std::memory_order_relaxed);
+  cache.Count += freed;
+  if (cache.Count <= 2 * NODE_BATCH) return;
   pool.Lock.Lock();
   while (cache.Count > NODE_BATCH) {
     SFreeNode* next = cache.Head->Next;
@@ -429,24 +439,10 @@ void IBuffer::CDirtyRangeSet::freeNode(SNode* node) {
   pool.Lock.Unlock();
 }
 
-void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
-  while (head) {
-    SNode* next = head->Next;
-    freeNode(head);
-    head = next;
-  }
-}
-
-u32 IBuffer::CDirtyRangeSet::getRangeCount() const {
-  if (mWhole) return 1;
-  u32 count = 0;
-  for (const SNode* node = mHead; node; node = node->Next) ++count;
-  return count;
-}
-
 void IBuffer::CDirtyRangeSet::clear() {
   freeList(mHead);
   mHead = nullptr;
+  mCount = 0;
   mTotal = 0;
   mWhole = false;
 }
@@ -478,6 +474,7 @@ void IBuffer::CDirtyRangeSet::add(u32 start, u32 size, u32 gap) {
   }
   *node = SNode{mHead, start, size};
   mHead = node;
+  ++mCount;
 }
 
 bool IBuffer::CDirtyRangeSet::buildRuns(const SRange* ranges, u32 count, SNode*& head) {
@@ -515,6 +512,7 @@ void IBuffer::CDirtyRangeSet::coalesce(u32 gap) {
     node = node->Next;
   }
   last->Next = nullptr;
+  mCount = static_cast<u32>(runs.size());
   freeList(node);
 }
 
@@ -560,6 +558,7 @@ void IBuffer::CDirtyRangeSet::merge(u32 gap, const CDirtyRangeSet& other) {
     return;
   }
   mHead = merged;
+  mCount = static_cast<u32>(runs.size());
   for (const SNode* node = mHead; node; node = node->Next) mTotal += node->Size;
 }
 
