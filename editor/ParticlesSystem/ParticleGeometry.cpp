@@ -22,13 +22,19 @@ using orvane::core::vector3df;
 constexpr float kDegreesToRadians = orvane::core::PI / 180.0f;
 constexpr float kAxisTolerance = 0.00001f;
 
+// Turns a vector about a unit axis by the angle (cosine c, sine s): the
+// rotation the quaternion of that angle and axis stands for, without
+// building its matrix for every particle.
+vector3df Turned(const vector3df& v, const vector3df& axis, float c, float s) {
+  return v * c + axis.crossProduct(v) * s + axis * (axis.dotProduct(v) * (1.0f - c));
+}
+
 // Turns both half axes about the axis by the angle in radians.
 void TurnAbout(const vector3df& axis, float radians, vector3df& right, vector3df& up) {
-  orvane::core::quaternion turn;
-  turn.fromAngleAxis(radians, axis);
-  const matrix4 matrix = turn.getMatrix();
-  matrix.rotateVect(right);
-  matrix.rotateVect(up);
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  right = Turned(right, axis, c, s);
+  up = Turned(up, axis, c, s);
 }
 
 // The side vector of a quad bound to an axis, seen along f: across the axis
