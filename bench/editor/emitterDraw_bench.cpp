@@ -5,9 +5,9 @@
 // one call (aim: at most 2 times). Both sides alternate in one run, into a
 // 160 x 120 viewport cleared once a frame, each frame ending with glFinish.
 // A program of its own: the test window must live to the end of the process.
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "../orvane/sideBySide.h"
 #include "emitterBenchSetUp.h"
@@ -38,8 +38,9 @@ struct SEmitterScene : lanthorn::bench::SGLSceneSetUp {
 };
 
 SEmitterScene* EmitterSceneOrSkip(benchmark::State& state) {
-  return lanthorn::bench::GLSceneOrSkip<SEmitterScene>(
-      state, [](SEmitterScene& scene) { return !scene.Emitters.empty() && scene.Emitters.front()->getMaterial(0); });
+  return lanthorn::bench::GLSceneOrSkip<SEmitterScene>(state, [](SEmitterScene& scene) {
+    return !scene.Emitters.empty() && scene.Emitters.front()->getMaterial(0);
+  });
 }
 
 // The program current with the particle vertex's three streams on the bound
@@ -55,7 +56,8 @@ void UseProgramOnParticleVertices(COpenGLDriver& driver, const IShaderPtr& shade
       gl.pGlVertexAttribPointer(attribute.Index, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
       gl.pGlEnableVertexAttribArray(attribute.Index);
     } else if (attribute.Type == EVA_COLOR0) {
-      gl.pGlVertexAttribPointer(attribute.Index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
+      gl.pGlVertexAttribPointer(attribute.Index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                reinterpret_cast<void*>(12));
       gl.pGlEnableVertexAttribArray(attribute.Index);
     } else if (attribute.Type == EVA_TEXCOORD0) {
       gl.pGlVertexAttribPointer(attribute.Index, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
@@ -121,7 +123,8 @@ void BM_EmitterQuadsBesideOneStaticBuffer(benchmark::State& state) {
           if (buffers[0] == 0) {
             functions.pGlGenBuffers(2, buffers);
             functions.pGlBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-            functions.pGlBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(cindel::SParticleVertex)),
+            functions.pGlBufferData(GL_ARRAY_BUFFER,
+                                    GLsizeiptr(vertices.size() * sizeof(cindel::SParticleVertex)),
                                     vertices.data(), GL_STATIC_DRAW);
             functions.pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
             functions.pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(orvane::u16)),
@@ -149,6 +152,9 @@ void BM_EmitterQuadsBesideOneStaticBuffer(benchmark::State& state) {
   functions.pGlDeleteBuffers(2, buffers);
   driver.restoreShadowState();
 }
-BENCHMARK(BM_EmitterQuadsBesideOneStaticBuffer)->Iterations(60)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmitterQuadsBesideOneStaticBuffer)
+    ->Iterations(60)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,7 +31,8 @@ void BM_EmitterFramesBesideAFloorLoop(benchmark::State& state) {
       [&] {
         for (const cindel::CEmitterInstancePtr& emitter : emitters) {
           cindel::CFpsParticleArray& particles = emitter->getParticles();
-          for (int i = 0; i < particles.getCount(); ++i) particles[i].position += particles[i].velocity * dt * 1000.0f;
+          for (int i = 0; i < particles.getCount(); ++i)
+            particles[i].position += particles[i].velocity * dt * 1000.0f;
         }
         benchmark::ClobberMemory();
       });

@@ -5,9 +5,9 @@
 // against; and the check that the set-up could be made.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
+
+#include <benchmark/benchmark.h>
 
 #include "Orvane/CustomSceneManager.h"
 #include "benchSetUp.h"
@@ -18,8 +18,8 @@ namespace lanthorn::bench {
 
 struct SGLSceneSetUp : SBenchSetUp {
   // Nothing is made without a driver (no display).
-  SGLSceneSetUp(const char* program, const orvane::core::vector3df& eye, const orvane::core::vector3df& target,
-                const orvane::core::vector3df& up, float farValue) {
+  SGLSceneSetUp(const char* program, const orvane::core::vector3df& eye,
+                const orvane::core::vector3df& target, const orvane::core::vector3df& up, float farValue) {
     orvane::video::COpenGLDriver* driver = Window.driver();
     if (driver == nullptr) return;
     Program = orvane::video::test::loadBuiltinProgram(*driver, LANTHORN_SHADER_PAK, program);

@@ -26,8 +26,8 @@ using orvane::u32;
 constexpr float kNearestW = 0.01f;
 
 // One interleaved stream of the 24-byte particle vertex.
-orvane::video::SVertexStream DescribeStream(const orvane::video::IBufferPtr& buffer, u32 offset, u16 valueType,
-                                            orvane::u8 components) {
+orvane::video::SVertexStream DescribeStream(const orvane::video::IBufferPtr& buffer, u32 offset,
+                                            u16 valueType, orvane::u8 components) {
   return DescribeInterleavedStream(buffer, offset, valueType, components, sizeof(SParticleVertex));
 }
 
@@ -54,10 +54,12 @@ void CEmitterInstance::createRenderData() {
     m_indexBuffer = nullptr;
     return;
   }
-  m_vertexStreams->setStream(m_vertexStreams->getStreamIndex(EVA_POSITION),
-                             DescribeStream(m_vertexBuffer, offsetof(SParticleVertex, position), EVAVT_FLOAT, 3));
-  m_vertexStreams->setStream(m_vertexStreams->getStreamIndex(EVA_COLOR0),
-                             DescribeStream(m_vertexBuffer, offsetof(SParticleVertex, color), EVAVT_UBYTE, 4));
+  m_vertexStreams->setStream(
+      m_vertexStreams->getStreamIndex(EVA_POSITION),
+      DescribeStream(m_vertexBuffer, offsetof(SParticleVertex, position), EVAVT_FLOAT, 3));
+  m_vertexStreams->setStream(
+      m_vertexStreams->getStreamIndex(EVA_COLOR0),
+      DescribeStream(m_vertexBuffer, offsetof(SParticleVertex, color), EVAVT_UBYTE, 4));
   m_vertexStreams->setStream(m_vertexStreams->getStreamIndex(EVA_TEXCOORD0),
                              DescribeStream(m_vertexBuffer, offsetof(SParticleVertex, u), EVAVT_FLOAT, 2));
   m_bufferCapacity = 0;
@@ -114,7 +116,8 @@ bool CEmitterInstance::onRegisterSceneNode(void* context) {
   return ISceneNode::onRegisterSceneNode(context);
 }
 
-bool CEmitterInstance::projectToScreen(const orvane::core::vector3df& point, orvane::core::vector2df& out) const {
+bool CEmitterInstance::projectToScreen(const orvane::core::vector3df& point,
+                                       orvane::core::vector2df& out) const {
   float clip[4];
   m_viewProjection.transformVect(clip, point);
   if (!(clip[3] >= kNearestW)) return false;
@@ -125,7 +128,8 @@ bool CEmitterInstance::projectToScreen(const orvane::core::vector3df& point, orv
 
 void CEmitterInstance::render(void* context) {
   tbx::debugger::ProfilerScope scope("CEmitterInstance:render", nullptr, tbx::debugger::DefaultCategory());
-  orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  orvane::video::IVideoDriver* driver =
+      m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   if (driver == nullptr || !m_sceneManager->getActiveCamera()) return;
   const orvane::scene::CCameraSceneNode& camera = *m_sceneManager->getActiveCamera();
 
@@ -136,7 +140,8 @@ void CEmitterInstance::render(void* context) {
     m_viewProjection = camera.getProjectionMatrix() * camera.getViewMatrix();
   }
   m_spinFieldPresent = false;
-  for (const IForceFieldPtr& field : m_forceFields) m_spinFieldPresent = m_spinFieldPresent || field->getType() == EFF_SPIN;
+  for (const IForceFieldPtr& field : m_forceFields)
+    m_spinFieldPresent = m_spinFieldPresent || field->getType() == EFF_SPIN;
   m_cameraView = camera.getViewFrustum().m_matrices[orvane::scene::SViewFrustum::ETS_VIEW];
   m_cameraForward.set(m_cameraView[2], m_cameraView[6], m_cameraView[10]);
 
@@ -174,14 +179,14 @@ void CEmitterInstance::render(void* context) {
   if (m_material) m_material->setBaseTechnique(getMaterialTechnique());
   if (written == 0) return;
   if (vertices == 4) {
-    driver->drawPrimitives(m_vertexStreams.get(),
-                           orvane::video::CPrimitiveStream(m_indexBuffer, 0, written * static_cast<u32>(indices), 0,
-                                                           written * 4, orvane::video::EIT_16BIT,
-                                                           orvane::video::EPT_TRIANGLES));
+    driver->drawPrimitives(
+        m_vertexStreams.get(),
+        orvane::video::CPrimitiveStream(m_indexBuffer, 0, written * static_cast<u32>(indices), 0, written * 4,
+                                        orvane::video::EIT_16BIT, orvane::video::EPT_TRIANGLES));
   } else if (vertices <= 3) {
-    driver->drawPrimitives(m_vertexStreams.get(), orvane::video::CPrimitiveStream(
-                                                      0, written * static_cast<u32>(vertices),
-                                                      orvane::video::EPT_TRIANGLES));
+    driver->drawPrimitives(m_vertexStreams.get(),
+                           orvane::video::CPrimitiveStream(0, written * static_cast<u32>(vertices),
+                                                           orvane::video::EPT_TRIANGLES));
   }
 }
 

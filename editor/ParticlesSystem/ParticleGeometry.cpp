@@ -65,7 +65,8 @@ void SpriteSheetOffset(const CEmitterInstance& owner, float age, const float* uv
   if (k >= columns) dv = static_cast<float>(k / columns) * (uv[1] - uv[3]);
 }
 
-void WriteVertex(SParticleVertex& vertex, const vector3df& position, orvane::video::SColor color, float u, float v) {
+void WriteVertex(SParticleVertex& vertex, const vector3df& position, orvane::video::SColor color, float u,
+                 float v) {
   vertex.position = position;
   vertex.color = color;
   vertex.u = u;
@@ -181,7 +182,8 @@ void SParticle::buildVertices(SParticleVertex* vertices, int first, const CEmitt
   if (turn) TurnAbout(forward, rotation * kDegreesToRadians, right, up);
   if (owner.isSpinFieldPresent()) {
     TurnAbout(forward, spinAngle, right, up);
-  } else if (owner.getDirectionalRotation() && (type == EPT_QUAD_BILLBOARD || type == EPT_TRIANGLE_BILLBOARD)) {
+  } else if (owner.getDirectionalRotation() &&
+             (type == EPT_QUAD_BILLBOARD || type == EPT_TRIANGLE_BILLBOARD)) {
     vector3df now = position;
     vector3df before = lastPosition;
     if (!owner.getGlobalParticles()) {
@@ -192,7 +194,8 @@ void SParticle::buildVertices(SParticleVertex* vertices, int first, const CEmitt
     orvane::core::vector2df screenBefore;
     // A point at or behind the eye has no place on the screen to turn by.
     if (owner.projectToScreen(now, screenNow) && owner.projectToScreen(before, screenBefore)) {
-      const orvane::core::vector2df delta = g_ReverseTime ? screenNow - screenBefore : screenBefore - screenNow;
+      const orvane::core::vector2df delta =
+          g_ReverseTime ? screenNow - screenBefore : screenBefore - screenNow;
       TurnAbout(forward, std::atan2(delta.X, delta.Y), right, up);
     }
   }

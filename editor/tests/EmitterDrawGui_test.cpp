@@ -24,8 +24,10 @@ constexpr int kHeight = 240;
 // The window pixel (from the bottom-left) a world point lands on.
 std::array<int, 2> WindowPixelOf(const orvane::scene::CCameraSceneNode& camera, const vector3df& point) {
   float clip[4];
-  camera.getViewFrustum().m_matrices[orvane::scene::SViewFrustum::ETS_VIEW_PROJECTION].transformVect(clip, point);
-  return {static_cast<int>((clip[0] / clip[3] + 1) / 2 * kWidth), static_cast<int>((clip[1] / clip[3] + 1) / 2 * kHeight)};
+  camera.getViewFrustum().m_matrices[orvane::scene::SViewFrustum::ETS_VIEW_PROJECTION].transformVect(clip,
+                                                                                                     point);
+  return {static_cast<int>((clip[0] / clip[3] + 1) / 2 * kWidth),
+          static_cast<int>((clip[1] / clip[3] + 1) / 2 * kHeight)};
 }
 
 std::array<unsigned char, 3> ReadWindowPixel(const std::array<int, 2>& at) {

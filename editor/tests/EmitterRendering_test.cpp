@@ -29,7 +29,8 @@ class EmitterRendering : public lanthorn::test::CEmitterDrawingFixture {
   std::vector<orvane::u16> Indices() const {
     const auto* data = static_cast<const orvane::u16*>(m_emitter->getIndexBuffer()->getData());
     if (data == nullptr) return {};
-    return std::vector<orvane::u16>(data, data + m_emitter->getIndexBuffer()->getSize() / sizeof(orvane::u16));
+    return std::vector<orvane::u16>(data,
+                                    data + m_emitter->getIndexBuffer()->getSize() / sizeof(orvane::u16));
   }
 };
 
@@ -70,8 +71,9 @@ TEST_F(EmitterRendering, EveryQuadUsesTheFirstToThirdCornerDiagonal) {
   ASSERT_EQ(indices.size(), 64u * 6);
   for (orvane::u16 quad = 0; quad < 64; ++quad) {
     const orvane::u16 v = static_cast<orvane::u16>(4 * quad);
-    const std::vector<orvane::u16> expected = {v, static_cast<orvane::u16>(v + 2), static_cast<orvane::u16>(v + 1),
-                                               v, static_cast<orvane::u16>(v + 3), static_cast<orvane::u16>(v + 2)};
+    const std::vector<orvane::u16> expected = {
+        v, static_cast<orvane::u16>(v + 2), static_cast<orvane::u16>(v + 1),
+        v, static_cast<orvane::u16>(v + 3), static_cast<orvane::u16>(v + 2)};
     ASSERT_EQ(std::vector<orvane::u16>(indices.begin() + 6 * quad, indices.begin() + 6 * quad + 6), expected)
         << "quad " << quad;
   }

@@ -28,9 +28,11 @@ class CEmitterRecordingDriver : public orvane::test::CSceneRecordingDriver {
   std::vector<SDraw> PrimitiveDraws;
 
  protected:
-  void drawImpl(const orvane::video::CVertexStreams* streams, const orvane::video::CPrimitiveStream& primitives,
-                orvane::u32 instances, const orvane::video::CMaterialVertexAttributeMap* map) override {
-    PrimitiveDraws.push_back({streams, primitives, getTransform(orvane::video::ETS_WORLD), getCurrentMaterial()});
+  void drawImpl(const orvane::video::CVertexStreams* streams,
+                const orvane::video::CPrimitiveStream& primitives, orvane::u32 instances,
+                const orvane::video::CMaterialVertexAttributeMap* map) override {
+    PrimitiveDraws.push_back(
+        {streams, primitives, getTransform(orvane::video::ETS_WORLD), getCurrentMaterial()});
     CSceneRecordingDriver::drawImpl(streams, primitives, instances, map);
   }
 };
@@ -38,18 +40,21 @@ class CEmitterRecordingDriver : public orvane::test::CSceneRecordingDriver {
 class CEmitterDrawingFixture : public CEditorSceneFixture {
  protected:
   CEmitterDrawingFixture()
-      : CEditorSceneFixture([]() -> orvane::test::CSceneRecordingDriver* { return new CEmitterRecordingDriver(); }),
+      : CEditorSceneFixture(
+            []() -> orvane::test::CSceneRecordingDriver* { return new CEmitterRecordingDriver(); }),
         m_recorder(static_cast<CEmitterRecordingDriver*>(m_driver.get())) {
     const orvane::video::CMaterialPtr stand = orvane::test::makeTestMaterial(
-        m_driver.get(), orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_TEXTURED_BLEND),
+        m_driver.get(),
+        orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_TEXTURED_BLEND),
         orvane::test::ETestMaterialKind::BLENDED);
     if (stand) {
-      m_driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(orvane::video::EBMR_UNLIT_TEXTURED_BLEND,
-                                                                       stand->getMaterialRenderer());
+      m_driver->getMaterialRendererManager()->setBuiltinMaterialRenderer(
+          orvane::video::EBMR_UNLIT_TEXTURED_BLEND, stand->getMaterialRenderer());
     }
     m_scene->getRootSceneNode()->addChild(m_emitter.get());
     m_emitter->createRenderData();
-    m_camera = AddCamera(orvane::core::vector3df(0.0f, -10.0f, 0.0f), orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+    m_camera =
+        AddCamera(orvane::core::vector3df(0.0f, -10.0f, 0.0f), orvane::core::vector3df(0.0f, 0.0f, 0.0f));
     Refresh();
   }
 
