@@ -12,9 +12,7 @@
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
-#include "benchSetUp.h"
-#include "glDrawSupport.h"
-#include "glWindowSupport.h"
+#include "glSceneSetUp.h"
 #include "video/CGLSLShader.h"
 
 namespace {
@@ -31,18 +29,11 @@ constexpr float SPACING = 60.0f;
 // apart from editor_bench: the engine device of the other set-ups is a second
 // framework application, which may not live beside the window's, and the
 // window may not be torn down before the process ends).
-struct SBoxScene : lanthorn::bench::SBenchSetUp {
-  SBoxScene() {
-    COpenGLDriver* driver = Window.driver();
-    if (driver == nullptr) return;
-    Program = test::loadBuiltinProgram(*driver, LANTHORN_SHADER_PAK, "Unlit Non Textured");
-    Scene = new CCustomSceneManager(driver, nullptr, new CEditorCuller());
-    const vector3df middle(COLUMNS * SPACING / 2, ROWS * SPACING / 2, 0.0f);
-    Camera = new orvane::scene::CCameraSceneNode(-1, middle + vector3df(0.0f, 0.0f, 2500.0f), middle);
-    Camera->setUpVector(vector3df(0.0f, 1.0f, 0.0f));
-    Camera->setFarValue(5000.0f);
-    Scene->getRootSceneNode()->addChild(Camera.get());
-    Scene->setActiveCamera(Camera);
+struct SBoxScene : lanthorn::bench::SGLSceneSetUp {
+  SBoxScene()
+      : SGLSceneSetUp("Unlit Non Textured", Middle() + vector3df(0.0f, 0.0f, 2500.0f), Middle(),
+                      vector3df(0.0f, 1.0f, 0.0f), 5000.0f) {
+    if (!Scene) return;
     for (int row = 0; row < ROWS; ++row) {
       for (int column = 0; column < COLUMNS; ++column) {
         CBoxSceneNodePtr box(new CBoxSceneNode(row * COLUMNS + column));
@@ -55,29 +46,15 @@ struct SBoxScene : lanthorn::bench::SBenchSetUp {
     }
     Scene->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
   }
-  ~SBoxScene() {
-    // The scene and its buffers go before the window's driver.
-    Boxes.clear();
-    Camera = nullptr;
-    Scene = nullptr;
-    Program = nullptr;
-  }
+  ~SBoxScene() { Boxes.clear(); }
+  static vector3df Middle() { return vector3df(COLUMNS * SPACING / 2, ROWS * SPACING / 2, 0.0f); }
 
-  test::CGLWindowWorld Window;
-  CCustomSceneManagerPtr Scene;
-  orvane::scene::CCameraSceneNodePtr Camera;
   std::vector<CBoxSceneNodePtr> Boxes;
-  IShaderPtr Program;
 };
 
 SBoxScene* boxSceneOrSkip(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  SBoxScene* scene =
-      display != nullptr && display[0] != '\0' ? &lanthorn::bench::KeptSetUp<SBoxScene>() : nullptr;
-  if (scene != nullptr && (!scene->Program || scene->Boxes.empty() || !scene->Boxes.front()->getMaterial(0)))
-    scene = nullptr;
-  if (!scene) state.SkipWithError("needs an X display and the shader pak");
-  return scene;
+  return lanthorn::bench::GLSceneOrSkip<SBoxScene>(
+      state, [](SBoxScene& scene) { return !scene.Boxes.empty() && scene.Boxes.front()->getMaterial(0); });
 }
 
 void BM_BoxNodesCulledAndDrawn(benchmark::State& state) {

@@ -123,6 +123,7 @@ void CEmitterInstance::setUVSet(int32_t index, float leftX, float leftY, float r
   uv[3] = rightY;
   uv[4] = v3X;
   uv[5] = v3Y;
+  ensureBufferCapacity(false, true);
   syncLinkedCopies();
 }
 
@@ -504,6 +505,7 @@ boost::intrusive_ptr<CEmitterInstance> CEmitterInstance::clone(bool linked) {
     copy->m_linkSource = this;
   }
   copy->setSceneManager(getSceneManager());
+  copy->createRenderData();
   copy->setDirectionalRotation(m_directionalRotation);
   copy->setSysMinLifeTime(m_sysMinLifeTime);
   copy->setSysMaxLifeTime(m_sysMaxLifeTime);

@@ -20,10 +20,14 @@
 #include "ParticlesSystem/ForceField.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/core/matrix4.h"
 #include "orvane/core/rect.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/CMaterial.h"
+#include "orvane/video/CVertexStreams.h"
+#include "orvane/video/IBuffer.h"
 
 namespace cindel {
 
@@ -62,6 +66,11 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   uint32_t getType() const override { return kNodeType; }
   // An unlinked copy.
   orvane::scene::ISceneNodePtr clone() override;
+  // Queued for drawing with its material while truly visible with particles.
+  bool onRegisterSceneNode(void* context) override;
+  // Rewrites every live particle's vertices through one mapping and, for a
+  // queued node (context not 0), draws them with one call.
+  void render(void* context) override;
 
   // ---- emitter view ----
   orvane::scene::ISceneNode* getEmitterNode() override { return this; }
@@ -111,11 +120,38 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   uint32_t getRestartWait() const { return m_restartWait; }
   uint32_t getSystemAge() const { return m_systemAge; }
 
+  // ---- drawing ----
+  static constexpr uint32_t kBufferStep = 64;
+  // Needs the node's scene manager and its video driver: a material of the
+  // built-in "Unlit Textured Blend", the vertex and index buffers and room
+  // for 64 particles. Without a driver the emitter has nothing to draw with.
+  void createRenderData();
+  // Rebuilds the buffers when the live particles outgrow them, when grow
+  // (one step of 64 more) or force is given, or when particle 0 writes
+  // another number of vertices than the buffers were laid out for.
+  void ensureBufferCapacity(bool grow, bool force);
+  uint32_t getBufferCapacity() const { return m_bufferCapacity; }
+  // The vertices a particle takes in the buffers as laid out now.
+  int getBufferVerticesPerParticle() const { return m_bufferVerticesPerParticle; }
+  const orvane::video::IBufferPtr& getVertexBuffer() const { return m_vertexBuffer; }
+  const orvane::video::IBufferPtr& getIndexBuffer() const { return m_indexBuffer; }
+  const orvane::video::CVertexStreamsPtr& getVertexStreams() const { return m_vertexStreams; }
+  // Screen pixels of a world point by the camera of the last drawing (with
+  // "DirectionalRotation"); false, out untouched, at or behind the eye.
+  bool projectToScreen(const orvane::core::vector3df& point, orvane::core::vector2df& out) const;
+  // The camera data of the drawing in progress, read by the particles.
+  const orvane::core::matrix4& getCameraView() const { return m_cameraView; }
+  const orvane::core::vector3df& getCameraForward() const { return m_cameraForward; }
+  bool isSpinFieldPresent() const { return m_spinFieldPresent; }
+  // The six values of a set (set 0's for an index past 15).
+  const float* getUVSetValues(int32_t index) const { return m_uvSets[isUVIndex(index) ? index : 0].values; }
+
   // ---- texture coordinates: indices past 15 are ignored (getters answer 0) ----
   // Left X, left Y, right X, right Y, third X, third Y; nothing for a null out.
   void getUVSet(int32_t index, float* out) const;
   // Upper-left (UVLeftX, UVRightY), lower-right (UVRightX, UVLeftY).
   orvane::core::rectf getUVRect(int32_t index) const;
+  // Also rebuilds the buffers at their capacity.
   void setUVSet(int32_t index, float leftX, float leftY, float rightX, float rightY, float v3X, float v3Y);
   void setUVRect(int32_t index, const orvane::core::rectf& rect);
   // The sprite-sheet region of a set, stored like setUVRect stores a set.
@@ -378,6 +414,19 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   orvane::core::vector3df m_lastPosition{0.0f, 0.0f, 0.0f};
   orvane::core::aabbox3df m_boundingBox;
   bool m_boundingBoxEmpty = true;
+
+  orvane::video::IBufferPtr m_vertexBuffer;
+  orvane::video::CVertexStreamsPtr m_vertexStreams;
+  orvane::video::IBufferPtr m_indexBuffer;
+  uint32_t m_bufferCapacity = 0;
+  // The vertices a particle has in the buffers as last laid out.
+  int m_bufferVerticesPerParticle = 0;
+  orvane::core::matrix4 m_cameraView;
+  orvane::core::vector3df m_cameraForward{0.0f, 0.0f, 1.0f};
+  orvane::core::matrix4 m_viewProjection;
+  int32_t m_halfViewportWidth = 0;
+  int32_t m_halfViewportHeight = 0;
+  bool m_spinFieldPresent = false;
 };
 
 using CEmitterInstancePtr = boost::intrusive_ptr<CEmitterInstance>;

@@ -12,6 +12,17 @@
 namespace cindel {
 
 class IEmitterView;
+class CEmitterInstance;
+
+// One vertex of an emitter's buffer, 24 bytes: world position, colour (bytes
+// R, G, B, A) and texture coordinates.
+struct SParticleVertex {
+  orvane::core::vector3df position;
+  orvane::video::SColor color;
+  float u;
+  float v;
+};
+static_assert(sizeof(SParticleVertex) == 24, "particle vertices are 24 bytes");
 
 // The particle types; 6 draws a mesh instead of vertices.
 enum EParticleType {
@@ -41,6 +52,14 @@ struct SParticle {
   // One step of dt seconds (negative when time runs backwards): tracks,
   // force fields, then the motion.
   void update(float dt);
+  // What the type draws: 4 vertices and 6 indices for quads, 3 and 3 for
+  // triangles, none for meshes and unknown types.
+  int getVertexCount() const;
+  int getIndexCount() const;
+  // Writes the particle's corners from vertices[first] on, oriented by the
+  // emitter's camera data of this drawing and settings; a mesh particle
+  // places and shows its node instead and writes nothing.
+  void buildVertices(SParticleVertex* vertices, int first, const CEmitterInstance& owner);
 
   orvane::core::vector3df spawnPosition;
   orvane::core::vector3df spawnDirection;

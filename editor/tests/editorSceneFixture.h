@@ -21,10 +21,11 @@ namespace lanthorn::test {
 
 class CEditorSceneFixture : public ::testing::Test {
  protected:
-  CEditorSceneFixture()
-      : m_device(1, m_argv),
-        m_driver(new orvane::test::CSceneRecordingDriver()),
-        m_scene(new CCustomSceneManager(m_driver, nullptr, new CEditorCuller())) {
+  CEditorSceneFixture() : CEditorSceneFixture([] { return new orvane::test::CSceneRecordingDriver(); }) {}
+  // On a recording driver of the test's own (one that keeps more of what it
+  // draws), made once the engine services are up.
+  explicit CEditorSceneFixture(orvane::test::CSceneRecordingDriver* (*makeDriver)())
+      : m_device(1, m_argv), m_driver(makeDriver()), m_scene(new CCustomSceneManager(m_driver, nullptr, new CEditorCuller())) {
     m_driver->pushRenderTarget(m_driver->makeTarget(800, 600));
     InstallBuiltin(orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID);
     InstallBuiltin(orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, orvane::test::ETestMaterialKind::BLENDED);

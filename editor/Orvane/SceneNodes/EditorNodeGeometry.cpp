@@ -11,6 +11,18 @@
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/SVertexStream.h"
 
+orvane::video::SVertexStream DescribeInterleavedStream(const orvane::video::IBufferPtr& buffer, orvane::u32 offset,
+                                                       orvane::u16 valueType, orvane::u8 components,
+                                                       orvane::u16 stride) {
+  orvane::video::SVertexStream stream;
+  stream.Buffer = buffer;
+  stream.Offset = offset;
+  stream.ValueType = valueType;
+  stream.ArraySize = components;
+  stream.Stride = stride;
+  return stream;
+}
+
 orvane::video::CVertexStreamsPtr CreateColoredVertexStreams(orvane::video::IVideoDriver& driver,
                                                             orvane::u32 vertexCount,
                                                             orvane::video::IBufferPtr& vertices) {
@@ -29,13 +41,7 @@ orvane::video::CVertexStreamsPtr CreateColoredVertexStreams(orvane::video::IVide
   }
   // Both streams interleave on the one buffer, 16 bytes a vertex.
   const auto describe = [&](u32 offset, u16 valueType, u8 components) {
-    SVertexStream stream;
-    stream.Buffer = vertices;
-    stream.Offset = offset;
-    stream.ValueType = valueType;
-    stream.ArraySize = components;
-    stream.Stride = sizeof(SColoredVertex);
-    return stream;
+    return DescribeInterleavedStream(vertices, offset, valueType, components, sizeof(SColoredVertex));
   };
   streams->setStream(0, describe(offsetof(SColoredVertex, Position), EVAVT_FLOAT, 3));
   streams->setStream(1, describe(offsetof(SColoredVertex, Color), EVAVT_UBYTE, 4));

@@ -10,6 +10,7 @@
 #include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
+#include "orvane/video/SVertexStream.h"
 
 #include "orvane/video/CMaterial.h"
 
@@ -26,6 +27,12 @@ struct SColoredVertex {
   orvane::video::SColor Color;
 };
 static_assert(sizeof(SColoredVertex) == 16, "editor node vertices are 16 bytes");
+
+// One stream of vertices interleaved in a buffer: the attribute's values
+// `offset` bytes into each vertex of `stride` bytes.
+orvane::video::SVertexStream DescribeInterleavedStream(const orvane::video::IBufferPtr& buffer, orvane::u32 offset,
+                                                       orvane::u16 valueType, orvane::u8 components,
+                                                       orvane::u16 stride);
 
 // Position and colour streams on `vertices`, a new vertex buffer of the
 // driver (usage "None": the driver draws from the host copy) holding
