@@ -3,9 +3,11 @@
 // values, the animator entry (stamp, profiler scope, name), the evaluation
 // passes (interpolation modes on both key paths, the delta step over a loop,
 // one timeline advance, events without tracks, track-major values buffers,
-// the combining pass) and a document played through its scene.
+// the combining pass) and a document played through its scene: nodes, a
+// camera, a bind weight, morph weights and a material colour.
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,11 @@
 
 #include "animationPlaybackSupport.h"
 #include "materialRendererTestSupport.h"
+#include "morphDocumentSupport.h"
 #include "clipTableImage.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
+#include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CTrackApplierTable.h"
@@ -700,6 +704,54 @@ TEST_F(AnimatorScene, ABindWeightDrivesAnAnchorOfItsNodeOrWaitsForIt) {
   EXPECT_FLOAT_EQ(scene::CNodeBindingsManager::getBindWeight(carrier, 0), 0.25f);
   root->removeAnimators();
   scene::CNodeBindingsManager::clearBindings();
+}
+
+TEST_F(AnimatorScene, MorphWeightsPlayThroughTheRootsUpdate) {
+  // "holder" holds an instance of the controller "morph", which blends the
+  // triangle "shape-0" with "shape-1" (weight 0) and "shape-2" (weight 1).
+  // Its weight 0 goes from 0 at 0 ms to 1 at 1000 ms, its weight 1 from 1 to
+  // 0.5.
+  SKeyedChannel first = Keyed("morph", 18, 1, {0, 1000}, {0, 1});
+  SKeyedChannel second = Keyed("morph", 18, 1, {0, 1000}, {1, 0.5f});
+  second.channel.id = "morph-18-1";
+  second.channel.subId = 1;
+  SPlayedDocument d{{"holder"}, {first, second}, {.start = 0, .end = 1000}};
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& holder) {
+    MorphShapes(doc, {{{0, 0, 0, 1, 0, 0, 0, 1, 0}}, {{0, 0, 4, 0, 0, 4, 0, 0, 4}}, {{8, 0, 0, 8, 0, 0, 8, 0, 0}}});
+    MorphController(doc, {"#shape-0", 1, {{1, 0.0f}, {2, 1.0f}}});
+    doc.instance(doc.instances(holder, 1), bdae::kController, bdae::GeometryInstance(doc, "#morph", {}));
+  };
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("morph.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->getAnimationSet()->TrackCount, 2);
+  auto* morph = dynamic_cast<CMorphingMesh*>(root->findMorph("morph"));
+  ASSERT_NE(morph, nullptr);
+  ASSERT_EQ(morph->getTargetCount(), 3);
+  const struct {
+    f32 time;
+    f32 first, second;
+  } cases[] = {{0, 0, 1}, {250, 0.25f, 0.875f}, {600, 0.6f, 0.7f}, {1000, 1, 0.5f}};
+  for (const auto& c : cases) {
+    root->onAnimate(c.time);
+    EXPECT_NEAR(morph->getWeight(1), c.first, 1e-6f) << c.time;
+    EXPECT_NEAR(morph->getWeight(2), c.second, 1e-6f) << c.time;
+    EXPECT_EQ(morph->getWeight(0), 1.0f) << c.time;
+  }
+  // The blend drawn at 1000 ms: base + 1 x shape-1 + 0.5 x shape-2, vertex 1
+  // at (1, 0, 0) + (0, 0, 4) + (4, 0, 0).
+  ASSERT_EQ(morph->prepareBuffer(1, mDriver.get(), 0), 4u);
+  const video::SVertexStream& positions = morph->getMeshBuffer(0)->getVertexStreams()->getPositionStream();
+  video::SMappedVertexStream blended(&positions, video::EBA_READ);
+  ASSERT_TRUE(blended.get());
+  f32 vertex[3];
+  std::memcpy(vertex, blended.get() + positions.Stride, sizeof(vertex));
+  EXPECT_EQ(vertex[0], 5.0f);
+  EXPECT_EQ(vertex[1], 0.0f);
+  EXPECT_EQ(vertex[2], 4.0f);
+  blended.unmap();
+  morph->releaseBuffer(mDriver.get(), 0);
 }
 
 // A null driver of the OpenGL family builds the renderers of effects.

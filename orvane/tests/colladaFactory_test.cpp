@@ -220,7 +220,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createModularMeshSceneNode", [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
       {"createBillboardSceneNode", [&] { return !factory.createBillboardSceneNode(database, record); }},
       {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
-      {"createMorphingMesh", [&] { return !factory.createMorphingMesh(database, mDriver.get(), record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
       {"createLibrary188NodeType2", [&] { return !factory.createLibrary188NodeType2(database, record); }},

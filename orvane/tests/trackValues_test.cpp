@@ -16,6 +16,7 @@
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterial.h"
@@ -239,10 +240,17 @@ TEST(TrackHandOver, SceneNodeTransformation) {
   EXPECT_EQ(std::memcmp(back, rotation, 16), 0);
 }
 
+// A morph of empty meshes: only its weights matter here.
+CMorphingMeshPtr WeightsOnlyMorph(const std::vector<f32>& weights) {
+  std::vector<CMorphingMesh::STarget> targets{{new scene::CSimpleMesh, 1.0f}};
+  for (f32 weight : weights) targets.push_back({new scene::CSimpleMesh, weight});
+  return new CMorphingMesh(CColladaDatabase(CResFilePtr(), nullptr), "morph", std::move(targets), false);
+}
+
 // Blends handed straight to the target: floats of the morph weight, material
 // and binding members.
 TEST(TrackHandOver, FloatBlendsOfHandOverMembers) {
-  const CMorphingMeshPtr mesh = new CMorphingMesh("morph", "file.bdae", {0.0f, 0.0f});
+  const CMorphingMeshPtr mesh = WeightsOnlyMorph({0.0f, 0.0f});
   const STrackTargetBinding binding{0, 2, 0};
   const f32 one = 3.0f;
   const f32 oneWeight = 0.25f;
@@ -258,7 +266,7 @@ TEST(TrackHandOver, FloatBlendsOfHandOverMembers) {
 
 TEST(TrackHandOver, MorphWeightTakesTheBindingIndex) {
   lanthorn::test::QuietAsserts quiet;
-  const CMorphingMeshPtr mesh = new CMorphingMesh("morph", "file.bdae", {0.25f, 0.5f});
+  const CMorphingMeshPtr mesh = WeightsOnlyMorph({0.25f, 0.5f});
   mesh->clearDirtyBuffers();
   const f32 value = 0.75f;
   const STrackTargetBinding first{0, 1, 0};

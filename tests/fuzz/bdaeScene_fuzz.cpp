@@ -5,7 +5,8 @@
 // the OpenGL family, whose materials read the bindings' vertex inputs. Node
 // trees that lead back into themselves, references outside the document,
 // unknown instance kinds, broken meshes, cameras, IK constraints and vertex
-// inputs must neither crash nor build forever. Seeds: bdaeScene_seeds <folder>.
+// inputs, and morphs blended for a draw, must neither crash nor build
+// forever. Seeds: bdaeScene_seeds <folder>.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "bdaeFuzzFiles.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/core/CSharedStringHeap.h"
@@ -82,6 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t sum = 0;
         for (const scene::ISceneNodePtr& node : all) sum += std::strlen(node->getName() ? node->getName() : "");
         if (sum == SIZE_MAX) std::abort();
+        // Each morph blended as for a draw, then with storage of its own.
+        for (const scene::IMeshPtr& mesh : root->getMorphs()) {
+          auto* morph = dynamic_cast<CMorphingMesh*>(mesh.get());
+          if (!morph) continue;
+          for (u32 pass = 0; pass < 2; ++pass) {
+            if (pass == 1) morph->initRenderBuffers(world.driver, false, {});
+            morph->setWeight(1, 0.5f);
+            for (u32 i = 0; i < morph->getMeshBufferCount(); ++i) {
+              morph->prepareBuffer(0, world.driver, i);
+              if (morph->prepareBuffer(1, world.driver, i) & 4) morph->releaseBuffer(world.driver, i);
+            }
+          }
+        }
       }
       // Every material with its effect's renderer, built anew each run.
       if (db.getView().holds(db.getCollada(), SCollada::kSize)) {

@@ -5,7 +5,8 @@
 // node that is its own child; cameras with their settings and the asset's up
 // axis; IK chains with constraints and axis directions; bindings whose
 // vertex inputs name the streams' semantics; LOD meshes and LOD groups;
-// particle systems of every emitter shape and system type.
+// particle systems of every emitter shape and system type; morph controllers
+// sound and broken.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -299,6 +300,38 @@ std::string Particles() {
   return bytes;
 }
 
+// Morph controllers with an instance each: a normalized morph of two
+// targets with normals, one whose base is that morph, one of a target of
+// other vertices, one counting more targets than it lists and one whose
+// source names itself.
+std::string Morphs() {
+  bdae::DocumentWriter doc;
+  bdae::TriangleShapes(doc, {{{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}},
+                             {{0, 0, 2, 2, 0, 2, 0, 2, 2}, {1, 0, 0, 1, 0, 0, 1, 0, 0}},
+                             {{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}}});
+  using Record = bdae::DocumentWriter::MorphRecord;
+  const Record records[] = {
+      {"#shape-0", 0, {{1, 0.5f}, {1, 0.25f}}},
+      {"#morph", 1, {{1, 1.0f}}},
+      {"#shape-0", 1, {{2, 0.5f}}},
+      {"#shape-0", 1, {{1, 0.5f}}, 100},
+      {"#self", 1, {{1, 0.5f}}},
+  };
+  const char* ids[] = {"morph", "nested", "mismatch", "past", "self"};
+  constexpr uint32_t kCount = sizeof(ids) / sizeof(ids[0]);
+  const bdae::Place controllers = doc.library(format::kRootControllers, kCount, format::kControllerSize);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    bdae::Morph(doc, controllers.at(i * format::kControllerSize), ids[i], records[i]);
+    const bdae::Place node = top.at(i * format::kNodeSize);
+    doc.node(node, std::string(ids[i]) + "-node", ids[i]);
+    doc.instance(doc.instances(node, 1), bdae::kController, bdae::GeometryInstance(doc, std::string("#") + ids[i], {}));
+  }
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +347,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/inputs.bdae", VertexInputs()) && ok;
   ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;
   ok = bdae::WriteFile(folder + "/particles.bdae", Particles()) && ok;
+  ok = bdae::WriteFile(folder + "/morphs.bdae", Morphs()) && ok;
   // Found by the target: a material's effect field on a mesh record's
   // reference count (refused now; the mesh leaked at every load).
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");

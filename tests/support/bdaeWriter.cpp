@@ -557,10 +557,25 @@ int DocumentWriter::skinChunk(int skinningChunk, int secondChunk, const std::str
   return mImage.chunk(skin, zlib);
 }
 
-int DocumentWriter::morphChunk(const std::string& source, bool zlib) {
-  ChunkWriter morph(format::kMorphSize);
+int DocumentWriter::morphChunk(const std::string& source, bool zlib) { return morphChunk(MorphRecord{source}, zlib); }
+
+int DocumentWriter::morphChunk(const MorphRecord& record, bool zlib) {
+  const auto n = static_cast<uint32_t>(record.targets.size());
+  const uint32_t targets = format::kMorphSize;
+  const uint32_t weights = targets + 8 * n;
+  ChunkWriter morph(weights + 4 * n);
+  morph.put32(8, static_cast<uint32_t>(record.method));
+  morph.put32(20, static_cast<uint32_t>(record.count == -1 ? static_cast<int32_t>(n) : record.count));
+  if (n) {
+    morph.reference(24, targets);
+    morph.reference(32, weights);
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    morph.put64(targets + 8 * k, static_cast<uint64_t>(record.targets[k].geometry));
+    morph.putF32(weights + 4 * k, record.targets[k].weight);
+  }
   std::string text;
-  const uint32_t first = format::kMorphSize + AppendString(text, source);
+  const auto first = static_cast<uint32_t>(morph.payload().size()) + AppendString(text, record.source);
   morph.payload() += text;
   morph.pointer(0, first);
   return mImage.chunk(morph, zlib);
@@ -655,6 +670,35 @@ int TwoBufferQuadMeshChunk(DocumentWriter& doc) {
     mesh.groups.push_back(group);
   }
   return DescribedMeshChunk(doc, mesh, false);
+}
+
+void TriangleShapes(DocumentWriter& doc, const std::vector<TriangleShape>& shapes) {
+  const Place geometries =
+      doc.library(format::kRootGeometries, static_cast<uint32_t>(shapes.size()), format::kGeometrySize);
+  for (uint32_t k = 0; k < shapes.size(); ++k) {
+    const TriangleShape& shape = shapes[k];
+    const auto vertices = static_cast<uint32_t>(shape.positions.size() / shape.positionComponents);
+    MeshDescription mesh;
+    mesh.sources = {{4 * shape.positionComponents, 0, 6, shape.positionComponents}};
+    MeshGroup group;
+    if (!shape.normals.empty()) {
+      mesh.sources.push_back({12, static_cast<uint32_t>(4 * shape.positions.size()), 6, 3});
+      group.sources[1] = 1;
+    }
+    std::vector<float> data = shape.positions;
+    data.insert(data.end(), shape.normals.begin(), shape.normals.end());
+    mesh.vertexChunk = doc.rawChunk(Floats(data), false);
+    group.lastVertex = vertices - 1;
+    group.indexCount = 3;
+    group.indexChunk = doc.rawChunk(Indices16({0, 1, 2}), false);
+    mesh.groups = {group};
+    doc.geometry(DocumentWriter::entry(geometries, k, format::kGeometrySize), "shape-" + std::to_string(k),
+                 "Shape " + std::to_string(k), DescribedMeshChunk(doc, mesh, false));
+  }
+}
+
+void Morph(DocumentWriter& doc, Place entry, const std::string& id, const DocumentWriter::MorphRecord& morph) {
+  doc.controller(entry, 1, id, id, doc.morphChunk(morph, false));
 }
 
 int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zlib) {

@@ -326,6 +326,22 @@ class DocumentWriter {
   int skinChunk(int skinningChunk, int secondChunk, const std::string& source, bool zlib);
   // A morph record whose source text is a pointer inside the chunk.
   int morphChunk(const std::string& source, bool zlib);
+  // A morph record (SMorph): its source ('#' and a geometry or controller
+  // id), its method at 8 (0 normalized, any other value relative), the target
+  // count at 20 and references at 24 to the targets (8-byte geometry indices
+  // of the document) and at 32 to their default weights (one float each).
+  struct MorphTarget {
+    int64_t geometry = 0;
+    float weight = 0.0f;
+  };
+  struct MorphRecord {
+    std::string source;
+    int32_t method = 1;
+    std::vector<MorphTarget> targets{};
+    // The target count written; -1 writes the number of targets.
+    int32_t count = -1;
+  };
+  int morphChunk(const MorphRecord& morph, bool zlib);
 
   std::string finish(Written* written = nullptr) const { return mImage.finish(written); }
 
@@ -461,6 +477,18 @@ int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zl
 // The SMesh chunk of a unit quad's four vertices (positions only) with two
 // groups of the triangle 0, 1, 2: a mesh of two buffers.
 int TwoBufferQuadMeshChunk(DocumentWriter& doc);
+// A triangle for morphs: three vertices of float positions (of
+// `positionComponents` each) and, when given, three float normals.
+struct TriangleShape {
+  std::vector<float> positions;
+  std::vector<float> normals{};
+  uint32_t positionComponents = 3;
+};
+// The geometries library of the shapes, in order: "shape-0", "shape-1" ...,
+// each one primitive group of the triangle 0, 1, 2.
+void TriangleShapes(DocumentWriter& doc, const std::vector<TriangleShape>& shapes);
+// A morph controller (type 1) with its id, name and record in its entry.
+void Morph(DocumentWriter& doc, Place entry, const std::string& id, const DocumentWriter::MorphRecord& morph);
 // Little-endian bytes of 16- and 32-bit indices, and of floats.
 std::string Indices16(const std::vector<uint16_t>& indices);
 std::string Indices32(const std::vector<uint32_t>& indices);

@@ -14,6 +14,7 @@
 #include "orvane/collada/CTrackHandler.h"
 #include "orvane/collada/CTrackMask.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
 
 namespace orvane::collada {
@@ -77,6 +78,8 @@ class CAnimationTarget : public IReferenceCounted {
   std::vector<STrackTargetBinding> TargetParams;
   // Materials the targets point to, held while the target lives.
   std::vector<video::CMaterialPtr> HeldMaterials;
+  // The morphing meshes morph-weight tracks drive.
+  std::vector<scene::IMeshPtr> HeldMorphs;
   CTrackMaskPtr Mask;
   CTrackApplierTablePtr ApplyTable;
   CTrackIndexListPtr GeneralList;

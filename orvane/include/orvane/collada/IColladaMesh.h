@@ -4,6 +4,8 @@
 // material's renderer to the buffer's streams.
 #pragma once
 
+#include <vector>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/collada/CColladaDatabase.h"
@@ -11,6 +13,7 @@
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
+#include "tbx/core/assert.h"
 
 namespace orvane::collada {
 
@@ -24,6 +27,20 @@ struct SMeshBufferEntry {
   video::CMaterialPtr Material;
   video::CMaterialVertexAttributeMapPtr AttributeMap;
 };
+
+// Stores the material and its map in entry `index`; nothing past the list's
+// end. A map must come with a material of the map's renderer.
+inline void setEntryMaterial(std::vector<SMeshBufferEntry>& entries, u32 index, const video::CMaterialPtr& material,
+                             const video::CMaterialVertexAttributeMapPtr& map) {
+  if (index >= entries.size()) return;
+  if (map) {
+    TBX_ASSERT_MSG(material, "an attribute map needs its material");
+    TBX_ASSERT_MSG(!material || material->getMaterialRenderer() == map->getMaterialRenderer(),
+                   "the attribute map was made for another material renderer");
+  }
+  entries[index].Material = material;
+  entries[index].AttributeMap = map;
+}
 
 // How a collada mesh creates its vertex and index buffers: the buffer usage,
 // and whether to bind a new buffer at once (with the bind argument).

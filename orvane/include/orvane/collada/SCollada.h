@@ -406,7 +406,13 @@ struct SSkin {
 };
 
 struct SMorph {
-  static constexpr u32 kSource = 0;
+  static constexpr u32 kSource = 0;        // text: '#' and the id of a geometry or controller
+  static constexpr u32 kMethod = 8;        // s32: 0 normalized, any other value relative
+  static constexpr u32 kTargetCount = 20;  // s32
+  static constexpr u32 kTargets = 24;      // reference to 8-byte geometry indices, one per target
+  static constexpr u32 kWeights = 32;      // reference to one f32 default weight per target
+  static constexpr u32 kSize = 40;
+  static constexpr u32 kTargetSize = 8;
 };
 
 // Animation data, raw vertex and index data, skinning blocks: no run-time slots.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "orvane/collada/CColladaCameraSceneNode.h"
+#include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/scene/CNodeBindingsManager.h"
@@ -81,6 +82,15 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       setTarget(t, node);
     } else if (kind >= 14 && kind <= 17) {
       setTarget(t, findCamera(*root, track.name));
+    } else if (kind == 18) {
+      // Weight `subIndex` of the morph's document is weight subIndex + 1 of
+      // its mesh, whose weight 0 is the base's.
+      auto* morph = dynamic_cast<CMorphingMesh*>(root->findMorph(track.name));
+      if (!morph) continue;
+      HeldMorphs.emplace_back(morph);
+      STrackTargetBinding weight;
+      weight.index = track.subIndex + 1;
+      setTarget(t, morph, weight);
     } else if (kind == 34 || kind == 118) {
       video::CMaterialPtr material = root->getMaterialByName(track.name);
       if (!material) continue;
@@ -106,8 +116,8 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       else
         scene::CNodeBindingsManager::addAnimationBinding(this, node, t, &anchor);
     }
-    // Lights, morph weights and controller parameters find no object in this
-    // scene yet: their tracks keep no target.
+    // Lights and controller parameters find no object in this scene yet:
+    // their tracks keep no target.
   }
   root->clearConstructedNodes();
 }

@@ -27,8 +27,6 @@ const f32* motionNodeDefault(int which) {
 
 // Fields of the records the targets lie in.
 constexpr u32 kLightReference = 60;  // self-relative reference to the light's second record
-constexpr u32 kMorphWeightCount = 20;
-constexpr u32 kMorphWeights = 32;  // self-relative reference to one float per target
 
 // Keeps a morph's data loaded for the database that resolved an address
 // into it.
@@ -65,11 +63,11 @@ const f32* CColladaDatabase::resolveMorphWeight(const char* controllerId, u32 we
   const res::span chunk = res::dataSpan(record);
   const res::view within(&chunk, 1);
   const u8* morph = chunk.begin;
-  if (!within.holds(morph, kMorphWeights + 4)) return nullptr;
-  const u32 count = res::read32(morph + kMorphWeightCount);
+  if (!within.holds(morph, SMorph::kWeights + 4)) return nullptr;
+  const u32 count = res::read32(morph + SMorph::kTargetCount);
   // A weight past the morph's count has no default to animate from.
   if (weight >= count) return nullptr;
-  const u8* weights = within.reference(morph + kMorphWeights, static_cast<size_t>(count) * 4);
+  const u8* weights = within.reference(morph + SMorph::kWeights, static_cast<size_t>(count) * 4);
   return weights ? reinterpret_cast<const f32*>(weights + static_cast<size_t>(weight) * 4) : nullptr;
 }
 

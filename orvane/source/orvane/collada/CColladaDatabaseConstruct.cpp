@@ -8,6 +8,7 @@
 #include "colladaProfiler.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
@@ -146,8 +147,14 @@ IMeshHandle CColladaDatabase::constructControllerInstance(video::IVideoDriver* d
     TBX_ASSERT_MSG(material, "a bound material could not be built");
     target->setMaterial(i, material, nullptr);
   }
-  // Render buffers of skinned and morphing meshes are the classes' own; they
-  // are prepared there before the maps below are built over their streams.
+  // A morph's own buffers are built before the maps below are made over
+  // their streams.
+  if (auto* morph = dynamic_cast<CMorphingMesh*>(target)) {
+    const u8* controller = findController(url + 1);
+    const SBufferParams params = factory->getControllerBufferParams(*this, controller);
+    morph->initRenderBuffers(driver, factory->isSharingProcessBufferForController(*this, controller),
+                             {params.first, params.second, static_cast<u8>(params.flag)});
+  }
   for (u32 i = 0; i < bindings.count; ++i) {
     const CMaterialHandle material = target->getMaterial(i);
     const CMaterialVertexAttributeMapHandle map = factory->createMaterialVertexAttributeMap(

@@ -15,6 +15,7 @@
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaMesh.h"
+#include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
@@ -308,9 +309,12 @@ IMeshHandle CColladaFactory::createMesh(CColladaDatabase& database, video::IVide
                           factory.isSharingProcessBuffer(database, geometry), 0);
 }
 
-IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,
-                                                CRootSceneNode*) {
-  return notAvailable<IMeshHandle>("createMorphingMesh");
+IMeshHandle CColladaFactory::createMorphingMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                                const u8* controller, CRootSceneNode* root) {
+  if (!controller) return nullptr;
+  // A refused morph has said why in the log.
+  const CMorphingMeshPtr morph = new CMorphingMesh(database, driver, controller, root);
+  return morph->isValid() ? IMeshHandle(morph) : nullptr;
 }
 
 ISceneNodeHandle CColladaFactory::createNodeSceneNode(CColladaDatabase& database, const u8* node) {

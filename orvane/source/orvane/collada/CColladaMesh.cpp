@@ -273,14 +273,7 @@ video::CMaterialVertexAttributeMapPtr CColladaMesh::getMaterialVertexAttributeMa
 
 void CColladaMesh::setMaterial(u32 index, const video::CMaterialPtr& material,
                                const video::CMaterialVertexAttributeMapPtr& map) {
-  if (index >= mBuffers.size()) return;
-  if (map) {
-    TBX_ASSERT_MSG(material, "an attribute map needs its material");
-    TBX_ASSERT_MSG(!material || material->getMaterialRenderer() == map->getMaterialRenderer(),
-                   "the attribute map was made for another material renderer");
-  }
-  mBuffers[index].Material = material;
-  mBuffers[index].AttributeMap = map;
+  setEntryMaterial(mBuffers, index, material, map);
 }
 
 const u8* CColladaMesh::getMeshRecord() const { return reinterpret_cast<const u8*>(mRecord.get()); }
