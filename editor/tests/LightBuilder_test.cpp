@@ -21,6 +21,7 @@
 #include "commonExtend/CMaterialParams.h"
 #include "levelObjectFixture.h"
 #include "lightmapperScene.h"
+#include "scopedExportRun.h"
 #include "support/recordingDriver.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
@@ -710,6 +711,37 @@ TEST_F(LightBuilderTest, ALevelLoadReadsItsLightInfoAndSettings) {
   EXPECT_EQ(Entry("house", "hull", "mb_0")->fileName, "g0001_lm");
   // The settings the save wrote beside the level are read back: no error.
   EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(LightBuilderTest, AnExportRunReadsNeitherLightFileOfTheLevel) {
+  mObjects.SetRootTemplate(AddTemplate("World", "IS_ROOT", lanthorn::test::PARTS_NONE));
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
+  mLevel.CreateObject(mLevel.CreateRoot(), mBakeTemplate)->SetObjectName("house", false, false);
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  // Both files beside the level hold what a read would show.
+  WriteSettings("city_LightBuilder.xml", "\t<float name=\"TexelPerWorldUnit\" value=\"2\" />\n");
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/city_LightInfo.xml",
+                           "<lightinfo><object name=\"house\"><mesh name=\"hull\">"
+                           "<material name=\"mb_0\" fname=\"g0001_lm\"/></mesh></object></lightinfo>");
+  mLights->LoadSettings("LightBuilder.xml");
+  mLights->InvalidateObject(mLevel.GetRoot());
+  const std::string before = mLights->ComposeLightInfo();
+  mLog.Clear();
+  {
+    lanthorn::test::ScopedExportRun run;
+    ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  }
+  EXPECT_EQ(mLights->GetSettingsPath(), "LightBuilder.xml");
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 1.0f);
+  EXPECT_EQ(mLights->GetRegistry().count("house"), 0u);
+  EXPECT_EQ(mLights->ComposeLightInfo(), before);
+
+  // The same level loaded outside an export run reads both.
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  EXPECT_EQ(mLights->GetSettingsPath(), "city_LightBuilder.xml");
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 2.0f);
+  EXPECT_EQ(mLights->GetRegistry().count("house"), 1u);
 }
 
 // ---------------------------------------------------------------------------
