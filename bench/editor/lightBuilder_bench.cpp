@@ -2,6 +2,7 @@
 // - ApplyLightmaps over 2,000 bake objects of 4 bake materials each with a
 //   loaded registry, beside the same walk that only collects each object's
 //   mesh nodes and reads every material's user data. Aim: at most 2x the walk.
+//   Applied again onto the same lightmaps, and onto materials cleared first.
 // - LoadLightInfo of a light-info file of 10,000 materials (100 objects of 10
 //   meshes of 10 materials), beside the engine's XML reader alone over the
 //   same file (the wide reader the light builder reads it with). Aim: at
@@ -85,6 +86,26 @@ void BM_ApplyLightmaps(benchmark::State& state) {
   state.counters["materials"] = kBakeObjects * kBuffers;
 }
 BENCHMARK(BM_ApplyLightmaps)->Unit(benchmark::kMillisecond);
+
+// The same onto materials that hold no lightmap yet (as at a level's first
+// load): every texture is written.
+void BM_ApplyLightmapsToClearedMaterials(benchmark::State& state) {
+  SBakedLevel level;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (CLevelObject* object : level.root->GetChildren()) {
+      const orvane::scene::IMesh* mesh = static_cast<orvane::scene::CMeshSceneNode*>(object->GetSceneNode())->getMesh();
+      for (orvane::u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+        vrel::SMaterialUserData::Of(mesh->getMaterial(b).get())->SetLightmap(nullptr, orvane::core::vector4df());
+    }
+    state.ResumeTiming();
+    bool applied = false;
+    level.lights->ApplyLightmaps(level.root, &applied);
+    benchmark::DoNotOptimize(applied);
+  }
+  state.counters["materials"] = kBakeObjects * kBuffers;
+}
+BENCHMARK(BM_ApplyLightmapsToClearedMaterials)->Unit(benchmark::kMillisecond);
 
 // The walk alone: each object's mesh and LOD nodes collected, every
 // material's user data read.

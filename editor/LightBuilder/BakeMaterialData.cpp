@@ -78,7 +78,14 @@ template orvane::core::vector4df SBeastClassicMaterialWrapper::getValue(u16) con
 
 void SBeastClassicMaterialWrapper::setLightmap(const orvane::video::ITexturePtr& texture,
                                                const orvane::core::vector4df& scaleOffset) {
-  if (ids[LightMapSampler] != ABSENT) material->setParameter(ids[LightMapSampler], 0, texture);
+  // A texture write takes and gives back references under the handle
+  // table's lock while the read does not: a lightmap applied again (each
+  // level load and commit applies every record) is left as it is.
+  if (ids[LightMapSampler] != ABSENT) {
+    orvane::video::ITexture* held = nullptr;
+    if (!material->getParameter(ids[LightMapSampler], 0, held) || held != texture.get())
+      material->setParameter(ids[LightMapSampler], 0, texture);
+  }
   if (ids[LightmapScaleOffset] != ABSENT) material->setParameter(ids[LightmapScaleOffset], 0, scaleOffset);
 }
 

@@ -3,6 +3,7 @@
 // lightmap display switches, on the null driver.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -20,14 +21,23 @@
 #include "Solution/Solution.h"
 #include "commonExtend/CMaterialParams.h"
 #include "levelObjectFixture.h"
+#include "bdaeWriter.h"
 #include "lightmapperScene.h"
+#include "materialRendererTestSupport.h"
+#include "scopedExportRun.h"
 #include "support/recordingDriver.h"
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/collada/CRootSceneNode.h"
 #include "orvane/engineStartCounting.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/ICodeShaderManager.h"
 #include "testSupport.h"
 
 namespace lightBuilderTest {
@@ -61,6 +71,131 @@ struct SEngineRun {
   ~SEngineRun() { orvane::stopEngine(); }
 };
 
+// A null driver of the OpenGL family: a model's effects become renderers.
+class CLightBuilderModelDriver : public orvane::video::CNullDriver {
+ public:
+  CLightBuilderModelDriver() : CNullDriver(nullptr) {}
+  orvane::u32 getDriverType() const override { return 32; }
+};
+
+// How the bake renderer declares each of its parameters, and the document
+// type of the same parameter in a model file.
+struct SBakeParameterType {
+  orvane::u8 type;
+  orvane::u8 value;
+  uint32_t document;
+};
+SBakeParameterType BakeParameterType(const std::string& name) {
+  using namespace orvane::video;
+  namespace bdae = lanthorn::test::bdae;
+  if (name.find("Sampler") != std::string::npos) return {ESPT_TEXTURE, ESPVT_SAMPLER_2D, bdae::kSampler2D};
+  if (name.rfind("Use", 0) == 0 || name == "DoNotReceiveShadow") return {ESPT_CONSTANT, ESPVT_INT, bdae::kInt};
+  if (name.find("Color") != std::string::npos && name.find("Water") == std::string::npos)
+    return {ESPT_CONSTANT, ESPVT_COLORF, bdae::kColorf};
+  if (name == "LightmapScaleOffset") return {ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, bdae::kFloat4};
+  if (name.rfind("Water", 0) == 0) return {ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_3, bdae::kFloat3};
+  if (name == "UVTile" || name == "UVOffset") return {ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_2, bdae::kFloat2};
+  return {ESPT_CONSTANT, ESPVT_FLOAT, bdae::kFloat};
+}
+
+// The one pass of the written bake effect's techniques.
+lanthorn::test::bdae::PassDescription BakePass() {
+  lanthorn::test::bdae::PassDescription pass;
+  pass.vertex.source = "DefaultVS.glsl";
+  pass.fragment.source = "DefaultFS.glsl";
+  for (size_t i = 0; i < std::size(SBeastClassicMaterialWrapper::kNames); ++i)
+    pass.fragment.binds.push_back({SBeastClassicMaterialWrapper::kNames[i], static_cast<uint16_t>(i)});
+  return pass;
+}
+
+orvane::video::ICodeShaderManager::SCodeDescription BakeStageCode(const lanthorn::test::bdae::PassStage& stage) {
+  orvane::video::ICodeShaderManager::SCodeDescription code;
+  code.SourceFile = stage.source;
+  code.Extra = stage.extra;
+  return code;
+}
+
+// A node of a written model: a node named `parent` holding an instance of
+// the geometry `mesh` (two buffers bound to "mb_0" and "mb_1").
+struct SModelNode {
+  std::string parent;
+  std::string mesh;
+};
+
+// A model as the asset tools write it: the effect "MTL_BEAST_CLASSIC" with
+// the 36 bake parameters as new parameters bound to its shader's symbols of
+// the same names, techniques "Lightmapped" and "Unlit"; the materials "mb_0"
+// and "mb_1" of it; the nodes; and, when asked, a node "tower" with a LOD
+// mesh of the geometries "tower_lod0" and "tower_lod1" over a range
+// selector.
+std::string BakeModelDocument(const std::vector<SModelNode>& nodes, bool lod) {
+  namespace bdae = lanthorn::test::bdae;
+  namespace format = bdae::format;
+  bdae::DocumentWriter doc;
+  bdae::EffectDescription effect;
+  for (const char* name : SBeastClassicMaterialWrapper::kNames) {
+    bdae::NewParamDescription parameter;
+    parameter.name = name;
+    parameter.type = BakeParameterType(name).document;
+    effect.newParams.push_back(parameter);
+  }
+  effect.techniques = {{"Lightmapped", {BakePass()}, 0}, {"Unlit", {BakePass()}, 0}};
+  bdae::Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), kBeastClassicRenderer, effect);
+  const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  for (uint32_t m = 0; m < 2; ++m)
+    bdae::Material(doc, materials.at(m * format::kMaterialSize), "mb_" + std::to_string(m), 0, {}, 255, "",
+                   std::string("#") + kBeastClassicRenderer);
+
+  std::vector<std::string> geometries;
+  for (const SModelNode& node : nodes) geometries.push_back(node.mesh);
+  if (lod) geometries.insert(geometries.end(), {"tower_lod0", "tower_lod1"});
+  const bdae::Place geometry =
+      doc.library(format::kRootGeometries, static_cast<uint32_t>(geometries.size()), format::kGeometrySize);
+  for (size_t g = 0; g < geometries.size(); ++g)
+    doc.geometry(geometry.at(static_cast<uint32_t>(g) * format::kGeometrySize), geometries[g], geometries[g],
+                 bdae::TwoBufferQuadMeshChunk(doc));
+  const auto instance = [&](const std::string& mesh) {
+    return bdae::GeometryInstance(doc, "#" + mesh, {bdae::BoundMaterial(0), bdae::BoundMaterial(1)});
+  };
+  const uint32_t count = static_cast<uint32_t>(nodes.size()) + (lod ? 1 : 0);
+  const bdae::Place first =
+      doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize), "scene", count);
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    const bdae::Place node = first.at(static_cast<uint32_t>(n) * format::kNodeSize);
+    doc.node(node, nodes[n].parent, nodes[n].parent);
+    doc.instance(doc.instances(node, 1), bdae::kGeometry, instance(nodes[n].mesh));
+  }
+  if (lod) {
+    bdae::LodSelector(doc, doc.library(format::kRootControllers, 1, format::kControllerSize), "tower-lod", 0, 2,
+                      {50.0f}, {10.0f});
+    const bdae::Place node = first.at(static_cast<uint32_t>(nodes.size()) * format::kNodeSize);
+    doc.node(node, "tower", "tower");
+    doc.instance(doc.instances(node, 1), bdae::kLodMeshInstance,
+                 bdae::LodMeshInstance(doc, "#tower-lod",
+                                       {{bdae::kGeometry, instance("tower_lod0")}, {bdae::kGeometry, instance("tower_lod1")}}));
+  }
+  bdae::SceneInstances(doc, {"#scene"});
+  return doc.finish();
+}
+
+// The meshes of a scene's mesh nodes and of every level of its LOD nodes.
+std::vector<orvane::scene::IMesh*> MeshesOf(orvane::scene::ISceneNode* root) {
+  std::vector<orvane::scene::IMesh*> meshes;
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+  for (const orvane::scene::ISceneNodePtr& node : nodes)
+    if (orvane::scene::IMesh* mesh = static_cast<orvane::scene::CMeshSceneNode*>(node.get())->getMesh())
+      meshes.push_back(mesh);
+  nodes.clear();
+  root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
+  for (const orvane::scene::ISceneNodePtr& node : nodes) {
+    auto* lod = static_cast<orvane::scene::CLodMeshSceneNode*>(node.get());
+    for (orvane::u32 level = 0; level < lod->getSelector()->getLodCount(); ++level)
+      for (const orvane::scene::IMeshPtr& mesh : lod->getLodMeshes(level)) meshes.push_back(mesh.get());
+  }
+  return meshes;
+}
+
 class LightBuilderTest : public lanthorn::test::LevelObjectFixture {
  protected:
   LightBuilderTest() : mDevice(1, mArgv) {
@@ -79,30 +214,13 @@ class LightBuilderTest : public lanthorn::test::LevelObjectFixture {
 
   orvane::video::CMaterialRendererPtr BakeRenderer() {
     if (!mBakeRenderer) {
-      using namespace orvane::video;
-      std::vector<test::SParameterSpec> parameters;
+      std::vector<orvane::video::test::SParameterSpec> parameters;
       for (const char* name : SBeastClassicMaterialWrapper::kNames) {
-        const std::string text = name;
-        orvane::u8 type = ESPT_CONSTANT;
-        orvane::u8 value = ESPVT_FLOAT;
-        if (text.find("Sampler") != std::string::npos) {
-          type = ESPT_TEXTURE;
-          value = ESPVT_SAMPLER_2D;
-        } else if (text.rfind("Use", 0) == 0 || text == "DoNotReceiveShadow") {
-          value = ESPVT_INT;
-        } else if (text.find("Color") != std::string::npos && text.find("Water") == std::string::npos) {
-          value = ESPVT_COLORF;
-        } else if (text == "LightmapScaleOffset") {
-          value = ESPVT_FLOAT_VECTOR_4;
-        } else if (text.rfind("Water", 0) == 0) {
-          value = ESPVT_FLOAT_VECTOR_3;
-        } else if (text == "UVTile" || text == "UVOffset") {
-          value = ESPVT_FLOAT_VECTOR_2;
-        }
-        parameters.push_back({name, type, value, 1});
+        const SBakeParameterType type = BakeParameterType(name);
+        parameters.push_back({name, type.type, type.value, 1});
       }
-      mBakeRenderer = test::defineRenderer(mDriver.get(), kBeastClassicRenderer, nullptr,
-                                           {{"Lightmapped", 1, 700}, {"Unlit", 1, 701}}, parameters);
+      mBakeRenderer = orvane::video::test::defineRenderer(mDriver.get(), kBeastClassicRenderer, nullptr,
+                                                          {{"Lightmapped", 1, 700}, {"Unlit", 1, 701}}, parameters);
     }
     return mBakeRenderer;
   }
@@ -169,6 +287,43 @@ class LightBuilderTest : public lanthorn::test::LevelObjectFixture {
     lanthorn::test::WriteAll(path, "<?xml version=\"1.0\"?>\n<attributes>\n" + body + "</attributes>\n");
   }
 
+  // The scene of a model written to `name`, built on a driver of the OpenGL
+  // family (whose effects become renderers) with the shader of the bake
+  // effect's pass; every bake material gets its bake data.
+  orvane::scene::ISceneNodePtr WrittenModel(const std::string& name, const std::string& bytes) {
+    if (!mModelDriver) {
+      mModelFiles = new orvane::io::CTbxFileSystem();
+      mModelResources = new orvane::collada::CResFileManager(mModelFiles);
+      mModelStreaming = new orvane::collada::CColladaAnimationStreamingManager;
+      mModelDriver = new CLightBuilderModelDriver;
+      orvane::video::test::addFallbackShader(mModelDriver.get());
+      orvane::video::ICodeShaderManager& shaders = *mModelDriver->getShaderManager();
+      const lanthorn::test::bdae::PassDescription pass = BakePass();
+      std::vector<orvane::video::test::SUniform> uniforms = {
+          {"WorldViewProjectionMatrix", orvane::video::ESPT_MODEL_VIEW_PROJECTION_MATRIX,
+           orvane::video::ESPVT_FLOAT_MATRIX_4}};
+      for (const char* parameter : SBeastClassicMaterialWrapper::kNames)
+        uniforms.push_back({parameter, BakeParameterType(parameter).type, BakeParameterType(parameter).value});
+      const std::string key = orvane::video::ICodeShaderManager::makeProgramKey(
+          BakeStageCode(pass.vertex), BakeStageCode(pass.fragment), pass.alphaTest != 0, pass.alphaFunc);
+      shaders.addShader(orvane::video::test::makeShader(mModelDriver.get(), shaders.getNextShaderId(), key.c_str(),
+                                                        uniforms));
+    }
+    const std::string path = (mDir.path() / name).string();
+    EXPECT_TRUE(lanthorn::test::bdae::WriteFile(path, bytes));
+    mModels.push_back(std::make_unique<orvane::collada::CColladaDatabase>(path.c_str()));
+    const orvane::scene::ISceneNodePtr root = mModels.back()->constructScene(mModelDriver.get());
+    if (!root) return nullptr;
+    for (orvane::scene::IMesh* mesh : MeshesOf(root.get()))
+      for (orvane::u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
+        const CMaterialPtr material = mesh->getMaterial(b);
+        const char* renderer = material ? material->getMaterialRenderer()->getName() : nullptr;
+        if (renderer && std::string(renderer) == kBeastClassicRenderer && !material->getUserData())
+          material->setUserData(new vrel::SMaterialUserData(material));
+      }
+    return root;
+  }
+
   lanthorn::test::ScopedTempDir mDir{"lanthorn-light-builder"};
   lanthorn::test::ScopedWorkingDirectory mCwd{mDir.path()};
   SEngineRun mEngine;
@@ -181,6 +336,11 @@ class LightBuilderTest : public lanthorn::test::LevelObjectFixture {
   std::unique_ptr<CLightBuilder> mLights;
   CGameObjectTemplate* mBakeTemplate = nullptr;
   CGameObjectTemplate* mPlainTemplate = nullptr;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> mModelFiles;
+  boost::intrusive_ptr<orvane::collada::CResFileManager> mModelResources;
+  boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> mModelStreaming;
+  orvane::video::CNullDriverPtr mModelDriver;
+  std::vector<std::unique_ptr<orvane::collada::CColladaDatabase>> mModels;
 };
 
 // ---------------------------------------------------------------------------
@@ -396,24 +556,66 @@ TEST_F(LightBuilderTest, AFailedSaveIsLoggedAndLeavesTheOldFile) {
 // ---------------------------------------------------------------------------
 // The registry
 
+// The bake meshes of a written model: "walls" at the top, hidden ones under
+// collision and occluder parents, "shed" under a parent whose name only
+// contains the prefix.
+const std::vector<SModelNode> kBakeModelNodes = {{"walls", "walls"},
+                                                 {"collide_x", "hidden_collide_x"},
+                                                 {"col", "hidden_col"},
+                                                 {"occluder_", "hidden_occluder_"},
+                                                 {"collide", "hidden_collide"},
+                                                 {"xcollide_", "shed"}};
+
+TEST_F(LightBuilderTest, AWrittenModelsMaterialsCarryTheBakeParameters) {
+  const orvane::scene::ISceneNodePtr root = WrittenModel("house.bdae", BakeModelDocument({{"walls", "walls"}}, false));
+  ASSERT_TRUE(root) << Entries();
+  const std::vector<orvane::scene::IMesh*> meshes = MeshesOf(root.get());
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_STREQ(meshes[0]->getName(), "walls");
+  ASSERT_EQ(meshes[0]->getMeshBufferCount(), 2u);
+  for (orvane::u32 b = 0; b < 2; ++b) {
+    const CMaterialPtr material = meshes[0]->getMaterial(b);
+    SCOPED_TRACE(b);
+    EXPECT_EQ(std::string(material->getName()), "mb_" + std::to_string(b));
+    EXPECT_STREQ(material->getMaterialRenderer()->getName(), kBeastClassicRenderer);
+    const vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
+    ASSERT_NE(data, nullptr);
+    const auto& wrapper = *data->GetWrapper();
+    for (size_t i = 0; i < wrapper.ids.size(); ++i) {
+      EXPECT_NE(wrapper.ids[i], SBeastClassicMaterialWrapper::ABSENT) << SBeastClassicMaterialWrapper::kNames[i];
+      EXPECT_EQ(wrapper.ids[i], material->getParameterID(SBeastClassicMaterialWrapper::kNames[i]))
+          << SBeastClassicMaterialWrapper::kNames[i];
+    }
+    EXPECT_TRUE(data->IsTechnique("Lightmapped"));
+  }
+}
+
 TEST_F(LightBuilderTest, RecordingKeepsEachBakeMaterialsLightmapButCollisionAndOccluderParts) {
   const ITexturePtr first = Texture("g0001_lm");
   const ITexturePtr second = Texture("g0002_lm");
-  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", nullptr);
-  orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(nullptr));
-  object->SetSceneNode(root.get());
-  new orvane::scene::CMeshSceneNode(
-      Mesh("walls", {BakeMaterial("mb_0", first, vector4df(0.5f, 0.5f, 0, 0.5f)), BakeMaterial("mb_1", second)}),
-      root.get());
+  const orvane::scene::ISceneNodePtr root = WrittenModel("house.bdae", BakeModelDocument(kBakeModelNodes, false));
+  ASSERT_TRUE(root) << Entries();
+  // Each mesh lies under the node the model names for it.
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+  ASSERT_EQ(nodes.size(), kBakeModelNodes.size());
+  for (const orvane::scene::ISceneNodePtr& node : nodes) {
+    const std::string mesh = static_cast<orvane::scene::CMeshSceneNode*>(node.get())->getMesh()->getName();
+    const auto named = std::find_if(kBakeModelNodes.begin(), kBakeModelNodes.end(),
+                                    [&](const SModelNode& entry) { return entry.mesh == mesh; });
+    ASSERT_NE(named, kBakeModelNodes.end()) << mesh;
+    EXPECT_EQ(node->getParent()->getName(), named->parent);
+  }
+  // The model's two materials, shared by all its meshes, hold their lightmaps.
+  const orvane::scene::IMesh* walls = MeshesOf(root.get()).front();
+  ASSERT_STREQ(walls->getName(), "walls");
+  vrel::SMaterialUserData::Of(walls->getMaterial(0).get())->SetLightmap(first, vector4df(0.5f, 0.5f, 0, 0.5f));
+  vrel::SMaterialUserData::Of(walls->getMaterial(1).get())->SetLightmap(second, vector4df(1, 1, 0, 0));
   // A bake material the bake gave no lightmap, and a material without bake data.
   new orvane::scene::CMeshSceneNode(
       Mesh("roof", {BakeMaterial("mb_2"), orvane::video::CMaterial::allocate(BakeRenderer(), "plain")}), root.get());
-  for (const char* parent : {"collide_x", "col", "occluder_", "collide"}) {
-    new orvane::scene::CMeshSceneNode(Mesh((std::string("hidden_") + parent).c_str(), {BakeMaterial("mb_9", first)}),
-                                      Group(root.get(), parent));
-  }
-  // A node whose parent merely contains the prefix is recorded.
-  new orvane::scene::CMeshSceneNode(Mesh("shed", {BakeMaterial("mb_3", second)}), Group(root.get(), "xcollide_"));
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", nullptr);
+  object->SetSceneNode(root.get());
 
   mLights->RecordBakedObject(object, 0, 0);
 
@@ -423,25 +625,32 @@ TEST_F(LightBuilderTest, RecordingKeepsEachBakeMaterialsLightmapButCollisionAndO
   EXPECT_FALSE(record.outOfDate);
   std::vector<std::string> meshes;
   for (const auto& entry : record.meshes) meshes.push_back(entry.first);
+  std::sort(meshes.begin(), meshes.end());
   EXPECT_EQ(meshes, (std::vector<std::string>{"shed", "walls"}));
-  const CLightBuilder::SMaterialLightmap* mb0 = Entry(Key(object), "walls", "mb_0");
-  ASSERT_NE(mb0, nullptr);
-  EXPECT_EQ(mb0->fileName, "g0001_lm");
-  EXPECT_EQ(mb0->scaleOffset, vector4df(0.5f, 0.5f, 0, 0.5f));
-  ASSERT_NE(Entry(Key(object), "walls", "mb_1"), nullptr);
-  EXPECT_EQ(Entry(Key(object), "walls", "mb_1")->fileName, "g0002_lm");
-  EXPECT_EQ(Entry(Key(object), "walls", "mb_1")->scaleOffset, vector4df(1, 1, 0, 0));
+  for (const char* mesh : {"shed", "walls"}) {
+    SCOPED_TRACE(mesh);
+    const CLightBuilder::SMaterialLightmap* mb0 = Entry(Key(object), mesh, "mb_0");
+    ASSERT_NE(mb0, nullptr);
+    EXPECT_EQ(mb0->fileName, "g0001_lm");
+    EXPECT_EQ(mb0->scaleOffset, vector4df(0.5f, 0.5f, 0, 0.5f));
+    const CLightBuilder::SMaterialLightmap* mb1 = Entry(Key(object), mesh, "mb_1");
+    ASSERT_NE(mb1, nullptr);
+    EXPECT_EQ(mb1->fileName, "g0002_lm");
+    EXPECT_EQ(mb1->scaleOffset, vector4df(1, 1, 0, 0));
+  }
 }
 
 TEST_F(LightBuilderTest, ALodNodeGivesItsLevelsFirstToLast) {
   const ITexturePtr lightmap = Texture("g0001_lm");
+  const orvane::scene::ISceneNodePtr root = WrittenModel("tower.bdae", BakeModelDocument({}, true));
+  ASSERT_TRUE(root) << Entries();
+  const std::vector<orvane::scene::IMesh*> levels = MeshesOf(root.get());
+  ASSERT_EQ(levels.size(), 2u);
+  for (orvane::scene::IMesh* mesh : levels)
+    for (orvane::u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+      vrel::SMaterialUserData::Of(mesh->getMaterial(b).get())->SetLightmap(lightmap, vector4df(1, 1, 0, 0));
   CLevelObject* object = BakeObject(mLevel.CreateRoot(), "tower", nullptr);
-  orvane::scene::ILodSelectorPtr selector(new orvane::scene::CRangeLodSelector(std::vector<float>{50.0f}, std::vector<float>{10.0f}));
-  boost::intrusive_ptr<orvane::scene::CLodMeshSceneNode> lod(new orvane::scene::CLodMeshSceneNode(
-      selector, nullptr, -1, orvane::core::vector3df(), orvane::core::quaternion(), orvane::core::vector3df(1, 1, 1)));
-  lod->getLodMeshes(0).push_back(Mesh("tower_lod0", {BakeMaterial("mb_0", lightmap)}));
-  lod->getLodMeshes(1).push_back(Mesh("tower_lod1", {BakeMaterial("mb_0", lightmap)}));
-  object->SetSceneNode(lod.get());
+  object->SetSceneNode(root.get());
 
   struct SCase {
     int first, last;
@@ -710,6 +919,37 @@ TEST_F(LightBuilderTest, ALevelLoadReadsItsLightInfoAndSettings) {
   EXPECT_EQ(Entry("house", "hull", "mb_0")->fileName, "g0001_lm");
   // The settings the save wrote beside the level are read back: no error.
   EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(LightBuilderTest, AnExportRunReadsNeitherLightFileOfTheLevel) {
+  mObjects.SetRootTemplate(AddTemplate("World", "IS_ROOT", lanthorn::test::PARTS_NONE));
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
+  mLevel.CreateObject(mLevel.CreateRoot(), mBakeTemplate)->SetObjectName("house", false, false);
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  // Both files beside the level hold what a read would show.
+  WriteSettings("city_LightBuilder.xml", "\t<float name=\"TexelPerWorldUnit\" value=\"2\" />\n");
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/city_LightInfo.xml",
+                           "<lightinfo><object name=\"house\"><mesh name=\"hull\">"
+                           "<material name=\"mb_0\" fname=\"g0001_lm\"/></mesh></object></lightinfo>");
+  mLights->LoadSettings("LightBuilder.xml");
+  mLights->InvalidateObject(mLevel.GetRoot());
+  const std::string before = mLights->ComposeLightInfo();
+  mLog.Clear();
+  {
+    lanthorn::test::ScopedExportRun run;
+    ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  }
+  EXPECT_EQ(mLights->GetSettingsPath(), "LightBuilder.xml");
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 1.0f);
+  EXPECT_EQ(mLights->GetRegistry().count("house"), 0u);
+  EXPECT_EQ(mLights->ComposeLightInfo(), before);
+
+  // The same level loaded outside an export run reads both.
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  EXPECT_EQ(mLights->GetSettingsPath(), "city_LightBuilder.xml");
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 2.0f);
+  EXPECT_EQ(mLights->GetRegistry().count("house"), 1u);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/cmdline.h>
 
-#include "Application.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -35,6 +33,7 @@
 #include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "animEventFixture.h"
 #include "editorSceneFixture.h"
+#include "scopedExportRun.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
@@ -69,27 +68,6 @@ std::string BoxDocument() {
   bdae::SceneInstances(doc, {"#scene"});
   return doc.finish();
 }
-
-// The application object of a batch run ("-egol"), installed while it lives.
-class CScopedBatchRun {
- public:
-  CScopedBatchRun() : m_previous(wxApp::GetInstance()) {
-    std::string args[] = {"lanthorn", "-egol"};
-    char* argv[] = {args[0].data(), args[1].data(), nullptr};
-    wxCmdLineParser parser;
-    parser.SetCmdLine(2, argv);
-    m_app.OnInitCmdLine(parser);
-    EXPECT_EQ(parser.Parse(false), 0);
-    EXPECT_TRUE(m_app.OnCmdLineParsed(parser));
-    EXPECT_TRUE(m_app.IsBatchMode());
-    wxApp::SetInstance(&m_app);
-  }
-  ~CScopedBatchRun() { wxApp::SetInstance(m_previous); }
-
- private:
-  wxAppConsole* m_previous;
-  CMainApp m_app;
-};
 
 class LevelObjectMesh : public CEditorSceneFixture {
  protected:
@@ -187,7 +165,7 @@ TEST_F(LevelObjectMesh, MeshBecomesTheSceneNodeUnderTheRootWithSelectionAndColli
 }
 
 TEST_F(LevelObjectMesh, BatchRunLoadsOnlyTheCollisionNodeOfANonCollidableObject) {
-  CScopedBatchRun batch;
+  lanthorn::test::ScopedExportRun batch;
   const std::string model = Write("model.bdae", ModelDocument());
   const std::string box = Write("box.bdae", BoxDocument());
   // A collision file makes the object collidable; a second template has the

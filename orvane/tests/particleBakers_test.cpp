@@ -43,6 +43,15 @@ class CBakerRig {
     d.param<u32>(96) = mask;
     d.param<u32>(14) = maximum;
   }
+  // A system on another rig's driver, with its material unless given one,
+  // reset and holding n particles.
+  CBakerRig(s32 kind, u32 mask, u32 maximum, const CBakerRig& beside, u32 n,
+            const video::CMaterialPtr& material = nullptr)
+      : CBakerRig(kind, mask, maximum, material ? material : beside.d.system->material) {
+    driver = beside.driver;
+    reset();
+    place(n);
+  }
   void reset() { d.system->reset(); }
   IParticleSystemBaker& baker() { return *d.system->baker; }
 
@@ -845,10 +854,7 @@ TEST(ParticlePoolBatching, TwoSystemsOfOneFormatShareOneEntryAndOneDraw) {
   CBakerRig first(0, kPosTexColor, 3);
   first.reset();
   first.place(3);
-  CBakerRig second(0, kPosTexColor, 2, first.d.system->material);
-  second.driver = first.driver;
-  second.reset();
-  second.place(2);
+  CBakerRig second(0, kPosTexColor, 2, first, 2);
   for (u32 i = 0; i < 2; ++i) second.particle(i).position.set(5, 5, 0);
   ASSERT_GE(first.d.system->poolEntry, 0);
   EXPECT_EQ(first.d.system->poolEntry, second.d.system->poolEntry);
@@ -895,10 +901,7 @@ TEST(ParticlePoolBatching, TheLastUserErasesTheEntryAndLaterEntriesMoveDown) {
   CBakerRig plain(0, kPosTexColor, 2);
   plain.reset();
   plain.place(1);
-  CBakerRig centred(0, kWithNormal, 2, plain.d.system->material);
-  centred.driver = plain.driver;
-  centred.reset();
-  centred.place(1);
+  CBakerRig centred(0, kWithNormal, 2, plain, 1);
   ASSERT_EQ(centred.d.system->poolEntry, plain.d.system->poolEntry + 1);
   const s32 moved = centred.d.system->poolEntry;
   CParticleSystemManager::getInstance().releaseCapacity(plain.d.system);
@@ -907,6 +910,107 @@ TEST(ParticlePoolBatching, TheLastUserErasesTheEntryAndLaterEntriesMoveDown) {
   EXPECT_TRUE(pool.isEntryCompatible(kWithNormal, centred.d.system->poolEntry));
   CParticleSystemManager::getInstance().releaseCapacity(centred.d.system);
   EXPECT_EQ(pool.getEntryCount(), before);
+}
+
+// The materials of the draws so far, in order.
+std::vector<video::CMaterialPtr> drawnMaterials(const video::IVideoDriverPtr& driver) {
+  std::vector<video::CMaterialPtr> materials;
+  for (const orvane::test::SSceneRecord& record : static_cast<orvane::test::CSceneRecordingDriver*>(driver.get())
+                                                      ->recordsOf(orvane::test::SSceneRecord::DRAW))
+    materials.push_back(record.Material);
+  return materials;
+}
+
+// Three systems drawn in the order first, other, last: first and last share
+// a format and a material, other has a format of its own. The pool asks for
+// the first system's entry to be flushed before the other one draws, so the
+// draws keep that order instead of the entry drawing first and last together
+// at its last writer.
+TEST(ParticlePoolBatching, AnotherEntrysOpenBatchIsFlushedFirstSoDrawsKeepTheirOrder) {
+  orvane::test::AssertCapture asserts;
+  scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
+  CBakerRig first(0, kPosTexColor, 2);
+  first.reset();
+  first.place(2);
+  CBakerRig other(0, kWithNormal, 2, first, 2, orvane::test::makeTestMaterial(first.driver.get(), "other"));
+  CBakerRig last(0, kPosTexColor, 2, first, 2);
+  ASSERT_EQ(first.d.system->poolEntry, last.d.system->poolEntry);
+  ASSERT_NE(first.d.system->poolEntry, other.d.system->poolEntry);
+  const video::CMaterialPtr shared = first.d.system->material;
+  const video::CMaterialPtr own = other.d.system->material;
+
+  drawParticleFrame({first.d.system, other.d.system, last.d.system});
+  EXPECT_EQ(drawnMaterials(first.driver), (std::vector<video::CMaterialPtr>{shared, own, shared}));
+  EXPECT_EQ(pool.getOpenBatchEntry(), -1);
+  // Without a system of another format between them, the two share a draw.
+  drawParticleFrame({first.d.system, last.d.system, other.d.system});
+  EXPECT_EQ(drawnMaterials(first.driver), (std::vector<video::CMaterialPtr>{shared, own, shared, shared, own}));
+  EXPECT_EQ(pool.getOpenBatchEntry(), -1);
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
+}
+
+// A system that must be drawn at once (the next item drawn is no batched
+// particle system) has its entry flushed at its own turn; the next writer of
+// the entry starts a draw of its own.
+TEST(ParticlePoolBatching, AWriterThatMustDrawAtOnceFlushesItsEntryAtItsTurn) {
+  orvane::test::AssertCapture asserts;
+  CBakerRig first(0, kPosTexColor, 2);
+  first.reset();
+  first.place(2);
+  CBakerRig second(0, kPosTexColor, 2, first, 2);
+  ASSERT_EQ(first.d.system->poolEntry, second.d.system->poolEntry);
+  struct SCase {
+    std::vector<CRenderDataStep*> drawnAtOnce;
+    size_t draws;
+  };
+  const SCase cases[] = {
+      {{}, 1},
+      {{first.d.system}, 2},
+      {{second.d.system}, 1},
+      {{first.d.system, second.d.system}, 2},
+  };
+  size_t before = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.drawnAtOnce.size());
+    drawParticleFrame({first.d.system, second.d.system}, c.drawnAtOnce);
+    EXPECT_EQ(drawsOf(first.driver) - before, c.draws);
+    before = drawsOf(first.driver);
+    EXPECT_EQ(scene::CDynamicBufferPool::getInstance().getOpenBatchEntry(), -1);
+  }
+  EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
+}
+
+// An entry erased while its batch is open closes it; the open batch of an
+// entry after it moves down with it.
+TEST(ParticlePoolBatching, ErasingEntriesKeepsTheOpenBatchOnItsEntry) {
+  scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
+  CBakerRig plain(0, kPosTexColor, 2);
+  plain.reset();
+  plain.place(1);
+  CBakerRig centred(0, kWithNormal, 2, plain, 1);
+  CBakerRig waiting(0, kWithNormal, 2, plain, 1);
+  const s32 entry = centred.d.system->poolEntry;
+  ASSERT_EQ(entry, plain.d.system->poolEntry + 1);
+  // The centred system writes while another of its format is still to come.
+  for (CRenderDataStep* step : {centred.d.system, waiting.d.system}) {
+    step->poolSubIndex = 0;
+    step->countForFrame();
+    step->reserveInPool();
+  }
+  ASSERT_EQ(centred.d.system->beginDraw(), CRenderDataStep::kDrawable);
+  const bool baked = centred.d.system->bakeForDraw();
+  ASSERT_TRUE(baked);
+  centred.d.system->submitToPool(false, baked);
+  centred.d.system->flushPool();
+  EXPECT_EQ(pool.getOpenBatchEntry(), entry);
+  CParticleSystemManager::getInstance().releaseCapacity(plain.d.system);
+  EXPECT_EQ(pool.getOpenBatchEntry(), entry - 1);
+  // The last writer of the entry draws both.
+  ASSERT_EQ(waiting.d.system->beginDraw(), CRenderDataStep::kDrawable);
+  waiting.d.system->submitToPool(false, waiting.d.system->bakeForDraw());
+  waiting.d.system->flushPool();
+  EXPECT_EQ(drawsOf(plain.driver), 1u);
+  EXPECT_EQ(pool.getOpenBatchEntry(), -1);
 }
 
 }  // namespace

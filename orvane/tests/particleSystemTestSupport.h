@@ -3,6 +3,7 @@
 // transform and camera view, binds test tracks and destroys the system.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -72,9 +73,11 @@ class CParticleSystemDriver {
 
 // One frame of systems as the scene side plays it: the batched ones
 // register with the pool, then each that can draw bakes and, batched,
-// submits and flushes (an entry draws at its last writer's flush). Answers
-// whether every system baked.
-inline bool drawParticleFrame(const std::vector<CRenderDataStep*>& systems) {
+// submits and flushes (an entry draws at its last writer's flush, or at once
+// for the systems in `drawnAtOnce`, as before an item that is no batched
+// particle system). Answers whether every system baked.
+inline bool drawParticleFrame(const std::vector<CRenderDataStep*>& systems,
+                              const std::vector<CRenderDataStep*>& drawnAtOnce = {}) {
   for (CRenderDataStep* step : systems) {
     if (!step->batching) continue;
     step->poolSubIndex = 0;
@@ -88,7 +91,8 @@ inline bool drawParticleFrame(const std::vector<CRenderDataStep*>& systems) {
     if (step->beginDraw() == CRenderDataStep::kDrawable) {
       baked = step->bakeForDraw();
       if (step->batching) {
-        step->submitToPool(false, baked);
+        const bool atOnce = std::find(drawnAtOnce.begin(), drawnAtOnce.end(), step) != drawnAtOnce.end();
+        step->submitToPool(atOnce, baked);
         step->flushPool();
       }
     }

@@ -3,10 +3,13 @@
 // vertices in segments of at most 65536, so that 16-bit indices reach every
 // vertex of a segment. Each frame the systems of an entry register as
 // writers and reserve room, bake one after another into the shared buffers
-// and submit their ranges with their materials; once the last registered
-// writer has written, the entry draws its ranges (ranges of one material and
-// segment that follow each other in one draw) and starts the next frame
-// empty. The pool also keeps the frame time the scene manager hands it.
+// and submit their ranges with their materials (ranges of one material and
+// segment that follow each other make one draw). Draws keep the order in
+// which the systems submitted: the pool has one open batch, and a system of
+// another entry closes it by naming that entry to be flushed before its own
+// range; the last registered writer of an entry, or one that must draw at
+// once, flushes its own entry, and the entry starts the next frame empty.
+// The pool also keeps the frame time the scene manager hands it.
 #pragma once
 
 #include <atomic>
@@ -92,7 +95,7 @@ class CDynamicBufferPool {
   // more user; false (entry -1) when the driver gives no buffer.
   bool acquireEntry(u32 attributeMask, video::IVideoDriver* driver, s32& entry);
   // One user less; true when that was the last and the entry was erased (the
-  // entries after it move down by one).
+  // entries after it move down by one, the open batch's entry with them).
   bool releaseEntry(s32 entry);
   bool isEntryCompatible(u32 attributeMask, s32 entry) const;
   u32 getEntryCount() const { return static_cast<u32>(mEntries.size()); }
@@ -119,12 +122,21 @@ class CDynamicBufferPool {
   // ran across from the first vertex.
   void splitSegments(s32 entry, u32 firstVertex, u32 n, u32 verticesPerParticle);
   // Records the current writer's range as draws with its material when it
-  // baked, and counts it as written. Nothing asks for another entry to be
-  // flushed first: `entryToFlush` and `flushOwnEntry` stay as they are.
+  // baked, and counts it as written. When the open batch belongs to another
+  // entry that holds undrawn ranges, `entryToFlush` names it: the caller
+  // flushes it before its own entry, so that it draws first; the writer's
+  // entry then holds the open batch. `flushOwnEntry` comes in set when the
+  // writer's ranges must be drawn at once, and is set on return when they
+  // must (also when this was the entry's last registered writer of the
+  // frame); the open batch is then closed. `entryToFlush` is left alone when
+  // nothing is to be flushed first.
   void submit(s32 entry, u32 subIndex, const video::CMaterialPtr& material, s32& entryToFlush, u8& flushOwnEntry,
               bool baked);
-  // Draws the entry's recorded ranges now.
+  // Draws the entry's recorded ranges that are not drawn yet.
   void flushEntry(s32 entry, u32 subIndex);
+  // The entry whose batch is open (its ranges wait for the next writers of
+  // the frame), -1 for none.
+  s32 getOpenBatchEntry() const { return mOpenBatchEntry; }
   // Once every registered writer has submitted: draws what is left and
   // empties the entry for the next frame.
   void endWrite(s32 entry, u32 subIndex);
@@ -152,10 +164,12 @@ class CDynamicBufferPool {
     std::vector<SDraw> Draws;
   };
   SEntry* entryAt(s32 entry) const;
+  void recordDraws(SEntry& held, const video::CMaterialPtr& material);
   void drawPending(SEntry& entry);
 
   CDynamicBufferPool() = default;
   std::vector<std::unique_ptr<SEntry>> mEntries;
+  s32 mOpenBatchEntry = -1;
   std::atomic<f32> mFrameTime{0.0f};
 };
 

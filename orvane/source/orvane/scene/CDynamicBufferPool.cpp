@@ -111,6 +111,10 @@ bool CDynamicBufferPool::releaseEntry(s32 entry) {
     return false;
   }
   mEntries.erase(mEntries.begin() + entry);
+  if (mOpenBatchEntry == entry)
+    mOpenBatchEntry = -1;
+  else if (mOpenBatchEntry > entry)
+    --mOpenBatchEntry;
   return true;
 }
 
@@ -186,23 +190,40 @@ void CDynamicBufferPool::splitSegments(s32 entry, u32 firstVertex, u32 n, u32 ve
   if (segment < held->Buffer.getSegmentCount()) held->Buffer.getSegment(segment)->setVertexCount(vertex);
 }
 
-void CDynamicBufferPool::submit(s32 entry, u32, const video::CMaterialPtr& material, s32&, u8&, bool baked) {
+void CDynamicBufferPool::submit(s32 entry, u32, const video::CMaterialPtr& material, s32& entryToFlush,
+                                u8& flushOwnEntry, bool baked) {
   SEntry* held = entryAt(entry);
   if (!held) return;
   ++held->Written;
-  if (!baked || !material) return;
+  const bool recorded = baked && material;
+  // Another entry's open batch is drawn before anything this writer adds,
+  // and before this entry draws at once.
+  const SEntry* open = mOpenBatchEntry != entry ? entryAt(mOpenBatchEntry) : nullptr;
+  if (open && (recorded || flushOwnEntry)) {
+    if (!open->Draws.empty()) entryToFlush = mOpenBatchEntry;
+    mOpenBatchEntry = -1;
+  }
+  if (recorded) {
+    recordDraws(*held, material);
+    mOpenBatchEntry = entry;
+  }
+  if (held->Written >= held->Registered) flushOwnEntry = 1;
+  if (flushOwnEntry && mOpenBatchEntry == entry) mOpenBatchEntry = -1;
+}
+
+void CDynamicBufferPool::recordDraws(SEntry& held, const video::CMaterialPtr& material) {
   // The range split where a segment's indices end.
-  u32 start = held->WriteFirstIndex;
-  const u32 end = held->Primitives.getIndexCount();
-  for (u32 segment = held->WriteSegment; start < end && segment < held->Buffer.getSegmentCount(); ++segment) {
-    const u32 last = held->Buffer.getSegmentLastIndex(segment);
+  u32 start = held.WriteFirstIndex;
+  const u32 end = held.Primitives.getIndexCount();
+  for (u32 segment = held.WriteSegment; start < end && segment < held.Buffer.getSegmentCount(); ++segment) {
+    const u32 last = held.Buffer.getSegmentLastIndex(segment);
     const u32 pieceEnd = last != CDynamicBuffer::kNoIndex && last >= start && last + 1 < end ? last + 1 : end;
-    SDraw* previous = held->Draws.empty() ? nullptr : &held->Draws.back();
+    SDraw* previous = held.Draws.empty() ? nullptr : &held.Draws.back();
     if (previous && previous->Material == material && previous->Segment == segment &&
         previous->FirstIndex + previous->IndexCount == start)
       previous->IndexCount += pieceEnd - start;
     else
-      held->Draws.push_back({material, segment, start, pieceEnd - start});
+      held.Draws.push_back({material, segment, start, pieceEnd - start});
     start = pieceEnd;
   }
 }
@@ -229,6 +250,7 @@ void CDynamicBufferPool::endWrite(s32 entry, u32) {
   SEntry* held = entryAt(entry);
   if (!held || held->Written < held->Registered) return;
   drawPending(*held);
+  if (mOpenBatchEntry == entry) mOpenBatchEntry = -1;
   held->Buffer.rewind();
   held->Primitives.setIndexRange(0, 0);
   held->Registered = 0;
