@@ -79,7 +79,9 @@ CBaseProperty* CloneProperty(int typeId, const CBaseProperty* source, bool link)
 CBaseProperty* ClonePropertyForComponent(const CBaseProperty* source, const wxString& component, bool link) {
   if (source == nullptr) return nullptr;
   CBaseProperty* copy = CloneProperty(source->GetType(), source, link);
-  if (copy != nullptr) copy->SetComponentName(component);
+  // Definitions mostly carry their component's name already: the text is
+  // looked up again only when it differs.
+  if (copy != nullptr && copy->GetComponentName() != component) copy->SetComponentName(component);
   return copy;
 }
 
