@@ -79,9 +79,7 @@ CBaseProperty* CloneProperty(int typeId, const CBaseProperty* source, bool link)
 CBaseProperty* ClonePropertyForComponent(const CBaseProperty* source, const wxString& component, bool link) {
   if (source == nullptr) return nullptr;
   CBaseProperty* copy = CloneProperty(source->GetType(), source, link);
-  // Definitions mostly carry their component's name already: the text is
-  // looked up again only when it differs.
-  if (copy != nullptr && copy->GetComponentName() != component) copy->SetComponentName(component);
+  if (copy != nullptr) copy->SetComponentName(component);
   return copy;
 }
 
