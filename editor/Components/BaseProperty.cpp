@@ -603,10 +603,12 @@ bool AsciiToInt(std::string_view text, int& value) {
   value = 0;
   if (text.empty()) return false;
   // Plain decimals of up to nine digits, nearly every number a file holds,
-  // cannot overflow and are read here; the rest goes to strtol.
+  // cannot overflow and are read here (after the blanks strtol skips too, as
+  // in the parts of "r, g, b, a"); the rest goes to strtol.
   {
-    const bool negative = text[0] == '-';
-    const std::string_view digits = text.substr(negative ? 1 : 0);
+    const std::string_view number = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    const bool negative = !number.empty() && number[0] == '-';
+    const std::string_view digits = number.substr(negative ? 1 : 0);
     if (!digits.empty() && digits.size() <= 9 &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       int parsed = 0;

@@ -1,13 +1,13 @@
-// The interned property texts: twelve ordered sets of texts over one recycling
+// The interned property texts: twelve numbered sets of texts over one recycling
 // pool of string objects, all static so that they outlive the manager.
 #include "Components/StringManager.h"
 
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "LogManager/LogManager.h"
 #include "Memory/Memory.h"
-#include "Utils/IndexedSet.h"
 #include "Utils/ObjPool.h"
 #include "tbx/core/assert.h"
 
@@ -15,13 +15,14 @@ namespace {
 
 // The pool is built before the sets and destroyed after them: the sets point
 // into the pool's string objects.
-// Each category also has a hash index over the stored texts, so a text that
-// is already known (most of what a library load interns) is found without
-// copying it or walking the tree. The views point into the pooled strings,
-// which never change while they are in a set.
+// A category is its texts in the order they were added (an id is the place
+// in that list; place 0 is never handed out) and a hash index over them,
+// which finds a known text (most of what a library load interns) without
+// copying it and tells a new one at once. The views point into the pooled
+// strings, which never change while they are in a set.
 struct Storage {
   ObjPool<wxString> strings{50};
-  IndexedSet<wxString> categories[STRING_CATEGORY_COUNT];
+  std::vector<wxString*> categories[STRING_CATEGORY_COUNT];
   std::unordered_map<std::wstring_view, StringId> known[STRING_CATEGORY_COUNT];
   // A full category is reported once until it is emptied: a library with
   // more texts than ids would otherwise raise one report per refused text.
@@ -40,6 +41,13 @@ Storage& GetStorage() {
 CStringManager* s_pSingleton = nullptr;
 
 bool IsCategory(int category) { return category >= 0 && category < STRING_CATEGORY_COUNT; }
+
+// A category's texts by id; place 0 stands for no text.
+std::vector<wxString*>& Texts(Storage& storage, int category) {
+  std::vector<wxString*>& texts = storage.categories[category];
+  if (texts.empty()) texts.push_back(nullptr);
+  return texts;
+}
 
 }  // namespace
 
@@ -61,21 +69,18 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   TBX_ASSERT_MSG(IsCategory(category), "text category %d out of range", category);
   if (!IsCategory(category)) return kNoStringId;
   Storage& storage = GetStorage();
-  IndexedSet<wxString>& set = storage.categories[category];
+  std::vector<wxString*>& texts = Texts(storage, category);
   std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
   if (const auto found = known.find(View(text)); found != known.end()) return found->second;
 
-  // A full category refuses new texts: the sets cannot number more nodes.
-  int32_t index = -1;
-  wxString* candidate = nullptr;
-  if (set.GetNodes().GetCount() <= storage.limit) {
-    candidate = storage.strings.Alloc();
-    *candidate = text;
-    if (set.Insert(candidate, index)) {
-      known.emplace(View(*candidate), static_cast<StringId>(index));
-      return static_cast<StringId>(index);
-    }
-    storage.strings.Free(candidate);
+  // A full category refuses new texts.
+  if (texts.size() <= storage.limit) {
+    wxString* stored = storage.strings.Alloc();
+    *stored = text;
+    const auto id = static_cast<StringId>(texts.size());
+    texts.push_back(stored);
+    known.emplace(View(*stored), id);
+    return id;
   }
   if (!storage.fullReported[category]) {
     storage.fullReported[category] = true;
@@ -101,17 +106,17 @@ const wxString& CStringManager::GetString(int category, StringId id) const {
     TBX_ASSERT_MSG(false, "no text %d in category %d", static_cast<int>(id), category);
     return kEmpty;
   }
-  const auto& nodes = GetStorage().categories[category].GetNodes();
-  if (id < 1 || id >= nodes.GetCount()) {
+  const std::vector<wxString*>& texts = Texts(GetStorage(), category);
+  if (id < 1 || id >= texts.size()) {
     TBX_ASSERT_MSG(false, "no text %d in category %d", static_cast<int>(id), category);
     return kEmpty;
   }
-  return *nodes.Get(id).key;
+  return *texts[id];
 }
 
 int CStringManager::GetCount(int category) const {
   if (!IsCategory(category)) return 0;
-  return static_cast<int>(GetStorage().categories[category].GetNodes().GetCount()) - 1;
+  return static_cast<int>(Texts(GetStorage(), category).size()) - 1;
 }
 
 void CStringManager::SetCategoryLimit(StringId limit) {
@@ -121,11 +126,9 @@ void CStringManager::SetCategoryLimit(StringId limit) {
 void CStringManager::Clear() {
   Storage& storage = GetStorage();
   // The texts go back to the pool, so loading the next solution reuses them.
-  for (IndexedSet<wxString>& set : storage.categories) {
-    const auto& nodes = set.GetNodes();
-    for (int32_t i = 0; i < static_cast<int32_t>(nodes.GetCount()); ++i)
-      if (i != set.GetNil()) storage.strings.Free(nodes.Get(i).key);
-    set.Reset();
+  for (std::vector<wxString*>& texts : storage.categories) {
+    for (size_t i = 1; i < texts.size(); ++i) storage.strings.Free(texts[i]);
+    texts.clear();
   }
   for (auto& known : storage.known) known.clear();
   for (bool& reported : storage.fullReported) reported = false;

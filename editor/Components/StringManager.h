@@ -1,7 +1,7 @@
 // The process-wide table of interned property texts: twelve categories, each
-// an ordered set of unique texts known by 32-bit ids from 1. Properties keep
-// the ids; a copy of a property copies ids, never texts. The ids live only
-// in memory: files and streams hold the texts.
+// a set of unique texts known by 32-bit ids from 1 in the order they came.
+// Properties keep the ids; a copy of a property copies ids, never texts. The
+// ids live only in memory: files and streams hold the texts.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,8 @@ enum EStringCategory : int {
 using StringId = uint32_t;
 // The id a property keeps when it has no text.
 constexpr StringId kNoStringId = 0xFFFFFFFF;
-// The highest id a category can hand out: the sets number their nodes with
-// signed 32-bit indices, node 0 being the sentinel.
+// The highest id a category can hand out: ids stay within signed 32-bit
+// indices, 0 standing for no text.
 constexpr StringId kMaxStringId = 0x7FFFFFFE;
 
 // Created on first use and deleted last at exit. The texts themselves live in

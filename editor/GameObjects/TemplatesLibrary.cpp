@@ -3,6 +3,8 @@
 // its groups, tab-indented.
 #include "GameObjects/TemplatesLibrary.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -33,14 +35,17 @@
 // ---- Folder layout ----
 
 void CTemplatesLayout::Reset() {
+  m_byText.clear();
   m_items.clear();
-  m_items.push_back({"Objects", true, {}});
+  m_items.push_back({"Objects", true, kNone, {}});
+  m_byText[View(m_items.back().text)].push_back(kRoot);
 }
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
   const int item = static_cast<int>(m_items.size());
-  m_items.push_back({text, folder, {}});
+  m_items.push_back({text, folder, parent, {}});
   m_items[parent].children.push_back(item);
+  m_byText[View(m_items.back().text)].push_back(item);
   return item;
 }
 
@@ -48,10 +53,42 @@ int CTemplatesLayout::AppendFolder(int parent, const wxString& text) { return Ap
 
 int CTemplatesLayout::AppendTemplate(int parent, const wxString& text) { return Append(parent, text, false); }
 
+void CTemplatesLayout::SetText(int item, const wxString& text) {
+  // The entry's key may view this item's text, which is about to change: it
+  // is keyed again by an item that keeps the text.
+  auto filed = m_byText.extract(View(m_items[item].text));
+  if (!filed.empty()) {
+    std::erase(filed.mapped(), item);
+    if (!filed.mapped().empty()) {
+      filed.key() = View(m_items[filed.mapped().front()].text);
+      m_byText.insert(std::move(filed));
+    }
+  }
+  m_items[item].text = text;
+  std::vector<int>& items = m_byText[View(m_items[item].text)];
+  items.insert(std::upper_bound(items.begin(), items.end(), item), item);
+}
+
+bool CTemplatesLayout::IsBelow(int item, int start) const {
+  for (int parent = m_items[item].parent; parent != kNone; parent = m_items[parent].parent)
+    if (parent == start) return true;
+  return false;
+}
+
+// A text no item holds, or only one item holds, is answered from the index
+// (nearly every group a library names); several items of one text are
+// searched for in the tree's order.
 int CTemplatesLayout::FindItem(int start, const wxString& text) const {
+  const auto filed = m_byText.find(View(text));
+  if (filed == m_byText.end()) return kNone;
+  if (filed->second.size() == 1) return IsBelow(filed->second.front(), start) ? filed->second.front() : kNone;
+  return FindItemBelow(start, text);
+}
+
+int CTemplatesLayout::FindItemBelow(int start, const wxString& text) const {
   for (int child : m_items[start].children) {
     if (m_items[child].text == text) return child;
-    const int found = FindItem(child, text);
+    const int found = FindItemBelow(child, text);
     if (found != kNone) return found;
   }
   return kNone;
@@ -96,6 +133,60 @@ wxString ToWx(const char* text) {
 
 wxString Attribute(const pugi::xml_node& node, const char* name) {
   return ToWx(node.attribute(name).value());
+}
+
+// The values of several attributes of an element from one pass over its
+// attributes, as looking each up would answer: the first attribute of each
+// name, "" for a name it lacks.
+template <size_t N>
+std::array<const char*, N> AttributeValues(const pugi::xml_node& node, const char* const (&names)[N]) {
+  std::array<const char*, N> values{};
+  size_t missing = N;
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute && missing > 0;
+       attribute = attribute.next_attribute()) {
+    const char* name = attribute.name();
+    for (size_t i = 0; i < N; ++i) {
+      if (values[i] == nullptr && names[i][0] == name[0] && std::strcmp(names[i], name) == 0) {
+        values[i] = attribute.value();
+        --missing;
+        break;
+      }
+    }
+  }
+  for (const char*& value : values)
+    if (value == nullptr) value = "";
+  return values;
+}
+
+// The elements a templates library is made of, told apart once per element.
+enum class ELibraryElement {
+  Other,
+  Objects,
+  Group,
+  Object,
+  Component,
+  SetObject,
+  Property,
+  SetProperty,  // "p" or "setproperty"
+  ElementArray,
+  Script,
+};
+
+ELibraryElement ElementKind(const char* name) {
+  struct SNamedKind {
+    const char* name;
+    ELibraryElement kind;
+  };
+  static constexpr SNamedKind kKinds[] = {
+      {"p", ELibraryElement::SetProperty},        {"object", ELibraryElement::Object},
+      {"component", ELibraryElement::Component},  {"element_array", ELibraryElement::ElementArray},
+      {"group", ELibraryElement::Group},          {"setproperty", ELibraryElement::SetProperty},
+      {"property", ELibraryElement::Property},    {"setobject", ELibraryElement::SetObject},
+      {"script", ELibraryElement::Script},        {"objects", ELibraryElement::Objects},
+  };
+  for (const SNamedKind& entry : kKinds)
+    if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
+  return ELibraryElement::Other;
 }
 
 // "r, g, b, a": cut at the first three commas, each part a whole integer (0
@@ -153,10 +244,9 @@ std::string FormatInt(int value) {
   return text;
 }
 
-void ReadStyle(const pugi::xml_node& node, const char* boldName, const char* colourName, bool& bold,
-               wxColour& colour) {
-  bold = IsTrueIgnoringCase(node.attribute(boldName).value());
-  ParseColourText(node.attribute(colourName).value(), colour);
+void ReadStyle(const char* boldText, const char* colourText, bool& bold, wxColour& colour) {
+  bold = IsTrueIgnoringCase(boldText);
+  ParseColourText(colourText, colour);
 }
 
 void LockProperty(CBaseProperty* property) {
@@ -195,7 +285,9 @@ void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* compone
 
 bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
   SLibraryRun& run = GetRun();
-  const wxString& name = AssignUtf8Text(run.valueName, node.attribute("name").value());
+  static constexpr const char* kNames[] = {"name", "value", "visible"};
+  const auto [nameText, valueText, visible] = AttributeValues(node, kNames);
+  const wxString& name = AssignUtf8Text(run.valueName, nameText);
   CGameObjectTemplate* tmpl = manager.GetCurrentTemplate();
   if (name.empty()) {
     EditorLogWarning("Load Object Templates: SetProperty without name from object \"" +
@@ -216,9 +308,8 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
     return false;
   }
-  property->SetValueString(AssignUtf8Text(run.valueText, node.attribute("value").value()));
+  property->SetValueString(AssignUtf8Text(run.valueText, valueText));
   if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
-  const char* visible = node.attribute("visible").value();
   if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
   manager.PushProperty(property);
   return true;
@@ -265,7 +356,7 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
 void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node& node, int folder,
                              const wxString& group) {
   CTemplatesLayout& layout = GetRun().layout;
-  const char* element = node.name();
+  const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
   wxString childGroup = group;
   CGameObjectTemplate* created = nullptr;
@@ -273,23 +364,26 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   bool pushedProperty = false;
   bool pushedElement = false;
 
-  if (std::strcmp(element, "object") == 0) {
-    const wxString name = Attribute(node, "name");
+  if (element == ELibraryElement::Object) {
+    static constexpr const char* kNames[] = {"name",           "flags",         "id",           "go_item_is_bold",
+                                             "go_item_color", "lo_item_is_bold", "lo_item_color"};
+    const auto [nameText, flags, id, goBold, goColour, loBold, loColour] = AttributeValues(node, kNames);
+    const wxString name = ToWx(nameText);
     if (CGameObjectTemplate* current = manager.GetCurrentTemplate()) {
       EditorLogWarning("Load Object Templates: Object template \"" + name +
                        "\" is inside object template \"" + current->GetName());
     } else if (name.empty()) {
       EditorLogWarning("Load Object Templates: Object Template without name");
     } else {
-      created = new CGameObjectTemplate(name, Attribute(node, "flags"));
+      created = new CGameObjectTemplate(name, ToWx(flags));
       manager.SetCurrentTemplate(created);
       int value = -1;
-      if (!AsciiToInt(node.attribute("id").value(), value)) value = -1;
+      if (!AsciiToInt(id, value)) value = -1;
       created->SetId(value);
       created->SetLibraryIndex(manager.GetCurrentLibraryIndex());
       STemplateItemStyle style;
-      ReadStyle(node, "go_item_is_bold", "go_item_color", style.goBold, style.goColour);
-      ReadStyle(node, "lo_item_is_bold", "lo_item_color", style.loBold, style.loColour);
+      ReadStyle(goBold, goColour, style.goBold, style.goColour);
+      ReadStyle(loBold, loColour, style.loBold, style.loColour);
       created->SetDisplayStyle(style);
       if (manager.FindTemplate(name) != nullptr)
         ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
@@ -298,13 +392,13 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       childFolder = layout.AppendTemplate(folder, name);
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
-  } else if (std::strcmp(element, "group") == 0) {
+  } else if (element == ELibraryElement::Group) {
     childGroup = Attribute(node, "name");
     if (childGroup.empty()) EditorLogWarning("Load Object Templates: Group without name");
     childFolder = layout.FindItem(folder, childGroup);
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
       childFolder = layout.AppendFolder(folder, childGroup);
-  } else if (std::strcmp(element, "component") == 0) {
+  } else if (element == ELibraryElement::Component) {
     const wxString& name = AssignUtf8Text(GetRun().valueName, node.attribute("name").value());
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
       openedComponent = manager.FindComponent(name);
@@ -318,21 +412,21 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
     } else {
       EditorLogWarning("Load Object Templates: Component \"" + name + "\" is outside object template");
     }
-  } else if (std::strcmp(element, "setobject") == 0) {
+  } else if (element == ELibraryElement::SetObject) {
     const wxString name = Attribute(node, "name");
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
       tmpl->AddChildName(name);
     else
       EditorLogWarning("Load Object Templates: SetObject \"" + name + "\" is outside object template");
-  } else if (std::strcmp(element, "property") == 0) {
+  } else if (element == ELibraryElement::Property) {
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
       LoadObjectProperty(tmpl, node);
     else
       EditorLogWarning("Load Object Templates: Property \"" + Attribute(node, "name") +
                        "\" is outside object template");
-  } else if (std::strcmp(element, "p") == 0 || std::strcmp(element, "setproperty") == 0) {
+  } else if (element == ELibraryElement::SetProperty) {
     pushedProperty = LoadSetProperty(manager, node);
-  } else if (std::strcmp(element, "element_array") == 0) {
+  } else if (element == ELibraryElement::ElementArray) {
     if (CBaseProperty* top = manager.GetTopProperty()) {
       if (top->IsArrayProperty()) {
         const int index = LeadingInt(node.attribute("index").value());
@@ -349,9 +443,9 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
         EditorLogWarning("Load Object Templates: Element array outside property array");
       }
     }
-  } else if (std::strcmp(element, "script") == 0) {
+  } else if (element == ELibraryElement::Script) {
     LoadScript(manager, node);
-  } else if (std::strcmp(element, "objects") == 0) {
+  } else if (element == ELibraryElement::Objects) {
     const pugi::xml_attribute version = node.attribute("version");
     if (*version.value() == '\0')
       EditorLogWarning("Load Object Templates: invalid version");
@@ -364,7 +458,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();
-  if (openedComponent != nullptr || std::strcmp(element, "component") == 0)
+  if (openedComponent != nullptr || element == ELibraryElement::Component)
     manager.SetCurrentComponent(nullptr);
   if (created != nullptr) {
     for (CBaseProperty* property : created->GetProperties())

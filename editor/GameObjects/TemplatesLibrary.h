@@ -4,6 +4,9 @@
 // layout the writer follows when no explorer tree holds the groups.
 #pragma once
 
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -18,6 +21,8 @@ class CTemplatesLayout {
   static constexpr int kNone = -1;
 
   CTemplatesLayout() { Reset(); }
+  CTemplatesLayout(const CTemplatesLayout&) = delete;
+  CTemplatesLayout& operator=(const CTemplatesLayout&) = delete;
 
   // A single root folder with the text "Objects".
   void Reset();
@@ -29,18 +34,26 @@ class CTemplatesLayout {
   // True for the root and for folders.
   bool IsFolder(int item) const { return m_items[item].folder; }
   const wxString& GetText(int item) const { return m_items[item].text; }
-  void SetText(int item, const wxString& text) { m_items[item].text = text; }
+  void SetText(int item, const wxString& text);
   const std::vector<int>& GetChildren(int item) const { return m_items[item].children; }
 
  private:
   struct SItem {
     wxString text;
     bool folder;
+    int parent;
     std::vector<int> children;
   };
   int Append(int parent, const wxString& text, bool folder);
+  int FindItemBelow(int start, const wxString& text) const;
+  bool IsBelow(int item, int start) const;
+  static std::wstring_view View(const wxString& text) { return {text.wc_str(), text.length()}; }
 
-  std::vector<SItem> m_items;
+  // Items never move, so the index's views into their texts stay good until
+  // a text changes (SetText re-files the item).
+  std::deque<SItem> m_items;
+  // The items of each text, in the order they were made.
+  std::unordered_map<std::wstring_view, std::vector<int>> m_byText;
 };
 
 // The layout of the open solution's templates libraries.

@@ -229,6 +229,84 @@ TEST_F(TemplatesLibraryTest, AttributeTextsReadAsTheFormatSays) {
   EXPECT_NE(saved.find("<p name=\"wait\" value=\"9\" />"), std::string::npos) << saved;
 }
 
+TEST_F(TemplatesLibraryTest, AttributesReadInAnyOrderAndAGroupNamedAgainJoinsItsFolder) {
+  Write("order.xml",
+        "<objects version=\"3\"><group name=\"Crates\">"
+        "<object lo_item_color=\"5, 6, 7, 8\" id=\"300\" go_item_is_bold=\"true\" flags=\"ALLOW_CHILDREN\" "
+        "name=\"Box\"><component name=\"Path\"><p visible=\"false\" value=\"2.5\" name=\"speed\"/>"
+        "</component></object></group>"
+        "<group name=\"Other\"><object name=\"Crates\" id=\"302\"/></group>"
+        "<group name=\"Crates\"><object id=\"301\" name=\"Tin\"/></group></objects>");
+  Load({"order.xml"});
+  const CGameObjectTemplate* box = mManager.FindTemplate("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetId(), 300);
+  EXPECT_TRUE(box->GetDisplayStyle().goBold);
+  EXPECT_EQ(box->GetDisplayStyle().loColour, wxColour(5, 6, 7, 8));
+  const CBaseProperty* speed = box->FindProperty("speed", "Path");
+  ASSERT_NE(speed, nullptr);
+  wxString value;
+  speed->GetValueString(value);
+  EXPECT_EQ(value, "2.500");
+  EXPECT_FALSE(speed->IsVisible());
+
+  // The second "Crates" group is the folder the first one made (not the
+  // template of that name): both crates are written in one group.
+  mManager.SaveObjectTemplates(0);
+  const std::string saved = Read("order.xml");
+  const size_t group = saved.find("<group name=\"Crates\">");
+  ASSERT_NE(group, std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<group name=\"Crates\">", group + 1), std::string::npos) << saved;
+  const size_t boxAt = saved.find("name=\"Box\" flags=\"ALLOW_CHILDREN\" id=\"300\"");
+  const size_t tinAt = saved.find("name=\"Tin\"");
+  const size_t otherAt = saved.find("<group name=\"Other\">");
+  EXPECT_LT(group, boxAt) << saved;
+  EXPECT_LT(boxAt, tinAt) << saved;
+  EXPECT_LT(tinAt, otherAt) << saved;
+}
+
+// FindItem answers the first item below the start in depth-first order,
+// whatever order the items were made in, and follows renames.
+TEST(TemplatesLayout, FindItemAnswersTheFirstItemBelowTheStartDepthFirst) {
+  CTemplatesLayout layout;
+  const int root = CTemplatesLayout::kRoot;
+  const int props = layout.AppendFolder(root, "Props");
+  const int cargo = layout.AppendFolder(root, "Cargo");
+  const int cargoBarrel = layout.AppendTemplate(cargo, "Barrel");
+  const int propsBarrel = layout.AppendTemplate(props, "Barrel");
+  const int shelf = layout.AppendFolder(props, "Cargo");
+  const int crate = layout.AppendTemplate(shelf, "Crate");
+  struct SCase {
+    int start;
+    const char* text;
+    int expected;
+  };
+  const SCase cases[] = {
+      {root, "Cargo", shelf},           // inside "Props", which comes first
+      {root, "Barrel", propsBarrel},    // made after the other barrel
+      {cargo, "Barrel", cargoBarrel},
+      {cargo, "Crate", CTemplatesLayout::kNone},  // only below "Props"
+      {props, "Crate", crate},
+      {root, "Objects", CTemplatesLayout::kNone},  // the start itself is not below it
+      {root, "Missing", CTemplatesLayout::kNone},
+      {crate, "Crate", CTemplatesLayout::kNone},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(layout.FindItem(c.start, c.text), c.expected) << c.start << " " << c.text;
+
+  layout.SetText(shelf, "Shelf");
+  EXPECT_EQ(layout.FindItem(root, "Cargo"), cargo);
+  EXPECT_EQ(layout.FindItem(root, "Shelf"), shelf);
+  layout.SetText(cargoBarrel, "Crate");
+  EXPECT_EQ(layout.FindItem(root, "Crate"), crate);
+  EXPECT_EQ(layout.FindItem(cargo, "Crate"), cargoBarrel);
+  EXPECT_EQ(layout.FindItem(root, "Barrel"), propsBarrel);
+
+  layout.Reset();
+  EXPECT_EQ(layout.FindItem(root, "Props"), CTemplatesLayout::kNone);
+  EXPECT_EQ(layout.FindItem(layout.AppendFolder(root, "Props"), "Barrel"), CTemplatesLayout::kNone);
+}
+
 TEST_F(TemplatesLibraryTest, EachFileKeepsOnlyItsOwnTemplatesInTheirGroups) {
   Write("first.xml",
         "<objects version=\"1\"><group name=\"Shared\"><object name=\"A\" id=\"100\"/></group>"
