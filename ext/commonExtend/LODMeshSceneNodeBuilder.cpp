@@ -76,19 +76,6 @@ video::IBufferPtr copyVertexBuffer(const video::IBufferPtr& source, u8*& data) {
   return copy;
 }
 
-// Float triples of the stream, `count` of them from its offset.
-template <class Apply>
-void forEachTriple(u8* data, const video::SVertexStream& stream, u32 count, Apply apply) {
-  const u32 stride = stream.getStride() != 0 ? stream.getStride() : 12;
-  u8* element = data + stream.getOffset();
-  for (u32 i = 0; i < count; ++i, element += stride) {
-    core::vector3df value;
-    std::memcpy(&value.X, element, 12);
-    apply(value);
-    std::memcpy(element, &value.X, 12);
-  }
-}
-
 bool isFloatTriple(const video::SVertexStream& stream) {
   return stream.getBuffer() && stream.getValueType() == video::EVAVT_FLOAT && stream.getArraySize() >= 3;
 }
@@ -119,19 +106,38 @@ void bakeBuffer(scene::CMeshBuffer& buffer, const core::matrix4& transform, cons
     stream.Buffer = found->second.first;
     streams->setStream(i, stream);
   }
-  const video::SVertexStreamEntry& positions = streams->getPositionStream();
-  if (isFloatTriple(positions)) {
-    const u32 count = std::min(streams->getVertexCount(), positions.getHeldVertexCount());
-    forEachTriple(copyData[positions.getBuffer().get()], positions, count, [&](core::vector3df& p) {
-      transform.transformVect(p);
-      box.addInternalPoint(p);
-    });
-  }
-  if (const video::SVertexStreamEntry* normals = streams->cfind(video::EVA_NORMAL);
-      normals != streams->end() && isFloatTriple(*normals)) {
-    const u32 count = std::min(streams->getVertexCount(), normals->getHeldVertexCount());
-    forEachTriple(copyData[normals->getBuffer().get()], *normals, count,
-                  [&](core::vector3df& n) { normalMatrix.rotateVect(n); });
+  // Positions and normals in one pass over the copied vertices.
+  struct SCursor {
+    u8* at = nullptr;
+    u32 stride = 0;
+    u32 count = 0;
+  };
+  auto cursorOf = [&](const video::SVertexStreamEntry* stream) {
+    SCursor cursor;
+    if (stream == nullptr || stream == streams->end() || !isFloatTriple(*stream)) return cursor;
+    cursor.at = copyData[stream->getBuffer().get()] + stream->getOffset();
+    cursor.stride = stream->getStride() != 0 ? stream->getStride() : 12;
+    cursor.count = std::min(streams->getVertexCount(), stream->getHeldVertexCount());
+    return cursor;
+  };
+  SCursor positions = cursorOf(&streams->getPositionStream());
+  SCursor normals = cursorOf(streams->cfind(video::EVA_NORMAL));
+  const u32 count = std::max(positions.count, normals.count);
+  for (u32 i = 0; i < count; ++i) {
+    core::vector3df value;
+    if (i < positions.count) {
+      std::memcpy(&value.X, positions.at, 12);
+      transform.transformVect(value);
+      box.addInternalPoint(value);
+      std::memcpy(positions.at, &value.X, 12);
+      positions.at += positions.stride;
+    }
+    if (i < normals.count) {
+      std::memcpy(&value.X, normals.at, 12);
+      normalMatrix.rotateVect(value);
+      std::memcpy(normals.at, &value.X, 12);
+      normals.at += normals.stride;
+    }
   }
 }
 
