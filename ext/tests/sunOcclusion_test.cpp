@@ -25,6 +25,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "platform/files.h"
 #include "support/recordingDriver.h"
+#include "testSupport.h"
 
 namespace sunOcclusionTest {
 
@@ -210,6 +211,57 @@ TEST(SunOcclusionGrid, SmoothingAveragesEachPointWithItsNeighboursInItsLayer) {
   single.SetSample(0, 0.7f);
   single.Smooth();
   EXPECT_FLOAT_EQ(single.GetSample(0), 0.7f);
+}
+
+TEST(SunOcclusionStorage, SampleFileIsANewPrivateOneGoneOnceMapped) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-sun-occlusion-storage");
+  lanthorn::test::ScopedEnv tmpdir("TMPDIR", folder.path().string().c_str());
+  // A file another user could plant under the name the next samples once
+  // had ("MemMap<id>.mm").
+  const orvane::s32 last = comext::CreateMemMap(16);
+  ASSERT_NE(last, 0);
+  comext::CloseMemMap(last);
+  {
+    std::ofstream planted(folder.path() / ("MemMap" + std::to_string(last + 1) + ".mm"));
+    planted << "keep";
+  }
+  comext::CSunOcclusionVolume volume(0, aabbox3df(0, 0, 0, 9, 0, 0), 1, 1, 1);
+  ASSERT_TRUE(volume.AllocateSamples());
+  volume.SetSample(3, 1.0f);
+  EXPECT_EQ(volume.GetSample(3), 1.0f);
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    ++entries;
+    std::ifstream in(entry.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep") << entry.path();
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(SunOcclusion, VolumeWhoseStorageCannotBeMadeIsDroppedByTheRebuild) {
+  Square("collide_floor", Object(1).get(), 0, 0, 400, 400, 0);
+  Light(Root(), orvane::video::ELT_DIRECTIONAL, vector3df(0, 0, 1));
+  lanthorn::test::ScopedTempDir folder("lanthorn-sun-occlusion-missing");
+  lanthorn::test::ScopedEnv tmpdir("TMPDIR", (folder.path() / "missing").string().c_str());
+  orvane::test::LogCapture log;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(mManager.Rebuild(200, 50));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.rfind("CreateFile(" + (folder.path() / "missing").string() + "/MemMap", 0), 0u) << printed;
+  EXPECT_TRUE(mManager.GetVolumes().empty());
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(SunOcclusion, GridAboveTheSampleCapIsRefusedByTheRebuild) {
+  // 20,000 x 20,000 at spacing 1: 4 x 10^8 points.
+  Square("collide_floor", Object(1).get(), 0, 0, 20000, 20000, 0);
+  Light(Root(), orvane::video::ELT_DIRECTIONAL, vector3df(0, 0, 1));
+  orvane::test::LogCapture log;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(mManager.Rebuild(1, 1));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(mManager.GetVolumes().empty());
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 // ---- collision meshes ----
