@@ -17,6 +17,7 @@
 
 #include "commonExtend/SunOcclusionCollision.h"
 #include "commonExtend/SunOcclusionManager.h"
+#include "commonExtend/Tweaker.h"
 #include "logCapture.h"
 #include "meshNodeSupport.h"
 #include "orvane/scene/CEmptySceneNode.h"
@@ -453,6 +454,18 @@ TEST_F(SunOcclusion, RenderDrawsOneMagentaBoxPerVolumeOnlyWhileTheTweakableIsOn)
     ASSERT_NE(drawn.material, nullptr);
     EXPECT_EQ(drawn.material->getMaterialRenderer(), builtin->getMaterialRenderer());
   }
+}
+
+TEST_F(SunOcclusion, RenderFlagIsTheTweakableOfTheSunOcclusionGroup) {
+  comext::TK_BEGIN("SunOcclusion", nullptr, nullptr);
+  comext::CCustomTweakable* tweakable = comext::GetCurrentTweakable();
+  comext::TK_END();
+  ASSERT_NE(tweakable, nullptr);
+  const auto found = tweakable->GetRoot().mValues.find("Render SunOcclusion Ray");
+  ASSERT_NE(found, tweakable->GetRoot().mValues.end());
+  EXPECT_EQ(found->second.mType, tbx::debugger::TWEAK_BOOL);
+  EXPECT_EQ(found->second.mVariable, &comext::CSunOcclusionManager::RenderFlag());
+  EXPECT_FALSE(comext::CSunOcclusionManager::RenderFlag());
 }
 
 // ---- ".soc" files ----
