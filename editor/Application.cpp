@@ -43,6 +43,7 @@
 #include "UndoRedo/UndoManager.h"
 #include "Utils/EditorConfig.h"
 #include "commonExtend/SunOcclusionManager.h"
+#include "LevelManager/SunOcclusionSource.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -356,7 +357,9 @@ bool CMainApp::OnInit() {
 
   if (CLightBuilder* lightBuilder = CreateManager<CLightBuilder>("CLightBuilder"))
     lightBuilder->LoadSettings("LightBuilder.xml");
-  CreateManager<comext::CSunOcclusionManager>("comext::CSunOcclusionManager");
+  if (comext::CSunOcclusionManager* sunOcclusion =
+          CreateManager<comext::CSunOcclusionManager>("comext::CSunOcclusionManager"))
+    sunOcclusion->SetSource(&GetEditorSunOcclusionSource());
   CreateManager<CAnimEventManager>("CAnimEventManager");
   CreateManager<CEffectsManagerCQE>("CEffectsManagerCQE");
 

@@ -33,6 +33,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Utils/Utils.h"
+#include "commonExtend/SunOcclusionManager.h"
 #include "orvane/core/orvaneMath.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -813,6 +814,10 @@ void CLevelCanvas::DrawOverlay() {
   if (levelManager) levelManager->Render();
   CNavMeshManager::GetInstance()->Render();
   CDynamicOcclusionBuilder::GetInstance()->Render();
+  // The sun-occlusion volumes' boxes, drawn after the scene while the
+  // engine's scene is still open (it closes when the device's Draw returns).
+  if (comext::CSunOcclusionManager* sunOcclusion = comext::CSunOcclusionManager::GetInstance())
+    sunOcclusion->Render(driver);
   if (m_controlsInterface) m_controlsInterface->DrawActiveControl();
   if (CMainWindowServices* main = CMainWindowServices::GetInstance()) main->GetSnapManager()->DrawMarker();
 

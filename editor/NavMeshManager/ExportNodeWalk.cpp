@@ -8,6 +8,7 @@
 #include "LevelManager/LevelObject.h"
 #include "Solution/Solution.h"
 #include "Utils/Utils.h"
+#include "commonExtend/MeshNodeName.h"
 #include "orvane/scene/ISceneNode.h"
 
 wxString GetExportSceneFolder() {
@@ -46,23 +47,10 @@ bool NameHasExportPrefix(const char* name, const char* lowerPrefix) {
 
 namespace {
 
-// The name the prefix test reads. A mesh node built from a model file has no
-// name of its own: the model's node that instances the geometry (its parent)
-// carries it. Only such a holder lends its name: a parent of another kind, or
-// one that is itself an export mesh node, leaves the mesh node unnamed.
-const char* ExportNodeName(const orvane::scene::ISceneNode& node) {
-  const char* name = node.getName();
-  if (name != nullptr && *name != '\0') return name;
-  const orvane::scene::ISceneNode* parent = node.getParent();
-  if (parent != nullptr && parent->getType() == orvane::scene::ESNT_COLLADA_NODE && !IsExportMeshNode(*parent))
-    return parent->getName();
-  return name;
-}
-
 void WalkNode(orvane::scene::ISceneNode& node, const orvane::core::matrix4& parent, const char* lowerPrefix,
               const ExportNodeVisitor& visit) {
   const orvane::core::matrix4 world = parent * node.getRelativeTransformation();
-  if (IsExportMeshNode(node) && NameHasExportPrefix(ExportNodeName(node), lowerPrefix)) visit(node, world);
+  if (IsExportMeshNode(node) && NameHasExportPrefix(comext::GetMeshNodeName(node), lowerPrefix)) visit(node, world);
   for (orvane::scene::ISceneNode& child : node.getChildren()) WalkNode(child, world, lowerPrefix, visit);
 }
 

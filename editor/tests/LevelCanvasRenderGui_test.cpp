@@ -20,6 +20,7 @@
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "levelCanvasWindow.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 
@@ -29,27 +30,7 @@ using lanthorn::test::Pixels;
 using lanthorn::test::Rgb;
 using orvane::core::vector3df;
 
-// Destroys a frame and lets its last events run. Declared after the engine
-// device, it ends the frame first on every way out of a test: the canvas
-// keeps a plain pointer to its camera, which the device's scene holds, and
-// the frame's last events (the cursor leaving the canvas as it closes) still
-// reach the canvas.
-struct FrameCloser {
-  wxWeakRef<wxFrame> frame;
-  FrameCloser() = default;
-  FrameCloser(const FrameCloser&) = delete;
-  FrameCloser& operator=(const FrameCloser&) = delete;
-  ~FrameCloser() { Close(); }
-  // True once the frame is gone.
-  bool Close() {
-    if (frame) frame->Destroy();
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-    do {
-      wxTheApp->Yield(true);
-    } while (frame && wxGetLocalTimeMillis() < deadline);
-    return !frame;
-  }
-};
+using lanthorn::test::FrameCloser;
 
 class LevelCanvasRenderGui : public WxGuiTest {};
 
@@ -74,15 +55,7 @@ TEST_F(LevelCanvasRenderGui, TheSceneIsDrawnStraightInTheBackgroundColour) {
     struct CGridMainWindow : CMainWindowServices, IGrid {} main;
 
     FrameCloser closer;
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Level canvas", wxDefaultPosition, wxSize(320, 280));
-    closer.frame = frame;
-    CLevelWindow* window = new CLevelWindow(frame, CLevelWindow::kFirstBaseId, SViewSettings{});
-    frame->Show();
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-    while (!window->GetCanvas()->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
+    CLevelWindow* window = lanthorn::test::ShowLevelWindowFrame(closer, "Level canvas", wxSize(320, 280));
     ASSERT_EQ(window->InitCanvas(), 0);
     CLevelCanvas* canvas = window->GetCanvas();
     orvane::scene::CSceneManager* scene = device->GetSceneManager();

@@ -3,6 +3,9 @@
 // menu, the sound browser, the viewport resolution steps and the display
 // modes.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@
 #include "SpriteManager/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
+#include "exportSceneFixture.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
 #include "logCapture.h"
 #include "mainWindowFixture.h"
 #include "wxGuiTest.h"
@@ -34,6 +40,31 @@ namespace {
 
 using lanthorn::test::ScriptedDialogs;
 using platform::dialogs::Buttons;
+
+// A scene of one directional light over a colliding floor.
+class CSatelliteSunSource : public comext::ISunOcclusionSource {
+ public:
+  CSatelliteSunSource() : mRoot(new orvane::scene::CEmptySceneNode()) {
+    orvane::video::SLightPtr light = orvane::video::SLight::create();
+    light->Type = orvane::video::ELT_DIRECTIONAL;
+    new orvane::scene::CLightSceneNode(light, mRoot.get());
+    const std::vector<orvane::core::vector3df> corners = lanthorn::test::FloorCorners(0, 0, 400, 400);
+    mFloor = lanthorn::test::TriangleMeshNode("collide_floor", corners);
+    mRoot->addChild(mFloor.get());
+  }
+  orvane::scene::ISceneNode* GetSceneRoot() override { return mRoot.get(); }
+  orvane::video::IVideoDriver* GetVideoDriver() override { return nullptr; }
+  void CollectCollidingObjects(std::vector<SObject>& out) override { out.push_back({1, mFloor.get()}); }
+
+ private:
+  orvane::scene::ISceneNodePtr mRoot;
+  orvane::scene::ISceneNodePtr mFloor;
+};
+
+std::string ReadSatelliteFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class SatelliteWindowsGui : public lanthorn::test::MainWindowFixture {
  protected:
@@ -338,14 +369,26 @@ TEST_F(SatelliteWindowsGui, RenderMenuShowsItsBoxesAndFileChoosers) {
     EXPECT_EQ(file.filter, "SunOcclusion files (*.soc)|*.soc");
     EXPECT_EQ(file.folder, mDir.path().string());
   }
-  // The cancelled open loads nothing; the accepted save reaches the manager.
-  EXPECT_EQ(engineLog.count("SunOcclusion: saving \"" + (mDir.path() / "sun.soc").string() +
-                            "\" is not built yet."),
-            1);
-  EXPECT_EQ(engineLog.lines().size(), 1u);
+  // The cancelled open loads nothing; the accepted save writes the file.
+  EXPECT_TRUE(engineLog.lines().empty());
+  const std::string saved = ReadSatelliteFile(mDir.path() / "sun.soc");
+  EXPECT_EQ(saved.substr(0, 4), "TCID");
+  EXPECT_EQ(saved.substr(9, 4), "SoIM");
 
+  // The rebuild takes spacings 200 and 50: a directional light over a floor
+  // gives one volume of them.
+  CSatelliteSunSource source;
+  sun.SetSource(&source);
   Choose(6028);
-  EXPECT_EQ(engineLog.count("SunOcclusion: rebuilding (200.000000, 50.000000) is not built yet."), 1);
+  ASSERT_EQ(sun.GetVolumes().size(), 1u);
+  EXPECT_EQ(sun.GetVolumes()[0]->GetHorizontalSpacing(), 200.0f);
+  EXPECT_EQ(sun.GetVolumes()[0]->GetVerticalSpacing(), 50.0f);
+
+  // The open loads the file saved before: no volumes.
+  dialogs.paths = {(mDir.path() / "sun.soc").string()};
+  Choose(6029);
+  EXPECT_TRUE(sun.IsLoaded());
+  EXPECT_TRUE(sun.GetVolumes().empty());
 }
 
 TEST_F(SatelliteWindowsGui, SoundBrowserIsModalAndGoesAfterClosing) {

@@ -18,21 +18,12 @@
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/SVertexStream.h"
+#include "support/clientBuffer.h"
 #include "testSupport.h"
 
 namespace lanthorn::test {
 
-// A buffer of the null driver over a copy of the bytes (no driver needed).
-inline orvane::video::IBufferPtr ClientBuffer(orvane::u16 kind, const void* data, size_t size) {
-  orvane::video::SBufferDescription description;
-  description.Kind = kind;
-  description.Size = static_cast<orvane::u32>(size);
-  auto* bytes = new orvane::u8[size > 0 ? size : 1];
-  if (size > 0) std::memcpy(bytes, data, size);
-  description.ClientData = bytes;
-  description.TakeOwnership = 1;
-  return orvane::video::IBufferPtr(new orvane::video::CNullBuffer(nullptr, description));
-}
+using orvane::test::ClientBuffer;
 
 // A triangle-list mesh buffer of float positions and 16-bit indices.
 inline orvane::scene::CMeshBufferPtr TriangleBuffer(const std::vector<orvane::core::vector3df>& positions,

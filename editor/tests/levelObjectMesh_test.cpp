@@ -40,6 +40,7 @@
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
 
 namespace lanthorn::test {
 namespace {
@@ -56,6 +57,10 @@ std::string ModelDocument() {
   const char* names[] = {"collide_wall", "occluder_big", "objlod_tree", "x_collide_not", "named"};
   const bdae::Place children = doc.children(model, 5);
   for (int i = 0; i < 5; ++i) doc.node(children.at(i * format::kNodeSize), names[i], names[i]);
+  // The level-of-detail model holds two levels.
+  const bdae::Place levels = doc.children(children.at(2 * format::kNodeSize), 2);
+  doc.node(levels, "lod_00", "lod_00");
+  doc.node(levels.at(format::kNodeSize), "lod_01", "lod_01");
   bdae::SceneInstances(doc, {"#scene"});
   return doc.finish();
 }
@@ -79,11 +84,8 @@ class LevelObjectMesh : public CEditorSceneFixture {
     m_fileSystem = new orvane::io::CTbxFileSystem();
     m_files = new orvane::collada::CResFileManager(m_fileSystem);
     m_streaming = new orvane::collada::CColladaAnimationStreamingManager;
-    comext::ClearLastLODRequest();
   }
   ~LevelObjectMesh() override {
-    // The recorded request holds nodes of this scene: they go with it.
-    comext::ClearLastLODRequest();
     m_objectsHeld.clear();
     if (m_files) m_files->unloadAll();
   }
@@ -226,18 +228,25 @@ TEST_F(LevelObjectMesh, SpecialNodesMatchTheirPrefixAtTheStartOnly) {
   EXPECT_TRUE(wall->isVisible());
 }
 
-TEST_F(LevelObjectMesh, LevelOfDetailSetUpGetsTheRangeSelectorAndItsThresholds) {
+TEST_F(LevelObjectMesh, LevelOfDetailModelBecomesOneLodNodeInItsPlace) {
   const std::string model = Write("model.bdae", ModelDocument());
   CLevelObject* object = Object(7, AddTemplate("Crate", "", model.c_str(), nullptr));
   object->LoadMesh(false);
-  const comext::SLODRequest& request = comext::GetLastLODRequest();
-  ASSERT_EQ(request.nodes.size(), 1u);
-  EXPECT_STREQ(request.nodes[0]->getName(), "objlod_tree");
-  EXPECT_EQ(request.selectorType, orvane::scene::MakeNodeType('r', 'a', 'n', 'g'));
-  EXPECT_EQ(request.firstThresholds, (std::vector<float>{5000, 20000, 50000, 100000}));
-  EXPECT_EQ(request.secondThresholds, (std::vector<float>{1000, 2000, 5000, 10000}));
-  EXPECT_EQ(request.prefix, "lod_");
-  EXPECT_EQ(request.maxLevels, 2);
+  orvane::scene::ISceneNode* node = object->GetSceneNode();
+  ASSERT_NE(node, nullptr);
+  std::vector<orvane::scene::ISceneNodePtr> lods;
+  node->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, lods);
+  ASSERT_EQ(lods.size(), 1u);
+  EXPECT_STREQ(lods[0]->getName(), "objlod_tree");
+  const orvane::scene::ISceneNodePtr found = node->findNodeByName("objlod_tree");
+  EXPECT_EQ(found, lods[0]);
+  EXPECT_EQ(node->findNodeByName("lod_00"), nullptr);
+  // Two levels: the range selector of the first threshold of each list.
+  auto* lod = dynamic_cast<orvane::scene::CLodMeshSceneNode*>(lods[0].get());
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->getSelector()->getType(), orvane::scene::CRangeLodSelector::TYPE);
+  EXPECT_EQ(lod->getSelector()->getThresholds(), std::vector<float>{5000});
+  EXPECT_EQ(lod->getSelector()->getHystereses(), std::vector<float>{1000});
 }
 
 TEST_F(LevelObjectMesh, BatchMarkIsRefusedForANodeWithItsOwnAnimators) {

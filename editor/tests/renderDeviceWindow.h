@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/time.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/video/IVideoDriver.h"
@@ -161,6 +162,28 @@ class Pixels {
   int mWidth;
   int mHeight;
   std::vector<unsigned char> mData;
+};
+
+// Destroys a frame and lets its last events run. Declared after the engine
+// device, it ends the frame first on every way out of a test: the canvas
+// keeps a plain pointer to its camera, which the device's scene holds, and
+// the frame's last events (the cursor leaving the canvas as it closes) still
+// reach the canvas.
+struct FrameCloser {
+  wxWeakRef<wxFrame> frame;
+  FrameCloser() = default;
+  FrameCloser(const FrameCloser&) = delete;
+  FrameCloser& operator=(const FrameCloser&) = delete;
+  ~FrameCloser() { Close(); }
+  // True once the frame is gone.
+  bool Close() {
+    if (frame) frame->Destroy();
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    do {
+      wxTheApp->Yield(true);
+    } while (frame && wxGetLocalTimeMillis() < deadline);
+    return !frame;
+  }
 };
 
 }  // namespace lanthorn::test

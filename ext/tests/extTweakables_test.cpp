@@ -51,14 +51,14 @@ cpputils::CParamSetFile& loadedSet(cpputils::CParamSetFile& set, const std::stri
 TEST(ExtTweakables, ASecondBeginReopensTheTweakableWithItsFirstCallback) {
   orvane::test::AssertCapture asserts;
   bool flag = false;
-  comext::TK_BEGIN("SunOcclusion", &countingCallback, nullptr);
+  comext::TK_BEGIN("ReopenedTweakable", &countingCallback, nullptr);
   comext::CCustomTweakable* first = comext::GetCurrentTweakable();
   ASSERT_NE(first, nullptr);
-  EXPECT_STREQ(first->GetName(), "SunOcclusion");
+  EXPECT_STREQ(first->GetName(), "ReopenedTweakable");
   first->AddBool("Enabled", &flag);
   comext::TK_END();
 
-  comext::TK_BEGIN("SunOcclusion", &otherCallback, nullptr);
+  comext::TK_BEGIN("ReopenedTweakable", &otherCallback, nullptr);
   EXPECT_EQ(comext::GetCurrentTweakable(), first);
   EXPECT_EQ(first->getCallback(), &countingCallback);
   EXPECT_EQ(first->GetRoot().mValueNames, (std::vector<std::string>{"Enabled"}));
