@@ -11,6 +11,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -308,39 +309,72 @@ TEST_F(ParticleSystemSceneNode, FixedBoxIsEachNodesOwnMovedByItsTranslation) {
   EXPECT_EQ(first->getBoundingBox().MaxCorner, core::vector3df(1.0f, 2.0f, 3.0f));
 }
 
-class ParticleSystemSceneNodeScene : public ColladaDriverTest {};
+class ParticleSystemSceneNodeScene : public ColladaDriverTest {
+ protected:
+  // An emitter "smoke" (node "SmokeNode") of up to 64 particles from a point,
+  // 20 a second, living 10 s, leaving at 5 units a second along x.
+  static void WriteSmokeAlongX(bdae::DocumentWriter& doc) {
+    const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+    bdae::ImageWriter& image = doc.image();
+    doc.idEntry(entry, "smoke");
+    image.text(entry.at(8), "SmokeNode");
+    image.put32(entry.at(56), 64);
+    image.put32(entry.at(64), 3);
+    image.putF32(entry.at(72), 20.0f);
+    image.putF32(entry.at(88), 10.0f);
+    image.putF32(entry.at(160), 5.0f);
+    image.putF32(entry.at(172), 1.0f);  // at full speed scale
+    image.putF32(entry.at(180), 1.0f);
+    for (u32 i = 0; i < 3; ++i) image.putF32(entry.at(108 + 4 * i), 1.0f);
+  }
+
+  // A scene manager (which outlives the scene it draws) and the document's
+  // scene constructed on the driver.
+  struct SBuiltScene {
+    scene::CSceneManagerPtr manager;
+    std::unique_ptr<collada::CColladaDatabase> database;
+    boost::intrusive_ptr<collada::CRootSceneNode> root;
+  };
+  SBuiltScene Construct(const std::string& path) {
+    SBuiltScene built;
+    built.manager = new scene::CSceneManager(
+        new scene::CSceneGraphTraversalBasedCuller<scene::SSceneGraphCullingTraversalTraits>(), mDriver.get());
+    built.database = std::make_unique<collada::CColladaDatabase>(path.c_str());
+    built.root = built.database->constructScene(mDriver.get());
+    return built;
+  }
+
+  // Updates and draws the scene 60 times at 60 frames a second; answers the
+  // primitives drawn.
+  u32 AnimateAndDrawSixtyFrames(scene::CSceneManager& manager) {
+    u32 drawn = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      manager.update(1000.0f / 60.0f);
+      manager.getRootSceneNode()->refreshAbsoluteTransformation(true, true);
+      mDriver->beginScene(0);
+      manager.drawAll();
+      mDriver->endScene();
+      drawn += mDriver->getPrimitiveCountDrawn();
+    }
+    return drawn;
+  }
+};
 
 TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticleSystem) {
   bdae::DocumentWriter doc;
   doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
   doc.material(doc.library(format::kRootMaterials, 1, format::kMaterialSize), "spark", 0);
-  const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
-  bdae::ImageWriter& image = doc.image();
-  doc.idEntry(entry, "smoke");
-  image.text(entry.at(8), "SmokeNode");
-  image.put32(entry.at(56), 64);        // at most 64 particles
-  image.put32(entry.at(64), 3);         // from a point
-  image.putF32(entry.at(72), 20.0f);    // 20 a second
-  image.putF32(entry.at(88), 10.0f);    // living 10 s
-  image.putF32(entry.at(160), 5.0f);    // at 5 units a second
-  image.putF32(entry.at(172), 1.0f);    // at full speed scale
-  image.putF32(entry.at(180), 1.0f);    // along x
-  const f32 one[3] = {1.0f, 1.0f, 1.0f};
-  for (u32 i = 0; i < 3; ++i) image.putF32(entry.at(108 + 4 * i), one[i]);
+  WriteSmokeAlongX(doc);
   const bdae::Place node = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize),
                                            "scene", 1);
   doc.node(node, "emitter", "Emitter");
-  bdae::MaterialBinding spark;
-  spark.materialIndex = 0;
-  doc.instance(doc.instances(node, 1), bdae::kParticleSystem, bdae::GeometryInstance(doc, "#smoke", {spark}, 0));
+  doc.instance(doc.instances(node, 1), bdae::kParticleSystem, bdae::ParticleSystemInstance(doc, "#smoke", {0}, {}));
   bdae::SceneInstances(doc, {"#scene"});
   const std::string path = Write("smoke.bdae", doc.finish());
 
-  // Outlives the scene it draws.
-  scene::CSceneManagerPtr manager(new scene::CSceneManager(
-      new scene::CSceneGraphTraversalBasedCuller<scene::SSceneGraphCullingTraversalTraits>(), mDriver.get()));
-  collada::CColladaDatabase database(path.c_str());
-  const boost::intrusive_ptr<collada::CRootSceneNode> root = database.constructScene(mDriver.get());
+  const SBuiltScene built = Construct(path);
+  const scene::CSceneManagerPtr& manager = built.manager;
+  const boost::intrusive_ptr<collada::CRootSceneNode>& root = built.root;
   ASSERT_TRUE(root);
   EXPECT_EQ(mLog.count("not available"), 0);
   const scene::ISceneNodePtr found = root->findNodeByType(CParticleSystemSceneNode::kType);
@@ -355,16 +389,7 @@ TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticl
   const scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(0.0f, 0.0f, -50.0f)));
   manager->getRootSceneNode()->addChild(camera.get());
   manager->setActiveCamera(camera);
-  u32 drawn = 0;
-  for (int frame = 0; frame < 60; ++frame) {
-    manager->update(1000.0f / 60.0f);
-    manager->getRootSceneNode()->refreshAbsoluteTransformation(true, true);
-    mDriver->beginScene(0);
-    manager->drawAll();
-    mDriver->endScene();
-    drawn += mDriver->getPrimitiveCountDrawn();
-  }
-  EXPECT_GT(drawn, 0u);
+  EXPECT_GT(AnimateAndDrawSixtyFrames(*manager), 0u);
   ASSERT_FALSE(system->particles.empty());
   for (const collada::ps::SParticle* particle : system->particles) {
     EXPECT_GT(particle->position.X, 0.0f);
@@ -374,6 +399,175 @@ TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticl
   manager->setActiveCamera(nullptr);
   camera->remove();
   root->remove();
+}
+
+// The instance kind of a force library entry in a node's instance list.
+constexpr int32_t kForceInstanceOfSceneNodeTest = 12;
+
+TEST_F(ParticleSystemSceneNodeScene, AWindNamedByTheInstancesForceLinksBlowsTheParticlesAlongItsAxis) {
+  bdae::DocumentWriter doc;
+  doc.effect(doc.library(format::kRootEffects, 1, format::kEffectSize), "effect");
+  doc.material(doc.library(format::kRootMaterials, 1, format::kMaterialSize), "spark", 0);
+  WriteSmokeAlongX(doc);
+  // A wind of strength 0.002 along its node's z axis, without turbulence.
+  bdae::ForceDescription wind;
+  wind.kind = 1;
+  wind.id = "wind";
+  wind.parameters = {0.002f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  bdae::Force(doc, doc.library(format::kRootForces, 1, format::kForceSize), wind);
+
+  const bdae::Place nodes = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize),
+                                            "scene", 2);
+  doc.node(nodes, "emitter", "Emitter");
+  doc.instance(doc.instances(nodes, 1), bdae::kParticleSystem,
+               bdae::ParticleSystemInstance(doc, "#smoke", {0}, {"#Gusts", "#nowhere"}));
+  const bdae::Place gusts = nodes.at(format::kNodeSize);
+  doc.node(gusts, "gusts", "Gusts");
+  doc.instance(doc.instances(gusts, 1), kForceInstanceOfSceneNodeTest, doc.urlRecord(16, "#wind"));
+  bdae::SceneInstances(doc, {"#scene"});
+  const std::string path = Write("wind.bdae", doc.finish());
+
+  const SBuiltScene built = Construct(path);
+  const scene::CSceneManagerPtr& manager = built.manager;
+  const boost::intrusive_ptr<collada::CRootSceneNode>& root = built.root;
+  ASSERT_TRUE(root);
+  EXPECT_EQ(mLog.count("not available"), 0);
+  const scene::ISceneNodePtr force = root->findNodeByType(collada::ps::CForceSceneNode::kType);
+  ASSERT_TRUE(force);
+  EXPECT_STREQ(force->getUID(), "wind");
+  auto* smoke = static_cast<CParticleSystemSceneNode*>(root->findNodeByType(CParticleSystemSceneNode::kType).get());
+  ASSERT_NE(smoke, nullptr);
+  // Linked at the end of construction: the first link finds the node
+  // ignoring case, the second nothing.
+  ASSERT_EQ(smoke->getForceCount(), 2u);
+  EXPECT_EQ(smoke->getForce(0), force.get());
+  EXPECT_EQ(smoke->getForce(1), nullptr);
+  collada::ps::CColladaParticleSystem* system = smoke->getParticleSystem();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->forces.size(), 1u);
+
+  manager->getRootSceneNode()->addChild(root.get());
+  const scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(0.0f, 0.0f, -50.0f)));
+  manager->getRootSceneNode()->addChild(camera.get());
+  manager->setActiveCamera(camera);
+  EXPECT_GT(AnimateAndDrawSixtyFrames(*manager), 0u);
+  ASSERT_GE(system->particles.size(), 2u);
+  // Emitted along x, blown along z: the older a particle, the further.
+  for (const collada::ps::SParticle* particle : system->particles) {
+    EXPECT_GT(particle->position.X, 0.0f);
+    EXPECT_EQ(particle->position.Y, 0.0f);
+    EXPECT_GT(particle->position.Z, 0.0f);
+  }
+  const collada::ps::SParticle* oldest = system->particles.front();
+  const collada::ps::SParticle* youngest = system->particles.front();
+  for (const collada::ps::SParticle* particle : system->particles) {
+    if (particle->position.X > oldest->position.X) oldest = particle;
+    if (particle->position.X < youngest->position.X) youngest = particle;
+  }
+  EXPECT_GT(oldest->position.Z, youngest->position.Z);
+  manager->setActiveCamera(nullptr);
+  camera->remove();
+  root->remove();
+}
+
+class ForceSceneNodeTest : public ColladaTest {};
+
+// The first entry of the document's force library.
+const u8* ForceLibraryOfSceneNodeTest(const collada::CColladaDatabase& database) {
+  const auto* root = reinterpret_cast<const u8*>(database.getCollada());
+  return database.getView().arrayOf(root + format::kRootForces, format::kForceSize).first;
+}
+
+TEST_F(ForceSceneNodeTest, EachKindTakesItsParameterRecordAndBadDescriptionsBuildNothing) {
+  bdae::DocumentWriter doc;
+  std::vector<bdae::ForceDescription> forces(6);
+  for (s32 i = 0; i < 6; ++i) {
+    forces[i].kind = i;
+    forces[i].id = "force" + std::to_string(i);
+    forces[i].absolute = i == 1;
+    for (u32 k = 0; k < 12; ++k) forces[i].parameters.push_back(static_cast<f32>(10 * i + k + 1));
+    forces[i].mode = 1;
+  }
+  const bdae::Place first = doc.library(format::kRootForces, 6, format::kForceSize);
+  for (u32 i = 0; i < 6; ++i) bdae::Force(doc, first.at(i * format::kForceSize), forces[i]);
+  collada::CColladaDatabase database(Write("forces.bdae", doc.finish()).c_str());
+  const u8* entries = ForceLibraryOfSceneNodeTest(database);
+  ASSERT_NE(entries, nullptr);
+  collada::CColladaFactory factory;
+  struct SCase {
+    s32 kind;
+    bool built;
+  };
+  const SCase cases[] = {{0, true}, {1, true}, {2, true}, {3, true}, {4, false}, {5, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    mLog.clear();
+    const u8* entry = entries + c.kind * format::kForceSize;
+    const collada::ISceneNodeHandle node = factory.createLibrary188NodeType0(database, entry);
+    EXPECT_EQ(node != nullptr, c.built);
+    const std::string unknown =
+        "CForceSceneNode: [force" + std::to_string(c.kind) + "] has the unknown force kind " + std::to_string(c.kind);
+    EXPECT_EQ(mLog.count(unknown), c.built ? 0 : 1);
+    if (!node) continue;
+    auto* force = static_cast<collada::ps::CForceSceneNode*>(node.get());
+    EXPECT_EQ(force->getType(), 0x66656164u);
+    EXPECT_EQ(force->getKind(), c.kind);
+    EXPECT_EQ(force->isAbsolute(), c.kind == 1);
+    EXPECT_EQ(force->getUID(), "force" + std::to_string(c.kind));
+    // Without a parent: the own relative transformation when absolute, else
+    // the own absolute one.
+    EXPECT_EQ(force->getForceTransform(), c.kind == 1 ? force->getRelativeTransformation().pointer()
+                                                      : force->getAbsoluteTransformation().pointer());
+  }
+  // The wind's record: strength, fall-off, mode, turbulence amount and rate.
+  const collada::ISceneNodeHandle windNode = factory.createLibrary188NodeType1(database, entries + format::kForceSize);
+  const collada::ps::SWindForceParams* wind =
+      static_cast<collada::ps::CForceSceneNode*>(windNode.get())->getWindParams();
+  ASSERT_NE(wind, nullptr);
+  EXPECT_EQ(wind->strength, 11.0f);
+  EXPECT_EQ(wind->attenuation, 12.0f);
+  EXPECT_EQ(wind->mode, 1);
+  EXPECT_EQ(wind->turbulence, 14.0f);
+  EXPECT_EQ(wind->turbulenceScale, 15.0f);
+
+  // A description or parameter record outside the archive.
+  const u8 outside[format::kForceSize] = {};
+  mLog.clear();
+  EXPECT_FALSE(factory.createLibrary188NodeType1(database, outside));
+  EXPECT_EQ(mLog.count("CForceSceneNode: the force description lies outside the archive"), 1);
+}
+
+TEST_F(ForceSceneNodeTest, AParentedForceReadsItsParentsTransformationAndIsNeverDrawn) {
+  bdae::DocumentWriter doc;
+  bdae::ForceDescription wind;
+  wind.id = "wind";
+  wind.parameters = {1.0f, 0.0f, 0.0f};
+  bdae::Force(doc, doc.library(format::kRootForces, 1, format::kForceSize), wind);
+  collada::CColladaDatabase database(Write("force.bdae", doc.finish()).c_str());
+  const u8* entry = ForceLibraryOfSceneNodeTest(database);
+  const boost::intrusive_ptr<collada::ps::CForceSceneNode> force = collada::ps::CForceSceneNode::create(
+      database.getView(), entry);
+  ASSERT_TRUE(force);
+  const scene::CEmptySceneNodePtr parent(new scene::CEmptySceneNode);
+  parent->setPosition(core::vector3df(1.0f, 2.0f, 3.0f));
+  parent->addChild(force.get());
+  force->setAbsolute(false);
+  EXPECT_EQ(force->getForceTransform(), parent->getAbsoluteTransformation().pointer());
+  force->setAbsolute(true);
+  EXPECT_EQ(force->getForceTransform(), parent->getRelativeTransformation().pointer());
+  EXPECT_EQ(force->getForceTransform()[12], 1.0f);
+  EXPECT_EQ(force->getForceTransform()[14], 3.0f);
+
+  boost::intrusive_ptr<CSceneRecordingDriver> driver(new CSceneRecordingDriver);
+  scene::CSceneManagerPtr manager(new scene::CSceneManager(nullptr, driver.get()));
+  CCountingRegisterer registerer;
+  manager->setNodeRegisterer(&registerer);
+  manager->getRootSceneNode()->addChild(parent.get());
+  force->setVisible(true);
+  force->onRegisterSceneNode(nullptr);
+  EXPECT_TRUE(registerer.passes.empty());
+  manager->setNodeRegisterer(nullptr);
+  parent->remove();
 }
 
 }  // namespace orvane::test::particleSystemSceneNodeTest

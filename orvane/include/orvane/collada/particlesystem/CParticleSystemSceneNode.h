@@ -20,6 +20,17 @@
 
 namespace orvane::collada::ps {
 
+// The force links of a particle-system instance: an array of 16-byte
+// entries, each holding at 8 the URL ("#" and a node's UID) of the node whose
+// force children act on the system.
+struct SForceLink {
+  static constexpr u32 kUrl = 8;
+  static constexpr u32 kSize = 16;
+};
+// The URLs of the array at `field`; a link without a readable text is kept
+// empty, so it links nothing but keeps its slot.
+std::vector<std::string> readForceLinks(const res::view& view, const u8* field);
+
 class CParticleSystemSceneNode : public scene::ISceneNode,
                                  public IColladaParticleSystemSceneNode,
                                  public IParticleEmitterNode {

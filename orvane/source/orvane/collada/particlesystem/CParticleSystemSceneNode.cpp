@@ -149,6 +149,17 @@ void CParticleSystemSceneNode::bindAnimatedParameters(bool shareProcessBuffer, c
   mSystem->reset();
 }
 
+std::vector<std::string> readForceLinks(const res::view& view, const u8* field) {
+  std::vector<std::string> urls;
+  const res::array links = view.arrayOf(field, SForceLink::kSize);
+  urls.reserve(links.count);
+  for (u32 i = 0; i < links.count; ++i) {
+    const char* url = view.text(links.at(i, SForceLink::kSize) + SForceLink::kUrl);
+    urls.emplace_back(url ? url : "");
+  }
+  return urls;
+}
+
 void CParticleSystemSceneNode::setForceLinks(std::vector<std::string> urls) { mForceLinks = std::move(urls); }
 
 void CParticleSystemSceneNode::linkForces(scene::ISceneNode& root) {
