@@ -14,6 +14,7 @@
 #include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
+#include "orvane/io/CAttributes.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
@@ -568,6 +569,29 @@ TEST_F(ForceSceneNodeTest, AParentedForceReadsItsParentsTransformationAndIsNever
   EXPECT_TRUE(registerer.passes.empty());
   manager->setNodeRegisterer(nullptr);
   parent->remove();
+}
+
+TEST_F(ForceSceneNodeTest, TheAbsoluteFlagTravelsThroughAttributes) {
+  bdae::DocumentWriter doc;
+  const bdae::Place first = doc.library(format::kRootForces, 2, format::kForceSize);
+  for (u32 i = 0; i < 2; ++i) {
+    bdae::ForceDescription force;
+    force.id = "wind" + std::to_string(i);
+    force.absolute = i == 0;
+    force.parameters = {1.0f, 0.0f, 0.0f};
+    bdae::Force(doc, first.at(i * format::kForceSize), force);
+  }
+  collada::CColladaDatabase database(Write("forces.bdae", doc.finish()).c_str());
+  const u8* entries = ForceLibraryOfSceneNodeTest(database);
+  const auto absolute = collada::ps::CForceSceneNode::create(database.getView(), entries);
+  const auto relative = collada::ps::CForceSceneNode::create(database.getView(), entries + format::kForceSize);
+  ASSERT_TRUE(absolute && relative);
+  io::CAttributes attributes;
+  absolute->serializeAttributes(&attributes);
+  EXPECT_TRUE(attributes.getAttributeAsBool("isAbsolute"));
+  relative->deserializeAttributes(&attributes);
+  EXPECT_TRUE(relative->isAbsolute());
+  EXPECT_EQ(relative->getForceTransform(), relative->getRelativeTransformation().pointer());
 }
 
 }  // namespace orvane::test::particleSystemSceneNodeTest
