@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "animationPlaybackSupport.h"
 #include "colladaTestSupport.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
@@ -402,6 +403,39 @@ TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticl
   root->remove();
 }
 
+TEST_F(ParticleSystemSceneNodeScene, TheDocumentsChannelsNamedAfterTheEmitterBindItsTracks) {
+  SPlayedDocument d;
+  d.nodes = {"emitter"};
+  // The emitter's rate and another emitter's.
+  for (const char* id : {"smoke_rate_value", "fire_size_lod"}) {
+    SKeyedChannel channel = Keyed("smoke", 36, 1, {0, 1000}, {1.0f, 2.0f});
+    channel.channel.id = id;
+    d.channels.push_back(channel);
+  }
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    WriteSmokeAlongX(doc);
+    doc.instance(doc.instances(firstNode, 1), bdae::kParticleSystem,
+                 bdae::ParticleSystemInstance(doc, "#smoke", {}, {}));
+  };
+  const SBuiltScene built = Construct(Write("animated.bdae", PlayedDocument(d)));
+  ASSERT_TRUE(built.root);
+  auto* smoke =
+      static_cast<CParticleSystemSceneNode*>(built.root->findNodeByType(CParticleSystemSceneNode::kType).get());
+  ASSERT_NE(smoke, nullptr);
+  collada::ps::CColladaParticleSystem* system = smoke->getParticleSystem();
+  ASSERT_NE(system, nullptr);
+  EXPECT_TRUE(system->animationData);
+  const s32 trackParameters[] = {9, 22, 24, 26, 32, 55, 63, 82, 85, 88, 103, 104, 105};
+  for (const s32 id : trackParameters) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(static_cast<const collada::ps::SParticleTrack*>(system->getParameter(id))->isBound(), id == 9);
+  }
+  // Halfway between its keys the rate is halfway between their values.
+  f32 rate = 0.0f;
+  ASSERT_TRUE(collada::ps::evaluateTrack(system->rateTrack, 500.0f, &rate, sizeof rate, nullptr));
+  EXPECT_FLOAT_EQ(rate, 1.5f);
+}
+
 // The instance kind of a force library entry in a node's instance list.
 constexpr int32_t kForceInstanceOfSceneNodeTest = 12;
 
@@ -446,6 +480,8 @@ TEST_F(ParticleSystemSceneNodeScene, AWindNamedByTheInstancesForceLinksBlowsTheP
   collada::ps::CColladaParticleSystem* system = smoke->getParticleSystem();
   ASSERT_NE(system, nullptr);
   EXPECT_EQ(system->forces.size(), 1u);
+  // A document without channels gives the node no animation.
+  EXPECT_FALSE(system->animationData);
 
   manager->getRootSceneNode()->addChild(root.get());
   const scene::CCameraSceneNodePtr camera(new scene::CCameraSceneNode(-1, core::vector3df(0.0f, 0.0f, -50.0f)));

@@ -444,6 +444,13 @@ ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase
     return nullptr;
   }
   if (hookData) node->setForceLinks(ps::readForceLinks(view, hookData));
+  if (const boost::intrusive_ptr<ps::CParticleAnimation> animation = ps::CParticleAnimation::create(database)) {
+    // The node holds the animation, so the look-up may keep a plain pointer.
+    const ps::CParticleAnimation* tracks = animation.get();
+    node->setAnimation(animation, [tracks](const char* name, ps::SParticleTrack& track) {
+      return tracks->findTrack(name, track);
+    });
+  }
   return node;
 }
 

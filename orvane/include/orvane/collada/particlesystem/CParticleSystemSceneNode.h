@@ -11,6 +11,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystemForceLinksManager.h"
@@ -30,6 +31,29 @@ struct SForceLink {
 // The URLs of the array at `field`; a link without a readable text is kept
 // empty, so it links nothing but keeps its slot.
 std::vector<std::string> readForceLinks(const res::view& view, const u8* field);
+
+// The animation of the emitters of a document: its channels, looked up by
+// id, with their keys from the block of the document's range that the
+// animation streaming manager holds for it.
+class CParticleAnimation : public IReferenceCounted {
+ public:
+  // Null without a streaming manager, for a document without channels or
+  // when its block of keys does not load.
+  static boost::intrusive_ptr<CParticleAnimation> create(const CColladaDatabase& database);
+  // Binds the channel whose id is `name` with the block's keys; false when
+  // there is no such channel or it cannot be bound.
+  bool findTrack(const char* name, SParticleTrack& track) const;
+
+ protected:
+  ~CParticleAnimation() override;
+
+ private:
+  explicit CParticleAnimation(const CColladaDatabase& database) : mDatabase(database) {}
+
+  CColladaDatabase mDatabase;
+  SAnimationBlockHolder mHolder;
+  const u8* mKeys = nullptr;
+};
 
 class CParticleSystemSceneNode : public scene::ISceneNode,
                                  public IColladaParticleSystemSceneNode,

@@ -24,6 +24,32 @@ constexpr u32 kParticlePass = scene::ESNRP_TRANSPARENT;
 
 }  // namespace
 
+boost::intrusive_ptr<CParticleAnimation> CParticleAnimation::create(const CColladaDatabase& database) {
+  CColladaAnimationStreamingManager* manager = CColladaAnimationStreamingManager::getInst();
+  if (!manager || !database.getCollada()) return nullptr;
+  boost::intrusive_ptr<CParticleAnimation> animation(new CParticleAnimation(database));
+  // The whole range of the document: a null clip.
+  manager->updateHolder({&animation->mDatabase, nullptr, 0}, animation->mHolder);
+  if (!animation->mHolder.block) return nullptr;
+  // The key data begins with its table; channels read its first entry.
+  const res::span data = animation->mHolder.block->getData();
+  if (data.begin == data.end) return nullptr;
+  const res::view within(&data, 1);
+  animation->mKeys = within.arrayOf(data.begin, SKeySource::kSize).first;
+  if (!animation->mKeys) return nullptr;
+  return animation;
+}
+
+CParticleAnimation::~CParticleAnimation() {
+  if (CColladaAnimationStreamingManager* manager = CColladaAnimationStreamingManager::getInst())
+    manager->releaseHolder(mHolder);
+}
+
+bool CParticleAnimation::findTrack(const char* name, SParticleTrack& track) const {
+  const u8* channel = mDatabase.findAnimationChannel(name);
+  return channel && track.bind(channel, mKeys, name);
+}
+
 CParticleSystemSceneNode::CParticleSystemSceneNode(const res::view& view, const u8* description) : ISceneNode(-1) {
   if (!description || !view.holds(description, SEmitterDescription::kSize)) return;
   if (const char* name = view.text(description + SEmitterDescription::kName)) mEmitterName = name;
