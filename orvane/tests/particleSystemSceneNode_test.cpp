@@ -553,8 +553,11 @@ TEST_F(ForceSceneNodeTest, EachKindTakesItsParameterRecordAndBadDescriptionsBuil
     EXPECT_EQ(force->getUID(), "force" + std::to_string(c.kind));
     // Without a parent: the own relative transformation when absolute, else
     // the own absolute one.
-    EXPECT_EQ(force->getForceTransform(), c.kind == 1 ? force->getRelativeTransformation().pointer()
-                                                      : force->getAbsoluteTransformation().pointer());
+    force->setPosition(core::vector3df(4.0f, 5.0f, 6.0f));
+    force->setAbsolute(force->isAbsolute());
+    // The relative transformation holds the new position; the absolute one
+    // waits for the next update.
+    EXPECT_EQ(force->getForceTransform()[12], c.kind == 1 ? 4.0f : 0.0f);
   }
   // The wind's record: strength, fall-off, mode, turbulence amount and rate.
   const collada::ISceneNodeHandle windNode = factory.createLibrary188NodeType1(database, entries + format::kForceSize);
@@ -588,12 +591,18 @@ TEST_F(ForceSceneNodeTest, AParentedForceReadsItsParentsTransformationAndIsNever
   const scene::CEmptySceneNodePtr parent(new scene::CEmptySceneNode);
   parent->setPosition(core::vector3df(1.0f, 2.0f, 3.0f));
   parent->addChild(force.get());
+  // The parent's absolute transformation waits for its update; its relative
+  // one holds its position already.
   force->setAbsolute(false);
-  EXPECT_EQ(force->getForceTransform(), parent->getAbsoluteTransformation().pointer());
+  EXPECT_EQ(force->getForceTransform()[12], 0.0f);
   force->setAbsolute(true);
-  EXPECT_EQ(force->getForceTransform(), parent->getRelativeTransformation().pointer());
   EXPECT_EQ(force->getForceTransform()[12], 1.0f);
   EXPECT_EQ(force->getForceTransform()[14], 3.0f);
+  // After the parent goes, the force reads the node's own transformation.
+  parent->removeAll();
+  force->onAnimate(0.0f);
+  EXPECT_EQ(force->getForceTransform()[12], 0.0f);
+  parent->addChild(force.get());
 
   boost::intrusive_ptr<CSceneRecordingDriver> driver(new CSceneRecordingDriver);
   scene::CSceneManagerPtr manager(new scene::CSceneManager(nullptr, driver.get()));
@@ -627,7 +636,9 @@ TEST_F(ForceSceneNodeTest, TheAbsoluteFlagTravelsThroughAttributes) {
   EXPECT_TRUE(attributes.getAttributeAsBool("isAbsolute"));
   relative->deserializeAttributes(&attributes);
   EXPECT_TRUE(relative->isAbsolute());
-  EXPECT_EQ(relative->getForceTransform(), relative->getRelativeTransformation().pointer());
+  relative->setPosition(core::vector3df(7.0f, 0.0f, 0.0f));
+  relative->setAbsolute(relative->isAbsolute());
+  EXPECT_EQ(relative->getForceTransform()[12], 7.0f);
 }
 
 }  // namespace orvane::test::particleSystemSceneNodeTest

@@ -41,10 +41,11 @@ class CForceSceneNode : public scene::ISceneNode, public IParticleForceNode {
   bool isAbsolute() const { return mIsAbsolute; }
   // Stores the flag and chooses the transformation the force reads: with a
   // parent, the parent's relative transformation when set, else its absolute
-  // one; without, the node's own.
+  // one; without, the node's own. The force reads a copy, taken again at
+  // every animation, so a parent that goes away leaves nothing dangling.
   void setAbsolute(bool absolute);
   // The transformation the force reads.
-  const f32* getForceTransform() const { return mTransform; }
+  const f32* getForceTransform() const { return mTransform.pointer(); }
   const SWindForceParams* getWindParams() const { return std::get_if<SWindForceParams>(&mParams); }
 
   // Adds a force of the node's kind to the emitter's system.
@@ -55,7 +56,7 @@ class CForceSceneNode : public scene::ISceneNode, public IParticleForceNode {
   void render(void*) override {}
   void renderThroughDelegate(void*) override {}
   const core::aabbox3df& getBoundingBox() const override { return mBox; }
-  // Re-chooses the transformation, whose owner may have changed.
+  // Takes the transformation again: its owner may have moved or changed.
   void onAnimate(f32 time) override;
   // A force node is not cloned: null.
   scene::ISceneNodePtr clone() override { return nullptr; }
@@ -74,7 +75,7 @@ class CForceSceneNode : public scene::ISceneNode, public IParticleForceNode {
   Params mParams;
   std::string mId;
   bool mIsAbsolute;
-  const f32* mTransform = nullptr;
+  core::matrix4 mTransform;
   core::aabbox3df mBox;
 };
 

@@ -84,9 +84,8 @@ CForceSceneNode::~CForceSceneNode() { CColladaParticleSystemForceLinksManager::r
 
 void CForceSceneNode::chooseTransform() {
   const ISceneNode* owner = getParent() ? getParent() : this;
-  mTransform = mIsAbsolute ? owner->getRelativeTransformation().pointer()
-                           : owner->getAbsoluteTransformation().pointer();
-  std::visit([this](auto& params) { params.transform = mTransform; }, mParams);
+  mTransform = mIsAbsolute ? owner->getRelativeTransformation() : owner->getAbsoluteTransformation();
+  std::visit([this](auto& params) { params.transform = mTransform.pointer(); }, mParams);
 }
 
 void CForceSceneNode::setAbsolute(bool absolute) {
