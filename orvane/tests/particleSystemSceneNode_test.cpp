@@ -22,6 +22,7 @@
 #include "orvane/scene/CSceneManager.h"
 #include "particleSystemTestSupport.h"
 #include "support/recordingDriver.h"
+#include "tableRendererSupport.h"
 
 namespace orvane::test::particleSystemSceneNodeTest {
 
@@ -434,6 +435,99 @@ TEST_F(ParticleSystemSceneNodeScene, TheDocumentsChannelsNamedAfterTheEmitterBin
   f32 rate = 0.0f;
   ASSERT_TRUE(collada::ps::evaluateTrack(system->rateTrack, 500.0f, &rate, sizeof rate, nullptr));
   EXPECT_FLOAT_EQ(rate, 1.5f);
+}
+
+// A material source handing out one material.
+class CMaterialSourceOfSceneNodeTest : public collada::IMaterialSource {
+ public:
+  explicit CMaterialSourceOfSceneNodeTest(video::CMaterialPtr material) : mMaterial(std::move(material)) {}
+  video::CMaterialPtr getMaterial() const override { return mMaterial; }
+
+ private:
+  video::CMaterialPtr mMaterial;
+};
+
+TEST_F(ParticleSystemSceneNodeScene, TheMaterialSourcesShadersChooseTheAttributesTheSystemBakes) {
+  using video::SShaderVertexAttribute;
+  const auto attribute = [](const char* name, u8 type) {
+    return SShaderVertexAttribute(name, type, video::EVCT_FLOAT, 3, type);
+  };
+  // The first technique's two passes read position and normal, then the
+  // first texture coordinates; another technique's second colour is not
+  // drawn by default.
+  const video::IShaderPtr lit = video::test::makeTableShader(
+      1, "lit", {}, {attribute("position", video::EVA_POSITION), attribute("normal", video::EVA_NORMAL)});
+  const video::IShaderPtr textured =
+      video::test::makeTableShader(2, "textured", {}, {attribute("uv", video::EVA_TEXCOORD0)});
+  const video::IShaderPtr tinted = video::test::makeTableShader(3, "tinted", {}, {attribute("c", video::EVA_COLOR1)});
+  const video::IShaderPtr bare = video::test::makeTableShader(4, "bare");
+  const video::CMaterialPtr drawn = video::CMaterial::allocate(
+      video::test::makeTableRenderer(mDriver.get(), "drawn", {{"a", {{lit}, {textured}}}, {"b", {{tinted}}}}), "drawn");
+  const video::CMaterialPtr plain =
+      video::CMaterial::allocate(video::test::makeTableRenderer(mDriver.get(), "plain", {{"a", {{bare}}}}), "plain");
+  const u32 drawnAttributes =
+      (1u << video::EVA_POSITION) | (1u << video::EVA_NORMAL) | (1u << video::EVA_TEXCOORD0);
+  const u32 defaults = CParticleSystemSceneNode::kDefaultFlags;
+  const u32 batching = CParticleSystemSceneNode::kBatchingFlag;
+
+  struct SCase {
+    const char* name;
+    video::CMaterialPtr material;
+    bool source;
+    bool batched;
+    u32 flags;
+  };
+  const SCase cases[] = {
+      {"no source", nullptr, false, false, defaults},
+      {"a source without a material", nullptr, true, false, defaults},
+      {"shaders reading attributes", drawn, true, false, drawnAttributes},
+      {"batched", drawn, true, true, drawnAttributes | batching},
+      {"shaders reading nothing", plain, true, true, defaults | batching},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bdae::DocumentWriter doc;
+    WriteSmokeAlongX(doc);
+    collada::CColladaDatabase database(Write("source.bdae", doc.finish()).c_str());
+    const u8* description = database.findParticleSystem("smoke");
+    ASSERT_NE(description, nullptr);
+    std::vector<u8> copy(description, description + format::kParticleSystemSize);
+    copy[376] = c.batched ? 1 : 0;
+    const std::vector<res::span> spans = {{copy.data(), copy.data() + copy.size()}};
+    const res::view view(spans.data(), spans.size());
+    const collada::IMaterialSourcePtr source = c.source ? new CMaterialSourceOfSceneNodeTest(c.material) : nullptr;
+    const boost::intrusive_ptr<CParticleSystemSceneNode> node(new CParticleSystemSceneNode(view, copy.data()));
+    ASSERT_TRUE(node->setup(view, copy.data(), 7, defaults, source));
+    EXPECT_EQ(node->getMaterialSource(), source);
+    EXPECT_EQ(node->getUserValue(), 7u);
+    EXPECT_EQ(node->getCreationFlags(), c.flags);
+    EXPECT_EQ(node->getParticleSystem()->vertexAttributeMask, c.flags & ~batching);
+  }
+}
+
+TEST_F(ParticleSystemSceneNodeScene, TheBoundMaterialBecomesTheMaterialSource) {
+  const video::IShaderPtr shader = video::test::makeTableShader(
+      1, "normals", {}, {video::SShaderVertexAttribute("n", video::EVA_NORMAL, video::EVCT_FLOAT, 3, 0)});
+  const video::CMaterialPtr material =
+      video::CMaterial::allocate(video::test::makeTableRenderer(mDriver.get(), "r", {{"a", {{shader}}}}), "m");
+  bdae::DocumentWriter doc;
+  WriteSmokeAlongX(doc);
+  collada::CColladaDatabase database(Write("bound.bdae", doc.finish()).c_str());
+  collada::CColladaFactory factory;
+  const collada::ISceneNodeHandle made =
+      factory.createParticleSystemSceneNode(database, database.findParticleSystem("smoke"), nullptr, nullptr, nullptr);
+  auto* node = dynamic_cast<CParticleSystemSceneNode*>(made.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->getCreationFlags(), CParticleSystemSceneNode::kDefaultFlags);
+  node->setMaterial(0, material);
+  ASSERT_TRUE(node->getMaterialSource());
+  EXPECT_EQ(node->getMaterialSource()->getMaterial(), material);
+  EXPECT_EQ(node->getCreationFlags(), 1u << video::EVA_NORMAL);
+  EXPECT_EQ(node->getParticleSystem()->vertexAttributeMask, 1u << video::EVA_NORMAL);
+  // Unbound, the node goes back to the defaults.
+  node->setMaterial(0, nullptr);
+  EXPECT_FALSE(node->getMaterialSource());
+  EXPECT_EQ(node->getParticleSystem()->vertexAttributeMask, CParticleSystemSceneNode::kDefaultFlags);
 }
 
 // The instance kind of a force library entry in a node's instance list.

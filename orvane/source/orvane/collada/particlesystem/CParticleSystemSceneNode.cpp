@@ -7,6 +7,8 @@
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/INodeRegisterer.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/IShader.h"
 #include "orvane/video/IVideoDriver.h"
 
 namespace orvane::collada::ps {
@@ -65,9 +67,51 @@ CParticleSystemSceneNode::~CParticleSystemSceneNode() {
   CColladaParticleSystemForceLinksManager::removeEmitterLinks(this);
 }
 
-bool CParticleSystemSceneNode::setup(const res::view& view, const u8* description, u32 userValue, u32 flags) {
+namespace {
+
+// A material bound to the node, as its material source.
+class CBoundMaterialSource : public IMaterialSource {
+ public:
+  explicit CBoundMaterialSource(video::CMaterialPtr material) : mMaterial(std::move(material)) {}
+  video::CMaterialPtr getMaterial() const override { return mMaterial; }
+
+ private:
+  video::CMaterialPtr mMaterial;
+};
+
+}  // namespace
+
+}  // namespace orvane::collada::ps
+
+namespace orvane::collada {
+
+u32 getMaterialVertexAttributes(const video::CMaterial& material) {
+  const video::CMaterialRendererPtr& renderer = material.getMaterialRenderer();
+  if (!renderer || renderer->getTechniqueCount() == 0) return 0;
+  const video::STechnique& technique = renderer->getTechnique(0);
+  u32 attributes = 0;
+  for (u8 pass = 0; pass < technique.PassCount; ++pass)
+    if (const video::IShaderPtr& shader = technique.Passes[pass].Shader) attributes |= shader->getVertexAttributeMask();
+  return attributes;
+}
+
+}  // namespace orvane::collada
+
+namespace orvane::collada::ps {
+
+u32 CParticleSystemSceneNode::creationFlags(u32 defaults) const {
+  const video::CMaterialPtr material = mMaterialSource ? mMaterialSource->getMaterial() : nullptr;
+  const u32 attributes = material ? getMaterialVertexAttributes(*material) & ~kBatchingFlag : 0;
+  return (attributes != 0 ? attributes : defaults & ~kBatchingFlag) | (mFlags & kBatchingFlag);
+}
+
+bool CParticleSystemSceneNode::setup(const res::view& view, const u8* description, u32 userValue, u32 flags,
+                                     const IMaterialSourcePtr& materialSource) {
   if (!description || !view.holds(description, SEmitterDescription::kSize)) return false;
-  mFlags = description[SEmitterDescription::kBatchingFlag] != 0 ? flags | kBatchingFlag : flags & ~kBatchingFlag;
+  mMaterialSource = materialSource;
+  mDefaultFlags = flags;
+  mFlags = description[SEmitterDescription::kBatchingFlag] != 0 ? kBatchingFlag : 0;
+  mFlags = creationFlags(flags);
   if (!mSystem) mSystem = CParticleSystemManager::getInstance().createParticleSystem();
   seedParticleSystem(*mSystem, res::read32(description + SEmitterDescription::kSeed));
   copyEmitterDescription(*mSystem, view, description);
@@ -110,8 +154,11 @@ bool CParticleSystemSceneNode::setParameterBinding(s32 index, const SParticleTra
 void CParticleSystemSceneNode::setMaterial(u32 index, const video::CMaterialPtr& material) {
   if (index != 0) return;
   mMaterial = material;
+  mMaterialSource = material ? new CBoundMaterialSource(material) : nullptr;
+  mFlags = creationFlags(mDefaultFlags);
   if (mSystem) {
     mSystem->material = material;
+    mSystem->vertexAttributeMask = mFlags & ~kBatchingFlag;
     mSystem->reset();
   }
 }
