@@ -6,7 +6,7 @@
 // axis; IK chains with constraints and axis directions; bindings whose
 // vertex inputs name the streams' semantics; LOD meshes and LOD groups;
 // particle systems of every emitter shape and system type; forces of every
-// kind linked from a particle system.
+// kind linked from a particle system; an emitter with animation channels.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -352,6 +352,46 @@ std::string Forces() {
   return bytes;
 }
 
+// An emitter whose rate and size channels lie in the document's clip, with
+// key times in milliseconds.
+std::string AnimatedParticles() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const bdae::Place system = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+  bdae::ImageWriter& image = doc.image();
+  doc.idEntry(system, "ps");
+  image.put32(system.at(56), 16);
+  image.put32(system.at(64), 3);
+  image.putF32(system.at(72), 10.0f);
+  image.putF32(system.at(88), 2.0f);
+  const bdae::Place top = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize), "main", 1);
+  doc.node(top, "emitter", "emitter");
+  doc.instance(doc.instances(top, 1), bdae::kParticleSystem, bdae::ParticleSystemInstance(doc, "#ps", {0}, {}));
+  bdae::SceneInstances(doc, {"#main"});
+  std::vector<bdae::DocumentWriter::ChannelRecord> channels;
+  for (const char* id : {"ps_rate_value", "ps_size_lod"}) {
+    bdae::DocumentWriter::ChannelRecord channel;
+    channel.id = id;
+    channel.target = "ps";
+    channel.kind = 36;
+    channel.timeType = 4;
+    channel.timeSource = 0;
+    channel.valueSource = 1;
+    channel.componentsPerKey = 1;
+    channel.stride = 4;
+    channels.push_back(channel);
+  }
+  doc.channelRecords(channels);
+  const int32_t times[] = {0, 500, 1000};
+  const float values[] = {1.0f, 4.0f, 2.0f};
+  const std::string keys = bdae::DocumentWriter::keyTable(
+      {std::string(reinterpret_cast<const char*>(times), sizeof times),
+       std::string(reinterpret_cast<const char*>(values), sizeof values)});
+  doc.clipTableEmbedded({0}, {keys});
+  doc.clipHeader({.start = 0, .end = 1000});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +408,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;
   ok = bdae::WriteFile(folder + "/particles.bdae", Particles()) && ok;
   ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
+  ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
   // Found by the target: a material's effect field on a mesh record's
   // reference count (refused now; the mesh leaked at every load).
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");
