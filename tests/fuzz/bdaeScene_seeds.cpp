@@ -304,6 +304,18 @@ std::string Particles() {
   return bytes;
 }
 
+// The one particle system "ps": up to 16 particles from a point, 10 a
+// second, living 2 s.
+void PointEmitter(bdae::DocumentWriter& doc) {
+  const bdae::Place system = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+  bdae::ImageWriter& image = doc.image();
+  doc.idEntry(system, "ps");
+  image.put32(system.at(56), 16);
+  image.put32(system.at(64), 3);
+  image.putF32(system.at(72), 10.0f);
+  image.putF32(system.at(88), 2.0f);
+}
+
 // Forces of the kinds 0 to 3 and an unknown one under their own nodes, one
 // with its parameter reference far outside the document, and a particle
 // system whose force links name those nodes, in other letter cases and a
@@ -314,13 +326,7 @@ std::string Forces() {
   const int32_t kinds[] = {0, 1, 2, 3, 7, 1};
   constexpr uint32_t kCount = sizeof(kinds) / sizeof(kinds[0]);
   const bdae::Place forces = doc.library(format::kRootForces, kCount, format::kForceSize);
-  const bdae::Place systems = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
-  bdae::ImageWriter& image = doc.image();
-  doc.idEntry(systems, "ps");
-  image.put32(systems.at(56), 16);
-  image.put32(systems.at(64), 3);
-  image.putF32(systems.at(72), 10.0f);
-  image.putF32(systems.at(88), 2.0f);
+  PointEmitter(doc);
   const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
   const bdae::Place top = doc.visualScene(scenes, "main", kCount + 1);
   std::vector<std::string> links;
@@ -357,13 +363,7 @@ std::string Forces() {
 std::string AnimatedParticles() {
   bdae::DocumentWriter doc;
   Libraries(doc);
-  const bdae::Place system = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
-  bdae::ImageWriter& image = doc.image();
-  doc.idEntry(system, "ps");
-  image.put32(system.at(56), 16);
-  image.put32(system.at(64), 3);
-  image.putF32(system.at(72), 10.0f);
-  image.putF32(system.at(88), 2.0f);
+  PointEmitter(doc);
   const bdae::Place top = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize), "main", 1);
   doc.node(top, "emitter", "emitter");
   doc.instance(doc.instances(top, 1), bdae::kParticleSystem, bdae::ParticleSystemInstance(doc, "#ps", {0}, {}));
