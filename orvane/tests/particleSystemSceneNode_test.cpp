@@ -530,6 +530,30 @@ TEST_F(ParticleSystemSceneNodeScene, TheBoundMaterialBecomesTheMaterialSource) {
   EXPECT_EQ(node->getParticleSystem()->vertexAttributeMask, CParticleSystemSceneNode::kDefaultFlags);
 }
 
+TEST_F(ParticleSystemSceneNodeScene, AChannelThatFailedItsLoadingChecksBindsNothing) {
+  SPlayedDocument d;
+  d.nodes = {"emitter"};
+  SKeyedChannel channel = Keyed("smoke", 36, 1, {0, 1000}, {1.0f, 2.0f});
+  channel.channel.id = "smoke_rate_value";
+  channel.channel.timeType = 9;  // no such key time encoding
+  d.channels.push_back(channel);
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    WriteSmokeAlongX(doc);
+    doc.instance(doc.instances(firstNode, 1), bdae::kParticleSystem,
+                 bdae::ParticleSystemInstance(doc, "#smoke", {}, {}));
+  };
+  const SBuiltScene built = Construct(Write("refused.bdae", PlayedDocument(d)));
+  ASSERT_TRUE(built.root);
+  auto* smoke =
+      static_cast<CParticleSystemSceneNode*>(built.root->findNodeByType(CParticleSystemSceneNode::kType).get());
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_FALSE(smoke->getParticleSystem()->rateTrack.isBound());
+  // Refused at loading, it is never read as a track.
+  int trackLines = 0;
+  for (const auto& line : mLog.lines()) trackLines += line.text.find("particle track") != std::string::npos;
+  EXPECT_EQ(trackLines, 0);
+}
+
 // The instance kind of a force library entry in a node's instance list.
 constexpr int32_t kForceInstanceOfSceneNodeTest = 12;
 

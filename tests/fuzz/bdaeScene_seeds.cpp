@@ -414,5 +414,10 @@ int main(int argc, char** argv) {
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");
   ok = !effectOnCount.empty() && bdae::WriteFile(folder + "/material-on-mesh-record.bdae", effectOnCount) &&
        ok;
+  // Found by the target: an emitter's channel whose records lie outside the
+  // file, which loading had refused, was bound as a track.
+  const std::string channelOutside = lanthorn::fuzz::Finding("bdaeScene-particle-channel-records-outside.bdae");
+  ok = !channelOutside.empty() &&
+       bdae::WriteFile(folder + "/particle-channel-records-outside.bdae", channelOutside) && ok;
   return ok ? 0 : 1;
 }

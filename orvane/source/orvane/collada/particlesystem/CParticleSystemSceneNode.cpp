@@ -49,7 +49,10 @@ CParticleAnimation::~CParticleAnimation() {
 
 bool CParticleAnimation::findTrack(const char* name, SParticleTrack& track) const {
   const u8* channel = mDatabase.findAnimationChannel(name);
-  return channel && track.bind(channel, mKeys, name);
+  // Only a channel that passed the checks of loading (which gave it its
+  // handler) has records that lie in the file; the block checked its keys.
+  if (!channel || !runtimeSlot<CTrackHandler>(channel + SAnimationChannel::kHandler)) return false;
+  return track.bind(channel, mKeys, name);
 }
 
 CParticleSystemSceneNode::CParticleSystemSceneNode(const res::view& view, const u8* description) : ISceneNode(-1) {
