@@ -347,6 +347,28 @@ class ParticleSystemSceneNodeScene : public ColladaDriverTest {
     return built;
   }
 
+  // A float channel of the emitter "smoke", keyed 1 at 0 ms and 2 at 1 s.
+  static SKeyedChannel SmokeChannel(const char* id) {
+    SKeyedChannel channel = Keyed("smoke", 36, 1, {0, 1000}, {1.0f, 2.0f});
+    channel.channel.id = id;
+    return channel;
+  }
+  // A document of one node holding the emitter "smoke", with the channels.
+  static std::string AnimatedSmoke(const std::vector<SKeyedChannel>& channels) {
+    SPlayedDocument d;
+    d.nodes = {"emitter"};
+    d.channels = channels;
+    d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+      WriteSmokeAlongX(doc);
+      doc.instance(doc.instances(firstNode, 1), bdae::kParticleSystem,
+                   bdae::ParticleSystemInstance(doc, "#smoke", {}, {}));
+    };
+    return PlayedDocument(d);
+  }
+  static CParticleSystemSceneNode* SmokeOf(const SBuiltScene& built) {
+    return static_cast<CParticleSystemSceneNode*>(built.root->findNodeByType(CParticleSystemSceneNode::kType).get());
+  }
+
   // Updates and draws the scene 60 times at 60 frames a second; answers the
   // primitives drawn.
   u32 AnimateAndDrawSixtyFrames(scene::CSceneManager& manager) {
@@ -405,23 +427,12 @@ TEST_F(ParticleSystemSceneNodeScene, AConstructedSceneAnimatesAndDrawsItsParticl
 }
 
 TEST_F(ParticleSystemSceneNodeScene, TheDocumentsChannelsNamedAfterTheEmitterBindItsTracks) {
-  SPlayedDocument d;
-  d.nodes = {"emitter"};
   // The emitter's rate and another emitter's.
-  for (const char* id : {"smoke_rate_value", "fire_size_lod"}) {
-    SKeyedChannel channel = Keyed("smoke", 36, 1, {0, 1000}, {1.0f, 2.0f});
-    channel.channel.id = id;
-    d.channels.push_back(channel);
-  }
-  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
-    WriteSmokeAlongX(doc);
-    doc.instance(doc.instances(firstNode, 1), bdae::kParticleSystem,
-                 bdae::ParticleSystemInstance(doc, "#smoke", {}, {}));
-  };
-  const SBuiltScene built = Construct(Write("animated.bdae", PlayedDocument(d)));
+  std::vector<SKeyedChannel> channels;
+  for (const char* id : {"smoke_rate_value", "fire_size_lod"}) channels.push_back(SmokeChannel(id));
+  const SBuiltScene built = Construct(Write("animated.bdae", AnimatedSmoke(channels)));
   ASSERT_TRUE(built.root);
-  auto* smoke =
-      static_cast<CParticleSystemSceneNode*>(built.root->findNodeByType(CParticleSystemSceneNode::kType).get());
+  CParticleSystemSceneNode* smoke = SmokeOf(built);
   ASSERT_NE(smoke, nullptr);
   collada::ps::CColladaParticleSystem* system = smoke->getParticleSystem();
   ASSERT_NE(system, nullptr);
@@ -531,21 +542,11 @@ TEST_F(ParticleSystemSceneNodeScene, TheBoundMaterialBecomesTheMaterialSource) {
 }
 
 TEST_F(ParticleSystemSceneNodeScene, AChannelThatFailedItsLoadingChecksBindsNothing) {
-  SPlayedDocument d;
-  d.nodes = {"emitter"};
-  SKeyedChannel channel = Keyed("smoke", 36, 1, {0, 1000}, {1.0f, 2.0f});
-  channel.channel.id = "smoke_rate_value";
+  SKeyedChannel channel = SmokeChannel("smoke_rate_value");
   channel.channel.timeType = 9;  // no such key time encoding
-  d.channels.push_back(channel);
-  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
-    WriteSmokeAlongX(doc);
-    doc.instance(doc.instances(firstNode, 1), bdae::kParticleSystem,
-                 bdae::ParticleSystemInstance(doc, "#smoke", {}, {}));
-  };
-  const SBuiltScene built = Construct(Write("refused.bdae", PlayedDocument(d)));
+  const SBuiltScene built = Construct(Write("refused.bdae", AnimatedSmoke({channel})));
   ASSERT_TRUE(built.root);
-  auto* smoke =
-      static_cast<CParticleSystemSceneNode*>(built.root->findNodeByType(CParticleSystemSceneNode::kType).get());
+  CParticleSystemSceneNode* smoke = SmokeOf(built);
   ASSERT_NE(smoke, nullptr);
   EXPECT_FALSE(smoke->getParticleSystem()->rateTrack.isBound());
   // Refused at loading, it is never read as a track.
