@@ -222,7 +222,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
-      {"createLibrary188NodeType2", [&] { return !factory.createLibrary188NodeType2(database, record); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };
   for (const StandIn& s : standIns) {

@@ -5,16 +5,21 @@
 // node that is its own child; cameras with their settings and the asset's up
 // axis; IK chains with constraints and axis directions; bindings whose
 // vertex inputs name the streams' semantics; LOD meshes and LOD groups;
-// particle systems of every emitter shape and system type; morph controllers
-// sound and broken.
+// particle systems of every emitter shape and system type; forces of every
+// kind linked from a particle system; an emitter with animation channels;
+// morph controllers sound and broken.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bdaeWriter.h"
 #include "seedFiles.h"
 
 namespace {
+
+// The instance kind of a force library entry.
+constexpr int32_t kForceInstance = 12;
 
 namespace bdae = lanthorn::test::bdae;
 namespace format = bdae::format;
@@ -300,6 +305,94 @@ std::string Particles() {
   return bytes;
 }
 
+// The one particle system "ps": up to 16 particles from a point, 10 a
+// second, living 2 s.
+void PointEmitter(bdae::DocumentWriter& doc) {
+  const bdae::Place system = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
+  bdae::ImageWriter& image = doc.image();
+  doc.idEntry(system, "ps");
+  image.put32(system.at(56), 16);
+  image.put32(system.at(64), 3);
+  image.putF32(system.at(72), 10.0f);
+  image.putF32(system.at(88), 2.0f);
+}
+
+// Forces of the kinds 0 to 3 and an unknown one under their own nodes, one
+// with its parameter reference far outside the document, and a particle
+// system whose force links name those nodes, in other letter cases and a
+// node that is missing.
+std::string Forces() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const int32_t kinds[] = {0, 1, 2, 3, 7, 1};
+  constexpr uint32_t kCount = sizeof(kinds) / sizeof(kinds[0]);
+  const bdae::Place forces = doc.library(format::kRootForces, kCount, format::kForceSize);
+  PointEmitter(doc);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", kCount + 1);
+  std::vector<std::string> links;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    bdae::ForceDescription force;
+    force.kind = kinds[i];
+    force.id = "force" + std::to_string(i);
+    force.absolute = i % 2 == 1;
+    for (uint32_t k = 0; k < 12; ++k) force.parameters.push_back(0.5f + static_cast<float>(k));
+    bdae::Force(doc, forces.at(i * format::kForceSize), force);
+    const bdae::Place node = top.at(i * format::kNodeSize);
+    const std::string id = "holder" + std::to_string(i);
+    doc.node(node, id, id);
+    doc.instance(doc.instances(node, 1), kForceInstance, doc.urlRecord(16, "#" + force.id));
+    links.push_back(i % 2 == 0 ? "#" + id : "#HOLDER" + std::to_string(i));
+  }
+  links.push_back("#missing");
+  links.push_back("");
+  const bdae::Place node = top.at(kCount * format::kNodeSize);
+  doc.node(node, "emitter", "emitter");
+  doc.instance(doc.instances(node, 1), bdae::kParticleSystem, bdae::ParticleSystemInstance(doc, "#ps", {0}, links));
+  bdae::SceneInstances(doc, {"#main"});
+  bdae::Written written;
+  std::string bytes = doc.finish(&written);
+  // The last force's parameters far outside the document.
+  const uint32_t at = written.offsetOf(forces.at((kCount - 1) * format::kForceSize));
+  const int32_t far = 1 << 24;
+  std::memcpy(&bytes[at + 20], &far, 4);
+  return bytes;
+}
+
+// An emitter whose rate and size channels lie in the document's clip, with
+// key times in milliseconds.
+std::string AnimatedParticles() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  PointEmitter(doc);
+  const bdae::Place top = doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize), "main", 1);
+  doc.node(top, "emitter", "emitter");
+  doc.instance(doc.instances(top, 1), bdae::kParticleSystem, bdae::ParticleSystemInstance(doc, "#ps", {0}, {}));
+  bdae::SceneInstances(doc, {"#main"});
+  std::vector<bdae::DocumentWriter::ChannelRecord> channels;
+  for (const char* id : {"ps_rate_value", "ps_size_lod"}) {
+    bdae::DocumentWriter::ChannelRecord channel;
+    channel.id = id;
+    channel.target = "ps";
+    channel.kind = 36;
+    channel.timeType = 4;
+    channel.timeSource = 0;
+    channel.valueSource = 1;
+    channel.componentsPerKey = 1;
+    channel.stride = 4;
+    channels.push_back(channel);
+  }
+  doc.channelRecords(channels);
+  const int32_t times[] = {0, 500, 1000};
+  const float values[] = {1.0f, 4.0f, 2.0f};
+  const std::string keys = bdae::DocumentWriter::keyTable(
+      {std::string(reinterpret_cast<const char*>(times), sizeof times),
+       std::string(reinterpret_cast<const char*>(values), sizeof values)});
+  doc.clipTableEmbedded({0}, {keys});
+  doc.clipHeader({.start = 0, .end = 1000});
+  return doc.finish();
+}
+
 // Morph controllers with an instance each: a normalized morph of two
 // targets with normals, one whose base is that morph, one of a target of
 // other vertices, one counting more targets than it lists and one whose
@@ -348,10 +441,17 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;
   ok = bdae::WriteFile(folder + "/particles.bdae", Particles()) && ok;
   ok = bdae::WriteFile(folder + "/morphs.bdae", Morphs()) && ok;
+  ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
+  ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
   // Found by the target: a material's effect field on a mesh record's
   // reference count (refused now; the mesh leaked at every load).
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");
   ok = !effectOnCount.empty() && bdae::WriteFile(folder + "/material-on-mesh-record.bdae", effectOnCount) &&
        ok;
+  // Found by the target: an emitter's channel whose records lie outside the
+  // file, which loading had refused, was bound as a track.
+  const std::string channelOutside = lanthorn::fuzz::Finding("bdaeScene-particle-channel-records-outside.bdae");
+  ok = !channelOutside.empty() &&
+       bdae::WriteFile(folder + "/particle-channel-records-outside.bdae", channelOutside) && ok;
   return ok ? 0 : 1;
 }

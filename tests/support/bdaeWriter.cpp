@@ -3,6 +3,7 @@
 // chunks behind; every offset resolved when the document is finished.
 #include "bdaeWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -1200,6 +1201,44 @@ void IKSolver(DocumentWriter& doc, Place entry, const IKDescription& solver) {
       for (uint32_t k = 0; k < 3; ++k) image.putF32(at.at(8 + 4 * k), a.direction[k]);
     }
   }
+}
+
+}  // namespace lanthorn::test::bdae
+
+namespace lanthorn::test::bdae {
+
+void Force(DocumentWriter& doc, Place entry, const ForceDescription& force) {
+  ImageWriter& image = doc.image();
+  image.put32(entry.at(0), static_cast<uint32_t>(force.kind));
+  image.text(entry.at(8), force.id);
+  image.put8(entry.at(17), force.absolute ? 1 : 0);
+  // The largest record, the vortex's, ends with three bytes after twelve floats.
+  const uint32_t size = std::max<uint32_t>(52, 4 * static_cast<uint32_t>(force.parameters.size()));
+  const Place parameters = image.block(size);
+  for (uint32_t i = 0; i < force.parameters.size(); ++i) image.putF32(parameters.at(4 * i), force.parameters[i]);
+  if (force.kind == 0 || force.kind == 1) image.put32(parameters.at(8), static_cast<uint32_t>(force.mode));
+  image.reference(entry.at(20), parameters);
+}
+
+Place ParticleSystemInstance(DocumentWriter& doc, const std::string& url, const std::vector<int32_t>& materials,
+                             const std::vector<std::string>& forceLinks, int32_t layer) {
+  ImageWriter& image = doc.image();
+  const Place record = doc.urlRecord(format::kInstanceParticleSystemSize, url);
+  image.put32(record.at(28), static_cast<uint32_t>(layer));
+  if (!materials.empty()) {
+    const auto count = static_cast<uint32_t>(materials.size());
+    const Place first = image.block(count * format::kInstanceMaterialSize);
+    image.array(record.at(20), count, first);
+    for (uint32_t i = 0; i < count; ++i)
+      image.put32(first.at(i * format::kInstanceMaterialSize + 16), static_cast<uint32_t>(materials[i]));
+  }
+  if (!forceLinks.empty()) {
+    const auto count = static_cast<uint32_t>(forceLinks.size());
+    const Place first = image.block(count * format::kForceLinkSize);
+    image.array(record.at(32), count, first);
+    for (uint32_t i = 0; i < count; ++i) image.text(first.at(i * format::kForceLinkSize + 8), forceLinks[i]);
+  }
+  return record;
 }
 
 }  // namespace lanthorn::test::bdae

@@ -795,3 +795,30 @@ struct IKDescription {
 void IKSolver(DocumentWriter& doc, Place entry, const IKDescription& solver);
 
 }  // namespace lanthorn::test::bdae
+
+// Particle-system instances with their force links, and the force library.
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr uint32_t kRootForces = 188;          // library of force descriptions
+constexpr uint32_t kForceSize = 24;            // 0 kind, 8 id, 17 absolute flag, 20 reference to the parameters
+constexpr uint32_t kInstanceParticleSystemSize = 40;  // 32: the array of force links
+constexpr uint32_t kForceLinkSize = 16;        // 8: URL of the node holding the forces
+}  // namespace format
+
+struct ForceDescription {
+  int32_t kind = 1;  // 0 attraction, 1 wind, 2 deflector, 3 vortex
+  std::string id;
+  bool absolute = false;
+  std::vector<float> parameters;  // the parameter record's floats in order
+  int32_t mode = 0;               // attraction and wind: the 32-bit mode at 8
+};
+// Writes the force into its entry of the force library.
+void Force(DocumentWriter& doc, Place entry, const ForceDescription& force);
+
+// The record of a particle-system instance: its URL, the indices of the
+// materials it binds, its force links (each a "#" and a node's UID) and layer.
+Place ParticleSystemInstance(DocumentWriter& doc, const std::string& url, const std::vector<int32_t>& materials,
+                             const std::vector<std::string>& forceLinks, int32_t layer = 0);
+
+}  // namespace lanthorn::test::bdae

@@ -293,7 +293,7 @@ struct SInstanceParticleSystem {
   static constexpr u32 kEmitter = 16;    // reference handed to the factory
   static constexpr u32 kMaterials = 20;  // array of SInstanceMaterial
   static constexpr u32 kLayer = 28;
-  static constexpr u32 kHookData = 32;
+  static constexpr u32 kHookData = 32;   // array of force links, handed to the factory
 };
 struct SInstanceNode {
   static constexpr u32 kFile = 0;  // text; null for this document

@@ -17,6 +17,7 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
+#include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/os.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CLODGroupSceneNode.h"
@@ -348,15 +349,22 @@ ISceneNodeHandle CColladaDatabase::constructNode(video::IVideoDriver* driver, co
       }
       case EIK_LIBRARY188: {
         const char* id = localId(url);
-        const u8* entry = id ? findInLibrary(SCollada::kLibrary188, 24, 0, id) : nullptr;
+        const u8* entry = id ? findInLibrary(SCollada::kLibrary188, ps::SForceDescription::kSize,
+                                             ps::SForceDescription::kId, id)
+                             : nullptr;
         if (!entry) break;
-        switch (res::readS32(entry)) {
-          case 0: attach(factory->createLibrary188NodeType0(*this, entry)); break;
-          case 1: attach(factory->createLibrary188NodeType1(*this, entry)); break;
-          case 2: attach(factory->createLibrary188NodeType2(*this, entry)); break;
-          case 3: attach(factory->createLibrary188NodeType3(*this, entry)); break;
+        ISceneNodeHandle force;
+        switch (res::readS32(entry + ps::SForceDescription::kKind)) {
+          case 0: force = factory->createLibrary188NodeType0(*this, entry); break;
+          case 1: force = factory->createLibrary188NodeType1(*this, entry); break;
+          case 2: force = factory->createLibrary188NodeType2(*this, entry); break;
+          case 3: force = factory->createLibrary188NodeType3(*this, entry); break;
           default: break;
         }
+        if (!force) break;
+        attach(force);
+        // Attached, the node reads its parent's transformation.
+        if (auto* node = dynamic_cast<ps::CForceSceneNode*>(force.get())) node->setAbsolute(node->isAbsolute());
         break;
       }
       case EIK_MODULAR_MESH: {

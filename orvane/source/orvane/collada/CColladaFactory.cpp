@@ -20,6 +20,7 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
 #include "resArena.h"
 #include "orvane/io/IFileSystem.h"
@@ -438,27 +439,36 @@ IReferenceCountedPtr CColladaFactory::createIKSolver(CColladaDatabase& database,
 }
 
 ISceneNodeHandle CColladaFactory::createParticleSystemSceneNode(CColladaDatabase& database, const u8* record,
-                                                                video::IVideoDriver*, const u8*, CRootSceneNode*) {
+                                                                video::IVideoDriver*, const u8* hookData,
+                                                                CRootSceneNode*) {
   const res::view view = database.getView();
   boost::intrusive_ptr<ps::CParticleSystemSceneNode> node(new ps::CParticleSystemSceneNode(view, record));
   if (!node->setup(view, record, 0, ps::CParticleSystemSceneNode::kDefaultFlags)) {
     os::logf(ELL_ERROR, "createParticleSystemSceneNode: the emitter description lies outside the archive");
     return nullptr;
   }
+  if (hookData) node->setForceLinks(ps::readForceLinks(view, hookData));
+  if (const boost::intrusive_ptr<ps::CParticleAnimation> animation = ps::CParticleAnimation::create(database)) {
+    // The node holds the animation, so the look-up may keep a plain pointer.
+    const ps::CParticleAnimation* tracks = animation.get();
+    node->setAnimation(animation, [tracks](const char* name, ps::SParticleTrack& track) {
+      return tracks->findTrack(name, track);
+    });
+  }
   return node;
 }
 
-ISceneNodeHandle CColladaFactory::createLibrary188NodeType0(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType0");
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType0(CColladaDatabase& database, const u8* entry) {
+  return ps::CForceSceneNode::create(database.getView(), entry);
 }
-ISceneNodeHandle CColladaFactory::createLibrary188NodeType1(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType1");
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType1(CColladaDatabase& database, const u8* entry) {
+  return ps::CForceSceneNode::create(database.getView(), entry);
 }
-ISceneNodeHandle CColladaFactory::createLibrary188NodeType2(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType2");
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType2(CColladaDatabase& database, const u8* entry) {
+  return ps::CForceSceneNode::create(database.getView(), entry);
 }
-ISceneNodeHandle CColladaFactory::createLibrary188NodeType3(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createLibrary188NodeType3");
+ISceneNodeHandle CColladaFactory::createLibrary188NodeType3(CColladaDatabase& database, const u8* entry) {
+  return ps::CForceSceneNode::create(database.getView(), entry);
 }
 
 ISceneNodeHandle CColladaFactory::findLightSceneNode(CColladaDatabase&, void*, u16, u32, const char*) {

@@ -11,7 +11,9 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
+#include "orvane/collada/IMaterialSource.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystemForceLinksManager.h"
 #include "orvane/scene/ISceneNode.h"
@@ -19,6 +21,40 @@
 #include "resAccess.h"
 
 namespace orvane::collada::ps {
+
+// The force links of a particle-system instance: an array of 16-byte
+// entries, each holding at 8 the URL ("#" and a node's UID) of the node whose
+// force children act on the system.
+struct SForceLink {
+  static constexpr u32 kUrl = 8;
+  static constexpr u32 kSize = 16;
+};
+// The URLs of the array at `field`; a link without a readable text is kept
+// empty, so it links nothing but keeps its slot.
+std::vector<std::string> readForceLinks(const res::view& view, const u8* field);
+
+// The animation of the emitters of a document: its channels, looked up by
+// id, with their keys from the block of the document's range that the
+// animation streaming manager holds for it.
+class CParticleAnimation : public IReferenceCounted {
+ public:
+  // Null without a streaming manager, for a document without channels or
+  // when its block of keys does not load.
+  static boost::intrusive_ptr<CParticleAnimation> create(const CColladaDatabase& database);
+  // Binds the channel whose id is `name` with the block's keys; false when
+  // there is no such channel or it cannot be bound.
+  bool findTrack(const char* name, SParticleTrack& track) const;
+
+ protected:
+  ~CParticleAnimation() override;
+
+ private:
+  explicit CParticleAnimation(const CColladaDatabase& database) : mDatabase(database) {}
+
+  CColladaDatabase mDatabase;
+  SAnimationBlockHolder mHolder;
+  const u8* mKeys = nullptr;
+};
 
 class CParticleSystemSceneNode : public scene::ISceneNode,
                                  public IColladaParticleSystemSceneNode,
@@ -39,10 +75,14 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   CParticleSystemSceneNode(const res::view& view, const u8* description);
 
   // Creates the system, copies the description into it (references read
-  // through the view) and seeds it. The creation flags are `flags` with the
-  // batching bit taken from the description. False, with no system, when
-  // the description lies outside the view.
-  bool setup(const res::view& view, const u8* description, u32 userValue, u32 flags);
+  // through the view) and seeds it. The creation flags are the vertex
+  // attributes of the material source's material, or `flags` when there is
+  // no source or it names no attribute, with the batching bit taken from the
+  // description. False, with no system, when the description lies outside
+  // the view.
+  bool setup(const res::view& view, const u8* description, u32 userValue, u32 flags,
+             const IMaterialSourcePtr& materialSource = nullptr);
+  const IMaterialSourcePtr& getMaterialSource() const { return mMaterialSource; }
 
   // Writes parameter `index` (0 to 111) of the system. False, changing
   // nothing, for an index outside that range, a parameter the system lacks
@@ -114,8 +154,9 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   scene::ISceneNodePtr clone() override { return nullptr; }
 
   // ---- construction ----
-  // The node has one material: binding 0 becomes its material and the
-  // system's; later bindings are not used.
+  // The node has one material: binding 0 becomes its material, the system's
+  // and the node's material source, whose vertex attributes the system then
+  // bakes; later bindings are not used.
   void setMaterial(u32 index, const video::CMaterialPtr& material) override;
   video::ITexturePtr getTexture() const override { return mTexture; }
   // Only the system's texture field (91) holds a texture.
@@ -129,7 +170,12 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   void* parameter(s32 index);
   void updateOwnBoxes() const;
 
+  // The creation flags for the material source, or `defaults`, with the
+  // batching bit kept.
+  u32 creationFlags(u32 defaults) const;
+
   CColladaParticleSystem* mSystem = nullptr;
+  IMaterialSourcePtr mMaterialSource;
   std::string mEmitterName;
   video::CMaterialPtr mMaterial;
   boost::intrusive_ptr<IReferenceCounted> mAnimation;
@@ -139,6 +185,7 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   video::ITexturePtr mTexture;
   u32 mUserValue = 0;
   u32 mFlags = 0;
+  u32 mDefaultFlags = kDefaultFlags;
   mutable core::aabbox3df mBox;
   mutable core::aabbox3df mTransformedBox;
 };

@@ -7,6 +7,8 @@
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/INodeRegisterer.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/IShader.h"
 #include "orvane/video/IVideoDriver.h"
 
 namespace orvane::collada::ps {
@@ -24,6 +26,35 @@ constexpr u32 kParticlePass = scene::ESNRP_TRANSPARENT;
 
 }  // namespace
 
+boost::intrusive_ptr<CParticleAnimation> CParticleAnimation::create(const CColladaDatabase& database) {
+  CColladaAnimationStreamingManager* manager = CColladaAnimationStreamingManager::getInst();
+  if (!manager || !database.getCollada()) return nullptr;
+  boost::intrusive_ptr<CParticleAnimation> animation(new CParticleAnimation(database));
+  // The whole range of the document: a null clip.
+  manager->updateHolder({&animation->mDatabase, nullptr, 0}, animation->mHolder);
+  if (!animation->mHolder.block) return nullptr;
+  // The key data begins with its table; channels read its first entry.
+  const res::span data = animation->mHolder.block->getData();
+  if (data.begin == data.end) return nullptr;
+  const res::view within(&data, 1);
+  animation->mKeys = within.arrayOf(data.begin, SKeySource::kSize).first;
+  if (!animation->mKeys) return nullptr;
+  return animation;
+}
+
+CParticleAnimation::~CParticleAnimation() {
+  if (CColladaAnimationStreamingManager* manager = CColladaAnimationStreamingManager::getInst())
+    manager->releaseHolder(mHolder);
+}
+
+bool CParticleAnimation::findTrack(const char* name, SParticleTrack& track) const {
+  const u8* channel = mDatabase.findAnimationChannel(name);
+  // Only a channel that passed the checks of loading (which gave it its
+  // handler) has records that lie in the file; the block checked its keys.
+  if (!channel || !runtimeSlot<CTrackHandler>(channel + SAnimationChannel::kHandler)) return false;
+  return track.bind(channel, mKeys, name);
+}
+
 CParticleSystemSceneNode::CParticleSystemSceneNode(const res::view& view, const u8* description) : ISceneNode(-1) {
   if (!description || !view.holds(description, SEmitterDescription::kSize)) return;
   if (const char* name = view.text(description + SEmitterDescription::kName)) mEmitterName = name;
@@ -39,9 +70,51 @@ CParticleSystemSceneNode::~CParticleSystemSceneNode() {
   CColladaParticleSystemForceLinksManager::removeEmitterLinks(this);
 }
 
-bool CParticleSystemSceneNode::setup(const res::view& view, const u8* description, u32 userValue, u32 flags) {
+namespace {
+
+// A material bound to the node, as its material source.
+class CBoundMaterialSource : public IMaterialSource {
+ public:
+  explicit CBoundMaterialSource(video::CMaterialPtr material) : mMaterial(std::move(material)) {}
+  video::CMaterialPtr getMaterial() const override { return mMaterial; }
+
+ private:
+  video::CMaterialPtr mMaterial;
+};
+
+}  // namespace
+
+}  // namespace orvane::collada::ps
+
+namespace orvane::collada {
+
+u32 getMaterialVertexAttributes(const video::CMaterial& material) {
+  const video::CMaterialRendererPtr& renderer = material.getMaterialRenderer();
+  if (!renderer || renderer->getTechniqueCount() == 0) return 0;
+  const video::STechnique& technique = renderer->getTechnique(0);
+  u32 attributes = 0;
+  for (u8 pass = 0; pass < technique.PassCount; ++pass)
+    if (const video::IShaderPtr& shader = technique.Passes[pass].Shader) attributes |= shader->getVertexAttributeMask();
+  return attributes;
+}
+
+}  // namespace orvane::collada
+
+namespace orvane::collada::ps {
+
+u32 CParticleSystemSceneNode::creationFlags(u32 defaults) const {
+  const video::CMaterialPtr material = mMaterialSource ? mMaterialSource->getMaterial() : nullptr;
+  const u32 attributes = material ? getMaterialVertexAttributes(*material) & ~kBatchingFlag : 0;
+  return (attributes != 0 ? attributes : defaults & ~kBatchingFlag) | (mFlags & kBatchingFlag);
+}
+
+bool CParticleSystemSceneNode::setup(const res::view& view, const u8* description, u32 userValue, u32 flags,
+                                     const IMaterialSourcePtr& materialSource) {
   if (!description || !view.holds(description, SEmitterDescription::kSize)) return false;
-  mFlags = description[SEmitterDescription::kBatchingFlag] != 0 ? flags | kBatchingFlag : flags & ~kBatchingFlag;
+  mMaterialSource = materialSource;
+  mDefaultFlags = flags;
+  mFlags = description[SEmitterDescription::kBatchingFlag] != 0 ? kBatchingFlag : 0;
+  mFlags = creationFlags(flags);
   if (!mSystem) mSystem = CParticleSystemManager::getInstance().createParticleSystem();
   seedParticleSystem(*mSystem, res::read32(description + SEmitterDescription::kSeed));
   copyEmitterDescription(*mSystem, view, description);
@@ -84,8 +157,11 @@ bool CParticleSystemSceneNode::setParameterBinding(s32 index, const SParticleTra
 void CParticleSystemSceneNode::setMaterial(u32 index, const video::CMaterialPtr& material) {
   if (index != 0) return;
   mMaterial = material;
+  mMaterialSource = material ? new CBoundMaterialSource(material) : nullptr;
+  mFlags = creationFlags(mDefaultFlags);
   if (mSystem) {
     mSystem->material = material;
+    mSystem->vertexAttributeMask = mFlags & ~kBatchingFlag;
     mSystem->reset();
   }
 }
@@ -147,6 +223,17 @@ void CParticleSystemSceneNode::bindAnimatedParameters(bool shareProcessBuffer, c
   mSystem->dedicatedBufferOptions[1] = static_cast<s32>(params.second);
   mSystem->dedicatedBufferOptions[2] = params.flag ? 1 : 0;
   mSystem->reset();
+}
+
+std::vector<std::string> readForceLinks(const res::view& view, const u8* field) {
+  std::vector<std::string> urls;
+  const res::array links = view.arrayOf(field, SForceLink::kSize);
+  urls.reserve(links.count);
+  for (u32 i = 0; i < links.count; ++i) {
+    const char* url = view.text(links.at(i, SForceLink::kSize) + SForceLink::kUrl);
+    urls.emplace_back(url ? url : "");
+  }
+  return urls;
 }
 
 void CParticleSystemSceneNode::setForceLinks(std::vector<std::string> urls) { mForceLinks = std::move(urls); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
@@ -55,6 +56,14 @@ SFieldFrame fieldFrame(const f32* transform, bool radial, bool none) {
   return SFieldFrame{rowOf(m, 3), normalised(rowOf(m, 2)), radial, none};
 }
 
+// The particles are records behind pointers, and the kernels wait on each
+// record's first line: asking for a record a few pointers ahead hides most
+// of that wait.
+constexpr std::ptrdiff_t kPrefetchDistance = 8;
+inline void prefetchAhead(SParticle* const* it, SParticle* const* end) {
+  if (end - it > kPrefetchDistance) __builtin_prefetch(it[kPrefetchDistance], 1);
+}
+
 f32 attenuated(f32 magnitude, f32 attenuation, f32 r) {
   return attenuation > 0.0f ? magnitude * std::exp(-attenuation * r) : magnitude;
 }
@@ -81,6 +90,7 @@ void applyAttraction(const SAttractionForceParams& params, SParticle* const* beg
   const SFieldFrame frame = fieldFrame(params.transform, params.radial != 0, false);
   const f32 magnitude = params.strength * 1000.0f;
   for (SParticle* const* it = begin; it != end; ++it) {
+    prefetchAhead(it, end);
     SParticle& p = **it;
     core::vector3df d;
     f32 r;
@@ -95,6 +105,7 @@ void applyWind(const SWindForceParams& params, SParticle* const* begin, SParticl
   const f32 magnitude = params.strength * 1000.0f;
   const f32 noise = dt * params.turbulenceScale * params.turbulence;
   for (SParticle* const* it = begin; it != end; ++it) {
+    prefetchAhead(it, end);
     SParticle& p = **it;
     core::vector3df d;
     f32 r;
@@ -131,6 +142,7 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
   const core::vector3df previousOrigin = rowOf(mPreviousTransform, 3);
 
   for (SParticle* const* it = begin; it != end; ++it) {
+    prefetchAhead(it, end);
     SParticle& p = **it;
     const core::vector3df v = p.velocity * p.speedScale;
     const core::vector3df step = v * dt;
