@@ -329,6 +329,45 @@ TEST_F(EffectsBinaryTest, NamesTravelAsUtf8) {
   EXPECT_EQ(m_manager.GetEffectNames()[0], "Flamme\xC3\xA9\xE2\x82\xAC");
 }
 
+// ---- effect bodies ----
+
+TEST_F(EffectsBinaryTest, EffectWithoutEmittersIsItsNameAndCountZero) {
+  CPSEffect effect(wxString("Empty"));
+  CMemoryStream out(64);
+  out.BeginStringTable(false);
+  effect.Serialize(out);
+  EXPECT_EQ(out.GetPosition(), 9 + 8);
+  out.EndStringTable();
+  const Bytes bytes = StreamBytes(out);
+  EXPECT_EQ(IntAt(bytes, 9), 0);
+  EXPECT_EQ(IntAt(bytes, 13), 0);
+  EXPECT_EQ(TableStream(bytes)->GetNarrowString(0), "Empty");
+}
+
+TEST_F(EffectsBinaryTest, DeserializeReplacesTheEmittersUnderTheSameParent) {
+  std::unique_ptr<CPSEffect> source = RichEffect("Fire", 0);
+  CMemoryStream out(1024);
+  out.BeginStringTable(false);
+  source->Serialize(out);
+  out.EndStringTable();
+
+  CPSEffect effect(wxString("Old"));
+  effect.SetParent(m_parent);
+  CEmitterInstancePtr old = emitter_test_support::MakeEditorEmitter();
+  effect.AddEmitter(old);
+  ASSERT_EQ(old->getParent(), m_parent.get());
+  ASSERT_TRUE(effect.Deserialize(*TableStream(StreamBytes(out))));
+  EXPECT_EQ(old->getParent(), nullptr);
+  EXPECT_EQ(effect.GetParent(), m_parent);
+  EXPECT_EQ(effect.GetName(), "Fire");
+  ASSERT_EQ(effect.GetEmitters().size(), 5u);
+  for (const CEmitterInstancePtr& emitter : effect.GetEmitters()) {
+    EXPECT_EQ(emitter->getParent(), m_parent.get());
+    EXPECT_TRUE(emitter->isVisible());
+  }
+  EXPECT_EQ(m_parent->getChildren().size(), 5u);
+}
+
 // ---- damaged bodies: refused whole, the held version back ----
 
 struct SDamageCase {
