@@ -293,6 +293,24 @@ TEST_F(EffectsBinaryTest, ExportThenImportGivesTheSameEffectsInOrderHidden) {
   EXPECT_EQ(CEffectsManager::ExportImage(View(read), ""), CEffectsManager::ExportImage(View(effects), ""));
 }
 
+// Two effects using every shape, field kind, track and sound, exported with
+// the default axes, byte for byte as checked in.
+TEST_F(EffectsBinaryTest, FixtureProjectExportsToTheCheckedInFile) {
+  std::vector<std::unique_ptr<CPSEffect>> effects;
+  effects.push_back(RichEffect("Fire", 0));
+  effects.push_back(RichEffect("Smoke", 2));
+  const std::filesystem::path golden =
+      std::filesystem::path(LANTHORN_CMAKE_MODULES).parent_path() / "editor/tests/data/effects/fixture.bin";
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in.good()) << golden;
+  const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(CEffectsManager::ExportImage(View(effects), ""), stored);
+
+  std::vector<std::unique_ptr<CPSEffect>> read;
+  ASSERT_EQ(m_manager.Import(golden.string(), m_parent, read), 0);
+  EXPECT_EQ(CEffectsManager::ExportImage(View(read), ""), stored);
+}
+
 TEST_F(EffectsBinaryTest, ExportToAnUnwritablePlaceIsLoggedAndKeepsNothing) {
   const std::string path = (m_folder.path() / "missing" / "out.bin").string();
   EXPECT_FALSE(CEffectsManager::Export(path, {}, ""));
