@@ -6,10 +6,13 @@
 #include <string>
 
 #include "IO/MemoryStream.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/EditorFileSystem.h"
 #include "ParticlesSystem/EffectAxes.h"
 #include "ParticlesSystem/EmitterInstance.h"
 #include "Utils/Utils.h"
+#include "orvane/collada/CColladaDatabase.h"
 #include "orvane/os.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -223,7 +226,6 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
 }
 
 bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaFactory* factory) {
-  (void)factory;
   const int32_t version = EffectDataVersion();
   const SEffectReadAxes axes = SEffectReadAxes::Current();
   CEffectBodyReader reader(in);
@@ -238,9 +240,19 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   orvane::video::CMaterialRendererManager* renderers =
       driver != nullptr ? driver->getMaterialRendererManager() : nullptr;
-  // A material of a database keeps the emitter's material (the database
-  // is opened by the effects editor); a built-in one is made by its name.
-  if (m_materialFile.empty() && renderers != nullptr) {
+  if (!m_materialFile.empty() && driver != nullptr) {
+    // The database by the part after the last backslash; the engine keeps
+    // effects by id, which is the name the record holds.
+    const size_t slash = m_materialFile.find_last_of('\\');
+    const std::string file = slash == std::string::npos ? m_materialFile : m_materialFile.substr(slash + 1);
+    orvane::collada::CColladaDatabase database(file.c_str(), factory);
+    if (database.getCollada() != nullptr) {
+      if (const uint8_t* effect = database.findEffect(materialType.c_str())) {
+        const orvane::collada::CMaterialRendererHandle made = database.constructEffect(driver, effect, nullptr);
+        if (made) m_material = orvane::video::CMaterial::allocate(made, materialType.c_str());
+      }
+    }
+  } else if (renderers != nullptr) {
     for (uint8_t i = 0; i < orvane::video::CMaterialRendererManager::BUILTIN_EFFECT_COUNT; ++i) {
       const char* builtin = orvane::video::getBuiltinMaterialRendererName(i);
       if (builtin == nullptr || materialType != builtin) continue;
@@ -300,6 +312,9 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   } else {
     std::string texturePath;
     in.ReadString(texturePath);
+    const uint16_t id = m_material ? m_material->getMaterialRenderer()->findParameterOfType(kTextureParameter) : 0xFFFF;
+    if (id != 0xFFFF && !texturePath.empty())
+      m_material->setParameter(id, 0, GetCustomResFactory().GetTexture(texturePath.c_str()).get());
   }
 
   const int32_t kind = in.ReadInt();
@@ -311,6 +326,12 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   detachNode();
   m_attachedNodeName.clear();
   if (version >= kAttachedNodeSince) in.ReadString(m_attachedNodeName);
+  if (!m_attachedNodeName.empty() && m_sceneManager != nullptr) {
+    const std::string path = m_attachedNodeName;
+    orvane::scene::ISceneNodePtr scene(LoadColladaScene(path.c_str()).get());
+    if (scene) setAttachedNode(scene, path);
+    m_attachedNodeName = path;
+  }
 
   m_globalParticles = reader.ReadFlag();
   m_direction = axes.position(reader.ReadVector());
