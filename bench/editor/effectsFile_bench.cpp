@@ -1,5 +1,6 @@
 // Exporting 200 effects of 5 emitters to a binary effects file against
-// fwrite of the same bytes, and importing that file against fread of it
+// fwrite of the same bytes (the export's atomic replace also flushes the file
+// and its folder to disk, so the file image alone is timed too), and importing that file against fread of it
 // plus loading its string table, in the same run; the aim is 4x or less each.
 #include <chrono>
 #include <cstdio>
@@ -81,10 +82,14 @@ void BM_ExportOverFwriteRatio(benchmark::State& state) {
   const std::vector<unsigned char> bytes = CEffectsManager::ExportImage(setUp.view, "");
   double exportSeconds = 0;
   double writeSeconds = 0;
+  double imageSeconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(CEffectsManager::Export(setUp.exported, setUp.view, ""));
     exportSeconds += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(CEffectsManager::ExportImage(setUp.view, ""));
+    imageSeconds += Seconds(start);
     start = std::chrono::steady_clock::now();
     if (FILE* file = std::fopen(setUp.plain.c_str(), "wb")) {
       benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), file));
@@ -95,7 +100,10 @@ void BM_ExportOverFwriteRatio(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["export_ms"] = exportSeconds * 1000 / static_cast<double>(state.iterations());
   state.counters["fwrite_ms"] = writeSeconds * 1000 / static_cast<double>(state.iterations());
+  state.counters["image_ms"] = imageSeconds * 1000 / static_cast<double>(state.iterations());
   state.counters["ratio"] = writeSeconds > 0 ? exportSeconds / writeSeconds : 0;
+  // The image made and written with fwrite, against fwrite alone.
+  state.counters["image_ratio"] = writeSeconds > 0 ? (imageSeconds + writeSeconds) / writeSeconds : 0;
 }
 BENCHMARK(BM_ExportOverFwriteRatio)->Unit(benchmark::kMillisecond);
 
