@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SEffectsBinFuzz* fuzz = new SEffectsBinFuzz();
   std::ofstream(fuzz->path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzz->log.Clear();
   std::vector<std::unique_ptr<CPSEffect>> effects;
   if (fuzz->manager.Import(fuzz->path, fuzz->parent, effects) != 0) {
     if (!effects.empty()) std::abort();
@@ -48,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& effect : effects) view.push_back(effect.get());
   const std::vector<unsigned char> image = CEffectsManager::ExportImage(view, "");
   if (image.size() < 29) std::abort();
-  fuzz->log.Clear();
   return 0;
 }
