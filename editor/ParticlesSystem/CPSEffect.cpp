@@ -1,6 +1,9 @@
 // The emitter effect: every effect operation applied to its emitters in order.
 #include "ParticlesSystem/CPSEffect.h"
 
+#include "IO/MemoryStream.h"
+#include "orvane/os.h"
+
 CPSEffect::CPSEffect(const wxString& name) : m_name(name.utf8_string()) {}
 
 CPSEffect::~CPSEffect() { DetachEmitters(); }
@@ -73,4 +76,33 @@ void CPSEffect::AddEmitter(const cindel::CEmitterInstancePtr& emitter) {
   if (!emitter) return;
   m_emitters.push_back(emitter);
   if (m_parent) m_parent->addChild(emitter.get());
+}
+
+void CPSEffect::Serialize(CMemoryStream& out, const std::string& rootFolder) const {
+  out.WriteString(m_name);
+  out.WriteInt(static_cast<int32_t>(m_emitters.size()));
+  for (const cindel::CEmitterInstancePtr& emitter : m_emitters) emitter->serialize(out, rootFolder);
+}
+
+bool CPSEffect::Deserialize(CMemoryStream& in, orvane::collada::CColladaFactory* factory) {
+  in.ReadString(m_name);
+  DetachEmitters();
+  m_emitters.clear();
+  const int32_t count = in.ReadInt();
+  // An emitter record takes far more than four bytes.
+  const int64_t left = static_cast<int64_t>(in.GetSize()) - in.GetPosition();
+  if (in.HasError() || count < 0 || static_cast<int64_t>(count) * 4 > left) {
+    orvane::os::logf(orvane::ELL_ERROR, "Effect '%s': emitter count %d past the data", m_name.c_str(), count);
+    return false;
+  }
+  const orvane::core::vector3df zero(0.0f, 0.0f, 0.0f);
+  for (int32_t i = 0; i < count; ++i) {
+    cindel::CEmitterInstancePtr emitter(
+        new cindel::CEmitterInstance(true, -1, zero, zero, orvane::core::vector3df(1.0f, 1.0f, 1.0f)));
+    AddEmitter(emitter);
+    emitter->createRenderData();
+    if (!emitter->deserialize(in, factory)) return false;
+    emitter->setVisible(true);
+  }
+  return true;
 }

@@ -40,6 +40,16 @@ class CPSEffect : public IEffectInterface {
   // emitter they were made from. The caller owns it.
   CPSEffect* Clone(bool linked) const;
 
+  // The body of the effect in a binary effects file: its name, its emitter
+  // count and each emitter's record. The stream is in narrow string-table
+  // mode; paths are made relative to rootFolder when it is not empty.
+  void Serialize(CMemoryStream& out, const std::string& rootFolder = std::string()) const;
+  // Replaces the emitters by those of the body read: the old ones leave the
+  // scene, the new ones hang under the effect's parent, build their render
+  // data, read their records and are shown. False, with an error line, for a
+  // damaged body; the emitters read so far stay in the effect.
+  bool Deserialize(CMemoryStream& in, orvane::collada::CColladaFactory* factory = nullptr);
+
   const std::string& GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
   const std::vector<cindel::CEmitterInstancePtr>& GetEmitters() const { return m_emitters; }

@@ -8,6 +8,8 @@
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticlesSystem/CPSEffect.h"
+#include "platform/files.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/io/IReadFile.h"
 
@@ -40,6 +42,10 @@ class CHeaderCursor {
 
 // The smallest directory entry: a name length of 0 and an offset.
 constexpr size_t kLeastEntryBytes = 8;
+
+void AppendLE(std::vector<unsigned char>& bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
 
 }  // namespace
 
@@ -121,5 +127,72 @@ int32_t CEffectsManager::Deserialize(const std::string& path) {
   m_offsets = std::move(offsets);
   if (m_bodyStream) m_bodyStream->ClearStringTable();
   m_bodyStream = std::move(body);
+  return 0;
+}
+
+std::vector<unsigned char> CEffectsManager::ExportImage(const std::vector<const CPSEffect*>& effects,
+                                                        const std::string& rootFolder) {
+  CMemoryStream body(1024);
+  std::vector<int32_t> offsets;
+  offsets.reserve(effects.size());
+  body.BeginStringTable(false);
+  for (const CPSEffect* effect : effects) {
+    offsets.push_back(body.GetPosition());
+    effect->Serialize(body, rootFolder);
+  }
+  body.EndStringTable();
+
+  uint32_t flags = 0;
+  if (const CEffectsManagerCQE* editor = CEffectsManagerCQE::GetSingleton())
+    flags = (editor->ZUp ? 0x100u : 0u) | (editor->ExportCm ? 1u : 0u);
+  else
+    flags = 0x100u;
+  std::vector<unsigned char> image;
+  image.reserve(static_cast<size_t>(body.GetSize()) + 16 + effects.size() * 16);
+  AppendLE(image, static_cast<uint32_t>(kCurrentVersion));
+  AppendLE(image, flags);
+  AppendLE(image, static_cast<uint32_t>(effects.size()));
+  for (size_t i = 0; i < effects.size(); ++i) {
+    const std::string& name = effects[i]->GetName();
+    AppendLE(image, static_cast<uint32_t>(name.size()));
+    image.insert(image.end(), name.begin(), name.end());
+    AppendLE(image, static_cast<uint32_t>(offsets[i]));
+  }
+  AppendLE(image, static_cast<uint32_t>(body.GetSize()));
+  image.insert(image.end(), body.GetBuffer(), body.GetBuffer() + body.GetSize());
+  return image;
+}
+
+bool CEffectsManager::Export(const std::string& path, const std::vector<const CPSEffect*>& effects,
+                             const std::string& rootFolder) {
+  const std::vector<unsigned char> image = ExportImage(effects, rootFolder);
+  if (platform::files::ReplaceFile(path, image.data(), image.size())) return true;
+  EditorLogError(wxString::Format("Serialize: Cannot create file \"%s\"", wxString::FromUTF8(path)));
+  return false;
+}
+
+int32_t CEffectsManager::Import(const std::string& path, const orvane::scene::ISceneNodePtr& parent,
+                                std::vector<std::unique_ptr<CPSEffect>>& effects) {
+  effects.clear();
+  const int32_t previousVersion = m_version;
+  if (Deserialize(path) != 0) return -1;
+  CMemoryStream& body = *m_bodyStream;
+  body.ReadStringTable();
+  std::vector<std::unique_ptr<CPSEffect>> read;
+  read.reserve(m_names.size());
+  for (size_t i = 0; i < m_names.size(); ++i) {
+    auto effect = std::make_unique<CPSEffect>(wxString());
+    effect->SetParent(parent);
+    if (!effect->Deserialize(body) || body.HasError()) {
+      EditorLogError(wxString::Format("Effects Manager Deserialize: Damaged effect %d in '%s'", static_cast<int>(i),
+                                      wxString::FromUTF8(path)));
+      m_version = previousVersion;
+      return -1;
+    }
+    effect->SetVisible(false);
+    read.push_back(std::move(effect));
+  }
+  body.ClearStringTable();
+  effects = std::move(read);
   return 0;
 }

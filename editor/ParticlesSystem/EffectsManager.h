@@ -12,6 +12,7 @@
 #include "orvane/scene/CSceneManager.h"
 
 class CMemoryStream;
+class CPSEffect;
 class IEffectInterface;
 
 class CEffectsManager {
@@ -40,6 +41,22 @@ class CEffectsManager {
   // header. 0, or -1 with an error line when the file cannot be opened, its
   // version is not readable or it is damaged; a refused file changes nothing.
   int32_t Deserialize(const std::string& path);
+
+  // The image of a binary effects file of these effects, in order: the
+  // header with the editor's export axes and units, the directory and the
+  // body stream with its string table. Paths are made relative to rootFolder.
+  static std::vector<unsigned char> ExportImage(const std::vector<const CPSEffect*>& effects,
+                                                const std::string& rootFolder);
+  // Writes that image to the path through an atomic replace; false, with an
+  // error line and the old file kept, when it cannot be written.
+  static bool Export(const std::string& path, const std::vector<const CPSEffect*>& effects,
+                     const std::string& rootFolder);
+  // Reads a binary effects file (Deserialize) and every effect body in it:
+  // each effect hangs under the parent and is hidden. 0 with the effects,
+  // or -1 with none when the file is refused or a body is damaged; a damaged
+  // body also brings back the version held before.
+  int32_t Import(const std::string& path, const orvane::scene::ISceneNodePtr& parent,
+                 std::vector<std::unique_ptr<CPSEffect>>& effects);
 
   int32_t GetVersion() const { return m_version; }
   // Set by the readers of effects files and projects; stays until the next.

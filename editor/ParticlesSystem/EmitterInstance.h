@@ -29,6 +29,11 @@
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
 
+namespace orvane::collada {
+class CColladaFactory;
+}
+class CMemoryStream;
+
 namespace cindel {
 
 // Set while the effects editor runs time backwards: every emitter then
@@ -294,6 +299,18 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   void unlinkCopy(CEmitterInstance* copy);
   CEmitterInstance* getLinkSource() const { return m_linkSource; }
   const std::vector<CEmitterInstance*>& getLinkedCopies() const { return m_linkedCopies; }
+
+  // ---- binary record ----
+  // Appends the emitter's record to a stream in narrow string-table mode, in
+  // the newest layout, with the editor's export axes and units; paths are
+  // made relative to rootFolder when it is not empty.
+  void serialize(CMemoryStream& out, const std::string& rootFolder = std::string());
+  // Reads a record in the layout of the held data version, with the axes and
+  // units of the file being read; the material database opens through the
+  // factory (none: the engine's default). False, with an error line, when the
+  // record is damaged: a count or length past the data, a shape kind outside
+  // 0..4, more than 16 texture-coordinate sets or a value that is not finite.
+  bool deserialize(CMemoryStream& in, orvane::collada::CColladaFactory* factory = nullptr);
 
   // ---- sounds: an index outside 0..count-1 is ignored (getters answer the defaults) ----
   void addSound(const SEmitterSound& sound) { m_sounds.push_back(sound); }

@@ -1,0 +1,476 @@
+// The emitter's binary record inside an effect body: written in the newest
+// layout, read in the layout of the held data version, every count and
+// length checked against the bytes left.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "IO/MemoryStream.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "Orvane/CustomOrvaneFactory.h"
+#include "Orvane/EditorFileSystem.h"
+#include "ParticlesSystem/EffectAxes.h"
+#include "ParticlesSystem/EmitterInstance.h"
+#include "Utils/Utils.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/os.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
+#include "orvane/video/ITexture.h"
+#include "orvane/video/SShaderParameterDef.h"
+
+namespace cindel {
+
+namespace {
+
+// Layout versions: the first version whose reader reads the field.
+constexpr int32_t kParametersSince = 0x00020009;
+constexpr int32_t kTextureAnimationSince = 0x0002000A;
+constexpr int32_t kUVSetCountSince = 0x0002000C;
+constexpr int32_t kAttachedNodeSince = 0x0002000D;
+constexpr int32_t kTechniqueIndexSince = 0x0002000F;
+constexpr int32_t kSoundsSince = 0x00020010;
+constexpr int32_t kInfluencesSince = 0x00020012;
+constexpr int32_t kTechniqueNameSince = 0x00020013;
+constexpr int32_t kAtlasSince = 0x00020015;
+
+constexpr int kTextureParameter = 2;
+constexpr int kIntValue = 4;
+constexpr int kFloatValue = 8;
+// The least bytes of a parameter entry, a sound entry and a field entry.
+constexpr int kLeastParameterBytes = 12;
+constexpr int kSoundBytes = 17;
+constexpr int kLeastFieldBytes = 4;
+constexpr int kUVValues = 6;
+
+uint32_t PackColor(const orvane::video::SColor& color) {
+  return (color.getAlpha() << 24) | (color.getRed() << 16) | (color.getGreen() << 8) | color.getBlue();
+}
+
+orvane::video::SColor UnpackColor(uint32_t packed) {
+  orvane::video::SColor color;
+  color.set((packed >> 24) & 0xFF, (packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF);
+  return color;
+}
+
+std::string Relative(const std::string& rootFolder, const std::string& path) {
+  if (path.empty() || rootFolder.empty()) return path;
+  return MakeRelativePath(wxString::FromUTF8(rootFolder), wxString::FromUTF8(path)).utf8_string();
+}
+
+int64_t BytesLeft(const CMemoryStream& in) {
+  return static_cast<int64_t>(in.GetSize()) - static_cast<int64_t>(in.GetPosition());
+}
+
+// A count that must be 0 or more and whose entries of at least `leastBytes`
+// each fit in the bytes left.
+bool CountFits(const CMemoryStream& in, int32_t count, int leastBytes) {
+  return count >= 0 && static_cast<int64_t>(count) * leastBytes <= BytesLeft(in);
+}
+
+bool Refuse(const char* what) {
+  orvane::os::logf(orvane::ELL_ERROR, "Emitter record: %s", what);
+  return false;
+}
+
+IEmitterShapePtr ShapeOfKind(int32_t kind) {
+  const orvane::core::vector3df centre(0.0f, 0.0f, 0.0f);
+  switch (kind) {
+    case EST_POINT:
+      return IEmitterShapePtr(new CEmitter_Point(centre));
+    case EST_BOX:
+      return IEmitterShapePtr(new CEmitter_Box(orvane::core::aabbox3df()));
+    case EST_SPHERE:
+      return IEmitterShapePtr(new CEmitter_Sphere(centre));
+    case EST_DISC:
+      return IEmitterShapePtr(new CEmitter_Disc(centre));
+    case EST_CYLINDER:
+      return IEmitterShapePtr(new CEmitter_Cylinder(centre));
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFolder) {
+  const SEffectWriteAxes axes = SEffectWriteAxes::Current();
+  out.WriteString(std::string(getName()));
+  out.WriteString(Relative(rootFolder, m_materialFile));
+
+  orvane::video::CMaterialRenderer* renderer = m_material ? m_material->getMaterialRenderer().get() : nullptr;
+  out.WriteString(std::string(renderer != nullptr ? renderer->getName() : ""));
+  std::string technique;
+  if (renderer != nullptr && m_materialTechnique < renderer->getTechniqueCount())
+    technique = renderer->getTechniqueName(static_cast<uint8_t>(m_materialTechnique));
+  out.WriteString(technique);
+
+  const int32_t parameterCount = renderer != nullptr ? renderer->getParameterCount() : 0;
+  out.WriteInt(parameterCount);
+  out.WriteInt(m_codedRTTParams);
+  for (int32_t i = 0; i < parameterCount; ++i) {
+    const orvane::video::SShaderParameterDef* def = renderer->getParameterDef(static_cast<uint16_t>(i));
+    out.WriteString(std::string(def->Name.text() != nullptr ? def->Name.text() : ""));
+    out.WriteInt(def->Type);
+    out.WriteInt(def->ValueType);
+    const auto id = static_cast<uint16_t>(i);
+    if (def->Type == kTextureParameter) {
+      orvane::video::ITexture* texture = nullptr;
+      m_material->getParameter(id, 0, texture);
+      out.WriteString(texture != nullptr ? Relative(rootFolder, texture->getName()) : std::string());
+    } else if (def->ValueType == kIntValue) {
+      int32_t value = 0;
+      m_material->getParameter(id, 0, value);
+      out.WriteInt(value);
+    } else if (def->ValueType == kFloatValue) {
+      float value = 0.0f;
+      m_material->getParameter(id, 0, value);
+      out.WriteFloat(value);
+    } else {
+      out.WriteInt(0);
+    }
+  }
+
+  // A shapeless emitter is stored with a point.
+  const IEmitterShapePtr shape = m_shape ? m_shape : ShapeOfKind(EST_POINT);
+  out.WriteInt(shape->getType());
+  shape->serialize(out);
+  out.WriteString(m_attachedNodeName);
+  out.WriteBool(m_globalParticles);
+  WriteEffectVector(out, axes.position(m_direction));
+  out.WriteInt(static_cast<int32_t>(m_speedVariation));
+  out.WriteInt(static_cast<int32_t>(m_minParticlesPerSecond));
+  out.WriteInt(static_cast<int32_t>(m_maxParticlesPerSecond));
+  out.WriteInt(m_sysMinLifeTime);
+  out.WriteInt(m_sysMaxLifeTime);
+  out.WriteInt(m_restartTimeMin);
+  out.WriteInt(m_restartTimeMax);
+  out.WriteInt(m_startDelay);
+  if (axes.zUp) {
+    out.WriteInt(m_maxAngleDegXY);
+    out.WriteInt(m_maxAngleDegYZ);
+    out.WriteInt(m_maxAngleDegXZ);
+  } else {
+    out.WriteInt(m_maxAngleDegXZ);
+    out.WriteInt(m_maxAngleDegYZ);
+    out.WriteInt(m_maxAngleDegXY);
+  }
+  out.WriteBool(m_generateInterpPos);
+  out.WriteBool(m_coronasBehaviour);
+  out.WriteUChar(static_cast<unsigned char>(ParticlesType & 0xFF));
+  out.WriteInt(m_axisAlignment);
+  out.WriteFloat(axes.length(m_particleWidth));
+  out.WriteFloat(axes.length(m_particleHeight));
+  WriteEffectVector(out, m_initialRotation);
+  out.WriteInt(m_sizeVariation);
+  out.WriteUInt(PackColor(m_minStartColor));
+  out.WriteUInt(PackColor(m_maxStartColor));
+  out.WriteInt(static_cast<int32_t>(m_minLifeTime));
+  out.WriteInt(static_cast<int32_t>(m_maxLifeTime));
+  out.WriteInt(m_initialRotMin);
+  out.WriteInt(m_initialRotMax);
+  out.WriteBool(m_hasTextureAnimation);
+  out.WriteUChar(m_horizontalTiles);
+  out.WriteUChar(m_verticalTiles);
+  out.WriteInt(m_textureAnimationLength);
+
+  const int32_t sets = getTextureCoordinatesSets();
+  out.WriteInt(sets);
+  const float columns = static_cast<float>(std::max<int>(m_horizontalTiles, 1));
+  const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
+  for (int32_t i = 0; i < sets; ++i) {
+    float* uv = m_uvSets[i].values;
+    if (m_hasTextureAnimation) {
+      // The record holds the full texture's first cell beside the regions.
+      uv[0] = 0.0f;
+      uv[1] = 1.0f / rows;
+      uv[2] = 1.0f / columns;
+      uv[3] = 0.0f;
+    }
+    for (int k = 0; k < kUVValues; ++k) out.WriteFloat(uv[k]);
+    for (int k = 0; k < kUVValues; ++k) out.WriteFloat(m_animationRegions[i].values[k]);
+  }
+  if (m_hasTextureAnimation && EffectDataVersion() >= kAtlasSince) recomputeAnimationUVs();
+
+  out.WriteBool(m_directionalRotation);
+  out.WriteInt(getRenderingLayer());
+  out.WriteString(ParticlesType == 6 ? Relative(rootFolder, m_meshFile) : std::string());
+  out.WriteInt(getSoundCount());
+  for (const SEmitterSound& sound : m_sounds) {
+    out.WriteString(sound.name);
+    out.WriteInt(sound.radius);
+    out.WriteInt(sound.fadeIn);
+    out.WriteInt(sound.fadeOut);
+    out.WriteBool(sound.loopable);
+  }
+
+  out.WriteBool(m_colorAnim != nullptr);
+  if (m_colorAnim) m_colorAnim->serialize(out);
+  out.WriteBool(m_sizeAnim != nullptr);
+  if (m_sizeAnim) {
+    m_sizeAnim->serialize(out);
+    out.WriteBool(m_anchorBottomMiddle);
+  }
+  out.WriteBool(m_dirAnim != nullptr);
+  if (m_dirAnim) m_dirAnim->serialize(out);
+
+  out.WriteInt(static_cast<int32_t>(m_forceFields.size()));
+  for (const IForceFieldPtr& field : m_forceFields) {
+    out.WriteInt(field->getType());
+    field->serialize(out);
+  }
+  if (m_csInfluences) m_csInfluences->serialize(out);
+}
+
+bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaFactory* factory) {
+  const int32_t version = EffectDataVersion();
+  const SEffectReadAxes axes = SEffectReadAxes::Current();
+  CEffectBodyReader reader(in);
+
+  std::string text;
+  in.ReadString(text);
+  setName(text.c_str());
+  in.ReadString(m_materialFile);
+  std::string materialType;
+  in.ReadString(materialType);
+
+  orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  orvane::video::CMaterialRendererManager* renderers =
+      driver != nullptr ? driver->getMaterialRendererManager() : nullptr;
+  if (!m_materialFile.empty() && driver != nullptr) {
+    // The database by the part after the last backslash; the engine keeps
+    // effects by id, which is the name the record holds.
+    const size_t slash = m_materialFile.find_last_of('\\');
+    const std::string file = slash == std::string::npos ? m_materialFile : m_materialFile.substr(slash + 1);
+    orvane::collada::CColladaDatabase database(file.c_str(), factory);
+    if (database.getCollada() != nullptr) {
+      if (const uint8_t* effect = database.findEffect(materialType.c_str())) {
+        const orvane::collada::CMaterialRendererHandle made = database.constructEffect(driver, effect, nullptr);
+        if (made) m_material = orvane::video::CMaterial::allocate(made, materialType.c_str());
+      }
+    }
+  } else if (renderers != nullptr) {
+    for (uint8_t i = 0; i < orvane::video::CMaterialRendererManager::BUILTIN_EFFECT_COUNT; ++i) {
+      const char* builtin = orvane::video::getBuiltinMaterialRendererName(i);
+      if (builtin == nullptr || materialType != builtin) continue;
+      m_material = renderers->createMaterialInstance(
+          driver, static_cast<orvane::video::E_BUILTIN_MATERIAL_RENDERER>(i), 0, nullptr);
+      break;
+    }
+  }
+  orvane::video::CMaterialRenderer* renderer = m_material ? m_material->getMaterialRenderer().get() : nullptr;
+
+  int32_t technique = 0;
+  if (version >= kTechniqueNameSince) {
+    in.ReadString(text);
+    technique = 255;
+    if (renderer != nullptr)
+      for (uint8_t t = 0; t < renderer->getTechniqueCount(); ++t)
+        if (text == renderer->getTechniqueName(t)) {
+          technique = t;
+          break;
+        }
+  } else if (version >= kTechniqueIndexSince) {
+    technique = in.ReadInt();
+  }
+  const int32_t techniqueCount = renderer != nullptr ? renderer->getTechniqueCount() : 1;
+  if (technique < 0 || technique >= techniqueCount) technique = 0;
+  setMaterialTechnique(static_cast<uint8_t>(technique));
+
+  if (version >= kParametersSince) {
+    const int32_t parameterCount = in.ReadInt();
+    m_codedRTTParams = in.ReadInt();
+    if (!CountFits(in, parameterCount, kLeastParameterBytes)) return Refuse("parameter count past the data");
+    for (int32_t i = 0; i < parameterCount; ++i) {
+      std::string name;
+      in.ReadString(name);
+      const int32_t type = in.ReadInt();
+      const int32_t valueType = in.ReadInt();
+      const uint16_t id = m_material ? m_material->getParameterID(name.c_str()) : 0xFFFF;
+      if (type == kTextureParameter) {
+        std::string path;
+        in.ReadString(path);
+        if (id == 0xFFFF || driver == nullptr) continue;
+        orvane::video::ITexturePtr texture;
+        if (!path.empty() && driver->getTextureManager() != nullptr) {
+          const std::string absolute =
+              GetEditorFileSystem() != nullptr ? GetEditorFileSystem()->getAbsolutePath(path.c_str()) : path;
+          texture = driver->getTextureManager()->getTexture(absolute);
+        }
+        m_material->setParameter(id, 0, texture.get());
+      } else if (valueType == kFloatValue) {
+        const float value = reader.ReadFloat();
+        if (id != 0xFFFF) m_material->setParameter(id, 0, value);
+      } else {
+        const int32_t value = in.ReadInt();
+        if (id != 0xFFFF && valueType == kIntValue) m_material->setParameter(id, 0, value);
+      }
+    }
+  } else {
+    std::string texturePath;
+    in.ReadString(texturePath);
+    const uint16_t id = m_material ? m_material->getMaterialRenderer()->findParameterOfType(kTextureParameter) : 0xFFFF;
+    if (id != 0xFFFF && !texturePath.empty())
+      m_material->setParameter(id, 0, GetCustomResFactory().GetTexture(texturePath.c_str()).get());
+  }
+
+  const int32_t kind = in.ReadInt();
+  IEmitterShapePtr shape = ShapeOfKind(kind);
+  if (!shape) return Refuse("shape kind outside 0..4");
+  m_shape = shape;
+  if (!m_shape->deserialize(in)) return Refuse("damaged shape");
+
+  detachNode();
+  m_attachedNodeName.clear();
+  if (version >= kAttachedNodeSince) in.ReadString(m_attachedNodeName);
+  if (!m_attachedNodeName.empty() && m_sceneManager != nullptr) {
+    const std::string path = m_attachedNodeName;
+    orvane::scene::ISceneNodePtr scene(LoadColladaScene(path.c_str()).get());
+    if (scene) setAttachedNode(scene, path);
+    m_attachedNodeName = path;
+  }
+
+  m_globalParticles = reader.ReadFlag();
+  m_direction = axes.position(reader.ReadVector());
+  m_speedVariation = static_cast<uint32_t>(in.ReadInt());
+  m_minParticlesPerSecond = static_cast<uint32_t>(in.ReadInt());
+  m_maxParticlesPerSecond = static_cast<uint32_t>(in.ReadInt());
+  m_sysMinLifeTime = in.ReadInt();
+  m_sysMaxLifeTime = in.ReadInt();
+  m_restartTimeMin = in.ReadInt();
+  m_restartTimeMax = in.ReadInt();
+  m_startDelay = in.ReadInt();
+  if (axes.zUp) {
+    m_maxAngleDegXY = in.ReadInt();
+    m_maxAngleDegYZ = in.ReadInt();
+    m_maxAngleDegXZ = in.ReadInt();
+  } else {
+    m_maxAngleDegXZ = in.ReadInt();
+    m_maxAngleDegYZ = in.ReadInt();
+    m_maxAngleDegXY = in.ReadInt();
+  }
+  m_generateInterpPos = reader.ReadFlag();
+  m_coronasBehaviour = reader.ReadFlag();
+  ParticlesType = static_cast<int32_t>(static_cast<signed char>(in.ReadChar()));
+  m_axisAlignment = in.ReadInt();
+  m_particleWidth = axes.length(reader.ReadFloat());
+  m_particleHeight = axes.length(reader.ReadFloat());
+  m_initialRotation = reader.ReadVector();
+  m_sizeVariation = in.ReadInt();
+  m_minStartColor = UnpackColor(static_cast<uint32_t>(in.ReadInt()));
+  m_maxStartColor = UnpackColor(static_cast<uint32_t>(in.ReadInt()));
+  m_minLifeTime = static_cast<uint32_t>(in.ReadInt());
+  m_maxLifeTime = static_cast<uint32_t>(in.ReadInt());
+  m_initialRotMin = in.ReadInt();
+  m_initialRotMax = in.ReadInt();
+  if (version >= kTextureAnimationSince) {
+    m_hasTextureAnimation = in.ReadChar() != 0;
+    in.ReadUChar(m_horizontalTiles);
+    in.ReadUChar(m_verticalTiles);
+    m_textureAnimationLength = in.ReadInt();
+  }
+
+  const int32_t sets = version >= kUVSetCountSince ? in.ReadInt() : 1;
+  const int setBytes = (version >= kAtlasSince ? 2 : 1) * kUVValues * 4;
+  if (sets < 0 || sets > kUVSetCount || !CountFits(in, sets, setBytes))
+    return Refuse("texture-coordinate set count outside 0..16 or past the data");
+  m_textureCoordinatesSets = std::clamp(sets, 1, kUVSetCount);
+  // Tile counts of 0 act as 1.
+  const float columns = static_cast<float>(std::max<int>(m_horizontalTiles, 1));
+  const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
+  for (int32_t i = 0; i < sets; ++i) {
+    float* uv = m_uvSets[i].values;
+    for (int k = 0; k < kUVValues; ++k) uv[k] = reader.ReadFloat();
+    if (m_codedRTTParams != 0) {
+      uv[0] = 0.0f;
+      uv[1] = 1.0f;
+      uv[2] = 1.0f;
+      uv[3] = 0.0f;
+    }
+    if (m_hasTextureAnimation) {
+      uv[0] = 0.0f;
+      uv[1] = 1.0f / rows;
+      uv[2] = 1.0f / columns;
+      uv[3] = 0.0f;
+    }
+    if (version >= kAtlasSince) {
+      for (int k = 0; k < kUVValues; ++k) m_animationRegions[i].values[k] = reader.ReadFloat();
+    }
+  }
+  if (version >= kAtlasSince && m_hasTextureAnimation) recomputeAnimationUVs();
+
+  m_directionalRotation = reader.ReadFlag();
+  setRenderingLayer(in.ReadInt(), false);
+  in.ReadString(text);
+  setMeshFile(text);
+
+  m_sounds.clear();
+  if (version >= kSoundsSince) {
+    const int32_t soundCount = in.ReadInt();
+    if (!CountFits(in, soundCount, kSoundBytes)) return Refuse("sound count past the data");
+    for (int32_t i = 0; i < soundCount; ++i) {
+      SEmitterSound sound;
+      in.ReadString(sound.name);
+      sound.radius = in.ReadInt();
+      sound.fadeIn = in.ReadInt();
+      sound.fadeOut = in.ReadInt();
+      sound.loopable = in.ReadChar() != 0;
+      m_sounds.push_back(sound);
+    }
+  }
+  resetTimers();
+
+  m_colorAnim.reset();
+  m_sizeAnim.reset();
+  m_dirAnim.reset();
+  if (reader.ReadFlag() && !createColorAnim()->deserialize(in)) return Refuse("damaged colour track");
+  if (reader.ReadFlag()) {
+    if (!createSizeAnim()->deserialize(in)) return Refuse("damaged size track");
+    m_anchorBottomMiddle = reader.ReadFlag();
+  }
+  if (reader.ReadFlag() && !createDirAnim()->deserialize(in)) return Refuse("damaged direction track");
+
+  clearForceFields();
+  const int32_t fieldCount = in.ReadInt();
+  if (!CountFits(in, fieldCount, kLeastFieldBytes)) return Refuse("force-field count past the data");
+  for (int32_t i = 0; i < fieldCount; ++i) {
+    const orvane::core::vector3df zero(0.0f, 0.0f, 0.0f);
+    const orvane::core::vector3df fiveDegrees(5.0f, 5.0f, 5.0f);
+    IForceFieldPtr field;
+    switch (in.ReadInt()) {
+      case EFF_ATTRACTION:
+        field = createAttraction(zero, 1.0f, true, true, true, true);
+        break;
+      case EFF_GRAVITY:
+        field = createGravity(orvane::core::vector3df(0.0f, 0.0f, -0.03f), 0.0f, 1.0f);
+        break;
+      case EFF_ROTATION:
+        field = createRotation(fiveDegrees, fiveDegrees, zero, 0.0f, 1.0f);
+        break;
+      case EFF_SPIN:
+        field = createSpin(0, 360, 0.0f, 1.0f);
+        break;
+      default:
+        return Refuse("force-field kind outside 1..4");
+    }
+    if (!field->deserialize(in)) return Refuse("damaged force field");
+    addForceField(field);
+  }
+
+  createCSInfluences();
+  if (version >= kInfluencesSince) {
+    if (!m_csInfluences->deserialize(in)) return Refuse("damaged coordinate-system influences");
+  } else {
+    const float weight = m_globalParticles ? 0.0f : 1.0f;
+    for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel)
+      m_csInfluences->setLocalWeight(channel, 0, weight);
+  }
+  if (in.HasError() || !reader.Ok()) return Refuse("the record ends early or holds values that are not finite");
+  syncLinkedCopies();
+  return true;
+}
+
+}  // namespace cindel
