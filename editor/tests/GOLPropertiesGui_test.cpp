@@ -8,6 +8,8 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "GOLWindow/GOLPropertiesWindow.h"
@@ -109,6 +111,7 @@ class GOLPropertiesGui : public lanthorn::test::MainWindowFixture {
   }
 
   CGameObjectTemplate* mCrate = nullptr;
+  std::unique_ptr<CPropertiesContainer> mElement;
 };
 
 TEST_F(GOLPropertiesGui, TheTemplatesRowsInOrderWithTheirLooks) {
@@ -204,6 +207,29 @@ TEST_F(GOLPropertiesGui, AnEditReachesTheLibraryTemplateAndUndoTakesItBack) {
   // The next selection writes the undone value back too.
   Select(gol, "Door");
   EXPECT_EQ(massInLibrary(), "5");
+}
+
+TEST_F(GOLPropertiesGui, AnArrayEditRefreshesEveryRowAtTheNextPaint) {
+  ASSERT_TRUE(MakeLibrary());
+  mElement = std::make_unique<CPropertiesContainer>("Item");
+  mElement->AddProperty(Make("Speed", "int", "0", ""));
+  CBaseProperty* items = AddProperty(mCrate, "Items", "array", "0", "");
+  items->SetElementTemplate(mElement.get());
+  CGOLWindow* gol = nullptr;
+  CGOLPropertiesGrid* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
+  CGOLPropertiesGridManager* manager = gol->GetPropertyPane()->GetManager();
+  ASSERT_TRUE(PumpUntil([&] { return manager->IsShownOnScreen(); }));
+  // A value changed behind the grid shows only once the rows are refreshed.
+  gol->GetPreviewObject()->GetTemplate()->FindProperty("Mass", "A")->SetValueString("99");
+  EXPECT_EQ(page->GetPropertyByName("A.Mass")->GetValueAsString(), "5");
+  Edit(page, page->GetPropertyByName("Items"), wxVariant(2L));
+  EXPECT_EQ(gol->GetPreviewObject()->GetTemplate()->FindProperty("Items", "")->AsArrayProperty()->GetSize(), 2);
+  EXPECT_TRUE(manager->IsRebuildPending());
+  ASSERT_TRUE(PumpUntil([&] { return !manager->IsRebuildPending(); }));
+  EXPECT_EQ(page->GetPropertyByName("A.Mass")->GetValueAsString(), "99");
+  // The edit reached the library template too.
+  EXPECT_EQ(mCrate->FindProperty("Items", "")->AsArrayProperty()->GetSize(), 2);
 }
 
 TEST_F(GOLPropertiesGui, ScriptRowsShowFunctionNamesAndTheButtonOpensTheScriptWindow) {
