@@ -12,6 +12,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/ScriptPropertyRow.h"
 #include "SoundManager/SoundProperty.h"
 #include "SpriteManager/SpriteFrameProperty.h"
 
@@ -138,8 +139,11 @@ wxPGProperty* CGridProperties::CreateGridProperty(CBaseProperty* pProperty, cons
     case PROPERTY_CURVE:
       row = CreateCurveRow(pProperty, prefix);
       break;
+    case PROPERTY_SCRIPT:
+      row = CreateScriptRow(pProperty, prefix);
+      break;
     default:
-      return nullptr;  // scripts and references: the derived grids build them
+      return nullptr;  // references: the derived grids build them
   }
   if (!row) return nullptr;
 
@@ -155,8 +159,8 @@ wxPGProperty* CGridProperties::PlaceRow(wxPGProperty* pRow, const wxString& pref
   return AppendIn(prefix, pRow);
 }
 
-wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label) {
-  return Append(new wxStringProperty(label, wxPG_LABEL, kComposed));
+wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label, const wxString& name) {
+  return Append(new wxStringProperty(label, name, kComposed));
 }
 
 wxPGProperty* CGridProperties::AppendComposedRowIn(const wxString& label, const wxString& parentName) {
@@ -479,7 +483,21 @@ void CGridProperties::RefreshColorRow(const wxString& name, CBaseProperty* pProp
     SetRowValue(row, static_cast<long>(colour.getAlpha()));
 }
 
-void CGridProperties::RefreshScriptRow(const wxString&, CBaseProperty*) {}
+void CGridProperties::RefreshScriptRow(const wxString& name, CBaseProperty* pProperty) {
+  if (auto* row = dynamic_cast<wxScriptProperty*>(GetPropertyByName(name))) {
+    row->SetValue(wxScriptProperty::FunctionNames(pProperty->AsScript()));
+    row->SetScriptProperty(pProperty->AsScript());
+    row->SetObject(m_pObject);
+  }
+}
+
+wxPGProperty* CGridProperties::CreateScriptRow(CBaseProperty* pProperty, const wxString& prefix) {
+  CScriptProperty* script = pProperty->AsScript();
+  auto* row = new wxScriptProperty(pProperty->GetName(), wxPG_LABEL, wxScriptProperty::FunctionNames(script));
+  row->SetScriptProperty(script);
+  row->SetObject(m_pObject);
+  return PlaceRow(row, prefix);
+}
 
 void CGridProperties::RefreshListRow(const wxString& name, CBaseProperty* pProperty) {
   wxPGProperty* row = GetPropertyByName(name);

@@ -52,9 +52,9 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   // the row does not exist.
   void RefreshGridProperty(CBaseProperty* pProperty, const wxString& prefix);
 
-  // A "<composed>" row with that label at the top level, or under the row
-  // whose full name is `parentName`.
-  wxPGProperty* AppendComposedRow(const wxString& label);
+  // A "<composed>" row with that label at the top level (named `name`, its
+  // label by default), or under the row whose full name is `parentName`.
+  wxPGProperty* AppendComposedRow(const wxString& label, const wxString& name = wxPG_LABEL);
   wxPGProperty* AppendComposedRowIn(const wxString& label, const wxString& parentName);
 
   void UpdateFileRow(wxPGProperty* pRow, CBaseProperty* pProperty);
@@ -147,6 +147,8 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   wxPGProperty* CreateColorRow(CBaseProperty* pProperty, const wxString& prefix);
   wxPGProperty* CreateCurveRow(CBaseProperty* pProperty, const wxString& prefix);
   wxPGProperty* CreateArrayRow(CBaseProperty* pProperty, const wxString& prefix);
+  // The script row: the function names, and the button to the script window.
+  wxPGProperty* CreateScriptRow(CBaseProperty* pProperty, const wxString& prefix);
 
   void RefreshIntRow(const wxString& name, CBaseProperty* pProperty);
   void RefreshFloatRow(const wxString& name, CBaseProperty* pProperty);

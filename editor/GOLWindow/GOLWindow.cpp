@@ -47,7 +47,7 @@ CGOLWindow::CGOLWindow(wxWindow* parent)
   m_pTreePane = new CGOLTreeWindow(this, kTreePaneId);
   m_layout.AddPane(m_pTreePane, SidePane("Objects", wxSize(160, 600)).Left());
 
-  m_pPropertyPane = new CPendingPanel(this, kPropertyPaneId, "Object Properties");
+  m_pPropertyPane = new CGOLPropertiesWindow(this, kPropertyPaneId);
   m_layout.AddPane(m_pPropertyPane, SidePane("Object Properties", wxSize(160, 300)).Right());
 
   m_pAnimationPane = new CPendingPanel(this, wxID_ANY, "Animation Controller");
@@ -74,6 +74,7 @@ CGOLWindow::~CGOLWindow() {
     m_layout.DetachPane(pane);
     pane->Destroy();
   }
+  if (m_pPropertyPane != nullptr) m_pPropertyPane->GetManager()->SetObject(nullptr);
   ForgetScriptObject(m_pPreviewObject);
   delete m_pPreviewObject;
   m_pPreviewObject = nullptr;
@@ -97,12 +98,16 @@ void CGOLWindow::OnTreeSelChanged(wxTreeEvent&) {
   ApplyPreviewToTemplate(true);
   const wxTreeItemId item = tree->GetSelection();
   // The root and groups show no template; the old preview stays.
-  if (!item.IsOk() || item == tree->GetRootItem() || tree->IsGroup(item)) return;
+  if (!item.IsOk() || item == tree->GetRootItem() || tree->IsGroup(item)) {
+    m_pPropertyPane->GetManager()->SetObject(nullptr);
+    return;
+  }
   CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
   CGameObjectTemplate* libraryTemplate = manager ? manager->FindTemplate(tree->GetItemText(item)) : nullptr;
   auto* object = new CLevelObject(0, libraryTemplate, true, nullptr);
   object->RefreshNodeLabels();
   object->RefreshAnimationLabels();
+  m_pPropertyPane->GetManager()->SetObject(object);
   ForgetScriptObject(m_pPreviewObject);
   delete m_pPreviewObject;
   m_pPreviewObject = object;

@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
+#include "GOLWindow/GOLPropertiesWindow.h"
 #include "orvane/core/vector3d.h"
 
 class CLevelObject;
@@ -54,7 +55,7 @@ class CGOLWindow : public wxPanel {
   wxAuiManager& GetLayoutManager() { return m_layout; }
   CGOLTreeWindow* GetTreePane() const { return m_pTreePane; }
   wxWindow* GetCanvasPane() const { return m_pCanvasPane; }
-  wxWindow* GetPropertyPane() const { return m_pPropertyPane; }
+  CGOLPropertiesWindow* GetPropertyPane() const { return m_pPropertyPane; }
   wxWindow* GetAnimationPane() const { return m_pAnimationPane; }
   // The time the frame steps advanced the page by, in all.
   uint64_t GetAdvancedMs() const { return m_advancedMs; }
@@ -67,7 +68,7 @@ class CGOLWindow : public wxPanel {
   wxAuiManager m_layout;
   wxWindow* m_pCanvasPane = nullptr;
   CGOLTreeWindow* m_pTreePane = nullptr;
-  wxWindow* m_pPropertyPane = nullptr;
+  CGOLPropertiesWindow* m_pPropertyPane = nullptr;
   wxWindow* m_pAnimationPane = nullptr;
   CLevelObject* m_pPreviewObject = nullptr;
   bool m_skipNextApply = false;

@@ -18,7 +18,6 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
-#include "MainWindow/ScriptPropertyRow.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -84,8 +83,6 @@ wxPGProperty* CObjectPropertiesGrid::CreateGridProperty(CBaseProperty* pProperty
       row = CreateTemplateRow(pProperty);
     else if (pProperty->IsObject())
       row = CreateObjectRow(pProperty);
-    else if (pProperty->IsScript())
-      row = CreateScriptRow(pProperty);
     if (!row) return nullptr;
     row = prefix.empty() ? Append(row) : AppendIn(prefix, row);
     if (!row) return nullptr;
@@ -152,16 +149,6 @@ wxPGProperty* CObjectPropertiesGrid::CreateObjectRow(CBaseProperty* pProperty) {
   // The rows share the page's list: a level's objects can be many.
   wxPGChoices& choices = ObjectChoices(pProperty->GetLabels());
   return new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, pProperty->AsObject()->GetValue());
-}
-
-wxPGProperty* CObjectPropertiesGrid::CreateScriptRow(CBaseProperty* pProperty) {
-  CScriptProperty* script = pProperty->AsScript();
-  wxString names;
-  for (const SScriptFunction& function : script->GetFunctions()) names << function.GetName() << ";";
-  wxScriptProperty* row = new wxScriptProperty(pProperty->GetName(), wxPG_LABEL, names);
-  row->SetScriptProperty(script);
-  row->SetObject(m_pObject);
-  return row;
 }
 
 void CObjectPropertiesGrid::OnPropertyChanged(CBaseProperty* pProperty) {

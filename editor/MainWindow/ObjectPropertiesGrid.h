@@ -45,7 +45,6 @@ class CObjectPropertiesGrid : public CGridProperties {
  private:
   wxPGProperty* CreateTemplateRow(CBaseProperty* pProperty);
   wxPGProperty* CreateObjectRow(CBaseProperty* pProperty);
-  wxPGProperty* CreateScriptRow(CBaseProperty* pProperty);
   // The entries of object rows with these labels, built once per page and
   // shared by its rows.
   wxPGChoices& ObjectChoices(const std::vector<wxString>& labels);

@@ -293,9 +293,11 @@ TEST_F(ObjectPropertiesGui, RowsShowBuiltinsComponentsAndReferenceEntries) {
   EXPECT_EQ(Row("Behaviour")->GetChildCount(), 12u);
   EXPECT_EQ(Value("Behaviour.Health"), "150");
   EXPECT_EQ(Value("Base.Position.x"), "-400");
-  // A script row holds its function names, each followed by ";".
+  // A script row holds its function names, each followed by ";", and its
+  // button opens the script window.
   EXPECT_EQ(Value("Behaviour.OnTouch"), "OnTouch;");
-  EXPECT_TRUE(Row("Behaviour.OnTouch")->HasFlag(wxPG_PROP_READONLY));
+  EXPECT_EQ(Row("Behaviour.OnTouch")->GetClassInfo()->GetClassName(), wxString("wxScriptProperty"));
+  EXPECT_FALSE(Row("Behaviour.OnTouch")->HasFlag(wxPG_PROP_READONLY));
 
   // OBJ_TYPE(Guard;Merchant): the objects of those templates by editor name,
   // the row showing the target's.

@@ -124,7 +124,7 @@ TEST_F(PropertyGridGui, BuildsOneRowPerKindOfASampleComponent) {
       {Make("Sound", "string", "bang", "SOUND"), "wxSoundProperty"},
       {Make("Title", "string", "crate"), "wxStringProperty"},
       {Make("Fade", "curve", ""), "wxStringProperty"},
-      {Make("OnHit", "script", ""), nullptr},
+      {Make("OnHit", "script", ""), "wxScriptProperty"},
       {Make("Target", "object", "-1"), nullptr},
       {Make("Kind", "template", "-1"), nullptr},
   };
