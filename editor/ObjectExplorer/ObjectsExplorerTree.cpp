@@ -478,7 +478,8 @@ void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible,
              (object != nullptr && !object->IsTemplateShown())) {
     state = 2;
   }
-  SetItemState(item, state);
+  // The control measures the item again on every state it is given.
+  if (GetItemState(item) != state) SetItemState(item, state);
   if (object) object->SetVisible(visible, setUser);
 }
 
@@ -502,7 +503,8 @@ void ObjectsExplorerTree::ToggleItemVisibility(const wxTreeItemId& item) {
 void ObjectsExplorerTree::RefreshItemState(const wxTreeItemId& item) {
   const CLevelObject* object = GetItemObject(item);
   if (object == nullptr) return;
-  SetItemState(item, object->IsUserVisible() ? (object->IsVisible() ? 1 : 2) : 0);
+  const int state = object->IsUserVisible() ? (object->IsVisible() ? 1 : 2) : 0;
+  if (GetItemState(item) != state) SetItemState(item, state);
 }
 
 void ObjectsExplorerTree::SetFrozenRecursive(const wxTreeItemId& item, bool frozen) {
