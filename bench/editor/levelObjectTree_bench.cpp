@@ -5,13 +5,15 @@
 // - applying a filter and clearing it at 2,000 and 20,000 items: the time
 //   per item (flat from one size to the other within 30%) and "ratio"
 //   against matching the same labels with wxString::Matches;
-// - selecting 1,000 objects of a 100,000-object level the way the level
-//   view does, one SelectObjectItem each: "select_ms" (aim: under 100 ms).
+// - selecting one object of each group the way the level view does, one
+//   SelectObjectItem each: "select_ms" (aim: under 100 ms for 1,000 of a
+//   100,000-object level).
 // Both sides of a ratio alternate in one run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -164,31 +166,50 @@ void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelObjectTreeFilterAndClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// 1,000 objects spread over a 100,000-object level selected one by one, as
-// the level view hands each picked object to the tree.
-void BM_LevelObjectTreeSelectThousand(benchmark::State& state) {
+// One object of each group of 100 (1,000 of a 100,000-object level, their
+// groups collapsed) selected one by one the way the level view does: the
+// editor's selection takes the object, then the tree selects its item.
+// "select_ms" times the tree's part alone, "editor_ms" the selection
+// manager's.
+void BM_LevelObjectTreeSelectOnePerGroup(benchmark::State& state) {
   STreeEditor* editor = TreeEditor(state);
   if (editor == nullptr) return;
-  editor->Fill(100000);
+  editor->Fill(static_cast<int>(state.range(0)));
   std::vector<CLevelObject*> picked;
   for (size_t g = 0; g < editor->groups.size(); ++g) {
     const auto& children = editor->groups[g]->GetChildren();
-    int index = 0;
-    for (CLevelObject* object : children)
-      if (index++ % 10 == static_cast<int>(g % 10)) picked.push_back(object);
+    auto at = children.begin();
+    std::advance(at, static_cast<std::ptrdiff_t>(g % children.size()));
+    picked.push_back(*at);
   }
+  CSelectionManager& selection = editor->selection;
   double select = 0;
+  double manager = 0;
   for (auto _ : state) {
+    selection.ClearSelection();
     editor->tree->UnselectAll();
+    for (CLevelObject* object : picked) {
+      auto start = std::chrono::steady_clock::now();
+      selection.Select(object);
+      manager += lanthorn::bench::SecondsSince(start);
+      start = std::chrono::steady_clock::now();
+      editor->tree->SelectObjectItem(object);
+      select += lanthorn::bench::SecondsSince(start);
+    }
+    // The tree lays itself out once the event loop runs.
     const auto start = std::chrono::steady_clock::now();
-    for (CLevelObject* object : picked) editor->tree->SelectObjectItem(object);
+    wxTheApp->ProcessPendingEvents();
     select += lanthorn::bench::SecondsSince(start);
   }
   wxArrayTreeItemIds selected;
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["picked"] = static_cast<double>(picked.size());
   state.counters["selected"] = static_cast<double>(editor->tree->GetSelections(selected));
-  state.counters["select_ms"] = select * 1000 / static_cast<double>(state.iterations());
+  state.counters["select_ms"] = select * 1000 / runs;
+  state.counters["editor_ms"] = manager * 1000 / runs;
+  selection.ClearSelection();
   editor->tree->UnselectAll();
 }
-BENCHMARK(BM_LevelObjectTreeSelectThousand)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LevelObjectTreeSelectOnePerGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace levelObjectTreeBench

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Components/BaseProperty.h"
 #include "Components/ScalarProperties.h"
@@ -101,28 +102,37 @@ void CSelectionManager::Select(CLevelObject* object) {
   if (!IsSelectable(object)) return;
   object->MarkSelected();
   m_selection.push_back({object, 0});
+  ++m_entryOf.try_emplace(object, SEntryIndex{std::prev(m_selection.end()), 0}).first->second.count;
   NotifySelectionChanged();
 }
 
 void CSelectionManager::Deselect(CLevelObject* object) {
   if (!object) return;
   object->UnmarkSelected();
-  const auto found = std::find_if(m_selection.begin(), m_selection.end(),
-                                  [object](const SSelectionEntry& entry) { return entry.object == object; });
-  if (found == m_selection.end()) return;
-  m_selection.erase(found);
+  const auto indexed = m_entryOf.find(object);
+  if (indexed == m_entryOf.end()) return;
+  SEntryIndex& index = indexed->second;
+  auto next = m_selection.erase(index.first);
+  if (--index.count == 0) {
+    m_entryOf.erase(indexed);
+  } else {
+    while (next->object != object) ++next;
+    index.first = next;
+  }
   NotifySelectionChanged();
 }
 
 void CSelectionManager::RemoveFromSelection(CLevelObject* object) {
   if (m_selection.empty()) return;
-  for (auto it = m_selection.begin(); it != m_selection.end();) {
-    if (it->object == object) {
-      if (object) object->UnmarkSelected();
-      it = m_selection.erase(it);
-      m_changed = true;
-    } else {
-      ++it;
+  if (m_entryOf.erase(object) > 0) {
+    for (auto it = m_selection.begin(); it != m_selection.end();) {
+      if (it->object == object) {
+        object->UnmarkSelected();
+        it = m_selection.erase(it);
+        m_changed = true;
+      } else {
+        ++it;
+      }
     }
   }
   // The flag is not cleared first: it still holds what earlier removals left
@@ -135,6 +145,7 @@ void CSelectionManager::ClearSelection() {
   for (const SSelectionEntry& entry : m_selection)
     if (entry.object) entry.object->UnmarkSelected();
   m_selection.clear();
+  m_entryOf.clear();
   m_changed = true;
   NotifySelectionChanged();
 }
@@ -146,34 +157,43 @@ void CSelectionManager::BeginSelectionPass() {
 
 void CSelectionManager::SelectInPass(CLevelObject* object) {
   if (!IsSelectable(object)) return;
-  for (SSelectionEntry& entry : m_selection) {
-    if (entry.object == object) {
-      entry.pass = m_pass;
-      return;
-    }
+  // The object's first entry is the one confirmed; later ones go at the
+  // pass's end.
+  const auto indexed = m_entryOf.find(object);
+  if (indexed != m_entryOf.end()) {
+    indexed->second.first->pass = m_pass;
+    return;
   }
   object->MarkSelected();
   m_selection.push_back({object, m_pass});
+  m_entryOf.emplace(object, SEntryIndex{std::prev(m_selection.end()), 1});
   m_changed = true;
 }
 
 void CSelectionManager::EndSelectionPass() {
+  bool removed = false;
   for (auto it = m_selection.begin(); it != m_selection.end();) {
     if (it->pass != m_pass) {
       if (it->object) it->object->UnmarkSelected();
       it = m_selection.erase(it);
       m_changed = true;
+      removed = true;
     } else {
       ++it;
     }
   }
+  if (removed) IndexSelection();
   if (m_changed) NotifySelectionChanged();
 }
 
-bool CSelectionManager::IsSelected(const CLevelObject* object) const {
-  return std::any_of(m_selection.begin(), m_selection.end(),
-                     [object](const SSelectionEntry& entry) { return entry.object == object; });
+void CSelectionManager::IndexSelection() {
+  m_entryOf.clear();
+  for (auto it = m_selection.begin(); it != m_selection.end(); ++it) {
+    ++m_entryOf.try_emplace(it->object, SEntryIndex{it, 0}).first->second.count;
+  }
 }
+
+bool CSelectionManager::IsSelected(const CLevelObject* object) const { return m_entryOf.count(object) > 0; }
 
 CLevelObject* CSelectionManager::GetFirstSelected() const {
   return m_selection.empty() ? nullptr : m_selection.front().object;

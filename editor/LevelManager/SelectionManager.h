@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "orvane/core/aabbox3d.h"
@@ -111,6 +112,8 @@ class CSelectionManager {
  private:
   template <class Call>
   void ForEachInspector(Call call);
+  // Rebuilds the first-entry index after entries went.
+  void IndexSelection();
 
   // Null marks an inspector removed during a notification; the gaps are
   // closed when the outermost notification ends.
@@ -118,6 +121,13 @@ class CSelectionManager {
   int m_notifyDepth;
   bool m_inspectorGaps;
   SelectionList m_selection;
+  // Each selected object's first entry and its number of entries: selection
+  // tests and pass confirmations without walking the list.
+  struct SEntryIndex {
+    SelectionList::iterator first;
+    int count;
+  };
+  std::unordered_map<const CLevelObject*, SEntryIndex> m_entryOf;
   int m_pass;
   bool m_changed;
   orvane::core::vector3df m_centre;

@@ -227,6 +227,8 @@ void ObjectsExplorerTree::RemoveAllItems() {
   DeleteAllItems();
   m_itemOfObject.clear();
   m_lastSelection.Clear();
+  m_lastSelected.clear();
+  m_pShownObject = nullptr;
   m_bIgnoreEvents = ignoring;
 }
 
@@ -413,14 +415,44 @@ int ObjectsExplorerTree::GetChildIndex(const wxTreeItemId& start, int id) const 
 void ObjectsExplorerTree::SelectObjectItem(CLevelObject* object) {
   const wxTreeItemId item = FindItemByObject(GetRootItem(), object);
   if (!item.IsOk()) return;
+  HoldLayoutUntilIdle();
+  m_pShownObject = object;
+  // Expands the ancestors; the scrolling waits for the layout.
   EnsureVisible(item);
-  ScrollTo(item);
-  SelectItem(item, true);
+  ChangeOneSelection(item, true);
 }
 
 void ObjectsExplorerTree::DeselectObjectItem(CLevelObject* object) {
   const wxTreeItemId item = FindItemByObject(GetRootItem(), object);
-  if (item.IsOk()) SelectItem(item, false);
+  if (!item.IsOk()) return;
+  HoldLayoutUntilIdle();
+  ChangeOneSelection(item, false);
+}
+
+void ObjectsExplorerTree::ChangeOneSelection(const wxTreeItemId& item, bool select) {
+  m_ownSelectionChange = item;
+  SelectItem(item, select);
+  m_ownSelectionChange = wxTreeItemId();
+}
+
+void ObjectsExplorerTree::HoldLayoutUntilIdle() {
+  // Unfrozen, the control lays out every shown item on each selection and
+  // expansion: a burst of n selections in a large level costs n layouts.
+  if (m_bLayoutHeld) return;
+  m_bLayoutHeld = true;
+  Freeze();
+  CallAfter(&ObjectsExplorerTree::ReleaseLayout);
+}
+
+void ObjectsExplorerTree::ReleaseLayout() {
+  if (!m_bLayoutHeld) return;
+  m_bLayoutHeld = false;
+  Thaw();
+  const wxTreeItemId item = FindItemByObject(GetRootItem(), m_pShownObject);
+  m_pShownObject = nullptr;
+  if (!item.IsOk()) return;
+  EnsureVisible(item);
+  ScrollTo(item);
 }
 
 void ObjectsExplorerTree::RefreshObjectName(CLevelObject* object) {
@@ -446,7 +478,8 @@ void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible,
              (object != nullptr && !object->IsTemplateShown())) {
     state = 2;
   }
-  SetItemState(item, state);
+  // The control measures the item again on every state it is given.
+  if (GetItemState(item) != state) SetItemState(item, state);
   if (object) object->SetVisible(visible, setUser);
 }
 
@@ -470,7 +503,8 @@ void ObjectsExplorerTree::ToggleItemVisibility(const wxTreeItemId& item) {
 void ObjectsExplorerTree::RefreshItemState(const wxTreeItemId& item) {
   const CLevelObject* object = GetItemObject(item);
   if (object == nullptr) return;
-  SetItemState(item, object->IsUserVisible() ? (object->IsVisible() ? 1 : 2) : 0);
+  const int state = object->IsUserVisible() ? (object->IsVisible() ? 1 : 2) : 0;
+  if (GetItemState(item) != state) SetItemState(item, state);
 }
 
 void ObjectsExplorerTree::SetFrozenRecursive(const wxTreeItemId& item, bool frozen) {
@@ -495,11 +529,30 @@ void ObjectsExplorerTree::OnItemExpandEvent(wxTreeEvent& event, bool expanded) {
   object->SetExpanded(expanded);
 }
 
+void ObjectsExplorerTree::RememberSelected(const wxTreeItemId& item) {
+  m_lastSelection.Add(item);
+  m_lastSelected.insert(item.GetID());
+}
+
 void ObjectsExplorerTree::OnSelChanged(wxTreeEvent& event) {
   event.Skip();
   if (m_bDestroying) return;
-  wxArrayTreeItemIds selected;
-  GetSelections(selected);
+  const wxTreeItemId root = GetRootItem();
+  std::vector<wxTreeItemId> selected;
+  if (m_ownSelectionChange.IsOk() && event.GetItem() == m_ownSelectionChange) {
+    // Only that item changed since the last event: every other selected
+    // item is a remembered one (or the root), so the whole tree need not be
+    // walked. The remembered items keep the order they were selected in.
+    const wxTreeItemId changed = m_ownSelectionChange;
+    if (root.IsOk() && IsSelected(root)) selected.push_back(root);
+    for (const wxTreeItemId item : m_lastSelection)
+      if (item != changed && IsSelected(item)) selected.push_back(item);
+    if (changed != root && IsSelected(changed)) selected.push_back(changed);
+  } else {
+    wxArrayTreeItemIds all;
+    GetSelections(all);
+    selected.assign(all.begin(), all.end());
+  }
   CSelectionManager* selection = CSelectionManager::GetSingleton();
   if (selection) selection->BeginSelectionPass();
   const auto writeSelect = [this](const CLevelObject* object, bool select) {
@@ -511,24 +564,27 @@ void ObjectsExplorerTree::OnSelChanged(wxTreeEvent& event) {
     redo.WriteUChar(select ? 1 : 0);
     RecordUndo(object->GetId(), undo, redo);
   };
-  for (const wxTreeItemId item : selected) {
+  for (const wxTreeItemId& item : selected) {
     CLevelObject* object = GetItemObject(item);
-    if (item != GetRootItem() && m_lastSelection.Index(item) == wxNOT_FOUND) {
+    if (item != root && m_lastSelected.count(item.GetID()) == 0) {
       writeSelect(object, true);
-      m_lastSelection.Add(item);
+      RememberSelected(item);
     }
     if (object && selection) selection->SelectInPass(object);
   }
   if (selection) selection->EndSelectionPass();
-  for (size_t i = 0; i < m_lastSelection.size();) {
+  // The items no longer selected go, in order, each with its record.
+  size_t kept = 0;
+  for (size_t i = 0; i < m_lastSelection.size(); ++i) {
     const wxTreeItemId item = m_lastSelection[i];
     if (IsSelected(item)) {
-      ++i;
+      m_lastSelection[kept++] = item;
       continue;
     }
     writeSelect(GetItemObject(item), false);
-    m_lastSelection.RemoveAt(i);
+    m_lastSelected.erase(item.GetID());
   }
+  if (kept < m_lastSelection.size()) m_lastSelection.RemoveAt(kept, m_lastSelection.size() - kept);
   EndUndoGroup();
 }
 
@@ -544,10 +600,13 @@ void ObjectsExplorerTree::OnDeleteItem(wxTreeEvent& event) {
   // Whatever the flags: forget the item everywhere it is remembered, so no
   // handle outlives its item.
   const wxTreeItemId item = event.GetItem();
-  const int remembered = m_lastSelection.Index(item);
-  if (remembered != wxNOT_FOUND) m_lastSelection.RemoveAt(static_cast<size_t>(remembered));
+  if (m_lastSelected.erase(item.GetID()) > 0) {
+    const int remembered = m_lastSelection.Index(item);
+    if (remembered != wxNOT_FOUND) m_lastSelection.RemoveAt(static_cast<size_t>(remembered));
+  }
   if (m_bDestroying) return;
   if (const CLevelObject* object = GetItemObject(item)) {
+    if (object == m_pShownObject) m_pShownObject = nullptr;
     const auto found = m_itemOfObject.find(object);
     if (found != m_itemOfObject.end() && found->second == item) m_itemOfObject.erase(found);
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/treectrl.h>
@@ -124,6 +125,10 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   bool IsFilterActive() const { return IsFiltering(); }
 
   // ---- Selection and names from the level manager ----
+  // Selects the object's item, expanding its ancestors. Calls in a row (a
+  // box selection in the level view) lay the tree out once: the control
+  // stays frozen until the event loop runs again, then scrolls the last
+  // selected item into view.
   void SelectObjectItem(CLevelObject* object);
   void DeselectObjectItem(CLevelObject* object);
   void RefreshObjectName(CLevelObject* object);
@@ -206,6 +211,13 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   wxTreeItemId CopyItemUnder(const wxTreeItemId& item, const wxTreeItemId& newParent);
   void RemapLinkProperty(const std::map<int, int>& idMap, CBaseProperty* property);
   void SelectNewItems(const std::vector<wxTreeItemId>& items);
+  // Selects or deselects one item, telling the selection handler that no
+  // other item changed.
+  void ChangeOneSelection(const wxTreeItemId& item, bool select);
+  // Freezes the control until the event loop runs again (once per burst).
+  void HoldLayoutUntilIdle();
+  void ReleaseLayout();
+  void RememberSelected(const wxTreeItemId& item);
   void RecreateFromRecord(CMemoryStream& stream);
   static void RefreshSpawnManager();
   template <class Visit>
@@ -243,6 +255,13 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   bool m_bIgnoreEvents = false;
   bool m_bDestroying = false;
   wxArrayTreeItemIds m_lastSelection;
+  // The items of m_lastSelection, for look-ups.
+  std::unordered_set<void*> m_lastSelected;
+  // The item whose selection the tree is changing itself, alone.
+  wxTreeItemId m_ownSelectionChange;
+  bool m_bLayoutHeld = false;
+  // The object whose item is shown when the held layout is released.
+  const CLevelObject* m_pShownObject = nullptr;
   bool m_bSortByName = false;
   // The copy set, by position: object ids and whether the entry tops a
   // copied subtree.

@@ -954,6 +954,77 @@ TEST_F(LevelObjectTreeGui, AHundredThousandObjectsFillInBoundedTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - fill, std::chrono::seconds(60));
 }
 
+// Objects selected one by one the way the level view does (the editor's
+// selection takes each, then the tree selects its item): no selection walks
+// the tree's 50,000 items or lays them out, and the last object's item is
+// scrolled into view once the event loop runs.
+TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEach) {
+  if (!OpenSample()) return;
+  constexpr int kGroupSize = 50;
+  constexpr int kPicked = 300;
+  mSettings.SetIdRangeMax(1000000);
+  CLevelObject* holder = mLevel.CreateObject(Object(kPeople), nullptr);
+  std::vector<CLevelObject*> picked;
+  for (int g = 0; g < kPicked; ++g) {
+    CLevelObject* group = mLevel.CreateObject(holder, nullptr);
+    for (int i = 0; i < kGroupSize; ++i) {
+      CLevelObject* object = mLevel.CreateObject(group, nullptr);
+      if (i == g % kGroupSize) picked.push_back(object);
+    }
+  }
+  while (mLevel.GetObjects().size() < 50000) mLevel.CreateObject(holder, nullptr);
+  mTree->ShowLevel();
+  mTree->Expand(Item(holder->GetId()));
+  const auto seconds = [](std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  };
+
+  // The best of three bursts, each from an empty selection with the picked
+  // objects' groups collapsed; the tree's part alone is timed.
+  double select = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    mSelection.ClearSelection();
+    mTree->UnselectAll();
+    for (CLevelObject* object : picked) mTree->Collapse(Item(object->GetParent()->GetId()));
+    wxTheApp->Yield(true);
+    double tree = 0;
+    for (CLevelObject* object : picked) {
+      mSelection.Select(object);
+      const auto start = std::chrono::steady_clock::now();
+      mTree->SelectObjectItem(object);
+      tree += seconds(start);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    wxTheApp->ProcessPendingEvents();
+    select = std::min(select, tree + seconds(start));
+  }
+  // The yardstick: one walk of the whole tree by the control itself.
+  double walk = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    wxArrayTreeItemIds selected;
+    const auto start = std::chrono::steady_clock::now();
+    mTree->GetSelections(selected);
+    walk = std::min(walk, seconds(start));
+  }
+
+  EXPECT_EQ(SelectedIds().size(), picked.size());
+  EXPECT_EQ(TreeSelectedIds().size(), picked.size());
+  for (const CLevelObject* object : picked) EXPECT_TRUE(mTree->IsSelected(Item(object->GetId())));
+  EXPECT_TRUE(mTree->IsExpanded(Item(picked.front()->GetParent()->GetId())));
+  // Between the top and the bottom of the tree's window (labels may be wider
+  // than it).
+  wxRect last;
+  ASSERT_TRUE(mTree->GetBoundingRect(Item(picked.back()->GetId()), last, true));
+  EXPECT_GE(last.GetTop(), 0);
+  EXPECT_LT(last.GetBottom(), mTree->GetClientSize().y);
+  EXPECT_FALSE(mTree->IsFrozen());
+  // A third of a walk per selection and twenty walks for laying the tree out
+  // once: a tree that walked itself on every selection would take more than
+  // a walk for each.
+  EXPECT_LT(select, walk * (kPicked / 3.0 + 20)) << "selections " << select << " s, one walk " << walk << " s";
+  SaveScreenshot(mWindow, "LevelObjectsPane_selectedFromTheLevel.png");
+}
+
 TEST_F(LevelObjectTreeGui, TheMainWindowsKeysReachTheTreesCommands) {
   if (!OpenSample()) return;
   const auto press = [&](int key, int modifiers) {

@@ -22,6 +22,7 @@
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
 #include "WxEx/wxFourWaySplitter.h"
@@ -326,6 +327,49 @@ double BlueShare(const lanthorn::test::CanvasImage& image) {
 // The viewports draw the level as soon as it changes, whichever has the
 // focus: the Front, Left and Top views show the sample level, and after
 // File > New they show the empty level again, with no click into them.
+// A click on an object in a viewport selects its item, alone, in the "Level
+// Objects" tree, its ancestors expanded and the item scrolled into view.
+TEST_F(LevelViewGui, AClickInAViewportSelectsAndShowsTheObjectsItemInTheTree) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  ObjectsExplorerTree* tree = mLevel.GetObjectsExplorer();
+  ASSERT_NE(tree, nullptr);
+  Settle();
+  const auto clickOn = [&](const char* templateName) -> CLevelObject* {
+    CLevelObject* target = FindByTemplate(templateName);
+    EXPECT_NE(target, nullptr) << "the sample level has no " << templateName;
+    if (target == nullptr) return nullptr;
+    orvane::core::aabbox3df box;
+    target->GetBoundingBox(box);
+    Viewport(0)->CenterCameraOn(target->GetPosition(), 3.0f * box.getExtent().getLength());
+    Settle();
+    MoveMouse(0, ScreenOf(0, target->GetPosition()));
+    LeftButton(true);
+    LeftButton(false);
+    // Whatever the click picked (an object in front of the target may take
+    // it), the tree follows the editor's selection.
+    EXPECT_EQ(mSelection.GetSelectionCount(), 1);
+    return mSelection.GetFirstSelected();
+  };
+  const auto expectShown = [&](const CLevelObject* object) {
+    ASSERT_NE(object, nullptr);
+    const wxTreeItemId item = tree->FindItemByObject(tree->GetRootItem(), object);
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_TRUE(PumpUntil([&] { return !tree->IsFrozen(); }));
+    wxArrayTreeItemIds selected;
+    ASSERT_EQ(tree->GetSelections(selected), 1u);
+    EXPECT_EQ(selected[0], item);
+    EXPECT_TRUE(tree->IsVisible(item));
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+    EXPECT_GE(rect.GetTop(), 0);
+    EXPECT_LT(rect.GetBottom(), tree->GetClientSize().y);
+  };
+  expectShown(clickOn("Crate"));
+  SaveScreenshot(mWindow, "LevelViewGui.SelectedInTheTree.png");
+}
+
 TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
   if (IsSkipped() || HasFatalFailure()) return;
   LeaveLabelsOut();

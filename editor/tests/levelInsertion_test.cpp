@@ -225,6 +225,8 @@ TEST_F(LevelInsertion, TheExplorerPlacesANewObjectByItsSelection) {
     EXPECT_TRUE(explorer.FindItemByObject(explorer.GetRootItem(), made).IsOk());
     EXPECT_EQ(explorer.GetItemText(explorer.FindItemByObject(explorer.GetRootItem(), made)), made->GetName());
     EXPECT_EQ(SelectedIds(), Ids({made}));
+    // The tree lays out its new selection once the event loop runs.
+    wxTheApp->ProcessPendingEvents();
     EXPECT_FALSE(explorer.IsFrozen());
   }
 }

@@ -104,6 +104,38 @@ TEST_F(SelectionManagerTest, SelectingTwiceGivesTwoEntriesThatDeselectAndRemoveT
   EXPECT_EQ(mSelection.GetFirstSelected(), nullptr);
 }
 
+// Deselecting takes an object's first entry; a pass confirms an object's
+// first entry and drops the rest, duplicates included.
+TEST_F(SelectionManagerTest, DuplicateEntriesGoOneByOneAndAPassKeepsOnlyTheFirst) {
+  const auto order = [this] {
+    std::vector<CLevelObject*> objects;
+    for (const SSelectionEntry& entry : mSelection.GetSelection()) objects.push_back(entry.object);
+    return objects;
+  };
+  mSelection.Select(mA);
+  mSelection.Select(mB);
+  mSelection.Select(mA);
+  mSelection.Deselect(mA);
+  EXPECT_EQ(order(), (std::vector<CLevelObject*>{mB, mA}));
+  EXPECT_TRUE(mSelection.IsSelected(mA));
+
+  mSelection.Select(mA);
+  mSelection.BeginSelectionPass();
+  mSelection.SelectInPass(mA);
+  mSelection.EndSelectionPass();
+  EXPECT_EQ(order(), (std::vector<CLevelObject*>{mA}));
+  EXPECT_FALSE(mSelection.IsSelected(mB));
+
+  mSelection.Deselect(mA);
+  EXPECT_FALSE(mSelection.IsSelected(mA));
+  EXPECT_EQ(mSelection.GetSelectionCount(), 0);
+  mSelection.BeginSelectionPass();
+  mSelection.SelectInPass(mB);
+  mSelection.SelectInPass(mA);
+  mSelection.EndSelectionPass();
+  EXPECT_EQ(order(), (std::vector<CLevelObject*>{mB, mA}));
+}
+
 TEST_F(SelectionManagerTest, HiddenFrozenAndNullObjectsAreNotSelected) {
   mA->SetVisible(false, true);
   mB->SetFrozen(true);
