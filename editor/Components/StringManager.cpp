@@ -30,7 +30,7 @@ struct Storage {
   StringId limit = kMaxStringId;
 };
 
-std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
+std::wstring_view KeyView(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
 
 Storage& GetStorage() {
   static Storage storage;
@@ -63,7 +63,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   Storage& storage = GetStorage();
   IndexedSet<wxString>& set = storage.categories[category];
   std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
-  if (const auto found = known.find(View(text)); found != known.end()) return found->second;
+  if (const auto found = known.find(KeyView(text)); found != known.end()) return found->second;
 
   // A full category refuses new texts: the sets cannot number more nodes.
   int32_t index = -1;
@@ -72,7 +72,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     candidate = storage.strings.Alloc();
     *candidate = text;
     if (set.Insert(candidate, index)) {
-      known.emplace(View(*candidate), static_cast<StringId>(index));
+      known.emplace(KeyView(*candidate), static_cast<StringId>(index));
       return static_cast<StringId>(index);
     }
     storage.strings.Free(candidate);
@@ -88,7 +88,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
 StringId CStringManager::FindString(int category, const wxString& text) const {
   if (!IsCategory(category)) return kNoStringId;
   const auto& known = GetStorage().known[category];
-  const auto found = known.find(View(text));
+  const auto found = known.find(KeyView(text));
   return found == known.end() ? kNoStringId : found->second;
 }
 
