@@ -11,6 +11,12 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# The default build (RelWithDebInfo) carries line tables and function names
+# only: backtraces, sanitizer reports and addr2line still name function, file
+# and line, and full debug information was a third of a file's compile time
+# at -O2 (CSceneManager.cpp 6.3 s with it, 4.4 s without). A Debug build keeps
+# full debug information for stepping through the code.
+add_compile_options("$<$<CONFIG:RelWithDebInfo>:-g1>")
 # Assertions print the file they fail in; keep that path relative to the
 # source tree so messages do not depend on where the tree was checked out.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
@@ -46,3 +52,6 @@ endif()
 function(lanthorn_wx_pch target)
   target_precompile_headers(${target} PRIVATE <wx/wxprec.h>)
 endfunction()
+
+# Batched compilation of the libraries' and the tests' sources.
+include(${CMAKE_CURRENT_LIST_DIR}/LanthornUnity.cmake)

@@ -30,25 +30,11 @@ function(lanthorn_discover_tests target)
     PROPERTIES LABELS gui RESOURCE_LOCK display ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
 endfunction()
 
-# Test files compiled in batches ("unity build"): the files of a batch share
-# one parse of GoogleTest and the headers under test, and one copy of each
-# function those headers instantiate, which is most of a test file's compile
-# time. Every *_test.cpp a target's glob finds joins a batch as it is; which
-# files share a batch shifts whenever a file is added, so a test file
-#  - gives its file-local names (anonymous namespace, static, `using X =`)
-#    names that no other test file of the same target uses at file scope,
-#  - leaves no macro defined at its end (#undef what it #defines),
-#  - names shared test helpers in full (`orvane::test::LogCapture`) inside a
-#    nested namespace: there `test::` alone finds the nested namespace's own
-#    `test` once another file of the batch has declared one.
-# Files that cannot join compile on their own, found here without a list:
-#  - files that include X11's headers, directly or through a header beside
-#    them: X11's macros and types (Status, None, Bool, Time, ...) would
-#    rewrite or hide the names of the files after them in the batch;
-#  - files with a `using namespace` at namespace scope (a line that starts
-#    with it; inside an anonymous namespace too): it would stay in force in
-#    the files after them, where it makes their names ambiguous. Inside a
-#    function it stays there, and the file joins.
+# Test files compiled in batches (cmake/LanthornUnity.cmake: the rules a file
+# of a batch follows, and which files stay out by themselves). Test files add
+# one rule: name shared test helpers in full (`orvane::test::LogCapture`)
+# inside a nested namespace: there `test::` alone finds the nested
+# namespace's own `test` once another file of the batch has declared one.
 # -DLANTHORN_TEST_UNITY=OFF compiles each test file on its own (quicker while
 # editing one test file again and again).
 option(LANTHORN_TEST_UNITY "Compile the test files of a target in batches" ON)
@@ -57,49 +43,11 @@ option(LANTHORN_TEST_UNITY "Compile the test files of a target in batches" ON)
 # 16 files 0.45). A target's batches still outnumber two cores.
 set(LANTHORN_TEST_UNITY_BATCH 16 CACHE STRING "Test files per batch of a unity build")
 
-# Sets `out` to true when `file`, or a header it includes with quotes from its
-# own folder (followed to any depth), includes X11's or GLX's headers.
-function(_lanthorn_includes_x11 file out)
-  set(pending "${file}")
-  set(seen "")
-  while(pending)
-    list(POP_FRONT pending current)
-    if(current IN_LIST seen OR NOT EXISTS "${current}")
-      continue()
-    endif()
-    list(APPEND seen "${current}")
-    file(STRINGS "${current}" x11 REGEX "^[ \t]*#[ \t]*include[ \t]*<(X11/|GL/glx)")
-    if(x11)
-      set(${out} TRUE PARENT_SCOPE)
-      return()
-    endif()
-    get_filename_component(folder "${current}" DIRECTORY)
-    file(STRINGS "${current}" local REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
-    foreach(line IN LISTS local)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-      list(APPEND pending "${folder}/${header}")
-    endforeach()
-  endwhile()
-  set(${out} FALSE PARENT_SCOPE)
-endfunction()
-
 function(lanthorn_test_unity target)
   if(NOT LANTHORN_TEST_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LANTHORN_TEST_UNITY_BATCH})
-  # Inside a batch every test file is an included file, and GCC takes a
-  # fixture in its anonymous namespace for a header's type that the test
-  # class (outside it) derives from; in a source file that is what we want.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  get_target_property(sources ${target} SOURCES)
-  foreach(source IN LISTS sources)
-    _lanthorn_includes_x11("${source}" x11)
-    file(STRINGS "${source}" using_namespace REGEX "^using[ \t]+namespace[ \t]")
-    if(x11 OR using_namespace)
-      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  lanthorn_unity(${target} ${LANTHORN_TEST_UNITY_BATCH})
 endfunction()
 
 # GoogleTest, GoogleMock and the standard headers the tests use most,

@@ -35,15 +35,15 @@ constexpr uint32_t kFilesPerFolder = 1000;
 constexpr uint32_t kIndexFlags = IndexData::kNames | IndexData::kParents | IndexData::kFileRanges |
                                  IndexData::kSizes | IndexData::kSources | IndexData::kPathHashes;
 
-class BenchWorld {
+class Fs2BenchWorld {
  public:
-  BenchWorld() {
+  Fs2BenchWorld() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tbx-fs2-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     mFolder = pattern;
     mFs = tbx::fs2::CreateFileSystemPosix(Path(mFolder.string()));
   }
-  ~BenchWorld() {
+  ~Fs2BenchWorld() {
     mIndex.reset();
     mFs.reset();
     std::error_code ignored;
@@ -107,14 +107,14 @@ class BenchWorld {
   std::string mIndexFile;
 };
 
-BenchWorld& World() {
-  static BenchWorld world;
+Fs2BenchWorld& Fs2World() {
+  static Fs2BenchWorld world;
   return world;
 }
 
 void BM_Fs2OpenAndRead(benchmark::State& state) {
-  const Path path(World().BigFile());
-  tbx::fs2::FileSystem* fs = World().Fs();
+  const Path path(Fs2World().BigFile());
+  tbx::fs2::FileSystem* fs = Fs2World().Fs();
   std::vector<char> block(kBlock);
   for (auto _ : state) {
     intrusive_ptr<tbx::io2::File> file = fs->Open(path, 1);
@@ -132,7 +132,7 @@ void BM_Fs2OpenAndRead(benchmark::State& state) {
 }
 
 void BM_Fs2PlainReadLoop(benchmark::State& state) {
-  const std::string& path = World().BigFile();
+  const std::string& path = Fs2World().BigFile();
   std::vector<char> block(kBlock);
   for (auto _ : state) {
     const int64_t total = bench::PlainReadLoop(path, block);
@@ -147,8 +147,8 @@ void BM_Fs2PlainReadLoop(benchmark::State& state) {
 }
 
 void BM_IndexFindByPathHash(benchmark::State& state) {
-  IndexData& index = World().Index();
-  const std::vector<Path>& paths = World().Paths();
+  IndexData& index = Fs2World().Index();
+  const std::vector<Path>& paths = Fs2World().Paths();
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Path& p : paths) sum += index.Find(p);
@@ -158,7 +158,7 @@ void BM_IndexFindByPathHash(benchmark::State& state) {
 }
 
 void BM_UnorderedMapFind(benchmark::State& state) {
-  const std::vector<Path>& paths = World().Paths();
+  const std::vector<Path>& paths = Fs2World().Paths();
   std::unordered_map<std::string, int32_t> map;
   map.reserve(paths.size());
   std::vector<std::string> keys;
@@ -176,11 +176,11 @@ void BM_UnorderedMapFind(benchmark::State& state) {
 }
 
 void BM_IndexLoad(benchmark::State& state) {
-  const Path path(World().IndexFile());
-  tbx::fs2::FileSystem* fs = World().Fs();
+  const Path path(Fs2World().IndexFile());
+  tbx::fs2::FileSystem* fs = Fs2World().Fs();
   for (auto _ : state) {
     intrusive_ptr<IndexData> loaded = IndexData::LoadFromFile(path, fs);
-    if (!loaded || loaded->GetEntryCount() != World().Index().GetEntryCount()) {
+    if (!loaded || loaded->GetEntryCount() != Fs2World().Index().GetEntryCount()) {
       state.SkipWithError("the index did not load");
       break;
     }
@@ -189,7 +189,7 @@ void BM_IndexLoad(benchmark::State& state) {
 }
 
 void BM_IndexFileOneRead(benchmark::State& state) {
-  const std::string& path = World().IndexFile();
+  const std::string& path = Fs2World().IndexFile();
   for (auto _ : state) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};

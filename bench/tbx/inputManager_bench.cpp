@@ -19,14 +19,14 @@ constexpr int kBatchSize = 125;
 
 // SDL video on the dummy driver, so that SDL keeps an event queue, and the
 // framework globals.
-struct World {
-  World() {
+struct InputBenchWorld {
+  InputBenchWorld() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     globals = new tbx::Globals();
     tbx::SetGlobals(globals);
   }
-  ~World() {
+  ~InputBenchWorld() {
     delete globals;
     tbx::SetGlobals(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,7 +66,7 @@ void PushBatch(int batch) {
 }
 
 void BM_InputManagerUpdateAndDispatch(benchmark::State& state) {
-  World world;
+  InputBenchWorld world;
   tbx::InputManager* input = world.globals->GetInputManager();
   tbx::EventManager* events = world.globals->GetEventManager();
   for (auto _ : state) {
@@ -83,7 +83,7 @@ void BM_InputManagerUpdateAndDispatch(benchmark::State& state) {
 BENCHMARK(BM_InputManagerUpdateAndDispatch);
 
 void BM_SdlPeepEventsAlone(benchmark::State& state) {
-  World world;
+  InputBenchWorld world;
   for (auto _ : state) {
     for (int batch = 0; batch < kBatches; ++batch) {
       state.PauseTiming();

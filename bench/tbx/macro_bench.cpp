@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int kEvents = 200000;
+constexpr int kMacroEvents = 200000;
 
 // Key presses and mouse moves, ten events a frame.
 const std::string& MacroText() {
   static const std::string text = [] {
     std::string t;
-    for (int i = 0; i < kEvents; ++i) {
+    for (int i = 0; i < kMacroEvents; ++i) {
       if (i % 10 == 0) t += "NEW_FRAME 99 0\n";
       t += (i & 1) ? "IET_KEY_PRESSED 204 none 0 0 97 65 0\n" : "IET_MOUSE_MOVED 202 none 0 0 -1 0.5 0.25 0\n";
     }
@@ -53,7 +53,7 @@ void BM_MacroCountAndPlay(benchmark::State& state) {
   dup2(saved, STDOUT_FILENO);
   close(quiet);
   close(saved);
-  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.SetItemsProcessed(state.iterations() * kMacroEvents);
   delete globals;
   tbx::SetGlobals(nullptr);
 }
@@ -68,7 +68,7 @@ void BM_MacroTokenise(benchmark::State& state) {
     while (stream >> token) ++tokens;
     benchmark::DoNotOptimize(tokens);
   }
-  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.SetItemsProcessed(state.iterations() * kMacroEvents);
 }
 BENCHMARK(BM_MacroTokenise)->Unit(benchmark::kMillisecond);
 

@@ -31,7 +31,7 @@ struct Storage {
   StringId limit = kMaxStringId;
 };
 
-std::wstring_view View(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
+std::wstring_view KeyView(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
 
 Storage& GetStorage() {
   static Storage storage;
@@ -71,7 +71,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   Storage& storage = GetStorage();
   std::vector<wxString*>& texts = Texts(storage, category);
   std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
-  if (const auto found = known.find(View(text)); found != known.end()) return found->second;
+  if (const auto found = known.find(KeyView(text)); found != known.end()) return found->second;
 
   // A full category refuses new texts.
   if (texts.size() <= storage.limit) {
@@ -79,7 +79,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     *stored = text;
     const auto id = static_cast<StringId>(texts.size());
     texts.push_back(stored);
-    known.emplace(View(*stored), id);
+    known.emplace(KeyView(*stored), id);
     return id;
   }
   if (!storage.fullReported[category]) {
@@ -93,7 +93,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
 StringId CStringManager::FindString(int category, const wxString& text) const {
   if (!IsCategory(category)) return kNoStringId;
   const auto& known = GetStorage().known[category];
-  const auto found = known.find(View(text));
+  const auto found = known.find(KeyView(text));
   return found == known.end() ? kNoStringId : found->second;
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Utf8(const wxString& text) { return text.utf8_string(); }
+std::string HeaderUtf8(const wxString& text) { return text.utf8_string(); }
 
 wxString WithoutBlanks(const wxString& name) {
   wxString joined = name;
@@ -37,7 +37,7 @@ bool AppendToFile(platform::files::FileHandle file, const std::string& text) {
 }
 
 std::string SystemPath(const wxString& path) {
-  std::string text = Utf8(path);
+  std::string text = HeaderUtf8(path);
   tbx::NormalizeSeparators(text);
   return text;
 }
@@ -96,7 +96,7 @@ bool CGameObjectsManager::ExportTemplatesHeader(const wxString& folder, int head
   const std::string& separator = GetHeaderSeparator();
   std::string text = GeneratedHeaderOpening("GAME_OBJECT", "TEMPLATES_H");
   text += separator + "\n";
-  text += Utf8(wxString::Format("#define GAME_OBJECT_TEMPLATES_VERSION ((short)%d)\n\n\n",
+  text += HeaderUtf8(wxString::Format("#define GAME_OBJECT_TEMPLATES_VERSION ((short)%d)\n\n\n",
                                 static_cast<int>(GetTemplatesVersion())));
 
   std::vector<CGameObjectTemplate*> byId;
@@ -105,9 +105,9 @@ bool CGameObjectsManager::ExportTemplatesHeader(const wxString& folder, int head
                    [](const CGameObjectTemplate* a, const CGameObjectTemplate* b) { return a->GetId() < b->GetId(); });
   text += "enum EGameObjectTemplate\n{\n";
   for (const CGameObjectTemplate* tmpl : byId)
-    text += Utf8(wxString::Format("\tGAME_OBJECT_TEMPLATE_%-32s = %d,\n", WithoutBlanks(tmpl->GetName()), tmpl->GetId()));
+    text += HeaderUtf8(wxString::Format("\tGAME_OBJECT_TEMPLATE_%-32s = %d,\n", WithoutBlanks(tmpl->GetName()), tmpl->GetId()));
   text += "};\n\n";
-  text += Utf8(wxString::Format("#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED %d\n", GetMaxTemplateId() + 1));
+  text += HeaderUtf8(wxString::Format("#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED %d\n", GetMaxTemplateId() + 1));
   text +=
       "\n"
       "#define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)\n"
@@ -117,9 +117,9 @@ bool CGameObjectsManager::ExportTemplatesHeader(const wxString& folder, int head
 
   text += "enum EComponentTemplate\n{\n";
   for (const auto& [name, component] : m_components)
-    text += Utf8(wxString::Format("\tCOMPONENT_TEMPLATE_%-32s = %u,\n", name, static_cast<unsigned>(component->GetId())));
+    text += HeaderUtf8(wxString::Format("\tCOMPONENT_TEMPLATE_%-32s = %u,\n", name, static_cast<unsigned>(component->GetId())));
   text += "};\n";
-  text += Utf8(wxString::Format("#define NO_COMPONENT_TEMPLATES %d\n", static_cast<int>(m_components.size())));
+  text += HeaderUtf8(wxString::Format("#define NO_COMPONENT_TEMPLATES %d\n", static_cast<int>(m_components.size())));
   for (const auto& [name, container] : m_elementDefinitions) container->WriteEnums(text);
   for (const auto& [name, component] : m_components) component->WriteEnums(text);
 
@@ -158,8 +158,8 @@ bool CGameObjectsManager::ExportTemplatesHeader(const wxString& folder, int head
   sourcePath += ".cpp";
   std::string source = "\n" + separator + separator;
   source += "\n#include <stdafx.h>";
-  source += "\n#include \"" + Utf8(headerFileName) + "\"";
-  for (const auto& [name, component] : m_components) source += "\n#include \"Component" + Utf8(name) + ".h\" ";
+  source += "\n#include \"" + HeaderUtf8(headerFileName) + "\"";
+  for (const auto& [name, component] : m_components) source += "\n#include \"Component" + HeaderUtf8(name) + ".h\" ";
   source += "\n\n" + separator + "\n";
   source +=
       "IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStream)\n"
@@ -168,7 +168,7 @@ bool CGameObjectsManager::ExportTemplatesHeader(const wxString& folder, int head
       "\tswitch(componentID)\n"
       "\t{\n";
   for (const auto& [name, component] : m_components)
-    source += Utf8(wxString::Format("\t\tcase COMPONENT_TEMPLATE_%-32s:\tpComponent = new CComponent%-32s;\tbreak;\n",
+    source += HeaderUtf8(wxString::Format("\t\tcase COMPONENT_TEMPLATE_%-32s:\tpComponent = new CComponent%-32s;\tbreak;\n",
                                     name, name));
   source +=
       "\t}\n"
@@ -203,16 +203,16 @@ bool CGameObjectTemplate::WriteTemplateHeader(const wxString& folder) const {
     EditorLogError("Export Object Templates: the template name \"" + m_name + "\" cannot be part of a file name.");
     return false;
   }
-  const std::string name = Utf8(WithoutBlanks(m_name));
+  const std::string name = HeaderUtf8(WithoutBlanks(m_name));
   const std::string& separator = GetHeaderSeparator();
   std::string text = GeneratedHeaderOpening("TEMPLATE", name);
   text += separator + "\n\n" + separator + "\n";
   for (const CComponentTemplate* component : m_components)
-    text += "#include \"Component" + Utf8(component->GetName()) + ".h\"\n";
+    text += "#include \"Component" + HeaderUtf8(component->GetName()) + ".h\"\n";
   text += "\n" + separator + "\n";
   text += "class CTemplate" + name + "\n";
   for (size_t i = 0; i < m_components.size(); ++i)
-    text += std::string(i == 0 ? "\t:\t" : "\t,\t") + "public CComponent" + Utf8(m_components[i]->GetName()) + "\n";
+    text += std::string(i == 0 ? "\t:\t" : "\t,\t") + "public CComponent" + HeaderUtf8(m_components[i]->GetName()) + "\n";
   text += "{\npublic:\n";
   for (const CBaseProperty* property : m_properties)
     if (property->GetComponentName().empty() && !property->IsDontExport()) property->WriteHeaderMember(text);
@@ -221,7 +221,7 @@ bool CGameObjectTemplate::WriteTemplateHeader(const wxString& folder) const {
   for (const CBaseProperty* property : m_properties) {
     const wxString& component = property->GetComponentName();
     if (component != remembered && !component.empty())
-      text += "\t\tCComponent" + Utf8(component) + "::Load(pStream);\n";
+      text += "\t\tCComponent" + HeaderUtf8(component) + "::Load(pStream);\n";
     remembered = component;
     if (component.empty() && !property->IsDontExport()) property->WriteHeaderLoad(text, "pStream");
   }

@@ -231,7 +231,7 @@ int LeadingInt(const char* text) {
   return static_cast<int>(value);
 }
 
-std::string FormatColour(const wxColour& colour) {
+std::string FormatLibraryColour(const wxColour& colour) {
   char text[64];
   std::snprintf(text, sizeof text, "%d, %d, %d, %d", colour.Red(), colour.Green(), colour.Blue(),
                 colour.Alpha());
@@ -536,7 +536,7 @@ void SaveTemplatesOutsideLayout(CGameObjectsManager& manager, SSaveRun& run, pug
   }
 }
 
-struct SStringWriter : pugi::xml_writer {
+struct SLibraryStringWriter : pugi::xml_writer {
   std::string bytes;
   void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
@@ -654,7 +654,7 @@ bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
   SaveTemplatesOutsideLayout(*this, run, objects);
   SetSaveState(previousState);
 
-  SStringWriter writer;
+  SLibraryStringWriter writer;
   document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
   if (!platform::files::ReplaceFile(ToFileSystemPath(path), writer.bytes.data(), writer.bytes.size())) {
     EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
@@ -671,9 +671,9 @@ void CGameObjectTemplate::SaveXML(pugi::xml_node& parent) const {
   if (!flags.empty()) object.append_attribute("flags").set_value(ToUtf8(flags).c_str());
   object.append_attribute("id").set_value(FormatInt(m_id).c_str());
   object.append_attribute("go_item_is_bold").set_value(m_itemStyle.goBold ? "true" : "false");
-  object.append_attribute("go_item_color").set_value(FormatColour(m_itemStyle.goColour).c_str());
+  object.append_attribute("go_item_color").set_value(FormatLibraryColour(m_itemStyle.goColour).c_str());
   object.append_attribute("lo_item_is_bold").set_value(m_itemStyle.loBold ? "true" : "false");
-  object.append_attribute("lo_item_color").set_value(FormatColour(m_itemStyle.loColour).c_str());
+  object.append_attribute("lo_item_color").set_value(FormatLibraryColour(m_itemStyle.loColour).c_str());
   for (const wxString& child : m_childNames)
     object.append_child("setobject").append_attribute("name").set_value(ToUtf8(child).c_str());
   for (CComponentTemplate* component : m_components) SaveComponentXML(object, component);

@@ -4,17 +4,17 @@
 #include "tbx/core/assert.h"
 
 namespace {
-CGeometryBuilderManager* sSingleton = nullptr;
+CGeometryBuilderManager* sGeometryBuilderManager = nullptr;
 }
 
 CGeometryBuilderManager::CGeometryBuilderManager() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sGeometryBuilderManager == nullptr, "0 == Singleton");
+  sGeometryBuilderManager = this;
 }
 
 CGeometryBuilderManager::~CGeometryBuilderManager() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sGeometryBuilderManager != nullptr, "Singleton");
+  if (sGeometryBuilderManager == this) sGeometryBuilderManager = nullptr;
 }
 
-CGeometryBuilderManager* CGeometryBuilderManager::GetSingleton() { return sSingleton; }
+CGeometryBuilderManager* CGeometryBuilderManager::GetSingleton() { return sGeometryBuilderManager; }

@@ -22,7 +22,7 @@
 
 namespace {
 
-CLevelManager* sSingleton = nullptr;
+CLevelManager* sLevelManager = nullptr;
 
 // A link property: an object reference the link mode fills by clicking.
 bool HasLinkProperty(const CLevelObject* object) {
@@ -61,8 +61,8 @@ CLevelManager::CLevelManager()
       m_alignMode(false),
       m_pInsertPreview(nullptr),
       m_lastPickDistance(0.0f) {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sLevelManager == nullptr, "0 == Singleton");
+  sLevelManager = this;
   ClearLevel();
 }
 
@@ -78,11 +78,11 @@ CLevelManager::~CLevelManager() {
   m_pInsertPreview = nullptr;
   ReleaseLevelFileLock();
   UnloadPluginLibraries();
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sLevelManager != nullptr, "Singleton");
+  if (sLevelManager == this) sLevelManager = nullptr;
 }
 
-CLevelManager* CLevelManager::GetSingleton() { return sSingleton; }
+CLevelManager* CLevelManager::GetSingleton() { return sLevelManager; }
 
 int CLevelManager::GenerateObjectId() {
   const int id = m_nextObjectId++;

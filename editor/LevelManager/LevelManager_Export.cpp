@@ -36,7 +36,7 @@ constexpr int kChildrenLengthPlaceholder = 0x0FF00FF0;
 // The collision block counts its shapes in one byte.
 constexpr int kMaxCollisionShapes = 255;
 
-std::string SystemPath(const wxString& path) {
+std::string ExportSystemPath(const wxString& path) {
   std::string text = path.utf8_string();
   tbx::NormalizeSeparators(text);
   return text;
@@ -147,7 +147,7 @@ bool CLevelManager::ExportLevelFile(wxString fileName, const wxString& suffix, C
       fileName = solution->GetSolutionFolder() + "/" + folder + "/" + fileName;
     }
   }
-  const std::string path = SystemPath(fileName);
+  const std::string path = ExportSystemPath(fileName);
   const wxString shown = wxString::FromUTF8(path);
 
   // Template files that cannot be made fail this file's export, not the
@@ -419,7 +419,7 @@ bool CLevelManager::WriteResConfig(const wxString& suffix) {
   const SLevelExportConfig* config = GetExportConfig();
   if (config == nullptr || config->resConfigFile.empty()) return true;
 
-  std::string path = SystemPath(config->resConfigFile);
+  std::string path = ExportSystemPath(config->resConfigFile);
   if (!suffix.empty()) {
     const wxFileName file(wxString::FromUTF8(path), wxPATH_UNIX);
     wxString name = file.GetName() + "_" + suffix;

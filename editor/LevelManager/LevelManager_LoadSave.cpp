@@ -83,7 +83,7 @@ wxString Wx(const char* text) {
   return out;
 }
 
-std::string Utf8(const wxString& text) {
+std::string LoadSaveUtf8(const wxString& text) {
   std::string out;
   out.reserve(text.length());
   for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
@@ -95,7 +95,7 @@ std::string Utf8(const wxString& text) {
 }
 
 // A path as the operating system takes it ("\" and "/" both separate).
-std::string SystemPath(const wxString& path) {
+std::string LoadSaveSystemPath(const wxString& path) {
   std::string text = path.utf8_string();
   tbx::NormalizeSeparators(text);
   return text;
@@ -126,7 +126,7 @@ bool HasTextChild(const pugi::xml_node& element) {
 
 // The document's bytes as the level file holds them: declaration, tab
 // indentation, UTF-8 without byte-order mark.
-struct SStringWriter : pugi::xml_writer {
+struct SLevelStringWriter : pugi::xml_writer {
   std::string bytes;
   void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
@@ -144,7 +144,7 @@ std::string DocumentBytes(const pugi::xml_document& document) {
   // pass costs a fraction of that.
   SCountingWriter counter;
   document.save(counter, "\t", pugi::format_indent, pugi::encoding_utf8);
-  SStringWriter writer;
+  SLevelStringWriter writer;
   writer.bytes.reserve(counter.size);
   document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
   return std::move(writer.bytes);
@@ -161,7 +161,7 @@ wxString FileErrorText(int code) {
 // Replaces the file at path with the bytes; written receives their count.
 // On failure, failure receives " (path: reason)".
 bool WriteBytes(const std::string& bytes, const wxString& path, size_t& written, wxString& failure) {
-  if (!platform::files::ReplaceFile(SystemPath(path), bytes.data(), bytes.size())) {
+  if (!platform::files::ReplaceFile(LoadSaveSystemPath(path), bytes.data(), bytes.size())) {
     const int code = platform::files::GetLastErrorCode();
     failure = " (" + path + ": " + FileErrorText(code) + ")";
     return false;
@@ -628,7 +628,7 @@ void CLevelManager::LockLevelFile() {
   if (solution == nullptr || solution->GetLevelFileLock() != platform::files::kInvalidFile || m_levelFile.empty())
     return;
   const platform::files::FileHandle file =
-      platform::files::OpenFile(SystemPath(m_levelFile), platform::files::kOpenRead);
+      platform::files::OpenFile(LoadSaveSystemPath(m_levelFile), platform::files::kOpenRead);
   if (file == platform::files::kInvalidFile) return;
   // Another editor that holds the file for writing keeps this lock from
   // being taken; the handle is held all the same.
@@ -640,19 +640,19 @@ void CLevelManager::UnlockLevelFile(bool) {
   CSolution* solution = CSolution::GetSingleton();
   if (solution == nullptr) return;
   if (const CSolutionFile* file = solution->GetSolutionFile()) {
-    const std::string folder = SystemPath(GetLevelPath());
+    const std::string folder = LoadSaveSystemPath(GetLevelPath());
     if (!folder.empty()) {
       const wxString& tmpFolder = file->GetLevelTmpDirectory();
       if (!tmpFolder.empty()) {
         if (IsSafeRelativePath(tmpFolder))
-          platform::files::MakeDirectories(folder + "/" + SystemPath(tmpFolder));
+          platform::files::MakeDirectories(folder + "/" + LoadSaveSystemPath(tmpFolder));
         else
           EditorLogError("SAVE : The solution's level temp folder \"" + tmpFolder +
                          "\" is refused: it must be a relative path inside the level folder, without \"..\"!!!");
       }
       const std::vector<wxString>& users = file->GetUsers();
       for (size_t i = 1; i < users.size(); ++i)
-        if (IsPlainFileName(users[i])) platform::files::MakeDirectories(folder + "/" + SystemPath(users[i]));
+        if (IsPlainFileName(users[i])) platform::files::MakeDirectories(folder + "/" + LoadSaveSystemPath(users[i]));
     }
   }
   ReleaseLevelFileLock();
@@ -674,7 +674,7 @@ bool CLevelManager::ParseLevelFile(pugi::xml_document& document, pugi::xml_node&
 
 bool CLevelManager::ParseLevelFile(const wxString& path, pugi::xml_document& document, pugi::xml_node& level) {
   const pugi::xml_parse_result parsed =
-      document.load_file(SystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+      document.load_file(LoadSaveSystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     EditorLogError("LOAD : CANNOT OPEN FILE " + wxFileName(path).GetFullName() + " !!! " +
                    Wx(parsed.description()));
@@ -707,7 +707,7 @@ bool CLevelManager::Load(bool exportMode) {
   ClearLevel();
   const wxString levelFile = m_levelFile;
   LockLevelFile();
-  GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
+  GetEditorFileSystem()->changeWorkingDirectoryTo(LoadSaveSystemPath(GetLevelPath()).c_str());
 
   const bool loaded = ReadLevel(exportMode);
 
@@ -769,7 +769,7 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   CSolution* solution = CSolution::GetSingleton();
   const wxString solutionName = Wx(level.child("solution").attribute("name").value());
   if (!solutionName.empty() && solution != nullptr) {
-    wxFileName solutionFile(wxString::FromUTF8(SystemPath(solutionName)));
+    wxFileName solutionFile(wxString::FromUTF8(LoadSaveSystemPath(solutionName)));
     solutionFile.MakeAbsolute(GetLevelPath());
     solution->OpenIfDifferent(solutionFile.GetFullPath());
   }
@@ -847,10 +847,10 @@ void CLevelManager::ApplyLevelIdRange() {
   const CSolution* solution = CSolution::GetSingleton();
   if (settings == nullptr || solution == nullptr || solution->GetSolutionFile() == nullptr) return;
   const CSolutionFile* file = solution->GetSolutionFile();
-  const std::string levelPath = platform::files::MakeAbsolutePath(SystemPath(m_levelFile));
+  const std::string levelPath = platform::files::MakeAbsolutePath(LoadSaveSystemPath(m_levelFile));
   for (const SSolutionLevel& entry : file->GetLevels()) {
     const wxString path = file->GetSolutionFolder() + "\\" + entry.location + "\\" + entry.name + ".lv";
-    if (platform::files::MakeAbsolutePath(SystemPath(path)) != levelPath) continue;
+    if (platform::files::MakeAbsolutePath(LoadSaveSystemPath(path)) != levelPath) continue;
     settings->SetIdRangeMin(settings->GetConfiguredIdMin() + entry.baseId);
     settings->SetIdRangeMax(settings->GetConfiguredIdMax() + entry.baseId);
     m_nextObjectId = settings->GetIdRangeMin();
@@ -873,7 +873,7 @@ void CLevelManager::LoadPluginLibraries() {
   CEditorProperties* settings = CEditorProperties::GetSingleton();
   const wxString folder = settings != nullptr ? settings->GetApplicationDirectory() : wxString(".");
   for (const wxString& name : m_pluginNames)
-    m_pluginModules.push_back(platform::modules::LoadModule(SystemPath(folder + "/plugins/" + name)));
+    m_pluginModules.push_back(platform::modules::LoadModule(LoadSaveSystemPath(folder + "/plugins/" + name)));
 }
 
 void CLevelManager::UnloadPluginLibraries() {
@@ -888,7 +888,7 @@ void CLevelManager::LoadPlugins() {
       lockOwner != nullptr && lockOwner->GetLevelFileLock() != platform::files::kInvalidFile;
   ReleaseLevelFileLock();
   LockLevelFile();
-  GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
+  GetEditorFileSystem()->changeWorkingDirectoryTo(LoadSaveSystemPath(GetLevelPath()).c_str());
   pugi::xml_document document;
   pugi::xml_node level;
   if (ParseLevelFile(document, level)) {
@@ -921,7 +921,7 @@ class CSharedLevelFileLock {
 }  // namespace
 
 bool CLevelManager::LoadPlugins(const wxString& path, std::vector<wxString>& names) const {
-  const CSharedLevelFileLock lock(SystemPath(path));
+  const CSharedLevelFileLock lock(LoadSaveSystemPath(path));
   pugi::xml_document document;
   pugi::xml_node level;
   if (!ParseLevelFile(path, document, level)) return false;
@@ -965,7 +965,7 @@ bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& ele
   }
   pugi::xml_document fragment;
   const pugi::xml_parse_result parsed =
-      fragment.load_file(SystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+      fragment.load_file(LoadSaveSystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
   if (parsed) {
     ReadObjects(object, fragment.child("level_fragment"), true);
     return true;
@@ -976,7 +976,7 @@ bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& ele
     // the object keeps the id that names it.
     EditorLogError(message);
     int number = 0;
-    if (object->GetId() < 0 && AsciiToInt(Utf8(id), number)) object->SetId(number);
+    if (object->GetId() < 0 && AsciiToInt(LoadSaveUtf8(id), number)) object->SetId(number);
     m_damagedFragments[object] = path;
     return false;
   }
@@ -1092,7 +1092,7 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
                                                      const wxString& componentName, const wxString& value) {
   CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
   int id = 0;
-  if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(Utf8(value).c_str(), id))
+  if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(LoadSaveUtf8(value).c_str(), id))
     EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
   return property;
 }
@@ -1234,7 +1234,7 @@ void CLevelManager::AttachAllBuiltinObjects(CLevelObject* start) {
 
 void CLevelManager::WritePluginList(pugi::xml_node& plugins, const std::vector<wxString>& names) {
   for (const wxString& name : names)
-    plugins.append_child("plugin").append_attribute("name").set_value(Utf8(name).c_str());
+    plugins.append_child("plugin").append_attribute("name").set_value(LoadSaveUtf8(name).c_str());
 }
 
 bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const wxString& path,
@@ -1286,7 +1286,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
     const char* temp = std::getenv("TMPDIR");
     const std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/" + kBackupFolderName;
     const wxString stamp = wxDateTime::Now().Format("%Y_%m_%d_%H_%M_%S");
-    const std::string prefix = BackupPrefix(Utf8(GetLevelName()), Utf8(levelFile));
+    const std::string prefix = BackupPrefix(LoadSaveUtf8(GetLevelName()), LoadSaveUtf8(levelFile));
     size_t backupSize = 0;
     if (!platform::files::MakePrivateDirectory(folder)) {
       EditorLogWarning("SAVE : CANNOT CREATE BACKUP FILE!!! (the folder " + Wx(folder.c_str()) +
@@ -1329,7 +1329,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
 
   if (object->IsGroup() && !exportedGroup) {
     pugi::xml_node group = parentElement.append_child("group");
-    group.append_attribute("name").set_value(Utf8(object->GetObjectName()).c_str());
+    group.append_attribute("name").set_value(LoadSaveUtf8(object->GetObjectName()).c_str());
     group.append_attribute("id").set_value(object->GetId());
     if (!SaveFragment(object, group, inFragment, copyOnly, true)) SaveChildren(object, group, copyOnly);
     return;
@@ -1342,12 +1342,12 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
   pugi::xml_node element;
   if (exportedGroup) {
     element = parentElement.append_child("group");
-    element.append_attribute("name").set_value(Utf8(object->GetObjectName()).c_str());
+    element.append_attribute("name").set_value(LoadSaveUtf8(object->GetObjectName()).c_str());
     element.append_attribute("id").set_value(object->GetId());
   } else {
     element = parentElement.append_child("object");
-    element.append_attribute("name").set_value(Utf8(object->GetTemplateName()).c_str());
-    element.append_attribute("editorname").set_value(Utf8(object->GetObjectName()).c_str());
+    element.append_attribute("name").set_value(LoadSaveUtf8(object->GetTemplateName()).c_str());
+    element.append_attribute("editorname").set_value(LoadSaveUtf8(object->GetObjectName()).c_str());
     element.append_attribute("layer").set_value(object->GetLayer());
   }
   if (SaveFragment(object, element, inFragment, copyOnly, exportedGroup)) return;
@@ -1365,7 +1365,7 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
         componentElement = pugi::xml_node();
       } else {
         componentElement = content.append_child("component");
-        componentElement.append_attribute("name").set_value(Utf8(currentComponent).c_str());
+        componentElement.append_attribute("name").set_value(LoadSaveUtf8(currentComponent).c_str());
       }
     }
     if (global) continue;
@@ -1439,14 +1439,14 @@ bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, 
                      "; its content stays in the level file!!!");
       toFile = false;
     }
-    element.append_attribute("user").set_value(Utf8(user).c_str());
+    element.append_attribute("user").set_value(LoadSaveUtf8(user).c_str());
     element.append_attribute("hasfile").set_value(toFile ? "T" : "F");
     if (toFile && !groupMark) element.append_attribute("id").set_value(object->GetId());
   }
   if (const CStringProperty* exportTo = object->GetExportToProperty()) {
     wxString value;
     exportTo->GetValueString(value);
-    if (!value.empty()) element.append_attribute("exportto").set_value(Utf8(value).c_str());
+    if (!value.empty()) element.append_attribute("exportto").set_value(LoadSaveUtf8(value).c_str());
   }
   if (!toFile || inFragment) return false;
   if (const auto damaged = m_damagedFragments.find(object);
@@ -1465,7 +1465,7 @@ bool CLevelManager::SaveFragment(CLevelObject* object, pugi::xml_node& element, 
 bool CLevelManager::GetFragmentPath(const wxString& user, const wxString& id, wxString& path,
                                     wxString& reason) const {
   int number = 0;
-  if (!AsciiToInt(Utf8(id), number) || number < 0) {
+  if (!AsciiToInt(LoadSaveUtf8(id), number) || number < 0) {
     reason = "the id \"" + id + "\" is not a decimal number";
     return false;
   }
@@ -1481,7 +1481,7 @@ bool CLevelManager::GetFragmentPath(const wxString& user, const wxString& id, wx
           reason = "the level temp folder \"" + tmpFolder + "\" leaves the level folder";
           return false;
         }
-        path += "/" + Wx(SystemPath(tmpFolder).c_str());
+        path += "/" + Wx(LoadSaveSystemPath(tmpFolder).c_str());
       }
   path += "/" + user + "/" + GetLevelName() + "_" + wxString::Format("%d", number) + ".lvf";
   return true;
@@ -1489,7 +1489,7 @@ bool CLevelManager::GetFragmentPath(const wxString& user, const wxString& id, wx
 
 bool CLevelManager::WritePendingFragments() {
   for (SPendingFragment& pending : m_pendingFragments) {
-    pending.existed = platform::files::Exists(SystemPath(pending.path));
+    pending.existed = platform::files::Exists(LoadSaveSystemPath(pending.path));
     size_t written = 0;
     wxString failure;
     if (!WriteBytes(pending.bytes, pending.path, written, failure)) {
@@ -1516,14 +1516,14 @@ void CLevelManager::FinishFragmentSave() {
         if (former <= 0 || static_cast<size_t>(former) >= users.size() || users[former] == current) continue;
         wxString old, reason;
         if (GetFragmentPath(users[former], wxString::Format("%d", object->GetId()), old, reason))
-          platform::files::RemoveFile(SystemPath(old));
+          platform::files::RemoveFile(LoadSaveSystemPath(old));
       }
     }
     object->ClearFormerUsers();
     if (pending.existed) continue;
     EditorLogMessage("Try svn add: " + pending.path);
     // No shell: blanks or ";" in a name stay part of the path.
-    const platform::process::RunResult added = platform::process::Run("svn", {"add", SystemPath(pending.path)});
+    const platform::process::RunResult added = platform::process::Run("svn", {"add", LoadSaveSystemPath(pending.path)});
     platform::dialogs::MessageBoxRequest box;
     if (added.Succeeded()) {
       box.caption = "Info";
@@ -1560,13 +1560,13 @@ std::vector<std::pair<const char*, std::string>> CLevelManager::FragmentAttribut
   if (CBaseProperty* userProperty = object->GetUserProperty()) {
     wxString user;
     userProperty->GetValueString(user);
-    attributes.emplace_back("user", Utf8(user));
+    attributes.emplace_back("user", LoadSaveUtf8(user));
     attributes.emplace_back("hasfile", "F");
   }
   if (const CStringProperty* exportTo = object->GetExportToProperty()) {
     wxString value;
     exportTo->GetValueString(value);
-    if (!value.empty()) attributes.emplace_back("exportto", Utf8(value));
+    if (!value.empty()) attributes.emplace_back("exportto", LoadSaveUtf8(value));
   }
   return attributes;
 }
@@ -1575,15 +1575,15 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
   pugi::xml_node p = parentElement.append_child("p");
   wxString value;
   property->GetValueString(value);
-  p.append_attribute("name").set_value(Utf8(property->GetName()).c_str());
-  p.append_attribute("value").set_value(Utf8(value).c_str());
+  p.append_attribute("name").set_value(LoadSaveUtf8(property->GetName()).c_str());
+  p.append_attribute("value").set_value(LoadSaveUtf8(value).c_str());
   if (property->IsCurveProperty()) {
     property->AsCurveProperty()->WriteXml(p);
   } else if (property->IsScript()) {
     for (const SScriptFunction& function : property->AsScript()->GetFunctions()) {
       pugi::xml_node script = p.append_child("script");
-      script.append_attribute("name").set_value(Utf8(function.GetName()).c_str());
-      script.append_child(pugi::node_cdata).set_value(Utf8(function.GetScript()).c_str());
+      script.append_attribute("name").set_value(LoadSaveUtf8(function.GetName()).c_str());
+      script.append_child(pugi::node_cdata).set_value(LoadSaveUtf8(function.GetScript()).c_str());
     }
   } else if (property->IsArrayProperty()) {
     CArrayProperty* array = property->AsArrayProperty();
@@ -1627,7 +1627,7 @@ void AssignUtf8(std::string& out, const wxString& text) {
 
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
   const auto [found, added] = scratch.names.try_emplace(property->GetNameId());
-  if (added) found->second = Utf8(property->GetName());
+  if (added) found->second = LoadSaveUtf8(property->GetName());
   return found->second;
 }
 
@@ -1652,12 +1652,12 @@ bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
   if (const CSolution* solution = CSolution::GetSingleton())
     if (const CSolutionFile* file = solution->GetSolutionFile()) solutionPath = file->GetRelativePath();
   out.Open("solution");
-  out.Attribute("name", Utf8(solutionPath));
+  out.Attribute("name", LoadSaveUtf8(solutionPath));
   out.Close();
   out.Open("plugins");
   for (const wxString& name : m_pluginNames) {
     out.Open("plugin");
-    out.Attribute("name", Utf8(name));
+    out.Attribute("name", LoadSaveUtf8(name));
     out.Close();
   }
   out.Close();
@@ -1696,7 +1696,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (object->IsGroup() && !exportedGroup) {
     out.Open("group");
-    out.Attribute("name", Utf8(object->GetObjectName()));
+    out.Attribute("name", LoadSaveUtf8(object->GetObjectName()));
     out.Attribute("id", object->GetId());
     for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
     for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
@@ -1710,12 +1710,12 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (exportedGroup) {
     out.Open("group");
-    out.Attribute("name", Utf8(object->GetObjectName()));
+    out.Attribute("name", LoadSaveUtf8(object->GetObjectName()));
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", Utf8(object->GetTemplateName()));
-    out.Attribute("editorname", Utf8(object->GetObjectName()));
+    out.Attribute("name", LoadSaveUtf8(object->GetTemplateName()));
+    out.Attribute("editorname", LoadSaveUtf8(object->GetObjectName()));
     out.Attribute("layer", object->GetLayer());
   }
   for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
@@ -1793,7 +1793,7 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
 bool CLevelManager::RewritePluginList(const wxString& path, const std::vector<wxString>& names) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
-      document.load_file(SystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+      document.load_file(LoadSaveSystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     EditorLogError("LOAD : CANNOT OPEN FILE " + wxFileName(path).GetFullName() + " !!! " +
                    Wx(parsed.description()));
@@ -1819,12 +1819,12 @@ bool CLevelManager::RewritePluginList(const wxString& path, const std::vector<wx
 
 void CLevelManager::SavePlugins() {
   UnlockLevelFile(false);
-  GetEditorFileSystem()->changeWorkingDirectoryTo(SystemPath(GetLevelPath()).c_str());
+  GetEditorFileSystem()->changeWorkingDirectoryTo(LoadSaveSystemPath(GetLevelPath()).c_str());
   RewritePluginList(m_levelFile, m_pluginNames);
   LockLevelFile();
 }
 
 bool CLevelManager::SavePlugins(const wxString& path, const std::vector<wxString>& names) const {
-  const CSharedLevelFileLock lock(SystemPath(path));
+  const CSharedLevelFileLock lock(LoadSaveSystemPath(path));
   return RewritePluginList(path, names);
 }

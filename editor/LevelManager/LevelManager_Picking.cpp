@@ -36,7 +36,7 @@ using orvane::scene::MakeNodeType;
 
 namespace {
 
-const uint32_t kSkyNode = MakeNodeType('s', 'k', 'y', '_');
+const uint32_t kPickingSkyNode = MakeNodeType('s', 'k', 'y', '_');
 const uint32_t kSceneRootNode = MakeNodeType('d', 'a', 'e', 'r');
 
 bool IsTerrainObject(const CLevelObject* object) {
@@ -215,7 +215,7 @@ const CLevelManager::SPickTable& CLevelManager::CurrentPickTable() {
     ISceneNode* node = object->GetSceneNode();
     if (node == nullptr || !object->IsVisible() || object->IsFrozen()) continue;
     const uint32_t type = node->getType();
-    if (type == kSkyNode) continue;
+    if (type == kPickingSkyNode) continue;
     SPickTable::SEntry entry{aabbox3df(), object, object->GetId(), 0};
     if (IsPickCandidate(object, -1)) entry.flags |= SPickTable::kCandidate;
     if (type == kSceneRootNode) entry.flags |= SPickTable::kSceneRoot;
@@ -338,7 +338,7 @@ void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray
   ISceneNode* node = object->GetSceneNode();
   if (!object->IsVisible() || object->IsFrozen() || node == nullptr) return;
   const uint32_t type = node->getType();
-  if (type == kSkyNode) return;
+  if (type == kPickingSkyNode) return;
 
   if (type == kSceneRootNode) {
     float distance = kNoHitDistance;

@@ -19,9 +19,9 @@
 
 namespace {
 
-CSelectionManager* sSingleton = nullptr;
+CSelectionManager* sSelectionManager = nullptr;
 
-bool IsPointBox(const orvane::core::aabbox3df& box) {
+bool IsSelectionPointBox(const orvane::core::aabbox3df& box) {
   constexpr float kTolerance = 1e-6f;
   return std::fabs(box.MaxCorner.X - box.MinCorner.X) <= kTolerance &&
          std::fabs(box.MaxCorner.Y - box.MinCorner.Y) <= kTolerance &&
@@ -34,18 +34,18 @@ bool IsSelectable(const CLevelObject* object) { return object && !object->IsFroz
 
 CSelectionManager::CSelectionManager()
     : m_notifyDepth(0), m_inspectorGaps(false), m_pass(0), m_changed(false) {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sSelectionManager == nullptr, "0 == Singleton");
+  sSelectionManager = this;
 }
 
 CSelectionManager::~CSelectionManager() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sSelectionManager != nullptr, "Singleton");
+  if (sSelectionManager == this) sSelectionManager = nullptr;
 }
 
-CSelectionManager* CSelectionManager::GetSingleton() { return sSingleton; }
+CSelectionManager* CSelectionManager::GetSingleton() { return sSelectionManager; }
 
-bool CSelectionManager::Exists() { return sSingleton != nullptr; }
+bool CSelectionManager::Exists() { return sSelectionManager != nullptr; }
 
 void CSelectionManager::AddInspector(CLevelObjectInspector* inspector) {
   if (inspector) m_inspectors.push_back(inspector);
@@ -216,9 +216,9 @@ void CSelectionManager::UpdateSelectionCentre() {
       object->GetBoundingBox(objectBox);
       point = objectBox.getCenter();
     }
-    if (IsPointBox(box)) {
+    if (IsSelectionPointBox(box)) {
       box = objectBox;
-    } else if (!IsPointBox(objectBox)) {
+    } else if (!IsSelectionPointBox(objectBox)) {
       box.addInternalPoint(objectBox.MinCorner);
       box.addInternalPoint(objectBox.MaxCorner);
     } else {

@@ -96,7 +96,7 @@ bool IsFlyingScheme(const CCameraProperties* properties) {
   return scheme >= 4 && scheme <= 6;
 }
 
-orvane::scene::CSceneManager* SceneManager() {
+orvane::scene::CSceneManager* CanvasSceneManager() {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   return device ? device->GetSceneManager() : nullptr;
 }
@@ -189,7 +189,7 @@ CLevelCanvas::~CLevelCanvas() {
 
 void CLevelCanvas::Init(int cameraMode) {
   // The scene holds the camera; without one it would die with this function.
-  orvane::scene::CSceneManager* scene = SceneManager();
+  orvane::scene::CSceneManager* scene = CanvasSceneManager();
   if (scene == nullptr) {
     EditorLogWarning("Level view: no scene for the camera; the viewport stays without one");
     return;
@@ -265,7 +265,7 @@ void CLevelCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
   const wxSize client = GetClientSize();
   if (orvane::video::IVideoDriver* driver = VideoDriver())
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
-  if (orvane::scene::CSceneManager* scene = SceneManager())
+  if (orvane::scene::CSceneManager* scene = CanvasSceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
 
   // Geometry building and terrain editing take the events in their own
@@ -781,7 +781,7 @@ void CLevelCanvas::Render() {
   if (device == nullptr || !device->GetDevice() || driver == nullptr || CameraNode() == nullptr) return;
 
   const wxSize client = GetClientSize();
-  if (orvane::scene::CSceneManager* scene = SceneManager())
+  if (orvane::scene::CSceneManager* scene = CanvasSceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
 

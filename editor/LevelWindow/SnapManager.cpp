@@ -39,8 +39,8 @@ constexpr float kBehindCamera = -10000.0f;
 // Below this screen distance the marker is green, otherwise yellow.
 constexpr float kCloseMarkerDistance = 400.0f;
 
-const orvane::video::SColor kYellow(255, 255, 255, 0);
-const orvane::video::SColor kGreen(255, 0, 255, 0);
+const orvane::video::SColor kSnapYellow(255, 255, 255, 0);
+const orvane::video::SColor kSnapGreen(255, 0, 255, 0);
 const orvane::video::SColor kOrange(255, 255, 100, 0);
 
 float Distance2D(const vector3df& a, const vector3df& b) {
@@ -617,9 +617,9 @@ void CSnapManager::DrawMarker() {
   identity.makeIdentity();
   driver->setTransform(orvane::video::ETS_WORLD, identity);
   if (material) driver->setMaterial(material);
-  const orvane::video::SColor closeness = m_bestScreenDistance < kCloseMarkerDistance ? kGreen : kYellow;
+  const orvane::video::SColor closeness = m_bestScreenDistance < kCloseMarkerDistance ? kSnapGreen : kSnapYellow;
   if (m_kind == ESK_FACE || m_kind == ESK_FACE_CENTER)
-    driver->draw3DTriangle(m_snappedTriangle, kYellow);
+    driver->draw3DTriangle(m_snappedTriangle, kSnapYellow);
   else if ((m_kind & ESK_EDGE_KINDS) != 0)
     driver->draw3DLine(m_snappedEdge.start, m_snappedEdge.end, closeness);
   if (!m_anchorFlag) driver->draw3DLine(m_anchorPoint, m_snapPoint, kOrange);

@@ -36,7 +36,7 @@ using orvane::video::SColor;
 
 namespace {
 
-CLightBuilder* sSingleton = nullptr;
+CLightBuilder* sLightBuilder = nullptr;
 
 // The setting names, interned once.
 struct SSettingKeys {
@@ -214,7 +214,7 @@ struct CLightBuilder::STextureCache {
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
+std::wstring WideUtf8(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
 
 }  // namespace
 
@@ -239,8 +239,8 @@ class CLightBuilder::CTextureHandler : public cpputils::IParamHandler {
 };
 
 CLightBuilder::CLightBuilder() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sLightBuilder == nullptr, "0 == Singleton");
+  sLightBuilder = this;
   orvane::video::IVideoDriver* driver = Driver();
   mDeviceReady = driver != nullptr;
   if (mDeviceReady) InitLightmapDisplayParameters(driver);
@@ -250,11 +250,11 @@ CLightBuilder::CLightBuilder() {
 }
 
 CLightBuilder::~CLightBuilder() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sLightBuilder != nullptr, "Singleton");
+  if (sLightBuilder == this) sLightBuilder = nullptr;
 }
 
-CLightBuilder* CLightBuilder::GetSingleton() { return sSingleton; }
+CLightBuilder* CLightBuilder::GetSingleton() { return sLightBuilder; }
 
 orvane::video::IVideoDriver* CLightBuilder::Driver() const {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
@@ -599,16 +599,16 @@ std::string CLightBuilder::ComposeLightInfo() const {
     for (const Registry::value_type* entry : objects) {
       const std::string& objectName = entry->first;
       const SObjectRecord& record = entry->second;
-      writer.writeElement(L"object", false, L"name", Wide(objectName).c_str());
+      writer.writeElement(L"object", false, L"name", WideUtf8(objectName).c_str());
       writer.writeLineBreak();
       for (const auto& [meshName, materials] : record.meshes) {
-        writer.writeElement(L"mesh", false, L"name", Wide(meshName).c_str());
+        writer.writeElement(L"mesh", false, L"name", WideUtf8(meshName).c_str());
         writer.writeLineBreak();
         for (const auto& [materialName, entry] : materials) {
           const vector4df& v = entry.scaleOffset;
           std::snprintf(text, sizeof text, "(%f, %f, %f, %f)", v.X, v.Y, v.Z, v.W);
-          writer.writeElement(L"material", true, L"name", Wide(materialName).c_str(), L"fname",
-                              Wide(entry.fileName).c_str(), L"scale_offset", Wide(text).c_str());
+          writer.writeElement(L"material", true, L"name", WideUtf8(materialName).c_str(), L"fname",
+                              WideUtf8(entry.fileName).c_str(), L"scale_offset", WideUtf8(text).c_str());
           writer.writeLineBreak();
         }
         writer.writeClosingTag(L"mesh");

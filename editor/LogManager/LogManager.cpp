@@ -13,7 +13,7 @@
 
 namespace {
 
-CLogManager* sSingleton = nullptr;
+CLogManager* sLogManager = nullptr;
 
 // Console attributes by kind: bright red, bright yellow, bright green.
 const int kConsoleAttributes[] = {0x0C, 0x0E, 0x0A};
@@ -39,17 +39,17 @@ void ConsolePrintf(int attribute, const char* text) {
 }
 
 CLogManager::CLogManager() : m_pLogWindow(nullptr), m_consoleEcho(true) {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sLogManager == nullptr, "0 == Singleton");
+  sLogManager = this;
 }
 
 CLogManager::~CLogManager() {
   Clear();
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sLogManager != nullptr, "Singleton");
+  if (sLogManager == this) sLogManager = nullptr;
 }
 
-CLogManager* CLogManager::GetSingleton() { return sSingleton; }
+CLogManager* CLogManager::GetSingleton() { return sLogManager; }
 
 void CLogManager::LogError(const wxString& text) { Log(SLogEntry::KIND_ERROR, text); }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kCameraViewerPi = 3.1415927f;
 // Horizontal fields of view outside this range leave the camera's as it is.
 constexpr float kMinFov = 30.0f;
 constexpr float kMaxFov = 150.0f;
@@ -44,7 +44,7 @@ void CEditorCameraViewer::Attach(CCameraProperties* record, CEditorCamera* camer
     if (m_camera == nullptr || !(v.value >= kMinFov && v.value <= kMaxFov)) return;
     // The record holds a horizontal angle in degrees; the camera takes this
     // angle, not twice it, as its vertical field of view.
-    m_camera->setFOV(std::atan(std::tan(v.value * kPi / 180.0f / 2.0f) / m_camera->getAspectRatio()));
+    m_camera->setFOV(std::atan(std::tan(v.value * kCameraViewerPi / 180.0f / 2.0f) / m_camera->getAspectRatio()));
   }));
   m_zNear.reset(EDITOR_NEW FloatView([this](const SClampedVal& v) {
     if (m_camera != nullptr) m_camera->setNearValue(v.value);

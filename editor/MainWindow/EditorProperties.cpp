@@ -10,7 +10,7 @@
 
 namespace {
 
-CEditorProperties* s_pSingleton = nullptr;
+CEditorProperties* s_pEditorProperties = nullptr;
 
 SViewSettings ViewWithCamera(int cameraType) {
   SViewSettings view;
@@ -127,8 +127,8 @@ CEditorProperties::CEditorProperties()
       m_pickedTemplate(-1),
       m_effectsElementSeen(false),
       m_keepUnreadableConfig(false) {
-  TBX_ASSERT_MSG(s_pSingleton == nullptr, "0 == Singleton");
-  s_pSingleton = this;
+  TBX_ASSERT_MSG(s_pEditorProperties == nullptr, "0 == Singleton");
+  s_pEditorProperties = this;
   m_pEffectsConfig = std::make_unique<CEffectsConfig>();
   m_applicationDirectory = settings_xml::FromFileText(platform::files::GetCurrentDirectory().c_str());
   m_workingDirectory = m_applicationDirectory;
@@ -139,11 +139,11 @@ CEditorProperties::CEditorProperties()
 
 CEditorProperties::~CEditorProperties() {
   m_cameraProperties.clear();
-  TBX_ASSERT_MSG(s_pSingleton != nullptr, "Singleton");
-  if (s_pSingleton == this) s_pSingleton = nullptr;
+  TBX_ASSERT_MSG(s_pEditorProperties != nullptr, "Singleton");
+  if (s_pEditorProperties == this) s_pEditorProperties = nullptr;
 }
 
-CEditorProperties* CEditorProperties::GetSingleton() { return s_pSingleton; }
+CEditorProperties* CEditorProperties::GetSingleton() { return s_pEditorProperties; }
 
 CCameraProperties* CEditorProperties::GetCameraProperties(unsigned index) const {
   return index < m_cameraProperties.size() ? m_cameraProperties[index].get() : nullptr;

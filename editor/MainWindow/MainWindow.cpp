@@ -33,10 +33,10 @@
 
 namespace {
 
-CMainApp* GetApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
+CMainApp* GetMainApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
 
 bool AppIsBatchMode() {
-  CMainApp* app = GetApp();
+  CMainApp* app = GetMainApp();
   return app != nullptr && app->IsBatchMode();
 }
 
@@ -163,7 +163,7 @@ MainWindow::~MainWindow() {
   StopFrameClocks();
   if (CLogManager* log = CLogManager::GetSingleton())
     if (m_pLogWindow) log->SetLogWindow(nullptr);
-  if (CMainApp* app = GetApp()) app->ClearMainWindow();
+  if (CMainApp* app = GetMainApp()) app->ClearMainWindow();
 
   StopLiveLink();
   if (CGameObjectsManager* gameObjects = CGameObjectsManager::GetSingleton()) gameObjects->SetGameObjTree(nullptr);

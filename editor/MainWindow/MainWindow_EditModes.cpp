@@ -29,7 +29,7 @@
 
 namespace {
 
-CEditorProperties* Settings() { return CEditorProperties::GetSingleton(); }
+CEditorProperties* EditModeSettings() { return CEditorProperties::GetSingleton(); }
 
 // The built-in placement kinds 1..5 by the templates they insert; their tools
 // are 6094..6098.
@@ -52,7 +52,7 @@ void MainWindow::ShowPane(const wxString& name, bool show) {
 }
 
 void MainWindow::SetEditMode(int mode) {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings == nullptr || settings->GetEditMode() == mode) return;
   HideModePane(settings->GetEditMode());
   settings->SetEditMode(mode);
@@ -95,12 +95,12 @@ void MainWindow::HideModePane(int mode) {
 }
 
 void MainWindow::SetTransformMode(int mode) {
-  if (CEditorProperties* settings = Settings()) settings->SetTransformMode(mode);
+  if (CEditorProperties* settings = EditModeSettings()) settings->SetTransformMode(mode);
   HideAllControls();
 }
 
 void MainWindow::SetGeometryTool(int tool) {
-  if (CEditorProperties* settings = Settings()) settings->SetGeometryMode(tool);
+  if (CEditorProperties* settings = EditModeSettings()) settings->SetGeometryMode(tool);
 }
 
 void MainWindow::ToggleTool(int commandId, bool on) { ToggleMainTool(commandId, on); }
@@ -120,7 +120,7 @@ void MainWindow::ToggleCameraTool(int toolId, bool state) {
 
 bool MainWindow::SelectBuiltinTool(bool on, int toolId) {
   for (int id = kFirstBuiltinTool; id <= kLastBuiltinTool; ++id) ToggleCameraTool(id, false);
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings != nullptr) settings->SetQuickInsertKind(0);
   if (!on || toolId < kFirstBuiltinTool || toolId > kLastBuiltinTool) return false;
   CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
@@ -132,7 +132,7 @@ bool MainWindow::SelectBuiltinTool(bool on, int toolId) {
 }
 
 void MainWindow::CheckBuiltinPlacement() {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   CGameObjectsManager* library = CGameObjectsManager::GetSingleton();
   if (settings == nullptr || library == nullptr) return;
   const int kind = settings->GetQuickInsertKind();
@@ -143,7 +143,7 @@ void MainWindow::CheckBuiltinPlacement() {
 }
 
 void MainWindow::OnPlacementTool(int toolId) {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings == nullptr || m_pCameraToolsBar == nullptr) return;
   const bool state = m_pCameraToolsBar->GetToolToggled(toolId);
   const auto armTemplate = [this, settings](bool on) {
@@ -205,7 +205,7 @@ void MainWindow::ResetAfterLevelChange() {
   SetEditMode(1);
   ToggleMainTool(6059, true);
   SetTransformMode(1);
-  if (CEditorProperties* settings = Settings()) {
+  if (CEditorProperties* settings = EditModeSettings()) {
     settings->SetInsertObjectTemplate(false);
     SelectBuiltinTool(false, 0);
     settings->SetInsertObjectClone(false);
@@ -219,7 +219,7 @@ void MainWindow::ResetAfterLevelChange() {
 void MainWindow::ResetTools() {
   ToggleMainTool(6059, true);
   SelectBuiltinTool(false, 0);
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings != nullptr) {
     settings->SetInsertObjectTemplate(false);
     settings->SetInsertObjectClone(false);
@@ -240,7 +240,7 @@ void MainWindow::SetToolBitmap(wxAuiToolBar* bar, int toolId, const char* bitmap
 }
 
 void MainWindow::TogglePlay() {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings == nullptr) return;
   settings->SetAnimateObjects(!settings->IsAnimateObjects());
   SetToolBitmap(m_pMainToolBar, 6071, settings->IsAnimateObjects() ? "play" : "pause");
@@ -248,7 +248,7 @@ void MainWindow::TogglePlay() {
 }
 
 void MainWindow::ToggleSelectMenu() {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings == nullptr) return;
   settings->SetShowMenuOnSelect(!settings->IsShowMenuOnSelect());
   SetToolBitmap(m_pMainToolBar, 6072, settings->IsShowMenuOnSelect() ? "menuon" : "menuoff");
@@ -256,7 +256,7 @@ void MainWindow::ToggleSelectMenu() {
 }
 
 void MainWindow::ToggleSelectOnRightClick() {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   if (settings == nullptr) return;
   settings->SetRightClickSelect(!settings->IsRightClickSelect());
   SetToolBitmap(m_pMainToolBar, 6073, settings->IsRightClickSelect() ? "rclickselon" : "rclickseloff");
@@ -282,12 +282,12 @@ void MainWindow::SetAlignTransform(bool on) { SetTransformMode(on ? 6 : 1); }
 void MainWindow::OnCoordinateChoice(wxCommandEvent& event) {
   const int selection = event.GetSelection();
   if (selection == -1) return;
-  if (CEditorProperties* settings = Settings()) settings->SetLocalCoordinates(selection != 0);
+  if (CEditorProperties* settings = EditModeSettings()) settings->SetLocalCoordinates(selection != 0);
   HideAllControls();
 }
 
 void MainWindow::BindCameraControls() {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = EditModeSettings();
   CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr;
   if (camera == nullptr) return;
   LimitedValueFloat& farClip = camera->GetFarClip();

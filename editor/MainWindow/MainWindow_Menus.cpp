@@ -187,7 +187,7 @@ void AddTools(wxAuiToolBar* bar, const STool (&tools)[N]) {
   }
 }
 
-CEditorProperties* Settings() { return CEditorProperties::GetSingleton(); }
+CEditorProperties* MenuSettings() { return CEditorProperties::GetSingleton(); }
 
 // The menu commands of the shortcut table (New to Exit, Undo, Redo, render
 // and bake): their registered menu items run them.
@@ -289,7 +289,7 @@ void MainWindow::DestroyToolBars() {
 
 void MainWindow::CreateToolBars() {
   DestroyToolBars();
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = MenuSettings();
   CCameraProperties* camera = settings ? settings->GetCameraProperties(0) : nullptr;
 
   // Main bar.
@@ -483,7 +483,7 @@ void MainWindow::OnCharHook(wxKeyEvent& event) {
 }
 
 void MainWindow::OnKeyCommand(int command) {
-  CEditorProperties* settings = Settings();
+  CEditorProperties* settings = MenuSettings();
   if (settings == nullptr) return;
   const auto notBuilt = [command] {
     EditorLogWarning(wxString(GetShortcutName(command)) + ": not built yet.");

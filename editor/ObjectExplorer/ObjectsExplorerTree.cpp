@@ -29,7 +29,7 @@ OBJECT_POOL_IMPLEMENT(CObjectsExplorerTreeItemData);
 
 namespace {
 
-constexpr int kStreamCapacity = 1024;
+constexpr int kExplorerStreamCapacity = 1024;
 const wxColour kFrozenColour(128, 128, 128, 255);
 const wxColour kPlainColour(0, 0, 0, 255);
 
@@ -201,7 +201,7 @@ wxTreeItemId ObjectsExplorerTree::AddObjectItem(const wxTreeItemId& parent, CLev
     if (CanRecordUndo()) {
       CMemoryStream undo(16);
       undo.WriteInt(kUndoCreateDelete);
-      CMemoryStream redo(kStreamCapacity);
+      CMemoryStream redo(kExplorerStreamCapacity);
       WriteRecreate(redo, object, 1, position);
       RecordUndo(id, undo, redo);
     }
@@ -627,7 +627,7 @@ void ObjectsExplorerTree::DeleteObjectItem(const wxTreeItemId& item, bool record
       CLevelObject* doomed = GetItemObject(each);
       if (doomed == nullptr || doomed->GetTemplate() == nullptr) continue;
       if (CanRecordUndo() && doomed->GetId() != -1) {
-        CMemoryStream undo(kStreamCapacity);
+        CMemoryStream undo(kExplorerStreamCapacity);
         WriteRecreate(undo, doomed, GetItemState(each), GetChildIndex(GetRootItem(), doomed->GetId()));
         CMemoryStream redo(16);
         redo.WriteInt(kUndoCreateDelete);
@@ -926,7 +926,7 @@ wxTreeItemId ObjectsExplorerTree::CloneItem(const wxTreeItemId& item, const wxTr
   CLevelManager* level = CLevelManager::GetSingleton();
   if (!item.IsOk() || !parent.IsOk() || source == nullptr || level == nullptr) return wxTreeItemId();
   auto* clone = new CLevelObject();
-  CMemoryStream stream(kStreamCapacity);
+  CMemoryStream stream(kExplorerStreamCapacity);
   stream.BeginStringTable(true);
   const bool written = source->Serialize(stream);
   stream.EndStringTable();

@@ -30,7 +30,7 @@
 
 namespace {
 
-CMainOrvaneDevice* sSingleton = nullptr;
+CMainOrvaneDevice* sMainOrvaneDevice = nullptr;
 
 // The driver codes of the framework's creation settings.
 constexpr int32_t kOpenGLDriver = 112;
@@ -52,8 +52,8 @@ void LogError(const char* text) { orvane::os::log(text, orvane::ELL_ERROR); }
 tbx::App* tbx::CreateApp(int, char**) { return nullptr; }
 
 CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sMainOrvaneDevice == nullptr, "0 == Singleton");
+  sMainOrvaneDevice = this;
   // The engine device is made through the editor's factory; naming it here
   // also keeps it in a program linked from the editor's static library.
   TBX_ASSERT(orvane::CLanFactory::getInstance() == &GetCustomOrvaneFactory());
@@ -86,14 +86,14 @@ CMainOrvaneDevice::~CMainOrvaneDevice() {
   m_context.reset();
   delete mGlobals;
   tbx::SetGlobals(nullptr);
-  TBX_ASSERT_MSG(sSingleton == this, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sMainOrvaneDevice == this, "Singleton");
+  if (sMainOrvaneDevice == this) sMainOrvaneDevice = nullptr;
 }
 
-CMainOrvaneDevice* CMainOrvaneDevice::GetSingleton() { return sSingleton; }
+CMainOrvaneDevice* CMainOrvaneDevice::GetSingleton() { return sMainOrvaneDevice; }
 
 void CMainOrvaneDevice::ReleaseLevelDisplays() {
-  if (sSingleton != this) return;
+  if (sMainOrvaneDevice != this) return;
   CNavMeshManager::GetInstance()->UnloadAllTiles();
   CDynamicOcclusionBuilder::GetInstance()->ClearDisplay();
   if (CLevelManager* level = CLevelManager::GetSingleton()) level->ReleaseDrawResources();

@@ -6,20 +6,20 @@
 #include "tbx/core/assert.h"
 
 namespace {
-CEffectsManagerCQE* sSingleton = nullptr;
+CEffectsManagerCQE* sEffectsManagerCQE = nullptr;
 }
 
 CEffectsManagerCQE::CEffectsManagerCQE() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sEffectsManagerCQE == nullptr, "0 == Singleton");
+  sEffectsManagerCQE = this;
 }
 
 CEffectsManagerCQE::~CEffectsManagerCQE() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sEffectsManagerCQE != nullptr, "Singleton");
+  if (sEffectsManagerCQE == this) sEffectsManagerCQE = nullptr;
 }
 
-CEffectsManagerCQE* CEffectsManagerCQE::GetSingleton() { return sSingleton; }
+CEffectsManagerCQE* CEffectsManagerCQE::GetSingleton() { return sEffectsManagerCQE; }
 
 IEffectInterface* CEffectsManagerCQE::CreateEffect(const std::string& name) {
   if (m_projectEffects.count(name) == 0) return nullptr;

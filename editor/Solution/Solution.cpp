@@ -27,7 +27,7 @@
 
 namespace {
 
-CSolution* sSingleton = nullptr;
+CSolution* sSolution = nullptr;
 
 wxString Text(const pugi::xml_node& node, const char* attribute) {
   return wxString::FromUTF8(node.attribute(attribute).value());
@@ -327,8 +327,8 @@ wxString CSolutionFile::GetRelativePath() const {
 
 CSolution::CSolution()
     : m_levelFileLock(platform::files::kInvalidFile), m_exporting(false), m_pSolutionFile(nullptr) {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sSolution == nullptr, "0 == Singleton");
+  sSolution = this;
 }
 
 CSolution::~CSolution() {
@@ -338,11 +338,11 @@ CSolution::~CSolution() {
     if (lock != platform::files::kInvalidFile) platform::files::CloseFile(lock);
   if (m_levelFileLock != platform::files::kInvalidFile) platform::files::CloseFile(m_levelFileLock);
   delete m_pSolutionFile;
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sSolution != nullptr, "Singleton");
+  if (sSolution == this) sSolution = nullptr;
 }
 
-CSolution* CSolution::GetSingleton() { return sSingleton; }
+CSolution* CSolution::GetSingleton() { return sSolution; }
 
 bool CSolution::Open(const wxString& path) {
   Close();

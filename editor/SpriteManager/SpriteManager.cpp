@@ -4,17 +4,17 @@
 #include "tbx/core/assert.h"
 
 namespace {
-CSpriteManager* sSingleton = nullptr;
+CSpriteManager* sSpriteManager = nullptr;
 }
 
 CSpriteManager::CSpriteManager() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sSpriteManager == nullptr, "0 == Singleton");
+  sSpriteManager = this;
 }
 
 CSpriteManager::~CSpriteManager() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sSpriteManager != nullptr, "Singleton");
+  if (sSpriteManager == this) sSpriteManager = nullptr;
 }
 
-CSpriteManager* CSpriteManager::GetSingleton() { return sSingleton; }
+CSpriteManager* CSpriteManager::GetSingleton() { return sSpriteManager; }

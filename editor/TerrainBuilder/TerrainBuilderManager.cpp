@@ -4,20 +4,20 @@
 #include "tbx/core/assert.h"
 
 namespace {
-CTerrainBuilderManager* sSingleton = nullptr;
+CTerrainBuilderManager* sTerrainBuilderManager = nullptr;
 }
 
 CTerrainBuilderManager::CTerrainBuilderManager() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sTerrainBuilderManager == nullptr, "0 == Singleton");
+  sTerrainBuilderManager = this;
 }
 
 CTerrainBuilderManager::~CTerrainBuilderManager() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sTerrainBuilderManager != nullptr, "Singleton");
+  if (sTerrainBuilderManager == this) sTerrainBuilderManager = nullptr;
 }
 
-CTerrainBuilderManager* CTerrainBuilderManager::GetSingleton() { return sSingleton; }
+CTerrainBuilderManager* CTerrainBuilderManager::GetSingleton() { return sTerrainBuilderManager; }
 
 void CTerrainBuilderManager::Init() {}
 

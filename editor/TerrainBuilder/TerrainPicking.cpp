@@ -21,9 +21,9 @@ constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
 // Past this |normal . segment plane normal| the segment lies in the ring's plane.
 constexpr float kInPlaneCosine = 0.99f;
 
-bool IsFinite(const vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+bool IsFinitePick(const vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
 
-vector3df Normalized(vector3df v) { return v.normalize(); }
+vector3df NormalizedPick(vector3df v) { return v.normalize(); }
 
 // The point of segment start-end nearest to the point (the start for a
 // segment of length 0).
@@ -112,12 +112,12 @@ bool GetTaperedCapsuleIntersectionWithLine(const orvane::core::STaperedCapsule& 
 
 void SRing::DrawArc(orvane::video::IVideoDriver& driver, const vector3df& reference, float angle) const {
   if (!(angle >= 0.0f) || !std::isfinite(angle)) return;
-  if (!IsFinite(m_Center) || !IsFinite(m_Normal) || !IsFinite(reference) || !std::isfinite(m_Radius)) return;
+  if (!IsFinitePick(m_Center) || !IsFinitePick(m_Normal) || !IsFinitePick(reference) || !std::isfinite(m_Radius)) return;
   // Larger angles would only retrace the ring (and their step count would
   // overflow).
   angle = std::min(angle, kFullTurn);
-  const vector3df u = Normalized(reference.crossProduct(m_Normal));
-  const vector3df w = Normalized(m_Normal.crossProduct(u));
+  const vector3df u = NormalizedPick(reference.crossProduct(m_Normal));
+  const vector3df w = NormalizedPick(m_Normal.crossProduct(u));
   const int steps = static_cast<int>(angle / kArcStep) + 1;
   const auto at = [&](float phi) { return m_Center + u * (std::sin(phi) * m_Radius) + w * (std::cos(phi) * m_Radius); };
   const orvane::video::SColor white(255, 255, 255, 255);
@@ -133,7 +133,7 @@ float SRing::GetDistanceToLine(const vector3df& start, const vector3df& end, vec
   const float distance = PickRing(start, end, outPoint);
   // Non-finite input gives a NaN or infinite distance: no hit, and a point
   // that is the ring's own.
-  if (!std::isfinite(distance) || !IsFinite(outPoint)) {
+  if (!std::isfinite(distance) || !IsFinitePick(outPoint)) {
     outPoint = m_Center;
     return std::numeric_limits<float>::infinity();
   }
@@ -141,20 +141,20 @@ float SRing::GetDistanceToLine(const vector3df& start, const vector3df& end, vec
 }
 
 float SRing::PickRing(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
-  const vector3df segmentPlane = Normalized((start - m_Center).crossProduct(end - m_Center));
+  const vector3df segmentPlane = NormalizedPick((start - m_Center).crossProduct(end - m_Center));
   if (std::fabs(m_Normal.dotProduct(segmentPlane)) > kInPlaneCosine) {
     const vector3df nearest = ClosestOnSegment(start, end, m_Center);
     const float hSQ = nearest.getDistanceFromSQ(m_Center);
     const float h = std::sqrt(hSQ);
     if (m_Radius > h) {
-      outPoint = nearest + Normalized(start - end) * std::sqrt(m_Radius * m_Radius - hSQ);
+      outPoint = nearest + NormalizedPick(start - end) * std::sqrt(m_Radius * m_Radius - hSQ);
       return 0.0f;
     }
-    outPoint = m_Center + Normalized(nearest - m_Center) * m_Radius;
+    outPoint = m_Center + NormalizedPick(nearest - m_Center) * m_Radius;
     return h - m_Radius;
   }
   // The two ring points in the segment's plane through the centre.
-  const vector3df k = Normalized(m_Normal.crossProduct(segmentPlane)) * m_Radius;
+  const vector3df k = NormalizedPick(m_Normal.crossProduct(segmentPlane)) * m_Radius;
   const vector3df plus = m_Center + k;
   const vector3df minus = m_Center - k;
   const float plusSQ = ClosestOnSegment(start, end, plus).getDistanceFromSQ(plus);

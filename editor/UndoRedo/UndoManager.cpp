@@ -12,7 +12,7 @@
 
 namespace {
 
-CUndoManager* s_pSingleton = nullptr;
+CUndoManager* s_pUndoManager = nullptr;
 
 constexpr uint32_t kRedoBit = 0x80000000u;
 constexpr uint32_t kKeyMask = 0x7fffffffu;
@@ -44,8 +44,8 @@ CUndoManager::CUndoManager(uint32_t ringSize)
       m_writePosition(0),
       m_cursorApplied(true),
       m_cursorUndone(false) {
-  TBX_ASSERT_MSG(s_pSingleton == nullptr, "0 == Singleton");
-  s_pSingleton = this;
+  TBX_ASSERT_MSG(s_pUndoManager == nullptr, "0 == Singleton");
+  s_pUndoManager = this;
   m_pRing = static_cast<unsigned char*>(AllocateMemory(m_ringSize, 0, 0, __FILE__, __LINE__));
   TBX_ASSERT_MSG(m_pRing != nullptr, "No memory for the undo history");
   SetEnabled(true);
@@ -55,13 +55,13 @@ CUndoManager::CUndoManager(uint32_t ringSize)
 CUndoManager::~CUndoManager() {
   FreeMemory(m_pRing);
   FreeMemory(m_pScratch);
-  TBX_ASSERT_MSG(s_pSingleton != nullptr, "Singleton");
-  if (s_pSingleton == this) s_pSingleton = nullptr;
+  TBX_ASSERT_MSG(s_pUndoManager != nullptr, "Singleton");
+  if (s_pUndoManager == this) s_pUndoManager = nullptr;
 }
 
-CUndoManager* CUndoManager::GetSingleton() { return s_pSingleton; }
+CUndoManager* CUndoManager::GetSingleton() { return s_pUndoManager; }
 
-bool CUndoManager::Exists() { return s_pSingleton != nullptr; }
+bool CUndoManager::Exists() { return s_pUndoManager != nullptr; }
 
 bool CUndoManager::InRing(uint32_t a, uint32_t b, uint32_t c) {
   // An empty interval (a == b) holds every position.

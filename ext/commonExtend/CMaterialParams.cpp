@@ -38,7 +38,7 @@ SUpdaterTable& updaters() {
   return table;
 }
 
-void logError(const std::string& text) { orvane::os::log(text.c_str(), orvane::ELL_ERROR); }
+void logMaterialParamsError(const std::string& text) { orvane::os::log(text.c_str(), orvane::ELL_ERROR); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ bool CMaterialParams::init(orvane::video::IVideoDriver* driver, const orvane::io
                            cpputils::IParamHandlerDelegate* const* handlerDelegates,
                            IMaterialSetterDelegate* const* setterDelegates) {
   if (mInitialized) {
-    logError("Already initialized.");
+    logMaterialParamsError("Already initialized.");
     return false;
   }
   mInitialized = true;
@@ -116,7 +116,7 @@ void CMaterialParams::buildGroupFilters() {
     orvane::core::stringc asset, effect;
     const CParamMap::Handle assetHandle = map.find(bdaeKey), effectHandle = map.find(materialKey);
     if (map.getType(assetHandle) != cpputils::EPT_STRING || map.getType(effectHandle) != cpputils::EPT_STRING) {
-      logError("material parameter group \"" + groupName + "\" needs the strings \"bdae\" and \"material\"");
+      logMaterialParamsError("material parameter group \"" + groupName + "\" needs the strings \"bdae\" and \"material\"");
       continue;
     }
     map.get(assetHandle, asset);
@@ -169,7 +169,7 @@ void CMaterialParams::publishGlobalParameters() {
       if (id == orvane::video::CGlobalMaterialParameterManager::INVALID_ID) {
         id = globals->addParameter(name.c_str(), kind, valueType, 1).Id;
         if (id == orvane::video::CGlobalMaterialParameterManager::INVALID_ID) {
-          logError("Cannot add global params: \"" + name + "\"");
+          logMaterialParamsError("Cannot add global params: \"" + name + "\"");
           continue;
         }
       }
@@ -219,7 +219,7 @@ void CMaterialParams::onMaterialCreated(const char* name, const CParamMap& conte
                                         const orvane::video::CMaterialPtr& material) {
   if (!material) return;
   if (material->getUserData()) {
-    logError(std::string("material \"") + material->getName() + "\" has user data already");
+    logMaterialParamsError(std::string("material \"") + material->getName() + "\" has user data already");
     return;
   }
   const orvane::video::CMaterialRendererPtr& renderer = material->getMaterialRenderer();
@@ -250,12 +250,12 @@ SMaterialSetter CMaterialParams::findSetter(const std::string& name) const {
 void CMaterialParams::applyMaterialParams(orvane::video::CMaterial* material) {
   auto* data = material ? dynamic_cast<SMaterialUserData*>(material->getUserData()) : nullptr;
   if (!data || !data->owner) {
-    logError("material has no parameter record to apply");
+    logMaterialParamsError("material has no parameter record to apply");
     return;
   }
   const CParamMap* map = data->owner->mMaterialSet.findParams(data->group);
   if (!map) {
-    logError("material parameter group \"" + data->group + "\" is gone");
+    logMaterialParamsError("material parameter group \"" + data->group + "\" is gone");
     return;
   }
   const orvane::video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
@@ -296,7 +296,7 @@ SColor CMaterialParams::hsvToRgb(SColor hsv) {
 bool CMaterialParams::setMaterialParameter(IRTDelegate* renderTargets, u16 id, const CParamMap& map,
                                            CParamMap::Handle handle, orvane::video::CMaterial* material) {
   if (id == 0xFFFF || !material) {
-    logError("invalid material parameter id");
+    logMaterialParamsError("invalid material parameter id");
     return false;
   }
   switch (map.getType(handle)) {
@@ -338,7 +338,7 @@ bool CMaterialParams::setMaterialParameter(IRTDelegate* renderTargets, u16 id, c
       return true;
     }
     default:
-      logError("Unsupport Material Type!");
+      logMaterialParamsError("Unsupport Material Type!");
       return false;
   }
 }

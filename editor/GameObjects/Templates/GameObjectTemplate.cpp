@@ -42,7 +42,7 @@ constexpr std::array<STemplateFlagInfo, 16> kTemplateFlags = {{
 }};
 
 // The process-wide next template id.
-int sIdCounter = 0;
+int sTemplateIdCounter = 0;
 
 const char* const kLogPrefix = "Object Templates: ";
 
@@ -291,8 +291,8 @@ void CGameObjectTemplate::CheckIdRange() {
   int minId = 0;
   int maxId = 0;
   GetUserIdRange(minId, maxId);
-  m_id = sIdCounter++;
-  if (sIdCounter > maxId)
+  m_id = sTemplateIdCounter++;
+  if (sTemplateIdCounter > maxId)
     EditorLogError(wxString(kLogPrefix) + "Object \"" + m_name + "\" - Ids range overflow");
 }
 
@@ -301,19 +301,19 @@ void CGameObjectTemplate::SetId(int id) {
   int minId = 0;
   int maxId = 0;
   GetUserIdRange(minId, maxId);
-  if (id >= sIdCounter && id >= minId && id < maxId) sIdCounter = id + 1;
+  if (id >= sTemplateIdCounter && id >= minId && id < maxId) sTemplateIdCounter = id + 1;
 }
 
 void CGameObjectTemplate::ResetIdCounter() {
   int minId = 0;
   int maxId = 0;
   GetUserIdRange(minId, maxId);
-  sIdCounter = minId;
+  sTemplateIdCounter = minId;
 }
 
-int CGameObjectTemplate::GetIdCounter() { return sIdCounter; }
+int CGameObjectTemplate::GetIdCounter() { return sTemplateIdCounter; }
 
-void CGameObjectTemplate::SetIdCounter(int value) { sIdCounter = value; }
+void CGameObjectTemplate::SetIdCounter(int value) { sTemplateIdCounter = value; }
 
 // ---- Flags ----
 
@@ -752,7 +752,7 @@ void CGameObjectTemplate::Serialize(CMemoryStream& stream) const {
   stream.WriteBool(m_builtin);
   stream.WriteString(m_name);
   stream.WriteInt(static_cast<int>(m_flags));
-  stream.WriteInt(sIdCounter);
+  stream.WriteInt(sTemplateIdCounter);
   stream.WriteShort(static_cast<short>(m_globalComponents.size()));
   for (int id : m_globalComponents) stream.WriteInt(id);
   stream.WriteShort(static_cast<short>(m_properties.size()));
@@ -832,7 +832,7 @@ bool CGameObjectTemplate::Deserialize(CMemoryStream& stream) {
   m_builtin = builtin;
   m_name = name;
   m_flags = flags;
-  sIdCounter = counter;
+  sTemplateIdCounter = counter;
   for (int global : globals) m_globalComponents.insert(global);
   DeleteProperties();
   for (CBaseProperty* property : properties.list) AddProperty(property);

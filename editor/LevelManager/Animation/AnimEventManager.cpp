@@ -5,21 +5,21 @@
 #include "tbx/core/assert.h"
 
 namespace {
-CAnimEventManager* sSingleton = nullptr;
+CAnimEventManager* sAnimEventManager = nullptr;
 }
 
 CAnimEventManager::CAnimEventManager() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sAnimEventManager == nullptr, "0 == Singleton");
+  sAnimEventManager = this;
 }
 
 CAnimEventManager::~CAnimEventManager() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sAnimEventManager != nullptr, "Singleton");
+  if (sAnimEventManager == this) sAnimEventManager = nullptr;
   for (auto& [key, set] : m_sets) delete set;
 }
 
-CAnimEventManager* CAnimEventManager::GetSingleton() { return sSingleton; }
+CAnimEventManager* CAnimEventManager::GetSingleton() { return sAnimEventManager; }
 
 CAnimEventSet* CAnimEventManager::Find(const wxString& key) const {
   const auto found = m_sets.find(key);

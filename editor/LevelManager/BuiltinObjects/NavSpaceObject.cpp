@@ -39,7 +39,7 @@ long long GridCoordinate(double value) {
   return static_cast<long long>(std::clamp(value, -2.0, 1048576.0));
 }
 
-pugi::xml_node NextElement(pugi::xml_node node) {
+pugi::xml_node NextNavSpaceElement(pugi::xml_node node) {
   while (node && node.type() != pugi::node_element) node = node.next_sibling();
   return node;
 }
@@ -51,8 +51,8 @@ bool HoldsRows(const pugi::xml_node& grid, const long long sizes[3]) {
     if (sizes[axis] < 0 || sizes[axis] > 65535) return false;
   const long long needed = sizes[1] * sizes[2];
   long long found = 0;
-  for (pugi::xml_node row = NextElement(grid.first_child()); row && found < needed;
-       row = NextElement(row.next_sibling())) {
+  for (pugi::xml_node row = NextNavSpaceElement(grid.first_child()); row && found < needed;
+       row = NextNavSpaceElement(row.next_sibling())) {
     if (std::strcmp(row.name(), "r") != 0) continue;
     if (static_cast<long long>(std::strlen(row.text().get())) < sizes[0]) return false;
     ++found;
@@ -581,20 +581,20 @@ bool CNavSpaceObject::ReadNavSpaceData(const pugi::xml_node& element) {
     LogFormatError();
     return false;
   };
-  pugi::xml_node node = NextElement(element.first_child());
+  pugi::xml_node node = NextNavSpaceElement(element.first_child());
   if (std::strcmp(node.name(), "pos_offs") != 0) return fail();
   float origin[3];
   if (!ReadListNumbers(node.text().get(), 3, origin)) return fail();
   m_origin.set(origin[0], origin[1], origin[2]);
 
-  node = NextElement(node.next_sibling());
+  node = NextNavSpaceElement(node.next_sibling());
   if (std::strcmp(node.name(), "grid_size") != 0) return fail();
   const char* sizeText = node.text().get();
   long long sizes[3];
   for (long long& size : sizes)
     if (!ReadListNumber(sizeText, size)) return fail();
 
-  node = NextElement(node.next_sibling());
+  node = NextNavSpaceElement(node.next_sibling());
   if (std::strcmp(node.name(), "grid_div") != 0) return fail();
   float cellSize = 0.0f;
   if (!ReadListNumbers(node.text().get(), 1, &cellSize)) return fail();
@@ -603,14 +603,14 @@ bool CNavSpaceObject::ReadNavSpaceData(const pugi::xml_node& element) {
   // Sizes are 16-bit and their product is allocated: larger grids are
   // refused, and so is a grid whose rows the element does not hold, before
   // anything is allocated for it.
-  node = NextElement(node.next_sibling());
+  node = NextNavSpaceElement(node.next_sibling());
   if (std::strcmp(node.name(), "grid_data") != 0 || !HoldsRows(node, sizes) ||
       !AllocateGrid(sizes[0], sizes[1], sizes[2]))
     return fail();
-  pugi::xml_node row = NextElement(node.first_child());
+  pugi::xml_node row = NextNavSpaceElement(node.first_child());
   for (size_t z = 0; z < m_sizeZ; ++z) {
     for (size_t y = 0; y < m_sizeY; ++y) {
-      while (row && std::strcmp(row.name(), "r") != 0) row = NextElement(row.next_sibling());
+      while (row && std::strcmp(row.name(), "r") != 0) row = NextNavSpaceElement(row.next_sibling());
       if (!row) return fail();
       const char* text = row.text().get();
       if (std::strlen(text) < m_sizeX) return fail();
@@ -619,12 +619,12 @@ bool CNavSpaceObject::ReadNavSpaceData(const pugi::xml_node& element) {
         if (text[x] < '0' || text[x] > '9') return fail();
         m_cells[first + x] = static_cast<uint8_t>(text[x] - '0');
       }
-      row = NextElement(row.next_sibling());
+      row = NextNavSpaceElement(row.next_sibling());
     }
   }
 
   m_portalCells.Clear();
-  node = NextElement(node.next_sibling());
+  node = NextNavSpaceElement(node.next_sibling());
   if (std::strcmp(node.name(), "space_portals_map") != 0) return fail();
   const long long count = std::strtoll(node.attribute("count").value(), nullptr, 10);
   const char* entries = node.text().get();

@@ -17,7 +17,7 @@ using orvane::core::vector3df;
 
 namespace {
 
-CCollisionManager* sSingleton = nullptr;
+CCollisionManager* sCollisionManager = nullptr;
 
 aabbox3df BoxOf(const vector3df& a, const vector3df& b) {
   aabbox3df box(a);
@@ -62,18 +62,18 @@ void ForEachWorldTriangle(const ICollisionObject& object, Visit visit) {
 }  // namespace
 
 CCollisionManager::CCollisionManager() {
-  TBX_ASSERT_MSG(sSingleton == nullptr, "0 == Singleton");
-  sSingleton = this;
+  TBX_ASSERT_MSG(sCollisionManager == nullptr, "0 == Singleton");
+  sCollisionManager = this;
 }
 
 CCollisionManager::~CCollisionManager() {
-  TBX_ASSERT_MSG(sSingleton != nullptr, "Singleton");
-  if (sSingleton == this) sSingleton = nullptr;
+  TBX_ASSERT_MSG(sCollisionManager != nullptr, "Singleton");
+  if (sCollisionManager == this) sCollisionManager = nullptr;
 }
 
-CCollisionManager* CCollisionManager::GetSingleton() { return sSingleton; }
+CCollisionManager* CCollisionManager::GetSingleton() { return sCollisionManager; }
 
-CCollisionManager* GetCollisionManager() { return sSingleton; }
+CCollisionManager* GetCollisionManager() { return sCollisionManager; }
 
 void CCollisionManager::RegisterObject(ICollisionObject* object) {
   if (object == nullptr || m_index.count(object) != 0) return;

@@ -24,7 +24,7 @@ orvane::scene::ISceneNodePtr LoadSkyScene(const char* fileName) {
   return LoadColladaScene(fileName);
 }
 
-CCustomSkyBoxSceneNode::SceneLoader sSceneLoader = LoadSkyScene;
+CCustomSkyBoxSceneNode::SceneLoader sSkyBoxSceneLoader = LoadSkyScene;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ CCustomSkyBoxSceneNode::CCustomSkyBoxSceneNode(const char* fileName, orvane::s32
                                 vector3df(1.0f, 1.0f, 1.0f)),
       m_box(vector3df(0.0f, 0.0f, 0.0f)) {
   setAutomaticCulling(0);
-  m_skyScene = sSceneLoader(fileName != nullptr ? fileName : "");
+  m_skyScene = sSkyBoxSceneLoader(fileName != nullptr ? fileName : "");
 }
 
 CCustomSkyBoxSceneNode::~CCustomSkyBoxSceneNode() {
@@ -42,7 +42,7 @@ CCustomSkyBoxSceneNode::~CCustomSkyBoxSceneNode() {
 }
 
 void CCustomSkyBoxSceneNode::SetSceneLoader(SceneLoader loader) {
-  sSceneLoader = loader != nullptr ? loader : LoadSkyScene;
+  sSkyBoxSceneLoader = loader != nullptr ? loader : LoadSkyScene;
 }
 
 void CCustomSkyBoxSceneNode::onAnimate(orvane::f32 time) {

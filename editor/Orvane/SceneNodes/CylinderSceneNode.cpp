@@ -18,9 +18,9 @@ using orvane::core::vector3df;
 using orvane::video::SColor;
 
 namespace {
-constexpr u32 kOpaqueBuffer = 1;
-constexpr u32 kTranslucentBuffer = 2;
-constexpr float kPi = 3.14159265358979f;
+constexpr u32 kCylinderOpaqueBuffer = 1;
+constexpr u32 kCylinderTranslucentBuffer = 2;
+constexpr float kCylinderPi = 3.14159265358979f;
 
 bool Opaque(SColor color) { return color.getAlpha() == 255; }
 }  // namespace
@@ -173,7 +173,7 @@ void CCylinderSceneNode::FillVertices() {
   if (out == nullptr) return;
   const s32 S = m_sectors;
   const auto rim = [&](s32 j, float z) {
-    const float angle = static_cast<float>(j % S) * 2.0f * kPi / static_cast<float>(S);
+    const float angle = static_cast<float>(j % S) * 2.0f * kCylinderPi / static_cast<float>(S);
     return vector3df(m_radius * std::cos(angle), m_radius * std::sin(angle), z);
   };
   out[0] = SColoredVertex{vector3df(0.0f, 0.0f, m_height), m_topColor};
@@ -315,8 +315,8 @@ void CCylinderSceneNode::render(void* context) {
   if (driver == nullptr) return;
   const u32 buffer = orvane::scene::renderArgumentFromContext(context);
   driver->setTransform(orvane::video::ETS_WORLD, getAbsoluteTransformation());
-  if ((buffer == 0 || buffer == kOpaqueBuffer) && m_indexCounts[LIST_OPAQUE] > 0) DrawList(*driver, LIST_OPAQUE);
-  if ((buffer == 0 || buffer == kTranslucentBuffer) && m_indexCounts[LIST_TRANSLUCENT] > 0)
+  if ((buffer == 0 || buffer == kCylinderOpaqueBuffer) && m_indexCounts[LIST_OPAQUE] > 0) DrawList(*driver, LIST_OPAQUE);
+  if ((buffer == 0 || buffer == kCylinderTranslucentBuffer) && m_indexCounts[LIST_TRANSLUCENT] > 0)
     DrawList(*driver, LIST_TRANSLUCENT);
   Render();
 }

@@ -15,7 +15,7 @@ using orvane::core::vector3df;
 using orvane::video::SColor;
 
 namespace {
-constexpr u32 kVertexCount = 4;
+constexpr u32 kPlaneVertexCount = 4;
 }
 
 CPlaneSceneNode::CPlaneSceneNode(s32 id)
@@ -42,7 +42,7 @@ void CPlaneSceneNode::Init() {
   TBX_ASSERT_MSG(driver != nullptr, "a plane node is initialised in a scene with a video driver");
   if (driver == nullptr) return;
   CreateEditorNodeMaterials(*driver, m_materials);
-  m_streams = CreateColoredVertexStreams(*driver, kVertexCount, m_vertices);
+  m_streams = CreateColoredVertexStreams(*driver, kPlaneVertexCount, m_vertices);
   m_indices = CreateIndexBuffer(*driver, MAX_INDICES);
   m_size = orvane::core::vector2d<float>(50.0f, 50.0f);
   m_color = SColor(255, 0, 0, 255);
@@ -74,7 +74,7 @@ void CPlaneSceneNode::SetFaceMode(s32 mode) {
 
 void CPlaneSceneNode::FillVertices() {
   orvane::video::SMappedBuffer mapping(m_vertices, orvane::video::EBA_WRITE, 0,
-                                       kVertexCount * sizeof(SColoredVertex));
+                                       kPlaneVertexCount * sizeof(SColoredVertex));
   auto* out = static_cast<SColoredVertex*>(mapping.getData());
   if (out == nullptr) return;
   const float hw = m_size.X / 2;
@@ -115,7 +115,7 @@ orvane::video::CMaterialPtr CPlaneSceneNode::getMaterial(u32 index) {
 void CPlaneSceneNode::CollectTriangles(std::vector<orvane::core::triangle3df>& triangles, std::vector<u8>& types,
                                        std::vector<u8>& soundTypes, bool inWorldSpace) {
   const orvane::core::matrix4 matrix = inWorldSpace ? getAbsoluteTransformation() : orvane::core::matrix4();
-  orvane::video::SMappedConstBuffer vertexMapping(m_vertices, 0, kVertexCount * sizeof(SColoredVertex));
+  orvane::video::SMappedConstBuffer vertexMapping(m_vertices, 0, kPlaneVertexCount * sizeof(SColoredVertex));
   orvane::video::SMappedConstBuffer indexMapping(m_indices, 0, MAX_INDICES * sizeof(u16));
   const auto* vertices = static_cast<const SColoredVertex*>(vertexMapping.getData());
   const auto* indices = static_cast<const u16*>(indexMapping.getData());
@@ -145,5 +145,5 @@ void CPlaneSceneNode::render(void* context) {
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   if (driver == nullptr || !m_streams || m_indexCount < 1) return;
   driver->setTransform(orvane::video::ETS_WORLD, getAbsoluteTransformation());
-  DrawEditorNodeList(*driver, getMaterial(0), m_streams.get(), m_indices, m_indexCount, kVertexCount);
+  DrawEditorNodeList(*driver, getMaterial(0), m_streams.get(), m_indices, m_indexCount, kPlaneVertexCount);
 }

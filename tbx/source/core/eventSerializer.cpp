@@ -20,7 +20,7 @@ namespace tbx {
 
 namespace {
 
-constexpr const char* kLogChannel = "event";
+constexpr const char* kSerializerLogChannel = "event";
 
 enum class DeviceKind { Mouse, Keyboard, Gamepad };
 
@@ -60,7 +60,7 @@ InputDevice* DeviceAt(uint16_t type, uint32_t index) {
         break;
     }
   }
-  if (device == nullptr) Log(kLogChannel, LOG_WARNING, "event %u names no device at index %u: dropped\n", type, index);
+  if (device == nullptr) Log(kSerializerLogChannel, LOG_WARNING, "event %u names no device at index %u: dropped\n", type, index);
   return device;
 }
 
@@ -80,7 +80,7 @@ bool Denormalize(uint16_t type, float fx, float fy, Point16& out) {
   constexpr double kLow = std::numeric_limits<int16_t>::min();
   constexpr double kHigh = std::numeric_limits<int16_t>::max();
   if (!std::isfinite(fx) || !std::isfinite(fy) || !(x >= kLow && x <= kHigh) || !(y >= kLow && y <= kHigh)) {
-    Log(kLogChannel, LOG_WARNING, "event %u holds a position outside the screen's range: dropped\n", type);
+    Log(kSerializerLogChannel, LOG_WARNING, "event %u holds a position outside the screen's range: dropped\n", type);
     return false;
   }
   out = app ? app->DenormalizePosition(PointF(fx, fy)) : Point16(0, 0);
@@ -195,7 +195,7 @@ bool WriteEventBinary(DynamicByteArray& writer, const CoreEvent& event, uint16_t
 
 CoreEvent* ReadEventBinary(void* buffer, ByteArrayReader& reader, uint16_t* flags) {
   if (reader.Available() < 4) {
-    Log(kLogChannel, LOG_WARNING, "event form of %u bytes is shorter than its header: dropped\n", reader.Available());
+    Log(kSerializerLogChannel, LOG_WARNING, "event form of %u bytes is shorter than its header: dropped\n", reader.Available());
     return nullptr;
   }
   const uint16_t type = reader.ReadUInt16();
@@ -206,7 +206,7 @@ CoreEvent* ReadEventBinary(void* buffer, ByteArrayReader& reader, uint16_t* flag
   const uint32_t body = BinaryBodySize(type);
   if (body == 0) return nullptr;
   if (reader.Available() < body) {
-    Log(kLogChannel, LOG_WARNING, "event %u: form of %u bytes, %u expected: dropped\n", type, reader.Available() + 4,
+    Log(kSerializerLogChannel, LOG_WARNING, "event %u: form of %u bytes, %u expected: dropped\n", type, reader.Available() + 4,
         body + 4);
     return nullptr;
   }

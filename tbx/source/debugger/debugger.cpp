@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kFirstPort = 7940;
 constexpr int kAutomaticPorts = 10;
-constexpr uint32_t kHeaderSize = 16;
+constexpr uint32_t kDebuggerHeaderSize = 16;
 constexpr uint32_t kNameSize = 8;
 constexpr const char* kDiscoveryGroup = "234.5.6.7";
 constexpr int kDiscoveryPort = 4567;
@@ -247,7 +247,7 @@ void Debugger::SendPacket(const PacketWriter& packet, const Module& module) {
   TBX_ASSERT_MSG(std::strlen(module.GetName()) <= kNameSize, "module->GetName().size() <= 8");
   ScopedLock lock;
   if (mClient == nullptr || !mClient->isConnected()) return;
-  uint8_t header[kHeaderSize] = {};
+  uint8_t header[kDebuggerHeaderSize] = {};
   StoreLe32(header, packet.GetSize());
   StoreLe32(header + 4, packet.GetType());
   // A name of 8 characters fills its field without a terminator.
@@ -281,7 +281,7 @@ void Debugger::Poll() {
 bool Debugger::WantsMoreBytes() const {
   if (mReceived.size() < mSettings.maxBytesPerPoll) return true;
   // Past the budget only the body of the first, unfinished frame is read.
-  return mReceived.size() < kHeaderSize + static_cast<size_t>(LoadLe32(mReceived.data()));
+  return mReceived.size() < kDebuggerHeaderSize + static_cast<size_t>(LoadLe32(mReceived.data()));
 }
 
 bool Debugger::ReceiveFrames() {
@@ -321,15 +321,15 @@ bool Debugger::TakeBytes(const void* data, size_t size) {
     const uint32_t bodySize = LoadLe32(frame);
     // An oversized body is refused before its bytes are kept.
     if (bodySize > mSettings.maxBodySize) return false;
-    if (pending.size() - offset < kHeaderSize || pending.size() - offset - kHeaderSize < bodySize) break;
+    if (pending.size() - offset < kDebuggerHeaderSize || pending.size() - offset - kDebuggerHeaderSize < bodySize) break;
     const uint32_t type = LoadLe32(frame + 4);
     const std::string_view name(reinterpret_cast<const char*>(frame + 8),
                                 strnlen(reinterpret_cast<const char*>(frame + 8), kNameSize));
-    offset += kHeaderSize + bodySize;
+    offset += kDebuggerHeaderSize + bodySize;
     ++mPacketsThisPoll;
     const auto found = mModules.find(name);
     if (Module* module = found == mModules.end() ? nullptr : found->second) {
-      PacketReader reader(frame + kHeaderSize, bodySize);
+      PacketReader reader(frame + kDebuggerHeaderSize, bodySize);
       module->OnPacket(type, reader);
       if (hadClient && mClient == nullptr) return true;
     }

@@ -72,7 +72,7 @@ std::string Key(const char* path) {
   return key;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsRegistrySpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -101,10 +101,10 @@ ChecksumRegistry::LoadResult ChecksumRegistry::Parse(const char* text, size_t le
   // Next whitespace-separated token. A zero byte is not text: it ends the
   // token before it, and the read stops there.
   auto nextToken = [&](std::string& token, bool& bad) {
-    while (position < length && IsSpace(text[position])) ++position;
+    while (position < length && IsRegistrySpace(text[position])) ++position;
     bad = position < length && text[position] == '\0';
     const size_t start = position;
-    while (position < length && !IsSpace(text[position]) && text[position] != '\0') ++position;
+    while (position < length && !IsRegistrySpace(text[position]) && text[position] != '\0') ++position;
     token.assign(text + start, position - start);
     return !token.empty();
   };

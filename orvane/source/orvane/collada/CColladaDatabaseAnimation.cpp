@@ -13,7 +13,7 @@
 namespace orvane::collada {
 namespace {
 
-constexpr const char* kMotionNode = "Orvane_MotionNode-node";
+constexpr const char* kDatabaseMotionNode = "Orvane_MotionNode-node";
 
 // The motion node's defaults when a clip drives it without a node in the
 // scene: made once, shared by every caller. Its scale is 1, so a clip
@@ -81,7 +81,7 @@ bool CColladaDatabase::resolveAnimationTarget(const char* id, int kind, const vo
   };
   const auto motionDefault = [&](const u8* node, u32 offset, int which) {
     if (node) return field(node, offset);
-    if (!id || std::strcmp(id, kMotionNode) != 0) return false;
+    if (!id || std::strcmp(id, kDatabaseMotionNode) != 0) return false;
     *out = motionNodeDefault(which);
     return true;
   };

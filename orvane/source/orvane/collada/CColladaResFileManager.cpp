@@ -23,7 +23,7 @@
 namespace orvane::collada {
 namespace {
 
-std::atomic<CResFileManager*> sInstance{nullptr};
+std::atomic<CResFileManager*> sResFileManagerInstance{nullptr};
 
 constexpr const char* kQuantizedMember = "little_endian_quantized.bdae";
 constexpr const char* kNotQuantizedMember = "little_endian_not_quantized.bdae";
@@ -88,11 +88,11 @@ class CResFileManager::CWriteScope {
   bool mHeld = true;
 };
 
-CResFileManager* CResFileManager::getInst() { return sInstance.load(std::memory_order_acquire); }
+CResFileManager* CResFileManager::getInst() { return sResFileManagerInstance.load(std::memory_order_acquire); }
 
 CResFileManager::CResFileManager(const io::IFileSystemPtr& fileSystem) : mFileSystem(fileSystem) {
   TBX_ASSERT(fileSystem);
-  sInstance.store(this, std::memory_order_release);
+  sResFileManagerInstance.store(this, std::memory_order_release);
 }
 
 CResFileManager::~CResFileManager() {
@@ -106,7 +106,7 @@ CResFileManager::~CResFileManager() {
     file = nullptr;
   }
   CResFileManager* self = this;
-  sInstance.compare_exchange_strong(self, nullptr);
+  sResFileManagerInstance.compare_exchange_strong(self, nullptr);
 }
 
 void CResFileManager::lockWrite() {

@@ -88,7 +88,7 @@ int32_t truncateToInt(float value) {
 }
 
 template <typename CharT>
-std::string narrow(const CharT* text) {
+std::string lowBytes(const CharT* text) {
   std::string out;
   for (; *text; ++text) out.push_back(static_cast<char>(static_cast<unsigned char>(*text & 0xFF)));
   return out;
@@ -455,13 +455,13 @@ int32_t CXMLReader<CharT>::getAttributeValueAsInt(const CharT* name) const {
 template <typename CharT>
 float CXMLReader<CharT>::getAttributeValueAsFloat(int32_t index) const {
   const CharT* value = getAttributeValue(index);
-  return value ? parseFloat(narrow(value).c_str()) : 0.0f;
+  return value ? parseFloat(lowBytes(value).c_str()) : 0.0f;
 }
 
 template <typename CharT>
 float CXMLReader<CharT>::getAttributeValueAsFloat(const CharT* name) const {
   const CharT* value = getAttributeValue(name);
-  return value ? parseFloat(narrow(value).c_str()) : 0.0f;
+  return value ? parseFloat(lowBytes(value).c_str()) : 0.0f;
 }
 
 template class CXMLReader<wchar_t>;

@@ -48,7 +48,7 @@ tbx::debugger::ProfilerCategory& ioCategory() {
 
 u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 
-u32 get32(const u8* p) {
+u32 zipGet32(const u8* p) {
   return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
          (static_cast<u32>(p[3]) << 24);
 }
@@ -79,7 +79,7 @@ bool readExactly(IReadFile& file, void* buffer, u32 size) {
   return file.read(buffer, size) == static_cast<s32>(size);
 }
 
-void lowerAscii(std::string& text) {
+void zipLowerAscii(std::string& text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
@@ -123,7 +123,7 @@ void CZipReader::readDirectory() {
   SEndRecord eocd{0};
   if (fileSize >= kEndRecordSize && mFile->seek(static_cast<s32>(fileSize - kEndRecordSize)) &&
       readExactly(*mFile, end, kEndRecordSize))
-    eocd.Sig = get32(end);
+    eocd.Sig = zipGet32(end);
   if (eocd.Sig != END_OF_CENTRAL_DIRECTORY_SIGN) {
     TBX_ASSERT(eocd.Sig == END_OF_CENTRAL_DIRECTORY_SIGN);
     return;
@@ -133,7 +133,7 @@ void CZipReader::readDirectory() {
   // The count is a 16-bit field of the format: read it unsigned, so that an
   // archive of more than 32767 entries is read whole.
   const u32 count = get16(end + 10);
-  u64 position = get32(end + 16);
+  u64 position = zipGet32(end + 16);
   for (u32 i = 0; i < count; ++i) {
     u8 record[kCentralRecordSize];
     if (position + kCentralRecordSize > fileSize || !mFile->seek(static_cast<s32>(position)) ||
@@ -142,7 +142,7 @@ void CZipReader::readDirectory() {
                       ELL_WARNING);
       return;
     }
-    SCentralHeader cdHeader{get32(record)};
+    SCentralHeader cdHeader{zipGet32(record)};
     if (cdHeader.Sig == ZIP_SCRAMBLED_CENTRAL_DIRECTORY_SIGNATURE) {
       unscramble(record, kCentral16, kCentral32);
       cdHeader.Sig = ZIP_CENTRAL_DIRECTORY_SIGNATURE;
@@ -156,10 +156,10 @@ void CZipReader::readDirectory() {
     SZipFileHeader central;
     central.GeneralBitFlag = get16(record + 8);
     central.CompressionMethod = get16(record + 10);
-    central.Crc32 = get32(record + 16);
-    central.CompressedSize = get32(record + 20);
-    central.UncompressedSize = get32(record + 24);
-    readLocalHeader(get32(record + 42), fileSize, central);
+    central.Crc32 = zipGet32(record + 16);
+    central.CompressedSize = zipGet32(record + 20);
+    central.UncompressedSize = zipGet32(record + 24);
+    readLocalHeader(zipGet32(record + 42), fileSize, central);
     position +=
         kCentralRecordSize + static_cast<u64>(get16(record + 28)) + get16(record + 30) + get16(record + 32);
   }
@@ -174,7 +174,7 @@ void CZipReader::readLocalHeader(u32 offset, u32 fileSize, const SZipFileHeader&
     return;
   }
   SLocalEntry entry{};
-  entry.Header.Sig = get32(record);
+  entry.Header.Sig = zipGet32(record);
   bool scrambledName = false;
   if (entry.Header.Sig == ZIP_SCRAMBLED_LOCAL_HEADER_SIGNATURE) {
     unscramble(record, kLocal16, kLocal32);
@@ -191,9 +191,9 @@ void CZipReader::readLocalHeader(u32 offset, u32 fileSize, const SZipFileHeader&
   header.CompressionMethod = get16(record + 8);
   header.LastModFileTime = get16(record + 10);
   header.LastModFileDate = get16(record + 12);
-  header.Crc32 = get32(record + 14);
-  header.CompressedSize = get32(record + 18);
-  header.UncompressedSize = get32(record + 22);
+  header.Crc32 = zipGet32(record + 14);
+  header.CompressedSize = zipGet32(record + 18);
+  header.UncompressedSize = zipGet32(record + 22);
   header.FilenameLength = get16(record + 26);
   header.ExtraFieldLength = get16(record + 28);
 
@@ -216,7 +216,7 @@ void CZipReader::readLocalHeader(u32 offset, u32 fileSize, const SZipFileHeader&
 
   SZipFileEntry result;
   if (!name.empty()) {
-    if (mFlags & ZRF_IGNORE_CASE) lowerAscii(name);
+    if (mFlags & ZRF_IGNORE_CASE) zipLowerAscii(name);
     const size_t slash = name.rfind('/');
     if (slash == std::string::npos) {
       result.lookupName = name;
@@ -259,7 +259,7 @@ void CZipReader::readLocalHeader(u32 offset, u32 fileSize, const SZipFileHeader&
 
 std::string CZipReader::prepareLookupName(const char* name) const {
   std::string prepared = name ? name : "";
-  if (mFlags & ZRF_IGNORE_CASE) lowerAscii(prepared);
+  if (mFlags & ZRF_IGNORE_CASE) zipLowerAscii(prepared);
   if (mFlags & ZRF_IGNORE_PATHS) {
     const size_t separator = prepared.find_last_of("/\\");
     if (separator != std::string::npos && separator != 0) prepared.erase(0, separator + 1);
@@ -377,7 +377,7 @@ u32 CZipReader::releaseCache() {
 namespace {
 
 // The folder with a final '/'; an empty folder is the working directory.
-std::string folderWithSeparator(const char* folder) {
+std::string zipFolderWithSeparator(const char* folder) {
   if (!folder || folder[0] == '\0') return "./";
   std::string path;
   return makeDirectoryPath(folder, path) ? path : std::string(folder);
@@ -418,7 +418,7 @@ std::string findSingleCaseInsensitiveMatch(const std::string& folder, const std:
 CFolderArchive::CFolderArchive(IFileSystem* fileSystem, const char* folder, bool ignoreCase, bool ignorePaths)
     : CZipReader(nullptr, ignoreCase, ignorePaths),
       mFileSystem(fileSystem),
-      mFolderPath(folderWithSeparator(folder)) {}
+      mFolderPath(zipFolderWithSeparator(folder)) {}
 
 std::string CFolderArchive::resolve(const char* name) const {
   if (name == nullptr || name[0] == '\0') return {};

@@ -46,7 +46,7 @@ core::vector3df turned(const core::vector3df& v, const core::vector3df& axis, f3
   return v * c + axis.crossProduct(v) * s + axis * (axis.dotProduct(v) * (1.0f - c));
 }
 
-bool isFinite(const core::vector3df& v) {
+bool coronaIsFinite(const core::vector3df& v) {
   return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 
@@ -149,7 +149,7 @@ bool CCoronaSceneNode::updateQuad(video::IVideoDriver* driver) {
   const core::vector3df v2 = turned(v, axis, angle);
   const core::vector3df corners[4] = {centre + h2 - v2, centre + h2 + v2, centre - h2 - v2, centre - h2 + v2};
   for (const core::vector3df& corner : corners)
-    if (!isFinite(corner)) return false;
+    if (!coronaIsFinite(corner)) return false;
   for (u32 i = 0; i < 4; ++i) {
     mVertices[i].Position[0] = corners[i].X;
     mVertices[i].Position[1] = corners[i].Y;

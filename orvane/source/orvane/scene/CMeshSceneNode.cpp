@@ -23,9 +23,9 @@ namespace {
 
 // Prepare results: nothing to do; release due after the draw; not drawn
 // this frame (release due as well).
-constexpr u32 PREPARED_PLAIN = 16;
-constexpr u32 PREPARED_RELEASE = 4;
-constexpr u32 PREPARED_SKIP = 5;
+constexpr u32 MESH_PREPARED_PLAIN = 16;
+constexpr u32 MESH_PREPARED_RELEASE = 4;
+constexpr u32 MESH_PREPARED_SKIP = 5;
 
 // Guards the building of every node's composed UID.
 std::mutex& uidLock() {
@@ -88,12 +88,12 @@ bool CMeshSceneNode::onRegisterSceneNode(void* context) {
     if (mMesh->getMeshBuffer(i) == nullptr) continue;
     video::CMaterialPtr material = mMesh->getMaterial(i);
     const u32 prepared = mMesh->prepareBuffer(0, driver, i);
-    if (prepared == PREPARED_RELEASE || prepared == PREPARED_PLAIN) {
+    if (prepared == MESH_PREPARED_RELEASE || prepared == MESH_PREPARED_PLAIN) {
       m_sceneManager->drawNodeBuffer(this, context, material, i + 1, ESNRP_BY_MATERIAL, nullptr, NO_LAYER_OVERRIDE);
       if (receiver)
         m_sceneManager->drawNodeBuffer(this, context, material, i + 1, ESNRP_SHADOW_RECEIVER, nullptr,
                                        NO_LAYER_OVERRIDE);
-    } else if (prepared == PREPARED_SKIP) {
+    } else if (prepared == MESH_PREPARED_SKIP) {
       // Meshes that keep their box up to date lazily refresh it here.
       (void)mMesh->getBoundingBox();
     }
@@ -126,7 +126,7 @@ void CMeshSceneNode::render(void* context) {
   const CMeshBufferPtr buffer(mMesh->getMeshBuffer(index));
   if (!buffer) return;
 
-  const u32 prepared = mMesh->isBufferPrepared(index) ? PREPARED_PLAIN : mMesh->prepareBuffer(1, driver, index);
+  const u32 prepared = mMesh->isBufferPrepared(index) ? MESH_PREPARED_PLAIN : mMesh->prepareBuffer(1, driver, index);
   if (onMainThread) {
     const video::CMaterialPtr material = mMesh->getMaterial(index);
     const video::CMaterialVertexAttributeMapPtr attributeMap = mMesh->getMaterialVertexAttributeMap(index);
@@ -148,7 +148,7 @@ void CMeshSceneNode::render(void* context) {
     pushTask(getRenderTaskManager(), &task);
     task.Wait();
   }
-  if ((prepared & PREPARED_RELEASE) != 0) mMesh->releaseBuffer(driver, index);
+  if ((prepared & MESH_PREPARED_RELEASE) != 0) mMesh->releaseBuffer(driver, index);
 }
 
 void CMeshSceneNode::applyTransformation(video::IVideoDriver* driver) {

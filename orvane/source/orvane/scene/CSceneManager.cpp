@@ -37,7 +37,7 @@ using tbx::debugger::ProfilerScope;
 
 namespace {
 
-constexpr u32 BOTH_VISIBILITY_BITS = ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE;
+constexpr u32 MANAGER_BOTH_VISIBILITY_BITS = ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE;
 
 // The render window's key of an entry.
 s32 keyOf(const SRenderNodeEntry&) { return 0; }
@@ -342,7 +342,7 @@ void CSceneManager::registerSubtree(ISceneNode* node) {
   if (start != nullptr) {
     struct SRegisterVisitor : SSceneTreeVisitor {
       bool visit(ISceneNode& visited) {
-        if ((visited.getFlags() & BOTH_VISIBILITY_BITS) != BOTH_VISIBILITY_BITS) return false;
+        if ((visited.getFlags() & MANAGER_BOTH_VISIBILITY_BITS) != MANAGER_BOTH_VISIBILITY_BITS) return false;
         IRenderable* renderable = visited.getRenderable();
         TBX_ASSERT_MSG(renderable != nullptr, "node \"%s\" has no render delegate: not registered", visited.getName());
         return renderable != nullptr && renderable->onRegisterThroughDelegate(nullptr);

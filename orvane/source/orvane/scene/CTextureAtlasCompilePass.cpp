@@ -21,7 +21,7 @@ namespace orvane::scene {
 
 namespace {
 
-constexpr u16 NONE = 0xFFFF;
+constexpr u16 NO_ATLAS_SLOT = 0xFFFF;
 constexpr u32 MAX_LAYERS = 16;
 
 bool sameTextures(const STextureArray& a, const STextureArray& b) {
@@ -231,7 +231,7 @@ void CTextureAtlasCompilePass::constructTextureArrays(const SAtlasInfo* first, c
   using SList = std::pair<s64, std::vector<const SAtlasInfo*>>;
   std::vector<SList> lists;
   for (const SAtlasInfo* slot = first; slot != last; ++slot) {
-    const bool byAttribute = slot->ScaleParameter == NONE && slot->OffsetParameter == NONE;
+    const bool byAttribute = slot->ScaleParameter == NO_ATLAS_SLOT && slot->OffsetParameter == NO_ATLAS_SLOT;
     const s64 key = byAttribute ? (s64(1) << 40) + slot->TexCoordAttribute
                                 : s64((u32(slot->ScaleParameter) << 16) | slot->OffsetParameter);
     auto at = std::find_if(lists.begin(), lists.end(), [&](const SList& l) { return l.first == key; });

@@ -15,7 +15,7 @@ namespace orvane::scene {
 
 namespace {
 
-constexpr f32 kFarthest = 3.4028235e38f;
+constexpr f32 kLodFarthest = 3.4028235e38f;
 constexpr u32 kMaxCount = 255;
 constexpr u32 kMaxNameLength = 65535;
 
@@ -193,7 +193,7 @@ void CRangeLodSelector::rebuildSquares() {
   mSquaredHystereses.clear();
   for (f32 value : mThresholds) mSquaredThresholds.push_back(value * value);
   for (f32 value : mHystereses) mSquaredHystereses.push_back(value * value);
-  mSquaredThresholds.push_back(kFarthest);
+  mSquaredThresholds.push_back(kLodFarthest);
   mSquaredHystereses.push_back(0.0f);
   // d < t is d^2 < t^2 for t above 0 and never for others; d + h < t is
   // d < t - h. NaN limits compare false either way.
@@ -213,9 +213,9 @@ u32 CRangeLodSelector::selectLod(const ISceneNodePtr& viewer, const core::aabbox
   if (count == 0) return 0;
   if (!viewer) {
     // The distance is 3.4028235e38: only a threshold above it is passed.
-    if (maxDistance >= 0.0f && kFarthest >= maxDistance) return count;
+    if (maxDistance >= 0.0f && kLodFarthest >= maxDistance) return count;
     for (u32 i = 0; i < count; ++i) {
-      const f32 value = i <= currentLod ? kFarthest : kFarthest + mHystereses[i];
+      const f32 value = i <= currentLod ? kLodFarthest : kLodFarthest + mHystereses[i];
       if (mThresholds[i] > value) return i;
     }
     return count;

@@ -39,7 +39,7 @@ u32 identityBits(const core::vector3df& position, const core::quaternion& rotati
   return bits;
 }
 
-bool isFinite(const core::matrix4& m) {
+bool nodeIsFinite(const core::matrix4& m) {
   for (int i = 0; i < 16; ++i)
     if (!std::isfinite(m[i])) return false;
   return true;
@@ -370,7 +370,7 @@ core::vector3df ISceneNode::getAbsolutePosition() const {
 }
 
 void ISceneNode::setRelativeTransformation(const core::matrix4& matrix) {
-  if (!isFinite(matrix)) return;
+  if (!nodeIsFinite(matrix)) return;
   core::vector3df scale;
   core::quaternion rotation;
   decompose(matrix, scale, rotation);
@@ -382,7 +382,7 @@ void ISceneNode::setRelativeTransformation(const core::matrix4& matrix) {
 }
 
 void ISceneNode::setAbsoluteTransformation(const core::matrix4& matrix) {
-  if (!isFinite(matrix)) return;
+  if (!nodeIsFinite(matrix)) return;
   m_absoluteTransformation = matrix;
   core::matrix4 relative = matrix;
   core::matrix4 inverse;
@@ -638,8 +638,8 @@ void ISceneNode::serializeAttributes(io::CAttributes* out, const io::SAttributeE
 
 namespace {
 
-bool isFinite(const core::vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
-bool isFinite(const core::quaternion& q) {
+bool nodeIsFinite(const core::vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+bool nodeIsFinite(const core::quaternion& q) {
   return std::isfinite(q.X) && std::isfinite(q.Y) && std::isfinite(q.Z) && std::isfinite(q.W);
 }
 
@@ -657,7 +657,7 @@ void ISceneNode::deserializeAttributes(io::CAttributes* in, const io::SAttribute
   }
   if (has("Position")) {
     const core::vector3df position = in->getAttributeAsVector3d("Position");
-    if (isFinite(position)) setPosition(position);
+    if (nodeIsFinite(position)) setPosition(position);
   }
   if (has("Rotation")) {
     core::quaternion rotation;
@@ -669,11 +669,11 @@ void ISceneNode::deserializeAttributes(io::CAttributes* in, const io::SAttribute
     } else {
       rotation = in->getAttributeAsQuaternion("Rotation");
     }
-    if (isFinite(rotation)) setRotation(rotation);
+    if (nodeIsFinite(rotation)) setRotation(rotation);
   }
   if (has("Scale")) {
     const core::vector3df scale = in->getAttributeAsVector3d("Scale");
-    if (isFinite(scale)) setScale(scale);
+    if (nodeIsFinite(scale)) setScale(scale);
   }
   if (!transformationOnly) {
     if (has("Visible")) setVisible(in->getAttributeAsBool("Visible"));

@@ -22,7 +22,7 @@ namespace orvane::video {
 
 namespace {
 
-constexpr GLenum TARGETS[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
+constexpr GLenum TEXTURE_TARGETS[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
                               GL_TEXTURE_RECTANGLE};
 constexpr GLenum BINDINGS[] = {GL_TEXTURE_BINDING_1D, GL_TEXTURE_BINDING_2D, GL_TEXTURE_BINDING_3D,
                                GL_TEXTURE_BINDING_CUBE_MAP, GL_TEXTURE_BINDING_RECTANGLE};
@@ -33,7 +33,7 @@ constexpr GLint FILTERS[] = {GL_NEAREST,
                              GL_NEAREST_MIPMAP_LINEAR,
                              GL_LINEAR_MIPMAP_LINEAR};
 constexpr GLint WRAPS[] = {GL_REPEAT, GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_MIRRORED_REPEAT};
-constexpr GLint COMPARE_FUNCS[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+constexpr GLint TEXTURE_COMPARE_FUNCS[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 constexpr u32 TYPE_COUNT = 5;
 
@@ -58,7 +58,7 @@ T pick(const T (&table)[N], u32 index) {
   return index < N ? table[index] : table[0];
 }
 
-void checkGL() { assertGLContext(); }
+void checkTextureGL() { assertGLContext(); }
 
 // Bytes of all levels and faces of a texture of the description's size in
 // format; saturated far beyond 32 bits.
@@ -82,7 +82,7 @@ u32 levelCountOf(const STextureDesc& desc, u32 depth) {
 
 }  // namespace
 
-GLenum getGLTextureTarget(u32 type) { return pick(TARGETS, type); }
+GLenum getGLTextureTarget(u32 type) { return pick(TEXTURE_TARGETS, type); }
 GLenum getGLTextureBinding(u32 type) { return pick(BINDINGS, type); }
 
 // ---- creation checks ----
@@ -207,7 +207,7 @@ bool CCommonGLDriver::setTexture(u32 unit, ITexture* texture, u32 type) {
   setActiveTexture(unit);
   if (gl->mGLName) {
     glBindTexture(getGLTextureTarget(type), gl->mGLName);
-    checkGL();
+    checkTextureGL();
     slot.store(gl, std::memory_order_relaxed);
     gl->mNeedsRebind = false;
     if (gl->getDirtyFlags() & (PARAMETER_DIRTY | ETDF_CLIENT_DATA)) gl->commitChanges(false);
@@ -239,7 +239,7 @@ void CCommonGLDriver::setUnpackAlignmentForPitch(u32 pitch) {
     mUnpackAlignment = alignment;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, static_cast<GLint>(alignment));
-  checkGL();
+  checkTextureGL();
 }
 
 // ---- the texture ----
@@ -273,7 +273,7 @@ bool CCommonGLDriver::CTexture::bindForCall() {
   const GLenum target = getGLTextureTarget(getType());
   if (!tbx::IsMainThread()) {
     glBindTexture(target, mGLName);
-    checkGL();
+    checkTextureGL();
     return true;
   }
   CCommonGLDriver& driver = *mGLDriver;
@@ -286,7 +286,7 @@ bool CCommonGLDriver::CTexture::bindForCall() {
   std::atomic<const ITexture*>& slot = driver.mBoundTextures[type][last];
   if (mNeedsRebind || slot.load(std::memory_order_relaxed) != this) {
     glBindTexture(target, mGLName);
-    checkGL();
+    checkTextureGL();
     slot.store(this, std::memory_order_relaxed);
     mNeedsRebind = false;
   }
@@ -295,12 +295,12 @@ bool CCommonGLDriver::CTexture::bindForCall() {
 
 void CCommonGLDriver::CTexture::endDirectBind() {
   glBindTexture(getGLTextureTarget(getType()), 0);
-  checkGL();
+  checkTextureGL();
   mNeedsRebind = true;
   // The main thread's context sees the object only after this context's
   // commands were flushed.
   glFlush();
-  checkGL();
+  checkTextureGL();
 }
 
 bool CCommonGLDriver::CTexture::bindImpl(u32 request, u32) {
@@ -322,7 +322,7 @@ bool CCommonGLDriver::CTexture::bindImpl(u32 request, u32) {
                    getName().c_str(), u32(getType()));
     GLuint name = 0;
     glGenTextures(1, &name);
-    checkGL();
+    checkTextureGL();
     mGLName = name;
     if (mGLName) {
       direct = bindForCall();
@@ -429,7 +429,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
   const bool uniformPitch = getLayout() == ETL_LINEAR_UNIFORM_PITCH;
   if (uniformPitch) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width));
-    checkGL();
+    checkTextureGL();
   }
   const bool autoMipmaps = (getFlags() & ETF_CLIENT_LEVEL0_ONLY) != 0;
   const u32 levels = autoMipmaps ? 1 : getMipmapCount();
@@ -454,7 +454,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
     else if (type == ETT_3D && gl.pGlTexStorage3D)
       gl.pGlTexStorage3D(target, count, sized, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                          static_cast<GLsizei>(depth));
-    checkGL();
+    checkTextureGL();
     if (driver.reportGLErrors()) failed = true;
     allocating = false;
   }
@@ -515,7 +515,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
       } else {
         glTexSubImage2D(faceTarget, level, 0, 0, w, h, upload, uploadType, data);
       }
-      checkGL();
+      checkTextureGL();
       sent = true;
       if (driver.reportGLErrors()) failed = true;
       clearFaceLevelDirty(face, level);
@@ -527,7 +527,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
   setDirtyFlags(ETDF_CLIENT_DATA, false);
   if (uniformPitch) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    checkGL();
+    checkTextureGL();
   }
   if (failed) {
     setFlags(ETF_BIND_FAILED, true);
@@ -540,12 +540,12 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
       tbx::debugger::ProfilerScope scope("[Orvane] perf warning: generate mipmaps on compressedFormat texture", nullptr,
                                          category);
       gl.pGlGenerateMipmap(target);
-      checkGL();
+      checkTextureGL();
       glFinish();
-      checkGL();
+      checkTextureGL();
     } else {
       gl.pGlGenerateMipmap(target);
-      checkGL();
+      checkTextureGL();
     }
   }
   return sent;
@@ -575,8 +575,8 @@ void CCommonGLDriver::CTexture::applyParameters() {
   if (dirty & ETDF_MAX_LOD) glTexParameterf(target, GL_TEXTURE_MAX_LOD, getMaxLOD());
   if (dirty & ETDF_COMPARE_R_TO_TEXTURE)
     glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, getCompareRToTexture() ? GL_COMPARE_R_TO_TEXTURE : GL_NONE);
-  if (dirty & ETDF_COMPARE_MODE) glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, pick(COMPARE_FUNCS, getCompareMode()));
-  checkGL();
+  if (dirty & ETDF_COMPARE_MODE) glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, pick(TEXTURE_COMPARE_FUNCS, getCompareMode()));
+  checkTextureGL();
   setDirtyFlags(PARAMETER_DIRTY, false);
 }
 
@@ -593,7 +593,7 @@ bool CCommonGLDriver::CTexture::readBackImpl(u32 pixelFormat, u32 face, u32 leve
   const GLenum target = type == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : getGLTextureTarget(type);
   const SGLFormatRecord& record = driver.mFormatTable[pixelFormat];
   glGetTexImage(target, static_cast<GLint>(level), record.UploadFormat, record.UploadType, destination);
-  checkGL();
+  checkTextureGL();
   const bool ok = !driver.reportGLErrors();
   if (direct) endDirectBind();
   return ok;
@@ -615,7 +615,7 @@ bool CCommonGLDriver::CTexture::generateMipmapsImpl() {
   gl.pGlGenerateMipmap(target);
   if (filterTemporary) glTexParameteri(target, GL_TEXTURE_MIN_FILTER, pick(FILTERS, getMinFilter()));
   if (lodTemporary) glTexParameterf(target, GL_TEXTURE_MAX_LOD, getMaxLOD());
-  checkGL();
+  checkTextureGL();
   if (direct) endDirectBind();
   return true;
 }
@@ -650,7 +650,7 @@ void CCommonGLDriver::CTexture::deleteGLTexture() {
       d.mTextureMemory[1].fetch_sub(sizes[1]);
     }
     glDeleteTextures(1, &name);
-    checkGL();
+    checkTextureGL();
   };
   if ((mainThread || !onUnit) && hasCurrentGLContext()) {
     if (mainThread) {

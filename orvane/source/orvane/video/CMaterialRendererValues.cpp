@@ -18,7 +18,7 @@ using detail::MATRIX_BYTES;
 using detail::readHandle;
 using detail::writeHandle;
 
-bool textureFits(const ITexture* texture, u8 valueType) {
+bool rendererTextureFits(const ITexture* texture, u8 valueType) {
   return !texture ||
          (texture->getType() <= ETT_RECTANGLE && ESPVT_SAMPLER_1D + u32(texture->getType()) == valueType);
 }
@@ -159,7 +159,7 @@ bool CMaterialRenderer::setParameter(u16 index, u32 element, SColor color) {
 bool CMaterialRenderer::setParameter(u16 index, u32 element, ITexture* texture) {
   if (index >= mParameterCount) return false;
   const SShaderParameterDef& def = mParameters[index];
-  if (!isSamplerValueType(def.ValueType) || element >= def.ArraySize || !textureFits(texture, def.ValueType))
+  if (!isSamplerValueType(def.ValueType) || element >= def.ArraySize || !rendererTextureFits(texture, def.ValueType))
     return false;
   replaceReference(getTextureHandleTable(), defaultData(index) + 4 * size_t(element), texture);
   return true;

@@ -22,8 +22,8 @@ namespace orvane::video {
 namespace {
 
 // Driver feature bits buffers read.
-constexpr u32 FEATURE_MAP = 10;
-constexpr u32 FEATURE_MAP_READ = 11;
+constexpr u32 BUFFER_FEATURE_MAP = 10;
+constexpr u32 BUFFER_FEATURE_MAP_READ = 11;
 constexpr u32 FEATURE_MARK_READ_BACK = 14;
 
 bool driverHas(const IVideoDriver* driver, u32 feature) { return driver && driver->queryFeature(feature); }
@@ -81,8 +81,8 @@ const char* IBuffer::getUsageName(u8 usage) {
 }
 
 u8 IBuffer::getClientDataReason(u8 usage) const {
-  if ((usage & EBU_READ) && !driverHas(mDriver, FEATURE_MAP_READ)) return EBU_READ;
-  if ((usage & EBU_WRITE) && !driverHas(mDriver, FEATURE_MAP)) return EBU_WRITE;
+  if ((usage & EBU_READ) && !driverHas(mDriver, BUFFER_FEATURE_MAP_READ)) return EBU_READ;
+  if ((usage & EBU_WRITE) && !driverHas(mDriver, BUFFER_FEATURE_MAP)) return EBU_WRITE;
   if ((usage & EBU_SYNC_HOST_BUFFERS) && getHostBufferCount() > 1) return EBU_SYNC_HOST_BUFFERS;
   return 0;
 }

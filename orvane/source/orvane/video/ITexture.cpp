@@ -54,9 +54,9 @@ const char* getTextureClampName(u32 mode) { return mode < ETC_COUNT ? TextureCla
 
 namespace {
 
-bool isPow2(u32 value) { return value == 0 || (value & (value - 1)) == 0; }
+bool textureIsPow2(u32 value) { return value == 0 || (value & (value - 1)) == 0; }
 
-u32 floorLog2(u32 value) {
+u32 textureFloorLog2(u32 value) {
   u32 result = 0;
   while (value > 1) {
     value >>= 1;
@@ -145,8 +145,8 @@ void ITexture::initialize(const STextureDesc& desc, u32 clientPixelFormat, u32 c
   s.Flags.store(desc.IsRenderTarget ? ETF_RENDER_TARGET : 0, std::memory_order_release);
   s.LockState = 0;
   s.LockedFaceAndLevel = 0;
-  const u32 mipCount = mipmaps ? 1 + std::max({floorLog2(static_cast<u32>(mWidth)),
-                                               floorLog2(static_cast<u32>(mHeight)), floorLog2(mDepth)})
+  const u32 mipCount = mipmaps ? 1 + std::max({textureFloorLog2(static_cast<u32>(mWidth)),
+                                               textureFloorLog2(static_cast<u32>(mHeight)), textureFloorLog2(mDepth)})
                                : 1;
   s.MipCount = static_cast<u8>(std::min(mipCount, 32u));
   s.Anisotropy = 1.f;
@@ -226,7 +226,7 @@ STextureDesc ITexture::getDescription() const {
 }
 
 bool ITexture::isPowerOfTwo() const {
-  return isPow2(static_cast<u32>(mWidth)) && isPow2(static_cast<u32>(mHeight)) && isPow2(mDepth);
+  return textureIsPow2(static_cast<u32>(mWidth)) && textureIsPow2(static_cast<u32>(mHeight)) && textureIsPow2(mDepth);
 }
 
 void ITexture::setFlags(u8 bits, bool on) {

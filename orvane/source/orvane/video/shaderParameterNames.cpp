@@ -340,15 +340,15 @@ u8 lookUp(const SSortedNames<N>& table, std::string_view text) {
   return kUnknownType;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char nameLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool nameIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the lower-case keyword first stands in the text, case ignored.
 size_t findIgnoringCase(std::string_view text, std::string_view keyword) {
   if (keyword.size() > text.size()) return std::string_view::npos;
   for (size_t start = 0; start + keyword.size() <= text.size(); ++start) {
     size_t i = 0;
-    while (i < keyword.size() && lower(text[start + i]) == keyword[i]) ++i;
+    while (i < keyword.size() && nameLower(text[start + i]) == keyword[i]) ++i;
     if (i == keyword.size()) return start;
   }
   return std::string_view::npos;
@@ -357,9 +357,9 @@ size_t findIgnoringCase(std::string_view text, std::string_view keyword) {
 // The first run of digits at or after `from`; empty when there is none.
 std::string_view firstDigitRun(std::string_view text, size_t from) {
   size_t start = from;
-  while (start < text.size() && !isDigit(text[start])) ++start;
+  while (start < text.size() && !nameIsDigit(text[start])) ++start;
   size_t end = start;
-  while (end < text.size() && isDigit(text[end])) ++end;
+  while (end < text.size() && nameIsDigit(text[end])) ++end;
   return text.substr(start < text.size() ? start : text.size(), end - start);
 }
 

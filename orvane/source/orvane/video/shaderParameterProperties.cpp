@@ -24,7 +24,7 @@ constexpr size_t kMarkerLength = sizeof(kMarker) - 1;
 constexpr std::string_view kPropertyNames[] = {"sem", "tc", "id", "inst"};
 enum : size_t { P_SEM, P_TC, P_ID, P_INST, P_NONE };
 
-constexpr u16 NONE = 0xFFFF;
+constexpr u16 NO_IMAGE_FORMAT = 0xFFFF;
 
 // The last part of a texture property's name, by type 48 to 64.
 constexpr std::string_view kTexturePropertySuffixes[] = {
@@ -268,8 +268,8 @@ bool bindTexCoordModifiers(SShaderParameterDef* defs, u32 count, SShaderVertexAt
   if (!attributes) attributeCount = 0;
   // Per vertex attribute id: the position of its scale and of its offset.
   u16 scaleOf[EVA_COUNT], offsetOf[EVA_COUNT];
-  std::fill(std::begin(scaleOf), std::end(scaleOf), NONE);
-  std::fill(std::begin(offsetOf), std::end(offsetOf), NONE);
+  std::fill(std::begin(scaleOf), std::end(scaleOf), NO_IMAGE_FORMAT);
+  std::fill(std::begin(offsetOf), std::end(offsetOf), NO_IMAGE_FORMAT);
   u32 pairings = 0;
 
   for (u32 i = 0; i < count; ++i) {
@@ -299,7 +299,7 @@ bool bindTexCoordModifiers(SShaderParameterDef* defs, u32 count, SShaderVertexAt
       continue;
     }
     if (type == ESPT_TEXCOORD_SCALE) {
-      if (offsetOf[id] == NONE) {
+      if (offsetOf[id] == NO_IMAGE_FORMAT) {
         scaleOf[id] = position;
         attribute->ParameterLink = position;
       } else {
@@ -312,9 +312,9 @@ bool bindTexCoordModifiers(SShaderParameterDef* defs, u32 count, SShaderVertexAt
       }
     } else {
       offsetOf[id] = position;
-      if (scaleOf[id] == NONE) attribute->ParameterLink = position;
+      if (scaleOf[id] == NO_IMAGE_FORMAT) attribute->ParameterLink = position;
     }
-    if (scaleOf[id] != NONE && offsetOf[id] != NONE) {
+    if (scaleOf[id] != NO_IMAGE_FORMAT && offsetOf[id] != NO_IMAGE_FORMAT) {
       const SShaderParameterDef& scale = defs[scaleOf[id]];
       const SShaderParameterDef& offset = defs[offsetOf[id]];
       if (componentCount(scale.ValueType) != componentCount(offset.ValueType)) {
@@ -333,14 +333,14 @@ bool bindTexCoordModifiers(SShaderParameterDef* defs, u32 count, SShaderVertexAt
   kept.reserve(count);
   for (u32 i = 0; i < count; ++i) {
     const SShaderParameterDef& def = defs[i];
-    const bool pairedOffset = def.Type == ESPT_TEXCOORD_OFFSET && def.SubID < EVA_COUNT && scaleOf[def.SubID] != NONE;
+    const bool pairedOffset = def.Type == ESPT_TEXCOORD_OFFSET && def.SubID < EVA_COUNT && scaleOf[def.SubID] != NO_IMAGE_FORMAT;
     (pairedOffset ? offsets : kept).push_back(std::move(defs[i]));
   }
   u32 position = 0;
   size_t nextOffset = 0;
   for (SShaderParameterDef& def : kept) {
     const bool modifier = isTexCoordModifierType(def.Type) && def.SubID != SShaderParameterDef::UNSET;
-    const bool pairedScale = def.Type == ESPT_TEXCOORD_SCALE && def.SubID < EVA_COUNT && offsetOf[def.SubID] != NONE;
+    const bool pairedScale = def.Type == ESPT_TEXCOORD_SCALE && def.SubID < EVA_COUNT && offsetOf[def.SubID] != NO_IMAGE_FORMAT;
     if (modifier)
       if (SShaderVertexAttribute* attribute = attributeWithId(attributes, attributeCount, def.SubID))
         attribute->ParameterLink = static_cast<u16>(position);

@@ -27,15 +27,15 @@ enum E_PROPERTY_KEY { EPK_SEMANTIC, EPK_TEXCOORD, EPK_ID, EPK_INSTANCING, EPK_CO
 constexpr const char* KEY_NAMES[EPK_COUNT] = {"semantic", "texcoord", "id", "instancing"};
 constexpr const char* KEY_PREFIXES[EPK_COUNT] = {"_sem", "_tc", "_id", "_inst"};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool preprocessorIsDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isIdentifierStart(char c) { return isUpper(c) || isLower(c) || c == '_'; }
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || isDigit(c); }
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || preprocessorIsDigit(c); }
 // Characters that may continue a key: digits, capitals and the letters the
 // four keys are spelt with. Anything else completes it.
-bool continuesKey(char c) { return isDigit(c) || isUpper(c) || (c != 0 && std::strchr("acdegimnorstx", c)); }
+bool continuesKey(char c) { return preprocessorIsDigit(c) || isUpper(c) || (c != 0 && std::strchr("acdegimnorstx", c)); }
 
 void fail(const char* message) { os::log(message, ELL_ERROR); }
 
@@ -93,7 +93,7 @@ bool readInteger(const char*& p, const char*& begin, const char*& end) {
     return false;
   }
   begin = p;
-  while (isDigit(*p)) ++p;
+  while (preprocessorIsDigit(*p)) ++p;
   end = p;
   return true;
 }
@@ -186,7 +186,7 @@ bool preprocessShaderSource(const char* source, std::vector<SShaderSourceReplace
     if (state == KEYWORD_LENGTH) {
       state = 0;
       // A capital, digit or "_" makes it a longer name, not the macro.
-      if (!isDigit(c) && !isUpper(c) && c != '_') {
+      if (!preprocessorIsDigit(c) && !isUpper(c) && c != '_') {
         const char* end = nullptr;
         char* expansion = nullptr;
         if (!parseUniformPropertiesMacro(p, end, expansion)) return false;
