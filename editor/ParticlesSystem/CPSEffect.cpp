@@ -1,6 +1,8 @@
 // The emitter effect: every effect operation applied to its emitters in order.
 #include "ParticlesSystem/CPSEffect.h"
 
+#include <algorithm>
+
 CPSEffect::CPSEffect(const wxString& name) : m_name(name.utf8_string()) {}
 
 CPSEffect::~CPSEffect() { DetachEmitters(); }
@@ -73,4 +75,12 @@ void CPSEffect::AddEmitter(const cindel::CEmitterInstancePtr& emitter) {
   if (!emitter) return;
   m_emitters.push_back(emitter);
   if (m_parent) m_parent->addChild(emitter.get());
+}
+
+void CPSEffect::RemoveEmitter(const cindel::CEmitterInstance* emitter) {
+  const auto found = std::find_if(m_emitters.begin(), m_emitters.end(),
+                                  [emitter](const cindel::CEmitterInstancePtr& own) { return own.get() == emitter; });
+  if (found == m_emitters.end()) return;
+  (*found)->remove();
+  m_emitters.erase(found);
 }
