@@ -136,8 +136,8 @@ TEST_F(EffectTest, EffectFileReplacesTheProjectEffectAndAnEmptyEffectRemovesIt) 
   CEffect* effect = EffectOf(object);
   ASSERT_NE(effect->GetEffect(), nullptr);
 
-  // Engine effect files cannot be loaded yet: the project effect goes and
-  // the file is reported missing.
+  // A file that does not load: the project effect goes and the file is
+  // reported missing.
   CBaseProperty* file = Property(object, "EffectFile");
   file->SetValueString("smoke.bin");
   effect->OnPropertyChanged(file);
