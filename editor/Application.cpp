@@ -361,7 +361,14 @@ bool CMainApp::OnInit() {
           CreateManager<comext::CSunOcclusionManager>("comext::CSunOcclusionManager"))
     sunOcclusion->SetSource(&GetEditorSunOcclusionSource());
   CreateManager<CAnimEventManager>("CAnimEventManager");
-  CreateManager<CEffectsManagerCQE>("CEffectsManagerCQE");
+  {
+    // The effects live in the render device's scene until the effects editor
+    // gives its preview scene.
+    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    const orvane::scene::CSceneManagerPtr scene(device != nullptr ? device->GetSceneManager() : nullptr);
+    if (CEffectsManagerCQE* effects = CreateManager<CEffectsManagerCQE>("CEffectsManagerCQE", scene))
+      effects->SetSceneManager(scene);
+  }
 
   if (!IsBatchMode()) {
     if (CTerrainBuilderManager* terrainBuilder = CTerrainBuilderManager::GetSingleton())

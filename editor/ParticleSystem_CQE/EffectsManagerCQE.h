@@ -1,31 +1,68 @@
-// The effects editor's manager. Effects and their scene arrive with the
-// effects editor; until then it is the single instance and the names of the
-// open project's effects, of which it hands out recording instances.
+// The effects editor's manager: the effects of the open effects project, the
+// project's path and folder, the scene the editor's emitters live in, the
+// axis and unit flags of the binary effects files written and read, and the
+// instances of named effects handed to the level.
 #pragma once
 
-#include <set>
 #include <string>
+#include <vector>
+
+#include <wx/string.h>
 
 #include "ParticlesSystem/EffectsManager.h"
+#include "orvane/scene/CSceneManager.h"
 
 class IEffectInterface;
+class PSPropertiesPanel;
+namespace cindel {
+class CEmitterInstance;
+}
 
 class CEffectsManagerCQE : public CEffectsManager {
  public:
-  CEffectsManagerCQE();
+  // No project, no effects; the given scene is both the primary scene and,
+  // until the effects editor gives its preview, the one emitters hang in.
+  explicit CEffectsManagerCQE(const orvane::scene::CSceneManagerPtr& primary = orvane::scene::CSceneManagerPtr());
+  // Destroys every effect of the project.
   ~CEffectsManagerCQE() override;
   CEffectsManagerCQE(const CEffectsManagerCQE&) = delete;
   CEffectsManagerCQE& operator=(const CEffectsManagerCQE&) = delete;
 
   static CEffectsManagerCQE* GetSingleton();
 
-  // A new instance of the project's effect of exactly that name, owned by
-  // the caller; null when the project has none.
-  IEffectInterface* CreateEffect(const std::string& name) override;
-  // The project's effect names, as the project's load will set them.
-  void AddProjectEffect(const std::string& name) { m_projectEffects.insert(name); }
-  void ClearProjectEffects() { m_projectEffects.clear(); }
+  // The effects editor's preview scene: from now on both the primary scene
+  // and the scene of the editor's emitters.
+  void SetSceneManagers(const orvane::scene::CSceneManagerPtr& sceneManager);
+  const orvane::scene::CSceneManagerPtr& GetPrimarySceneManager() const { return m_primarySceneManager; }
+  const orvane::scene::CSceneManagerPtr& GetEffectsSceneManager() const { return m_effectsSceneManager; }
 
+  const wxString& GetProjectPath() const { return m_projectPath; }
+  // The project path up to its last separator, "\" or "/"; empty when it has none.
+  const wxString& GetProjectFolder() const { return m_projectFolder; }
+  void SetProjectPath(const wxString& path);
+  // The folder the paths of materials, textures and meshes written for the
+  // open project are made relative to: the project path's folder, or "."
+  // when it has none. It follows the project path as it changes.
+  const wxString& GetBaseFolder();
+
+  // A linked clone of the first project effect of exactly that name (bytes,
+  // case sensitive), owned by the caller and without parent; null when the
+  // project has none.
+  IEffectInterface* CreateEffect(const std::string& name) override;
+  // Shows the given effect and restarts it keeping its particles; with
+  // hideOthers every other effect is hidden.
+  void ShowEffect(IEffectInterface* effect, bool hideOthers);
+  void ClearEffects();
+  // Destroys the effect when it is the project's; anything else is ignored.
+  void DeleteEffect(IEffectInterface* effect);
+  // Takes the emitter out of the scene and out of the effect when both are
+  // the project's and the emitter is that effect's; anything else is ignored.
+  void DeleteEmitter(IEffectInterface* effect, cindel::CEmitterInstance* emitter);
+
+  // The project's effects, in creation order; the list owns them.
+  std::vector<IEffectInterface*> Effects;
+  // The effects editor's particle property notebook; none without the window.
+  PSPropertiesPanel* PropertiesPanel = nullptr;
   // Export settings of the data written: Z up (else Y up), centimetres
   // (else metres).
   bool ZUp = true;
@@ -35,5 +72,9 @@ class CEffectsManagerCQE : public CEffectsManager {
   bool FileInCm = false;
 
  private:
-  std::set<std::string> m_projectEffects;
+  wxString m_projectPath;
+  wxString m_projectFolder;
+  wxString m_baseFolder;
+  orvane::scene::CSceneManagerPtr m_primarySceneManager;
+  orvane::scene::CSceneManagerPtr m_effectsSceneManager;
 };

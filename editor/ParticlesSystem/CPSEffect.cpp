@@ -1,6 +1,8 @@
 // The emitter effect: every effect operation applied to its emitters in order.
 #include "ParticlesSystem/CPSEffect.h"
 
+#include <algorithm>
+
 #include "IO/MemoryStream.h"
 #include "orvane/os.h"
 
@@ -105,4 +107,12 @@ bool CPSEffect::Deserialize(CMemoryStream& in, orvane::collada::CColladaFactory*
     emitter->setVisible(true);
   }
   return true;
+}
+
+void CPSEffect::RemoveEmitter(const cindel::CEmitterInstance* emitter) {
+  const auto found = std::find_if(m_emitters.begin(), m_emitters.end(),
+                                  [emitter](const cindel::CEmitterInstancePtr& own) { return own.get() == emitter; });
+  if (found == m_emitters.end()) return;
+  (*found)->remove();
+  m_emitters.erase(found);
 }

@@ -55,6 +55,9 @@ class CPSEffect : public IEffectInterface {
   const std::vector<cindel::CEmitterInstancePtr>& GetEmitters() const { return m_emitters; }
   // Appends the emitter; it joins the parent at once while the effect is attached.
   void AddEmitter(const cindel::CEmitterInstancePtr& emitter);
+  // Takes the emitter out of its parent node and out of the effect; the
+  // others keep their order. An emitter of another effect is ignored.
+  void RemoveEmitter(const cindel::CEmitterInstance* emitter);
   const orvane::scene::ISceneNodePtr& GetParent() const { return m_parent; }
   // The project-tree item the effects editor files the effect under; not
   // stored in files and not cloned.

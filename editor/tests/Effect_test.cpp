@@ -1,8 +1,7 @@
 // The effect parts on a recording driver: the built-in effect made from the
-// project's effects or an engine effect file, its link to another object and
-// a node of its model, the missing-effect message outside batch runs, and the
-// attached effect of an effect event with its timing; both also with effects
-// of real emitters.
+// project's emitter effects or an engine effect file, its link to another
+// object and a node of its model, the missing-effect message outside batch
+// runs, and the attached effect of an effect event with its timing.
 #include "LevelManager/BuiltinObjects/Effect.h"
 
 #include <memory>
@@ -16,7 +15,6 @@
 #include "Components/PropertiesContainer.h"
 #include "LevelManager/Animation/AnimEvent.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
-#include "ParticleSystem_CQE/ProjectEffect.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "builtinFixture.h"
 #include "emitterTestSupport.h"
@@ -30,36 +28,25 @@ using lanthorn::test::ScopedMessageBoxes;
 using orvane::scene::CEmptySceneNode;
 using orvane::scene::ISceneNode;
 
-// The project's effects: recording instances, and for the effects of
-// emitters it is given, linked clones of those.
-class CEffectTestManager : public CEffectsManagerCQE {
- public:
-  IEffectInterface* CreateEffect(const std::string& name) override {
-    for (const std::unique_ptr<CPSEffect>& effect : emitterEffects)
-      if (effect->GetName() == name) return effect->Clone(true);
-    return CEffectsManagerCQE::CreateEffect(name);
-  }
-  std::vector<std::unique_ptr<CPSEffect>> emitterEffects;
-};
-
 class EffectTest : public CBuiltinFixture {
  protected:
-  EffectTest() { mEffects.AddProjectEffect("Sparks"); }
+  EffectTest() { AddProjectEffect("Sparks", -1); }
 
-  // An effect "Flames" of one emitter with the given system time (-1: it
-  // never stops) and particles of 100 ms; it stays out of the scene.
-  cindel::CEmitterInstance* AddFlames(int32_t systemTime) {
-    auto flames = std::make_unique<CPSEffect>(wxString("Flames"));
-    flames->AddEmitter(emitter_test_support::MakeEditorEmitter());
-    cindel::CEmitterInstance* emitter = flames->GetEmitters()[0].get();
+  // A project effect of one emitter with the given system time (-1: it never
+  // stops) and particles of 100 ms; it stays out of the scene.
+  cindel::CEmitterInstance* AddProjectEffect(const char* name, int32_t systemTime) {
+    auto* effect = new CPSEffect(wxString(name));
+    mEffects.Effects.push_back(effect);
+    effect->AddEmitter(emitter_test_support::MakeEditorEmitter());
+    cindel::CEmitterInstance* emitter = effect->GetEmitters()[0].get();
     emitter->setSysMinLifeTime(systemTime);
     emitter->setSysMaxLifeTime(systemTime);
     emitter->setMinLifeTime(100);
     emitter->setMaxLifeTime(100);
     emitter->resetTimers();
-    mEffects.emitterEffects.push_back(std::move(flames));
     return emitter;
   }
+  cindel::CEmitterInstance* AddFlames(int32_t systemTime) { return AddProjectEffect("Flames", systemTime); }
 
   // An object with an "empty" node holding a child named "Hand".
   CLevelObject* AddModelObject() {
@@ -92,7 +79,7 @@ class EffectTest : public CBuiltinFixture {
     return object->GetTemplate()->FindProperty(name, "BuiltinEffect");
   }
 
-  CEffectTestManager mEffects;
+  CEffectsManagerCQE mEffects;
 };
 
 TEST_F(EffectTest, ProjectEffectThenEmptyEffectFileKeepsTheProjectEffect) {
@@ -100,11 +87,14 @@ TEST_F(EffectTest, ProjectEffectThenEmptyEffectFileKeepsTheProjectEffect) {
   CLevelObject* object = CreateWithParts(EffectTemplate("Sparks", "", -1, ""));
   CEffect* effect = EffectOf(object);
   ASSERT_NE(effect, nullptr);
-  auto* sparks = dynamic_cast<CProjectEffect*>(effect->GetEffect());
+  auto* sparks = dynamic_cast<CPSEffect*>(effect->GetEffect());
   ASSERT_NE(sparks, nullptr);
+  EXPECT_NE(sparks, mEffects.Effects[0]);
   EXPECT_EQ(sparks->GetName(), "Sparks");
-  EXPECT_EQ(sparks->GetParentNode(), effect->GetSceneNode().get());
-  EXPECT_EQ(sparks->GetCalls(), (std::vector<std::string>{"SetParent", "SetVisible true", "Restart false"}));
+  EXPECT_EQ(sparks->GetParent().get(), effect->GetSceneNode().get());
+  ASSERT_EQ(sparks->GetEmitters().size(), 1u);
+  EXPECT_EQ(sparks->GetEmitters()[0]->getParent(), effect->GetSceneNode().get());
+  EXPECT_TRUE(sparks->GetEmitters()[0]->isVisible());
   EXPECT_TRUE(effect->GetSceneNode()->isVisible());
   EXPECT_EQ(effect->GetSceneNode()->getID(), object->GetId());
   EXPECT_TRUE(boxes.Requests().empty());
@@ -146,8 +136,8 @@ TEST_F(EffectTest, EffectFileReplacesTheProjectEffectAndAnEmptyEffectRemovesIt) 
   CEffect* effect = EffectOf(object);
   ASSERT_NE(effect->GetEffect(), nullptr);
 
-  // Engine effect files cannot be loaded yet: the project effect goes and
-  // the file is reported missing.
+  // A file that does not load: the project effect goes and the file is
+  // reported missing.
   CBaseProperty* file = Property(object, "EffectFile");
   file->SetValueString("smoke.bin");
   effect->OnPropertyChanged(file);
@@ -288,20 +278,24 @@ TEST_F(AttachedEffectTest, TimedEventPlaysItsLengthThenStopsEmittingAndEndsWithT
   std::unique_ptr<CEffectEvent> event = Event("Sparks", 100, 600);
   CEffectAttached attached(owner->GetId());
   attached.Start(owner, event.get());
-  auto* sparks = dynamic_cast<CProjectEffect*>(attached.GetEffect());
+  auto* sparks = dynamic_cast<CPSEffect*>(attached.GetEffect());
   ASSERT_NE(sparks, nullptr);
+  cindel::CEmitterInstance* emitter = sparks->GetEmitters()[0].get();
   EXPECT_EQ(attached.GetOwner(), owner);
   EXPECT_EQ(attached.GetSceneNode()->getParent(), owner->GetSceneNode());
   EXPECT_EQ(attached.GetEventId(), 4);
   EXPECT_EQ(attached.GetRemainingTime(), 500);
 
+  m_scene->update(16.0f, false);
   EXPECT_TRUE(attached.Update(499));
-  EXPECT_TRUE(sparks->IsEmitting());
+  EXPECT_TRUE(emitter->isEmitting());
   EXPECT_TRUE(attached.Update(1));
-  EXPECT_FALSE(sparks->IsEmitting());
+  EXPECT_FALSE(emitter->isEmitting());
   EXPECT_EQ(attached.GetRemainingTime(), 0);
+  ASSERT_TRUE(sparks->HasParticles());
   EXPECT_TRUE(attached.Update(16));  // particles still alive
-  sparks->SetHasParticles(false);
+  emitter->restart(true);
+  emitter->setEmitting(false);
   EXPECT_FALSE(attached.Update(16));
 }
 
@@ -357,17 +351,17 @@ TEST_F(AttachedEffectTest, EmitterEffectOfATimedEventStopsEmittingAtItsEndAndGoe
   EXPECT_LE(lasted, 600 + 16);
 }
 
-TEST_F(AttachedEffectTest, UntimedEventPlaysUntilTheEffectFinishes) {
+TEST_F(AttachedEffectTest, UntimedEventPlaysWhileTheEffectRuns) {
   CLevelObject* owner = AddModelObject();
   std::unique_ptr<CEffectEvent> event = Event("Sparks", 100, 100, "HAND");
   CEffectAttached attached(owner->GetId());
   attached.Start(owner, event.get());
   EXPECT_EQ(attached.GetSceneNode()->getParent()->getName(), std::string("Hand"));
   EXPECT_EQ(attached.GetRemainingTime(), -1);
-  EXPECT_TRUE(attached.Update(100000));
-  EXPECT_TRUE(static_cast<CProjectEffect*>(attached.GetEffect())->IsEmitting());
-  static_cast<CProjectEffect*>(attached.GetEffect())->SetFinished(true);
-  EXPECT_FALSE(attached.Update(16));
+  EXPECT_TRUE(attached.Update(100000));  // "Sparks" emits for ever
+  auto* sparks = dynamic_cast<CPSEffect*>(attached.GetEffect());
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_TRUE(sparks->GetEmitters()[0]->isEmitting());
 }
 
 struct SClampCase {

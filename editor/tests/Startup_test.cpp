@@ -3,6 +3,7 @@
 // without, the engine path from the registry, the idle step, and batch runs
 // of the built editor.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Memory/MemoryAllocator.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "UndoRedo/UndoManager.h"
 #include "childProcess.h"
 #include "platform/registry.h"
@@ -66,8 +68,9 @@ class Startup : public ::testing::Test {
     delete CMainOrvaneDevice::GetSingleton();
   }
 
-  // Start-up with these switches, then exit when start-up succeeded.
-  Run StartAndExit(const std::vector<std::string>& args) {
+  // Start-up with these switches, then, when start-up succeeded, the check
+  // given and exit.
+  Run StartAndExit(const std::vector<std::string>& args, const std::function<void()>& whileRunning = {}) {
     std::vector<std::string> strings{"lanthorn"};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -81,6 +84,7 @@ class Startup : public ::testing::Test {
     app->argv.Init(app->argc, argv.data());
     run.started = app->OnInit();
     if (run.started) {
+      if (whileRunning) whileRunning();
       EXPECT_EQ(app->OnExit(), 0);
     }
     run.exitStatus = app->GetExitStatus();
@@ -142,6 +146,24 @@ TEST_F(Startup, BatchRunCreatesAndDeletesManagersInFixedOrder) {
   EXPECT_EQ(CLogManager::GetSingleton(), nullptr);
   EXPECT_EQ(CMainOrvaneDevice::GetSingleton(), nullptr);
   EXPECT_NE(CAnimEventManager::GetSingleton(), nullptr);
+}
+
+TEST_F(Startup, EffectsManagerWorksInTheRenderDevicesScene) {
+  WriteAll("demo.lvs", "<solution><levels></solution>");
+  bool checked = false;
+  const Run run = StartAndExit({"-egol", "-elvs", "demo.lvs"}, [&checked] {
+    const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    const CEffectsManagerCQE* effects = CEffectsManagerCQE::GetSingleton();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(device->GetSceneManager(), nullptr);
+    EXPECT_EQ(effects->GetPrimarySceneManager().get(), device->GetSceneManager());
+    EXPECT_EQ(effects->GetSceneManager().get(), device->GetSceneManager());
+    EXPECT_EQ(effects->GetEffectsSceneManager(), nullptr);
+    checked = true;
+  });
+  ASSERT_TRUE(run.started) << run.err;
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(Startup, ExitDeletesStringManagerAndPoolRegistryLast) {

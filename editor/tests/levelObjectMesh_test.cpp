@@ -29,7 +29,8 @@
 #include "LevelManager/BuiltinObjects/Effect.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
-#include "ParticleSystem_CQE/ProjectEffect.h"
+#include "ParticlesSystem/CPSEffect.h"
+#include "emitterTestSupport.h"
 #include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "animEventFixture.h"
 #include "editorSceneFixture.h"
@@ -519,8 +520,8 @@ class AttachedEffects : public AnimatedLevelObject {
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(kEventComponents));
     m_objects.LoadComponentsLibrary(document);
-    m_effects.AddProjectEffect("Sparks");
-    m_effects.AddProjectEffect("Smoke");
+    AddProjectEffect("Sparks");
+    AddProjectEffect("Smoke");
   }
 
   CLevelObject* Torch(int sparksEnd, int stopDelay) {
@@ -543,11 +544,26 @@ class AttachedEffects : public AnimatedLevelObject {
 
   static CEffectAttached* Find(const CLevelObject* object, const char* effect) {
     for (const std::unique_ptr<CEffectAttached>& attached : object->GetAttachedEffects())
-      if (Recording(attached.get()) && Recording(attached.get())->GetName() == effect) return attached.get();
+      if (Emitters(attached.get()) && Emitters(attached.get())->GetName() == effect) return attached.get();
     return nullptr;
   }
-  static CProjectEffect* Recording(const CEffectAttached* attached) {
-    return dynamic_cast<CProjectEffect*>(attached->GetEffect());
+  static CPSEffect* Emitters(const CEffectAttached* attached) {
+    return dynamic_cast<CPSEffect*>(attached->GetEffect());
+  }
+  static cindel::CEmitterInstance* Emitter(const CEffectAttached* attached) {
+    return Emitters(attached)->GetEmitters()[0].get();
+  }
+  // A project effect of one emitter that emits for ever particles of 10 s.
+  void AddProjectEffect(const char* name) {
+    auto* effect = new CPSEffect(wxString(name));
+    m_effects.Effects.push_back(effect);
+    effect->AddEmitter(emitter_test_support::MakeEditorEmitter());
+    cindel::CEmitterInstance* emitter = effect->GetEmitters()[0].get();
+    emitter->setSysMinLifeTime(-1);
+    emitter->setSysMaxLifeTime(-1);
+    emitter->setMinLifeTime(10000);
+    emitter->setMaxLifeTime(10000);
+    emitter->resetTimers();
   }
 
   CEffectsManagerCQE m_effects;
@@ -572,17 +588,20 @@ TEST_F(AttachedEffects, EffectEventStartsAnEffectOnTheObjectThatPlaysItsTimeThen
   EXPECT_EQ(smoke->GetRemainingTime(), -1);
   EXPECT_EQ(sparks->GetRemainingTime(), 150);
 
+  m_scene->update(16.0f, false);  // both give off particles
+  ASSERT_TRUE(Emitters(sparks)->HasParticles());
   object->Update(200);  // the 500 of "Sparks" are over: it stops emitting
   ASSERT_EQ(Find(object, "Sparks"), sparks);
-  EXPECT_FALSE(Recording(sparks)->IsEmitting());
+  EXPECT_FALSE(Emitter(sparks)->isEmitting());
   EXPECT_EQ(sparks->GetRemainingTime(), 0);
 
-  Recording(sparks)->SetHasParticles(false);  // its last particle is gone
+  Emitter(sparks)->clearParticles();  // its last particle is gone
   object->Update(10);
   EXPECT_EQ(Find(object, "Sparks"), nullptr);
   ASSERT_EQ(Find(object, "Smoke"), smoke);
+  ASSERT_FALSE(smoke->GetEffect()->IsFinished());
 
-  Recording(smoke)->SetFinished(true);
+  Emitter(smoke)->setVisible(false);  // a hidden emitter has finished
   object->Update(10);
   EXPECT_TRUE(object->GetAttachedEffects().empty());
 }
@@ -594,13 +613,15 @@ TEST_F(AttachedEffects, EffectsOnTheObjectsTimeFollowItsSpeedAndTheEndOfAClipCut
   CEffectAttached* sparks = Find(object, "Sparks");
   ASSERT_NE(sparks, nullptr);
   EXPECT_EQ(sparks->GetRemainingTime(), 4900 - 200);
+  m_scene->update(16.0f, false);  // its particles keep it after it stops emitting
 
   object->Update(450);  // the clip ends: nothing more is reported
   ASSERT_TRUE(object->GetAnimatedObject()->IsFinished());
   EXPECT_EQ(Find(object, "Smoke"), nullptr);
+  ASSERT_EQ(Find(object, "Sparks"), sparks);
   // 200 left at the end, less the 900 of this step.
   EXPECT_EQ(sparks->GetRemainingTime(), 0);
-  EXPECT_FALSE(Recording(sparks)->IsEmitting());
+  EXPECT_FALSE(Emitter(sparks)->isEmitting());
 }
 
 TEST_F(AttachedEffects, ANewAnimationDropsTheEffectsThatStopWithTheOldOne) {
@@ -614,7 +635,7 @@ TEST_F(AttachedEffects, ANewAnimationDropsTheEffectsThatStopWithTheOldOne) {
 }
 
 TEST_F(AttachedEffects, AnEffectTheProjectLacksIsDroppedAtTheNextUpdate) {
-  m_effects.ClearProjectEffects();
+  m_effects.ClearEffects();
   CLevelObject* object = Torch(600, 0);
   object->Update(150);
   EXPECT_TRUE(object->GetAttachedEffects().empty());

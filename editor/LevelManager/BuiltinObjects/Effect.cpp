@@ -12,6 +12,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticleSystem_CQE/OrvaneEffect.h"
@@ -25,7 +26,8 @@ IEffectInterface* CreateEffect(const wxString& name, bool engineFile) {
   const std::string narrow = name.utf8_string();
   if (engineFile) {
     CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-    return COrvaneEffect::Create(narrow.c_str(), device != nullptr ? device->GetVideoDriver() : nullptr, nullptr);
+    return COrvaneEffect::Create(narrow.c_str(), device != nullptr ? device->GetVideoDriver() : nullptr,
+                                 CCustomColladaFactory::getSingleton());
   }
   CEffectsManager* effects = CEffectsManagerCQE::GetSingleton();
   return effects != nullptr ? effects->CreateEffect(narrow) : nullptr;
