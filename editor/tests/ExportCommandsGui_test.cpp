@@ -63,6 +63,16 @@ TEST_F(ExportCommandsGui, EachEntryCallsItsExporterOnce) {
     EXPECT_EQ(Mentions("not built yet"), 0) << Entries();
   }
 
+  // The level has no occluders: the occlusion export removes the file of an
+  // earlier export.
+  const fs::path occlusion = mDir.path() / "scene" / "city.docc";
+  fs::create_directories(occlusion.parent_path());
+  lanthorn::test::WriteAll(occlusion, "old boxes");
+  mLog.Clear();
+  Choose(6010);
+  EXPECT_FALSE(fs::exists(occlusion)) << Entries();
+  EXPECT_EQ(Mentions("not built yet"), 0) << Entries();
+
   // Exporting the level twice writes its file twice and asks nothing.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
