@@ -365,6 +365,13 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void OnCoordinateChoice(wxCommandEvent& event);
   void OnUndo(wxCommandEvent& event);
   void OnRedo(wxCommandEvent& event);
+  // The File menu's export entries.
+  void OnExportLevel(wxCommandEvent& event);
+  void OnExportCollisions(wxCommandEvent& event);
+  void OnExportNavMesh(wxCommandEvent& event);
+  void OnExportDynamicOcclusion(wxCommandEvent& event);
+  void OnExportBatchScene(wxCommandEvent& event);
+  void OnExportLibrary(wxCommandEvent& event);
   // The commands whose windows, exports and launches are not built yet.
   void OnCommandNotBuilt(wxCommandEvent& event);
   void OnPlacementTool(int toolId);

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -19,8 +20,10 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/MainWindow.h"
+#include "NavMeshManager/NavMeshManager.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "ShortcutManager.h"
+#include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
 #include "Utils/BitmapResources.h"
 
@@ -220,7 +223,13 @@ wxBEGIN_EVENT_TABLE(MainWindow, wxFrame)
   EVT_MENU(6004, MainWindow::OnReopenLevel)
   EVT_MENU(6005, MainWindow::OnOpenSolution)
   EVT_MENU(6006, MainWindow::OnCloseSolution)
-  EVT_MENU_RANGE(6007, 6013, MainWindow::OnCommandNotBuilt)
+  EVT_MENU(6007, MainWindow::OnExportLevel)
+  EVT_MENU(6008, MainWindow::OnExportCollisions)
+  EVT_MENU(6009, MainWindow::OnExportNavMesh)
+  EVT_MENU(6010, MainWindow::OnExportDynamicOcclusion)
+  EVT_MENU(6011, MainWindow::OnCommandNotBuilt)
+  EVT_MENU(6012, MainWindow::OnExportBatchScene)
+  EVT_MENU(6013, MainWindow::OnExportLibrary)
   EVT_MENU(6014, MainWindow::OnEditLibraryCommand)
   EVT_MENU(6015, MainWindow::OnEditComponents)
   EVT_MENU(6016, MainWindow::OnExit)
@@ -415,6 +424,33 @@ void MainWindow::OnUndo(wxCommandEvent&) {
 
 void MainWindow::OnRedo(wxCommandEvent&) {
   if (CUndoManager* undo = CUndoManager::GetSingleton()) undo->Redo();
+}
+
+// The export entries call their exporter with no question of their own: the
+// exporters check what they need and report in the log.
+void MainWindow::OnExportLevel(wxCommandEvent&) {
+  if (CLevelManager* level = CLevelManager::GetSingleton()) level->ExportLevel();
+}
+
+void MainWindow::OnExportCollisions(wxCommandEvent&) {
+  if (CLevelManager* level = CLevelManager::GetSingleton()) level->ExportCollisions();
+}
+
+void MainWindow::OnExportNavMesh(wxCommandEvent&) { CNavMeshManager::GetInstance()->BuildNavMesh(); }
+
+void MainWindow::OnExportDynamicOcclusion(wxCommandEvent&) {
+  CDynamicOcclusionBuilder::GetInstance()->ExportDynamicOcclusion();
+}
+
+void MainWindow::OnExportBatchScene(wxCommandEvent&) {
+  if (CLevelManager* level = CLevelManager::GetSingleton()) level->ExportBatchStreaming();
+}
+
+void MainWindow::OnExportLibrary(wxCommandEvent&) {
+  CSolution* solution = CSolution::GetSingleton();
+  if (!solution) return;
+  solution->ExportGameObjectsData(true);
+  solution->ExportTemplateHeaders();
 }
 
 void MainWindow::OnCommandNotBuilt(wxCommandEvent& event) {

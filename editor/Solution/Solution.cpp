@@ -5,6 +5,7 @@
 #include "Solution/SolutionWindow.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,7 @@
 #include "MainWindow/MainWindowServices.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Utils/Utils.h"
+#include "cpputils/CParamSetFile.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tbx/core/assert.h"
@@ -292,14 +294,51 @@ void CSolutionFile::RemoveContentDirectory(const wxString& folder, bool includeS
   if (includeSubDirs) WalkSubFolders(folder, false);
 }
 
+namespace {
+
+// One colour component of a bullet material: truncated toward zero, low 8
+// bits kept. False for a value no integer can hold.
+bool BulletColourByte(float value, uint32_t& byte) {
+  if (!std::isfinite(value) || std::fabs(value) >= 2147483648.0f) return false;
+  byte = static_cast<uint32_t>(static_cast<int32_t>(value)) & 0xFFu;
+  return true;
+}
+
+// The value of the key when it holds a T; nothing is reported otherwise.
+template <class T>
+bool BulletMaterialValue(const cpputils::CParamMap& params, const char* key, T& value) {
+  const FixedString name(key);
+  if (params.getType(params.find(name)) != cpputils::ParamTypeId<T>::value) return false;
+  value = params.valueOr(name, value);
+  return true;
+}
+
+}  // namespace
+
 bool CSolutionFile::LoadBulletMaterials(const wxString& file) {
   if (file.empty()) return false;
   const wxString path = GetFullPathOf(file);
-  if (!GetEditorFileSystem()->createAndOpenFile(path.utf8_string().c_str())) return false;
-  // The file is a parameter set of the engine's extension library, whose
-  // reader this editor does not have yet: the table stays empty.
-  EditorLogError("Cannot read the bullet materials " + path + ": parameter-set files cannot be read yet.");
-  return false;
+  const orvane::io::IReadFilePtr read = GetEditorFileSystem()->createAndOpenFile(path.utf8_string().c_str());
+  if (!read) {
+    EditorLogError("Cannot open the bullet materials " + path + ".");
+    return false;
+  }
+  cpputils::CParamSetFile set;
+  set.read(read);
+  for (const auto& [groupName, params] : set.getGroups()) {
+    if (groupName == cpputils::CParamSetFile::UNGROUPED) continue;
+    orvane::core::vector3df rgb;
+    int32_t real = 0;
+    uint32_t red = 0, green = 0, blue = 0;
+    if (!BulletMaterialValue(params, "RGB", rgb) || !BulletMaterialValue(params, "real", real) ||
+        !BulletColourByte(rgb.X, red) || !BulletColourByte(rgb.Y, green) || !BulletColourByte(rgb.Z, blue)) {
+      EditorLogWarning("Bullet material " + wxString::FromUTF8(groupName) + " in " + path +
+                       " is skipped: it needs a vector3d \"RGB\" and an int \"real\".");
+      continue;
+    }
+    m_bulletMaterials[red + 256 * green + 65536 * blue] = {wxString::FromUTF8(groupName), real};
+  }
+  return true;
 }
 
 void CSolutionFile::Unload() {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -482,3 +484,84 @@ TEST(SolutionGui, EditorOpensTheSampleFromItsCommandLine) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Bullet materials
+
+namespace solution_bullet_materials {
+
+// A parameter-set file (UTF-16LE with its byte-order mark) of the elements.
+std::string ParamSetFile(const std::string& body) {
+  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+std::string Material(const char* name, const char* rgb, const char* real) {
+  std::string group = std::string("<group name=\"") + name + "\">";
+  if (rgb) group += std::string("<vector3d name=\"RGB\" value=\"") + rgb + "\" />";
+  if (real) group += std::string("<int name=\"real\" value=\"") + real + "\" />";
+  return group + "</group>\r\n";
+}
+
+}  // namespace solution_bullet_materials
+
+TEST_F(SolutionTest, BulletMaterialsAreKeyedByTheirTruncatedColour) {
+  namespace bm = solution_bullet_materials;
+  WriteAll(mDir.path() / "materials.xml",
+           bm::ParamSetFile("<vector3d name=\"RGB\" value=\"9,9,9\" /><int name=\"real\" value=\"9\" />\r\n" +
+                            bm::Material("Stone", "255,127.9,0", "3") + bm::Material("Ice", "300,-1,1.5", "-7")));
+  WriteAll(mDir.path() / "materials.lvs", "<solution><vrel><bullet_materials file=\"materials.xml\"/></vrel></solution>");
+  const CSolutionFile file(wxString::FromUTF8((mDir.path() / "materials.lvs").string()));
+  const std::map<uint32_t, SBulletMaterial> materials = file.GetBulletMaterials();
+  ASSERT_EQ(materials.size(), 2u) << Entries();
+  // Stone: (255, 127, 0); Ice: 300 keeps its low byte 44, -1 gives 255, 1.5 gives 1.
+  const uint32_t stone = 255 + 256 * 127;
+  const uint32_t ice = 44 + 256 * 255 + 65536 * 1;
+  ASSERT_EQ(materials.count(stone), 1u);
+  EXPECT_EQ(materials.at(stone).name, "Stone");
+  EXPECT_EQ(materials.at(stone).id, 3);
+  ASSERT_EQ(materials.count(ice), 1u);
+  EXPECT_EQ(materials.at(ice).name, "Ice");
+  EXPECT_EQ(materials.at(ice).id, -7);
+}
+
+TEST_F(SolutionTest, BadBulletMaterialsAreLoggedAndSkipped) {
+  namespace bm = solution_bullet_materials;
+  const std::string good = bm::Material("Good", "1,2,3", "5");
+  struct Case {
+    const char* name;
+    std::string file;  // empty: no file at all
+    size_t materials;  // SIZE_MAX: the reader's reading of a text decides whether Bad counts
+    const char* logged;
+  } cases[] = {
+      {"missing file", "", 0, "Cannot open the bullet materials"},
+      {"missing RGB", bm::ParamSetFile(bm::Material("Bad", nullptr, "1") + good), 1, "Bullet material Bad"},
+      {"missing real", bm::ParamSetFile(bm::Material("Bad", "1,1,1", nullptr) + good), 1, "Bullet material Bad"},
+      {"text RGB", bm::ParamSetFile(bm::Material("Bad", "red", "1") + good), SIZE_MAX, nullptr},
+      {"text real", bm::ParamSetFile(bm::Material("Bad", "1,1,1", "one") + good), SIZE_MAX, nullptr},
+      {"not a parameter file", "\x01\x02 garbage", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLog.Clear();
+    const fs::path materials = mDir.path() / "bad.xml";
+    fs::remove(materials);
+    if (!c.file.empty()) WriteAll(materials, c.file);
+    WriteAll(mDir.path() / "bad.lvs", "<solution><vrel><bullet_materials file=\"bad.xml\"/></vrel></solution>");
+    const CSolutionFile file(wxString::FromUTF8((mDir.path() / "bad.lvs").string()));
+    if (c.materials != SIZE_MAX) {
+      EXPECT_EQ(file.GetBulletMaterials().size(), c.materials) << Entries();
+    }
+    if (c.materials != 0) {
+      EXPECT_EQ(file.GetBulletMaterials().at(1 + 256 * 2 + 65536 * 3).name, "Good");
+    }
+    if (c.logged) {
+      EXPECT_TRUE(LogMentions(c.logged)) << Entries();
+    }
+  }
+}
