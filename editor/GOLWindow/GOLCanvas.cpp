@@ -5,6 +5,7 @@
 
 #include "GOLWindow/GOLWindow.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
@@ -150,32 +151,13 @@ void CGOLCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
 
 void CGOLCanvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) {
   if (!leftWindow || m_camera == nullptr) return;
-  if (m_camera->IsMouseButtonDown(m_camera->GetFirstButton()) ||
-      m_camera->IsMouseButtonDown(m_camera->GetSecondButton()) ||
-      m_camera->IsMouseButtonDown(m_camera->GetThirdButton())) {
-    // A drag goes on: the pointer comes back in at the opposite edge as far
-    // as it went out, and the camera sees no motion from the jump.
-    const wxSize size = GetSize();
-    int x = event.mPosition.x;
-    int y = event.mPosition.y;
-    if (x <= 0)
-      x += size.x;
-    else if (x >= size.x)
-      x -= size.x;
-    if (y <= 0)
-      y += size.y;
-    else if (y >= size.y)
-      y -= size.y;
-    m_camera->SetCursorPosition(x, y);
-    m_camera->SetPreviousCursorPosition(x, y);
-    WarpPointer(x, y);
-    return;
-  }
+  if (WrapCameraDrag(event)) return;
   // No button is held: nothing may go on believing in a drag.
   for (int32_t button : {0, 1, 2}) {
     tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);
     release.mButton = button;
     release.mPosition = event.mPosition;
+    if (m_controlCanvas) m_controlCanvas->OnMouse(release, m_camera->getAbsolutePosition());
     SendCameraEvent(release);
   }
 }
