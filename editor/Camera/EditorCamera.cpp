@@ -176,6 +176,7 @@ bool CEditorCamera::OnEvent(const tbx::CoreEvent& event) {
       // A press starts a drag with no delta.
       SetCursorPosition(mouse.mPosition.x, mouse.mPosition.y);
       SetPreviousCursorPosition(mouse.mPosition.x, mouse.mPosition.y);
+      SetTargetNode();
       break;
     }
     case tbx::IET_MOUSE_BTN_UP: {
@@ -240,11 +241,13 @@ bool CEditorCamera::OnEvent(const tbx::CoreEvent& event) {
         case kKeyCtrl:
         case kKeyCtrl2:
           m_keys[kStateCtrl] = pressed;
+          SetTargetNode();
           if (m_currentMode == kPerspective && MouseButton(m_secondButton)) AimAtSelection();
           break;
         case kKeyAlt:
         case kKeyAlt2:
           m_keys[kStateAlt] = pressed;
+          SetTargetNode();
           if (m_currentMode == kPerspective && MouseButton(m_secondButton)) AimAtSelection();
           break;
         default:
@@ -432,7 +435,7 @@ void CEditorCamera::Update(int) {
       break;
     case 2: {
       if (!MouseButton(m_secondButton)) break;
-      const bool focus = k1 && HasFocusTarget();
+      const bool focus = k1 && (OrbitsWithModifier() || HasFocusTarget());
       if (k2 != focus && !ortho) {
         Orbit(dx, dy, focus);
       } else {

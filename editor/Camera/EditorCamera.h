@@ -132,6 +132,12 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   // What "aim at the selection" means for this kind of window.
   virtual void AimAtSelection();
   virtual bool HasFocusTarget() const;
+  // Run when a drag starts or a modifier key changes: a camera that follows
+  // a target of its own takes it here; this one keeps its target.
+  virtual void SetTargetNode() {}
+  // Whether holding the first modifier orbits in the scheme whose orbit
+  // depends on a focus target, whatever HasFocusTarget answers.
+  virtual bool OrbitsWithModifier() const { return false; }
 
   // The remembered camera; restoring sets only what was saved.
   void SavePosition(const orvane::core::vector3df& position) { m_savedPosition = position; }

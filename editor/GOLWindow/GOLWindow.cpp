@@ -3,9 +3,14 @@
 // layout.
 #include "GOLWindow/GOLWindow.h"
 
+#include <cmath>
+
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
+#include "Camera/EditorCamera.h"
+#include "GOLWindow/AnimationControllerPanel.h"
+#include "GOLWindow/GOLCanvas.h"
 #include "GOLWindow/GOLTree.h"
 #include "GOLWindow/GOLTreeWindow.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -13,7 +18,9 @@
 #include "LevelManager/LevelObject.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "Orvane/CustomSceneManager.h"
 #include "WxEx/PendingPanel.h"
+#include "orvane/core/aabbox3d.h"
 #include "platform/dialogs.h"
 
 wxBEGIN_EVENT_TABLE(CGOLWindow, wxPanel)
@@ -41,7 +48,10 @@ CGOLWindow::CGOLWindow(wxWindow* parent)
     m_cameraPos = settings->GetGOLCameraPos();
   }
 
-  m_pCanvasPane = new CPendingPanel(this, wxID_ANY, "Canvas");
+  m_pCanvasPane = new CGOLCanvas(this);
+  // Without a render device the canvas has no scene and nothing to draw.
+  if (m_pCanvasPane->GetSceneManager() != nullptr) m_pCanvasPane->CreateControlCanvas();
+  m_pCanvasPane->Init(0);
   m_layout.AddPane(m_pCanvasPane, wxAuiPaneInfo().Name("Canvas").Caption("Canvas").BestSize(160, 600).CenterPane());
 
   m_pTreePane = new CGOLTreeWindow(this, kTreePaneId);
@@ -50,13 +60,16 @@ CGOLWindow::CGOLWindow(wxWindow* parent)
   m_pPropertyPane = new CGOLPropertiesWindow(this, kPropertyPaneId);
   m_layout.AddPane(m_pPropertyPane, SidePane("Object Properties", wxSize(160, 300)).Right());
 
-  m_pAnimationPane = new CPendingPanel(this, wxID_ANY, "Animation Controller");
+  m_pAnimationPane = new AnimationControllerPanel(this);
   m_layout.AddPane(m_pAnimationPane, SidePane("Animation Controller", wxSize(600, 300)).Bottom());
 
   m_layout.SetFlags(m_layout.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
   m_layout.Update();
   if (settings != nullptr && !settings->GetGOLWindowPerspective().empty())
     m_layout.LoadPerspective(settings->GetGOLWindowPerspective(), true);
+  if (CCustomSceneManager* scene = m_pCanvasPane->GetSceneManager())
+    CreateGrid(settings != nullptr ? settings->GetUnit() : 1.0f, scene);
+  if (CEditorCamera* camera = m_pCanvasPane->GetCamera()) camera->setPosition(m_cameraPos);
   Layout();
 }
 
@@ -65,7 +78,8 @@ CGOLWindow::~CGOLWindow() {
     settings->SetGOLWindowPerspective(m_layout.SavePerspective());
     settings->SetGOLWindowPosition(GetPosition());
     settings->SetGOLWindowSize(GetSize());
-    settings->SetGOLCameraPos(m_cameraPos);
+    const CEditorCamera* camera = m_pCanvasPane ? m_pCanvasPane->GetCamera() : nullptr;
+    settings->SetGOLCameraPos(camera ? camera->getPosition() : m_cameraPos);
   }
   // The tree pane goes first: its tree's last selection changes must not
   // reach a half-gone editor.
@@ -74,10 +88,19 @@ CGOLWindow::~CGOLWindow() {
     m_layout.DetachPane(pane);
     pane->Destroy();
   }
+  // The animation panel lets go of the preview before it goes, and the
+  // preview leaves the canvas's scene before the scene goes.
+  if (m_pAnimationPane != nullptr) m_pAnimationPane->SetObject(nullptr);
   if (m_pPropertyPane != nullptr) m_pPropertyPane->GetManager()->SetObject(nullptr);
   ForgetScriptObject(m_pPreviewObject);
   delete m_pPreviewObject;
   m_pPreviewObject = nullptr;
+  RemoveGrid();
+  if (CGOLCanvas* canvas = m_pCanvasPane) {
+    m_pCanvasPane = nullptr;
+    m_layout.DetachPane(canvas);
+    canvas->Destroy();
+  }
   m_layout.UnInit();
 }
 
@@ -88,7 +111,45 @@ void CGOLWindow::LoadLibraryTree() {
   if (manager != nullptr) manager->LinkTemplates();
 }
 
-void CGOLWindow::Tick(uint32_t elapsedMs) { m_advancedMs += elapsedMs; }
+void CGOLWindow::Tick(uint32_t elapsedMs) {
+  m_advancedMs += elapsedMs;
+  if (m_pAnimationPane != nullptr) m_pAnimationPane->Tick(static_cast<float>(elapsedMs));
+  if (m_pCanvasPane != nullptr) m_pCanvasPane->AnimateAndRender(static_cast<int>(elapsedMs));
+}
+
+void CGOLWindow::AttachPreviewToCanvas() {
+  CCustomSceneManager* scene = m_pCanvasPane ? m_pCanvasPane->GetSceneManager() : nullptr;
+  orvane::scene::ISceneNode* node = m_pPreviewObject ? m_pPreviewObject->GetSceneNode() : nullptr;
+  if (scene != nullptr && node != nullptr) scene->getRootSceneNode()->addChild(node);
+  if (m_pCanvasPane != nullptr) m_pCanvasPane->RequestDraw();
+}
+
+void CGOLWindow::FocusPreview() {
+  if (m_pPreviewObject == nullptr) return;
+  orvane::core::aabbox3df box;
+  m_pPreviewObject->GetBoundingBox(box);
+  AimCameras(m_pPreviewObject->GetPosition(), box.getExtent().getLength());
+}
+
+void CGOLWindow::AimCameras(const orvane::core::vector3df& point, float distance) {
+  CEditorCamera* camera = m_pCanvasPane ? m_pCanvasPane->GetCamera() : nullptr;
+  if (camera == nullptr) return;
+  // A box that is not finite (or none) aims from the nearest distance.
+  if (!(distance >= 5.0f) || !std::isfinite(distance)) distance = 5.0f;
+  if (camera->isOrthogonal()) {
+    orvane::core::vector3df direction = camera->getAbsolutePosition() - camera->getTarget();
+    direction.normalize();
+    camera->setPosition(point + direction * distance);
+  } else {
+    orvane::core::vector3df offset = camera->getAbsolutePosition() - point;
+    if (offset.getLength() > distance) {
+      offset.normalize();
+      camera->setPosition(point + offset * distance);
+    }
+  }
+  camera->setTarget(point);
+  m_pCanvasPane->RequestDraw();
+}
 
 GOLTree* CGOLWindow::GetTree() const { return m_pTreePane ? m_pTreePane->GetTree() : nullptr; }
 
@@ -100,17 +161,23 @@ void CGOLWindow::OnTreeSelChanged(wxTreeEvent&) {
   // The root and groups show no template; the old preview stays.
   if (!item.IsOk() || item == tree->GetRootItem() || tree->IsGroup(item)) {
     m_pPropertyPane->GetManager()->SetObject(nullptr);
+    if (item.IsOk() && item != tree->GetRootItem() && m_pAnimationPane != nullptr) m_pAnimationPane->SetObject(nullptr);
     return;
   }
   CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
   CGameObjectTemplate* libraryTemplate = manager ? manager->FindTemplate(tree->GetItemText(item)) : nullptr;
   auto* object = new CLevelObject(0, libraryTemplate, true, nullptr);
+  if (CCustomSceneManager* scene = m_pCanvasPane ? m_pCanvasPane->GetSceneManager() : nullptr)
+    if (orvane::scene::ISceneNode* node = object->GetSceneNode()) scene->getRootSceneNode()->addChild(node);
   object->RefreshNodeLabels();
   object->RefreshAnimationLabels();
+  // The panel lets go of the old preview before it goes.
+  if (m_pAnimationPane != nullptr) m_pAnimationPane->SetObject(nullptr);
   m_pPropertyPane->GetManager()->SetObject(object);
   ForgetScriptObject(m_pPreviewObject);
   delete m_pPreviewObject;
   m_pPreviewObject = object;
+  if (m_pAnimationPane != nullptr) m_pAnimationPane->SetObject(object);
   FocusPreview();
   m_layout.Update();
 }

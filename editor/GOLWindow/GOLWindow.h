@@ -13,14 +13,17 @@
 #include <wx/treebase.h>
 
 #include "GOLWindow/GOLPropertiesWindow.h"
+#include "MainWindow/GridInterface.h"
 #include "orvane/core/vector3d.h"
 
+class AnimationControllerPanel;
+class CGOLCanvas;
 class CLevelObject;
 class CGOLTreeWindow;
 class GOLTree;
 class wxTreeEvent;
 
-class CGOLWindow : public wxPanel {
+class CGOLWindow : public wxPanel, public IGrid {
  public:
   // Window ids of the panes and of the property-grid manager.
   enum { kTreePaneId = 6301, kPropertyPaneId = 6305, kPropertyGridId = 6334 };
@@ -39,10 +42,15 @@ class CGOLWindow : public wxPanel {
   void OnTreeSelChanged(wxTreeEvent& event);
   // Writes the preview's template into the library template of its name.
   void ApplyPreviewToTemplate(bool releaseStatesObject);
-  // The preview back in the canvas's scene, and the cameras aimed at it:
-  // the canvas pane is a stand-in, so there is no scene or camera yet.
-  void AttachPreviewToCanvas() {}
-  void FocusPreview() {}
+  // The preview back in the canvas's scene (another library window may have
+  // moved it into its own).
+  void AttachPreviewToCanvas();
+  // Aims the camera at the preview object, as far away as its box is long.
+  void FocusPreview();
+  // Moves the camera toward the point, at least 5 away: a perspective camera
+  // only when it is farther than that, an orthographic one along its view
+  // line; it then looks at the point.
+  void AimCameras(const orvane::core::vector3df& point, float distance);
   // Renames the library template (its references and the main tree's item
   // with it) and the preview's copy: the references in it, and its name
   // when it is a copy of the renamed template.
@@ -54,9 +62,9 @@ class CGOLWindow : public wxPanel {
 
   wxAuiManager& GetLayoutManager() { return m_layout; }
   CGOLTreeWindow* GetTreePane() const { return m_pTreePane; }
-  wxWindow* GetCanvasPane() const { return m_pCanvasPane; }
+  CGOLCanvas* GetCanvasPane() const { return m_pCanvasPane; }
   CGOLPropertiesWindow* GetPropertyPane() const { return m_pPropertyPane; }
-  wxWindow* GetAnimationPane() const { return m_pAnimationPane; }
+  AnimationControllerPanel* GetAnimationPane() const { return m_pAnimationPane; }
   // The time the frame steps advanced the page by, in all.
   uint64_t GetAdvancedMs() const { return m_advancedMs; }
 
@@ -66,10 +74,10 @@ class CGOLWindow : public wxPanel {
   void ForgetScriptObject(CLevelObject* object);
 
   wxAuiManager m_layout;
-  wxWindow* m_pCanvasPane = nullptr;
+  CGOLCanvas* m_pCanvasPane = nullptr;
   CGOLTreeWindow* m_pTreePane = nullptr;
   CGOLPropertiesWindow* m_pPropertyPane = nullptr;
-  wxWindow* m_pAnimationPane = nullptr;
+  AnimationControllerPanel* m_pAnimationPane = nullptr;
   CLevelObject* m_pPreviewObject = nullptr;
   bool m_skipNextApply = false;
   orvane::core::vector3df m_cameraPos;

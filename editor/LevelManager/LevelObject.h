@@ -469,6 +469,9 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool LoadCinematicEvents();
   // Executes one reported event: own picks the cinematic set.
   void FireEvent(const orvane::scene::SEvent* record, bool own);
+  // An event passed by the animated part, handed on by whoever took the
+  // events callback over (the library editor's animation panel).
+  void OnAnimationEvent(const orvane::scene::SEvent* record, bool own) { FireEvent(record, own); }
   // The events managers' callbacks; the user data is the object.
   static void FireStateSetEvent(const orvane::scene::SEvent* record, void* object);
   static void FireCinematicEvent(const orvane::scene::SEvent* record, void* object);

@@ -349,27 +349,7 @@ void CLevelCanvas::OnObjectEditingMouse(const tbx::MouseEvent& event) {
 
 void CLevelCanvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) {
   if (!leftWindow || !IsInActiveWindow()) return;
-  if (m_camera && (m_camera->IsMouseButtonDown(m_camera->GetFirstButton()) ||
-                   m_camera->IsMouseButtonDown(m_camera->GetSecondButton()) ||
-                   m_camera->IsMouseButtonDown(m_camera->GetThirdButton()))) {
-    // The camera is being dragged: the cursor comes back in at the opposite
-    // edge as far as it went out, and the camera sees no motion from it.
-    const wxSize size = GetSize();
-    int x = event.mPosition.x;
-    int y = event.mPosition.y;
-    if (x <= 0)
-      x += size.x;
-    else if (x >= size.x)
-      x -= size.x;
-    if (y <= 0)
-      y += size.y;
-    else if (y >= size.y)
-      y -= size.y;
-    m_camera->SetCursorPosition(x, y);
-    m_camera->SetPreviousCursorPosition(x, y);
-    WarpPointer(x, y);
-    return;
-  }
+  if (WrapCameraDrag(event)) return;
   // Nothing may go on thinking a button is still down once the cursor left.
   for (int32_t button : {0, 1, 2}) {
     tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);

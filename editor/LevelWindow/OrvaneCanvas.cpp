@@ -149,6 +149,28 @@ void COrvaneCanvas::NoteDrawn() {
   m_drawnView = CurrentView();
 }
 
+bool COrvaneCanvas::WrapCameraDrag(const tbx::MouseEvent& leaving) {
+  if (m_camera == nullptr || !(m_camera->IsMouseButtonDown(m_camera->GetFirstButton()) ||
+                               m_camera->IsMouseButtonDown(m_camera->GetSecondButton()) ||
+                               m_camera->IsMouseButtonDown(m_camera->GetThirdButton())))
+    return false;
+  const wxSize size = GetSize();
+  int x = leaving.mPosition.x;
+  int y = leaving.mPosition.y;
+  if (x <= 0)
+    x += size.x;
+  else if (x >= size.x)
+    x -= size.x;
+  if (y <= 0)
+    y += size.y;
+  else if (y >= size.y)
+    y -= size.y;
+  m_camera->SetCursorPosition(x, y);
+  m_camera->SetPreviousCursorPosition(x, y);
+  WarpPointer(x, y);
+  return true;
+}
+
 void COrvaneCanvas::OnMouseEvent(wxMouseEvent& event) {
   // Skipped events travel on to the canvas container and the level window.
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);

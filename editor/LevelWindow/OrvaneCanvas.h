@@ -133,6 +133,10 @@ class COrvaneCanvas : public wxGLCanvas {
  protected:
   // A picture was made: the canvas waits for the next change.
   void NoteDrawn();
+  // While one of the camera's drag buttons is held, the pointer that left
+  // the canvas comes back in at the opposite edge as far as it went out, and
+  // the camera sees no motion from the jump; false when no drag goes on.
+  bool WrapCameraDrag(const tbx::MouseEvent& leaving);
 
   CEditorCamera* m_camera = nullptr;
   bool m_ctrlDown = false;

@@ -80,17 +80,7 @@ orvane::collada::CSceneNodeAnimatorSetPtr DatabaseAnimator(orvane::collada::CCol
 }  // namespace
 
 IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, CSceneNodeAnimatorSet* animator)
-    : m_finished(false),
-      m_node(node),
-      m_animator(animator),
-      m_clip(-1),
-      m_length(0),
-      m_start(0),
-      m_end(0),
-      m_elapsed(0),
-      m_speed(1.0f),
-      m_loop(false),
-      m_reverse(false) {
+    : m_finished(false), m_node(node), m_animator(animator), m_loop(false), m_reverse(false) {
   if (m_node) {
     if (!m_animator)
       for (const orvane::scene::ISceneNodeAnimatorPtr& candidate : m_node->getAnimators()) {
@@ -116,56 +106,58 @@ IAnimatedObject::~IAnimatedObject() = default;
 void IAnimatedObject::SetAnimation(int clip, bool loop) {
   const bool known = clip < 0 || (m_animator && HasClip(*m_animator, clip));
   TBX_ASSERT_MSG(known, "clip %d is not a clip of the animator", clip);
-  if (clip != m_clip && known) {
-    m_clip = clip;
+  if (clip != m_state.clip && known) {
+    m_state.clip = clip;
     if (clip >= 0) {
-      m_start = static_cast<int>(ClipStart(*m_animator, clip));
-      m_end = static_cast<int>(ClipEnd(*m_animator, clip));
-      m_length = m_end - m_start;
-      m_speed = 1.0f;
+      m_state.start = static_cast<int>(ClipStart(*m_animator, clip));
+      m_state.end = static_cast<int>(ClipEnd(*m_animator, clip));
+      m_state.length = m_state.end - m_state.start;
+      m_state.speed = 1.0f;
       m_reverse = false;
       SelectClip(*m_animator, clip);
     }
   }
   m_loop = loop;
-  m_elapsed = 0;
+  m_state.time = 0;
   m_finished = false;
 }
 
 void IAnimatedObject::PlayAnimation(int clip, float speed, bool loop) {
   SetAnimation(clip, loop);
   m_reverse = speed < 0.0f;
-  m_speed = std::fabs(speed);
+  m_state.speed = std::fabs(speed);
 }
 
 void IAnimatedObject::Rewind() {
-  m_elapsed = 0;
+  m_state.time = 0;
   m_finished = false;
 }
 
-bool IAnimatedObject::IsFinishedAfter(int step) const { return m_clip >= 0 && step + m_elapsed >= m_length; }
+bool IAnimatedObject::IsFinishedAfter(int step) const {
+  return m_state.clip >= 0 && step + m_state.time >= m_state.length;
+}
 
 void IAnimatedObject::Advance(int elapsedTime) {
-  if (!m_animator || !m_node || !m_node->isTrulyVisible() || m_clip < 0) return;
-  const int step = static_cast<int>(static_cast<float>(elapsedTime) * m_speed);
+  if (!m_animator || !m_node || !m_node->isTrulyVisible() || m_state.clip < 0) return;
+  const int step = static_cast<int>(static_cast<float>(elapsedTime) * m_state.speed);
   const bool ended = IsFinishedAfter(step);
-  const int previous = m_start + m_elapsed;
-  m_elapsed += step;
+  const int previous = m_state.start + m_state.time;
+  m_state.time += step;
   if (ended) {
     if (!m_loop)
-      m_elapsed = m_length - 1;
+      m_state.time = m_state.length - 1;
     else
-      m_elapsed = m_length != 0 ? m_elapsed % m_length : -1;
+      m_state.time = m_state.length != 0 ? m_state.time % m_state.length : -1;
   }
-  const int t = m_reverse ? m_end - m_elapsed : m_start + m_elapsed;
+  const int t = m_reverse ? m_state.end - m_state.time : m_state.start + m_state.time;
   const float time = static_cast<float>(static_cast<uint32_t>(t));
   if (m_animator->getBinding())
     m_animator->animateNode(m_node.get(), time);
   else
     m_animator->advanceTimeline(time);
   if (m_eventsManager && elapsedTime > 0 && (!ended || m_loop))
-    m_eventsManager->dispatchLooped(static_cast<float>(previous), static_cast<float>(t), static_cast<float>(m_start),
-                                    static_cast<float>(m_end));
+    m_eventsManager->dispatchLooped(static_cast<float>(previous), static_cast<float>(t),
+                                    static_cast<float>(m_state.start), static_cast<float>(m_state.end));
   if (ended) {
     m_finished = true;
     OnAnimationEnded();

@@ -24,6 +24,18 @@ class CAnimEventTrack;
 
 class IAnimatedObject {
  public:
+  // Where the current clip stands: its index, length, start and end, the
+  // time into it and the speed, all in milliseconds. Editors that drive the
+  // clip themselves write the time and the speed directly.
+  struct SPlaybackState {
+    int clip = -1;
+    int length = 0;
+    int start = 0;
+    int end = 0;
+    int time = 0;
+    float speed = 1.0f;
+  };
+
   // A null animator takes the node's first animator set; the node's
   // animators are removed from it either way (this object drives its animator
   // itself), and the animator is bound to the node. The first clip is
@@ -56,15 +68,17 @@ class IAnimatedObject {
   // the track alive); the callback and user data go to the manager in use.
   void SetEventsTrack(orvane::scene::EventCallback callback, CAnimEventTrack* track, void* userData);
 
+  SPlaybackState& GetPlaybackState() { return m_state; }
+  const SPlaybackState& GetPlaybackState() const { return m_state; }
   bool IsFinished() const { return m_finished; }
   bool IsLooping() const { return m_loop; }
   bool IsReverse() const { return m_reverse; }
-  int GetCurrentClip() const { return m_clip; }
-  int GetElapsed() const { return m_elapsed; }
-  int GetStart() const { return m_start; }
-  int GetEnd() const { return m_end; }
-  int GetLength() const { return m_length; }
-  float GetSpeed() const { return m_speed; }
+  int GetCurrentClip() const { return m_state.clip; }
+  int GetElapsed() const { return m_state.time; }
+  int GetStart() const { return m_state.start; }
+  int GetEnd() const { return m_state.end; }
+  int GetLength() const { return m_state.length; }
+  float GetSpeed() const { return m_state.speed; }
   orvane::scene::ISceneNode* GetNode() const { return m_node.get(); }
   orvane::collada::CSceneNodeAnimatorSet* GetAnimator() const { return m_animator.get(); }
   // The manager of the track given by SetEventsTrack, else the animator's
@@ -76,12 +90,7 @@ class IAnimatedObject {
   orvane::scene::ISceneNodePtr m_node;
   orvane::collada::CSceneNodeAnimatorSetPtr m_animator;
   orvane::scene::IEventsManagerPtr m_eventsManager;
-  int m_clip;
-  int m_length;
-  int m_start;
-  int m_end;
-  int m_elapsed;
-  float m_speed;
+  SPlaybackState m_state;
   bool m_loop;
   bool m_reverse;
 };

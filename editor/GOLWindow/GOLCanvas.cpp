@@ -1,0 +1,226 @@
+// The library editor's preview canvas and its camera.
+#include "GOLWindow/GOLCanvas.h"
+
+#include <wx/event.h>
+
+#include "GOLWindow/GOLWindow.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/Controls/ControlCanvas.h"
+#include "MainWindow/CameraProperties.h"
+#include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/MultiWindow.h"
+#include "Memory/Memory.h"
+#include "Orvane/CustomSceneManager.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/CLanFactory.h"
+#include "orvane/core/dimension2d.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "orvane/video/SLight.h"
+#include "tbx/core/event.h"
+
+namespace {
+
+// The edit mode in which the canvas's camera follows the mouse.
+constexpr int kSelectionEditMode = 1;
+
+// The library editor of the main window's library frame; null while there
+// is none.
+CGOLWindow* LibraryEditor() {
+  auto* main = dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance());
+  CMultiWindow* frame = main ? main->GetMultiWindow() : nullptr;
+  return frame ? frame->GetGolPage() : nullptr;
+}
+
+// The flight key the camera reads for a letter of the flying schemes; -1
+// for other keys.
+int FlightKey(int code) {
+  switch (code) {
+    case 'A':
+    case 'a':
+      return CEditorCamera::kKeyA;
+    case 'D':
+    case 'd':
+      return CEditorCamera::kKeyD;
+    case 'E':
+    case 'e':
+      return CEditorCamera::kKeyE;
+    case 'Q':
+    case 'q':
+      return CEditorCamera::kKeyQ;
+    case 'S':
+    case 's':
+      return CEditorCamera::kKeyS;
+    case 'W':
+    case 'w':
+      return CEditorCamera::kKeyW;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+void CGOLCamera::AimAtSelection() {
+  if (!KeyState(GetFirstModifier()) || KeyState(GetSecondModifier())) return;
+  const CGOLWindow* editor = LibraryEditor();
+  const CLevelObject* preview = editor ? editor->GetPreviewObject() : nullptr;
+  setTarget(preview ? preview->GetPosition() : orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+}
+
+CGOLCanvas::CGOLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                       const wxString& name)
+    : COrvaneCanvas(parent, 0, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name) {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* deviceScene = device ? device->GetSceneManager() : nullptr;
+  orvane::video::IVideoDriver* driver = device ? device->GetVideoDriver() : nullptr;
+  orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
+  if (driver == nullptr || factory == nullptr) return;
+  m_sceneManager = factory->createSceneManager(
+      boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
+      boost::intrusive_ptr<orvane::io::IFileSystem>(deviceScene ? deviceScene->getFileSystem() : nullptr));
+  if (!m_sceneManager) return;
+  // The scene starts without a light: the preview is lit from one direction.
+  boost::intrusive_ptr<orvane::scene::CLightSceneNode> light(
+      new orvane::scene::CLightSceneNode(orvane::video::SLight::create()));
+  light->setName(kLightName);
+  m_sceneManager->getRootSceneNode()->addChild(light.get());
+  orvane::video::SLight& data = *light->getLight();
+  light->setLightType(orvane::video::ELT_DIRECTIONAL);
+  data.Intensity = 1.0f;
+  data.DiffuseColor = orvane::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f);
+  m_light = light.get();
+}
+
+CGOLCanvas::~CGOLCanvas() {
+  // The scene holds the camera; the base must not reach it afterwards.
+  ClearCamera();
+  m_light = nullptr;
+  m_sceneManager.reset();
+}
+
+CCustomSceneManager* CGOLCanvas::GetSceneManager() const {
+  return dynamic_cast<CCustomSceneManager*>(m_sceneManager.get());
+}
+
+void CGOLCanvas::Init(int cameraMode) {
+  if (!m_sceneManager) return;
+  CGOLCameraPtr camera(EDITOR_NEW CGOLCamera());
+  m_camera = camera.get();
+  camera->setPosition(orvane::core::vector3df(100.0f, 100.0f, 100.0f));
+  camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+  camera->SetUpAxis(2);
+  camera->SetNavigationStyle(CEditorCamera::kSchemeNavigation);
+  camera->SetControlScheme(5);
+  camera->setIsDebugObject(true);
+  camera->SetMode(cameraMode);
+  camera->BindProperties(GetCameraProperties());
+  ResetCameraPosition();
+  // The scene keeps the camera alive.
+  m_sceneManager->getRootSceneNode()->addChild(camera.get());
+  m_sceneManager->setActiveCamera(camera.get());
+}
+
+CCameraProperties* CGOLCanvas::GetCameraProperties() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  return settings ? settings->GetCameraProperties(2) : nullptr;
+}
+
+void CGOLCanvas::ResetCameraPosition() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (m_camera == nullptr || settings == nullptr) return;
+  m_camera->setPosition(orvane::core::vector3df(settings->GetGOLEditorCameraPosX(),
+                                                settings->GetGOLEditorCameraPosY(),
+                                                settings->GetGOLEditorCameraPosZ()));
+}
+
+void CGOLCanvas::PrepareView() {
+  const wxSize client = GetClientSize();
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton())
+    if (orvane::video::IVideoDriver* driver = device->GetVideoDriver())
+      driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
+  if (m_sceneManager && m_camera) m_sceneManager->setActiveCamera(m_camera);
+}
+
+void CGOLCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
+  PrepareView();
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings != nullptr && settings->GetEditMode() == kSelectionEditMode) SendCameraEvent(event);
+  RequestDraw();
+}
+
+void CGOLCanvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) {
+  if (!leftWindow || m_camera == nullptr) return;
+  if (WrapCameraDrag(event)) return;
+  // No button is held: nothing may go on believing in a drag.
+  for (int32_t button : {0, 1, 2}) {
+    tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);
+    release.mButton = button;
+    release.mPosition = event.mPosition;
+    if (m_controlCanvas) m_controlCanvas->OnMouse(release, m_camera->getAbsolutePosition());
+    SendCameraEvent(release);
+  }
+}
+
+void CGOLCanvas::Render() {
+  // No paint DC here: the frame step draws outside paint events, where the
+  // toolkit allows none; the base's OnPaint opens the one a paint request
+  // needs.
+  if (!IsRenderingEnabled()) return;
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (device == nullptr || !device->GetDevice() || !m_sceneManager || m_camera == nullptr) return;
+  PrepareView();
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const wxColour background = settings ? settings->GetColour() : wxColour(80, 80, 80);
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
+                                    background.Blue());
+  device->Draw(this, m_sceneManager.get(), nullptr, &CGOLCanvas::OnDrawn, clear);
+  SwapBuffers();
+  NoteDrawn();
+}
+
+void CGOLCanvas::OnDrawn(wxGLCanvas*) {}
+
+void CGOLCanvas::AnimateAndRender(int elapsedMs) {
+  if (m_sceneManager) m_sceneManager->update(static_cast<float>(elapsedMs), false);
+  Render();
+}
+
+void CGOLCanvas::SendCameraKey(int key) {
+  tbx::KeyboardEvent down(tbx::IET_KEY_PRESSED);
+  down.mKeyCode = key;
+  SendCameraEvent(down);
+  RequestDraw();
+}
+
+void CGOLCanvas::OnKeyDown(wxKeyEvent& event) {
+  const CCameraProperties* record = GetCameraProperties();
+  const int scheme = record ? record->GetScheme() : -1;
+  const bool flying = scheme >= 4 && scheme <= 6;
+  const int code = event.GetKeyCode();
+  switch (code) {
+    case 'Z':
+    case 'z':
+      if (CGOLWindow* editor = LibraryEditor()) editor->FocusPreview();
+      break;
+    case WXK_SHIFT:
+      m_shiftDown = true;
+      break;
+    case WXK_ALT:
+      SendCameraKey(kKeyAlt);
+      m_altDown = true;
+      break;
+    case WXK_CONTROL:
+      SendCameraKey(kKeyCtrl);
+      m_ctrlDown = true;
+      break;
+    default:
+      if (const int key = FlightKey(code); flying && key >= 0)
+        SendCameraKey(key);
+      else
+        event.Skip();
+      break;
+  }
+  // A key that goes on reaches the parent windows.
+  event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+}
