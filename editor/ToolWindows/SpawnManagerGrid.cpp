@@ -1,0 +1,235 @@
+// The spawn manager's grid: header rows, spawn column groups, wave
+// rows and the wave commands (move, cut, copy, paste).
+#include "ToolWindows/SpawnManagerGrid.h"
+
+#include <wx/settings.h>
+
+#include <climits>
+
+#include "WxEx/EzGrid.h"
+
+namespace {
+
+const wxString kNone = "[none]";
+
+wxArrayString WithNone(const wxArrayString& names) {
+  wxArrayString list;
+  list.Add(kNone);
+  for (const wxString& name : names) list.Add(name);
+  return list;
+}
+
+}  // namespace
+
+void CSPM_WaveData::Clear() {
+  m_spawns.clear();
+  m_enemiesGroup.clear();
+  m_enemiesLessThan.clear();
+  m_empty = true;
+}
+
+void CSPM_WaveData::RemoveEnemySpawn(size_t i) {
+  if (i < m_spawns.size()) m_spawns.erase(m_spawns.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+CSPM_WaveGrid::CSPM_WaveGrid(wxWindow* parent, const wxArrayString& templates, const wxArrayString& waypoints,
+                             const wxArrayString& groups)
+    : m_templates(WithNone(templates)),
+      m_waypoints(WithNone(waypoints)),
+      m_groups(WithNone(groups)),
+      m_headerFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Courier 10 Pitch") {
+  m_grid = new EzGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_SIMPLE);
+  m_grid->CreateGrid(2, 2, wxGrid::wxGridSelectCells);
+  m_grid->SetDefaultRowSize(22);
+  m_grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+  m_grid->SetDefaultCellOverflow(false);
+  m_grid->SetColMinimalAcceptableWidth(10);
+  m_grid->SetCellSize(0, 0, 1, 2);
+  SetHeaderCell(0, 0, "Extra");
+  SetHeaderCell(1, 0, "EnemiesGroup");
+  SetHeaderCell(1, 1, "Enemies < than");
+  m_grid->SetColSize(0, 140);
+  m_grid->SetColSize(1, 100);
+  m_grid->SetColLabelSize(0);
+  m_grid->SetRowLabelSize(35);
+  m_grid->SetRowLabelValue(0, "");
+  m_grid->SetRowLabelValue(1, "");
+}
+
+int CSPM_WaveGrid::GetIdFromText(const wxString& text) {
+  if (text.empty()) return -1;
+  const int p = text.Find('_');
+  if (p == wxNOT_FOUND || p == 0) return -1;
+  long long n = 0;
+  for (int i = 0; i < p && text[static_cast<size_t>(i)] >= '0' && text[static_cast<size_t>(i)] <= '9'; ++i) {
+    n = n * 10 + (text[static_cast<size_t>(i)].GetValue() - '0');
+    if (n > INT_MAX) return -1;  // no object has an id this large
+  }
+  if (n == 0 && text[0] != '0') return -1;
+  return static_cast<int>(n);
+}
+
+void CSPM_WaveGrid::SetHeaderCell(int row, int col, const wxString& text) {
+  m_grid->SetCellValue(row, col, text);
+  m_grid->SetCellBackgroundColour(row, col, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  m_grid->SetCellFont(row, col, m_headerFont);
+  m_grid->SetReadOnly(row, col);
+  m_grid->SetCellAlignment(row, col, wxALIGN_CENTRE, wxALIGN_CENTRE);
+}
+
+void CSPM_WaveGrid::SetShadowCell(int row, int col) {
+  m_grid->SetCellBackgroundColour(row, col, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+  m_grid->SetReadOnly(row, col);
+}
+
+void CSPM_WaveGrid::SetChoiceCell(int row, int col, const wxArrayString& choices, const wxString& text) {
+  m_grid->SetCellRenderer(row, col, new ezgrid::wxGridCellChoiceRenderer);
+  m_grid->SetCellEditor(row, col, new wxGridCellChoiceEditor(choices, false));
+  m_grid->SetCellValue(row, col, text);
+}
+
+void CSPM_WaveGrid::SetNumberCell(int row, int col, const wxString& text) {
+  m_grid->SetCellAlignment(row, col, wxALIGN_RIGHT, wxALIGN_CENTRE);
+  m_grid->SetCellValue(row, col, text);
+}
+
+void CSPM_WaveGrid::AddSpawnColumns(const wxString& spawnName) {
+  const int c = 4 * m_spawnCount;
+  ++m_spawnCount;
+  m_grid->InsertCols(c, 4);
+  m_grid->SetCellSize(0, c, 1, 3);
+  SetHeaderCell(0, c, spawnName);
+  const std::pair<const char*, int> kHeaders[] = {{"Template", 110}, {"Delay", 60}, {"Run Waypoint", 100}};
+  for (int i = 0; i < 3; ++i) {
+    SetHeaderCell(1, c + i, kHeaders[i].first);
+    m_grid->SetColSize(c + i, kHeaders[i].second);
+  }
+  SetShadowCell(0, c + 3);
+  SetShadowCell(1, c + 3);
+  for (int w = 0; w < m_waveCount; ++w) {
+    const int r = w + 2;
+    SetChoiceCell(r, c, m_templates, kNone);
+    SetNumberCell(r, c + 1, "0");
+    SetChoiceCell(r, c + 2, m_waypoints, kNone);
+    SetShadowCell(r, c + 3);
+  }
+  m_grid->SetColSize(c + 3, 10);
+  if (!m_clipboard.IsEmpty()) m_clipboard.AddEnemySpawn(CSPM_EnemySpawnData(kNone, "0", kNone));
+}
+
+void CSPM_WaveGrid::RemoveSpawnColumns(int spawn) {
+  if (spawn < 0 || spawn >= m_spawnCount) return;
+  m_grid->DeleteCols(4 * spawn, 4);
+  --m_spawnCount;
+  if (!m_clipboard.IsEmpty()) m_clipboard.RemoveEnemySpawn(static_cast<size_t>(spawn));
+}
+
+void CSPM_WaveGrid::InsertWave(int wave, const CSPM_WaveData* data) {
+  int r = wave + 2;
+  if (r < m_grid->GetNumberRows()) {
+    m_grid->InsertRows(r, 1);
+  } else {
+    m_grid->AppendRows(1);
+    r = m_grid->GetNumberRows() - 1;
+  }
+  m_grid->SetRowLabelValue(r, wxString::Format("%d", r - 1));
+  for (int k = 0; k < m_spawnCount; ++k) {
+    const CSPM_EnemySpawnData* entry = nullptr;
+    if (data && static_cast<size_t>(k) < data->GetEnemySpawns().size()) entry = &data->GetEnemySpawns()[k];
+    const int c = 4 * k;
+    SetChoiceCell(r, c, m_templates, entry ? entry->m_template : kNone);
+    SetNumberCell(r, c + 1, entry ? entry->m_delay : wxString("0"));
+    SetChoiceCell(r, c + 2, m_waypoints, entry ? entry->m_runWaypoint : kNone);
+    SetShadowCell(r, c + 3);
+  }
+  const int groupCol = 4 * m_spawnCount;
+  SetChoiceCell(r, groupCol, m_groups, data ? data->GetEnemiesGroup() : kNone);
+  SetNumberCell(r, groupCol + 1, data ? data->GetEnemiesLessThan() : wxString("1"));
+  ++m_waveCount;
+}
+
+void CSPM_WaveGrid::DeleteWave(int wave) {
+  if (wave < 0 || wave >= m_waveCount) return;
+  m_grid->DeleteRows(wave + 2, 1);
+  --m_waveCount;
+}
+
+void CSPM_WaveGrid::CopyWave(int wave, CSPM_WaveData& data) const {
+  if (wave < 0 || wave >= m_waveCount) return;
+  data.Clear();
+  const int r = wave + 2;
+  for (int k = 0; k < m_spawnCount; ++k)
+    data.AddEnemySpawn(CSPM_EnemySpawnData(m_grid->GetCellValue(r, 4 * k), m_grid->GetCellValue(r, 4 * k + 1),
+                                           m_grid->GetCellValue(r, 4 * k + 2)));
+  data.SetEnemiesGroup(m_grid->GetCellValue(r, 4 * m_spawnCount));
+  data.SetEnemiesLessThan(m_grid->GetCellValue(r, 4 * m_spawnCount + 1));
+  data.SetFilled();
+}
+
+void CSPM_WaveGrid::SelectWaveRow(int row) {
+  m_grid->SetGridCursor(row, 0);
+  m_grid->SelectRow(row);
+}
+
+void CSPM_WaveGrid::RemoveSelectedWave() {
+  int r = m_grid->GetGridCursorRow();
+  if (r < 2) return;
+  DeleteWave(r - 2);
+  if (r > m_grid->GetNumberRows() - 1) r = m_grid->GetNumberRows() - 1;
+  SelectWaveRow(r);
+}
+
+void CSPM_WaveGrid::MoveWaveUp() {
+  const int r = m_grid->GetGridCursorRow();
+  if (r < 3) return;
+  CopyWave(r - 2, m_moveBuffer);
+  InsertWave(r - 3, &m_moveBuffer);
+  DeleteWave(r - 1);
+  SelectWaveRow(r - 1);
+}
+
+void CSPM_WaveGrid::MoveWaveDown() {
+  const int r = m_grid->GetGridCursorRow();
+  if (r < 2 || r - 2 >= m_waveCount - 1) return;
+  CopyWave(r - 2, m_moveBuffer);
+  InsertWave(r, &m_moveBuffer);
+  DeleteWave(r - 2);
+  SelectWaveRow(r + 1);
+}
+
+void CSPM_WaveGrid::CutWave() {
+  const int r = m_grid->GetGridCursorRow();
+  if (r < 2) return;
+  m_cut = true;
+  CopyWave(r - 2, m_clipboard);
+  DeleteWave(r - 2);
+  m_grid->SetGridCursor(0, 0);
+}
+
+void CSPM_WaveGrid::CopySelectedWave() {
+  const int r = m_grid->GetGridCursorRow();
+  if (r < 2) return;
+  m_cut = false;
+  CopyWave(r - 2, m_clipboard);
+}
+
+void CSPM_WaveGrid::PasteWave(bool below) {
+  int r = m_grid->GetGridCursorRow();
+  // The menu offers no paste while the clipboard is empty.
+  if (m_clipboard.IsEmpty() || r < 2) return;
+  if (below) ++r;
+  InsertWave(r - 2, &m_clipboard);
+  SelectWaveRow(r);
+  if (m_cut) m_clipboard.Clear();
+}
+
+int CSPM_WaveGrid::GetSpawnId(int spawn) const {
+  if (spawn < 0 || spawn >= m_spawnCount) return -1;
+  return GetIdFromText(m_grid->GetCellValue(0, 4 * spawn));
+}
+
+int CSPM_WaveGrid::FindSpawnColumn(int id) const {
+  for (int k = 0; k < m_spawnCount; ++k)
+    if (GetSpawnId(k) == id) return k;
+  return -1;
+}

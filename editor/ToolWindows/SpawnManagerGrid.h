@@ -1,0 +1,109 @@
+// The spawn manager's working copy: the enemy waves of a spawn-manager level
+// object as rows of a grid, the object's spawns as groups of four columns.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class EzGrid;
+class wxWindow;
+
+// One spawn's cells of a wave, verbatim.
+class CSPM_EnemySpawnData {
+ public:
+  CSPM_EnemySpawnData() = default;
+  CSPM_EnemySpawnData(const wxString& templ, const wxString& delay, const wxString& runWaypoint)
+      : m_template(templ), m_delay(delay), m_runWaypoint(runWaypoint) {}
+  virtual ~CSPM_EnemySpawnData() = default;
+  CSPM_EnemySpawnData(const CSPM_EnemySpawnData&) = default;
+  CSPM_EnemySpawnData& operator=(const CSPM_EnemySpawnData&) = default;
+
+  wxString m_template;
+  wxString m_delay;
+  wxString m_runWaypoint;
+};
+
+// A wave as texts: entry k for spawn k, the enemies group and the count.
+class CSPM_WaveData {
+ public:
+  virtual ~CSPM_WaveData() = default;
+
+  void Clear();
+  bool IsEmpty() const { return m_empty; }
+  void AddEnemySpawn(const CSPM_EnemySpawnData& data) { m_spawns.push_back(data); }
+  void RemoveEnemySpawn(size_t i);
+  void SetEnemiesGroup(const wxString& text) { m_enemiesGroup = text; }
+  void SetEnemiesLessThan(const wxString& text) { m_enemiesLessThan = text; }
+  void SetFilled() { m_empty = false; }
+
+  const std::vector<CSPM_EnemySpawnData>& GetEnemySpawns() const { return m_spawns; }
+  const wxString& GetEnemiesGroup() const { return m_enemiesGroup; }
+  const wxString& GetEnemiesLessThan() const { return m_enemiesLessThan; }
+
+ private:
+  std::vector<CSPM_EnemySpawnData> m_spawns;
+  wxString m_enemiesGroup;
+  wxString m_enemiesLessThan;
+  bool m_empty = true;
+};
+
+class CSPM_WaveGrid {
+ public:
+
+  // An empty grid (headers only) made as a child of parent, with the given
+  // choice lists; each list starts with "[none]" and continues with the
+  // given names. The parent owns the grid control.
+  CSPM_WaveGrid(wxWindow* parent, const wxArrayString& templates, const wxArrayString& waypoints,
+                const wxArrayString& groups);
+  CSPM_WaveGrid(const CSPM_WaveGrid&) = delete;
+  CSPM_WaveGrid& operator=(const CSPM_WaveGrid&) = delete;
+
+  // The id an object's editor name starts with ("12_Enemy" is 12), -1 for
+  // any text that does not start with digits and "_".
+  static int GetIdFromText(const wxString& text);
+
+  EzGrid* GetGrid() const { return m_grid; }
+  int GetSpawnCount() const { return m_spawnCount; }
+  int GetWaveCount() const { return m_waveCount; }
+  const wxArrayString& GetTemplateList() const { return m_templates; }
+  const CSPM_WaveData& GetClipboard() const { return m_clipboard; }
+
+  void AddSpawnColumns(const wxString& spawnName);
+  void RemoveSpawnColumns(int spawn);
+  void AppendWave() { InsertWave(m_waveCount, nullptr); }
+  void InsertWave(int wave, const CSPM_WaveData* data);
+  void DeleteWave(int wave);
+  void CopyWave(int wave, CSPM_WaveData& data) const;
+
+  // The commands of the buttons and the wave menu, on the grid cursor's row.
+  void RemoveSelectedWave();
+  void MoveWaveUp();
+  void MoveWaveDown();
+  void CutWave();
+  void CopySelectedWave();
+  void PasteWave(bool below);
+
+  int GetSpawnId(int spawn) const;
+  int FindSpawnColumn(int id) const;
+
+ private:
+  void SetHeaderCell(int row, int col, const wxString& text);
+  void SetShadowCell(int row, int col);
+  void SetChoiceCell(int row, int col, const wxArrayString& choices, const wxString& text);
+  void SetNumberCell(int row, int col, const wxString& text);
+  void SelectWaveRow(int row);
+
+  wxArrayString m_templates;
+  wxArrayString m_waypoints;
+  wxArrayString m_groups;
+  EzGrid* m_grid = nullptr;
+  wxFont m_headerFont;
+  int m_spawnCount = 0;
+  int m_waveCount = 0;
+  CSPM_WaveData m_clipboard;
+  bool m_cut = false;
+  CSPM_WaveData m_moveBuffer;
+};
