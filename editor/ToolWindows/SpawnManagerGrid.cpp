@@ -54,6 +54,24 @@ CSPM_WaveGrid::CSPM_WaveGrid(wxWindow* parent, const wxArrayString& templates, c
   m_grid->SetRowLabelSize(35);
   m_grid->SetRowLabelValue(0, "");
   m_grid->SetRowLabelValue(1, "");
+
+  // The wave cells of one kind share one attribute (and so one renderer and
+  // one editor): a big grid is filled several times faster than with an
+  // attribute a cell. No wave cell's attribute is changed afterwards.
+  const auto choiceAttr = [](const wxArrayString& choices) {
+    wxGridCellAttrPtr attr(new wxGridCellAttr);
+    attr->SetRenderer(new ezgrid::wxGridCellChoiceRenderer);
+    attr->SetEditor(new wxGridCellChoiceEditor(choices, false));
+    return attr;
+  };
+  m_templateAttr = choiceAttr(m_templates);
+  m_waypointAttr = choiceAttr(m_waypoints);
+  m_groupAttr = choiceAttr(m_groups);
+  m_numberAttr = new wxGridCellAttr;
+  m_numberAttr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+  m_separatorAttr = new wxGridCellAttr;
+  m_separatorAttr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+  m_separatorAttr->SetReadOnly();
 }
 
 int CSPM_WaveGrid::GetIdFromText(const wxString& text) {
@@ -82,14 +100,9 @@ void CSPM_WaveGrid::SetShadowCell(int row, int col) {
   m_grid->SetReadOnly(row, col);
 }
 
-void CSPM_WaveGrid::SetChoiceCell(int row, int col, const wxArrayString& choices, const wxString& text) {
-  m_grid->SetCellRenderer(row, col, new ezgrid::wxGridCellChoiceRenderer);
-  m_grid->SetCellEditor(row, col, new wxGridCellChoiceEditor(choices, false));
-  m_grid->SetCellValue(row, col, text);
-}
-
-void CSPM_WaveGrid::SetNumberCell(int row, int col, const wxString& text) {
-  m_grid->SetCellAlignment(row, col, wxALIGN_RIGHT, wxALIGN_CENTRE);
+void CSPM_WaveGrid::SetWaveCell(int row, int col, const wxGridCellAttrPtr& attr, const wxString& text) {
+  attr->IncRef();
+  m_grid->SetAttr(row, col, attr.get());
   m_grid->SetCellValue(row, col, text);
 }
 
@@ -108,10 +121,10 @@ void CSPM_WaveGrid::AddSpawnColumns(const wxString& spawnName) {
   SetShadowCell(1, c + 3);
   for (int w = 0; w < m_waveCount; ++w) {
     const int r = w + 2;
-    SetChoiceCell(r, c, m_templates, kNone);
-    SetNumberCell(r, c + 1, "0");
-    SetChoiceCell(r, c + 2, m_waypoints, kNone);
-    SetShadowCell(r, c + 3);
+    SetWaveCell(r, c, m_templateAttr, kNone);
+    SetWaveCell(r, c + 1, m_numberAttr, "0");
+    SetWaveCell(r, c + 2, m_waypointAttr, kNone);
+    SetWaveCell(r, c + 3, m_separatorAttr, wxString());
   }
   m_grid->SetColSize(c + 3, 10);
   if (!m_clipboard.IsEmpty()) m_clipboard.AddEnemySpawn(CSPM_EnemySpawnData(kNone, "0", kNone));
@@ -137,14 +150,14 @@ void CSPM_WaveGrid::InsertWave(int wave, const CSPM_WaveData* data) {
     const CSPM_EnemySpawnData* entry = nullptr;
     if (data && static_cast<size_t>(k) < data->GetEnemySpawns().size()) entry = &data->GetEnemySpawns()[k];
     const int c = 4 * k;
-    SetChoiceCell(r, c, m_templates, entry ? entry->m_template : kNone);
-    SetNumberCell(r, c + 1, entry ? entry->m_delay : wxString("0"));
-    SetChoiceCell(r, c + 2, m_waypoints, entry ? entry->m_runWaypoint : kNone);
-    SetShadowCell(r, c + 3);
+    SetWaveCell(r, c, m_templateAttr, entry ? entry->m_template : kNone);
+    SetWaveCell(r, c + 1, m_numberAttr, entry ? entry->m_delay : wxString("0"));
+    SetWaveCell(r, c + 2, m_waypointAttr, entry ? entry->m_runWaypoint : kNone);
+    SetWaveCell(r, c + 3, m_separatorAttr, wxString());
   }
   const int groupCol = 4 * m_spawnCount;
-  SetChoiceCell(r, groupCol, m_groups, data ? data->GetEnemiesGroup() : kNone);
-  SetNumberCell(r, groupCol + 1, data ? data->GetEnemiesLessThan() : wxString("1"));
+  SetWaveCell(r, groupCol, m_groupAttr, data ? data->GetEnemiesGroup() : kNone);
+  SetWaveCell(r, groupCol + 1, m_numberAttr, data ? data->GetEnemiesLessThan() : wxString("1"));
   ++m_waveCount;
 }
 

@@ -4,6 +4,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/font.h>
+#include <wx/grid.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -92,14 +93,18 @@ class CSPM_WaveGrid {
  private:
   void SetHeaderCell(int row, int col, const wxString& text);
   void SetShadowCell(int row, int col);
-  void SetChoiceCell(int row, int col, const wxArrayString& choices, const wxString& text);
-  void SetNumberCell(int row, int col, const wxString& text);
+  void SetWaveCell(int row, int col, const wxGridCellAttrPtr& attr, const wxString& text);
   void SelectWaveRow(int row);
 
   wxArrayString m_templates;
   wxArrayString m_waypoints;
   wxArrayString m_groups;
   EzGrid* m_grid = nullptr;
+  wxGridCellAttrPtr m_templateAttr;
+  wxGridCellAttrPtr m_waypointAttr;
+  wxGridCellAttrPtr m_groupAttr;
+  wxGridCellAttrPtr m_numberAttr;
+  wxGridCellAttrPtr m_separatorAttr;
   wxFont m_headerFont;
   int m_spawnCount = 0;
   int m_waveCount = 0;
