@@ -2,6 +2,7 @@
 // rows and the wave commands (move, cut, copy, paste).
 #include "ToolWindows/SpawnManagerGrid.h"
 
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 #include <climits>
@@ -245,4 +246,30 @@ int CSPM_WaveGrid::FindSpawnColumn(int id) const {
   for (int k = 0; k < m_spawnCount; ++k)
     if (GetSpawnId(k) == id) return k;
   return -1;
+}
+
+wxMenu* CSPM_WaveGrid::CreateWaveMenu() const {
+  auto* menu = new wxMenu;
+  menu->Append(kDeleteWaveId, "Delete Wave");
+  menu->AppendSeparator();
+  menu->Append(kCutWaveId, "Cut Wave");
+  menu->Append(kCopyWaveId, "Copy Wave");
+  menu->AppendSeparator();
+  menu->Append(kPasteAboveId, "Paste Wave Above");
+  menu->Append(kPasteBelowId, "Paste Wave Below");
+  menu->Enable(kPasteAboveId, !m_clipboard.IsEmpty());
+  menu->Enable(kPasteBelowId, !m_clipboard.IsEmpty());
+  return menu;
+}
+
+void CSPM_WaveGrid::RefreshSpawns(const std::function<bool(int id)>& exists,
+                                  const std::vector<SSPM_SpawnChild>& children) {
+  for (int i = 0; i < m_spawnCount;) {
+    if (exists(GetSpawnId(i)))
+      ++i;
+    else
+      RemoveSpawnColumns(i);
+  }
+  for (const SSPM_SpawnChild& child : children)
+    if (FindSpawnColumn(child.id) < 0 && !child.enemiesGroup) AddSpawnColumns(child.name);
 }

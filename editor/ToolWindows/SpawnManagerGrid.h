@@ -7,10 +7,19 @@
 #include <wx/grid.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class EzGrid;
+class wxMenu;
 class wxWindow;
+
+// A direct child of the spawn-manager object, as a spawn refresh sees it.
+struct SSPM_SpawnChild {
+  int id = -1;
+  wxString name;
+  bool enemiesGroup = false;  // its template is "EnemiesGroup"
+};
 
 // One spawn's cells of a wave, verbatim.
 class CSPM_EnemySpawnData {
@@ -53,6 +62,8 @@ class CSPM_WaveData {
 
 class CSPM_WaveGrid {
  public:
+  enum { kDeleteWaveId = 7095, kCutWaveId = 7096, kCopyWaveId = 7097, kPasteAboveId = 7098, kPasteBelowId = 7099 };
+
 
   // An empty grid (headers only) made as a child of parent, with the given
   // choice lists; each list starts with "[none]" and continues with the
@@ -86,6 +97,15 @@ class CSPM_WaveGrid {
   void CutWave();
   void CopySelectedWave();
   void PasteWave(bool below);
+
+  // The menu of a wave row; the paste items are disabled while the
+  // clipboard is empty. The caller owns it.
+  wxMenu* CreateWaveMenu() const;
+
+  // Drops the spawn columns whose object no longer exists, then adds a
+  // column at the right for every child that has none and is not an
+  // enemies group.
+  void RefreshSpawns(const std::function<bool(int id)>& exists, const std::vector<SSPM_SpawnChild>& children);
 
   int GetSpawnId(int spawn) const;
   int FindSpawnColumn(int id) const;

@@ -10,6 +10,7 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -214,6 +215,40 @@ TEST_F(SpawnManagerGridGui, PasteWithEmptyClipboardDoesNothing) {
   mGrid->SetGridCursor(3, 0);
   mWindow->PasteWave(false);
   EXPECT_EQ(mWindow->GetWaveCount(), 4);
+}
+
+TEST_F(SpawnManagerGridGui, WaveMenuOffersPasteOnlyWithAFilledClipboard) {
+  FillThreeByFour();
+  std::unique_ptr<wxMenu> empty(mWindow->CreateWaveMenu());
+  EXPECT_EQ(empty->GetLabelText(CSPM_WaveGrid::kDeleteWaveId), "Delete Wave");
+  EXPECT_TRUE(empty->IsEnabled(CSPM_WaveGrid::kCutWaveId));
+  EXPECT_FALSE(empty->IsEnabled(CSPM_WaveGrid::kPasteAboveId));
+  EXPECT_FALSE(empty->IsEnabled(CSPM_WaveGrid::kPasteBelowId));
+  mGrid->SetGridCursor(2, 0);
+  mWindow->CopySelectedWave();
+  std::unique_ptr<wxMenu> filled(mWindow->CreateWaveMenu());
+  EXPECT_TRUE(filled->IsEnabled(CSPM_WaveGrid::kPasteAboveId));
+  EXPECT_TRUE(filled->IsEnabled(CSPM_WaveGrid::kPasteBelowId));
+}
+
+TEST_F(SpawnManagerGridGui, RefreshDropsNeighbouringDeletedSpawnsAndAddsNewChildrenAtTheRight) {
+  FillThreeByFour();
+  mGrid->SetCellValue(2, 8, "Orc");  // wave 1, spawn C
+  // Spawns A (id 2) and B (id 3) are gone; C stays; 7 is new; 8 is a group.
+  const std::vector<SSPM_SpawnChild> children = {
+      {4, "4_SpawnC", false}, {7, "7_SpawnE", false}, {8, "8_Group", true}};
+  mWindow->RefreshSpawns([](int id) { return id == 4 || id == 7 || id == 8; }, children);
+  ASSERT_EQ(mWindow->GetSpawnCount(), 2);
+  EXPECT_EQ(mGrid->GetNumberCols(), 4 * 2 + 2);
+  EXPECT_EQ(mGrid->GetCellValue(0, 0), "4_SpawnC");
+  EXPECT_EQ(mGrid->GetCellValue(0, 4), "7_SpawnE");
+  EXPECT_EQ(mGrid->GetCellValue(2, 0), "Orc");
+  for (int w = 0; w < 4; ++w) {
+    EXPECT_EQ(mGrid->GetCellValue(w + 2, 4), "[none]");
+    EXPECT_EQ(mGrid->GetCellValue(w + 2, 5), "0");
+    EXPECT_EQ(mGrid->GetCellValue(w + 2, 6), "[none]");
+  }
+  EXPECT_EQ(mGrid->GetCellValue(0, 8), "Extra");
 }
 
 }  // namespace spawn_manager_grid_test
