@@ -273,3 +273,27 @@ void CSPM_WaveGrid::RefreshSpawns(const std::function<bool(int id)>& exists,
   for (const SSPM_SpawnChild& child : children)
     if (FindSpawnColumn(child.id) < 0 && !child.enemiesGroup) AddSpawnColumns(child.name);
 }
+
+int CSPM_WaveGrid::GetNumberFromText(const wxString& text) {
+  long value = 0;
+  if (!text.Strip(wxString::both).ToCLong(&value) || value < INT_MIN || value > INT_MAX) return 0;
+  return static_cast<int>(value);
+}
+
+wxString CSPM_WaveGrid::GetTemplateCell(int wave, int spawn) const {
+  return m_grid->GetCellValue(wave + 2, 4 * spawn);
+}
+
+int CSPM_WaveGrid::GetDelay(int wave, int spawn) const {
+  return GetNumberFromText(m_grid->GetCellValue(wave + 2, 4 * spawn + 1));
+}
+
+int CSPM_WaveGrid::GetRunWaypointId(int wave, int spawn) const {
+  return GetIdFromText(m_grid->GetCellValue(wave + 2, 4 * spawn + 2));
+}
+
+int CSPM_WaveGrid::GetGroupId(int wave) const { return GetIdFromText(m_grid->GetCellValue(wave + 2, 4 * m_spawnCount)); }
+
+int CSPM_WaveGrid::GetLessThan(int wave) const {
+  return GetNumberFromText(m_grid->GetCellValue(wave + 2, 4 * m_spawnCount + 1));
+}

@@ -77,6 +77,17 @@ class CSPM_WaveGrid {
   // any text that does not start with digits and "_".
   static int GetIdFromText(const wxString& text);
 
+  // The decimal value of a delay or count cell; text that is not a whole
+  // number in the int range gives 0.
+  static int GetNumberFromText(const wxString& text);
+
+  // The values of a wave's cells as they are written back.
+  wxString GetTemplateCell(int wave, int spawn) const;
+  int GetDelay(int wave, int spawn) const;
+  int GetRunWaypointId(int wave, int spawn) const;
+  int GetGroupId(int wave) const;
+  int GetLessThan(int wave) const;
+
   EzGrid* GetGrid() const { return m_grid; }
   int GetSpawnCount() const { return m_spawnCount; }
   int GetWaveCount() const { return m_waveCount; }

@@ -42,6 +42,26 @@ INSTANTIATE_TEST_SUITE_P(Names, SpawnManagerIdFromText,
                                            IdCase{"TooLarge", "99999999999_a", -1}),
                          [](const ::testing::TestParamInfo<IdCase>& info) { return std::string(info.param.name); });
 
+struct NumberCase {
+  const char* name;
+  const char* text;
+  int value;
+};
+
+class SpawnManagerNumberFromText : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(SpawnManagerNumberFromText, ReadsDecimalOrZero) {
+  EXPECT_EQ(CSPM_WaveGrid::GetNumberFromText(wxString::FromUTF8(GetParam().text)), GetParam().value)
+      << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SpawnManagerNumberFromText,
+                         ::testing::Values(NumberCase{"Decimal", "15", 15}, NumberCase{"Negative", "-3", -3},
+                                           NumberCase{"NotANumber", "x", 0}, NumberCase{"Empty", "", 0},
+                                           NumberCase{"TrailingText", "12abc", 0},
+                                           NumberCase{"Huge", "99999999999", 0}),
+                         [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
 class SpawnManagerGridGui : public WxGuiTest {
  protected:
   void SetUp() override {
@@ -138,6 +158,17 @@ TEST_F(SpawnManagerGridGui, LaysOutSpawnColumnsHeadersAndWaveRows) {
   EXPECT_EQ(templates[1], "Orc");
   EXPECT_EQ(templates[2], "Troll");
   EXPECT_EQ(mWindow->FindSpawnColumn(3), 1);
+  mGrid->SetCellValue(3, 4, "Troll");
+  mGrid->SetCellValue(3, 6, "5_Waypoint");
+  mGrid->SetCellValue(3, 12, "9_Group");
+  mGrid->SetCellValue(3, 13, "x");
+  EXPECT_EQ(mWindow->GetTemplateCell(1, 1), "Troll");
+  EXPECT_EQ(mWindow->GetDelay(1, 0), 2);
+  EXPECT_EQ(mWindow->GetRunWaypointId(1, 1), 5);
+  EXPECT_EQ(mWindow->GetRunWaypointId(1, 0), -1);
+  EXPECT_EQ(mWindow->GetGroupId(1), 9);
+  EXPECT_EQ(mWindow->GetLessThan(0), 1);
+  EXPECT_EQ(mWindow->GetLessThan(1), 0);
   EXPECT_EQ(mWindow->FindSpawnColumn(7), -1);
 
   mFrame->Layout();
