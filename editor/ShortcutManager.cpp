@@ -160,10 +160,12 @@ int FindKeys(bool ctrl, bool alt, bool shift, int key, std::optional<int> contex
   return -1;
 }
 
-// Letters and digits name themselves; other keys take the toolkit's names,
-// which its menus read back as accelerators.
+// Letters and digits name themselves; other keys of the key list take the
+// toolkit's names, which its menus read back as accelerators; a code outside
+// the list is "BAD KEY".
 wxString KeyName(int key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return wxString(static_cast<wchar_t>(key));
+  if (GetShortcutKeyIndex(key) == kShortcutKeyCount) return "BAD KEY";
   return wxAcceleratorEntry(wxACCEL_NORMAL, key).ToString();
 }
 

@@ -101,6 +101,16 @@ TEST(ShortcutKeyList, HoldsTheCodesAndNamesInOrder) {
     EXPECT_EQ(GetShortcutKeyIndex(unknown), 125) << unknown;
 }
 
+TEST(ShortcutKeyText, AKeyOutsideTheListIsABadKey) {
+  const SShortcut saved = *GetShortcut(FindShortcutByCommand(62));
+  for (int key : {123456789, -7, 396 + 1}) {
+    SetShortcutKeys(FindShortcutByCommand(62), true, false, false, key);
+    EXPECT_EQ(GetShortcutKeyText(62), "Ctrl-BAD KEY") << key;
+  }
+  SetShortcutKeys(FindShortcutByCommand(62), saved.ctrl, saved.alt, saved.shift, saved.key);
+  EXPECT_EQ(GetShortcutKeyText(62), "S");
+}
+
 TEST(ShortcutTable, FindsEntriesByCommandAndNamesItsContexts) {
   EXPECT_EQ(GetShortcutCount(), 64);
   EXPECT_EQ(GetShortcutContextCount(), 2);
