@@ -104,7 +104,7 @@ TEST_F(ShortcutsWindowGui, FormsBuildTheirControlTree) {
   for (const wxSizerItem* row : rows) EXPECT_EQ(row->GetProportion(), proportions[i++]);
   EXPECT_EQ(rows.front()->GetSizer(), form->m_sizerContext);
   EXPECT_EQ(form->m_sizerKeys->GetChildren().size(), 4u);
-  form->Destroy();
+  delete form;
 
   // The error form keeps its size whatever its text.
   auto* error = new CErrorFormProbe(mWindow);
@@ -116,7 +116,7 @@ TEST_F(ShortcutsWindowGui, FormsBuildTheirControlTree) {
   EXPECT_EQ(error->GetSize(), wxSize(471, 106));
   EXPECT_EQ(error->m_staticTextCommand->GetBackgroundColour(),
             wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER));
-  error->Destroy();
+  delete error;
 }
 
 TEST_F(ShortcutsWindowGui, ListsTheMainWindowsShortcuts) {
