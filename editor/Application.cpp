@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "Components/StringManager.h"
+#include "CrashReport.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GeometryBuilder/GeometryBuilderManager.h"
 #include "LevelManager/Animation/AnimEventManager.h"
@@ -230,9 +231,16 @@ CMainApp::CMainApp()
       m_pEffectsWindow(nullptr),
       m_guiReady(false),
       m_previousAssertHandler(wxSetAssertHandler(&LogToolkitAssert)),
-      m_exitStatus(0) {}
+      m_exitStatus(0) {
+  wxHandleFatalExceptions(true);
+}
 
-CMainApp::~CMainApp() { wxSetAssertHandler(m_previousAssertHandler); }
+CMainApp::~CMainApp() {
+  wxHandleFatalExceptions(false);
+  wxSetAssertHandler(m_previousAssertHandler);
+}
+
+void CMainApp::OnFatalException() { WriteCrashReport(); }
 
 void CMainApp::ClearMainWindow() {
   if (m_pMainWindow) Trace().push_back("-MainWindow");

@@ -52,6 +52,8 @@ class CMainApp : public wxApp {
   bool OnInit() override;
   // Tears the editor down in its fixed order.
   int OnExit() override;
+  // Writes the crash report (the toolkit calls it from its signal handler).
+  void OnFatalException() override;
   // The main loop, or nothing without a display; a failed batch export makes
   // the exit status non-zero.
   int OnRun() override;

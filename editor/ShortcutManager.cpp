@@ -19,6 +19,46 @@ namespace {
 
 constexpr int kNoKey = -2;
 
+
+struct SShortcutKey {
+  int code;
+  const char* name;
+};
+
+// The key list of the set-up window. The special keys keep the codes stored
+// in "config.xml" files: they equal the toolkit's from 312 to 395, and 396
+// stands for "WXK_COMMAND" (which the toolkit now maps to its Ctrl key).
+constexpr SShortcutKey kShortcutKeys[] = {
+    {'0', "0"}, {'1', "1"}, {'2', "2"}, {'3', "3"}, {'4', "4"}, {'5', "5"}, {'6', "6"}, {'7', "7"}, {'8', "8"},
+    {'9', "9"}, {'A', "A"}, {'B', "B"}, {'C', "C"}, {'D', "D"}, {'E', "E"}, {'F', "F"}, {'G', "G"}, {'H', "H"},
+    {'I', "I"}, {'J', "J"}, {'K', "K"}, {'L', "L"}, {'M', "M"}, {'N', "N"}, {'O', "O"}, {'P', "P"}, {'Q', "Q"},
+    {'R', "R"}, {'S', "S"}, {'T', "T"}, {'U', "U"}, {'V', "V"}, {'W', "W"}, {'X', "X"}, {'Y', "Y"}, {'Z', "Z"},
+    {27, "WXK_ESCAPE"}, {32, "WXK_SPACE"}, {127, "WXK_DELETE"},
+    {312, "WXK_END"}, {313, "WXK_HOME"}, {314, "WXK_LEFT"}, {315, "WXK_UP"}, {316, "WXK_RIGHT"},
+    {317, "WXK_DOWN"}, {318, "WXK_SELECT"}, {319, "WXK_PRINT"}, {320, "WXK_EXECUTE"}, {321, "WXK_SNAPSHOT"},
+    {322, "WXK_INSERT"}, {323, "WXK_HELP"}, {324, "WXK_NUMPAD0"}, {325, "WXK_NUMPAD1"}, {326, "WXK_NUMPAD2"},
+    {327, "WXK_NUMPAD3"}, {328, "WXK_NUMPAD4"}, {329, "WXK_NUMPAD5"}, {330, "WXK_NUMPAD6"}, {331, "WXK_NUMPAD7"},
+    {332, "WXK_NUMPAD8"}, {333, "WXK_NUMPAD9"}, {334, "WXK_MULTIPLY"}, {335, "WXK_ADD"}, {336, "WXK_SEPARATOR"},
+    {337, "WXK_SUBTRACT"}, {338, "WXK_DECIMAL"}, {339, "WXK_DIVIDE"}, {340, "WXK_F1"}, {341, "WXK_F2"},
+    {342, "WXK_F3"}, {343, "WXK_F4"}, {344, "WXK_F5"}, {345, "WXK_F6"}, {346, "WXK_F7"}, {347, "WXK_F8"},
+    {348, "WXK_F9"}, {349, "WXK_F10"}, {350, "WXK_F11"}, {351, "WXK_F12"}, {352, "WXK_F13"}, {353, "WXK_F14"},
+    {354, "WXK_F15"}, {355, "WXK_F16"}, {356, "WXK_F17"}, {357, "WXK_F18"}, {358, "WXK_F19"}, {359, "WXK_F20"},
+    {360, "WXK_F21"}, {361, "WXK_F22"}, {362, "WXK_F23"}, {363, "WXK_F24"}, {364, "WXK_NUMLOCK"},
+    {365, "WXK_SCROLL"}, {366, "WXK_PAGEUP"}, {367, "WXK_PAGEDOWN"}, {368, "WXK_NUMPAD_SPACE"},
+    {369, "WXK_NUMPAD_TAB"}, {370, "WXK_NUMPAD_ENTER"}, {371, "WXK_NUMPAD_F1"}, {372, "WXK_NUMPAD_F2"},
+    {373, "WXK_NUMPAD_F3"}, {374, "WXK_NUMPAD_F4"}, {375, "WXK_NUMPAD_HOME"}, {376, "WXK_NUMPAD_LEFT"},
+    {377, "WXK_NUMPAD_UP"}, {378, "WXK_NUMPAD_RIGHT"}, {379, "WXK_NUMPAD_DOWN"}, {380, "WXK_NUMPAD_PAGEUP"},
+    {381, "WXK_NUMPAD_PAGEDOWN"}, {382, "WXK_NUMPAD_END"}, {383, "WXK_NUMPAD_BEGIN"}, {384, "WXK_NUMPAD_INSERT"},
+    {385, "WXK_NUMPAD_DELETE"}, {386, "WXK_NUMPAD_EQUAL"}, {387, "WXK_NUMPAD_MULTIPLY"}, {388, "WXK_NUMPAD_ADD"},
+    {389, "WXK_NUMPAD_SEPARATOR"}, {390, "WXK_NUMPAD_SUBTRACT"}, {391, "WXK_NUMPAD_DECIMAL"},
+    {392, "WXK_NUMPAD_DIVIDE"}, {393, "WXK_WINDOWS_LEFT"}, {394, "WXK_WINDOWS_RIGHT"}, {395, "WXK_WINDOWS_MENU"},
+    {396, "WXK_COMMAND"}, {kNoKey, "NO SHORTCUT"},
+};
+static_assert(sizeof(kShortcutKeys) / sizeof(kShortcutKeys[0]) == kShortcutKeyCount, "the key list has 125 keys");
+static_assert(WXK_END == 312 && WXK_WINDOWS_MENU == 395, "the toolkit's special key codes are unchanged");
+
+constexpr const char* kShortcutContexts[] = {"Main window", "Object tree"};
+
 SShortcut Entry(int command, const char* name, bool ctrl, bool alt, bool shift, int key) {
   return SShortcut{command, ctrl, alt, shift, key, 0, nullptr, 0, nullptr, 0, name};
 }
@@ -104,10 +144,8 @@ constexpr int kShortcutCount = static_cast<int>(sizeof(s_shortcuts) / sizeof(s_s
 static_assert(kShortcutCount == 64, "the shortcut table has 64 entries");
 
 SShortcut* FindByCommand(int command) {
-  if (command < 0 || command >= kShortcutCount) return nullptr;
-  for (SShortcut& entry : s_shortcuts)
-    if (entry.command == command) return &entry;
-  return nullptr;
+  const int index = FindShortcutByCommand(command);
+  return index >= 0 ? &s_shortcuts[index] : nullptr;
 }
 
 // The first table index with these keys, of the context when one is given;
@@ -122,16 +160,54 @@ int FindKeys(bool ctrl, bool alt, bool shift, int key, std::optional<int> contex
   return -1;
 }
 
-// Letters and digits name themselves; other keys take the toolkit's names,
-// which its menus read back as accelerators.
+// Letters and digits name themselves; other keys of the key list take the
+// toolkit's names, which its menus read back as accelerators; a code outside
+// the list is "BAD KEY".
 wxString KeyName(int key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return wxString(static_cast<wchar_t>(key));
+  if (GetShortcutKeyIndex(key) == kShortcutKeyCount) return "BAD KEY";
   return wxAcceleratorEntry(wxACCEL_NORMAL, key).ToString();
 }
 
 }  // namespace
 
 int GetShortcutCount() { return kShortcutCount; }
+
+int GetShortcutContextCount() { return static_cast<int>(sizeof(kShortcutContexts) / sizeof(kShortcutContexts[0])); }
+
+const char* GetShortcutContextName(int context) {
+  return context >= 0 && context < GetShortcutContextCount() ? kShortcutContexts[context] : "";
+}
+
+const SShortcut* GetShortcut(int index) { return index >= 0 && index < kShortcutCount ? &s_shortcuts[index] : nullptr; }
+
+int FindShortcutByCommand(int command) {
+  for (int i = 0; i < kShortcutCount; ++i)
+    if (s_shortcuts[i].command == command) return i;
+  return -1;
+}
+
+int GetShortcutKeyCode(int index) { return index >= 0 && index < kShortcutKeyCount ? kShortcutKeys[index].code : kNoKey; }
+
+const char* GetShortcutKeyName(int index) {
+  return index >= 0 && index < kShortcutKeyCount ? kShortcutKeys[index].name : "BAD KEY";
+}
+
+int GetShortcutKeyIndex(int key) {
+  for (int i = 0; i < kShortcutKeyCount; ++i)
+    if (kShortcutKeys[i].code == key) return i;
+  return kShortcutKeyCount;
+}
+
+void SetShortcutKeys(int index, bool ctrl, bool alt, bool shift, int key) {
+  if (index < 0 || index >= kShortcutCount) return;
+  SShortcut& entry = s_shortcuts[index];
+  entry.ctrl = ctrl;
+  entry.alt = alt;
+  entry.shift = shift;
+  entry.key = key;
+  UpdateShortcutLabel(index);
+}
 
 int FindShortcutByName(const char* name) {
   if (name == nullptr) return -1;
@@ -170,9 +246,9 @@ void LoadShortcut(TiXmlElement* element) {
   entry.key = settings_xml::ParseInt(element->Attribute("KEY"));
 }
 
-int GetShortcutCommand(const wxKeyEvent& event, int context) {
+int FindShortcutCommand(int context, const wxKeyEvent& event) {
   const int index = FindKeys(event.ControlDown(), event.AltDown(), event.ShiftDown(), event.GetKeyCode(), context);
-  return index >= 0 ? s_shortcuts[index].command : kNoShortcutCommand;
+  return index >= 0 ? s_shortcuts[index].command : -1;
 }
 
 wxString GetShortcutKeyText(int command) {
@@ -185,28 +261,38 @@ wxString GetShortcutKeyText(int command) {
   return text + KeyName(entry->key);
 }
 
-void RegisterMenuShortcut(int command, int menuId, wxMenu* menu) {
-  SShortcut* entry = FindByCommand(command);
-  if (entry == nullptr || menu == nullptr) return;
-  entry->menu = menu;
-  entry->menuItem = menuId;
-  wxMenuItem* item = menu->FindItem(menuId);
-  if (item == nullptr) return;
-  wxString label = wxMenuItem::GetLabelText(item->GetItemLabel());
-  const wxString keys = GetShortcutKeyText(command);
-  if (!keys.empty()) label += "\t" + keys;
-  item->SetItemLabel(label);
+void BindShortcutMenuItem(int command, int menuId, wxMenu* menu) {
+  const int index = FindShortcutByCommand(command);
+  if (index < 0) return;
+  s_shortcuts[index].menu = menu;
+  s_shortcuts[index].menuItem = menuId;
+  UpdateShortcutLabel(index);
 }
 
-void RegisterToolShortcut(int command, int toolId, wxAuiToolBar* toolbar) {
-  SShortcut* entry = FindByCommand(command);
-  if (entry == nullptr || toolbar == nullptr) return;
-  entry->toolbar = toolbar;
-  entry->tool = toolId;
-  wxString tip = toolbar->GetToolShortHelp(toolId).BeforeFirst('\t');
-  const wxString keys = GetShortcutKeyText(command);
-  if (!keys.empty()) tip += "\t" + keys;
-  toolbar->SetToolShortHelp(toolId, tip);
+void BindShortcutTool(int command, int toolId, wxAuiToolBar* toolbar) {
+  const int index = FindShortcutByCommand(command);
+  if (index < 0) return;
+  s_shortcuts[index].toolbar = toolbar;
+  s_shortcuts[index].tool = toolId;
+  UpdateShortcutLabel(index);
+}
+
+void UpdateShortcutLabel(int index) {
+  const SShortcut* entry = GetShortcut(index);
+  if (entry == nullptr) return;
+  const wxString keys = GetShortcutKeyText(entry->command);
+  if (entry->menu != nullptr) {
+    if (wxMenuItem* item = entry->menu->FindItem(entry->menuItem)) {
+      wxString label = wxMenuItem::GetLabelText(item->GetItemLabel());
+      if (!keys.empty()) label += "\t" + keys;
+      item->SetItemLabel(label);
+    }
+  }
+  if (entry->toolbar != nullptr && entry->toolbar->FindTool(entry->tool) != nullptr) {
+    wxString tip = entry->toolbar->GetToolShortHelp(entry->tool).BeforeFirst('\t');
+    if (!keys.empty()) tip += "\t" + keys;
+    entry->toolbar->SetToolShortHelp(entry->tool, tip);
+  }
 }
 
 void ClearShortcutRegistrations() {
@@ -218,7 +304,7 @@ void ClearShortcutRegistrations() {
   }
 }
 
-bool ToggleShortcutMenuItem(int command) {
+bool ToggleShortcutCheck(int command) {
   SShortcut* entry = FindByCommand(command);
   if (entry == nullptr || entry->menu == nullptr) return false;
   wxMenuItem* item = entry->menu->FindItem(entry->menuItem);

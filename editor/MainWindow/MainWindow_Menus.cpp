@@ -106,7 +106,7 @@ wxMenu* BuildMenu(const SMenuLine (&lines)[N]) {
       continue;
     }
     menu->Append(line.id, line.label, line.help);
-    if (line.command >= 0) RegisterMenuShortcut(line.command, line.id, menu);
+    if (line.command >= 0) BindShortcutMenuItem(line.command, line.id, menu);
   }
   return menu;
 }
@@ -186,7 +186,7 @@ template <size_t N>
 void AddTools(wxAuiToolBar* bar, const STool (&tools)[N]) {
   for (const STool& tool : tools) {
     bar->AddTool(tool.id, tool.label, GetBitmapResource(tool.bitmap), tool.tip, tool.kind);
-    if (tool.command >= 0) RegisterToolShortcut(tool.command, tool.id, bar);
+    if (tool.command >= 0) BindShortcutTool(tool.command, tool.id, bar);
   }
 }
 
@@ -259,7 +259,7 @@ void MainWindow::CreateMenuBar() {
   auto* view = new wxMenu;
   for (int i = 0; i < static_cast<int>(std::size(kViewItemLabels)); ++i) {
     view->AppendCheckItem(kFirstViewItem + i, kViewItemLabels[i], "");
-    RegisterMenuShortcut(kFirstViewCommand + i, kFirstViewItem + i, view);
+    BindShortcutMenuItem(kFirstViewCommand + i, kFirstViewItem + i, view);
     view->Check(kFirstViewItem + i, true);
   }
 
@@ -369,14 +369,14 @@ void MainWindow::CreateToolBars() {
   const bool selectMenu = settings && settings->IsShowMenuOnSelect();
   const bool rightClickSelect = settings && settings->IsRightClickSelect();
   m_pMainToolBar->AddTool(6071, "Play/Pause", GetBitmapResource(play ? "play" : "pause"), "Play/Pause");
-  RegisterToolShortcut(47, 6071, m_pMainToolBar);
+  BindShortcutTool(47, 6071, m_pMainToolBar);
   m_pMainToolBar->AddTool(6072, "Select Menu", GetBitmapResource(selectMenu ? "menuon" : "menuoff"),
                           "Select Menu");
-  RegisterToolShortcut(59, 6072, m_pMainToolBar);
+  BindShortcutTool(59, 6072, m_pMainToolBar);
   m_pMainToolBar->AddTool(6073, "Select on Right Click",
                           GetBitmapResource(rightClickSelect ? "rclickselon" : "rclickseloff"),
                           "Select on Right Click");
-  RegisterToolShortcut(58, 6073, m_pMainToolBar);
+  BindShortcutTool(58, 6073, m_pMainToolBar);
   m_pMainToolBar->Realize();
 
   // Tool-window bar.
@@ -487,9 +487,9 @@ void MainWindow::OnToolOrMenu(wxCommandEvent& event) {
 }
 
 void MainWindow::OnKeyDown(wxKeyEvent& event) {
-  const int command = GetShortcutCommand(event);
+  const int command = FindShortcutCommand(0, event);
   // The menu accelerators of commands 8 to 27 run those.
-  if (command < 0 || command >= kNoShortcutCommand || IsMenuCommand(command)) {
+  if (command < 0 || command >= GetShortcutCount() || IsMenuCommand(command)) {
     event.Skip();
     return;
   }
@@ -501,8 +501,8 @@ void MainWindow::OnKeyDown(wxKeyEvent& event) {
 // takes them here first instead while a viewport has the focus.
 void MainWindow::OnCharHook(wxKeyEvent& event) {
   event.Skip();
-  const int command = GetShortcutCommand(event);
-  if (command < 0 || command >= kNoShortcutCommand ||
+  const int command = FindShortcutCommand(0, event);
+  if (command < 0 || command >= GetShortcutCount() ||
       !ShortcutsTakeKeyFrom(this, wxWindow::FindFocus(), event))
     return;
   event.Skip(false);
@@ -537,7 +537,7 @@ void MainWindow::OnKeyCommand(int command) {
     case 33: {
       // The item's new state shows or hides its pane as choosing it does.
       wxCommandEvent toggle(wxEVT_MENU, kFirstViewItem + command - kFirstViewCommand);
-      toggle.SetInt(ToggleShortcutMenuItem(command) ? 1 : 0);
+      toggle.SetInt(ToggleShortcutCheck(command) ? 1 : 0);
       OnTogglePane(toggle);
       return;
     }

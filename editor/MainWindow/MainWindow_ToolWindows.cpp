@@ -25,6 +25,7 @@
 #include "MainWindow/MeshInfoWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "MainWindow/OptionsWindow.h"
+#include "ShortcutsWindow.h"
 #include "MainWindow/PanelSliderCamera.h"
 #include "ParticlesSystem/EffectsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
@@ -61,10 +62,11 @@ CLevelObject* CurrentObject() {
 void MainWindow::CreateSatelliteWindows() {
   m_pContentBrowser = new CContentBrowserWindow(this);
   m_pOptionsWindow = new COptionsWindow(this, 6215, "Options");
-  m_pShortcutsWindow = new CShortcutsWindow(this, 6220, "Shortcuts set-up");
+  m_pShortcutsWindow = new CShortcutsWindow(this, 6220);
   // Kept as long as the frame: closing them only hides them.
-  for (wxFrame* frame : {static_cast<wxFrame*>(m_pContentBrowser), static_cast<wxFrame*>(m_pOptionsWindow),
-                         static_cast<wxFrame*>(m_pShortcutsWindow)})
+  for (wxTopLevelWindow* frame :
+       {static_cast<wxTopLevelWindow*>(m_pContentBrowser), static_cast<wxTopLevelWindow*>(m_pOptionsWindow),
+        static_cast<wxTopLevelWindow*>(m_pShortcutsWindow)})
     frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& event) {
       if (!event.CanVeto()) {
         event.Skip();
@@ -300,8 +302,9 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       break;
     case 6049:
       if (m_pShortcutsWindow) {
-        m_pShortcutsWindow->Reload();
+        m_pShortcutsWindow->RefreshShortcuts();
         ShowAndRaise(m_pShortcutsWindow);
+        m_pShortcutsWindow->SetFocus();
       }
       break;
     case 6050:

@@ -34,7 +34,7 @@ void CMeshInfoWindow::SetText(const wxString& text) {
 }
 
 void CMeshInfoWindow::OnKeyDown(wxKeyEvent& event) {
-  if (GetShortcutCommand(event, 0) == kMeshInfoCommand) Hide();
+  if (FindShortcutCommand(0, event) == kMeshInfoCommand) Hide();
 }
 
 void CMeshInfoWindow::OnPaint(wxPaintEvent&) {

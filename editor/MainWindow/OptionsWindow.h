@@ -1,5 +1,5 @@
-// The options and shortcut set-up windows of the main window. Their pages
-// are not built yet: each window says so.
+// The options window of the main window. Its pages are not built yet: the
+// window says so.
 #pragma once
 
 #include "WxEx/PendingFrame.h"
@@ -9,13 +9,5 @@ class COptionsWindow : public CPendingFrame {
   COptionsWindow(wxWindow* parent, wxWindowID id, const wxString& title)
       : CPendingFrame(parent, id, title, "Options dialog") {}
   // Sets the pages from the editor settings.
-  void Reload() {}
-};
-
-class CShortcutsWindow : public CPendingFrame {
- public:
-  CShortcutsWindow(wxWindow* parent, wxWindowID id, const wxString& title)
-      : CPendingFrame(parent, id, title, "Shortcut set-up dialog") {}
-  // Sets the table from the shortcut table.
   void Reload() {}
 };

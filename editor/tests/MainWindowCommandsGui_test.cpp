@@ -147,6 +147,32 @@ TEST_F(MainWindowCommandsGui, RegisteredLabelsShowTheDefaultKeys) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 }
 
+TEST_F(MainWindowCommandsGui, NewKeysRelabelTheBoundItemAndTool) {
+  if (!Build()) return;
+  wxMenuBar* bar = m_window->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int render = FindShortcutByName("Render viewport");
+  SetShortcutKeys(render, false, false, true, WXK_F11);
+  EXPECT_EQ(bar->GetLabel(6025), "Render Viewport\tShift-F11");
+  // No shortcut: the plain label, without a tab.
+  SetShortcutKeys(render, false, false, false, -2);
+  EXPECT_EQ(bar->GetLabel(6025), "Render Viewport");
+  SetShortcutKeys(FindShortcutByName("Toggle animations"), true, false, false, 'K');
+  EXPECT_EQ(m_window->GetMainToolBar()->GetToolShortHelp(6071), "Play/Pause\tCtrl-K");
+}
+
+TEST_F(MainWindowCommandsGui, ToggleShortcutCheckFlipsTheBoundItem) {
+  if (!Build()) return;
+  wxMenuBar* bar = m_window->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  // "Toggle console" is bound to the View menu's "Console" (6023).
+  const bool before = bar->IsChecked(6023);
+  EXPECT_EQ(ToggleShortcutCheck(32), !before);
+  EXPECT_EQ(bar->IsChecked(6023), !before);
+  EXPECT_EQ(ToggleShortcutCheck(32), before);
+  EXPECT_EQ(bar->IsChecked(6023), before);
+}
+
 TEST_F(MainWindowCommandsGui, SolutionItemsStartDisabledButTheComponentsEditor) {
   if (!Build()) return;
   wxMenuBar* bar = m_window->GetMenuBar();

@@ -24,6 +24,7 @@
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "MainWindow/OptionsWindow.h"
+#include "ShortcutsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "SpriteManager/AlignTool_Window.h"
 #include "SpriteManager/SpawnManagerWindow.h"
@@ -232,7 +233,7 @@ TEST_F(SatelliteWindowsGui, OptionsAndShortcutsAreMadeWithTheFrameAndOnlyHideWhe
   EXPECT_EQ(mWindow->GetOptionsWindow()->GetId(), 6215);
   EXPECT_EQ(mWindow->GetOptionsWindow()->GetTitle(), "Options");
   EXPECT_EQ(mWindow->GetShortcutsWindow()->GetId(), 6220);
-  EXPECT_EQ(mWindow->GetShortcutsWindow()->GetTitle(), "Shortcuts set-up");
+  EXPECT_EQ(mWindow->GetShortcutsWindow()->GetTitle(), "Shortcuts set up");
   EXPECT_FALSE(mWindow->GetOptionsWindow()->IsShown());
   Choose(6048);
   wxFrame* options = mWindow->GetOptionsWindow();

@@ -31,12 +31,7 @@ class ShortcutKeyTest : public ::testing::TestWithParam<SKeyCase> {};
 
 TEST_P(ShortcutKeyTest, ReachesTheCommandOfItsDefaultKey) {
   const SKeyCase& c = GetParam();
-  const int command = GetShortcutCommand(KeyDown(c.key, c.ctrl, c.alt, c.shift));
-  if (c.command < 0) {
-    EXPECT_GT(command, 63);
-  } else {
-    EXPECT_EQ(command, c.command);
-  }
+  EXPECT_EQ(FindShortcutCommand(0, KeyDown(c.key, c.ctrl, c.alt, c.shift)), c.command);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // "Export obj file" has no default key, so Ctrl+V pastes.
         SKeyCase{"CtrlVPastes", 'V', true, false, false, 54},
+        SKeyCase{"CtrlSSaves", 'S', true, false, false, 14},
         SKeyCase{"QIsSelectionMode", 'Q', false, false, false, 34},
         SKeyCase{"RIsUniformScale", 'R', false, false, false, 37},
         SKeyCase{"CtrlRReopens", 'R', true, false, false, 16},
@@ -76,8 +72,57 @@ TEST(ShortcutKeyText, ShowsModifiersInOrderBeforeTheKeyName) {
 
 TEST(ShortcutKeyText, ToggleWithoutARegisteredItemAnswersFalse) {
   ClearShortcutRegistrations();
-  EXPECT_FALSE(ToggleShortcutMenuItem(32));
-  EXPECT_FALSE(ToggleShortcutMenuItem(99));
+  EXPECT_FALSE(ToggleShortcutCheck(32));
+  EXPECT_FALSE(ToggleShortcutCheck(99));
+}
+
+TEST(ShortcutKeyList, HoldsTheCodesAndNamesInOrder) {
+  const struct {
+    int index;
+    int code;
+    const char* name;
+  } cases[] = {
+      {0, '0', "0"},           {9, '9', "9"},           {10, 'A', "A"},
+      {35, 'Z', "Z"},          {36, 27, "WXK_ESCAPE"},  {37, 32, "WXK_SPACE"},
+      {38, 127, "WXK_DELETE"}, {39, 312, "WXK_END"},    {50, 323, "WXK_HELP"},
+      {51, 324, "WXK_NUMPAD0"}, {67, 340, "WXK_F1"},    {75, 348, "WXK_F9"},
+      {90, 363, "WXK_F24"},    {112, 385, "WXK_NUMPAD_DELETE"}, {122, 395, "WXK_WINDOWS_MENU"},
+      // Kept at its stored number: the toolkit now gives WXK_COMMAND its Ctrl code.
+      {123, 396, "WXK_COMMAND"}, {124, -2, "NO SHORTCUT"},
+  };
+  EXPECT_EQ(kShortcutKeyCount, 125);
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetShortcutKeyCode(c.index), c.code) << c.index;
+    EXPECT_STREQ(GetShortcutKeyName(c.index), c.name) << c.index;
+    EXPECT_EQ(GetShortcutKeyIndex(c.code), c.index) << c.name;
+  }
+  EXPECT_STREQ(GetShortcutKeyName(125), "BAD KEY");
+  for (int unknown : {-1, 0, 31, int{'a'}, 200, 308, 397, 1000000})
+    EXPECT_EQ(GetShortcutKeyIndex(unknown), 125) << unknown;
+}
+
+TEST(ShortcutKeyText, AKeyOutsideTheListIsABadKey) {
+  const SShortcut saved = *GetShortcut(FindShortcutByCommand(62));
+  for (int key : {123456789, -7, 396 + 1}) {
+    SetShortcutKeys(FindShortcutByCommand(62), true, false, false, key);
+    EXPECT_EQ(GetShortcutKeyText(62), "Ctrl-BAD KEY") << key;
+  }
+  SetShortcutKeys(FindShortcutByCommand(62), saved.ctrl, saved.alt, saved.shift, saved.key);
+  EXPECT_EQ(GetShortcutKeyText(62), "S");
+}
+
+TEST(ShortcutTable, FindsEntriesByCommandAndNamesItsContexts) {
+  EXPECT_EQ(GetShortcutCount(), 64);
+  EXPECT_EQ(GetShortcutContextCount(), 2);
+  EXPECT_STREQ(GetShortcutContextName(0), "Main window");
+  EXPECT_STREQ(GetShortcutContextName(1), "Object tree");
+  const struct {
+    int command;
+    int index;
+  } cases[] = {{12, 0}, {14, 2}, {0, 29}, {27, 15}, {63, 63}, {56, 51}, {64, -1}, {-1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(FindShortcutByCommand(c.command), c.index) << c.command;
+  EXPECT_STREQ(GetShortcut(2)->name, "Save");
+  EXPECT_EQ(GetShortcut(64), nullptr);
 }
 
 }  // namespace
