@@ -8,6 +8,9 @@
 #include <limits>
 
 #include <wx/dc.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
 
 #include "CurveEditor/CurveTrack.h"
 
@@ -59,6 +62,9 @@ CurveEditorCanvas::CurveEditorCanvas(wxWindow* parent, int compact)
   }
   m_dragging = false;
   m_mode = EDIT_SELECT;
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CurveEditorCanvas::OnPaint, this);
+  Bind(wxEVT_IDLE, &CurveEditorCanvas::OnIdle, this);
   Bind(wxEVT_MOUSEWHEEL, &CurveEditorCanvas::OnMouseWheel, this);
   Bind(wxEVT_MIDDLE_DOWN, &CurveEditorCanvas::OnMiddleDown, this);
   Bind(wxEVT_MOTION, &CurveEditorCanvas::OnMouseMotion, this);
@@ -282,4 +288,101 @@ void CurveEditorCanvas::OnMouseMotion(wxMouseEvent& event) {
   if (std::isfinite(centerTime)) m_viewCenterTime = centerTime;
   if (std::isfinite(centerValue)) m_viewCenterValue = centerValue;
   UpdateGrid();
+}
+
+namespace {
+
+const wxPen& GridPen(bool major) {
+  static const wxPen majorPen(wxColour(171, 171, 171), 2);
+  static const wxPen minorPen(wxColour(171, 171, 171), 1);
+  return major ? majorPen : minorPen;
+}
+
+}  // namespace
+
+void CurveEditorCanvas::Paint(wxDC& dc) {
+  dc.SetBackground(wxBrush(wxColour(197, 197, 197)));
+  dc.Clear();
+  const wxSize client = GetClientSize();
+  if (client.x - m_marginLeft <= 0 || PlotBottom() <= 0) return;
+  dc.SetFont(m_labelFont);
+  DrawGrid(dc);
+  for (CurveTrack* track : m_tracks)
+    if (track) track->Draw(dc, *this, m_showValues, m_showDiscretization);
+  DrawPlotFrame(dc);
+  DrawTimeMarkers(dc);
+  if (!m_tracks.empty()) {
+    wxGCDC shading(wxGraphicsContext::CreateFromUnknownDC(dc));
+    if (shading.IsOk()) ShadeOutsideRange(shading);
+  }
+  if (m_mode == EDIT_SELECT && m_dragging) {
+    dc.SetPen(wxPen(wxColour(99, 99, 99), 1, wxPENSTYLE_DOT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(m_dragX, m_dragY, m_mouseX - m_dragX, m_mouseY - m_dragY);
+    dc.SetPen(wxNullPen);
+    dc.SetBrush(wxNullBrush);
+  }
+}
+
+void CurveEditorCanvas::DrawGrid(wxDC& dc) {
+  dc.SetTextForeground(*wxBLACK);
+  const int bottom = PlotBottom();
+  for (const GridLine& line : m_verticalLines) {
+    dc.SetPen(GridPen(line.major));
+    DrawCurveLine(dc, line.x0, line.y0, line.x1, line.y1);
+    if (line.label.empty()) continue;
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(line.label, &tw, &th);
+    dc.DrawText(line.label, TimeToPixelX(line.x0) - tw / 2, bottom);
+  }
+  for (const GridLine& line : m_horizontalLines) {
+    dc.SetPen(GridPen(line.major));
+    DrawCurveLine(dc, line.x0, line.y0, line.x1, line.y1);
+    if (line.label.empty()) continue;
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(line.label, &tw, &th);
+    dc.DrawText(line.label, std::max(0, m_marginLeft - tw), ValueToPixelY(line.y0) - th / 2);
+  }
+  dc.SetPen(*wxTRANSPARENT_PEN);
+}
+
+void CurveEditorCanvas::DrawPlotFrame(wxDC& dc) {
+  const int w = GetClientWidth();
+  const int bottom = PlotBottom();
+  dc.SetPen(wxPen(wxColour(31, 31, 31), 1));
+  dc.DrawLine(m_marginLeft, 0, m_marginLeft, bottom);
+  dc.DrawLine(m_marginLeft, bottom, w, bottom);
+  dc.DrawLine(m_marginLeft, 0, w, 0);
+  dc.DrawLine(w - 1, 0, w - 1, bottom);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+}
+
+void CurveEditorCanvas::DrawTimeMarkers(wxDC& dc) {
+  for (CurveTrack* track : m_tracks)
+    if (track) DrawCircleAt(dc, track->m_markerTime, track->Evaluate(track->m_markerTime, false), 5);
+}
+
+void CurveEditorCanvas::ShadeOutsideRange(wxDC& dc) {
+  if (m_tracks.empty() || m_tracks.front() == nullptr) return;
+  const CurveTrack& track = *m_tracks.front();
+  const int w = GetClientWidth();
+  const int bottom = PlotBottom();
+  dc.SetPen(wxPen(wxColour(49, 49, 49), 1, wxPENSTYLE_DOT));
+  dc.SetBrush(wxBrush(wxColour(99, 70, 70, 100)));
+  const int minX = TimeToPixelX(track.m_rangeMin);
+  const int maxX = TimeToPixelX(track.m_rangeMax);
+  dc.DrawRectangle(m_marginLeft, 0, minX - m_marginLeft, bottom + 1);
+  dc.DrawRectangle(maxX, 0, w - maxX, bottom);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+}
+
+void CurveEditorCanvas::OnPaint(wxPaintEvent&) {
+  wxPaintDC window(this);
+  wxBufferedDC buffer(&window, GetClientSize());
+  Paint(buffer);
+}
+
+void CurveEditorCanvas::OnIdle(wxIdleEvent& event) {
+  Refresh(false);
+  event.Skip();
 }

@@ -78,6 +78,19 @@ class CurveEditorCanvas : public wxWindow {
   void SnapTimeToGrid(float& time, float threshold) const;
   void SnapValueToGrid(float& value, float threshold) const;
 
+  // Paints the whole canvas on the dc: background, grid, tracks, plot frame,
+  // time markers, out-of-range shading and the rubber band. A plot area of
+  // no size gets only the background.
+  void Paint(wxDC& dc);
+  void DrawGrid(wxDC& dc);
+  void DrawPlotFrame(wxDC& dc);
+  void DrawTimeMarkers(wxDC& dc);
+  // Translucent, so the dc must honour alpha (a wxGCDC).
+  void ShadeOutsideRange(wxDC& dc);
+  void OnPaint(wxPaintEvent& event);
+  // Asks for a repaint without erasing and lets others see the event.
+  void OnIdle(wxIdleEvent& event);
+
   // The widest half time span at the current frame rate.
   float MaxHalfTime() const;
 

@@ -304,4 +304,132 @@ TEST_F(CurveEditorCanvasGui, PlotAreasOfNoSizeConvertWithOnePixel) {
   }
 }
 
+// Paints the canvas (fps 1, standard size) into a bitmap and reads it back.
+class CurveEditorPaintGui : public CurveEditorCanvasGui {
+ protected:
+  void SetUp() override {
+    CurveEditorCanvasGui::SetUp();
+    if (IsSkipped()) return;
+    StandardSize();
+    mCanvas->SetFps(1.0f);
+    mCanvas->UpdateGrid();
+  }
+  wxImage PaintImage() {
+    wxBitmap bitmap(325, 251, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      mCanvas->Paint(dc);
+    }
+    return bitmap.ConvertToImage();
+  }
+  // Keys at the given times, all at the given value, bezier both sides.
+  std::unique_ptr<CurveTrack> Track(const std::vector<float>& times, float value, float rangeMin = -100.0f,
+                                    float rangeMax = 100.0f) {
+    auto track = std::make_unique<CurveTrack>(rangeMin, rangeMax, nullptr);
+    for (const float t : times) track->AddKey(new CurveKey(t, value, TANGENT_BEZIER, TANGENT_BEZIER));
+    track->Update();
+    return track;
+  }
+  static wxColour At(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+  }
+  // Columns of the row within [x0, x1] whose pixel is the colour (each channel within tolerance).
+  static int CountInRow(const wxImage& image, int y, int x0, int x1, const wxColour& colour, int tolerance = 0) {
+    int count = 0;
+    for (int x = x0; x <= x1; ++x) {
+      const wxColour c = At(image, x, y);
+      if (std::abs(c.Red() - colour.Red()) <= tolerance && std::abs(c.Green() - colour.Green()) <= tolerance &&
+          std::abs(c.Blue() - colour.Blue()) <= tolerance)
+        ++count;
+    }
+    return count;
+  }
+  static int CountInBox(const wxImage& image, int cx, int cy, int half, const wxColour& colour, int tolerance) {
+    int count = 0;
+    for (int y = cy - half; y <= cy + half; ++y) count += CountInRow(image, y, cx - half, cx + half, colour, tolerance);
+    return count;
+  }
+};
+
+TEST_F(CurveEditorPaintGui, PaintsBackgroundGridAndPlotFrame) {
+  const wxImage image = PaintImage();
+  const wxColour background(197, 197, 197), grid(171, 171, 171), frame(31, 31, 31);
+  // Row 153 crosses no horizontal line; time 0 (x 125) is major, time 1 (x 225) minor.
+  EXPECT_EQ(At(image, 175, 153), background);
+  EXPECT_EQ(CountInRow(image, 153, 115, 135, grid), 2) << "major lines are two pixels wide";
+  EXPECT_EQ(CountInRow(image, 153, 215, 235, grid), 1) << "minor lines one";
+  EXPECT_EQ(At(image, 25, 153), frame);
+  EXPECT_EQ(At(image, 175, 0), frame);
+  EXPECT_EQ(At(image, 324, 153), frame);
+  EXPECT_EQ(At(image, 175, 240), frame);
+  // The "0" label sits centred under x 125 in the bottom margin; "20.00" ends at the plot.
+  int labelLeft = 325, labelRight = -1;
+  for (int x = 100; x < 150; ++x)
+    for (int y = 241; y < 251; ++y)
+      if (image.GetRed(x, y) < 100) {
+        labelLeft = std::min(labelLeft, x);
+        labelRight = std::max(labelRight, x);
+      }
+  ASSERT_LE(labelLeft, labelRight);
+  EXPECT_NEAR((labelLeft + labelRight) / 2.0, 125.0, 2.0);
+  int valueRight = -1;
+  for (int x = 0; x < 25; ++x)
+    for (int y = 20; y < 29; ++y)
+      if (image.GetRed(x, y) < 100) valueRight = std::max(valueRight, x);
+  EXPECT_GE(valueRight, 20) << "value labels are right-aligned against the plot";
+}
+
+TEST_F(CurveEditorPaintGui, ShadesOutsideTheRangeTranslucentlyLeftOnePixelTaller) {
+  auto track = Track({0.5f}, 10.0f, 0.0f, 1.0f);  // range ends at x 125 and 225
+  mCanvas->AddCurve(track.get());
+  const wxImage image = PaintImage();
+  const wxColour shaded = At(image, 75, 153);
+  // (99, 70, 70) at alpha 100 over (197, 197, 197).
+  EXPECT_NEAR(shaded.Red(), 197 + (99 - 197) * 100 / 255.0, 3);
+  EXPECT_NEAR(shaded.Green(), 197 + (70 - 197) * 100 / 255.0, 3);
+  EXPECT_EQ(At(image, 275, 153), At(image, 75, 153));
+  EXPECT_NE(At(image, 75, 240), wxColour(31, 31, 31)) << "the left shading covers the frame's bottom row";
+  EXPECT_EQ(At(image, 275, 240), wxColour(31, 31, 31)) << "the right shading stops above it";
+  EXPECT_EQ(At(image, 175, 153), wxColour(197, 197, 197));
+}
+
+TEST_F(CurveEditorPaintGui, SegmentLineCountsGrowWithTheSquaredDuration) {
+  auto longTrack = Track({0.0f, 1.0f}, 0.0f);
+  auto shortTrack = Track({0.0f, 0.1f}, 0.0f);
+  mCanvas->AddCurve(longTrack.get());
+  mCanvas->AddCurve(shortTrack.get());
+  PaintImage();
+  EXPECT_EQ(longTrack->m_keys[0]->m_segment->m_steps, 33);
+  EXPECT_EQ(shortTrack->m_keys[0]->m_segment->m_steps, 1);
+}
+
+TEST_F(CurveEditorPaintGui, SelectedKeysAreWhiteOthersGrey) {
+  auto track = Track({-0.5f, 0.5f, 1.5f}, 10.0f);  // the middle key at (175, 72)
+  mCanvas->AddCurve(track.get());
+  const wxColour white(255, 255, 255), grey(85, 85, 85);
+  const wxImage plain = PaintImage();
+  EXPECT_GT(CountInBox(plain, 175, 72, 3, grey, 8), 0);
+  track->m_keys[1]->m_selected = KEY_SEL_KEY;
+  const wxImage selected = PaintImage();
+  EXPECT_GT(CountInBox(selected, 175, 72, 3, white, 0), 0);
+  EXPECT_EQ(CountInBox(selected, 175, 72, 3, grey, 8), 0);
+}
+
+TEST_F(CurveEditorPaintGui, IdleAsksForARepaintAndSkips) {
+  wxIdleEvent idle;
+  mCanvas->ProcessWindowEvent(idle);
+  EXPECT_TRUE(idle.GetSkipped());
+}
+
+TEST_F(CurveEditorPaintGui, PlotWithoutSizeAndNonFiniteKeysPaintSafely) {
+  auto track = Track({0.0f, 1.0f}, 0.0f);
+  track->m_keys[1]->m_value = NAN;
+  track->m_keys[0]->m_time = -INFINITY;
+  mCanvas->AddCurve(track.get());
+  PaintImage();  // no hang, no crash
+  mCanvas->SetClientSize(325, 5);
+  const wxImage image = PaintImage();
+  EXPECT_EQ(CountInRow(image, 2, 0, 324, wxColour(197, 197, 197)), 325) << "only the background";
+}
+
 }  // namespace curve_editor_canvas_test
