@@ -1,40 +1,28 @@
 // The "Curve Editor" pane: the curves of the selected objects in one editor.
-// The drawing canvas and its editing are not built yet: the pane says so and
-// keeps the curves it is given, so the pane that feeds it can be wired now.
+// The panel holds the canvas that shows and edits the curves; the curves
+// themselves belong to the properties of the objects being edited.
 #pragma once
 
 #include <vector>
 
-#include "WxEx/PendingPanel.h"
+#include <wx/panel.h>
+
+#include "CurveEditor/CurveEditorCanvas.h"
 
 class CurveTrack;
 
-// The view settings of the curve canvas; it draws nothing yet.
-class CurveEditorCanvas {
- public:
-  void SetScale(float scale) { m_scale = scale; }
-  float GetScale() const { return m_scale; }
-  // Back to the whole curve range.
-  void ResetView() { ++m_viewResets; }
-  int GetViewResetCount() const { return m_viewResets; }
-
- private:
-  float m_scale = 0.0f;
-  int m_viewResets = 0;
-};
-
-class CurveEditorFrame : public CPendingPanel {
+class CurveEditorFrame : public wxPanel {
  public:
   CurveEditorFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+  ~CurveEditorFrame() override;
 
-  CurveEditorCanvas* GetCanvas() { return &m_canvas; }
-  void ClearCurves() { m_curves.clear(); }
-  // Null is ignored; the curves are not owned.
-  void AddCurve(CurveTrack* curve);
-  const std::vector<CurveTrack*>& GetCurves() const { return m_curves; }
+  CurveEditorCanvas* GetCanvas() { return m_canvas; }
+  // Both go to the canvas; null is ignored and the curves are not owned.
+  void ClearCurves() { m_canvas->ClearCurves(); }
+  void AddCurve(CurveTrack* curve) { m_canvas->AddCurve(curve); }
+  const std::vector<CurveTrack*>& GetCurves() const { return m_canvas->m_tracks; }
 
  private:
-  CurveEditorCanvas m_canvas;
-  std::vector<CurveTrack*> m_curves;
+  CurveEditorCanvas* m_canvas;
 };

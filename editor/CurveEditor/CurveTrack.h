@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class wxColour;
 class wxPen;
 class wxWindow;
 class wxCurveEditorEvent;
+class wxDC;
+class CurveEditorCanvas;
 
 enum TangentType {
   TANGENT_STEP = 0,  // the segment holds the key's value until the next key
@@ -99,6 +102,11 @@ class Curve {
 
   CurveKey* Next() const { return m_next[0]; }
 
+  // Draws the segment through the canvas when it reaches into the visible
+  // times, with as many lines as its duration squared over the view's
+  // half-width calls for.
+  void Draw(wxDC& dc, const CurveEditorCanvas& canvas);
+
   // One element: the end key, null when none. A fixed array, so that the
   // thousands of segments of a discretised copy cost no allocation each.
   std::array<CurveKey*, 1> m_next;
@@ -155,6 +163,13 @@ class CurveTrack {
   // is refused and changes nothing.
   // Takes ownership of the key as it is; a key that ends up between two keys
   // gets handles towards them, and they towards it.
+  // The range extensions, the segments, the key boxes (selected ones with
+  // their handles), optionally the key values and the discretised copy.
+  void Draw(wxDC& dc, const CurveEditorCanvas& canvas, bool showValues, bool showDiscretization);
+  // (min, max) of the keys' times or values; (32767, -32767) without keys.
+  std::pair<float, float> GetTimeBounds() const;
+  std::pair<float, float> GetValueBounds() const;
+
   void AddKey(CurveKey* key);
   // Deletes the selected keys but the first and the last.
   void DeleteSelectedKeys();

@@ -106,8 +106,8 @@ void MainWindow::BuildFrame() {
   if (!m_batchMode) {
     m_pCurveEditor = new CurveEditorFrame(this, kCurveEditorPaneId);
     AddDockedPane(m_pCurveEditor, "Curve Editor", wxSize(160, 300), wxAUI_DOCK_RIGHT, 0);
-    m_pCurveEditor->GetCanvas()->SetScale(1.0f);
-    m_pCurveEditor->GetCanvas()->ResetView();
+    m_pCurveEditor->GetCanvas()->SetFps(1.0f);
+    m_pCurveEditor->GetCanvas()->UpdateGrid();
     m_pCurveInspector = new CCurveEditorInspector(m_pCurveEditor);
     if (CSelectionManager* selection = CSelectionManager::GetSingleton())
       selection->AddInspector(m_pCurveInspector);
