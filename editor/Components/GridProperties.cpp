@@ -2,6 +2,8 @@
 // from the properties, and the grid's change events.
 #include "Components/GridProperties.h"
 
+#include <map>
+
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
@@ -9,6 +11,7 @@
 #include "Components/BaseProperty.h"
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "MainWindow/EditorProperties.h"
@@ -19,6 +22,9 @@
 namespace {
 
 const wxString kComposed = "<composed>";
+// Between a component's name and the run number in the names of its later
+// rows.
+const wxUniChar kComponentRunMark('#');
 const char* const kVectorLetters[] = {"x", "y", "z", "w"};
 // Enumerations longer than this share one choice list per distinct list.
 constexpr size_t kMaxUnsharedChoices = 20;
@@ -165,6 +171,39 @@ wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label, const wx
 
 wxPGProperty* CGridProperties::AppendComposedRowIn(const wxString& label, const wxString& parentName) {
   return AppendIn(parentName, new wxStringProperty(label, wxPG_LABEL, kComposed));
+}
+
+void CGridProperties::AppendComponentRuns(const std::vector<CBaseProperty*>& properties) {
+  std::map<wxString, int> runs;
+  wxString component;
+  wxString row;
+  for (CBaseProperty* property : properties) {
+    if (property->GetComponentName() != component) {
+      component = property->GetComponentName();
+      row = component;
+      if (!component.empty()) {
+        const int run = ++runs[component];
+        if (run > 1) row << kComponentRunMark << run;
+        AppendComposedRow(component, row);
+      }
+    }
+    m_componentRows[property] = row;
+    CreateGridProperty(property, row);
+  }
+}
+
+wxString CGridProperties::ComponentRowName(CBaseProperty* pProperty) const {
+  const auto found = m_componentRows.find(pProperty);
+  return found != m_componentRows.end() ? found->second : pProperty->GetComponentName();
+}
+
+CBaseProperty* CGridProperties::FindComponentProperty(const CGameObjectTemplate* pTemplate,
+                                                      const wxString& name,
+                                                      const wxString& componentRowName) {
+  if (!pTemplate) return nullptr;
+  if (CBaseProperty* property = pTemplate->FindProperty(name, componentRowName)) return property;
+  const int mark = componentRowName.Find(kComponentRunMark, true);
+  return mark == wxNOT_FOUND ? nullptr : pTemplate->FindProperty(name, componentRowName.Left(mark));
 }
 
 wxPGProperty* CGridProperties::CreateIntRow(CBaseProperty* pProperty, const wxString& prefix) {

@@ -3,6 +3,7 @@
 // receives the grid's change events.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <wx/propgrid/manager.h>
@@ -12,6 +13,7 @@
 
 class CArrayProperty;
 class CBaseProperty;
+class CGameObjectTemplate;
 class CLevelObject;
 class CMemoryStream;
 class CPropertiesContainer;
@@ -56,6 +58,20 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   // label by default), or under the row whose full name is `parentName`.
   wxPGProperty* AppendComposedRow(const wxString& label, const wxString& name = wxPG_LABEL);
   wxPGProperty* AppendComposedRowIn(const wxString& label, const wxString& parentName);
+
+  // The rows of a template's properties in order, each built by
+  // CreateGridProperty: every run of one component's properties goes under a
+  // composed row labelled with the component. Row names must be unique, so a
+  // component whose properties are not consecutive names its later rows
+  // "component#2", "component#3"...
+  void AppendComponentRuns(const std::vector<CBaseProperty*>& properties);
+  // The name of the row a property was placed under by AppendComponentRuns;
+  // its component name for any other property.
+  wxString ComponentRowName(CBaseProperty* pProperty) const;
+  // The template's property of that name under a component row: the row's
+  // name is the component's, or a later run's "component#n".
+  static CBaseProperty* FindComponentProperty(const CGameObjectTemplate* pTemplate, const wxString& name,
+                                              const wxString& componentRowName);
 
   void UpdateFileRow(wxPGProperty* pRow, CBaseProperty* pProperty);
 
@@ -174,6 +190,9 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   std::vector<wxPGChoices*> m_EnumChoicesCache;
 
  private:
+  // The component row each property placed by AppendComponentRuns went under.
+  std::unordered_map<CBaseProperty*, wxString> m_componentRows;
+
   // Appends a top row under the prefix (the top level when empty).
   wxPGProperty* PlaceRow(wxPGProperty* pRow, const wxString& prefix);
   // The composed row of a vector kind with `count` children.

@@ -2,8 +2,6 @@
 // the template-choice rows, and the write-through of every edit.
 #include "GOLWindow/GOLPropertiesWindow.h"
 
-#include <map>
-
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 
@@ -30,7 +28,6 @@ namespace {
 // The bit the animation-selector library sets on the properties it locks.
 constexpr int kGolLockedPropertyFlag = 1 << 28;
 const wxColour kGolLockedRowColour(255, 0, 0, 255);
-const wxUniChar kGolComponentRunMark('#');
 
 }  // namespace
 
@@ -135,25 +132,7 @@ void CGOLPropertiesGrid::Init() {
     CreateGridProperty(m_pTemplateId.get(), wxString());
   }
   if (tmpl == nullptr) return;
-  // A component whose properties are not consecutive gets a row for each
-  // run, all labelled with its name; the grid needs unique row names, so the
-  // later ones are named "component#run".
-  std::map<wxString, int> runs;
-  wxString component;
-  wxString category;
-  for (CBaseProperty* property : tmpl->GetProperties()) {
-    if (property->GetComponentName() != component) {
-      component = property->GetComponentName();
-      category = component;
-      if (!component.empty()) {
-        const int run = ++runs[component];
-        if (run > 1) category << kGolComponentRunMark << run;
-        AppendComposedRow(component, category);
-      }
-    }
-    m_rowPrefix[property] = category;
-    CreateGridProperty(property, category);
-  }
+  AppendComponentRuns(tmpl->GetProperties());
 }
 
 wxPGProperty* CGOLPropertiesGrid::CreateGridProperty(CBaseProperty* pProperty, const wxString& prefix) {
@@ -195,12 +174,7 @@ CBaseProperty* CGOLPropertiesGrid::FindBaseProperty(const wxString& name, const 
   if (m_pObject == nullptr) return nullptr;
   CBaseProperty* objectName = m_pObject->GetObjectNameProperty();
   if (objectName != nullptr && objectName->GetName() == name) return objectName;
-  CGameObjectTemplate* tmpl = m_pObject->GetTemplate();
-  if (tmpl == nullptr) return nullptr;
-  if (CBaseProperty* property = tmpl->FindProperty(name, componentName)) return property;
-  // A later run's row names the component with its run number.
-  const int mark = componentName.Find(kGolComponentRunMark, true);
-  return mark == wxNOT_FOUND ? nullptr : tmpl->FindProperty(name, componentName.Left(mark));
+  return FindComponentProperty(m_pObject->GetTemplate(), name, componentName);
 }
 
 void CGOLPropertiesGrid::OnPropertyChanged(CBaseProperty* pProperty) {
@@ -225,8 +199,7 @@ void CGOLPropertiesGrid::OnPropertyEdited(CBaseProperty* pProperty) {
 
 void CGOLPropertiesGrid::RefreshRow(CBaseProperty* pProperty) {
   if (pProperty == nullptr) return;
-  const auto found = m_rowPrefix.find(pProperty);
-  RefreshGridProperty(pProperty, found != m_rowPrefix.end() ? found->second : pProperty->GetComponentName());
+  RefreshGridProperty(pProperty, ComponentRowName(pProperty));
 }
 
 void CGOLPropertiesGrid::RefreshAllRows() {

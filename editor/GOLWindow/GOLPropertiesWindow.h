@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <wx/panel.h>
@@ -75,8 +74,6 @@ class CGOLPropertiesGrid : public CGridProperties {
   wxPGProperty* CreateTemplateChoiceRow(CBaseProperty* pProperty, const wxString& prefix);
 
   std::unique_ptr<CBaseProperty> m_pTemplateId;
-  // The row each template property was placed under.
-  std::unordered_map<CBaseProperty*, wxString> m_rowPrefix;
 };
 
 class CGOLPropertiesWindow : public wxPanel {

@@ -63,15 +63,7 @@ void CObjectPropertiesGrid::Init() {
 
   CGameObjectTemplate* tmpl = m_pObject->GetTemplate();
   if (!tmpl) return;
-  wxString component;
-  for (CBaseProperty* property : tmpl->GetProperties()) {
-    const wxString& name = property->GetComponentName();
-    if (name != component) {
-      component = name;
-      if (!name.empty()) AppendComposedRow(name);
-    }
-    CreateGridProperty(property, component);
-  }
+  AppendComponentRuns(tmpl->GetProperties());
 }
 
 wxPGProperty* CObjectPropertiesGrid::CreateGridProperty(CBaseProperty* pProperty, const wxString& prefix) {
@@ -92,9 +84,11 @@ wxPGProperty* CObjectPropertiesGrid::CreateGridProperty(CBaseProperty* pProperty
     EnableProperty(row, false);
     if (!prefix.empty()) Collapse(prefix);
   }
-  if (!prefix.empty()) {
+  if (!prefix.empty() && prefix == ComponentRowName(pProperty)) {
+    // Any run of a component's properties: the row expands as the component
+    // asks.
     CGameObjectTemplate* tmpl = m_pObject ? m_pObject->GetTemplate() : nullptr;
-    const CComponentTemplate* component = tmpl ? tmpl->FindComponent(prefix) : nullptr;
+    const CComponentTemplate* component = tmpl ? tmpl->FindComponent(pProperty->GetComponentName()) : nullptr;
     if (component && component->MustExpand()) Expand(prefix);
   }
   if (ours) {
@@ -169,14 +163,13 @@ CBaseProperty* CObjectPropertiesGrid::FindBaseProperty(const wxString& name, con
                                m_pObject->GetExportToProperty()};
   for (CBaseProperty* builtin : builtins)
     if (builtin && builtin->GetName() == name) return builtin;
-  CGameObjectTemplate* tmpl = m_pObject->GetTemplate();
-  return tmpl ? tmpl->FindProperty(name, componentName) : nullptr;
+  return FindComponentProperty(m_pObject->GetTemplate(), name, componentName);
 }
 
 void CObjectPropertiesGrid::RefreshProperty(CBaseProperty* pProperty) {
   if (!pProperty) return;
   m_broadcast = false;
-  RefreshGridProperty(pProperty, pProperty->GetComponentName());
+  RefreshGridProperty(pProperty, ComponentRowName(pProperty));
   m_broadcast = true;
 }
 
@@ -193,7 +186,7 @@ void CObjectPropertiesGrid::SetValueFromText(CBaseProperty* pProperty, const wxS
 
 bool CObjectPropertiesGrid::PasteValue(CBaseProperty* pProperty, const wxString& text) {
   if (!pProperty) return false;
-  const wxString name = FullName(pProperty, pProperty->GetComponentName());
+  const wxString name = FullName(pProperty, ComponentRowName(pProperty));
   wxPGProperty* row = GetPropertyByName(name);
   if (!row) return false;
   wxString before;

@@ -2,7 +2,8 @@
 // sample level open: its pages follow the selection made in the level object
 // tree, its rows show the object's template, edits reach the object with one
 // undo step, changes made elsewhere refresh the current page, double-clicks
-// copy and paste values, and the element menu deletes an array element.
+// copy and paste values, the element menu deletes an array element, and a
+// component split by another gets a row for each run of its properties.
 // A screenshot of the pane with a filled page goes to
 // screenshots/ObjectPropertiesGui.png beside the test binary.
 #include <algorithm>
@@ -609,6 +610,102 @@ TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
   EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 14u + 1u + 100000u);
   EXPECT_EQ(Value("Behaviour.Target"), Object(kMerchant)->GetName());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The gull's template given a component "Flight" whose properties come
+// before and after those of "Voice": each run gets a row of its own labelled
+// with the component, the later run's row named "Flight#2", and every
+// property row stands for, edits and shows its own property.
+TEST_F(ObjectPropertiesGui, AComponentSplitByAnotherGetsARowForEachRun) {
+  if (!OpenSample()) return;
+  CGameObjectTemplate* gull = Object(kGull)->GetTemplate();
+  ASSERT_NE(gull, nullptr);
+  struct SAdded {
+    const char* name;
+    const char* type;
+    const char* value;
+    const char* component;
+  };
+  const SAdded added[] = {
+      {"Wings", "int", "2", "Flight"},
+      {"Cry", "string", "kee", "Voice"},
+      {"Speed", "int", "4", "Flight"},
+      {"Glide", "bool", "true", "Flight"},
+  };
+  for (const SAdded& a : added) {
+    CBaseProperty* property = Make(a.name, a.type, a.value, "");
+    property->SetComponentName(a.component);
+    gull->AddProperty(property);
+  }
+  SelectInTree({kGull});
+  ASSERT_NE(Page(), nullptr);
+
+  // The page ends with the three component rows, in the template's order.
+  wxPGProperty* root = Page()->GetRoot();
+  ASSERT_GE(root->GetChildCount(), 3u);
+  struct SRun {
+    const char* row;
+    const char* label;
+    std::vector<wxString> children;
+  };
+  const SRun runs[] = {
+      {"Flight", "Flight", {"Wings"}},
+      {"Voice", "Voice", {"Cry"}},
+      {"Flight#2", "Flight", {"Speed", "Glide"}},
+  };
+  const unsigned firstRun = root->GetChildCount() - 3;
+  for (unsigned i = 0; i < 3; ++i) {
+    const SRun& run = runs[i];
+    SCOPED_TRACE(run.row);
+    wxPGProperty* row = root->Item(firstRun + i);
+    EXPECT_EQ(row->GetName().utf8_string(), run.row);
+    EXPECT_EQ(row->GetLabel().utf8_string(), run.label);
+    EXPECT_EQ(Page()->GetBaseProperty(row), nullptr);
+    std::vector<wxString> children;
+    for (unsigned k = 0; k < row->GetChildCount(); ++k) children.push_back(row->Item(k)->GetLabel());
+    EXPECT_EQ(children, run.children);
+  }
+  struct SOwner {
+    const char* row;
+    const char* name;
+    const char* component;
+  };
+  const SOwner owners[] = {
+      {"Flight.Wings", "Wings", "Flight"},
+      {"Voice.Cry", "Cry", "Voice"},
+      {"Flight#2.Speed", "Speed", "Flight"},
+      {"Flight#2.Glide", "Glide", "Flight"},
+  };
+  for (const SOwner& o : owners) {
+    SCOPED_TRACE(o.row);
+    ASSERT_NE(Row(o.row), nullptr);
+    EXPECT_EQ(Page()->GetBaseProperty(Row(o.row)), PropertyOf(kGull, o.name, o.component));
+  }
+  EXPECT_EQ(Row("Flight.Speed"), nullptr);
+
+  // An edit in the second run reaches the object alone; one undo takes it
+  // back.
+  CBaseProperty* speed = PropertyOf(kGull, "Speed", "Flight");
+  Edit("Flight#2.Speed", 9L);
+  EXPECT_EQ(Text(speed), "9");
+  EXPECT_EQ(Text(PropertyOf(kGull, "Wings", "Flight")), "2");
+  Undo();
+  EXPECT_EQ(Text(speed), "4");
+  EXPECT_EQ(Value("Flight#2.Speed"), "4");
+
+  // A change made elsewhere, and a pasted value, show in the second run's
+  // row.
+  speed->SetValueString("11");
+  mSelection.NotifyPropertyChanged(Object(kGull), speed, nullptr);
+  EXPECT_EQ(Value("Flight#2.Speed"), "11");
+  EXPECT_TRUE(Page()->PasteValue(speed, "13"));
+  EXPECT_EQ(Text(speed), "13");
+  EXPECT_EQ(Value("Flight#2.Speed"), "13");
+
+  mWindow->SetSize(wxSize(1280, 1024));
+  for (const SRun& run : runs) Page()->Expand(run.row);
+  mPane->GetGrid()->SelectProperty(Row("Flight#2"));
+  ::SaveScreenshot(mWindow, "ObjectPropertiesGui.ComponentRuns.png");
 }
 
 TEST_F(ObjectPropertiesGui, ScreenshotOfAFilledPage) {
