@@ -574,17 +574,19 @@ void ObjectsExplorerTree::OnSelChanged(wxTreeEvent& event) {
   }
   if (selection) selection->EndSelectionPass();
   // The items no longer selected go, in order, each with its record.
-  size_t kept = 0;
-  for (size_t i = 0; i < m_lastSelection.size(); ++i) {
-    const wxTreeItemId item = m_lastSelection[i];
+  // (The array's operator[] hands out copies: the kept items go into a new
+  // array rather than being moved down in place.)
+  wxArrayTreeItemIds kept;
+  kept.reserve(m_lastSelection.size());
+  for (const wxTreeItemId item : m_lastSelection) {
     if (IsSelected(item)) {
-      m_lastSelection[kept++] = item;
+      kept.Add(item);
       continue;
     }
     writeSelect(GetItemObject(item), false);
     m_lastSelected.erase(item.GetID());
   }
-  if (kept < m_lastSelection.size()) m_lastSelection.RemoveAt(kept, m_lastSelection.size() - kept);
+  if (kept.size() < m_lastSelection.size()) m_lastSelection = kept;
   EndUndoGroup();
 }
 
