@@ -40,22 +40,22 @@ class CCountingRegisterer : public scene::INodeRegisterer {
   std::vector<u32> passes;
 };
 
-struct SSmokeSpec {
+struct SSmokeSettings {
   u32 seed = 5;
   bool fixedBox = false;
 };
 
 class ParticleSystemSceneNode : public ColladaTest {
  protected:
-  std::string WriteSmoke(const SSmokeSpec& spec) {
+  std::string WriteSmoke(const SSmokeSettings& smoke) {
     bdae::DocumentWriter doc;
     const bdae::Place entry = doc.library(format::kRootParticleSystems, 1, format::kParticleSystemSize);
     bdae::ImageWriter& image = doc.image();
     doc.idEntry(entry, "smoke");
     image.text(entry.at(8), "SmokeNode");
-    image.put32(entry.at(60), spec.seed);
+    image.put32(entry.at(60), smoke.seed);
     image.put32(entry.at(64), 3);  // a point
-    image.put8(entry.at(424), spec.fixedBox ? 1 : 0);
+    image.put8(entry.at(424), smoke.fixedBox ? 1 : 0);
     const f32 box[6] = {-1.0f, -2.0f, -3.0f, 1.0f, 2.0f, 3.0f};
     for (u32 i = 0; i < 6; ++i) image.putF32(entry.at(428 + 4 * i), box[i]);
     return Write("smoke.bdae", doc.finish());
