@@ -179,6 +179,34 @@ TEST_F(EmitterAttributes, WithoutTextureAnimationFlagTheAnimationIsOffOneByOneLe
   EXPECT_EQ(emitter->getTextureAnimationLength(), 1);
 }
 
+TEST_F(EmitterAttributes, AnimatedSetBeforeAtlasValuesReadsTheFirstTileAndKeepsTheRegion) {
+  m_manager.SetVersion(0x00020014);
+  cindel::CEmitterInstancePtr emitter = NewEmitter();
+  emitter->setAnimationRegion(0, orvane::core::rectf(0.125f, 0.25f, 0.625f, 0.75f));
+  float regionBefore[6] = {};
+  emitter->getAnimationRegion(0, regionBefore);
+  AttributesPtr set = Head();
+  set->addEnum("Emitter", "Point", nullptr);
+  set->addBool("HasTextureAnimation", true);
+  set->addInt("TextureAnimationHorizontalTiles", 4);
+  set->addInt("TextureAnimationVerticalTiles", 2);
+  set->addInt("TextureAnimationLength", 500);
+  set->addInt("TextureCoordinatesSets", 1);
+  const char* names[] = {"UVLeftX", "UVLeftY", "UVRightX", "UVRightY", "UVV3X", "UVV3Y"};
+  for (const char* name : names) set->addFloat(name, 0.9f);
+  emitter->deserializeAttributes(set.get());
+
+  float uv[6] = {};
+  emitter->getUVSet(0, uv);
+  EXPECT_FLOAT_EQ(uv[0], 0.0f);
+  EXPECT_FLOAT_EQ(uv[1], 1.0f / 2.0f);
+  EXPECT_FLOAT_EQ(uv[2], 1.0f / 4.0f);
+  EXPECT_FLOAT_EQ(uv[3], 0.0f);
+  float regionAfter[6] = {};
+  emitter->getAnimationRegion(0, regionAfter);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(regionAfter[k], regionBefore[k]) << k;
+}
+
 struct SPixelCase {
   const char* label;
   bool withTexture;
