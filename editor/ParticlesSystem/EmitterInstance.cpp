@@ -97,6 +97,23 @@ IForceFieldPtr CEmitterInstance::createSpin(int32_t minSpin, int32_t maxSpin, fl
   return IForceFieldPtr(new CFFSpin(minSpin, maxSpin, start, end));
 }
 
+IForceFieldPtr CEmitterInstance::createForceFieldOfKind(int32_t kind) {
+  const orvane::core::vector3df zero(0.0f, 0.0f, 0.0f);
+  const orvane::core::vector3df fiveDegrees(5.0f, 5.0f, 5.0f);
+  switch (kind) {
+    case EFF_ATTRACTION:
+      return createAttraction(zero, 1.0f, true, true, true, true);
+    case EFF_GRAVITY:
+      return createGravity(orvane::core::vector3df(0.0f, 0.0f, -0.03f), 0.0f, 1.0f);
+    case EFF_ROTATION:
+      return createRotation(fiveDegrees, fiveDegrees, zero, 0.0f, 1.0f);
+    case EFF_SPIN:
+      return createSpin(0, 360, 0.0f, 1.0f);
+    default:
+      return nullptr;
+  }
+}
+
 void CEmitterInstance::removeForceField(const IForceFieldPtr& field) {
   const auto found = std::find(m_forceFields.begin(), m_forceFields.end(), field);
   if (found != m_forceFields.end()) m_forceFields.erase(found);

@@ -100,6 +100,9 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   IForceFieldPtr createRotation(const orvane::core::vector3df& minSpeed, const orvane::core::vector3df& maxSpeed,
                                 const orvane::core::vector3df& pivot, float start, float end);
   IForceFieldPtr createSpin(int32_t minSpin, int32_t maxSpin, float start, float end);
+  // A field of the kind (EForceFieldType) with its construction values, not
+  // added; null for any other kind.
+  IForceFieldPtr createForceFieldOfKind(int32_t kind);
   void addForceField(const IForceFieldPtr& field) { m_forceFields.push_back(field); }
   // Erases the first entry holding the same field.
   void removeForceField(const IForceFieldPtr& field);
@@ -299,6 +302,17 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   void unlinkCopy(CEmitterInstance* copy);
   CEmitterInstance* getLinkSource() const { return m_linkSource; }
   const std::vector<CEmitterInstance*>& getLinkedCopies() const { return m_linkedCopies; }
+
+  // ---- attribute set ----
+  // Writes the whole state as a flat list of named attributes; options bit
+  // 0x2 ends the force fields with a "ForceField" of "None".
+  void serializeAttributes(orvane::io::CAttributes* out,
+                           const orvane::io::SAttributeExchangeOptions* options = nullptr) const override;
+  // Reads such a list in the layout of the held data version. A list without
+  // "Emitter" restores only the node, material, technique and parameters; at
+  // most 16 texture-coordinate sets are read.
+  void deserializeAttributes(orvane::io::CAttributes* in,
+                             const orvane::io::SAttributeExchangeOptions* options = nullptr) override;
 
   // ---- binary record ----
   // Appends the emitter's record to a stream in narrow string-table mode, in

@@ -76,24 +76,6 @@ bool Refuse(const char* what) {
   return false;
 }
 
-IEmitterShapePtr ShapeOfKind(int32_t kind) {
-  const orvane::core::vector3df centre(0.0f, 0.0f, 0.0f);
-  switch (kind) {
-    case EST_POINT:
-      return IEmitterShapePtr(new CEmitter_Point(centre));
-    case EST_BOX:
-      return IEmitterShapePtr(new CEmitter_Box(orvane::core::aabbox3df()));
-    case EST_SPHERE:
-      return IEmitterShapePtr(new CEmitter_Sphere(centre));
-    case EST_DISC:
-      return IEmitterShapePtr(new CEmitter_Disc(centre));
-    case EST_CYLINDER:
-      return IEmitterShapePtr(new CEmitter_Cylinder(centre));
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFolder) {
@@ -135,7 +117,7 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
   }
 
   // A shapeless emitter is stored with a point.
-  const IEmitterShapePtr shape = m_shape ? m_shape : ShapeOfKind(EST_POINT);
+  const IEmitterShapePtr shape = m_shape ? m_shape : CreateEmitterShape(EST_POINT);
   out.WriteInt(shape->getType());
   shape->serialize(out);
   out.WriteString(m_attachedNodeName);
@@ -318,7 +300,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   }
 
   const int32_t kind = in.ReadInt();
-  IEmitterShapePtr shape = ShapeOfKind(kind);
+  IEmitterShapePtr shape = CreateEmitterShape(kind);
   if (!shape) return Refuse("shape kind outside 0..4");
   m_shape = shape;
   if (!m_shape->deserialize(in)) return Refuse("damaged shape");
@@ -437,25 +419,8 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   const int32_t fieldCount = in.ReadInt();
   if (!CountFits(in, fieldCount, kLeastFieldBytes)) return Refuse("force-field count past the data");
   for (int32_t i = 0; i < fieldCount; ++i) {
-    const orvane::core::vector3df zero(0.0f, 0.0f, 0.0f);
-    const orvane::core::vector3df fiveDegrees(5.0f, 5.0f, 5.0f);
-    IForceFieldPtr field;
-    switch (in.ReadInt()) {
-      case EFF_ATTRACTION:
-        field = createAttraction(zero, 1.0f, true, true, true, true);
-        break;
-      case EFF_GRAVITY:
-        field = createGravity(orvane::core::vector3df(0.0f, 0.0f, -0.03f), 0.0f, 1.0f);
-        break;
-      case EFF_ROTATION:
-        field = createRotation(fiveDegrees, fiveDegrees, zero, 0.0f, 1.0f);
-        break;
-      case EFF_SPIN:
-        field = createSpin(0, 360, 0.0f, 1.0f);
-        break;
-      default:
-        return Refuse("force-field kind outside 1..4");
-    }
+    const IForceFieldPtr field = createForceFieldOfKind(in.ReadInt());
+    if (!field) return Refuse("force-field kind outside 1..4");
     if (!field->deserialize(in)) return Refuse("damaged force field");
     addForceField(field);
   }

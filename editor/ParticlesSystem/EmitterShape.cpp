@@ -289,4 +289,22 @@ bool CEmitter_Cylinder::deserialize(CMemoryStream& in) {
   return reader.Ok();
 }
 
+IEmitterShapePtr CreateEmitterShape(int32_t kind) {
+  const orvane::core::vector3df centre(0.0f, 0.0f, 0.0f);
+  switch (kind) {
+    case EST_POINT:
+      return IEmitterShapePtr(new CEmitter_Point(centre));
+    case EST_BOX:
+      return IEmitterShapePtr(new CEmitter_Box(orvane::core::aabbox3df(centre, centre)));
+    case EST_SPHERE:
+      return IEmitterShapePtr(new CEmitter_Sphere(centre));
+    case EST_DISC:
+      return IEmitterShapePtr(new CEmitter_Disc(centre));
+    case EST_CYLINDER:
+      return IEmitterShapePtr(new CEmitter_Cylinder(centre));
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace cindel

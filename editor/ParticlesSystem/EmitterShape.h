@@ -157,4 +157,9 @@ double RandomFraction(int r);
 // fmod of r (as a float) by m: in [0, |m|); 0 for a zero divisor.
 float RandomRemainder(int r, float m);
 
+// A shape of the kind (EEmitterShapeType) centred on the origin, a box
+// with both corners there; null for any other kind. It reads its own
+// values afterwards.
+IEmitterShapePtr CreateEmitterShape(int32_t kind);
+
 }  // namespace cindel
