@@ -17,12 +17,14 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "CurveEditor/CurveEditorCanvas.h"
 #include "CurveEditor/CurveEditorFrame.h"
 #include "CurveEditor/CurveEditorToolsPanel.h"
 #include "CurveEditor/CurveTrack.h"
 #include "CurveEditor/wxCurveEditorEvent.h"
+#include "formTable.h"
 #include "platform/registry.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
@@ -453,20 +455,43 @@ TEST(CurveEditorEnginePath, SaysSoWhenTheKeyIsMissingAndNothingWhenOnlyTheValueI
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(CurveEditorToolsPanelGui, ThePaneHasTheBarBelowItsCanvas) {
-  auto* top = new wxFrame(nullptr, wxID_ANY, "Curve Editor", wxDefaultPosition, wxSize(640, 400));
+TEST_F(CurveEditorToolsPanelGui, ThePaneHasTheBarBelowItsCanvasAndTakesATypedInterval) {
+  auto* top = new wxFrame(nullptr, wxID_ANY, "Curve Editor", wxPoint(0, 0), wxSize(900, 420));
   auto* pane = new CurveEditorFrame(top, wxID_ANY);
-  top->Layout();
+  CurveTrack* track = Track({{0.0f, -10.0f}, {1.0f, 15.0f}, {2.0f, 5.0f}});
+  mCanvas->ClearCurves();
+  pane->AddCurve(track);
   top->Show();
-  pane->Layout();
+  top->Layout();
   CurveEditorToolsPanel* bar = pane->GetToolsPanel();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->m_canvas, pane->GetCanvas());
   EXPECT_EQ(bar->m_compact, 1);
   EXPECT_NE(bar->FindById(6001), nullptr);
   EXPECT_GE(bar->GetPosition().y, pane->GetCanvas()->GetRect().GetBottom());
+
+  wxTextCtrl* field = bar->m_intervalText;
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return field->IsShownOnScreen(); }));
+  field->ChangeValue("");
+  wxUIActionSimulator input;
+  const wxRect area = field->GetScreenRect();
+  input.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+  field->SetFocus();
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+  // Runs before the bar's own handler: each text sees what the texts before it left.
+  std::vector<std::pair<std::string, float>> seen;
+  auto record = [&](wxCommandEvent& event) {
+    seen.emplace_back(field->GetValue().ToStdString(), track->GetDiscretizationStep());
+    event.Skip();
+  };
+  field->Bind(wxEVT_TEXT, record);
+  input.Text("0.5");
+  EXPECT_TRUE(lanthorn::test::PumpUntil([&] { return seen.size() == 3; }));
+  field->Unbind(wxEVT_TEXT, record);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, float>>{{"0", 0.1f}, {"0.", 0.1f}, {"0.5", 0.1f}}));
+  EXPECT_EQ(track->GetDiscretizationStep(), 0.5f);
   SaveScreenshot(top, "CurveEditorToolsPanel.png");
-  top->Destroy();
+  delete top;
 }
 
 }  // namespace curve_editor_tools_panel_test
