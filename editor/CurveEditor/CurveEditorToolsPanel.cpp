@@ -1,6 +1,7 @@
 // The curve editor's tool bar and the engine folder its bitmaps come from.
 #include "CurveEditor/CurveEditorToolsPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,13 @@ wxBEGIN_EVENT_TABLE(CurveEditorToolsPanel, wxToolBar) EVT_TOOL(ID_CURVE_ADD_KEY,
     canvas->GetEventHandler()->ProcessEvent(event);
   }
 
+  // 28 x 16 pixels at least, and wide enough to show a few digits whatever
+  // padding the toolkit's text fields take.
+  void FitNumberField(wxTextCtrl * field) {
+    const wxSize fit = field->GetSizeFromTextSize(field->GetTextExtent("0.0000"));
+    field->SetInitialSize(wxSize(std::max(28, fit.x), std::max(16, fit.y)));
+  }
+
 }  // namespace
 
 CurveEditorToolsPanel::CurveEditorToolsPanel(wxWindow* parent, CurveEditorCanvas* canvas, int compact)
@@ -121,11 +129,13 @@ CurveEditorToolsPanel::CurveEditorToolsPanel(wxWindow* parent, CurveEditorCanvas
   AddControl(m_intervalLabel, wxEmptyString);
   m_intervalText =
       new wxTextCtrl(this, wxID_ANY, "0.1", wxDefaultPosition, wxSize(28, 16), 0, wxDefaultValidator, "text");
+  FitNumberField(m_intervalText);
   AddControl(m_intervalText, wxEmptyString);
   m_fpsLabel = new wxStaticText(this, wxID_ANY, "FPS :", wxDefaultPosition, wxDefaultSize, 0, "staticText");
   AddControl(m_fpsLabel, wxEmptyString);
   m_fpsText =
       new wxTextCtrl(this, wxID_ANY, "30", wxDefaultPosition, wxSize(28, 16), 0, wxDefaultValidator, "text");
+  FitNumberField(m_fpsText);
   AddControl(m_fpsText, wxEmptyString);
   Realize();
   m_intervalText->Bind(wxEVT_TEXT, &CurveEditorToolsPanel::OnIntervalText, this);
