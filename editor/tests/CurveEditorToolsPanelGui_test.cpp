@@ -74,6 +74,10 @@ class CurveEditorToolsPanelGui : public WxGuiTest {
     ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path",
                                             EngineFolder().Engine().string()),
               platform::registry::Status::kOk);
+    // ctest runs each test in a process of its own; a run of many tests in
+    // one process may have read another engine path first.
+    if (GetEnginePath() != EngineFolder().Engine().string())
+      GTEST_SKIP() << "the engine path was read earlier in this process: " << GetEnginePath();
     mFrame = new wxFrame(nullptr, wxID_ANY, "CurveEditorToolsPanelGui", wxDefaultPosition, wxSize(640, 400));
     auto* panel = new wxPanel(mFrame);
     mCanvas = new CurveEditorCanvas(panel, 1);
@@ -304,6 +308,10 @@ TEST_F(CurveEditorToolsPanelGui, TypingAnIntervalAppliesOnlyFinitePositiveNumber
     EXPECT_EQ(second->GetDiscretizationStep(), 0.25f) << bad;
     EXPECT_EQ(mBar->m_intervalText->GetValue(), bad);
   }
+  // A tiny interval is taken; sampling stays within the model's bounds and ends.
+  mBar->m_intervalText->SetValue("1e-30");
+  EXPECT_EQ(first->GetDiscretizationStep(), 1e-30f);
+  EXPECT_FALSE(first->m_discreteKeys.empty());
 }
 
 TEST_F(CurveEditorToolsPanelGui, TypingFpsSetsTheCanvasRateAndRebuildsTheGrid) {
