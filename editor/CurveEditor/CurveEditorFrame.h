@@ -10,6 +10,7 @@
 #include "CurveEditor/CurveEditorCanvas.h"
 
 class CurveTrack;
+class CurveEditorToolsPanel;
 
 class CurveEditorFrame : public wxPanel {
  public:
@@ -18,6 +19,7 @@ class CurveEditorFrame : public wxPanel {
   ~CurveEditorFrame() override;
 
   CurveEditorCanvas* GetCanvas() { return m_canvas; }
+  CurveEditorToolsPanel* GetToolsPanel() { return m_toolsPanel; }
   // Both go to the canvas; null is ignored and the curves are not owned.
   void ClearCurves() { m_canvas->ClearCurves(); }
   void AddCurve(CurveTrack* curve) { m_canvas->AddCurve(curve); }
@@ -25,4 +27,5 @@ class CurveEditorFrame : public wxPanel {
 
  private:
   CurveEditorCanvas* m_canvas;
+  CurveEditorToolsPanel* m_toolsPanel;
 };
