@@ -197,6 +197,38 @@ TEST_F(GUIFontTest, TwoLinesMeasureAndDrawFromTheLineStart) {
   EXPECT_EQ(font->getDimension(L"zz"), core::dimension2d<u32>(8, 12));
 }
 
+// A text goes to the driver as one batch per run of glyphs on one texture,
+// in the order of the text, across its line breaks; glyphs that draw nothing
+// break no run.
+TEST_F(GUIFontTest, ATextIsOneBatchPerRunOfOneTexture) {
+  boost::intrusive_ptr<CGUIFont> font = makeFont();
+  ASSERT_TRUE(loadXml(*font, std::string(GLYPHS) + "<c c=\"t\" r=\"0,0,3,10\" u=\"0\" o=\"0\" i=\"1\"/>\n" +
+                                 "<c c=\"n\" r=\"0,0,3,10\" u=\"0\" o=\"0\" i=\"9\"/>\n"));
+  const video::ITexturePtr first = new video::CNullTexture("glyphs"),
+                           second = new video::CNullTexture("more");
+  font->getSpriteBank()->setTexture(0, first);
+  font->getSpriteBank()->setTexture(1, second);
+  struct SCase {
+    const wchar_t* Text;
+    std::vector<std::pair<video::ITexture*, u32>> Batches;
+  };
+  const SCase cases[] = {
+      {L"abcd", {{first.get(), 4}}},
+      {L"ab\r\ncd", {{first.get(), 4}}},
+      {L"abtta", {{first.get(), 2}, {second.get(), 2}, {first.get(), 1}}},
+      {L"anb", {{first.get(), 2}}},
+      {L"n", {}},
+  };
+  for (const SCase& c : cases) {
+    mDriver->Batches.clear();
+    mDriver->Textures.clear();
+    font->draw(c.Text, Rect(0, 0, 200, 100), video::SColor(255, 1, 2, 3));
+    std::vector<std::pair<video::ITexture*, u32>> batches;
+    for (const CGUIRecordingDriver::SBatch& b : mDriver->Batches) batches.emplace_back(b.Texture, b.Count);
+    EXPECT_EQ(batches, c.Batches) << c.Text;
+  }
+}
+
 TEST_F(GUIFontTest, CentringAndClippingUseTheTextSize) {
   boost::intrusive_ptr<CGUIFont> font = makeFont();
   ASSERT_TRUE(loadXml(*font, GLYPHS));

@@ -34,9 +34,23 @@ class CGUIRecordingDriver : public video::test::CTextureTestDriver {
                      bool) override {
     Textures.push_back({texture, position, source, clip != nullptr, color});
   }
+  // Keeps each batch's size; the base then hands its rectangles to
+  // draw2DTexture one by one.
+  void draw2DTextures(video::ITexture* texture, const core::position2d<s32>* positions,
+                      const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
+                      video::SColor color, bool useAlpha) override {
+    Batches.push_back({texture, count});
+    video::test::CTextureTestDriver::draw2DTextures(texture, positions, sources, count, clip, color,
+                                                    useAlpha);
+  }
+  struct SBatch {
+    video::ITexture* Texture;
+    u32 Count;
+  };
 
   std::vector<SRectangle> Rectangles;
   std::vector<STextureDraw> Textures;
+  std::vector<SBatch> Batches;
 };
 
 constexpr u32 UPPER_LEFT = 0xFFFF0000;   // red

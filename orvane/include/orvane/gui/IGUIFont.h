@@ -122,6 +122,8 @@ class CGUIFont : public IGUIFont {
   void mapCharacter(wchar_t character, s32 area, bool replace);
   // The area for drawing and measuring; null when the font has no glyphs.
   const SFontArea* areaOf(wchar_t character) const;
+  // Draws the glyphs gathered for one texture in one driver call.
+  void drawRun(u32 textureNumber, const core::rect<s32>* clip, video::SColor color);
 
   std::vector<SFontArea> mAreas;
   std::map<wchar_t, s32> mCharacterMap;
@@ -135,6 +137,9 @@ class CGUIFont : public IGUIFont {
   s32 mMaxHeight = 0;
   s32 mKerningWidth = 0;
   s32 mKerningHeight = 0;
+  // The glyphs of the run being drawn, kept between draws.
+  std::vector<core::position2d<s32>> mRunPositions;
+  std::vector<core::rect<s32>> mRunSources;
 };
 
 }  // namespace orvane::gui

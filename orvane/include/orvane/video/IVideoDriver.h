@@ -399,6 +399,15 @@ class IVideoDriver : public io::IAttributeExchangingObject {
                              bool useAlpha) {
     (void)texture, (void)position, (void)source, (void)clip, (void)color, (void)useAlpha;
   }
+  // Draws count source rectangles of one texture at their positions, in
+  // order, as draw2DTexture draws each, with one clip rectangle, colour and
+  // alpha choice for all: a line of text in one draw where the driver can.
+  // The base draws them one at a time.
+  virtual void draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
+                              const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
+                              SColor color, bool useAlpha) {
+    for (u32 i = 0; i < count; ++i) draw2DTexture(texture, positions[i], sources[i], clip, color, useAlpha);
+  }
 
   // ---- render targets (stack, deferred clears, window surfaces) ----
   // The default target of a window; the base makes none.

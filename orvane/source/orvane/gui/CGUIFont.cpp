@@ -335,6 +335,12 @@ void CGUIFont::draw(const wchar_t* text, const core::rect<s32>& position, video:
       if (right <= left || bottom <= top) return;
     }
   }
+  // Consecutive glyphs of one texture go to the driver together, in order.
+  const std::vector<SGUISprite>& sprites = mSpriteBank->getSpriteArray();
+  const size_t rectangleCount = mSpriteBank->getRectangles().size();
+  u32 runTexture = 0;
+  mRunPositions.clear();
+  mRunSources.clear();
   const s64 lineStart = x;
   for (const wchar_t* p = text; *p;) {
     if (isLineBreak(p)) {
@@ -347,12 +353,32 @@ void CGUIFont::draw(const wchar_t* text, const core::rect<s32>& position, video:
     x += area.underhang;
     // Glyphs beyond the coordinate range are off every screen.
     if (x >= std::numeric_limits<s32>::min() && x <= std::numeric_limits<s32>::max() &&
-        y >= std::numeric_limits<s32>::min() && y <= std::numeric_limits<s32>::max())
-      mSpriteBank->drawSprite(area.spriteIndex, core::position2d<s32>(s32(x), s32(y)), clip, color, 0, 0,
-                              true, false);
+        y >= std::numeric_limits<s32>::min() && y <= std::numeric_limits<s32>::max() &&
+        area.spriteIndex < sprites.size() && !sprites[area.spriteIndex].Frames.empty()) {
+      // A glyph is a still sprite: its first frame.
+      const SGUISpriteFrame& frame = sprites[area.spriteIndex].Frames[0];
+      if (frame.rectNumber < rectangleCount && mSpriteBank->getTexture(frame.textureNumber)) {
+        if (frame.textureNumber != runTexture) {
+          drawRun(runTexture, clip, color);
+          runTexture = frame.textureNumber;
+        }
+        mRunPositions.emplace_back(s32(x), s32(y));
+        mRunSources.push_back(mSpriteBank->getRectangles()[frame.rectNumber]);
+      }
+    }
     x += s64(area.width) + area.overhang + mKerningWidth;
     ++p;
   }
+  drawRun(runTexture, clip, color);
+}
+
+void CGUIFont::drawRun(u32 textureNumber, const core::rect<s32>* clip, video::SColor color) {
+  if (mRunPositions.empty()) return;
+  const video::ITexturePtr texture = mSpriteBank->getTexture(textureNumber);
+  mDriver->draw2DTextures(texture.get(), mRunPositions.data(), mRunSources.data(),
+                          static_cast<u32>(mRunPositions.size()), clip, color, true);
+  mRunPositions.clear();
+  mRunSources.clear();
 }
 
 }  // namespace orvane::gui

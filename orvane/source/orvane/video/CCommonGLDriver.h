@@ -217,6 +217,11 @@ class CCommonGLDriver : public IVideoDriver {
   // Depth": the colour tinted by the texture's alpha (GUI glyphs and icons).
   void draw2DTexture(ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
                      const core::rect<s32>* clip, SColor color, bool useAlpha) override;
+  // The same rectangles as draw2DTexture draws one by one, as one triangle
+  // list in one draw.
+  void draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
+                      const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip, SColor color,
+                      bool useAlpha) override;
 
   // ---- the driver base's operations ----
   void begin2D() override;
@@ -304,6 +309,17 @@ class CCommonGLDriver : public IVideoDriver {
   // The same with a colour per corner: left-top, right-top, right-bottom,
   // left-bottom (bytes red, green, blue, alpha in memory).
   void draw2DQuad(const core::rect<s32>& destination, const f32 (&textureRect)[4], const u32 (&colors)[4]);
+  // A 2D vertex: a position in pixels, texture coordinates and a colour.
+  struct S2DCorner {
+    f32 Position[3];
+    f32 TexCoord[2];
+    u32 Color;
+  };
+  // Draws the corners with the current material in one draw.
+  void draw2DCorners(const S2DCorner* corners, u32 count, E_PRIMITIVE_TYPE type);
+  // The built-in texture-alpha material of draw2DTexture, showing the
+  // texture; false (reported) when it is missing.
+  bool use2DTexturedMaterial(ITexture* texture);
   // The orthographic projection of 2D mode over the current target, pixel
   // centres at 0.375.
   void build2DProjection();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "CCommonGLDriver.h"
 #include "orvane/core/processBuffer.h"
@@ -144,23 +145,66 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
   draw2DTexturedRectangle(area, textureRect, value);
 }
 
-void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
-                                    const core::rect<s32>& source, const core::rect<s32>* clip, SColor color, bool) {
-  if (!texture) return;
+bool CCommonGLDriver::use2DTexturedMaterial(ITexture* texture) {
   if (!m2DTexturedMaterial && getMaterialRendererManager()) {
     m2DTexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
         this, EBMR_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH, 0, "2D textured");
   }
   if (!m2DTexturedMaterial) {
     reportStandIn(STAND_IN_2D, "2D textures are not drawn: the built-in texture-alpha material is missing");
-    return;
+    return false;
   }
   const s32 id = firstTextureParameter(*m2DTexturedMaterial);
   if (id >= 0) m2DTexturedMaterial->setParameter(static_cast<u16>(id), 0, texture);
+  return true;
+}
+
+void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
+                                    const core::rect<s32>& source, const core::rect<s32>* clip, SColor color,
+                                    bool) {
+  if (!texture || !use2DTexturedMaterial(texture)) return;
   const bool bracket = getMode2D() != 1;
   if (bracket) begin2D();
   setMaterial(m2DTexturedMaterial);
   draw2DImage(core::rect<s32>(position, source.getSize()), source, color.color, clip);
+  if (bracket) end2D();
+}
+
+void CCommonGLDriver::draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
+                                     const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
+                                     SColor color, bool) {
+  if (!texture || count == 0 || !use2DTexturedMaterial(texture)) return;
+  const bool bracket = getMode2D() != 1;
+  if (bracket) begin2D();
+  setMaterial(m2DTexturedMaterial);
+  // Each rectangle is cut and mapped as draw2DImage does, then split along
+  // the same diagonal as its strip: the pixels come out the same.
+  const bool sized = texture->getWidth() > 0 && texture->getHeight() > 0;
+  const f32 width = static_cast<f32>(texture->getWidth()), height = static_cast<f32>(texture->getHeight());
+  std::vector<S2DCorner> corners;
+  corners.reserve(static_cast<size_t>(count) * 6);
+  for (u32 i = 0; i < count; ++i) {
+    const core::rect<s32>& source = sources[i];
+    core::rect<s32> area(positions[i], source.getSize());
+    f32 textureRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (sized) {
+      textureRect[0] = static_cast<f32>(source.UpperLeftCorner.X) / width;
+      textureRect[1] = static_cast<f32>(source.UpperLeftCorner.Y) / height;
+      textureRect[2] = static_cast<f32>(source.LowerRightCorner.X) / width;
+      textureRect[3] = static_cast<f32>(source.LowerRightCorner.Y) / height;
+    }
+    if (clip && !clipImageRect(area, textureRect, *clip, nullptr)) continue;
+    if (area.getWidth() <= 0 || area.getHeight() <= 0) continue;
+    const f32 left = static_cast<f32>(area.UpperLeftCorner.X), top = static_cast<f32>(area.UpperLeftCorner.Y);
+    const f32 right = static_cast<f32>(area.LowerRightCorner.X);
+    const f32 bottom = static_cast<f32>(area.LowerRightCorner.Y);
+    const S2DCorner leftBottom{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, color.color};
+    const S2DCorner rightBottom{{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, color.color};
+    const S2DCorner leftTop{{left, top, 0.0f}, {textureRect[0], textureRect[1]}, color.color};
+    const S2DCorner rightTop{{right, top, 0.0f}, {textureRect[2], textureRect[1]}, color.color};
+    corners.insert(corners.end(), {leftBottom, rightBottom, leftTop, leftTop, rightBottom, rightTop});
+  }
+  if (!corners.empty()) draw2DCorners(corners.data(), static_cast<u32>(corners.size()), EPT_TRIANGLES);
   if (bracket) end2D();
 }
 
@@ -173,7 +217,7 @@ void CCommonGLDriver::draw2DTexturedRectangle(const core::rect<s32>& destination
 void CCommonGLDriver::draw2DQuad(const core::rect<s32>& destination, const f32 (&textureRect)[4],
                                  const u32 (&colors)[4]) {
   TBX_ASSERT_MSG(getMode2D() == 1, "draw2DTexturedRectangle outside 2D mode");
-  if (destination.getWidth() <= 0 || destination.getHeight() <= 0 || !getCurrentMaterial()) return;
+  if (destination.getWidth() <= 0 || destination.getHeight() <= 0) return;
   // A strip of four corners in pixels (the 2D projection maps them), each with
   // its texture coordinates and colour; left-bottom, right-bottom, left-top,
   // right-top winds it counter-clockwise on the screen.
@@ -181,42 +225,45 @@ void CCommonGLDriver::draw2DQuad(const core::rect<s32>& destination, const f32 (
   const f32 top = static_cast<f32>(destination.UpperLeftCorner.Y);
   const f32 right = static_cast<f32>(destination.LowerRightCorner.X);
   const f32 bottom = static_cast<f32>(destination.LowerRightCorner.Y);
-  struct SCorner {
-    f32 Position[3];
-    f32 TexCoord[2];
-    u32 Color;
-  };
-  static_assert(sizeof(SCorner) == 24);
-  auto* corners = new u8[4 * sizeof(SCorner)];
-  const SCorner strip[4] = {{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, colors[3]},
-                            {{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, colors[2]},
-                            {{left, top, 0.0f}, {textureRect[0], textureRect[1]}, colors[0]},
-                            {{right, top, 0.0f}, {textureRect[2], textureRect[1]}, colors[1]}};
-  std::memcpy(corners, strip, sizeof(strip));
+  const S2DCorner strip[4] = {{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, colors[3]},
+                              {{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, colors[2]},
+                              {{left, top, 0.0f}, {textureRect[0], textureRect[1]}, colors[0]},
+                              {{right, top, 0.0f}, {textureRect[2], textureRect[1]}, colors[1]}};
+  draw2DCorners(strip, 4, EPT_TRIANGLE_STRIP);
+}
+
+void CCommonGLDriver::draw2DCorners(const S2DCorner* corners, u32 count, E_PRIMITIVE_TYPE type) {
+  TBX_ASSERT_MSG(getMode2D() == 1, "2D corners drawn outside 2D mode");
+  if (count == 0 || !getCurrentMaterial()) return;
+  static_assert(sizeof(S2DCorner) == 24);
+  const size_t bytes = static_cast<size_t>(count) * sizeof(S2DCorner);
+  auto* data = new u8[bytes];
+  std::memcpy(data, corners, bytes);
   SBufferDescription description;
   description.Kind = EBK_VERTEX_DATA;
   description.Usage = EBU_NONE;
-  description.Size = sizeof(strip);
-  description.ClientData = corners;
+  description.Size = static_cast<u32>(bytes);
+  description.ClientData = data;
   description.TakeOwnership = 1;
   IBufferPtr buffer;
   if (!createBuffer(buffer, description) || !buffer) return;
   const CVertexStreamsPtr streams = CVertexStreams::createFromMask((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0));
   if (!streams) return;
-  streams->setVertexCount(4);
+  streams->setVertexCount(count);
   const auto stream = [&](u32 offset, u16 valueType, u8 components) {
     SVertexStream s;
     s.Buffer = buffer;
     s.Offset = offset;
     s.ValueType = valueType;
     s.ArraySize = components;
-    s.Stride = sizeof(SCorner);
+    s.Stride = sizeof(S2DCorner);
     return s;
   };
-  streams->setStream(0, stream(offsetof(SCorner, Position), EVAVT_FLOAT, 3));
-  streams->setStream(streams->getStreamIndex(EVA_TEXCOORD0), stream(offsetof(SCorner, TexCoord), EVAVT_FLOAT, 2));
-  streams->setStream(streams->getStreamIndex(EVA_COLOR0), stream(offsetof(SCorner, Color), EVAVT_UBYTE, 4));
-  drawPrimitives(streams.get(), CPrimitiveStream(0, 4, EPT_TRIANGLE_STRIP));
+  streams->setStream(0, stream(offsetof(S2DCorner, Position), EVAVT_FLOAT, 3));
+  streams->setStream(streams->getStreamIndex(EVA_TEXCOORD0),
+                     stream(offsetof(S2DCorner, TexCoord), EVAVT_FLOAT, 2));
+  streams->setStream(streams->getStreamIndex(EVA_COLOR0), stream(offsetof(S2DCorner, Color), EVAVT_UBYTE, 4));
+  drawPrimitives(streams.get(), CPrimitiveStream(0, count, type));
 }
 
 void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp,
