@@ -57,8 +57,8 @@ class CClipImage {
 // An animator set without tracks whose timeline controller takes its clips
 // from the image, which must outlive the animator.
 inline orvane::collada::CSceneNodeAnimatorSetPtr NamedClipsAnimator(const CClipImage& image) {
+  // An empty set has nothing to compile.
   orvane::collada::CAnimationSetPtr set(new orvane::collada::CAnimationSet);
-  set->compile();
   orvane::collada::CSceneNodeAnimatorSetPtr animator(new orvane::collada::CSceneNodeAnimatorSet(set));
   orvane::collada::CTimelineControllerPtr controller(new orvane::collada::CTimelineController);
   controller->setClipTable(image.table(), image.view());
