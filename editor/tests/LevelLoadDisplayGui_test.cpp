@@ -51,7 +51,7 @@ class LevelLoadDisplayGui : private SEngineDevice, public lanthorn::test::MainWi
   bool ShowWithViewports() {
     if (!MakeWindow()) return false;
     mWindow->Show();
-    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
     EXPECT_EQ(mWindow->InitViewports(), 0);
     return !HasFailure();
   }

@@ -68,7 +68,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     const wxSize display = wxGetDisplaySize();
     mWindow->SetSize(0, 0, display.x, display.y);
     mWindow->Show();
-    ASSERT_TRUE(PumpUntil([this] { return Viewport(3)->GetCanvas()->IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
   }
   void TearDown() override {

@@ -93,7 +93,11 @@ class MainWindowGui : public WxGuiTest {
   void ShowOnScreen() {
     mWindow->Show();
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-    while (!mWindow->GetLevelWindow(3)->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
+    // Under a window manager the first canvas, which makes the device, is
+    // mapped after the frame.
+    while (!(mWindow->GetLevelWindow(3)->IsShownOnScreen() &&
+             mWindow->GetLevelWindow(0)->GetCanvas()->IsShownOnScreen()) &&
+           wxGetLocalTimeMillis() < deadline) {
       wxTheApp->Yield(true);
       wxMilliSleep(5);
     }

@@ -73,7 +73,7 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
   bool OpenSample() {
     if (!MakeWindow()) return false;
     mWindow->Show();
-    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
     EXPECT_EQ(mWindow->InitViewports(), 0);
     tfs::copy(kSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
     {

@@ -94,11 +94,16 @@ class SampleViewGui : public WxGuiTest {
     mWindow = new MainWindow("Harbour sample");
     mWindow->Show();
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
-    while (!mWindow->GetLevelWindow(3)->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
+    // Under a window manager the first canvas, which makes the device, is
+    // mapped after the frame.
+    const auto onScreen = [this] {
+      return mWindow->GetLevelWindow(3)->IsShownOnScreen() && mWindow->GetLevelWindow(0)->GetCanvas()->IsShownOnScreen();
+    };
+    while (!onScreen() && wxGetLocalTimeMillis() < deadline) {
       wxTheApp->Yield(true);
       wxMilliSleep(5);
     }
-    ASSERT_TRUE(mWindow->GetLevelWindow(3)->IsShownOnScreen()) << "the main window did not appear";
+    ASSERT_TRUE(onScreen()) << "the main window did not appear";
     ASSERT_EQ(mWindow->InitViewports(), 0);
     const fs::path level = mFolder.path() / "harbour" / "levels" / "harbour_day.lv";
     mWorld.mLevel.SetLevelPath(wxString::FromUTF8(level.string()));

@@ -22,6 +22,7 @@
 #include <wx/utils.h>
 
 #include "Application.h"
+#include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "MainWindow/MainWindow.h"
@@ -141,9 +142,15 @@ class MainWindowFixture : public LevelObjectFixture {
   bool ShowWindowWithViewports() {
     if (!MakeWindow()) return false;
     mWindow->Show();
-    EXPECT_TRUE(PumpUntil([this] { return mWindow->GetLevelWindow(3)->IsShownOnScreen(); }));
+    EXPECT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
     EXPECT_EQ(mWindow->InitViewports(), 0);
     return !HasFailure();
+  }
+
+  // The first canvas makes the device: under a window manager the frame is
+  // mapped after it asked, and each canvas when its turn comes.
+  bool ViewportsOnScreen() const {
+    return mWindow->GetLevelWindow(3)->IsShownOnScreen() && mWindow->GetLevelWindow(0)->GetCanvas()->IsShownOnScreen();
   }
 
   static void SkipWithoutDisplay() { GTEST_SKIP() << "no display"; }
