@@ -318,7 +318,10 @@ void CurveEditorCanvas::Paint(wxDC& dc) {
   if (m_mode == EDIT_SELECT && m_dragging) {
     dc.SetPen(wxPen(wxColour(99, 99, 99), 1, wxPENSTYLE_DOT));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(m_dragX, m_dragY, m_mouseX - m_dragX, m_mouseY - m_dragY);
+    // From the corner nearest the origin: a drag up or left gives negative
+    // sizes, which the toolkit does not draw.
+    dc.DrawRectangle(std::min(m_dragX, m_mouseX), std::min(m_dragY, m_mouseY), std::abs(m_mouseX - m_dragX),
+                     std::abs(m_mouseY - m_dragY));
     dc.SetPen(wxNullPen);
     dc.SetBrush(wxNullBrush);
   }
@@ -369,10 +372,12 @@ void CurveEditorCanvas::ShadeOutsideRange(wxDC& dc) {
   const int bottom = PlotBottom();
   dc.SetPen(wxPen(wxColour(49, 49, 49), 1, wxPENSTYLE_DOT));
   dc.SetBrush(wxBrush(wxColour(99, 70, 70, 100)));
-  const int minX = TimeToPixelX(track.m_rangeMin);
-  const int maxX = TimeToPixelX(track.m_rangeMax);
-  dc.DrawRectangle(m_marginLeft, 0, minX - m_marginLeft, bottom + 1);
-  dc.DrawRectangle(maxX, 0, w - maxX, bottom);
+  // A range edge beyond the plot shades the plot up to its edge and no
+  // further: a rectangle of negative width would cover the value labels.
+  const int minX = std::clamp(TimeToPixelX(track.m_rangeMin), m_marginLeft, std::max(w, m_marginLeft));
+  const int maxX = std::clamp(TimeToPixelX(track.m_rangeMax), m_marginLeft, std::max(w, m_marginLeft));
+  if (minX > m_marginLeft) dc.DrawRectangle(m_marginLeft, 0, minX - m_marginLeft, bottom + 1);
+  if (maxX < w) dc.DrawRectangle(maxX, 0, w - maxX, bottom);
   dc.SetPen(*wxTRANSPARENT_PEN);
 }
 

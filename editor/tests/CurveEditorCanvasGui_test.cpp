@@ -1,6 +1,8 @@
 // The curve editor canvas's view: the pixel <-> curve mapping at any size,
 // the drawing primitives' bounds, the grid built from the view, zoom, grid
-// snapping, and views driven to extremes.
+// snapping, and views driven to extremes; and its painting read back from a
+// bitmap: grid, frame, shading, keys with their handles, markers, value
+// labels, the discretised copy and the rubber band.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "CurveEditor/CurveEditorCanvas.h"
 #include "CurveEditor/CurveTrack.h"
+#include "formTable.h"
 #include "wxGuiTest.h"
 
 namespace curve_editor_canvas_test {
@@ -206,6 +209,13 @@ TEST_F(CurveEditorCanvasGui, WheelZoomsOneStepAndZoomInStopsPerAxis) {
   mCanvas->SetZoom(5.0f, 0.01f);
   EXPECT_FLOAT_EQ(mCanvas->m_viewHalfTime, 5.0f);
   EXPECT_FLOAT_EQ(mCanvas->m_viewHalfValue, 0.07f);
+
+  // A wheel step inward leaves the clamped span and shrinks the other.
+  mCanvas->SetZoom(0.07f, 5.0f);
+  wheel.m_wheelRotation = 120;
+  mCanvas->ProcessWindowEvent(wheel);
+  EXPECT_FLOAT_EQ(mCanvas->m_viewHalfTime, 0.07f);
+  EXPECT_FLOAT_EQ(mCanvas->m_viewHalfValue, 5.0f / 1.2f);
 }
 
 TEST_F(CurveEditorCanvasGui, MiddleButtonDragPansTheViewWithThePointer) {
@@ -324,8 +334,8 @@ class CurveEditorPaintGui : public CurveEditorCanvasGui {
   }
   // Keys at the given times, all at the given value, bezier both sides.
   std::unique_ptr<CurveTrack> Track(const std::vector<float>& times, float value, float rangeMin = -100.0f,
-                                    float rangeMax = 100.0f) {
-    auto track = std::make_unique<CurveTrack>(rangeMin, rangeMax, nullptr);
+                                    float rangeMax = 100.0f, const wxColour* colour = nullptr) {
+    auto track = std::make_unique<CurveTrack>(rangeMin, rangeMax, colour);
     for (const float t : times) track->AddKey(new CurveKey(t, value, TANGENT_BEZIER, TANGENT_BEZIER));
     track->Update();
     return track;
@@ -430,6 +440,307 @@ TEST_F(CurveEditorPaintGui, PlotWithoutSizeAndNonFiniteKeysPaintSafely) {
   mCanvas->SetClientSize(325, 5);
   const wxImage image = PaintImage();
   EXPECT_EQ(CountInRow(image, 2, 0, 324, wxColour(197, 197, 197)), 325) << "only the background";
+}
+
+// Two linear keys, in the track's own colour when one is given.
+std::unique_ptr<CurveTrack> CurveEditorPaintTestLine(float t0, float v0, float t1, float v1,
+                                                      const wxColour* colour = nullptr) {
+  auto track = std::make_unique<CurveTrack>(-100.0f, 100.0f, colour);
+  track->AddKey(new CurveKey(t0, v0, TANGENT_LINEAR, TANGENT_LINEAR));
+  track->AddKey(new CurveKey(t1, v1, TANGENT_LINEAR, TANGENT_LINEAR));
+  track->Update();
+  return track;
+}
+
+// Pixels within the square of the given half size around a point that differ between two images.
+int CurveEditorPaintTestChanged(const wxImage& a, const wxImage& b, int cx, int cy, int half) {
+  int changed = 0;
+  for (int y = cy - half; y <= cy + half; ++y)
+    for (int x = cx - half; x <= cx + half; ++x)
+      if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+          a.GetBlue(x, y) != b.GetBlue(x, y))
+        ++changed;
+  return changed;
+}
+
+TEST_F(CurveEditorPaintGui, SelectedKeysDrawTheirBezierHandlesInBlack) {
+  // Keys at x 75, 175 and 275 on y 72; every left handle 30 px left and 24 up
+  // (y 48), every right handle 30 px right and 24 down (y 96).
+  struct Case {
+    const char* name;
+    int selected;  // key index, -1 for none
+    int middleLeftType;
+    std::vector<wxPoint> black, clear;  // handles and tangent-line midpoints
+  };
+  const Case cases[] = {
+      {"nothing selected", -1, TANGENT_BEZIER, {},
+       {{45, 48}, {105, 96}, {145, 48}, {205, 96}, {245, 48}, {305, 96}, {160, 60}, {190, 84}}},
+      {"the middle key", 1, TANGENT_BEZIER, {{145, 48}, {205, 96}, {160, 60}, {190, 84}}, {{45, 48}, {305, 96}}},
+      {"the first key has no left handle", 0, TANGENT_BEZIER, {{105, 96}, {90, 84}}, {{45, 48}, {60, 60}}},
+      {"the last key has no right handle", 2, TANGENT_BEZIER, {{245, 48}, {260, 60}}, {{305, 96}, {290, 84}}},
+      {"a linear side has no handle", 1, TANGENT_LINEAR, {{205, 96}, {190, 84}}, {{145, 48}, {160, 60}}},
+  };
+  const wxColour blue(0, 0, 255);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto track = Track({-0.5f, 0.5f, 1.5f}, 10.0f, -100.0f, 100.0f, &blue);
+    for (CurveKey* key : track->m_keys) {
+      key->m_left = {-0.3f, 5.0f, TANGENT_BEZIER};
+      key->m_right = {0.3f, -5.0f, TANGENT_BEZIER};
+    }
+    track->m_keys[1]->m_left.m_type = c.middleLeftType;
+    track->m_markerTime = 50.0f;  // out of sight
+    if (c.selected >= 0) track->m_keys[c.selected]->m_selected = KEY_SEL_KEY;
+    mCanvas->ClearCurves();
+    mCanvas->AddCurve(track.get());
+    const wxImage image = PaintImage();
+    const wxColour black(0, 0, 0);
+    for (const wxPoint& at : c.black) EXPECT_GT(CountInBox(image, at.x, at.y, 1, black, 40), 0) << at.x << "," << at.y;
+    for (const wxPoint& at : c.clear) EXPECT_EQ(CountInBox(image, at.x, at.y, 2, black, 40), 0) << at.x << "," << at.y;
+    mCanvas->ClearCurves();
+  }
+}
+
+TEST_F(CurveEditorPaintGui, MarkersAreDiscsOfRadiusFiveOnEachTrackAtItsMarkerTime) {
+  // The first track rises from 0 to 20 over times -0.5 .. 1.5: at 0.5 it is 10, (175, 72).
+  // The second stays at -10: at time 1 it is (225, 168).
+  auto rising = CurveEditorPaintTestLine(-0.5f, 0.0f, 1.5f, 20.0f);
+  auto flat = CurveEditorPaintTestLine(-0.5f, -10.0f, 1.5f, -10.0f);
+  mCanvas->AddCurve(rising.get());
+  mCanvas->AddCurve(flat.get());
+  rising->m_markerTime = 50.0f;
+  flat->m_markerTime = 50.0f;
+  const wxImage without = PaintImage();
+  rising->m_markerTime = 0.5f;
+  flat->m_markerTime = 1.0f;
+  const wxImage with = PaintImage();
+  for (const wxPoint centre : {wxPoint(175, 72), wxPoint(225, 168)}) {
+    SCOPED_TRACE(testing::Message() << centre.x << "," << centre.y);
+    // Inside the disc the marker covers the curve and the grid; well outside it nothing changes.
+    EXPECT_GT(CurveEditorPaintTestChanged(without, with, centre.x, centre.y, 0), 0);
+    EXPECT_GT(CurveEditorPaintTestChanged(without, with, centre.x, centre.y, 2), 12);
+    for (const wxPoint away : {wxPoint(8, 0), wxPoint(-8, 0), wxPoint(0, 8), wxPoint(0, -8)})
+      EXPECT_EQ(CurveEditorPaintTestChanged(without, with, centre.x + away.x, centre.y + away.y, 0), 0);
+  }
+}
+
+TEST_F(CurveEditorPaintGui, RubberBandOnlyWhileDraggingInSelectMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool dragging;
+    wxPoint press, pointer;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"select, dragging", EDIT_SELECT, true, {100, 50}, {200, 150}, true},
+      {"select, dragged up and left", EDIT_SELECT, true, {200, 150}, {100, 50}, true},
+      {"select, button up", EDIT_SELECT, false, {100, 50}, {200, 150}, false},
+      {"adding to the selection", EDIT_ADD_SELECT, true, {100, 50}, {200, 150}, false},
+      {"moving keys", EDIT_MOVE_KEYS, true, {100, 50}, {200, 150}, false},
+      {"adding a key", EDIT_ADD_KEY, true, {100, 50}, {200, 150}, false},
+  };
+  const wxImage plain = PaintImage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mCanvas->m_mode = c.mode;
+    mCanvas->m_dragging = c.dragging;
+    mCanvas->m_dragX = c.press.x;
+    mCanvas->m_dragY = c.press.y;
+    mCanvas->m_mouseX = c.pointer.x;
+    mCanvas->m_mouseY = c.pointer.y;
+    const wxImage image = PaintImage();
+    // The top edge (row 50, columns 100 .. 199) and the left one, dotted in
+    // (99, 99, 99): darker than anything the plain paint has there.
+    const auto dotted = [&](int x, int y) {
+      return CurveEditorPaintTestChanged(plain, image, x, y, 0) > 0 && image.GetRed(x, y) < 160;
+    };
+    int top = 0, left = 0;
+    for (int x = 100; x < 200; ++x) top += dotted(x, 50) ? 1 : 0;
+    for (int y = 50; y < 150; ++y) left += dotted(100, y) ? 1 : 0;
+    if (c.drawn) {
+      EXPECT_GT(top, 20);
+      EXPECT_LT(top, 100) << "dotted, not solid";
+      EXPECT_GT(left, 20);
+      EXPECT_LT(left, 100);
+    } else {
+      EXPECT_EQ(top, 0);
+    }
+    EXPECT_EQ(CurveEditorPaintTestChanged(plain, image, 150, 100, 20), 0) << "the inside stays clear";
+  }
+}
+
+TEST_F(CurveEditorPaintGui, ValueLabelsShowTheKeysFrameAndValue) {
+  struct Case {
+    float fps;
+    const char* text;
+  };
+  // The key at time 1 and value 10: (225, 72); the label counts frames.
+  const Case cases[] = {{1.0f, "(1.00 , 10.00)"}, {30.0f, "(30.00 , 10.00)"}, {2.5f, "(2.50 , 10.00)"}};
+  auto track = Track({1.0f}, 10.0f);
+  track->m_markerTime = 50.0f;
+  mCanvas->AddCurve(track.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    mCanvas->SetFps(c.fps);
+    mCanvas->UpdateGrid();
+    mCanvas->m_showValues = true;
+    const wxImage labelled = PaintImage();
+    mCanvas->m_showValues = false;
+    // The same paint without labels, and the expected text written on it at the key.
+    wxBitmap bitmap(325, 251, 24);
+    wxSize extent;
+    {
+      wxMemoryDC dc(bitmap);
+      mCanvas->Paint(dc);
+      dc.SetFont(mCanvas->m_labelFont);
+      dc.SetTextForeground(*wxBLACK);
+      dc.DrawText(c.text, 225, 72);
+      extent = dc.GetTextExtent(c.text);
+    }
+    const wxImage expected = bitmap.ConvertToImage();
+    ASSERT_LT(225 + extent.x, 324);
+    int differing = 0, inked = 0;
+    for (int y = 72; y < 72 + extent.y; ++y)
+      for (int x = 225; x < 225 + extent.x; ++x) {
+        differing += CurveEditorPaintTestChanged(labelled, expected, x, y, 0);
+        inked += expected.GetRed(x, y) < 60 ? 1 : 0;
+      }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST_F(CurveEditorPaintGui, DiscretisedCopyDrawsWhiteWithCheckMarksAtItsKeys) {
+  // A flat track at value 10 (row 72) from time -0.5 to 1.5 (x 75 .. 275), sampled every 0.1 (10 px).
+  const wxColour blue(0, 0, 255), white(255, 255, 255);
+  auto track = CurveEditorPaintTestLine(-0.5f, 10.0f, 1.5f, 10.0f, &blue);
+  track->m_markerTime = 50.0f;
+  mCanvas->AddCurve(track.get());
+  ASSERT_FALSE(track->m_discreteKeys.empty());
+  const wxImage curveOnly = PaintImage();
+  mCanvas->m_showDiscretization = true;
+  const wxImage discretised = PaintImage();
+  EXPECT_EQ(CountInRow(curveOnly, 72, 90, 260, white), 0);
+  EXPECT_GT(CountInRow(curveOnly, 72, 90, 260, blue), 150);
+  EXPECT_GT(CountInRow(discretised, 72, 90, 260, white), 150) << "the copy is drawn over the curve";
+  // A check mark hangs below and right of each sample point in the plot.
+  int inPlot = 0;
+  for (const CurveKey* key : track->m_discreteKeys) {
+    const int x = mCanvas->TimeToPixelX(key->m_time);
+    const int y = mCanvas->ValueToPixelY(key->m_value);
+    if (x <= 25 || x + 5 >= 324) continue;
+    ++inPlot;
+    int marked = 0;
+    for (int dy = 1; dy <= 5; ++dy)
+      for (int dx = 0; dx <= 5; ++dx) marked += CurveEditorPaintTestChanged(curveOnly, discretised, x + dx, y + dy, 0);
+    EXPECT_GT(marked, 2) << x;
+  }
+  EXPECT_GE(inPlot, 2);
+}
+
+TEST_F(CurveEditorPaintGui, RangeEdgesOutsideThePlotShadeOnlyInsideIt) {
+  struct Case {
+    const char* name;
+    float rangeMin, rangeMax;
+    bool leftShaded, rightShaded;  // at x 75 and x 275 of row 153
+  };
+  // The plot shows times -1 .. 2.
+  const Case cases[] = {
+      {"both edges beyond the view", -100.0f, 100.0f, false, false},
+      {"only the end in view", -100.0f, 1.0f, false, true},
+      {"the range left of the view", -10.0f, -5.0f, true, true},
+      {"the range right of the view", 5.0f, 10.0f, true, true},
+  };
+  const wxImage noTrack = PaintImage();
+  const wxColour background(197, 197, 197);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto track = Track({0.5f}, 10.0f, c.rangeMin, c.rangeMax);
+    track->m_markerTime = 50.0f;
+    mCanvas->ClearCurves();
+    mCanvas->AddCurve(track.get());
+    const wxImage image = PaintImage();
+    EXPECT_EQ(At(image, 75, 153) != background, c.leftShaded);
+    EXPECT_EQ(At(image, 275, 153) != background, c.rightShaded);
+    int margin = 0;
+    for (int y = 0; y < 251; ++y)
+      for (int x = 0; x < 25; ++x) margin += CurveEditorPaintTestChanged(noTrack, image, x, y, 0);
+    EXPECT_EQ(margin, 0) << "the value labels are never shaded";
+    mCanvas->ClearCurves();
+  }
+}
+
+TEST_F(CurveEditorPaintGui, CanvasesWithoutPlotAreaPaintOnlyTheBackground) {
+  auto track = Track({0.0f, 1.0f}, 0.0f, 0.0f, 1.0f);
+  mCanvas->AddCurve(track.get());
+  mCanvas->m_showValues = true;
+  mCanvas->m_mode = EDIT_SELECT;
+  mCanvas->m_dragging = true;
+  mCanvas->m_mouseX = 300;
+  mCanvas->m_mouseY = 200;
+  // Margins of 25 left and 11 below leave no plot in any of these.
+  for (const wxSize size : {wxSize(10, 10), wxSize(25, 251), wxSize(325, 11), wxSize(325, 0), wxSize(0, 0)}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    mCanvas->SetClientSize(size);
+    const wxImage image = PaintImage();
+    int other = 0;
+    for (int y = 0; y < 251; ++y) other += 325 - CountInRow(image, y, 0, 324, wxColour(197, 197, 197));
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(CurveEditorCanvasTestFinite(*mCanvas));
+  }
+}
+
+TEST_F(CurveEditorPaintGui, TracksWithNonFiniteKeysPaintWithEveryOptionAndStoreNothingNonFinite) {
+  const float bad[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f};
+  std::vector<std::unique_ptr<CurveTrack>> tracks;
+  for (const float number : bad) {
+    tracks.push_back(Track({0.0f, 0.5f, 1.0f}, 5.0f, 0.0f, 1.0f));
+    tracks.back()->m_keys[1]->m_value = number;
+    tracks.push_back(Track({0.0f, 0.5f, 1.0f}, 5.0f, number, 1.0f));
+    tracks.back()->m_keys[2]->m_time = number;
+    tracks.back()->m_keys[1]->m_right.m_dy = number;
+    tracks.back()->m_markerTime = number;
+  }
+  for (auto& track : tracks) track->Update();
+  for (auto& track : tracks) {
+    for (CurveKey* key : track->m_keys) key->m_selected = KEY_SEL_KEY;
+    mCanvas->AddCurve(track.get());
+  }
+  mCanvas->m_showValues = true;
+  mCanvas->m_showDiscretization = true;
+  PaintImage();  // no hang, no crash
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = 120;
+  for (int i = 0; i < 1000; ++i) mCanvas->ProcessWindowEvent(wheel);
+  EXPECT_FLOAT_EQ(mCanvas->m_viewHalfTime, CurveEditorCanvas::kMinHalfSpan);
+  EXPECT_FLOAT_EQ(mCanvas->m_viewHalfValue, CurveEditorCanvas::kMinHalfSpan);
+  PaintImage();
+  EXPECT_TRUE(CurveEditorCanvasTestFinite(*mCanvas));
+}
+
+TEST_F(CurveEditorPaintGui, IdleRepaintsTheShownCanvasWithoutErasing) {
+  mFrame->Show();
+  ASSERT_TRUE(lanthorn::test::PumpUntil([this] { return mCanvas->IsShownOnScreen(); }));
+  struct Watch : wxEventFilter {
+    explicit Watch(wxWindow* watched) : window(watched) { wxEvtHandler::AddFilter(this); }
+    ~Watch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      if (event.GetEventObject() == window && event.GetEventType() == wxEVT_PAINT) ++paints;
+      if (event.GetEventObject() == window && event.GetEventType() == wxEVT_ERASE_BACKGROUND) ++erases;
+      return Event_Skip;
+    }
+    wxWindow* window;
+    int paints = 0, erases = 0;
+  } watch(mCanvas);
+  for (int round = 0; round < 3; ++round) {
+    const int before = watch.paints;
+    wxIdleEvent idle;
+    mCanvas->ProcessWindowEvent(idle);
+    EXPECT_TRUE(idle.GetSkipped());
+    EXPECT_TRUE(lanthorn::test::PumpUntil([&] { return watch.paints > before; })) << round;
+  }
+  EXPECT_EQ(watch.erases, 0);
 }
 
 }  // namespace curve_editor_canvas_test

@@ -255,15 +255,24 @@ TEST_F(CurveEditorToolsPanelGui, FitsTheViewToTheKeys) {
 
 TEST_F(CurveEditorToolsPanelGui, FitsNeverStoreNonFiniteSpansFromUnboundedKeys) {
   MakeBar();
-  CurveTrack* track = Track({{0.0f, 1.0f}});
-  // Keys set beside the model's edits, which refuse such numbers.
-  track->m_keys.front()->m_value = std::numeric_limits<float>::infinity();
-  for (const int tool : {6006, 6007, 6008}) {
-    Click(tool);
-    EXPECT_TRUE(std::isfinite(mCanvas->m_viewCenterTime)) << tool;
-    EXPECT_TRUE(std::isfinite(mCanvas->m_viewCenterValue)) << tool;
-    EXPECT_TRUE(std::isfinite(mCanvas->m_viewHalfTime)) << tool;
-    EXPECT_TRUE(std::isfinite(mCanvas->m_viewHalfValue)) << tool;
+  CurveTrack* track = Track({{0.0f, 1.0f}, {1.0f, 2.0f}});
+  const float bad[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN(), 3e38f};
+  for (const float number : bad) {
+    for (float CurveKey::*field : {&CurveKey::m_value, &CurveKey::m_time}) {
+      SCOPED_TRACE(testing::Message() << number << (field == &CurveKey::m_time ? " time" : " value"));
+      // Keys set beside the model's edits, which refuse such numbers.
+      track->m_keys.front()->*field = number;
+      for (const int tool : {6006, 6007, 6008}) {
+        Click(tool);
+        EXPECT_TRUE(std::isfinite(mCanvas->m_viewCenterTime)) << tool;
+        EXPECT_TRUE(std::isfinite(mCanvas->m_viewCenterValue)) << tool;
+        EXPECT_TRUE(std::isfinite(mCanvas->m_viewHalfTime)) << tool;
+        EXPECT_TRUE(std::isfinite(mCanvas->m_viewHalfValue)) << tool;
+      }
+      track->m_keys.front()->m_time = 0.0f;
+      track->m_keys.front()->m_value = 1.0f;
+    }
   }
 }
 
