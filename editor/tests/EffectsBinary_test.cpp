@@ -16,6 +16,7 @@
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "ParticlesSystem/EffectsManager.h"
+#include "effectsFilesFixture.h"
 #include "effectsFixtureProject.h"
 #include "emitterTestSupport.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -89,31 +90,18 @@ std::unique_ptr<CMemoryStream> TableStream(const Bytes& bytes) {
   return stream;
 }
 
-class EffectsBinaryTest : public testing::Test {
+class EffectsBinaryTest : public effects_files_test::CEffectsFilesFixture {
  protected:
-  EffectsBinaryTest() {
-    m_log.EnableConsole(false);
+  EffectsBinaryTest() : CEffectsFilesFixture("lanthorn-effects-binary") {
     m_manager.SetSceneManager(new orvane::scene::CSceneManager(nullptr, nullptr, m_fileSystem.get()));
   }
-  std::string Write(const Bytes& bytes, const char* name = "effects.bin") {
-    const std::string path = (m_folder.path() / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  bool LoggedError(const wxString& text) const {
-    for (const SLogEntry* entry : m_log.GetEntries())
-      if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text == text) return true;
-    return false;
-  }
+  std::string Write(const Bytes& bytes, const char* name = "effects.bin") { return WriteFile(bytes, name); }
   static std::vector<const CPSEffect*> View(const std::vector<std::unique_ptr<CPSEffect>>& effects) {
     std::vector<const CPSEffect*> view;
     for (const auto& effect : effects) view.push_back(effect.get());
     return view;
   }
 
-  CLogManager m_log;
-  lanthorn::test::ScopedTempDir m_folder{"lanthorn-effects-binary"};
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem{new orvane::io::CTbxFileSystem()};
   CEffectsManagerCQE m_manager;
   orvane::scene::CEmptySceneNodePtr m_parent{new orvane::scene::CEmptySceneNode()};

@@ -14,12 +14,11 @@
 #include "EffectsWindow/EffectsProjectTree.h"
 #include "EffectsWindow/EffectsProjectXml.h"
 #include "IO/MemoryStream.h"
-#include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
+#include "effectsFilesFixture.h"
 #include "effectsFixtureProject.h"
-#include "testSupport.h"
 
 namespace effects_project_xml_test {
 
@@ -84,25 +83,13 @@ Bytes BodyOf(const CPSEffect& effect) {
   return Bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
 }
 
-class EffectsProjectXmlTest : public testing::Test {
+class EffectsProjectXmlTest : public effects_files_test::CEffectsFilesFixture {
  protected:
-  EffectsProjectXmlTest() {
-    m_log.EnableConsole(false);
-    m_manager.SetSceneManagers(m_scene);
-  }
+  EffectsProjectXmlTest() : CEffectsFilesFixture("lanthorn-effects-project") { m_manager.SetSceneManagers(m_scene); }
 
   std::string PathOf(const char* name) const { return (m_folder.path() / name).string(); }
   std::string WriteProject(const std::string& text, const char* name = "project.xml") {
-    const Bytes bytes = Utf16File(Wide(text));
-    const std::string path = PathOf(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  bool LoggedError(const wxString& text) const {
-    for (const SLogEntry* entry : m_log.GetEntries())
-      if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text == text) return true;
-    return false;
+    return WriteFile(Utf16File(Wide(text)), name);
   }
   CPSEffect* Effect(size_t index) const { return dynamic_cast<CPSEffect*>(m_manager.Effects.at(index)); }
   // The labels of the item's children, in order.
@@ -130,8 +117,6 @@ class EffectsProjectXmlTest : public testing::Test {
     return added;
   }
 
-  CLogManager m_log;
-  lanthorn::test::ScopedTempDir m_folder{"lanthorn-effects-project"};
   orvane::scene::CSceneManagerPtr m_scene{new orvane::scene::CSceneManager()};
   CEffectsManagerCQE m_manager;
   CEffectsProjectItems m_tree;
