@@ -17,37 +17,20 @@
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "ParticlesSystem/EffectsManager.h"
+#include "effectsBenchProject.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CEmptySceneNode.h"
 
 namespace effects_file_bench {
 
-using orvane::core::vector3df;
-
-constexpr int kEffects = 200;
-constexpr int kEmittersEach = 5;
+using effects_bench::kEffects;
+using effects_bench::kEmittersEach;
+using effects_bench::MakeEmitter;
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// An emitter with a texture path shared by all, two tracks, two fields and a sound.
-cindel::CEmitterInstancePtr MakeEmitter(int effect, int index) {
-  const vector3df zero(0.0f, 0.0f, 0.0f);
-  cindel::CEmitterInstancePtr emitter(new cindel::CEmitterInstance(true, -1, zero, zero, vector3df(1, 1, 1)));
-  emitter->setName(("e" + std::to_string(effect) + "_" + std::to_string(index)).c_str());
-  emitter->ParticlesType = 6;
-  emitter->setMeshFile("meshes/spark.bdae");
-  emitter->setTextureCoordinatesSets(4);
-  cindel::CPSAnim_Color* colours = emitter->createColorAnim();
-  colours->setNumKeyFrames(5);
-  cindel::CPSAnim_Size* sizes = emitter->createSizeAnim();
-  sizes->setNumKeyFrames(5);
-  emitter->addForceField(emitter->createGravity(vector3df(0.0f, 0.0f, -0.5f), 0.0f, 1.0f));
-  emitter->addForceField(emitter->createSpin(0, 360, 0.0f, 1.0f));
-  emitter->addSound({"whoosh", true, 10, 0, 0, -1});
-  return emitter;
-}
 
 struct SEffectsSetUp {
   SEffectsSetUp() {

@@ -1,11 +1,19 @@
-// The effects editor's manager: the project's effects and the instances of
-// them handed out by name.
+// The effects editor's manager: the project's effects, the instances of
+// them handed out by name, their elements of the project file and the
+// snapshot that tells whether the project changed.
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "Orvane/EditorFileSystem.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "ParticlesSystem/EmitterInstance.h"
+#include "orvane/io/CAttributes.h"
+#include "orvane/io/CXMLAttributesReader.h"
+#include "orvane/io/CXMLAttributesWriter.h"
+#include "orvane/io/utf16Text.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -21,12 +29,23 @@ size_t LastSeparator(const wxString& path) {
   return std::max(back, forward);
 }
 
+bool IsNamed(const boost::intrusive_ptr<orvane::io::IXMLReader>& reader, const wchar_t* name) {
+  const wchar_t* nodeName = reader->getNodeName();
+  return nodeName != nullptr && std::wcscmp(nodeName, name) == 0;
+}
+
+orvane::io::CAttributesPtr NewEmitterAttributes() {
+  if (CEditorFileSystem* files = GetEditorFileSystem()) return files->createEmptyAttributes();
+  return orvane::io::CAttributesPtr(new orvane::io::CAttributes());
+}
+
 }  // namespace
 
 CEffectsManagerCQE::CEffectsManagerCQE(const orvane::scene::CSceneManagerPtr& primary)
     : m_primarySceneManager(primary) {
   TBX_ASSERT_MSG(sEffectsManagerCQE == nullptr, "0 == Singleton");
   sEffectsManagerCQE = this;
+  TakeSnapshot();
 }
 
 CEffectsManagerCQE::~CEffectsManagerCQE() {
@@ -92,4 +111,70 @@ void CEffectsManagerCQE::DeleteEmitter(IEffectInterface* effect, cindel::CEmitte
   auto* emitters = dynamic_cast<CPSEffect*>(effect);
   if (emitters == nullptr) return;
   emitters->RemoveEmitter(emitter);
+}
+
+void CEffectsManagerCQE::WriteEffectXml(const orvane::io::IXMLWriterPtr& writer, const CPSEffect* effect,
+                                        const std::string& /*folder*/) {
+  const std::wstring name = orvane::io::utf8ToUtf16(effect->GetName());
+  writer->writeElement(L"effect", false, L"name", name.c_str());
+  writer->writeLineBreak();
+  for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) {
+    writer->writeElement(L"ps");
+    writer->writeLineBreak();
+    const orvane::io::CAttributesPtr attributes = NewEmitterAttributes();
+    emitter->serializeAttributes(attributes.get());
+    orvane::io::CXMLAttributesWriter(writer, false).write(attributes.get());
+    writer->writeLineBreak();
+    writer->writeClosingTag(L"ps");
+    writer->writeLineBreak();
+    writer->writeLineBreak();
+  }
+  writer->writeClosingTag(L"effect");
+  writer->writeLineBreak();
+  writer->writeLineBreak();
+}
+
+CPSEffect* CEffectsManagerCQE::ReadEffectXml(const boost::intrusive_ptr<orvane::io::IXMLReader>& reader) {
+  const wchar_t* name = reader->getAttributeValueSafe(L"name");
+  auto* effect = new CPSEffect(wxString::FromUTF8(orvane::io::utf16ToUtf8(name != nullptr ? name : L"")));
+  Effects.push_back(effect);
+  const orvane::scene::CSceneManagerPtr& scene = m_effectsSceneManager ? m_effectsSceneManager : m_primarySceneManager;
+  while (reader->read()) {
+    const orvane::io::EXML_NODE type = reader->getNodeType();
+    if (type == orvane::io::EXN_ELEMENT_END && IsNamed(reader, L"effect")) break;
+    if (type != orvane::io::EXN_ELEMENT || !IsNamed(reader, L"ps")) continue;
+    while (reader->read()) {
+      const orvane::io::EXML_NODE inner = reader->getNodeType();
+      if (inner == orvane::io::EXN_ELEMENT_END && IsNamed(reader, L"ps")) break;
+      if (inner != orvane::io::EXN_ELEMENT || !IsNamed(reader, L"attributes")) continue;
+      const orvane::io::CAttributesPtr attributes = NewEmitterAttributes();
+      orvane::io::CXMLAttributesReader(reader, true).read(attributes.get());
+      const orvane::core::vector3df zero(0.0f, 0.0f, 0.0f);
+      cindel::CEmitterInstancePtr emitter(
+          new cindel::CEmitterInstance(true, -1, zero, zero, orvane::core::vector3df(1.0f, 1.0f, 1.0f)));
+      if (scene) scene->getRootSceneNode()->addChild(emitter.get());
+      emitter->createRenderData();
+      emitter->deserializeAttributes(attributes.get());
+      emitter->setVisible(false);
+      effect->AddEmitter(emitter);
+    }
+  }
+  return effect;
+}
+
+void CEffectsManagerCQE::SerializeEffects(CMemoryStream& out) const {
+  out.Clear();
+  out.BeginStringTable(false);
+  for (const IEffectInterface* effect : Effects)
+    if (const auto* emitters = dynamic_cast<const CPSEffect*>(effect)) emitters->Serialize(out);
+  out.EndStringTable();
+}
+
+void CEffectsManagerCQE::TakeSnapshot() { SerializeEffects(m_snapshot); }
+
+int32_t CEffectsManagerCQE::CompareWithSnapshot(const CMemoryStream& stream) const {
+  if (stream.GetSize() != m_snapshot.GetSize()) return -1;
+  if (stream.GetSize() == 0) return 0;
+  const int order = std::memcmp(stream.GetBuffer(), m_snapshot.GetBuffer(), static_cast<size_t>(stream.GetSize()));
+  return order == 0 ? 0 : (order < 0 ? -1 : 1);
 }

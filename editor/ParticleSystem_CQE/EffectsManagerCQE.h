@@ -9,9 +9,13 @@
 
 #include <wx/string.h>
 
+#include "IO/MemoryStream.h"
 #include "ParticlesSystem/EffectsManager.h"
+#include "orvane/io/IXMLReader.h"
+#include "orvane/io/IXMLWriter.h"
 #include "orvane/scene/CSceneManager.h"
 
+class CPSEffect;
 class IEffectInterface;
 class PSPropertiesPanel;
 namespace cindel {
@@ -20,7 +24,7 @@ class CEmitterInstance;
 
 class CEffectsManagerCQE : public CEffectsManager {
  public:
-  // No project, no effects; the given scene is both the primary scene and,
+  // No project, no effects, the snapshot of that empty project; the given scene is both the primary scene and,
   // until the effects editor gives its preview, the one emitters hang in.
   explicit CEffectsManagerCQE(const orvane::scene::CSceneManagerPtr& primary = orvane::scene::CSceneManagerPtr());
   // Destroys every effect of the project.
@@ -59,6 +63,29 @@ class CEffectsManagerCQE : public CEffectsManager {
   // the project's and the emitter is that effect's; anything else is ignored.
   void DeleteEmitter(IEffectInterface* effect, cindel::CEmitterInstance* emitter);
 
+  // ---- project file ----
+  // The effect's "effect" element: its name and, per emitter, a "ps"
+  // element holding the emitter's attribute set. The folder is not written.
+  void WriteEffectXml(const orvane::io::IXMLWriterPtr& writer, const CPSEffect* effect, const std::string& folder);
+  // Reads the "effect" element the reader stands on into a new project
+  // effect, appended to the list: one hidden emitter, in the scene of the
+  // editor's emitters, per "attributes" element inside a "ps" element. Leaves
+  // the reader on the effect's closing tag (or at the end of a short file,
+  // keeping what was read).
+  CPSEffect* ReadEffectXml(const boost::intrusive_ptr<orvane::io::IXMLReader>& reader);
+
+  // ---- change detection ----
+  // Replaces the stream's bytes by every listed effect, in order, as the
+  // body of a binary effects file: a narrow string table around the
+  // effects' bodies, paths as they are held.
+  void SerializeEffects(CMemoryStream& out) const;
+  // Keeps SerializeEffects of the project as it is now.
+  void TakeSnapshot();
+  // 0 when the stream holds exactly the snapshot's bytes; -1 when its size
+  // differs, otherwise -1 or 1 as its first differing byte (unsigned) is
+  // smaller or larger.
+  int32_t CompareWithSnapshot(const CMemoryStream& stream) const;
+
   // The project's effects, in creation order; the list owns them.
   std::vector<IEffectInterface*> Effects;
   // The effects editor's particle property notebook; none without the window.
@@ -77,4 +104,5 @@ class CEffectsManagerCQE : public CEffectsManager {
   wxString m_baseFolder;
   orvane::scene::CSceneManagerPtr m_primarySceneManager;
   orvane::scene::CSceneManagerPtr m_effectsSceneManager;
+  CMemoryStream m_snapshot{1024};
 };

@@ -119,7 +119,9 @@ void CEmitterInstance::serializeAttributes(orvane::io::CAttributes* out,
   }
 
   out->addEnum("Emitter", m_shape ? m_shape->getType() : ea::kNoShape, ea::kShapeLiterals);
-  if (m_shape) m_shape->serializeAttributes(out);
+  // Through the shape's own writer: with a plain pointer the call would pick
+  // the exchanging object's overload, which writes nothing.
+  if (m_shape) m_shape->serializeAttributes(CAttributesPtr(out));
   out->addString("AttachedNode", m_attachedNodeName.c_str());
   out->addBool("GlobalParticles", m_globalParticles);
   out->addVector3d("Direction", m_direction);

@@ -1,10 +1,15 @@
 // The effects editor's manager: the project path and its folder, effects
-// handed out by name as linked clones, showing one effect, and taking
-// effects and emitters out of the project.
+// handed out by name as linked clones, showing one effect, taking effects
+// and emitters out of the project, and the snapshot that tells whether the
+// project changed.
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "EffectsWindow/EffectsProjectTree.h"
+#include "IO/MemoryStream.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "emitterTestSupport.h"
 #include "orvane/scene/CEmptySceneNode.h"
@@ -164,5 +169,99 @@ TEST_F(EffectsManagerCQETest, DeleteEffectAndClearEffectsTakeEmittersOutOfTheSce
   EXPECT_TRUE(mManager.Effects.empty());
   EXPECT_TRUE(mScene->getRootSceneNode()->getChildren().empty());
 }
+
+// ---- change detection ----
+
+TEST_F(EffectsManagerCQETest, RightAfterConstructionAnEmptyTableMatchesTheSnapshot) {
+  CMemoryStream empty(64);
+  empty.BeginStringTable(false);
+  empty.EndStringTable();
+  EXPECT_EQ(mManager.CompareWithSnapshot(empty), 0);
+}
+
+TEST_F(EffectsManagerCQETest, CompareOrdersBySizeFirstThenByTheFirstDifferingByte) {
+  AddEffect("Fire", 1);
+  mManager.TakeSnapshot();
+  CMemoryStream same(1024);
+  mManager.SerializeEffects(same);
+  ASSERT_EQ(mManager.CompareWithSnapshot(same), 0);
+  const int size = same.GetSize();
+  // The last byte is a letter of the table's last text; the first after the
+  // table's nine-byte header is the low byte of the effect's name index, 0.
+  const int last = size - 1;
+  const int first = CMemoryStream::kStringTableHeaderSize;
+  ASSERT_EQ(same.GetBuffer()[first], 0);
+
+  CMemoryStream lower(1024);
+  lower.Write(same.GetBuffer(), size);
+  lower.GetBuffer()[last] = static_cast<unsigned char>(same.GetBuffer()[last] - 1);
+  EXPECT_EQ(mManager.CompareWithSnapshot(lower), -1);
+  CMemoryStream higher(1024);
+  higher.Write(same.GetBuffer(), size);
+  higher.GetBuffer()[first] = 0x80;  // above every byte as unsigned, below as signed
+  EXPECT_EQ(mManager.CompareWithSnapshot(higher), 1);
+  // Any other size is -1, also a longer stream.
+  CMemoryStream longer(1024);
+  longer.Write(same.GetBuffer(), size);
+  longer.WriteUChar(0xFF);
+  EXPECT_EQ(mManager.CompareWithSnapshot(longer), -1);
+}
+
+struct SProjectChange {
+  const char* label;
+  std::function<void(EffectsManagerCQETest&, CPSEffect&)> change;
+  bool changes;
+};
+
+class SnapshotChange : public EffectsManagerCQETest, public testing::WithParamInterface<SProjectChange> {
+ public:
+  using EffectsManagerCQETest::AddEffect;
+};
+
+TEST_P(SnapshotChange, FreshSerialisationDiffersExactlyWhenStoredDataChanged) {
+  CPSEffect* fire = AddEffect("Fire", 2);
+  AddEffect("Smoke", 1);
+  mManager.TakeSnapshot();
+  GetParam().change(*this, *fire);
+  CMemoryStream now(1024);
+  mManager.SerializeEffects(now);
+  EXPECT_EQ(mManager.CompareWithSnapshot(now) != 0, GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SnapshotChange,
+    testing::Values(
+        SProjectChange{"Nothing", [](EffectsManagerCQETest&, CPSEffect&) {}, false},
+        SProjectChange{"RenameEffect", [](EffectsManagerCQETest&, CPSEffect& fire) { fire.SetName("Blaze"); },
+                       true},
+        SProjectChange{"NewEmitter",
+                       [](EffectsManagerCQETest&, CPSEffect& fire) {
+                         fire.AddEmitter(emitter_test_support::MakeEditorEmitter());
+                       },
+                       true},
+        SProjectChange{"StoredSetting",
+                       [](EffectsManagerCQETest&, CPSEffect& fire) {
+                         fire.GetEmitters()[1]->setMinParticlesPerSecond(77);
+                       },
+                       true},
+        SProjectChange{"NewEffect",
+                       [](EffectsManagerCQETest& test, CPSEffect&) {
+                         static_cast<SnapshotChange&>(test).AddEffect("Dust", 0);
+                       },
+                       true},
+        // Filters and the places of items live only in the tree.
+        SProjectChange{"TreeOnly",
+                       [](EffectsManagerCQETest&, CPSEffect& fire) {
+                         CEffectsProjectItems tree;
+                         const wxTreeItemId filter = tree.AppendFilter(tree.GetRootItem(), "Flames");
+                         const wxTreeItemId nested = tree.AppendFilter(filter, "Inner");
+                         tree.AppendItem(nested, "Fire", new CEffectTreeItemData(&fire));
+                         fire.SetTreeParent(nested);
+                       },
+                       false},
+        // Visibility is not stored.
+        SProjectChange{"HiddenEmitter",
+                       [](EffectsManagerCQETest&, CPSEffect& fire) { fire.SetVisible(false); }, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace effects_manager_cqe_test
