@@ -47,6 +47,17 @@ class ControlScaleTest : public lanthorn::test::CGizmoFixture {
     gizmo.OnMouse(Mouse(tbx::IET_MOUSE_BTN_DOWN, 0, at), mEye);
     return at;
   }
+  // A new box alone selected, the gizmo in local space over it, grabbed on
+  // its centre triangle, where all three axes are picked and moving up
+  // enlarges; the pixel.
+  position2di GrabCentreOfANewBox(CControlScale& gizmo, CLevelObject*& box) {
+    mSelection.ClearSelection();
+    box = AddBox(vector3df(0, 0, 0));
+    mSelection.Select(box);
+    gizmo.SetTransform(orvane::core::matrix4());
+    const float s = Show(gizmo);
+    return Grab(gizmo, vector3df(8, 8, 8) * s);
+  }
   bool DragTo(CControlScale& gizmo, position2di at) { return gizmo.OnMouse(Move(at), mEye); }
   bool Release(CControlScale& gizmo) { return gizmo.OnMouse(Mouse(tbx::IET_MOUSE_BTN_UP, 0), mEye); }
   std::vector<bool> Picked(const CControlScale& gizmo) const {
@@ -193,14 +204,9 @@ TEST_F(ControlScaleTest, StepsMultiplyByOnePlusAHundredthPerPixel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps);
-    mSelection.ClearSelection();
-    CLevelObject* box = AddBox(vector3df(0, 0, 0));
-    mSelection.Select(box);
+    CLevelObject* box = nullptr;
     CControlScale gizmo(true);
-    gizmo.SetTransform(orvane::core::matrix4());
-    const float s = Show(gizmo);
-    // On the centre triangle all three axes are picked: moving up enlarges.
-    position2di at = Grab(gizmo, vector3df(8, 8, 8) * s);
+    position2di at = GrabCentreOfANewBox(gizmo, box);
     ASSERT_TRUE(gizmo.IsDragging());
     EXPECT_EQ(gizmo.GetDragDirection(), orvane::core::vector2df(0, -1));
     for (int up : c.up) {
@@ -274,13 +280,9 @@ TEST_F(ControlScaleTest, AStepFarAgainstTheDirectionShrinksToAHundredthNotToZero
   } cases[] = {{100}, {150}, {1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.down);
-    mSelection.ClearSelection();
-    CLevelObject* box = AddBox(vector3df(0, 0, 0));
-    mSelection.Select(box);
+    CLevelObject* box = nullptr;
     CControlScale gizmo(true);
-    gizmo.SetTransform(orvane::core::matrix4());
-    const float s = Show(gizmo);
-    position2di at = Grab(gizmo, vector3df(8, 8, 8) * s);
+    position2di at = GrabCentreOfANewBox(gizmo, box);
     at.Y += c.down;
     DragTo(gizmo, at);
     EXPECT_NEAR(box->GetScale().X, 0.01f, 1e-6f);
