@@ -3,6 +3,9 @@
 
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/Controls/ControlAlign.h"
+#include "LevelWindow/Controls/ControlRotate.h"
+#include "LevelWindow/Controls/ControlScale.h"
 #include "LevelWindow/Controls/ControlTranslation.h"
 #include "MainWindow/EditorProperties.h"
 #include "Memory/Memory.h"
@@ -10,8 +13,6 @@
 #include "orvane/scene/ISceneNode.h"
 
 namespace {
-
-constexpr int kTranslationTool = 2;
 
 int TransformMode() {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
@@ -22,17 +23,45 @@ int TransformMode() {
 
 void CControlsInterface::CreateControls() {
   if (m_pTranslation == nullptr) m_pTranslation = EDITOR_NEW CControlTranslation();
+  if (m_pUniformScale == nullptr) m_pUniformScale = EDITOR_NEW CControlScale(true);
+  if (m_pNonUniformScale == nullptr) m_pNonUniformScale = EDITOR_NEW CControlScale(false);
+  if (m_pRotate == nullptr) m_pRotate = EDITOR_NEW CControlRotate();
+  if (m_pAlign == nullptr) m_pAlign = EDITOR_NEW CControlAlign();
 }
 
 void CControlsInterface::DestroyControls() {
   delete m_pTranslation;
   m_pTranslation = nullptr;
+  delete m_pUniformScale;
+  m_pUniformScale = nullptr;
+  delete m_pNonUniformScale;
+  m_pNonUniformScale = nullptr;
+  delete m_pRotate;
+  m_pRotate = nullptr;
+  delete m_pAlign;
+  m_pAlign = nullptr;
 }
 
 IControlTransformation* CControlsInterface::GetActiveControl() const {
-  // Tools 3 to 6 (rotation, the two scales, align) have no gizmo in this
-  // build and act like the selection tool.
-  return TransformMode() == kTranslationTool ? m_pTranslation : nullptr;
+  switch (TransformMode()) {
+    case 2:
+      return m_pTranslation;
+    case 3:
+      return m_pRotate;
+    case 4:
+      return m_pUniformScale;
+    case 5:
+      return m_pNonUniformScale;
+    case 6:
+      return m_pAlign;
+    default:
+      // The selection tool has no gizmo.
+      return nullptr;
+  }
+}
+
+std::array<IControlTransformation*, 5> CControlsInterface::Controls() const {
+  return {m_pTranslation, m_pUniformScale, m_pNonUniformScale, m_pRotate, m_pAlign};
 }
 
 void CControlsInterface::DrawActiveControl() {
@@ -49,7 +78,8 @@ void CControlsInterface::ProcessMouse(const tbx::MouseEvent& event, bool& procee
 }
 
 void CControlsInterface::HideAllControls() {
-  if (m_pTranslation != nullptr) m_pTranslation->SetVisible(false);
+  for (IControlTransformation* control : Controls())
+    if (control != nullptr) control->SetVisible(false);
   UpdateActiveControl();
 }
 
@@ -77,5 +107,7 @@ void CControlsInterface::UpdateActiveControl() {
 }
 
 bool CControlsInterface::AreControlsHidden() const {
-  return m_pTranslation == nullptr || !m_pTranslation->IsVisible();
+  for (const IControlTransformation* control : Controls())
+    if (control != nullptr && control->IsVisible()) return false;
+  return true;
 }

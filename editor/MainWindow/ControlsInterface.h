@@ -5,6 +5,8 @@
 // selection or a selected object's placement changes.
 #pragma once
 
+#include <array>
+
 class IControlTransformation;
 class CControlTranslation;
 class CControlScale;
@@ -32,9 +34,9 @@ class CControlsInterface : public IControlsInterface {
   // Does not delete the gizmos: DestroyControls does.
   ~CControlsInterface() override = default;
 
-  // Makes the gizmos, once, while the main window is built. The rotation,
-  // scale and align gizmos are not part of this build: their slots stay
-  // null, so their tools act like the selection tool.
+  // Makes the five gizmos, once, while the main window is built: the
+  // translation, uniform scale, non-uniform scale, rotation and align
+  // gizmos, in this order.
   void CreateControls();
   void DestroyControls();
 
@@ -56,8 +58,15 @@ class CControlsInterface : public IControlsInterface {
   bool AreControlsHidden() const;
 
   CControlTranslation* GetTranslationControl() const { return m_pTranslation; }
+  CControlScale* GetUniformScaleControl() const { return m_pUniformScale; }
+  CControlScale* GetNonUniformScaleControl() const { return m_pNonUniformScale; }
+  CControlRotate* GetRotateControl() const { return m_pRotate; }
+  CControlAlign* GetAlignControl() const { return m_pAlign; }
 
  private:
+  // The five slots in their order; null ones included.
+  std::array<IControlTransformation*, 5> Controls() const;
+
   CControlTranslation* m_pTranslation = nullptr;
   CControlScale* m_pUniformScale = nullptr;
   CControlScale* m_pNonUniformScale = nullptr;

@@ -18,6 +18,8 @@
 
 #include "Camera/EditorCamera.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/Controls/ControlRotate.h"
+#include "LevelWindow/Controls/ControlScale.h"
 #include "LevelWindow/Controls/ControlTranslation.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
@@ -523,6 +525,268 @@ TEST_F(LevelViewGui, F1OnAViewportStartsTheDesktopDebugger) {
             std::vector<std::string>{"tbxDebugger -connect 127.0.0.1 " + std::to_string(sockets->GetPort())});
   SaveScreenshot(mWindow, "LevelViewGui.DebuggerLaunched.png");
   tbx::debugger::SetToolsPath("");
+}
+
+// The rotation, scale and align tools in the running main window, over the
+// sample level's crate and barrel selected together: each tool's gizmo
+// drawn at the selection centre, dragged with the mouse in the first
+// viewport, and the drag undone in one step.
+class GizmoToolsGui : public LevelViewGui {
+ protected:
+  // The sample level with its crate and barrel selected, both in view of
+  // the first viewport.
+  void SelectCrateAndBarrel() {
+    ScriptedDialogs dialogs;
+    OpenSampleLevel(dialogs);
+    mCrate = FindByTemplate("Crate");
+    mBarrel = FindByTemplate("Barrel");
+    ASSERT_NE(mCrate, nullptr) << "the sample level has no crate";
+    ASSERT_NE(mBarrel, nullptr) << "the sample level has no barrel";
+    Settle();
+    orvane::core::aabbox3df crateBox;
+    orvane::core::aabbox3df barrelBox;
+    mCrate->GetBoundingBox(crateBox);
+    mBarrel->GetBoundingBox(barrelBox);
+    const vector3df middle = (mCrate->GetPosition() + mBarrel->GetPosition()) * 0.5f;
+    Viewport(0)->CenterCameraOn(middle, 2.0f * (mCrate->GetPosition().getDistanceFrom(mBarrel->GetPosition()) +
+                                                crateBox.getExtent().getLength() +
+                                                barrelBox.getExtent().getLength()));
+    mSelection.ClearSelection();
+    mSelection.Select(mCrate);
+    mSelection.Select(mBarrel);
+    ASSERT_EQ(mSelection.GetSelectionCount(), 2);
+    // The first viewport is the one the frame step draws.
+    Canvas(0)->SetFocus();
+    Settle();
+    mStart[0] = {mCrate->GetPosition(), mCrate->GetRotation(), mCrate->GetScale()};
+    mStart[1] = {mBarrel->GetPosition(), mBarrel->GetRotation(), mBarrel->GetScale()};
+  }
+  // The tool by its tool bar command; the mode it sets.
+  void TakeTool(int command, int mode) {
+    Command(command);
+    ASSERT_EQ(mSettings.GetTransformMode(), mode);
+    ASSERT_NE(mWindow->GetActiveControl(), nullptr);
+    ASSERT_TRUE(mWindow->GetActiveControl()->IsVisible());
+    Settle();
+  }
+  // The screen-size scale of the active gizmo in the first viewport.
+  float GizmoScale(const vector3df& centre) {
+    Canvas(0)->GetCamera()->refreshAbsoluteTransformation();
+    return Canvas(0)->GetCamera()->getAbsolutePosition().getDistanceFrom(centre) * 0.002f;
+  }
+  vector3df Eye() {
+    Canvas(0)->GetCamera()->refreshAbsoluteTransformation();
+    return Canvas(0)->GetCamera()->getAbsolutePosition();
+  }
+  // A world axis turned to the first viewport's camera, as the scale
+  // gizmo draws its arrows there.
+  vector3df AxisTowardsEye(int axis, const vector3df& centre) {
+    vector3df direction(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
+    return direction.dotProduct(Eye() - centre) < 0.0f ? -direction : direction;
+  }
+  // The axes, most clearly turned to or from the first viewport's camera
+  // first: the scale gizmo's arrows then point unambiguously.
+  std::vector<int> AxesByClearness(const vector3df& centre) {
+    vector3df view = Eye() - centre;
+    view.normalize();
+    std::vector<int> order = {0, 1, 2};
+    const float cosines[3] = {std::fabs(view.X), std::fabs(view.Y), std::fabs(view.Z)};
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return cosines[a] > cosines[b]; });
+    return order;
+  }
+  // The unit screen direction of a world direction at a point.
+  orvane::core::vector2df ScreenDirection(const vector3df& at, const vector3df& direction) {
+    const wxPoint a = ScreenOf(0, at);
+    const wxPoint b = ScreenOf(0, at + direction);
+    orvane::core::vector2df d(static_cast<float>(b.x - a.x), static_cast<float>(b.y - a.y));
+    return d.normalize();
+  }
+  // A left-button drag in the first viewport from the point by `pixels`
+  // along the direction, in five mouse steps.
+  void DragFrom(wxPoint from, const orvane::core::vector2df& direction, float pixels) {
+    LeftButton(true);
+    for (int step = 1; step <= 5; ++step)
+      MoveMouse(0, wxPoint(from.x + static_cast<int>(std::lround(direction.X * pixels * step / 5)),
+                           from.y + static_cast<int>(std::lround(direction.Y * pixels * step / 5))));
+    LeftButton(false);
+  }
+  // One undo step puts both objects back as they were.
+  void ExpectUndoRestoresBoth() {
+    Command(6017);
+    const CLevelObject* objects[2] = {mCrate, mBarrel};
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(objects[i]->GetPosition(), mStart[i].position) << i;
+      EXPECT_EQ(objects[i]->GetRotation(), mStart[i].rotation) << i;
+      EXPECT_EQ(objects[i]->GetScale(), mStart[i].scale) << i;
+    }
+  }
+  // The mouse away from the gizmo, and the first viewport read back.
+  lanthorn::test::CanvasImage Picture() {
+    MoveMouse(0, wxPoint(5, Canvas(0)->GetClientSize().y - 5));
+    return lanthorn::test::CanvasImage(Canvas(0));
+  }
+
+  struct SPlacement {
+    vector3df position;
+    orvane::core::quaternion rotation;
+    vector3df scale;
+  };
+  CLevelObject* mCrate = nullptr;
+  CLevelObject* mBarrel = nullptr;
+  SPlacement mStart[2];
+};
+
+// The XY angle from a to b about the centre.
+float TurnAbout(const vector3df& centre, const vector3df& a, const vector3df& b) {
+  const vector3df u = a - centre;
+  const vector3df v = b - centre;
+  return std::atan2(u.X * v.Y - u.Y * v.X, u.X * v.X + u.Y * v.Y);
+}
+
+TEST_F(GizmoToolsGui, TheRotationToolsZRingTurnsBothObjectsAboutTheirCentre) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  SelectCrateAndBarrel();
+  if (HasFatalFailure()) return;
+  // The rotation tool by its key on the focused viewport, else by its tool.
+  MoveMouse(0, ScreenOf(0, mSelection.GetSelectionCentre()) + wxPoint(0, 0));
+  Canvas(0)->SetFocus();
+  mInput.keyUps = 0;
+  mMouse.Char('e');
+  EXPECT_TRUE(PumpUntil([&] {
+    IdleStep();
+    return mInput.keyUps > 0;
+  }));
+  if (mSettings.GetTransformMode() != 3) Command(6061);
+  ASSERT_EQ(mSettings.GetTransformMode(), 3);
+  CControlRotate* rotate = mWindow->GetRotateControl();
+  ASSERT_NE(rotate, nullptr);
+  ASSERT_TRUE(rotate->IsVisible());
+  EXPECT_TRUE(mWindow->GetTranslationControl() == nullptr || !mWindow->GetTranslationControl()->IsVisible());
+  const vector3df centre = rotate->GetPosition();
+  EXPECT_EQ(centre, mSelection.GetSelectionCentre());
+
+  // A point of the Z ring on its near half, midway between the X and Y
+  // rings' crossings.
+  const float r = 100.0f * GizmoScale(centre);
+  const vector3df toEye = Eye() - centre;
+  vector3df diagonal(toEye.X >= 0 ? 1.0f : -1.0f, toEye.Y >= 0 ? 1.0f : -1.0f, 0.0f);
+  diagonal.normalize();
+  const vector3df onRing = centre + diagonal * r;
+  const lanthorn::test::CanvasImage before = Picture();
+  EXPECT_TRUE(ColourNear(before, ScreenOf(0, onRing), &IsBlue)) << "the blue ring at the selection";
+
+  const wxPoint grab = ScreenOf(0, onRing);
+  MoveMouse(0, grab);
+  ASSERT_TRUE(rotate->IsRingPicked(2));
+  EXPECT_FALSE(rotate->IsRingPicked(0));
+  EXPECT_FALSE(rotate->IsRingPicked(1));
+  // Along the ring's tangent there: (centre - point) x Z turns positively.
+  const vector3df tangent = (centre - onRing).crossProduct(vector3df(0, 0, 1));
+  DragFrom(grab, ScreenDirection(onRing, tangent * 0.3f), 60.0f);
+  SaveScreenshot(mWindow, "LevelViewGui.RotateGizmo.png");
+
+  // 60 pixels: 0.6 radian about Z through the centre (the screen direction
+  // is measured in whole pixels).
+  const float crateTurn = TurnAbout(centre, mStart[0].position, mCrate->GetPosition());
+  const float barrelTurn = TurnAbout(centre, mStart[1].position, mBarrel->GetPosition());
+  EXPECT_NEAR(crateTurn, 0.6f, 0.1f);
+  EXPECT_NEAR(barrelTurn, crateTurn, 1e-3f);
+  EXPECT_NEAR(mCrate->GetPosition().Z, mStart[0].position.Z, 1e-2f);
+  orvane::core::quaternion undoStart = mStart[0].rotation;
+  undoStart.makeInverse();
+  const vector3df up = mCrate->GetRotation() * (undoStart * vector3df(0, 0, 1));
+  EXPECT_TRUE(up.equals(vector3df(0, 0, 1), 1e-3f));
+  ExpectUndoRestoresBoth();
+}
+
+TEST_F(GizmoToolsGui, TheUniformScaleToolsArrowEnlargesBothObjectsOnEveryAxis) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  SelectCrateAndBarrel();
+  if (HasFatalFailure()) return;
+  TakeTool(6062, 4);
+  CControlScale* scale = mWindow->GetUniformScaleControl();
+  ASSERT_TRUE(scale->IsVisible());
+  const vector3df centre = scale->GetPosition();
+  const float s = GizmoScale(centre);
+  const lanthorn::test::CanvasImage before = Picture();
+  // The drawn arrows point to the camera's side; of the axes clearly on
+  // one side, the one longer on screen.
+  const int picked = AxesByClearness(centre)[1];
+  const vector3df xAxis = AxisTowardsEye(picked, centre);
+  const vector3df xEnd = centre + xAxis * (100.0f * s);
+  const wxPoint origin = ScreenOf(0, centre);
+  const wxPoint tip = ScreenOf(0, xEnd);
+  int red = 0;
+  for (const float t : {0.5f, 0.6f, 0.7f, 0.8f})
+    red += ColourNear(before,
+                      wxPoint(origin.x + static_cast<int>((tip.x - origin.x) * t),
+                              origin.y + static_cast<int>((tip.y - origin.y) * t)),
+                      picked == 0 ? &IsRed : (picked == 1 ? &IsGreen : &IsBlue));
+  EXPECT_GE(red, 3) << "the arrow from " << origin.x << "," << origin.y << " to " << tip.x << "," << tip.y;
+
+  const vector3df grabPoint = centre + xAxis * (70.0f * s);
+  const wxPoint grab = ScreenOf(0, grabPoint);
+  MoveMouse(0, grab);
+  // Any part highlights the whole uniform gizmo.
+  ASSERT_TRUE(scale->IsPicked(0) && scale->IsPicked(1) && scale->IsPicked(2));
+  DragFrom(grab, ScreenDirection(grabPoint, xAxis * (30.0f * s)), 40.0f);
+  SaveScreenshot(mWindow, "LevelViewGui.UniformScaleGizmo.png");
+
+  // About 40 pixels along the arrow: a factor near 1.4 on all three axes
+  // (the screen direction is measured in whole pixels).
+  const float factor = mCrate->GetScale().X / mStart[0].scale.X;
+  EXPECT_NEAR(factor, 1.4f, 0.08f);
+  EXPECT_NEAR(mCrate->GetScale().Y / mStart[0].scale.Y, factor, 1e-3f);
+  EXPECT_NEAR(mCrate->GetScale().Z / mStart[0].scale.Z, factor, 1e-3f);
+  EXPECT_NEAR(mBarrel->GetScale().Z / mStart[1].scale.Z, factor, 1e-3f);
+  // In world space the distances from the centre grow by the factor too.
+  EXPECT_NEAR(mCrate->GetPosition().getDistanceFrom(centre) / mStart[0].position.getDistanceFrom(centre), factor,
+              1e-2f);
+  ExpectUndoRestoresBoth();
+}
+
+TEST_F(GizmoToolsGui, TheNonUniformScaleToolsArrowScalesItsAxisOnlyInLocalSpace) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  SelectCrateAndBarrel();
+  if (HasFatalFailure()) return;
+  // "Local" in the reference-space choice: each object scales about its
+  // own origin along its own axes.
+  wxCommandEvent local(wxEVT_CHOICE, 6065);
+  local.SetInt(1);
+  local.SetEventObject(mWindow);
+  mWindow->ProcessWindowEvent(local);
+  ASSERT_TRUE(mSettings.IsLocalCoordinates());
+  TakeTool(6063, 5);
+  CControlScale* scale = mWindow->GetNonUniformScaleControl();
+  ASSERT_FALSE(scale->IsUniform());
+  ASSERT_TRUE(scale->HasTransform());
+  const vector3df centre = scale->GetPosition();
+  const float s = GizmoScale(centre);
+  SaveScreenshot(mWindow, "LevelViewGui.NonUniformScaleGizmo.png");
+  // Of the axes clearly on one side of the camera, the one longer on
+  // screen.
+  const int picked = AxesByClearness(centre)[1];
+  const vector3df axis = AxisTowardsEye(picked, centre);
+  const vector3df grabPoint = centre + axis * (70.0f * s);
+  const wxPoint grab = ScreenOf(0, grabPoint);
+  MoveMouse(0, grab);
+  for (int other = 0; other < 3; ++other) ASSERT_EQ(scale->IsPicked(other), other == picked) << other;
+  DragFrom(grab, ScreenDirection(grabPoint, axis * (30.0f * s)), 40.0f);
+
+  const auto component = [](const vector3df& v, int i) { return i == 0 ? v.X : (i == 1 ? v.Y : v.Z); };
+  for (int other = 0; other < 3; ++other) {
+    const float factor = component(mCrate->GetScale(), other) / component(mStart[0].scale, other);
+    if (other == picked)
+      EXPECT_NEAR(factor, 1.4f, 0.08f);
+    else
+      EXPECT_EQ(factor, 1.0f) << other;
+    EXPECT_NEAR(component(mBarrel->GetScale(), other) / component(mStart[1].scale, other),
+                component(mCrate->GetScale(), other) / component(mStart[0].scale, other), 1e-5f);
+  }
+  // Each object about its own origin: neither moves.
+  EXPECT_EQ(mCrate->GetPosition(), mStart[0].position);
+  EXPECT_EQ(mBarrel->GetPosition(), mStart[1].position);
+  ExpectUndoRestoresBoth();
 }
 
 }  // namespace

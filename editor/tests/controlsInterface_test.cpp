@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelWindow/Controls/ControlAlign.h"
+#include "LevelWindow/Controls/ControlRotate.h"
+#include "LevelWindow/Controls/ControlScale.h"
 #include "LevelWindow/Controls/ControlTranslation.h"
 #include "gizmoFixture.h"
 
@@ -25,16 +28,108 @@ class ControlsInterfaceTest : public lanthorn::test::CGizmoFixture {
   orvane::scene::CCameraSceneNodePtr mCamera;
 };
 
-TEST_F(ControlsInterfaceTest, OnlyTheTranslationToolHasAGizmoInThisBuild) {
+TEST_F(ControlsInterfaceTest, EachTransformToolHasItsOwnGizmo) {
   ASSERT_NE(Arrows(), nullptr);
+  ASSERT_NE(mMain.GetRotateControl(), nullptr);
+  ASSERT_NE(mMain.GetUniformScaleControl(), nullptr);
+  ASSERT_NE(mMain.GetNonUniformScaleControl(), nullptr);
+  ASSERT_NE(mMain.GetAlignControl(), nullptr);
+  EXPECT_TRUE(mMain.GetUniformScaleControl()->IsUniform());
+  EXPECT_FALSE(mMain.GetNonUniformScaleControl()->IsUniform());
   const struct {
     int mode;
-    bool translation;
-  } cases[] = {{1, false}, {2, true}, {3, false}, {4, false}, {5, false}, {6, false}, {0, false}, {7, false}};
+    IControlTransformation* gizmo;
+  } cases[] = {{1, nullptr},
+               {2, Arrows()},
+               {3, mMain.GetRotateControl()},
+               {4, mMain.GetUniformScaleControl()},
+               {5, mMain.GetNonUniformScaleControl()},
+               {6, mMain.GetAlignControl()},
+               {0, nullptr},
+               {7, nullptr}};
   for (const auto& c : cases) {
     mSettings.SetTransformMode(c.mode);
-    EXPECT_EQ(mMain.GetActiveControl(), c.translation ? Arrows() : nullptr) << c.mode;
+    EXPECT_EQ(mMain.GetActiveControl(), c.gizmo) << c.mode;
   }
+}
+
+TEST_F(ControlsInterfaceTest, ModesThreeToSixShowTheirGizmoAtTheSelectionCentreInTheirSpace) {
+  CLevelObject* turned = AddBox(vector3df(0, 0, 0));
+  turned->SetRotation(orvane::core::quaternion().fromAngleAxis(orvane::core::PI / 2, vector3df(0, 0, 1)), true,
+                      true);
+  CLevelObject* other = AddBox(vector3df(100, 20, 0));
+  for (int mode = 3; mode <= 6; ++mode) {
+    SCOPED_TRACE(mode);
+    mSettings.SetTransformMode(mode);
+    mSettings.SetLocalCoordinates(true);
+    mSelection.ClearSelection();
+    mSelection.Select(turned);
+    mMain.HideAllControls();
+    IControlTransformation* gizmo = mMain.GetActiveControl();
+    ASSERT_NE(gizmo, nullptr);
+    EXPECT_TRUE(gizmo->IsVisible());
+    EXPECT_FALSE(mMain.AreControlsHidden());
+    EXPECT_EQ(gizmo->GetPosition(), mSelection.GetSelectionCentre());
+    EXPECT_TRUE(gizmo->HasTransform());
+    // The object's X turned a quarter about Z lies along Y.
+    vector3df turnedX(1, 0, 0);
+    gizmo->GetTransform().rotateVect(turnedX);
+    EXPECT_TRUE(turnedX.equals(vector3df(0, 1, 0), 1e-5f));
+    if (mode == 3) {
+      EXPECT_TRUE(mMain.GetRotateControl()->GetRing(0).m_Normal.equals(vector3df(0, 1, 0), 1e-5f));
+    }
+    if (mode == 5) {
+      EXPECT_TRUE(mMain.GetNonUniformScaleControl()->GetAxis(0).equals(vector3df(0, 1, 0), 1e-5f));
+    }
+
+    // Two objects: the world axes, still in local space.
+    mSelection.Select(other);
+    mMain.UpdateActiveControl();
+    EXPECT_TRUE(gizmo->HasTransform());
+    EXPECT_EQ(gizmo->GetTransform(), orvane::core::matrix4());
+    EXPECT_EQ(gizmo->GetPosition(), mSelection.GetSelectionCentre());
+    if (mode == 3) {
+      EXPECT_EQ(mMain.GetRotateControl()->GetRing(0).m_Normal, vector3df(1, 0, 0));
+    }
+    if (mode == 4) {
+      EXPECT_EQ(mMain.GetUniformScaleControl()->GetAxis(0), vector3df(1, 0, 0));
+    }
+
+    // World space.
+    mSettings.SetLocalCoordinates(false);
+    mMain.HideAllControls();
+    EXPECT_FALSE(gizmo->HasTransform());
+  }
+}
+
+TEST_F(ControlsInterfaceTest, HideAllControlsHidesAllFiveAndOnlyTheActiveOneComesBack) {
+  mSelection.Select(AddBox(vector3df(0, 0, 0)));
+  IControlTransformation* const gizmos[] = {Arrows(), mMain.GetUniformScaleControl(),
+                                            mMain.GetNonUniformScaleControl(), mMain.GetRotateControl(),
+                                            mMain.GetAlignControl()};
+  for (IControlTransformation* gizmo : gizmos) gizmo->SetVisible(true);
+  EXPECT_FALSE(mMain.AreControlsHidden());
+  mSettings.SetTransformMode(1);
+  mMain.HideAllControls();
+  for (IControlTransformation* gizmo : gizmos) EXPECT_FALSE(gizmo->IsVisible());
+  EXPECT_TRUE(mMain.AreControlsHidden());
+
+  // Any one gizmo shown is enough for the controls to count as shown.
+  for (IControlTransformation* gizmo : gizmos) {
+    gizmo->SetVisible(true);
+    EXPECT_FALSE(mMain.AreControlsHidden());
+    gizmo->SetVisible(false);
+  }
+
+  mSettings.SetTransformMode(4);
+  mMain.HideAllControls();
+  for (IControlTransformation* gizmo : gizmos)
+    EXPECT_EQ(gizmo->IsVisible(), gizmo == mMain.GetUniformScaleControl());
+
+  // With an empty selection all five stay hidden.
+  mSelection.ClearSelection();
+  mMain.HideAllControls();
+  EXPECT_TRUE(mMain.AreControlsHidden());
 }
 
 TEST_F(ControlsInterfaceTest, TheGizmoFollowsTheSelection) {
@@ -64,7 +159,7 @@ TEST_F(ControlsInterfaceTest, SwitchingToAToolWithoutGizmoHidesItForGood) {
   mSelection.Select(AddBox(vector3df(0, 0, 0)));
   mMain.UpdateActiveControl();
   ASSERT_TRUE(Arrows()->IsVisible());
-  mSettings.SetTransformMode(3);
+  mSettings.SetTransformMode(1);
   mMain.HideAllControls();
   EXPECT_TRUE(mMain.AreControlsHidden());
   mMain.UpdateActiveControl();

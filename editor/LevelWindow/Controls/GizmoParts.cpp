@@ -85,9 +85,15 @@ void SGizmoArrows::ResetAxes() {
 
 void SGizmoArrows::Draw(CGizmoPainter& painter, const matrix4& world, float length, float coneScale,
                         const bool (&highlighted)[3]) const {
+  const float lengths[3] = {length, length, length};
+  Draw(painter, world, lengths, coneScale, highlighted);
+}
+
+void SGizmoArrows::Draw(CGizmoPainter& painter, const matrix4& world, const float (&lengths)[3], float coneScale,
+                        const bool (&highlighted)[3]) const {
   static const vector4df colours[3] = {gizmo_colour::kRed, gizmo_colour::kGreen, gizmo_colour::kBlue};
   for (int axis = 0; axis < 3; ++axis) {
-    const vector3df end = axes[axis] * length;
+    const vector3df end = axes[axis] * lengths[axis];
     const vector4df& colour = highlighted[axis] ? gizmo_colour::kYellow : colours[axis];
     painter.DrawLine(world, vector3df(), end, colour);
     if (cones[axis].mesh)
@@ -143,6 +149,20 @@ void CGizmoPainter::DrawLine(const matrix4& world, const vector3df& from, const 
   m_driver->draw3DLine(from, to, orvane::video::SColor(255, 255, 255, 255));
 }
 
+void CGizmoPainter::DrawArc(const SRing& ring, const vector3df& start, float sweep, const vector4df& colour) {
+  if (m_driver == nullptr) return;
+  m_driver->setTransform(orvane::video::ETS_WORLD, matrix4());
+  Apply(colour);
+  ring.DrawArc(*m_driver, start, sweep);
+}
+
+void CGizmoPainter::DrawTriangle(const orvane::core::triangle3df& triangle, const vector4df& colour) {
+  if (m_driver == nullptr) return;
+  m_driver->setTransform(orvane::video::ETS_WORLD, matrix4());
+  Apply(colour);
+  m_driver->draw3DTriangle(triangle, orvane::video::SColor(255, 255, 255, 255));
+}
+
 void CGizmoPainter::DrawMesh(const matrix4& world, const orvane::scene::IMesh* mesh, const vector4df& colour) {
   if (m_driver == nullptr || mesh == nullptr || mesh->getMeshBufferCount() == 0) return;
   Apply(colour);
@@ -173,6 +193,18 @@ float GetGizmoScreenScale(const vector3df& cameraPosition, const vector3df& gizm
   return cameraPosition.getDistanceFrom(gizmoPosition) * kScreenSizeFactor;
 }
 
+orvane::core::vector2df GetGizmoScreenDirection(const vector3df& point, const vector3df& direction) {
+  orvane::scene::CSceneManager* scene = SceneManager();
+  orvane::scene::CCameraSceneNode* camera = scene ? scene->getActiveCamera().get() : nullptr;
+  if (camera == nullptr) return orvane::core::vector2df(0.0f, 0.0f);
+  const matrix4 m = camera->getProjectionMatrix() * camera->getViewMatrix();
+  vector3df a;
+  vector3df b;
+  m.transformVect(a, point);
+  m.transformVect(b, point + direction);
+  return orvane::core::vector2df(b.X - a.X, a.Y - b.Y);
+}
+
 SGizmoRay GetGizmoPickRay(int x, int y) {
   SGizmoRay ray;
   orvane::scene::CSceneManager* scene = SceneManager();
@@ -188,11 +220,13 @@ SGizmoRay GetGizmoPickRay(int x, int y) {
   return ray;
 }
 
-bool RayHitsGizmoSquare(const SGizmoRay& ray, const vector3df& p, const vector3df& a, const vector3df& b) {
+bool RayHitsGizmoTriangle(const SGizmoRay& ray, const vector3df& a, const vector3df& b, const vector3df& c) {
   if (!ray.valid) return false;
-  const orvane::core::triangle3df first(p + a, p + a + b, p + b);
-  const orvane::core::triangle3df second(p + b, p, p + a);
+  const orvane::core::triangle3df triangle(a, b, c);
   vector3df hit;
-  return first.intersectSegment(ray.line, ray.length, ray.direction, ray.box, hit) ||
-         second.intersectSegment(ray.line, ray.length, ray.direction, ray.box, hit);
+  return triangle.intersectSegment(ray.line, ray.length, ray.direction, ray.box, hit);
+}
+
+bool RayHitsGizmoSquare(const SGizmoRay& ray, const vector3df& p, const vector3df& a, const vector3df& b) {
+  return RayHitsGizmoTriangle(ray, p + a, p + a + b, p + b) || RayHitsGizmoTriangle(ray, p + b, p, p + a);
 }

@@ -4,10 +4,15 @@
 // their plane squares.
 #pragma once
 
+#include <cmath>
+
+#include "TerrainBuilder/TerrainPicking.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/line3d.h"
 #include "orvane/core/matrix4.h"
+#include "orvane/core/triangle3d.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
@@ -36,6 +41,7 @@ inline const orvane::core::vector4df kRed(1.0f, 0.0f, 0.0f, 1.0f);
 inline const orvane::core::vector4df kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 inline const orvane::core::vector4df kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 inline const orvane::core::vector4df kYellow(1.0f, 1.0f, 0.0f, 1.0f);
+inline const orvane::core::vector4df kGrey(0.8f, 0.8f, 0.8f, 1.0f);
 }  // namespace gizmo_colour
 
 // One gizmo draw: the built-in colour material is made, every part is drawn
@@ -53,6 +59,13 @@ class CGizmoPainter {
   // A line in white vertex colour: the material colour is what shows.
   void DrawLine(const orvane::core::matrix4& world, const orvane::core::vector3df& from,
                 const orvane::core::vector3df& to, const orvane::core::vector4df& colour);
+  // The ring's arc from `start` over `sweep` radians in world coordinates
+  // (SRing::DrawArc).
+  void DrawArc(const SRing& ring, const orvane::core::vector3df& start, float sweep,
+               const orvane::core::vector4df& colour);
+  // The triangle, filled, in world coordinates.
+  void DrawTriangle(const orvane::core::triangle3df& triangle, const orvane::core::vector4df& colour);
+  orvane::video::IVideoDriver* GetDriver() const { return m_driver; }
   // The first mesh buffer of the mesh; nothing without one.
   void DrawMesh(const orvane::core::matrix4& world, const orvane::scene::IMesh* mesh,
                 const orvane::core::vector4df& colour);
@@ -79,6 +92,18 @@ orvane::core::vector3df GetActiveCameraPosition();
 // from the camera to the gizmo.
 float GetGizmoScreenScale(const orvane::core::vector3df& cameraPosition, const orvane::core::vector3df& gizmoPosition);
 
+// All three components are finite.
+inline bool IsFiniteGizmoVector(const orvane::core::vector3df& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
+
+// The screen direction of `direction` at `point` through the active
+// camera's projection x view, without perspective division, y growing
+// downwards: (B.x - A.x, A.y - B.y) for A = M point, B = M (point +
+// direction); not normalised. (0, 0) without a camera.
+orvane::core::vector2df GetGizmoScreenDirection(const orvane::core::vector3df& point,
+                                                const orvane::core::vector3df& direction);
+
 // The pick ray through a pixel of the active camera, with what the square
 // test precomputes: its length, unit direction and box.
 struct SGizmoRay {
@@ -95,6 +120,10 @@ SGizmoRay GetGizmoPickRay(int x, int y);
 // crosses one of them.
 bool RayHitsGizmoSquare(const SGizmoRay& ray, const orvane::core::vector3df& p, const orvane::core::vector3df& a,
                         const orvane::core::vector3df& b);
+
+// The ray segment crosses the triangle (a, b, c).
+bool RayHitsGizmoTriangle(const SGizmoRay& ray, const orvane::core::vector3df& a, const orvane::core::vector3df& b,
+                          const orvane::core::vector3df& c);
 
 // The three arrows of a gizmo: their directions (the world axes turned by
 // the gizmo's transform) and the cone models of their tips, red X, green Y,
@@ -114,6 +143,9 @@ struct SGizmoArrows {
   // its cone there (when loaded), scaled by coneScale, yellow when
   // highlighted.
   void Draw(CGizmoPainter& painter, const orvane::core::matrix4& world, float length, float coneScale,
+            const bool (&highlighted)[3]) const;
+  // The same with a length of its own for each arrow.
+  void Draw(CGizmoPainter& painter, const orvane::core::matrix4& world, const float (&lengths)[3], float coneScale,
             const bool (&highlighted)[3]) const;
 
   SGizmoModel cones[3];

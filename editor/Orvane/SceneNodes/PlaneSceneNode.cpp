@@ -14,8 +14,37 @@ using orvane::u8;
 using orvane::core::vector3df;
 using orvane::video::SColor;
 
-namespace {
-constexpr u32 kPlaneVertexCount = 4;
+void FillPlaneVertices(const orvane::video::IBufferPtr& vertices, const orvane::core::vector2d<float>& size,
+                       SColor color) {
+  if (!vertices) return;
+  orvane::video::SMappedBuffer mapping(vertices, orvane::video::EBA_WRITE, 0,
+                                       kPlaneVertexCount * sizeof(SColoredVertex));
+  auto* out = static_cast<SColoredVertex*>(mapping.getData());
+  if (out == nullptr) return;
+  const float hw = size.X / 2;
+  const float hd = size.Y / 2;
+  out[0] = SColoredVertex{vector3df(-hw, -hd, 0.0f), color};
+  out[1] = SColoredVertex{vector3df(hw, -hd, 0.0f), color};
+  out[2] = SColoredVertex{vector3df(hw, hd, 0.0f), color};
+  out[3] = SColoredVertex{vector3df(-hw, hd, 0.0f), color};
+}
+
+s32 FillPlaneIndices(const orvane::video::IBufferPtr& indices, s32 faceMode) {
+  if (!indices) return 0;
+  s32 count = 0;
+  orvane::video::SMappedBuffer mapping(indices, orvane::video::EBA_WRITE, 0, kPlaneMaxIndices * sizeof(u16));
+  auto* out = static_cast<u16*>(mapping.getData());
+  if (out == nullptr) return 0;
+  const auto append = [&](std::initializer_list<u16> list) {
+    for (u16 index : list) out[count++] = index;
+  };
+  if (faceMode == 0 || faceMode == 2) append({0, 1, 2, 2, 3, 0});
+  if (faceMode == 1 || faceMode == 2) append({0, 2, 1, 2, 0, 3});
+  return count;
+}
+
+orvane::core::aabbox3df GetPlaneBox(const orvane::core::vector2d<float>& size) {
+  return orvane::core::aabbox3df(-size.X / 2, -size.Y / 2, -0.5f, size.X / 2, size.Y / 2, 0.5f);
 }
 
 CPlaneSceneNode::CPlaneSceneNode(s32 id)
@@ -72,34 +101,11 @@ void CPlaneSceneNode::SetFaceMode(s32 mode) {
   FillIndices();
 }
 
-void CPlaneSceneNode::FillVertices() {
-  orvane::video::SMappedBuffer mapping(m_vertices, orvane::video::EBA_WRITE, 0,
-                                       kPlaneVertexCount * sizeof(SColoredVertex));
-  auto* out = static_cast<SColoredVertex*>(mapping.getData());
-  if (out == nullptr) return;
-  const float hw = m_size.X / 2;
-  const float hd = m_size.Y / 2;
-  out[0] = SColoredVertex{vector3df(-hw, -hd, 0.0f), m_color};
-  out[1] = SColoredVertex{vector3df(hw, -hd, 0.0f), m_color};
-  out[2] = SColoredVertex{vector3df(hw, hd, 0.0f), m_color};
-  out[3] = SColoredVertex{vector3df(-hw, hd, 0.0f), m_color};
-}
+void CPlaneSceneNode::FillVertices() { FillPlaneVertices(m_vertices, m_size, m_color); }
 
-void CPlaneSceneNode::FillIndices() {
-  m_indexCount = 0;
-  orvane::video::SMappedBuffer mapping(m_indices, orvane::video::EBA_WRITE, 0, MAX_INDICES * sizeof(u16));
-  auto* out = static_cast<u16*>(mapping.getData());
-  if (out == nullptr) return;
-  const auto append = [&](std::initializer_list<u16> indices) {
-    for (u16 index : indices) out[m_indexCount++] = index;
-  };
-  if (m_faceMode == 0 || m_faceMode == 2) append({0, 1, 2, 2, 3, 0});
-  if (m_faceMode == 1 || m_faceMode == 2) append({0, 2, 1, 2, 0, 3});
-}
+void CPlaneSceneNode::FillIndices() { m_indexCount = FillPlaneIndices(m_indices, m_faceMode); }
 
-void CPlaneSceneNode::UpdateBoundingBox() {
-  setBoundingBox(orvane::core::aabbox3df(-m_size.X / 2, -m_size.Y / 2, -0.5f, m_size.X / 2, m_size.Y / 2, 0.5f));
-}
+void CPlaneSceneNode::UpdateBoundingBox() { setBoundingBox(GetPlaneBox(m_size)); }
 
 void CPlaneSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;

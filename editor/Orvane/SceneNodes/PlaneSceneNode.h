@@ -16,12 +16,24 @@
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
 
+// The plane's geometry, shared by the node and the plane container: four
+// vertices (-w/2, -d/2, 0), (w/2, -d/2, 0), (w/2, d/2, 0), (-w/2, d/2, 0) in
+// the colour; the triangles of the face mode (0 up, 1 down, 2 both, any
+// other none); a box one unit thick around them.
+constexpr orvane::u32 kPlaneVertexCount = 4;
+constexpr orvane::u32 kPlaneMaxIndices = 12;
+void FillPlaneVertices(const orvane::video::IBufferPtr& vertices, const orvane::core::vector2d<float>& size,
+                       orvane::video::SColor color);
+// The number of indices written.
+orvane::s32 FillPlaneIndices(const orvane::video::IBufferPtr& indices, orvane::s32 faceMode);
+orvane::core::aabbox3df GetPlaneBox(const orvane::core::vector2d<float>& size);
+
 // Type code "nvpl".
 constexpr uint32_t ESNT_EDITOR_PLANE = orvane::scene::MakeNodeType('n', 'v', 'p', 'l');
 
 class CPlaneSceneNode : public orvane::scene::ISceneNode {
  public:
-  static constexpr orvane::u32 MAX_INDICES = 12;
+  static constexpr orvane::u32 MAX_INDICES = kPlaneMaxIndices;
 
   explicit CPlaneSceneNode(orvane::s32 id);
 
