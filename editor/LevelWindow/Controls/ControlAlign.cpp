@@ -16,6 +16,7 @@
 #include "orvane/scene/CPlainMeshSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/scene/SNodeMeshCollider.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/core/event.h"
 
 using orvane::core::matrix4;
