@@ -59,15 +59,28 @@ def jpeg_row(build, repetitions):
           % (m["reader"], m["libjpeg"], m["libjpeg"] / m["reader"]))
 
 
+def tga_cpu_row(build, repetitions):
+    # The same row in processor time (system time included), each side in its
+    # own fresh processes: on a loaded machine the wall-clock ratio above
+    # measures the scheduler.
+    program = orvane(build)
+    m = medians({"textures": side(program, "BM_GetTextureTGA"), "baseline": side(program, "BM_ReadAndCopyBGRA")},
+                repetitions)
+    print("200 TGA textures through getTexture, processor time: %.2f ms against read() + copy's %.2f ms: rate %.2f "
+          "(aim >= 0.6)" % (m["textures"], m["baseline"], m["baseline"] / m["textures"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build")
     parser.add_argument("--repetitions", type=int, default=5)
-    parser.add_argument("--rows", default=",".join(list(IN_PROCESS_ROWS) + ["jpeg"]))
+    parser.add_argument("--rows", default=",".join(list(IN_PROCESS_ROWS) + ["tgacpu", "jpeg"]))
     options = parser.parse_args()
     for row in options.rows.split(","):
         if row == "jpeg":
             jpeg_row(options.build, options.repetitions)
+        elif row == "tgacpu":
+            tga_cpu_row(options.build, options.repetitions)
         else:
             in_process_row(options.build, options.repetitions, row)
         sys.stdout.flush()

@@ -50,15 +50,19 @@ CCustomFileReader::CCustomFileReader(orvane::io::IFileSystem* fileSystem, const 
 }
 
 void CCustomFileReader::Rescan() {
+  mFolders.clear();
+  mNames.clear();
+  mLowerNames.clear();
   mEntries.clear();
   if (mFolder.empty()) return;
   // Breadth first: a folder's own files come before its sub-folders' files,
   // so that of two equal names the shallower one is found. Folders are
-  // resolved once; their entries' paths are then resolved as they are made.
+  // resolved once; their entries' paths are made from them when asked for.
   std::deque<std::string> queue{ResolvedPath(mFolder)};
   std::set<std::string> visited;
+  std::string name;
   while (!queue.empty()) {
-    const std::string folder = std::move(queue.front());
+    std::string folder = std::move(queue.front());
     queue.pop_front();
     // A link back up the tree would queue the same folders for ever.
     if (!visited.insert(FolderIdentity(folder)).second) continue;
@@ -67,25 +71,43 @@ void CCustomFileReader::Rescan() {
     // Folders that cannot be read are skipped.
     platform::files::DirectoryListing listing;
     if (!listing.Open(folder)) continue;
-    std::string prefix = folder;
-    if (prefix.back() != '/') prefix += '/';
-    std::string name;
+    if (folder.back() != '/') folder += '/';
+    const auto folderIndex = static_cast<uint32_t>(mFolders.size());
     bool isDirectory = false;
     while (listing.NextName(name, isDirectory)) {
       if (!isDirectory) {
-        SCustomFileEntry entry;
-        entry.path.reserve(prefix.size() + name.size());
-        entry.path.append(prefix).append(name);
-        entry.name = name;
-        orvane::core::makeLower(entry.name);
-        mEntries.push_back(std::move(entry));
+        mEntries.push_back({folderIndex, static_cast<uint32_t>(mNames.size()), static_cast<uint32_t>(name.size())});
+        mNames += name;
+        for (const char c : name) mLowerNames += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
       } else if (name[0] != '.' || name == ".native_textures") {
-        queue.push_back(prefix + name);
+        queue.push_back(folder + name);
       }
     }
+    mFolders.push_back(std::move(folder));
   }
-  std::stable_sort(mEntries.begin(), mEntries.end(),
-                   [](const SCustomFileEntry& a, const SCustomFileEntry& b) { return a.name < b.name; });
+  // Names compare as unsigned bytes; of equal names the earlier in the scan
+  // (the smaller offset) stays first.
+  std::sort(mEntries.begin(), mEntries.end(), [this](const SEntry& a, const SEntry& b) {
+    const int order = LowerName(a).compare(LowerName(b));
+    return order < 0 || (order == 0 && a.offset < b.offset);
+  });
+}
+
+std::string_view CCustomFileReader::LowerName(const SEntry& entry) const {
+  return std::string_view(mLowerNames).substr(entry.offset, entry.length);
+}
+
+std::string CCustomFileReader::PathOf(const SEntry& entry) const {
+  const std::string& folder = mFolders[entry.folder];
+  std::string path;
+  path.reserve(folder.size() + entry.length);
+  path.append(folder).append(mNames, entry.offset, entry.length);
+  return path;
+}
+
+SCustomFileEntry CCustomFileReader::GetEntry(int index) const {
+  const SEntry& entry = mEntries[static_cast<size_t>(index)];
+  return {std::string(LowerName(entry)), PathOf(entry)};
 }
 
 int CCustomFileReader::FindFile(const char* name) const {
@@ -95,11 +117,9 @@ int CCustomFileReader::FindFile(const char* name) const {
   size_t slash = key.rfind('/');
   if (slash == std::string::npos) slash = key.rfind('\\');
   if (slash != std::string::npos) key.erase(0, slash + 1);
-  const auto found = std::lower_bound(mEntries.begin(), mEntries.end(), key,
-                                      [](const SCustomFileEntry& entry, const std::string& k) {
-                                        return entry.name < k;
-                                      });
-  if (found == mEntries.end() || found->name != key) return -1;
+  const auto found = std::lower_bound(mEntries.begin(), mEntries.end(), std::string_view(key),
+                                      [this](const SEntry& entry, std::string_view k) { return LowerName(entry) < k; });
+  if (found == mEntries.end() || LowerName(*found) != key) return -1;
   return static_cast<int>(found - mEntries.begin());
 }
 
@@ -110,7 +130,7 @@ orvane::io::IReadFilePtr CCustomFileReader::OpenFile(const char* name) const {
 
 orvane::io::IReadFilePtr CCustomFileReader::OpenEntry(int index) const {
   if (index < 0 || index >= GetEntryCount()) return nullptr;
-  return orvane::io::createReadFile(mEntries[static_cast<size_t>(index)].path.c_str());
+  return orvane::io::createReadFile(PathOf(mEntries[static_cast<size_t>(index)]).c_str());
 }
 
 // ---------------------------------------------------------------------------

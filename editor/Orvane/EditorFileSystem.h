@@ -4,8 +4,10 @@
 // must exist.
 #pragma once
 
+#include <cstdint>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvane/io/CTbxFileSystem.h"
@@ -31,7 +33,8 @@ class CCustomFileReader : public orvane::IReferenceCounted {
   // letters ignored), or -1. Of equal names the one met first in the scan
   // (breadth first) is found.
   int FindFile(const char* name) const;
-  const SCustomFileEntry& GetEntry(int index) const { return mEntries[static_cast<size_t>(index)]; }
+  // The entry at an index FindFile gave, made from the index's storage.
+  SCustomFileEntry GetEntry(int index) const;
   int GetEntryCount() const { return static_cast<int>(mEntries.size()); }
   // Null when the name is not indexed or its file can no longer be opened.
   orvane::io::IReadFilePtr OpenFile(const char* name) const;
@@ -41,8 +44,24 @@ class CCustomFileReader : public orvane::IReferenceCounted {
  private:
   orvane::io::IFileSystem* mFileSystem;
   std::string mFolder;
-  // Sorted by name, stably: equal names keep their scan order.
-  std::vector<SCustomFileEntry> mEntries;
+  // A file of the tree: its folder and where its name lies in the name
+  // texts. A scan of a large tree makes no allocation per file, and the
+  // sort moves these small records only.
+  struct SEntry {
+    uint32_t folder;
+    uint32_t offset;
+    uint32_t length;
+  };
+  std::string_view LowerName(const SEntry& entry) const;
+  // The full path of the entry, as a text.
+  std::string PathOf(const SEntry& entry) const;
+  // The folders listed, each with its trailing '/'.
+  std::vector<std::string> mFolders;
+  // The files' names as found, and lower-cased at the same offsets.
+  std::string mNames;
+  std::string mLowerNames;
+  // Sorted by lower-cased name; equal names keep their scan order.
+  std::vector<SEntry> mEntries;
 };
 
 using CCustomFileReaderPtr = boost::intrusive_ptr<CCustomFileReader>;

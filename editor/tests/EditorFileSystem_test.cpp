@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +177,41 @@ TEST_F(EditorFileSystemTest, LongNamesAndPathsAreFoundWhole) {
   ASSERT_TRUE(mFs->AddCustomFolder(Custom().c_str(), false));
   EXPECT_EQ(Content(mFs->createAndOpenFile(longName.c_str())), "long name");
   EXPECT_EQ(Content(mFs->createAndOpenFile("deep.bin")), "deep");
+}
+
+// The index of one tree: every file is found by its name in any case and
+// with any folders before it, the entry naming its lower-cased name and full
+// path; names order as unsigned bytes, so that names beyond ASCII are found
+// beside ASCII ones; of equal names the shallower file is the entry.
+TEST_F(EditorFileSystemTest, IndexFindsEveryNameOfATree) {
+  struct FindCase {
+    const char* request;
+    const char* name;  // the entry's name
+    const char* path;  // below the temp folder
+  };
+  const FindCase cases[] = {
+      {"Alpha.BIN", "alpha.bin", "custom/Alpha.bin"},
+      {"textures/ZETA.bin", "zeta.bin", "custom/deep/er/Zeta.bin"},
+      {"\\share\\\xc3\x89t\xc3\xa9.bin", "\xc3\x89t\xc3\xa9.bin", "custom/deep/\xc3\x89t\xc3\xa9.bin"},
+      {"\x7f.bin", "\x7f.bin", "custom/\x7f.bin"},
+      {"same.bin", "same.bin", "custom/deep/same.bin"},
+      {"s.bin", "s.bin", "custom/deep/er/s.bin"},
+  };
+  for (const FindCase& c : cases) Write(c.path, c.request);
+  Write("custom/deep/er/same.bin", "deeper");
+  Write("custom/deep/er/x/same.bin", "deepest");
+  CCustomFileReader reader(mFs.get(), Custom().c_str());
+  EXPECT_EQ(reader.GetEntryCount(), static_cast<int>(std::size(cases)) + 2);
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(c.request);
+    const int index = reader.FindFile(c.request);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(reader.GetEntry(index).name, c.name);
+    EXPECT_EQ(reader.GetEntry(index).path, (mDir.path() / c.path).string());
+    EXPECT_EQ(Content(reader.OpenEntry(index)), c.request);
+  }
+  for (const char* absent : {"", "alpha", "alpha.bin.", "zeta", "\xc3\xa9t\xc3\xa9.bin", "deep"})
+    EXPECT_EQ(reader.FindFile(absent), -1) << absent;
 }
 
 TEST_F(EditorFileSystemTest, SymlinkLoopIsScannedOnce) {

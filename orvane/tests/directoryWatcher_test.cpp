@@ -61,6 +61,16 @@ class DirectoryWatcherTest : public testing::Test {
     UpdateUntil([] { return false; }, ms);
   }
 
+  // The listener heard one change: "rock.png" of the root modified, through
+  // the watch id.
+  void ExpectOneModifiedRock(tbx::WatchId id) const {
+    ASSERT_EQ(mListener.actions.size(), 1u);
+    EXPECT_EQ(mListener.actions[0].id, id);
+    EXPECT_EQ(mListener.actions[0].directory, mRoot.string());
+    EXPECT_EQ(mListener.actions[0].name, "rock.png");
+    EXPECT_EQ(mListener.actions[0].action, static_cast<uint32_t>(tbx::WatchActionModified));
+  }
+
   lanthorn::test::ScopedTempDir mDir{"lanthorn-watcher"};
   const stdfs::path mRoot = mDir.path();
   tbx::DirectoryWatcher mWatcher{kQuietMs};
@@ -82,11 +92,7 @@ TEST_F(DirectoryWatcherTest, FileWrittenSeveralTimesGivesOneModifiedAfterTheQuie
   ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
   EXPECT_GE(std::chrono::steady_clock::now() - written, std::chrono::milliseconds(kQuietMs));
   UpdateFor(3 * kQuietMs);
-  ASSERT_EQ(mListener.actions.size(), 1u);
-  EXPECT_EQ(mListener.actions[0].id, id);
-  EXPECT_EQ(mListener.actions[0].directory, mRoot.string());
-  EXPECT_EQ(mListener.actions[0].name, "rock.png");
-  EXPECT_EQ(mListener.actions[0].action, static_cast<uint32_t>(tbx::WatchActionModified));
+  ExpectOneModifiedRock(id);
 }
 
 TEST_F(DirectoryWatcherTest, FileWatchIgnoresOtherFilesOfItsDirectory) {
@@ -181,6 +187,23 @@ TEST_F(DirectoryWatcherTest, PathWithoutSeparatorWatchesTheWorkingDirectory) {
   ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
   EXPECT_EQ(mListener.actions[0].directory, ".");
   EXPECT_EQ(mListener.actions[0].name, "rock.png");
+}
+
+// A file the caller holds open is watched as a file watch is, without being
+// looked up again.
+TEST_F(DirectoryWatcherTest, WatchOfAnOpenedFileHearsThatFileOnly) {
+  const stdfs::path texture = mRoot / "rock.png";
+  WriteAll(texture, "v1");
+  WriteAll(mRoot / "sand.png", "v1");
+  const tbx::WatchId id = mWatcher.addOpenedFileWatch(texture.string(), &mListener);
+  ASSERT_NE(id, tbx::WatchInvalid);
+  EXPECT_EQ(mListener.getWatchIds(), std::vector<tbx::WatchId>{id});
+  mWatcher.update();
+  WriteAll(mRoot / "sand.png", "v2");
+  WriteAll(texture, "v2");
+  ASSERT_TRUE(UpdateUntil([&] { return !mListener.actions.empty(); }));
+  UpdateFor(3 * kQuietMs);
+  ExpectOneModifiedRock(id);
 }
 
 TEST_F(DirectoryWatcherTest, MissingFileOrDirectoryGivesNoWatch) {

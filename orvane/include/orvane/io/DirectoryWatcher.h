@@ -59,6 +59,9 @@ class DirectoryWatcherBase {
     (void)listener;
     return WatchInvalid;
   }
+  virtual WatchId addOpenedFileWatch(const std::string& filePath, WatchListener* listener) {
+    return addFileWatch(filePath, listener);
+  }
   virtual WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive) {
     (void)directory;
     (void)listener;
@@ -83,6 +86,9 @@ class DirectoryWatcher {
   // Watches the directory of an existing file and reports changes of that
   // file only; WatchInvalid when the file does not exist or cannot be watched.
   WatchId addFileWatch(const std::string& filePath, WatchListener* listener);
+  // The same for a file the caller holds open under that path: its opening
+  // showed that it exists, so it is not looked up again.
+  WatchId addOpenedFileWatch(const std::string& filePath, WatchListener* listener);
   // WatchInvalid when the directory cannot be watched.
   WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive = false);
   // Unknown ids and directories are ignored. Safe from inside handleFileAction.

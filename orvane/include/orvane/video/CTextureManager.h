@@ -263,7 +263,9 @@ class CTextureManager : public ITextureLookup {
   // existing texture when that is what the caller gets instead (asked for,
   // or no free name left). Under the manager mutex.
   ITexturePtr chooseNewName(const char* name, bool returnExisting, std::string& unique) const;
-  void watchFile(u16 id, const std::string& fullPath);
+  // opened: the path is that of a disk file the caller holds open, which
+  // therefore exists.
+  void watchFile(u16 id, const std::string& fullPath, bool opened = false);
   // The alpha texture's entry joins the main texture's watch.
   void shareWatch(u16 mainId, u16 alphaId);
   void releaseWatch(STextureEntry& entry);

@@ -97,6 +97,11 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
 
   WatchId addFileWatch(const std::string& filePath, WatchListener* listener) override {
     if (!listener || !fileExists(filePath)) return WatchInvalid;
+    return addOpenedFileWatch(filePath, listener);
+  }
+
+  WatchId addOpenedFileWatch(const std::string& filePath, WatchListener* listener) override {
+    if (!listener) return WatchInvalid;
     size_t slash = filePath.rfind('/');
     if (slash == std::string::npos) slash = filePath.rfind('\\');
     std::string directory = ".";
@@ -328,6 +333,10 @@ DirectoryWatcher::~DirectoryWatcher() { delete mImpl; }
 
 WatchId DirectoryWatcher::addFileWatch(const std::string& filePath, WatchListener* listener) {
   return mImpl->addFileWatch(filePath, listener);
+}
+
+WatchId DirectoryWatcher::addOpenedFileWatch(const std::string& filePath, WatchListener* listener) {
+  return mImpl->addOpenedFileWatch(filePath, listener);
 }
 
 WatchId DirectoryWatcher::addWatch(const std::string& directory, WatchListener* listener, bool recursive) {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "orvane/io/CLimitReadFile.h"
+#include "orvane/io/CTbxReadFile.h"
 #include "orvane/io/CZipReader.h"
 #include "orvane/os.h"
 #include "orvane/video/CSubTexture.h"
@@ -713,7 +714,8 @@ ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, 
   os::logf(ELL_INFORMATION, "Loaded texture: %s%s%s", file->getFileName(), separator, memberName.c_str());
   const u16 id = registerTexture(texture, file->getFileName(), existing);
   if (id != ITexture::INVALID_ID && (!hadEntry || previousPath != file->getFileName()))
-    watchFile(id, file->getFullPath() ? file->getFullPath() : file->getFileName());
+    watchFile(id, file->getFullPath() ? file->getFullPath() : file->getFileName(),
+              dynamic_cast<io::CTbxReadFile*>(file) != nullptr && file->getFullPath() != nullptr);
 
   if (alphaMember) {
     const std::string companionName = std::string(name) + "-alpha";
@@ -1154,13 +1156,14 @@ bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
 
 // File watches
 
-void CTextureManager::watchFile(u16 id, const std::string& fullPath) {
+void CTextureManager::watchFile(u16 id, const std::string& fullPath, bool opened) {
   tbx::LockScope scope(mMutex);
   STextureEntry* entry = nullptr;
   mTable.withEntry(id, [&](STextureEntry& e) { entry = &e; });
   if (!entry) return;
   releaseWatch(*entry);
-  const tbx::WatchId watch = mWatcher->addFileWatch(fullPath, mListener.get());
+  const tbx::WatchId watch =
+      opened ? mWatcher->addOpenedFileWatch(fullPath, mListener.get()) : mWatcher->addFileWatch(fullPath, mListener.get());
   entry->WatchId = watch;
   if (watch != tbx::WatchInvalid) mListener->Textures.emplace(watch, id);
 }
