@@ -367,3 +367,29 @@ TEST_F(LevelInfoGui, LevelLeftOpenIsRecoveredFromItsAutosaveCopy) {
     SaveScreenshot(mWindow, std::string("level-info-recovery-") + c.name + ".png");
   }
 }
+
+// A template that is no longer in the library is skipped and the templates
+// after it still take their states; a state outside 0..2 is refused.
+TEST_F(LevelInfoGui, StaleTemplateNamesAreSkippedAndTheListGoesOn) {
+  if (!ShowSampleWindow()) return;
+  OpenLevel(platform::dialogs::Answer::No);
+  ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  const wxTreeItemId leaf = FirstTemplate();
+  const wxTreeItemId folder = FirstFolder();
+  ASSERT_TRUE(leaf.IsOk() && folder.IsOk());
+  const std::string leafName = Templates()->GetItemText(leaf).utf8_string();
+  const std::string folderName = Templates()->GetItemText(folder).utf8_string();
+  Templates()->Collapse(folder);
+  lanthorn::test::WriteAll(
+      Info(), "<?xml version=\"1.0\" ?>\n<level><version value=\"1.0\" /><templates count=\"2\"><object "
+              "name=\"RemovedLongAgo\" visiblestate=\"0\" /><group name=\"" +
+                  folderName + "\" visiblestate=\"7\" expanded=\"true\" /><object name=\"" + leafName +
+                  "\" visiblestate=\"0\" /></templates><objects count=\"1\" /><levelwindows /></level>\n");
+  mLog.Clear();
+  mLevel.LoadLevelInfo();
+  EXPECT_EQ(Templates()->GetItemState(leaf), 0);
+  EXPECT_TRUE(Templates()->IsExpanded(folder));
+  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "LOAD LVI FILE: WRONG 'visiblestate' VALUE FOR THE TEMPLATE '" +
+                                                wxString::FromUTF8(folderName) + "' - Ignored!!!"))
+      << Entries();
+}
