@@ -3,7 +3,8 @@
 // children, buoys that do not) and read as after an interactive load, then
 // its object count and level state are read; nothing may crash, read past
 // the data, exhaust the stack or leave a camera value that is not finite.
-//   build-fuzz/tests/fuzz/editorLevelInfo_fuzz -dict=tests/fuzz/editorLevelInfo.dict corpus
+//   build-fuzz/tests/fuzz/editorLevelInfo_fuzz -dict=$PWD/tests/fuzz/editorLevelInfo.dict corpus
+// (an absolute dictionary path: the level's folder becomes the working directory)
 #include <unistd.h>
 
 #include <cstddef>
@@ -39,6 +40,7 @@ struct SLevelInfoWorld {
     log.EnableConsole(false);
     settings.GetConfiguredIdMin() = 1000;
     settings.GetConfiguredIdMax() = 1999;
+    level.ClearLevel();  // the level's ids in the range set above
     auto* crate = new CGameObjectTemplate("Crate", "ALLOW_CHILDREN");
     objects.AddTemplate(crate);
     auto* buoy = new CGameObjectTemplate("Buoy", "");
