@@ -102,6 +102,9 @@ platform::dialogs::Answer PresentMessageBox(const platform::dialogs::MessageBoxR
     case Icon::Error:
       style |= wxICON_ERROR;
       break;
+    case Icon::Question:
+      style |= wxICON_QUESTION;
+      break;
   }
   if (request.defaultAnswer == Answer::No) style |= wxNO_DEFAULT;
   if (request.defaultAnswer == Answer::Cancel) style |= wxCANCEL_DEFAULT;

@@ -358,8 +358,6 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
 
 // The count lives in the level's information file, which this editor does
 // not read yet: the progress goes without it.
-void CLevelManager::LoadObjectCount() { m_objectCount = 0; }
-
 bool CLevelManager::ExportCollisions() {
   EditorLogError("Cannot export the collisions of the level '" + m_levelFile +
                  "': this editor cannot export collisions yet.");

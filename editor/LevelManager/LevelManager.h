@@ -22,6 +22,12 @@
 #include "orvane/core/triangle3d.h"
 
 class CBaseProperty;
+class CEditorCamera;
+class CLevelWindow;
+class GameObjectsTree;
+class TiXmlElement;
+class wxDateTime;
+class wxTreeItemId;
 class CGameObjectTemplate;
 class CGroupObject;
 class CLevelObject;
@@ -366,26 +372,60 @@ class CLevelManager {
   size_t m_lastLevelTextSize = 0;
   wxProgressDialog* m_pProgress = nullptr;
 
-  // ---- Level information file: level state and recovery ----
+  // ---- Level information file: view states, level state and recovery ----
  public:
   // The level name and ".lvi", or "unname.lvi" for a level without a name.
   void GetLevelInfoFileName(wxString& fileName) const;
   // Writes "opened" or "closed" into the level information file beside the
   // level, keeping the rest of the file; nothing when the file is missing or
-  // not well-formed.
+  // not well-formed, or when the level's folder is not there.
   void SaveLevelState(const wxString& state);
   // The level state in the information file; "closed" when the file, the
   // element or its value is missing.
   wxString LoadLevelState() const;
   // Results of CheckRecovery.
   enum { RECOVERY_FROM_AUTOSAVE = 2, RECOVERY_LOAD = 8, RECOVERY_CANCELLED = 16 };
-  // Before an interactive load: recovery from the autosave copy is not part
-  // of this editor yet, so a level left "opened" is only reported and loaded
-  // as it is (RECOVERY_LOAD).
+  // Before an interactive load: a level whose information file still says
+  // "opened" was not let go properly. With an autosave copy the user chooses
+  // between recovering it (stamped backups of both files first, then the
+  // copy replaces the level file), loading the level as it is (backups
+  // made) and not loading; without one, between a forced load and not
+  // loading. Not loading clears the level and its file name.
   int CheckRecovery();
-  // The information file with the views of the level is not written by this
-  // editor yet: says so and answers false.
+  // The local time that stamps the recovery backups; null restores the
+  // system clock.
+  using Clock = wxDateTime (*)();
+  static void SetClock(Clock clock);
+  // Writes the whole information file: template and object tree states, the
+  // level windows with their cameras, the object count and "opened". False,
+  // with "SAVE INFO : CANNOT CREATE FILE!!!" in the log, when it could not
+  // be written (the old file stays).
   bool SaveLevelInfo();
+  // Restores the view states from the information file after an interactive
+  // load; a missing file changes nothing, a broken one is logged and
+  // ignored.
+  void LoadLevelInfo();
+  // The object count that LoadObjectCount read.
+  int GetObjectCount() const { return m_objectCount; }
+
+ private:
+  // The folder of the level's side files (the working directory for a level
+  // without a file); false when it is not a folder.
+  bool LevelSideFolder(std::string& folder) const;
+  static std::string LevelSidePath(const std::string& folder, const wxString& name);
+  // The attribute as a whole decimal int; false when it is absent, not a
+  // number or out of range.
+  static bool ReadInfoInt(const TiXmlElement* element, const char* name, int& value);
+  void SaveTemplateTreeStates(TiXmlElement* parent, const GameObjectsTree& tree, const wxTreeItemId& item) const;
+  void LoadTemplateTreeStates(const TiXmlElement* first, GameObjectsTree& tree, int depth);
+  void SaveObjectTreeStates(TiXmlElement* parent, const CLevelObject* object) const;
+  void LoadObjectTreeStates(const TiXmlElement* first, int depth);
+  void SaveLevelWindows(TiXmlElement* levelWindows) const;
+  void LoadLevelWindows(const TiXmlElement* levelWindows);
+  void SaveCameraState(TiXmlElement* window, CEditorCamera* camera) const;
+  void LoadCameraState(const TiXmlElement* camera, CLevelWindow* window);
+
+ public:
   // The loader stopped on a problem in the last load.
   bool HasLoadProblem() const { return m_loadFailed; }
 

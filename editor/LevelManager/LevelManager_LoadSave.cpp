@@ -739,6 +739,9 @@ bool CLevelManager::Load(bool exportMode) {
   // The loaded nodes are all shown: the active viewport's switches say
   // which stay so.
   const CMainApp* app = GetApp();
+  // The level is open in this editor until it is let go properly.
+  if ((app == nullptr || (!app->IsBatchMode() && !app->IsExportBatchStreaming())) && !GetLevelName().empty())
+    SaveLevelState("opened");
   if (!exportMode && (app == nullptr || (!app->IsBatchMode() && !app->IsExportBatchStreaming())))
     ApplyActiveDisplaySwitches();
   CNavMeshManager::GetInstance()->LoadLevelTiles(exportMode);
@@ -814,6 +817,9 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   sObjectsReady = true;
   ShowLoadProgress(85, "Populating and sorting object tree...");
   AttachAllBuiltinObjects(m_pRoot);
+  // The view states of an interactive load; the objects tree is filled from
+  // them afterwards.
+  if (!exportMode) LoadLevelInfo();
   ShowLoadProgress(92, "Load level's paths...");
   RefreshLinks(nullptr);
   ShowLoadProgress(95, "Load strings...");

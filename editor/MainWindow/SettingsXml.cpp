@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include <tinyxml.h>
 #include <wx/gdicmn.h>
@@ -129,6 +130,54 @@ void WriteColour(TiXmlElement* element, const char* name, const wxColour& value)
   WriteText(element, name, ColourToText(value));
 }
 
+namespace {
+
+// TinyXML parses nested elements by recursion: a document nested deeper than
+// any settings-style file is refused before it can exhaust the stack. The
+// count is of start tags not yet closed; comments, declarations, CDATA and
+// quoted attribute values are skipped.
+constexpr int kSettingsXmlMaxDepth = 1000;
+
+bool IsNestedTooDeep(const std::string& text) {
+  int depth = 0;
+  size_t at = 0;
+  const auto skipPast = [&](const char* end) {
+    const size_t found = text.find(end, at);
+    at = found == std::string::npos ? text.size() : found + std::char_traits<char>::length(end);
+  };
+  while ((at = text.find('<', at)) != std::string::npos) {
+    if (text.compare(at, 4, "<!--") == 0) {
+      skipPast("-->");
+    } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+      skipPast("]]>");
+    } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+      skipPast(">");
+    } else if (text.compare(at, 2, "</") == 0) {
+      --depth;
+      skipPast(">");
+    } else {
+      char quote = 0;
+      size_t end = at + 1;
+      for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (end >= text.size() || text[end - 1] != '/') ++depth;
+      if (depth > kSettingsXmlMaxDepth) return true;
+      at = end;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool LoadDocument(TiXmlDocument& document, const std::string& path) {
   const platform::files::FileHandle file = platform::files::OpenFile(path, platform::files::kOpenRead);
   if (file == platform::files::kInvalidFile) return false;
@@ -161,6 +210,7 @@ bool LoadDocument(TiXmlDocument& document, const std::string& path) {
   // so such a file is parsed byte by byte.
   const bool utf8 = wxConvUTF8.ToWChar(nullptr, 0, text.data(), text.size()) != wxCONV_FAILED;
   document.Clear();
+  if (IsNestedTooDeep(text)) return false;
   document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
   return !document.Error();
 }

@@ -49,8 +49,8 @@ void WriteDecimal(TiXmlElement* element, const char* name, double value);
 void WriteText(TiXmlElement* element, const char* name, const wxString& value);
 void WriteColour(TiXmlElement* element, const char* name, const wxColour& value);
 
-// Parses the file into the document; false when it cannot be read or is not
-// well-formed.
+// Parses the file into the document; false when it cannot be read, is not
+// well-formed or nests its elements deeper than any settings file does.
 bool LoadDocument(TiXmlDocument& document, const std::string& path);
 // Writes the document's text through the atomic file replacement; false (old
 // file untouched) when it could not be written.

@@ -381,6 +381,14 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool RenameReplace(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return false;
+  if (rename(from.c_str(), to.c_str()) != 0) return false;
+  const size_t slash = to.find_last_of('/');
+  FlushFolder(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : to.substr(0, slash));
+  return true;
+}
+
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
   const FileHandle source = OpenFile(from, kOpenRead);
   if (source == kInvalidFile) return false;

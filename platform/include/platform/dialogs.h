@@ -8,7 +8,7 @@
 
 namespace platform::dialogs {
 
-enum class Icon { Information, Warning, Error };
+enum class Icon { Information, Warning, Error, Question };
 enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 

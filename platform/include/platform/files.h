@@ -89,6 +89,10 @@ bool FlushFile(FileHandle file);
 // Renames a file or folder; false (and nothing changed) when the destination
 // exists.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+// Renames a file over the destination in one step: afterwards the
+// destination is either the old file or the renamed one, never missing.
+// False (nothing changed) on failure.
+bool RenameReplace(const std::string& from, const std::string& to);
 // Copies a file's bytes to a new file, complete or not at all: the copy is
 // made beside the destination and renamed into place. With `overwrite` an
 // existing destination is replaced, otherwise the copy fails when it exists.
