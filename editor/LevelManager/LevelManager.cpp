@@ -360,12 +360,6 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
 // not read yet: the progress goes without it.
 void CLevelManager::LoadObjectCount() { m_objectCount = 0; }
 
-bool CLevelManager::ExportCollisions() {
-  EditorLogError("Cannot export the collisions of the level '" + m_levelFile +
-                 "': this editor cannot export collisions yet.");
-  return false;
-}
-
 bool CLevelManager::ExportBatchStreaming() {
   EditorLogError("Cannot export the batch-streaming data of the level '" + m_levelFile +
                  "': this editor cannot export batch-streaming data yet.");
