@@ -749,12 +749,16 @@ void CollectCollideNodes(SCollideWalk& walk, orvane::scene::ISceneNode& root) {
 }
 
 // Writes the bytes in place of the file; logs the failure with the text.
-bool WriteCollideFile(const std::string& path, const std::string& bytes, const wxString& failure) {
-  if (!CanCreateFile(path) || !platform::files::ReplaceFile(path, bytes.data(), bytes.size())) {
+bool WriteCollideFile(const std::string& path, const void* data, size_t size, const wxString& failure) {
+  if (!CanCreateFile(path) || !platform::files::ReplaceFile(path, data, size)) {
     EditorLogError(failure);
     return false;
   }
   return true;
+}
+
+bool WriteCollideFile(const std::string& path, const std::string& bytes, const wxString& failure) {
+  return WriteCollideFile(path, bytes.data(), bytes.size(), failure);
 }
 
 std::string SaveXml(const pugi::xml_document& document) {
@@ -789,9 +793,8 @@ bool ExportCollideArea(const std::string& folder, const SCollideArea& area,
     serializer.startSerialization();
     shape.serializeSingleShape(&serializer);
     serializer.finishSerialization();
-    const std::string bytes(reinterpret_cast<const char*>(serializer.getBufferPointer()),
-                            static_cast<size_t>(serializer.getCurrentBufferSize()));
-    written = WriteCollideFile(ExportSystemPath(folder + area.bulletFile), bytes,
+    written = WriteCollideFile(ExportSystemPath(folder + area.bulletFile), serializer.getBufferPointer(),
+                               static_cast<size_t>(serializer.getCurrentBufferSize()),
                                "[EXPORT COLLISION] Cannot create BulletFile \"" + area.bulletFile + "\"") &&
               written;
   }

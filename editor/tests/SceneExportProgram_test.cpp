@@ -1,6 +1,6 @@
-// The built editor's navigation-mesh and dynamic-occlusion switches on a copy
-// of the sample solution, with and without a display: each exits 0 and leaves
-// the files of both levels in the solution's "scene" folder. The sample's quay,
+// The built editor's navigation-mesh, dynamic-occlusion and collision switches
+// on a copy of the sample solution, with and without a display: each exits 0
+// and leaves the files of both levels in the solution's "scene" folder. The sample's quay,
 // at the origin, holds a walkable "collide_" floor from (-800, -400) to
 // (800, 400) at height 95, so its tiles are those of grid columns and rows 49
 // and 50 (tiles of 20000 units from -1000000); the lighthouse, at
