@@ -356,14 +356,6 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
                              orvane::core::matrix4());
 }
 
-// The count lives in the level's information file, which this editor does
-// not read yet: the progress goes without it.
-bool CLevelManager::ExportCollisions() {
-  EditorLogError("Cannot export the collisions of the level '" + m_levelFile +
-                 "': this editor cannot export collisions yet.");
-  return false;
-}
-
 bool CLevelManager::ExportBatchStreaming() {
   EditorLogError("Cannot export the batch-streaming data of the level '" + m_levelFile +
                  "': this editor cannot export batch-streaming data yet.");

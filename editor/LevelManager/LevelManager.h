@@ -178,8 +178,11 @@ class CLevelManager {
   bool Load(bool exportMode);
   // The exports of the loaded level: the game's level file (with the files of
   // its "ExportTo" objects and EXPORT_TO templates, and the resource
-  // configuration), its collision tiles and its batch-streaming package. The
-  // last two are not part of this editor yet: each says so and answers false.
+  // configuration), its collision areas (a ".bullet" and a ".mat" file per
+  // area of the world grid that holds collidable objects, and the
+  // "<level>_Collision.xml" index; nothing without a solution) and its
+  // batch-streaming package, which is not part of this editor yet. False when
+  // a file could not be written; the reason is in the log.
   bool ExportLevel();
   bool ExportCollisions();
   bool ExportBatchStreaming();

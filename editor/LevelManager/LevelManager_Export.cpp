@@ -1,10 +1,21 @@
 // The level export: the game's level file (".lvc") of the open level, one more
 // level file per object with an "ExportTo" value, one file per object of an
 // EXPORT_TO template, and the shared resource configuration beside them. The
-// live link streams the same records through ExportToStream.
+// live link streams the same records through ExportToStream. The collision
+// export writes the level's collision areas for the game's physics.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btMaterial.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexMaterialArray.h>
+#include <LinearMath/btSerializer.h>
 
 #include <pugixml.hpp>
 #include <wx/filename.h>
@@ -22,7 +33,12 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
+#include "NavMeshManager/ExportNodeWalk.h"
 #include "Solution/Solution.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
 #include "platform/files.h"
 #include "tbx/core/numberFormat.h"
 #include "tbx/io/paths.h"
@@ -486,4 +502,385 @@ bool CLevelManager::WriteResConfig(const wxString& suffix) {
   if (!platform::files::ReplaceFile(path, bytes.data(), bytes.size()))
     EditorLogError("SAVE Res Config  : CANNOT CREATE FILE!!!");
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The collision export: per area of a fixed world grid one Bullet triangle
+// mesh (".bullet") and its materials (".mat"), and the level's index of areas.
+
+namespace collide_export {
+
+// The world grid, in world units; X and Y are horizontal, Z is up.
+constexpr int kGridMinX = -1000000;
+constexpr int kGridMinY = -1000000;
+constexpr int kGridMaxX = 1000000;
+constexpr int kGridMaxY = 1000000;
+constexpr int kAreaSize = 20000;
+constexpr int kColumns = (kGridMaxX - kGridMinX) / kAreaSize;
+constexpr int kRows = (kGridMaxY - kGridMinY) / kAreaSize;
+constexpr int kLowestHeight = -1000;
+constexpr int kHighestHeight = 100000;
+// World units per unit of the index file.
+constexpr int kMeasure = 100;
+// Bullet's quantized hierarchy keeps a part's index in 10 bits and a
+// triangle's in the 21 bits left.
+constexpr int kMaxParts = 1 << 10;
+constexpr uint32_t kMaxPartTriangles = 1u << 21;
+
+struct SCollideArea {
+  std::vector<CLevelObject*> objects;
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  wxString bulletFile;
+  wxString materialFile;
+};
+
+// One exported mesh buffer. Bullet points into these arrays, so a part
+// never moves once added (the parts live in a deque).
+struct SCollidePart {
+  std::vector<float> vertices;  // x, y, z per vertex
+  std::vector<uint16_t> indices;
+  btMaterial material;
+  std::vector<int32_t> triangleMaterials;
+};
+
+struct SCollideData {
+  std::deque<SCollidePart> parts;
+  btTriangleIndexVertexMaterialArray meshes;
+};
+
+// The lowest row (or column) whose closed range holds the value: a value on
+// a border belongs to the range met first.
+int FirstCellHolding(float value, int gridMin) {
+  int cell = static_cast<int>(std::ceil((static_cast<double>(value) - gridMin) / kAreaSize)) - 1;
+  cell = std::max(cell, 0);
+  while (cell > 0 && value <= static_cast<float>(gridMin + kAreaSize * cell)) --cell;
+  while (value > static_cast<float>(gridMin + kAreaSize * (cell + 1))) ++cell;
+  return cell;
+}
+
+bool InsideGrid(const orvane::core::vector3df& point) {
+  return std::isfinite(point.X) && std::isfinite(point.Y) && point.X >= kGridMinX && point.X <= kGridMaxX &&
+         point.Y >= kGridMinY && point.Y <= kGridMaxY;
+}
+
+// Puts every collidable object of the subtree in the first area, row by row
+// and column by column, whose closed box holds its node's position. The tree
+// is walked once; its depth is the level's, so the walk keeps its own stack.
+void CollectCollideObjects(CLevelObject* root, std::vector<SCollideArea>& areas) {
+  std::vector<CLevelObject*> stack{root};
+  while (!stack.empty()) {
+    CLevelObject* object = stack.back();
+    stack.pop_back();
+    if (object == nullptr) continue;
+    const CGameObjectTemplate* copy = object->GetTemplate();
+    orvane::scene::ISceneNode* node = object->GetSceneNode();
+    if (copy != nullptr && copy->HasCollision() && node != nullptr) {
+      const orvane::core::vector3df position = node->getAbsolutePosition();
+      if (!InsideGrid(position)) {
+        EditorLogError(wxString::Format("[EXPORT COLLISION]: Object'position Exceed BoundBox!\" (object %d)",
+                                        object->GetId()));
+      } else {
+        const int row = FirstCellHolding(position.Y, kGridMinY);
+        const int column = FirstCellHolding(position.X, kGridMinX);
+        areas[static_cast<size_t>(row * kColumns + column)].objects.push_back(object);
+      }
+    }
+    const auto& children = object->GetChildren();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
+  }
+}
+
+// The name the node is known by in the export, as the lines show it.
+std::string NodeLabel(const orvane::scene::ISceneNode& node) {
+  const char* name = GetExportNodeName(node);
+  if (name != nullptr && *name != '\0') return name;
+  const char* uid = node.getUID();
+  return uid != nullptr ? uid : "";
+}
+
+// The diffuse colour of the buffer's material, black when it has none.
+orvane::video::SColorf DiffuseColour(const orvane::scene::IMesh& mesh, orvane::u32 buffer) {
+  orvane::video::SColorf colour(0.0f, 0.0f, 0.0f, 0.0f);
+  const boost::intrusive_ptr<orvane::video::CMaterial> material = mesh.getMaterial(buffer);
+  if (!material || !material->getMaterialRenderer()) return colour;
+  const orvane::u16 id = material->getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_DIFFUSE_COLOR);
+  if (id == 0xFFFF || material->getParameter(id, 0, colour)) return colour;
+  orvane::core::vector4df values;
+  if (material->getParameter(id, 0, values)) colour = orvane::video::SColorf(values.X, values.Y, values.Z, values.W);
+  return colour;
+}
+
+// A colour component times 255, truncated toward zero, kept within a byte.
+uint32_t ColourKeyByte(float component) {
+  const float scaled = component * 255.0f;
+  if (!(scaled > 0.0f)) return 0;  // also NaN
+  return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+}
+
+struct SCollideWalk {
+  int objectId = 0;
+  SCollideData* data = nullptr;
+  const std::map<uint32_t, SBulletMaterial>* materials = nullptr;
+  bool tooManyParts = false;
+};
+
+void SkipCollideBuffer(const SCollideWalk& walk, const std::string& node, const wxString& reason) {
+  EditorLogWarning(wxString::Format("[EXPORT COLLISION] object %d: a buffer of the collision node \"", walk.objectId) +
+                   wxString::FromUTF8(node) + "\" is skipped: " + reason + ".");
+}
+
+// Adds the buffers of one collision node to the area's data. False when a
+// vertex lies outside the grid or the allowed heights (the node's remaining
+// buffers are left out; its earlier ones stay).
+bool BuildCollideNode(SCollideWalk& walk, orvane::scene::ISceneNode& node, const orvane::core::matrix4& parent) {
+  const std::string label = NodeLabel(node);
+  auto* meshNode = dynamic_cast<orvane::scene::IMeshSceneNode*>(&node);
+  orvane::scene::IMesh* mesh = meshNode != nullptr ? meshNode->getMesh() : nullptr;
+  if (mesh == nullptr) {
+    EditorLogWarning(wxString::Format("[EXPORT COLLISION] object %d: the collision node \"", walk.objectId) +
+                     wxString::FromUTF8(label) + "\" has no mesh; it is skipped.");
+    return true;
+  }
+  const orvane::core::matrix4 transform = parent * node.getRelativeTransformation();
+  if (const orvane::scene::ISceneNode* holder = node.getParent()) {
+    wxString holderName = wxString::FromUTF8(holder->getName() != nullptr ? holder->getName() : "");
+    if (holderName.Upper().Contains("PIVOT"))
+      std::printf("[BuildCollideNode] obj( %d ) Exception: %s include PIVOT\n", walk.objectId, label.c_str());
+  }
+
+  for (orvane::u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
+    const orvane::video::SColorf colour = DiffuseColour(*mesh, b);
+    const CExportBufferReader reader(mesh->getMeshBuffer(b));
+    if (!reader.IsValid()) {
+      SkipCollideBuffer(walk, label, "it is not a list of triangles with 16-bit indices over float positions");
+      continue;
+    }
+    if (reader.GetTriangleCount() == 0) continue;
+    if (reader.GetTriangleCount() >= kMaxPartTriangles) {
+      SkipCollideBuffer(walk, label, wxString::Format("it has %u triangles", reader.GetTriangleCount()));
+      continue;
+    }
+    bool inside = true;
+    for (uint32_t t = 0; t < reader.GetTriangleCount() && inside; ++t) inside = reader.IsTriangleInside(t);
+    if (!inside) {
+      SkipCollideBuffer(walk, label, wxString::Format("an index passes its %u vertices", reader.GetVertexCount()));
+      continue;
+    }
+
+    SCollidePart part;
+    part.vertices.resize(static_cast<size_t>(reader.GetVertexCount()) * 3);
+    for (uint32_t v = 0; v < reader.GetVertexCount(); ++v) {
+      orvane::core::vector3df point = reader.GetPosition(v);
+      transform.transformVect(point);
+      if (!InsideGrid(point)) {
+        std::printf("[BuildCollideNode] obj( %d ) Exception: %s area exceed bound: %f (%d, %d), %f(%d, %d)\n",
+                    walk.objectId, label.c_str(), point.X, kGridMinX, kGridMaxX, point.Y, kGridMinY, kGridMaxY);
+        return false;
+      }
+      if (!(point.Z >= kLowestHeight && point.Z <= kHighestHeight)) {
+        std::printf("[BuildCollideNode] obj( %d ) Exception: %s height exceed bound: %f (%d, %d)\n", walk.objectId,
+                    label.c_str(), point.Z, kLowestHeight, kHighestHeight);
+        return false;
+      }
+      part.vertices[v * 3] = point.X;
+      part.vertices[v * 3 + 1] = point.Y;
+      part.vertices[v * 3 + 2] = point.Z;
+    }
+    if (static_cast<int>(walk.data->parts.size()) >= kMaxParts) {
+      SkipCollideBuffer(walk, label, wxString::Format("its area already holds %d parts", kMaxParts));
+      walk.tooManyParts = true;
+      continue;
+    }
+    const uint32_t triangles = reader.GetTriangleCount();
+    part.indices.resize(static_cast<size_t>(triangles) * 3);
+    for (uint32_t i = 0; i < triangles * 3; ++i) part.indices[i] = reader.GetIndex(i);
+
+    const uint32_t key =
+        ColourKeyByte(colour.r) + 256 * ColourKeyByte(colour.g) + 65536 * ColourKeyByte(colour.b);
+    const auto found = walk.materials->find(key);
+    part.material = btMaterial(0.0f, 0.0f);
+    part.material.pad[0] = found != walk.materials->end() ? found->second.id : 0;
+    part.material.pad[1] = 0;
+    part.triangleMaterials.assign(triangles, 0);
+
+    SCollidePart& kept = walk.data->parts.emplace_back(std::move(part));
+    btIndexedMesh indexed;
+    indexed.m_numTriangles = static_cast<int>(triangles);
+    indexed.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(kept.indices.data());
+    indexed.m_triangleIndexStride = 3 * sizeof(uint16_t);
+    indexed.m_numVertices = static_cast<int>(reader.GetVertexCount());
+    indexed.m_vertexBase = reinterpret_cast<const unsigned char*>(kept.vertices.data());
+    indexed.m_vertexStride = 3 * sizeof(float);
+    indexed.m_vertexType = PHY_FLOAT;
+    walk.data->meshes.addIndexedMesh(indexed, PHY_SHORT);
+    btMaterialProperties properties;
+    properties.m_numMaterials = 1;
+    properties.m_materialBase = reinterpret_cast<const unsigned char*>(&kept.material);
+    properties.m_materialStride = sizeof(btMaterial);
+    properties.m_materialType = PHY_FLOAT;
+    properties.m_numTriangles = static_cast<int>(triangles);
+    properties.m_triangleMaterialsBase = reinterpret_cast<const unsigned char*>(kept.triangleMaterials.data());
+    properties.m_triangleMaterialStride = sizeof(int32_t);
+    walk.data->meshes.addMaterialProperties(properties, PHY_INTEGER);
+  }
+  return true;
+}
+
+// Depth first over the object's node tree with the transformation from the
+// object's node down; each collision mesh node adds its buffers. The depth
+// is the model's, so the walk keeps its own stack.
+void CollectCollideNodes(SCollideWalk& walk, orvane::scene::ISceneNode& root) {
+  struct SPending {
+    orvane::scene::ISceneNode* node;
+    orvane::core::matrix4 accumulated;
+  };
+  std::vector<SPending> stack{{&root, orvane::core::matrix4()}};
+  while (!stack.empty()) {
+    const SPending pending = stack.back();
+    stack.pop_back();
+    orvane::scene::ISceneNode& node = *pending.node;
+    if (orvane::scene::isColladaMeshType(node.getType()) && NameHasExportPrefix(GetExportNodeName(node), "collide_"))
+      BuildCollideNode(walk, node, pending.accumulated);
+    const orvane::core::matrix4 accumulated = pending.accumulated * node.getRelativeTransformation();
+    std::vector<orvane::scene::ISceneNode*> ordered;
+    for (orvane::scene::ISceneNode& child : node.getChildren()) ordered.push_back(&child);
+    for (auto child = ordered.rbegin(); child != ordered.rend(); ++child) stack.push_back({*child, accumulated});
+  }
+}
+
+// Writes the bytes in place of the file; logs the failure with the text.
+bool WriteCollideFile(const std::string& path, const void* data, size_t size, const wxString& failure) {
+  if (!CanCreateFile(path) || !platform::files::ReplaceFile(path, data, size)) {
+    EditorLogError(failure);
+    return false;
+  }
+  return true;
+}
+
+bool WriteCollideFile(const std::string& path, const std::string& bytes, const wxString& failure) {
+  return WriteCollideFile(path, bytes.data(), bytes.size(), failure);
+}
+
+std::string SaveXml(const pugi::xml_document& document) {
+  std::ostringstream text;
+  document.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
+  return text.str();
+}
+
+// Writes the area's ".bullet" and ".mat" files; an area without collision
+// geometry writes nothing. False when a file cannot be written or a part
+// had to be left out.
+bool ExportCollideArea(const std::string& folder, const SCollideArea& area,
+                       const std::map<uint32_t, SBulletMaterial>& materials) {
+  SCollideData data;
+  SCollideWalk walk;
+  walk.data = &data;
+  walk.materials = &materials;
+  for (CLevelObject* object : area.objects) {
+    walk.objectId = object->GetId();
+    if (orvane::scene::ISceneNode* node = object->GetSceneNode()) CollectCollideNodes(walk, *node);
+  }
+  if (data.parts.empty()) return !walk.tooManyParts;
+
+  const btVector3 boxMin(kGridMinX, kGridMinY, kLowestHeight);
+  const btVector3 boxMax(kGridMaxX, kGridMaxY, kHighestHeight);
+  bool written = !walk.tooManyParts;
+  {
+    btBvhTriangleMeshShape shape(&data.meshes, true, boxMin, boxMax, true);
+    // The serializer grows with the shape: a fixed buffer would overflow on
+    // a large area.
+    btDefaultSerializer serializer;
+    serializer.startSerialization();
+    shape.serializeSingleShape(&serializer);
+    serializer.finishSerialization();
+    written = WriteCollideFile(ExportSystemPath(folder + area.bulletFile), serializer.getBufferPointer(),
+                               static_cast<size_t>(serializer.getCurrentBufferSize()),
+                               "[EXPORT COLLISION] Cannot create BulletFile \"" + area.bulletFile + "\"") &&
+              written;
+  }
+
+  pugi::xml_document document;
+  pugi::xml_node root = document.append_child("materials");
+  for (size_t i = 0; i < data.parts.size(); ++i) {
+    const SCollidePart& part = data.parts[i];
+    pugi::xml_node material = root.append_child("material");
+    material.append_attribute("id").set_value(static_cast<int>(i));
+    material.append_attribute("triangles").set_value(static_cast<int>(part.indices.size() / 3));
+    material.append_attribute("friction").set_value(tbx::FormatC("%g", part.material.m_friction).c_str());
+    material.append_attribute("restitution").set_value(tbx::FormatC("%g", part.material.m_restitution).c_str());
+    material.append_attribute("pad0").set_value(part.material.pad[0]);
+    material.append_attribute("pad1").set_value(part.material.pad[1]);
+  }
+  written = WriteCollideFile(ExportSystemPath(folder + area.materialFile), SaveXml(document),
+                             "[EXPORT COLLISION] Cannot create MaterialFile \"" + area.materialFile + "\"") &&
+            written;
+  return written;
+}
+
+}  // namespace collide_export
+
+bool CLevelManager::ExportCollisions() {
+  using namespace collide_export;
+  const CSolutionFile* solution = GetOpenSolutionFile();
+  if (solution == nullptr) return false;
+  const std::map<uint32_t, SBulletMaterial> materials = solution->GetBulletMaterials();
+  const wxString levelName = GetLevelName();
+  if (!IsSafeFileNamePart(levelName + "_Collision.xml") || levelName.empty()) {
+    EditorLogError("[EXPORT COLLISION] the level name \"" + levelName +
+                   "\" cannot be part of a file name; nothing is exported.");
+    return false;
+  }
+  const wxString folder =
+      solution->GetExportLvcPath().empty() ? wxString() : solution->GetSolutionFolder() + "/scene/";
+  const wxString indexFile = folder + levelName + "_Collision.xml";
+
+  std::vector<SCollideArea> areas(static_cast<size_t>(kRows * kColumns));
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      SCollideArea& area = areas[static_cast<size_t>(row * kColumns + column)];
+      area.minX = kGridMinX + kAreaSize * column;
+      area.minY = kGridMinY + kAreaSize * row;
+      area.maxX = area.minX + kAreaSize;
+      area.maxY = area.minY + kAreaSize;
+      area.bulletFile = levelName + wxString::Format("_%02dx%02d", row, column);
+      area.materialFile = area.bulletFile;
+    }
+  CollectCollideObjects(m_pRoot, areas);
+
+  pugi::xml_document document;
+  pugi::xml_node root = document.append_child("CollideAreas");
+  int total = 0;
+  bool succeeded = true;
+  for (size_t index = 0; index < areas.size(); ++index) {
+    SCollideArea& area = areas[index];
+    if (area.objects.empty()) continue;
+    total += static_cast<int>(area.objects.size());
+    area.bulletFile += ".bullet";
+    area.materialFile += ".mat";
+    succeeded = ExportCollideArea(folder.utf8_string(), area, materials) && succeeded;
+    pugi::xml_node element = root.append_child("CollideArea");
+    element.append_attribute("ID").set_value(static_cast<int>(index));
+    element.append_attribute("BoundMinX").set_value(area.minX / kMeasure);
+    element.append_attribute("BoundMinY").set_value(area.minY / kMeasure);
+    element.append_attribute("BoundMaxX").set_value(area.maxX / kMeasure);
+    element.append_attribute("BoundMaxY").set_value(area.maxY / kMeasure);
+    element.append_attribute("ObjectNum").set_value(static_cast<int>(area.objects.size()));
+    element.append_attribute("BulletFile").set_value(area.bulletFile.utf8_string().c_str());
+    element.append_attribute("MaterialFile").set_value(area.materialFile.utf8_string().c_str());
+  }
+  // Attributes go before the children whatever the order they are added in.
+  root.append_attribute("Measure").set_value(kMeasure);
+  root.append_attribute("MinBoundX").set_value(kGridMinX / kMeasure);
+  root.append_attribute("MinBoundY").set_value(kGridMinY / kMeasure);
+  root.append_attribute("MaxBoundX").set_value(kGridMaxX / kMeasure);
+  root.append_attribute("MaxBoundY").set_value(kGridMaxY / kMeasure);
+  root.append_attribute("MinFloor").set_value(kLowestHeight / kMeasure);
+  root.append_attribute("MaxCeil").set_value(kHighestHeight / kMeasure);
+  root.append_attribute("UnitSizeX").set_value(kAreaSize / kMeasure);
+  root.append_attribute("UnitSizeY").set_value(kAreaSize / kMeasure);
+  root.append_attribute("ObjectNum").set_value(total);
+  succeeded = WriteCollideFile(ExportSystemPath(indexFile), SaveXml(document),
+                               "[EXPORT COLLISION] save file failed. \"" + indexFile + "\"") &&
+              succeeded;
+  return succeeded;
 }

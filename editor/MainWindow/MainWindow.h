@@ -370,6 +370,7 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void OnExportCollisions(wxCommandEvent& event);
   void OnExportNavMesh(wxCommandEvent& event);
   void OnExportDynamicOcclusion(wxCommandEvent& event);
+  void OnExportObj(wxCommandEvent& event);
   void OnExportBatchScene(wxCommandEvent& event);
   void OnExportLibrary(wxCommandEvent& event);
   // The commands whose windows, exports and launches are not built yet.

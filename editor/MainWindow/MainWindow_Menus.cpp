@@ -20,6 +20,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainStatusBar.h"
 #include "MainWindow/MainWindow.h"
+#include "NavMeshManager/ModelExporter.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "ShortcutManager.h"
@@ -227,7 +228,7 @@ wxBEGIN_EVENT_TABLE(MainWindow, wxFrame)
   EVT_MENU(6008, MainWindow::OnExportCollisions)
   EVT_MENU(6009, MainWindow::OnExportNavMesh)
   EVT_MENU(6010, MainWindow::OnExportDynamicOcclusion)
-  EVT_MENU(6011, MainWindow::OnCommandNotBuilt)
+  EVT_MENU(6011, MainWindow::OnExportObj)
   EVT_MENU(6012, MainWindow::OnExportBatchScene)
   EVT_MENU(6013, MainWindow::OnExportLibrary)
   EVT_MENU(6014, MainWindow::OnEditLibraryCommand)
@@ -441,6 +442,8 @@ void MainWindow::OnExportNavMesh(wxCommandEvent&) { CNavMeshManager::GetInstance
 void MainWindow::OnExportDynamicOcclusion(wxCommandEvent&) {
   CDynamicOcclusionBuilder::GetInstance()->ExportDynamicOcclusion();
 }
+
+void MainWindow::OnExportObj(wxCommandEvent&) { CModelExporter::GetInstance()->ExportObj(); }
 
 void MainWindow::OnExportBatchScene(wxCommandEvent&) {
   if (CLevelManager* level = CLevelManager::GetSingleton()) level->ExportBatchStreaming();

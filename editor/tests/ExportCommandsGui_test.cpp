@@ -49,17 +49,27 @@ TEST_F(ExportCommandsGui, EachEntryCallsItsExporterOnce) {
   const struct {
     int id;
     const char* logged;  // what the exporter reports, once per call
+    const char* file;    // or the one file it writes
   } cases[] = {
-      {6008, "this editor cannot export collisions yet."},
-      {6009, "city_NavMesh.xml"},
-      {6012, "this editor cannot export batch-streaming data yet."},
-      {6013, "*** Export Game Objects Template Headers ..."},
+      {6008, nullptr, "city_Collision.xml"},
+      {6009, "city_NavMesh.xml", nullptr},
+      {6011, nullptr, "city.obj"},
+      {6012, "this editor cannot export batch-streaming data yet.", nullptr},
+      {6013, "*** Export Game Objects Template Headers ...", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     mLog.Clear();
+    // The model goes into the solution's "scene" folder, which the
+    // navigation export before it finds missing and says so.
+    if (c.id == 6011) fs::create_directories(mDir.path() / "scene");
     Choose(c.id);
-    EXPECT_EQ(Mentions(c.logged), 1) << Entries();
+    if (c.logged != nullptr) {
+      EXPECT_EQ(Mentions(c.logged), 1) << Entries();
+    } else {
+      EXPECT_EQ(FilesNamed(c.file), 1) << Entries();
+      EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_ERROR), 0) << Entries();
+    }
     EXPECT_EQ(Mentions("not built yet"), 0) << Entries();
   }
 

@@ -1,6 +1,6 @@
-// The built editor's navigation-mesh and dynamic-occlusion switches on a copy
-// of the sample solution, with and without a display: each exits 0 and leaves
-// the files of both levels in the solution's "scene" folder. The sample's quay,
+// The built editor's navigation-mesh, dynamic-occlusion and collision switches
+// on a copy of the sample solution, with and without a display: each exits 0
+// and leaves the files of both levels in the solution's "scene" folder. The sample's quay,
 // at the origin, holds a walkable "collide_" floor from (-800, -400) to
 // (800, 400) at height 95, so its tiles are those of grid columns and rows 49
 // and 50 (tiles of 20000 units from -1000000); the lighthouse, at
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletWorldImporter/btBulletWorldImporter.h>
 #include <gtest/gtest.h>
 
 #include "childProcess.h"
@@ -76,6 +78,44 @@ void CheckOcclusionFile(const fs::path& scene, const std::string& level) {
   }
 }
 
+// Every level's collision index names the area of the quay and the
+// lighthouse (row 49, column 49: both stand within (-20000, -20000) to
+// (0, 0)), and that area's shape holds the quay's floor.
+void CheckCollisionFiles(const fs::path& scene, const std::string& level) {
+  const std::string index = lanthorn::test::ReadAll(scene / (level + "_Collision.xml"));
+  EXPECT_NE(index.find("<CollideArea ID=\"4949\" BoundMinX=\"-200\" BoundMinY=\"-200\" BoundMaxX=\"0\" "
+                       "BoundMaxY=\"0\""),
+            std::string::npos)
+      << index;
+  EXPECT_NE(index.find("BulletFile=\"" + level + "_49x49.bullet\" MaterialFile=\"" + level + "_49x49.mat\""),
+            std::string::npos)
+      << index;
+  EXPECT_NE(lanthorn::test::ReadAll(scene / (level + "_49x49.mat")).find("<material id=\"0\""), std::string::npos);
+  btBulletWorldImporter importer(nullptr);
+  ASSERT_TRUE(importer.loadFile((scene / (level + "_49x49.bullet")).string().c_str()));
+  ASSERT_EQ(importer.getNumCollisionShapes(), 1);
+  auto* shape = dynamic_cast<btBvhTriangleMeshShape*>(importer.getCollisionShapeByIndex(0));
+  ASSERT_NE(shape, nullptr);
+  btStridingMeshInterface* mesh = shape->getMeshInterface();
+  bool floorFound = false;
+  for (int p = 0; p < mesh->getNumSubParts(); ++p) {
+    const unsigned char *vertices = nullptr, *indices = nullptr;
+    int count = 0, stride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType, indexType;
+    mesh->getLockedReadOnlyVertexIndexBase(&vertices, count, vertexType, stride, &indices, indexStride, faces,
+                                           indexType, p);
+    btVector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    for (int v = 0; v < count && vertexType == PHY_FLOAT; ++v) {
+      const float* xyz = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * stride);
+      low.setMin(btVector3(xyz[0], xyz[1], xyz[2]));
+      high.setMax(btVector3(xyz[0], xyz[1], xyz[2]));
+    }
+    mesh->unLockReadOnlyVertexBase(p);
+    floorFound = floorFound || (low == btVector3(-800, -400, 95) && high == btVector3(800, 400, 95));
+  }
+  EXPECT_TRUE(floorFound) << "no part holds the quay's floor";
+}
+
 struct SSwitchCase {
   const char* name;
   const char* flag;
@@ -95,9 +135,14 @@ std::vector<std::string> NavigationFiles(const std::string& level) {
 
 std::vector<std::string> OcclusionFiles(const std::string& level) { return {level + ".docc"}; }
 
+std::vector<std::string> CollisionFiles(const std::string& level) {
+  return {level + "_Collision.xml", level + "_49x49.bullet", level + "_49x49.mat"};
+}
+
 const SSwitchCase kSwitches[] = {
     {"NavMesh", "-enav", &NavigationFiles, &CheckNavigationTiles},
     {"DynamicOcclusion", "-edoc", &OcclusionFiles, &CheckOcclusionFile},
+    {"Collisions", "-ecol", &CollisionFiles, &CheckCollisionFiles},
 };
 
 // Runs the switch on a copy of the sample (never on the repository's own
@@ -152,6 +197,25 @@ TEST_P(SceneExportProgram, WithoutADisplayTheSwitchExitsZeroAndWritesItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, SceneExportProgram, testing::ValuesIn(kSwitches),
                          [](const testing::TestParamInfo<SSwitchCase>& info) { return std::string(info.param.name); });
+
+// A collision file that cannot be written fails the run: it exits 1 and
+// says which file.
+TEST(CollisionExportProgram, AFileThatCannotBeWrittenMakesTheRunExitOne) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-scene-batch");
+  const fs::path copy = folder.path() / "harbour";
+  fs::copy(kProgramSamples, copy, fs::copy_options::recursive);
+  fs::create_directories(copy / "scene" / "harbour_night_49x49.bullet");
+  std::string out, err;
+  const std::optional<int> status = lanthorn::test::RunEditor(
+      {"-ecol", (copy / "harbour.lvs").string()}, folder.path(),
+      {{"XDG_CONFIG_HOME", folder.path().string()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+      &out, &err);
+  EXPECT_EQ(status, 1) << out << err;
+  EXPECT_NE((out + err).find("[EXPORT COLLISION] Cannot create BulletFile \"harbour_night_49x49.bullet\""),
+            std::string::npos)
+      << out << err;
+  EXPECT_TRUE(fs::is_regular_file(copy / "scene" / "harbour_day_49x49.bullet"));
+}
 
 // The level export loads both levels of the sample and their models.
 TEST(LevelExportProgram, WithoutADisplayTheExportPrintsNoAssertion) {

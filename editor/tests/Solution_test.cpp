@@ -490,16 +490,7 @@ TEST(SolutionGui, EditorOpensTheSampleFromItsCommandLine) {
 
 namespace solution_bullet_materials {
 
-// A parameter-set file (UTF-16LE with its byte-order mark) of the elements.
-std::string ParamSetFile(const std::string& body) {
-  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
-  std::string bytes = "\xFF\xFE";
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
+using lanthorn::test::ParamSetFile;
 
 std::string Material(const char* name, const char* rgb, const char* real) {
   std::string group = std::string("<group name=\"") + name + "\">";

@@ -129,6 +129,18 @@ inline void WriteAll(const std::filesystem::path& path, const std::string& bytes
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A parameter-set file (UTF-16LE with its byte-order mark) whose
+// "attributes" element holds the body, one element a line.
+inline std::string ParamSetFile(const std::string& body) {
+  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
 // Entries of one kind in a log whose GetEntries() lists entry pointers with
 // an m_kind (the editor's log); kept generic so this header stays free of
 // the editor's classes.
