@@ -31,6 +31,15 @@
 namespace {
 
 const wxString kSpawnManagerNone = "[none]";
+// The element properties' names, made once: they are looked up for every
+// cell.
+const wxString kSpawnManagerEnemySpawn = "EnemySpawn";
+const wxString kSpawnManagerEnemies = "Enemies";
+const wxString kSpawnManagerEnemyTemplate = "EnemyTemplate";
+const wxString kSpawnManagerSpawnDelay = "SpawnDelay";
+const wxString kSpawnManagerRunWayPoint = "RunWayPoint";
+const wxString kSpawnManagerEnemiesGroup = "EnemiesGroup";
+const wxString kSpawnManagerEnemiesLessThan = "EnemiesLessThan";
 
 CSpawnManagerWindow::MenuPresenter& SpawnManagerMenuPresenter() {
   static CSpawnManagerWindow::MenuPresenter presenter;
@@ -201,7 +210,7 @@ int CSpawnManagerWindow::FindEnemySpawnIndex(int id) const {
   CArrayProperty* waves = nullptr;
   if (!FindSpawnProperties(GetObject(), spawns, waves)) return -1;
   for (int i = 0; i < spawns->GetElementCount(); ++i)
-    if (SpawnManagerObjectId(FindElementProperty("EnemySpawn", spawns, i)) == id) return i;
+    if (SpawnManagerObjectId(FindElementProperty(kSpawnManagerEnemySpawn, spawns, i)) == id) return i;
   return -1;
 }
 
@@ -218,12 +227,12 @@ void CSpawnManagerWindow::LoadFromObject(CLevelObject* object) {
 void CSpawnManagerWindow::PruneMissingSpawns(CArrayProperty* spawns, CArrayProperty* waves) const {
   for (int i = 0; i < spawns->GetElementCount();) {
     // An element without its "EnemySpawn" names no object and goes too.
-    if (FindSpawnObject(SpawnManagerObjectId(FindElementProperty("EnemySpawn", spawns, i)), true)) {
+    if (FindSpawnObject(SpawnManagerObjectId(FindElementProperty(kSpawnManagerEnemySpawn, spawns, i)), true)) {
       ++i;
       continue;
     }
     for (int w = 0; w < waves->GetElementCount();) {
-      CArrayProperty* enemies = FindElementArray("Enemies", waves, w);
+      CArrayProperty* enemies = FindElementArray(kSpawnManagerEnemies, waves, w);
       if (enemies && enemies->GetElementCount() > i) {
         enemies->RemoveElement(i);
         if (enemies->GetElementCount() == 0) {
@@ -240,7 +249,7 @@ void CSpawnManagerWindow::PruneMissingSpawns(CArrayProperty* spawns, CArrayPrope
 void CSpawnManagerWindow::LoadSpawnColumns(const CLevelObject* object, const CArrayProperty* spawns) {
   for (int i = 0; i < spawns->GetElementCount(); ++i)
     if (const CLevelObject* spawn =
-            FindSpawnObject(SpawnManagerObjectId(FindElementProperty("EnemySpawn", spawns, i)), true))
+            FindSpawnObject(SpawnManagerObjectId(FindElementProperty(kSpawnManagerEnemySpawn, spawns, i)), true))
       m_waves->AddSpawnColumns(spawn->GetName());
   // Children added since the last edit become new spawns at the right.
   for (const CLevelObject* child : object->GetChildren())
@@ -257,23 +266,23 @@ void CSpawnManagerWindow::LoadWaves(const CArrayProperty* waves) {
   for (int i = 0; i < waves->GetElementCount(); ++i) {
     m_waves->AppendWave();
     const int wave = m_waves->GetWaveCount() - 1;
-    const CArrayProperty* enemies = FindElementArray("Enemies", waves, i);
+    const CArrayProperty* enemies = FindElementArray(kSpawnManagerEnemies, waves, i);
     // Entries beyond the spawn columns have no cells: they are left out.
     const int count = enemies ? std::min(enemies->GetElementCount(), m_waves->GetSpawnCount()) : 0;
     for (int j = 0; j < count; ++j) {
-      CBaseProperty* templ = FindElementProperty("EnemyTemplate", enemies, j);
+      CBaseProperty* templ = FindElementProperty(kSpawnManagerEnemyTemplate, enemies, j);
       if (templ && templ->IsTemplate()) {
         const wxString name = templ->AsTemplate()->GetTemplateName();
         m_waves->SetTemplateCell(wave, j, name.empty() ? kSpawnManagerNone : name);
       }
-      CBaseProperty* delay = FindElementProperty("SpawnDelay", enemies, j);
+      CBaseProperty* delay = FindElementProperty(kSpawnManagerSpawnDelay, enemies, j);
       if (delay && delay->IsInt()) m_waves->SetDelayCell(wave, j, delay->AsInt()->GetValue());
-      if (CBaseProperty* waypoint = FindElementProperty("RunWayPoint", enemies, j))
+      if (CBaseProperty* waypoint = FindElementProperty(kSpawnManagerRunWayPoint, enemies, j))
         m_waves->SetRunWaypointCell(wave, j, objectName(waypoint));
     }
-    if (CBaseProperty* group = FindElementProperty("EnemiesGroup", waves, i))
+    if (CBaseProperty* group = FindElementProperty(kSpawnManagerEnemiesGroup, waves, i))
       m_waves->SetGroupCell(wave, objectName(group));
-    CBaseProperty* lessThan = FindElementProperty("EnemiesLessThan", waves, i);
+    CBaseProperty* lessThan = FindElementProperty(kSpawnManagerEnemiesLessThan, waves, i);
     if (lessThan && lessThan->IsInt()) m_waves->SetLessThanCell(wave, lessThan->AsInt()->GetValue());
   }
 }
@@ -306,7 +315,7 @@ bool CSpawnManagerWindow::Apply() {
 void CSpawnManagerWindow::WriteSpawns(CArrayProperty* spawns) const {
   for (int k = 0; k < m_waves->GetSpawnCount(); ++k) {
     spawns->AddElement();
-    SetSpawnManagerObjectId(FindElementProperty("EnemySpawn", spawns, spawns->GetElementCount() - 1),
+    SetSpawnManagerObjectId(FindElementProperty(kSpawnManagerEnemySpawn, spawns, spawns->GetElementCount() - 1),
                             m_waves->GetSpawnId(k));
   }
 }
@@ -315,21 +324,21 @@ void CSpawnManagerWindow::WriteWaves(CArrayProperty* waves) const {
   for (int w = 0; w < m_waves->GetWaveCount(); ++w) {
     waves->AddElement();
     const int element = waves->GetElementCount() - 1;
-    if (CArrayProperty* enemies = FindElementArray("Enemies", waves, element)) {
+    if (CArrayProperty* enemies = FindElementArray(kSpawnManagerEnemies, waves, element)) {
       // A new element may come with entries of its own: a wave holds
       // exactly one entry a spawn.
       EmptySpawnManagerArray(enemies);
       for (int k = 0; k < m_waves->GetSpawnCount(); ++k) {
         enemies->AddElement();
         const int entry = enemies->GetElementCount() - 1;
-        CBaseProperty* templ = FindElementProperty("EnemyTemplate", enemies, entry);
+        CBaseProperty* templ = FindElementProperty(kSpawnManagerEnemyTemplate, enemies, entry);
         if (templ && templ->IsTemplate()) templ->AsTemplate()->SetTemplateName(m_waves->GetTemplateCell(w, k));
-        SetSpawnManagerInt(FindElementProperty("SpawnDelay", enemies, entry), m_waves->GetDelay(w, k));
-        SetSpawnManagerObjectId(FindElementProperty("RunWayPoint", enemies, entry), m_waves->GetRunWaypointId(w, k));
+        SetSpawnManagerInt(FindElementProperty(kSpawnManagerSpawnDelay, enemies, entry), m_waves->GetDelay(w, k));
+        SetSpawnManagerObjectId(FindElementProperty(kSpawnManagerRunWayPoint, enemies, entry), m_waves->GetRunWaypointId(w, k));
       }
     }
-    SetSpawnManagerObjectId(FindElementProperty("EnemiesGroup", waves, element), m_waves->GetGroupId(w));
-    SetSpawnManagerInt(FindElementProperty("EnemiesLessThan", waves, element), m_waves->GetLessThan(w));
+    SetSpawnManagerObjectId(FindElementProperty(kSpawnManagerEnemiesGroup, waves, element), m_waves->GetGroupId(w));
+    SetSpawnManagerInt(FindElementProperty(kSpawnManagerEnemiesLessThan, waves, element), m_waves->GetLessThan(w));
   }
 }
 

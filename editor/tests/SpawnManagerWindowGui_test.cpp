@@ -3,6 +3,7 @@
 // component (vanished spawns pruned, new children added), edited through its
 // buttons and wave menu, and written back exactly when it closes; and what it
 // does with data that does not fit.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,13 +301,20 @@ TEST_F(SpawnManagerWindowGui, ClosingWritesTheGridBackExactlyWithoutUndo) {
   const uint32_t undoBefore = mUndo.GetWritePosition();
   Place(dialog, wxPoint(120, 80));
   const wxSize size = dialog->GetSize();
+  const wxSize client = dialog->GetClientSize();
   CloseDialog(dialog);
 
   EXPECT_EQ(mWindow->GetSpawnManagerWindow(), nullptr);
   EXPECT_FALSE(IsTopLevel(dialog));
   EXPECT_EQ(mUndo.GetWritePosition(), undoBefore);
   EXPECT_EQ(mSettings.GetSpawnManagerWindowPosition(), wxPoint(120, 80));
-  EXPECT_EQ(mSettings.GetSpawnManagerWindowSize(), size);
+  // The frame's size: with the decorations once the window manager has told
+  // them, which it does on its own clock.
+  const wxSize stored = mSettings.GetSpawnManagerWindowSize();
+  EXPECT_GE(stored.x, client.x);
+  EXPECT_LE(stored.x, std::max(size.x, client.x) + 60);
+  EXPECT_GE(stored.y, client.y);
+  EXPECT_LE(stored.y, std::max(size.y, client.y) + 60);
   EXPECT_EQ(StoredSpawns(), (std::vector<int>{mA->GetId(), mB->GetId(), mC->GetId()}));
   const std::vector<SWave> expected = {
       {{{"Orc", 5, mW1->GetId()}, {"", 0, -1}, {"Troll", 12, mW2->GetId()}}, mG1->GetId(), 3},
