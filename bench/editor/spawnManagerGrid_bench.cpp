@@ -13,6 +13,7 @@
 
 #include "ToolWindows/SpawnManagerGrid.h"
 #include "WxEx/EzGrid.h"
+#include "bareSpawnGrid.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -42,42 +43,11 @@ double FillSpawnGrid() {
   return seconds;
 }
 
-// Seconds to fill a bare grid of the same size with the same texts.
-double FillBareGrid() {
-  const auto start = std::chrono::steady_clock::now();
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bare grid");
-  auto* grid = new wxGrid(frame, wxID_ANY);
-  const int cols = 4 * kSpawnGridSpawns + 2;
-  grid->CreateGrid(2 + kSpawnGridWaves, cols);
-  for (int k = 0; k < kSpawnGridSpawns; ++k) {
-    grid->SetCellValue(0, 4 * k, wxString::Format("%d_Spawn", k + 1));
-    grid->SetCellValue(1, 4 * k, "Template");
-    grid->SetCellValue(1, 4 * k + 1, "Delay");
-    grid->SetCellValue(1, 4 * k + 2, "Run Waypoint");
-  }
-  grid->SetCellValue(0, cols - 2, "Extra");
-  grid->SetCellValue(1, cols - 2, "EnemiesGroup");
-  grid->SetCellValue(1, cols - 1, "Enemies < than");
-  for (int r = 2; r < 2 + kSpawnGridWaves; ++r) {
-    for (int k = 0; k < kSpawnGridSpawns; ++k) {
-      grid->SetCellValue(r, 4 * k, "[none]");
-      grid->SetCellValue(r, 4 * k + 1, "0");
-      grid->SetCellValue(r, 4 * k + 2, "[none]");
-    }
-    grid->SetCellValue(r, cols - 2, "[none]");
-    grid->SetCellValue(r, cols - 1, "1");
-  }
-  const double seconds = lanthorn::bench::SecondsSince(start);
-  frame->Destroy();
-  wxTheApp->ProcessIdle();
-  return seconds;
-}
-
 void BM_SpawnGridAgainstBareGrid(benchmark::State& state) {
   if (!StartSpawnGridToolkit()) return state.SkipWithError("needs a display");
   double spawnTime = 0, bareTime = 0;
   for (auto _ : state) {
-    bareTime += FillBareGrid();
+    bareTime += lanthorn::bench::FillBareSpawnGrid(kSpawnGridSpawns, kSpawnGridWaves);
     spawnTime += FillSpawnGrid();
   }
   state.counters["spawn_s"] = spawnTime / static_cast<double>(state.iterations());

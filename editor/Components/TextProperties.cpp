@@ -513,4 +513,6 @@ wxString CTemplateProperty::GetTemplateName() const {
   return m_value < 0 ? wxString() : FindTemplateNameById(m_value);
 }
 
+void CTemplateProperty::SetTemplateName(const wxString& name) { m_value = FindTemplateIdByName(name); }
+
 int GetTemplateIdByName(const wxString& name) { return FindTemplateIdByName(name); }

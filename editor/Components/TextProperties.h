@@ -191,6 +191,8 @@ class CTemplateProperty : public CBaseProperty {
   void SetValue(int value) { m_value = value; }
   // The name of the template with the value as id; empty when none has it.
   wxString GetTemplateName() const;
+  // The id of the template of that name, -1 when there is none.
+  void SetTemplateName(const wxString& name);
 
   DECLARE_PROPERTY_POOL(CTemplateProperty);
 

@@ -167,6 +167,7 @@ MainWindow::~MainWindow() {
 
   StopLiveLink();
   if (CGameObjectsManager* gameObjects = CGameObjectsManager::GetSingleton()) gameObjects->SetGameObjTree(nullptr);
+  CloseToolWindows();
   if (m_pCinematicEditor) {
     m_pCinematicEditor->SetClosing(true);
     m_pCinematicEditor->Destroy();

@@ -333,7 +333,11 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void TogglePlay();
   void ToggleSelectMenu();
   void ToggleSelectOnRightClick();
+  // The align tool, made on first use and kept (closing it only hides it),
+  // in align mode, its sources taken from the selection.
   void OpenAlignTool();
+  CAlignTool_Window* GetAlignTool();
+  // Transform mode 6 (the align gizmo) when on, 1 (selection) when off.
   void SetAlignTransform(bool on);
   // Toggles a tool of the main tool bar.
   void ToggleMainTool(int toolId, bool state);
@@ -438,6 +442,11 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // without one.
   void OpenSpawnManager() override;
   void RefreshSpawnManager();
+  // The open spawn manager is closing.
+  void ForgetSpawnManagerWindow() { m_pSpawnManagerWindow = nullptr; }
+  // Applies and closes the open spawn manager, if any: before another opens
+  // and before its level goes (a later level may reuse its object's id).
+  void CloseSpawnManager();
   void OpenCinematicEditor() override;
   void ShowSnapDialog();
   void ShowCameraPropertiesDialog();
@@ -470,6 +479,9 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void ChooseSunOcclusionFile(bool save);
   // The windows made with the frame and hidden until asked for.
   void CreateSatelliteWindows();
+  // The spawn manager (its waves written back) and the align tool go with
+  // the frame.
+  void CloseToolWindows();
 
   CScriptWindow* m_pScriptWindow = nullptr;
   CLayers_Window* m_pLayersWindow = nullptr;

@@ -78,7 +78,7 @@ void CMainWindowServices::OpenCinematicEditor() {
 }
 
 void CMainWindowServices::OpenSpawnManager() {
-  EditorLogWarning("Open Spawn Manager: the spawn-manager window is not available in this build");
+  EditorLogWarning("Open Spawn Manager: there is no main window to open the spawn manager in");
 }
 
 void CMainWindowServices::SelectCameraScheme(int scheme) {

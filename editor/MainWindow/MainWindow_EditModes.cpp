@@ -21,7 +21,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "SpriteManager/AlignTool_Window.h"
+#include "ToolWindows/AlignTool_Window.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/BitmapResources.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -263,18 +263,16 @@ void MainWindow::ToggleSelectOnRightClick() {
   UpdateLayout();
 }
 
+CAlignTool_Window* MainWindow::GetAlignTool() {
+  if (m_pAlignToolWindow == nullptr) m_pAlignToolWindow = new CAlignTool_Window();
+  return m_pAlignToolWindow;
+}
+
 void MainWindow::OpenAlignTool() {
-  if (m_pAlignToolWindow == nullptr) {
-    m_pAlignToolWindow = new CAlignTool_Window(this);
-    // Align mode ends with the window: nothing else would end it.
-    m_pAlignToolWindow->SetCloseNotice([this] {
-      m_pAlignToolWindow = nullptr;
-      if (CLevelManager* level = CLevelManager::GetSingleton()) level->SetAlignMode(false);
-    });
-  }
+  CAlignTool_Window* tool = GetAlignTool();
   if (CLevelManager* level = CLevelManager::GetSingleton()) level->SetAlignMode(true);
-  m_pAlignToolWindow->RefreshFromSelection();
-  m_pAlignToolWindow->Show(true);
+  tool->RefreshFromSelection();
+  tool->Show(true);
 }
 
 void MainWindow::SetAlignTransform(bool on) { SetTransformMode(on ? 6 : 1); }

@@ -134,6 +134,7 @@ int MainWindow::PromptSave(const wxString& message) {
 void MainWindow::LeaveLevel() {
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level == nullptr) return;
+  CloseSpawnManager();
   level->ClearLevel();
   level->ClearLevelPath();
   ResetAfterLevelChange();
@@ -143,6 +144,7 @@ void MainWindow::LoadCurrentLevel() {
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level == nullptr) return;
   if (level->CheckRecovery() == CLevelManager::RECOVERY_CANCELLED) return;
+  CloseSpawnManager();
   // Files added to the content folders since the last load are found.
   GetEditorFileSystem()->RescanCustomFolders();
   level->LoadObjectCount();

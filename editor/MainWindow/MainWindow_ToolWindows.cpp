@@ -30,7 +30,8 @@
 #include "ParticlesSystem/EffectsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "SoundManager/SoundManagerWindow.h"
-#include "SpriteManager/SpawnManagerWindow.h"
+#include "ToolWindows/AlignTool_Window.h"
+#include "ToolWindows/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "platform/dialogs.h"
@@ -177,17 +178,31 @@ void MainWindow::OpenCinematicEditor() {
 
 void MainWindow::OpenSpawnManager() {
   if (CurrentObject() == nullptr) return;
-  if (m_pSpawnManagerWindow) {
-    m_pSpawnManagerWindow->SetCloseNotice(nullptr);
-    m_pSpawnManagerWindow->Destroy();
-  }
-  m_pSpawnManagerWindow = new CSpawnManagerWindow(this);
-  m_pSpawnManagerWindow->SetCloseNotice([this] { m_pSpawnManagerWindow = nullptr; });
+  // One at a time: the open one writes its waves back first.
+  CloseSpawnManager();
+  m_pSpawnManagerWindow = new CSpawnManagerWindow();
   ShowAndRaise(m_pSpawnManagerWindow);
+}
+
+void MainWindow::CloseSpawnManager() {
+  if (m_pSpawnManagerWindow) m_pSpawnManagerWindow->ApplyAndClose();
 }
 
 void MainWindow::RefreshSpawnManager() {
   if (m_pSpawnManagerWindow) m_pSpawnManagerWindow->Reload();
+}
+
+void MainWindow::CloseToolWindows() {
+  // Both are made without a parent: nothing else would end them.
+  if (m_pSpawnManagerWindow) {
+    m_pSpawnManagerWindow->Apply();
+    delete m_pSpawnManagerWindow;
+    m_pSpawnManagerWindow = nullptr;
+  }
+  if (m_pAlignToolWindow) {
+    delete m_pAlignToolWindow;
+    m_pAlignToolWindow = nullptr;
+  }
 }
 
 void MainWindow::OnToolWindow(int toolId) {

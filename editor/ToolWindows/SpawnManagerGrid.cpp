@@ -280,6 +280,29 @@ int CSPM_WaveGrid::GetNumberFromText(const wxString& text) {
   return static_cast<int>(value);
 }
 
+void CSPM_WaveGrid::SetLoadedCell(int wave, int spawn, int field, const wxString& text) {
+  if (wave < 0 || wave >= m_waveCount || spawn < 0 || spawn > m_spawnCount) return;
+  m_grid->SetCellValue(wave + 2, 4 * spawn + field, text);
+}
+
+void CSPM_WaveGrid::SetTemplateCell(int wave, int spawn, const wxString& text) {
+  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 0, text);
+}
+
+void CSPM_WaveGrid::SetDelayCell(int wave, int spawn, int delay) {
+  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 1, wxString::Format("%d", delay));
+}
+
+void CSPM_WaveGrid::SetRunWaypointCell(int wave, int spawn, const wxString& text) {
+  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 2, text);
+}
+
+void CSPM_WaveGrid::SetGroupCell(int wave, const wxString& text) { SetLoadedCell(wave, m_spawnCount, 0, text); }
+
+void CSPM_WaveGrid::SetLessThanCell(int wave, int count) {
+  SetLoadedCell(wave, m_spawnCount, 1, wxString::Format("%d", count));
+}
+
 wxString CSPM_WaveGrid::GetTemplateCell(int wave, int spawn) const {
   return m_grid->GetCellValue(wave + 2, 4 * spawn);
 }

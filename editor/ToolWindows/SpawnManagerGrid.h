@@ -81,6 +81,14 @@ class CSPM_WaveGrid {
   // number in the int range gives 0.
   static int GetNumberFromText(const wxString& text);
 
+  // Writers of a wave's cells for loading; a cell outside the grid is
+  // left alone.
+  void SetTemplateCell(int wave, int spawn, const wxString& text);
+  void SetDelayCell(int wave, int spawn, int delay);
+  void SetRunWaypointCell(int wave, int spawn, const wxString& text);
+  void SetGroupCell(int wave, const wxString& text);
+  void SetLessThanCell(int wave, int count);
+
   // The values of a wave's cells as they are written back.
   wxString GetTemplateCell(int wave, int spawn) const;
   int GetDelay(int wave, int spawn) const;
@@ -92,6 +100,8 @@ class CSPM_WaveGrid {
   int GetSpawnCount() const { return m_spawnCount; }
   int GetWaveCount() const { return m_waveCount; }
   const wxArrayString& GetTemplateList() const { return m_templates; }
+  const wxArrayString& GetWaypointList() const { return m_waypoints; }
+  const wxArrayString& GetGroupList() const { return m_groups; }
   const CSPM_WaveData& GetClipboard() const { return m_clipboard; }
 
   void AddSpawnColumns(const wxString& spawnName);
@@ -126,6 +136,9 @@ class CSPM_WaveGrid {
   void SetShadowCell(int row, int col);
   void SetWaveCell(int row, int col, const wxGridCellAttrPtr& attr, const wxString& text);
   void SelectWaveRow(int row);
+  // Writes a cell of the wave's columns for the spawn (field 0 to 2) or,
+  // with spawn equal to the spawn count, of the two last columns.
+  void SetLoadedCell(int wave, int spawn, int field, const wxString& text);
 
   wxArrayString m_templates;
   wxArrayString m_waypoints;

@@ -26,8 +26,8 @@
 #include "MainWindow/OptionsWindow.h"
 #include "ShortcutsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
-#include "SpriteManager/AlignTool_Window.h"
-#include "SpriteManager/SpawnManagerWindow.h"
+#include "ToolWindows/AlignTool_Window.h"
+#include "ToolWindows/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "exportSceneFixture.h"
@@ -249,7 +249,7 @@ TEST_F(SatelliteWindowsGui, OptionsAndShortcutsAreMadeWithTheFrameAndOnlyHideWhe
   EXPECT_EQ(mWindow->GetLightmapOptionsWindow(), nullptr);
 }
 
-TEST_F(SatelliteWindowsGui, AlignToolIsKeptAndItsModeEndsWithIt) {
+TEST_F(SatelliteWindowsGui, AlignToolIsKeptAndClosingItOnlyHidesItAndEndsItsMode) {
   if (!MakeWindow()) return;
   Choose(6064);
   CAlignTool_Window* align = mWindow->GetAlignToolWindow();
@@ -260,7 +260,9 @@ TEST_F(SatelliteWindowsGui, AlignToolIsKeptAndItsModeEndsWithIt) {
   EXPECT_EQ(mWindow->GetAlignToolWindow(), align);
   align->Close(false);
   Settle();
-  EXPECT_EQ(mWindow->GetAlignToolWindow(), nullptr);
+  EXPECT_EQ(mWindow->GetAlignToolWindow(), align);
+  EXPECT_TRUE(IsTopLevel(align));
+  EXPECT_FALSE(align->IsShown());
   EXPECT_FALSE(mLevel.IsAlignMode());
 }
 
