@@ -805,36 +805,38 @@ void CLevelCanvas::DrawOverlay() {
   orvane::scene::CCameraSceneNode* camera = CameraNode();
   const vector3df position = camera ? camera->getPosition() : vector3df();
   const vector3df target = camera ? camera->getTarget() : vector3df();
-  DrawText(wxString::Format("Control %f %f %f", control.X, control.Y, control.Z), kTextLeft, 60);
-  DrawText(wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z), kTextLeft, 80);
-  DrawText(wxString::Format("Camera Target %f %f %f", target.X, target.Y, target.Z), kTextLeft, 100);
+  QueueLabel(wxString::Format("Control %f %f %f", control.X, control.Y, control.Z), kTextLeft, 60);
+  QueueLabel(wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z), kTextLeft, 80);
+  QueueLabel(wxString::Format("Camera Target %f %f %f", target.X, target.Y, target.Z), kTextLeft, 100);
 
   DrawSelectionDistances();
 
   if (IsMarkerMode() && levelManager) {
+    DrawQueuedLabels();
     const wxPoint cursor = ScreenToClient(wxGetMousePosition());
     levelManager->DrawObjectMarkers(m_leftHeld && m_shiftDown, m_pressPosition.X, m_pressPosition.Y, cursor.x,
                                     cursor.y);
   }
 
-  if (driver) {
-    driver->begin2D();
-    driver->end2D();
-  }
   // The sizer slot of the canvas less its 3-pixel border on each side.
   const wxSize size = GetSize();
   const float aspect = camera ? camera->getAspectRatio() : 0.0f;
-  DrawText(wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, aspect), kTextLeft, 10);
+  QueueLabel(wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, aspect), kTextLeft, 10);
   if (driver)
-    DrawText(wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d",
-                              static_cast<int>(driver->getFPS(0)), static_cast<int>(driver->getPrimitiveCountDrawn(0, 0)),
-                              static_cast<int>(driver->getDrawCallCount(12, 0)),
-                              static_cast<int>(driver->getDrawCallCount(3, 0)),
-                              static_cast<int>(driver->getLastFrameCounter(0))),
-             kTextLeft, 25);
+    QueueLabel(wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d",
+                                static_cast<int>(driver->getFPS(0)),
+                                static_cast<int>(driver->getPrimitiveCountDrawn(0, 0)),
+                                static_cast<int>(driver->getDrawCallCount(12, 0)),
+                                static_cast<int>(driver->getDrawCallCount(3, 0)),
+                                static_cast<int>(driver->getLastFrameCounter(0))),
+               kTextLeft, 25);
   if (CSelectionManager::Exists())
-    DrawText(wxString::Format("Sel. objects %d", CSelectionManager::GetSingleton()->GetSelectionCount()), kTextLeft,
-             40);
+    QueueLabel(wxString::Format("Sel. objects %d", CSelectionManager::GetSingleton()->GetSelectionCount()), kTextLeft,
+               40);
+  // One 2D pass, opened and closed even with nothing to write, holds every
+  // label not yet written: a pass per label drew the same pixels at the cost
+  // of the driver's 2D set-up and its flush each time.
+  DrawLabels();
 }
 
 void CLevelCanvas::DrawSelectionDistances() {
@@ -848,20 +850,35 @@ void CLevelCanvas::DrawSelectionDistances() {
     if (previous) {
       const vector3df from = previous->GetPosition();
       const vector3df to = current->GetPosition();
+      DrawQueuedLabels();
       if (levelManager) levelManager->UseUnlitMaterial(driver);
       driver->draw3DLine(from, to, orvane::video::SColor(255, 255, 255, 255));
       orvane::core::vector2df screen;
       if (ProjectToScreen((from + to) * 0.5f, screen))
-        DrawText(wxString::Format("%10.2f", from.getDistanceFrom(to)), static_cast<int>(screen.X),
-                 static_cast<int>(screen.Y));
+        QueueLabel(wxString::Format("%10.2f", from.getDistanceFrom(to)), static_cast<int>(screen.X),
+                   static_cast<int>(screen.Y));
     }
     previous = current;
   }
 }
 
 void CLevelCanvas::DrawText(const wxString& text, int x, int y) {
+  QueueLabel(text, x, y);
+  DrawLabels();
+}
+
+void CLevelCanvas::QueueLabel(const wxString& text, int x, int y) { m_labels.push_back({text.ToStdWstring(), x, y}); }
+
+void CLevelCanvas::DrawQueuedLabels() {
+  if (!m_labels.empty()) DrawLabels();
+}
+
+void CLevelCanvas::DrawLabels() {
   orvane::video::IVideoDriver* driver = VideoDriver();
-  if (driver == nullptr) return;
+  if (driver == nullptr) {
+    m_labels.clear();
+    return;
+  }
   driver->begin2D();
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::gui::IGUIEnvironment* environment = device ? device->GetGUIEnvironment() : nullptr;
@@ -869,14 +886,16 @@ void CLevelCanvas::DrawText(const wxString& text, int x, int y) {
   // Labels are written in the skin's menu font.
   const orvane::gui::IGUIFontPtr font = skin ? skin->getFont(orvane::gui::EGDF_MENU) : nullptr;
   if (font) {
-    const std::wstring wide = text.ToStdWstring();
-    const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(wide.c_str());
-    orvane::core::rect<orvane::s32> area(x, y, x + static_cast<orvane::s32>(extent.Width),
-                                         y + static_cast<orvane::s32>(extent.Height));
-    font->draw(wide.c_str(), area, orvane::video::SColor(255, 0, 0, 0));
-    area.UpperLeftCorner.X -= 1;
-    area.UpperLeftCorner.Y -= 1;
-    font->draw(wide.c_str(), area, orvane::video::SColor(255, 0, 255, 0));
+    for (const SLabel& label : m_labels) {
+      const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(label.text.c_str());
+      orvane::core::rect<orvane::s32> area(label.x, label.y, label.x + static_cast<orvane::s32>(extent.Width),
+                                           label.y + static_cast<orvane::s32>(extent.Height));
+      font->draw(label.text.c_str(), area, orvane::video::SColor(255, 0, 0, 0));
+      area.UpperLeftCorner.X -= 1;
+      area.UpperLeftCorner.Y -= 1;
+      font->draw(label.text.c_str(), area, orvane::video::SColor(255, 0, 255, 0));
+    }
   }
   driver->end2D();
+  m_labels.clear();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -162,8 +163,15 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   // the navigation mesh and occluders, the gizmo, texts and distances.
   void DrawOverlay();
   // Green text with a one-pixel black shadow through the engine GUI font;
-  // nothing without the font.
+  // nothing without the font. Labels queued before it are written first, in
+  // the same 2D pass.
   void DrawText(const wxString& text, int x, int y);
+  // A label of DrawText kept until the next DrawLabels: the overlay writes
+  // its consecutive labels in one 2D pass, with the pixels of one pass each.
+  void QueueLabel(const wxString& text, int x, int y);
+  // Opens the driver's 2D pass once, writes the queued labels in order and
+  // closes it; the queue is empty afterwards.
+  void DrawLabels();
 
  private:
   // The menu at a client position through the presenter.
@@ -176,6 +184,8 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   void OnObjectEditingMouse(const tbx::MouseEvent& event);
   // The distance lines between consecutive selected objects.
   void DrawSelectionDistances();
+  // The queued labels written before anything else is drawn over them.
+  void DrawQueuedLabels();
   // What both key handlers start from: the framework event type (key down
   // or up), the wx key code, the edit mode and whether the camera's scheme
   // flies with the letter keys.
@@ -208,6 +218,12 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   bool m_aHeld = false;
   std::vector<int> m_pickList;
   std::vector<SPickMenuItem> m_pickMenuItems;
+  struct SLabel {
+    std::wstring text;
+    int x;
+    int y;
+  };
+  std::vector<SLabel> m_labels;
   int m_pickMenuX = 0;
   int m_pickMenuY = 0;
 };

@@ -535,6 +535,85 @@ TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
   m_device.SetGUIEnvironment(nullptr);
 }
 
+// The overlay's labels go to the driver together: one 2D pass holds every
+// label written with nothing else drawn between them, in their order. A
+// distance line between two selected objects closes the pass of the labels
+// before it, so it is still drawn over them, and its length label opens the
+// last pass with the lines after it.
+TEST_F(LevelCanvasGui, TheOverlayWritesConsecutiveLabelsInOneTwoDPass) {
+  struct Case {
+    const char* name;
+    int selected;
+    int passes;
+    // The pass (counted from the overlay's first) and the 3D lines drawn
+    // before each label, in the labels' order.
+    std::vector<std::pair<int, int>> labels;
+  } cases[] = {
+      {"nothing selected", 0, 1, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}},
+      {"two objects selected", 2, 2, {{1, 0}, {1, 0}, {1, 0}, {2, 1}, {2, 1}, {2, 1}, {2, 1}}},
+  };
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 1.0f);
+  CLevelObject* b = AddBox(vector3df(3.0f, 4.0f, 0.0f), 1.0f);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    mSelection.ClearSelection();
+    if (test.selected == 2) {
+      mSelection.Select(a);
+      mSelection.Select(b);
+    }
+    CRecordingFont font(mDraw.get());
+    m_device.SetGUIEnvironment(font.Environment());
+    const int passesBefore = mDraw->Passes;
+    const int linesBefore = mDraw->Lines3D;
+    mCanvas->DrawOverlay();
+    m_device.SetGUIEnvironment(nullptr);
+    EXPECT_EQ(mDraw->Passes - passesBefore, test.passes);
+    EXPECT_EQ(mDraw->ClosedPasses, mDraw->Passes);
+    ASSERT_EQ(font.Draws.size(), 2 * test.labels.size());
+    for (size_t i = 0; i < font.Draws.size(); ++i) {
+      const CRecordingFont::SDraw& draw = font.Draws[i];
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(draw.in2D);
+      EXPECT_EQ(draw.pass - passesBefore, test.labels[i / 2].first);
+      EXPECT_EQ(draw.lines3D - linesBefore, test.labels[i / 2].second);
+    }
+  }
+}
+
+// DrawText writes the labels queued before its own in its one pass, in
+// order, and leaves the queue empty.
+TEST_F(LevelCanvasGui, DrawTextWritesTheQueuedLabelsFirstInItsPass) {
+  CRecordingFont font(mDraw.get());
+  m_device.SetGUIEnvironment(font.Environment());
+  const int passesBefore = mDraw->Passes;
+  mCanvas->QueueLabel("first", 1, 2);
+  mCanvas->QueueLabel("second", 3, 4);
+  EXPECT_TRUE(font.Draws.empty());
+  mCanvas->DrawText("third", 5, 6);
+  mCanvas->DrawLabels();
+  m_device.SetGUIEnvironment(nullptr);
+  // The empty queue still opens and closes its pass.
+  EXPECT_EQ(mDraw->Passes - passesBefore, 2);
+  EXPECT_EQ(mDraw->ClosedPasses, mDraw->Passes);
+  const struct {
+    const wchar_t* text;
+    int x, y;
+  } expected[] = {{L"first", 1, 2}, {L"second", 3, 4}, {L"third", 5, 6}};
+  ASSERT_EQ(font.Draws.size(), 2 * std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const CRecordingFont::SDraw& shadow = font.Draws[2 * i];
+    const CRecordingFont::SDraw& text = font.Draws[2 * i + 1];
+    EXPECT_EQ(shadow.text, expected[i].text);
+    EXPECT_EQ(text.text, expected[i].text);
+    EXPECT_EQ(shadow.area.UpperLeftCorner, orvane::core::position2d<orvane::s32>(expected[i].x, expected[i].y));
+    EXPECT_EQ(text.area.UpperLeftCorner,
+              orvane::core::position2d<orvane::s32>(expected[i].x - 1, expected[i].y - 1));
+    EXPECT_EQ(shadow.color, orvane::video::SColor(255, 0, 0, 0));
+    EXPECT_EQ(text.color, orvane::video::SColor(255, 0, 255, 0));
+    EXPECT_EQ(text.pass - passesBefore, 1);
+  }
+}
+
 TEST_F(LevelCanvasGui, WithoutASelectionTheOverlayCountsNone) {
   CRecordingFont font;
   m_device.SetGUIEnvironment(font.Environment());

@@ -502,6 +502,53 @@ TEST_F(LevelViewGui, TheOverlayLabelsDrawInTheSkinsFont) {
   SaveScreenshot(mWindow, "LevelViewGui.OverlayLabels.png");
 }
 
+// Labels of a test frame, two of them overlapping: the later one is written
+// over the earlier.
+struct SFrameLabel {
+  const char* text;
+  int x, y;
+};
+constexpr SFrameLabel kFrameLabels[] = {
+    {"Window size:  640 x  480", 10, 10}, {"Overlapping 0123456789", 14, 14}, {"Sel. objects 7", 200, 120}};
+
+void LabelsOneByOne(wxGLCanvas* canvas) {
+  for (const SFrameLabel& label : kFrameLabels)
+    static_cast<CLevelCanvas*>(canvas)->DrawText(label.text, label.x, label.y);
+}
+
+void LabelsInOnePass(wxGLCanvas* canvas) {
+  CLevelCanvas* level = static_cast<CLevelCanvas*>(canvas);
+  for (const SFrameLabel& label : kFrameLabels) level->QueueLabel(label.text, label.x, label.y);
+  level->DrawLabels();
+}
+
+// Labels written together in one 2D pass show the very pixels of the same
+// labels written each in a pass of its own, over the sample level's scene.
+TEST_F(LevelViewGui, LabelsInOnePassShowThePixelsOfAPassEach) {
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  Settle();
+  CLevelCanvas* canvas = Canvas(0);
+  const orvane::video::SColor clear(255, 40, 60, 80);
+  const auto picture = [&](CMainOrvaneDevice::DrawHook labels) {
+    mDevice->Draw(canvas, nullptr, nullptr, labels, clear);
+    canvas->SwapBuffers();
+    return lanthorn::test::CanvasImage(canvas);
+  };
+  const lanthorn::test::CanvasImage apart = picture(&LabelsOneByOne);
+  const lanthorn::test::CanvasImage together = picture(&LabelsInOnePass);
+  SaveScreenshot(mWindow, "LevelViewGui.LabelsInOnePass.png");
+  ASSERT_GT(apart.width, 0);
+  ASSERT_EQ(together.width, apart.width);
+  ASSERT_EQ(together.height, apart.height);
+  EXPECT_EQ(Differing(apart, together), 0);
+  // The labels are there: green glyphs on the scene.
+  int green = 0;
+  for (int y = 0; y < together.height; ++y)
+    for (int x = 0; x < together.width; ++x) green += together.At(x, y) == Rgb{0, 255, 0};
+  EXPECT_GT(green, 100);
+}
+
 TEST_F(LevelViewGui, F1OnAViewportStartsTheDesktopDebugger) {
   if (IsSkipped() || HasFatalFailure()) return;
   tbx_test::FakeDebuggerTools tools;

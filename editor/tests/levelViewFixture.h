@@ -56,10 +56,16 @@ class CMarkerRecordingDriver : public orvane::test::CSceneRecordingDriver {
     ++ClosedPasses;
     CSceneRecordingDriver::end2D();
   }
+  void draw3DLine(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+                  orvane::video::SColor startColor, orvane::video::SColor endColor) override {
+    ++Lines3D;
+    CSceneRecordingDriver::draw3DLine(start, end, startColor, endColor);
+  }
   std::vector<SLine> Lines;
   std::vector<SRectangle> Rectangles;
   int Passes = 0;
   int ClosedPasses = 0;
+  int Lines3D = 0;
 };
 
 // A GUI environment whose skin has only a menu font, with glyphs of 6 x 10
@@ -70,10 +76,17 @@ class CRecordingFont {
     std::wstring text;
     orvane::core::rect<orvane::s32> area;
     orvane::video::SColor color;
+    // With a driver watched: the 2D passes it had opened, whether one was
+    // open, and the 3D lines it had drawn when the text was written.
+    int pass = 0;
+    bool in2D = false;
+    int lines3D = 0;
   };
 
-  CRecordingFont() : mEnvironment(orvane::gui::createGUIEnvironment(nullptr)) {
-    mEnvironment->getSkin()->setFont(new CGlyphs(Draws), orvane::gui::EGDF_MENU);
+  // driver, when given, is watched at each text written.
+  explicit CRecordingFont(const CMarkerRecordingDriver* driver = nullptr)
+      : mEnvironment(orvane::gui::createGUIEnvironment(nullptr)) {
+    mEnvironment->getSkin()->setFont(new CGlyphs(Draws, driver), orvane::gui::EGDF_MENU);
   }
   orvane::gui::IGUIEnvironment* Environment() const { return mEnvironment.get(); }
 
@@ -82,18 +95,25 @@ class CRecordingFont {
  private:
   class CGlyphs : public orvane::gui::IGUIFont {
    public:
-    explicit CGlyphs(std::vector<SDraw>& draws) : mDraws(draws) {}
+    CGlyphs(std::vector<SDraw>& draws, const CMarkerRecordingDriver* driver) : mDraws(draws), mDriver(driver) {}
     orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
       return {static_cast<orvane::u32>(6 * std::wcslen(text)), 10u};
     }
     void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& area, orvane::video::SColor color, bool,
               bool, const orvane::core::rect<orvane::s32>*) override {
-      mDraws.push_back({text, area, color});
+      SDraw draw{text, area, color};
+      if (mDriver) {
+        draw.pass = mDriver->Passes;
+        draw.in2D = mDriver->Passes > mDriver->ClosedPasses;
+        draw.lines3D = mDriver->Lines3D;
+      }
+      mDraws.push_back(draw);
     }
     orvane::s32 getCharacterIndexAt(const wchar_t*, orvane::s32) const override { return -1; }
 
    private:
     std::vector<SDraw>& mDraws;
+    const CMarkerRecordingDriver* mDriver;
   };
 
   orvane::gui::IGUIEnvironmentPtr mEnvironment;
