@@ -1236,6 +1236,43 @@ std::string TreeFileText(const tfs::path& path) {
   return text.str();
 }
 
+// An object with two collision shapes writes one block: the corners of
+// both shapes as v lines 1 to 6, each triangle's in turn.
+TEST_F(LevelObjectTreeGui, TwoCollisionShapesOfOneObjectWriteOneBlockOfSixCorners) {
+  if (!OpenSample()) return;
+  using orvane::core::triangle3df;
+  using orvane::core::vector3df;
+  for (CLevelObject* object : {Object(kStack), Object(kCrate), Object(kBarrel)}) object->ClearParts();
+  CLevelObject* crate = Object(kCrate);
+  const struct {
+    triangle3df triangle;
+    vector3df position;
+  } shapes[] = {{triangle3df(vector3df(0, 0, 0), vector3df(1, 0, 0), vector3df(0, 1, 0)), vector3df(10, 0, 0)},
+                {triangle3df(vector3df(0, 0, 0), vector3df(2, 0, 0), vector3df(0, 2, 0)), vector3df(0, 0, 5)}};
+  for (const auto& shape : shapes) {
+    boost::intrusive_ptr<lanthorn::test::MeshNode> node(new lanthorn::test::MeshNode("collide"));
+    node->AddTriangles({shape.triangle});
+    node->setPosition(shape.position);
+    node->refreshAbsoluteTransformation(true);
+    crate->CollectCollisionParts(node.get(), nullptr, true);
+  }
+  crate->BuildTriangles();
+  const std::string name = std::to_string(kCrate) + "_" + crate->GetObjectName().utf8_string();
+  const std::string expected = "# object " + name + " to come ...\n#\n" +
+                               "v 10.000000 0.000000 0.000000\nv 10.000000 1.000000 0.000000\n"
+                               "v 11.000000 0.000000 0.000000\nv 0.000000 0.000000 5.000000\n"
+                               "v 0.000000 2.000000 5.000000\nv 2.000000 0.000000 5.000000\n"
+                               "# 6 vertices\n\ng " +
+                               name + "\nf 1 2 3\nf 4 5 6\n# 2 faces\n\ng\n";
+  const tfs::path path = mDir.path() / "two-shapes.obj";
+  lanthorn::test::ScriptedDialogs dialogs;
+  dialogs.paths = {path.string()};
+  Select({kCrate});
+  Command(ObjectsExplorerTree::kMenuExportCollision);
+  ASSERT_TRUE(tfs::exists(path));
+  EXPECT_EQ(TreeFileText(path), expected);
+}
+
 TEST_F(LevelObjectTreeGui, TheObjExportsWriteTheSelectedObjectsTrianglesNumberedFromOne) {
   if (!OpenSample()) return;
   using orvane::core::triangle3df;
