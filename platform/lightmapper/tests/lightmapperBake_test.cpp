@@ -280,13 +280,13 @@ TEST(LightmapperBake, InstanceNormalsGoThroughTheInverseTranspose) {
   namespace scene = lightmapper_test_scene;
   scene::Session session = scene::BeginSession();
   const float r = 1 / std::sqrt(2.0f);
-  const scene::MeshSpec spec{{{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}},
+  const scene::MeshShape shape{{{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}},
                              {{r, -r, 0}, {r, -r, 0}, {r, -r, 0}, {r, -r, 0}},
                              {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
                              {0, 1, 2, 0, 2, 3}};
   ILBMatrix4x4 transform = scene::Identity();
   transform.m[0] = 2;
-  const ILBInstanceHandle quad = scene::AddInstance(session, scene::AddMesh(session, spec), transform);
+  const ILBInstanceHandle quad = scene::AddInstance(session, scene::AddMesh(session, shape), transform);
   // A directional light along the expected normal gives 1 where the normal is right.
   const float expected[3] = {1 / std::sqrt(5.0f), -2 / std::sqrt(5.0f), 0};
   const float origin[3] = {0, 0, 0};
@@ -313,11 +313,11 @@ TEST(LightmapperBake, ATriangleUVdToOneCornerLightsOnlyThatCorner) {
                                std::to_string(dilation) +
                                "</edgeDilation>\r\n\t</TextureBakeSettings>\r\n</ILConfig>\r\n");
     scene::Session session = scene::BeginSession();
-    const scene::MeshSpec spec{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
+    const scene::MeshShape shape{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
                                {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
                                {{0, 0}, {0.25f, 0}, {0, 0.25f}},
                                {0, 1, 2}};
-    const ILBInstanceHandle corner = scene::AddInstance(session, scene::AddMesh(session, spec), scene::Identity());
+    const ILBInstanceHandle corner = scene::AddInstance(session, scene::AddMesh(session, shape), scene::Identity());
     const float origin[3] = {0, 0, 0}, column1[3] = {0, 1, 0};
     t::AddLight(session, ILB_LT_AMBIENT, origin, column1);
     ASSERT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);

@@ -34,15 +34,15 @@ struct BadCallFixture {
     return bake;
   }
   // A mesh with one plane's data whose end is left to the case.
-  ILBMeshHandle OpenMesh(const scene::MeshSpec& spec, int uvCount) {
+  ILBMeshHandle OpenMesh(const scene::MeshShape& shape, int uvCount) {
     ILBMeshHandle m = nullptr;
     EXPECT_EQ(ILBBeginMesh(session.manager, u"Open", &m), ILB_ST_SUCCESS);
-    EXPECT_EQ(ILBAddVertexData(m, spec.positions.data(), spec.normals.data(), 4), ILB_ST_SUCCESS);
+    EXPECT_EQ(ILBAddVertexData(m, shape.positions.data(), shape.normals.data(), 4), ILB_ST_SUCCESS);
     EXPECT_EQ(ILBBeginUVLayer(m, u"uv0"), ILB_ST_SUCCESS);
-    EXPECT_EQ(ILBAddUVData(m, spec.uvs.data(), uvCount), ILB_ST_SUCCESS);
+    EXPECT_EQ(ILBAddUVData(m, shape.uvs.data(), uvCount), ILB_ST_SUCCESS);
     EXPECT_EQ(ILBEndUVLayer(m), ILB_ST_SUCCESS);
     EXPECT_EQ(ILBBeginMaterialGroup(m, u"Material_0"), ILB_ST_SUCCESS);
-    EXPECT_EQ(ILBAddTriangleData(m, spec.indices.data(), static_cast<int32_t>(spec.indices.size())), ILB_ST_SUCCESS);
+    EXPECT_EQ(ILBAddTriangleData(m, shape.indices.data(), static_cast<int32_t>(shape.indices.size())), ILB_ST_SUCCESS);
     EXPECT_EQ(ILBEndMaterialGroup(m), ILB_ST_SUCCESS);
     return m;
   }
@@ -84,19 +84,19 @@ TEST(LightmapperCalls, BadCallsFailWithTextsNamingCallAndArgument) {
   const std::vector<BadCall> cases = {
       {"index past the vertex count",
        [](BadCallFixture& f) {
-         scene::MeshSpec spec = scene::PlaneSpec(1);
-         spec.indices = {0, 1, 4};
-         return ILBEndMesh(f.OpenMesh(spec, 4));
+         scene::MeshShape shape = scene::PlaneSpec(1);
+         shape.indices = {0, 1, 4};
+         return ILBEndMesh(f.OpenMesh(shape, 4));
        },
        "ILBEndMesh", "indices"},
       {"UV layer shorter than the vertices",
        [](BadCallFixture& f) { return ILBEndMesh(f.OpenMesh(scene::PlaneSpec(1), 3)); }, "ILBEndMesh", "uvLayer"},
       {"tangents of the wrong length",
        [](BadCallFixture& f) {
-         const scene::MeshSpec spec = scene::PlaneSpec(1);
-         const ILBMeshHandle m = f.OpenMesh(spec, 4);
+         const scene::MeshShape shape = scene::PlaneSpec(1);
+         const ILBMeshHandle m = f.OpenMesh(shape, 4);
          EXPECT_EQ(ILBBeginTangents(m), ILB_ST_SUCCESS);
-         EXPECT_EQ(ILBAddTangentData(m, spec.normals.data(), spec.normals.data(), 2), ILB_ST_SUCCESS);
+         EXPECT_EQ(ILBAddTangentData(m, shape.normals.data(), shape.normals.data(), 2), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBEndTangents(m), ILB_ST_SUCCESS);
          return ILBEndMesh(m);
        },
@@ -109,15 +109,15 @@ TEST(LightmapperCalls, BadCallsFailWithTextsNamingCallAndArgument) {
        "ILBSetBakeUVSet", "uvLayerName"},
       {"unknown material",
        [](BadCallFixture& f) {
-         scene::MeshSpec spec = scene::PlaneSpec(1);
+         scene::MeshShape shape = scene::PlaneSpec(1);
          ILBMeshHandle m = nullptr;
          EXPECT_EQ(ILBBeginMesh(f.session.manager, u"M", &m), ILB_ST_SUCCESS);
-         EXPECT_EQ(ILBAddVertexData(m, spec.positions.data(), spec.normals.data(), 4), ILB_ST_SUCCESS);
+         EXPECT_EQ(ILBAddVertexData(m, shape.positions.data(), shape.normals.data(), 4), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBBeginUVLayer(m, u"uv0"), ILB_ST_SUCCESS);
-         EXPECT_EQ(ILBAddUVData(m, spec.uvs.data(), 4), ILB_ST_SUCCESS);
+         EXPECT_EQ(ILBAddUVData(m, shape.uvs.data(), 4), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBEndUVLayer(m), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBBeginMaterialGroup(m, u"Material_missing"), ILB_ST_SUCCESS);
-         EXPECT_EQ(ILBAddTriangleData(m, spec.indices.data(), 6), ILB_ST_SUCCESS);
+         EXPECT_EQ(ILBAddTriangleData(m, shape.indices.data(), 6), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBEndMaterialGroup(m), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBEndMesh(m), ILB_ST_SUCCESS);
          const ILBMatrix4x4 identity = scene::Identity();
@@ -360,13 +360,13 @@ TEST(LightmapperCalls, TheSceneStoreKeepsWorldPositionsInTheSharedBufferLayout) 
   EXPECT_EQ(stored.positionBytes, 4u * 12u + 4u);
   ASSERT_EQ(stored.vertexCount, 4);
   ASSERT_EQ(stored.triangleCount, 2);
-  const scene::MeshSpec spec = scene::PlaneSpec(2);
+  const scene::MeshShape shape = scene::PlaneSpec(2);
   for (int v = 0; v < 4; ++v) {
-    EXPECT_FLOAT_EQ(stored.positions[v * 3], spec.positions[v].x * 3 + 10);
-    EXPECT_FLOAT_EQ(stored.positions[v * 3 + 1], spec.positions[v].y + 20);
+    EXPECT_FLOAT_EQ(stored.positions[v * 3], shape.positions[v].x * 3 + 10);
+    EXPECT_FLOAT_EQ(stored.positions[v * 3 + 1], shape.positions[v].y + 20);
     EXPECT_FLOAT_EQ(stored.positions[v * 3 + 2], 30);
   }
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(stored.indices[k], static_cast<uint32_t>(spec.indices[k]));
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(stored.indices[k], static_cast<uint32_t>(shape.indices[k]));
   EXPECT_FLOAT_EQ(stored.worldArea, 12.0f);
   ASSERT_EQ(info.meshes.size(), 1u);
   EXPECT_EQ(info.meshes[0].uvLayers, (std::vector<std::u16string>{u"uv0", u"uv1"}));

@@ -81,31 +81,31 @@ inline Session BeginSession() {
 }
 
 // A mesh (of `session`'s manager) with its own material in the scene.
-struct MeshSpec {
+struct MeshShape {
   std::vector<ILBVec3> positions;
   std::vector<ILBVec3> normals;
   std::vector<ILBVec2> uvs;
   std::vector<int32_t> indices;
 };
 
-inline ILBMeshHandle AddMesh(Session& session, const MeshSpec& spec) {
+inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape) {
   const std::u16string index = platform::lightmapper::ToUtf16(std::to_string(session.meshCount++));
   const std::u16string name = u"Mesh" + index, material = u"Material_" + index;
   ILBMaterialHandle materialHandle = nullptr;
   EXPECT_EQ(ILBCreateMaterial(session.scene, material.c_str(), &materialHandle), ILB_ST_SUCCESS);
   ILBMeshHandle mesh = nullptr;
   EXPECT_EQ(ILBBeginMesh(session.manager, name.c_str(), &mesh), ILB_ST_SUCCESS);
-  EXPECT_EQ(ILBAddVertexData(mesh, spec.positions.data(), spec.normals.data(),
-                             static_cast<int32_t>(spec.positions.size())),
+  EXPECT_EQ(ILBAddVertexData(mesh, shape.positions.data(), shape.normals.data(),
+                             static_cast<int32_t>(shape.positions.size())),
             ILB_ST_SUCCESS);
   EXPECT_EQ(ILBBeginUVLayer(mesh, u"uv0"), ILB_ST_SUCCESS);
-  EXPECT_EQ(ILBAddUVData(mesh, spec.uvs.data(), static_cast<int32_t>(spec.uvs.size())), ILB_ST_SUCCESS);
+  EXPECT_EQ(ILBAddUVData(mesh, shape.uvs.data(), static_cast<int32_t>(shape.uvs.size())), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndUVLayer(mesh), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBBeginUVLayer(mesh, u"uv1"), ILB_ST_SUCCESS);
-  EXPECT_EQ(ILBAddUVData(mesh, spec.uvs.data(), static_cast<int32_t>(spec.uvs.size())), ILB_ST_SUCCESS);
+  EXPECT_EQ(ILBAddUVData(mesh, shape.uvs.data(), static_cast<int32_t>(shape.uvs.size())), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndUVLayer(mesh), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBBeginMaterialGroup(mesh, material.c_str()), ILB_ST_SUCCESS);
-  EXPECT_EQ(ILBAddTriangleData(mesh, spec.indices.data(), static_cast<int32_t>(spec.indices.size())),
+  EXPECT_EQ(ILBAddTriangleData(mesh, shape.indices.data(), static_cast<int32_t>(shape.indices.size())),
             ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndMaterialGroup(mesh), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndMesh(mesh), ILB_ST_SUCCESS);
@@ -114,9 +114,9 @@ inline ILBMeshHandle AddMesh(Session& session, const MeshSpec& spec) {
 
 // A square of side `size` in the plane z = 0 facing +Z, centred on the
 // origin; its UV square maps u to x and v to y.
-inline MeshSpec PlaneSpec(float size) {
+inline MeshShape PlaneSpec(float size) {
   const float h = size / 2;
-  return MeshSpec{{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}},
+  return MeshShape{{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}},
                   {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
                   {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
                   {0, 1, 2, 0, 2, 3}};
