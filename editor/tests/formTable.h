@@ -15,6 +15,8 @@
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
+#include <wx/filepicker.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -149,6 +151,12 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
     event = std::make_unique<wxSizeEvent>(source->GetSize(), source->GetId());
   else if (type == wxEVT_INIT_DIALOG)
     event = std::make_unique<wxInitDialogEvent>(source->GetId());
+  else if (type == wxEVT_COMMAND_COLOURPICKER_CHANGED)
+    event = std::make_unique<wxColourPickerEvent>(source, source->GetId(), *wxBLACK);
+  else if (type == wxEVT_COMMAND_FILEPICKER_CHANGED || type == wxEVT_COMMAND_DIRPICKER_CHANGED)
+    event = std::make_unique<wxFileDirPickerEvent>(type, source, source->GetId(), wxString());
+  else if (type == wxEVT_KILL_FOCUS)
+    event = std::make_unique<wxFocusEvent>(type, source->GetId());
   else if (type == wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED)
     event = std::make_unique<wxAuiNotebookEvent>(type, source->GetId());
   else
