@@ -65,7 +65,7 @@ void DlgOptionsAddPage(wxNotebook* notebook, wxScrolledWindow* page, wxSizer* to
 
 wxFilePickerCtrl* DlgOptionsFilePicker(wxWindow* page) {
   auto* picker = new wxFilePickerCtrl(page, wxID_ANY, wxEmptyString, "Select a file", "*.*", wxDefaultPosition,
-                                      wxDefaultSize, wxFLP_DEFAULT_STYLE);
+                                      wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
   picker->SetMinSize(wxSize(240, 25));
   return picker;
 }
