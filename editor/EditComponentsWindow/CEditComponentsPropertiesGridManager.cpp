@@ -1,6 +1,8 @@
 // The components tree's property-grid manager.
 #include "EditComponentsWindow/CEditComponentsPropertiesGridManager.h"
 
+wxIMPLEMENT_CLASS(CEditComponentsPropertiesGridManager, wxPropertyGridManager);
+
 CEditComponentsPropertiesGridManager::CEditComponentsPropertiesGridManager(wxWindow* parent, wxWindowID,
                                                                            const wxPoint&, const wxSize&,
                                                                            long style, const wxString&)

@@ -14,4 +14,7 @@ class CEditComponentsPropertiesGridManager : public wxPropertyGridManager {
                                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                                        long style = wxPG_SPLITTER_AUTO_CENTER,
                                        const wxString& name = "wxPropertyGridManager");
+
+ private:
+  wxDECLARE_CLASS(CEditComponentsPropertiesGridManager);
 };

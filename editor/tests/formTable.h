@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,20 @@ inline void WalkSizer(wxSizer* sizer, int depth, std::vector<SBuiltItem>& items)
       items.push_back({depth, "spacer", nullptr, sizer, item});
     }
   }
+}
+
+// The expected tree with the items of a standard button sizer inserted
+// where the built tree has them: their own layout is the toolkit's.
+inline std::vector<SFormItem> WithButtonRows(wxWindow* form, std::vector<SFormItem> expected,
+                                             const wxSizer* buttons) {
+  std::vector<SBuiltItem> built;
+  WalkSizer(form->GetSizer(), 0, built);
+  for (size_t i = 0; i < built.size(); ++i)
+    if (built[i].parent == buttons)
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(std::min(i, expected.size())),
+                      SFormItem{built[i].depth, built[i].what, built[i].window, built[i].item->GetProportion(),
+                                built[i].item->GetFlag(), built[i].item->GetBorder()});
+  return expected;
 }
 
 // The form's top sizer is `top` ("box V" and so on) and holds `expected`.
