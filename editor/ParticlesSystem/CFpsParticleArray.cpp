@@ -23,8 +23,8 @@ CFpsParticleArray::~CFpsParticleArray() {
   delete[] m_items;
 }
 
-SParticle* CFpsParticleArray::Items() const {
-  if (m_items == nullptr) m_items = EDITOR_NEW SParticle[kCapacity];
+SParticle* CFpsParticleArray::Allocate() const {
+  m_items = EDITOR_NEW SParticle[kCapacity];
   return m_items;
 }
 

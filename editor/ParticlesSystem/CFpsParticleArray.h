@@ -33,7 +33,8 @@ class CFpsParticleArray {
   void clear();
 
  private:
-  SParticle* Items() const;
+  SParticle* Items() const { return m_items != nullptr ? m_items : Allocate(); }
+  SParticle* Allocate() const;
 
   mutable SParticle* m_items = nullptr;
   int m_count = 0;
