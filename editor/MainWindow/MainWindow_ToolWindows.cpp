@@ -313,8 +313,9 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       break;
     case 6048:
       if (m_pOptionsWindow) {
-        m_pOptionsWindow->Reload();
+        m_pOptionsWindow->RefreshSelectionMap();
         ShowAndRaise(m_pOptionsWindow);
+        m_pOptionsWindow->SetFocus();
       }
       break;
     case 6049:

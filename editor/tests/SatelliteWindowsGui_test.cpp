@@ -236,7 +236,7 @@ TEST_F(SatelliteWindowsGui, OptionsAndShortcutsAreMadeWithTheFrameAndOnlyHideWhe
   EXPECT_EQ(mWindow->GetShortcutsWindow()->GetTitle(), "Shortcuts set up");
   EXPECT_FALSE(mWindow->GetOptionsWindow()->IsShown());
   Choose(6048);
-  wxFrame* options = mWindow->GetOptionsWindow();
+  wxDialog* options = mWindow->GetOptionsWindow();
   options->Close(false);
   Settle();
   EXPECT_EQ(mWindow->GetOptionsWindow(), options);
