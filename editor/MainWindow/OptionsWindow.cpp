@@ -640,7 +640,7 @@ void COptionsWindow::LoadEnvAnim() {
 void COptionsWindow::LoadEnvBGImage() {
   const CEffectsConfig* effects = GetEffectsConfig();
   const CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton();
-  const orvane::scene::CSceneManager* scene = manager != nullptr ? manager->GetEffectsSceneManager().get() : nullptr;
+  const orvane::scene::CSceneManager* scene = manager != nullptr ? manager->GetEmitterSceneManager().get() : nullptr;
   orvane::video::IVideoDriver* driver = scene != nullptr ? scene->getVideoDriver() : nullptr;
   orvane::video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
   const std::string path = effects != nullptr ? effects->GetBGImage().utf8_string() : std::string();
@@ -683,8 +683,8 @@ void COptionsWindow::OnLinkNodeSelected(wxCommandEvent&) {
   const wxString name = m_choiceLinkNode->GetStringSelection();
   if (const CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton()) {
     orvane::scene::ISceneNode* target = FindEnvLinkNode();
-    if (target == nullptr && manager->GetEffectsSceneManager())
-      target = manager->GetEffectsSceneManager()->getRootSceneNode();
+    if (target == nullptr && manager->GetEmitterSceneManager())
+      target = manager->GetEmitterSceneManager()->getRootSceneNode();
     if (target != nullptr)
       for (IEffectInterface* effect : manager->Effects)
         if (const auto* project = dynamic_cast<CPSEffect*>(effect))

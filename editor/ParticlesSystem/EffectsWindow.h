@@ -15,6 +15,6 @@ class CEffectsWindow : public CPendingFrame {
   // empty without a manager.
   orvane::scene::CSceneManagerPtr GetSceneManager() const {
     const CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton();
-    return manager != nullptr ? manager->GetEffectsSceneManager() : orvane::scene::CSceneManagerPtr();
+    return manager != nullptr ? manager->GetEmitterSceneManager() : orvane::scene::CSceneManagerPtr();
   }
 };

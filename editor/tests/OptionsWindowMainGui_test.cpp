@@ -20,6 +20,7 @@
 #include "formTable.h"
 #include "mainWindowFixture.h"
 #include "optionsDialogParts.h"
+#include "renderDeviceWindow.h"
 #include "orvane/IDevice.h"
 #include "orvane/video/IVideoDriver.h"
 
@@ -33,7 +34,12 @@ class CMainOptions : public lanthorn::test::COptionsParts<COptionsWindow> {
   using COptionsParts::COptionsParts;
 };
 
-class OptionsWindowMainGui : public lanthorn::test::MainWindowFixture {
+// The engine device of the level windows, staged for this suite.
+struct SOptionsWindowEngineDevice : lanthorn::test::SStagedEngineDevice {
+  SOptionsWindowEngineDevice() : SStagedEngineDevice("lanthorn-options-window") {}
+};
+
+class OptionsWindowMainGui : private SOptionsWindowEngineDevice, public lanthorn::test::MainWindowFixture {
  protected:
   void Choose(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
