@@ -429,6 +429,10 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void OpenStatesEditor();
   // Forgets the frame (it is closing).
   void ClearMultiWindow() { m_pMultiWindow = nullptr; }
+  // A new lightmapper configuration window (id 6219), modeless, shown and
+  // focused; it is not kept and goes when closed. Without a light builder
+  // there are no settings to edit: the log says so.
+  void OpenBeastConfigWindow();
   // Made on first use; opens the object's script property (none: the
   // window keeps what it shows).
   void OpenScriptWindow(CLevelObject* object, CBaseProperty* component);

@@ -17,6 +17,7 @@
 #include "LevelWindow/SnapDialog.h"
 #include "LightBuilder/BeastConfigWindow.h"
 #include "LightBuilder/LightBuildWindow.h"
+#include "LightBuilder/LightBuilder.h"
 #include "LightBuilder/LightmapOptionsWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
@@ -118,6 +119,16 @@ void MainWindow::OpenScriptWindow(CLevelObject* object, CBaseProperty* component
   }
   ShowAndRaise(m_pScriptWindow);
   m_pScriptWindow->Open(object, component, 0);
+}
+
+void MainWindow::OpenBeastConfigWindow() {
+  if (CLightBuilder::GetSingleton() == nullptr) {
+    EditorLogError("Beast configuration: there is no light builder, so no lightmapper settings to edit.");
+    return;
+  }
+  auto* window = new CBeastConfigWindow(this, 6219);
+  ShowAndRaise(window);
+  window->SetFocus();
 }
 
 void MainWindow::CloseScriptWindow() {
@@ -313,8 +324,9 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       break;
     case 6048:
       if (m_pOptionsWindow) {
-        m_pOptionsWindow->Reload();
+        m_pOptionsWindow->RefreshSelectionMap();
         ShowAndRaise(m_pOptionsWindow);
+        m_pOptionsWindow->SetFocus();
       }
       break;
     case 6049:
@@ -325,7 +337,7 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       }
       break;
     case 6050:
-      ShowAndRaise(new CBeastConfigWindow(this, 6219, "Beast Configuration"));
+      OpenBeastConfigWindow();
       break;
     case 6053:
       if (CEffectsWindow* effects = wxGetApp().GetEffectsWindow())
