@@ -20,6 +20,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Utils/SceneChangeCount.h"
@@ -403,9 +404,13 @@ void CLevelObject::UpdateCapsules(CBaseProperty* arrayProperty) {
 
 void CLevelObject::UpdateRadiusSphere(CBaseProperty* property) {
   if (!m_pSceneNode || property == nullptr) return;
-  // "Sphere.bdae" is loaded through the editor's scene loading, which this
-  // build does not have yet: without the sphere nothing is shown.
-  if (!m_pRadiusSphereNode) return;
+  // The unit sphere of the editor's data, loaded on first use; without it
+  // nothing is shown.
+  if (!m_pRadiusSphereNode) {
+    m_pRadiusSphereNode = LoadColladaScene("Sphere.bdae");
+    if (!m_pRadiusSphereNode) return;
+    m_pRadiusSphereNode->setIsDebugObject(true);
+  }
   if (m_pRadiusSphereNode->getParent() == nullptr) m_pSceneNode->addChild(m_pRadiusSphereNode.get());
   if (property->IsFloat()) {
     const CEditorProperties* settings = CEditorProperties::GetSingleton();

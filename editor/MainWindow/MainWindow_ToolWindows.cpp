@@ -35,6 +35,7 @@
 #include "Solution/Solution.h"
 #include "SoundManager/SoundManagerWindow.h"
 #include "ToolWindows/AlignTool_Window.h"
+#include "LevelWindow/Controls/ControlAlign.h"
 #include "ToolWindows/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
@@ -222,6 +223,7 @@ void MainWindow::CloseToolWindows() {
     m_pSpawnManagerWindow = nullptr;
   }
   if (m_pAlignToolWindow) {
+    if (CControlAlign* gizmo = GetAlignControl()) gizmo->SetAlignTool(nullptr);
     delete m_pAlignToolWindow;
     m_pAlignToolWindow = nullptr;
   }
