@@ -130,8 +130,11 @@ void ModelLayoutWindow::OnLayoutClick(wxCommandEvent&) {
       group->AddChild(created);
       level->RegisterObjectId(created);
       if (CGameObjectTemplate* tmpl = created->GetTemplate()) tmpl->SetSyncMeshFile(markerName + ".bdae");
-      created->SetPosition(position, true, true);
-      created->SetRotation(rotation, true, true);
+      // An object without a template has nothing to record the move in:
+      // it is placed all the same.
+      const bool record = created->GetTemplate() != nullptr;
+      created->SetPosition(position, true, record);
+      created->SetRotation(rotation, true, record);
       created->LoadMesh(false);
       if (key.first == "StaticObject") created->SetBatched(true);
       if (created->GetTemplate() != nullptr && created->GetTemplate()->IsBeastObject())

@@ -133,8 +133,13 @@ class LayoutToolsGui : private SLayoutEngineDevice, public lanthorn::test::MainW
     if (!ShowWindowWithViewports()) return false;
     // Opening a solution empties the library: first.
     if (withSolution) OpenEmptySolution();
+    // The markers' meshes are named without a folder: found in the working
+    // directory (the fixture returns to its own afterwards).
+    std::filesystem::current_path(mDir.path());
     mModelFile = (mDir.path() / "layout.bdae").string();
     EXPECT_TRUE(bdae::WriteFile(mModelFile, LayoutModel()));
+    for (const char* mesh : {"Crate_Large.bdae", "PIVOTAL.bdae", "A.bdae"})
+      EXPECT_TRUE(bdae::WriteFile((mDir.path() / mesh).string(), ShipModel()));
     AddMeshTemplate("StaticObject", "", "");
     AddMeshTemplate("DockPoint", "BEAST_OBJECT", "");
     return true;
@@ -264,7 +269,13 @@ TEST_F(ModelLayoutWindowGui, LayoutCreatesTheTickedMarkersAtTheirWorldTransforms
     EXPECT_EQ(object->GetObjectName(), e.name);
     EXPECT_EQ(object->GetTemplateName(), e.templateName);
     EXPECT_EQ(object->GetPosition(), e.position);
-    EXPECT_EQ(object->GetRotation(), e.rotation);
+    // Kept in the template as angles and read back when the mesh loads:
+    // equal up to float rounding.
+    const quaternion rotation = object->GetRotation();
+    EXPECT_NEAR(rotation.X, e.rotation.X, 1e-5f);
+    EXPECT_NEAR(rotation.Y, e.rotation.Y, 1e-5f);
+    EXPECT_NEAR(rotation.Z, e.rotation.Z, 1e-5f);
+    EXPECT_NEAR(rotation.W, e.rotation.W, 1e-5f);
     EXPECT_EQ(object->IsBatched(), e.batched);
     EXPECT_EQ(mLevel.GetObjectById(object->GetId()), object);
     ASSERT_EQ(object->GetTemplate() != nullptr, e.hasTemplate);

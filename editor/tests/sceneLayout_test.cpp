@@ -70,6 +70,11 @@ class SceneLayout : public lanthorn::test::CEditorSceneFixture {
     mStreaming = new orvane::collada::CColladaAnimationStreamingManager;
     mShipFile = (mDir.path() / "ship.bdae").string();
     EXPECT_TRUE(bdae::WriteFile(mShipFile, ShipDocument()));
+    // Opening a solution reads the editor's built-in components last.
+    SLibraryFiles files;
+    files.builtinFolder = wxString::FromUTF8(
+        (fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples").string());
+    mObjects.SetLibraryFiles(files);
   }
   ~SceneLayout() override {
     mSolution.Close();
@@ -83,7 +88,7 @@ class SceneLayout : public lanthorn::test::CEditorSceneFixture {
     lanthorn::test::WriteAll(file, exportPath ? std::string("<solution><levels export_lvc_path=\"") + exportPath +
                                                     "\"/></solution>"
                                               : std::string("<solution/>"));
-    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8(file.string())));
+    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8(file.string()))) << mWorld.Entries();
     mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "dock.lv").string()));
     if (!withTemplates) return;
     AddTemplate("Ship", mShipFile.c_str());
@@ -101,9 +106,15 @@ class SceneLayout : public lanthorn::test::CEditorSceneFixture {
   // mesh loaded.
   CLevelObject* AddShip(const vector3df& position, CLevelObject* parent = nullptr) {
     CLevelObject* ship = mLevel.CreateObject(parent ? parent : mLevel.CreateRoot(), mObjects.FindTemplate("Ship"));
-    ship->SetPosition(position, true, false);
-    ship->LoadMesh(false);
+    // Recorded into the template, whose position a mesh load takes again.
+    ship->SetPosition(position, false, true);
     EXPECT_NE(ship->GetSceneNode(), nullptr);
+    return ship;
+  }
+  // A ship whose mesh was never loaded: no scene node.
+  CLevelObject* AddShipWithoutMesh(CLevelObject* parent) {
+    CLevelObject* ship = mLevel.CreateObject(parent, mObjects.FindTemplate("Ship"));
+    ship->SetSceneNode(nullptr);
     return ship;
   }
   // The root's children named name + "Group".
@@ -122,6 +133,8 @@ class SceneLayout : public lanthorn::test::CEditorSceneFixture {
   std::string MapText() const { return lanthorn::test::ReadAll(MapPath()); }
 
   lanthorn::test::ScopedTempDir mDir{"lanthorn-scene-layout"};
+  // A map without an export folder lies in the working directory.
+  lanthorn::test::ScopedWorkingDirectory mWorkingDirectory{mDir.path()};
   // The level's singletons with the ids 1000..1999.
   lanthorn::test::SLevelWorld mWorld;
   CLevelManager& mLevel = mWorld.mLevel;
@@ -286,9 +299,7 @@ TEST_F(SceneLayout, AFlagOtherThanURemovesThatSourcesObjectsAndProcessesItAgain)
 TEST_F(SceneLayout, ObjectsWithoutTemplateOrSceneNodeStillHaveTheirChildrenVisited) {
   Open();
   CLevelObject* plainGroup = mLevel.CreateObject(mLevel.CreateRoot());
-  // A ship whose mesh was never loaded: no scene node.
-  CLevelObject* unloaded = mLevel.CreateObject(plainGroup, mObjects.FindTemplate("Ship"));
-  ASSERT_EQ(unloaded->GetSceneNode(), nullptr);
+  CLevelObject* unloaded = AddShipWithoutMesh(plainGroup);
   mLevel.CreateObject(unloaded, nullptr);
   AddShip(vector3df(0, 0, 7), unloaded->GetChildren().front());
   SceneLayoutWindow::ApplyLayout("spawn", "Marker");
@@ -412,7 +423,7 @@ TEST_F(MeshFileLookup, FolderAndCaseOfTheGivenPathDoNotMatter) {
   CLevelObject* first = AddShip(vector3df(0, 0, 0), group);
   CLevelObject* second = AddShip(vector3df(1, 0, 0));
   // A ship whose mesh is not loaded shows nothing: never found.
-  mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Ship"));
+  AddShipWithoutMesh(mLevel.GetRoot());
   mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Marker"));
   struct Case {
     const char* path;
