@@ -6,17 +6,21 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "Solution/Solution.h"
 #include "mainWindowFixture.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
@@ -29,6 +33,23 @@ struct SEntry {
   std::string name;
   std::string file;
   std::string params;
+};
+
+// A log pane that runs a step once, from inside the work that writes a line
+// holding the marker.
+class CLaunchLogPaneHook : public wxTextCtrl {
+ public:
+  explicit CLaunchLogPaneHook(wxWindow* parent)
+      : wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE) {}
+  void AppendText(const wxString& text) override {
+    wxTextCtrl::AppendText(text);
+    if (!mStep || !text.Contains(mMarker)) return;
+    const std::function<void()> step = std::move(mStep);
+    mStep = nullptr;
+    step();
+  }
+  wxString mMarker;
+  std::function<void()> mStep;
 };
 
 struct SLaunchEngineDevice : lanthorn::test::SStagedEngineDevice {
@@ -170,6 +191,43 @@ TEST_F(LaunchMenuGui, ASolutionThatIsNotReadyShowsTheErrorBox) {
   EXPECT_EQ(dialogs.boxes[0].caption, "Error");
   EXPECT_EQ(dialogs.boxes[0].text,
             "The emulator cannot run durring a GOL export or level (auto)save.\n Please try again later !");
+}
+
+TEST_F(LaunchMenuGui, WhileTheLevelIsSavedOrTheLibraryExportedTheGameShowsTheErrorBox) {
+  lanthorn::test::ScriptedDialogs dialogs;
+  if (!Start(kThreeGames, {})) return;
+  auto* pane = new CLaunchLogPaneHook(mWindow);
+  wxTextCtrl* const previous = mLog.GetLogWindow();
+  mLog.SetLogWindow(pane);
+  struct Case {
+    const char* name;
+    const char* marker;  // a line written while the work is under way
+    std::function<void()> work;
+  };
+  const Case cases[] = {
+      {"saving", "SAVE : Saved \"my level.lv\"", [this] { mLevel.Save(false, false); }},
+      {"autosaving", "SAVE : Saved \"my level.autosave\"", [this] { mLevel.Save(true, false); }},
+      {"library export", "Export: the solution names no locations file", [this] { mSolution.ExportGameObjectsLibrary(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    bool chosen = false;
+    pane->mMarker = c.marker;
+    pane->mStep = [this, &chosen] {
+      chosen = true;
+      Choose(6031);
+    };
+    c.work();
+    ASSERT_TRUE(chosen) << Entries();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Error");
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "The emulator cannot run durring a GOL export or level (auto)save.\n Please try again later !");
+  }
+  mLog.SetLogWindow(previous);
+  // Nothing was started.
+  for (const SLogEntry* entry : mLog.GetEntries()) EXPECT_FALSE(entry->m_text.Contains("Cannot start")) << entry->m_text;
 }
 
 TEST_F(LaunchMenuGui, TheGameGetsEveryArgumentLiterallyInItsOwnFolderAndRunsOn) {
