@@ -18,6 +18,8 @@
 
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Solution/Solution.h"
@@ -261,6 +263,31 @@ TEST_F(LaunchMenuGui, TheGameGetsEveryArgumentLiterallyInItsOwnFolderAndRunsOn) 
   EXPECT_EQ(Recorded().at(4), "%SELECTION%");
   lanthorn::test::WriteAll(Release(), "");
   EXPECT_TRUE(PumpUntil([this] { return fs::exists(Done()); }));
+}
+
+TEST_F(LaunchMenuGui, F5StartsTheLastUsedGameAndCtrlF6TheSecondSimulator) {
+  const std::string program = WriteRecorder();
+  mSettings.SetLastUsedEmulator(1);
+  if (!Start({{"Other", "missing", ""}, {"Recorder", program, "game"}}, {{"Sun", "missing", ""}, {"Moon", program, "moon"}}))
+    return;
+  mWindow->RebuildLaunchMenu();
+  CLevelCanvas* canvas = mWindow->GetLevelWindow(0)->GetCanvas();
+  canvas->SetFocus();
+  ASSERT_TRUE(PumpUntil([canvas] { return wxWindow::FindFocus() == canvas; }));
+  const struct {
+    int key;
+    int modifiers;
+    const char* argument;
+  } cases[] = {{WXK_F5, wxMOD_NONE, "game"}, {WXK_F6, wxMOD_CONTROL, "moon"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    for (const fs::path& file : {Record(), Release(), Done()}) fs::remove(file);
+    wxUIActionSimulator().Char(c.key, c.modifiers);
+    ASSERT_TRUE(PumpUntil([this] { return fs::exists(Record()); }));
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{(mDir.path() / "tools").string(), c.argument}));
+    lanthorn::test::WriteAll(Release(), "");
+    EXPECT_TRUE(PumpUntil([this] { return fs::exists(Done()); }));
+  }
 }
 
 TEST_F(LaunchMenuGui, AProgramThatCannotStartIsLoggedAndChangesNothing) {
