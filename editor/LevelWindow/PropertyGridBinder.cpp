@@ -65,6 +65,13 @@ void CPropertyGridBinder::Bind(wxPGProperty* property, void (*setter)(void*, con
 }
 
 void CPropertyGridBinder::Append(wxPGProperty* property) {
+  // A composed parent hands values to its children by name: a label met
+  // twice under one parent gets a numbered name, so each row keeps its own.
+  if (const wxPGProperty* parent = m_parentName.empty() ? m_grid->GetRoot() : m_grid->GetPropertyByName(m_parentName)) {
+    const wxString base = property->GetName();
+    for (int n = 2; parent->GetPropertyByName(property->GetName()) != nullptr; ++n)
+      property->SetName(wxString::Format("%s#%d", base, n));
+  }
   if (m_parentName.empty())
     m_grid->Append(property);
   else

@@ -24,12 +24,16 @@
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/ManageDllWindow.h"
 #include "MainWindow/MeshInfoWindow.h"
+#include "MainWindow/ModelLayoutWindow.h"
+#include "MainWindow/ObjectPropertiesWindow.h"
+#include "MainWindow/SceneLayoutWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "MainWindow/OptionsWindow.h"
 #include "ShortcutsWindow.h"
 #include "MainWindow/PanelSliderCamera.h"
 #include "ParticlesSystem/EffectsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
+#include "Solution/Solution.h"
 #include "SoundManager/SoundManagerWindow.h"
 #include "ToolWindows/AlignTool_Window.h"
 #include "LevelWindow/Controls/ControlAlign.h"
@@ -138,6 +142,24 @@ void MainWindow::CloseScriptWindow() {
 void MainWindow::OnObjectDeleted(CLevelObject* object) {
   if (m_pScriptWindow && object != nullptr && m_pScriptWindow->GetObject() == object)
     m_pScriptWindow->ClearObject();
+}
+
+void MainWindow::RefreshPropertiesGrid() {
+  if (m_pObjectProperties == nullptr) return;
+  if (CObjectPropertiesGridManager* grid = m_pObjectProperties->GetGridManager()) grid->OnSelectionChanged();
+}
+
+void MainWindow::OnLayoutTool(wxCommandEvent& event) {
+  if (event.GetId() == 6055) {
+    ShowAndRaise(new ModelLayoutWindow(this));
+    return;
+  }
+  const CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr || solution->GetSolutionFile() == nullptr) {
+    ShowWorkInProgress();
+    return;
+  }
+  ShowAndRaise(new SceneLayoutWindow(this));
 }
 
 void MainWindow::EditScript(CLevelObject* object, CBaseProperty* scriptProperty) {
