@@ -5,8 +5,8 @@ wxBEGIN_EVENT_TABLE(CContentBrowserWindow, wxDialog)
   EVT_CLOSE(CContentBrowserWindow::OnClose)
 wxEND_EVENT_TABLE()
 
-CContentBrowserWindow::CContentBrowserWindow()
-    : wxDialog(nullptr, wxID_ANY, "Content Browser", wxDefaultPosition, wxSize(1024, 768),
+CContentBrowserWindow::CContentBrowserWindow(wxWindow* owner)
+    : wxDialog(owner, wxID_ANY, "Content Browser", wxDefaultPosition, wxSize(1024, 768),
                wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "dialog") {}
 
 void CContentBrowserWindow::OnClose(wxCloseEvent&) { Hide(); }

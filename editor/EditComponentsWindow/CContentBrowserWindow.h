@@ -8,8 +8,10 @@
 
 class CContentBrowserWindow : public wxDialog {
  public:
-  // Made hidden, without parent, 1024 × 768.
-  CContentBrowserWindow();
+  // Made hidden, 1024 × 768. The main window owns it: a window without
+  // owner would outlive the main window and, under GTK, keeps the main
+  // window's other tool windows from hiding.
+  explicit CContentBrowserWindow(wxWindow* owner);
 
   // Hides the window; the event is not passed on, so it stays.
   void OnClose(wxCloseEvent& event);

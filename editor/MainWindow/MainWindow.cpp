@@ -9,7 +9,6 @@
 #include "Application.h"
 #include "CinematicEditor/CINED_Window.h"
 #include "CurveEditor/CurveEditorFrame.h"
-#include "EditComponentsWindow/CContentBrowserWindow.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -169,10 +168,6 @@ MainWindow::~MainWindow() {
   StopLiveLink();
   if (CGameObjectsManager* gameObjects = CGameObjectsManager::GetSingleton()) gameObjects->SetGameObjTree(nullptr);
   CloseToolWindows();
-  if (m_pContentBrowser) {
-    m_pContentBrowser->Destroy();
-    m_pContentBrowser = nullptr;
-  }
   if (m_pCinematicEditor) {
     m_pCinematicEditor->SetClosing(true);
     m_pCinematicEditor->Destroy();

@@ -62,9 +62,8 @@ CLevelObject* CurrentObject() {
 }  // namespace
 
 void MainWindow::CreateSatelliteWindows() {
-  // Without parent: the frame destroys it with itself. Closing it only
-  // hides it.
-  m_pContentBrowser = new CContentBrowserWindow();
+  // Closing the content browser only hides it.
+  m_pContentBrowser = new CContentBrowserWindow(this);
   m_pOptionsWindow = new COptionsWindow(this, 6215, "Options");
   m_pShortcutsWindow = new CShortcutsWindow(this, 6220);
   // Kept as long as the frame: closing them only hides them.
