@@ -47,9 +47,13 @@ void CEditStringArrayDialog::SetStrings(const wxArrayString& strings) {
 void CEditStringArrayDialog::GetStrings(wxArrayString& out) const { out = m_strings; }
 
 bool CEditStringArrayDialog::AddString(const wxString& text, int position) {
-  int nearIdentical = wxNOT_FOUND;
-  for (size_t i = 0; i < m_strings.size(); ++i) {
-    if (m_strings[i] == text) {
+  // One pass: only names of the text's length can match, with or without
+  // case.
+  const wxString* nearIdentical = nullptr;
+  const size_t length = text.length();
+  for (const wxString& item : m_strings) {
+    if (item.length() != length) continue;
+    if (item == text) {
       platform::dialogs::MessageBoxRequest request;
       request.caption = "Error";
       request.text = "Duplicate name found!";
@@ -57,13 +61,12 @@ bool CEditStringArrayDialog::AddString(const wxString& text, int position) {
       platform::dialogs::ShowMessageBox(request);
       return false;
     }
-    if (nearIdentical == wxNOT_FOUND && m_strings[i].length() == text.length() && m_strings[i].IsSameAs(text, false))
-      nearIdentical = static_cast<int>(i);
+    if (nearIdentical == nullptr && item.IsSameAs(text, false)) nearIdentical = &item;
   }
-  if (nearIdentical != wxNOT_FOUND) {
+  if (nearIdentical != nullptr) {
     platform::dialogs::MessageBoxRequest request;
     request.caption = "New name";
-    request.text = ("Near identical name found: " + m_strings[nearIdentical] + " Add anyway?").utf8_string();
+    request.text = ("Near identical name found: " + *nearIdentical + " Add anyway?").utf8_string();
     request.icon = platform::dialogs::Icon::Question;
     request.buttons = platform::dialogs::Buttons::YesNo;
     request.defaultAnswer = platform::dialogs::Answer::No;
@@ -76,7 +79,7 @@ bool CEditStringArrayDialog::AddString(const wxString& text, int position) {
     m_listBoxItems->Insert(text, static_cast<unsigned>(position));
     m_strings.Insert(text, static_cast<size_t>(position));
   }
-  m_comboBoxValue->ChangeValue(wxString());
+  if (!m_comboBoxValue->GetValue().empty()) m_comboBoxValue->ChangeValue(wxString());
   return true;
 }
 
