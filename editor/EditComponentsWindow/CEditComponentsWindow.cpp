@@ -129,14 +129,8 @@ void CEditComponentsWindow::ShowRow(wxPGProperty* pRow) {
     case CEditComponentsPropertiesGrid::kComponentRow:
       ShowComponent(objects != nullptr ? objects->FindComponent(pRow->GetName()) : nullptr);
       break;
-    case CEditComponentsPropertiesGrid::kArrayRow:
-    case CEditComponentsPropertiesGrid::kPropertyRow: {
-      CEditComponentsPropertiesGrid* page = GetComponentsPage();
-      ShowProperty(page != nullptr ? page->GetPropertyByRowName(pRow->GetName()) : nullptr);
-      break;
-    }
     default:
-      ShowProperty(nullptr);
+      ShowProperty(RowProperty(pRow));
   }
 }
 
@@ -380,9 +374,7 @@ void CEditComponentsWindow::OnApply(wxCommandEvent&) {
     m_propertyGridManagerComponents->Rebuild();
     return;
   }
-  if (kind != CEditComponentsPropertiesGrid::kArrayRow && kind != CEditComponentsPropertiesGrid::kPropertyRow) return;
-  CEditComponentsPropertiesGrid* page = GetComponentsPage();
-  CBaseProperty* property = page != nullptr ? page->GetPropertyByRowName(row->GetName()) : nullptr;
+  CBaseProperty* property = RowProperty(row);
   if (property == nullptr) return;
   const wxString newName = m_textCtrlName->GetValue();
   if (newName.empty()) {
@@ -442,9 +434,7 @@ void CEditComponentsWindow::DeleteSelected() {
     m_propertyGridManagerComponents->Rebuild();
     return;
   }
-  if (kind != CEditComponentsPropertiesGrid::kArrayRow && kind != CEditComponentsPropertiesGrid::kPropertyRow) return;
-  CEditComponentsPropertiesGrid* page = GetComponentsPage();
-  CBaseProperty* property = page != nullptr ? page->GetPropertyByRowName(row->GetName()) : nullptr;
+  CBaseProperty* property = RowProperty(row);
   if (property == nullptr) return;
   const wxString rowName = row->GetName();
   wxPGProperty* parent = row->GetParent();
@@ -453,7 +443,7 @@ void CEditComponentsWindow::DeleteSelected() {
   if (GetRowKind(parent) == CEditComponentsPropertiesGrid::kComponentRow) {
     component = objects->FindComponent(parent->GetName());
   } else if (GetRowKind(parent) == CEditComponentsPropertiesGrid::kArrayRow) {
-    CBaseProperty* array = page->GetPropertyByRowName(parent->GetName());
+    CBaseProperty* array = RowProperty(parent);
     container = array != nullptr ? array->GetElementTemplate() : nullptr;
   }
   if (component == nullptr && container == nullptr) return;
@@ -491,13 +481,16 @@ void CEditComponentsWindow::UnregisterElementContainers(CBaseProperty* pProperty
 
 // ---- flags ----
 
-CBaseProperty* CEditComponentsWindow::SelectedProperty() const {
-  wxPGProperty* row = m_propertyGridManagerComponents->GetSelection();
-  const int kind = GetRowKind(row);
+CBaseProperty* CEditComponentsWindow::RowProperty(const wxPGProperty* pRow) const {
+  const int kind = GetRowKind(pRow);
   if (kind != CEditComponentsPropertiesGrid::kArrayRow && kind != CEditComponentsPropertiesGrid::kPropertyRow)
     return nullptr;
   CEditComponentsPropertiesGrid* page = GetComponentsPage();
-  return page != nullptr ? page->GetPropertyByRowName(row->GetName()) : nullptr;
+  return page != nullptr ? page->GetPropertyByRowName(pRow->GetName()) : nullptr;
+}
+
+CBaseProperty* CEditComponentsWindow::SelectedProperty() const {
+  return RowProperty(m_propertyGridManagerComponents->GetSelection());
 }
 
 void CEditComponentsWindow::OnAddFlag(wxCommandEvent&) {

@@ -96,7 +96,9 @@ class CEditComponentsWindow : public CEditComponentsDlg {
 
  private:
   void EnableFlagControls(bool enable);
-  // The property of the grid's selected row, null for none or a component.
+  // The property of an array or property row of the grid, or of its
+  // selected row; null for none or a component.
+  CBaseProperty* RowProperty(const wxPGProperty* pRow) const;
   CBaseProperty* SelectedProperty() const;
   // The properties beside the property of a row: its component's or its
   // array's element container's; null when the row has no such parent.

@@ -15,7 +15,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
@@ -32,6 +31,7 @@
 #include "WxEx/wxArrayEditorDialog.h"
 #include "MainWindow/MainWindow.h"
 #include "mainWindowFixture.h"
+#include "modalScript.h"
 #include "wxGuiTest.h"
 
 namespace editcomponents_gui_test {
@@ -39,60 +39,8 @@ namespace editcomponents_gui_test {
 using platform::dialogs::Answer;
 using Names = std::vector<std::string>;
 
-// Message boxes answered in order from a list (No once it is used up), each
-// one recorded.
-struct SAnswers {
-  SAnswers() {
-    platform::dialogs::SetPresenter(&Box, this);
-    platform::dialogs::SetInteractive(true);
-  }
-  ~SAnswers() { platform::dialogs::SetPresenter(nullptr, nullptr); }
-  SAnswers(const SAnswers&) = delete;
-  SAnswers& operator=(const SAnswers&) = delete;
-  static Answer Box(const platform::dialogs::MessageBoxRequest& request, void* user) {
-    auto* self = static_cast<SAnswers*>(user);
-    self->boxes.push_back(request);
-    if (self->answers.empty()) return Answer::No;
-    const Answer answer = self->answers.front();
-    self->answers.pop_front();
-    return answer;
-  }
-  Names Texts() const {
-    Names texts;
-    for (const auto& box : boxes) texts.push_back(box.text);
-    return texts;
-  }
-  std::deque<Answer> answers;
-  std::vector<platform::dialogs::MessageBoxRequest> boxes;
-};
-
-// Drives each modal dialog as it opens with the next scripted action; a
-// dialog without an action is cancelled, so no test waits on a person.
-class CModalScript : public wxModalDialogHook {
- public:
-  CModalScript() { Register(); }
-  ~CModalScript() override { Unregister(); }
-  CModalScript(const CModalScript&) = delete;
-  CModalScript& operator=(const CModalScript&) = delete;
-
-  std::deque<std::function<void(wxDialog*)>> actions;
-  std::vector<wxString> titles;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    titles.push_back(dialog->GetTitle());
-    std::function<void(wxDialog*)> action;
-    if (!actions.empty()) {
-      action = actions.front();
-      actions.pop_front();
-    } else {
-      action = [](wxDialog* d) { d->EndModal(wxID_CANCEL); };
-    }
-    dialog->CallAfter([dialog, action] { action(dialog); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
+using lanthorn::test::CModalScript;
+using SAnswers = lanthorn::test::SQueuedAnswers;
 
 void Click(wxWindow* button) {
   wxCommandEvent click(wxEVT_BUTTON, button->GetId());

@@ -11,12 +11,12 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include "EditComponentsWindow/CEditStringArrayDialog.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "mainWindowFixture.h"
+#include "modalScript.h"
 #include "wxGuiTest.h"
 
 namespace editstringarray_gui_test {
@@ -24,45 +24,8 @@ namespace editstringarray_gui_test {
 using platform::dialogs::Answer;
 using Names = std::vector<std::string>;
 
-struct SListAnswers {
-  SListAnswers() {
-    platform::dialogs::SetPresenter(&Box, this);
-    platform::dialogs::SetInteractive(true);
-  }
-  ~SListAnswers() { platform::dialogs::SetPresenter(nullptr, nullptr); }
-  SListAnswers(const SListAnswers&) = delete;
-  SListAnswers& operator=(const SListAnswers&) = delete;
-  static Answer Box(const platform::dialogs::MessageBoxRequest& request, void* user) {
-    auto* self = static_cast<SListAnswers*>(user);
-    self->boxes.push_back(request);
-    return self->answer;
-  }
-  Answer answer = Answer::No;
-  std::vector<platform::dialogs::MessageBoxRequest> boxes;
-};
-
-// Each modal dialog as it opens gets the next action; without one it is
-// cancelled.
-class CListModalScript : public wxModalDialogHook {
- public:
-  CListModalScript() { Register(); }
-  ~CListModalScript() override { Unregister(); }
-  CListModalScript(const CListModalScript&) = delete;
-  CListModalScript& operator=(const CListModalScript&) = delete;
-  std::deque<std::function<void(wxDialog*)>> actions;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    std::function<void(wxDialog*)> action = [](wxDialog* d) { d->EndModal(wxID_CANCEL); };
-    if (!actions.empty()) {
-      action = actions.front();
-      actions.pop_front();
-    }
-    dialog->CallAfter([dialog, action] { action(dialog); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
+using CListModalScript = lanthorn::test::CModalScript;
+using SListAnswers = lanthorn::test::SQueuedAnswers;
 
 class EditStringArrayDialogGui : public lanthorn::test::MainWindowFixture {
  protected:
@@ -128,7 +91,7 @@ TEST_F(EditStringArrayDialogGui, AddRefusesDuplicatesAndAsksAboutCase) {
     SCOPED_TRACE(c.name);
     CEditStringArrayDialog* dialog = Make<CEditStringArrayDialog>(c.items);
     SListAnswers answers;
-    answers.answer = c.answer;
+    answers.answers = {c.answer};
     dialog->GetEntry()->ChangeValue(c.text);
     dialog->OnAdd(mEvent);
     Names expected = c.items;

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 
 #include "EditComponentsWindow/CEditComponentsWindow.h"
 #include "GameObjects/ComponentTemplate.h"
 
 #include "mainWindowFixture.h"
+#include "modalScript.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;
@@ -25,25 +25,6 @@ using lanthorn::test::ScriptedDialogs;
 using platform::dialogs::Answer;
 
 namespace {
-
-// Runs the action on each modal dialog as it opens.
-class CModalAnswer : public wxModalDialogHook {
- public:
-  explicit CModalAnswer(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
-  ~CModalAnswer() override { Unregister(); }
-  CModalAnswer(const CModalAnswer&) = delete;
-  CModalAnswer& operator=(const CModalAnswer&) = delete;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    dialog->CallAfter([this, dialog] { m_action(dialog); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<void(wxDialog*)> m_action;
-};
 
 class MainWindowFileGui : public lanthorn::test::MainWindowFixture {
  protected:
@@ -498,7 +479,8 @@ TEST_F(MainWindowFileGui, EditComponentsAsksForTheLevelRunsTheEditorAndSavesOrRe
     dialogs.answer = c.levelAnswer;
     dialogs.paths = {target.string()};
     std::vector<wxString> shown;
-    CModalAnswer modal([&](wxDialog* dialog) {
+    lanthorn::test::CModalScript modal;
+    modal.actions.push_back([&](wxDialog* dialog) {
       shown.push_back(dialog->GetTitle());
       auto* editor = dynamic_cast<CEditComponentsWindow*>(dialog);
       ASSERT_NE(editor, nullptr);
