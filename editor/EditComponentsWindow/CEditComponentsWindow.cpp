@@ -16,6 +16,7 @@
 #include "EditComponentsWindow/CEditStringArrayDialog.h"
 #include "EditComponentsWindow/CNewComponentDialog.h"
 #include "EditComponentsWindow/CNewPropertyDialog.h"
+#include "GOLWindow/GOLWindow.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "WxEx/wxArrayEditorDialog.h"
 #include "platform/dialogs.h"
@@ -33,16 +34,6 @@ void EditComponentsError(const wxString& text) {
   request.text = text.utf8_string();
   request.icon = platform::dialogs::Icon::Error;
   platform::dialogs::ShowMessageBox(request);
-}
-
-bool EditComponentsAsk(const wxString& text, const wxString& caption) {
-  platform::dialogs::MessageBoxRequest request;
-  request.caption = caption.utf8_string();
-  request.text = text.utf8_string();
-  request.icon = platform::dialogs::Icon::Question;
-  request.buttons = platform::dialogs::Buttons::YesNo;
-  request.defaultAnswer = platform::dialogs::Answer::No;
-  return platform::dialogs::ShowMessageBox(request) == platform::dialogs::Answer::Yes;
 }
 
 CGameObjectsManager* EditComponentsLibrary() { return CGameObjectsManager::GetSingleton(); }
@@ -279,7 +270,7 @@ bool CEditComponentsWindow::AddPropertyTo(const wxString& name, int typeId, CBas
       EditComponentsError("Duplicate name!");
       return false;
     }
-    if (!EditComponentsAsk("Are you sure you want to add the following property: " + fullName + " ?",
+    if (!AskYesNo("Are you sure you want to add the following property: " + fullName + " ?",
                            "New property"))
       return false;
   } else {
@@ -289,7 +280,7 @@ bool CEditComponentsWindow::AddPropertyTo(const wxString& name, int typeId, CBas
       EditComponentsError("Duplicate name!");
       return false;
     }
-    if (!EditComponentsAsk("Are you sure you want to add the following property to the array: " + fullName + " ?",
+    if (!AskYesNo("Are you sure you want to add the following property to the array: " + fullName + " ?",
                            "New property"))
       return false;
   }
@@ -425,7 +416,7 @@ void CEditComponentsWindow::DeleteSelected() {
   if (kind == CEditComponentsPropertiesGrid::kComponentRow) {
     const wxString name = row->GetName();
     if (objects->FindComponent(name) == nullptr) return;
-    if (!EditComponentsAsk("Are you sure you want to delete the following component: " + name + " ?",
+    if (!AskYesNo("Are you sure you want to delete the following component: " + name + " ?",
                            "Delete component"))
       return;
     CComponentTemplate* component = objects->RetireComponent(name);
@@ -454,7 +445,7 @@ void CEditComponentsWindow::DeleteSelected() {
 
 bool CEditComponentsWindow::DeletePropertyFrom(CComponentTemplate* pComponent, CPropertiesContainer* pContainer,
                                                CBaseProperty* pProperty, const wxString& rowName) {
-  if (!EditComponentsAsk("Are you sure you want to delete the following property: " + rowName + " ?",
+  if (!AskYesNo("Are you sure you want to delete the following property: " + rowName + " ?",
                          "Delete property"))
     return true;
   const bool removed = pComponent != nullptr   ? pComponent->RemoveProperty(pProperty)
