@@ -1,9 +1,11 @@
 // The components tree of the components editor: a property-grid manager
 // with its toolbar, its description box and the mode buttons, made with the
-// window id 6334.
+// window id 6334, holding one page that shows the whole components library.
 #pragma once
 
 #include <wx/propgrid/manager.h>
+
+class CEditComponentsPropertiesGrid;
 
 class CEditComponentsPropertiesGridManager : public wxPropertyGridManager {
  public:
@@ -14,6 +16,12 @@ class CEditComponentsPropertiesGridManager : public wxPropertyGridManager {
                                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                                        long style = wxPG_SPLITTER_AUTO_CENTER,
                                        const wxString& name = "wxPropertyGridManager");
+
+  // Replaces the page by a newly filled one; the old rows and the selection
+  // are gone.
+  virtual void Rebuild();
+  // The page, null before the first Rebuild.
+  CEditComponentsPropertiesGrid* GetComponentsPage() const;
 
  private:
   wxDECLARE_CLASS(CEditComponentsPropertiesGridManager);

@@ -7,7 +7,7 @@
 #include "Application.h"
 #include "CinematicEditor/CINED_Window.h"
 #include "Components/BaseProperty.h"
-#include "Components/ContentBrowserWindow.h"
+#include "EditComponentsWindow/CContentBrowserWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
@@ -67,13 +67,13 @@ CLevelObject* CurrentObject() {
 }  // namespace
 
 void MainWindow::CreateSatelliteWindows() {
+  // Closing the content browser only hides it.
   m_pContentBrowser = new CContentBrowserWindow(this);
   m_pOptionsWindow = new COptionsWindow(this, 6215, "Options");
   m_pShortcutsWindow = new CShortcutsWindow(this, 6220);
   // Kept as long as the frame: closing them only hides them.
   for (wxTopLevelWindow* frame :
-       {static_cast<wxTopLevelWindow*>(m_pContentBrowser), static_cast<wxTopLevelWindow*>(m_pOptionsWindow),
-        static_cast<wxTopLevelWindow*>(m_pShortcutsWindow)})
+       {static_cast<wxTopLevelWindow*>(m_pOptionsWindow), static_cast<wxTopLevelWindow*>(m_pShortcutsWindow)})
     frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& event) {
       if (!event.CanVeto()) {
         event.Skip();
@@ -243,7 +243,10 @@ void MainWindow::CloseToolWindows() {
 void MainWindow::OnToolWindow(int toolId) {
   switch (toolId) {
     case 6074:
-      if (m_pContentBrowser) ShowAndRaise(m_pContentBrowser);
+      if (m_pContentBrowser) {
+        ShowAndRaise(m_pContentBrowser);
+        m_pContentBrowser->SetFocus();
+      }
       break;
     case 6075: {
       CLayers_Window* layers = GetLayersWindow();

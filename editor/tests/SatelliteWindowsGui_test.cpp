@@ -16,7 +16,7 @@
 #include <wx/timer.h>
 
 #include "CinematicEditor/CINED_Window.h"
-#include "Components/ContentBrowserWindow.h"
+#include "EditComponentsWindow/CContentBrowserWindow.h"
 #include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
