@@ -48,13 +48,7 @@ class EditorNodesViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
   }
   // A left or middle mouse event on the perspective canvas.
   void Press(wxEventType type, const wxPoint& at, bool left, bool middle = false) {
-    wxMouseEvent event(type);
-    event.SetEventObject(Perspective());
-    event.m_x = at.x;
-    event.m_y = at.y;
-    event.m_leftDown = left;
-    event.m_middleDown = middle;
-    Perspective()->GetEventHandler()->ProcessEvent(event);
+    Mouse(type, at, 0, middle, left);
   }
   // A left drag from one point to another through the middle.
   void LeftDrag(const wxPoint& from, const wxPoint& to) {

@@ -135,11 +135,12 @@ class CSampleViewFixture : public WxGuiTest {
     return wxPoint(static_cast<int>(screen.X), static_cast<int>(screen.Y));
   }
 
-  void Mouse(wxEventType type, wxPoint at, int wheel = 0, bool middle = false) {
+  void Mouse(wxEventType type, wxPoint at, int wheel = 0, bool middle = false, bool left = false) {
     wxMouseEvent event(type);
     event.SetEventObject(Perspective());
     event.m_x = at.x;
     event.m_y = at.y;
+    event.m_leftDown = left;
     event.m_middleDown = middle;
     event.m_wheelRotation = wheel;
     event.m_wheelDelta = 120;
