@@ -61,6 +61,8 @@ void CGameObjectsManager::Clear() {
 void CGameObjectsManager::DeleteTemplates() {
   for (auto& entry : m_templates) delete entry.second;
   m_templates.clear();
+  for (CGameObjectTemplate* retired : m_retiredTemplates) delete retired;
+  m_retiredTemplates.clear();
   m_templatesLoaded = false;
   m_pRootTemplate = nullptr;
   m_selectedTemplateName.clear();

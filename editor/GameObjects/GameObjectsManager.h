@@ -167,6 +167,13 @@ class CGameObjectsManager {
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
   // Takes ownership; replaces (and deletes) a template of the same name.
   void AddTemplate(CGameObjectTemplate* pTemplate);
+  // Takes the template of that name out of the library without destroying
+  // it: level objects and other templates may still point at it, so it
+  // lives on until the library is cleared or reloaded. Null when no
+  // template has the name.
+  CGameObjectTemplate* RetireTemplate(const wxString& name);
+  // The templates taken out since the library was last cleared.
+  const std::vector<CGameObjectTemplate*>& GetRetiredTemplates() const { return m_retiredTemplates; }
 
   // ---- Template maintenance ----
   // The base name, or the base followed by 1, 2, ... : the first that no
@@ -187,6 +194,9 @@ class CGameObjectsManager {
   // (the first in name order wins a child listed twice) and refreshes the
   // array labels.
   void LinkTemplates();
+  // After templates left or joined the library: every template's child
+  // templates resolved again from its child names, then LinkTemplates.
+  void RelinkTemplates();
   // -1 for an empty library.
   int GetMaxTemplateId() const;
   // Carries a template edit to every level object made from the template:
@@ -288,6 +298,7 @@ class CGameObjectsManager {
   std::map<wxString, CComponentTemplate*> m_components;
   std::map<int32_t, CComponentTemplate*> m_componentsById;
   std::map<wxString, CGameObjectTemplate*> m_templates;
+  std::vector<CGameObjectTemplate*> m_retiredTemplates;
   std::map<wxString, CEnumDefinition*> m_enums;
   std::vector<SScriptLibraryFunction> m_scriptFunctions;
   std::vector<wxString> m_gameFunctions;

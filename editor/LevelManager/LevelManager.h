@@ -242,6 +242,9 @@ class CLevelManager {
 
   // ---- Level file: load, save, plug-ins and the file lock ----
  public:
+  // The folder the save writes its backups to: $TMPDIR (else /tmp), then
+  // "FieldwrightBackupSaves".
+  static std::string GetBackupFolder();
   // Writes the level: the level file and its autosave copy; with autosave
   // only the autosave copy; with the "BackupOnSave" setting the level file
   // and a time-stamped backup instead of the autosave copy (the backup pass

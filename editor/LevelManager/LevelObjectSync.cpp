@@ -22,6 +22,7 @@
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "SpriteManager/SpriteManager.h"
@@ -484,9 +485,13 @@ void CLevelObject::UpdateCapsules(CBaseProperty* arrayProperty) {
 
 void CLevelObject::UpdateRadiusSphere(CBaseProperty* property) {
   if (!m_pSceneNode || property == nullptr) return;
-  // "Sphere.bdae" is loaded through the editor's scene loading, which this
-  // build does not have yet: without the sphere nothing is shown.
-  if (!m_pRadiusSphereNode) return;
+  // The unit sphere of the editor's data, loaded on first use; without it
+  // nothing is shown.
+  if (!m_pRadiusSphereNode) {
+    m_pRadiusSphereNode = LoadColladaScene("Sphere.bdae");
+    if (!m_pRadiusSphereNode) return;
+    m_pRadiusSphereNode->setIsDebugObject(true);
+  }
   if (m_pRadiusSphereNode->getParent() == nullptr) m_pSceneNode->addChild(m_pRadiusSphereNode.get());
   if (property->IsFloat()) {
     const CEditorProperties* settings = CEditorProperties::GetSingleton();

@@ -31,6 +31,7 @@
 #include "ScriptEditor/ScriptWindow.h"
 #include "SoundManager/SoundManagerWindow.h"
 #include "ToolWindows/AlignTool_Window.h"
+#include "LevelWindow/Controls/ControlAlign.h"
 #include "ToolWindows/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
@@ -200,6 +201,7 @@ void MainWindow::CloseToolWindows() {
     m_pSpawnManagerWindow = nullptr;
   }
   if (m_pAlignToolWindow) {
+    if (CControlAlign* gizmo = GetAlignControl()) gizmo->SetAlignTool(nullptr);
     delete m_pAlignToolWindow;
     m_pAlignToolWindow = nullptr;
   }
