@@ -1,93 +1,137 @@
-// A sprite frame drawn by the OpenGL driver's 2D quads (Mesa's software
-// renderer in the engine's test window), plain and mirrored, read back pixel
-// by pixel.
+// A sprite file and its TGA texture loaded by the sprite manager through the
+// render device's file system and the resource factory, and one frame drawn
+// plain and mirrored by the OpenGL driver's 2D quads on a real canvas
+// (Mesa's software renderer), read back pixel by pixel and saved.
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/sizer.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "glWindowSupport.h"
-#include "orvane/video/CTextureManager.h"
+#include "SpriteManager/SpriteManager.h"
+#include "orvane/video/IVideoDriver.h"
+#include "platform/files.h"
 #include "spriteTestSupport.h"
+#include "video/texturePixelFormat.h"
+#include "testSupport.h"
+#include "wxGuiTest.h"
 
-TEST(SpriteDrawGui, MirroredFrameSamplesItsModuleRightToLeft) {
-  orvane::video::test::runOnGLWindow([](orvane::video::COpenGLDriver& driver, orvane::test::LogCapture&,
-                                        orvane::video::test::CGLWindowWorld&) {
-    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
-    // The render device hands the window's driver to the sprite; the
-    // window's framework globals stay the current ones.
-    tbx::Globals* windowGlobals = tbx::GetGlobals();
-    static char arg0[9] = "lanthorn";
-    static char* argv[2] = {arg0, nullptr};
-    auto* device = new CMainOrvaneDevice(1, argv);  // lives until the test process ends
-    tbx::SetGlobals(windowGlobals);
-    device->SetVideoDriver(&driver);
+namespace sprite_draw_gui_test {
 
-    // A 32 x 16 sheet: columns 0-15 red, 16-31 blue.
-    const std::filesystem::path sheet = std::filesystem::absolute("sheet.tga");
-    sprite_test::WriteTgaPixels(sheet, 32, 16, [](int x, int) {
-      return x < 16 ? orvane::video::SColor(255, 255, 0, 0) : orvane::video::SColor(255, 0, 0, 255);
-    });
-    orvane::video::ITexturePtr texture = driver.getTextureManager()->getTexture(sheet.c_str(), nullptr);
-    ASSERT_TRUE(texture);
-    // Unfiltered, as the sprite manager sets its textures.
-    texture->setMinFilter(0);
-    texture->setMagFilter(0);
-    // One module of 16 x 8 across the two halves (texels 8 to 23), placed
-    // 10 to the right in frame 0.
-    sprite_test::SSpriteData data;
-    data.Modules = {{0xFC, 0, 0, 8, 0, 16, 8}};
-    data.FModules = {{0, 0, 10, 0}};
-    data.Frames = {{1, 0, 0}};
-    const std::vector<std::uint8_t> bytes = data.Bytes();
-    CSprite sprite;
-    ASSERT_EQ(sprite.LoadSpriteData(bytes.data(), bytes.size()), 0);
-    sprite.SetTextureNames(nullptr, {sheet.string()}, false);
-    ASSERT_EQ(sprite.BindTextures({texture}), 0);
+namespace fs = std::filesystem;
 
-    const int width = 320, height = 240;
-    ASSERT_TRUE(driver.beginScene(0));
-    driver.setViewPort(orvane::core::rect<orvane::s32>(0, 0, width, height));
-    driver.setClearColor(orvane::video::SColor(255, 80, 80, 80));
-    driver.clearBuffers(orvane::video::ECB_COLOR | orvane::video::ECB_DEPTH);
-    driver.begin2D();
-    {
-      CSpriteClipScope clip(1, orvane::core::rect<orvane::s32>(0, 0, width, height));
-      // Plain at (100, 40): x 110 to 125; mirrored at (100, 100): x 74 to 89.
-      sprite.PaintFrame(0, 100, 40, 0, 255);
-      sprite.PaintFrame(0, 100, 100, 1, 255);
-    }
-    driver.end2D();
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height, 0xDEADBEEF);
-    ASSERT_TRUE(driver.readPixels(orvane::core::rect<orvane::s32>(0, 0, width, height), orvane::video::EPF_R8G8B8A8,
-                                  width * 4, 0, 1, pixels.data()));
-    driver.flush(1);
-    glFinish();
-    orvane::video::test::saveScreenshot("SpriteDrawGui.MirroredFrame.ppm", width, height);
-    driver.endScene();
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
 
-    // Bytes red, green, blue, alpha in memory.
-    const auto rgb = [&](int x, int y) {
-      const std::uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      return std::array<int, 3>{int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
-    };
-    const std::array<int, 3> red{255, 0, 0}, blue{0, 0, 255}, grey{80, 80, 80};
-    struct Probe {
-      int x, y;
-      std::array<int, 3> colour;
-    };
-    const Probe probes[] = {
-        // Plain: red texels on the left, blue on the right.
-        {111, 43, red}, {116, 44, red}, {119, 44, blue}, {124, 47, blue},
-        // Mirrored: blue on the left, red on the right.
-        {75, 103, blue}, {80, 104, blue}, {83, 104, red}, {88, 107, red},
-        // Around them the cleared colour.
-        {109, 44, grey}, {126, 44, grey}, {110, 48, grey}, {73, 104, grey}, {90, 104, grey}, {100, 104, grey}};
-    for (const Probe& probe : probes)
-      EXPECT_EQ(rgb(probe.x, probe.y), probe.colour) << "at " << probe.x << ", " << probe.y;
-  });
+CSprite* sDrawnSprite = nullptr;
+
+// Between the driver's 2D begin and end, frame 0 plain at (100, 40) and
+// mirrored in x at (100, 100).
+void DrawSpriteFrames(wxGLCanvas*) {
+  orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
+  driver->begin2D();
+  {
+    CSpriteClipScope clip(1, orvane::core::rect<orvane::s32>(0, 0, kWidth, kHeight));
+    sDrawnSprite->PaintFrame(0, 100, 40, 0, 255);
+    sDrawnSprite->PaintFrame(0, 100, 100, 1, 255);
+  }
+  driver->end2D();
 }
+
+class SpriteDrawGui : public WxGuiTest {};
+
+TEST_F(SpriteDrawGui, MirroredFrameSamplesItsModuleRightToLeft) {
+  if (!StartWindows()) GTEST_SKIP() << "no display";
+  lanthorn::test::ScopedTempDir folder("lanthorn-sprite-gui");
+  lanthorn::test::ScopedWorkingDirectory cwd(folder.path());
+  fs::create_directories(folder.path() / "editor_data");
+  fs::copy_file(LANTHORN_SHADER_PAK, folder.path() / "Shaders.zip");
+  fs::copy_file(LANTHORN_DEFAULT_EFFECTS, folder.path() / "DefaultEffects.bdae");
+
+  // A 32 x 16 sheet: columns 0-15 red, 16-31 blue. One module of 16 x 8
+  // across the two halves (texels 8 to 23), placed 10 to the right in
+  // frame 0.
+  const std::string spriteFile = (folder.path() / "sheet.bsprite").string();
+  sprite_test::WriteTgaPixels(folder.path() / "sheet.tga", 32, 16, [](int x, int) {
+    return x < 16 ? orvane::video::SColor(255, 255, 0, 0) : orvane::video::SColor(255, 0, 0, 255);
+  });
+  sprite_test::SSpriteData data;
+  data.Modules = {{0xFC, 0, 0, 8, 0, 16, 8}};
+  data.FModules = {{0, 0, 10, 0}};
+  data.Frames = {{1, 0, 0}};
+  data.Write(spriteFile);
+
+  char name[] = "lanthorn";
+  char* argv[] = {name, nullptr};
+  auto* device = new CMainOrvaneDevice(1, argv);
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Sprite", wxDefaultPosition, wxDefaultSize);
+  wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
+  wxGLAttributes attributes;
+  attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(16).Stencil(8).EndList();
+  wxGLCanvas* canvas = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight));
+  canvas->SetMinSize(wxSize(kWidth, kHeight));
+  sizer->Add(canvas, 0, wxALL, 0);
+  frame->SetSizerAndFit(sizer);
+  frame->Show();
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  while (!canvas->IsShownOnScreen() && wxGetLocalTimeMillis() < deadline) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  ASSERT_EQ(device->CreateDevice(canvas), 0);
+
+  std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+  {
+    CSpriteManager sprites;
+    ASSERT_EQ(sprites.LoadSprite(spriteFile.c_str(), false, true, false), 1);
+    sDrawnSprite = sprites.FindSprite(spriteFile.c_str());
+    ASSERT_NE(sDrawnSprite, nullptr);
+    ASSERT_TRUE(sDrawnSprite->HasTextures());
+    device->Draw(canvas, nullptr, nullptr, &DrawSpriteFrames, orvane::video::SColor(255, 80, 80, 80));
+    sDrawnSprite = nullptr;
+    ASSERT_TRUE(device->GetVideoDriver()->readPixels(orvane::core::rect<orvane::s32>(0, 0, kWidth, kHeight),
+                                                     orvane::video::EPF_R8G8B8A8, 0, 0, 1, pixels.data()));
+    canvas->SwapBuffers();
+  }
+  const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(shots);
+  if (FILE* file = std::fopen((shots / "SpriteDrawGui.MirroredFrame.ppm").c_str(), "wb")) {
+    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (size_t i = 0; i < pixels.size(); i += 4) std::fwrite(&pixels[i], 1, 3, file);
+    std::fclose(file);
+  }
+
+  // Bytes red, green, blue, alpha; rows from the top.
+  const auto rgb = [&](int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
+    return std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};
+  };
+  const std::array<int, 3> red{255, 0, 0}, blue{0, 0, 255}, grey{80, 80, 80};
+  struct Probe {
+    int x, y;
+    std::array<int, 3> colour;
+  };
+  // Plain at (100, 40): x 110 to 125, red texels on the left, blue on the
+  // right. Mirrored at (100, 100): x 100 - 10 - 16 = 74 to 89, blue on the
+  // left, red on the right.
+  const Probe probes[] = {{111, 43, red}, {116, 44, red},  {119, 44, blue}, {124, 47, blue},  {75, 103, blue},
+                          {80, 104, blue}, {83, 104, red}, {88, 107, red},  {109, 44, grey},  {126, 44, grey},
+                          {110, 48, grey}, {73, 104, grey}, {90, 104, grey}, {100, 104, grey}};
+  for (const Probe& probe : probes)
+    EXPECT_EQ(rgb(probe.x, probe.y), probe.colour) << "at " << probe.x << ", " << probe.y;
+
+  SaveScreenshot(frame, "SpriteDrawGui.MirroredFrame.png");
+  delete device;
+  frame->Destroy();
+  wxTheApp->Yield(true);
+  StopWindows();
+}
+
+}  // namespace sprite_draw_gui_test

@@ -98,13 +98,18 @@ TEST_F(SpriteManagerTest, SpritesLoadWithTheTextureNamedAfterThem) {
 
 TEST_F(SpriteManagerTest, NamesWithoutAThreeLetterExtensionAreRefusedQuietly) {
   WriteSprite("short.bs");
-  for (const std::string& name : {std::string(""), Path("short.bs"), Path("nodot"), Path("dir.x/file")}) {
+  for (const std::string& name : {std::string(""), Path("short.bs"), Path("nodot")}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(mSprites.LoadSprite(name.c_str(), false, true, false), -1);
   }
   EXPECT_EQ(mSprites.LoadSprite(nullptr, false, true, false), -1);
   EXPECT_EQ(mSprites.GetSpriteCount(), 0u);
   EXPECT_TRUE(mDebug.empty());
+  // The extension starts at the last dot of the whole name, even one in a
+  // folder name: such a name is tried, and its file is not found.
+  const std::string folderDot = Path("dir.x/file");
+  EXPECT_EQ(mSprites.LoadSprite(folderDot.c_str(), false, true, false), -1);
+  EXPECT_EQ(mDebug, std::vector<std::string>{"File not found " + folderDot + " !!!\n"});
 }
 
 TEST_F(SpriteManagerTest, LoadingTwiceKeepsOneSpriteWithTwoTextureUsers) {

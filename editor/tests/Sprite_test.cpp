@@ -32,13 +32,6 @@ std::array<int, 4> Box(const CSprite& sprite, int frame) {
   return {box[0], box[1], box[2], box[3]};
 }
 
-orvane::io::IReadFilePtr MemoryFile(const std::vector<std::uint8_t>& bytes) {
-  // The file keeps a copy: the caller's bytes may go first.
-  auto* copy = new std::uint8_t[bytes.size() + 1];
-  std::copy(bytes.begin(), bytes.end(), copy);
-  return new orvane::io::CMemoryReadFile(copy, static_cast<orvane::u32>(bytes.size()), "s.bsprite", true);
-}
-
 }  // namespace sprite_model_test
 
 TEST(SpriteData, ZeroCountsLoadAnEmptySpriteWithAnEmptyBlock) {
@@ -180,7 +173,7 @@ TEST(SpriteData, BrokenDataIsRefusedWithItsCode) {
     EXPECT_EQ(sprite.GetFrameCount(), 0);
     // The same through an engine read file.
     CSprite fromFile;
-    EXPECT_EQ(fromFile.LoadSpriteData(sprite_model_test::MemoryFile(bytes)), c.expected);
+    EXPECT_EQ(fromFile.LoadSpriteData(sprite_test::MemoryFile(bytes)), c.expected);
   }
 }
 
@@ -204,7 +197,7 @@ TEST(SpriteData, TextureNamesCountTheImagesAndCheckTheModules) {
     data.ImageCount = c.imageCount;
     data.WriteImageCount = c.writeCount;
     data.Modules[1].Image = c.image;
-    const orvane::io::IReadFilePtr file = sprite_model_test::MemoryFile(data.Bytes());
+    const orvane::io::IReadFilePtr file = sprite_test::MemoryFile(data.Bytes());
     CSprite sprite;
     ASSERT_EQ(sprite.LoadSpriteData(file), 0);
     EXPECT_EQ(sprite.SetTextureNames(file, {"s.tga"}, true), c.expected);
@@ -220,8 +213,7 @@ namespace sprite_model_test {
 class SpriteTexturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Load(mSprite, sprite_test::ThreeFrameSprite()), 0);
-    mSprite.SetTextureNames(nullptr, {"sheet.tga"}, false);
+    ASSERT_EQ(sprite_test::LoadAsFile(mSprite, sprite_test::ThreeFrameSprite(), {"sheet.tga"}), 0);
     mTexture = mDriver->getTextureManager()->addTexture(32, 16, "sheet.tga", 13, false);
     ASSERT_TRUE(mTexture);
   }
@@ -267,8 +259,7 @@ TEST_F(SpriteTexturesTest, SecondUnloadReleasesTheTexturesThroughTheManager) {
 
 TEST_F(SpriteTexturesTest, DestroyingASpriteWithThreeUsersReleasesAtOnce) {
   auto* sprite = new CSprite();
-  ASSERT_EQ(sprite_model_test::Load(*sprite, sprite_test::ThreeFrameSprite()), 0);
-  sprite->SetTextureNames(nullptr, {"sheet.tga"}, false);
+  ASSERT_EQ(sprite_test::LoadAsFile(*sprite, sprite_test::ThreeFrameSprite(), {"sheet.tga"}), 0);
   for (int i = 0; i < 3; ++i) sprite->BindTextures({mTexture});
   EXPECT_EQ(sprite->GetTextureUsers(), 3);
   EXPECT_EQ(mTexture->getReferenceCount(), 3);
@@ -352,8 +343,7 @@ TEST_F(SpriteDrawingTest, MirroredModuleLandsItsWidthAndOffsetToTheLeft) {
   data.FModules = {{0, 0, 10, 0}};
   data.Frames = {{1, 0, 0}};
   CSprite sprite;
-  ASSERT_EQ(sprite_model_test::Load(sprite, data), 0);
-  sprite.SetTextureNames(nullptr, {"sheet.tga"}, false);
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, data, {"sheet.tga"}), 0);
   sprite.BindTextures({mTexture});
   sprite.PaintFrame(0, 100.0f, 40.0f, 1, 255);
   ASSERT_EQ(mDriver->Quads.size(), 1u);
@@ -365,15 +355,16 @@ TEST_F(SpriteDrawingTest, AlphaReplacesTheColoursAlphaAndPicksTheMaterial) {
   mSprite.SetColor(orvane::video::SColor(200, 10, 20, 30));
   struct Case {
     int alpha;
-    std::uint32_t color;
     bool opaque;
   };
-  for (const Case& c : {Case{255, 0xFF0A141Eu, true}, Case{0, 0x000A141Eu, false}, Case{128, 0x800A141Eu, false}}) {
+  for (const Case& c : {Case{255, true}, Case{0, false}, Case{128, false}}) {
     SCOPED_TRACE(c.alpha);
     mDriver->Quads.clear();
     mSprite.DrawModule(0, 5.0f, 6.0f, 0, c.alpha);
     ASSERT_EQ(mDriver->Quads.size(), 1u);
-    for (const orvane::video::SColor& corner : mDriver->Quads[0].Colors) EXPECT_EQ(corner.color, c.color);
+    // The alpha replaced, red, green and blue kept, on all four corners.
+    for (const orvane::video::SColor& corner : mDriver->Quads[0].Colors)
+      EXPECT_EQ(corner, orvane::video::SColor(static_cast<orvane::u32>(c.alpha), 10, 20, 30));
     EXPECT_EQ(mDriver->Quads[0].Opaque, c.opaque);
     EXPECT_EQ(mDriver->Quads[0].Texture, mTexture.get());
   }
@@ -390,8 +381,7 @@ TEST_F(SpriteDrawingTest, IgnoredAndNonImageModulesDrawNothing) {
   data.Modules = {{0xFD, 0, 0, 0, 0, 4, 4}, {0xFE, 0, 0, 0, 0, 4, 4}, {0xFA, 0, 0, 0, 0, 4, 4},
                   {0xF9, 0, 0, 0, 0, 4, 4}, {0xFC, 0, 0, 0, 0, 4, 4}};
   CSprite sprite;
-  ASSERT_EQ(sprite_model_test::Load(sprite, data), 0);
-  sprite.SetTextureNames(nullptr, {"sheet.tga"}, false);
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, data, {"sheet.tga"}), 0);
   // Before the textures are bound nothing is drawn either.
   sprite.DrawModule(4, 0.0f, 0.0f, 0, 255);
   EXPECT_TRUE(mDriver->Quads.empty());

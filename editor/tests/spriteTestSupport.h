@@ -3,14 +3,17 @@
 // records the 2D quads sprites draw, and small TGA files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/rect.h"
+#include "orvane/io/CMemoryReadFile.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/ITexture.h"
@@ -111,6 +114,22 @@ struct SSpriteData {
                                                 static_cast<std::streamsize>(bytes.size()));
   }
 };
+
+// An engine read file over a copy of the bytes (the caller's may go first).
+inline orvane::io::IReadFilePtr MemoryFile(const std::vector<std::uint8_t>& bytes) {
+  auto* copy = new std::uint8_t[bytes.size() + 1];
+  std::copy(bytes.begin(), bytes.end(), copy);
+  return new orvane::io::CMemoryReadFile(copy, static_cast<orvane::u32>(bytes.size()), "s.bsprite", true);
+}
+
+// The data read as a sprite file is: the sprite data, then the image count
+// that follows it, with the given texture names. The first negative result,
+// or 0.
+inline int LoadAsFile(CSprite& sprite, const SSpriteData& data, const std::vector<std::string>& names) {
+  const orvane::io::IReadFilePtr file = MemoryFile(data.Bytes());
+  const int loaded = sprite.LoadSpriteData(file);
+  return loaded < 0 ? loaded : sprite.SetTextureNames(file, names, true);
+}
 
 // The fixture most tests share: three 16 x 8 / 10 x 12 / 4 x 4 modules on
 // one texture, frame 0 with no frame module, frame 1 of two modules (one at

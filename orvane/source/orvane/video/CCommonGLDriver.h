@@ -440,6 +440,10 @@ class CCommonGLDriver : public IVideoDriver {
   CMaterialPtr m2DUntexturedMaterial;
   // The material of 2D textures, made on first use; its texture is set per draw.
   CMaterialPtr m2DTexturedMaterial;
+  // The material of 2D image quads, an instance of the built-in "Unlit
+  // Textured Blend No Depth" (the texture's colour and alpha, blended), made
+  // on first use; its texture is set per get2DMaterial.
+  CMaterialPtr m2DImageMaterial;
 };
 
 }  // namespace orvane::video

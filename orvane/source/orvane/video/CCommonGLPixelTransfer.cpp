@@ -165,11 +165,22 @@ bool CCommonGLDriver::use2DTexturedMaterial(ITexture* texture) {
 }
 
 CMaterialPtr CCommonGLDriver::get2DMaterial(ITexture* texture, bool) {
-  // One blended material serves opaque and translucent drawing alike.
+  // One blended material serves opaque and translucent drawing alike. The
+  // built-in effects have no textured one that also takes the vertex
+  // colours: image quads show the texture's own colours and alpha.
   if (texture != nullptr) {
-    if (!use2DTexturedMaterial(texture)) return nullptr;
-    setMaterial(m2DTexturedMaterial);
-    return m2DTexturedMaterial;
+    if (!m2DImageMaterial && getMaterialRendererManager()) {
+      m2DImageMaterial =
+          getMaterialRendererManager()->createMaterialInstance(this, EBMR_UNLIT_TEXTURED_BLEND_NO_DEPTH, 0, "2D image");
+    }
+    if (!m2DImageMaterial) {
+      reportStandIn(STAND_IN_2D, "2D images are not drawn: the built-in textured blend material is missing");
+      return nullptr;
+    }
+    const s32 id = firstTextureParameter(*m2DImageMaterial);
+    if (id >= 0) m2DImageMaterial->setParameter(static_cast<u16>(id), 0, texture);
+    setMaterial(m2DImageMaterial);
+    return m2DImageMaterial;
   }
   if (!m2DUntexturedMaterial && getMaterialRendererManager()) {
     m2DUntexturedMaterial = getMaterialRendererManager()->createMaterialInstance(

@@ -263,13 +263,13 @@ bool CSprite::IsIgnoredModule(int module) const { return m_moduleType[module] ==
 
 int CSprite::SetTextureNames(const orvane::io::IReadFilePtr& file, const std::vector<std::string>& names,
                              bool readCount) {
+  m_textureUsers = 0;
+  m_textureNames = names;
   if (readCount) {
     std::uint8_t count[2];
     if (!file || file->read(count, sizeof(count)) != static_cast<orvane::s32>(sizeof(count))) return SPRITE_LOAD_SHORT;
     m_imageCount = SpriteReadU16(count);
   }
-  m_textureUsers = 0;
-  m_textureNames = names;
   if (m_imageCount != names.size()) return SPRITE_LOAD_BAD_INDEX;
   for (int module = 0; module < m_moduleCount; ++module) {
     const bool namesImage = m_fromText ? m_moduleType[module] == 0 : IsImageModule(module) && !IsIgnoredModule(module);
