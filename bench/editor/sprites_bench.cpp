@@ -144,11 +144,16 @@ struct SSpritePaintSetUp : lanthorn::bench::SBenchSetUp {
                                static_cast<std::int16_t>(m), static_cast<std::int16_t>(m / 2)});
     }
     data.Frames.push_back({64, 0, 0});
-    const std::vector<std::uint8_t> bytes = data.Bytes();
-    Sprite.LoadSpriteData(bytes.data(), bytes.size());
-    Sprite.SetTextureNames(nullptr, {"sheet.tga"}, false);
+    // Read as a sprite file is, with the image count after the data.
+    sprite_test::LoadAsFile(Sprite, data, {"sheet.tga"});
     Texture = Driver->getTextureManager()->addTexture(64, 64, "sheet.tga", 13, false);
     Sprite.BindTextures({Texture});
+    // The frame must draw its 64 quads, or the timing measures nothing.
+    Driver->Recording = true;
+    Sprite.PaintFrame(0, 100.0f, 100.0f, 0, 255);
+    Draws = Driver->Quads.size() == 64;
+    Driver->Quads.clear();
+    Driver->Recording = false;
   }
   ~SSpritePaintSetUp() { Device.SetVideoDriver(nullptr); }
 
@@ -158,11 +163,16 @@ struct SSpritePaintSetUp : lanthorn::bench::SBenchSetUp {
   boost::intrusive_ptr<sprite_test::CSpriteRecordingDriver> Driver{new sprite_test::CSpriteRecordingDriver()};
   orvane::video::ITexturePtr Texture;
   CSprite Sprite;
+  bool Draws = false;
   CSpriteClipScope Clip{1, orvane::core::rect<orvane::s32>(0, 0, 1024, 768)};
 };
 
 void BM_SpritePaintFrame64Modules10000(benchmark::State& state) {
   SSpritePaintSetUp& setUp = lanthorn::bench::KeptSetUp<SSpritePaintSetUp>();
+  if (!setUp.Draws) {
+    state.SkipWithError("the frame draws no quads");
+    return;
+  }
   for (auto _ : state)
     for (int i = 0; i < 10000; ++i) setUp.Sprite.PaintFrame(0, 100.0f, 100.0f, i & 1, 255);
 }

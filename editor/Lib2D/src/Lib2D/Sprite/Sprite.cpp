@@ -185,6 +185,10 @@ int CSprite::LoadArrays(std::uint16_t flags, const SCounts& counts, const std::u
   copy(m_afOffsetY, af * 2);
   copy(m_animAFrameCount, a);
   copy(m_animFirstAFrame, a * 2);
+  return FinishLoad();
+}
+
+int CSprite::FinishLoad() {
   const int checked = CheckIndices();
   if (checked < 0) {
     Reset();

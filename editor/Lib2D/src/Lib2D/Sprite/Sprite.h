@@ -164,6 +164,9 @@ class CSprite {
   int CheckIndices() const;
   // First rectangles and bounding boxes, in frame order.
   void ComputeFrames();
+  // After the arrays are filled: the index checks (the sprite emptied on
+  // failure), then the frames. 0 or -3.
+  int FinishLoad();
 
   std::unique_ptr<std::uint8_t[]> m_data;
   std::size_t m_dataSize = 0;

@@ -565,11 +565,5 @@ int CSprite::LoadSpriteData(const CSpriteLoad& loader) {
       m_afOffsetY[j] = static_cast<std::int16_t>(af->OffsetY);
     }
   }
-  const int checked = CheckIndices();
-  if (checked < 0) {
-    Reset();
-    return checked;
-  }
-  ComputeFrames();
-  return SPRITE_LOAD_OK;
+  return FinishLoad();
 }
