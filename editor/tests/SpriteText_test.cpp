@@ -2,6 +2,7 @@
 // with its conversion into a sprite.
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,22 @@ ANIM "flap" { AF 7 4 AF 9 5 1 6 -2 99 }
   EXPECT_EQ(second->Flags, 1);
   EXPECT_EQ(second->OffsetX, -6);
   EXPECT_EQ(second->OffsetY, 2);
+}
+
+TEST(SpriteText, OlderDialectOffsetsPastTheIntRangeStayWithinIt) {
+  // Numbers past the int range read as its ends; the offsets negate them
+  // without overflowing.
+  CSpriteLoad load;
+  ASSERT_EQ(sprite_text_test::Parse(load, R"(FRAMES { F 1 0 0 16 8 -99999999999 99999999999 }
+ANIM { AF 1 2 0 -99999999999 99999999999 })"),
+            0);
+  ASSERT_EQ(load.GetFrameCount(), 2);
+  const CSprFrameModule* fm = load.GetFrame(1)->FModules.GetAt(0);
+  EXPECT_EQ(fm->OffsetX, std::numeric_limits<int>::max());
+  EXPECT_EQ(fm->OffsetY, -std::numeric_limits<int>::max());
+  const CSprAnimFrame* af = load.GetAnim(0)->AFrames.GetAt(0);
+  EXPECT_EQ(af->OffsetX, std::numeric_limits<int>::max());
+  EXPECT_EQ(af->OffsetY, -std::numeric_limits<int>::max());
 }
 
 TEST(SpriteText, ParseErrorsGiveMinusOne) {

@@ -10,6 +10,9 @@
 
 namespace {
 
+// -value, with the lowest int (a saturated number read) going to the highest.
+int SpriteLoadNegate(int value) { return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value; }
+
 // The module types, numbered by their position in the type table.
 enum ESpriteLoadModuleType {
   SPRLOAD_IMAGE = 0,
@@ -447,8 +450,8 @@ int CSpriteLoad::ParseOlderBody(CParser& parser) {
       m_frames.Add(frame);
       auto* fm = new CSprFrameModule();
       fm->Target = moduleIndex;
-      fm->OffsetX = -values[5];
-      fm->OffsetY = -values[6];
+      fm->OffsetX = SpriteLoadNegate(values[5]);
+      fm->OffsetY = SpriteLoadNegate(values[6]);
       frame->FModules.Add(fm);
     }
     if (!parser.IsChar('}')) return -1;
@@ -479,8 +482,8 @@ int CSpriteLoad::ParseOlderBody(CParser& parser) {
       if (af->Frame < 0) return -1;
       af->Time = values[1];
       af->Flags = values[2];
-      af->OffsetX = -values[3];
-      af->OffsetY = -values[4];
+      af->OffsetX = SpriteLoadNegate(values[3]);
+      af->OffsetY = SpriteLoadNegate(values[4]);
     }
     if (!parser.IsChar('}')) return -1;
   }
