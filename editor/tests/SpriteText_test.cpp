@@ -132,6 +132,18 @@ TEST(ScriptParser, StringsOverTheBufferAreRefused) {
   }
 }
 
+TEST(ScriptParser, AFullPositionStackRefusesReadsWithoutMovingOn) {
+  CParser parser;
+  parser.UseScriptString("12 34", -1);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(parser.PushPosition(), i);
+  // A 17th entry does not fit, and a reader, which needs one, fails.
+  EXPECT_EQ(parser.PushPosition(), -1);
+  EXPECT_FALSE(parser.ReadInt());
+  for (int i = 15; i >= 0; --i) parser.DropPosition(i);
+  ASSERT_TRUE(parser.ReadInt());
+  EXPECT_EQ(parser.GetInt(), 12);
+}
+
 TEST(ScriptParser, AMissingFileKeepsTheCurrentScript) {
   CParser parser;
   parser.UseScriptString("A", -1);

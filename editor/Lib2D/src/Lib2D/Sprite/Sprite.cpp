@@ -232,9 +232,19 @@ void CSprite::ComputeFrames() {
     const int first = m_frameFirstFModule[frame];
     for (int j = 0; j < m_frameFModuleCount[frame]; ++j) {
       const int k = first + j;
-      if ((m_fmFlags[k] & SPRITE_HYPER_FM) == 0 && IsIgnoredModule(m_fmTarget[k])) continue;
+      const bool hyper = (m_fmFlags[k] & SPRITE_HYPER_FM) != 0;
+      if (!hyper && IsIgnoredModule(m_fmTarget[k])) continue;
       Rect16 rect;
-      GetFModuleRect(rect, frame, j, 0, 0, 0);
+      if (hyper) {
+        GetFModuleRect(rect, frame, j, 0, 0, 0);
+      } else {
+        // GetFModuleRect at (0, 0) without flags, written out: the loop
+        // runs over every frame module of the sprite.
+        const int target = m_fmTarget[k], left = m_fmOffsetX[k], top = m_fmOffsetY[k];
+        rect = Rect16(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                      static_cast<std::int16_t>(left + m_moduleWidth[target]),
+                      static_cast<std::int16_t>(top + m_moduleHeight[target]));
+      }
       minX = std::min<int>(minX, rect.UpperLeftCorner.X);
       minY = std::min<int>(minY, rect.UpperLeftCorner.Y);
       maxX = std::max<int>(maxX, rect.LowerRightCorner.X);
