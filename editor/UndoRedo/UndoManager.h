@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -111,8 +112,11 @@ class CUndoManager {
   void AppendRecord(uint32_t key, const void* data, int size);
   int32_t SubListSize(uint32_t position) const;
   // Position of the owner's record with that key and payload size in the open
-  // group; -1 when there is none.
-  int64_t FindRecord(uint32_t handle, uint32_t key, int size) const;
+  // group (the first such); -1 when there is none.
+  int64_t FindRecord(uint32_t handle, uint32_t key, int size);
+  // Walks the open group and indexes each record by owner handle, key and
+  // payload size, the first of each.
+  void IndexOpenGroup();
   bool StepForward(SGroupCursor& group) const;
   bool StepBack(SGroupCursor& group) const;
   void ApplyGroup(const SGroupCursor& group, bool redo);
@@ -147,6 +151,25 @@ class CUndoManager {
   // so the layout is the same whatever the width of an address.
   std::vector<IUndoRedoObject*> m_owners;
   std::unordered_map<IUndoRedoObject*, uint32_t> m_handles;
+
+  // The open group's records by owner handle, key and payload size, so that
+  // an action touching many owners finds each owner's records at once.
+  struct SRecordKey {
+    uint32_t handle;
+    uint32_t key;
+    int32_t size;
+    bool operator==(const SRecordKey&) const = default;
+  };
+  struct SRecordKeyHash {
+    size_t operator()(const SRecordKey& k) const {
+      return std::hash<uint64_t>()((static_cast<uint64_t>(k.handle) << 32) ^ k.key ^
+                                   (static_cast<uint64_t>(static_cast<uint32_t>(k.size)) << 40));
+    }
+  };
+  std::unordered_map<SRecordKey, uint32_t, SRecordKeyHash> m_openRecords;
+  // Whether m_openRecords describes the open group; a retargeted handle
+  // rewrites the group's sub-lists and has it indexed again.
+  bool m_openRecordsValid = false;
 };
 
 inline bool IUndoRedoObject::AddUndoRecord(unsigned key, const void* undoData, int undoSize,
