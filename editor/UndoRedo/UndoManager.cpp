@@ -112,6 +112,7 @@ void CUndoManager::Reset() {
   // No record names an owner any more.
   m_owners.clear();
   m_handles.clear();
+  ClearOpenRecords();
   m_openRecords.clear();
   m_openRecordsValid = false;
 }
@@ -143,7 +144,7 @@ void CUndoManager::BeginGroup() {
   ++m_groupCount;
   m_cursor = SGroupCursor{m_groupCount, m_writePosition, 0, nullptr, 0, -1, true};
   // A new group holds no records yet.
-  m_openRecords.clear();
+  ClearOpenRecords();
   m_openRecordsValid = true;
   WriteU32(m_writePosition, 0);  // the body size, known when the group is finished
   WriteU32(WrapPosition(m_writePosition, 4), m_groupCount);
@@ -200,12 +201,32 @@ int32_t CUndoManager::SubListSize(uint32_t position) const {
 int64_t CUndoManager::FindRecord(uint32_t handle, uint32_t key, int size) {
   if (!m_cursor.open) return -1;
   if (!m_openRecordsValid) IndexOpenGroup();
-  const auto found = m_openRecords.find(SRecordKey{handle, key, size});
-  return found == m_openRecords.end() ? int64_t{-1} : static_cast<int64_t>(found->second);
+  if (handle == 0 || handle > m_openRecords.size()) return -1;
+  for (const SOpenRecord& record : m_openRecords[handle - 1])
+    if (record.key == key && record.size == size) return record.position;
+  return -1;
+}
+
+void CUndoManager::AddOpenRecord(uint32_t handle, uint32_t key, int32_t size, uint32_t position) {
+  if (handle == 0) return;
+  if (handle > m_openRecords.size()) m_openRecords.resize(handle);
+  std::vector<SOpenRecord>& records = m_openRecords[handle - 1];
+  // The first record of a key and size is the one found.
+  for (const SOpenRecord& record : records)
+    if (record.key == key && record.size == size) return;
+  if (records.empty()) m_openRecordHandles.push_back(handle);
+  records.push_back(SOpenRecord{key, size, position});
+}
+
+void CUndoManager::ClearOpenRecords() {
+  // The lists keep their room for the next group's records.
+  for (uint32_t handle : m_openRecordHandles)
+    if (handle - 1 < m_openRecords.size()) m_openRecords[handle - 1].clear();
+  m_openRecordHandles.clear();
 }
 
 void CUndoManager::IndexOpenGroup() {
-  m_openRecords.clear();
+  ClearOpenRecords();
   m_openRecordsValid = true;
   if (!m_cursor.open) return;
   int64_t offset = 0;
@@ -219,7 +240,7 @@ void CUndoManager::IndexOpenGroup() {
       const uint32_t record = WrapPosition(subList, 8 + recordOffset);
       const int32_t payloadSize = static_cast<int32_t>(ReadU32(record));
       if (payloadSize < 0) break;
-      m_openRecords.try_emplace(SRecordKey{handle, ReadU32(WrapPosition(record, 4)), payloadSize}, record);
+      AddOpenRecord(handle, ReadU32(WrapPosition(record, 4)), payloadSize, record);
       recordOffset += 8 + static_cast<int64_t>(payloadSize);
     }
     offset += 8 + static_cast<int64_t>(subListSize);
@@ -272,11 +293,11 @@ bool CUndoManager::AddRecord(IUndoRedoObject* owner, unsigned key, const void* u
 
   if (growth > 0 && !ownerIsLast) BeginSubList(owner, handle);
   if (undoRecord < 0) {
-    m_openRecords.try_emplace(SRecordKey{handle, undoKey, undoSize}, m_writePosition);
+    AddOpenRecord(handle, undoKey, undoSize, m_writePosition);
     AppendRecord(undoKey, undoData, undoSize);
   }
   if (redoRecord < 0) {
-    m_openRecords.try_emplace(SRecordKey{handle, redoKey, redoSize}, m_writePosition);
+    AddOpenRecord(handle, redoKey, redoSize, m_writePosition);
     AppendRecord(redoKey, redoData, redoSize);
   } else
     WriteBytes(WrapPosition(static_cast<uint32_t>(redoRecord), 8), redoData, static_cast<uint32_t>(redoSize));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -152,21 +151,19 @@ class CUndoManager {
   std::vector<IUndoRedoObject*> m_owners;
   std::unordered_map<IUndoRedoObject*, uint32_t> m_handles;
 
-  // The open group's records by owner handle, key and payload size, so that
-  // an action touching many owners finds each owner's records at once.
-  struct SRecordKey {
-    uint32_t handle;
+  // The open group's records of each owner (by handle - 1): key, payload
+  // size and position, so that an action touching many owners finds each
+  // owner's records at once. The handles that have records are listed to
+  // empty their lists when the next group begins.
+  struct SOpenRecord {
     uint32_t key;
     int32_t size;
-    bool operator==(const SRecordKey&) const = default;
+    uint32_t position;
   };
-  struct SRecordKeyHash {
-    size_t operator()(const SRecordKey& k) const {
-      return std::hash<uint64_t>()((static_cast<uint64_t>(k.handle) << 32) ^ k.key ^
-                                   (static_cast<uint64_t>(static_cast<uint32_t>(k.size)) << 40));
-    }
-  };
-  std::unordered_map<SRecordKey, uint32_t, SRecordKeyHash> m_openRecords;
+  void AddOpenRecord(uint32_t handle, uint32_t key, int32_t size, uint32_t position);
+  void ClearOpenRecords();
+  std::vector<std::vector<SOpenRecord>> m_openRecords;
+  std::vector<uint32_t> m_openRecordHandles;
   // Whether m_openRecords describes the open group; a retargeted handle
   // rewrites the group's sub-lists and has it indexed again.
   bool m_openRecordsValid = false;
