@@ -179,4 +179,18 @@ void BM_RotateDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateDirectly)->Unit(benchmark::kMillisecond);
 
+// The same rotations set directly as a recorded change (the template's
+// rotation property written too) while the undo history records nothing:
+// what the drag step adds to this is the gizmo and the undo records.
+void BM_RotateDirectlySynced(benchmark::State& state) {
+  SGizmoHoverBench& setUp = GizmoHoverSetUp();
+  orvane::core::quaternion turn;
+  turn.fromAngleAxis(0.02f, vector3df(0.0f, 0.0f, 1.0f));
+  const bool recording = setUp.undo.SetRecording(false);
+  for (auto _ : state)
+    for (CLevelObject* object : setUp.list) object->SetRotation(object->GetRotation() * turn, false, true);
+  setUp.undo.SetRecording(recording);
+}
+BENCHMARK(BM_RotateDirectlySynced)->Unit(benchmark::kMillisecond);
+
 }  // namespace
