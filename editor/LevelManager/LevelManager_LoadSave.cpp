@@ -733,7 +733,10 @@ bool CLevelManager::Load(bool exportMode) {
     return false;
   }
   if (MainWindow* window = GetMainWindow()) {
-    if (!exportMode) window->SetTitle(BuildWindowTitle());
+    if (!exportMode) {
+      window->SetTitle(BuildWindowTitle());
+      window->RebuildLaunchMenu();
+    }
   }
   if (m_pObjectsExplorer) m_pObjectsExplorer->ShowLevel();
   // The loaded nodes are all shown: the active viewport's switches say

@@ -94,7 +94,10 @@ void MainWindow::EnableSolutionItems(bool enable) {
     if (bar->FindItem(id) != nullptr) bar->Enable(id, enable);
 }
 
-void MainWindow::OnSolutionChanged(bool loaded) { EnableSolutionItems(loaded); }
+void MainWindow::OnSolutionChanged(bool loaded) {
+  EnableSolutionItems(loaded);
+  RebuildLaunchMenu();
+}
 
 int MainWindow::PromptSave(const wxString& message) {
   CLevelManager* level = CLevelManager::GetSingleton();

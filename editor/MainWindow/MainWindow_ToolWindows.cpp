@@ -17,18 +17,23 @@
 #include "LevelWindow/SnapDialog.h"
 #include "LightBuilder/BeastConfigWindow.h"
 #include "LightBuilder/LightBuildWindow.h"
+#include "LightBuilder/LightBuilder.h"
 #include "LightBuilder/LightmapOptionsWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/ManageDllWindow.h"
 #include "MainWindow/MeshInfoWindow.h"
+#include "MainWindow/ModelLayoutWindow.h"
+#include "MainWindow/ObjectPropertiesWindow.h"
+#include "MainWindow/SceneLayoutWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "MainWindow/OptionsWindow.h"
 #include "ShortcutsWindow.h"
 #include "MainWindow/PanelSliderCamera.h"
 #include "ParticlesSystem/EffectsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
+#include "Solution/Solution.h"
 #include "SoundManager/SoundManagerWindow.h"
 #include "ToolWindows/AlignTool_Window.h"
 #include "LevelWindow/Controls/ControlAlign.h"
@@ -120,6 +125,16 @@ void MainWindow::OpenScriptWindow(CLevelObject* object, CBaseProperty* component
   m_pScriptWindow->Open(object, component, 0);
 }
 
+void MainWindow::OpenBeastConfigWindow() {
+  if (CLightBuilder::GetSingleton() == nullptr) {
+    EditorLogError("Beast configuration: there is no light builder, so no lightmapper settings to edit.");
+    return;
+  }
+  auto* window = new CBeastConfigWindow(this, 6219);
+  ShowAndRaise(window);
+  window->SetFocus();
+}
+
 void MainWindow::CloseScriptWindow() {
   if (m_pScriptWindow) m_pScriptWindow->Close(false);
 }
@@ -127,6 +142,24 @@ void MainWindow::CloseScriptWindow() {
 void MainWindow::OnObjectDeleted(CLevelObject* object) {
   if (m_pScriptWindow && object != nullptr && m_pScriptWindow->GetObject() == object)
     m_pScriptWindow->ClearObject();
+}
+
+void MainWindow::RefreshPropertiesGrid() {
+  if (m_pObjectProperties == nullptr) return;
+  if (CObjectPropertiesGridManager* grid = m_pObjectProperties->GetGridManager()) grid->OnSelectionChanged();
+}
+
+void MainWindow::OnLayoutTool(wxCommandEvent& event) {
+  if (event.GetId() == 6055) {
+    ShowAndRaise(new ModelLayoutWindow(this));
+    return;
+  }
+  const CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr || solution->GetSolutionFile() == nullptr) {
+    ShowWorkInProgress();
+    return;
+  }
+  ShowAndRaise(new SceneLayoutWindow(this));
 }
 
 void MainWindow::EditScript(CLevelObject* object, CBaseProperty* scriptProperty) {
@@ -313,8 +346,9 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       break;
     case 6048:
       if (m_pOptionsWindow) {
-        m_pOptionsWindow->Reload();
+        m_pOptionsWindow->RefreshSelectionMap();
         ShowAndRaise(m_pOptionsWindow);
+        m_pOptionsWindow->SetFocus();
       }
       break;
     case 6049:
@@ -325,7 +359,7 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       }
       break;
     case 6050:
-      ShowAndRaise(new CBeastConfigWindow(this, 6219, "Beast Configuration"));
+      OpenBeastConfigWindow();
       break;
     case 6053:
       if (CEffectsWindow* effects = wxGetApp().GetEffectsWindow())

@@ -34,6 +34,10 @@ class CScriptWindow : public CPendingFrame {
   // the level's order). The window does not show the list yet.
   void RefreshList(wxCommandEvent& event);
   const std::vector<int>& GetListedObjectIds() const { return m_listed; }
+  // Shows the script of the first selected object (its first script
+  // property); with nothing selected, or a selection without scripts, the
+  // window shows no object.
+  void RefreshFromSelection(wxCommandEvent& event);
 
  private:
   std::vector<int> m_listed;
