@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Components/BaseProperty.h"
 #include "LevelWindow/Controls/ControlRotate.h"
 #include "LevelWindow/Controls/ControlScale.h"
 #include "Utils/Utils.h"
@@ -26,7 +27,12 @@ constexpr int kGizmoDragObjects = 1000;
 // instances): 1,000 objects, and the rays of 256 mouse positions.
 struct SGizmoHoverBench : SLevelViewBench {
   SGizmoHoverBench() : SLevelViewBench(nullptr, kGizmoDragObjects + 8) {
+    // The transform kept in the template's properties, as a level object's
+    // is: a drag step writes them and records the undo steps.
     tmpl = new CGameObjectTemplate("Node", "");
+    tmpl->AddProperty(CreateProperty("Position", "vector3d", "0, 0, 0", "SYNC_POSITION", "", "", ""));
+    tmpl->AddProperty(CreateProperty("Rotation", "vector3d", "0, 0, 0", "SYNC_ROTATION", "", "", ""));
+    tmpl->AddProperty(CreateProperty("Scale", "vector3d", "1, 1, 1", "SYNC_SCALE", "", "", ""));
     objects.AddTemplate(tmpl);
     for (int i = 0; i < kGizmoDragObjects; ++i) {
       CLevelObject* object = level.CreateObject(root, tmpl);
@@ -49,10 +55,9 @@ struct SGizmoHoverBench : SLevelViewBench {
   std::vector<CLevelObject*> list;
 };
 
-SGizmoHoverBench& GizmoHoverSetUp() {
-  static SGizmoHoverBench setUp;
-  return setUp;
-}
+// Kept until a set-up of another kind is made (the managers are single
+// instances).
+SGizmoHoverBench& GizmoHoverSetUp() { return lanthorn::bench::KeptSetUp<SGizmoHoverBench>(); }
 
 void BM_RotateHover(benchmark::State& state) {
   SGizmoHoverBench& setUp = GizmoHoverSetUp();
@@ -173,5 +178,19 @@ void BM_RotateDirectly(benchmark::State& state) {
     for (CLevelObject* object : setUp.list) object->SetRotation(object->GetRotation() * turn, false, false);
 }
 BENCHMARK(BM_RotateDirectly)->Unit(benchmark::kMillisecond);
+
+// The same rotations set directly as a recorded change (the template's
+// rotation property written too) while the undo history records nothing:
+// what the drag step adds to this is the gizmo and the undo records.
+void BM_RotateDirectlySynced(benchmark::State& state) {
+  SGizmoHoverBench& setUp = GizmoHoverSetUp();
+  orvane::core::quaternion turn;
+  turn.fromAngleAxis(0.02f, vector3df(0.0f, 0.0f, 1.0f));
+  const bool recording = setUp.undo.SetRecording(false);
+  for (auto _ : state)
+    for (CLevelObject* object : setUp.list) object->SetRotation(object->GetRotation() * turn, false, true);
+  setUp.undo.SetRecording(recording);
+}
+BENCHMARK(BM_RotateDirectlySynced)->Unit(benchmark::kMillisecond);
 
 }  // namespace

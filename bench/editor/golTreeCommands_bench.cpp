@@ -15,6 +15,7 @@
 #include "GOLWindow/GOLTree.h"
 #include "GOLWindow/GOLTreeWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "MainWindow/EditorProperties.h"
 #include "ObjectExplorer/GameObjectsTree.h"
 #include "generatedLibrary.h"
 #include "wxToolkit.h"
@@ -36,6 +37,10 @@ void BM_GolCloneGroupOverTemplateCloneRatio(benchmark::State& state) {
     return;
   }
   lanthorn::bench::SLoader loader;
+  // A configured id range, as a project has: the copies' ids fit in it.
+  CEditorProperties settings;
+  settings.GetConfiguredIdMin() = 0;
+  settings.GetConfiguredIdMax() = 1 << 30;
   loader.Prepare();
   loader.manager.LoadObjectTemplates(0);
   loader.manager.FinishTemplatesLoad();

@@ -119,7 +119,11 @@ class GOLTree : public TreeCtrlFiltered<CGOLTreeItemData> {
   int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
 
  private:
-  using LabelSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+  // Labels of the tree that begin with the prefix.
+  struct TakenLabels {
+    wxString prefix;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> labels;
+  };
   friend class CGOLTreeTakenLabels;
 
   CGOLTreeItemData* Data(const wxTreeItemId& item) const;
@@ -149,8 +153,9 @@ class GOLTree : public TreeCtrlFiltered<CGOLTreeItemData> {
 
   CGOLWindow* m_pEditorWindow = nullptr;
   wxTreeItemId m_dragSource;
-  // The labels of the whole tree while a command names several items.
-  LabelSet* m_pTakenLabels = nullptr;
+  // The labels of the whole tree (those with a prefix) while a command
+  // names several items.
+  TakenLabels* m_pTakenLabels = nullptr;
   bool m_ownFilterWasActive = false;
   bool m_mainFilterWasActive = false;
   wxString m_ownFilterText;

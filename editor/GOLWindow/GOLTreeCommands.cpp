@@ -16,6 +16,9 @@
 
 namespace {
 
+// Every copy's name begins with this.
+constexpr const wchar_t* kGOLTreeCommandsCopyPrefix = L"Copy ";
+
 // The children of the item, in order, read before anything changes them.
 std::vector<wxTreeItemId> GOLTreeCommandsChildren(const wxTreeCtrl& tree, const wxTreeItemId& item) {
   std::vector<wxTreeItemId> children;
@@ -27,17 +30,21 @@ std::vector<wxTreeItemId> GOLTreeCommandsChildren(const wxTreeCtrl& tree, const 
 
 }  // namespace
 
-// The labels of the whole tree, gathered once while a command names several
-// items (a group's clone names each template below it).
+// The labels of the whole tree that begin with a prefix, gathered once while
+// a command names several items whose names all begin with it (a group's
+// clone names each template below it "Copy ..."). Names without the prefix
+// are still looked up in the tree.
 class CGOLTreeTakenLabels {
  public:
-  explicit CGOLTreeTakenLabels(GOLTree& tree) : m_tree(tree), m_outer(tree.m_pTakenLabels) {
+  CGOLTreeTakenLabels(GOLTree& tree, const wxString& prefix) : m_tree(tree), m_outer(tree.m_pTakenLabels) {
     if (m_outer != nullptr) return;
+    m_labels.prefix = prefix;
     std::vector<wxTreeItemId> pending = GOLTreeCommandsChildren(tree, tree.GetRootItem());
     while (!pending.empty()) {
       const wxTreeItemId item = pending.back();
       pending.pop_back();
-      m_labels.insert(tree.GetItemText(item));
+      const wxString label = tree.GetItemText(item);
+      if (label.StartsWith(prefix)) m_labels.labels.insert(label);
       wxTreeItemIdValue cookie;
       for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
         pending.push_back(child);
@@ -51,13 +58,14 @@ class CGOLTreeTakenLabels {
   CGOLTreeTakenLabels& operator=(const CGOLTreeTakenLabels&) = delete;
 
   static void Add(GOLTree& tree, const wxString& label) {
-    if (tree.m_pTakenLabels != nullptr) tree.m_pTakenLabels->insert(label);
+    if (tree.m_pTakenLabels != nullptr && label.StartsWith(tree.m_pTakenLabels->prefix))
+      tree.m_pTakenLabels->labels.insert(label);
   }
 
  private:
   GOLTree& m_tree;
-  GOLTree::LabelSet* m_outer;
-  GOLTree::LabelSet m_labels;
+  GOLTree::TakenLabels* m_outer;
+  GOLTree::TakenLabels m_labels;
 };
 
 // ---------------------------------------------------------------------------
@@ -68,7 +76,8 @@ wxString GOLTree::MakeFreeName(const wxString& first, Further further) const {
   CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
   const auto taken = [&](const wxString& name) {
     if (manager != nullptr && manager->FindTemplate(name) != nullptr) return true;
-    if (m_pTakenLabels != nullptr) return m_pTakenLabels->count(name) != 0;
+    if (m_pTakenLabels != nullptr && name.StartsWith(m_pTakenLabels->prefix))
+      return m_pTakenLabels->labels.count(name) != 0;
     return FindItem(GetRootItem(), name).IsOk();
   };
   if (!taken(first)) return first;
@@ -87,8 +96,13 @@ wxString GOLTree::MakeNewTemplateName() const {
 }
 
 wxString GOLTree::MakeCopyName(const wxString& name) const {
-  return MakeFreeName(wxString::Format("Copy of %s", name),
-                      [&name](int number) { return wxString::Format("Copy (%d) of %s", number, name); });
+  // Joined rather than formatted: a group's clone names every template
+  // below it.
+  return MakeFreeName(wxString(kGOLTreeCommandsCopyPrefix) + L"of " + name, [&name](int number) {
+    wxString further(kGOLTreeCommandsCopyPrefix);
+    further << L'(' << number << L") of " << name;
+    return further;
+  });
 }
 
 bool GOLTree::IsLabelTaken(const wxString& label) const {
@@ -245,7 +259,7 @@ void GOLTree::OnClone(wxCommandEvent&) {
   }
   wxTreeItemId copy;
   {
-    CGOLTreeTakenLabels labels(*this);
+    CGOLTreeTakenLabels labels(*this, kGOLTreeCommandsCopyPrefix);
     copy = CloneItem(item, GetItemParent(item), mainParent);
   }
   if (!copy.IsOk()) return;

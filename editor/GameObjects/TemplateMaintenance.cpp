@@ -104,14 +104,20 @@ wxString CGameObjectsManager::MakeUniqueTemplateName(const wxString& base, int p
 
 bool CGameObjectsManager::AddTemplate(int parentItem, CGameObjectTemplate* pTemplate) {
   if (pTemplate == nullptr) return false;
-  if (FindTemplate(pTemplate->GetName()) != nullptr) {
+  // One search serves both the test and the insertion.
+  const auto slot = m_templates.lower_bound(pTemplate->GetName());
+  const bool present = slot != m_templates.end() && slot->first == pTemplate->GetName();
+  if (present && slot->second != nullptr) {
     const wxString text = wxString::Format("Object Already Exists %s !!!!", pTemplate->GetName());
     EditorLogError(text);
     ShowBox("Error", text, platform::dialogs::Icon::Error, platform::dialogs::Buttons::Ok,
             platform::dialogs::Answer::Ok);
     return false;
   }
-  m_templates[pTemplate->GetName()] = pTemplate;
+  if (present)
+    slot->second = pTemplate;
+  else
+    m_templates.emplace_hint(slot, pTemplate->GetName(), pTemplate);
   ForgetCachedTemplates();
   if (parentItem != CTemplatesLayout::kNone) GetTemplatesLayout().AppendTemplate(parentItem, pTemplate->GetName());
   return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -25,13 +26,12 @@ bool IsFinitePick(const vector3df& v) { return std::isfinite(v.X) && std::isfini
 
 vector3df NormalizedPick(vector3df v) { return v.normalize(); }
 
-// The point of segment start-end nearest to the point (the start for a
-// segment of length 0).
-vector3df ClosestOnSegment(const vector3df& start, const vector3df& end, const vector3df& point) {
-  const vector3df along = end - start;
-  const float lengthSQ = along.dotProduct(along);
-  if (!(lengthSQ > 0.0f)) return start;
-  return start + along * std::clamp(along.dotProduct(point - start) / lengthSQ, 0.0f, 1.0f);
+// The point of the segment nearest to the point (the start for a segment of
+// length 0).
+vector3df ClosestOnSegment(const SRingPickSegment& segment, const vector3df& point) {
+  if (!(segment.lengthSQ > 0.0f)) return segment.start;
+  return segment.start +
+         segment.along * std::clamp(segment.along.dotProduct(point - segment.start) / segment.lengthSQ, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -129,8 +129,24 @@ void SRing::DrawArc(orvane::video::IVideoDriver& driver, const vector3df& refere
   }
 }
 
+SRingPickSegment::SRingPickSegment(const vector3df& start, const vector3df& end, const vector3df& centre)
+    : start(start),
+      end(end),
+      centre(centre),
+      along(end - start),
+      lengthSQ(along.dotProduct(along)),
+      plane(NormalizedPick((start - centre).crossProduct(end - centre))) {}
+
 float SRing::GetDistanceToLine(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
-  const float distance = PickRing(start, end, outPoint);
+  return GetDistanceToLine(SRingPickSegment(start, end, m_Center), outPoint);
+}
+
+float SRing::GetDistanceToLine(const SRingPickSegment& segment, vector3df& outPoint) const {
+  // Compared bit for bit, so that a segment made for this centre is used
+  // as it is (a NaN centre makes it again, with the same outcome).
+  const bool ownCentre = std::memcmp(&segment.centre, &m_Center, sizeof(m_Center)) == 0;
+  const float distance = ownCentre ? PickRing(segment, outPoint)
+                                   : PickRing(SRingPickSegment(segment.start, segment.end, m_Center), outPoint);
   // Non-finite input gives a NaN or infinite distance: no hit, and a point
   // that is the ring's own.
   if (!std::isfinite(distance) || !IsFinitePick(outPoint)) {
@@ -140,14 +156,14 @@ float SRing::GetDistanceToLine(const vector3df& start, const vector3df& end, vec
   return distance;
 }
 
-float SRing::PickRing(const vector3df& start, const vector3df& end, vector3df& outPoint) const {
-  const vector3df segmentPlane = NormalizedPick((start - m_Center).crossProduct(end - m_Center));
+float SRing::PickRing(const SRingPickSegment& segment, vector3df& outPoint) const {
+  const vector3df& segmentPlane = segment.plane;
   if (std::fabs(m_Normal.dotProduct(segmentPlane)) > kInPlaneCosine) {
-    const vector3df nearest = ClosestOnSegment(start, end, m_Center);
+    const vector3df nearest = ClosestOnSegment(segment, m_Center);
     const float hSQ = nearest.getDistanceFromSQ(m_Center);
     const float h = std::sqrt(hSQ);
     if (m_Radius > h) {
-      outPoint = nearest + NormalizedPick(start - end) * std::sqrt(m_Radius * m_Radius - hSQ);
+      outPoint = nearest + NormalizedPick(segment.start - segment.end) * std::sqrt(m_Radius * m_Radius - hSQ);
       return 0.0f;
     }
     outPoint = m_Center + NormalizedPick(nearest - m_Center) * m_Radius;
@@ -157,8 +173,8 @@ float SRing::PickRing(const vector3df& start, const vector3df& end, vector3df& o
   const vector3df k = NormalizedPick(m_Normal.crossProduct(segmentPlane)) * m_Radius;
   const vector3df plus = m_Center + k;
   const vector3df minus = m_Center - k;
-  const float plusSQ = ClosestOnSegment(start, end, plus).getDistanceFromSQ(plus);
-  const float minusSQ = ClosestOnSegment(start, end, minus).getDistanceFromSQ(minus);
+  const float plusSQ = ClosestOnSegment(segment, plus).getDistanceFromSQ(plus);
+  const float minusSQ = ClosestOnSegment(segment, minus).getDistanceFromSQ(minus);
   if (minusSQ <= plusSQ) {
     outPoint = minus;
     return std::sqrt(minusSQ);

@@ -31,6 +31,22 @@ bool GetTaperedCapsuleIntersectionWithLine(const orvane::core::STaperedCapsule& 
                                            const orvane::core::vector3df& lineStart,
                                            const orvane::core::vector3df& lineEnd, orvane::core::vector3df& outPoint);
 
+// A segment as the rings around one centre see it, worked out once for all
+// of them (the rotation handles' rings share their centre).
+struct SRingPickSegment {
+  SRingPickSegment(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+                   const orvane::core::vector3df& centre);
+
+  orvane::core::vector3df start;
+  orvane::core::vector3df end;
+  orvane::core::vector3df centre;
+  // end - start and its squared length.
+  orvane::core::vector3df along;
+  float lengthSQ;
+  // The unit normal of the plane through the centre and the segment.
+  orvane::core::vector3df plane;
+};
+
 // A circle in the plane through the centre perpendicular to the (unit) normal.
 struct SRing {
   orvane::core::vector3df m_Center;
@@ -50,8 +66,10 @@ struct SRing {
   // centre.
   float GetDistanceToLine(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
                           orvane::core::vector3df& outPoint) const;
+  // The same for a segment made for this ring's centre (another centre's
+  // segment is made again for this one).
+  float GetDistanceToLine(const SRingPickSegment& segment, orvane::core::vector3df& outPoint) const;
 
  private:
-  float PickRing(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
-                 orvane::core::vector3df& outPoint) const;
+  float PickRing(const SRingPickSegment& segment, orvane::core::vector3df& outPoint) const;
 };

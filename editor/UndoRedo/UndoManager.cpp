@@ -112,6 +112,9 @@ void CUndoManager::Reset() {
   // No record names an owner any more.
   m_owners.clear();
   m_handles.clear();
+  ClearOpenRecords();
+  m_openRecords.clear();
+  m_openRecordsValid = false;
 }
 
 void CUndoManager::SetEnabled(bool on) {
@@ -140,6 +143,9 @@ void CUndoManager::BeginGroup() {
   FinishGroup();
   ++m_groupCount;
   m_cursor = SGroupCursor{m_groupCount, m_writePosition, 0, nullptr, 0, -1, true};
+  // A new group holds no records yet.
+  ClearOpenRecords();
+  m_openRecordsValid = true;
   WriteU32(m_writePosition, 0);  // the body size, known when the group is finished
   WriteU32(WrapPosition(m_writePosition, 4), m_groupCount);
   m_writePosition = WrapPosition(m_writePosition, 8);
@@ -192,26 +198,53 @@ int32_t CUndoManager::SubListSize(uint32_t position) const {
   return static_cast<int32_t>(ReadU32(position));
 }
 
-int64_t CUndoManager::FindRecord(uint32_t handle, uint32_t key, int size) const {
+int64_t CUndoManager::FindRecord(uint32_t handle, uint32_t key, int size) {
   if (!m_cursor.open) return -1;
+  if (!m_openRecordsValid) IndexOpenGroup();
+  if (handle == 0 || handle > m_openRecords.size()) return -1;
+  for (const SOpenRecord& record : m_openRecords[handle - 1])
+    if (record.key == key && record.size == size) return record.position;
+  return -1;
+}
+
+void CUndoManager::AddOpenRecord(uint32_t handle, uint32_t key, int32_t size, uint32_t position) {
+  if (handle == 0) return;
+  if (handle > m_openRecords.size()) m_openRecords.resize(handle);
+  std::vector<SOpenRecord>& records = m_openRecords[handle - 1];
+  // The first record of a key and size is the one found.
+  for (const SOpenRecord& record : records)
+    if (record.key == key && record.size == size) return;
+  if (records.empty()) m_openRecordHandles.push_back(handle);
+  records.push_back(SOpenRecord{key, size, position});
+}
+
+void CUndoManager::ClearOpenRecords() {
+  // The lists keep their room for the next group's records.
+  for (uint32_t handle : m_openRecordHandles)
+    if (handle - 1 < m_openRecords.size()) m_openRecords[handle - 1].clear();
+  m_openRecordHandles.clear();
+}
+
+void CUndoManager::IndexOpenGroup() {
+  ClearOpenRecords();
+  m_openRecordsValid = true;
+  if (!m_cursor.open) return;
   int64_t offset = 0;
   while (offset < m_cursor.size) {
     const uint32_t subList = WrapPosition(m_cursor.start, 8 + offset);
     const int32_t subListSize = SubListSize(subList);
     if (subListSize < 0) break;
-    if (ReadU32(WrapPosition(subList, 4)) == handle) {
-      int64_t recordOffset = 0;
-      while (recordOffset < subListSize) {
-        const uint32_t record = WrapPosition(subList, 8 + recordOffset);
-        const int32_t payloadSize = static_cast<int32_t>(ReadU32(record));
-        if (payloadSize < 0) break;
-        if (payloadSize == size && ReadU32(WrapPosition(record, 4)) == key) return record;
-        recordOffset += 8 + static_cast<int64_t>(payloadSize);
-      }
+    const uint32_t handle = ReadU32(WrapPosition(subList, 4));
+    int64_t recordOffset = 0;
+    while (recordOffset < subListSize) {
+      const uint32_t record = WrapPosition(subList, 8 + recordOffset);
+      const int32_t payloadSize = static_cast<int32_t>(ReadU32(record));
+      if (payloadSize < 0) break;
+      AddOpenRecord(handle, ReadU32(WrapPosition(record, 4)), payloadSize, record);
+      recordOffset += 8 + static_cast<int64_t>(payloadSize);
     }
     offset += 8 + static_cast<int64_t>(subListSize);
   }
-  return -1;
 }
 
 bool CUndoManager::AddRecord(IUndoRedoObject* owner, unsigned key, const void* undoData, int undoSize,
@@ -259,10 +292,14 @@ bool CUndoManager::AddRecord(IUndoRedoObject* owner, unsigned key, const void* u
   }
 
   if (growth > 0 && !ownerIsLast) BeginSubList(owner, handle);
-  if (undoRecord < 0) AppendRecord(undoKey, undoData, undoSize);
-  if (redoRecord < 0)
+  if (undoRecord < 0) {
+    AddOpenRecord(handle, undoKey, undoSize, m_writePosition);
+    AppendRecord(undoKey, undoData, undoSize);
+  }
+  if (redoRecord < 0) {
+    AddOpenRecord(handle, redoKey, redoSize, m_writePosition);
     AppendRecord(redoKey, redoData, redoSize);
-  else
+  } else
     WriteBytes(WrapPosition(static_cast<uint32_t>(redoRecord), 8), redoData, static_cast<uint32_t>(redoSize));
   return true;
 }
@@ -444,6 +481,7 @@ void CUndoManager::RetargetHandle(uint32_t fromHandle, IUndoRedoObject* to) {
     }
   } while (StepBack(group));
 
+  m_openRecordsValid = false;
   // Every reachable record now names the new object; the old address may be
   // reused by an unrelated object, which must not inherit the history.
   if (from) m_handles.erase(from);

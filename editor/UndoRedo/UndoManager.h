@@ -111,8 +111,11 @@ class CUndoManager {
   void AppendRecord(uint32_t key, const void* data, int size);
   int32_t SubListSize(uint32_t position) const;
   // Position of the owner's record with that key and payload size in the open
-  // group; -1 when there is none.
-  int64_t FindRecord(uint32_t handle, uint32_t key, int size) const;
+  // group (the first such); -1 when there is none.
+  int64_t FindRecord(uint32_t handle, uint32_t key, int size);
+  // Walks the open group and indexes each record by owner handle, key and
+  // payload size, the first of each.
+  void IndexOpenGroup();
   bool StepForward(SGroupCursor& group) const;
   bool StepBack(SGroupCursor& group) const;
   void ApplyGroup(const SGroupCursor& group, bool redo);
@@ -147,6 +150,23 @@ class CUndoManager {
   // so the layout is the same whatever the width of an address.
   std::vector<IUndoRedoObject*> m_owners;
   std::unordered_map<IUndoRedoObject*, uint32_t> m_handles;
+
+  // The open group's records of each owner (by handle - 1): key, payload
+  // size and position, so that an action touching many owners finds each
+  // owner's records at once. The handles that have records are listed to
+  // empty their lists when the next group begins.
+  struct SOpenRecord {
+    uint32_t key;
+    int32_t size;
+    uint32_t position;
+  };
+  void AddOpenRecord(uint32_t handle, uint32_t key, int32_t size, uint32_t position);
+  void ClearOpenRecords();
+  std::vector<std::vector<SOpenRecord>> m_openRecords;
+  std::vector<uint32_t> m_openRecordHandles;
+  // Whether m_openRecords describes the open group; a retargeted handle
+  // rewrites the group's sub-lists and has it indexed again.
+  bool m_openRecordsValid = false;
 };
 
 inline bool IUndoRedoObject::AddUndoRecord(unsigned key, const void* undoData, int undoSize,

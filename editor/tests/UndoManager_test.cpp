@@ -159,6 +159,32 @@ TEST_F(UndoManager, OwnersAreUndoneInReverseAndRedoneInOrder) {
   EXPECT_EQ(Take(), (Log{"A1:a2", "B1:b1"}));
 }
 
+// A drag over many objects records every object at every step: each one
+// keeps its first undo and last redo payload, in one sub-list of its own
+// (8 bytes of header and two records of 8 + 2 bytes), framed by the group's
+// 12 bytes.
+TEST(UndoManagerManyOwners, EveryOwnerOfALongActionKeepsItsFirstUndoAndLastRedo) {
+  CUndoManager manager(1u << 16);
+  Log log;
+  constexpr int kOwners = 300;
+  std::vector<std::unique_ptr<Owner>> owners;
+  for (int i = 0; i < kOwners; ++i) owners.push_back(std::make_unique<Owner>(log, "O" + std::to_string(i) + "/"));
+  for (int step = 0; step < 3; ++step)
+    for (auto& owner : owners)
+      EXPECT_TRUE(owner->Record(1, "s" + std::to_string(step), "s" + std::to_string(step + 1)));
+  manager.EndGroup();
+  EXPECT_EQ(manager.GetWritePosition(), static_cast<uint32_t>(kOwners * (8 + 2 * (8 + 2)) + 12));
+
+  Log undone;
+  Log redone;
+  for (int i = kOwners - 1; i >= 0; --i) undone.push_back("O" + std::to_string(i) + "/1:s0");
+  for (int i = 0; i < kOwners; ++i) redone.push_back("O" + std::to_string(i) + "/1:s3");
+  EXPECT_TRUE(manager.Undo());
+  EXPECT_EQ(std::exchange(log, {}), undone);
+  EXPECT_TRUE(manager.Redo());
+  EXPECT_EQ(std::exchange(log, {}), redone);
+}
+
 TEST_F(UndoManager, OwnerRecordingAgainAfterAnotherKeepsTheOrderOfChanges) {
   A.Record(1, "a0", "a1");
   B.Record(1, "b0", "b1");

@@ -229,9 +229,19 @@ TEST(TerrainPicking, RingPickGivesDistanceAndNearestRingPoint) {
   const SRing ring{{0, 0, 0}, {0, 0, 1}, 2.0f};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    vector3df point;
-    EXPECT_NEAR(ring.GetDistanceToLine(c.a, c.b, point), c.distance, 1e-5f);
-    EXPECT_TRUE(point.equals(c.point, 1e-5f)) << point.X << " " << point.Y << " " << point.Z;
+    // The segment given as its ends, prepared for the ring's centre, and
+    // prepared for another centre: the same answer each way.
+    const SRingPickSegment own(c.a, c.b, ring.m_Center);
+    const SRingPickSegment other(c.a, c.b, vector3df(7, -3, 4));
+    for (int way = 0; way < 3; ++way) {
+      SCOPED_TRACE(way);
+      vector3df point;
+      const float distance = way == 0   ? ring.GetDistanceToLine(c.a, c.b, point)
+                             : way == 1 ? ring.GetDistanceToLine(own, point)
+                                        : ring.GetDistanceToLine(other, point);
+      EXPECT_NEAR(distance, c.distance, 1e-5f);
+      EXPECT_TRUE(point.equals(c.point, 1e-5f)) << point.X << " " << point.Y << " " << point.Z;
+    }
   }
 }
 

@@ -76,6 +76,43 @@ TEST_F(ScenePicker, AnOrthographicRayStartsOnTheCameraPlaneMovedByTheScreenOffse
   EXPECT_GT((corner.start - centre.start).getLength(), 1.0f);
 }
 
+// Each ray comes through the frustum the camera has now, after it moved or
+// turned, or another camera took over, and again after going back.
+TEST_F(ScenePicker, TheCentreRayFollowsTheCameraThatMovesTurnsOrChanges) {
+  const core::dimension2di size(800, 600);
+  const f32 far = camera->getFarValue();
+  CCameraSceneNodePtr other = new CCameraSceneNode(-1, vector3df(0, 5, 0), vector3df(0, 5, -100));
+  scene->getRootSceneNode()->addChild(other.get());
+  other->refreshAbsoluteTransformation();
+  other->recalculateProjectionMatrix();
+  other->updateViewAndFrustum();
+  struct SCase {
+    const char* what;
+    CCameraSceneNode* active;
+    vector3df position;
+    vector3df target;
+    vector3df end;
+  };
+  const SCase cases[] = {
+      {"first", camera.get(), {0, 0, 0}, {0, 0, 100}, {0, 0, far}},
+      {"moved", camera.get(), {10, 0, 0}, {10, 0, 100}, {10, 0, far}},
+      {"turned", camera.get(), {10, 0, 0}, {110, 0, 0}, {10 + far, 0, 0}},
+      {"other camera", other.get(), {0, 5, 0}, {0, 5, -100}, {0, 5, -far}},
+      {"back to the first", camera.get(), {10, 0, 0}, {110, 0, 0}, {10 + far, 0, 0}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.active->setPosition(c.position);
+    c.active->setTarget(c.target);
+    c.active->refreshAbsoluteTransformation();
+    c.active->updateViewAndFrustum();
+    scene->setActiveCamera(c.active);
+    const line3df ray = picker().getRayFromScreenSized(position2di(400, 300), size);
+    expectNearPick(c.position, ray.start);
+    expectNearPick(c.end, ray.end, far * 1e-4f);
+  }
+}
+
 TEST_F(ScenePicker, RaysFromTheScreenTakeTheViewportSize) {
   const core::rect<s32> viewport = driver->getViewPort();
   ASSERT_GT(viewport.getWidth(), 0);

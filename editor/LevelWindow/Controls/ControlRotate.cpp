@@ -66,10 +66,12 @@ bool CControlRotate::HitTest(int x, int y, float scale) {
   const float threshold = kPickDistance * scale;
   orvane::core::plane3df cameraPlane;
   cameraPlane.setPlane(m_position, -ray.direction);
+  // The rings share the gizmo's centre: the ray is prepared for them once.
+  const SRingPickSegment segment(ray.line.start, ray.line.end, m_position);
   bool any = false;
   for (int ring = 0; ring < 3; ++ring) {
     vector3df nearest;
-    const float d = m_rings[ring].GetDistanceToLine(ray.line.start, ray.line.end, nearest);
+    const float d = m_rings[ring].GetDistanceToLine(segment, nearest);
     if (!(d < threshold)) continue;
     if (!m_facing[ring] && !(cameraPlane.getDistanceTo(nearest) > kControlRotateFrontMargin)) continue;
     m_picked[ring] = true;

@@ -10,6 +10,7 @@
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/core/line3d.h"
+#include "orvane/core/plane3d.h"
 #include "orvane/core/position2d.h"
 #include "orvane/core/triangle3d.h"
 
@@ -77,9 +78,22 @@ class CScenePicker : public IReferenceCounted {
  private:
   const ICameraSceneNode* cameraOr(const ICameraSceneNode* camera) const;
 
+  // The far plane's corners where it meets the top and left, top and right,
+  // and bottom and left planes, kept with the planes they were found from:
+  // a ray per mouse move usually comes through an unchanged frustum.
+  struct SFarCorners {
+    core::plane3df planes[6];
+    core::vector3df leftUp;
+    core::vector3df rightUp;
+    core::vector3df leftDown;
+    bool known = false;
+  };
+  const SFarCorners& farCornersOf(const core::plane3df (&planes)[6]);
+
   CSceneManager* mSceneManager;
   boost::intrusive_ptr<video::IVideoDriver> mDriver;
   std::vector<core::triangle3df> mTriangleBuffer;
+  SFarCorners mFarCorners;
 };
 
 using CScenePickerPtr = boost::intrusive_ptr<CScenePicker>;

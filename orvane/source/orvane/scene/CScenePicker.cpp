@@ -3,6 +3,7 @@
 #include "orvane/scene/CScenePicker.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "orvane/scene/CCameraSceneNode.h"
@@ -286,14 +287,10 @@ core::line3df CScenePicker::getRayFromScreenSized(const core::position2di& posit
   camera = cameraOr(camera);
   if (camera == nullptr || size.Width == 0 || size.Height == 0) return none;
   const SViewFrustum& frustum = camera->getViewFrustum();
-  const core::plane3df* planes = frustum.m_planes;
-  core::vector3df farLeftUp, farRightUp, farLeftDown;
-  planes[SViewFrustum::EVFP_FAR].getIntersectionWithPlanes(planes[SViewFrustum::EVFP_TOP],
-                                                           planes[SViewFrustum::EVFP_LEFT], farLeftUp);
-  planes[SViewFrustum::EVFP_FAR].getIntersectionWithPlanes(planes[SViewFrustum::EVFP_TOP],
-                                                           planes[SViewFrustum::EVFP_RIGHT], farRightUp);
-  planes[SViewFrustum::EVFP_FAR].getIntersectionWithPlanes(planes[SViewFrustum::EVFP_BOTTOM],
-                                                           planes[SViewFrustum::EVFP_LEFT], farLeftDown);
+  const SFarCorners& corners = farCornersOf(frustum.m_planes);
+  const core::vector3df& farLeftUp = corners.leftUp;
+  const core::vector3df& farRightUp = corners.rightUp;
+  const core::vector3df& farLeftDown = corners.leftDown;
   const core::vector3df leftToRight = farRightUp - farLeftUp;
   const core::vector3df upToDown = farLeftDown - farLeftUp;
   const f32 dx = static_cast<f32>(position.X) / static_cast<f32>(size.Width);
@@ -304,6 +301,25 @@ core::line3df CScenePicker::getRayFromScreenSized(const core::position2di& posit
                   : frustum.m_cameraPosition;
   ray.end = farLeftUp + leftToRight * dx + upToDown * dy;
   return ray;
+}
+
+const CScenePicker::SFarCorners& CScenePicker::farCornersOf(const core::plane3df (&planes)[6]) {
+  static_assert(SViewFrustum::EVFP_COUNT == 6);
+  static_assert(sizeof(mFarCorners.planes) == 6 * 4 * sizeof(f32), "planes compared as bytes");
+  // Compared bit for bit: equal planes give the same corners (NaN included).
+  if (mFarCorners.known && std::memcmp(mFarCorners.planes, planes, sizeof(mFarCorners.planes)) == 0)
+    return mFarCorners;
+  std::memcpy(mFarCorners.planes, planes, sizeof(mFarCorners.planes));
+  // A corner that two parallel planes leave undefined stays at the origin.
+  mFarCorners.leftUp = mFarCorners.rightUp = mFarCorners.leftDown = core::vector3df();
+  planes[SViewFrustum::EVFP_FAR].getIntersectionWithPlanes(planes[SViewFrustum::EVFP_TOP],
+                                                           planes[SViewFrustum::EVFP_LEFT], mFarCorners.leftUp);
+  planes[SViewFrustum::EVFP_FAR].getIntersectionWithPlanes(planes[SViewFrustum::EVFP_TOP],
+                                                           planes[SViewFrustum::EVFP_RIGHT], mFarCorners.rightUp);
+  planes[SViewFrustum::EVFP_FAR].getIntersectionWithPlanes(planes[SViewFrustum::EVFP_BOTTOM],
+                                                           planes[SViewFrustum::EVFP_LEFT], mFarCorners.leftDown);
+  mFarCorners.known = true;
+  return mFarCorners;
 }
 
 core::position2di CScenePicker::getScreenPosition(const core::vector3df& position, const ICameraSceneNode* camera) {
