@@ -146,7 +146,8 @@ bool ScriptExplorerTree::AddObject(CLevelObject* object, wxTreeItemId parent, co
         label = wxString::Format("%s_%d", found[i].element->GetName(), found[i].index);
       current = AppendItem(parent, label, image, image + 1, new CScriptExplorerTreeItemData(object, found[i].property));
     }
-    if (getsItems && found.empty()) {
+    // The root item already stands for the root: no empty twin below it.
+    if (getsItems && found.empty() && !object->IsRoot()) {
       current = AppendItem(parent, object->GetName(), image, image + 1,
                            new CScriptExplorerTreeItemData(object, nullptr));
       placeholder = true;

@@ -58,7 +58,7 @@ TEST(ScriptChecker, CharactersOutsideAsciiReachLuaUnchanged) {
   wxString error;
   EXPECT_TRUE(CScriptChecker().CheckWithMessage(wxString::FromUTF8("s = \"日本 — ü\""), error));
   // An unfinished string is quoted back with its characters.
-  EXPECT_FALSE(CScriptChecker().CheckWithMessage(wxString::FromUTF8("s = \"日本"), error));
+  EXPECT_FALSE(CScriptChecker().CheckWithMessage(wxString::FromUTF8("s = \"日本\nx = 1"), error));
   EXPECT_EQ(error, wxString::FromUTF8("[string \"\"]:1: unfinished string near '\"日本'"));
 }
 

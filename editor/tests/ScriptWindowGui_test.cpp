@@ -413,6 +413,23 @@ TEST(ScriptFunctionCommands, AddAndRemoveRangesNeverMeet) {
   EXPECT_EQ(ScriptFunctionNumberOf(2279, 2283, 4), -1);  // beyond the library
 }
 
+TEST_F(ScriptWindowGui, AnEmptyLevelShowsTheRootAlone) {
+  if (!MakeWindow()) return;
+  // A group without scripts below it is added and taken away again.
+  Group("Lone", 1001);
+  auto* window = new CScriptWindow(mWindow, 6113, "Scripting Window");
+  ScriptExplorerTree* tree = window->GetExplorer();
+  ASSERT_NE(tree, nullptr);
+  const wxTreeItemId root = tree->GetRootItem();
+  EXPECT_EQ(tree->GetItemObject(root), mLevel.GetRoot());
+  EXPECT_EQ(tree->GetItemText(root), mLevel.GetRoot()->GetName());
+  EXPECT_EQ(tree->GetChildrenCount(root), 0u);
+  EXPECT_TRUE(tree->AddObject(mLevel.GetRoot(), root, "", "", "", true));
+  EXPECT_EQ(tree->GetChildrenCount(root), 0u);
+  window->Destroy();
+  Settle();
+}
+
 TEST_F(ScriptWindowGui, TheExplorerListsFiltersAndSortsTheLevelsScripts) {
   if (!MakeWindow()) return;
   Group("Lone", 1001);
@@ -427,7 +444,7 @@ TEST_F(ScriptWindowGui, TheExplorerListsFiltersAndSortsTheLevelsScripts) {
   window->Show();
   ScriptExplorerTree* tree = window->GetExplorer();
   ASSERT_NE(tree, nullptr);
-  const wxTreeItemId root = tree->GetRootItem();
+  wxTreeItemId root = tree->GetRootItem();
 
   // What each filter lists (ids of the objects with items, in tree order).
   struct SCase {
@@ -499,6 +516,8 @@ TEST_F(ScriptWindowGui, TheExplorerListsFiltersAndSortsTheLevelsScripts) {
   EXPECT_EQ(tree->GetItemText(tree->FindItem(tree->GetRootItem(), "a_1010")), "a_1010");
   tree->SetFilter("");
   Choose(window, 8233);
+  // The filter made every item anew, the root too.
+  root = tree->GetRootItem();
 
   // Activation opens the item's script; a group item has none.
   const size_t warnings = static_cast<size_t>(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_WARNING));
@@ -591,7 +610,7 @@ class ScriptWindowSampleGui : private SScriptEngineDevice, public lanthorn::test
     mLevel.ClearLevel();
   }
   // The main window holding the harbour sample, opened through File > Open
-  // Level, and the sample's scripting library.
+  // Level, with the scripting library of the sample's solution.
   bool OpenSample() {
     if (!ShowWindowWithViewports()) return false;
     tfs::copy(kScriptSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
@@ -601,8 +620,7 @@ class ScriptWindowSampleGui : private SScriptEngineDevice, public lanthorn::test
     wxCommandEvent open;
     mWindow->OnOpenLevel(open);
     EXPECT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
-    mObjects.LoadScriptingLibrary(wxString::FromUTF8((mDir.path() / "harbour" / "libraries").string() + "/"),
-                                  {"harbour_scripting.xml"});
+    // The sample's solution brings its scripting library.
     EXPECT_EQ(mObjects.GetScriptFunctions().size(), 2u);
     return !HasFailure();
   }
