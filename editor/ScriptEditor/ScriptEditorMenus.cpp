@@ -114,7 +114,7 @@ bool CustomEditorNotebook::IsFunctionAllowed(const wxString& name) const {
   return std::find(m_pAllowed->begin(), m_pAllowed->end(), name) != m_pAllowed->end();
 }
 
-int CustomEditorNotebook::FindPage(const wxString& title) const {
+int CustomEditorNotebook::FindPageByTitle(const wxString& title) const {
   for (size_t page = 0; page < GetPageCount(); ++page)
     if (GetPageText(page) == title) return static_cast<int>(page);
   return -1;
@@ -128,7 +128,7 @@ void CustomEditorNotebook::FillFunctionMenu(wxMenu* menu, int firstId, bool remo
     const wxString& name = functions[number].name;
     if (!IsFunctionAllowed(name)) continue;
     wxMenuItem* item = menu->Append(ScriptFunctionCommandId(firstId, static_cast<int>(number)), name);
-    const bool hasPage = FindPage(name) >= 0;
+    const bool hasPage = FindPageByTitle(name) >= 0;
     item->Enable(removing ? hasPage : !hasPage);
   }
 }
@@ -178,14 +178,14 @@ bool CustomEditorNotebook::HandleMenuEvent(wxCommandEvent& event) {
     wxString words;
     if (const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton())
       for (const wxString& game : manager->GetGameFunctions()) words << game << ' ';
-    if (wxSTEditor* editor = GetEditor(FindPage(name))) editor->SetKeyWords(3, words);
+    if (wxSTEditor* editor = GetEditor(FindPageByTitle(name))) editor->SetKeyWords(3, words);
     for (size_t page = 0; page < GetPageCount(); ++page)
       if (wxSTEditor* editor = GetEditor(static_cast<int>(page)); editor != nullptr && !editor->HasScriptingApi())
         CScriptWindow::GiveScriptingApi(editor);
     return true;
   }
   if (const int number = ScriptFunctionNumberOf(ID_SCRIPT_REMOVE_FUNCTION, id, count); number >= 0) {
-    const int page = FindPage(functions[static_cast<size_t>(number)].name);
+    const int page = FindPageByTitle(functions[static_cast<size_t>(number)].name);
     if (page >= 0) ClosePage(page, true);
     return true;
   }

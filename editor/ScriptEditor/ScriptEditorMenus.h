@@ -59,7 +59,7 @@ class CustomEditorNotebook : public wxSTEditorNotebook {
   void SetAllowedFunctions(const std::vector<wxString>* names) { m_pAllowed = names; }
   bool IsFunctionAllowed(const wxString& name) const;
   // The first page titled so, or -1.
-  int FindPage(const wxString& title) const;
+  int FindPageByTitle(const wxString& title) const;
   void FillAddFunctionMenu(wxMenu* menu, int firstId) const;
   void FillRemoveFunctionMenu(wxMenu* menu, int firstId) const;
 

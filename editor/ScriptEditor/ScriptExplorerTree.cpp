@@ -58,6 +58,7 @@ void ScriptExplorerTree::Init() {
   const wxTreeItemId item = AddRoot(root != nullptr ? root->GetName() : wxString(), kScriptTreeImageGroup,
                                     kScriptTreeImageGroupSelected, new CScriptExplorerTreeItemData(root, nullptr));
   SetItemImage(item, kScriptTreeImageGroupOpen, wxTreeItemIcon_Expanded);
+  Bind(wxEVT_TREE_ITEM_EXPANDING, &ScriptExplorerTree::OnItemExpanding, this);
   Bind(wxEVT_TREE_ITEM_EXPANDED, &ScriptExplorerTree::OnItemExpanded, this);
   Bind(wxEVT_TREE_ITEM_COLLAPSED, &ScriptExplorerTree::OnItemCollapsed, this);
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &ScriptExplorerTree::OnItemActivated, this);
@@ -91,7 +92,7 @@ CScriptProperty* ScriptExplorerTree::GetItemProperty(const wxTreeItemId& item) c
 void ScriptExplorerTree::CollectScriptProperties(const std::vector<CBaseProperty*>& properties,
                                                  std::vector<SFoundScript>& result, const wxString& scriptFilter,
                                                  bool hideEmpty, bool includeLocked) {
-  const wxString filter = scriptFilter.Lower();
+  const wxString filter = scriptFilter.empty() ? wxString() : scriptFilter.Lower();
   for (CBaseProperty* property : properties) {
     if (property == nullptr || (!includeLocked && property->IsGlobal())) continue;
     if (CScriptProperty* script = property->AsScript()) {
@@ -128,10 +129,15 @@ bool ScriptExplorerTree::AddObject(CLevelObject* object, wxTreeItemId parent, co
   if (!parent.IsOk()) parent = GetRootItem();
   if (!parent.IsOk()) return false;
   wxTreeItemId current = parent;
-  std::vector<SFoundScript> found;
+  // One list serves every level of the walk: it is read before the children
+  // are added.
+  std::vector<SFoundScript>& found = m_found;
+  found.clear();
   bool placeholder = false;
+  bool collected = false;
   if (!object->IsRoot() || object->GetTemplate() != nullptr) {
     CollectObjectScripts(object, found, nameFilter, templateFilter, scriptFilter, hideEmpty);
+    collected = !found.empty();
     const bool allowsChildren = object->AllowsChildren();
     const bool getsItems = !found.empty() || allowsChildren;
     const int image = allowsChildren ? kScriptTreeImageGroup : kScriptTreeImageLeaf;
@@ -153,9 +159,10 @@ bool ScriptExplorerTree::AddObject(CLevelObject* object, wxTreeItemId parent, co
       placeholder = true;
     }
     if (object->IsRoot()) current = GetRootItem();
-    if (allowsChildren) SetItemImage(current, kScriptTreeImageGroupOpen, wxTreeItemIcon_Expanded);
+    // The open-folder picture is given when the item first opens
+    // (OnItemExpanding): giving it here would measure every label at once.
   }
-  bool matched = !found.empty() || object->IsRoot();
+  bool matched = collected || object->IsRoot();
   for (CLevelObject* child : object->GetChildren())
     if (AddObject(child, current, nameFilter, templateFilter, scriptFilter, hideEmpty)) matched = true;
   if (placeholder && !matched && current != GetRootItem()) Delete(current);
@@ -290,6 +297,15 @@ void ScriptExplorerTree::ApplyUndoRedo(int key, const void* data, int size) {
   if (!item.IsOk()) return;
   SelectItem(GetRootItem(), false);
   SelectItem(item, select);
+}
+
+void ScriptExplorerTree::OnItemExpanding(wxTreeEvent& event) {
+  event.Skip();
+  const wxTreeItemId item = event.GetItem();
+  const CLevelObject* object = GetItemObject(item);
+  if (object != nullptr && object->AllowsChildren() &&
+      GetItemImage(item, wxTreeItemIcon_Expanded) != kScriptTreeImageGroupOpen)
+    SetItemImage(item, kScriptTreeImageGroupOpen, wxTreeItemIcon_Expanded);
 }
 
 void ScriptExplorerTree::OnItemExpanded(wxTreeEvent& event) {

@@ -93,6 +93,7 @@ class ScriptExplorerTree : public TreeCtrlFiltered<CScriptExplorerTreeItemData>,
                             const wxString& templateFilter, const wxString& scriptFilter, bool hideEmpty) const;
   static wxString TemplateScriptLabel(const SFoundScript& found);
   void RelabelItems(const wxTreeItemId& item);
+  void OnItemExpanding(wxTreeEvent& event);
   void OnItemExpanded(wxTreeEvent& event);
   void OnItemCollapsed(wxTreeEvent& event);
   void OnItemActivated(wxTreeEvent& event);
@@ -101,6 +102,7 @@ class ScriptExplorerTree : public TreeCtrlFiltered<CScriptExplorerTreeItemData>,
   bool m_reverse = false;
   bool m_sortByName = false;
   bool m_updating = false;
+  std::vector<SFoundScript> m_found;  // AddObject's list of one object
 
   wxDECLARE_DYNAMIC_CLASS_NO_COPY(ScriptExplorerTree);
 };

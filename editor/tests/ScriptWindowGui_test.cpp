@@ -535,6 +535,12 @@ TEST_F(ScriptWindowGui, TheExplorerListsFiltersAndSortsTheLevelsScripts) {
   tree->Collapse(holderItem);
   tree->Expand(holderItem);
   EXPECT_TRUE(holder->IsExpandedInScripts());
+  // A folder that can hold children, opened; a leaf.
+  EXPECT_EQ(tree->GetItemImage(holderItem, wxTreeItemIcon_Normal), 2);
+  EXPECT_EQ(tree->GetItemImage(holderItem, wxTreeItemIcon_Selected), 3);
+  EXPECT_EQ(tree->GetItemImage(holderItem, wxTreeItemIcon_Expanded), 4);
+  EXPECT_EQ(tree->GetItemImage(tree->FindItemById(root, 1010), wxTreeItemIcon_Normal), 0);
+  EXPECT_EQ(tree->GetItemImage(tree->FindItemById(root, 1010), wxTreeItemIcon_Selected), 1);
   tree->Collapse(holderItem);
   EXPECT_FALSE(holder->IsExpandedInScripts());
 
