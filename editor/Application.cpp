@@ -341,7 +341,7 @@ bool CMainApp::OnInit() {
   CreateManager<CSpriteManager>("CSpriteManager");
   CreateManager<CGameObjectsManager>("CGameObjectsManager");
   if (!IsBatchMode()) {
-    CreateManager<CGeometryBuilderManager>("CGeometryBuilderManager");
+    CreateManager<GeometryBuilderManager>("GeometryBuilderManager");
     CreateManager<CTerrainBuilderManager>("CTerrainBuilderManager");
   }
   CreateManager<CSelectionManager>("CSelectionManager");
@@ -434,7 +434,7 @@ int CMainApp::OnExit() {
     DeleteManager("CEditorProperties", settings);
   }
 
-  DeleteManager("CGeometryBuilderManager", CGeometryBuilderManager::GetSingleton());
+  DeleteManager("GeometryBuilderManager", GeometryBuilderManager::GetSingleton());
   DeleteManager("CTerrainBuilderManager", CTerrainBuilderManager::GetSingleton());
   ReleaseSoundList();
   DeleteManager("CSpriteManager", CSpriteManager::GetSingleton());

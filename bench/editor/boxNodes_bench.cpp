@@ -107,18 +107,7 @@ void BM_BareGLBoxLoop(benchmark::State& state) {
   driver->getFunctions().pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(orvane::u16)),
                                        indices.data(), GL_STATIC_DRAW);
   gl.pGlUseProgram(program->getProgram());
-  for (orvane::u8 i = 0; i < program->getVertexAttributeCount(); ++i) {
-    const SShaderVertexAttribute& attribute = program->getVertexAttribute(i);
-    if (attribute.Type == EVA_POSITION) {
-      gl.pGlVertexAttribPointer(attribute.Index, 3, GL_FLOAT, GL_FALSE, 16, nullptr);
-      gl.pGlEnableVertexAttribArray(attribute.Index);
-    } else if (attribute.Type == EVA_COLOR0) {
-      gl.pGlVertexAttribPointer(attribute.Index, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
-      gl.pGlEnableVertexAttribArray(attribute.Index);
-    } else {
-      gl.pGlDisableVertexAttribArray(attribute.Index);
-    }
-  }
+  lanthorn::bench::BindColoredVertexAttributes(gl, *program);
   const GLint matrix = gl.pGlGetUniformLocation(program->getProgram(), "WorldViewProjectionMatrix");
   glViewport(0, 0, 320, 240);
   glEnable(GL_DEPTH_TEST);

@@ -11,6 +11,7 @@
 
 #include "Orvane/CustomSceneManager.h"
 #include "benchSetUp.h"
+#include "video/CGLSLShader.h"
 #include "glDrawSupport.h"
 #include "glWindowSupport.h"
 
@@ -43,6 +44,25 @@ struct SGLSceneSetUp : SBenchSetUp {
   orvane::scene::CCameraSceneNodePtr Camera;
   orvane::video::IShaderPtr Program;
 };
+
+// Points the program's position and colour attributes at the bound array
+// buffer of 16-byte editor vertices (three floats, then four bytes); the
+// program's other attributes are switched off.
+inline void BindColoredVertexAttributes(const orvane::video::CGLSLShaderHandler& gl,
+                                        const orvane::video::CGLSLShader& program) {
+  for (orvane::u8 i = 0; i < program.getVertexAttributeCount(); ++i) {
+    const orvane::video::SShaderVertexAttribute& attribute = program.getVertexAttribute(i);
+    if (attribute.Type == orvane::video::EVA_POSITION) {
+      gl.pGlVertexAttribPointer(attribute.Index, 3, GL_FLOAT, GL_FALSE, 16, nullptr);
+      gl.pGlEnableVertexAttribArray(attribute.Index);
+    } else if (attribute.Type == orvane::video::EVA_COLOR0) {
+      gl.pGlVertexAttribPointer(attribute.Index, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
+      gl.pGlEnableVertexAttribArray(attribute.Index);
+    } else {
+      gl.pGlDisableVertexAttribArray(attribute.Index);
+    }
+  }
+}
 
 // The kept set-up of type T when there is a display and `ready` holds for
 // it; otherwise null with the run marked skipped.

@@ -670,6 +670,9 @@ int GetPropertyFlagValue(const wxString& name) {
   return it == PropertyFlagTable().end() ? -1 : it->second;
 }
 
+const std::map<wxString, int>& GetPropertyFlagTable() { return PropertyFlagTable(); }
+const std::map<wxString, int64_t>& GetSyncFlagTable() { return SyncFlagTable(); }
+
 int64_t GetSyncFlagValue(const wxString& name) {
   auto it = SyncFlagTable().find(name);
   return it == SyncFlagTable().end() ? -1 : it->second;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -374,6 +375,10 @@ void AppendDecimal(wxString& out, int64_t value);
 // -1 for a name not in the table.
 int GetPropertyFlagValue(const wxString& name);
 int64_t GetSyncFlagValue(const wxString& name);
+// The names of the property flags and of the sync flags with their values,
+// ordered by name.
+const std::map<wxString, int>& GetPropertyFlagTable();
+const std::map<wxString, int64_t>& GetSyncFlagTable();
 
 // Where a property reports a refused definition or value.
 void LogPropertyError(const wxString& text);

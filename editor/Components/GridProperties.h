@@ -88,7 +88,7 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
 
   // The property a row stands for, by its full name; null when none.
   CBaseProperty* GetBaseProperty(wxPGProperty* pRow);
-  CBaseProperty* GetBasePropertyByName(const wxString& fullName);
+  virtual CBaseProperty* GetBasePropertyByName(const wxString& fullName);
   // The property named `name` inside the element labelled `label`.
   static CBaseProperty* FindArrayElementProperty(CBaseProperty* pArray, const wxString& label,
                                                  const wxString& name);

@@ -1,6 +1,8 @@
 // Named, ordered sets of properties: copies, lookups and the container record.
 #include "Components/PropertiesContainer.h"
 
+#include <algorithm>
+
 #include "IO/MemoryStream.h"
 
 namespace {
@@ -31,6 +33,13 @@ CPropertiesContainer::~CPropertiesContainer() { DeleteProperties(); }
 void CPropertiesContainer::DeleteProperties() {
   for (CBaseProperty* property : m_properties) delete property;
   m_properties.clear();
+}
+
+bool CPropertiesContainer::RemoveProperty(CBaseProperty* property) {
+  auto found = std::find(m_properties.begin(), m_properties.end(), property);
+  if (found == m_properties.end()) return false;
+  m_properties.erase(found);
+  return true;
 }
 
 void CPropertiesContainer::AddProperty(CBaseProperty* property) {

@@ -29,6 +29,9 @@ class CPropertiesContainer {
 
   // Takes ownership.
   void AddProperty(CBaseProperty* property);
+  // Gives ownership back: takes the property out without destroying it;
+  // false when the container does not hold it.
+  bool RemoveProperty(CBaseProperty* property);
   // The array property holding this container as an element, or null; marks
   // every property built-in when the owner is.
   void SetOwner(CBaseProperty* owner);

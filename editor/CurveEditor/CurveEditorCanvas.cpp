@@ -13,6 +13,7 @@
 #include <wx/graphics.h>
 
 #include "CurveEditor/CurveTrack.h"
+#include "CurveEditor/KeyEditorPopup.h"
 
 namespace {
 
@@ -64,24 +65,40 @@ CurveEditorCanvas::CurveEditorCanvas(wxWindow* parent, int compact)
   m_mode = EDIT_SELECT;
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CurveEditorCanvas::OnPaint, this);
-  Bind(wxEVT_IDLE, &CurveEditorCanvas::OnIdle, this);
-  Bind(wxEVT_MOUSEWHEEL, &CurveEditorCanvas::OnMouseWheel, this);
+  Bind(wxEVT_MOTION, &CurveEditorCanvas::OnMouseMove, this);
+  Bind(wxEVT_LEFT_DOWN, &CurveEditorCanvas::OnLeftDown, this);
+  Bind(wxEVT_LEFT_UP, &CurveEditorCanvas::OnLeftUp, this);
+  Bind(wxEVT_RIGHT_DOWN, &CurveEditorCanvas::OnRightDown, this);
   Bind(wxEVT_MIDDLE_DOWN, &CurveEditorCanvas::OnMiddleDown, this);
-  Bind(wxEVT_MOTION, &CurveEditorCanvas::OnMouseMotion, this);
+  Bind(wxEVT_MOUSEWHEEL, &CurveEditorCanvas::OnMouseWheel, this);
+  Bind(wxEVT_KEY_UP, &CurveEditorCanvas::OnKeyUp, this);
+  Bind(wxEVT_IDLE, &CurveEditorCanvas::OnIdle, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CurveEditorCanvas::OnLeaveWindow, this);
   UpdateGrid();
+  m_keyEditor = new KeyEditorPopup("KeyEditor", this, &m_tracks);
 }
 
-CurveEditorCanvas::~CurveEditorCanvas() = default;
+CurveEditorCanvas::~CurveEditorCanvas() {
+  delete m_keyEditor;
+  m_keyEditor = nullptr;
+}
 
 void CurveEditorCanvas::AddCurve(CurveTrack* track) {
   if (track == nullptr) return;
   m_tracks.push_back(track);
   track->m_owner = this;
+  if (m_keyEditor) m_keyEditor->SetTracks(&m_tracks);
 }
 
 void CurveEditorCanvas::ClearCurves() {
+  // The key editor lets go of the tracks' keys before the tracks are forgotten.
+  if (m_keyEditor) m_keyEditor->ForgetKeys();
   std::fill(m_tracks.begin(), m_tracks.end(), nullptr);
   m_tracks.clear();
+  if (m_keyEditor) {
+    m_keyEditor->SetTracks(&m_tracks);
+    m_keyEditor->Update();
+  }
 }
 
 int CurveEditorCanvas::GetClientWidth() const { return GetClientSize().GetWidth(); }
@@ -277,7 +294,7 @@ void CurveEditorCanvas::OnMiddleDown(wxMouseEvent& event) {
   m_panAnchorY = event.GetY();
 }
 
-void CurveEditorCanvas::OnMouseMotion(wxMouseEvent& event) {
+void CurveEditorCanvas::Pan(wxMouseEvent& event) {
   if (!event.MiddleIsDown()) return;
   const float dt = static_cast<float>(event.GetX() - m_panAnchorX) / HalfWidth() * m_viewHalfTime;
   const float dv = static_cast<float>(event.GetY() - m_panAnchorY) / HalfHeight() * m_viewHalfValue;

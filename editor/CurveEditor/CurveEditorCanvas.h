@@ -1,7 +1,9 @@
 // The window of the curve editor that shows curve tracks over a grid whose
 // horizontal axis counts frames and whose vertical axis carries values: the
-// view (pixel <-> curve mapping), the grid, zoom, pan and grid snapping, and
-// the primitives the curve model draws through.
+// view (pixel <-> curve mapping), the grid, zoom, pan and grid snapping, the
+// primitives the curve model draws through, and the mouse and key gestures
+// that pick, select, drag, add and delete keys, each edit announced to the
+// parent windows with the curve editor's notifications.
 #pragma once
 
 #include <vector>
@@ -12,7 +14,11 @@
 
 class CurveTrack;
 class CurveEditorFrame;
+class CurveEditorToolsPanel;
+class KeyEditorPopup;
 class wxDC;
+class wxCurveEditorEvent;
+struct CurveKey;
 
 enum EditMode {
   EDIT_SELECT = 0,
@@ -45,7 +51,7 @@ class CurveEditorCanvas : public wxWindow {
 
   // Appends the track (not owned) and makes this canvas its notification owner.
   void AddCurve(CurveTrack* track);
-  // Forgets every track; none is deleted.
+  // Forgets every track without touching one (they may be gone); none is deleted.
   void ClearCurves();
 
   int TimeToPixelX(float time) const;
@@ -97,7 +103,18 @@ class CurveEditorCanvas : public wxWindow {
   // One step of zoom whatever the rotation: out when negative, else in.
   void OnMouseWheel(wxMouseEvent& event);
   void OnMiddleDown(wxMouseEvent& event);
-  void OnMouseMotion(wxMouseEvent& event);
+  // Moves the view with the middle button held.
+  void Pan(wxMouseEvent& event);
+  // Drags keys or handles, or pans and follows the rubber band.
+  void OnMouseMove(wxMouseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  // Picks a key and opens the key editor beside it.
+  void OnRightDown(wxMouseEvent& event);
+  // Delete and keypad Delete delete the selected keys; always skipped.
+  void OnKeyUp(wxKeyEvent& event);
+  // Ends a drag at the border as a release there would.
+  void OnLeaveWindow(wxMouseEvent& event);
 
   int m_mode = EDIT_SELECT;
   std::vector<CurveTrack*> m_tracks;
@@ -117,8 +134,26 @@ class CurveEditorCanvas : public wxWindow {
   std::vector<GridLine> m_horizontalLines;
   int m_snapDistance = 10;
   float m_fps = 30.0f;
+  bool m_keyAdded = false;
+  KeyEditorPopup* m_keyEditor = nullptr;  // owned
 
  private:
+  // The tools panel of the frame the canvas sits in, or null.
+  CurveEditorToolsPanel* ToolsPanel() const;
+  // Sends the notification through this window's handler to its parents.
+  void Notify(wxCurveEditorEvent& event, CurveTrack* track, CurveKey* key);
+  template <class Event>
+  void Notify(wxEventType type, CurveTrack* track, CurveKey* key);
+  void ClearAllSelections();
+  // Picks with the hit box of the point, track by track until one is hit.
+  int Pick(int x, int y, CurveTrack*& hitTrack);
+  int PickOn(CurveTrack* track, int x, int y);
+  void AddKeysAt(int x, int y);
+  // Sends the move-begin or move-end notifications of every selected key.
+  void NotifyKeyMoves(bool begin);
+  void DragKeys(int x, int y, bool snap);
+  void ShowKeyEditor();
+  void RefreshKeyEditor();
   // Half the plot area's width and height, at least half a pixel each.
   float HalfWidth() const;
   float HalfHeight() const;

@@ -1,6 +1,6 @@
-// The "Curve Editor" pane: the curves of the selected objects in one editor.
-// The panel holds the canvas that shows and edits the curves; the curves
-// themselves belong to the properties of the objects being edited.
+// The "Curve Editor" pane: the curves of the selected objects in one editor,
+// the tool bar along its top and the canvas below it. The curves themselves
+// belong to the properties of the objects being edited.
 #pragma once
 
 #include <vector>
@@ -15,17 +15,33 @@ class CurveEditorToolsPanel;
 class CurveEditorFrame : public wxPanel {
  public:
   CurveEditorFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+                   const wxSize& size = wxDefaultSize, long style = 0);
   ~CurveEditorFrame() override;
 
+  // The canvas first: the tool bar drives it.
+  void CreateControls();
   CurveEditorCanvas* GetCanvas() { return m_canvas; }
   CurveEditorToolsPanel* GetToolsPanel() { return m_toolsPanel; }
-  // Both go to the canvas; null is ignored and the curves are not owned.
-  void ClearCurves() { m_canvas->ClearCurves(); }
-  void AddCurve(CurveTrack* curve) { m_canvas->AddCurve(curve); }
-  const std::vector<CurveTrack*>& GetCurves() const { return m_canvas->m_tracks; }
+  // Both go to the canvas when there is one; null is ignored and the curves
+  // are not owned.
+  void ClearCurves();
+  void AddCurve(CurveTrack* curve);
+  const std::vector<CurveTrack*>& GetCurves() const;
+
+  void OnAbout(wxCommandEvent& event);
+  void OnQuit(wxCommandEvent& event);
+  void OnMouseWheel(wxMouseEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+
+  int m_lastWidth = 0;
+  int m_lastHeight = 0;
+  int m_compact = 1;
+
+ protected:
+  CurveEditorToolsPanel* m_toolsPanel = nullptr;
+  CurveEditorCanvas* m_canvas = nullptr;
 
  private:
-  CurveEditorCanvas* m_canvas;
-  CurveEditorToolsPanel* m_toolsPanel;
+  wxDECLARE_EVENT_TABLE();
 };

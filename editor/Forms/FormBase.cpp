@@ -1,7 +1,9 @@
 // The connect table of the generated forms and their sizer helpers.
 #include "Forms/FormBase.h"
 
+#include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -85,4 +87,29 @@ void FormSetSizer(wxWindow* form, wxSizer* top, bool fit, bool centre) {
   form->Layout();
   if (fit) top->Fit(form);
   if (centre) form->Centre(wxBOTH);
+}
+
+wxStdDialogButtonSizer* FormOkCancel(wxWindow* form, wxButton*& ok, wxButton*& cancel) {
+  auto* sizer = new wxStdDialogButtonSizer();
+  ok = new wxButton(form, wxID_OK, wxEmptyString);
+  sizer->AddButton(ok);
+  cancel = new wxButton(form, wxID_CANCEL, wxEmptyString);
+  sizer->AddButton(cancel);
+  sizer->Realize();
+  return sizer;
+}
+
+wxStaticText* FormStaticText(wxWindow* form, const wxString& label) {
+  auto* text = new wxStaticText(form, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0);
+  text->Wrap(-1);
+  return text;
+}
+
+wxSizer* FormNameRow(wxWindow* form, wxStaticText*& label, wxTextCtrl*& text) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  label = FormStaticText(form, "Name:");
+  FormAdd(row, label, 1, wxALL | wxALIGN_CENTER, 5);
+  text = new wxTextCtrl(form, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+  FormAdd(row, text, 5, wxALL | wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT, 5);
+  return row;
 }

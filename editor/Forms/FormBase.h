@@ -8,8 +8,12 @@
 
 #include <wx/event.h>
 
+class wxButton;
 class wxSizer;
 class wxSizerItem;
+class wxStaticText;
+class wxStdDialogButtonSizer;
+class wxTextCtrl;
 class wxWindow;
 
 // The connect table of a form, a member of the form class. Each row is
@@ -64,3 +68,16 @@ wxSizerItem* FormAddSpacer(wxSizer* sizer, int width, int height, int proportion
 // The last building steps: the top sizer set and laid out, then fitted and
 // centred where the form asks for it.
 void FormSetSizer(wxWindow* form, wxSizer* top, bool fit, bool centre);
+
+// A standard button sizer with OK and Cancel, made with their standard ids
+// and the toolkit's stock labels, and realized.
+wxStdDialogButtonSizer* FormOkCancel(wxWindow* form, wxButton*& ok, wxButton*& cancel);
+
+// A static text of the form, wrapped at -1 (no wrapping).
+wxStaticText* FormStaticText(wxWindow* form, const wxString& label);
+
+// The "Name:" row of the components editor's forms: the label (1, wxALL |
+// wxALIGN_CENTER) and an empty text field (5, wxALL | wxEXPAND |
+// wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT) in a horizontal box sizer,
+// borders 5.
+wxSizer* FormNameRow(wxWindow* form, wxStaticText*& label, wxTextCtrl*& text);

@@ -1,5 +1,6 @@
 // The library editor's template tree: items, lookups, open groups, filters
-// suspended around structural changes, and the context menu.
+// suspended around structural changes, and the context menu. The commands
+// and drag and drop live in GOLTreeCommands.cpp and GOLTreeDragDrop.cpp.
 #include "GOLWindow/GOLTree.h"
 
 #include <vector>
@@ -11,15 +12,6 @@
 #include "Utils/BitmapResources.h"
 #include "platform/dialogs.h"
 
-namespace {
-
-GameObjectsTree* MainTree() {
-  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
-  return manager ? manager->GetGameObjTree() : nullptr;
-}
-
-}  // namespace
-
 wxBEGIN_EVENT_TABLE(GOLTree, wxTreeCtrl)
   EVT_TREE_ITEM_EXPANDED(GOLTree::kTreeId, GOLTree::OnItemExpanded)
   EVT_TREE_ITEM_COLLAPSED(GOLTree::kTreeId, GOLTree::OnItemCollapsed)
@@ -29,11 +21,14 @@ wxBEGIN_EVENT_TABLE(GOLTree, wxTreeCtrl)
   EVT_TREE_ITEM_RIGHT_CLICK(GOLTree::kTreeId, GOLTree::OnItemRightClick)
   EVT_TREE_ITEM_MENU(GOLTree::kTreeId, GOLTree::OnItemMenu)
   EVT_CONTEXT_MENU(GOLTree::OnContextMenu)
-  EVT_MENU(GOLTree::kNewGroupId, GOLTree::OnCommand)
-  EVT_MENU(GOLTree::kNewTemplateId, GOLTree::OnCommand)
-  EVT_MENU(GOLTree::kEditTemplateId, GOLTree::OnCommand)
-  EVT_MENU(GOLTree::kCloneId, GOLTree::OnCommand)
-  EVT_MENU(GOLTree::kDeleteId, GOLTree::OnCommand)
+  EVT_TREE_END_LABEL_EDIT(GOLTree::kTreeId, GOLTree::OnEndLabelEdit)
+  EVT_TREE_BEGIN_DRAG(GOLTree::kTreeId, GOLTree::OnBeginDrag)
+  EVT_TREE_END_DRAG(GOLTree::kTreeId, GOLTree::OnEndDrag)
+  EVT_MENU(GOLTree::kNewGroupId, GOLTree::OnNewGroup)
+  EVT_MENU(GOLTree::kNewTemplateId, GOLTree::OnNewTemplate)
+  EVT_MENU(GOLTree::kEditTemplateId, GOLTree::OnEditTemplate)
+  EVT_MENU(GOLTree::kCloneId, GOLTree::OnClone)
+  EVT_MENU(GOLTree::kDeleteId, GOLTree::OnDelete)
 wxEND_EVENT_TABLE()
 
 GOLTree::GOLTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -122,7 +117,7 @@ void GOLTree::RestoreExpandedState(const wxTreeItemId& parent) {
 }
 
 void GOLTree::SuspendFilters() {
-  GameObjectsTree* mainTree = MainTree();
+  GameObjectsTree* mainTree = GetMainTree();
   m_ownFilterText = GetFilterText();
   m_ownFilterWasActive = IsFiltering();
   m_mainFilterText = mainTree ? mainTree->GetFilterText() : wxString();
@@ -133,7 +128,7 @@ void GOLTree::SuspendFilters() {
 
 void GOLTree::ResumeFilters() {
   if (m_ownFilterWasActive) SetFilter(m_ownFilterText);
-  if (GameObjectsTree* mainTree = MainTree(); mainTree != nullptr && m_mainFilterWasActive)
+  if (GameObjectsTree* mainTree = GetMainTree(); mainTree != nullptr && m_mainFilterWasActive)
     mainTree->SetFilter(m_mainFilterText);
 }
 
@@ -165,6 +160,35 @@ void GOLTree::ShowMenu(const wxTreeItemId& item, const wxPoint& point) {
   wxMenu* menu = BuildMenu(item);
   PopupMenu(menu, point);
   delete menu;
+}
+
+GameObjectsTree* GOLTree::GetMainTree() {
+  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  return manager ? manager->GetGameObjTree() : nullptr;
+}
+
+wxTreeItemId GOLTree::FindMainItem(const wxTreeItemId& start, const wxString& label, bool folder) {
+  const GameObjectsTree* tree = GetMainTree();
+  if (tree == nullptr || !start.IsOk()) return wxTreeItemId();
+  // Pre-order without recursion: each item's children go on the stack in
+  // reverse, so the first child comes off next.
+  std::vector<wxTreeItemId> pending;
+  std::vector<wxTreeItemId> children;
+  const auto pushChildren = [&](const wxTreeItemId& item) {
+    children.clear();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+      children.push_back(child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  };
+  pushChildren(start);
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
+    if (tree->IsFolder(item) == folder && tree->GetItemText(item) == label) return item;
+    pushChildren(item);
+  }
+  return wxTreeItemId();
 }
 
 void GOLTree::ShowErrorBox(const wxString& caption, const wxString& text) {
@@ -214,5 +238,3 @@ void GOLTree::OnContextMenu(wxContextMenuEvent&) {
   // Handled: a right click outside the items shows nothing, and the request
   // stays here.
 }
-
-void GOLTree::OnCommand(wxCommandEvent&) {}

@@ -5,12 +5,16 @@
 // of the tree commands and hands every selection change to the editor.
 #pragma once
 
+#include <unordered_set>
+
+#include <wx/hashmap.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
 #include "WxEx/TreeCtrlFiltered.h"
 
 class CGOLWindow;
+class GameObjectsTree;
 
 class CGOLTreeItemData : public wxTreeItemData {
  public:
@@ -63,6 +67,47 @@ class GOLTree : public TreeCtrlFiltered<CGOLTreeItemData> {
   // The menu ShowMenu shows for the item, in the tree's present state.
   wxMenu* BuildMenu(const wxTreeItemId& item) const;
   static void ShowErrorBox(const wxString& caption, const wxString& text);
+  // The main window's "Game Objects" tree, null when there is none.
+  static GameObjectsTree* GetMainTree();
+  // The first item of the main tree below start (pre-order) with the label
+  // and the kind asked for (a template's counterpart is never a folder of
+  // the same name); invalid when none or without a main tree.
+  static wxTreeItemId FindMainItem(const wxTreeItemId& start, const wxString& label, bool folder);
+
+  // ---- Structural commands: each keeps the library, this tree and the
+  // main "Game Objects" tree in step ----
+  void OnNewGroup(wxCommandEvent& event);
+  void OnNewTemplate(wxCommandEvent& event);
+  void OnEditTemplate(wxCommandEvent& event);
+  void OnClone(wxCommandEvent& event);
+  void OnDelete(wxCommandEvent& event);
+  // Asks, then renames the group or template (after the edit has ended).
+  void OnEndLabelEdit(wxTreeEvent& event);
+  // The first name of each series that no item of this tree has and no
+  // library template has.
+  wxString MakeNewGroupName() const;
+  wxString MakeNewTemplateName() const;
+  wxString MakeCopyName(const wxString& name) const;
+  // Copies the item with its subtree under the two parents; invalid when
+  // nothing was copied.
+  wxTreeItemId CloneItem(const wxTreeItemId& item, const wxTreeItemId& parent, const wxTreeItemId& mainParent);
+  // Removes the item with its subtree from both trees and its templates from
+  // the library; false when the item itself stays.
+  bool DeleteItem(const wxTreeItemId& item, const wxTreeItemId& parent, const wxTreeItemId& mainParent);
+  // Whether an item of this tree (hidden by the filter or not) or a library
+  // template has the label.
+  bool IsLabelTaken(const wxString& label) const;
+
+  // ---- Drag and drop ----
+  void OnBeginDrag(wxTreeEvent& event);
+  void OnEndDrag(wxTreeEvent& event);
+  // The item re-created with its subtree as the last child of the new
+  // parent, the old one deleted; invalid for an invalid item.
+  wxTreeItemId MoveItem(const wxTreeItemId& item, const wxTreeItemId& newParent);
+  // Re-creates the chain of siblings from first on (with their subtrees)
+  // under the new parent, in order, and deletes the originals.
+  void MoveSubtree(const wxTreeItemId& first, const wxTreeItemId& newParent);
+  const wxTreeItemId& GetDragSource() const { return m_dragSource; }
 
   // Sets the image list of the item pictures at size × size; -1 removes it.
   void CreateImageList(int size = 16);
@@ -74,7 +119,25 @@ class GOLTree : public TreeCtrlFiltered<CGOLTreeItemData> {
   int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
 
  private:
+  using LabelSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
+  friend class CGOLTreeTakenLabels;
+
   CGOLTreeItemData* Data(const wxTreeItemId& item) const;
+  // The first name of the series not taken: first, then further(2), ...
+  template <class Further>
+  wxString MakeFreeName(const wxString& first, Further further) const;
+  // The item's place after SuspendFilters: the same id when this tree's
+  // filter was off, else the first item of that label and kind.
+  wxTreeItemId FindAgain(const wxTreeItemId& item, const wxString& label, bool group) const;
+  // The first item (pre-order) of that label and kind; invalid when none.
+  wxTreeItemId FindByLabel(const wxString& label, bool group) const;
+  // The parent a new item gets in the main tree for the selected item.
+  wxTreeItemId MainParentFor(const wxTreeItemId& selected) const;
+  // Clears the selection of both trees; the editor writes its preview back.
+  void UnselectBothTrees();
+  void RenameItem(const wxString& oldLabel, const wxString& newLabel, bool group);
+  // Appends the item's copy (group or template, same label) under parent.
+  wxTreeItemId AppendCopyOf(const wxTreeItemId& item, const wxTreeItemId& parent);
   void OnItemExpanded(wxTreeEvent& event);
   void OnItemCollapsed(wxTreeEvent& event);
   void OnSelChanged(wxTreeEvent& event);
@@ -83,10 +146,11 @@ class GOLTree : public TreeCtrlFiltered<CGOLTreeItemData> {
   void OnItemRightClick(wxTreeEvent& event);
   void OnItemMenu(wxTreeEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
-  // The structural commands: their entries show, they come later.
-  void OnCommand(wxCommandEvent& event);
 
   CGOLWindow* m_pEditorWindow = nullptr;
+  wxTreeItemId m_dragSource;
+  // The labels of the whole tree while a command names several items.
+  LabelSet* m_pTakenLabels = nullptr;
   bool m_ownFilterWasActive = false;
   bool m_mainFilterWasActive = false;
   wxString m_ownFilterText;

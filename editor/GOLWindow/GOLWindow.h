@@ -59,6 +59,7 @@ class CGOLWindow : public wxPanel, public IGrid {
   CLevelObject* GetPreviewObject() const { return m_pPreviewObject; }
   // The next write-back writes nothing (after the template editor dialog).
   void SkipNextApply() { m_skipNextApply = true; }
+  bool IsNextApplySkipped() const { return m_skipNextApply; }
 
   wxAuiManager& GetLayoutManager() { return m_layout; }
   CGOLTreeWindow* GetTreePane() const { return m_pTreePane; }

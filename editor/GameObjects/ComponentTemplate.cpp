@@ -37,3 +37,10 @@ void CComponentTemplate::AddProperty(CBaseProperty* property) {
   m_properties.push_back(property);
   if (m_builtin) property->MarkBuiltin();
 }
+
+bool CComponentTemplate::RemoveProperty(CBaseProperty* property) {
+  auto found = std::find(m_properties.begin(), m_properties.end(), property);
+  if (found == m_properties.end()) return false;
+  m_properties.erase(found);
+  return true;
+}

@@ -35,6 +35,9 @@ class CComponentTemplate {
   // Takes ownership. A built-in component marks the property, and every
   // property of every element of an array property, with SYNC_BUILTIN.
   void AddProperty(CBaseProperty* property);
+  // Takes the property out of the component without destroying it; false
+  // when the component does not hold it.
+  bool RemoveProperty(CBaseProperty* property);
 
   // The component's game-side class, folder + "/Component" + name + ".h";
   // false when it cannot be written.
@@ -42,6 +45,9 @@ class CComponentTemplate {
   // The label enums of the exported EXPORT_LIST properties.
   void WriteEnums(std::string& out) const;
   void SetName(const wxString& name) { m_name = name; }
+  // The flags word, bits of the property-flag table.
+  int GetFlags() const { return m_flags; }
+  void SetFlags(int flags) { m_flags = flags; }
 
  private:
   wxString m_name;
@@ -50,4 +56,5 @@ class CComponentTemplate {
   bool m_mustExpand;
   int32_t m_id;
   int m_order;
+  int m_flags = 0;
 };

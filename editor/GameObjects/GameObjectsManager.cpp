@@ -61,6 +61,8 @@ void CGameObjectsManager::Clear() {
 void CGameObjectsManager::DeleteTemplates() {
   for (auto& entry : m_templates) delete entry.second;
   m_templates.clear();
+  for (CGameObjectTemplate* retired : m_retiredTemplates) delete retired;
+  m_retiredTemplates.clear();
   m_templatesLoaded = false;
   m_pRootTemplate = nullptr;
   m_selectedTemplateName.clear();
@@ -101,6 +103,12 @@ void CGameObjectsManager::DeleteComponents() {
   m_elementDefinitions.clear();
   for (auto& entry : m_components) delete entry.second;
   m_components.clear();
+  for (CComponentTemplate* retired : m_retiredComponents) delete retired;
+  m_retiredComponents.clear();
+  for (CPropertiesContainer* retired : m_retiredElementDefinitions) delete retired;
+  m_retiredElementDefinitions.clear();
+  for (CBaseProperty* retired : m_retiredProperties) delete retired;
+  m_retiredProperties.clear();
   m_comments.Clear();
   m_componentsById.clear();
 }

@@ -167,6 +167,13 @@ class CGameObjectsManager {
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
   // Takes ownership; replaces (and deletes) a template of the same name.
   void AddTemplate(CGameObjectTemplate* pTemplate);
+  // Takes the template of that name out of the library without destroying
+  // it: level objects and other templates may still point at it, so it
+  // lives on until the library is cleared or reloaded. Null when no
+  // template has the name.
+  CGameObjectTemplate* RetireTemplate(const wxString& name);
+  // The templates taken out since the library was last cleared.
+  const std::vector<CGameObjectTemplate*>& GetRetiredTemplates() const { return m_retiredTemplates; }
 
   // ---- Template maintenance ----
   // The base name, or the base followed by 1, 2, ... : the first that no
@@ -180,6 +187,26 @@ class CGameObjectsManager {
   void RenameTemplate(const wxString& oldName, const wxString& newName);
   // Nothing when no component has the old name or the names are equal.
   void RenameComponent(const wxString& oldName, const wxString& newName);
+  // The components editor's changes to the library. A component is entered
+  // under its name; false (nothing entered) when the name is taken.
+  bool AddComponent(CComponentTemplate* component);
+  // Takes the component of that name out of the library, null when there is
+  // none. Templates, level objects and previews may still point at it, so it
+  // is kept alive until the library is cleared.
+  CComponentTemplate* RetireComponent(const wxString& name);
+  // The name, or the name followed by as many "_" as make it free in the map
+  // of array element containers.
+  wxString MakeUniqueElementDefinitionName(const wxString& name) const;
+  // Enters a container under its name; false (nothing entered) when taken.
+  bool RegisterElementDefinition(CPropertiesContainer* container);
+  // Takes the name out of the container map; the container stays alive until
+  // the library is cleared, since arrays may still describe their elements
+  // with it.
+  void UnregisterElementDefinition(const wxString& name);
+  // Keeps a property taken out of its component or container alive until the
+  // library is cleared: template copies link to it.
+  void RetireProperty(CBaseProperty* property);
+  void SetComments(const wxArrayString& comments) { m_comments = comments; }
   // The template of that name, else every template of that group (name
   // order); the answer is remembered until the library changes.
   void GetTemplatesByNameOrGroup(const wxString& name, std::vector<CGameObjectTemplate*>& out);
@@ -187,6 +214,9 @@ class CGameObjectsManager {
   // (the first in name order wins a child listed twice) and refreshes the
   // array labels.
   void LinkTemplates();
+  // After templates left or joined the library: every template's child
+  // templates resolved again from its child names, then LinkTemplates.
+  void RelinkTemplates();
   // -1 for an empty library.
   int GetMaxTemplateId() const;
   // Carries a template edit to every level object made from the template:
@@ -288,6 +318,10 @@ class CGameObjectsManager {
   std::map<wxString, CComponentTemplate*> m_components;
   std::map<int32_t, CComponentTemplate*> m_componentsById;
   std::map<wxString, CGameObjectTemplate*> m_templates;
+  std::vector<CGameObjectTemplate*> m_retiredTemplates;
+  std::vector<CComponentTemplate*> m_retiredComponents;
+  std::vector<CPropertiesContainer*> m_retiredElementDefinitions;
+  std::vector<CBaseProperty*> m_retiredProperties;
   std::map<wxString, CEnumDefinition*> m_enums;
   std::vector<SScriptLibraryFunction> m_scriptFunctions;
   std::vector<wxString> m_gameFunctions;

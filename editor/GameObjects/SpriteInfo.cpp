@@ -151,7 +151,7 @@ void LoadBSpriteInfo(CBaseProperty* pSpriteProperty, const std::vector<CBaseProp
     for (const wxString& name : names.anims) receiver->AddLabel(name);
   }
   if (CSpriteManager* sprites = CSpriteManager::GetSingleton())
-    sprites->SetLoadMode(!fileName.Contains(".bsprite"));
+    sprites->SetTextSprites(!fileName.Contains(".bsprite"));
   // The level object finds the sprite's file in the last label when it loads it.
   for (CBaseProperty* receiver : receivers) receiver->AddLabel(fileName);
 }

@@ -117,6 +117,16 @@ bool CGameObjectsManager::AddTemplate(int parentItem, CGameObjectTemplate* pTemp
   return true;
 }
 
+CGameObjectTemplate* CGameObjectsManager::RetireTemplate(const wxString& name) {
+  auto found = m_templates.find(name);
+  if (found == m_templates.end()) return nullptr;
+  CGameObjectTemplate* retired = found->second;
+  m_templates.erase(found);
+  m_retiredTemplates.push_back(retired);
+  ForgetCachedTemplates();
+  return retired;
+}
+
 void CGameObjectsManager::RenameTemplate(const wxString& oldName, const wxString& newName) {
   auto found = m_templates.find(oldName);
   if (found == m_templates.end() || oldName == newName) return;
@@ -197,6 +207,14 @@ void CGameObjectsManager::LinkTemplates() {
     tmpl->RefreshArrayLabels();
   }
   m_parentClaims.clear();
+}
+
+void CGameObjectsManager::RelinkTemplates() {
+  for (const auto& [name, tmpl] : m_templates) {
+    tmpl->GetChildTemplates().clear();
+    tmpl->ResolveChildTemplates();
+  }
+  LinkTemplates();
 }
 
 int CGameObjectsManager::GetMaxTemplateId() const {

@@ -8,6 +8,7 @@
 
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GeometryBuilder/GeometryBuilderManager.h"
 #include "LevelManager/LevelObject.h"
 #include "Utils/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
@@ -313,6 +314,8 @@ void CLevelManager::ClearLevel() {
   }
   m_lastPickDistance = 0.0f;
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->ClearSelection();
+  // The geometry builder's objects belong to the level in the views.
+  if (GeometryBuilderManager* geometry = GeometryBuilderManager::GetSingleton()) geometry->Clear();
   // The explorer's items go before their objects.
   if (m_pObjectsExplorer) m_pObjectsExplorer->ForgetLevel();
   if (CScriptWindow* scripts = LevelManagerScriptWindow()) scripts->ForgetLevel();

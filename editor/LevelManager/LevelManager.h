@@ -106,6 +106,16 @@ class CLevelManager {
   // object below it goes. Rebuilds the links when the object had a link
   // property.
   void DeleteObject(CLevelObject* object);
+  // Appends the objects of the level whose template's mesh file has the
+  // file name of path (folders and the case of letters do not count) and
+  // that show a scene node, in tree order; the list's size afterwards, 0
+  // without a root.
+  int FindObjectsByMeshFile(const wxString& path, std::vector<CLevelObject*>& list) const;
+  // Deletes the object (and its subtree) the way the editor's own deletion
+  // does: the tree shown unfiltered without the object's item, nothing
+  // selected, the script window emptied first when it shows the object, the
+  // properties grid and the script window refreshed afterwards.
+  void RemoveObjectFromLevel(CLevelObject* object);
   // The same without the link rebuild: the object's subtree is destroyed;
   // the root itself stays, any other object goes too.
   void DeleteObjectTree(CLevelObject* object);
@@ -242,6 +252,9 @@ class CLevelManager {
 
   // ---- Level file: load, save, plug-ins and the file lock ----
  public:
+  // The folder the save writes its backups to: $TMPDIR (else /tmp), then
+  // "FieldwrightBackupSaves".
+  static std::string GetBackupFolder();
   // Writes the level: the level file and its autosave copy; with autosave
   // only the autosave copy; with the "BackupOnSave" setting the level file
   // and a time-stamped backup instead of the autosave copy (the backup pass

@@ -742,7 +742,10 @@ bool CLevelManager::Load(bool exportMode) {
     return false;
   }
   if (MainWindow* window = GetMainWindow()) {
-    if (!exportMode) window->SetTitle(BuildWindowTitle());
+    if (!exportMode) {
+      window->SetTitle(BuildWindowTitle());
+      window->RebuildLaunchMenu();
+    }
   }
   if (m_pObjectsExplorer) m_pObjectsExplorer->ShowLevel();
   // The loaded nodes are all shown: the active viewport's switches say
@@ -1258,6 +1261,11 @@ bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const
   return WriteBytes(DocumentBytes(document), path, written, failure);
 }
 
+std::string CLevelManager::GetBackupFolder() {
+  const char* temp = std::getenv("TMPDIR");
+  return std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/" + kBackupFolderName;
+}
+
 bool CLevelManager::Save(bool autosave, bool backupPass) {
   m_saving = true;
   UnlockLevelFile(autosave);
@@ -1298,8 +1306,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
         EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + failure);
     }
   } else {
-    const char* temp = std::getenv("TMPDIR");
-    const std::string folder = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/" + kBackupFolderName;
+    const std::string folder = GetBackupFolder();
     const wxString stamp = wxDateTime::Now().Format("%Y_%m_%d_%H_%M_%S");
     const std::string prefix = BackupPrefix(LoadSaveUtf8(GetLevelName()), LoadSaveUtf8(levelFile));
     size_t backupSize = 0;

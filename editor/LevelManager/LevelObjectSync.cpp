@@ -1,6 +1,7 @@
 // How a level object's property values reach the engine: the dispatch over
 // a property's SYNC flags, the label builders of node, effect and animation
 // lists, and the small display nodes (capsules, radius sphere, icon).
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,10 +19,13 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
+#include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
+#include "SpriteManager/SpriteManager.h"
 #include "Utils/SceneChangeCount.h"
 #include "Utils/Utils.h"
 #include "orvane/core/orvaneMath.h"
@@ -358,11 +362,89 @@ void CLevelObject::RefreshAllArrayElementLabels() {
 
 // ---- Display nodes ----
 
+namespace {
+
+// Writes (x, y) into a 2D vector property of either kind, or as its text.
+void LevelObjectSyncSetPair(CBaseProperty* property, int x, int y) {
+  if (property->GetType() == PROPERTY_VECTOR2DI)
+    property->AsVector2di()->SetValue(orvane::core::vector2d<int32_t>(x, y));
+  else if (property->GetType() == PROPERTY_VECTOR2D)
+    property->AsVector2d()->SetValue(orvane::core::vector2d<float>(static_cast<float>(x), static_cast<float>(y)));
+  else
+    property->SetValueString(wxString::Format("%d,%d", x, y));
+}
+
+// The value index of the component's enumeration of that name; 0 without one.
+int LevelObjectSyncAnchorIndex(CGameObjectTemplate* tmpl, const wxString& name, const wxString& component) {
+  CBaseProperty* anchor = tmpl->FindProperty(name, component);
+  if (anchor == nullptr || anchor->GetType() != PROPERTY_ENUM) return 0;
+  return anchor->AsEnum()->GetValueIndex();
+}
+
+}  // namespace
+
 void CLevelObject::ApplySpriteFrameRect(CBaseProperty* property) {
-  if (property == nullptr || property->GetLabels().size() < 2) return;
-  // Sprites are read by the sprite manager, which does not load sprite files
-  // in this build: there is no sprite whose frames could be measured, so
-  // "Origin" and "Rect" keep their values.
+  if (property == nullptr || property->GetLabels().size() < 2 || m_pTemplate == nullptr) return;
+  CSpriteManager* sprites = CSpriteManager::GetSingleton();
+  if (sprites == nullptr) return;
+  // The last label names the sprite file, as the sprite list gave it.
+  const std::string file = SystemFilePath(property->GetLabels().back());
+  sprites->LoadSprite(file.c_str(), false, true, sprites->UsesTextSprites());
+  const CSprite* sprite = sprites->FindSprite(file.c_str());
+  if (sprite == nullptr) return;
+
+  const wxString& component = property->GetComponentName();
+  CBaseProperty* origin = m_pTemplate->FindProperty("Origin", component);
+  CBaseProperty* rect = m_pTemplate->FindProperty("Rect", component);
+  if (origin == nullptr || rect == nullptr) return;
+  const bool keepOrigin = LevelObjectSyncAnchorIndex(m_pTemplate, "OriginAnchorH", component) > 0 ||
+                          LevelObjectSyncAnchorIndex(m_pTemplate, "OriginAnchorV", component) > 0;
+
+  if (property->GetType() != PROPERTY_ENUM) return;
+  const int v = property->AsEnum()->GetValueIndex();
+  if (v < 1) return;
+  const int i = v - 1;
+  const int modules = sprite->GetModuleCount(), frames = sprite->GetFrameCount(), anims = sprite->GetAnimCount();
+  int originX = 0, originY = 0, width = 0, height = 0;
+  if (i < modules) {
+    width = sprite->GetModuleWidth(i);
+    height = sprite->GetModuleHeight(i);
+  } else if (i < modules + frames || i < modules + frames + anims) {
+    CSprite::Rect16 box;
+    if (i < modules + frames) {
+      sprite->GetFrameRect(box, i - modules, 0, 0, 0, 0, 0);
+    } else {
+      // The animation's box: every animation frame's rectangle together.
+      const int anim = i - modules - frames;
+      box = CSprite::Rect16(0, 0, 0, 0);
+      for (int k = 0; k < sprite->GetAnimFrameCount(anim); ++k) {
+        CSprite::Rect16 each;
+        sprite->GetAFrameRect(each, anim, k, 0, 0, 0, 0, 0);
+        if (k == 0) {
+          box = each;
+          continue;
+        }
+        box.UpperLeftCorner.X = std::min(box.UpperLeftCorner.X, each.UpperLeftCorner.X);
+        box.UpperLeftCorner.Y = std::min(box.UpperLeftCorner.Y, each.UpperLeftCorner.Y);
+        box.LowerRightCorner.X = std::max(box.LowerRightCorner.X, each.LowerRightCorner.X);
+        box.LowerRightCorner.Y = std::max(box.LowerRightCorner.Y, each.LowerRightCorner.Y);
+      }
+    }
+    originX = -box.UpperLeftCorner.X;
+    originY = -box.UpperLeftCorner.Y;
+    width = box.getWidth();
+    height = box.getHeight();
+  } else {
+    return;
+  }
+  if (!keepOrigin) {
+    LevelObjectSyncSetPair(origin, originX, originY);
+    ApplyProperty(origin);
+    NotifyChanged(origin);
+  }
+  LevelObjectSyncSetPair(rect, width, height);
+  ApplyProperty(rect);
+  NotifyChanged(rect);
 }
 
 void CLevelObject::UpdateCapsules(CBaseProperty* arrayProperty) {
@@ -403,9 +485,13 @@ void CLevelObject::UpdateCapsules(CBaseProperty* arrayProperty) {
 
 void CLevelObject::UpdateRadiusSphere(CBaseProperty* property) {
   if (!m_pSceneNode || property == nullptr) return;
-  // "Sphere.bdae" is loaded through the editor's scene loading, which this
-  // build does not have yet: without the sphere nothing is shown.
-  if (!m_pRadiusSphereNode) return;
+  // The unit sphere of the editor's data, loaded on first use; without it
+  // nothing is shown.
+  if (!m_pRadiusSphereNode) {
+    m_pRadiusSphereNode = LoadColladaScene("Sphere.bdae");
+    if (!m_pRadiusSphereNode) return;
+    m_pRadiusSphereNode->setIsDebugObject(true);
+  }
   if (m_pRadiusSphereNode->getParent() == nullptr) m_pSceneNode->addChild(m_pRadiusSphereNode.get());
   if (property->IsFloat()) {
     const CEditorProperties* settings = CEditorProperties::GetSingleton();

@@ -15,6 +15,7 @@
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GeometryBuilder/GeometryBuilderManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
@@ -48,6 +49,7 @@ namespace {
 
 // Edit modes of the editor settings.
 constexpr int kObjectEditing = 1;
+constexpr int kGeometryBuilding = 2;
 constexpr int kTerrainEditing = 3;
 
 // Where the overlay writes its lines.
@@ -268,8 +270,12 @@ void CLevelCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
   if (orvane::scene::CSceneManager* scene = CanvasSceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
 
-  // Geometry building and terrain editing take the events in their own
-  // managers, which this build does not have: nothing happens there.
+  // Geometry building takes the events in its own manager; terrain editing
+  // has none in this build, so nothing happens there.
+  if (EditMode() == kGeometryBuilding) {
+    if (GeometryBuilderManager* geometry = GeometryBuilderManager::GetSingleton()) geometry->OnEvent(event);
+    return;
+  }
   if (EditMode() != kObjectEditing) return;
   OnObjectEditingMouse(event);
 }

@@ -1,6 +1,7 @@
 #include "LevelWindow/PropertyGridBinder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include <wx/colour.h>
@@ -26,6 +27,14 @@ int VariantToInt(const wxVariant& value) {
   return static_cast<int>(number);
 }
 
+// The low 32 bits of the grid's number.
+uint32_t VariantToLow32(const wxVariant& value) {
+  if (value.GetType() == "longlong") return static_cast<uint32_t>(value.GetLongLong().GetValue());
+  if (value.GetType() == "ulonglong") return static_cast<uint32_t>(value.GetULongLong().GetValue());
+  long converted = 0;
+  return value.Convert(&converted) ? static_cast<uint32_t>(converted) : 0u;
+}
+
 }  // namespace
 
 void SetBoolFromVariant(void* target, const wxVariant& value) { *static_cast<bool*>(target) = value.GetBool(); }
@@ -33,7 +42,7 @@ void SetEnumFromVariant(void* target, const wxVariant& value) { *static_cast<int
 void SetFloatFromVariant(void* target, const wxVariant& value) {
   *static_cast<float*>(target) = static_cast<float>(value.GetDouble());
 }
-void SetUIntFromVariant(void* target, const wxVariant& value) { *static_cast<int*>(target) = VariantToInt(value); }
+void SetUIntFromVariant(void* target, const wxVariant& value) { *static_cast<uint32_t*>(target) = VariantToLow32(value); }
 void SetIntFromVariant(void* target, const wxVariant& value) { *static_cast<int*>(target) = VariantToInt(value); }
 void SetColourFromVariant(void* target, const wxVariant& value) {
   wxColour colour;
@@ -56,6 +65,13 @@ void CPropertyGridBinder::Bind(wxPGProperty* property, void (*setter)(void*, con
 }
 
 void CPropertyGridBinder::Append(wxPGProperty* property) {
+  // A composed parent hands values to its children by name: a label met
+  // twice under one parent gets a numbered name, so each row keeps its own.
+  if (const wxPGProperty* parent = m_parentName.empty() ? m_grid->GetRoot() : m_grid->GetPropertyByName(m_parentName)) {
+    const wxString base = property->GetName();
+    for (int n = 2; parent->GetPropertyByName(property->GetName()) != nullptr; ++n)
+      property->SetName(wxString::Format("%s#%d", base, n));
+  }
   if (m_parentName.empty())
     m_grid->Append(property);
   else
@@ -81,10 +97,17 @@ void CPropertyGridBinder::AddFloat(const wxString& label, float* value) {
   Append(property);
 }
 
-void CPropertyGridBinder::AddUInt(const wxString& label, int* value) {
-  auto* property = new wxUIntProperty(label, wxPG_LABEL, static_cast<unsigned long>(std::max(*value, 0)));
+void CPropertyGridBinder::AddUInt(const wxString& label, uint32_t* value) {
+  auto* property = new wxUIntProperty(label, wxPG_LABEL, static_cast<unsigned long>(*value));
   Bind(property, &SetUIntFromVariant, value);
   Append(property);
+  property->SetAttribute(wxPG_ATTR_MIN, 0L);
+  property->SetAttribute(wxPG_ATTR_MAX, static_cast<long>(std::numeric_limits<uint32_t>::max()));
+}
+
+void CPropertyGridBinder::AddUInt(const wxString& label, int* value) {
+  // The same 32 bits read as unsigned.
+  AddUInt(label, reinterpret_cast<uint32_t*>(value));
 }
 
 void CPropertyGridBinder::AddInt(const wxString& label, int* value) {

@@ -7,6 +7,7 @@
 // or the grid.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -54,7 +55,9 @@ class CPropertyGridBinder {
   void AddBool(const wxString& label, bool* value);
   void AddEnum(const wxString& label, const SEnumBinding& binding);
   void AddFloat(const wxString& label, float* value);
-  // Refuses negative input.
+  // Shows and stores the variable's 32 bits as an unsigned number, 0 to
+  // 4294967295; refuses negative input.
+  void AddUInt(const wxString& label, uint32_t* value);
   void AddUInt(const wxString& label, int* value);
   void AddInt(const wxString& label, int* value);
   void AddColour(const wxString& label, orvane::video::SColor* value);

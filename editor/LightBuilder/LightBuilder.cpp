@@ -518,6 +518,14 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   record.outOfDate = false;
 }
 
+void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
+  if (object) mMaterialSetupIds.push_back(object->GetId());
+}
+
+void CLightBuilder::RegisterObject(CLevelObject* object) {
+  if (object) mRegisteredObjectIds.push_back(object->GetId());
+}
+
 void CLightBuilder::InvalidateObject(CLevelObject* object) {
   if (object == nullptr) return;
   FindOrAdd(mRegistry, ObjectName(object)).outOfDate = true;

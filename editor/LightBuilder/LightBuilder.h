@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -156,6 +157,14 @@ class CLightBuilder {
   // The registry's text, as SaveLightInfo writes it (UTF-16LE with BOM).
   std::string ComposeLightInfo() const;
 
+  // Stand-ins until the bake materials and the per-object lightmap
+  // measurements exist: each call only notes the object's id, in call
+  // order, so that callers can be checked.
+  void SetupObjectMaterials(CLevelObject* object);
+  void RegisterObject(CLevelObject* object);
+  const std::vector<int>& GetMaterialSetupIds() const { return mMaterialSetupIds; }
+  const std::vector<int>& GetRegisteredObjectIds() const { return mRegisteredObjectIds; }
+
   // Stand-in until the lightmap resolution measurements exist: nothing to
   // recompute yet.
   void UpdateSceneLightmapScales() {}
@@ -190,4 +199,6 @@ class CLightBuilder {
   // Owned by mSettings.
   CTextureHandler* mTextureHandler = nullptr;
   bool mDeviceReady = false;
+  std::vector<int> mMaterialSetupIds;
+  std::vector<int> mRegisteredObjectIds;
 };

@@ -377,8 +377,6 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void OnExportObj(wxCommandEvent& event);
   void OnExportBatchScene(wxCommandEvent& event);
   void OnExportLibrary(wxCommandEvent& event);
-  // The commands whose windows, exports and launches are not built yet.
-  void OnCommandNotBuilt(wxCommandEvent& event);
   void OnPlacementTool(int toolId);
   void OnKeyCommand(int command);
   void ToggleCameraTool(int toolId, bool state);
@@ -429,6 +427,10 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void OpenStatesEditor();
   // Forgets the frame (it is closing).
   void ClearMultiWindow() { m_pMultiWindow = nullptr; }
+  // A new lightmapper configuration window (id 6219), modeless, shown and
+  // focused; it is not kept and goes when closed. Without a light builder
+  // there are no settings to edit: the log says so.
+  void OpenBeastConfigWindow();
   // Made on first use; opens the object's script property (none: the
   // window keeps what it shows).
   void OpenScriptWindow(CLevelObject* object, CBaseProperty* component);
@@ -439,6 +441,23 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // The script window forgets the object where it shows it or keeps it in
   // its history.
   void OnObjectDeleted(CLevelObject* object);
+  // The object properties pane shows the selection as it now is.
+  void RefreshPropertiesGrid();
+
+  // ---- Game and simulator launch ----
+  // Exports the level and starts the emulator of the menu id (6031..6040)
+  // with the level's path and the first selected id in its parameters.
+  void OnStartGame(wxCommandEvent& event);
+  // The same for the simulators (6041..6044), without the busy check.
+  void OnStartSimulator(wxCommandEvent& event);
+  // The emulator and simulator entries at the top of the Tools menu, from
+  // the open solution; nothing while the level has no file name.
+  void RebuildLaunchMenu();
+  // The game key: the last used emulator (the first when the stored index
+  // names none).
+  void StartLastUsedGame();
+  // Opens a new layout tool window (6054 scene layout, 6055 model layout).
+  void OnLayoutTool(wxCommandEvent& event);
   // The level canvas's "Edit script...".
   void EditScript(CLevelObject* object, CBaseProperty* scriptProperty) override;
   // Each a new window on the level manager's current object; nothing

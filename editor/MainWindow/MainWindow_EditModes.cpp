@@ -22,6 +22,7 @@
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ToolWindows/AlignTool_Window.h"
+#include "LevelWindow/Controls/ControlAlign.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/BitmapResources.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -264,7 +265,11 @@ void MainWindow::ToggleSelectOnRightClick() {
 }
 
 CAlignTool_Window* MainWindow::GetAlignTool() {
-  if (m_pAlignToolWindow == nullptr) m_pAlignToolWindow = new CAlignTool_Window();
+  if (m_pAlignToolWindow == nullptr) {
+    m_pAlignToolWindow = new CAlignTool_Window();
+    // The align gizmo is the tool's handle in the level view.
+    if (CControlAlign* gizmo = GetAlignControl()) gizmo->SetAlignTool(m_pAlignToolWindow);
+  }
   return m_pAlignToolWindow;
 }
 

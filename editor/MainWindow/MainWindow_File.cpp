@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "Application.h"
+#include "EditComponentsWindow/CEditComponentsWindow.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
@@ -94,7 +95,10 @@ void MainWindow::EnableSolutionItems(bool enable) {
     if (bar->FindItem(id) != nullptr) bar->Enable(id, enable);
 }
 
-void MainWindow::OnSolutionChanged(bool loaded) { EnableSolutionItems(loaded); }
+void MainWindow::OnSolutionChanged(bool loaded) {
+  EnableSolutionItems(loaded);
+  RebuildLaunchMenu();
+}
 
 int MainWindow::PromptSave(const wxString& message) {
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -213,11 +217,40 @@ void MainWindow::OnCloseSolution(wxCommandEvent&) {
 }
 
 void MainWindow::OnEditComponents(wxCommandEvent&) {
-  // The components editor dialog is not part of this editor yet. Its command
-  // changes nothing, so it neither asks about the level nor unloads it (the
-  // level must go only before templates are really changed, after the
-  // "Level must be unloaded before changing component templates" question).
-  EditorLogError("The components editor is not part of this editor yet; the components library is unchanged.");
+  // Templates and level objects are rebuilt from the changed library, so the
+  // level goes first.
+  if (PromptSave("Level must be unloaded before changing component templates\n") == wxCANCEL) return;
+  LeaveLevel();
+  int result;
+  bool modified;
+  {
+    CEditComponentsWindow editor(this, wxID_ANY);
+    editor.SetName("nothing");
+    editor.Init();
+    result = editor.ShowModal();
+    modified = editor.IsModified();
+  }
+  if (result == wxID_OK) {
+    SaveComponentsLibraryAs();
+    return;
+  }
+  if (!modified) return;
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = "Cancel changes";
+  request.text = "Canceling changes made in component template requires unloading the solution";
+  request.icon = platform::dialogs::Icon::Information;
+  request.owner = this;
+  platform::dialogs::ShowMessageBox(request);
+  // The library in memory holds the dropped changes: it is read again.
+  CSolution* solution = CSolution::GetSingleton();
+  const CSolutionFile* solutionFile = IsSolutionLoaded() ? solution->GetSolutionFile() : nullptr;
+  const wxString solutionPath = solutionFile != nullptr ? solutionFile->GetFullPath() : wxString();
+  if (!solutionPath.empty()) {
+    solution->Open(solutionPath);
+    return;
+  }
+  if (solution != nullptr) solution->Close();
+  if (CGameObjectsManager* objects = CGameObjectsManager::GetSingleton()) objects->Clear();
 }
 
 bool MainWindow::SaveComponentsLibraryAs() {

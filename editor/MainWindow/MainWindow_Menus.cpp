@@ -234,10 +234,11 @@ wxBEGIN_EVENT_TABLE(MainWindow, wxFrame)
   EVT_MENU(6014, MainWindow::OnEditLibraryCommand)
   EVT_MENU(6015, MainWindow::OnEditComponents)
   EVT_MENU(6016, MainWindow::OnExit)
-  EVT_MENU_RANGE(6031, 6044, MainWindow::OnCommandNotBuilt)
+  EVT_MENU_RANGE(6031, 6040, MainWindow::OnStartGame)
+  EVT_MENU_RANGE(6041, 6044, MainWindow::OnStartSimulator)
   EVT_MENU_RANGE(6046, 6050, MainWindow::OnToolsCommand)
   EVT_MENU(6053, MainWindow::OnToolsCommand)
-  EVT_MENU_RANGE(6054, 6055, MainWindow::OnCommandNotBuilt)
+  EVT_MENU_RANGE(6054, 6055, MainWindow::OnLayoutTool)
   EVT_MENU_RANGE(6025, 6030, MainWindow::OnRenderCommand)
   EVT_MENU(6056, MainWindow::OnAbout)
   EVT_MENU(6017, MainWindow::OnUndo)
@@ -456,13 +457,6 @@ void MainWindow::OnExportLibrary(wxCommandEvent&) {
   solution->ExportTemplateHeaders();
 }
 
-void MainWindow::OnCommandNotBuilt(wxCommandEvent& event) {
-  wxString name;
-  if (wxMenuBar* bar = GetMenuBar()) name = wxMenuItem::GetLabelText(bar->GetLabel(event.GetId())).Trim();
-  if (name.empty()) name = wxString::Format("Command %d", event.GetId());
-  EditorLogWarning(name + ": not built yet.");
-}
-
 void MainWindow::OnToolOrMenu(wxCommandEvent& event) {
   const int id = event.GetId();
   if (id == 6059) {
@@ -524,9 +518,6 @@ void MainWindow::OnCharHook(wxKeyEvent& event) {
 void MainWindow::OnKeyCommand(int command) {
   CEditorProperties* settings = MenuSettings();
   if (settings == nullptr) return;
-  const auto notBuilt = [command] {
-    EditorLogWarning(wxString(GetShortcutName(command)) + ": not built yet.");
-  };
   const auto leaveLinkMode = [] {
     if (CLevelManager* level = CLevelManager::GetSingleton()) level->SetAddLinkMode(false);
   };
@@ -667,10 +658,18 @@ void MainWindow::OnKeyCommand(int command) {
       }
       return;
     }
-    default:
-      // 1, 2, 3, 5, 7: games and simulators.
-      notBuilt();
+    case 2:
+      StartLastUsedGame();
       return;
+    case 1:
+    case 3:
+    case 5:
+    case 7: {
+      // The first to the fourth simulator.
+      wxCommandEvent start(wxEVT_MENU, 6041 + (command - 1) / 2);
+      OnStartSimulator(start);
+      return;
+    }
   }
   UpdateLayout();
 }

@@ -7,7 +7,7 @@
 #include "Application.h"
 #include "CinematicEditor/CINED_Window.h"
 #include "Components/BaseProperty.h"
-#include "Components/ContentBrowserWindow.h"
+#include "EditComponentsWindow/CContentBrowserWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
@@ -17,20 +17,26 @@
 #include "LevelWindow/SnapDialog.h"
 #include "LightBuilder/BeastConfigWindow.h"
 #include "LightBuilder/LightBuildWindow.h"
+#include "LightBuilder/LightBuilder.h"
 #include "LightBuilder/LightmapOptionsWindow.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/ManageDllWindow.h"
 #include "MainWindow/MeshInfoWindow.h"
+#include "MainWindow/ModelLayoutWindow.h"
+#include "MainWindow/ObjectPropertiesWindow.h"
+#include "MainWindow/SceneLayoutWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "MainWindow/OptionsWindow.h"
 #include "ShortcutsWindow.h"
 #include "MainWindow/PanelSliderCamera.h"
 #include "ParticlesSystem/EffectsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
+#include "Solution/Solution.h"
 #include "SoundManager/SoundManagerWindow.h"
 #include "ToolWindows/AlignTool_Window.h"
+#include "LevelWindow/Controls/ControlAlign.h"
 #include "ToolWindows/SpawnManagerWindow.h"
 #include "WxEx/wxFourWaySplitter.h"
 #include "commonExtend/SunOcclusionManager.h"
@@ -61,13 +67,13 @@ CLevelObject* CurrentObject() {
 }  // namespace
 
 void MainWindow::CreateSatelliteWindows() {
+  // Closing the content browser only hides it.
   m_pContentBrowser = new CContentBrowserWindow(this);
   m_pOptionsWindow = new COptionsWindow(this, 6215, "Options");
   m_pShortcutsWindow = new CShortcutsWindow(this, 6220);
   // Kept as long as the frame: closing them only hides them.
   for (wxTopLevelWindow* frame :
-       {static_cast<wxTopLevelWindow*>(m_pContentBrowser), static_cast<wxTopLevelWindow*>(m_pOptionsWindow),
-        static_cast<wxTopLevelWindow*>(m_pShortcutsWindow)})
+       {static_cast<wxTopLevelWindow*>(m_pOptionsWindow), static_cast<wxTopLevelWindow*>(m_pShortcutsWindow)})
     frame->Bind(wxEVT_CLOSE_WINDOW, [frame](wxCloseEvent& event) {
       if (!event.CanVeto()) {
         event.Skip();
@@ -121,12 +127,40 @@ void MainWindow::ForgetScriptWindow(const CScriptWindow* window) {
   if (m_pScriptWindow == window) m_pScriptWindow = nullptr;
 }
 
+void MainWindow::OpenBeastConfigWindow() {
+  if (CLightBuilder::GetSingleton() == nullptr) {
+    EditorLogError("Beast configuration: there is no light builder, so no lightmapper settings to edit.");
+    return;
+  }
+  auto* window = new CBeastConfigWindow(this, 6219);
+  ShowAndRaise(window);
+  window->SetFocus();
+}
+
 void MainWindow::CloseScriptWindow() {
   if (m_pScriptWindow) m_pScriptWindow->Close(false);
 }
 
 void MainWindow::OnObjectDeleted(CLevelObject* object) {
   if (m_pScriptWindow) m_pScriptWindow->OnObjectDeleted(object);
+}
+
+void MainWindow::RefreshPropertiesGrid() {
+  if (m_pObjectProperties == nullptr) return;
+  if (CObjectPropertiesGridManager* grid = m_pObjectProperties->GetGridManager()) grid->OnSelectionChanged();
+}
+
+void MainWindow::OnLayoutTool(wxCommandEvent& event) {
+  if (event.GetId() == 6055) {
+    ShowAndRaise(new ModelLayoutWindow(this));
+    return;
+  }
+  const CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr || solution->GetSolutionFile() == nullptr) {
+    ShowWorkInProgress();
+    return;
+  }
+  ShowAndRaise(new SceneLayoutWindow(this));
 }
 
 void MainWindow::EditScript(CLevelObject* object, CBaseProperty* scriptProperty) {
@@ -201,6 +235,7 @@ void MainWindow::CloseToolWindows() {
     m_pSpawnManagerWindow = nullptr;
   }
   if (m_pAlignToolWindow) {
+    if (CControlAlign* gizmo = GetAlignControl()) gizmo->SetAlignTool(nullptr);
     delete m_pAlignToolWindow;
     m_pAlignToolWindow = nullptr;
   }
@@ -209,7 +244,10 @@ void MainWindow::CloseToolWindows() {
 void MainWindow::OnToolWindow(int toolId) {
   switch (toolId) {
     case 6074:
-      if (m_pContentBrowser) ShowAndRaise(m_pContentBrowser);
+      if (m_pContentBrowser) {
+        ShowAndRaise(m_pContentBrowser);
+        m_pContentBrowser->SetFocus();
+      }
       break;
     case 6075: {
       CLayers_Window* layers = GetLayersWindow();
@@ -312,8 +350,9 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       break;
     case 6048:
       if (m_pOptionsWindow) {
-        m_pOptionsWindow->Reload();
+        m_pOptionsWindow->RefreshSelectionMap();
         ShowAndRaise(m_pOptionsWindow);
+        m_pOptionsWindow->SetFocus();
       }
       break;
     case 6049:
@@ -324,7 +363,7 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       }
       break;
     case 6050:
-      ShowAndRaise(new CBeastConfigWindow(this, 6219, "Beast Configuration"));
+      OpenBeastConfigWindow();
       break;
     case 6053:
       if (CEffectsWindow* effects = wxGetApp().GetEffectsWindow())

@@ -381,6 +381,15 @@ wxTreeItemId ObjectsExplorerTree::FindItemByObject(const wxTreeItemId& start, co
   return wxTreeItemId();
 }
 
+void ObjectsExplorerTree::SetFilter(const wxString& text) {
+  TreeCtrlFiltered<CObjectsExplorerTreeItemData>::SetFilter(text);
+  m_itemOfObject.clear();
+  if (!GetRootItem().IsOk()) return;
+  WalkSubtree(GetRootItem(), [this](const wxTreeItemId& item) {
+    if (const CLevelObject* object = GetItemObject(item)) m_itemOfObject[object] = item;
+  });
+}
+
 wxTreeItemId ObjectsExplorerTree::FindItemById(const wxTreeItemId& start, int id) const {
   if (!start.IsOk()) return wxTreeItemId();
   if (const CLevelManager* level = CLevelManager::GetSingleton()) {

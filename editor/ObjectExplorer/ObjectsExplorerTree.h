@@ -123,6 +123,9 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   wxTreeItemId FindItemById(const wxTreeItemId& start, int id) const;
   int GetChildIndex(const wxTreeItemId& start, int id) const;
   bool IsFilterActive() const { return IsFiltering(); }
+  // The filtered tree's filter; filtering and restoring make new items, so
+  // the object look-up is taken again from the items shown afterwards.
+  void SetFilter(const wxString& text);
 
   // ---- Selection and names from the level manager ----
   // Selects the object's item, expanding its ancestors. Calls in a row (a

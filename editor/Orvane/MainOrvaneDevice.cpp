@@ -132,6 +132,11 @@ orvane::scene::CSceneManager* CMainOrvaneDevice::GetSceneManager() const {
   return m_pSceneManager.get();
 }
 
+orvane::io::IFileSystem* CMainOrvaneDevice::GetFileSystem() const {
+  if (m_device && m_device->getFileSystem()) return m_device->getFileSystem();
+  return m_pFileSystem.get();
+}
+
 orvane::gui::IGUIEnvironment* CMainOrvaneDevice::GetGUIEnvironment() const {
   if (m_pGUIEnvironment) return m_pGUIEnvironment;
   return m_device ? m_device->getGUIEnvironment() : nullptr;

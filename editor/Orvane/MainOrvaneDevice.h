@@ -116,6 +116,10 @@ class CMainOrvaneDevice {
   void SetVideoDriver(const orvane::video::IVideoDriverPtr& driver);
   orvane::scene::CSceneManager* GetSceneManager() const;
   void SetSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) { m_pSceneManager = sceneManager; }
+  // The engine device's file system; before the device exists one set here
+  // stands in.
+  orvane::io::IFileSystem* GetFileSystem() const;
+  void SetFileSystem(const orvane::io::IFileSystemPtr& fileSystem) { m_pFileSystem = fileSystem; }
   // The GUI environment whose skin font labels the level view's markers: the
   // engine device's, null before the device exists.
   orvane::gui::IGUIEnvironment* GetGUIEnvironment() const;
@@ -158,5 +162,6 @@ class CMainOrvaneDevice {
   std::unique_ptr<comext::CXMLCompositorSet> m_compositors;
   orvane::video::IVideoDriverPtr m_pVideoDriver;
   orvane::scene::CSceneManagerPtr m_pSceneManager;
+  orvane::io::IFileSystemPtr m_pFileSystem;
   orvane::gui::IGUIEnvironment* m_pGUIEnvironment = nullptr;
 };

@@ -138,7 +138,7 @@ CPSEffect* CEffectsManagerCQE::ReadEffectXml(const boost::intrusive_ptr<orvane::
   const wchar_t* name = reader->getAttributeValueSafe(L"name");
   auto* effect = new CPSEffect(wxString::FromUTF8(orvane::io::utf16ToUtf8(name != nullptr ? name : L"")));
   Effects.push_back(effect);
-  const orvane::scene::CSceneManagerPtr& scene = m_effectsSceneManager ? m_effectsSceneManager : m_primarySceneManager;
+  const orvane::scene::CSceneManagerPtr& scene = GetEmitterSceneManager();
   while (reader->read()) {
     const orvane::io::EXML_NODE type = reader->getNodeType();
     if (type == orvane::io::EXN_ELEMENT_END && IsNamed(reader, L"effect")) break;

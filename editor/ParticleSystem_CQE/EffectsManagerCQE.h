@@ -39,6 +39,11 @@ class CEffectsManagerCQE : public CEffectsManager {
   void SetSceneManagers(const orvane::scene::CSceneManagerPtr& sceneManager);
   const orvane::scene::CSceneManagerPtr& GetPrimarySceneManager() const { return m_primarySceneManager; }
   const orvane::scene::CSceneManagerPtr& GetEffectsSceneManager() const { return m_effectsSceneManager; }
+  // The scene the editor's emitters hang in: the preview once the effects
+  // editor gave it, the primary scene until then.
+  const orvane::scene::CSceneManagerPtr& GetEmitterSceneManager() const {
+    return m_effectsSceneManager ? m_effectsSceneManager : m_primarySceneManager;
+  }
 
   const wxString& GetProjectPath() const { return m_projectPath; }
   // The project path up to its last separator, "\" or "/"; empty when it has none.

@@ -16,16 +16,21 @@ void DetachMeshNode(SParticle& particle) {
 }
 }  // namespace
 
-CFpsParticleArray::CFpsParticleArray() : m_items(EDITOR_NEW SParticle[kCapacity]) {}
+CFpsParticleArray::CFpsParticleArray() = default;
 
 CFpsParticleArray::~CFpsParticleArray() {
   clear();
   delete[] m_items;
 }
 
+SParticle* CFpsParticleArray::Allocate() const {
+  m_items = EDITOR_NEW SParticle[kCapacity];
+  return m_items;
+}
+
 SParticle* CFpsParticleArray::add() {
   if (m_count >= kCapacity) return nullptr;
-  SParticle& particle = m_items[m_count++];
+  SParticle& particle = Items()[m_count++];
   if (particle.type == EPT_MESH && particle.emitter) {
     const std::string file = particle.emitter->getMeshFile();
     if (!file.empty()) {
@@ -47,7 +52,7 @@ void CFpsParticleArray::remove(int index) {
 }
 
 void CFpsParticleArray::clear() {
-  if (m_items[0].type == EPT_MESH) {
+  if (m_items != nullptr && m_items[0].type == EPT_MESH) {
     for (int i = 0; i < m_count; ++i) DetachMeshNode(m_items[i]);
   }
   m_count = 0;

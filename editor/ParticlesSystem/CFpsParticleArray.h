@@ -1,4 +1,5 @@
-// An emitter's pool of 500 particle records, allocated once; the first
+// An emitter's pool of 500 particle records, allocated once, when first
+// used (an effects file holds many emitters that never run); the first
 // count of them are alive.
 #pragma once
 
@@ -18,8 +19,8 @@ class CFpsParticleArray {
 
   int getCount() const { return m_count; }
   int getFreeCount() const { return kCapacity - m_count; }
-  SParticle& operator[](int index) { return m_items[index]; }
-  const SParticle& operator[](int index) const { return m_items[index]; }
+  SParticle& operator[](int index) { return Items()[index]; }
+  const SParticle& operator[](int index) const { return Items()[index]; }
 
   // The next free record, its old contents kept for the emission to fill.
   // A slot that last held a mesh particle gets a new node from its
@@ -32,7 +33,10 @@ class CFpsParticleArray {
   void clear();
 
  private:
-  SParticle* m_items;
+  SParticle* Items() const { return m_items != nullptr ? m_items : Allocate(); }
+  SParticle* Allocate() const;
+
+  mutable SParticle* m_items = nullptr;
   int m_count = 0;
 };
 

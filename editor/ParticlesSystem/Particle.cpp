@@ -13,14 +13,6 @@
 
 namespace cindel {
 
-unsigned ColorChannelByte(float value) {
-  if (!std::isfinite(value)) return 0;
-  if (std::fabs(value) < 2147483648.0f) return static_cast<unsigned>(static_cast<int32_t>(value)) & 0xFFu;
-  // Beyond an int the remainder keeps the low 8 bits of the truncated value.
-  const double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
-  return static_cast<unsigned>(static_cast<int>(low)) & 0xFFu;
-}
-
 void SParticle::init(IEmitterView* owner) {
   emitter = owner;
   alive = true;

@@ -2,6 +2,9 @@
 // ages, and the scene node of a mesh particle.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/core/SColor.h"
@@ -90,7 +93,14 @@ struct SParticle {
 };
 
 // A colour channel of an animation result: truncated toward zero, its low
-// 8 bits kept (256 shows 0); a value that is not finite gives 0.
-unsigned ColorChannelByte(float value);
+// 8 bits kept (256 shows 0); a value that is not finite gives 0. Inline:
+// every live particle takes four a frame.
+inline unsigned ColorChannelByte(float value) {
+  if (!std::isfinite(value)) return 0;
+  if (std::fabs(value) < 2147483648.0f) return static_cast<unsigned>(static_cast<int32_t>(value)) & 0xFFu;
+  // Beyond an int the remainder keeps the low 8 bits of the truncated value.
+  const double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
+  return static_cast<unsigned>(static_cast<int>(low)) & 0xFFu;
+}
 
 }  // namespace cindel

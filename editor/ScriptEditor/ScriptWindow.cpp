@@ -454,6 +454,19 @@ void CScriptWindow::RefreshExplorer() {
 
 void CScriptWindow::OnRefresh(wxCommandEvent&) { RefreshExplorer(); }
 
+void CScriptWindow::RefreshFromSelection(wxCommandEvent&) {
+  const CSelectionManager* selection = CSelectionManager::GetSingleton();
+  CLevelObject* object = selection != nullptr ? selection->GetFirstSelected() : nullptr;
+  CBaseProperty* script =
+      object != nullptr && object->GetTemplate() != nullptr ? object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT)
+                                                            : nullptr;
+  if (script == nullptr || script->AsScript() == nullptr) {
+    ClearObject();
+    return;
+  }
+  EditScripts(object, script->AsScript(), false);
+}
+
 void CScriptWindow::OnSearchEnter(wxCommandEvent&) { RefreshExplorer(); }
 
 void CScriptWindow::OnSearchCancel(wxCommandEvent& event) {

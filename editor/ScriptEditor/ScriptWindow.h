@@ -61,6 +61,10 @@ class CScriptWindow : public wxSTEditorFrame {
   void GoForward();
   void RefreshExplorer();
   void OnRefresh(wxCommandEvent& event);
+  // Opens the first script property of the first selected object; with
+  // nothing selected, or a selection without scripts, the window shows no
+  // object.
+  void RefreshFromSelection(wxCommandEvent& event);
 
   CLevelObject* GetObject() const { return m_pObject; }
   CScriptProperty* GetProperty() const { return m_pProperty; }

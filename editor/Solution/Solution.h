@@ -211,6 +211,8 @@ class CSolution {
   // The browser pane rebuilds its tree, when there is one.
   void UpdateSolutionWindow();
   bool IsExporting() const { return m_exporting; }
+  // A solution file is open and was read.
+  bool IsReady() const { return m_pSolutionFile != nullptr && m_pSolutionFile->IsLoaded(); }
 
   // Library locks: a read handle on each templates library file, by index.
   void LockGameObjectsLibrary(int index);

@@ -1,6 +1,14 @@
-// The sprite manager of the 2D library: it will own the sprites and fonts the
-// editor loads. None can be loaded yet, so it owns nothing.
+// The sprite manager: loads sprites by file name, keeps each one under its
+// name until the manager goes, and loads and binds their textures.
 #pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSprite;
+class CSpriteLoad;
 
 class CSpriteManager {
  public:
@@ -11,11 +19,36 @@ class CSpriteManager {
 
   static CSpriteManager* GetSingleton();
 
-  // How sprites are loaded: false for binary ".bsprite" files, true for
-  // sprite text data. Set by the sprite information reader.
-  void SetLoadMode(bool textMode) { m_loadMode = textMode; }
-  bool GetLoadMode() const { return m_loadMode; }
+  // How sprites are read: true from their text form, false from binary
+  // sprite data. Set by the sprite-list reader; false before any list.
+  void SetTextSprites(bool text) { m_textSprites = text; }
+  bool UsesTextSprites() const { return m_textSprites; }
+
+  // 1 when the sprite is loaded (also when it was before); -1 for an empty
+  // name, one without an extension of at least 3 characters after its last
+  // ".", or a file that cannot be opened; the load's negative code otherwise.
+  // The texture is the name up to its last "." followed by ".tga".
+  int LoadSprite(const char* name, bool font, bool loadTextures, bool fromText);
+  CSprite* FindSprite(const char* name) const;
+  // Loads the sprite's textures through the editor's resource factory and
+  // binds them: 0 bound now, 1 bound already, -2 a texture is missing, -3
+  // binding failed.
+  int LoadTextures(CSprite* sprite);
+  // The path a sprite or texture file is opened under: the name itself.
+  static void GetFilePath(const std::string& name, std::string& path) { path = name; }
+  std::size_t GetSpriteCount() const { return m_sprites.size(); }
 
  private:
-  bool m_loadMode = false;
+  int LoadBinary(const std::string& name, const std::vector<std::string>& textureNames, bool font,
+                 bool loadTextures);
+  int LoadText(const std::string& name, const std::vector<std::string>& textureNames, bool font,
+               bool loadTextures);
+  // Textures, then the map; the sprite is deleted on failure.
+  int Keep(const std::string& name, std::unique_ptr<CSprite> sprite, bool loadTextures);
+  // A sprite asked for again.
+  int Again(CSprite* sprite, bool loadTextures);
+
+  std::map<std::string, std::unique_ptr<CSprite>> m_sprites;
+  std::unique_ptr<CSpriteLoad> m_textLoader;
+  bool m_textSprites = false;
 };

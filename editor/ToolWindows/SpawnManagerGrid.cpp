@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include <charconv>
 #include <climits>
 
 #include "WxEx/EzGrid.h"
@@ -12,6 +13,15 @@
 namespace {
 
 const wxString kNone = "[none]";
+const wxString kZero = "0";
+
+// A number's decimal text. A wave row fills thousands of cells with these:
+// no format string is parsed and no locale conversion runs.
+wxString SpawnGridNumberText(int value) {
+  char digits[16];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  return wxString::FromAscii(digits, static_cast<size_t>(written.ptr - digits));
+}
 
 wxArrayString WithNone(const wxArrayString& names) {
   wxArrayString list;
@@ -123,7 +133,7 @@ void CSPM_WaveGrid::AddSpawnColumns(const wxString& spawnName) {
   for (int w = 0; w < m_waveCount; ++w) {
     const int r = w + 2;
     SetWaveCell(r, c, m_templateAttr, kNone);
-    SetWaveCell(r, c + 1, m_numberAttr, "0");
+    SetWaveCell(r, c + 1, m_numberAttr, kZero);
     SetWaveCell(r, c + 2, m_waypointAttr, kNone);
     SetWaveCell(r, c + 3, m_separatorAttr, wxString());
   }
@@ -146,13 +156,13 @@ void CSPM_WaveGrid::InsertWave(int wave, const CSPM_WaveData* data) {
     m_grid->AppendRows(1);
     r = m_grid->GetNumberRows() - 1;
   }
-  m_grid->SetRowLabelValue(r, wxString::Format("%d", r - 1));
+  m_grid->SetRowLabelValue(r, SpawnGridNumberText(r - 1));
   for (int k = 0; k < m_spawnCount; ++k) {
     const CSPM_EnemySpawnData* entry = nullptr;
     if (data && static_cast<size_t>(k) < data->GetEnemySpawns().size()) entry = &data->GetEnemySpawns()[k];
     const int c = 4 * k;
     SetWaveCell(r, c, m_templateAttr, entry ? entry->m_template : kNone);
-    SetWaveCell(r, c + 1, m_numberAttr, entry ? entry->m_delay : wxString("0"));
+    SetWaveCell(r, c + 1, m_numberAttr, entry ? entry->m_delay : kZero);
     SetWaveCell(r, c + 2, m_waypointAttr, entry ? entry->m_runWaypoint : kNone);
     SetWaveCell(r, c + 3, m_separatorAttr, wxString());
   }
@@ -290,7 +300,7 @@ void CSPM_WaveGrid::SetTemplateCell(int wave, int spawn, const wxString& text) {
 }
 
 void CSPM_WaveGrid::SetDelayCell(int wave, int spawn, int delay) {
-  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 1, wxString::Format("%d", delay));
+  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 1, SpawnGridNumberText(delay));
 }
 
 void CSPM_WaveGrid::SetRunWaypointCell(int wave, int spawn, const wxString& text) {
@@ -300,7 +310,7 @@ void CSPM_WaveGrid::SetRunWaypointCell(int wave, int spawn, const wxString& text
 void CSPM_WaveGrid::SetGroupCell(int wave, const wxString& text) { SetLoadedCell(wave, m_spawnCount, 0, text); }
 
 void CSPM_WaveGrid::SetLessThanCell(int wave, int count) {
-  SetLoadedCell(wave, m_spawnCount, 1, wxString::Format("%d", count));
+  SetLoadedCell(wave, m_spawnCount, 1, SpawnGridNumberText(count));
 }
 
 wxString CSPM_WaveGrid::GetTemplateCell(int wave, int spawn) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -220,6 +221,8 @@ void CSpawnManagerWindow::LoadFromObject(CLevelObject* object) {
   if (!FindSpawnProperties(object, spawns, waves)) return;
   m_loaded = true;
   PruneMissingSpawns(spawns, waves);
+  // The grid lays itself out and repaints once, after the last cell.
+  wxGridUpdateLocker batch(m_waves ? m_waves->GetGrid() : nullptr);
   LoadSpawnColumns(object, spawns);
   LoadWaves(waves);
 }

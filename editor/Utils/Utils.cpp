@@ -223,12 +223,22 @@ std::string FormatDebugOutput(const char* format, ...) {
   return line;
 }
 
+static std::function<void(const std::string&)>& UtilsDebugOutputListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
+void SetDebugOutputListener(std::function<void(const std::string&)> listener) {
+  UtilsDebugOutputListener() = std::move(listener);
+}
+
 void DebugOutput(const char* format, ...) {
   va_list args;
   va_start(args, format);
   const std::string line = FormatDebugLine(format, args);
   va_end(args);
   platform::console::WriteDebuggerOutput(line.c_str());
+  if (UtilsDebugOutputListener()) UtilsDebugOutputListener()(line);
 }
 
 bool InvertMatrix(const orvane::core::matrix4& m, orvane::core::matrix4& out) {

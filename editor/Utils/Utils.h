@@ -3,6 +3,7 @@
 // 4x4 matrix inverse and helpers over the engine's scene graph.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ bool ReadListNumbers(const char* text, size_t count, Number* out) {
 // A printf-formatted line for an attached debugger: at most 1021 characters,
 // a line feed appended when missing.
 void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Receives every line DebugOutput sends as well (tests listen); an empty one
+// stops listening.
+void SetDebugOutputListener(std::function<void(const std::string&)> listener);
 // The line DebugOutput sends.
 std::string FormatDebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

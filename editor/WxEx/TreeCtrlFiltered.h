@@ -69,6 +69,15 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     return wxTreeItemId();
   }
 
+  // Whether an item below the root has the label, counting the items the
+  // filter hides: while filtering the saved copy is searched.
+  bool HasLabelBelowRoot(const wxString& text) const {
+    if (!m_filtering) return FindItem(GetRootItem(), text).IsOk();
+    for (const auto& [key, record] : m_savedItems)
+      if (record.parent != nullptr && record.text == text) return true;
+    return false;
+  }
+
   void SortTree() {
     if (GetRootItem().IsOk()) SortChildrenRecursively(GetRootItem());
   }

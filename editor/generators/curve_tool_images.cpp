@@ -1,7 +1,8 @@
 // Writes the curve editor's tool pictures as 24-bit BMP files into
 // <engine folder>/media/CurveEditor/: for each tool a 24 x 24 picture and a
-// 16 x 16 one named with "16". Each is a grey tile with a dark glyph that
-// tells the tools apart.
+// 16 x 16 one named with "16"; and the tangent type popup's three 32 x 32
+// pictures into <engine folder>/../wxWidgets/CurveEditor/resource/. Each is
+// a grey tile with a dark glyph that tells the tools apart.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +96,19 @@ int main(int argc, char** argv) {
   for (const auto& [name, glyph] : tools) {
     if (!WriteBmp(folder / (name + ".bmp"), 24, glyph) || !WriteBmp(folder / (name + "16.bmp"), 16, glyph)) {
       std::fprintf(stderr, "cannot write %s\n", (folder / name).string().c_str());
+      return 1;
+    }
+  }
+  const std::filesystem::path popup = std::filesystem::path(argv[1]) / ".." / "wxWidgets" / "CurveEditor" / "resource";
+  std::filesystem::create_directories(popup, error);
+  if (error) {
+    std::fprintf(stderr, "cannot make %s: %s\n", popup.string().c_str(), error.message().c_str());
+    return 1;
+  }
+  for (const auto& [name, glyph] : tools) {
+    if (name != "linear" && name != "step" && name != "bezier") continue;
+    if (!WriteBmp(popup / (name + ".bmp"), 32, glyph)) {
+      std::fprintf(stderr, "cannot write %s\n", (popup / name).string().c_str());
       return 1;
     }
   }

@@ -1,9 +1,12 @@
 // The main window's "Curve Editor" pane: its canvas counts whole time units
 // from the start, and with the harbour sample level open it shows the curves
 // of the object selected in the level object tree, the next selection taking
-// their place. A screenshot of the window with the pane showing a selected
-// object's two curves over the grid goes to screenshots/CurveEditorPaneGui.png
-// beside the test binary.
+// their place; a right click on a key opens the key editor beside it and its
+// out button the tangent type popup. Screenshots of the window with the pane
+// showing a selected object's two curves over the grid, then with the key
+// editor and then the tangent popup open, go to screenshots/
+// CurveEditorPaneGui.png, CurveEditorKeyPopupGui.png and
+// CurveEditorTangentPopupGui.png beside the test binary.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,13 +14,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "CurveEditor/CurveEditorFrame.h"
 #include "CurveEditor/CurveEditorToolsPanel.h"
 #include "CurveEditor/CurveTrack.h"
+#include "CurveEditor/KeyEditorPopup.h"
+#include "CurveEditor/TangentTypePopup.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -243,6 +251,58 @@ TEST_F(CurveEditorSampleGui, SelectionShowsTheObjectsCurvesAndTheNextOneReplaces
     return std::abs(r - 143) <= 6 && std::abs(g - 131) <= 6 && std::abs(b - 131) <= 6;
   });
   EXPECT_GT(grid, plot.height) << "grid lines";
+}
+
+TEST_F(CurveEditorSampleGui, ARightClickOnAKeyOpensTheKeyEditorBesideItAndANewSelectionEmptiesIt) {
+  if (!OpenSample()) return;
+  Select(kGuard);
+  CurveEditorCanvas* canvas = mPane->GetCanvas();
+  ASSERT_EQ(canvas->m_tracks.size(), 2u);
+  CurveTrack* fadeOut = canvas->m_tracks[1];
+  ASSERT_EQ(fadeOut->m_keys.size(), 3u);
+  // Times 0 .. 2 across the pane, so that the key at time 1 lies well inside it.
+  canvas->m_viewCenterTime = 1.0f;
+  canvas->m_viewCenterValue = 0.5f;
+  canvas->SetZoom(1.5f, 1.0f);
+  CurveKey* key = fadeOut->m_keys[1];
+  const int x = canvas->TimeToPixelX(key->m_time), y = canvas->ValueToPixelY(key->m_value);
+  wxMouseEvent right(wxEVT_RIGHT_DOWN);
+  right.m_x = x;
+  right.m_y = y;
+  right.SetEventObject(canvas);
+  canvas->GetEventHandler()->ProcessEvent(right);
+
+  KeyEditorPopup* popup = canvas->m_keyEditor;
+  ASSERT_TRUE(popup->IsShown());
+  EXPECT_EQ(fadeOut->m_selection, std::vector<CurveKey*>{key});
+  EXPECT_TRUE(canvas->m_tracks[0]->m_selection.empty());
+  // One frame a time unit in the main window.
+  EXPECT_EQ(popup->m_timeText->GetValue(), "1.000");
+  EXPECT_EQ(popup->m_valueText->GetValue(), "0.800");
+  EXPECT_EQ(popup->m_keyNoLabel->GetLabel(), "KeyNo : 1");
+  const wxPoint pointer = canvas->ClientToScreen(wxPoint(x, y));
+  EXPECT_LE(std::abs(popup->GetScreenPosition().x - pointer.x), 40);
+  EXPECT_LE(std::abs(popup->GetScreenPosition().y - pointer.y), 40);
+  SaveScreenshot(mWindow, "CurveEditorKeyPopupGui.png", false);
+
+  wxCommandEvent out(wxEVT_BUTTON, popup->m_outTangentTypeButton->GetId());
+  out.SetEventObject(popup->m_outTangentTypeButton);
+  popup->m_outTangentTypeButton->GetEventHandler()->ProcessEvent(out);
+  TangentTypePopup* tangents = popup->m_tangentPopup;
+  ASSERT_TRUE(tangents->IsShown());
+  // Bezier: the bezier tool lies over the button.
+  EXPECT_EQ(tangents->GetPosition(), popup->m_outTangentTypeButton->GetScreenPosition() - wxPoint(0, 78));
+  SaveScreenshot(mWindow, "CurveEditorTangentPopupGui.png", false);
+
+  // Another selection: the inspector clears the pane, the popups let go of the keys.
+  Select(kQuay);
+  EXPECT_TRUE(canvas->m_tracks.empty());
+  EXPECT_FALSE(tangents->IsShown());
+  EXPECT_TRUE(tangents->m_entries.empty());
+  EXPECT_EQ(popup->m_valueText->GetValue(), "");
+  EXPECT_FALSE(popup->m_valueText->IsEnabled());
+  // The tracks stay with their properties.
+  EXPECT_EQ(CurvesOf(kGuard)[1]->m_keys.size(), 3u);
 }
 
 }  // namespace curve_editor_pane_gui_test

@@ -472,7 +472,7 @@ TEST(CurveEditorEnginePath, SaysSoWhenTheKeyIsMissingAndNothingWhenOnlyTheValueI
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(CurveEditorToolsPanelGui, ThePaneHasTheBarBelowItsCanvasAndTakesATypedInterval) {
+TEST_F(CurveEditorToolsPanelGui, ThePaneHasTheBarAboveItsCanvasAndTakesATypedInterval) {
   auto* top = new wxFrame(nullptr, wxID_ANY, "Curve Editor", wxPoint(0, 0), wxSize(900, 420));
   auto* pane = new CurveEditorFrame(top, wxID_ANY);
   CurveTrack* track = Track({{0.0f, -10.0f}, {1.0f, 15.0f}, {2.0f, 5.0f}});
@@ -485,7 +485,7 @@ TEST_F(CurveEditorToolsPanelGui, ThePaneHasTheBarBelowItsCanvasAndTakesATypedInt
   EXPECT_EQ(bar->m_canvas, pane->GetCanvas());
   EXPECT_EQ(bar->m_compact, 1);
   EXPECT_NE(bar->FindById(6001), nullptr);
-  EXPECT_GE(bar->GetPosition().y, pane->GetCanvas()->GetRect().GetBottom());
+  EXPECT_LE(bar->GetRect().GetBottom(), pane->GetCanvas()->GetPosition().y);
 
   wxTextCtrl* field = bar->m_intervalText;
   ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return field->IsShownOnScreen(); }));

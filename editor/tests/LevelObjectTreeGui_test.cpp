@@ -264,6 +264,31 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
   EXPECT_EQ(mTree->GetItemText(Item(kQuay)), "1001_Pier");
 }
 
+// Filtering and clearing the filter make the items anew: the objects are
+// found at the items shown afterwards.
+TEST_F(LevelObjectTreeGui, ObjectsAreFoundAtTheItemsShownAfterAFilterAndItsClearing) {
+  if (!OpenSample()) return;
+  std::vector<CLevelObject*> objects;
+  mLevel.GetAllObjects(objects, nullptr);
+  CLevelObject* crate = mLevel.GetObjectById(kCrate);
+  ASSERT_NE(crate, nullptr);
+  mTree->SetFilter(crate->GetName());
+  ASSERT_TRUE(mTree->IsFilterActive());
+  const wxTreeItemId shown = mTree->FindItemByObject(mTree->GetRootItem(), crate);
+  ASSERT_TRUE(shown.IsOk());
+  EXPECT_EQ(mTree->GetItemObject(shown), crate);
+  EXPECT_EQ(mTree->GetItemText(shown), crate->GetName());
+
+  mTree->SetFilter(wxEmptyString);
+  EXPECT_FALSE(mTree->IsFilterActive());
+  for (CLevelObject* object : objects) {
+    const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
+    ASSERT_TRUE(item.IsOk()) << object->GetName();
+    EXPECT_EQ(mTree->GetItemObject(item), object);
+    EXPECT_EQ(mTree->GetItemObject(mTree->GetItemParent(item)), object->GetParent());
+  }
+}
+
 TEST_F(LevelObjectTreeGui, ThePaneFiltersOnEnterOrCancelAndKeepsTheSelection) {
   if (!OpenSample()) return;
   EXPECT_EQ(mWindow->FindWindow(6234), mTree);

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
 #include "Camera/EditorCamera.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/Controls/ControlAlign.h"
 #include "LevelWindow/Controls/ControlRotate.h"
 #include "LevelWindow/Controls/ControlScale.h"
 #include "LevelWindow/Controls/ControlTranslation.h"
@@ -25,6 +29,7 @@
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "ToolWindows/AlignTool_Window.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
 #include "WxEx/wxFourWaySplitter.h"
@@ -833,6 +838,135 @@ TEST_F(GizmoToolsGui, TheNonUniformScaleToolsArrowScalesItsAxisOnlyInLocalSpace)
   // Each object about its own origin: neither moves.
   EXPECT_EQ(mCrate->GetPosition(), mStart[0].position);
   EXPECT_EQ(mBarrel->GetPosition(), mStart[1].position);
+  ExpectUndoRestoresBoth();
+}
+
+// The controls of a kind in a window, in the order they were made.
+template <class T>
+std::vector<T*> ControlsOf(wxWindow* window) {
+  std::vector<T*> controls;
+  for (wxWindow* child : window->GetChildren())
+    if (T* control = dynamic_cast<T*>(child)) controls.push_back(control);
+  return controls;
+}
+// A control used as the user uses it: its value set, then its event sent.
+void SendControlEvent(wxWindow* control, wxEventType type, int value = 0) {
+  wxCommandEvent event(type, control->GetId());
+  event.SetInt(value);
+  event.SetEventObject(control);
+  control->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(GizmoToolsGui, TheAlignToolsArrowSetsTheDistanceThatApplyPutsTheSourceAt) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  SelectCrateAndBarrel();
+  if (HasFatalFailure()) return;
+  Command(6064);
+  CAlignTool_Window* tool = mWindow->GetAlignToolWindow();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->IsShown());
+  // Out of the first viewport's way.
+  const wxSize display = wxGetDisplaySize();
+  tool->Move(display.x - tool->GetSize().x, display.y - tool->GetSize().y);
+
+  // The barrel as the source and the crate as the target, each through its
+  // "Use Selection" button.
+  std::vector<wxButton*> useSelection;
+  wxButton* apply = nullptr;
+  for (wxButton* button : ControlsOf<wxButton>(tool)) {
+    if (button->GetLabel() == "Use Selection") useSelection.push_back(button);
+    if (button->GetLabel() == "Apply") apply = button;
+  }
+  ASSERT_EQ(useSelection.size(), 2u);
+  ASSERT_NE(apply, nullptr);
+  mSelection.ClearSelection();
+  mSelection.Select(mBarrel);
+  SendControlEvent(useSelection[0], wxEVT_BUTTON);
+  mSelection.ClearSelection();
+  mSelection.Select(mCrate);
+  SendControlEvent(useSelection[1], wxEVT_BUTTON);
+  ASSERT_EQ(tool->GetSourceCount(), 1);
+  ASSERT_EQ(tool->GetTarget(), mCrate);
+
+  // Of the crate's axes, the one most square to the view is the plane's
+  // normal: its arrow is the longest on screen.
+  const vector3df toEye = Eye() - mCrate->GetPosition();
+  int normalAxis = 0;
+  float leastCosine = 2.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    vector3df direction(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
+    direction = mCrate->GetRotation() * direction;
+    const float cosine = std::fabs(direction.dotProduct(toEye)) / toEye.getLength();
+    if (cosine < leastCosine) {
+      leastCosine = cosine;
+      normalAxis = axis;
+    }
+  }
+  // The axis entries come in pairs, the positive axis first.
+  wxChoice* targetAxis = ControlsOf<wxChoice>(tool).at(4);
+  targetAxis->SetSelection(2 * normalAxis);
+  SendControlEvent(targetAxis, wxEVT_CHOICE, 2 * normalAxis);
+
+  // "Edit": the crate alone selected, and the align gizmo on its plane.
+  std::vector<wxToggleButton*> toggles = ControlsOf<wxToggleButton>(tool);
+  ASSERT_FALSE(toggles.empty());
+  ASSERT_EQ(toggles[0]->GetLabel(), "Edit");
+  toggles[0]->SetValue(true);
+  SendControlEvent(toggles[0], wxEVT_TOGGLEBUTTON, 1);
+  ASSERT_EQ(mSettings.GetTransformMode(), 6);
+  EXPECT_EQ(mSelection.GetSelectionCount(), 1);
+  EXPECT_EQ(mSelection.GetFirstSelected(), mCrate);
+  CControlAlign* align = mWindow->GetAlignControl();
+  ASSERT_NE(align, nullptr);
+  ASSERT_EQ(align->GetAlignTool(), static_cast<IAlignTool*>(tool));
+  ASSERT_EQ(mWindow->GetActiveControl(), align);
+  ASSERT_TRUE(align->IsVisible());
+  Settle();
+  ASSERT_TRUE(align->PlaceOnTarget());
+  const vector3df centre = mCrate->GetPosition();
+  const vector3df normal = align->GetAxis(2);
+  EXPECT_TRUE(align->GetPosition().equals(centre, 1e-3f));
+  EXPECT_TRUE(normal.equals(mCrate->GetRotation() *
+                                vector3df(normalAxis == 0 ? 1.0f : 0.0f, normalAxis == 1 ? 1.0f : 0.0f,
+                                          normalAxis == 2 ? 1.0f : 0.0f),
+                            1e-4f));
+
+  // The normal's arrow is drawn in blue from the crate.
+  const float s = GizmoScale(centre);
+  const lanthorn::test::CanvasImage before = Picture();
+  const wxPoint origin = ScreenOf(0, centre);
+  const wxPoint tip = ScreenOf(0, centre + normal * (CControlAlign::kAxisLength * s));
+  int blue = 0;
+  for (const float t : {0.5f, 0.6f, 0.7f, 0.8f})
+    blue += ColourNear(before,
+                       wxPoint(origin.x + static_cast<int>((tip.x - origin.x) * t),
+                               origin.y + static_cast<int>((tip.y - origin.y) * t)),
+                       &IsBlue);
+  EXPECT_GE(blue, 3) << "the arrow from " << origin.x << "," << origin.y << " to " << tip.x << "," << tip.y;
+
+  // A 40-pixel drag along the arrow: the distance is the way the gizmo went
+  // along the normal, and nothing moves yet.
+  const vector3df grabPoint = centre + normal * (70.0f * s);
+  const wxPoint grab = ScreenOf(0, grabPoint);
+  MoveMouse(0, grab);
+  ASSERT_TRUE(align->IsPartHovered(CControlAlign::kAxisZ));
+  const wxPoint far = ScreenOf(0, grabPoint + normal * (30.0f * s));
+  const float pixelsPerUnit = std::hypot(static_cast<float>(far.x - grab.x), static_cast<float>(far.y - grab.y)) /
+                              (30.0f * s);
+  DragFrom(grab, ScreenDirection(grabPoint, normal * (30.0f * s)), 40.0f);
+  SaveScreenshot(mWindow, "LevelViewGui.AlignGizmo.png");
+  const float distance = tool->GetDistance();
+  EXPECT_NEAR(distance, 40.0f / pixelsPerUnit, 0.15f * 40.0f / pixelsPerUnit);
+  EXPECT_NEAR((align->GetPosition() - centre).dotProduct(normal), distance, 1e-3f * (1.0f + distance));
+  EXPECT_EQ(mBarrel->GetPosition(), mStart[1].position);
+
+  // "Apply": the barrel on the plane at that distance, moved along the
+  // normal only; one undo step puts it back.
+  SendControlEvent(apply, wxEVT_BUTTON);
+  const vector3df moved = mBarrel->GetPosition() - mStart[1].position;
+  EXPECT_NEAR((mBarrel->GetPosition() - centre).dotProduct(normal), distance, 1e-3f * (1.0f + distance));
+  EXPECT_TRUE(moved.crossProduct(normal).equals(vector3df(0, 0, 0), 1e-3f * (1.0f + moved.getLength())));
+  EXPECT_EQ(mCrate->GetPosition(), mStart[0].position);
   ExpectUndoRestoresBoth();
 }
 

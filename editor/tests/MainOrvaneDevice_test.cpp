@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Orvane/DummyTbxApp.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "tbx/app/app.h"
 #include "tbx/core/event.h"
 #include "tbx/core/infos.h"
@@ -137,3 +138,15 @@ TEST_F(MainOrvaneDevice, HostsFrameworkThroughStartupTicksAndShutdown) {
 }
 
 }  // namespace
+
+TEST_F(MainOrvaneDevice, FileSystemSetBeforeTheEngineDeviceStandsIn) {
+  char arg0[] = "lanthorn";
+  char* argv[] = {arg0, nullptr};
+  CMainOrvaneDevice device(1, argv);
+  EXPECT_EQ(device.GetFileSystem(), nullptr);
+  const orvane::io::IFileSystemPtr files(new orvane::io::CTbxFileSystem());
+  device.SetFileSystem(files);
+  EXPECT_EQ(device.GetFileSystem(), files.get());
+  device.SetFileSystem(nullptr);
+  EXPECT_EQ(device.GetFileSystem(), nullptr);
+}

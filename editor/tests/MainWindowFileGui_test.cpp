@@ -2,6 +2,8 @@
 // does to the level, its file name and its state; the commands' dialogs; the
 // solution items; and the close request.
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <filesystem>
 #include <iterator>
 #include <regex>
@@ -11,7 +13,11 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include "EditComponentsWindow/CEditComponentsWindow.h"
+#include "GameObjects/ComponentTemplate.h"
+
 #include "mainWindowFixture.h"
+#include "modalScript.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;
@@ -443,21 +449,70 @@ TEST_F(MainWindowFileGui, ComponentsLibrarySaveAsksWithASaveDialog) {
   EXPECT_TRUE(fs::exists(target));
 }
 
-// The components editor is not built: its command says so and leaves the
-// level alone, whatever the save question would have been answered.
-TEST_F(MainWindowFileGui, EditComponentsWithoutTheEditorKeepsTheLevel) {
+// The components editor's command, one row per way through it: the level
+// question, the editor's answer and what follows for the library and the
+// solution.
+TEST_F(MainWindowFileGui, EditComponentsAsksForTheLevelRunsTheEditorAndSavesOrReloads) {
   if (!MakeWindow()) return;
-  OpenCity();
-  ScriptedDialogs dialogs;
-  dialogs.answer = Answer::No;
-  mWindow->OnEditComponents(mEvent);
-  EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(ObjectCount(), 2u);
-  EXPECT_EQ(mLevel.GetLevelFileName(), "city.lv");
-  EXPECT_EQ(LevelState(mCity), "opened");
-  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
-                     "The components editor is not part of this editor yet; the components library is unchanged."))
-      << Entries();
+  const struct {
+    const char* name;
+    Answer levelAnswer;
+    bool change;  // the editor adds the component "Added"
+    int ending;   // how the editor ends; 0: it is never shown
+    bool saved;
+    bool warned;
+    bool keepsMarker;  // the library was not read again
+  } cases[] = {
+      {"cancel at the question", Answer::Cancel, false, 0, false, false, true},
+      {"ok", Answer::No, true, wxID_OK, true, false, false},
+      {"cancel after a change", Answer::No, true, wxID_CANCEL, false, true, false},
+      {"cancel without a change", Answer::No, false, wxID_CANCEL, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenCity();
+    // A component only memory knows: gone once the solution is read again.
+    ASSERT_TRUE(mObjects.AddComponent(new CComponentTemplate("Marker", false)));
+    const fs::path target = mDir.path() / "edited_components.xml";
+    fs::remove(target);
+    ScriptedDialogs dialogs;
+    dialogs.answer = c.levelAnswer;
+    dialogs.paths = {target.string()};
+    std::vector<wxString> shown;
+    lanthorn::test::CModalScript modal;
+    modal.actions.push_back([&](wxDialog* dialog) {
+      shown.push_back(dialog->GetTitle());
+      auto* editor = dynamic_cast<CEditComponentsWindow*>(dialog);
+      ASSERT_NE(editor, nullptr);
+      if (c.change) {
+        EXPECT_TRUE(editor->AddComponent("Added"));
+      }
+      dialog->EndModal(c.ending);
+    });
+    mWindow->OnEditComponents(mEvent);
+    EXPECT_EQ(shown.size(), c.ending == 0 ? 0u : 1u);
+    if (!shown.empty()) {
+      EXPECT_EQ(shown[0], "Components Editor");
+    }
+    // The question about the level comes first, with its message.
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].text, "Level must be unloaded before changing component templates\nSave File city.lv?");
+    EXPECT_EQ(ObjectCount(), c.ending == 0 ? 2u : 1u);
+    EXPECT_EQ(dialogs.files.size(), c.saved ? 1u : 0u);
+    if (c.saved) {
+      EXPECT_EQ(dialogs.files[0].title, "Save component templates file");
+      EXPECT_TRUE(fs::exists(target));
+      EXPECT_NE(ReadAll(target).find("Added"), std::string::npos);
+    }
+    EXPECT_EQ(dialogs.boxes.size(), c.warned ? 2u : 1u);
+    if (c.warned && dialogs.boxes.size() == 2) {
+      EXPECT_EQ(dialogs.boxes[1].text, "Canceling changes made in component template requires unloading the solution");
+      EXPECT_EQ(dialogs.boxes[1].caption, "Cancel changes");
+    }
+    EXPECT_EQ(mObjects.FindComponent("Marker") != nullptr, c.keepsMarker);
+    EXPECT_TRUE(MainWindow::IsSolutionLoaded());
+    mObjects.Clear();
+  }
 }
 
 // A terminate request asks nothing: a named level goes to its autosave copy

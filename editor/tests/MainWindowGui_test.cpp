@@ -280,9 +280,11 @@ TEST_F(MainWindowGui, DestructionStoresTheLayoutAndTheViewportRecords) {
 
 TEST_F(MainWindowGui, FirstStepAutosavesNothingAndIntervalZeroTriesEveryMillisecond) {
   mSettings.SetAutoSave(true);
-  mSettings.SetAutoSaveInterval(0);
   mLevel.SetLevelPath((mFolder.path() / "city.lv").string());
   MainWindow* window = Build();
+  // Set after the build: the options dialog the window builds brings a
+  // stored interval below 1 up to 1.
+  mSettings.SetAutoSaveInterval(0);
   sFocused = window->GetLevelWindow(0)->GetCanvas();
 
   struct SStep {

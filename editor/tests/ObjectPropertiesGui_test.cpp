@@ -8,6 +8,7 @@
 // screenshots/ObjectPropertiesGui.png beside the test binary.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -595,6 +596,14 @@ TEST_F(ObjectPropertiesGui, StepsStayWithTheirObjectWhilePagesComeAndGo) {
   EXPECT_EQ(Value("Behaviour.Health"), "150");
 }
 
+// Processor time of the calling thread: unlike the wall clock, other work on
+// a loaded machine does not stretch it.
+std::chrono::nanoseconds ObjectPropertiesThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // A level of a hundred thousand objects whose object rows list every one of
 // them: the page builds in bounded time.
 TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
@@ -603,13 +612,13 @@ TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
   CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
   for (int i = 0; i < 100000; ++i) mLevel.CreateObject(group, nullptr);
   PropertyOf(kGuard, "Target", "Behaviour")->SetLabels({"*"});
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ObjectPropertiesThreadTime();
   SelectInTree({kGuard});
   ASSERT_NE(Page(), nullptr);
   // "[none]", the sample's fourteen objects, the group and its children.
   EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 14u + 1u + 100000u);
   EXPECT_EQ(Value("Behaviour.Target"), Object(kMerchant)->GetName());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(ObjectPropertiesThreadTime() - start, std::chrono::seconds(10));
 }
 
 // The gull's template given a component "Flight" whose properties come

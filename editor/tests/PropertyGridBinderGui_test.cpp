@@ -1,6 +1,7 @@
 // The property-grid binder on a grid in a frame on screen: the rows it adds
 // for each kind of variable, and changes made to rows reaching exactly the
 // bound variable through the grid's changed events.
+#include <cstdint>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,22 @@ TEST_F(PropertyGridBinderGui, GroupsAndRowsOfEveryKindEditTheirVariables) {
   EXPECT_EQ(offset.X, 1.0f);
   EXPECT_EQ(offset.Y, 8.0f);
   SaveScreenshot(m_frame, "PropertyGridBinderEditedGui.png");
+}
+
+// An unsigned row shows and stores all 32 bits of its variable.
+TEST_F(PropertyGridBinderGui, AnUnsignedRowCoversAllThirtyTwoBits) {
+  uint32_t rays = 4294967295u;
+  int bits = -1;
+  m_binder->AddUInt("rays", &rays);
+  m_binder->AddUInt("bits", &bits);
+  EXPECT_EQ(m_grid->GetPropertyByName("rays")->GetValueAsString(), "4294967295");
+  EXPECT_EQ(m_grid->GetPropertyByName("bits")->GetValueAsString(), "4294967295");
+  EXPECT_TRUE(Change("rays", wxVariant(4000000000L)));
+  EXPECT_EQ(rays, 4000000000u);
+  EXPECT_TRUE(Change("rays", wxVariant(3L)));
+  EXPECT_EQ(rays, 3u);
+  EXPECT_TRUE(Change("bits", wxVariant(4294967294L)));
+  EXPECT_EQ(bits, -2);
 }
 
 // An unsigned row refuses a negative entry typed into its editor.

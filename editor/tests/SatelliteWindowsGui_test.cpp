@@ -11,11 +11,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "CinematicEditor/CINED_Window.h"
-#include "Components/ContentBrowserWindow.h"
+#include "EditComponentsWindow/CContentBrowserWindow.h"
 #include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/SelectionManager.h"
@@ -236,7 +237,7 @@ TEST_F(SatelliteWindowsGui, OptionsAndShortcutsAreMadeWithTheFrameAndOnlyHideWhe
   EXPECT_EQ(mWindow->GetShortcutsWindow()->GetTitle(), "Shortcuts set up");
   EXPECT_FALSE(mWindow->GetOptionsWindow()->IsShown());
   Choose(6048);
-  wxFrame* options = mWindow->GetOptionsWindow();
+  wxDialog* options = mWindow->GetOptionsWindow();
   options->Close(false);
   Settle();
   EXPECT_EQ(mWindow->GetOptionsWindow(), options);
@@ -446,7 +447,16 @@ TEST_F(SatelliteWindowsGui, LightmapperConfigurationIsANewWindowOnEachRequest) {
       if (top->GetId() == 6219 && std::find(made.begin(), made.end(), top) == made.end()) made.push_back(top);
   }
   ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(static_cast<wxFrame*>(made[0])->GetTitle(), "Beast Configuration");
+  EXPECT_EQ(static_cast<wxTopLevelWindow*>(made[0])->GetTitle(), "Beast Configation");
+  // Modeless, shown, the newest with the keyboard focus.
+  for (wxWindow* window : made) {
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_FALSE(static_cast<wxDialog*>(window)->IsModal());
+  }
+  EXPECT_TRUE(PumpUntil([&] {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == made[1];
+  }));
   made[0]->Close(false);
   Settle();
   EXPECT_FALSE(IsTopLevel(made[0]));

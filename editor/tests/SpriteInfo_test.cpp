@@ -142,7 +142,7 @@ class SpriteLabelsTest : public SpriteInfoTest {
 };
 
 TEST_F(SpriteLabelsTest, FramePropertiesGetTheSpritesNamesAndFileName) {
-  mSprites.SetLoadMode(false);
+  mSprites.SetTextSprites(false);
   Load(kSeagull.string());
   const std::vector<std::string> expected = {"None (-1)", "wing_up", "wing_down", "MODULE_2",
                                              "glide",     "FRAME_1", "fly",       kSeagull.string()};
@@ -150,24 +150,24 @@ TEST_F(SpriteLabelsTest, FramePropertiesGetTheSpritesNamesAndFileName) {
   EXPECT_EQ(Utf8(mAnim->GetLabels()), expected);
   EXPECT_TRUE(mOther->GetLabels().empty());
   EXPECT_EQ(Utf8(mPlain->GetLabels()), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(mSprites.GetLoadMode());
+  EXPECT_TRUE(mSprites.UsesTextSprites());
 }
 
 TEST_F(SpriteLabelsTest, MissingFileLeavesOnlyNone) {
   mFrame->AddLabel("stale");
-  mSprites.SetLoadMode(false);
+  mSprites.SetTextSprites(false);
   Load((mDir.path() / "missing.bsprite").string());
   EXPECT_EQ(Utf8(mFrame->GetLabels()), std::vector<std::string>{"None (-1)"});
-  // Nothing was read, so the load mode stays as it was.
-  EXPECT_FALSE(mSprites.GetLoadMode());
+  // Nothing was read, so the text-sprites switch stays as it was.
+  EXPECT_FALSE(mSprites.UsesTextSprites());
 }
 
-TEST_F(SpriteLabelsTest, BinarySpriteNamesSetTheLoadModeOff) {
+TEST_F(SpriteLabelsTest, BinarySpriteNamesSetTheTextSpritesSwitchOff) {
   const fs::path file = mDir.path() / "ship.bsprite.txt";
   WriteAll(file, "MODULES\n{\nMD 0 \"hull\"\n}\n");
-  mSprites.SetLoadMode(true);
+  mSprites.SetTextSprites(true);
   Load(file.string());
-  EXPECT_FALSE(mSprites.GetLoadMode());
+  EXPECT_FALSE(mSprites.UsesTextSprites());
   EXPECT_EQ(Utf8(mFrame->GetLabels()), (std::vector<std::string>{"None (-1)", "hull", file.string()}));
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using orvane::core::matrix4;
@@ -173,6 +175,16 @@ TEST(Utils, DebugOutputLinesEndInOneLineFeed) {
   const std::string longLine = FormatDebugOutput("%s", std::string(3000, 'x').c_str());
   EXPECT_EQ(longLine, std::string(1021, 'x') + "\n");
   DebugOutput("sent to an attached debugger only: %d", 1);
+}
+
+TEST(Utils, DebugOutputListenerHearsEachLineUntilItIsTakenAway) {
+  std::vector<std::string> heard;
+  SetDebugOutputListener([&heard](const std::string& line) { heard.push_back(line); });
+  DebugOutput("File not found %s !!!\n", "ui/hud.bsprite");
+  DebugOutput("count %d", 3);
+  SetDebugOutputListener(nullptr);
+  DebugOutput("not heard");
+  EXPECT_EQ(heard, (std::vector<std::string>{"File not found ui/hud.bsprite !!!\n", "count 3\n"}));
 }
 
 namespace {

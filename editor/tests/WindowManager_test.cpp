@@ -22,6 +22,7 @@
 
 // The X headers come last: their macros clash with GoogleTest's names.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
@@ -59,30 +60,39 @@ struct SStarted {
 };
 
 // The test's own connection outlives windows that come and go while it
-// walks them: its errors are noted, not fatal, while the handler is set.
-bool sRedirectRefused = false;
-int NoteError(Display*, XErrorEvent* error) {
-  sRedirectRefused |= error->error_code == BadAccess;
-  return 0;
-}
+// walks them: its errors are ignored, not fatal, while the handler is set.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
 struct SNotedErrors {
-  SNotedErrors() : previous(XSetErrorHandler(&NoteError)) {}
+  SNotedErrors() : previous(XSetErrorHandler(&IgnoreError)) {}
   ~SNotedErrors() { XSetErrorHandler(previous); }
   SNotedErrors(const SNotedErrors&) = delete;
   SNotedErrors& operator=(const SNotedErrors&) = delete;
   XErrorHandler previous;
 };
 
-// Whether another client redirects the root window's structure requests:
-// a window manager is running.
+// Whether a window manager has taken the screen: it names its check window
+// on the root window, and that window names itself. The probe only reads
+// properties; selecting the root's redirect mask to see whether it is taken
+// would, for that moment, be a window manager itself, and one starting just
+// then would give up.
 bool HasWindowManager(Display* display) {
-  sRedirectRefused = false;
-  const Window root = DefaultRootWindow(display);
-  XSelectInput(display, root, SubstructureRedirectMask);
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  auto checkWindow = [&](Window window) -> Window {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+      found = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return found;
+  };
+  const Window named = checkWindow(DefaultRootWindow(display));
   XSync(display, False);
-  XSelectInput(display, root, NoEventMask);
-  XSync(display, False);
-  return sRedirectRefused;
+  return named != 0 && checkWindow(named) == named;
 }
 
 // The window with that name below `window`, or 0.
@@ -176,7 +186,11 @@ TEST_P(WindowManager, PerspectiveViewDrawsTheSampleLevel) {
   ASSERT_NE(display, nullptr) << name;
 
   SStarted windowManager(manager, {}, folder.path() / "manager", {{"DISPLAY", name}});
-  ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display); })) << windowManager.process.Stderr();
+  ASSERT_TRUE(WaitFor([&] {
+    return HasWindowManager(display) || windowManager.process.Wait(std::chrono::milliseconds(0)).has_value();
+  }));
+  ASSERT_TRUE(HasWindowManager(display)) << GetParam() << " did not take the screen:\n"
+                                         << windowManager.process.Stdout() << windowManager.process.Stderr();
 
   const fs::path level = lanthorn::test::StageSampleFolder(folder.path());
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());

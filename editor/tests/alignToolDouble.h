@@ -42,10 +42,11 @@ class CAlignToolDouble final : public IAlignTool {
   const orvane::core::triangle3df& GetFace() const override { return face; }
   bool IsApplyContinuously() const override { return continuously; }
   bool IsSelectFace() const override { return selectFace; }
-  void Apply() override {
+  bool Apply() override {
     ++applies;
-    if (!sources.empty())
-      sources[0]->SetPosition(GetTargetOrigin(target) + targetNormal * distance, false, true);
+    if (sources.empty()) return false;
+    sources[0]->SetPosition(GetTargetOrigin(target) + targetNormal * distance, false, true);
+    return true;
   }
 
   CLevelObject* target = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
+#include <wx/filepicker.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -94,6 +97,20 @@ inline void WalkSizer(wxSizer* sizer, int depth, std::vector<SBuiltItem>& items)
   }
 }
 
+// The expected tree with the items of a standard button sizer inserted
+// where the built tree has them: their own layout is the toolkit's.
+inline std::vector<SFormItem> WithButtonRows(wxWindow* form, std::vector<SFormItem> expected,
+                                             const wxSizer* buttons) {
+  std::vector<SBuiltItem> built;
+  WalkSizer(form->GetSizer(), 0, built);
+  for (size_t i = 0; i < built.size(); ++i)
+    if (built[i].parent == buttons)
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(std::min(i, expected.size())),
+                      SFormItem{built[i].depth, built[i].what, built[i].window, built[i].item->GetProportion(),
+                                built[i].item->GetFlag(), built[i].item->GetBorder()});
+  return expected;
+}
+
 // The form's top sizer is `top` ("box V" and so on) and holds `expected`.
 inline void ExpectControlTree(wxWindow* form, const std::string& top,
                               const std::vector<SFormItem>& expected) {
@@ -149,6 +166,12 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
     event = std::make_unique<wxSizeEvent>(source->GetSize(), source->GetId());
   else if (type == wxEVT_INIT_DIALOG)
     event = std::make_unique<wxInitDialogEvent>(source->GetId());
+  else if (type == wxEVT_COMMAND_COLOURPICKER_CHANGED)
+    event = std::make_unique<wxColourPickerEvent>(source, source->GetId(), *wxBLACK);
+  else if (type == wxEVT_COMMAND_FILEPICKER_CHANGED || type == wxEVT_COMMAND_DIRPICKER_CHANGED)
+    event = std::make_unique<wxFileDirPickerEvent>(type, source, source->GetId(), wxString());
+  else if (type == wxEVT_KILL_FOCUS)
+    event = std::make_unique<wxFocusEvent>(type, source->GetId());
   else if (type == wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED)
     event = std::make_unique<wxAuiNotebookEvent>(type, source->GetId());
   else

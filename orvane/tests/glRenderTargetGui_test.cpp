@@ -891,6 +891,98 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, GLTwoDRectanglePixelsGui,
                                            SGradientCase{"OutsideTwoDMode", core::rect<s32>(0, 0, 64, 64), false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A texture's source rectangle drawn into a destination rectangle through
+// the 2D material: swapped source corners sample the texture mirrored, and
+// the clip cuts the quad with its texture coordinates. The texture has four
+// 4 x 4 quadrants: red, green on top; blue, white below.
+struct SImageQuadCase {
+  const char* Name;
+  core::rect<s32> Source;
+  core::rect<s32> Clip;
+  // The quadrant colours seen at the destination's four quarters (left-top,
+  // right-top, left-bottom, right-bottom); 0 for the background.
+  u32 Quarters[4];
+};
+
+constexpr u32 QUAD_GREEN = GREEN, QUAD_WHITE = 0xFFFFFFFF;
+
+class GLTwoDImageQuadGui : public ::testing::TestWithParam<SImageQuadCase> {};
+
+TEST_P(GLTwoDImageQuadGui, SourceCornersPickTheTexelsAndTheClipCutsThem) {
+  const SImageQuadCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    STextureDesc desc;
+    desc.PixelFormat = EPF_R8G8B8A8;
+    desc.Width = desc.Height = 8;
+    ITexturePtr texture = driver.getTextureManager()->addTexture("quadrants.tga", desc, false);
+    ASSERT_TRUE(texture);
+    u8* texels = static_cast<u8*>(texture->lock(1, 0, 0));
+    ASSERT_NE(texels, nullptr);
+    const u32 quadrants[4] = {RED, QUAD_GREEN, BLUE, QUAD_WHITE};
+    for (u32 y = 0; y < 8; ++y)
+      for (u32 x = 0; x < 8; ++x) {
+        const u32 value = quadrants[(y / 4) * 2 + x / 4];
+        std::memcpy(texels + 4 * (y * 8 + x), &value, 4);
+      }
+    texture->unlock();
+    texture->setMinFilter(ETFT_NEAREST);
+    texture->setMagFilter(ETFT_NEAREST);
+
+    const SColor background(255, 40, 40, 40);
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, background);
+    driver.begin2D();
+    const CMaterialPtr material = driver.get2DMaterial(texture.get(), true);
+    ASSERT_NE(material, nullptr);
+    // The texture is bound to it.
+    ITexturePtr bound;
+    const u16 textureParameter = material->getParameterID("DiffuseMap");
+    ASSERT_NE(textureParameter, 0xFFFF);
+    material->getParameter(textureParameter, 0, bound);
+    EXPECT_EQ(bound, texture);
+    const SColor white(255, 255, 255, 255);
+    const SColor colors[4] = {white, white, white, white};
+    driver.draw2DImageQuad(core::rect<s32>(8, 8, 56, 56), c.Source, colors, &c.Clip);
+    // Without a texture the untextured material, another one.
+    const CMaterialPtr untextured = driver.get2DMaterial(nullptr, true);
+    EXPECT_NE(untextured, nullptr);
+    EXPECT_NE(untextured, material);
+    driver.end2D();
+    std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+
+    // The centres of the destination's quarters, then outside it.
+    const std::pair<s32, s32> centres[4] = {{20, 20}, {44, 20}, {20, 44}, {44, 44}};
+    for (int i = 0; i < 4; ++i) {
+      const auto [x, y] = centres[i];
+      const u32 expected = c.Quarters[i] != 0 ? c.Quarters[i] : background.color;
+      EXPECT_EQ(pixels[y * 64 + x], expected) << "quarter " << i;
+    }
+    for (const auto& [x, y] : {std::pair{4, 30}, {60, 30}, {30, 4}, {30, 60}})
+      EXPECT_EQ(pixels[y * 64 + x], background.color) << "x " << x << " y " << y;
+    EXPECT_EQ(log.count("not drawn"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quads, GLTwoDImageQuadGui,
+    ::testing::Values(
+        SImageQuadCase{"Plain", core::rect<s32>(0, 0, 8, 8), core::rect<s32>(0, 0, 64, 64),
+                       {RED, QUAD_GREEN, BLUE, QUAD_WHITE}},
+        SImageQuadCase{"MirroredInX", core::rect<s32>(8, 0, 0, 8), core::rect<s32>(0, 0, 64, 64),
+                       {QUAD_GREEN, RED, QUAD_WHITE, BLUE}},
+        SImageQuadCase{"MirroredInY", core::rect<s32>(0, 8, 8, 0), core::rect<s32>(0, 0, 64, 64),
+                       {BLUE, QUAD_WHITE, RED, QUAD_GREEN}},
+        // The clip keeps the right half, which still shows the texture's
+        // left half mirrored there.
+        SImageQuadCase{"MirroredAndClipped", core::rect<s32>(8, 0, 0, 8), core::rect<s32>(32, 0, 64, 64),
+                       {0, RED, 0, BLUE}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- queries and fences ----
 
 TEST(GLQueryGui, SamplesPassedCountTheQuadsPixelsAndTimeElapses) {

@@ -188,6 +188,40 @@ TEST_F(TextureManagerTest, DroppingLastOutsideReferenceFreesTextureAndId) {
   EXPECT_EQ(next->getID(), id);
 }
 
+TEST_F(TextureManagerTest, ReleaseHandsTheHoldersReferenceBack) {
+  struct Case {
+    const char* name;
+    bool otherHolder;
+    bool registered;
+    bool stillInTable;
+  };
+  const Case cases[] = {
+      // The holder was the last user besides the table: the texture leaves it.
+      {"last holder", false, true, false},
+      // Someone else still holds it: it stays registered.
+      {"shared", true, true, true},
+      // A texture the manager never registered is only let go.
+      {"unregistered", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    STextureDesc desc;
+    ITexturePtr holder = c.registered ? mManager->addTexture(2, 2, "held", 13, false)
+                                      : ITexturePtr(new CNullTexture("held", mDriver.get(), desc));
+    ASSERT_TRUE(holder);
+    ITexturePtr other = c.otherHolder ? holder : nullptr;
+    mManager->releaseTexture(holder);
+    EXPECT_EQ(holder, nullptr);
+    EXPECT_EQ(mManager->getTexture("held") != nullptr, c.stillInTable);
+    other = nullptr;
+    mManager->removeAll();
+  }
+  // An empty pointer changes nothing.
+  ITexturePtr none;
+  mManager->releaseTexture(none);
+  EXPECT_EQ(none, nullptr);
+}
+
 TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
   struct Case {
     const char* file;

@@ -3,6 +3,7 @@
 //   orvane_asset_generator sample-meshes <the sample's content/common folder>
 //   orvane_asset_generator link-arrow <ConeRed.bdae to write>
 //   orvane_asset_generator gizmo-models <folder for ConeGreen, ConeBleu and CollisionBox>
+//   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor textures>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "bdaeWriter.h"
+#include "editorShapes.h"
 #include "gizmoModels.h"
 #include "linkArrowMesh.h"
 #include "sampleMeshes.h"
@@ -118,9 +120,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write the gizmo models into %s\n", argv[0], argv[2]);
     return 1;
   }
+  // The editor's unit shapes and plain textures.
+  if (argc == 3 && std::string_view(argv[1]) == "editor-shapes") {
+    if (bdae::WriteEditorShapeFiles(argv[2])) return 0;
+    std::fprintf(stderr, "%s: cannot write the editor shapes into %s\n", argv[0], argv[2]);
+    return 1;
+  }
   std::fprintf(stderr,
                "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
-               " | gizmo-models <folder>\n",
+               " | gizmo-models <folder> | editor-shapes <folder>\n",
                argv[0]);
   return 2;
 }

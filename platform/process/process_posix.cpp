@@ -19,6 +19,11 @@ namespace platform::process {
 
 namespace {
 
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string Describe(const std::string& program, int error) {
   if (error == ENOENT) return "cannot run \"" + program + "\": it is not installed (no such file)";
   if (error == EACCES) return "cannot run \"" + program + "\": it is not an executable program";
@@ -29,7 +34,7 @@ std::string Describe(const std::string& program, int error) {
 // `outputFd` is not -1, standard output on it; -1 when it could not be
 // started (the result then says why).
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, int outputFd,
-            int closeFd, RunResult& result) {
+            int closeFd, RunResult& result, const std::string& workingFolder = std::string()) {
   if (program.empty()) {
     result.error = "cannot run a program without a name";
     result.errorCode = ENOENT;
@@ -68,6 +73,16 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
     posix_spawn_file_actions_addclose(&actions, outputFd);
   }
   if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+  if (!workingFolder.empty()) {
+    // A missing folder fails the spawn itself; said here by name.
+    if (!IsFolder(workingFolder)) {
+      posix_spawn_file_actions_destroy(&actions);
+      result.errorCode = ENOENT;
+      result.error = "cannot run \"" + program + "\" in \"" + workingFolder + "\": no such folder";
+      return -1;
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  }
 
   pid_t pid = -1;
   // glibc reports a failed exec as the result of the spawn itself.
@@ -138,9 +153,10 @@ RunResult RunCollectingOutput(const std::string& program, const std::vector<std:
   return result;
 }
 
-RunResult Start(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult Start(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workingFolder) {
   RunResult result;
-  const pid_t pid = Spawn(program, arguments, -1, -1, result);
+  const pid_t pid = Spawn(program, arguments, -1, -1, result, workingFolder);
   if (pid < 0) return result;
   result.started = true;
   // The program outlives this call; a waiting thread reaps it so it never

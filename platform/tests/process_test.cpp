@@ -150,6 +150,26 @@ TEST_F(ProcessTest, StartReturnsWhileTheProgramRunsOn) {
   EXPECT_NE(missing.error.find("not installed"), std::string::npos) << missing.error;
 }
 
+TEST_F(ProcessTest, StartRunsTheProgramInTheGivenFolder) {
+  const stdfs::path folder = mDir.path() / "a folder";
+  stdfs::create_directories(folder);
+  const std::string out = (mDir.path() / "where.txt").string();
+  const std::string script =
+      WriteScript("where.sh", "pwd > \"" + out + ".tmp\"; mv \"" + out + ".tmp\" \"" + out + "\"");
+  const pp::RunResult result = pp::Start(script, {}, folder.string());
+  ASSERT_TRUE(result.started) << result.error;
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (!stdfs::exists(out) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(ReadFile("where.txt"), folder.string() + "\n");
+
+  // A folder that is not there: nothing starts, and the error names it.
+  const std::string absent = (mDir.path() / "absent").string();
+  const pp::RunResult missing = pp::Start(script, {}, absent);
+  EXPECT_FALSE(missing.started);
+  EXPECT_NE(missing.error.find(absent), std::string::npos) << missing.error;
+}
+
 TEST(ProcessArguments, SplitsAtBlanksAndGroupsQuotes) {
   struct Case {
     const char* text;

@@ -849,6 +849,8 @@ bool CGameObjectTemplate::Deserialize(CMemoryStream& stream) {
   return true;
 }
 
+CGameObjectTemplate* CGameObjectTemplate::CreateDefault() { return CreateTemporaryTemplate(); }
+
 CGameObjectTemplate* CreateTemporaryTemplate() {
   CGameObjectTemplate* tmpl = new CGameObjectTemplate("tempTemplate", wxString());
   if (tmpl == nullptr) return nullptr;

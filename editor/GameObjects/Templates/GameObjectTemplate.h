@@ -246,6 +246,9 @@ class CGameObjectTemplate {
   CBoolProperty* GetSyncWireframeProperty() const { return m_pSyncWireframe; }
 
   // Whole template.
+  // A new template for the library: "tempTemplate", holding the library's
+  // "Base" component when the library has one (as CreateTemporaryTemplate).
+  static CGameObjectTemplate* CreateDefault();
   // A new pool template with copies of the properties; with linked the copies
   // take names and descriptions from this template's properties.
   CGameObjectTemplate* Clone(bool linked) const;

@@ -47,8 +47,9 @@ class IAlignTool {
   virtual const orvane::core::triangle3df& GetFace() const = 0;
   virtual bool IsApplyContinuously() const = 0;
   virtual bool IsSelectFace() const = 0;
-  // Aligns the source objects on the target plane.
-  virtual void Apply() = 0;
+  // Aligns the source objects on the target plane; false when it could
+  // not (no source, no target, no plane).
+  virtual bool Apply() = 0;
 
  protected:
   ~IAlignTool() = default;

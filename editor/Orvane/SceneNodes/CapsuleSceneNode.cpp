@@ -1,9 +1,13 @@
 // The capsule node: three unit parts placed and scaled by radius and height.
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 
+#include "Orvane/CustomColladaFactory.h"
+
 CCapsuleSceneNode::CCapsuleSceneNode(orvane::s32 id) : ISceneNode(id) {}
 
-CCapsuleSceneNode::~CCapsuleSceneNode() {
+CCapsuleSceneNode::~CCapsuleSceneNode() { RemoveParts(); }
+
+void CCapsuleSceneNode::RemoveParts() {
   for (orvane::scene::ISceneNodePtr* part : {&m_pUpper, &m_pLower, &m_pCylinder}) {
     if (*part) (*part)->remove();
     part->reset();
@@ -11,6 +15,10 @@ CCapsuleSceneNode::~CCapsuleSceneNode() {
 }
 
 void CCapsuleSceneNode::Init() {
+  RemoveParts();
+  m_pUpper = LoadColladaScene("SemiSphere.bdae");
+  m_pLower = LoadColladaScene("SemiSphere.bdae");
+  m_pCylinder = LoadColladaScene("Cylinder.bdae");
   for (orvane::scene::ISceneNodePtr* part : {&m_pUpper, &m_pLower, &m_pCylinder}) {
     if (*part) addChild(part->get());
   }

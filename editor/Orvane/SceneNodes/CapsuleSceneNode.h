@@ -16,10 +16,15 @@ class CCapsuleSceneNode : public orvane::scene::ISceneNode {
   explicit CCapsuleSceneNode(orvane::s32 id);
   ~CCapsuleSceneNode() override;
 
-  // Hangs the parts under the node. The editor's scene loading is not part
-  // of this build yet, so no part can be loaded: the parts stay empty and
-  // radius and height are only stored.
+  // Loads "SemiSphere.bdae" twice (the upper and the lower half-sphere) and
+  // "Cylinder.bdae", hangs them under the node and turns the lower
+  // half-sphere over. A file that cannot be loaded leaves its part empty and
+  // the other parts working.
   void Init();
+  // The parts (null when not loaded).
+  orvane::scene::ISceneNode* GetUpperHalfSphere() const { return m_pUpper.get(); }
+  orvane::scene::ISceneNode* GetLowerHalfSphere() const { return m_pLower.get(); }
+  orvane::scene::ISceneNode* GetCylinder() const { return m_pCylinder.get(); }
   void SetHeight(float height);
   void SetRadius(float radius);
   float GetHeight() const { return m_height; }
@@ -33,6 +38,9 @@ class CCapsuleSceneNode : public orvane::scene::ISceneNode {
   orvane::scene::ISceneNodePtr clone() override { return this; }
 
  private:
+  // Takes the present parts out of the scene and forgets them.
+  void RemoveParts();
+
   orvane::scene::ISceneNodePtr m_pUpper;
   orvane::scene::ISceneNodePtr m_pLower;
   orvane::scene::ISceneNodePtr m_pCylinder;

@@ -16,6 +16,10 @@ namespace {
 
 // The sky sits at the far end of the depth range.
 constexpr float kSkyDepth = 0.999999f;
+// The answers of a mesh's buffer preparation: nothing to do, and the bit
+// asking for the buffer's release after its draw.
+constexpr orvane::u32 kSkyNothingToPrepare = 16;
+constexpr orvane::u32 kSkyReleaseAfterDraw = 4;
 
 // The editor's COLLADA scene loading, which reports a file it cannot load;
 // a sky box without a file has no scene.
@@ -33,7 +37,19 @@ CCustomSkyBoxSceneNode::CCustomSkyBoxSceneNode(const char* fileName, orvane::s32
                                 vector3df(1.0f, 1.0f, 1.0f)),
       m_box(vector3df(0.0f, 0.0f, 0.0f)) {
   setAutomaticCulling(0);
-  m_skyScene = sSkyBoxSceneLoader(fileName != nullptr ? fileName : "");
+  const char* file = fileName != nullptr ? fileName : "";
+  m_skyScene = sSkyBoxSceneLoader(file);
+  // The same file's clips animate the scene; the engine's animation clips
+  // have no setting to switch on.
+  if (m_skyScene && file[0] != '\0') {
+    const std::shared_ptr<orvane::collada::CColladaDatabase> database = LoadColladaDatabase(file);
+    const orvane::scene::ISceneNodeAnimatorPtr animator = database ? database->constructAnimator() : nullptr;
+    if (animator) {
+      m_skyScene->removeAnimators();
+      m_skyScene->addAnimator(animator);
+    }
+  }
+  m_meshNodes.clear();
 }
 
 CCustomSkyBoxSceneNode::~CCustomSkyBoxSceneNode() {
@@ -90,8 +106,13 @@ void CCustomSkyBoxSceneNode::render(void* context) {
     world.setTranslation(eye);
     driver->setTransform(orvane::video::ETS_WORLD, world);
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
-      driver->setMaterial(node->getMaterial(i));
-      driver->drawMeshBuffer(mesh->getMeshBuffer(i));
+      orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+      // 16: nothing to prepare; a prepared buffer needs no second step.
+      orvane::u32 flags = kSkyNothingToPrepare;
+      if (!mesh->isBufferPrepared(i)) flags = mesh->prepareBuffer(1, driver, i);
+      driver->setMaterial(mesh->getMaterial(i), mesh->getMaterialVertexAttributeMap(i));
+      if (buffer != nullptr) driver->drawMeshBuffer(buffer);
+      if ((flags & kSkyReleaseAfterDraw) != 0) mesh->releaseBuffer(driver, i);
     }
   }
   m_meshNodes.clear();

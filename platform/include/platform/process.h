@@ -39,8 +39,10 @@ RunResult RunCollectingOutput(const std::string& program, const std::vector<std:
 
 // Starts program the way Run does and returns at once; the program runs on
 // beside this one and is reaped when it ends. `started` in the result tells
-// whether it was started; exitCode and signal stay 0.
-RunResult Start(const std::string& program, const std::vector<std::string>& arguments);
+// whether it was started; exitCode and signal stay 0. A working folder, when
+// given, becomes the program's current folder (it must exist).
+RunResult Start(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workingFolder = std::string());
 
 // Cuts a parameter text into arguments the way a user types them: blanks and
 // tabs separate, double quotes group (and are removed). Nothing else is

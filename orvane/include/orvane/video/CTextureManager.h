@@ -150,6 +150,10 @@ class CTextureManager : public ITextureLookup {
                                    bool lookUp = false);
   u16 registerTexture(const ITexturePtr& texture, const char* sourcePath, const ITexturePtr& existing);
   bool removeTexture(ITexture* texture);
+  // A holder hands its reference back: the holder's pointer is cleared, and
+  // a registered texture that nobody else holds leaves the table (its video
+  // data goes with it). Nothing for an empty pointer.
+  void releaseTexture(ITexturePtr& texture);
   void removeAll();
   // Kind 0 stands for a texture that was not found, 1 for one that failed to bind.
   ITexturePtr getDefaultTexture(u32 kind, u32 type);

@@ -389,6 +389,20 @@ class IVideoDriver : public io::IAttributeExchangingObject {
                            const core::rect<s32>* clip = nullptr) {
     (void)destination, (void)source, (void)value, (void)clip;
   }
+  // In 2D mode: the driver's 2D material for drawing the texture (the
+  // untextured one for none), made current; opaque tells that the caller's
+  // alpha is 255. Null for a driver without 2D materials.
+  virtual CMaterialPtr get2DMaterial(ITexture* texture, bool opaque);
+  // In 2D mode: draws the source rectangle (texels) of the current 2D
+  // material's texture stretched into the destination rectangle (pixels),
+  // modulated by the corner colours (left-top, right-top, right-bottom,
+  // left-bottom) and cut by the clip rectangle when one is given. A source
+  // rectangle with swapped corners samples the texture mirrored; without a
+  // texture the destination is filled with the colours.
+  virtual void draw2DImageQuad(const core::rect<s32>& destination, const core::rect<s32>& source,
+                               const SColor (&colors)[4], const core::rect<s32>* clip) {
+    (void)destination, (void)source, (void)colors, (void)clip;
+  }
   // Draws the source rectangle (pixels) of the texture with its upper-left
   // corner at the position, tinted by the colour and cut by the clip
   // rectangle when one is given; with useAlpha the texture's alpha channel

@@ -20,9 +20,11 @@ inline bool isForbiddenInXml(uint32_t code) {
          code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
 }
 
-inline void appendUnit(std::string& out, uint32_t unit) {
-  out.push_back(static_cast<char>(unit & 0xFF));
-  out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+// Writes one UTF-16 unit, low byte first, and returns the next place.
+inline char* putUnit(char* out, uint32_t unit) {
+  out[0] = static_cast<char>(unit & 0xFF);
+  out[1] = static_cast<char>((unit >> 8) & 0xFF);
+  return out + 2;
 }
 
 inline bool isEmpty(const wchar_t* text) { return text == nullptr || *text == L'\0'; }
@@ -65,30 +67,34 @@ CXMLWriter::CXMLWriter(const IWriteFilePtr& file, bool initialReference) : mFile
 }
 
 void CXMLWriter::writeRaw(const wchar_t* text, size_t length) {
-  std::string bytes;
-  bytes.reserve(length * 2);
+  // At most two units of two bytes a character. Names, values and indents
+  // are short: those are encoded on the stack.
+  char small[512];
+  std::string large;
+  char* const bytes = length * 4 <= sizeof small ? small : (large.resize(length * 4), large.data());
+  char* out = bytes;
   for (size_t i = 0; i < length; ++i) {
     const auto code = static_cast<uint32_t>(text[i]);
     if (isHighSurrogate(code) && i + 1 < length && isLowSurrogate(static_cast<uint32_t>(text[i + 1]))) {
       // A pair already split into 16-bit units stays the pair it is.
-      appendUnit(bytes, code);
-      appendUnit(bytes, static_cast<uint32_t>(text[++i]));
+      out = putUnit(out, code);
+      out = putUnit(out, static_cast<uint32_t>(text[++i]));
     } else if (isHighSurrogate(code) || isLowSurrogate(code) || isForbiddenInXml(code)) {
       // No reader would take the document with it: the replacement character
       // keeps the place of what could not be carried.
-      appendUnit(bytes, 0xFFFD);
+      out = putUnit(out, 0xFFFD);
     } else if (code > 0xFFFF) {
       // wchar_t holds 32 bits here: a character beyond the 16-bit range goes
       // out as its surrogate pair, what a 16-bit wide string would have held.
-      appendUnit(bytes, 0xD800 + ((code - 0x10000) >> 10));
-      appendUnit(bytes, 0xDC00 + ((code - 0x10000) & 0x3FF));
+      out = putUnit(out, 0xD800 + ((code - 0x10000) >> 10));
+      out = putUnit(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
     } else {
-      appendUnit(bytes, code);
+      out = putUnit(out, code);
     }
   }
   // A file that cannot take the bytes loses them; the format has no way to
   // report it.
-  mFile->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  mFile->write(bytes, static_cast<uint32_t>(out - bytes));
 }
 
 

@@ -215,6 +215,9 @@ class CCommonGLDriver : public IVideoDriver {
                    const core::rect<s32>* clip = nullptr) override;
   // Through the built-in "Unlit Textured Blend Texture Alpha No Culling No
   // Depth": the colour tinted by the texture's alpha (GUI glyphs and icons).
+  CMaterialPtr get2DMaterial(ITexture* texture, bool opaque) override;
+  void draw2DImageQuad(const core::rect<s32>& destination, const core::rect<s32>& source,
+                       const SColor (&colors)[4], const core::rect<s32>* clip) override;
   void draw2DTexture(ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
                      const core::rect<s32>* clip, SColor color, bool useAlpha) override;
   // The same rectangles as draw2DTexture draws one by one, as one triangle
@@ -306,6 +309,9 @@ class CCommonGLDriver : public IVideoDriver {
   // The rectangle of draw2DImage after clipping, with texture coordinates
   // (left, top, right, bottom); the rectangle drawer of 2D mode.
   virtual void draw2DTexturedRectangle(const core::rect<s32>& destination, const f32 (&textureRect)[4], u32 value);
+  // The source rectangle (texels) of the current material's first texture as
+  // texture coordinates (left, top, right, bottom); all 0 without a texture.
+  void currentTextureRect(const core::rect<s32>& source, f32 (&textureRect)[4]) const;
   // The same with a colour per corner: left-top, right-top, right-bottom,
   // left-bottom (bytes red, green, blue, alpha in memory).
   void draw2DQuad(const core::rect<s32>& destination, const f32 (&textureRect)[4], const u32 (&colors)[4]);
@@ -434,6 +440,10 @@ class CCommonGLDriver : public IVideoDriver {
   CMaterialPtr m2DUntexturedMaterial;
   // The material of 2D textures, made on first use; its texture is set per draw.
   CMaterialPtr m2DTexturedMaterial;
+  // The material of 2D image quads, an instance of the built-in "Unlit
+  // Textured Blend No Depth" (the texture's colour and alpha, blended), made
+  // on first use; its texture is set per get2DMaterial.
+  CMaterialPtr m2DImageMaterial;
 };
 
 }  // namespace orvane::video

@@ -123,16 +123,13 @@ void CCommonGLDriver::build2DProjection() {
   setTransform(ETS_PROJECTION, projection);
 }
 
-void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
-                                  const core::rect<s32>* clip) {
-  TBX_ASSERT_MSG(getMode2D() == 1, "draw2DImage outside 2D mode");
+void CCommonGLDriver::currentTextureRect(const core::rect<s32>& source, f32 (&textureRect)[4]) const {
   ITexturePtr texture;
   if (const CMaterialPtr& material = getCurrentMaterial()) {
     const s32 id = firstTextureParameter(*material);
     if (id >= 0) material->getParameter(static_cast<u16>(id), 0, texture);
   }
-  core::rect<s32> area = destination;
-  f32 textureRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  textureRect[0] = textureRect[1] = textureRect[2] = textureRect[3] = 0.0f;
   if (texture && texture->getWidth() > 0 && texture->getHeight() > 0) {
     const f32 width = static_cast<f32>(texture->getWidth()), height = static_cast<f32>(texture->getHeight());
     textureRect[0] = static_cast<f32>(source.UpperLeftCorner.X) / width;
@@ -140,6 +137,14 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
     textureRect[2] = static_cast<f32>(source.LowerRightCorner.X) / width;
     textureRect[3] = static_cast<f32>(source.LowerRightCorner.Y) / height;
   }
+}
+
+void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
+                                  const core::rect<s32>* clip) {
+  TBX_ASSERT_MSG(getMode2D() == 1, "draw2DImage outside 2D mode");
+  core::rect<s32> area = destination;
+  f32 textureRect[4];
+  currentTextureRect(source, textureRect);
   // Without a texture the coordinates stay 0 and only the destination is cut.
   if (clip && !clipImageRect(area, textureRect, *clip, nullptr)) return;
   draw2DTexturedRectangle(area, textureRect, value);
@@ -157,6 +162,46 @@ bool CCommonGLDriver::use2DTexturedMaterial(ITexture* texture) {
   const s32 id = firstTextureParameter(*m2DTexturedMaterial);
   if (id >= 0) m2DTexturedMaterial->setParameter(static_cast<u16>(id), 0, texture);
   return true;
+}
+
+CMaterialPtr CCommonGLDriver::get2DMaterial(ITexture* texture, bool) {
+  // One blended material serves opaque and translucent drawing alike. The
+  // built-in effects have no textured one that also takes the vertex
+  // colours: image quads show the texture's own colours and alpha.
+  if (texture != nullptr) {
+    if (!m2DImageMaterial && getMaterialRendererManager()) {
+      m2DImageMaterial =
+          getMaterialRendererManager()->createMaterialInstance(this, EBMR_UNLIT_TEXTURED_BLEND_NO_DEPTH, 0, "2D image");
+    }
+    if (!m2DImageMaterial) {
+      reportStandIn(STAND_IN_2D, "2D images are not drawn: the built-in textured blend material is missing");
+      return nullptr;
+    }
+    const s32 id = firstTextureParameter(*m2DImageMaterial);
+    if (id >= 0) m2DImageMaterial->setParameter(static_cast<u16>(id), 0, texture);
+    setMaterial(m2DImageMaterial);
+    return m2DImageMaterial;
+  }
+  if (!m2DUntexturedMaterial && getMaterialRendererManager()) {
+    m2DUntexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
+        this, EBMR_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, 0, "2D untextured");
+  }
+  if (m2DUntexturedMaterial) setMaterial(m2DUntexturedMaterial);
+  return m2DUntexturedMaterial;
+}
+
+void CCommonGLDriver::draw2DImageQuad(const core::rect<s32>& destination, const core::rect<s32>& source,
+                                      const SColor (&colors)[4], const core::rect<s32>* clip) {
+  TBX_ASSERT_MSG(getMode2D() == 1, "draw2DImageQuad outside 2D mode");
+  core::rect<s32> area = destination;
+  f32 textureRect[4];
+  currentTextureRect(source, textureRect);
+  // The clip moves the colours with the edges it cuts; clipImageRect keeps
+  // them as left-top, left-bottom, right-bottom, right-top.
+  SColor corners[4] = {colors[0], colors[3], colors[2], colors[1]};
+  if (clip && !clipImageRect(area, textureRect, *clip, corners)) return;
+  const u32 values[4] = {corners[0].color, corners[3].color, corners[2].color, corners[1].color};
+  draw2DQuad(area, textureRect, values);
 }
 
 void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s32>& position,

@@ -348,6 +348,13 @@ u16 CTextureManager::registerTexture(const ITexturePtr& texture, const char* sou
   return id;
 }
 
+void CTextureManager::releaseTexture(ITexturePtr& texture) {
+  if (!texture) return;
+  // The table's reference and the holder's: nobody else uses it.
+  if (texture->getID() != ITexture::INVALID_ID && texture->getReferenceCount() == 2) removeTexture(texture.get());
+  texture = nullptr;
+}
+
 bool CTextureManager::removeTexture(ITexture* texture) {
   if (!texture) return false;
   const u16 id = texture->getID();

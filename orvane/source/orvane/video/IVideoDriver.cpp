@@ -290,4 +290,9 @@ void IVideoDriver::setColorMask(u8 mask) {
       (mFramebufferState.StencilAndColorMasks & ~0xF0000u) | (u32(mask & 0xF) << 16);
 }
 
+CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool opaque) {
+  (void)texture, (void)opaque;
+  return nullptr;
+}
+
 }  // namespace orvane::video

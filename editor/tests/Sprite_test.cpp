@@ -1,0 +1,409 @@
+// The sprite model: binary sprite data read into its arrays, frame boxes,
+// the three rectangle operations, texture binding and release, the refusal
+// of broken data, and drawing on a driver that records the quads.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Lib2D/src/Lib2D/Sprite/Sprite.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/io/CMemoryReadFile.h"
+#include "orvane/video/CTextureManager.h"
+#include "spriteTestSupport.h"
+
+namespace sprite_model_test {
+
+using sprite_test::SSpriteData;
+
+int Load(CSprite& sprite, const SSpriteData& data) {
+  const std::vector<std::uint8_t> bytes = data.Bytes();
+  return sprite.LoadSpriteData(bytes.data(), bytes.size());
+}
+
+std::array<int, 4> Corners(const CSprite::Rect16& r) {
+  return {r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y};
+}
+
+std::array<int, 4> Box(const CSprite& sprite, int frame) {
+  int box[4];
+  sprite.GetFrameBox(frame, box);
+  return {box[0], box[1], box[2], box[3]};
+}
+
+}  // namespace sprite_model_test
+
+TEST(SpriteData, ZeroCountsLoadAnEmptySpriteWithAnEmptyBlock) {
+  CSprite sprite;
+  sprite_test::SSpriteData empty;
+  EXPECT_EQ(sprite_model_test::Load(sprite, empty), 0);
+  EXPECT_EQ(sprite.GetModuleCount(), 0);
+  EXPECT_EQ(sprite.GetFrameCount(), 0);
+  EXPECT_EQ(sprite.GetAnimCount(), 0);
+  EXPECT_EQ(sprite.GetDataSize(), 0u);
+}
+
+TEST(SpriteData, ArraysAreReadInPlaceWithSignedModulePositions) {
+  sprite_test::SSpriteData data = sprite_test::ThreeFrameSprite();
+  data.Modules[2].X = -7;
+  data.Modules[2].Y = -300;
+  CSprite sprite;
+  ASSERT_EQ(sprite_model_test::Load(sprite, data), 0);
+  EXPECT_EQ(sprite.GetModuleCount(), 3);
+  EXPECT_EQ(sprite.GetModuleWidth(0), 16);
+  EXPECT_EQ(sprite.GetModuleHeight(1), 12);
+  EXPECT_EQ(sprite.GetModuleColor(0), 0xFF00FF00u);
+  EXPECT_EQ(sprite.GetModuleX(2), -7);
+  EXPECT_EQ(sprite.GetModuleY(2), -300);
+  EXPECT_EQ(sprite.GetFModuleOffsetX(1), -5);
+  EXPECT_EQ(sprite.GetFModuleFlags(2), 0x10);
+  EXPECT_EQ(sprite.GetFrameModuleCount(2), 2);
+  EXPECT_EQ(sprite.GetAFrameFlags(0, 1), 1);
+  EXPECT_EQ(sprite.GetAFrameOffsetX(0, 1), 3);
+  EXPECT_EQ(sprite.GetAFrameOffsetY(0, 1), -4);
+  EXPECT_EQ(sprite.GetAFrameTime(0, 1), 6);
+  // First rectangles run over the frames' rectangle counts.
+  EXPECT_EQ(sprite.GetFrameFirstRect(0), 0);
+  EXPECT_EQ(sprite.GetFrameFirstRect(1), 0);
+  EXPECT_EQ(sprite.GetFrameFirstRect(2), 1);
+  EXPECT_EQ(sprite.GetScaleX(), 1.0f);
+  EXPECT_EQ(sprite.GetColor().color, 0xFFFFFFFFu);
+}
+
+TEST(SpriteData, FrameBoxesCoverTheirModulesAndHyperFrames) {
+  CSprite sprite;
+  ASSERT_EQ(sprite_model_test::Load(sprite, sprite_test::ThreeFrameSprite()), 0);
+  // No frame module: the low 16 bits of the start values.
+  EXPECT_EQ(sprite_model_test::Box(sprite, 0), (std::array<int, 4>{0, 0, 0, 0}));
+  // (2, 3)-(18, 11) and (-5, 1)-(5, 13).
+  EXPECT_EQ(sprite_model_test::Box(sprite, 1), (std::array<int, 4>{-5, 1, 23, 12}));
+  // Frame 1's box moved to (5, 1)-(28, 13), and (0, 20)-(4, 24).
+  EXPECT_EQ(sprite_model_test::Box(sprite, 2), (std::array<int, 4>{0, 1, 28, 23}));
+}
+
+TEST(SpriteData, IgnoredModulesAreLeftOutOfTheBoxWhateverTheFlags) {
+  sprite_test::SSpriteData data;
+  data.Modules = {{0xFD, 0, 0, 0, 0, 16, 16}, {0xFD, 0, 0, 4, 4, 8, 8}};
+  data.FModules = {{0, 0, 5, 5}, {1, 0, -3, 2}};
+  data.Frames = {{2, 0, 0}};
+  for (const std::uint16_t flags : {1, 0}) {
+    SCOPED_TRACE(flags);
+    data.Flags = flags;
+    CSprite sprite;
+    ASSERT_EQ(sprite_model_test::Load(sprite, data), 0);
+    EXPECT_EQ(sprite_model_test::Box(sprite, 0), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_TRUE(sprite.IsIgnoredModule(0));
+    // With the types not valid every module counts as an image module.
+    EXPECT_EQ(sprite.IsImageModule(0), flags == 0);
+  }
+}
+
+TEST(SpriteData, RectanglesFollowTheFlipFlags) {
+  CSprite sprite;
+  ASSERT_EQ(sprite_model_test::Load(sprite, sprite_test::ThreeFrameSprite()), 0);
+  enum Op { FMODULE, FRAME, AFRAME };
+  struct Case {
+    const char* name;
+    Op op;
+    int index, i, flags, ox, oy;
+    std::array<int, 4> expected;
+  };
+  const Case cases[] = {
+      {"module 0 in frame 1", FMODULE, 1, 0, 0, 0, 0, {102, 53, 118, 61}},
+      {"module 0 flipped in x", FMODULE, 1, 0, 1, 0, 0, {82, 53, 98, 61}},
+      {"module 0 flipped in y", FMODULE, 1, 0, 2, 0, 0, {102, 39, 118, 47}},
+      {"module 0 flipped both ways", FMODULE, 1, 0, 3, 0, 0, {82, 39, 98, 47}},
+      // The hyper frame module's own flags orient the frame it names.
+      {"hyper frame module flipped in x", FMODULE, 2, 0, 1, 0, 0, {85, 51, 108, 63}},
+      {"module flipped by its frame module only", FMODULE, 2, 1, 0, 0, 0, {100, 70, 104, 74}},
+      {"frame 1", FRAME, 1, 0, 0, 0, 0, {95, 51, 118, 63}},
+      {"frame 1 flipped in x", FRAME, 1, 0, 1, 0, 0, {82, 51, 105, 63}},
+      {"frame 1 flipped in y", FRAME, 1, 0, 2, 0, 0, {95, 37, 118, 49}},
+      {"frame 1 with an offset", FRAME, 1, 0, 0, 4, -2, {91, 53, 114, 65}},
+      {"animation frame flipped by its own flags", AFRAME, 0, 1, 0, 0, 0, {75, 47, 103, 70}},
+      {"animation frame flips cancel", AFRAME, 0, 1, 1, 0, 0, {97, 47, 125, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSprite::Rect16 r;
+    if (c.op == FMODULE)
+      sprite.GetFModuleRect(r, c.index, c.i, 100, 50, c.flags);
+    else if (c.op == FRAME)
+      sprite.GetFrameRect(r, c.index, 100, 50, c.flags, c.ox, c.oy);
+    else
+      sprite.GetAFrameRect(r, c.index, c.i, 100, 50, c.flags, c.ox, c.oy);
+    EXPECT_EQ(sprite_model_test::Corners(r), c.expected);
+  }
+}
+
+TEST(SpriteData, BrokenDataIsRefusedWithItsCode) {
+  struct Case {
+    const char* name;
+    void (*change)(sprite_test::SSpriteData&);
+    size_t cut;  // bytes taken off the end
+    int expected;
+  };
+  const Case cases[] = {
+      {"wrong magic", [](sprite_test::SSpriteData& s) { s.Magic = 0xA9D2; }, 0, -1},
+      {"header cut short", [](sprite_test::SSpriteData&) {}, 1000, -2},
+      {"arrays cut short", [](sprite_test::SSpriteData&) {}, 4, -2},
+      {"module target at the module count", [](sprite_test::SSpriteData& s) { s.FModules[0].Target = 3; }, 0, -3},
+      {"frame run past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[2].FModules = 3; }, 0, -3},
+      {"frame starting past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[1].First = 9; }, 0, -3},
+      {"hyper frame module naming its own frame", [](sprite_test::SSpriteData& s) { s.FModules[2].Target = 2; }, 0,
+       -3},
+      {"hyper frame module naming a later frame", [](sprite_test::SSpriteData& s) { s.FModules[0] = {2, 0x10, 0, 0}; },
+       0, -3},
+      {"animation frame naming a missing frame", [](sprite_test::SSpriteData& s) { s.AFrames[1].Frame = 3; }, 0, -3},
+      {"animation run past its frames", [](sprite_test::SSpriteData& s) { s.Anims[0].AFrames = 3; }, 0, -3},
+      {"more rectangles than stored", [](sprite_test::SSpriteData& s) { s.Frames[2].Rects = 1; }, 0, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sprite_test::SSpriteData data = sprite_test::ThreeFrameSprite();
+    data.WriteImageCount = false;
+    c.change(data);
+    std::vector<std::uint8_t> bytes = data.Bytes();
+    // A header cut short keeps its magic.
+    bytes.resize(c.cut < bytes.size() ? bytes.size() - c.cut : 3);
+    CSprite sprite;
+    EXPECT_EQ(sprite.LoadSpriteData(bytes.data(), bytes.size()), c.expected);
+    EXPECT_EQ(sprite.GetModuleCount(), 0);
+    EXPECT_EQ(sprite.GetFrameCount(), 0);
+    // The same through an engine read file.
+    CSprite fromFile;
+    EXPECT_EQ(fromFile.LoadSpriteData(sprite_test::MemoryFile(bytes)), c.expected);
+  }
+}
+
+TEST(SpriteData, TextureNamesCountTheImagesAndCheckTheModules) {
+  struct Case {
+    const char* name;
+    std::uint16_t imageCount;
+    std::uint8_t image;
+    bool writeCount;
+    int expected;
+  };
+  const Case cases[] = {
+      {"one image", 1, 0, true, 0},
+      {"count differs from the names", 2, 0, true, -3},
+      {"module names an image past the slots", 1, 1, true, -3},
+      {"count missing", 1, 0, false, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sprite_test::SSpriteData data = sprite_test::ThreeFrameSprite();
+    data.ImageCount = c.imageCount;
+    data.WriteImageCount = c.writeCount;
+    data.Modules[1].Image = c.image;
+    const orvane::io::IReadFilePtr file = sprite_test::MemoryFile(data.Bytes());
+    CSprite sprite;
+    ASSERT_EQ(sprite.LoadSpriteData(file), 0);
+    EXPECT_EQ(sprite.SetTextureNames(file, {"s.tga"}, true), c.expected);
+    EXPECT_EQ(sprite.GetTextureNames(), std::vector<std::string>{"s.tga"});
+    EXPECT_EQ(sprite.GetTextureUsers(), 0);
+  }
+}
+
+namespace sprite_model_test {
+
+// A sprite of the shared fixture with a texture of the null driver's
+// texture manager.
+class SpriteTexturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sprite_test::LoadAsFile(mSprite, sprite_test::ThreeFrameSprite(), {"sheet.tga"}), 0);
+    mTexture = mDriver->getTextureManager()->addTexture(32, 16, "sheet.tga", 13, false);
+    ASSERT_TRUE(mTexture);
+  }
+  void TearDown() override { mDriver->getTextureManager()->removeAll(); }
+  bool Registered() const { return bool(mDriver->getTextureManager()->getTexture("sheet.tga")); }
+
+  boost::intrusive_ptr<sprite_test::CSpriteRecordingDriver> mDriver{new sprite_test::CSpriteRecordingDriver()};
+  orvane::video::ITexturePtr mTexture;
+  CSprite mSprite;
+};
+
+}  // namespace sprite_model_test
+
+using SpriteTexturesTest = sprite_model_test::SpriteTexturesTest;
+
+TEST_F(SpriteTexturesTest, SecondBindCountsAndLeavesTheModuleCornersAlone) {
+  EXPECT_EQ(mSprite.GetModuleRight(1), 0);
+  EXPECT_EQ(mSprite.BindTextures({mTexture}), 0);
+  EXPECT_EQ(mSprite.GetModuleRight(1), 26);
+  EXPECT_EQ(mSprite.GetModuleBottom(1), 12);
+  EXPECT_EQ(mSprite.GetTexture(0).get(), mTexture.get());
+  EXPECT_EQ(mSprite.BindTextures({}), 1);
+  EXPECT_EQ(mSprite.GetModuleRight(1), 26);
+  EXPECT_EQ(mSprite.GetTextureUsers(), 2);
+}
+
+TEST_F(SpriteTexturesTest, SecondUnloadReleasesTheTexturesThroughTheManager) {
+  mSprite.BindTextures({mTexture});
+  mSprite.BindTextures({mTexture});
+  mTexture = nullptr;
+  mSprite.UnloadTextures();
+  EXPECT_TRUE(mSprite.HasTextures());
+  EXPECT_TRUE(Registered());
+  mSprite.UnloadTextures();
+  EXPECT_FALSE(mSprite.HasTextures());
+  EXPECT_EQ(mSprite.GetTextureUsers(), 0);
+  // Nobody else held it: the manager let it go.
+  EXPECT_FALSE(Registered());
+  // A further unload does nothing.
+  mSprite.UnloadTextures();
+  EXPECT_EQ(mSprite.GetTextureUsers(), 0);
+}
+
+TEST_F(SpriteTexturesTest, DestroyingASpriteWithThreeUsersReleasesAtOnce) {
+  auto* sprite = new CSprite();
+  ASSERT_EQ(sprite_test::LoadAsFile(*sprite, sprite_test::ThreeFrameSprite(), {"sheet.tga"}), 0);
+  for (int i = 0; i < 3; ++i) sprite->BindTextures({mTexture});
+  EXPECT_EQ(sprite->GetTextureUsers(), 3);
+  EXPECT_EQ(mTexture->getReferenceCount(), 3);
+  delete sprite;
+  EXPECT_EQ(mTexture->getReferenceCount(), 2);
+}
+
+namespace sprite_model_test {
+
+// Drawing on the recording driver, as the render device's driver.
+class SpriteDrawingTest : public SpriteTexturesTest {
+ protected:
+  void SetUp() override {
+    SpriteTexturesTest::SetUp();
+    mDevice.SetVideoDriver(mDriver);
+    ASSERT_EQ(mSprite.BindTextures({mTexture}), 0);
+  }
+  void TearDown() override {
+    mDevice.SetVideoDriver(nullptr);
+    SpriteTexturesTest::TearDown();
+  }
+  // Destination, then source corners.
+  std::vector<std::array<int, 8>> Quads() const {
+    std::vector<std::array<int, 8>> out;
+    for (const sprite_test::SQuad& q : mDriver->Quads)
+      out.push_back({q.Destination.UpperLeftCorner.X, q.Destination.UpperLeftCorner.Y, q.Destination.LowerRightCorner.X,
+                     q.Destination.LowerRightCorner.Y, q.Source.UpperLeftCorner.X, q.Source.UpperLeftCorner.Y,
+                     q.Source.LowerRightCorner.X, q.Source.LowerRightCorner.Y});
+    return out;
+  }
+
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  CMainOrvaneDevice mDevice{1, mArgv};
+  CSpriteClipScope mClip{1, orvane::core::rect<orvane::s32>(0, 0, 640, 480)};
+};
+
+}  // namespace sprite_model_test
+
+using SpriteDrawingTest = sprite_model_test::SpriteDrawingTest;
+
+TEST_F(SpriteDrawingTest, FramesDrawTheirModulesAsQuads) {
+  using Quad = std::array<int, 8>;
+  struct Case {
+    const char* name;
+    int frame, flags;
+    std::vector<Quad> expected;
+  };
+  const Case cases[] = {
+      {"a frame without modules", 0, 0, {}},
+      // Exactly the modules' sizes at integer positions.
+      {"frame 1", 1, 0, {{102, 53, 118, 61, 0, 0, 16, 8}, {95, 51, 105, 63, 16, 0, 26, 12}}},
+      // Mirrored: offset 2 and width 16 put module 0 at 100 - 18, sampled
+      // right to left.
+      {"frame 1 flipped in x", 1, 1, {{82, 53, 98, 61, 16, 0, 0, 8}, {95, 51, 105, 63, 26, 0, 16, 12}}},
+      {"frame 1 flipped in y", 1, 2, {{102, 39, 118, 47, 0, 8, 16, 0}, {95, 37, 105, 49, 16, 12, 26, 0}}},
+      // The hyper frame module draws frame 1 at 110 with flags 0 ^ 0x10; the
+      // frame module's own flip samples module 2 mirrored.
+      {"frame 2",
+       2,
+       0,
+       {{112, 53, 128, 61, 0, 0, 16, 8}, {105, 51, 115, 63, 16, 0, 26, 12}, {100, 70, 104, 74, 4, 8, 0, 12}}},
+      // Flipped: frame 1 at 90 drawn with flags 1 ^ 0x10.
+      {"frame 2 flipped in x",
+       2,
+       1,
+       {{72, 53, 88, 61, 16, 0, 0, 8}, {85, 51, 95, 63, 26, 0, 16, 12}, {96, 70, 100, 74, 0, 8, 4, 12}}},
+      {"a frame past the count", 3, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mDriver->Quads.clear();
+    mSprite.PaintFrame(c.frame, 100, 50, c.flags, 255);
+    EXPECT_EQ(Quads(), c.expected);
+  }
+}
+
+TEST_F(SpriteDrawingTest, MirroredModuleLandsItsWidthAndOffsetToTheLeft) {
+  sprite_test::SSpriteData data;
+  data.Modules = {{0xFC, 0, 0, 4, 2, 16, 8}};
+  data.FModules = {{0, 0, 10, 0}};
+  data.Frames = {{1, 0, 0}};
+  CSprite sprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, data, {"sheet.tga"}), 0);
+  sprite.BindTextures({mTexture});
+  sprite.PaintFrame(0, 100.0f, 40.0f, 1, 255);
+  ASSERT_EQ(mDriver->Quads.size(), 1u);
+  // x - 26, sampled from the module's right edge to its left.
+  EXPECT_EQ(Quads()[0], (std::array<int, 8>{74, 40, 90, 48, 20, 2, 4, 10}));
+}
+
+TEST_F(SpriteDrawingTest, AlphaReplacesTheColoursAlphaAndPicksTheMaterial) {
+  mSprite.SetColor(orvane::video::SColor(200, 10, 20, 30));
+  struct Case {
+    int alpha;
+    bool opaque;
+  };
+  for (const Case& c : {Case{255, true}, Case{0, false}, Case{128, false}}) {
+    SCOPED_TRACE(c.alpha);
+    mDriver->Quads.clear();
+    mSprite.DrawModule(0, 5.0f, 6.0f, 0, c.alpha);
+    ASSERT_EQ(mDriver->Quads.size(), 1u);
+    // The alpha replaced, red, green and blue kept, on all four corners.
+    for (const orvane::video::SColor& corner : mDriver->Quads[0].Colors)
+      EXPECT_EQ(corner, orvane::video::SColor(static_cast<orvane::u32>(c.alpha), 10, 20, 30));
+    EXPECT_EQ(mDriver->Quads[0].Opaque, c.opaque);
+    EXPECT_EQ(mDriver->Quads[0].Texture, mTexture.get());
+  }
+  // White stays white at 255.
+  mSprite.SetColor(orvane::video::SColor(255, 255, 255, 255));
+  mDriver->Quads.clear();
+  mSprite.DrawModule(0, 5.0f, 6.0f, 0, 255);
+  ASSERT_EQ(mDriver->Quads.size(), 1u);
+  EXPECT_EQ(mDriver->Quads[0].Colors[0].color, 0xFFFFFFFFu);
+}
+
+TEST_F(SpriteDrawingTest, IgnoredAndNonImageModulesDrawNothing) {
+  sprite_test::SSpriteData data;
+  data.Modules = {{0xFD, 0, 0, 0, 0, 4, 4}, {0xFE, 0, 0, 0, 0, 4, 4}, {0xFA, 0, 0, 0, 0, 4, 4},
+                  {0xF9, 0, 0, 0, 0, 4, 4}, {0xFC, 0, 0, 0, 0, 4, 4}};
+  CSprite sprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, data, {"sheet.tga"}), 0);
+  // Before the textures are bound nothing is drawn either.
+  sprite.DrawModule(4, 0.0f, 0.0f, 0, 255);
+  EXPECT_TRUE(mDriver->Quads.empty());
+  sprite.BindTextures({mTexture});
+  for (int module = 0; module < 5; ++module) sprite.DrawModule(module, 0.0f, 0.0f, 0, 255);
+  EXPECT_EQ(mDriver->Quads.size(), 1u);
+}
+
+TEST_F(SpriteDrawingTest, ClipScopeSetsTheClipAndPutsItBack) {
+  const orvane::core::rect<orvane::s32> outer = CSprite::GetClip();
+  {
+    CSpriteClipScope scope(1, orvane::core::rect<orvane::s32>(10, 20, 110, 220));
+    EXPECT_EQ(CSprite::GetClip(), orvane::core::rect<orvane::s32>(10, 20, 110, 220));
+    mSprite.DrawModule(0, 0.0f, 0.0f, 0, 255);
+    ASSERT_EQ(mDriver->Quads.size(), 1u);
+    EXPECT_TRUE(mDriver->Quads[0].Clipped);
+    EXPECT_EQ(mDriver->Quads[0].Clip, orvane::core::rect<orvane::s32>(10, 20, 110, 220));
+    {
+      CSpriteClipScope unchanged(0, orvane::core::rect<orvane::s32>(1, 1, 2, 2));
+      EXPECT_EQ(CSprite::GetClip(), orvane::core::rect<orvane::s32>(10, 20, 110, 220));
+    }
+    EXPECT_EQ(CSprite::GetClip(), orvane::core::rect<orvane::s32>(10, 20, 110, 220));
+  }
+  EXPECT_EQ(CSprite::GetClip(), outer);
+}
