@@ -9,7 +9,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
-#include "ScriptEditor/ScriptSyntax.h"
+#include "ScriptEditor/ScriptChecker.h"
 
 IMPLEMENT_PROPERTY_POOL(CEnumProperty);
 IMPLEMENT_PROPERTY_POOL(CFlagsProperty);
@@ -423,9 +423,7 @@ void CScriptProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate* ex
         "The scripts of \"%s\" have no owner and no exported template to be named after.", GetName()));
   }
   const wxString text = BuildExportText(TemplateIdOf(exported));
-  wxString error;
-  int line = 0;
-  if (!CheckScriptSyntax(text, &error, &line)) {
+  if (!CScriptChecker().Check(text)) {
     const wxString message = wxString::Format("Script Compilation Error!Object %d !!!\n", m_ownerId) + text;
     if (CLogManager::GetSingleton() != nullptr)
       CLogManager::GetSingleton()->LogError(message);

@@ -16,12 +16,21 @@
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/EditorFileSystem.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "ScriptEditor/ScriptWindow.h"
+#include "MainWindow/MainWindow.h"
 #include "UndoRedo/UndoManager.h"
 #include "orvane/scene/ISceneNode.h"
 #include "platform/dialogs.h"
 #include "tbx/core/assert.h"
 
 namespace {
+
+// The main window's script window, null without one (batch runs, tests of
+// the model alone).
+CScriptWindow* LevelManagerScriptWindow() {
+  auto* window = dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance());
+  return window != nullptr ? window->GetScriptWindow() : nullptr;
+}
 
 CLevelManager* sLevelManager = nullptr;
 
@@ -309,6 +318,7 @@ void CLevelManager::ClearLevel() {
   if (GeometryBuilderManager* geometry = GeometryBuilderManager::GetSingleton()) geometry->Clear();
   // The explorer's items go before their objects.
   if (m_pObjectsExplorer) m_pObjectsExplorer->ForgetLevel();
+  if (CScriptWindow* scripts = LevelManagerScriptWindow()) scripts->ForgetLevel();
   DeleteObjectTree(m_pRoot);
   m_sharedIds.clear();
   if (m_pRoot) m_pRoot->ForgetUnreadElements();

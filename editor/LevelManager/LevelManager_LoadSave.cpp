@@ -43,6 +43,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "ScriptEditor/ScriptWindow.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
@@ -637,6 +638,14 @@ void CLevelManager::LockLevelFile() {
 }
 
 void CLevelManager::UnlockLevelFile(bool) {
+  // The script window's pages reach their properties before the level is
+  // written; a page that does not compile is reported, not refused.
+  if (auto* window = dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance())) {
+    if (CScriptWindow* scripts = window->GetScriptWindow()) {
+      scripts->CheckScripts(true);
+      scripts->SaveScripts(false);
+    }
+  }
   CSolution* solution = CSolution::GetSingleton();
   if (solution == nullptr) return;
   if (const CSolutionFile* file = solution->GetSolutionFile()) {

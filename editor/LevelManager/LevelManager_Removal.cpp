@@ -42,6 +42,8 @@ void CLevelManager::RemoveObjectFromLevel(CLevelObject* object) {
     window->RefreshPropertiesGrid();
     if (CScriptWindow* scripts = window->GetScriptWindow()) {
       wxCommandEvent empty;
+      // The explorer's items may still point at the object.
+      scripts->OnRefresh(empty);
       scripts->RefreshFromSelection(empty);
     }
   }

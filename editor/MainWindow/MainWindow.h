@@ -436,7 +436,10 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   void OpenScriptWindow(CLevelObject* object, CBaseProperty* component);
   // Asks the script window to close.
   void CloseScriptWindow();
-  // The script window forgets the object when it shows it.
+  // The closing script window: the next request makes a new one.
+  void ForgetScriptWindow(const CScriptWindow* window);
+  // The script window forgets the object where it shows it or keeps it in
+  // its history.
   void OnObjectDeleted(CLevelObject* object);
   // The object properties pane shows the selection as it now is.
   void RefreshPropertiesGrid();

@@ -117,12 +117,14 @@ void MainWindow::OpenStatesEditor() {
 void MainWindow::OnEditLibraryCommand(wxCommandEvent&) { OpenLibraryEditor(); }
 
 void MainWindow::OpenScriptWindow(CLevelObject* object, CBaseProperty* component) {
-  if (m_pScriptWindow == nullptr) {
-    m_pScriptWindow = new CScriptWindow(this, 6113, "Scripting Window");
-    m_pScriptWindow->SetCloseNotice([this] { m_pScriptWindow = nullptr; });
-  }
+  if (m_pScriptWindow == nullptr) m_pScriptWindow = new CScriptWindow(this, 6113, "Scripting Window");
   ShowAndRaise(m_pScriptWindow);
-  m_pScriptWindow->Open(object, component, 0);
+  m_pScriptWindow->SetFocus();
+  m_pScriptWindow->EditScripts(object, component != nullptr ? component->AsScript() : nullptr, false);
+}
+
+void MainWindow::ForgetScriptWindow(const CScriptWindow* window) {
+  if (m_pScriptWindow == window) m_pScriptWindow = nullptr;
 }
 
 void MainWindow::OpenBeastConfigWindow() {
@@ -140,8 +142,7 @@ void MainWindow::CloseScriptWindow() {
 }
 
 void MainWindow::OnObjectDeleted(CLevelObject* object) {
-  if (m_pScriptWindow && object != nullptr && m_pScriptWindow->GetObject() == object)
-    m_pScriptWindow->ClearObject();
+  if (m_pScriptWindow) m_pScriptWindow->OnObjectDeleted(object);
 }
 
 void MainWindow::RefreshPropertiesGrid() {

@@ -655,7 +655,7 @@ void ObjectsExplorerTree::DeleteObjectItem(const wxTreeItemId& item, bool record
   RefreshSpawnManager();
   if (CScriptWindow* scripts = window ? window->GetScriptWindow() : nullptr) {
     wxCommandEvent empty;
-    scripts->RefreshList(empty);
+    scripts->OnRefresh(empty);
   }
 }
 

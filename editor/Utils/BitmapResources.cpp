@@ -181,6 +181,9 @@ const SResource kResources[] = {
     {"icon4", DrawSelectedGroup, 32, 32}, {"icon5", DrawOpenGroup, 32, 32},
     {"unchecked", DrawUnchecked, 32, 13}, {"checked", DrawChecked, 32, 13}, {"checkedgrey", DrawCheckedGrey, 32, 13},
     {"numerical", DrawNumerical},     {"alphabetical", DrawAlphabetical}, {"reverse", DrawReverse},
+    // The script window's tools.
+    {"refresh", INITIALS("RF")},      {"checkscript", INITIALS("CK")},   {"prev", INITIALS("<<")},
+    {"next", INITIALS(">>")},
 };
 
 wxBitmap Draw(Glyph glyph, int depth, int size) {

@@ -264,7 +264,7 @@ TEST_F(GOLPropertiesGui, ScriptRowsShowFunctionNamesAndTheButtonOpensTheScriptWi
   wxUIActionSimulator().MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return mWindow->GetScriptWindow() && mWindow->GetScriptWindow()->GetObject(); }));
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), gol->GetPreviewObject());
-  EXPECT_EQ(mWindow->GetScriptWindow()->GetComponent(), script);
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetProperty(), script);
 
   // A row made by class name opens the window with nulls: what it shows stays.
   std::unique_ptr<wxObject> made(wxCreateDynamicObject("wxScriptProperty"));
@@ -274,6 +274,40 @@ TEST_F(GOLPropertiesGui, ScriptRowsShowFunctionNamesAndTheButtonOpensTheScriptWi
   std::unique_ptr<wxPGEditorDialogAdapter> adapter(bare->GetEditorDialog());
   EXPECT_TRUE(static_cast<wxPGScriptDialogAdapter*>(adapter.get())->DoShowDialog(grid, bare));
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), gol->GetPreviewObject());
+}
+
+TEST_F(GOLPropertiesGui, SavingScriptsOfAReplacedPreviewWritesThemIntoTheLibraryTemplate) {
+  ASSERT_TRUE(MakeLibrary());
+  CGOLWindow* gol = nullptr;
+  CGOLPropertiesGrid* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
+  CLevelObject* preview = gol->GetPreviewObject();
+  ASSERT_NE(preview, nullptr);
+  mWindow->EditScript(preview, preview->GetTemplate()->FindProperty("Events", ""));
+  CScriptWindow* window = mWindow->GetScriptWindow();
+  ASSERT_NE(window, nullptr);
+  window->GetNotebook()->GetEditor(0)->SetText("print(10)");
+  // Another template replaces the preview: the window forgets it, pages stay.
+  Select(gol, "Door");
+  EXPECT_EQ(window->GetObject(), nullptr);
+  EXPECT_EQ(window->GetProperty(), nullptr);
+  wxCommandEvent save(wxEVT_MENU, 2275);
+  save.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(save);
+  // A fresh object of the template found by its id holds the pages ...
+  CLevelObject* rebound = window->GetObject();
+  ASSERT_NE(rebound, nullptr);
+  EXPECT_NE(rebound, gol->GetPreviewObject());
+  EXPECT_EQ(rebound->GetTemplate()->GetName(), "Crate");
+  ASSERT_NE(window->GetProperty(), nullptr);
+  EXPECT_EQ(window->GetProperty()->GetName(), "Events");
+  // ... and the library template the same.
+  const std::vector<SScriptFunction>& library = mCrate->FindProperty("Events", "")->AsScript()->GetFunctions();
+  ASSERT_EQ(library.size(), 2u);
+  EXPECT_EQ(library[0].GetName(), "OnOpen");
+  EXPECT_EQ(library[0].GetScript(), "print(10)");
+  EXPECT_EQ(library[1].GetScript(), "print(2)");
+  EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "Scripts saved.");
 }
 
 TEST_F(GOLPropertiesGui, TheLevelsObjectPropertiesPaneShowsTheScriptRowToo) {

@@ -23,6 +23,7 @@
 #include "MainWindow/ModelLayoutWindow.h"
 #include "MainWindow/SceneLayoutWindow.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "ScriptEditor/ScriptExplorerTree.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "bdaeWriter.h"
 #include "mainWindowFixture.h"
@@ -470,13 +471,15 @@ class ObjectRemovalGui : public LayoutToolsGui {};
 
 TEST_F(ObjectRemovalGui, RemovalLeavesTheTreeUnfilteredWithNothingSelectedAndTheScriptWindowEmpty) {
   if (!Start()) return;
-  AddMeshTemplate("Model", "", mModelFile);
+  AddMeshTemplate("Model", "", mModelFile)->AddProperty(Make("Events", "script", "", ""));
   CLevelObject* kept = AddObject("Model");
   CLevelObject* doomed = AddObject("Model");
   const int doomedId = doomed->GetId();
   ObjectsExplorerTree* tree = mLevel.GetObjectsExplorer();
+  for (CLevelObject* object : {kept, doomed})
+    object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT)->AsScript()->AddFunction("OnHit", "x = 1");
   mSelection.Select(doomed);
-  mWindow->OpenScriptWindow(doomed, nullptr);
+  mWindow->OpenScriptWindow(doomed, doomed->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT));
   ASSERT_NE(mWindow->GetScriptWindow(), nullptr);
   ASSERT_EQ(mWindow->GetScriptWindow()->GetObject(), doomed);
   tree->SetFilter("no such name");
@@ -491,6 +494,10 @@ TEST_F(ObjectRemovalGui, RemovalLeavesTheTreeUnfilteredWithNothingSelectedAndThe
   EXPECT_FALSE(tree->FindItemById(tree->GetRootItem(), doomedId).IsOk());
   EXPECT_TRUE(tree->FindItemByObject(tree->GetRootItem(), kept).IsOk());
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), nullptr);
+  // The script explorer lists the kept object alone.
+  ScriptExplorerTree* explorer = mWindow->GetScriptWindow()->GetExplorer();
+  EXPECT_FALSE(explorer->FindItemById(explorer->GetRootItem(), doomedId).IsOk());
+  EXPECT_TRUE(explorer->FindItemByObject(explorer->GetRootItem(), kept).IsOk());
 }
 
 }  // namespace layouttools_gui_test

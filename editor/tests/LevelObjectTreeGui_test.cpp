@@ -39,6 +39,7 @@
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "CinematicEditor/CINED_Window.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "ScriptEditor/ScriptExplorerTree.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "meshNode.h"
 #include "mainWindowFixture.h"
@@ -1226,10 +1227,12 @@ TEST_F(LevelObjectTreeGui, DeletingAnObjectClosesItsCinematicEditorAndRefreshesT
   mTree->DeleteSelection();
   EXPECT_NE(mWindow->GetCinematicWindow(), nullptr);
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), Object(kGuard));
-  // The listed objects with scripts: the guard among them until it goes.
-  const std::vector<int>& listed = mWindow->GetScriptWindow()->GetListedObjectIds();
-  EXPECT_NE(std::find(listed.begin(), listed.end(), kGuard), listed.end());
-  EXPECT_NE(std::find(listed.begin(), listed.end(), kMerchant), listed.end());
+  // The script explorer lists the objects with scripts: the guard among
+  // them until it goes.
+  ScriptExplorerTree* explorer = mWindow->GetScriptWindow()->GetExplorer();
+  ASSERT_NE(explorer, nullptr);
+  EXPECT_TRUE(explorer->FindItemById(explorer->GetRootItem(), kGuard).IsOk());
+  EXPECT_TRUE(explorer->FindItemById(explorer->GetRootItem(), kMerchant).IsOk());
 
   Select({kGuard});
   mTree->DeleteSelection();
@@ -1237,8 +1240,8 @@ TEST_F(LevelObjectTreeGui, DeletingAnObjectClosesItsCinematicEditorAndRefreshesT
   EXPECT_EQ(mWindow->GetCinematicWindow(), nullptr);
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), nullptr);
   SaveScreenshot(mWindow, "LevelObjectTree_guardDeleted.png");
-  EXPECT_EQ(std::find(listed.begin(), listed.end(), kGuard), listed.end());
-  EXPECT_NE(std::find(listed.begin(), listed.end(), kMerchant), listed.end());
+  EXPECT_FALSE(explorer->FindItemById(explorer->GetRootItem(), kGuard).IsOk());
+  EXPECT_TRUE(explorer->FindItemById(explorer->GetRootItem(), kMerchant).IsOk());
 }
 
 // The collision triangles of a mesh node at a position, as the object's

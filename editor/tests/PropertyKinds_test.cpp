@@ -18,7 +18,7 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
-#include "ScriptEditor/ScriptSyntax.h"
+#include "ScriptEditor/ScriptChecker.h"
 #include "propertyTable.h"
 #include "scopedStringTable.h"
 #include "testSupport.h"
@@ -303,15 +303,13 @@ TEST_F(PropertyKinds, ScriptHeadersNameTheOwnerAndTheElementPath) {
 }
 
 TEST_F(PropertyKinds, ScriptSyntaxErrorIsReportedWithItsLine) {
-  wxString error;
-  int line = -1;
-  EXPECT_TRUE(CheckScriptSyntax("local a = 1\nprint(a)\n", &error, &line));
-  EXPECT_EQ(line, 0);
-  EXPECT_FALSE(CheckScriptSyntax("local a = 1\n\nif a then\n  b = = 2\nend\n", &error, &line));
-  EXPECT_EQ(line, 4);
-  EXPECT_TRUE(error.StartsWith("script:4:")) << error;
+  wxString error = "untouched";
+  EXPECT_TRUE(CScriptChecker().CheckWithMessage("local a = 1\nprint(a)\n", error));
+  EXPECT_EQ(error, "untouched");
+  EXPECT_FALSE(CScriptChecker().CheckWithMessage("local a = 1\n\nif a then\n  b = = 2\nend\n", error));
+  EXPECT_TRUE(error.StartsWith("[string \"\"]:4: ")) << error;
   // Nothing is run: a call that would fail at run time compiles.
-  EXPECT_TRUE(CheckScriptSyntax("error('never run')", nullptr, nullptr));
+  EXPECT_TRUE(CScriptChecker().Check("error('never run')"));
 }
 
 TEST_F(PropertyKinds, ScriptThatDoesNotCompileIsLoggedAndStillExported) {

@@ -298,12 +298,12 @@ TEST_F(SatelliteWindowsGui, EditScriptOpensTheScriptAndADeletedObjectIsForgotten
   CBaseProperty* script = object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT);
   CMainWindowServices::GetInstance()->EditScript(object, script);
   ASSERT_NE(mWindow->GetScriptWindow(), nullptr);
-  EXPECT_EQ(mWindow->GetScriptWindow()->GetComponent(), script);
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetProperty(), script);
   mWindow->OnObjectDeleted(other);
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), object);
   mWindow->OnObjectDeleted(object);
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), nullptr);
-  EXPECT_EQ(mWindow->GetScriptWindow()->GetComponent(), nullptr);
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetProperty(), nullptr);
 }
 
 TEST_F(SatelliteWindowsGui, ScriptCommandOpensOnlyTheOneSelectedObjectsScript) {
@@ -336,7 +336,7 @@ TEST_F(SatelliteWindowsGui, ScriptCommandOpensOnlyTheOneSelectedObjectsScript) {
     EXPECT_EQ(mWindow->GetScriptWindow() != nullptr, c.opens);
   }
   EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), scripted);
-  EXPECT_EQ(mWindow->GetScriptWindow()->GetComponent(),
+  EXPECT_EQ(mWindow->GetScriptWindow()->GetProperty(),
             scripted->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT));
   EXPECT_EQ(mLevel.GetLinkObject(), scripted);
 }
