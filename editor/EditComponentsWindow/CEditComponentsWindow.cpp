@@ -547,17 +547,20 @@ void CEditComponentsWindow::OnEditFlag(wxCommandEvent&) {
   wxPGProperty* row = m_propertyGridFlags->GetSelection();
   if (row == nullptr || !EditComponentsIsList(row) || (row->GetName() != "LABELS" && row->GetName() != "FUNCTIONS"))
     return;
+  // The list goes in before Create, which fills the dialog from it.
   auto* dialog = new wxArrayStringEditorDialog();
-  dialog->Create(m_propertyGridFlags, wxString(), row->GetLabel(), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   dialog->SetDialogValue(row->GetValue());
+  dialog->Create(m_propertyGridFlags, wxString(), row->GetLabel(),
+                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxOK | wxCANCEL | wxCENTRE);
   dialog->Move(m_propertyGridFlags->GetGoodEditorDialogPosition(row, dialog->GetSize()));
   bool accepted = false;
-  while (dialog->ShowModal() == wxID_OK && dialog->IsModified()) {
+  if (dialog->ShowModal() == wxID_OK && dialog->IsModified()) {
     const wxVariant value = dialog->GetDialogValue();
-    if (value.GetType() != "arrstring") break;
-    m_propertyGridFlags->SetPropertyValue(row, value);
-    m_propertyGridFlags->RefreshProperty(row);
-    accepted = true;
+    if (value.GetType() == "arrstring") {
+      m_propertyGridFlags->SetPropertyValue(row, value);
+      m_propertyGridFlags->RefreshProperty(row);
+      accepted = true;
+    }
   }
   dialog->Destroy();
   // The accepted list reaches the property as an edit in the grid does.

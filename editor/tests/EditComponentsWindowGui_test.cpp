@@ -604,6 +604,7 @@ TEST_F(EditComponentsWindowGui, EditFlagWritesTheAcceptedListIntoTheLabels) {
   if (!MakeEditor(kLibrary)) return;
   CBaseProperty* z1 = Property("Zed", "Z1");
   z1->SetPropertyFlags(PROPERTY_LABELS);
+  z1->SetLabels({"zero"});
   Select("Zed.Z1");
   EXPECT_FALSE(mEditor->GetEditFlagButton()->IsEnabled());
   wxPropertyGrid* flags = mEditor->GetFlagsGrid();
@@ -619,8 +620,13 @@ TEST_F(EditComponentsWindowGui, EditFlagWritesTheAcceptedListIntoTheLabels) {
   EXPECT_TRUE(mEditor->GetEditFlagButton()->IsEnabled());
   EXPECT_TRUE(mEditor->GetDeleteFlagButton()->IsEnabled());
   CModalScript script;
-  // As the user does: the text typed, "Add", then OK.
-  script.actions.push_back([](wxDialog* dialog) {
+  // As the user does: the text typed, "Add", then OK. The dialog opens on
+  // the property's list.
+  size_t shownEntries = 0;
+  script.actions.push_back([&shownEntries](wxDialog* dialog) {
+    for (wxWindow* child : dialog->GetChildren()) {
+      if (auto* list = dynamic_cast<wxListBox*>(child)) shownEntries = list->GetCount();
+    }
     for (wxWindow* child : dialog->GetChildren()) {
       if (auto* text = dynamic_cast<wxTextCtrl*>(child)) text->ChangeValue("one");
     }
@@ -631,8 +637,9 @@ TEST_F(EditComponentsWindowGui, EditFlagWritesTheAcceptedListIntoTheLabels) {
     dialog->EndModal(wxID_OK);
   });
   mEditor->OnEditFlag(mEvent);
-  EXPECT_EQ(z1->GetLabels(), std::vector<wxString>{"one"});
-  EXPECT_EQ(script.titles.size(), 2u);  // shown again after OK, then cancelled
+  EXPECT_EQ(shownEntries, 1u);
+  EXPECT_EQ(z1->GetLabels(), (std::vector<wxString>{"zero", "one"}));
+  EXPECT_EQ(script.titles.size(), 1u);  // shown once: OK ends it
 }
 
 // ---- enum and comment lists ----
