@@ -3,6 +3,8 @@
 // the selection, the script window and the properties grid).
 #include "LevelManager/LevelManager.h"
 
+#include <vector>
+
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/MainWindow.h"
@@ -32,7 +34,17 @@ void CLevelManager::RemoveObjectFromLevel(CLevelObject* object) {
     tree->SetFilter(wxEmptyString);
     tree->Freeze();
   }
-  if (window) window->OnObjectDeleted(object);
+  // The whole subtree goes: every object in it is forgotten by the windows
+  // that may hold it (the script window's history among them).
+  if (window) {
+    std::vector<CLevelObject*> pending{object};
+    while (!pending.empty()) {
+      CLevelObject* gone = pending.back();
+      pending.pop_back();
+      window->OnObjectDeleted(gone);
+      for (CLevelObject* child : gone->GetChildren()) pending.push_back(child);
+    }
+  }
   if (tree) {
     const wxTreeItemId item = tree->FindItemByObject(tree->GetRootItem(), object);
     if (item.IsOk()) tree->Delete(item);

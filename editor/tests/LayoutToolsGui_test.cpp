@@ -500,4 +500,32 @@ TEST_F(ObjectRemovalGui, RemovalLeavesTheTreeUnfilteredWithNothingSelectedAndThe
   EXPECT_TRUE(explorer->FindItemByObject(explorer->GetRootItem(), kept).IsOk());
 }
 
+// Removing a group removes its children too: none of them stays in the
+// script window's history, where Back would open a freed object.
+TEST_F(ObjectRemovalGui, RemovingAGroupDropsItsChildrenFromTheScriptHistory) {
+  if (!Start()) return;
+  AddMeshTemplate("Model", "", mModelFile)->AddProperty(Make("Events", "script", "", ""));
+  CLevelObject* kept = AddObject("Model");
+  CLevelObject* group = AddObject("Model");
+  CLevelObject* child = mLevel.CreateObject(group, mObjects.FindTemplate("Model"));
+  for (CLevelObject* object : {kept, child})
+    object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT)->AsScript()->AddFunction("OnHit", "x = 1");
+  const auto script = [](CLevelObject* object) { return object->GetTemplate()->FindPropertyByType(PROPERTY_SCRIPT); };
+  mWindow->OpenScriptWindow(child, script(child));
+  mWindow->OpenScriptWindow(kept, script(kept));
+  CScriptWindow* window = mWindow->GetScriptWindow();
+  ASSERT_NE(window, nullptr);
+  const auto holdsChild = [&] {
+    for (const SScriptHistoryEntry& entry : window->GetBackHistory())
+      if (entry.object == child) return true;
+    for (const SScriptHistoryEntry& entry : window->GetForwardHistory())
+      if (entry.object == child) return true;
+    return false;
+  };
+  ASSERT_TRUE(holdsChild());
+
+  mLevel.RemoveObjectFromLevel(group);
+  EXPECT_FALSE(holdsChild());
+}
+
 }  // namespace layouttools_gui_test
