@@ -250,7 +250,10 @@ void GOLTree::OnClone(wxCommandEvent&) {
   const bool expanded = IsExpanded(selected);
   SuspendFilters();
   const wxTreeItemId item = FindAgain(selected, label, group);
-  if (!item.IsOk()) return;
+  if (!item.IsOk()) {
+    ResumeFilters();
+    return;
+  }
   wxTreeItemId mainParent;
   if (GameObjectsTree* mainTree = GetMainTree()) {
     const wxTreeItemId counterpart =
@@ -262,7 +265,11 @@ void GOLTree::OnClone(wxCommandEvent&) {
     CGOLTreeTakenLabels labels(*this, kGOLTreeCommandsCopyPrefix);
     copy = CloneItem(item, GetItemParent(item), mainParent);
   }
-  if (!copy.IsOk()) return;
+  // Nothing copied: the filters the user had come back all the same.
+  if (!copy.IsOk()) {
+    ResumeFilters();
+    return;
+  }
   const wxString copyLabel = GetItemText(copy);
   ResumeFilters();
   if (m_ownFilterWasActive) copy = FindAgain(copy, copyLabel, group);
