@@ -150,7 +150,10 @@ TEST_F(GeometryBuilderTest, ANewRectangleDeselectsTheCurrentObject) {
 
 TEST_F(GeometryBuilderTest, ARayParallelToTheGroundCreatesNothing) {
   Look(vector3df(0.0f, -100.0f, 0.0f), vector3df(0.0f, 0.0f, 0.0f));
+  // Checked at the press: a release at the same place would delete a
+  // rectangle the press had made.
   Send(tbx::IET_MOUSE_BTN_DOWN, 400, 300, GeometryBuilderManager::TOOL_RECTANGLE);
+  EXPECT_TRUE(m_builder.GetObjects().empty());
   Send(tbx::IET_MOUSE_BTN_UP, 400, 300, GeometryBuilderManager::TOOL_RECTANGLE);
   EXPECT_TRUE(m_builder.GetObjects().empty());
 }

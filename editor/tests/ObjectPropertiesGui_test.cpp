@@ -8,7 +8,7 @@
 // screenshots/ObjectPropertiesGui.png beside the test binary.
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +35,7 @@
 #include "mainWindowFixture.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
+#include "platform/threads.h"
 
 namespace object_properties_gui {
 
@@ -599,9 +600,10 @@ TEST_F(ObjectPropertiesGui, StepsStayWithTheirObjectWhilePagesComeAndGo) {
 // Processor time of the calling thread: unlike the wall clock, other work on
 // a loaded machine does not stretch it.
 std::chrono::nanoseconds ObjectPropertiesThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  platform::threads::CpuClock clock{};
+  uint64_t nanoseconds = 0;
+  if (platform::threads::GetCurrentThreadCpuClock(clock)) platform::threads::ReadCpuClockNanoseconds(clock, nanoseconds);
+  return std::chrono::nanoseconds(nanoseconds);
 }
 
 // A level of a hundred thousand objects whose object rows list every one of

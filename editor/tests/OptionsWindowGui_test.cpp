@@ -48,19 +48,20 @@ using lanthorn::test::PickOptionPath;
 using lanthorn::test::TickOption;
 
 // The dialog with its protected parts in reach, a preview scene of the
-// test's own and the mesh "loaded" from any path.
+// test's own and the mesh "loaded" from any path. The load the constructor
+// itself makes runs before these overrides exist: it uses the real loader.
 class CTestOptions : public lanthorn::test::COptionsParts<COptionsWindow> {
  public:
   explicit CTestOptions(wxWindow* parent) : COptionsParts(parent, 6215, "not the title") {}
 
   orvane::scene::CSceneManager* previewScene = nullptr;
   orvane::scene::ISceneNodePtr meshToLoad;
-  bool realMeshLoading = false;
   std::vector<std::pair<int, int>> displayTypes;
 
   orvane::scene::CSceneManager* GetEffectsEditorScene() const override { return previewScene; }
   orvane::scene::ISceneNodePtr LoadMeshScene(const wxString& path) override {
-    return realMeshLoading ? COptionsWindow::LoadMeshScene(path) : meshToLoad;
+    (void)path;
+    return meshToLoad;
   }
   void SetDisplayType(int kind, int choice) override { displayTypes.emplace_back(kind, choice); }
 

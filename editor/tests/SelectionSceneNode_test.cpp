@@ -245,7 +245,9 @@ TEST_F(SelectionNodeTest, FootprintDropsOntoTheFloorOrTheGroundAndIsLifted) {
   m_world.mCollisions.UnregisterObject(object);
 }
 
-TEST_F(SelectionNodeTest, EveryShownOutlineAdvancesTheSharedClockOncePerFrame) {
+// The clock is shared and every animation call advances it: two outlines
+// in one frame advance it twice, and a hidden one still does.
+TEST_F(SelectionNodeTest, EveryOutlinesAnimationStepAdvancesTheSharedClock) {
   CSelectionSceneNodePtr second(new CSelectionSceneNode(-1));
   m_scene->getRootSceneNode()->addChild(second.get());
   second->Init(m_target.get());

@@ -322,6 +322,6 @@ TEST_F(SpriteFrameRectTest, AFramePlacesOriginAndRectUnlessAnchored) {
     EXPECT_EQ(origin, text("vector2d", c.expected.first));
     EXPECT_EQ(rect, text("vector2di", c.expected.second));
   }
-  // One sprite, loaded once, with a texture user per object.
+  // Every object shares the one sprite, loaded once.
   EXPECT_EQ(mSprites.GetSpriteCount(), 1u);
 }

@@ -46,7 +46,10 @@ struct SQueuedAnswers {
     platform::dialogs::SetPresenter(&Box, this);
     platform::dialogs::SetInteractive(true);
   }
-  ~SQueuedAnswers() { platform::dialogs::SetPresenter(nullptr, nullptr); }
+  ~SQueuedAnswers() {
+    platform::dialogs::SetInteractive(false);
+    platform::dialogs::SetPresenter(nullptr, nullptr);
+  }
   SQueuedAnswers(const SQueuedAnswers&) = delete;
   SQueuedAnswers& operator=(const SQueuedAnswers&) = delete;
 
