@@ -5,23 +5,15 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
-#include <charconv>
 #include <climits>
 
+#include "Components/BaseProperty.h"
 #include "WxEx/EzGrid.h"
 
 namespace {
 
 const wxString kNone = "[none]";
 const wxString kZero = "0";
-
-// A number's decimal text. A wave row fills thousands of cells with these:
-// no format string is parsed and no locale conversion runs.
-wxString SpawnGridNumberText(int value) {
-  char digits[16];
-  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-  return wxString::FromAscii(digits, static_cast<size_t>(written.ptr - digits));
-}
 
 wxArrayString WithNone(const wxArrayString& names) {
   wxArrayString list;
@@ -156,7 +148,7 @@ void CSPM_WaveGrid::InsertWave(int wave, const CSPM_WaveData* data) {
     m_grid->AppendRows(1);
     r = m_grid->GetNumberRows() - 1;
   }
-  m_grid->SetRowLabelValue(r, SpawnGridNumberText(r - 1));
+  m_grid->SetRowLabelValue(r, DecimalText(r - 1));
   for (int k = 0; k < m_spawnCount; ++k) {
     const CSPM_EnemySpawnData* entry = nullptr;
     if (data && static_cast<size_t>(k) < data->GetEnemySpawns().size()) entry = &data->GetEnemySpawns()[k];
@@ -300,7 +292,7 @@ void CSPM_WaveGrid::SetTemplateCell(int wave, int spawn, const wxString& text) {
 }
 
 void CSPM_WaveGrid::SetDelayCell(int wave, int spawn, int delay) {
-  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 1, SpawnGridNumberText(delay));
+  if (spawn < m_spawnCount) SetLoadedCell(wave, spawn, 1, DecimalText(delay));
 }
 
 void CSPM_WaveGrid::SetRunWaypointCell(int wave, int spawn, const wxString& text) {
@@ -310,7 +302,7 @@ void CSPM_WaveGrid::SetRunWaypointCell(int wave, int spawn, const wxString& text
 void CSPM_WaveGrid::SetGroupCell(int wave, const wxString& text) { SetLoadedCell(wave, m_spawnCount, 0, text); }
 
 void CSPM_WaveGrid::SetLessThanCell(int wave, int count) {
-  SetLoadedCell(wave, m_spawnCount, 1, SpawnGridNumberText(count));
+  SetLoadedCell(wave, m_spawnCount, 1, DecimalText(count));
 }
 
 wxString CSPM_WaveGrid::GetTemplateCell(int wave, int spawn) const {
