@@ -144,7 +144,7 @@ bool ScriptExplorerTree::AddObject(CLevelObject* object, wxTreeItemId parent, co
     for (size_t i = 0; i < found.size(); ++i) {
       if (object->IsRoot() && i == 0 && found[i].element == nullptr) {
         SetItemText(GetRootItem(), object->GetName());
-        SetItemData(GetRootItem(), new CScriptExplorerTreeItemData(object, found[i].property));
+        ReplaceItemData(GetRootItem(), new CScriptExplorerTreeItemData(object, found[i].property));
         continue;
       }
       wxString label = object->GetName();

@@ -43,6 +43,13 @@ class ScriptExplorerTree : public TreeCtrlFiltered<CScriptExplorerTreeItemData>,
                      long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxTR_EDIT_LABELS);
   ~ScriptExplorerTree() override;
 
+  // Gives the item new data and deletes what it held: the tree deletes an
+  // item's data only with the item.
+  void ReplaceItemData(const wxTreeItemId& item, CScriptExplorerTreeItemData* data) {
+    delete GetItemData(item);
+    SetItemData(item, data);
+  }
+
   // Adds the object's script properties below the parent (the root item when
   // invalid), then its children below its last item. True when the object
   // or a descendant put a script in the tree, or the object is the root.

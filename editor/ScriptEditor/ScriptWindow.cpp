@@ -367,7 +367,7 @@ void CScriptWindow::ForgetLevel() {
   if (m_pExplorer == nullptr) return;
   m_pExplorer->UnselectAll();
   m_pExplorer->DeleteChildren(m_pExplorer->GetRootItem());
-  m_pExplorer->SetItemData(m_pExplorer->GetRootItem(), new CScriptExplorerTreeItemData(nullptr, nullptr));
+  m_pExplorer->ReplaceItemData(m_pExplorer->GetRootItem(), new CScriptExplorerTreeItemData(nullptr, nullptr));
 }
 
 // ---- Check ----
@@ -444,7 +444,7 @@ void CScriptWindow::RefreshExplorer() {
   CLevelObject* levelRoot = level != nullptr ? level->GetRoot() : nullptr;
   // The root item may still speak of a root that is gone.
   m_pExplorer->SetItemText(root, levelRoot != nullptr ? levelRoot->GetName() : wxString());
-  m_pExplorer->SetItemData(root, new CScriptExplorerTreeItemData(levelRoot, nullptr));
+  m_pExplorer->ReplaceItemData(root, new CScriptExplorerTreeItemData(levelRoot, nullptr));
   if (levelRoot != nullptr) m_pExplorer->AddObject(levelRoot, root, name, templateName, script, m_hideEmptyScripts);
   m_pExplorer->RestoreExpansion(root, filtering);
   m_pExplorer->SetUpdating(false);
