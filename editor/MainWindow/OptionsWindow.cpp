@@ -589,6 +589,8 @@ orvane::scene::ISceneNodePtr COptionsWindow::LoadMeshScene(const wxString& path)
 }
 
 void COptionsWindow::LoadEnvMesh() {
+  CEffectsConfig* effects = GetEffectsConfig();
+  const wxString linked = effects != nullptr ? effects->GetEnvLinkNode() : wxString();
   m_choiceAnimation->Clear();
   m_choiceLinkNode->Clear();
   if (m_envMesh) m_envMesh->remove();
@@ -601,10 +603,18 @@ void COptionsWindow::LoadEnvMesh() {
     m_choiceLinkNode->Append(wxString());
     OptionsWindowListNodeNames(*m_envMesh, m_choiceLinkNode);
   }
-  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetEnvLinkNode(wxString());
   if (CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton())
     for (IEffectInterface* effect : manager->Effects)
       if (effect != nullptr) effect->Restart(false);
+  // Emptying the stored link whenever a mesh loads would lose it at every
+  // start: the window loads the stored mesh when it is made and again once
+  // the effects editor has its scene.
+  const bool keep = !linked.empty() && m_envMesh && FindSceneNodeByName(linked, m_envMesh.get()) != nullptr;
+  if (!keep) {
+    if (effects != nullptr) effects->SetEnvLinkNode(wxString());
+  } else if (m_choiceLinkNode->SetStringSelection(linked)) {
+    AttachEmittersToLinkNode();
+  }
 }
 
 void COptionsWindow::DropEnvAnimation() {
@@ -680,7 +690,11 @@ void COptionsWindow::OnLoopAnimChecked(wxCommandEvent&) {
 }
 
 void COptionsWindow::OnLinkNodeSelected(wxCommandEvent&) {
-  const wxString name = m_choiceLinkNode->GetStringSelection();
+  AttachEmittersToLinkNode();
+  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetEnvLinkNode(m_choiceLinkNode->GetStringSelection());
+}
+
+void COptionsWindow::AttachEmittersToLinkNode() {
   if (const CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton()) {
     orvane::scene::ISceneNode* target = FindEnvLinkNode();
     if (target == nullptr && manager->GetEmitterSceneManager())
@@ -691,7 +705,6 @@ void COptionsWindow::OnLinkNodeSelected(wxCommandEvent&) {
           for (const cindel::CEmitterInstancePtr& emitter : project->GetEmitters())
             if (emitter) target->addChild(emitter.get());
   }
-  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetEnvLinkNode(name);
 }
 
 void COptionsWindow::OnVisibleChecked(wxCommandEvent&) {

@@ -30,7 +30,9 @@ class COptionsWindow : public DlgOptions {
   // Refills the ten choices of the "Selection" page: "[none]", then every
   // template of the library by name, each showing its stored entry.
   void RefreshSelectionMap();
-  // Reload the preview mesh and its animation from the pickers' paths.
+  // Reload the preview mesh and its animation from the pickers' paths. A
+  // mesh that still has the stored link node keeps it (the same mesh loaded
+  // again, as at start-up); any other mesh starts with none.
   void LoadEnvMesh();
   void LoadEnvAnim();
   // The texture of the effects preview's background image, held.
@@ -124,6 +126,10 @@ class COptionsWindow : public DlgOptions {
   virtual void SetDisplayType(int kind, int choice);
 
  private:
+  // Puts every emitter of the effects project under the "Link Node"
+  // choice's node, or under the emitter scene's root when none is chosen.
+  void AttachEmittersToLinkNode();
+
   void BuildSelectionRows();
   void MoveLevelCamera();
   void StoreDisplayType(wxComboBox* combo, int kind, void (CEditorProperties::*store)(const wxString&));

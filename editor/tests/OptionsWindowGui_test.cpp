@@ -549,6 +549,24 @@ TEST_F(OptionsWindowGui, PreviewMeshListsItsNamedNodesAndHoldsTheEmitters) {
     EXPECT_EQ(emitter->getParent(), mScene->getRootSceneNode());
 }
 
+// The stored link node outlives a reload of a mesh that still has that node
+// (the window loads the stored mesh when made and again once the effects
+// editor has its scene): the choice shows it and the emitters hang under it.
+TEST_F(OptionsWindowGui, AReloadedMeshKeepsTheStoredLinkNode) {
+  CPSEffect* effect = AddEffect("fire", 2);
+  CTestOptions& d = Make();
+  d.meshToLoad = MakeMesh();
+  PickOptionPath(d.m_filePickerMesh, "/data/env/mesh.bdae");
+  Effects().SetEnvLinkNode("Bone1");
+  d.meshToLoad = MakeMesh();
+  d.LoadEnvMesh();
+  EXPECT_EQ(Effects().GetEnvLinkNode(), "Bone1");
+  EXPECT_EQ(d.m_choiceLinkNode->GetStringSelection(), "Bone1");
+  orvane::scene::ISceneNode* bone = d.FindEnvLinkNode();
+  ASSERT_NE(bone, nullptr);
+  for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) EXPECT_EQ(emitter->getParent(), bone);
+}
+
 TEST_F(OptionsWindowGui, MeshScaleTakesAWholeNumberOnLeavingTheField) {
   CTestOptions& d = Make();
   // Without a mesh nothing happens.
