@@ -17,6 +17,7 @@
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -317,10 +318,13 @@ TEST_F(EditComponentsWindowGui, ApplyOnComponents) {
   SAnswers answers;
   CComponentTemplate* zed = mObjects.FindComponent("Zed");
   Select("Zed");
-  const CEditComponentsPropertiesGrid* before = Page();
+  // The page before, watched: a rebuild deletes it (a new page may take
+  // its address, so the pointers are not compared).
+  const wxWeakRef<CEditComponentsPropertiesGrid> before(Page());
   mEditor->OnApply(mEvent);
   EXPECT_TRUE(mEditor->IsModified());
-  EXPECT_NE(Page(), before);
+  EXPECT_FALSE(before) << "the page was rebuilt";
+  EXPECT_NE(Page(), nullptr);
   EXPECT_TRUE(answers.boxes.empty());
 
   Select("Zed");
@@ -455,11 +459,14 @@ TEST_F(EditComponentsWindowGui, DeletePropertiesAndComponents) {
   if (!MakeEditor(kLibrary)) return;
   SAnswers answers;
   Select("Zed.Z1");
-  const CEditComponentsPropertiesGrid* before = Page();
+  // The page before, watched: a rebuild deletes it (a new page may take
+  // its address, so the pointers are not compared).
+  const wxWeakRef<CEditComponentsPropertiesGrid> before(Page());
   mEditor->DeleteSelected();
   EXPECT_NE(Property("Zed", "Z1"), nullptr);
   EXPECT_TRUE(mEditor->IsModified());
-  EXPECT_NE(Page(), before);
+  EXPECT_FALSE(before) << "the page was rebuilt";
+  EXPECT_NE(Page(), nullptr);
   EXPECT_EQ(answers.Texts(), Names{"Are you sure you want to delete the following property: Zed.Z1 ?"});
   EXPECT_EQ(answers.boxes[0].caption, "Delete property");
 

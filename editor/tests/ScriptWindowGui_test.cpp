@@ -235,15 +235,22 @@ TEST_F(ScriptWindowGui, SavingWritesThePagesAndClosingSavesAndKeepsThePlace) {
   window->SetSize(wxRect(70, 80, 720, 510));
   const wxPoint position = window->GetPosition();
   const wxSize size = window->GetSize();
+  // Whether the window went is seen by its destruction: a new window may
+  // well be made at the old one's address.
+  bool destroyed = false;
+  window->Bind(wxEVT_DESTROY, [&destroyed, window](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == window) destroyed = true;
+    event.Skip();
+  });
   window->Close(true);
   Settle();
+  EXPECT_TRUE(destroyed);
   EXPECT_EQ(mWindow->GetScriptWindow(), nullptr);
   EXPECT_EQ(Functions(Script(object))[1].second, "y = 5");
   EXPECT_EQ(mSettings.GetScriptWindowPosition(), position);
   EXPECT_EQ(mSettings.GetScriptWindowSize(), size);
   CScriptWindow* again = Open(object, Script(object));
   ASSERT_NE(again, nullptr);
-  EXPECT_NE(again, window);
   EXPECT_EQ(again->GetSize(), size);
 
   // Saving the level first checks and saves the pages.
