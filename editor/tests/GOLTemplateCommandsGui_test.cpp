@@ -442,9 +442,10 @@ TEST_F(GOLTemplateCommandsGui, EditTemplateKeepsTheDialogsResultAndRebuildsThePr
   EXPECT_TRUE(FindMain("Chest").IsOk());
   // The preview shows the edited template, and writing it back keeps the
   // dialog's result.
+  // (The old preview object is gone; a new one may take its address, so the
+  // pointers are not compared: the template it shows is.)
   CLevelObject* after = mGol->GetPreviewObject();
   ASSERT_NE(after, nullptr);
-  EXPECT_NE(after, before);
   EXPECT_EQ(after->GetTemplate()->GetName(), "Chest");
   EXPECT_NE(after->GetTemplate()->FindComponent("Cargo"), nullptr);
   mTree->SelectItem(Find("Door"));
