@@ -266,7 +266,7 @@ wxPGProperty* CGridProperties::CreateEnumRow(CBaseProperty* pProperty, const wxS
 wxPGProperty* CGridProperties::CreateSpriteFrameRow(CBaseProperty* pProperty, const wxString& prefix) {
   wxSpriteFrameProperty* row =
       new wxSpriteFrameProperty(pProperty->GetName(), wxPG_LABEL, pProperty->AsEnum()->GetValueIndex());
-  row->SetFrames(ToArray(pProperty->GetLabels()));
+  row->SetChoices(ToArray(pProperty->GetLabels()));
   return PlaceRow(row, prefix);
 }
 
@@ -466,7 +466,7 @@ void CGridProperties::RefreshEnumRow(const wxString& name, CBaseProperty* pPrope
   if (pProperty->HasPropertyFlags(PROPERTY_FRAMES)) {
     // Asked of the row itself: wxDynamicCast casts down before it checks.
     if (row->IsKindOf(wxCLASSINFO(wxSpriteFrameProperty)))
-      static_cast<wxSpriteFrameProperty*>(row)->SetFrames(ToArray(pProperty->GetLabels()));
+      static_cast<wxSpriteFrameProperty*>(row)->SetChoices(ToArray(pProperty->GetLabels()));
   }
   // Without an object only the property's own list can give the index.
   const int index = m_pObject ? m_pObject->GetEnumValueIndex(enumeration) : enumeration->GetValueIndex();

@@ -119,8 +119,15 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // unchecks its item; toggling an item shows or hides its pane.
   void OnPaneClose(wxAuiManagerEvent& event);
   void OnTogglePane(wxCommandEvent& event);
-  // Called by the sprite manager window when it closes.
-  void ClearSpriteManagerWindow() { m_pSpriteManagerWindow = nullptr; }
+  // The sprite selection window whose canvas the frame step renders; a new
+  // one takes the place of the one before.
+  void SetSpriteWindow(CSpriteManagerWindow* window) { m_pSpriteManagerWindow = window; }
+  CSpriteManagerWindow* GetSpriteWindow() const { return m_pSpriteManagerWindow; }
+  // Called by a sprite selection window when it goes: forgotten only when it
+  // is the registered one.
+  void ClearSpriteManagerWindow(const CSpriteManagerWindow* window) {
+    if (m_pSpriteManagerWindow == window) m_pSpriteManagerWindow = nullptr;
+  }
 
   // ---- Frame step and focus ----
   // One editor frame: autosave, satellite windows, the viewports whose

@@ -146,7 +146,7 @@ TEST_F(PropertyGridGui, BuildsOneRowPerKindOfASampleComponent) {
   EXPECT_TRUE(page->GetPropertyValueAsBool("Enabled"));
   EXPECT_EQ(page->GetPropertyByName("Mode")->GetChoiceSelection(), 1);
   EXPECT_EQ(page->GetPropertyValueAsInt("Frame"), 1);
-  EXPECT_EQ(wxDynamicCast(page->GetPropertyByName("Frame"), wxSpriteFrameProperty)->GetFrames().size(), 2u);
+  EXPECT_EQ(wxDynamicCast(page->GetPropertyByName("Frame"), wxSpriteFrameProperty)->GetChoices().size(), 2u);
   EXPECT_EQ(page->GetPropertyValueAsLong("Layers"), 5);
   EXPECT_EQ(page->GetPropertyValueAsInt("Items"), 0);
   EXPECT_EQ(page->GetPropertyValueAsString("Sound"), "bang");
