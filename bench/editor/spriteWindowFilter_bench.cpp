@@ -100,7 +100,8 @@ struct SFilterBench : lanthorn::bench::SBenchSetUp {
       changed.SetEventObject(search);
       changed.SetString(text);
       search->ProcessWindowEvent(changed);
-      rows += window->GetPageIndices(0).size() + window->GetPageIndices(1).size() + window->GetPageIndices(2).size();
+      rows += window->GetPageIndices(0).size() + window->GetPageIndices(1).size() +
+              window->GetPageIndices(2).size();
       timed += std::chrono::steady_clock::now() - start;
     }
     return rows;
@@ -172,7 +173,8 @@ void BM_SpriteWindowFilterAgainstBare(benchmark::State& state) {
     benchmark::DoNotOptimize(bench->MatchBare(keystrokes));
     bareTime += Clock::now() - start;
   }
-  state.counters["ratio"] = bareTime.count() > 0 ? static_cast<double>(windowTime.count()) / bareTime.count() : 0;
+  state.counters["ratio"] =
+      bareTime.count() > 0 ? static_cast<double>(windowTime.count()) / bareTime.count() : 0;
 }
 BENCHMARK(BM_SpriteWindowFilterAgainstBare);
 

@@ -12,8 +12,8 @@
 
 #include "SpriteManager/SpriteManagerWindow.h"
 
-CSpritesWindowForm::CSpritesWindowForm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                                       const wxSize& size, long style)
+CSpritesWindowForm::CSpritesWindowForm(wxWindow* parent, wxWindowID id, const wxString& title,
+                                       const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
   SetSizeHints(wxDefaultSize, wxDefaultSize);
 
@@ -26,15 +26,18 @@ CSpritesWindowForm::CSpritesWindowForm(wxWindow* parent, wxWindowID id, const wx
   m_searchCtrl->ShowSearchButton(true);
   m_searchCtrl->ShowCancelButton(true);
   FormAdd(sizerSearch, m_searchCtrl, 1, wxALL | wxEXPAND, 5);
-  m_colourPicker = new wxColourPickerCtrl(this, wxID_ANY, wxColour(192, 192, 192, 255), wxDefaultPosition,
-                                          wxDefaultSize, wxCLRP_DEFAULT_STYLE, wxDefaultValidator, "colourpicker");
+  m_colourPicker =
+      new wxColourPickerCtrl(this, wxID_ANY, wxColour(192, 192, 192, 255), wxDefaultPosition, wxDefaultSize,
+                             wxCLRP_DEFAULT_STYLE, wxDefaultValidator, "colourpicker");
   FormAdd(sizerSearch, m_colourPicker, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-  m_buttonOK = new wxButton(this, wxID_ANY, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+  m_buttonOK =
+      new wxButton(this, wxID_ANY, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
   FormAdd(sizerSearch, m_buttonOK, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   FormAdd(sizerLeft, sizerSearch, 0, wxEXPAND, 5);
 
-  m_notebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+  m_notebook =
+      new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                        wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
   const char* const pageNames[kPageCount] = {"Modules", "Frames", "Anims"};
   for (int page = 0; page < kPageCount; ++page) {
     m_pages[page] = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -57,11 +60,13 @@ CSpritesWindowForm::CSpritesWindowForm(wxWindow* parent, wxWindowID id, const wx
   m_connections.ConnectOwn(this, wxEVT_MOUSEWHEEL, wxMouseEventHandler(CSpritesWindowForm::OnMouseWheel));
   m_connections.Connect(m_searchCtrl, wxEVT_SEARCHCTRL_CANCEL_BTN,
                         wxCommandEventHandler(CSpritesWindowForm::OnSearchCancel), this);
-  m_connections.Connect(m_searchCtrl, wxEVT_TEXT, wxCommandEventHandler(CSpritesWindowForm::OnSearchText), this);
+  m_connections.Connect(m_searchCtrl, wxEVT_TEXT, wxCommandEventHandler(CSpritesWindowForm::OnSearchText),
+                        this);
   wxWindow* const wheelSources[] = {m_searchCtrl, m_colourPicker, m_buttonOK, m_notebook,
                                     m_pages[0],   m_pages[1],     m_pages[2], m_previewPanel};
   for (wxWindow* source : wheelSources)
-    m_connections.Connect(source, wxEVT_MOUSEWHEEL, wxMouseEventHandler(CSpritesWindowForm::OnMouseWheel), this);
+    m_connections.Connect(source, wxEVT_MOUSEWHEEL, wxMouseEventHandler(CSpritesWindowForm::OnMouseWheel),
+                          this);
   m_connections.Connect(m_buttonOK, wxEVT_BUTTON, wxCommandEventHandler(CSpritesWindowForm::OnOK), this);
   m_connections.Connect(m_notebook, wxEVT_AUINOTEBOOK_PAGE_CHANGED,
                         wxAuiNotebookEventHandler(CSpritesWindowForm::OnPageChanged), this);

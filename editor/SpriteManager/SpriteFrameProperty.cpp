@@ -9,18 +9,18 @@
 
 wxPG_IMPLEMENT_PROPERTY_CLASS(wxSpriteFrameProperty, wxPGProperty, TextCtrlAndButton)
 
-namespace {
-
-long SpriteFrameIndexOf(const wxVariant& value) {
-  long index = 0;
-  if (value.IsNull() || !value.Convert(&index)) return 0;
-  return index;
-}
+    namespace {
+  long SpriteFrameIndexOf(const wxVariant& value) {
+    long index = 0;
+    if (value.IsNull() || !value.Convert(&index)) return 0;
+    return index;
+  }
 
 }  // namespace
 
 wxSpriteFrameProperty::wxSpriteFrameProperty(const wxString& label, const wxString& name, long value)
-    : wxPGProperty(label, name), m_valueSeen(value),
+    : wxPGProperty(label, name),
+      m_valueSeen(value),
       m_lifeline(std::make_shared<wxSpriteFrameProperty*>(this)) {
   SetValue(wxVariant(value));
 }

@@ -15,7 +15,8 @@ class wxSpriteFrameProperty : public wxPGProperty {
   WX_PG_DECLARE_PROPERTY_CLASS(wxSpriteFrameProperty)
 
  public:
-  wxSpriteFrameProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL, long value = 0);
+  wxSpriteFrameProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
+                        long value = 0);
   ~wxSpriteFrameProperty() override;
 
   // A copy of the list: entry 0, the module names, the frame names, the

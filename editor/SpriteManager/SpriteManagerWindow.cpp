@@ -58,7 +58,8 @@ wxString SpriteWindowSizeLabel(int width, int height) { return wxString::Format(
 
 // ---- SpriteListCtrl ----
 
-SpriteListCtrl::SpriteListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+SpriteListCtrl::SpriteListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                               long style)
     : wxListCtrl(parent, id, pos, size, style, wxDefaultValidator, "listCtrl") {
   // A report list shows its rows in its columns: one, as wide as the list.
   InsertColumn(0, wxEmptyString);
@@ -71,21 +72,23 @@ void SpriteListCtrl::OnSize(wxSizeEvent& event) {
 }
 
 wxString SpriteListCtrl::OnGetItemText(long item, long) const {
-  const auto* window = dynamic_cast<const CSpriteManagerWindow*>(wxGetTopLevelParent(const_cast<SpriteListCtrl*>(this)));
+  const auto* window =
+      dynamic_cast<const CSpriteManagerWindow*>(wxGetTopLevelParent(const_cast<SpriteListCtrl*>(this)));
   return window != nullptr ? window->GetItemText(m_page, item) : wxString();
 }
 
 // ---- SpriteCanvas ----
 
-SpriteCanvas::SpriteCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                           const wxString& name)
+SpriteCanvas::SpriteCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name)
     : COrvaneCanvas(parent, 0, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name) {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
   orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
   if (driver == nullptr || factory == nullptr) return;
-  m_sceneManager = factory->createSceneManager(boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
-                                               boost::intrusive_ptr<orvane::io::IFileSystem>(device->GetFileSystem()));
+  m_sceneManager =
+      factory->createSceneManager(boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
+                                  boost::intrusive_ptr<orvane::io::IFileSystem>(device->GetFileSystem()));
 }
 
 SpriteCanvas::~SpriteCanvas() {
@@ -132,7 +135,8 @@ void SpriteCanvas::PrepareView() {
 void SpriteCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
   PrepareView();
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  if (settings != nullptr && settings->GetEditMode() == kSpriteWindowSelectionEditMode) SendCameraEvent(event);
+  if (settings != nullptr && settings->GetEditMode() == kSpriteWindowSelectionEditMode)
+    SendCameraEvent(event);
   if (event.mType == tbx::IET_MOUSE_WHEEL)
     if (CSpriteManagerWindow* window = Window()) window->ChangeZoom(static_cast<int>(event.mWheelDelta));
   RequestDraw();
@@ -146,12 +150,14 @@ void SpriteCanvas::Render() {
   // needs.
   if (!IsRenderingEnabled()) return;
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  if (device == nullptr || !device->GetDevice() || !m_sceneManager || m_camera == nullptr || !IsShownOnScreen())
+  if (device == nullptr || !device->GetDevice() || !m_sceneManager || m_camera == nullptr ||
+      !IsShownOnScreen())
     return;
   PrepareView();
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   const wxColour background = settings != nullptr ? settings->GetColour() : wxColour(80, 80, 80);
-  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
+                                    background.Blue());
   device->Draw(this, m_sceneManager.get(), nullptr, &SpriteCanvas::OnDrawn, clear);
   SwapBuffers();
   NoteDrawn();
@@ -172,7 +178,8 @@ CSpriteManagerWindow::CSpriteManagerWindow(wxWindow* parent, wxWindowID id, cons
   LoadSprite();
   for (int page = 0; page < kPageCount; ++page) m_lists[page]->SetPage(page);
 
-  m_canvas = new SpriteCanvas(m_previewPanel, kCanvasId, wxDefaultPosition, wxDefaultSize, 0, "Sprite Editor");
+  m_canvas =
+      new SpriteCanvas(m_previewPanel, kCanvasId, wxDefaultPosition, wxDefaultSize, 0, "Sprite Editor");
   m_canvas->CreateControlCanvas();
   m_canvas->SetSize(m_previewPanel->GetClientSize());
   m_canvas->SetPosition(wxPoint(0, 0));
@@ -207,9 +214,10 @@ void CSpriteManagerWindow::LoadSprite() {
     const size_t expected = static_cast<size_t>(m_sprite->GetModuleCount()) + m_sprite->GetFrameCount() +
                             m_sprite->GetAnimCount() + 2;
     if (expected != m_choices.size())
-      EditorLogError("Sprite " + name +
-                    " is out of sync with the .bsprite. Close the editor, rebuild the sprites by running makeData "
-                    "and try again.");
+      EditorLogError(
+          "Sprite " + name +
+          " is out of sync with the .bsprite. Close the editor, rebuild the sprites by running makeData "
+          "and try again.");
   } else {
     EditorLogWarning("Couldn't load sprite " + name + " - rebuild the sprites by running makeData");
   }
@@ -291,7 +299,8 @@ void CSpriteManagerWindow::ApplySelection() {
   wxSpriteFrameProperty* owner = GetOwner();
   // Nothing chosen leaves the property's value as it was.
   if (owner == nullptr || m_selection < 0) return;
-  if (SpriteWindowIndexOf(owner->GetValue()) != m_selection) owner->SetValue(wxVariant(static_cast<long>(m_selection)));
+  if (SpriteWindowIndexOf(owner->GetValue()) != m_selection)
+    owner->SetValue(wxVariant(static_cast<long>(m_selection)));
 }
 
 void CSpriteManagerWindow::ChangeZoom(int steps) {
@@ -339,12 +348,12 @@ void CSpriteManagerWindow::DrawPreview() {
     }
   };
   drawLines(width, [&](int x) {
-    driver->draw2DLine(orvane::core::position2d<orvane::s32>(x, 0), orvane::core::position2d<orvane::s32>(x, height),
-                       green);
+    driver->draw2DLine(orvane::core::position2d<orvane::s32>(x, 0),
+                       orvane::core::position2d<orvane::s32>(x, height), green);
   });
   drawLines(height, [&](int y) {
-    driver->draw2DLine(orvane::core::position2d<orvane::s32>(0, y), orvane::core::position2d<orvane::s32>(width, y),
-                       green);
+    driver->draw2DLine(orvane::core::position2d<orvane::s32>(0, y),
+                       orvane::core::position2d<orvane::s32>(width, y), green);
   });
 
   wxString label;

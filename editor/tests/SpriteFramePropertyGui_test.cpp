@@ -36,14 +36,10 @@ TEST_F(SpriteFramePropertyGui, ShowsTheChoiceItsValueNames) {
     const char* shown;
   };
   const Case cases[] = {
-      {false, 0, ""},      // no choices yet
-      {false, 3, ""},
-      {true, 0, "none"},
-      {true, 2, "Bat"},
-      {true, -1, "none"},  // none shows the first choice
-      {true, -7, "none"},
-      {true, 5, "hero.bsprite"},
-      {true, 6, ""},       // at or past the end of a stale list
+      {false, 0, ""},  // no choices yet
+      {false, 3, ""},     {true, 0, "none"},         {true, 2, "Bat"},
+      {true, -1, "none"},                                            // none shows the first choice
+      {true, -7, "none"}, {true, 5, "hero.bsprite"}, {true, 6, ""},  // at or past the end of a stale list
       {true, 1000, ""},
   };
   for (const Case& c : cases) {
@@ -64,12 +60,10 @@ TEST_F(SpriteFramePropertyGui, TypedTextsGiveTheIndexOfTheirChoice) {
     long index;
   };
   const Case cases[] = {
-      {2, "Bat", false, 0},   // the text shown changes nothing
-      {-1, "none", false, 0},
-      {2, "stand", true, 3},
-      {2, "bat", true, -1},   // choices are matched in their letter case
-      {2, "nothing", true, -1},
-      {2, "", true, -1},
+      {2, "Bat", false, 0},  // the text shown changes nothing
+      {-1, "none", false, 0},   {2, "stand", true, 3},
+      {2, "bat", true, -1},  // choices are matched in their letter case
+      {2, "nothing", true, -1}, {2, "", true, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

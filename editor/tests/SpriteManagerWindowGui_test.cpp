@@ -59,7 +59,8 @@ class SpriteWindowGui : private SSpriteWindowEngineDevice, public lanthorn::test
     mSpriteFile = (mDir.path() / "hero.bsprite").string();
     sprite_test::ThreeFrameSprite().Write(mSpriteFile);
     sprite_test::WriteTgaPixels(mDir.path() / "hero.tga", 32, 16, [](int x, int y) {
-      if (y < 8) return x < 16 ? orvane::video::SColor(255, 255, 0, 0) : orvane::video::SColor(255, 0, 0, 255);
+      if (y < 8)
+        return x < 16 ? orvane::video::SColor(255, 255, 0, 0) : orvane::video::SColor(255, 0, 0, 255);
       return orvane::video::SColor(255, 255, 255, 0);
     });
     return true;
@@ -113,6 +114,19 @@ class SpriteWindowGui : private SSpriteWindowEngineDevice, public lanthorn::test
     return count;
   }
 
+  // The row's button pressed through the row itself: its new window.
+  wxWeakRef<CSpriteManagerWindow> OpenFromRow(wxSpriteFrameProperty* row, wxPropertyGrid* grid) {
+    EXPECT_TRUE(row->OnButtonClick(grid));
+    wxWeakRef<CSpriteManagerWindow> window(row->GetWindow());
+    mOpened.emplace_back(window.get());
+    return window;
+  }
+  // A row clicked, and the window's selection seen to become the choice.
+  void ChooseRow(const wxWeakRef<CSpriteManagerWindow>& window, int page, long row, int choice) {
+    ClickRow(window.get(), page, row);
+    EXPECT_TRUE(PumpUntil([&] { return window && window->GetSelection() == choice; }));
+  }
+
   bool Closed(const wxWeakRef<CSpriteManagerWindow>& window) {
     return PumpUntil([&] { return !window; });
   }
@@ -143,7 +157,8 @@ TEST_F(SpriteWindowGui, OpensWithEveryEntryListedAndEachPageShown) {
   EXPECT_EQ(window->GetSize(), wxSize(899, 445));
   ASSERT_EQ(window->GetNotebook()->GetPageCount(), 3u);
   const char* const pageNames[] = {"Modules", "Frames", "Anims"};
-  for (size_t page = 0; page < 3; ++page) EXPECT_EQ(window->GetNotebook()->GetPageText(page), pageNames[page]);
+  for (size_t page = 0; page < 3; ++page)
+    EXPECT_EQ(window->GetNotebook()->GetPageText(page), pageNames[page]);
   EXPECT_EQ(window->GetColourPicker()->GetColour(), wxColour(192, 192, 192, 255));
   EXPECT_EQ(window->GetSearchCtrl()->GetName(), "searchCtrl");
   EXPECT_EQ(window->GetOKButton()->GetLabel(), "OK");
@@ -243,7 +258,8 @@ TEST_F(SpriteWindowGui, HugeAndPathologicalSearchesEndWithAnAnswer) {
   if (!Start()) return;
   CSpriteManagerWindow* window = Open(Choices());
   const std::string huge(100000, 'a');
-  const char* const searches[] = {"(a*)*b", "(a|aa)+$", "((((((((((x))))))))))*y", "\\", "(", "a{1000}{1000}"};
+  const char* const searches[] = {"(a*)*b", "(a|aa)+$", "((((((((((x))))))))))*y",
+                                  "\\",     "(",        "a{1000}{1000}"};
   for (const char* search : searches) {
     SCOPED_TRACE(search);
     Search(window, search);
@@ -291,8 +307,7 @@ TEST_F(SpriteWindowGui, TheRowButtonOpensAWindowThatWritesTheChoiceOnOK) {
   EXPECT_EQ(row->GetValueSeen(), 2);
 
   // "run[2]", the third frame.
-  ClickRow(window.get(), 1, 2);
-  ASSERT_TRUE(PumpUntil([&] { return window && window->GetSelection() == 6; }));
+  ChooseRow(window, 1, 2, 6);
   ClickWindowAt(window->GetOKButton(), wxPoint(5, 5));
   ASSERT_TRUE(Closed(window));
   EXPECT_EQ(row->GetValue().GetLong(), 6);
@@ -315,19 +330,21 @@ TEST_F(SpriteWindowGui, DoubleClickWritesTheChoiceAndEscapeLeavesTheRowAlone) {
   wxPropertyGrid* grid = nullptr;
   wxSpriteFrameProperty* row = MakeGridRow(grid);
 
-  ASSERT_TRUE(row->OnButtonClick(grid));
-  wxWeakRef<CSpriteManagerWindow> escaped(row->GetWindow());
-  mOpened.emplace_back(escaped.get());
-  ClickRow(escaped.get(), 0, 3);
-  ASSERT_TRUE(PumpUntil([&] { return escaped && escaped->GetSelection() == 3; }));
+  wxWeakRef<CSpriteManagerWindow> escaped = OpenFromRow(row, grid);
+  ChooseRow(escaped, 0, 3, 3);
   FocusOn(escaped->GetList(0));
   wxUIActionSimulator().Char(WXK_ESCAPE);
   ASSERT_TRUE(Closed(escaped));
   EXPECT_EQ(row->GetValue().GetLong(), 2);
 
-  ASSERT_TRUE(row->OnButtonClick(grid));
-  wxWeakRef<CSpriteManagerWindow> picked(row->GetWindow());
-  mOpened.emplace_back(picked.get());
+  // "OK" with nothing chosen leaves the row's value as it was.
+  wxWeakRef<CSpriteManagerWindow> unchosen = OpenFromRow(row, grid);
+  EXPECT_EQ(unchosen->GetSelection(), -1);
+  ClickWindowAt(unchosen->GetOKButton(), wxPoint(5, 5));
+  ASSERT_TRUE(Closed(unchosen));
+  EXPECT_EQ(row->GetValue().GetLong(), 2);
+
+  wxWeakRef<CSpriteManagerWindow> picked = OpenFromRow(row, grid);
   ClickRow(picked.get(), 0, 3, true);
   ASSERT_TRUE(Closed(picked));
   EXPECT_EQ(row->GetValue().GetLong(), 3);
@@ -338,11 +355,8 @@ TEST_F(SpriteWindowGui, AWindowWhoseRowIsGoneAppliesNothing) {
   if (!Start()) return;
   wxPropertyGrid* grid = nullptr;
   wxSpriteFrameProperty* row = MakeGridRow(grid);
-  ASSERT_TRUE(row->OnButtonClick(grid));
-  wxWeakRef<CSpriteManagerWindow> window(row->GetWindow());
-  mOpened.emplace_back(window.get());
-  ClickRow(window.get(), 0, 1);
-  ASSERT_TRUE(PumpUntil([&] { return window && window->GetSelection() == 1; }));
+  wxWeakRef<CSpriteManagerWindow> window = OpenFromRow(row, grid);
+  ChooseRow(window, 0, 1, 1);
   grid->Clear();
   EXPECT_EQ(window->GetOwner(), nullptr);
   ClickWindowAt(window->GetOKButton(), wxPoint(5, 5));
@@ -356,10 +370,11 @@ TEST_F(SpriteWindowGui, OutOfSyncAndUnloadableSpritesAreReportedAndTheWindowOpen
   shorter.RemoveAt(7);
   CSpriteManagerWindow* stale = Open(shorter);
   const wxString file = wxString::FromUTF8(mSpriteFile);
-  EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
-                     "Sprite " + file +
-                         " is out of sync with the .bsprite. Close the editor, rebuild the sprites by running makeData "
-                         "and try again."))
+  EXPECT_TRUE(Logged(
+      SLogEntry::KIND_ERROR,
+      "Sprite " + file +
+          " is out of sync with the .bsprite. Close the editor, rebuild the sprites by running makeData "
+          "and try again."))
       << Entries();
   EXPECT_TRUE(stale->IsShown());
   EXPECT_EQ(Rows(stale, 0), (std::vector<std::string>{"none", "bow", "Bat", "arrow"}));
@@ -390,6 +405,11 @@ TEST_F(SpriteWindowGui, OutOfSyncAndUnloadableSpritesAreReportedAndTheWindowOpen
   EXPECT_EQ(empty->GetSprite(), nullptr);
   for (int page = 0; page < 3; ++page) EXPECT_TRUE(Rows(empty, page).empty());
   SaveScreenshot(empty, "SpriteWindowGui.Unloadable.png");
+
+  // Each window's lists stay its own while others are open.
+  EXPECT_EQ(Rows(small, 0), std::vector<std::string>{"none"});
+  EXPECT_EQ(Rows(stale, 2), std::vector<std::string>{});
+  EXPECT_EQ(Rows(grown, 2), (std::vector<std::string>{"walk"}));
 }
 
 TEST_F(SpriteWindowGui, TheFrameStepRendersTheRegisteredWindowUntilItCloses) {

@@ -42,8 +42,8 @@ struct SText {
 // The sprite driver that also keeps the 2D lines and its 2D state.
 class CPreviewRecordingDriver : public sprite_test::CSpriteRecordingDriver {
  public:
-  void draw2DLine(const orvane::core::position2d<orvane::s32>& start, const orvane::core::position2d<orvane::s32>& end,
-                  orvane::video::SColor color) override {
+  void draw2DLine(const orvane::core::position2d<orvane::s32>& start,
+                  const orvane::core::position2d<orvane::s32>& end, orvane::video::SColor color) override {
     Lines.push_back({start.X, start.Y, end.X, end.Y, color.color});
   }
   void begin2D() override {
@@ -61,8 +61,8 @@ class CPreviewRecordingDriver : public sprite_test::CSpriteRecordingDriver {
 // A font of 6 x 10 pixels a character that keeps what it was asked to draw.
 class CRecordingFont : public orvane::gui::IGUIFont {
  public:
-  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& position, orvane::video::SColor color, bool,
-            bool, const orvane::core::rect<orvane::s32>*) override {
+  void draw(const wchar_t* text, const orvane::core::rect<orvane::s32>& position, orvane::video::SColor color,
+            bool, bool, const orvane::core::rect<orvane::s32>*) override {
     Texts.push_back({text, position, color.color});
   }
   orvane::core::dimension2d<orvane::u32> getDimension(const wchar_t* text) const override {
