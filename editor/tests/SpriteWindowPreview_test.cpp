@@ -224,6 +224,31 @@ TEST_F(SpriteWindowPreview, GridLinesAreGreenAtTheZoomedSpacingFromTheCentre) {
   }
 }
 
+TEST_F(SpriteWindowPreview, TheWheelOverThePreviewZoomsByItsNotches) {
+  CSpriteManagerWindow* window = Open();
+  SpriteCanvas* canvas = window->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->GetId(), 6299);
+  EXPECT_EQ(canvas->GetName(), "Sprite Editor");
+  struct Case {
+    int rotation;
+    int zoomSteps;
+  };
+  // One notch forward, two back, then half a notch (no whole step).
+  const Case cases[] = {{120, -1}, {-240, 1}, {60, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(canvas);
+    wheel.m_wheelDelta = 120;
+    wheel.m_wheelRotation = c.rotation;
+    wheel.m_x = 20;
+    wheel.m_y = 20;
+    canvas->ProcessWindowEvent(wheel);
+    EXPECT_EQ(window->GetZoomSteps(), c.zoomSteps);
+  }
+}
+
 TEST_F(SpriteWindowPreview, ALongWheelRunKeepsTheZoomFinite) {
   CSpriteManagerWindow* window = Open();
   for (int notch = 0; notch < 50; ++notch) window->ChangeZoom(1);
