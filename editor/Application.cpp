@@ -38,7 +38,7 @@
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "Solution/Solution.h"
-#include "SoundManager/SoundBrowser.h"
+#include "SoundManager/SoundList.h"
 #include "SpriteManager/SpriteManager.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "UndoRedo/UndoManager.h"
@@ -436,7 +436,7 @@ int CMainApp::OnExit() {
 
   DeleteManager("GeometryBuilderManager", GeometryBuilderManager::GetSingleton());
   DeleteManager("CTerrainBuilderManager", CTerrainBuilderManager::GetSingleton());
-  ReleaseSoundList();
+  CSoundList::DeleteInstance();
   DeleteManager("CSpriteManager", CSpriteManager::GetSingleton());
   DeleteManager("CLevelManager", CLevelManager::GetSingleton());
   DeleteManager("CSolution", CSolution::GetSingleton());

@@ -275,8 +275,8 @@ void MainWindow::OnToolWindow(int toolId) {
       OpenCinematicEditor();
       break;
     case 6082: {
-      auto* sounds = new CSoundManagerWindow(this);
-      if (sounds->IsReadyToShow()) sounds->ShowModal();
+      auto* sounds = new CSoundManagerWindow(this, wxID_ANY, wxEmptyString);
+      if (sounds->IsReady()) sounds->ShowModal();
       sounds->Destroy();
       break;
     }

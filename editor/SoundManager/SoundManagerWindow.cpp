@@ -1,22 +1,19 @@
-// The sound browser form and the main window's sound browser.
+// The sound browser shell over its form.
 #include "SoundManager/SoundManagerWindow.h"
 
-#include <wx/sizer.h>
-#include <wx/textctrl.h>
+#include <wx/stattext.h>
 
-CSoundsWindowForm::CSoundsWindowForm(wxWindow* parent, wxWindowID id, const wxString& title,
-                                     const wxPoint& pos, const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style) {
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  m_textCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                              wxTE_MULTILINE | wxTE_READONLY);
-  sizer->Add(m_textCtrl, 1, wxEXPAND | wxALL, 5);
-  SetSizer(sizer);
-  Layout();
-}
-
-CSoundManagerWindow::CSoundManagerWindow(wxWindow* parent)
-    : CSoundsWindowForm(parent, wxID_ANY, "Sounds", wxDefaultPosition, wxSize(1019, 445),
-                        wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER) {
-  m_textCtrl->SetValue(kText);
+CSoundManagerWindow::CSoundManagerWindow(wxWindow* parent, wxWindowID id, const wxString&)
+    : CSoundsWindowForm(parent, id, "Sounds", wxDefaultPosition, wxSize(1019, 445),
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
+  m_staticTextHelp->SetLabel(kText);
+  // Escape closes the browser as its close box does: the form has no Cancel
+  // button for the toolkit to press.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+      Close();
+      return;
+    }
+    event.Skip();
+  });
 }

@@ -1,16 +1,22 @@
-// The sound browser the main window opens modally: this build has no sound
-// packs to browse, so the window only says how to get them.
+// The sound browser that the sound rows of the property grids and the main
+// window open modally. This build has no sound packs to browse: the browser
+// shows how to get them, lets every event of its form go on and never
+// selects a sound.
 #pragma once
 
-#include "SoundManager/SoundsWindowForm.h"
+#include "Forms/SoundsWindowForm.h"
 
 class CSoundManagerWindow : public CSoundsWindowForm {
  public:
   static constexpr const char* kText =
       "Enable the BRUM_USE_SOUNDPACK_XML define and recompile the editor to benefit from this feature.";
 
-  explicit CSoundManagerWindow(wxWindow* parent);
+  // The browser is always titled "Sounds", whatever the title asked for.
+  CSoundManagerWindow(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxEmptyString);
 
-  // The window always has something to show.
-  bool IsReadyToShow() const { return true; }
+  // The browser always has something to show.
+  bool IsReady() const { return true; }
+  // Without a sound pack there is nothing to preselect or to choose.
+  void SetSelectedSound(const wxString&) {}
+  wxString GetSelectedSound() const { return wxString(); }
 };

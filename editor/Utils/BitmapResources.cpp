@@ -184,6 +184,8 @@ const SResource kResources[] = {
     // The script window's tools.
     {"refresh", INITIALS("RF")},      {"checkscript", INITIALS("CK")},   {"prev", INITIALS("<<")},
     {"next", INITIALS(">>")},
+    // The sound browser's buttons.
+    {"sound_play", INITIALS(">")},    {"sound_stop", INITIALS("[]")},    {"sound_refresh", INITIALS("RF")},
 };
 
 wxBitmap Draw(Glyph glyph, int depth, int size) {

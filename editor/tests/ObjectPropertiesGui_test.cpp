@@ -3,9 +3,11 @@
 // tree, its rows show the object's template, edits reach the object with one
 // undo step, changes made elsewhere refresh the current page, double-clicks
 // copy and paste values, the element menu deletes an array element, and a
-// component split by another gets a row for each run of its properties.
+// component split by another gets a row for each run of its properties, and
+// a sound row takes typed names and opens the sound browser from its button.
 // A screenshot of the pane with a filled page goes to
-// screenshots/ObjectPropertiesGui.png beside the test binary.
+// screenshots/ObjectPropertiesGui.png beside the test binary, one of the
+// sound browser to screenshots/ObjectPropertiesGui.SoundBrowser.png.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -33,7 +35,9 @@
 #include "MainWindow/ObjectPropertiesWindow.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "mainWindowFixture.h"
+#include "propertyRowTyping.h"
 #include "renderDeviceWindow.h"
+#include "soundBrowserSeen.h"
 #include "wxGuiTest.h"
 #include "platform/threads.h"
 
@@ -52,6 +56,7 @@ enum : int {
   kMerchant = 1007,
   kGull = 1008,
   kPatrol = 1011,
+  kHorn = 1013,
 };
 
 struct SEngineDevice : lanthorn::test::SStagedEngineDevice {
@@ -726,6 +731,63 @@ TEST_F(ObjectPropertiesGui, ScreenshotOfAFilledPage) {
   ASSERT_NE(Row("Behaviour.Health"), nullptr);
   mPane->GetGrid()->SelectProperty(Row("Behaviour.Speed"));
   ::SaveScreenshot(mWindow, "ObjectPropertiesGui.png");
+}
+
+// The horn's sound row: a typed name reaches the object with one undo step,
+// the same name typed again changes nothing, and the button opens the modal
+// sound browser on its Help page, whose closing leaves the name.
+TEST_F(ObjectPropertiesGui, SoundRowTakesTypedNamesAndItsButtonOpensTheBrowser) {
+  if (!OpenSample()) return;
+  mWindow->SetSize(wxSize(1280, 1024));
+  SelectInTree({kHorn});
+  wxPGProperty* row = Row("Sound.SoundName");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetClassInfo()->GetClassName(), wxString("wxSoundProperty"));
+  EXPECT_EQ(Value("Sound.SoundName"), "foghorn");
+  CBaseProperty* sound = PropertyOf(kHorn, "SoundName", "Sound");
+  ASSERT_NE(sound, nullptr);
+  wxPropertyGrid* grid = mPane->GetGrid();
+  // An edit the page takes as a change writes an undo record.
+  const uint32_t unchanged = mUndo.GetWritePosition();
+
+  lanthorn::test::TypeInRow(grid, row, "gullcry");
+  ASSERT_TRUE(PumpUntil([&] { return Text(sound) == "gullcry"; })) << Text(sound);
+  const uint32_t changed = mUndo.GetWritePosition();
+  EXPECT_NE(changed, unchanged);
+  lanthorn::test::TypeInRow(grid, row, "gullcry");
+  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+  EXPECT_EQ(mUndo.GetWritePosition(), changed);
+  EXPECT_EQ(Text(sound), "gullcry");
+  Undo();
+  EXPECT_EQ(Text(sound), "foghorn");
+  EXPECT_EQ(Value("Sound.SoundName"), "foghorn");
+
+  const lanthorn::test::SSoundBrowserSeen seen = lanthorn::test::RunSoundBrowser(
+      [&] {
+        grid->SelectProperty(row, true);
+        wxWindow* button = grid->GetEditorControlSecondary();
+        ASSERT_NE(button, nullptr);
+        const wxSize size = button->GetClientSize();
+        ClickAt(button, wxPoint(size.x / 2, size.y / 2));
+      },
+      [](wxDialog* dialog) {
+        // The keyboard goes where the pointer rests.
+        const wxRect area = dialog->GetScreenRect();
+        wxUIActionSimulator keys;
+        keys.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+        keys.Char(WXK_ESCAPE);
+      },
+      "ObjectPropertiesGui.SoundBrowser.png");
+  ASSERT_NE(seen.dialog, nullptr);
+  EXPECT_EQ(seen.title, "Sounds");
+  EXPECT_EQ(seen.size, wxSize(1019, 445));
+  EXPECT_EQ(seen.pageName, "Help");
+  EXPECT_EQ(seen.help,
+            "Enable the BRUM_USE_SOUNDPACK_XML define and recompile the editor to benefit from this feature.");
+  EXPECT_TRUE(PumpUntil([&] { return !wxTopLevelWindows.Find(seen.dialog); }));
+  EXPECT_EQ(Text(sound), "foghorn");
+  EXPECT_EQ(Value("Sound.SoundName"), "foghorn");
+  EXPECT_EQ(mUndo.GetWritePosition(), changed);
 }
 
 }  // namespace object_properties_gui

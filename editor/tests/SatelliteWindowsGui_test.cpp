@@ -36,6 +36,7 @@
 #include "orvane/scene/CLightSceneNode.h"
 #include "logCapture.h"
 #include "mainWindowFixture.h"
+#include "soundBrowserSeen.h"
 #include "wxGuiTest.h"
 
 namespace {
@@ -398,14 +399,20 @@ TEST_F(SatelliteWindowsGui, RenderMenuShowsItsBoxesAndFileChoosers) {
 TEST_F(SatelliteWindowsGui, SoundBrowserIsModalAndGoesAfterClosing) {
   if (!MakeWindow()) return;
   mWindow->Show();
-  const SModalSeen seen = RunModal([&] { Choose(6082); }, "SatelliteWindowsGui_Sounds.png");
+  const lanthorn::test::SSoundBrowserSeen seen = lanthorn::test::RunSoundBrowser(
+      [&] { Choose(6082); }, [](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); },
+      "SatelliteWindowsGui_Sounds.png");
   ASSERT_NE(seen.dialog, nullptr);
+  EXPECT_EQ(seen.parent, mWindow);
+  // Made with any id: one the toolkit picks.
+  EXPECT_LT(seen.id, 0);
   EXPECT_EQ(seen.title, "Sounds");
   EXPECT_EQ(seen.size, wxSize(1019, 445));
-  for (long flag : {wxCAPTION, wxCLOSE_BOX, wxSYSTEM_MENU, wxRESIZE_BORDER})
-    EXPECT_TRUE(seen.style & flag) << flag;
+  EXPECT_EQ(seen.style & (wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER),
+            wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER);
+  EXPECT_EQ(seen.pageName, "Help");
   EXPECT_EQ(
-      seen.text,
+      seen.help,
       "Enable the BRUM_USE_SOUNDPACK_XML define and recompile the editor to benefit from this feature.");
   Settle();
   EXPECT_FALSE(IsTopLevel(seen.dialog));

@@ -18,6 +18,7 @@
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/filepicker.h>
+#include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -174,6 +175,10 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
     event = std::make_unique<wxFocusEvent>(type, source->GetId());
   else if (type == wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED)
     event = std::make_unique<wxAuiNotebookEvent>(type, source->GetId());
+  else if (type == wxEVT_UPDATE_UI)
+    event = std::make_unique<wxUpdateUIEvent>(source->GetId());
+  else if (type == wxEVT_GRID_CELL_LEFT_DCLICK || type == wxEVT_GRID_CELL_RIGHT_DCLICK)
+    event = std::make_unique<wxGridEvent>(source->GetId(), type, source, 0, 0);
   else
     event = std::make_unique<wxCommandEvent>(type, source->GetId());
   event->SetEventObject(source);

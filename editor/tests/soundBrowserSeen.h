@@ -1,0 +1,83 @@
+// The sound browser as a test sees it: its form's controls in reach, and a
+// watch that notes what the modal browser shows once it is up and then
+// closes it as the test asks.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <wx/aui/auibook.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include "SoundManager/SoundManagerWindow.h"
+#include "wxGuiTest.h"
+
+namespace lanthorn::test {
+
+template <class Form>
+class CSoundsFormView : public Form {
+ public:
+  using Form::Form;
+  using Form::m_bpButtonPlay;
+  using Form::m_bpButtonRefresh;
+  using Form::m_bpButtonStop;
+  using Form::m_choiceBank;
+  using Form::m_choiceGroup;
+  using Form::m_connections;
+  using Form::m_gridEvents;
+  using Form::m_gridSounds;
+  using Form::m_notebook;
+  using Form::m_searchCtrl;
+  using Form::m_sliderVolume;
+  using Form::m_staticTextBank;
+  using Form::m_staticTextGroup;
+  using Form::m_staticTextHelp;
+};
+
+struct SSoundBrowserSeen {
+  wxDialog* dialog = nullptr;
+  wxWindow* parent = nullptr;
+  int id = 0;
+  wxString title;
+  wxSize size;
+  long style = 0;
+  wxString pageName;  // of the selected page
+  wxString help;
+};
+
+// Runs `open`, which shows the sound browser modally; once it is up notes
+// what it shows, saves its screenshot when one is named and calls `close`.
+inline SSoundBrowserSeen RunSoundBrowser(const std::function<void()>& open,
+                                         const std::function<void(wxDialog*)>& close,
+                                         const std::string& screenshot = "") {
+  SSoundBrowserSeen seen;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* browser = dynamic_cast<CSoundManagerWindow*>(top);
+      if (browser == nullptr || !browser->IsModal() || seen.dialog == browser) continue;
+      watch.Stop();
+      seen.dialog = browser;
+      seen.parent = browser->GetParent();
+      seen.id = browser->GetId();
+      seen.title = browser->GetTitle();
+      seen.size = browser->GetSize();
+      seen.style = browser->GetWindowStyleFlag();
+      auto* view = static_cast<CSoundsFormView<CSoundManagerWindow>*>(browser);
+      const int page = view->m_notebook->GetSelection();
+      if (page >= 0) seen.pageName = view->m_notebook->GetPageText(size_t(page));
+      seen.help = view->m_staticTextHelp->GetLabelText();
+      if (!screenshot.empty()) SaveScreenshot(browser, screenshot, false);
+      close(browser);
+      return;
+    }
+  });
+  watch.Start(20);
+  open();
+  watch.Stop();
+  return seen;
+}
+
+}  // namespace lanthorn::test
