@@ -76,6 +76,7 @@ TEST_F(ShaderManager, GetOrCreateShaderMakesOnePlaceholderPerNameAndReturnsRegis
   EXPECT_EQ(1u, placeholder->getProgramHandle());
   EXPECT_EQ(0u, placeholder->getProgramObject());
   EXPECT_EQ(1u, first->getVertexAttributeMask()) << "the first vertex attribute only";
+  EXPECT_TRUE(first->isLinked()) << "nothing to link: the driver binds it";
   EXPECT_FALSE(first->hasAlphaTest());
   EXPECT_EQ(7, first->getAlphaFunc());
 

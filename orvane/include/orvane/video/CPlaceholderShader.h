@@ -10,7 +10,7 @@ namespace orvane::video {
 
 class CPlaceholderShader : public IShader {
  public:
-  // No alpha test; reads the first vertex attribute only.
+  // No alpha test; reads the first vertex attribute only; counts as linked.
   CPlaceholderShader(u16 shaderId, const char* name, IVideoDriver* driver);
 
   // The base's description, then the handle taken again from the id.

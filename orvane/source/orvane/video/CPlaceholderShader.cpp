@@ -12,6 +12,8 @@ CPlaceholderShader::CPlaceholderShader(u16 shaderId, const char* name, IVideoDri
   std::vector<SShaderVertexAttribute> position(1);
   position[0].Type = EVA_POSITION;
   setVertexAttributes(std::move(position));
+  // There is nothing to link: the driver binds it as a program that linked.
+  setFlags(getFlags() | FLAG_LINKED);
 }
 
 void CPlaceholderShader::deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options) {
