@@ -13,6 +13,7 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/video/SVertexStream.h"
 #include "logCapture.h"
+#include "video/CGLSLShader.h"
 #include "orvane/video/IShaderManager.h"
 #include "assertCapture.h"
 #include "quietAsserts.h"
@@ -83,6 +84,17 @@ TEST_F(ShaderManager, GetOrCreateShaderMakesOnePlaceholderPerNameAndReturnsRegis
   const IShaderPtr registered = shaders.getOrCreateShader("lit.vert|lit.frag");
   EXPECT_EQ(manager->getShader(0), registered);
   EXPECT_EQ(nullptr, dynamic_cast<const CPlaceholderShader*>(registered.get())) << "not a placeholder";
+}
+
+// A GLSL program made without a context (no GL object is created).
+TEST_F(ShaderManager, GetOrCreateShaderReturnsTheGLSLProgramOfTheName) {
+  const IShaderPtr program = new CGLSLShader(manager->getNextShaderId(), "sky.vert|sky.frag", nullptr, nullptr,
+                                             false, 7, nullptr);
+  ASSERT_EQ(program->getID(), manager->addShader(program));
+  const IShaderPtr got = driver->getShaderManager()->getOrCreateShader("sky.vert|sky.frag");
+  EXPECT_EQ(program, got);
+  EXPECT_NE(nullptr, dynamic_cast<const CGLSLShader*>(got.get()));
+  EXPECT_EQ(1u, manager->getShaderCount()) << "no placeholder made";
 }
 
 // A driver without shader support takes a placeholder as its pink fallback:
