@@ -21,6 +21,7 @@
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CNullDriver.h"
+#include "orvane/video/CPlaceholderShader.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/SRenderPassDesc.h"
 
@@ -171,6 +172,12 @@ TEST_F(ColladaEffectsTest, NullDriverGivesTheNullRendererAndANullEffectThePinkWi
   ASSERT_TRUE(onNull);
   EXPECT_STREQ(onNull->getMaterialRenderer()->getName(), "NULL");
   EXPECT_STREQ(onNull->getMaterialRenderer()->getTechniqueName(0), "NULL");
+  // Its one pass draws with the shader manager's placeholder "NULL".
+  const video::IShaderPtr shader = onNull->getMaterialRenderer()->getPass(0, 0).Shader;
+  ASSERT_NE(shader, nullptr);
+  EXPECT_STREQ(shader->getName(), "NULL");
+  EXPECT_EQ(shader, mNullDriver->getShaderManager()->findShader("NULL"));
+  EXPECT_NE(dynamic_cast<const video::CPlaceholderShader*>(shader.get()), nullptr);
 
   const collada::CMaterialRendererHandle pink =
       CColladaFactory::getDefault()->createMaterialRenderer(database, mDriver.get(), nullptr, "x", nullptr, nullptr);

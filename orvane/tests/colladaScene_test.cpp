@@ -198,13 +198,14 @@ TEST_F(ColladaScene, ADocumentBecomesItsGoldenTree) {
   ASSERT_TRUE(root);
   // The root takes the name of the last visual scene built into it; mesh
   // nodes take their instance's visibility and layer and cull by frustum box
-  // (2); the external node's scene hangs under its own root.
+  // (2); the light's record (zeros past its id) names a point light, which
+  // culls by its box (1); the external node's scene hangs under its own root.
   EXPECT_EQ(Dump(*root),
             "daer \"Extra\" p(0,0,0) r(0,0,0,1) s(1,1,1) visible=1 layer=0 culling=0\n"
             "  daen \"Crate A\" p(1,2,3) r(0,0,0,1) s(1,1,1) visible=1 layer=0 culling=0\n"
             "    daem \"\" p(0,0,0) r(0,0,0,1) s(1,1,1) visible=1 layer=2 culling=2 buffers=2 materials=stone,wood\n"
             "    daen \"Lamp\" p(0,4,0) r(0,0,0,1) s(1,1,1) visible=1 layer=0 culling=0\n"
-            "      lght \"\" p(0,0,0) r(0,0,0,1) s(1,1,1) visible=1 layer=5 culling=0\n"
+            "      lght \"\" p(0,0,0) r(0,0,0,1) s(1,1,1) visible=1 layer=5 culling=1\n"
             "  daen \"Crate B\" p(-1,0,0) r(0,0,0.6,0.8) s(2,2,2) visible=0 layer=0 culling=0\n"
             "    daem \"\" p(0,0,0) r(0,0,0,1) s(1,1,1) visible=0 layer=3 culling=2 buffers=2 materials=wood,stone\n"
             "  daen \"Ref\" p(0,0,5) r(0,0,0,1) s(1,1,1) visible=1 layer=0 culling=0\n"

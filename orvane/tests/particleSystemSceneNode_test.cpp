@@ -314,6 +314,21 @@ TEST_F(ParticleSystemSceneNode, FixedBoxIsEachNodesOwnMovedByItsTranslation) {
 
 class ParticleSystemSceneNodeScene : public ColladaDriverTest {
  protected:
+  // The null driver's renderer draws with the shader "NULL"; registered here
+  // it reads what a billboard bakes (a placeholder would read positions
+  // alone, and nothing would be baked).
+  void SetUp() override {
+    ColladaDriverTest::SetUp();
+    video::ICodeShaderManager& shaders = *mDriver->getShaderManager();
+    const video::IShaderPtr null = video::test::makeShader(mDriver.get(), shaders.getNextShaderId(), "NULL", {});
+    std::vector<video::SShaderVertexAttribute> attributes(3);
+    attributes[0].Type = video::EVA_POSITION;
+    attributes[1].Type = video::EVA_TEXCOORD0;
+    attributes[2].Type = video::EVA_COLOR0;
+    null->setVertexAttributes(std::move(attributes));
+    shaders.addShader(null);
+  }
+
   // An emitter "smoke" (node "SmokeNode") of up to 64 particles from a point,
   // 20 a second, living 10 s, leaving at 5 units a second along x.
   static void WriteSmokeAlongX(bdae::DocumentWriter& doc) {

@@ -1,7 +1,7 @@
 // Writes the seed documents of bdaeScene_fuzz into a folder:
 //   bdaeScene_seeds <folder>
 // Scenes with two visual scenes, nested nodes with transformations, geometry
-// instances with material bindings, lights, cameras, node instances and a
+// instances with material bindings, lights of every kind, cameras, node instances and a
 // node that is its own child; cameras with their settings and the asset's up
 // axis; IK chains with constraints and axis directions; bindings whose
 // vertex inputs name the streams' semantics; LOD meshes and LOD groups;
@@ -157,6 +157,49 @@ std::string Cameras() {
   doc.instance(instances, bdae::kCamera, doc.urlRecord(16, "#wide"));
   doc.instance(instances.at(format::kInstanceSize), bdae::kCamera, doc.urlRecord(16, "#plan"));
   doc.instance(instances.at(2 * format::kInstanceSize), bdae::kCamera, doc.urlRecord(16, "#broken"));
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
+// Lights of every kind with their parameter blocks, one of an unknown kind
+// and type, and a spot light whose parameter reference leaves the file,
+// instanced by a scene.
+std::string Lights() {
+  bdae::DocumentWriter doc;
+  struct Entry {
+    const char* id;
+    bdae::LightDescription light;
+  };
+  std::vector<Entry> entries(6);
+  entries[0] = {"ambient", {}};
+  entries[0].light.kind = 0;
+  entries[0].light.type = 3;
+  entries[1] = {"point", {}};
+  entries[1].light.parameters = {1.0f, 0.5f, 0.25f};
+  entries[2] = {"spot", {}};
+  entries[2].light.kind = 2;
+  entries[2].light.type = 1;
+  entries[2].light.parameters = {1.0f, 0.0f, 0.0f, 10.0f, 40.0f, 2.0f, 1.5f};
+  entries[3] = {"sun", {}};
+  entries[3].light.kind = 3;
+  entries[3].light.type = 2;
+  entries[4] = {"odd", {}};
+  entries[4].light.kind = 7;
+  entries[4].light.type = 9;
+  entries[5] = {"stray", {}};
+  entries[5].light.kind = 2;
+  entries[5].light.type = 1;
+  entries[5].light.rawParameterOffset = 0x100000;
+  const bdae::Place lights = doc.library(format::kRootLights, static_cast<uint32_t>(entries.size()), format::kLightSize);
+  for (uint32_t i = 0; i < entries.size(); ++i)
+    bdae::Light(doc, lights.at(i * format::kLightSize), entries[i].id, entries[i].light);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place node = doc.visualScene(scenes, "main", 1);
+  doc.node(node, "lamps", "Lamps");
+  const bdae::Place instances = doc.instances(node, static_cast<uint32_t>(entries.size()));
+  for (uint32_t i = 0; i < entries.size(); ++i)
+    doc.instance(instances.at(i * format::kInstanceSize), bdae::kLight,
+                 bdae::LightInstance(doc, std::string("#") + entries[i].id, static_cast<int32_t>(i)));
   bdae::SceneInstances(doc, {"#main"});
   return doc.finish();
 }
@@ -436,6 +479,7 @@ int main(int argc, char** argv) {
   bool ok = bdae::WriteFile(folder + "/scene.bdae", Scene());
   ok = bdae::WriteFile(folder + "/empty.bdae", Empty()) && ok;
   ok = bdae::WriteFile(folder + "/cameras.bdae", Cameras()) && ok;
+  ok = bdae::WriteFile(folder + "/lights.bdae", Lights()) && ok;
   ok = bdae::WriteFile(folder + "/ik.bdae", IKChains()) && ok;
   ok = bdae::WriteFile(folder + "/inputs.bdae", VertexInputs()) && ok;
   ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;

@@ -1160,6 +1160,27 @@ void Camera(DocumentWriter& doc, Place entry, const std::string& id, const Camer
   image.putF32(entry.at(24), camera.zFar);
 }
 
+void Light(DocumentWriter& doc, Place entry, const std::string& id, const LightDescription& light) {
+  ImageWriter& image = doc.image();
+  image.text(entry, id);
+  image.put32(entry.at(16), light.kind);
+  const uint8_t* colours[3] = {light.colorA, light.colorB, light.colorC};
+  for (uint32_t c = 0; c < 3; ++c)
+    for (uint32_t i = 0; i < 4; ++i) image.put8(entry.at(20 + 4 * c + i), colours[c][i]);
+  image.putF32(entry.at(32), light.intensity);
+  image.put16(entry.at(36), light.type);
+  image.put8(entry.at(38), light.flags);
+  image.put8(entry.at(39), light.byte39);
+  for (uint32_t i = 0; i < 5; ++i) image.putF32(entry.at(40 + 4 * i), light.trailing[i]);
+  if (light.rawParameterOffset) {
+    image.put32(entry.at(60), static_cast<uint32_t>(*light.rawParameterOffset));
+  } else if (!light.parameters.empty()) {
+    const Place parameters = image.block(static_cast<uint32_t>(4 * light.parameters.size()), 4);
+    for (uint32_t i = 0; i < light.parameters.size(); ++i) image.putF32(parameters.at(4 * i), light.parameters[i]);
+    image.reference(entry.at(60), parameters);
+  }
+}
+
 void AssetUpAxis(DocumentWriter& doc, int32_t upAxis) {
   const Place asset = doc.image().block(4);
   doc.image().put32(asset, static_cast<uint32_t>(upAxis));

@@ -775,6 +775,31 @@ void Camera(DocumentWriter& doc, Place entry, const std::string& id, const Camer
 // The document's asset record with its up axis.
 void AssetUpAxis(DocumentWriter& doc, int32_t upAxis);
 
+// A light record (64 bytes): 0 id, 16 kind (0 ambient, 1 point, 2 spot,
+// 3 directional), 20, 24, 28 colours A, B and C (red, green, blue, alpha
+// bytes), 32 f32 intensity, 36 u16 light type, 38 flags byte (bit 0 casts
+// shadows), 39 a byte and 40..56 five floats nothing reads, 60 self-relative
+// reference to the kind's parameters (three floats for a point light, seven
+// for a spot light).
+struct LightDescription {
+  uint32_t kind = 1;
+  uint8_t colorA[4] = {255, 255, 255, 255};
+  uint8_t colorB[4] = {0, 0, 0, 255};
+  uint8_t colorC[4] = {255, 255, 255, 255};
+  float intensity = 1.0f;
+  uint16_t type = 0;
+  uint8_t flags = 1;
+  uint8_t byte39 = 0;
+  float trailing[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  // Written in a block of their own and referenced from 60; none leaves the
+  // reference 0.
+  std::vector<float> parameters{};
+  // When set, written at 60 in place of a reference.
+  std::optional<int32_t> rawParameterOffset{};
+};
+// Writes the light's id and record into its entry of the lights library.
+void Light(DocumentWriter& doc, Place entry, const std::string& id, const LightDescription& light);
+
 struct IKConstraint {
   uint8_t enabled = 1, flag = 0, joint = 0, axis = 0;
   float minimum = 0.0f, maximum = 0.0f;

@@ -208,9 +208,23 @@ struct SIKAxisDirection {
   static constexpr u32 kSize = 20;
 };
 
+// A light of the document. Colours are four bytes, red first; the kind's
+// parameter block is three floats for a point light (attenuation) and seven
+// for a spot light (attenuation, inner and outer cone angle, falloff, aspect
+// ratio); ambient and directional lights have none.
 struct SLight {
   static constexpr u32 kId = 0;
+  static constexpr u32 kKind = 16;        // u32: 0 ambient, 1 point, 2 spot, 3 directional
+  static constexpr u32 kColorA = 20;
+  static constexpr u32 kColorB = 24;
+  static constexpr u32 kColorC = 28;
+  static constexpr u32 kIntensity = 32;   // f32
+  static constexpr u32 kType = 36;        // u16: the engine light type
+  static constexpr u32 kFlags = 38;       // u8: bit 0 casts shadows
+  static constexpr u32 kParameters = 60;  // s32 self-relative reference to the parameter block
   static constexpr u32 kSize = 64;
+  static constexpr u32 kPointParameterCount = 3;
+  static constexpr u32 kSpotParameterCount = 7;
 };
 
 struct SParticleSystem {

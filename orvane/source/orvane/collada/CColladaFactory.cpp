@@ -14,6 +14,7 @@
 
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaLightSceneNode.h"
 #include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
@@ -27,7 +28,6 @@
 #include "orvane/os.h"
 #include "orvane/scene/CCoronaSceneNode.h"
 #include "orvane/scene/CIKSolver.h"
-#include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
@@ -148,9 +148,9 @@ ISceneNodeAnimatorPtr CColladaFactory::createAnimator(CColladaDatabase& database
 
 void* CColladaFactory::extensionHookA(void*, void*) { return nullptr; }
 
-ISceneNodeHandle CColladaFactory::createLightSceneNode(CColladaDatabase&, const u8* light) {
+ISceneNodeHandle CColladaFactory::createLightSceneNode(CColladaDatabase& database, const u8* light) {
   if (!light) return nullptr;
-  return new scene::CLightSceneNode(new video::SLight);
+  return new CColladaLightSceneNode(database, light);
 }
 
 bool CColladaFactory::isImageInfoUsed(CColladaDatabase&, const u8*) { return false; }

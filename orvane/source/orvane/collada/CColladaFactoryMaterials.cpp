@@ -244,7 +244,7 @@ CMaterialRendererHandle nullRenderer(video::IVideoDriver* driver, video::CMateri
   if (!creation.isValid()) return nullptr;
   if (creation.beginTechnique(kNullRenderer, true)) {
     video::ICodeShaderManager* shaders = driver->getShaderManager();
-    creation.addRenderPass(shaders ? shaders->findShader(kNullRenderer) : nullptr, video::SRenderState(), false);
+    creation.addRenderPass(shaders ? shaders->getOrCreateShader(kNullRenderer) : nullptr, video::SRenderState(), false);
     creation.endTechnique(false, 0);
   }
   return manager.endMaterialRenderer(creation);

@@ -62,7 +62,13 @@ IShaderPtr ICodeShaderManager::getOrCreateShader(const char* name) {
   if (!name) return nullptr;
   std::lock_guard<std::mutex> lock(mPlaceholderLock);
   if (const u16 id = mShaders.find(name); id != CShaderCollection::INVALID_ID) return mShaders.get(id);
-  const IShaderPtr made(new CPlaceholderShader(getNextShaderId(), name, getDriver()));
+  // 0xFFFF means "absent": with every other id taken the table is full.
+  const u16 id = getNextShaderId();
+  if (id == CShaderCollection::INVALID_ID) {
+    os::logf(ELL_ERROR, "shader \"%s\": the shader table is full, no placeholder made", name);
+    return nullptr;
+  }
+  const IShaderPtr made(new CPlaceholderShader(id, name, getDriver()));
   return addShader(made) != CShaderCollection::INVALID_ID ? made : nullptr;
 }
 
