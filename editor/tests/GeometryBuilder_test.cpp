@@ -3,6 +3,7 @@
 // vertices, push and pull of a side face, picking with the Cursor tool, the
 // Circle tool's silence, and the objects' scene node (its materials and its
 // box following the vertices).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -358,6 +359,51 @@ TEST_F(GeometryBuilderTest, NodeDrawsMaterialZeroThenTheSelectionMaterialWhenSel
 
   object.Deselect();
   EXPECT_EQ(materialsOfFrame(), (std::vector<orvane::video::CMaterialPtr>{node->getMaterial(0)}));
+  EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_FACES), 6 * 12);
+}
+
+// The node writes its buffers in the frame after its object changed and
+// leaves them alone in the frames between: a mark written into them stays
+// until the vertices move or another face is selected.
+TEST_F(GeometryBuilderTest, NodeFillsItsBuffersOnlyAfterTheGeometryOrTheSelectionChanged) {
+  GeometryObject& object = Box(5.0f);
+  CGeometryObjectSceneNode* node = object.GetNode();
+  ASSERT_NE(node, nullptr);
+  m_scene->drawAll();
+  ASSERT_EQ(node->GetVertexCount(), 24u) << "six quads";
+  const auto vertexZ = [&](auto pick) {
+    orvane::video::SMappedConstBuffer mapping(node->GetVertexBuffer(), 0, 24 * sizeof(SColoredVertex));
+    const auto* vertices = static_cast<const SColoredVertex*>(mapping.getData());
+    float z = vertices[0].Position.Z;
+    for (int v = 1; v < 24; ++v) z = pick(z, vertices[v].Position.Z);
+    return z;
+  };
+  const auto highest = [&] { return vertexZ([](float a, float b) { return std::max(a, b); }); };
+  const auto mark = [&] {
+    orvane::video::SMappedBuffer mapping(node->GetVertexBuffer(), orvane::video::EBA_WRITE, 0, sizeof(SColoredVertex));
+    static_cast<SColoredVertex*>(mapping.getData())->Position.Z = 777.0f;
+  };
+  EXPECT_NEAR(highest(), 5.0f, 0.05f);
+
+  mark();
+  m_scene->drawAll();
+  m_scene->drawAll();
+  EXPECT_EQ(highest(), 777.0f) << "nothing changed: the buffers were not written again";
+
+  object.DragExtrude(line3df(vector3df(-1000.0f, 10.0f, 9.0f), vector3df(1000.0f, 10.0f, 9.0f)));
+  m_scene->drawAll();
+  EXPECT_NEAR(highest(), 9.0f, 0.05f) << "the top moved";
+
+  mark();
+  object.SelectFace(object.GetFaces()[1].get());
+  m_scene->drawAll();
+  EXPECT_NEAR(highest(), 9.0f, 0.05f) << "another face selected";
+  EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_SELECTION), 12);
+
+  mark();
+  object.Deselect();
+  m_scene->drawAll();
+  EXPECT_NEAR(highest(), 9.0f, 0.05f) << "deselected";
   EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_FACES), 6 * 12);
 }
 

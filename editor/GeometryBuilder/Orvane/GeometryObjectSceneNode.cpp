@@ -48,6 +48,7 @@ CGeometryObjectSceneNode::~CGeometryObjectSceneNode() {
 
 void CGeometryObjectSceneNode::SetGeometryObject(GeometryObject* object) {
   m_object = object;
+  m_buffersStale = true;
   if (object == nullptr) return;
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   if (driver == nullptr) return;
@@ -67,7 +68,14 @@ void CGeometryObjectSceneNode::setBoundingBox(const orvane::core::aabbox3df& box
 }
 
 void CGeometryObjectSceneNode::OnGeometryChanged() {
+  m_buffersStale = true;
   if (m_object != nullptr) setBoundingBox(m_object->ComputeBoundingBox());
+}
+
+bool CGeometryObjectSceneNode::BuffersShowObject() const {
+  if (m_buffersStale || !m_streams) return false;
+  const GeometryFace* selected = m_object->IsSelected() ? m_object->GetCurrentFace() : nullptr;
+  return selected == m_filledSelection;
 }
 
 bool CGeometryObjectSceneNode::onRegisterSceneNode(void* context) {
@@ -84,6 +92,8 @@ void CGeometryObjectSceneNode::FillBuffers(orvane::video::IVideoDriver& driver) 
   m_stagedIndices[0].clear();
   m_stagedIndices[1].clear();
   const GeometryFace* selected = m_object->IsSelected() ? m_object->GetCurrentFace() : nullptr;
+  m_filledSelection = selected;
+  m_buffersStale = false;
   for (const std::unique_ptr<GeometryFace>& face : m_object->GetFaces()) {
     const size_t count = face->vertices.size();
     // 16-bit indices: what does not fit is not drawn.
@@ -133,7 +143,7 @@ void CGeometryObjectSceneNode::render(void* context) {
   if (driver == nullptr) return;
   driver->setMaterial(m_materials[0]);
   driver->setTransform(orvane::video::ETS_WORLD, getAbsoluteTransformation());
-  if (m_object != nullptr) FillBuffers(*driver);
+  if (m_object != nullptr && !BuffersShowObject()) FillBuffers(*driver);
   if (m_object != nullptr && m_streams && m_indexCounts[LIST_FACES] > 0)
     DrawEditorNodeList(*driver, m_materials[0], m_streams.get(), m_indices[LIST_FACES], m_indexCounts[LIST_FACES],
                        m_vertexCount);

@@ -14,6 +14,7 @@
 #include "orvane/video/CMaterial.h"
 
 class GeometryObject;
+struct GeometryFace;
 
 class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
  public:
@@ -26,10 +27,14 @@ class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
   // makes the two materials once the node is in a scene with a driver.
   void SetGeometryObject(GeometryObject* object);
   GeometryObject* GetGeometryObject() const { return m_object; }
-  // The object's vertices moved or its faces changed: the box follows.
+  // The object's vertices moved or its faces changed: the box follows, and
+  // the next render fills the buffers again.
   void OnGeometryChanged();
   // The number of indices of a list drawn by the latest render.
   orvane::s32 GetIndexCount(EList list) const { return m_indexCounts[list]; }
+  // The vertices drawn by the latest render (null before the first).
+  const orvane::video::IBufferPtr& GetVertexBuffer() const { return m_vertices; }
+  orvane::u32 GetVertexCount() const { return m_vertexCount; }
 
   // ---- engine node ----
   bool onRegisterSceneNode(void* context) override;
@@ -51,6 +56,9 @@ class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
  private:
   // Writes the object's triangles into the two lists' buffers.
   void FillBuffers(orvane::video::IVideoDriver& driver);
+  // Whether the buffers hold the object as it is: no geometry change since
+  // the last fill, and the same face (or none) shown selected.
+  bool BuffersShowObject() const;
 
   orvane::core::aabbox3df m_box;
   orvane::video::CMaterialPtr m_materials[2];
@@ -64,6 +72,8 @@ class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
   orvane::s32 m_indexCounts[2] = {0, 0};
   std::vector<SColoredVertex> m_stagedVertices;
   std::vector<orvane::u16> m_stagedIndices[2];
+  bool m_buffersStale = true;
+  const GeometryFace* m_filledSelection = nullptr;
 };
 
 using CGeometryObjectSceneNodePtr = boost::intrusive_ptr<CGeometryObjectSceneNode>;
