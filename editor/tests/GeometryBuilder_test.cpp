@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -372,16 +373,16 @@ TEST_F(GeometryBuilderTest, NodeFillsItsBuffersOnlyAfterTheGeometryOrTheSelectio
   m_scene->drawAll();
   ASSERT_EQ(node->GetVertexCount(), 24u) << "six quads";
   const auto vertexZ = [&](auto pick) {
-    orvane::video::SMappedConstBuffer mapping(node->GetVertexBuffer(), 0, 24 * sizeof(SColoredVertex));
-    const auto* vertices = static_cast<const SColoredVertex*>(mapping.getData());
+    orvane::video::SMappedConstBuffer mapping(node->GetVertexBuffer(), 0, 24 * sizeof(SGeometryVertex));
+    const auto* vertices = static_cast<const SGeometryVertex*>(mapping.getData());
     float z = vertices[0].Position.Z;
     for (int v = 1; v < 24; ++v) z = pick(z, vertices[v].Position.Z);
     return z;
   };
   const auto highest = [&] { return vertexZ([](float a, float b) { return std::max(a, b); }); };
   const auto mark = [&] {
-    orvane::video::SMappedBuffer mapping(node->GetVertexBuffer(), orvane::video::EBA_WRITE, 0, sizeof(SColoredVertex));
-    static_cast<SColoredVertex*>(mapping.getData())->Position.Z = 777.0f;
+    orvane::video::SMappedBuffer mapping(node->GetVertexBuffer(), orvane::video::EBA_WRITE, 0, sizeof(SGeometryVertex));
+    static_cast<SGeometryVertex*>(mapping.getData())->Position.Z = 777.0f;
   };
   EXPECT_NEAR(highest(), 5.0f, 0.05f);
 
@@ -405,6 +406,33 @@ TEST_F(GeometryBuilderTest, NodeFillsItsBuffersOnlyAfterTheGeometryOrTheSelectio
   m_scene->drawAll();
   EXPECT_NEAR(highest(), 9.0f, 0.05f) << "deselected";
   EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_FACES), 6 * 12);
+}
+
+// Every vertex has its place on the texture of the faces: the world axes
+// its face's normal leans on least.
+TEST_F(GeometryBuilderTest, NodeGivesEachVertexTheTextureCoordinatesOfItsFacesPlane) {
+  GeometryObject& object = Box(5.0f);
+  CGeometryObjectSceneNode* node = object.GetNode();
+  ASSERT_NE(node, nullptr);
+  m_scene->drawAll();
+  ASSERT_EQ(node->GetVertexCount(), 24u);
+  orvane::video::SMappedConstBuffer mapping(node->GetVertexBuffer(), 0, 24 * sizeof(SGeometryVertex));
+  const auto* vertices = static_cast<const SGeometryVertex*>(mapping.getData());
+  ASSERT_NE(vertices, nullptr);
+  int v = 0;
+  for (const std::unique_ptr<GeometryFace>& face : object.GetFaces()) {
+    const vector3df n = face->normal;
+    for (const vector3df* position : face->vertices) {
+      ASSERT_LT(v, 24);
+      ExpectBuilderNear(vertices[v].Position, *position, 0.0f, "vertex");
+      const orvane::core::vector2df expected =
+          std::fabs(n.Z) > 0.5f   ? orvane::core::vector2df(position->X, position->Y)
+          : std::fabs(n.Y) > 0.5f ? orvane::core::vector2df(position->X, position->Z)
+                                  : orvane::core::vector2df(position->Y, position->Z);
+      EXPECT_EQ(vertices[v].TexCoord, expected) << "vertex " << v;
+      ++v;
+    }
+  }
 }
 
 TEST_F(GeometryBuilderTest, NodeBoxFollowsTheVertices) {
