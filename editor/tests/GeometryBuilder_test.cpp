@@ -86,6 +86,22 @@ class GeometryBuilderTest : public lanthorn::test::CEditorSceneFixture {
     object.DragExtrude(line3df(vector3df(-1000.0f, 10.0f, height), vector3df(1000.0f, 10.0f, height)));
     return object;
   }
+  // The box's node after a frame drawn, with the 24 vertices of its six quads.
+  CGeometryObjectSceneNode* DrawnBoxNode(GeometryObject& object) {
+    CGeometryObjectSceneNode* node = object.GetNode();
+    EXPECT_NE(node, nullptr);
+    if (node == nullptr) return nullptr;
+    m_scene->drawAll();
+    EXPECT_EQ(node->GetVertexCount(), 24u) << "six quads";
+    return node->GetVertexCount() == 24u ? node : nullptr;
+  }
+  // The vertices the node last wrote.
+  static std::vector<SGeometryVertex> DrawnVertices(const CGeometryObjectSceneNode& node) {
+    orvane::video::SMappedConstBuffer mapping(node.GetVertexBuffer(), 0, node.GetVertexCount() * sizeof(SGeometryVertex));
+    const auto* vertices = static_cast<const SGeometryVertex*>(mapping.getData());
+    return vertices != nullptr ? std::vector<SGeometryVertex>(vertices, vertices + node.GetVertexCount())
+                               : std::vector<SGeometryVertex>();
+  }
   static std::set<const vector3df*> VerticesOf(const GeometryFace& face) {
     return std::set<const vector3df*>(face.vertices.begin(), face.vertices.end());
   }
@@ -368,18 +384,13 @@ TEST_F(GeometryBuilderTest, NodeDrawsMaterialZeroThenTheSelectionMaterialWhenSel
 // until the vertices move or another face is selected.
 TEST_F(GeometryBuilderTest, NodeFillsItsBuffersOnlyAfterTheGeometryOrTheSelectionChanged) {
   GeometryObject& object = Box(5.0f);
-  CGeometryObjectSceneNode* node = object.GetNode();
+  CGeometryObjectSceneNode* node = DrawnBoxNode(object);
   ASSERT_NE(node, nullptr);
-  m_scene->drawAll();
-  ASSERT_EQ(node->GetVertexCount(), 24u) << "six quads";
-  const auto vertexZ = [&](auto pick) {
-    orvane::video::SMappedConstBuffer mapping(node->GetVertexBuffer(), 0, 24 * sizeof(SGeometryVertex));
-    const auto* vertices = static_cast<const SGeometryVertex*>(mapping.getData());
-    float z = vertices[0].Position.Z;
-    for (int v = 1; v < 24; ++v) z = pick(z, vertices[v].Position.Z);
+  const auto highest = [&] {
+    float z = -std::numeric_limits<float>::infinity();
+    for (const SGeometryVertex& vertex : DrawnVertices(*node)) z = std::max(z, vertex.Position.Z);
     return z;
   };
-  const auto highest = [&] { return vertexZ([](float a, float b) { return std::max(a, b); }); };
   const auto mark = [&] {
     orvane::video::SMappedBuffer mapping(node->GetVertexBuffer(), orvane::video::EBA_WRITE, 0, sizeof(SGeometryVertex));
     static_cast<SGeometryVertex*>(mapping.getData())->Position.Z = 777.0f;
@@ -412,13 +423,10 @@ TEST_F(GeometryBuilderTest, NodeFillsItsBuffersOnlyAfterTheGeometryOrTheSelectio
 // its face's normal leans on least.
 TEST_F(GeometryBuilderTest, NodeGivesEachVertexTheTextureCoordinatesOfItsFacesPlane) {
   GeometryObject& object = Box(5.0f);
-  CGeometryObjectSceneNode* node = object.GetNode();
+  CGeometryObjectSceneNode* node = DrawnBoxNode(object);
   ASSERT_NE(node, nullptr);
-  m_scene->drawAll();
-  ASSERT_EQ(node->GetVertexCount(), 24u);
-  orvane::video::SMappedConstBuffer mapping(node->GetVertexBuffer(), 0, 24 * sizeof(SGeometryVertex));
-  const auto* vertices = static_cast<const SGeometryVertex*>(mapping.getData());
-  ASSERT_NE(vertices, nullptr);
+  const std::vector<SGeometryVertex> vertices = DrawnVertices(*node);
+  ASSERT_EQ(vertices.size(), 24u);
   int v = 0;
   for (const std::unique_ptr<GeometryFace>& face : object.GetFaces()) {
     const vector3df n = face->normal;
