@@ -199,7 +199,8 @@ CLevelObject* CSelectionManager::GetFirstSelected() const {
   return m_selection.empty() ? nullptr : m_selection.front().object;
 }
 
-void CSelectionManager::UpdateSelectionCentre() {
+void CSelectionManager::MeasureSelection() const {
+  m_centreStale = false;
   orvane::core::aabbox3df box;
   box.reset(0.0f, 0.0f, 0.0f);
   orvane::core::vector3df sum;
@@ -297,5 +298,5 @@ void CSelectionManager::ApplyToSelection(int flags) {
 
 void CSelectionManager::FocusSelection(CLevelWindow* window) {
   if (window == nullptr || m_selection.empty()) return;
-  window->CenterCameraOn(m_centre, m_box.getExtent().getLength());
+  window->CenterCameraOn(GetSelectionCentre(), GetSelectionBox().getExtent().getLength());
 }

@@ -89,9 +89,19 @@ class CSelectionManager {
   int GetSelectionCount() const { return static_cast<int>(m_selection.size()); }
   CLevelObject* GetFirstSelected() const;
   const SelectionList& GetSelection() const { return m_selection; }
-  const orvane::core::vector3df& GetSelectionCentre() const { return m_centre; }
-  const orvane::core::aabbox3df& GetSelectionBox() const { return m_box; }
-  void UpdateSelectionCentre();
+  // The centre and the joined box of the selected objects as they are now.
+  const orvane::core::vector3df& GetSelectionCentre() const {
+    if (m_centreStale) MeasureSelection();
+    return m_centre;
+  }
+  const orvane::core::aabbox3df& GetSelectionBox() const {
+    if (m_centreStale) MeasureSelection();
+    return m_box;
+  }
+  // Called after the selection or a selected object changed: the centre and
+  // box are measured again at their next read, once for however many
+  // changes came before it (a step of a drag changes every selected object).
+  void UpdateSelectionCentre() { m_centreStale = true; }
 
   // ---- Transforms of the whole selection, in selection order ----
   void TranslateSelection(const orvane::core::vector3df& offset, bool commit);
@@ -114,6 +124,7 @@ class CSelectionManager {
   void ForEachInspector(Call call);
   // Rebuilds the first-entry index after entries went.
   void IndexSelection();
+  void MeasureSelection() const;
 
   // Null marks an inspector removed during a notification; the gaps are
   // closed when the outermost notification ends.
@@ -130,6 +141,7 @@ class CSelectionManager {
   std::unordered_map<const CLevelObject*, SEntryIndex> m_entryOf;
   int m_pass;
   bool m_changed;
-  orvane::core::vector3df m_centre;
-  orvane::core::aabbox3df m_box;
+  mutable orvane::core::vector3df m_centre;
+  mutable orvane::core::aabbox3df m_box;
+  mutable bool m_centreStale = false;
 };

@@ -198,13 +198,17 @@ int32_t CUndoManager::SubListSize(uint32_t position) const {
   return static_cast<int32_t>(ReadU32(position));
 }
 
-int64_t CUndoManager::FindRecord(uint32_t handle, uint32_t key, int size) {
-  if (!m_cursor.open) return -1;
+void CUndoManager::FindRecords(uint32_t handle, const SRecordKey& undo, const SRecordKey& redo, int64_t& undoRecord,
+                               int64_t& redoRecord) {
+  undoRecord = -1;
+  redoRecord = -1;
+  if (!m_cursor.open) return;
   if (!m_openRecordsValid) IndexOpenGroup();
-  if (handle == 0 || handle > m_openRecords.size()) return -1;
-  for (const SOpenRecord& record : m_openRecords[handle - 1])
-    if (record.key == key && record.size == size) return record.position;
-  return -1;
+  if (handle == 0 || handle > m_openRecords.size()) return;
+  for (const SOpenRecord& record : m_openRecords[handle - 1]) {
+    if (undoRecord < 0 && record.key == undo.key && record.size == undo.size) undoRecord = record.position;
+    if (redoRecord < 0 && record.key == redo.key && record.size == redo.size) redoRecord = record.position;
+  }
 }
 
 void CUndoManager::AddOpenRecord(uint32_t handle, uint32_t key, int32_t size, uint32_t position) {
@@ -259,8 +263,9 @@ bool CUndoManager::AddRecord(IUndoRedoObject* owner, unsigned key, const void* u
   const uint32_t handle = HandleOf(owner);
   // Within one group a key and payload size keeps the first undo payload (the
   // state before the action) and the last redo payload (the state after it).
-  const int64_t undoRecord = FindRecord(handle, undoKey, undoSize);
-  const int64_t redoRecord = FindRecord(handle, redoKey, redoSize);
+  int64_t undoRecord;
+  int64_t redoRecord;
+  FindRecords(handle, SRecordKey{undoKey, undoSize}, SRecordKey{redoKey, redoSize}, undoRecord, redoRecord);
 
   // New records go to the owner's sub-list only when it is the group's last
   // one (the one being written); otherwise the owner gets another sub-list,

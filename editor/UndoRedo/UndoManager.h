@@ -110,9 +110,15 @@ class CUndoManager {
   void BeginSubList(IUndoRedoObject* owner, uint32_t handle);
   void AppendRecord(uint32_t key, const void* data, int size);
   int32_t SubListSize(uint32_t position) const;
-  // Position of the owner's record with that key and payload size in the open
-  // group (the first such); -1 when there is none.
-  int64_t FindRecord(uint32_t handle, uint32_t key, int size);
+  // Positions of the owner's records with the undo and the redo key and
+  // payload size in the open group (the first of each), in one walk of its
+  // records; -1 where there is none.
+  struct SRecordKey {
+    uint32_t key;
+    int size;
+  };
+  void FindRecords(uint32_t handle, const SRecordKey& undo, const SRecordKey& redo, int64_t& undoRecord,
+                   int64_t& redoRecord);
   // Walks the open group and indexes each record by owner handle, key and
   // payload size, the first of each.
   void IndexOpenGroup();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GeometryBuilder/GeometryBuilderManager.h"
+#include "GeometryBuilder/Orvane/GeometryObjectSceneNode.h"
 #include "LevelManager/SelectionManager.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/CustomSkyBoxSceneNode.h"
@@ -65,6 +66,7 @@ class EditorNodesViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
 };
 
 bool IsOutlineYellow(const Rgb& c) { return c.r >= 250 && c.g >= 250 && c.b <= 5; }
+bool IsUnlitWhite(const Rgb& c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
 bool IsSelectionOrange(const Rgb& c) { return c.r >= 250 && std::abs(c.g - 160) <= 3 && c.b <= 5; }
 
 TEST_F(EditorNodesViewGui, ASelectedObjectShowsItsYellowOutline) {
@@ -173,6 +175,7 @@ TEST_F(EditorNodesViewGui, TheGeometryToolsBuildABoxWithASelectedFace) {
   Draw(1);
   EXPECT_EQ(Camera()->getPosition(), eye) << "the camera gets no mouse events under the Rectangle tool";
 
+  const size_t whiteBefore = Count(IsUnlitWhite);
   const wxPoint a(size.x * 3 / 4, size.y * 3 / 4), b(size.x * 9 / 10, size.y * 9 / 10);
   LeftDrag(a, b);
   ASSERT_EQ(mBuilder->GetObjects().size(), 1u);
@@ -197,6 +200,18 @@ TEST_F(EditorNodesViewGui, TheGeometryToolsBuildABoxWithASelectedFace) {
   const bool picked = DrawUntil([&] { return Count(IsSelectionOrange) >= 20; });
   SaveScreenshot(mWindow, "geometryBoxWithSelectedFace.png");
   EXPECT_TRUE(picked) << Count(IsSelectionOrange) << " selection-coloured pixels";
+  // The faces are unlit white over the editor's white texture, the picked
+  // one over its selection texture.
+  const auto textureOf = [](const orvane::video::CMaterialPtr& material) {
+    orvane::video::ITexturePtr texture;
+    if (material) material->getParameter(material->getParameterID("DiffuseMap"), 0, texture);
+    return texture ? texture->getName() : std::string();
+  };
+  CGeometryObjectSceneNode* node = object->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(textureOf(node->getMaterial(0)).find("editor_white.bmp"), std::string::npos);
+  EXPECT_NE(textureOf(node->getMaterial(1)).find("editor_gm_selection.bmp"), std::string::npos);
+  EXPECT_GE(Count(IsUnlitWhite), whiteBefore + 20) << "the box's other faces show white";
 
   // Under the Cursor tool the camera takes the mouse: a middle drag pans.
   Press(wxEVT_MIDDLE_DOWN, wxPoint(size.x / 2, size.y / 2), false, true);

@@ -3,9 +3,11 @@
 // vertices, push and pull of a side face, picking with the Cursor tool, the
 // Circle tool's silence, and the objects' scene node (its materials and its
 // box following the vertices).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,22 @@ class GeometryBuilderTest : public lanthorn::test::CEditorSceneFixture {
     object.StartExtrude(DownThrough(5.0f, 10.0f));
     object.DragExtrude(line3df(vector3df(-1000.0f, 10.0f, height), vector3df(1000.0f, 10.0f, height)));
     return object;
+  }
+  // The box's node after a frame drawn, with the 24 vertices of its six quads.
+  CGeometryObjectSceneNode* DrawnBoxNode(GeometryObject& object) {
+    CGeometryObjectSceneNode* node = object.GetNode();
+    EXPECT_NE(node, nullptr);
+    if (node == nullptr) return nullptr;
+    m_scene->drawAll();
+    EXPECT_EQ(node->GetVertexCount(), 24u) << "six quads";
+    return node->GetVertexCount() == 24u ? node : nullptr;
+  }
+  // The vertices the node last wrote.
+  static std::vector<SGeometryVertex> DrawnVertices(const CGeometryObjectSceneNode& node) {
+    orvane::video::SMappedConstBuffer mapping(node.GetVertexBuffer(), 0, node.GetVertexCount() * sizeof(SGeometryVertex));
+    const auto* vertices = static_cast<const SGeometryVertex*>(mapping.getData());
+    return vertices != nullptr ? std::vector<SGeometryVertex>(vertices, vertices + node.GetVertexCount())
+                               : std::vector<SGeometryVertex>();
   }
   static std::set<const vector3df*> VerticesOf(const GeometryFace& face) {
     return std::set<const vector3df*>(face.vertices.begin(), face.vertices.end());
@@ -359,6 +377,70 @@ TEST_F(GeometryBuilderTest, NodeDrawsMaterialZeroThenTheSelectionMaterialWhenSel
   object.Deselect();
   EXPECT_EQ(materialsOfFrame(), (std::vector<orvane::video::CMaterialPtr>{node->getMaterial(0)}));
   EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_FACES), 6 * 12);
+}
+
+// The node writes its buffers in the frame after its object changed and
+// leaves them alone in the frames between: a mark written into them stays
+// until the vertices move or another face is selected.
+TEST_F(GeometryBuilderTest, NodeFillsItsBuffersOnlyAfterTheGeometryOrTheSelectionChanged) {
+  GeometryObject& object = Box(5.0f);
+  CGeometryObjectSceneNode* node = DrawnBoxNode(object);
+  ASSERT_NE(node, nullptr);
+  const auto highest = [&] {
+    float z = -std::numeric_limits<float>::infinity();
+    for (const SGeometryVertex& vertex : DrawnVertices(*node)) z = std::max(z, vertex.Position.Z);
+    return z;
+  };
+  const auto mark = [&] {
+    orvane::video::SMappedBuffer mapping(node->GetVertexBuffer(), orvane::video::EBA_WRITE, 0, sizeof(SGeometryVertex));
+    static_cast<SGeometryVertex*>(mapping.getData())->Position.Z = 777.0f;
+  };
+  EXPECT_NEAR(highest(), 5.0f, 0.05f);
+
+  mark();
+  m_scene->drawAll();
+  m_scene->drawAll();
+  EXPECT_EQ(highest(), 777.0f) << "nothing changed: the buffers were not written again";
+
+  object.DragExtrude(line3df(vector3df(-1000.0f, 10.0f, 9.0f), vector3df(1000.0f, 10.0f, 9.0f)));
+  m_scene->drawAll();
+  EXPECT_NEAR(highest(), 9.0f, 0.05f) << "the top moved";
+
+  mark();
+  object.SelectFace(object.GetFaces()[1].get());
+  m_scene->drawAll();
+  EXPECT_NEAR(highest(), 9.0f, 0.05f) << "another face selected";
+  EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_SELECTION), 12);
+
+  mark();
+  object.Deselect();
+  m_scene->drawAll();
+  EXPECT_NEAR(highest(), 9.0f, 0.05f) << "deselected";
+  EXPECT_EQ(node->GetIndexCount(CGeometryObjectSceneNode::LIST_FACES), 6 * 12);
+}
+
+// Every vertex has its place on the texture of the faces: the world axes
+// its face's normal leans on least.
+TEST_F(GeometryBuilderTest, NodeGivesEachVertexTheTextureCoordinatesOfItsFacesPlane) {
+  GeometryObject& object = Box(5.0f);
+  CGeometryObjectSceneNode* node = DrawnBoxNode(object);
+  ASSERT_NE(node, nullptr);
+  const std::vector<SGeometryVertex> vertices = DrawnVertices(*node);
+  ASSERT_EQ(vertices.size(), 24u);
+  int v = 0;
+  for (const std::unique_ptr<GeometryFace>& face : object.GetFaces()) {
+    const vector3df n = face->normal;
+    for (const vector3df* position : face->vertices) {
+      ASSERT_LT(v, 24);
+      ExpectBuilderNear(vertices[v].Position, *position, 0.0f, "vertex");
+      const orvane::core::vector2df expected =
+          std::fabs(n.Z) > 0.5f   ? orvane::core::vector2df(position->X, position->Y)
+          : std::fabs(n.Y) > 0.5f ? orvane::core::vector2df(position->X, position->Z)
+                                  : orvane::core::vector2df(position->Y, position->Z);
+      EXPECT_EQ(vertices[v].TexCoord, expected) << "vertex " << v;
+      ++v;
+    }
+  }
 }
 
 TEST_F(GeometryBuilderTest, NodeBoxFollowsTheVertices) {

@@ -114,6 +114,12 @@ TEST_F(SelectionNodeTest, WithoutATargetNothingIsWrittenOrDrawnButTheClockAdvanc
   ASSERT_NE(bytes, nullptr);
   for (size_t i = 0; i < CSelectionSceneNode::VERTEX_COUNT * sizeof(SColoredVertex); ++i)
     ASSERT_EQ(bytes[i], 0) << "byte " << i << " written";
+  orvane::video::SMappedConstBuffer indexMapping(lone->GetIndexBuffer(), 0,
+                                                 CSelectionSceneNode::INDEX_COUNT * sizeof(orvane::u16));
+  const auto* indexBytes = static_cast<const unsigned char*>(indexMapping.getData());
+  ASSERT_NE(indexBytes, nullptr);
+  for (size_t i = 0; i < CSelectionSceneNode::INDEX_COUNT * sizeof(orvane::u16); ++i)
+    ASSERT_EQ(indexBytes[i], 0) << "index byte " << i << " written";
   EXPECT_TRUE(lone->getBoundingBox().isEmpty());
   Driver().Primitives.clear();
   m_scene->drawAll();
@@ -243,6 +249,31 @@ TEST_F(SelectionNodeTest, FootprintDropsOntoTheFloorOrTheGroundAndIsLifted) {
   EXPECT_TRUE(object->IsCollisionEnabled()) << "and on again after the step";
   m_world.mCollisions.UnregisterObject(&floor);
   m_world.mCollisions.UnregisterObject(object);
+}
+
+// Init replaces the buffers (the object reloaded its mesh): the next step
+// fills the new ones, index list included, and the draw uses them.
+TEST_F(SelectionNodeTest, AfterInitAgainTheNextStepFillsTheNewBuffers) {
+  m_mark->onAnimate(16.0f);
+  const orvane::video::IBufferPtr oldIndices = m_mark->GetIndexBuffer();
+  m_mark->Init(m_target.get());
+  ASSERT_NE(m_mark->GetIndexBuffer(), oldIndices);
+  m_target->Box = aabbox3df(vector3df(1.0f, 2.0f, 3.0f));
+  m_mark->onAnimate(16.0f);
+  const std::vector<orvane::u16> indices = Indices();
+  ASSERT_EQ(indices.size(), CSelectionSceneNode::INDEX_COUNT);
+  const std::vector<orvane::u16> lastCorner(indices.begin() + 42, indices.begin() + 48);
+  EXPECT_EQ(lastCorner, (std::vector<orvane::u16>{28, 29, 28, 30, 28, 31}));
+  const std::vector<orvane::u16> diagonals(indices.begin() + 56, indices.end());
+  EXPECT_EQ(diagonals, (std::vector<orvane::u16>{32, 34, 33, 35}));
+  const std::vector<SColoredVertex> vertices = Vertices();
+  ASSERT_EQ(vertices.size(), CSelectionSceneNode::VERTEX_COUNT);
+  ExpectSelectionNear(vertices[31].Position, vector3df(1.0f, 2.0f, 3.0f), "last bracket vertex");
+  for (const SColoredVertex& vertex : vertices)
+    EXPECT_EQ(vertex.Color, orvane::video::SColor(255, 255, 255, 0)) << "opaque yellow";
+  const std::vector<lanthorn::test::SPrimitiveDraw> draws = DrawFrame();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].IndexCount, 48u);
 }
 
 // The clock is shared and every animation call advances it: two outlines

@@ -19,6 +19,7 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
+#include "orvane/core/quaternion.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 
@@ -325,6 +326,29 @@ TEST_F(SelectionManagerTest, TransformsMoveEverySelectedObjectAndTheCentre) {
   EXPECT_EQ(mSelection.GetSelectionCentre(), vector3df(1, 2, 3));
   mSelection.ScaleSelection(vector3df(2, 2, 2), false);
   EXPECT_EQ(mA->GetScale(), vector3df(2, 2, 2));
+}
+
+// A step of a rotation drag turns each object about its own origin: the
+// selection's box is the turned boxes' and the centre stays on the origins,
+// also when read between two steps and after a translation.
+TEST_F(SelectionManagerTest, RotatingTheSelectionGivesTheBoxOfTheTurnedObjects) {
+  GiveBox(mA, vector3df(10, 0, 0), aabbox3df(vector3df(-1, -2, -1), vector3df(1, 2, 1)));
+  GiveBox(mB, vector3df(-10, 0, 0), aabbox3df(vector3df(-1, -2, -1), vector3df(1, 2, 1)));
+  mSelection.Select(mA);
+  mSelection.Select(mB);
+  EXPECT_EQ(mSelection.GetSelectionBox(), aabbox3df(vector3df(-11, -2, -1), vector3df(11, 2, 1)));
+  orvane::core::quaternion quarter;
+  quarter.fromAngleAxis(orvane::core::PI / 2.0f, vector3df(0, 0, 1));
+  mSelection.RotateSelection(quarter, false);
+  const aabbox3df turned = mSelection.GetSelectionBox();
+  EXPECT_NEAR(turned.MinCorner.X, -12.0f, 1e-4f);
+  EXPECT_NEAR(turned.MaxCorner.X, 12.0f, 1e-4f);
+  EXPECT_NEAR(turned.MinCorner.Y, -1.0f, 1e-4f);
+  EXPECT_NEAR(turned.MaxCorner.Y, 1.0f, 1e-4f);
+  EXPECT_EQ(mSelection.GetSelectionCentre(), vector3df(0, 0, 0));
+  mSelection.TranslateSelection(vector3df(0, 5, 0), false);
+  EXPECT_EQ(mSelection.GetSelectionCentre(), vector3df(0, 5, 0));
+  EXPECT_NEAR(mSelection.GetSelectionBox().MaxCorner.Y, 6.0f, 1e-4f);
 }
 
 TEST_F(SelectionManagerTest, DragStepReportsTheChangedTransformPropertiesWithTheObjectAsSender) {

@@ -1,6 +1,7 @@
 // The scene node of one geometry builder object: the object's faces as
-// unlit triangles seen from both sides, the faces in material 0 and, while the object is
-// selected, its current face in the selection material 1, with a box that
+// unlit triangles seen from both sides, the faces in material 0 (white, over
+// "editor_white.bmp") and, while the object is selected, its current face in
+// the selection material 1 (over "editor_gm_selection.bmp"), with a box that
 // follows the vertices.
 #pragma once
 
@@ -10,10 +11,20 @@
 
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "orvane/core/aabbox3d.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/CMaterial.h"
 
 class GeometryObject;
+struct GeometryFace;
+
+// The vertices of the geometry node: position, texture coordinates, colour.
+struct SGeometryVertex {
+  orvane::core::vector3df Position;
+  orvane::core::vector2df TexCoord;
+  orvane::video::SColor Color;
+};
+static_assert(sizeof(SGeometryVertex) == 24, "geometry node vertices are 24 bytes");
 
 class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
  public:
@@ -26,10 +37,14 @@ class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
   // makes the two materials once the node is in a scene with a driver.
   void SetGeometryObject(GeometryObject* object);
   GeometryObject* GetGeometryObject() const { return m_object; }
-  // The object's vertices moved or its faces changed: the box follows.
+  // The object's vertices moved or its faces changed: the box follows, and
+  // the next render fills the buffers again.
   void OnGeometryChanged();
   // The number of indices of a list drawn by the latest render.
   orvane::s32 GetIndexCount(EList list) const { return m_indexCounts[list]; }
+  // The vertices drawn by the latest render (null before the first).
+  const orvane::video::IBufferPtr& GetVertexBuffer() const { return m_vertices; }
+  orvane::u32 GetVertexCount() const { return m_vertexCount; }
 
   // ---- engine node ----
   bool onRegisterSceneNode(void* context) override;
@@ -49,8 +64,15 @@ class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
   ~CGeometryObjectSceneNode() override;
 
  private:
+  // Material 0 over "editor_white.bmp" and material 1 over
+  // "editor_gm_selection.bmp", both "Unlit Textured"; when a texture or
+  // that material is missing, the untextured editor materials instead.
+  void CreateMaterials(orvane::video::IVideoDriver& driver);
   // Writes the object's triangles into the two lists' buffers.
   void FillBuffers(orvane::video::IVideoDriver& driver);
+  // Whether the buffers hold the object as it is: no geometry change since
+  // the last fill, and the same face (or none) shown selected.
+  bool BuffersShowObject() const;
 
   orvane::core::aabbox3df m_box;
   orvane::video::CMaterialPtr m_materials[2];
@@ -62,8 +84,12 @@ class CGeometryObjectSceneNode : public orvane::scene::ISceneNode {
   orvane::u32 m_indexCapacities[2] = {0, 0};
   orvane::u32 m_vertexCount = 0;
   orvane::s32 m_indexCounts[2] = {0, 0};
-  std::vector<SColoredVertex> m_stagedVertices;
+  std::vector<SGeometryVertex> m_stagedVertices;
   std::vector<orvane::u16> m_stagedIndices[2];
+  bool m_buffersStale = true;
+  // Whether the materials draw the textures (else the faces' colours).
+  bool m_textured = false;
+  const GeometryFace* m_filledSelection = nullptr;
 };
 
 using CGeometryObjectSceneNodePtr = boost::intrusive_ptr<CGeometryObjectSceneNode>;

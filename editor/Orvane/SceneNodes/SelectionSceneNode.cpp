@@ -3,6 +3,7 @@
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelObject.h"
@@ -41,10 +42,27 @@ constexpr u16 kSelectionIndices[CSelectionSceneNode::INDEX_COUNT] = {
 u32 AdvanceSelectionClock(u32 clock, float elapsed) {
   const double sum = std::trunc(static_cast<double>(clock) + static_cast<double>(elapsed));
   if (!std::isfinite(sum)) return clock;
+  if (sum >= 0.0 && sum < 4294967296.0) return static_cast<u32>(sum);
   double wrapped = std::fmod(sum, 4294967296.0);
   if (wrapped < 0.0) wrapped += 4294967296.0;
   return static_cast<u32>(wrapped);
 }
+
+// A write mapping of a whole buffer that its owner keeps alive meanwhile:
+// unlike the engine's mapping it takes no reference, which every outline
+// would otherwise take and drop in every frame.
+struct SSelectionBufferWrite {
+  SSelectionBufferWrite(orvane::video::IBuffer* mapped, u32 size)
+      : buffer(mapped), data(mapped != nullptr ? mapped->map(orvane::video::EBA_WRITE, 0, size) : nullptr) {}
+  ~SSelectionBufferWrite() {
+    if (data != nullptr) buffer->unmap();
+  }
+  SSelectionBufferWrite(const SSelectionBufferWrite&) = delete;
+  SSelectionBufferWrite& operator=(const SSelectionBufferWrite&) = delete;
+
+  orvane::video::IBuffer* buffer;
+  void* data;
+};
 
 }  // namespace
 
@@ -73,6 +91,7 @@ void CSelectionSceneNode::Init(orvane::scene::ISceneNode* target) {
   m_streams = CreateColoredVertexStreams(*driver, VERTEX_COUNT, m_vertices);
   m_indices = CreateIndexBuffer(*driver, INDEX_COUNT);
   m_projectionWritten = false;
+  m_indicesWritten = false;
 }
 
 void CSelectionSceneNode::setBoundingBox(const aabbox3df& box) {
@@ -124,12 +143,10 @@ void CSelectionSceneNode::onAnimate(orvane::f32 time) {
   pulsed.MinCorner -= extent * growth;
   pulsed.MaxCorner += extent * growth;
 
-  orvane::video::SMappedBuffer vertexMapping(m_vertices, orvane::video::EBA_WRITE, 0,
-                                             VERTEX_COUNT * sizeof(SColoredVertex));
-  orvane::video::SMappedBuffer indexMapping(m_indices, orvane::video::EBA_WRITE, 0, INDEX_COUNT * sizeof(u16));
-  auto* vertices = static_cast<SColoredVertex*>(vertexMapping.getData());
-  auto* indices = static_cast<u16*>(indexMapping.getData());
-  if (vertices != nullptr && indices != nullptr) {
+  // The node holds its buffers for as long as it maps them.
+  SSelectionBufferWrite vertexMapping(m_vertices.get(), VERTEX_COUNT * sizeof(SColoredVertex));
+  auto* vertices = static_cast<SColoredVertex*>(vertexMapping.data);
+  if (vertices != nullptr && WriteIndicesOnce()) {
     const vector3df size = pulsed.MaxCorner - pulsed.MinCorner;
     const vector3df quarter = size * 0.25f;
     for (int k = 0; k < 8; ++k) {
@@ -138,16 +155,24 @@ void CSelectionSceneNode::onAnimate(orvane::f32 time) {
       const bool maxZ = (k & 4) != 0;
       const vector3df corner(maxX ? pulsed.MaxCorner.X : pulsed.MinCorner.X, maxY ? pulsed.MaxCorner.Y : pulsed.MinCorner.Y,
                              maxZ ? pulsed.MaxCorner.Z : pulsed.MinCorner.Z);
-      vertices[4 * k].Position = corner;
-      vertices[4 * k + 1].Position = corner + vector3df(maxX ? -quarter.X : quarter.X, 0.0f, 0.0f);
-      vertices[4 * k + 2].Position = corner + vector3df(0.0f, maxY ? -quarter.Y : quarter.Y, 0.0f);
-      vertices[4 * k + 3].Position = corner + vector3df(0.0f, 0.0f, maxZ ? -quarter.Z : quarter.Z);
+      vertices[4 * k] = {corner, kSelectionColor};
+      vertices[4 * k + 1] = {corner + vector3df(maxX ? -quarter.X : quarter.X, 0.0f, 0.0f), kSelectionColor};
+      vertices[4 * k + 2] = {corner + vector3df(0.0f, maxY ? -quarter.Y : quarter.Y, 0.0f), kSelectionColor};
+      vertices[4 * k + 3] = {corner + vector3df(0.0f, 0.0f, maxZ ? -quarter.Z : quarter.Z), kSelectionColor};
     }
     m_projectionWritten = WriteProjection(unpulsed, vertices);
-    for (u32 v = 0; v < VERTEX_COUNT; ++v) vertices[v].Color = kSelectionColor;
-    for (u32 i = 0; i < INDEX_COUNT; ++i) indices[i] = kSelectionIndices[i];
+    for (u32 v = 32; v < VERTEX_COUNT; ++v) vertices[v].Color = kSelectionColor;
   }
   setBoundingBox(pulsed);
+}
+
+bool CSelectionSceneNode::WriteIndicesOnce() {
+  if (m_indicesWritten) return true;
+  SSelectionBufferWrite indexMapping(m_indices.get(), INDEX_COUNT * sizeof(u16));
+  if (indexMapping.data == nullptr) return false;
+  std::memcpy(indexMapping.data, kSelectionIndices, sizeof(kSelectionIndices));
+  m_indicesWritten = true;
+  return true;
 }
 
 bool CSelectionSceneNode::onRegisterSceneNode(void* context) {

@@ -72,6 +72,9 @@ class CSelectionSceneNode : public orvane::scene::ISceneNode {
   // The ground points under the bottom corners of the unpulsed box, when the
   // target belongs to a selected object; false when nothing was written.
   bool WriteProjection(const orvane::core::aabbox3df& box, struct SColoredVertex* vertices) const;
+  // The index list never changes: it is written in the first step that
+  // writes geometry after Init. False when the index buffer cannot be mapped.
+  bool WriteIndicesOnce();
 
   orvane::scene::ISceneNode* m_target = nullptr;
   orvane::core::aabbox3df m_box;
@@ -80,6 +83,7 @@ class CSelectionSceneNode : public orvane::scene::ISceneNode {
   orvane::video::IBufferPtr m_vertices;
   orvane::video::IBufferPtr m_indices;
   bool m_projectionWritten = false;
+  bool m_indicesWritten = false;
 };
 
 using CSelectionSceneNodePtr = boost::intrusive_ptr<CSelectionSceneNode>;
