@@ -500,15 +500,12 @@ TEST_F(TextureStreamingTest, MappingStaysOnTheCallingThreadWhenNoContextIsNeeded
 }
 
 // Reference strings over a texture manager reading TGA files.
-class TextureReferenceTest : public testing::Test {
+class TextureReferenceTest : public TextureStreamingTest {
  protected:
   void SetUp() override {
-    tbx::ThreadMgr::Get()->SetMainThread();
-    mDriver = new CTextureTestDriver;
-    mManager = mDriver->getTextureManager();
+    TextureStreamingTest::SetUp();
     mManager->setFileSystem(new io::CTbxFileSystem());
   }
-  void TearDown() override { mManager->removeAll(); }
 
   // A TGA of the given side, every texel one grey.
   std::string tga(const std::string& name, u16 side, u8 grey) const {
@@ -520,9 +517,6 @@ class TextureReferenceTest : public testing::Test {
 
   tbx::Fs mFs;
   lanthorn::test::ScopedTempDir mDir{"lanthorn-texture-references"};
-  ScopedLogCapture mLog;
-  boost::intrusive_ptr<CTextureTestDriver> mDriver;
-  CTextureManager* mManager = nullptr;
 };
 
 TEST_F(TextureReferenceTest, ThePathLoadsAndTheNameCaches) {
