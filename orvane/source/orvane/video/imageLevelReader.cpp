@@ -133,10 +133,13 @@ bool CMipChainLevelReader::readNextLevel(ILevelWriter& writer, u32& face, u32& l
 
 namespace {
 
-// Data that lives in the driver (a bound texture without a client copy) is
-// reached only where the rendering context is current.
-bool imageLevelReaderMapsOnContextThread(const ITexture* texture) {
-  if (!(texture->getFlags() & ETF_BOUND) || texture->getClientData()) return false;
+// Data that lives in the driver is reached only where the rendering context
+// is current: a bound texture without a client copy locks through the
+// driver, and one the driver has mapped unlocks through it.
+bool imageLevelReaderMapsOnContextThread(const ITexture* texture, bool unmapping) {
+  const u8 flags = texture->getFlags();
+  if (!(flags & ETF_BOUND)) return false;
+  if (texture->getClientData() && !(unmapping && (flags & ETF_VIDEO_LOCK))) return false;
   const tbx::App* app = tbx::GetApp();
   // Without an application the main thread is the one that draws.
   return !(app ? app->HasContext() : tbx::IsMainThread());
@@ -146,7 +149,7 @@ bool imageLevelReaderMapsOnContextThread(const ITexture* texture) {
 
 void* mapTextureStorage(ITexture* texture, u32 face, u32 level) {
   if (!texture) return nullptr;
-  if (!imageLevelReaderMapsOnContextThread(texture)) return texture->lock(1, face, level);
+  if (!imageLevelReaderMapsOnContextThread(texture, false)) return texture->lock(1, face, level);
   void* data = nullptr;
   tbx::Task task([texture, face, level, &data] { data = texture->lock(1, face, level); }, false);
   pushTask(getRenderTaskManager(), &task);
@@ -156,7 +159,7 @@ void* mapTextureStorage(ITexture* texture, u32 face, u32 level) {
 
 void unmapTextureStorage(ITexture* texture) {
   if (!texture) return;
-  if (!imageLevelReaderMapsOnContextThread(texture)) {
+  if (!imageLevelReaderMapsOnContextThread(texture, true)) {
     texture->unlock();
     return;
   }
