@@ -59,6 +59,13 @@ inline int fuzzImageLoader(size_t slot, const uint8_t* data, size_t size, const 
   if (loader->loadTextureHeader(file.get(), desc)) {
     desc.Usage = ETU_STATIC;
     if (ITexturePtr texture = manager->addTexture("fuzz", desc, false)) {
+      // Odd sizes load into a client copy made first, as the texture manager
+      // makes one (files of the texture's own format then go in one
+      // mapping); even ones into a texture without one.
+      if (size % 2 == 1) {
+        texture->lock(1, 0, 0);
+        texture->unlock();
+      }
       if (loader->loadTextureData(file.get(), desc, texture.get())) {
         for (u32 face = 0; face < texture->getFaceCount(); ++face) {
           const u8* texels = static_cast<const u8*>(texture->getClientData(face, 0));

@@ -105,6 +105,11 @@ enum E_TEXTURE_MANAGER_OPTION : u32 {
   ETMO_LOAD_ON_LOCK = 0x200,
 };
 
+// The reference string forms over a driver's texture manager; null or empty
+// without a driver.
+ITexturePtr getTextureFromReference(const char* text, IVideoDriver* driver);
+void formatTextureReference(std::string& out, const ITexture* texture, IVideoDriver* driver);
+
 class CTextureManager : public ITextureLookup {
  public:
   // The file system opens texture files; null leaves every file unfound.

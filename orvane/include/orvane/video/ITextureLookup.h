@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -21,5 +22,13 @@ class ITextureLookup : public virtual IReferenceCounted {
 };
 
 using ITextureLookupPtr = boost::intrusive_ptr<ITextureLookup>;
+
+// Texture reference strings, "path;name": the text before the first ';' is
+// the file, the rest the name the texture is cached under; a text without
+// ';' is both. Null without textures or for an empty text.
+ITexturePtr getTextureFromReference(const char* text, ITextureLookup* textures);
+// The stored path of the texture's id ("<null>" when it has none), ';' and
+// the texture's name; empty without a texture or textures.
+void formatTextureReference(std::string& out, const ITexture* texture, const ITextureLookup* textures);
 
 }  // namespace orvane::video

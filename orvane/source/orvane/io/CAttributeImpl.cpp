@@ -159,28 +159,15 @@ void CTextureAttribute::setTexture(const video::ITexturePtr& texture) { mTexture
 bool CTextureAttribute::getBool() const { return mTexture != nullptr; }
 
 std::string CTextureAttribute::getString() const {
-  if (!mTexture || !mTextures) return std::string();
-  // An unregistered texture has no entry to ask for.
-  const char* path = mTexture->getID() != video::ITexture::INVALID_ID
-                         ? mTextures->getTextureFileName(mTexture->getID())
-                         : nullptr;
-  std::string text = path ? path : "<null>";
-  text += ';';
-  text += mTexture->getName();
+  std::string text;
+  video::formatTextureReference(text, mTexture.get(), mTextures.get());
   return text;
 }
 
 std::wstring CTextureAttribute::getStringW() const { return widen(getString()); }
 
 void CTextureAttribute::setString(const char* text) {
-  if (!text || !*text) {
-    setTexture(nullptr);
-    return;
-  }
-  const char* separator = std::strchr(text, ';');
-  const std::string path = separator ? std::string(text, separator) : std::string(text);
-  const std::string name = separator ? std::string(separator + 1) : std::string(text);
-  setTexture(mTextures ? mTextures->getTexture(path.c_str(), name.c_str()) : nullptr);
+  setTexture(text && *text ? video::getTextureFromReference(text, mTextures.get()) : nullptr);
 }
 
 // light

@@ -321,7 +321,8 @@ class CBMPImageLoader : public IImageLoader {
                          !h.TopFirst, 0);
     }
     io::IReadFilePtr memory = io::createMemoryReadFile(prepared, pitch * h.Height, nameOf(file), true);
-    CMipChainLevelReader reader(memory.get(), fileDesc, false, true);
+    // Already unpacked top first in the file's format.
+    CMipChainLevelReader reader(memory.get(), fileDesc, false, true, false, true);
     return loadTextureLevels(reader, fileDesc, texture);
   }
 

@@ -175,7 +175,8 @@ class CDDSImageLoader : public IImageLoader {
     STextureDesc fileDesc;
     if (!file || !readHeader(file, header) || !describe(file, header, fileDesc) || !file->seek(kDataOffset))
       return false;
-    CMipChainLevelReader reader(file, fileDesc, false, true);
+    // The blocks and texels are stored as a texture holds them.
+    CMipChainLevelReader reader(file, fileDesc, false, true, false, true);
     return loadTextureLevels(reader, fileDesc, texture);
   }
 

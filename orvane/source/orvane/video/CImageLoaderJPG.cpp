@@ -162,8 +162,9 @@ void setUpDecoding(SDecoder& d, bool rgb) {
 // The one level of a JPEG file.
 class CJPGLevelReader : public CImageLevelReader {
  public:
+  // Decoded row by row, ready as it comes.
   CJPGLevelReader(io::IReadFile* file, const STextureDesc& desc, SDecoder& decoder)
-      : CImageLevelReader(file, desc, false, true), mDecoder(decoder) {}
+      : CImageLevelReader(file, desc, false, true, SLevelReaderFlags{false, true, false}), mDecoder(decoder) {}
   bool setLevelRange(u32 first, u32 end) override { return first == 0 && CImageLevelReader::setLevelRange(0, end); }
   bool readNextLevel(ILevelWriter& writer, u32& face, u32& level) override {
     if (mDone) return false;

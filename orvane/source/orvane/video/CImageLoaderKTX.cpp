@@ -157,8 +157,10 @@ bool describe(io::IReadFile* file, const SKTXHeader& h, STextureDesc& desc) {
 // every image padded to 4 bytes.
 class CKTXLevelReader : public CImageLevelReader {
  public:
+  // Padded levels: never one read; big-endian words are swapped.
   CKTXLevelReader(io::IReadFile* file, const STextureDesc& desc, bool littleEndian)
-      : CImageLevelReader(file, desc, false, littleEndian), mFaces(desc.Type == ETT_CUBE_MAP ? 6 : 1) {}
+      : CImageLevelReader(file, desc, false, littleEndian, SLevelReaderFlags{false, littleEndian, false}),
+        mFaces(desc.Type == ETT_CUBE_MAP ? 6 : 1) {}
 
   bool setLevelRange(u32 first, u32 end) override {
     CImageLevelReader::setLevelRange(first, std::min(end, getFileLevelCount(mDesc)));

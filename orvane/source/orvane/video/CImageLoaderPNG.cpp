@@ -131,8 +131,9 @@ bool readDescription(SPNGRead& s, io::IReadFile* file, STextureDesc& desc) {
 // The one level of a PNG file, read whole through row pointers.
 class CPNGLevelReader : public CImageLevelReader {
  public:
+  // Decoded rows keep the file's big-endian 16-bit samples: fixed up.
   CPNGLevelReader(io::IReadFile* file, const STextureDesc& desc, png_structp png)
-      : CImageLevelReader(file, desc, false, false), mPng(png) {}
+      : CImageLevelReader(file, desc, false, false, SLevelReaderFlags{false, false, false}), mPng(png) {}
   bool setLevelRange(u32 first, u32 end) override { return first == 0 && CImageLevelReader::setLevelRange(0, end); }
   bool readNextLevel(ILevelWriter& writer, u32& face, u32& level) override {
     if (mDone) return false;

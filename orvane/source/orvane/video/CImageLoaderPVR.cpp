@@ -206,7 +206,8 @@ class CPVRImageLoader : public IImageLoader {
     SPVRHeader h;
     STextureDesc fileDesc;
     if (!file || !readHeader(file, h) || !describe(file, h, fileDesc) || !file->seek(kHeaderSize)) return false;
-    CMipChainLevelReader reader(file, fileDesc, false, true);
+    // The data is stored as a texture holds it.
+    CMipChainLevelReader reader(file, fileDesc, false, true, false, true);
     return loadTextureLevels(reader, fileDesc, texture);
   }
 

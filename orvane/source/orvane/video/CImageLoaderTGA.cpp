@@ -202,7 +202,9 @@ class CTGAImageLoader : public IImageLoader {
       if (!decoded) return false;
       source = io::createMemoryReadFile(decoded, size, file->getFileName(), true);
     }
-    CMipChainLevelReader reader(source.get(), fileDesc, !header.topFirst(), true);
+    // Rows stored bottom first are flipped on the way, so they are not ready
+    // for a straight read into the texture.
+    CMipChainLevelReader reader(source.get(), fileDesc, !header.topFirst(), true, false, header.topFirst());
     return loadTextureLevels(reader, fileDesc, texture);
   }
 

@@ -1231,4 +1231,36 @@ void CTextureManager::handleFileAction(tbx::WatchId id, const std::string& direc
   reloadTexture(texture.get(), path.c_str());
 }
 
+// Reference strings
+
+ITexturePtr getTextureFromReference(const char* text, ITextureLookup* textures) {
+  if (!textures || !text || !*text) return nullptr;
+  const char* separator = std::strchr(text, ';');
+  const std::string path = separator ? std::string(text, separator) : std::string(text);
+  ITexturePtr texture = textures->getTexture(path.c_str(), separator ? separator + 1 : text);
+  // The manager said why ("Could not find texture file").
+  if (!texture) tbx::BreakIntoDebugger();
+  return texture;
+}
+
+void formatTextureReference(std::string& out, const ITexture* texture, const ITextureLookup* textures) {
+  out.clear();
+  if (!texture || !textures) return;
+  // An unregistered texture has no entry to ask for.
+  const char* path =
+      texture->getID() != ITexture::INVALID_ID ? textures->getTextureFileName(texture->getID()) : nullptr;
+  out = path && *path ? path : "<null>";
+  out += ';';
+  out += texture->getName();
+}
+
+ITexturePtr getTextureFromReference(const char* text, IVideoDriver* driver) {
+  return getTextureFromReference(text, driver ? static_cast<ITextureLookup*>(textureDriverGetManager(driver)) : nullptr);
+}
+
+void formatTextureReference(std::string& out, const ITexture* texture, IVideoDriver* driver) {
+  formatTextureReference(out, texture,
+                         driver ? static_cast<const ITextureLookup*>(textureDriverGetManager(driver)) : nullptr);
+}
+
 }  // namespace orvane::video

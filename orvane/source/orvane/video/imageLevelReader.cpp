@@ -8,11 +8,18 @@
 #include <new>
 #include <vector>
 
+#include "orvane/CTaskHandler.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
+#include "orvane/video/CTextureManager.h"
 #include "orvane/video/IImageLoader.h"
+#include "tbx/app/app.h"
+#include "tbx/core/assert.h"
+#include "tbx/core/thread.h"
+#include "tbx/task/task.h"
 #include "imageFileCommon.h"
 #include "texturePixelConversion.h"
+#include "textureDriverAccess.h"
 #include "texturePixelFormat.h"
 
 namespace orvane::video {
@@ -39,8 +46,8 @@ u32 depthOf(const STextureDesc& desc) { return desc.Type == ETT_3D ? std::max(de
 }  // namespace
 
 CMipChainLevelReader::CMipChainLevelReader(io::IReadFile* file, const STextureDesc& desc, bool flip,
-                                           bool littleEndian)
-    : CImageLevelReader(file, desc, flip, littleEndian),
+                                           bool littleEndian, bool mustStage, bool prepared)
+    : CImageLevelReader(file, desc, flip, littleEndian, SLevelReaderFlags{mustStage, prepared, true}),
       mFaces(faceCountOf(desc)),
       mFileLevels(getFileLevelCount(desc)) {}
 
@@ -50,20 +57,59 @@ u64 CMipChainLevelReader::levelBytes(u32 level) const {
 }
 
 bool CMipChainLevelReader::setLevelRange(u32 first, u32 end) {
-  CImageLevelReader::setLevelRange(first, std::min(end, mFileLevels));
-  u64 before = 0, after = 0;
+  end = std::min(end, mFileLevels);
+  u64 before = 0, after = 0, chain = 0;
   for (u32 l = 0; l < mFileLevels; ++l) {
-    if (l < mFirst) before += levelBytes(l);
-    if (l >= mEnd) after += levelBytes(l);
+    if (l < first) before += levelBytes(l);
+    if (l >= end) after += levelBytes(l);
+    chain += levelBytes(l);
   }
-  mSkipAfterFace = after + before;
-  mFace = 0;
-  mLevel = mFirst;
-  if (before && (before > u64(mFile->getSize()) || !mFile->seek(s32(before), true))) {
+  if (before && (before > u64(mFile->getSize() - mFile->getPos()) || !mFile->seek(s32(before), true))) {
     os::logf(ELL_ERROR, "loading %s: seek error", mFile->getFileName());
     return false;
   }
+  CImageLevelReader::setLevelRange(first, end);
+  // A texture keeps its faces 128-byte aligned: one read fills a cube only
+  // when the file's faces land there too.
+  mWholeReadPossible = first == 0 && end >= mFileLevels && (mFaces == 1 || chain % 128 == 0);
+  mSkipAfterFace = after + before;
+  mFace = 0;
+  mLevel = mFirst;
   return mFirst < mEnd;
+}
+
+bool CMipChainLevelReader::skipToNextFace() {
+  if (++mFace >= mFaces || !mSkipAfterFace) return true;
+  if (mSkipAfterFace > u64(mFile->getSize() - mFile->getPos()) || !mFile->seek(s32(mSkipAfterFace), true)) {
+    os::logf(ELL_ERROR, "loading %s: seek error", mFile->getFileName());
+    mFace = mFaces;
+    return false;
+  }
+  return true;
+}
+
+bool CMipChainLevelReader::readAll(u8* destination) {
+  u64 chain = 0;
+  for (u32 l = 0; l < mFileLevels; ++l) chain += levelBytes(l);
+  const u64 bytes = chain * mFaces;
+  if (!destination || bytes > image_file::kMaxDecodedBytes || bytes > u64(mFile->getSize() - mFile->getPos()))
+    return false;
+  mFace = mFaces;
+  return mFile->read(destination, u32(bytes)) == s32(bytes);
+}
+
+bool CMipChainLevelReader::readFaceInto(ITexture* texture, u8* mappedBase) {
+  if (mFace >= mFaces || !texture || !mappedBase) return false;
+  TBX_ASSERT_MSG(texture->isLocked(), "texture %s: face read into unmapped storage", texture->getName().c_str());
+  if (!texture->isLocked()) return false;
+  const u64 bytes = texture->getFaceDataSize();
+  const u8* client = static_cast<const u8*>(texture->getClientData());
+  const u32 faceStride = (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) ? u32(bytes) : (u32(bytes) + 127u) & ~127u;
+  const size_t offset = client ? size_t(static_cast<const u8*>(texture->getClientData(mFace, 0)) - client)
+                               : size_t(mFace) * faceStride;
+  if (bytes > u64(mFile->getSize() - mFile->getPos()) || mFile->read(mappedBase + offset, u32(bytes)) != s32(bytes))
+    return false;
+  return skipToNextFace();
 }
 
 bool CMipChainLevelReader::readNextLevel(ILevelWriter& writer, u32& face, u32& level) {
@@ -77,101 +123,234 @@ bool CMipChainLevelReader::readNextLevel(ILevelWriter& writer, u32& face, u32& l
   level = mLevel - mFirst;
   if (++mLevel == mEnd) {
     mLevel = mFirst;
-    if (++mFace < mFaces && mSkipAfterFace) {
-      if (mSkipAfterFace > u64(mFile->getSize() - mFile->getPos()) || !mFile->seek(s32(mSkipAfterFace), true)) {
-        os::logf(ELL_ERROR, "loading %s: seek error", mFile->getFileName());
-        mFace = mFaces;
-      }
-    }
+    // A failed skip ends the faces: the next call answers false.
+    skipToNextFace();
   }
   return true;
 }
 
+// Mapping
+
 namespace {
 
-// Hands out a scratch buffer of one file level, or the texture's own level
-// when nothing needs to change on the way, and puts the level in place.
-class CTextureLevelWriter : public ILevelWriter {
- public:
-  CTextureLevelWriter(const CImageLevelReader& reader, ITexture* texture, u32 first)
-      : mReader(reader), mTexture(texture), mFirst(first) {}
-  ~CTextureLevelWriter() {
-    if (mLocked) mTexture->unlock();
+// Data that lives in the driver is reached only where the rendering context
+// is current: a bound texture without a client copy locks through the
+// driver, and one the driver has mapped unlocks through it.
+bool imageLevelReaderMapsOnContextThread(const ITexture* texture, bool unmapping) {
+  const u8 flags = texture->getFlags();
+  if (!(flags & ETF_BOUND)) return false;
+  if (texture->getClientData() && !(unmapping && (flags & ETF_VIDEO_LOCK))) return false;
+  const tbx::App* app = tbx::GetApp();
+  // Without an application the main thread is the one that draws.
+  return !(app ? app->HasContext() : tbx::IsMainThread());
+}
+
+}  // namespace
+
+void* mapTextureStorage(ITexture* texture, u32 face, u32 level) {
+  if (!texture) return nullptr;
+  if (!imageLevelReaderMapsOnContextThread(texture, false)) return texture->lock(1, face, level);
+  void* data = nullptr;
+  tbx::Task task([texture, face, level, &data] { data = texture->lock(1, face, level); }, false);
+  pushTask(getRenderTaskManager(), &task);
+  task.Wait();
+  return data;
+}
+
+void unmapTextureStorage(ITexture* texture) {
+  if (!texture) return;
+  if (!imageLevelReaderMapsOnContextThread(texture, true)) {
+    texture->unlock();
+    return;
   }
+  tbx::Task task([texture] { texture->unlock(); }, false);
+  pushTask(getRenderTaskManager(), &task);
+  task.Wait();
+}
+
+namespace {
+
+// The texture manager would load the file again when the loader locks a
+// texture without client data: that is off while a load runs.
+class CLoadOnLockPause {
+ public:
+  explicit CLoadOnLockPause(ITexture* texture)
+      : mManager(texture->getDriver() ? textureDriverGetManager(texture->getDriver()) : nullptr),
+        mWasOn(mManager && mManager->getOption(ETMO_LOAD_ON_LOCK)) {
+    if (mWasOn) mManager->setFlag(ETMO_LOAD_ON_LOCK, false);
+  }
+  ~CLoadOnLockPause() {
+    if (mWasOn) mManager->setFlag(ETMO_LOAD_ON_LOCK, true);
+  }
+  CLoadOnLockPause(const CLoadOnLockPause&) = delete;
+  CLoadOnLockPause& operator=(const CLoadOnLockPause&) = delete;
+
+ private:
+  CTextureManager* mManager;
+  bool mWasOn;
+};
+
+u64 fileLevelBytes(const STextureDesc& desc, u32 level) {
+  return pixel_format::computeMipLevelSize64(desc.PixelFormat, desc.Width, desc.Height, depthOf(desc), level, false);
+}
+
+// Whether file level first + level fits the texture's level as it is: same
+// format, same byte size, same row pitch.
+bool levelFitsInPlace(const STextureDesc& desc, const ITexture* texture, u32 first, u32 level) {
+  const u32 format = desc.PixelFormat;
+  if (format != texture->getPixelFormat() || format != texture->getClientPixelFormat()) return false;
+  const u64 bytes = fileLevelBytes(desc, first + level);
+  if (u64(texture->getLevelDataSize(level)) != bytes) return false;
+  return pixel_format::isCompressed(format) ||
+         texture->getPitch(level) == pixel_format::computePitch(format, std::max(desc.Width >> (first + level), 1u));
+}
+
+// The whole chain goes in one mapping when the file holds the texture's
+// format and exactly its storage: nothing to convert, nothing to fix, and
+// no more bytes than the texture has.
+bool canMapWholeChain(const CImageLevelReader& reader, const STextureDesc& desc, const ITexture* texture, u32 first,
+                      u32 end) {
+  const SLevelReaderFlags& flags = reader.getFlags();
+  if (!flags.WholeReadable || !flags.Prepared || flags.MustStage || reader.getFlip()) return false;
+  if (!texture->getClientData() || texture->getFaceCount() != faceCountOf(desc)) return false;
+  const u32 levels = (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) ? 1u : texture->getMipmapCount();
+  if (end - first != levels) return false;
+  u64 chain = 0;
+  for (u32 l = 0; l < levels; ++l) {
+    if (!levelFitsInPlace(desc, texture, first, l)) return false;
+    chain += fileLevelBytes(desc, first + l);
+  }
+  return chain == texture->getFaceDataSize();
+}
+
+bool loadWholeChain(CImageLevelReader& reader, ITexture* texture, const char* name) {
+  SScopedTextureMapping mapping(texture);
+  if (!mapping.getData()) return false;
+  if (reader.isWholeReadPossible()) {
+    if (!reader.readAll(mapping.getData())) {
+      os::logf(ELL_ERROR, "loading %s: read error", name);
+      return false;
+    }
+  } else {
+    u32 left = texture->getFaceCount();
+    while (reader.readFaceInto(texture, mapping.getData())) {
+      if (left == 0) {
+        os::logf(ELL_ERROR, "loading %s: corrupt reader", name);
+        return false;
+      }
+      --left;
+    }
+    if (left != 0) {
+      os::logf(ELL_ERROR, "loading %s: read error", name);
+      return false;
+    }
+  }
+  texture->markAllDirty();
+  return true;
+}
+
+// Where the reader puts each level, and how the level then reaches the
+// texture: in place in the storage mapped once (a client copy), in place in
+// each level mapped on its own (data in the driver), or through one staging
+// buffer, fixed up and converted into the texture.
+class CLevelUploadTarget : public ILevelWriter {
+ public:
+  enum EKind { EK_MAPPED, EK_DIRECT, EK_STAGED };
+
+  CLevelUploadTarget(const CImageLevelReader& reader, ITexture* texture, u32 first, EKind kind)
+      : mReader(reader), mTexture(texture), mFirst(first), mKind(kind) {
+    if (kind == EK_MAPPED) {
+      mMapping = std::make_unique<SScopedTextureMapping>(texture);
+    } else if (kind == EK_STAGED) {
+      // The first level is the largest.
+      const u64 bytes = fileLevelBytes(reader.getDesc(), first);
+      if (bytes == 0 || bytes > image_file::kMaxDecodedBytes) return;
+      mStaging.reset(static_cast<u8*>(::operator new[](size_t(bytes), kStagingAlignment, std::nothrow)));
+    }
+  }
+  ~CLevelUploadTarget() { releaseLevel(); }
+  CLevelUploadTarget(const CLevelUploadTarget&) = delete;
+  CLevelUploadTarget& operator=(const CLevelUploadTarget&) = delete;
+
+  static constexpr std::align_val_t kStagingAlignment{4096};
+
+  bool isReady() const {
+    return mKind == EK_DIRECT || (mKind == EK_MAPPED ? mMapping->getData() != nullptr : mStaging != nullptr);
+  }
+  EKind getKind() const { return mKind; }
+  const u8* getStaging() const { return mStaging.get(); }
 
   u8* getLevelDestination(u32 face, u32 level) override {
-    Asked = true;
-    if (mLocked || face >= mTexture->getFaceCount() || level >= mTexture->getMipmapCount()) return nullptr;
+    releaseLevel();
+    if (face >= mTexture->getFaceCount() || level >= mTexture->getMipmapCount()) return nullptr;
     const STextureDesc& desc = mReader.getDesc();
     const u32 fileLevel = mFirst + level;
     mWidth = std::max(desc.Width >> fileLevel, 1u);
     mHeight = std::max(desc.Height >> fileLevel, 1u);
     mDepth = std::max(depthOf(desc) >> fileLevel, 1u);
-    const u64 bytes = pixel_format::computeVolumeSize64(desc.PixelFormat, mWidth, mHeight, mDepth);
-    if (bytes == 0 || bytes > image_file::kMaxDecodedBytes) return nullptr;
-    const u32 format = desc.PixelFormat;
-    const bool direct = format == mTexture->getPixelFormat() && !mReader.getFlip() &&
-                        (mReader.isLittleEndian() || pixel_format::getPixelWordType(format) == EPCT_U8 ||
-                         pixel_format::isCompressed(format)) &&
-                        (pixel_format::isCompressed(format)
-                             ? u64(mTexture->getLevelDataSize(level)) == bytes
-                             : mTexture->getPitch(level) == pixel_format::computePitch(format, mWidth) &&
-                                   u64(mTexture->getLevelDataSize(level)) >= bytes);
-    mFace = face;
-    mLevel = level;
-    mDirect = direct;
-    if (direct) {
-      u8* data = static_cast<u8*>(mTexture->lock(1, face, level));
-      mLocked = data != nullptr;
-      return data;
+    mBytes = fileLevelBytes(desc, fileLevel);
+    switch (mKind) {
+      case EK_MAPPED:
+        return mMapping->getData() + (static_cast<u8*>(mTexture->getClientData(face, level)) -
+                                      static_cast<u8*>(mTexture->getClientData()));
+      case EK_DIRECT:
+        mLevelData = static_cast<u8*>(mapTextureStorage(mTexture, face, level));
+        return mLevelData;
+      case EK_STAGED:
+        return mStaging.get();
     }
-    // Not cleared: the reader fills the whole level before it is put.
-    if (size_t(bytes) > mScratchCapacity) {
-      mScratch.reset(new (std::nothrow) u8[size_t(bytes)]);
-      mScratchCapacity = mScratch ? size_t(bytes) : 0;
-      if (!mScratch) return nullptr;
-    }
-    mScratchSize = size_t(bytes);
-    return mScratch.get();
+    return nullptr;
   }
 
   // The level the reader delivered, into the texture.
-  bool put() {
-    if (mDirect) {
-      if (mLocked) mTexture->unlock();
-      mLocked = false;
+  bool put(u32 face, u32 level) {
+    const u32 format = mReader.getDesc().PixelFormat;
+    if (mKind != EK_STAGED) {
+      u8* data = mKind == EK_MAPPED ? mMapping->getData() + (static_cast<u8*>(mTexture->getClientData(face, level)) -
+                                                             static_cast<u8*>(mTexture->getClientData()))
+                                    : mLevelData;
+      if (!mReader.getFlags().Prepared && !mReader.isLittleEndian())
+        pixel_format::swapByteOrder(format, data, u32(mBytes), false, data);
+      if (mKind == EK_MAPPED) mTexture->markFaceLevelDirty(face, level);
+      releaseLevel();
       return true;
     }
-    const u32 format = mReader.getDesc().PixelFormat;
-    if (!mReader.isLittleEndian())
-      pixel_format::swapByteOrder(format, mScratch.get(), u32(mScratchSize), false, mScratch.get());
-    u8* target = static_cast<u8*>(mTexture->lock(1, mFace, mLevel));
+    if (!mReader.getFlags().Prepared && !mReader.isLittleEndian())
+      pixel_format::swapByteOrder(format, mStaging.get(), u32(mBytes), false, mStaging.get());
+    u8* target = static_cast<u8*>(mapTextureStorage(mTexture, face, level));
     if (!target) return false;
     bool done;
     if (pixel_format::isCompressed(format) && format == mTexture->getPixelFormat()) {
-      std::memcpy(target, mScratch.get(), std::min<size_t>(mScratchSize, mTexture->getLevelDataSize(mLevel)));
+      std::memcpy(target, mStaging.get(), std::min<size_t>(size_t(mBytes), mTexture->getLevelDataSize(level)));
       done = true;
     } else {
-      done = pixel_format::convert(format, mScratch.get(), 0, mTexture->getPixelFormat(), target,
-                                   s32(mTexture->getPitch(mLevel)), mWidth, mHeight * mDepth, mReader.getFlip());
+      done = pixel_format::convert(format, mStaging.get(), 0, mTexture->getPixelFormat(), target,
+                                   s32(mTexture->getPitch(level)), mWidth, mHeight * mDepth, mReader.getFlip());
     }
-    mTexture->unlock();
+    unmapTextureStorage(mTexture);
     return done;
   }
 
-  bool Asked = false;
-
  private:
+  struct SAlignedDelete {
+    void operator()(u8* p) const { ::operator delete[](p, kStagingAlignment); }
+  };
+
+  // A level mapped on its own is let go once read, or when the read failed.
+  void releaseLevel() {
+    if (mLevelData) unmapTextureStorage(mTexture);
+    mLevelData = nullptr;
+  }
+
   const CImageLevelReader& mReader;
   ITexture* mTexture;
   u32 mFirst;
+  EKind mKind;
+  std::unique_ptr<SScopedTextureMapping> mMapping;
+  std::unique_ptr<u8[], SAlignedDelete> mStaging;
+  u8* mLevelData = nullptr;
   u32 mWidth = 1, mHeight = 1, mDepth = 1;
-  u32 mFace = 0, mLevel = 0;
-  bool mDirect = false;
-  bool mLocked = false;
-  std::unique_ptr<u8[]> mScratch;
-  size_t mScratchCapacity = 0;
-  size_t mScratchSize = 0;
+  u64 mBytes = 0;
 };
 
 // Answers every request with nothing, remembering that one came.
@@ -183,6 +362,39 @@ class CProbeWriter : public ILevelWriter {
   }
   bool Asked = false;
 };
+
+CLevelUploadTarget::EKind chooseTarget(const CImageLevelReader& reader, const STextureDesc& desc,
+                                       const ITexture* texture, u32 first, u32 end) {
+  bool inPlace = !reader.getFlags().MustStage && !reader.getFlip();
+  for (u32 l = 0; inPlace && l < end - first && l < texture->getMipmapCount(); ++l)
+    inPlace = levelFitsInPlace(desc, texture, first, l);
+  if (!inPlace) return CLevelUploadTarget::EK_STAGED;
+  return texture->getClientData() ? CLevelUploadTarget::EK_MAPPED : CLevelUploadTarget::EK_DIRECT;
+}
+
+bool loadLevelByLevel(CImageLevelReader& reader, const STextureDesc& desc, ITexture* texture, u32 first, u32 end,
+                      const char* name) {
+  CLevelUploadTarget target(reader, texture, first, chooseTarget(reader, desc, texture, first, end));
+  if (!target.isReady()) return false;
+  u32 left = (end - first) * std::min(faceCountOf(desc), texture->getFaceCount());
+  for (;;) {
+    u32 face = 0, level = 0;
+    if (left == 0) {
+      CProbeWriter probe;
+      if (reader.readNextLevel(probe, face, level) || probe.Asked) {
+        os::logf(ELL_ERROR, "loading %s: corrupt reader", name);
+        return false;
+      }
+      return true;
+    }
+    if (!reader.readNextLevel(target, face, level)) {
+      os::logf(ELL_ERROR, "loading %s: read error", name);
+      return false;
+    }
+    if (!target.put(face, level)) return false;
+    --left;
+  }
+}
 
 }  // namespace
 
@@ -213,22 +425,9 @@ bool loadTextureLevels(CImageLevelReader& reader, const STextureDesc& desc, ITex
   const u32 end = textureLevels > 1 ? std::min(fileLevels, first + textureLevels) : first + 1;
   if (!reader.setLevelRange(first, end)) return false;
 
-  const u32 expected = (end - first) * std::min(faceCountOf(desc), texture->getFaceCount());
-  for (u32 i = 0; i < expected; ++i) {
-    CTextureLevelWriter writer(reader, texture, first);
-    u32 face = 0, level = 0;
-    if (!reader.readNextLevel(writer, face, level) || !writer.put()) {
-      os::logf(ELL_ERROR, "loading %s: read error", name);
-      return false;
-    }
-  }
-  CProbeWriter probe;
-  u32 face = 0, level = 0;
-  if (reader.readNextLevel(probe, face, level) || probe.Asked) {
-    os::logf(ELL_ERROR, "loading %s: corrupt reader", name);
-    return false;
-  }
-  return true;
+  const CLoadOnLockPause pause(texture);
+  if (canMapWholeChain(reader, desc, texture, first, end)) return loadWholeChain(reader, texture, name);
+  return loadLevelByLevel(reader, desc, texture, first, end, name);
 }
 
 STextureDesc getImageDescription(const CImage& image) {

@@ -21,11 +21,23 @@ class ILevelWriter {
   ~ILevelWriter() = default;
 };
 
+// What the image loader knows about its reader's data.
+struct SLevelReaderFlags {
+  // Every level goes through a buffer of its own before it reaches the
+  // texture.
+  bool MustStage = false;
+  // The data needs no fix-up (byte swap, row flip) on the way.
+  bool Prepared = true;
+  // The reader can hand over the whole chain with readAll / readFaceInto.
+  bool WholeReadable = false;
+};
+
 class CImageLevelReader {
  public:
   // desc is the file's description (format, size, kind, mipmaps).
-  CImageLevelReader(io::IReadFile* file, const STextureDesc& desc, bool flip, bool littleEndian)
-      : mFile(file), mDesc(desc), mFlip(flip), mLittleEndian(littleEndian) {}
+  CImageLevelReader(io::IReadFile* file, const STextureDesc& desc, bool flip, bool littleEndian,
+                    const SLevelReaderFlags& flags)
+      : mFile(file), mDesc(desc), mFlip(flip), mLittleEndian(littleEndian), mFlags(flags) {}
   virtual ~CImageLevelReader() = default;
   CImageLevelReader(const CImageLevelReader&) = delete;
   CImageLevelReader& operator=(const CImageLevelReader&) = delete;
@@ -36,6 +48,12 @@ class CImageLevelReader {
     mEnd = end;
     return true;
   }
+  // Every face's whole chain, face after face, in one read into destination;
+  // only readers that are WholeReadable.
+  virtual bool readAll(u8* /*destination*/) { return false; }
+  // The next face's wanted levels into its place in the texture's storage
+  // mapped at mappedBase; false when no face is left or the read failed.
+  virtual bool readFaceInto(ITexture* /*texture*/, u8* /*mappedBase*/) { return false; }
   // The next level into the writer's destination, with the face and the
   // level (counted from the first wanted one) it was; false when nothing is
   // left or the read failed.
@@ -45,32 +63,68 @@ class CImageLevelReader {
   const STextureDesc& getDesc() const { return mDesc; }
   bool getFlip() const { return mFlip; }
   bool isLittleEndian() const { return mLittleEndian; }
+  const SLevelReaderFlags& getFlags() const { return mFlags; }
+  // The wanted range is the file's whole chain and lies in the file as a
+  // texture holds it (set by setLevelRange).
+  bool isWholeReadPossible() const { return mWholeReadPossible; }
 
  protected:
   io::IReadFile* mFile;
   STextureDesc mDesc;
   bool mFlip;
   bool mLittleEndian;
+  SLevelReaderFlags mFlags;
+  bool mWholeReadPossible = false;
   u32 mFirst = 0;
   u32 mEnd = 1;
 };
 
 // Data stored face after face, each face level after level from the largest,
-// from the file's current position (TGA, BMP, DDS, PVR).
+// from the file's current position (TGA, BMP, DDS, PVR). Always whole
+// readable.
 class CMipChainLevelReader : public CImageLevelReader {
  public:
-  CMipChainLevelReader(io::IReadFile* file, const STextureDesc& desc, bool flip, bool littleEndian);
+  CMipChainLevelReader(io::IReadFile* file, const STextureDesc& desc, bool flip, bool littleEndian,
+                       bool mustStage, bool prepared);
   bool setLevelRange(u32 first, u32 end) override;
+  bool readAll(u8* destination) override;
+  bool readFaceInto(ITexture* texture, u8* mappedBase) override;
   bool readNextLevel(ILevelWriter& writer, u32& face, u32& level) override;
 
  private:
   u64 levelBytes(u32 level) const;
+  // Moves on to the next face: skips the unwanted levels between.
+  bool skipToNextFace();
   u32 mFaces;
   u32 mFileLevels;
   u32 mFace = 0;
   u32 mLevel = 0;
   // Bytes between the last wanted level of a face and the first of the next.
   u64 mSkipAfterFace = 0;
+};
+
+// The texture's storage of a face and level, mapped for writing. A texture
+// whose data lives in the driver (bound, no client copy) is mapped by a task
+// on the thread that owns the rendering context while the caller waits.
+void* mapTextureStorage(ITexture* texture, u32 face, u32 level);
+void unmapTextureStorage(ITexture* texture);
+
+// The whole storage mapped (face 0, level 0: faces and levels follow it)
+// while the object lives.
+class SScopedTextureMapping {
+ public:
+  explicit SScopedTextureMapping(ITexture* texture)
+      : mTexture(texture), mData(static_cast<u8*>(mapTextureStorage(texture, 0, 0))) {}
+  ~SScopedTextureMapping() {
+    if (mData) unmapTextureStorage(mTexture);
+  }
+  SScopedTextureMapping(const SScopedTextureMapping&) = delete;
+  SScopedTextureMapping& operator=(const SScopedTextureMapping&) = delete;
+  u8* getData() const { return mData; }
+
+ private:
+  ITexture* mTexture;
+  u8* mData;
 };
 
 // The 2D description of an image: its format and size, depth 1.
@@ -86,7 +140,9 @@ u32 getFullChainLength(u32 width, u32 height, u32 depth = 1);
 // texture size too large" when none); then that level alone for a texture
 // without mipmaps, or up to the end of the file's chain. Each level is
 // byte-swapped (a big-endian reader), converted from the file's format to the
-// texture's and flipped when the reader asks.
+// texture's and flipped when the reader asks. A file that holds exactly the
+// texture's format and chain is read in one go into the mapped storage.
+// The texture manager does not load on lock meanwhile (ETMO_LOAD_ON_LOCK).
 bool loadTextureLevels(CImageLevelReader& reader, const STextureDesc& desc, ITexture* texture);
 
 }  // namespace orvane::video

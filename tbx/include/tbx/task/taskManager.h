@@ -93,6 +93,8 @@ class TaskManager {
 
   // Pushers run tasks on their own thread instead of pushing them.
   bool IsImmediate() const { return mImmediate; }
+  // Set while no other thread pushes to the manager.
+  void SetImmediate(bool on) { mImmediate = on; }
   bool IsStopped() const { return mStopped; }
   // Workers serving this manager that are not asleep.
   int32_t GetAwakeCount() const { return mAwakeWorkers.Load(); }
