@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
+#include "Lib2D/src/Lib2D/Sprite/SpriteLoad.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/video/CTextureManager.h"
@@ -406,4 +407,40 @@ TEST_F(SpriteDrawingTest, ClipScopeSetsTheClipAndPutsItBack) {
     EXPECT_EQ(CSprite::GetClip(), orvane::core::rect<orvane::s32>(10, 20, 110, 220));
   }
   EXPECT_EQ(CSprite::GetClip(), outer);
+}
+
+TEST_F(SpriteDrawingTest, TextShapeModulesAreNotImagesAndDrawNothing) {
+  // Module types of a sprite text are positions in its type table: 0 IMAGE,
+  // 1 RECT, 2 FILL_RECT, 3 ARC, 5 MARKER, 6 TRIANGLE. The colours' low
+  // bytes are 0, the slot of the one texture, so a shape read as an image
+  // would sample it.
+  const std::string text = R"(VERSION 1
+IMAGE 0x0 "sheet.png"
+MODULES {
+  MD 0x1000 MD_IMAGE 0, 0, 0, 16, 8
+  MD 0x1001 MD_RECT 0xFF000000, 8, 8
+  MD 0x1002 MD_FILL_RECT 0xFF00FF00 4 4
+  MD 0x1003 MD_ARC 0x00000000, 6, 6, 0, 90
+  MD 0x1004 MD_MARKER 0x11223300 2 2
+  MD 0x1005 MD_TRIANGLE 0x0 1 2 3 4
+}
+FRAME "all" { 0x2000 FM 0x1000 0 0 FM 0x1001 1 1 FM 0x1002 2 2 FM 0x1003 3 3 FM 0x1004 4 4 FM 0x1005 5 5 }
+SPRITE_END
+)";
+  CSpriteLoad load;
+  ASSERT_EQ(load.LoadText(text.data(), text.size()), 0);
+  CSprite sprite;
+  ASSERT_EQ(sprite.LoadSpriteData(load), 0);
+  ASSERT_EQ(sprite.SetTextureNames(nullptr, {"sheet.tga"}, false), 0);
+  EXPECT_TRUE(sprite.IsImageModule(0));
+  for (int module = 1; module < 6; ++module) {
+    SCOPED_TRACE(module);
+    EXPECT_FALSE(sprite.IsImageModule(module));
+    EXPECT_FALSE(sprite.IsIgnoredModule(module));
+  }
+  ASSERT_EQ(sprite.BindTextures({mTexture}), 0);
+  sprite.PaintFrame(0, 100.0f, 50.0f, 0, 255);
+  for (int module = 1; module < 6; ++module) sprite.DrawModule(module, 0.0f, 0.0f, 0, 255);
+  // Only the image module, at its own size.
+  EXPECT_EQ(Quads(), (std::vector<std::array<int, 8>>{{100, 50, 116, 58, 0, 0, 16, 8}}));
 }

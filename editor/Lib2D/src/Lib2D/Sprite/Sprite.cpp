@@ -270,6 +270,9 @@ void CSprite::GetReferenceRect(int r, int (&rect)[4]) const {
 }
 
 bool CSprite::IsImageModule(int module) const {
+  // A sprite text keeps its own type numbers with the flags at 0: only its
+  // IMAGE modules (type 0) are pieces of a texture, its shapes are not.
+  if (m_fromText) return m_moduleType[module] == 0;
   return (m_flags & 1) == 0 || m_moduleType[module] == SPRITE_MODULE_IMAGE;
 }
 
@@ -286,7 +289,7 @@ int CSprite::SetTextureNames(const orvane::io::IReadFilePtr& file, const std::ve
   }
   if (m_imageCount != names.size()) return SPRITE_LOAD_BAD_INDEX;
   for (int module = 0; module < m_moduleCount; ++module) {
-    const bool namesImage = m_fromText ? m_moduleType[module] == 0 : IsImageModule(module) && !IsIgnoredModule(module);
+    const bool namesImage = IsImageModule(module) && !IsIgnoredModule(module);
     if (namesImage && m_moduleImage[module] >= m_imageCount) return SPRITE_LOAD_BAD_INDEX;
   }
   return SPRITE_LOAD_OK;

@@ -104,7 +104,8 @@ class CSprite {
   int GetAFrameTime(int anim, int i) const { return m_afTime[m_animFirstAFrame[anim] + i]; }
   int GetAnimFirstAFrame(int anim) const { return m_animFirstAFrame[anim]; }
 
-  // Type 0xFC, or any module while the type array is not valid (flags bit 0).
+  // Type 0xFC, or any module while the type array is not valid (flags bit 0);
+  // for a sprite filled from a sprite text, type 0 (its IMAGE modules).
   bool IsImageModule(int module) const;
   // Type 0xFD, whatever the flags say.
   bool IsIgnoredModule(int module) const;
