@@ -444,3 +444,48 @@ SPRITE_END
   // Only the image module, at its own size.
   EXPECT_EQ(Quads(), (std::vector<std::array<int, 8>>{{100, 50, 116, 58, 0, 0, 16, 8}}));
 }
+
+TEST_F(SpriteDrawingTest, PositionsOffTheWholeNumbersAreTruncatedTowardZero) {
+  using Quad = std::array<int, 8>;
+  struct Case {
+    const char* name;
+    int frame;
+    float x, y;
+    int flags;
+    std::vector<Quad> expected;
+  };
+  const Case cases[] = {
+      // Module 0 at 102.5, 53.75 and module 1 at 95.5, 51.75: each corner cut.
+      {"frame 1 at halves", 1, 100.5f, 50.75f, 0, {{102, 53, 118, 61, 0, 0, 16, 8}, {95, 51, 105, 63, 16, 0, 26, 12}}},
+      // Mirrored: 100.5 - 2 - 16 = 82.5 and 100.5 + 5 - 10 = 95.5.
+      {"frame 1 flipped at halves",
+       1,
+       100.5f,
+       50.75f,
+       1,
+       {{82, 53, 98, 61, 16, 0, 0, 8}, {95, 51, 105, 63, 26, 0, 16, 12}}},
+      // Below zero toward zero: -8.5 gives -8 and -8.5 + 16 gives 7.
+      {"frame 1 below zero", 1, -10.5f, 0.0f, 0, {{-8, 3, 7, 11, 0, 0, 16, 8}, {-15, 1, -5, 13, 16, 0, 26, 12}}},
+      // The hyper frame module draws frame 1 from 110.5 and 50.75 cut to 110
+      // and 50; module 2 lands at 100.5, 70.75.
+      {"frame 2 at halves",
+       2,
+       100.5f,
+       50.75f,
+       0,
+       {{112, 53, 128, 61, 0, 0, 16, 8}, {105, 51, 115, 63, 16, 0, 26, 12}, {100, 70, 104, 74, 4, 8, 0, 12}}},
+      // Far out, still whole numbers a float holds exactly.
+      {"frame 1 far out",
+       1,
+       5000000.0f,
+       0.0f,
+       0,
+       {{5000002, 3, 5000018, 11, 0, 0, 16, 8}, {4999995, 1, 5000005, 13, 16, 0, 26, 12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mDriver->Quads.clear();
+    mSprite.PaintFrame(c.frame, c.x, c.y, c.flags, 255);
+    EXPECT_EQ(Quads(), c.expected);
+  }
+}

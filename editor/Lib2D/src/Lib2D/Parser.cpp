@@ -274,7 +274,26 @@ bool CParser::ReadInt() {
   return true;
 }
 
+char CParser::PeekChar(std::size_t position) const {
+  return m_hidden != 0 && position == m_tokenEnd ? m_hidden : m_script[position];
+}
+
+bool CParser::AtToken() const {
+  if (!m_script || m_atEnd) return false;
+  const char c = PeekChar(m_cursor);
+  // Spaces and comments are skipped by a read first: only a read can tell.
+  return !ParserIsSpace(c) && c != '/';
+}
+
 bool CParser::IsKeyword(const char* word) {
+  // A different word at the cursor fails at once, as a read that found it
+  // would, without moving anything.
+  if (word != nullptr && AtToken()) {
+    std::size_t i = 0;
+    while (word[i] != '\0' && PeekChar(m_cursor + i) == word[i]) ++i;
+    const char after = PeekChar(m_cursor + i);
+    if (word[i] != '\0' || ParserIsLetter(after) || ParserIsDigit(after)) return false;
+  }
   const int index = PushPosition();
   if (index < 0) return false;
   if (ReadIdentifier() && word != nullptr && std::strcmp(GetText(), word) == 0) {
@@ -285,6 +304,7 @@ bool CParser::IsKeyword(const char* word) {
 }
 
 bool CParser::IsChar(char c) {
+  if (AtToken() && PeekChar(m_cursor) != c) return false;
   const int index = PushPosition();
   if (index < 0) return false;
   if (ReadChar() && GetChar() == c) {

@@ -89,6 +89,11 @@ class CParser {
   int BeginRead();
   bool FailRead(int index);
   char At(std::size_t position) const { return m_script[position]; }
+  // The script's character there, with the one hidden under the current
+  // token's end put back.
+  char PeekChar(std::size_t position) const;
+  // True when the cursor is at a token, no space or comment before it.
+  bool AtToken() const;
 
   std::unique_ptr<char[]> m_script;
   std::size_t m_length = 0;  // the terminating NUL included

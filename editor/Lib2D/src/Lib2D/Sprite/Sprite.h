@@ -155,19 +155,31 @@ class CSprite {
   struct SCounts {
     std::uint32_t Modules = 0, FModules = 0, Frames = 0, Rects = 0, AFrames = 0, Anims = 0;
   };
-  // The arrays after the 16-byte header: 0, -2 or -3.
-  int LoadArrays(std::uint16_t flags, const SCounts& counts, const std::uint8_t* arrays);
-  // Lays the arrays of the counts out in a fresh zeroed data block.
+  // Drawing: what the modules of one call share, and the steps that take it.
+  struct SDrawState;
+  void PaintFrameWith(const SDrawState& state, int frame, float x, float y, int flags);
+  // Frame module k (a global index) of the frame.
+  inline void PaintFModuleWith(const SDrawState& state, int frame, int k, float x, float y, int flags);
+  void PaintFrameWhole(const SDrawState& state, int frame, int x, int y, int flags);
+  inline void DrawModuleAt(const SDrawState& state, int module, const orvane::core::rect<std::int32_t>& destination,
+                           int flags);
+  inline void DrawModuleWith(const SDrawState& state, int module, float x, float y, int flags);
+
+  static std::size_t SpriteFileArrayBytes(const SCounts& counts);
+  static SCounts SpriteHeaderCounts(const std::uint8_t* header);
+  // The arrays after the 16-byte header, each taken by read (to, bytes),
+  // false when the data ends early: 0, -2 or -3.
+  template <class Read>
+  int LoadArrays(std::uint16_t flags, const SCounts& counts, Read&& read);
+  // Lays the arrays of the counts out in a fresh data block.
   void Allocate(const SCounts& counts);
   void Reset();
-  // Runs, targets and frames inside their arrays, hyper frame modules naming
-  // earlier frames only: 0 or -3.
-  int CheckIndices() const;
-  // First rectangles and bounding boxes, in frame order.
-  void ComputeFrames();
-  // After the arrays are filled: the index checks (the sprite emptied on
-  // failure), then the frames. 0 or -3.
+  // After the arrays are filled: runs, targets and frames inside their
+  // arrays, hyper frame modules naming earlier frames only, with first
+  // rectangles and bounding boxes worked out in frame order. 0, or -3 with
+  // the sprite emptied.
   int FinishLoad();
+  int FailLoad();
 
   std::unique_ptr<std::uint8_t[]> m_data;
   std::size_t m_dataSize = 0;
