@@ -12,6 +12,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/video/CTextureManager.h"
+#include "tbx/debugger/profiler.h"
 #include "spriteTestSupport.h"
 
 namespace sprite_model_test {
@@ -487,5 +488,115 @@ TEST_F(SpriteDrawingTest, PositionsOffTheWholeNumbersAreTruncatedTowardZero) {
     mDriver->Quads.clear();
     mSprite.PaintFrame(c.frame, c.x, c.y, c.flags, 255);
     EXPECT_EQ(Quads(), c.expected);
+  }
+}
+
+TEST_F(SpriteDrawingTest, FramesFollowTheirTexturesAsTheyChange) {
+  mSprite.PaintFrame(1, 100, 50, 0, 255);
+  ASSERT_EQ(mDriver->Quads.size(), 2u);
+  EXPECT_EQ(mDriver->Quads[0].Texture, mTexture.get());
+  // Released: nothing to sample, nothing drawn.
+  mSprite.UnloadTextures();
+  mDriver->Quads.clear();
+  mSprite.PaintFrame(1, 100, 50, 0, 255);
+  EXPECT_TRUE(mDriver->Quads.empty());
+  // Bound again to another texture: the frame samples that one.
+  const orvane::video::ITexturePtr other = mDriver->getTextureManager()->addTexture(32, 16, "other.tga", 13, false);
+  ASSERT_EQ(mSprite.BindTextures({other}), 0);
+  mSprite.PaintFrame(1, 100, 50, 0, 255);
+  ASSERT_EQ(mDriver->Quads.size(), 2u);
+  EXPECT_EQ(mDriver->Quads[0].Texture, other.get());
+  EXPECT_EQ(mDriver->Quads[1].Texture, other.get());
+}
+
+namespace sprite_model_test {
+
+// The labels of the profiler scopes begun while it lives.
+class SpriteScopeRecorder {
+ public:
+  SpriteScopeRecorder() {
+    tbx::debugger::Profiler::GetInstance().SetCallbacks(
+        [](const tbx::debugger::ProfilerEvent& event, int, void* user) {
+          static_cast<SpriteScopeRecorder*>(user)->Labels.emplace_back(event.label);
+        },
+        [](int, void*) {}, this);
+  }
+  ~SpriteScopeRecorder() { tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr); }
+  SpriteScopeRecorder(const SpriteScopeRecorder&) = delete;
+  SpriteScopeRecorder& operator=(const SpriteScopeRecorder&) = delete;
+
+  std::vector<std::string> Labels;
+};
+
+}  // namespace sprite_model_test
+
+TEST_F(SpriteDrawingTest, ProfilerScopesNameEachFrameAndModuleDrawn) {
+  tbx::debugger::ProfilerCategory& category = tbx::debugger::DefaultCategory();
+  const bool wasEnabled = category.IsEnabled();
+  category.SetEnabled(true);
+  // Painted once before anyone looks, then again while scopes are seen.
+  mSprite.PaintFrame(2, 100, 50, 0, 255);
+  mDriver->Quads.clear();
+  std::vector<std::string> labels;
+  {
+    sprite_model_test::SpriteScopeRecorder recorder;
+    mSprite.PaintFrame(2, 100, 50, 0, 255);
+    labels = recorder.Labels;
+  }
+  category.SetEnabled(wasEnabled);
+  // Frame 2, the frame 1 its hyper frame module draws with its two modules,
+  // then frame 2's own module.
+  EXPECT_EQ(labels, (std::vector<std::string>{"CSprite::PaintFrame", "CSprite::PaintFrame", "CSprite::DrawModule",
+                                              "CSprite::DrawModule", "CSprite::DrawModule"}));
+  EXPECT_EQ(mDriver->Quads.size(), 3u);
+}
+
+TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
+  using Quad = std::array<int, 8>;
+  // 70 frames each holding the one before at 32,000 to the right: module 0
+  // ends 70 x 32,000 = 2,240,000 to the right of the paint position.
+  sprite_test::SSpriteData far;
+  far.Modules = {{0xFC, 0, 0, 0, 0, 16, 8}};
+  far.FModules.push_back({0, 0, 0, 0});
+  far.Frames.push_back({1, 0, 0});
+  for (int f = 1; f <= 70; ++f) {
+    far.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, 32000, 0});
+    far.Frames.push_back({1, static_cast<std::uint16_t>(f), 0});
+  }
+  CSprite farSprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(farSprite, far, {"sheet.tga"}), 0);
+  ASSERT_EQ(farSprite.BindTextures({mTexture}), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mDriver->Quads.clear();
+    farSprite.PaintFrame(70, 10, 20, 0, 255);
+    EXPECT_EQ(Quads(), (std::vector<Quad>{{2240010, 20, 2240026, 28, 0, 0, 16, 8}}));
+  }
+
+  // Frame 1 holds frame 0 (one module) 255 times, frame 2 holds frame 1 255
+  // times and frame 3 holds frame 2 twice: 2 x 255 x 255 quads.
+  sprite_test::SSpriteData crowded;
+  crowded.Modules = {{0xFC, 0, 0, 0, 0, 2, 2}};
+  crowded.FModules.push_back({0, 0, 0, 0});
+  crowded.Frames.push_back({1, 0, 0});
+  for (int f = 1; f <= 2; ++f) {
+    crowded.Frames.push_back({255, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+    for (int i = 0; i < 255; ++i)
+      crowded.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, static_cast<std::int16_t>(i), 0});
+  }
+  crowded.Frames.push_back({2, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+  crowded.FModules.push_back({2, 0x10, 0, 0});
+  crowded.FModules.push_back({2, 0x10, 0, 100});
+  CSprite crowdedSprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(crowdedSprite, crowded, {"sheet.tga"}), 0);
+  ASSERT_EQ(crowdedSprite.BindTextures({mTexture}), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mDriver->Quads.clear();
+    crowdedSprite.PaintFrame(3, 0, 0, 0, 255);
+    ASSERT_EQ(mDriver->Quads.size(), 2u * 255u * 255u);
+    // The last: frame 2 at (0, 100), its last frame 1 at 254, that one's
+    // last frame 0 at 254 + 254.
+    EXPECT_EQ(Quads().back(), (Quad{508, 100, 510, 102, 0, 0, 2, 2}));
   }
 }

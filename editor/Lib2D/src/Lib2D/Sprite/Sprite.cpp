@@ -57,6 +57,7 @@ void CSprite::Reset() {
   m_flags = 0;
   m_moduleCount = m_fmCount = m_frameCount = m_rectCount = m_afCount = m_animCount = 0;
   m_fromText = false;
+  m_paintLists.clear();
 }
 
 void CSprite::Allocate(const SCounts& c) {
@@ -292,6 +293,7 @@ int CSprite::BindTextures(const std::vector<orvane::video::ITexturePtr>& texture
   if (textures.size() < m_imageCount) return SPRITE_LOAD_BAD_INDEX;
   ++m_textureUsers;
   m_textures.reset(new orvane::video::ITexturePtr[m_imageCount]);
+  m_paintLists.clear();
   for (int i = 0; i < m_imageCount; ++i) m_textures[i] = textures[i];
   for (int module = 0; module < m_moduleCount; ++module) {
     if (!IsImageModule(module)) continue;
@@ -315,6 +317,7 @@ void CSprite::UnloadTextures() {
       slot = nullptr;
   }
   m_textures.reset();
+  m_paintLists.clear();
 }
 
 int CSprite::AddTextureUser() {

@@ -161,6 +161,23 @@ class CSprite {
   // Frame module k (a global index) of the frame.
   inline void PaintFModuleWith(const SDrawState& state, int frame, int k, float x, float y, int flags);
   void PaintFrameWhole(const SDrawState& state, int frame, int x, int y, int flags);
+  // The quads a frame draws under flip flags (bits 0 and 1), from the
+  // frame's origin: built on the frame's first paint while textures are
+  // bound, kept until the sprite is loaded again or its textures change.
+  struct SPaintQuad {
+    int Left, Top, Right, Bottom;  // the destination, from the paint position
+    int Source[4];
+    orvane::video::ITexture* Texture;
+  };
+  struct SPaintList {
+    enum EState : std::uint8_t { NOT_BUILT, BUILT, NOT_KEPT } State = NOT_BUILT;
+    std::vector<SPaintQuad> Quads;
+  };
+  const SPaintList& GetPaintList(int frame, int flags);
+  // Appends the quads of the frame drawn at (x, y) from the list's origin;
+  // false when a position gets too far out for the list to stand for the
+  // float steps, or the quads too many to keep.
+  bool BuildPaintList(std::vector<SPaintQuad>& quads, int frame, int x, int y, int flags) const;
   inline void DrawModuleAt(const SDrawState& state, int module, const orvane::core::rect<std::int32_t>& destination,
                            int flags);
   inline void DrawModuleWith(const SDrawState& state, int module, float x, float y, int flags);
@@ -230,6 +247,8 @@ class CSprite {
   // Filled from a sprite text: the type array holds the text's module types
   // (0 for an image), and only those name images.
   bool m_fromText = false;
+  // Four paint lists a frame, by flip flags; empty until a frame is painted.
+  std::vector<SPaintList> m_paintLists;
 };
 
 // The sprite subclass for fonts: three members nothing reads yet.

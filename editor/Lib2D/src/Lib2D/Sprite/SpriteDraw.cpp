@@ -4,6 +4,7 @@
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "Orvane/MainOrvaneDevice.h"
@@ -106,6 +107,21 @@ void CSprite::PaintFrameWhole(const SDrawState& state, int frame, int x, int y, 
   std::optional<tbx::debugger::ProfilerScope> scope;
   if (state.Profiling) scope.emplace("CSprite::PaintFrame", nullptr, tbx::debugger::DefaultCategory());
   if (state.Driver == nullptr || frame < 0 || frame >= m_frameCount) return;
+  // The frame's quads as its first paint found them, unless someone sees
+  // the scopes of the frames and modules inside.
+  if (!state.ModuleScopes && m_textures) {
+    const SPaintList& list = GetPaintList(frame, flags);
+    if (list.State == SPaintList::BUILT) {
+      for (const SPaintQuad& quad : list.Quads) {
+        state.Driver->get2DMaterial(quad.Texture, state.Opaque);
+        state.Driver->draw2DImageQuad(
+            orvane::core::rect<std::int32_t>(x + quad.Left, y + quad.Top, x + quad.Right, y + quad.Bottom),
+            orvane::core::rect<std::int32_t>(quad.Source[0], quad.Source[1], quad.Source[2], quad.Source[3]),
+            state.Colors, state.Clip);
+      }
+      return;
+    }
+  }
   const int first = m_frameFirstFModule[frame], last = first + m_frameFModuleCount[frame];
   const bool flipX = (flags & SPRITE_FLIP_X) != 0, flipY = (flags & SPRITE_FLIP_Y) != 0;
   // Held here: the driver's calls could change the sprite as far as the
@@ -192,4 +208,64 @@ void CSprite::PaintFrameWhole(const SDrawState& state, int frame, int x, int y, 
   if (state.ModuleScopes) scope.emplace("CSprite::DrawModule", nullptr, tbx::debugger::DefaultCategory());
   state.Driver->get2DMaterial(m_textures[image].get(), state.Opaque);
   state.Driver->draw2DImageQuad(destination, source, state.Colors, state.Clip);
+}
+
+namespace {
+
+// Paint lists hold positions this far from the frame's origin at the most,
+// so that from any whole paint position they stay where float sums are exact.
+constexpr int kSpriteDrawListReach = 1 << 21;
+// And this many quads at the most: hyper frames can multiply them.
+constexpr std::size_t kSpriteDrawListQuads = 1 << 16;
+
+}  // namespace
+
+const CSprite::SPaintList& CSprite::GetPaintList(int frame, int flags) {
+  if (m_paintLists.empty()) m_paintLists.resize(static_cast<std::size_t>(m_frameCount) * 4);
+  SPaintList& list = m_paintLists[static_cast<std::size_t>(frame) * 4 + static_cast<std::size_t>(flags & 3)];
+  if (list.State == SPaintList::NOT_BUILT) {
+    if (BuildPaintList(list.Quads, frame, 0, 0, flags)) {
+      list.Quads.shrink_to_fit();
+      list.State = SPaintList::BUILT;
+    } else {
+      list.Quads = {};
+      list.State = SPaintList::NOT_KEPT;
+    }
+  }
+  return list;
+}
+
+// PaintFrameWhole and DrawModuleAt, writing down the quads instead of
+// drawing them.
+bool CSprite::BuildPaintList(std::vector<SPaintQuad>& quads, int frame, int x, int y, int flags) const {
+  const int first = m_frameFirstFModule[frame], last = first + m_frameFModuleCount[frame];
+  const bool flipX = (flags & SPRITE_FLIP_X) != 0, flipY = (flags & SPRITE_FLIP_Y) != 0;
+  for (int k = first; k < last; ++k) {
+    const int own = m_fmFlags[k];
+    const int target = m_fmTarget[k];
+    const int mx = flipX ? x - m_fmOffsetX[k] : x + m_fmOffsetX[k];
+    const int my = flipY ? y - m_fmOffsetY[k] : y + m_fmOffsetY[k];
+    if (std::abs(mx) > kSpriteDrawListReach || std::abs(my) > kSpriteDrawListReach) return false;
+    if ((own & SPRITE_HYPER_FM) != 0) {
+      if (target >= frame) continue;
+      if (!BuildPaintList(quads, target, mx, my, flags ^ own)) return false;
+      continue;
+    }
+    if (target >= m_moduleCount) continue;
+    const int type = m_moduleType[target];
+    if (type == SPRITE_MODULE_IGNORED) continue;
+    if (m_fromText ? type != 0 : (m_flags & 1) != 0 && type != SPRITE_MODULE_IMAGE) continue;
+    const int image = m_moduleImage[target];
+    if (!m_textures || image >= m_imageCount) continue;
+    if (quads.size() >= kSpriteDrawListQuads) return false;
+    const int width = m_moduleWidth[target], height = m_moduleHeight[target];
+    const int left = flipX ? mx - width : mx, top = flipY ? my - height : my;
+    int sourceLeft = m_moduleX[target], sourceRight = m_moduleRight[target];
+    int sourceTop = m_moduleY[target], sourceBottom = m_moduleBottom[target];
+    if (((own ^ flags) & SPRITE_FLIP_X) != 0) std::swap(sourceLeft, sourceRight);
+    if (((own ^ flags) & SPRITE_FLIP_Y) != 0) std::swap(sourceTop, sourceBottom);
+    quads.push_back({left, top, left + width, top + height, {sourceLeft, sourceTop, sourceRight, sourceBottom},
+                     m_textures[image].get()});
+  }
+  return true;
 }
