@@ -38,7 +38,9 @@ CSpriteClipScope::~CSpriteClipScope() {
 namespace {
 
 // A whole number well inside the range where float sums stay exact.
-bool SpriteDrawWhole(float value) { return std::fabs(value) < 4194304.0f && value == std::trunc(value); }
+bool SpriteDrawWhole(float value) {
+  return std::fabs(value) < 4194304.0f && value == static_cast<float>(static_cast<int>(value));
+}
 
 orvane::video::IVideoDriver* SpriteDrawDriver() {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
@@ -51,19 +53,18 @@ orvane::video::IVideoDriver* SpriteDrawDriver() {
 // scopes are opened, the clip rectangle and the four corner colours.
 struct CSprite::SDrawState {
   SDrawState(orvane::video::IVideoDriver* driver, orvane::video::SColor color, int alpha)
-      : Driver(driver), Profiling(tbx::debugger::DefaultCategory().IsEnabled()), Clip(&SpriteDrawClip()),
-        Opaque((alpha & 0xFF) == 255) {
-    // A scope for each module drawn costs more than drawing it on a driver
-    // that batches quads: those are opened only while someone sees them.
+      : Driver(driver), Clip(&SpriteDrawClip()), Opaque((alpha & 0xFF) == 255) {
+    // A scope for each frame and module drawn costs more than drawing it on
+    // a driver that batches quads: they are opened while a capture or the
+    // profiler's callbacks see them, and nothing else would.
     const tbx::debugger::Profiler& profiler = tbx::debugger::Profiler::GetInstance();
-    ModuleScopes = Profiling && (profiler.IsCapturing() || profiler.HasCallbacks());
+    Scopes = tbx::debugger::DefaultCategory().IsEnabled() && (profiler.IsCapturing() || profiler.HasCallbacks());
     color.setAlpha(static_cast<std::uint32_t>(alpha));
     for (orvane::video::SColor& corner : Colors) corner = color;
   }
 
   orvane::video::IVideoDriver* Driver;
-  bool Profiling;
-  bool ModuleScopes = false;
+  bool Scopes = false;
   const orvane::core::rect<std::int32_t>* Clip;
   bool Opaque;
   orvane::video::SColor Colors[4];
@@ -92,9 +93,8 @@ void CSprite::PaintFrameWith(const SDrawState& state, int frame, float x, float 
     PaintFrameWhole(state, frame, static_cast<int>(x), static_cast<int>(y), flags);
     return;
   }
-  // Only built while profiling: a scope costs two calls even when idle.
   std::optional<tbx::debugger::ProfilerScope> scope;
-  if (state.Profiling) scope.emplace("CSprite::PaintFrame", nullptr, tbx::debugger::DefaultCategory());
+  if (state.Scopes) scope.emplace("CSprite::PaintFrame", nullptr, tbx::debugger::DefaultCategory());
   if (state.Driver == nullptr || frame < 0 || frame >= m_frameCount) return;
   const int first = m_frameFirstFModule[frame], last = first + m_frameFModuleCount[frame];
   for (int k = first; k < last; ++k) PaintFModuleWith(state, frame, k, x, y, flags);
@@ -105,11 +105,11 @@ void CSprite::PaintFrameWith(const SDrawState& state, int frame, float x, float 
 // it draws exactly what the float steps draw.
 void CSprite::PaintFrameWhole(const SDrawState& state, int frame, int x, int y, int flags) {
   std::optional<tbx::debugger::ProfilerScope> scope;
-  if (state.Profiling) scope.emplace("CSprite::PaintFrame", nullptr, tbx::debugger::DefaultCategory());
+  if (state.Scopes) scope.emplace("CSprite::PaintFrame", nullptr, tbx::debugger::DefaultCategory());
   if (state.Driver == nullptr || frame < 0 || frame >= m_frameCount) return;
   // The frame's quads as its first paint found them, unless someone sees
   // the scopes of the frames and modules inside.
-  if (!state.ModuleScopes && m_textures) {
+  if (!state.Scopes && m_textures) {
     const SPaintList& list = GetPaintList(frame, flags);
     if (list.State == SPaintList::BUILT) {
       for (const SPaintQuad& quad : list.Quads) {
@@ -205,7 +205,7 @@ void CSprite::PaintFrameWhole(const SDrawState& state, int frame, int x, int y, 
   if ((flags & SPRITE_FLIP_Y) != 0) std::swap(top, bottom);
   const orvane::core::rect<std::int32_t> source(left, top, right, bottom);
   std::optional<tbx::debugger::ProfilerScope> scope;
-  if (state.ModuleScopes) scope.emplace("CSprite::DrawModule", nullptr, tbx::debugger::DefaultCategory());
+  if (state.Scopes) scope.emplace("CSprite::DrawModule", nullptr, tbx::debugger::DefaultCategory());
   state.Driver->get2DMaterial(m_textures[image].get(), state.Opaque);
   state.Driver->draw2DImageQuad(destination, source, state.Colors, state.Clip);
 }
