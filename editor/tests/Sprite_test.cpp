@@ -3,6 +3,8 @@
 // of broken data, and drawing on a driver that records the quads.
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -599,4 +601,21 @@ TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
     // last frame 0 at 254 + 254.
     EXPECT_EQ(Quads().back(), (Quad{508, 100, 510, 102, 0, 0, 2, 2}));
   }
+}
+
+TEST_F(SpriteTexturesTest, TextModulesAtTheEndOfTheIntRangeKeepTheirCornersThere) {
+  // The older dialect's "F" line: id, x, y, width, height. Positions past the
+  // int range are read as its ends.
+  const std::string text = "FRAMES { F 1 99999999999 -99999999999 3 5 F 2 10 20 3 5 }";
+  CSpriteLoad load;
+  ASSERT_EQ(load.LoadText(text.data(), text.size()), 0);
+  CSprite sprite;
+  ASSERT_EQ(sprite.LoadSpriteData(load), 0);
+  ASSERT_EQ(sprite.BindTextures({mTexture}), 0);
+  EXPECT_EQ(sprite.GetModuleX(0), std::numeric_limits<int>::max());
+  EXPECT_EQ(sprite.GetModuleRight(0), std::numeric_limits<int>::max());
+  EXPECT_EQ(sprite.GetModuleY(0), std::numeric_limits<int>::min());
+  EXPECT_EQ(sprite.GetModuleBottom(0), std::numeric_limits<int>::min() + 5);
+  EXPECT_EQ(sprite.GetModuleRight(1), 13);
+  EXPECT_EQ(sprite.GetModuleBottom(1), 25);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "SpriteManager/SpriteManager.h"
 #include "orvane/video/CTextureManager.h"
@@ -17,6 +18,14 @@ namespace {
 constexpr std::size_t kSpriteHeaderSize = 16;
 
 constexpr std::size_t SpriteRoundUp4(std::size_t bytes) { return (bytes + 3) & ~static_cast<std::size_t>(3); }
+
+// x + width of a module: a sprite text's 32-bit position may lie at the end
+// of the int range, where the sum stops.
+std::int32_t SpriteSaturatedSum(std::int32_t position, std::int32_t size) {
+  const std::int64_t sum = std::int64_t{position} + size;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max()));
+}
 
 std::uint16_t SpriteReadU16(const std::uint8_t* at) {
   std::uint16_t value;
@@ -297,8 +306,8 @@ int CSprite::BindTextures(const std::vector<orvane::video::ITexturePtr>& texture
   for (int i = 0; i < m_imageCount; ++i) m_textures[i] = textures[i];
   for (int module = 0; module < m_moduleCount; ++module) {
     if (!IsImageModule(module)) continue;
-    m_moduleRight[module] = m_moduleX[module] + m_moduleWidth[module];
-    m_moduleBottom[module] = m_moduleY[module] + m_moduleHeight[module];
+    m_moduleRight[module] = SpriteSaturatedSum(m_moduleX[module], m_moduleWidth[module]);
+    m_moduleBottom[module] = SpriteSaturatedSum(m_moduleY[module], m_moduleHeight[module]);
   }
   return 0;
 }
