@@ -178,6 +178,7 @@ class CSprite {
   // false when a position gets too far out for the list to stand for the
   // float steps, or the quads too many to keep.
   bool BuildPaintList(std::vector<SPaintQuad>& quads, int frame, int x, int y, int flags) const;
+  inline bool SamplesTexture(int module) const;
   inline void DrawModuleAt(const SDrawState& state, int module, const orvane::core::rect<std::int32_t>& destination,
                            int flags);
   inline void DrawModuleWith(const SDrawState& state, int module, float x, float y, int flags);

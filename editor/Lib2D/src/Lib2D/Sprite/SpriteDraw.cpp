@@ -188,17 +188,21 @@ void CSprite::PaintFrameWhole(const SDrawState& state, int frame, int x, int y, 
                flags);
 }
 
+// An image module, not ignored, whose image is bound: IsIgnoredModule and
+// IsImageModule written out, then the texture slots.
+[[gnu::always_inline]] inline bool CSprite::SamplesTexture(int module) const {
+  const int type = m_moduleType[module];
+  if (type == SPRITE_MODULE_IGNORED) return false;
+  if (m_fromText ? type != 0 : (m_flags & 1) != 0 && type != SPRITE_MODULE_IMAGE) return false;
+  return m_textures && m_moduleImage[module] < m_imageCount;
+}
+
 // With the driver there and the module within the count.
 [[gnu::always_inline]] inline void CSprite::DrawModuleAt(const SDrawState& state, int module,
                                                          const orvane::core::rect<std::int32_t>& destination,
                                                          int flags) {
-  const int type = m_moduleType[module];
-  if (type == SPRITE_MODULE_IGNORED) return;
-  // IsImageModule, written out.
-  if (m_fromText ? type != 0 : (m_flags & 1) != 0 && type != SPRITE_MODULE_IMAGE) return;
-  // Textures not bound yet, or an image past them: nothing to sample.
+  if (!SamplesTexture(module)) return;
   const int image = m_moduleImage[module];
-  if (!m_textures || image >= m_imageCount) return;
   int left = m_moduleX[module], right = m_moduleRight[module];
   int top = m_moduleY[module], bottom = m_moduleBottom[module];
   if ((flags & SPRITE_FLIP_X) != 0) std::swap(left, right);
@@ -252,11 +256,8 @@ bool CSprite::BuildPaintList(std::vector<SPaintQuad>& quads, int frame, int x, i
       continue;
     }
     if (target >= m_moduleCount) continue;
-    const int type = m_moduleType[target];
-    if (type == SPRITE_MODULE_IGNORED) continue;
-    if (m_fromText ? type != 0 : (m_flags & 1) != 0 && type != SPRITE_MODULE_IMAGE) continue;
+    if (!SamplesTexture(target)) continue;
     const int image = m_moduleImage[target];
-    if (!m_textures || image >= m_imageCount) continue;
     if (quads.size() >= kSpriteDrawListQuads) return false;
     const int width = m_moduleWidth[target], height = m_moduleHeight[target];
     const int left = flipX ? mx - width : mx, top = flipY ? my - height : my;
