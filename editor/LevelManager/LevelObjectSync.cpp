@@ -381,6 +381,21 @@ int LevelObjectSyncAnchorIndex(CGameObjectTemplate* tmpl, const wxString& name, 
   return anchor->AsEnum()->GetValueIndex();
 }
 
+// The texture user a sprite load took for an object that only measures the
+// sprite, given back when the measuring is over.
+class LevelObjectSyncSpriteUser {
+ public:
+  LevelObjectSyncSpriteUser(CSprite* sprite, bool taken) : m_sprite(taken ? sprite : nullptr) {}
+  ~LevelObjectSyncSpriteUser() {
+    if (m_sprite != nullptr) m_sprite->UnloadTextures();
+  }
+  LevelObjectSyncSpriteUser(const LevelObjectSyncSpriteUser&) = delete;
+  LevelObjectSyncSpriteUser& operator=(const LevelObjectSyncSpriteUser&) = delete;
+
+ private:
+  CSprite* m_sprite;
+};
+
 }  // namespace
 
 void CLevelObject::ApplySpriteFrameRect(CBaseProperty* property) {
@@ -389,9 +404,12 @@ void CLevelObject::ApplySpriteFrameRect(CBaseProperty* property) {
   if (sprites == nullptr) return;
   // The last label names the sprite file, as the sprite list gave it.
   const std::string file = SystemFilePath(property->GetLabels().back());
-  sprites->LoadSprite(file.c_str(), false, true, sprites->UsesTextSprites());
-  const CSprite* sprite = sprites->FindSprite(file.c_str());
+  const int loaded = sprites->LoadSprite(file.c_str(), false, true, sprites->UsesTextSprites());
+  CSprite* sprite = sprites->FindSprite(file.c_str());
   if (sprite == nullptr) return;
+  // A successful load counted this object among the texture users; the
+  // object keeps no textures, so each update gives its user back.
+  const LevelObjectSyncSpriteUser user(sprite, loaded == 1);
 
   const wxString& component = property->GetComponentName();
   CBaseProperty* origin = m_pTemplate->FindProperty("Origin", component);

@@ -325,3 +325,32 @@ TEST_F(SpriteFrameRectTest, AFramePlacesOriginAndRectUnlessAnchored) {
   // Every object shares the one sprite, loaded once.
   EXPECT_EQ(mSprites.GetSpriteCount(), 1u);
 }
+
+TEST_F(SpriteFrameRectTest, UpdatesGiveBackTheTextureUserTheyTake) {
+  const std::string file = (mFolder.path() / "ui" / "hud.bsprite").string();
+  struct Case {
+    const char* name;
+    bool windowHolds;  // another holder, as the sprite window is, loaded the sprite first
+    int users;         // texture users after every update
+  };
+  for (const Case& c : {Case{"measured only", false, 0}, Case{"also held elsewhere", true, 1}}) {
+    SCOPED_TRACE(c.name);
+    if (c.windowHolds) {
+      ASSERT_EQ(mSprites.LoadSprite(file.c_str(), false, true, false), 1);
+    }
+    CLevelObject* object = Place(6, 0);
+    for (int update = 0; update < 3; ++update) {
+      object->ApplyProperty(mFrame);
+      const CSprite* sprite = mSprites.FindSprite(file.c_str());
+      ASSERT_NE(sprite, nullptr);
+      EXPECT_EQ(sprite->GetTextureUsers(), c.users);
+      EXPECT_EQ(sprite->HasTextures(), c.users > 0);
+    }
+    // Still measured: frame 2's box (0, 1, 28, 23).
+    std::unique_ptr<CBaseProperty> expected(CreateProperty("p", "vector2di", "28, 23", "", "", "", ""));
+    wxString rect;
+    expected->GetValueString(rect);
+    EXPECT_EQ(OriginAndRect(object).second, rect);
+    if (c.windowHolds) mSprites.FindSprite(file.c_str())->UnloadTextures();
+  }
+}

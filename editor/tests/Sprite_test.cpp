@@ -3,14 +3,18 @@
 // of broken data, and drawing on a driver that records the quads.
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
+#include "Lib2D/src/Lib2D/Sprite/SpriteLoad.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/video/CTextureManager.h"
+#include "tbx/debugger/profiler.h"
 #include "spriteTestSupport.h"
 
 namespace sprite_model_test {
@@ -406,4 +410,212 @@ TEST_F(SpriteDrawingTest, ClipScopeSetsTheClipAndPutsItBack) {
     EXPECT_EQ(CSprite::GetClip(), orvane::core::rect<orvane::s32>(10, 20, 110, 220));
   }
   EXPECT_EQ(CSprite::GetClip(), outer);
+}
+
+TEST_F(SpriteDrawingTest, TextShapeModulesAreNotImagesAndDrawNothing) {
+  // Module types of a sprite text are positions in its type table: 0 IMAGE,
+  // 1 RECT, 2 FILL_RECT, 3 ARC, 5 MARKER, 6 TRIANGLE. The colours' low
+  // bytes are 0, the slot of the one texture, so a shape read as an image
+  // would sample it.
+  const std::string text = R"(VERSION 1
+IMAGE 0x0 "sheet.png"
+MODULES {
+  MD 0x1000 MD_IMAGE 0, 0, 0, 16, 8
+  MD 0x1001 MD_RECT 0xFF000000, 8, 8
+  MD 0x1002 MD_FILL_RECT 0xFF00FF00 4 4
+  MD 0x1003 MD_ARC 0x00000000, 6, 6, 0, 90
+  MD 0x1004 MD_MARKER 0x11223300 2 2
+  MD 0x1005 MD_TRIANGLE 0x0 1 2 3 4
+}
+FRAME "all" { 0x2000 FM 0x1000 0 0 FM 0x1001 1 1 FM 0x1002 2 2 FM 0x1003 3 3 FM 0x1004 4 4 FM 0x1005 5 5 }
+SPRITE_END
+)";
+  CSpriteLoad load;
+  ASSERT_EQ(load.LoadText(text.data(), text.size()), 0);
+  CSprite sprite;
+  ASSERT_EQ(sprite.LoadSpriteData(load), 0);
+  ASSERT_EQ(sprite.SetTextureNames(nullptr, {"sheet.tga"}, false), 0);
+  EXPECT_TRUE(sprite.IsImageModule(0));
+  for (int module = 1; module < 6; ++module) {
+    SCOPED_TRACE(module);
+    EXPECT_FALSE(sprite.IsImageModule(module));
+    EXPECT_FALSE(sprite.IsIgnoredModule(module));
+  }
+  ASSERT_EQ(sprite.BindTextures({mTexture}), 0);
+  sprite.PaintFrame(0, 100.0f, 50.0f, 0, 255);
+  for (int module = 1; module < 6; ++module) sprite.DrawModule(module, 0.0f, 0.0f, 0, 255);
+  // Only the image module, at its own size.
+  EXPECT_EQ(Quads(), (std::vector<std::array<int, 8>>{{100, 50, 116, 58, 0, 0, 16, 8}}));
+}
+
+TEST_F(SpriteDrawingTest, PositionsOffTheWholeNumbersAreTruncatedTowardZero) {
+  using Quad = std::array<int, 8>;
+  struct Case {
+    const char* name;
+    int frame;
+    float x, y;
+    int flags;
+    std::vector<Quad> expected;
+  };
+  const Case cases[] = {
+      // Module 0 at 102.5, 53.75 and module 1 at 95.5, 51.75: each corner cut.
+      {"frame 1 at halves", 1, 100.5f, 50.75f, 0, {{102, 53, 118, 61, 0, 0, 16, 8}, {95, 51, 105, 63, 16, 0, 26, 12}}},
+      // Mirrored: 100.5 - 2 - 16 = 82.5 and 100.5 + 5 - 10 = 95.5.
+      {"frame 1 flipped at halves",
+       1,
+       100.5f,
+       50.75f,
+       1,
+       {{82, 53, 98, 61, 16, 0, 0, 8}, {95, 51, 105, 63, 26, 0, 16, 12}}},
+      // Below zero toward zero: -8.5 gives -8 and -8.5 + 16 gives 7.
+      {"frame 1 below zero", 1, -10.5f, 0.0f, 0, {{-8, 3, 7, 11, 0, 0, 16, 8}, {-15, 1, -5, 13, 16, 0, 26, 12}}},
+      // The hyper frame module draws frame 1 from 110.5 and 50.75 cut to 110
+      // and 50; module 2 lands at 100.5, 70.75.
+      {"frame 2 at halves",
+       2,
+       100.5f,
+       50.75f,
+       0,
+       {{112, 53, 128, 61, 0, 0, 16, 8}, {105, 51, 115, 63, 16, 0, 26, 12}, {100, 70, 104, 74, 4, 8, 0, 12}}},
+      // Far out, still whole numbers a float holds exactly.
+      {"frame 1 far out",
+       1,
+       5000000.0f,
+       0.0f,
+       0,
+       {{5000002, 3, 5000018, 11, 0, 0, 16, 8}, {4999995, 1, 5000005, 13, 16, 0, 26, 12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mDriver->Quads.clear();
+    mSprite.PaintFrame(c.frame, c.x, c.y, c.flags, 255);
+    EXPECT_EQ(Quads(), c.expected);
+  }
+}
+
+TEST_F(SpriteDrawingTest, FramesFollowTheirTexturesAsTheyChange) {
+  mSprite.PaintFrame(1, 100, 50, 0, 255);
+  ASSERT_EQ(mDriver->Quads.size(), 2u);
+  EXPECT_EQ(mDriver->Quads[0].Texture, mTexture.get());
+  // Released: nothing to sample, nothing drawn.
+  mSprite.UnloadTextures();
+  mDriver->Quads.clear();
+  mSprite.PaintFrame(1, 100, 50, 0, 255);
+  EXPECT_TRUE(mDriver->Quads.empty());
+  // Bound again to another texture: the frame samples that one.
+  const orvane::video::ITexturePtr other = mDriver->getTextureManager()->addTexture(32, 16, "other.tga", 13, false);
+  ASSERT_EQ(mSprite.BindTextures({other}), 0);
+  mSprite.PaintFrame(1, 100, 50, 0, 255);
+  ASSERT_EQ(mDriver->Quads.size(), 2u);
+  EXPECT_EQ(mDriver->Quads[0].Texture, other.get());
+  EXPECT_EQ(mDriver->Quads[1].Texture, other.get());
+}
+
+namespace sprite_model_test {
+
+// The labels of the profiler scopes begun while it lives.
+class SpriteScopeRecorder {
+ public:
+  SpriteScopeRecorder() {
+    tbx::debugger::Profiler::GetInstance().SetCallbacks(
+        [](const tbx::debugger::ProfilerEvent& event, int, void* user) {
+          static_cast<SpriteScopeRecorder*>(user)->Labels.emplace_back(event.label);
+        },
+        [](int, void*) {}, this);
+  }
+  ~SpriteScopeRecorder() { tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr); }
+  SpriteScopeRecorder(const SpriteScopeRecorder&) = delete;
+  SpriteScopeRecorder& operator=(const SpriteScopeRecorder&) = delete;
+
+  std::vector<std::string> Labels;
+};
+
+}  // namespace sprite_model_test
+
+TEST_F(SpriteDrawingTest, ProfilerScopesNameEachFrameAndModuleDrawn) {
+  tbx::debugger::ProfilerCategory& category = tbx::debugger::DefaultCategory();
+  const bool wasEnabled = category.IsEnabled();
+  category.SetEnabled(true);
+  // Painted once before anyone looks, then again while scopes are seen.
+  mSprite.PaintFrame(2, 100, 50, 0, 255);
+  mDriver->Quads.clear();
+  std::vector<std::string> labels;
+  {
+    sprite_model_test::SpriteScopeRecorder recorder;
+    mSprite.PaintFrame(2, 100, 50, 0, 255);
+    labels = recorder.Labels;
+  }
+  category.SetEnabled(wasEnabled);
+  // Frame 2, the frame 1 its hyper frame module draws with its two modules,
+  // then frame 2's own module.
+  EXPECT_EQ(labels, (std::vector<std::string>{"CSprite::PaintFrame", "CSprite::PaintFrame", "CSprite::DrawModule",
+                                              "CSprite::DrawModule", "CSprite::DrawModule"}));
+  EXPECT_EQ(mDriver->Quads.size(), 3u);
+}
+
+TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
+  using Quad = std::array<int, 8>;
+  // 70 frames each holding the one before at 32,000 to the right: module 0
+  // ends 70 x 32,000 = 2,240,000 to the right of the paint position.
+  sprite_test::SSpriteData far;
+  far.Modules = {{0xFC, 0, 0, 0, 0, 16, 8}};
+  far.FModules.push_back({0, 0, 0, 0});
+  far.Frames.push_back({1, 0, 0});
+  for (int f = 1; f <= 70; ++f) {
+    far.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, 32000, 0});
+    far.Frames.push_back({1, static_cast<std::uint16_t>(f), 0});
+  }
+  CSprite farSprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(farSprite, far, {"sheet.tga"}), 0);
+  ASSERT_EQ(farSprite.BindTextures({mTexture}), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mDriver->Quads.clear();
+    farSprite.PaintFrame(70, 10, 20, 0, 255);
+    EXPECT_EQ(Quads(), (std::vector<Quad>{{2240010, 20, 2240026, 28, 0, 0, 16, 8}}));
+  }
+
+  // Frame 1 holds frame 0 (one module) 255 times, frame 2 holds frame 1 255
+  // times and frame 3 holds frame 2 twice: 2 x 255 x 255 quads.
+  sprite_test::SSpriteData crowded;
+  crowded.Modules = {{0xFC, 0, 0, 0, 0, 2, 2}};
+  crowded.FModules.push_back({0, 0, 0, 0});
+  crowded.Frames.push_back({1, 0, 0});
+  for (int f = 1; f <= 2; ++f) {
+    crowded.Frames.push_back({255, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+    for (int i = 0; i < 255; ++i)
+      crowded.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, static_cast<std::int16_t>(i), 0});
+  }
+  crowded.Frames.push_back({2, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+  crowded.FModules.push_back({2, 0x10, 0, 0});
+  crowded.FModules.push_back({2, 0x10, 0, 100});
+  CSprite crowdedSprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(crowdedSprite, crowded, {"sheet.tga"}), 0);
+  ASSERT_EQ(crowdedSprite.BindTextures({mTexture}), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mDriver->Quads.clear();
+    crowdedSprite.PaintFrame(3, 0, 0, 0, 255);
+    ASSERT_EQ(mDriver->Quads.size(), 2u * 255u * 255u);
+    // The last: frame 2 at (0, 100), its last frame 1 at 254, that one's
+    // last frame 0 at 254 + 254.
+    EXPECT_EQ(Quads().back(), (Quad{508, 100, 510, 102, 0, 0, 2, 2}));
+  }
+}
+
+TEST_F(SpriteTexturesTest, TextModulesAtTheEndOfTheIntRangeKeepTheirCornersThere) {
+  // The older dialect's "F" line: id, x, y, width, height. Positions past the
+  // int range are read as its ends.
+  const std::string text = "FRAMES { F 1 99999999999 -99999999999 3 5 F 2 10 20 3 5 }";
+  CSpriteLoad load;
+  ASSERT_EQ(load.LoadText(text.data(), text.size()), 0);
+  CSprite sprite;
+  ASSERT_EQ(sprite.LoadSpriteData(load), 0);
+  ASSERT_EQ(sprite.BindTextures({mTexture}), 0);
+  EXPECT_EQ(sprite.GetModuleX(0), std::numeric_limits<int>::max());
+  EXPECT_EQ(sprite.GetModuleRight(0), std::numeric_limits<int>::max());
+  EXPECT_EQ(sprite.GetModuleY(0), std::numeric_limits<int>::min());
+  EXPECT_EQ(sprite.GetModuleBottom(0), std::numeric_limits<int>::min() + 5);
+  EXPECT_EQ(sprite.GetModuleRight(1), 13);
+  EXPECT_EQ(sprite.GetModuleBottom(1), 25);
 }

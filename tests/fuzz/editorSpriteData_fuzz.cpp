@@ -1,13 +1,14 @@
 // libFuzzer target for binary sprite data: the input is a sprite file (its
 // header, arrays and image count). A loaded sprite is measured through every
 // frame, frame module and animation frame, and every frame is walked as
-// drawing walks it (with no render device nothing reaches a driver).
+// drawing walks it, without a render device and then bound and painted on one.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "orvane/io/CMemoryReadFile.h"
+#include "spriteFuzzDrawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
@@ -24,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int anim = 0; anim < sprite.GetAnimCount(); ++anim)
     for (int i = 0; i < sprite.GetAnimFrameCount(anim); ++i) sprite.GetAFrameRect(rect, anim, i, 0, 0, 1, 2, 3);
+  SpriteFuzzPaintBound(sprite);
   return 0;
 }

@@ -1,11 +1,12 @@
 // libFuzzer target for sprite text: the input is a sprite text file, parsed
 // in either dialect and, when it parses, converted into a sprite that is
-// measured and walked as drawing walks it.
+// measured, walked as drawing walks it, then bound and painted on a device.
 #include <cstddef>
 #include <cstdint>
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "Lib2D/src/Lib2D/Sprite/SpriteLoad.h"
+#include "spriteFuzzDrawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSpriteLoad load;
@@ -20,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int anim = 0; anim < sprite.GetAnimCount(); ++anim)
     for (int i = 0; i < sprite.GetAnimFrameCount(anim); ++i) sprite.GetAFrameRect(rect, anim, i, 0, 0, 0, 0, 0);
+  SpriteFuzzPaintBound(sprite);
   return 0;
 }

@@ -84,16 +84,6 @@ void CParser::Release() {
   m_stackTop = 0;
 }
 
-bool CParser::Advance() {
-  if (m_atEnd || m_cursor + 1 >= m_length) {
-    m_atEnd = true;
-    return false;
-  }
-  ++m_cursor;
-  if (m_script[m_cursor] == '\0') m_atEnd = true;
-  return true;
-}
-
 void CParser::SkipSpaces() {
   if (!m_script) return;
   for (;;) {
@@ -122,11 +112,6 @@ void CParser::SkipSpaces() {
   }
 }
 
-void CParser::Unhide() {
-  if (m_hidden != 0 && m_script) m_script[m_tokenEnd] = m_hidden;
-  m_hidden = 0;
-}
-
 void CParser::EndToken(int kind, std::size_t start, std::size_t end) {
   SkipSpaces();
   m_tokenKind = kind;
@@ -134,18 +119,6 @@ void CParser::EndToken(int kind, std::size_t start, std::size_t end) {
   m_tokenEnd = end;
   m_hidden = m_script[end];
   m_script[end] = '\0';
-}
-
-int CParser::PushPosition() {
-  if (m_stackTop >= kStackSize) return -1;
-  SPosition& entry = m_stack[m_stackTop];
-  entry.Cursor = m_cursor;
-  entry.AtEnd = m_atEnd;
-  entry.Kind = m_tokenKind;
-  entry.TokenStart = m_tokenStart;
-  entry.TokenEnd = m_tokenEnd;
-  entry.Hidden = m_hidden;
-  return m_stackTop++;
 }
 
 void CParser::RestorePosition(int index, bool drop) {
@@ -160,10 +133,6 @@ void CParser::RestorePosition(int index, bool drop) {
   m_hidden = entry.Hidden;
   if (m_hidden != 0) m_script[m_tokenEnd] = '\0';
   if (drop) --m_stackTop;
-}
-
-void CParser::DropPosition(int index) {
-  if (index >= 0 && index == m_stackTop - 1) --m_stackTop;
 }
 
 int CParser::BeginRead() {
@@ -275,6 +244,14 @@ bool CParser::ReadInt() {
 }
 
 bool CParser::IsKeyword(const char* word) {
+  // A different word at the cursor fails at once, as a read that found it
+  // would, without moving anything.
+  if (word != nullptr && AtToken()) {
+    std::size_t i = 0;
+    while (word[i] != '\0' && PeekChar(m_cursor + i) == word[i]) ++i;
+    const char after = PeekChar(m_cursor + i);
+    if (word[i] != '\0' || ParserIsLetter(after) || ParserIsDigit(after)) return false;
+  }
   const int index = PushPosition();
   if (index < 0) return false;
   if (ReadIdentifier() && word != nullptr && std::strcmp(GetText(), word) == 0) {
@@ -285,6 +262,7 @@ bool CParser::IsKeyword(const char* word) {
 }
 
 bool CParser::IsChar(char c) {
+  if (AtToken() && PeekChar(m_cursor) != c) return false;
   const int index = PushPosition();
   if (index < 0) return false;
   if (ReadChar() && GetChar() == c) {

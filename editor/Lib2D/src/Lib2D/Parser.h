@@ -89,6 +89,11 @@ class CParser {
   int BeginRead();
   bool FailRead(int index);
   char At(std::size_t position) const { return m_script[position]; }
+  // The script's character there, with the one hidden under the current
+  // token's end put back.
+  char PeekChar(std::size_t position) const;
+  // True when the cursor is at a token, no space or comment before it.
+  bool AtToken() const;
 
   std::unique_ptr<char[]> m_script;
   std::size_t m_length = 0;  // the terminating NUL included
@@ -105,6 +110,50 @@ class CParser {
   SPosition m_stack[kStackSize];
   int m_stackTop = 0;
 };
+
+// The small steps every read takes, here so that the reads inline them.
+
+inline bool CParser::Advance() {
+  if (m_atEnd || m_cursor + 1 >= m_length) {
+    m_atEnd = true;
+    return false;
+  }
+  ++m_cursor;
+  if (m_script[m_cursor] == '\0') m_atEnd = true;
+  return true;
+}
+
+inline void CParser::Unhide() {
+  if (m_hidden != 0 && m_script) m_script[m_tokenEnd] = m_hidden;
+  m_hidden = 0;
+}
+
+inline int CParser::PushPosition() {
+  if (m_stackTop >= kStackSize) return -1;
+  SPosition& entry = m_stack[m_stackTop];
+  entry.Cursor = m_cursor;
+  entry.AtEnd = m_atEnd;
+  entry.Kind = m_tokenKind;
+  entry.TokenStart = m_tokenStart;
+  entry.TokenEnd = m_tokenEnd;
+  entry.Hidden = m_hidden;
+  return m_stackTop++;
+}
+
+inline void CParser::DropPosition(int index) {
+  if (index >= 0 && index == m_stackTop - 1) --m_stackTop;
+}
+
+inline char CParser::PeekChar(std::size_t position) const {
+  return m_hidden != 0 && position == m_tokenEnd ? m_hidden : m_script[position];
+}
+
+inline bool CParser::AtToken() const {
+  if (!m_script || m_atEnd) return false;
+  const char c = PeekChar(m_cursor);
+  // Spaces and comments are skipped by a read first: only a read can tell.
+  return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\0' && c != '/';
+}
 
 // Sets an owned string to a fresh copy of the text (null for null); the
 // text's length, or -1 for null. The string's own text is kept as it is.

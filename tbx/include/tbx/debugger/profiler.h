@@ -154,6 +154,8 @@ class Profiler : public Module {
   void TimeEvent(const ProfilerEvent& event, const ProfilerCategory& category);
 
   void SetCallbacks(BeginFn begin, EndFn end, void* user);
+  // Whether anything sees events besides a capture: callbacks are set.
+  bool HasCallbacks() const { return mBegin != nullptr || mEnd != nullptr; }
   ProfilerCategory* FindCategory(const char* name);
   int GetCategoryCount();
   // Switches every category; while all are off, categories registered later

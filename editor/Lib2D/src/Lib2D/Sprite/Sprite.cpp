@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "SpriteManager/SpriteManager.h"
 #include "orvane/video/CTextureManager.h"
@@ -18,12 +19,12 @@ constexpr std::size_t kSpriteHeaderSize = 16;
 
 constexpr std::size_t SpriteRoundUp4(std::size_t bytes) { return (bytes + 3) & ~static_cast<std::size_t>(3); }
 
-// The bytes of the arrays that follow the header in the file.
-std::size_t SpriteFileArrayBytes(std::uint32_t modules, std::uint32_t fmodules, std::uint32_t frames,
-                                 std::uint32_t rects, std::uint32_t aframes, std::uint32_t anims) {
-  return std::size_t{modules} * (1 + 1 + 4 + 2 + 2 + 2 + 2) + std::size_t{fmodules} * (2 + 1 + 2 + 2) +
-         std::size_t{frames} * (1 + 2 + 1) + std::size_t{rects} * (2 * 4) + std::size_t{aframes} * (2 + 1 + 1 + 2 + 2) +
-         std::size_t{anims} * (1 + 2);
+// x + width of a module: a sprite text's 32-bit position may lie at the end
+// of the int range, where the sum stops.
+std::int32_t SpriteSaturatedSum(std::int32_t position, std::int32_t size) {
+  const std::int64_t sum = std::int64_t{position} + size;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint16_t SpriteReadU16(const std::uint8_t* at) {
@@ -33,6 +34,24 @@ std::uint16_t SpriteReadU16(const std::uint8_t* at) {
 }
 
 }  // namespace
+
+// The bytes of the arrays that follow the header in the file.
+std::size_t CSprite::SpriteFileArrayBytes(const SCounts& c) {
+  return std::size_t{c.Modules} * (1 + 1 + 4 + 2 + 2 + 2 + 2) + std::size_t{c.FModules} * (2 + 1 + 2 + 2) +
+         std::size_t{c.Frames} * (1 + 2 + 1) + std::size_t{c.Rects} * (2 * 4) +
+         std::size_t{c.AFrames} * (2 + 1 + 1 + 2 + 2) + std::size_t{c.Anims} * (1 + 2);
+}
+
+CSprite::SCounts CSprite::SpriteHeaderCounts(const std::uint8_t* header) {
+  SCounts counts;
+  counts.Modules = SpriteReadU16(header + 4);
+  counts.FModules = SpriteReadU16(header + 6);
+  counts.Frames = SpriteReadU16(header + 8);
+  counts.Rects = SpriteReadU16(header + 10);
+  counts.AFrames = SpriteReadU16(header + 12);
+  counts.Anims = SpriteReadU16(header + 14);
+  return counts;
+}
 
 CSprite::CSprite() = default;
 
@@ -47,6 +66,7 @@ void CSprite::Reset() {
   m_flags = 0;
   m_moduleCount = m_fmCount = m_frameCount = m_rectCount = m_afCount = m_animCount = 0;
   m_fromText = false;
+  m_paintLists.clear();
 }
 
 void CSprite::Allocate(const SCounts& c) {
@@ -59,7 +79,9 @@ void CSprite::Allocate(const SCounts& c) {
   std::size_t total = 0;
   for (std::size_t size : sizes) total += SpriteRoundUp4(size);
   m_dataSize = total;
-  m_data.reset(total != 0 ? new std::uint8_t[total]() : nullptr);
+  // Not cleared: the loads fill every array but module right and bottom,
+  // which stay 0 until textures are bound.
+  m_data.reset(total != 0 ? new std::uint8_t[total] : nullptr);
   m_loadCursor = m_data.get();
   std::size_t index = 0;
   const auto next = [&](auto*& array) {
@@ -96,6 +118,10 @@ void CSprite::Allocate(const SCounts& c) {
   next(m_animAFrameCount);
   next(m_animFirstAFrame);
   m_loadCursor = nullptr;
+  if (c.Modules != 0) {
+    std::memset(m_moduleRight, 0, c.Modules * 4);
+    std::memset(m_moduleBottom, 0, c.Modules * 4);
+  }
   m_moduleCount = static_cast<std::uint16_t>(c.Modules);
   m_fmCount = static_cast<std::uint16_t>(c.FModules);
   m_frameCount = static_cast<std::uint16_t>(c.Frames);
@@ -110,17 +136,14 @@ int CSprite::LoadSpriteData(const orvane::io::IReadFilePtr& file) {
   std::uint8_t header[kSpriteHeaderSize];
   if (file->read(header, sizeof(header)) != static_cast<orvane::s32>(sizeof(header))) return SPRITE_LOAD_SHORT;
   if (SpriteReadU16(header) != kSpriteMagic) return SPRITE_LOAD_BAD_MAGIC;
-  const std::size_t bytes = SpriteFileArrayBytes(SpriteReadU16(header + 4), SpriteReadU16(header + 6),
-                                                 SpriteReadU16(header + 8), SpriteReadU16(header + 10),
-                                                 SpriteReadU16(header + 12), SpriteReadU16(header + 14));
+  const SCounts counts = SpriteHeaderCounts(header);
   const orvane::s32 left = file->getSize() - file->getPos();
-  if (left < 0 || static_cast<std::size_t>(left) < bytes) return SPRITE_LOAD_SHORT;
-  std::vector<std::uint8_t> data(kSpriteHeaderSize + bytes);
-  std::memcpy(data.data(), header, kSpriteHeaderSize);
-  if (bytes != 0 &&
-      file->read(data.data() + kSpriteHeaderSize, static_cast<orvane::u32>(bytes)) != static_cast<orvane::s32>(bytes))
-    return SPRITE_LOAD_SHORT;
-  return LoadSpriteData(data.data(), data.size());
+  if (left < 0 || static_cast<std::size_t>(left) < SpriteFileArrayBytes(counts)) return SPRITE_LOAD_SHORT;
+  // Each array straight from the file into its place in the block.
+  const auto read = [&file](void* to, std::size_t bytes) {
+    return bytes == 0 || file->read(to, static_cast<orvane::u32>(bytes)) == static_cast<orvane::s32>(bytes);
+  };
+  return LoadArrays(SpriteReadU16(header + 2), counts, read);
 }
 
 int CSprite::LoadSpriteData(const void* data, std::size_t size) {
@@ -129,126 +152,88 @@ int CSprite::LoadSpriteData(const void* data, std::size_t size) {
   if (bytes == nullptr || size < 2) return SPRITE_LOAD_SHORT;
   if (SpriteReadU16(bytes) != kSpriteMagic) return SPRITE_LOAD_BAD_MAGIC;
   if (size < kSpriteHeaderSize) return SPRITE_LOAD_SHORT;
-  SCounts counts;
-  counts.Modules = SpriteReadU16(bytes + 4);
-  counts.FModules = SpriteReadU16(bytes + 6);
-  counts.Frames = SpriteReadU16(bytes + 8);
-  counts.Rects = SpriteReadU16(bytes + 10);
-  counts.AFrames = SpriteReadU16(bytes + 12);
-  counts.Anims = SpriteReadU16(bytes + 14);
-  const std::size_t need = SpriteFileArrayBytes(counts.Modules, counts.FModules, counts.Frames, counts.Rects,
-                                                counts.AFrames, counts.Anims);
-  if (size - kSpriteHeaderSize < need) return SPRITE_LOAD_SHORT;
-  return LoadArrays(SpriteReadU16(bytes + 2), counts, bytes + kSpriteHeaderSize);
+  const SCounts counts = SpriteHeaderCounts(bytes);
+  if (size - kSpriteHeaderSize < SpriteFileArrayBytes(counts)) return SPRITE_LOAD_SHORT;
+  const std::uint8_t* in = bytes + kSpriteHeaderSize;
+  const auto read = [&in](void* to, std::size_t count) {
+    if (count != 0) std::memcpy(to, in, count);
+    in += count;
+    return true;
+  };
+  return LoadArrays(SpriteReadU16(bytes + 2), counts, read);
 }
 
-int CSprite::LoadArrays(std::uint16_t flags, const SCounts& counts, const std::uint8_t* in) {
+template <class Read>
+int CSprite::LoadArrays(std::uint16_t flags, const SCounts& counts, Read&& read) {
   Allocate(counts);
   m_flags = flags;
-  const auto copy = [&in](void* to, std::size_t bytes) {
-    if (bytes != 0) std::memcpy(to, in, bytes);
-    in += bytes;
-  };
   const std::size_t m = counts.Modules, fm = counts.FModules, f = counts.Frames, r = counts.Rects,
                     af = counts.AFrames, a = counts.Anims;
-  copy(m_moduleType, m);
-  copy(m_moduleImage, m);
-  copy(m_moduleColor, m * 4);
-  // x and y are 16-bit in the file, widened with their sign.
-  for (std::size_t i = 0; i < m; ++i, in += 2) {
-    std::int16_t value;
-    std::memcpy(&value, in, 2);
-    m_moduleX[i] = value;
+  // x and y are 16-bit in the file: they are read into the right and bottom
+  // arrays (free until textures are bound) and widened with their sign.
+  auto* x16 = reinterpret_cast<std::int16_t*>(m_moduleRight);
+  auto* y16 = reinterpret_cast<std::int16_t*>(m_moduleBottom);
+  const bool complete = read(m_moduleType, m) && read(m_moduleImage, m) && read(m_moduleColor, m * 4) &&
+                        read(x16, m * 2) && read(y16, m * 2) && read(m_moduleWidth, m * 2) &&
+                        read(m_moduleHeight, m * 2) && read(m_fmTarget, fm * 2) && read(m_fmFlags, fm) &&
+                        read(m_fmOffsetX, fm * 2) && read(m_fmOffsetY, fm * 2) && read(m_frameFModuleCount, f) &&
+                        read(m_frameFirstFModule, f * 2) && read(m_frameRectCount, f) && read(m_rectX, r * 2) &&
+                        read(m_rectY, r * 2) && read(m_rectWidth, r * 2) && read(m_rectHeight, r * 2) &&
+                        read(m_afFrame, af * 2) && read(m_afTime, af) && read(m_afFlags, af) &&
+                        read(m_afOffsetX, af * 2) && read(m_afOffsetY, af * 2) && read(m_animAFrameCount, a) &&
+                        read(m_animFirstAFrame, a * 2);
+  if (!complete) {
+    Reset();
+    return SPRITE_LOAD_SHORT;
   }
-  for (std::size_t i = 0; i < m; ++i, in += 2) {
-    std::int16_t value;
-    std::memcpy(&value, in, 2);
-    m_moduleY[i] = value;
+  for (std::size_t i = 0; i < m; ++i) m_moduleX[i] = x16[i];
+  for (std::size_t i = 0; i < m; ++i) m_moduleY[i] = y16[i];
+  if (m != 0) {
+    std::memset(m_moduleRight, 0, m * 4);
+    std::memset(m_moduleBottom, 0, m * 4);
   }
-  copy(m_moduleWidth, m * 2);
-  copy(m_moduleHeight, m * 2);
-  copy(m_fmTarget, fm * 2);
-  copy(m_fmFlags, fm);
-  copy(m_fmOffsetX, fm * 2);
-  copy(m_fmOffsetY, fm * 2);
-  copy(m_frameFModuleCount, f);
-  copy(m_frameFirstFModule, f * 2);
-  copy(m_frameRectCount, f);
-  copy(m_rectX, r * 2);
-  copy(m_rectY, r * 2);
-  copy(m_rectWidth, r * 2);
-  copy(m_rectHeight, r * 2);
-  copy(m_afFrame, af * 2);
-  copy(m_afTime, af);
-  copy(m_afFlags, af);
-  copy(m_afOffsetX, af * 2);
-  copy(m_afOffsetY, af * 2);
-  copy(m_animAFrameCount, a);
-  copy(m_animFirstAFrame, a * 2);
   return FinishLoad();
 }
 
 int CSprite::FinishLoad() {
-  const int checked = CheckIndices();
-  if (checked < 0) {
-    Reset();
-    return checked;
-  }
-  ComputeFrames();
-  return SPRITE_LOAD_OK;
-}
-
-int CSprite::CheckIndices() const {
-  std::uint32_t rects = 0;
-  for (std::uint32_t frame = 0; frame < m_frameCount; ++frame) {
-    const std::uint32_t first = m_frameFirstFModule[frame], count = m_frameFModuleCount[frame];
-    if (first + count > m_fmCount) return SPRITE_LOAD_BAD_INDEX;
-    for (std::uint32_t k = first; k < first + count; ++k) {
-      const std::uint32_t target = m_fmTarget[k];
-      // A hyper frame module takes the box of an earlier frame: boxes are
-      // worked out, and frames drawn, in frame order, so this also ends
-      // every descent through hyper frame modules.
-      if ((m_fmFlags[k] & SPRITE_HYPER_FM) != 0 ? target >= frame : target >= m_moduleCount)
-        return SPRITE_LOAD_BAD_INDEX;
-    }
-    rects += m_frameRectCount[frame];
-  }
-  if (rects > m_rectCount) return SPRITE_LOAD_BAD_INDEX;
-  for (std::uint32_t anim = 0; anim < m_animCount; ++anim) {
-    const std::uint32_t first = m_animFirstAFrame[anim], count = m_animAFrameCount[anim];
-    if (first + count > m_afCount) return SPRITE_LOAD_BAD_INDEX;
-    for (std::uint32_t k = first; k < first + count; ++k)
-      if (m_afFrame[k] >= m_frameCount) return SPRITE_LOAD_BAD_INDEX;
-  }
-  return SPRITE_LOAD_OK;
-}
-
-void CSprite::ComputeFrames() {
+  // One pass over the frames checks their runs and targets and works out
+  // their first rectangles and boxes: a hyper frame module takes the box of
+  // an earlier frame, already worked out, and naming earlier frames only
+  // also ends every descent through hyper frame modules when drawing.
+  const std::uint32_t modules = m_moduleCount, fmodules = m_fmCount;
   std::uint32_t firstRect = 0;
-  for (int frame = 0; frame < m_frameCount; ++frame) {
+  for (std::uint32_t frame = 0; frame < m_frameCount; ++frame) {
+    const std::uint32_t first = m_frameFirstFModule[frame], last = first + m_frameFModuleCount[frame];
+    if (last > fmodules) return FailLoad();
     m_frameFirstRect[frame] = static_cast<std::uint16_t>(firstRect);
     firstRect += m_frameRectCount[frame];
+    // GetFModuleRect at (0, 0) without flags, written out.
     int minX = 0x40000000, minY = 0x40000000, maxX = -0x40000000, maxY = -0x40000000;
-    const int first = m_frameFirstFModule[frame];
-    for (int j = 0; j < m_frameFModuleCount[frame]; ++j) {
-      const int k = first + j;
-      const bool hyper = (m_fmFlags[k] & SPRITE_HYPER_FM) != 0;
-      if (!hyper && IsIgnoredModule(m_fmTarget[k])) continue;
-      Rect16 rect;
-      if (hyper) {
-        GetFModuleRect(rect, frame, j, 0, 0, 0);
+    for (std::uint32_t k = first; k < last; ++k) {
+      const std::uint32_t target = m_fmTarget[k];
+      const int offsetX = m_fmOffsetX[k], offsetY = m_fmOffsetY[k];
+      int left, top, width, height;
+      if ((m_fmFlags[k] & SPRITE_HYPER_FM) != 0) {
+        if (target >= frame) return FailLoad();
+        const std::int16_t* box = m_frameBox + target * 4;
+        width = box[2];
+        height = box[3];
+        // GetFrameRect with the frame module's own flags.
+        left = offsetX - ((m_fmFlags[k] & SPRITE_FLIP_X) != 0 ? box[0] + width : -box[0]);
+        top = offsetY - ((m_fmFlags[k] & SPRITE_FLIP_Y) != 0 ? box[1] + height : -box[1]);
       } else {
-        // GetFModuleRect at (0, 0) without flags, written out: the loop
-        // runs over every frame module of the sprite.
-        const int target = m_fmTarget[k], left = m_fmOffsetX[k], top = m_fmOffsetY[k];
-        rect = Rect16(static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                      static_cast<std::int16_t>(left + m_moduleWidth[target]),
-                      static_cast<std::int16_t>(top + m_moduleHeight[target]));
+        if (target >= modules) return FailLoad();
+        if (m_moduleType[target] == SPRITE_MODULE_IGNORED) continue;
+        left = offsetX;
+        top = offsetY;
+        width = m_moduleWidth[target];
+        height = m_moduleHeight[target];
       }
-      minX = std::min<int>(minX, rect.UpperLeftCorner.X);
-      minY = std::min<int>(minY, rect.UpperLeftCorner.Y);
-      maxX = std::max<int>(maxX, rect.LowerRightCorner.X);
-      maxY = std::max<int>(maxY, rect.LowerRightCorner.Y);
+      // The corners as a 16-bit rectangle holds them.
+      minX = std::min<int>(minX, static_cast<std::int16_t>(left));
+      minY = std::min<int>(minY, static_cast<std::int16_t>(top));
+      maxX = std::max<int>(maxX, static_cast<std::int16_t>(left + width));
+      maxY = std::max<int>(maxY, static_cast<std::int16_t>(top + height));
     }
     std::int16_t* box = m_frameBox + frame * 4;
     box[0] = static_cast<std::int16_t>(minX);
@@ -256,6 +241,20 @@ void CSprite::ComputeFrames() {
     box[2] = static_cast<std::int16_t>(maxX - minX);
     box[3] = static_cast<std::int16_t>(maxY - minY);
   }
+  if (firstRect > m_rectCount) return FailLoad();
+  const std::uint32_t aframes = m_afCount;
+  for (std::uint32_t anim = 0; anim < m_animCount; ++anim) {
+    const std::uint32_t first = m_animFirstAFrame[anim], last = first + m_animAFrameCount[anim];
+    if (last > aframes) return FailLoad();
+    for (std::uint32_t k = first; k < last; ++k)
+      if (m_afFrame[k] >= m_frameCount) return FailLoad();
+  }
+  return SPRITE_LOAD_OK;
+}
+
+int CSprite::FailLoad() {
+  Reset();
+  return SPRITE_LOAD_BAD_INDEX;
 }
 
 void CSprite::GetFrameBox(int frame, int (&box)[4]) const {
@@ -270,6 +269,9 @@ void CSprite::GetReferenceRect(int r, int (&rect)[4]) const {
 }
 
 bool CSprite::IsImageModule(int module) const {
+  // A sprite text keeps its own type numbers with the flags at 0: only its
+  // IMAGE modules (type 0) are pieces of a texture, its shapes are not.
+  if (m_fromText) return m_moduleType[module] == 0;
   return (m_flags & 1) == 0 || m_moduleType[module] == SPRITE_MODULE_IMAGE;
 }
 
@@ -286,7 +288,7 @@ int CSprite::SetTextureNames(const orvane::io::IReadFilePtr& file, const std::ve
   }
   if (m_imageCount != names.size()) return SPRITE_LOAD_BAD_INDEX;
   for (int module = 0; module < m_moduleCount; ++module) {
-    const bool namesImage = m_fromText ? m_moduleType[module] == 0 : IsImageModule(module) && !IsIgnoredModule(module);
+    const bool namesImage = IsImageModule(module) && !IsIgnoredModule(module);
     if (namesImage && m_moduleImage[module] >= m_imageCount) return SPRITE_LOAD_BAD_INDEX;
   }
   return SPRITE_LOAD_OK;
@@ -300,11 +302,12 @@ int CSprite::BindTextures(const std::vector<orvane::video::ITexturePtr>& texture
   if (textures.size() < m_imageCount) return SPRITE_LOAD_BAD_INDEX;
   ++m_textureUsers;
   m_textures.reset(new orvane::video::ITexturePtr[m_imageCount]);
+  m_paintLists.clear();
   for (int i = 0; i < m_imageCount; ++i) m_textures[i] = textures[i];
   for (int module = 0; module < m_moduleCount; ++module) {
     if (!IsImageModule(module)) continue;
-    m_moduleRight[module] = m_moduleX[module] + m_moduleWidth[module];
-    m_moduleBottom[module] = m_moduleY[module] + m_moduleHeight[module];
+    m_moduleRight[module] = SpriteSaturatedSum(m_moduleX[module], m_moduleWidth[module]);
+    m_moduleBottom[module] = SpriteSaturatedSum(m_moduleY[module], m_moduleHeight[module]);
   }
   return 0;
 }
@@ -323,6 +326,7 @@ void CSprite::UnloadTextures() {
       slot = nullptr;
   }
   m_textures.reset();
+  m_paintLists.clear();
 }
 
 int CSprite::AddTextureUser() {

@@ -104,7 +104,8 @@ class CSprite {
   int GetAFrameTime(int anim, int i) const { return m_afTime[m_animFirstAFrame[anim] + i]; }
   int GetAnimFirstAFrame(int anim) const { return m_animFirstAFrame[anim]; }
 
-  // Type 0xFC, or any module while the type array is not valid (flags bit 0).
+  // Type 0xFC, or any module while the type array is not valid (flags bit 0);
+  // for a sprite filled from a sprite text, type 0 (its IMAGE modules).
   bool IsImageModule(int module) const;
   // Type 0xFD, whatever the flags say.
   bool IsIgnoredModule(int module) const;
@@ -154,19 +155,49 @@ class CSprite {
   struct SCounts {
     std::uint32_t Modules = 0, FModules = 0, Frames = 0, Rects = 0, AFrames = 0, Anims = 0;
   };
-  // The arrays after the 16-byte header: 0, -2 or -3.
-  int LoadArrays(std::uint16_t flags, const SCounts& counts, const std::uint8_t* arrays);
-  // Lays the arrays of the counts out in a fresh zeroed data block.
+  // Drawing: what the modules of one call share, and the steps that take it.
+  struct SDrawState;
+  void PaintFrameWith(const SDrawState& state, int frame, float x, float y, int flags);
+  // Frame module k (a global index) of the frame.
+  inline void PaintFModuleWith(const SDrawState& state, int frame, int k, float x, float y, int flags);
+  void PaintFrameWhole(const SDrawState& state, int frame, int x, int y, int flags);
+  // The quads a frame draws under flip flags (bits 0 and 1), from the
+  // frame's origin: built on the frame's first paint while textures are
+  // bound, kept until the sprite is loaded again or its textures change.
+  struct SPaintQuad {
+    int Left, Top, Right, Bottom;  // the destination, from the paint position
+    int Source[4];
+    orvane::video::ITexture* Texture;
+  };
+  struct SPaintList {
+    enum EState : std::uint8_t { NOT_BUILT, BUILT, NOT_KEPT } State = NOT_BUILT;
+    std::vector<SPaintQuad> Quads;
+  };
+  const SPaintList& GetPaintList(int frame, int flags);
+  // Appends the quads of the frame drawn at (x, y) from the list's origin;
+  // false when a position gets too far out for the list to stand for the
+  // float steps, or the quads too many to keep.
+  bool BuildPaintList(std::vector<SPaintQuad>& quads, int frame, int x, int y, int flags) const;
+  inline bool SamplesTexture(int module) const;
+  inline void DrawModuleAt(const SDrawState& state, int module, const orvane::core::rect<std::int32_t>& destination,
+                           int flags);
+  inline void DrawModuleWith(const SDrawState& state, int module, float x, float y, int flags);
+
+  static std::size_t SpriteFileArrayBytes(const SCounts& counts);
+  static SCounts SpriteHeaderCounts(const std::uint8_t* header);
+  // The arrays after the 16-byte header, each taken by read (to, bytes),
+  // false when the data ends early: 0, -2 or -3.
+  template <class Read>
+  int LoadArrays(std::uint16_t flags, const SCounts& counts, Read&& read);
+  // Lays the arrays of the counts out in a fresh data block.
   void Allocate(const SCounts& counts);
   void Reset();
-  // Runs, targets and frames inside their arrays, hyper frame modules naming
-  // earlier frames only: 0 or -3.
-  int CheckIndices() const;
-  // First rectangles and bounding boxes, in frame order.
-  void ComputeFrames();
-  // After the arrays are filled: the index checks (the sprite emptied on
-  // failure), then the frames. 0 or -3.
+  // After the arrays are filled: runs, targets and frames inside their
+  // arrays, hyper frame modules naming earlier frames only, with first
+  // rectangles and bounding boxes worked out in frame order. 0, or -3 with
+  // the sprite emptied.
   int FinishLoad();
+  int FailLoad();
 
   std::unique_ptr<std::uint8_t[]> m_data;
   std::size_t m_dataSize = 0;
@@ -217,6 +248,8 @@ class CSprite {
   // Filled from a sprite text: the type array holds the text's module types
   // (0 for an image), and only those name images.
   bool m_fromText = false;
+  // Four paint lists a frame, by flip flags; empty until a frame is painted.
+  std::vector<SPaintList> m_paintLists;
 };
 
 // The sprite subclass for fonts: three members nothing reads yet.

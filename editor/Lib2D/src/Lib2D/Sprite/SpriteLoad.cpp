@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 
@@ -165,6 +167,26 @@ int CSpriteLoad::LoadText(const char* text, std::size_t length) {
   return ParseSprite(parser, 0);
 }
 
+// The first index of each id of a list, for many look-ups in a list that
+// does not change meanwhile: what Find...ById gives, without a scan each.
+class CSpriteLoad::CIdIndex {
+ public:
+  template <typename T>
+  explicit CIdIndex(const CSprArray<T>& list) {
+    m_entries.reserve(static_cast<std::size_t>(list.GetCount()));
+    for (int i = 0; i < list.GetCount(); ++i) m_entries.emplace_back(list.GetAt(i)->Id, i);
+    std::sort(m_entries.begin(), m_entries.end());
+  }
+  // The first index with the id, or -1.
+  int Find(int id) const {
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(id, 0));
+    return found != m_entries.end() && found->first == id ? found->second : -1;
+  }
+
+ private:
+  std::vector<std::pair<int, int>> m_entries;  // (id, index), by id then index
+};
+
 int CSpriteLoad::FindImageById(int id) const {
   for (int i = 0; i < m_images.GetCount(); ++i)
     if (m_images.GetAt(i)->Id == id) return i;
@@ -270,15 +292,19 @@ int CSpriteLoad::ParseVersionedBody(CParser& parser) {
   parser.IsChar('}');
   while (parser.IsKeyword("FRAME"))
     if (ParseFrame(parser) < 0) return -1;
+  // The frames are all read: animation frames and hyper frame modules look
+  // their ids up in them.
+  const CIdIndex frameIds(m_frames);
   while (parser.IsKeyword("ANIM"))
-    if (ParseAnim(parser) < 0) return -1;
+    if (ParseAnim(parser, frameIds) < 0) return -1;
   if (!parser.IsKeyword("SPRITE_END")) return -1;
   // Ids become indices: frames for hyper frame modules, modules otherwise.
+  const CIdIndex moduleIds(m_modules);
   for (int f = 0; f < m_frames.GetCount(); ++f) {
     CSprFrame* frame = m_frames.GetAt(f);
     for (int i = 0; i < frame->FModules.GetCount(); ++i) {
       CSprFrameModule* fm = frame->FModules.GetAt(i);
-      fm->Target = (fm->Flags & SPRITE_HYPER_FM) != 0 ? FindFrameById(fm->Target) : FindModuleById(fm->Target);
+      fm->Target = (fm->Flags & SPRITE_HYPER_FM) != 0 ? frameIds.Find(fm->Target) : moduleIds.Find(fm->Target);
     }
   }
   return 0;
@@ -385,7 +411,7 @@ int CSpriteLoad::ParseFrameModule(CParser& parser, CSprFrame& frame) {
   return 0;
 }
 
-int CSpriteLoad::ParseAnim(CParser& parser) {
+int CSpriteLoad::ParseAnim(CParser& parser, const CIdIndex& frameIds) {
   auto* anim = new CSprAnim();
   m_anims.Add(anim);
   ReadDescription(parser, anim->Description);
@@ -393,16 +419,16 @@ int CSpriteLoad::ParseAnim(CParser& parser) {
   if (!parser.ReadHex()) return -1;
   anim->Id = static_cast<int>(parser.GetHex());
   while (parser.IsKeyword("AF"))
-    if (ParseAnimFrame(parser, *anim) < 0) return -1;
+    if (ParseAnimFrame(parser, *anim, frameIds) < 0) return -1;
   parser.IsChar('}');
   return 0;
 }
 
-int CSpriteLoad::ParseAnimFrame(CParser& parser, CSprAnim& anim) {
+int CSpriteLoad::ParseAnimFrame(CParser& parser, CSprAnim& anim, const CIdIndex& frameIds) {
   auto* af = new CSprAnimFrame();
   anim.AFrames.Add(af);
   if (!parser.ReadHex()) return -1;
-  af->Frame = FindFrameById(static_cast<int>(parser.GetHex()));
+  af->Frame = frameIds.Find(static_cast<int>(parser.GetHex()));
   int* fields[] = {&af->Time, &af->OffsetX, &af->OffsetY};
   for (int* field : fields) {
     if (!parser.ReadInt()) return -1;
@@ -464,6 +490,7 @@ int CSpriteLoad::ParseOlderBody(CParser& parser) {
       for (int i = 0; i < frame->FModules.GetCount(); ++i) all->FModules.Add(frame->FModules.GetAt(i)->Clone());
     }
   }
+  const CIdIndex frameIds(m_frames);
   while (parser.IsKeyword("ANIM")) {
     auto* anim = new CSprAnim();
     m_anims.Add(anim);
@@ -478,7 +505,7 @@ int CSpriteLoad::ParseOlderBody(CParser& parser) {
       for (int i = 2; i < 6 && parser.ReadInt(); ++i) values[i] = parser.GetInt();
       auto* af = new CSprAnimFrame();
       anim->AFrames.Add(af);
-      af->Frame = FindFrameById(values[0]);
+      af->Frame = frameIds.Find(values[0]);
       if (af->Frame < 0) return -1;
       af->Time = values[1];
       af->Flags = values[2];

@@ -170,13 +170,16 @@ class CSpriteLoad : public CRefTarget {
   CSprFrame* InsertFrame(int position, int source);
 
  private:
+  // First indices of the ids of a list, looked up while it stays unchanged.
+  class CIdIndex;
+
   int ParseVersionedBody(CParser& parser);
   int ParseOlderBody(CParser& parser);
   int ParseModule(CParser& parser);
   int ParseFrame(CParser& parser);
   int ParseFrameModule(CParser& parser, CSprFrame& frame);
-  int ParseAnim(CParser& parser);
-  int ParseAnimFrame(CParser& parser, CSprAnim& anim);
+  int ParseAnim(CParser& parser, const CIdIndex& frameIds);
+  int ParseAnimFrame(CParser& parser, CSprAnim& anim, const CIdIndex& frameIds);
   // An optional description string: "(null)" is none.
   static void ReadDescription(CParser& parser, std::unique_ptr<char[]>& description);
 
