@@ -97,6 +97,11 @@ bool createRead(SPNGRead& s, io::IReadFile* file, bool textureRoad) {
   }
   // Sizes beyond any texture are refused by the library before it allocates.
   png_set_user_limits(s.Png, kMaxDimension, kMaxDimension);
+  // Only the header, palette, transparency and image data are used. The
+  // library reads a text, profile or other side chunk whole into one buffer
+  // of the size its header claims, so a damaged length would ask for up to
+  // 2 GB before the read finds the file too short: such chunks are skipped.
+  png_set_keep_unknown_chunks(s.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(s.Png, file, readFromFile);
   return true;
 }
