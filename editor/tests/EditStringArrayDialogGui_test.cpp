@@ -109,6 +109,82 @@ TEST_F(EditStringArrayDialogGui, AddRefusesDuplicatesAndAsksAboutCase) {
   }
 }
 
+// The duplicate tests see the list as Update, Delete, an earlier add and the
+// comment variant's Edit left it, whatever the list first held.
+TEST_F(EditStringArrayDialogGui, AddChecksTheListAsTheOtherButtonsLeftIt) {
+  if (!MakeWindow()) return;
+  const struct {
+    const char* name;
+    Names items;
+    std::function<void(CEditStringArrayDialog*, wxCommandEvent&)> change;
+    Names changed;
+    const char* text;
+    const char* box;  // empty: none
+    bool added;
+  } cases[] = {
+      {"updated away", {"Rope", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 0);
+         d->GetEntry()->ChangeValue("Fish");
+         d->OnUpdate(e);
+       },
+       {"Fish", "b"}, "rope", "", true},
+      {"updated into", {"Rope", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 1);
+         d->GetEntry()->ChangeValue("Fish");
+         d->OnUpdate(e);
+       },
+       {"Rope", "Fish"}, "FISH", "Near identical name found: Fish Add anyway?", false},
+      {"one of two equal items deleted", {"a", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 1);
+         d->GetEntry()->ChangeValue("a");
+         d->OnUpdate(e);
+         SelectItem(d, 0);
+         d->OnDelete(e);
+       },
+       {"a"}, "a", "Duplicate name found!", false},
+      {"the only twin deleted", {"Rope", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 0);
+         d->OnDelete(e);
+       },
+       {"b"}, "rope", "", true},
+      {"added before", {"b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         d->GetEntry()->ChangeValue("Fish");
+         d->OnAdd(e);
+       },
+       {"b", "Fish"}, "fish", "Near identical name found: Fish Add anyway?", false},
+      {"moved", {"b", "Fish", "FISH"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 2);
+         d->OnUp(e);
+       },
+       {"b", "FISH", "Fish"}, "fIsh", "Near identical name found: FISH Add anyway?", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEditStringArrayDialog* dialog = Make<CEditStringArrayDialog>(c.items);
+    SListAnswers answers;
+    c.change(dialog, mEvent);
+    ASSERT_EQ(Strings(dialog), c.changed);
+    EXPECT_TRUE(answers.boxes.empty());
+    dialog->GetEntry()->ChangeValue(c.text);
+    dialog->OnAdd(mEvent);
+    Names expected = c.changed;
+    if (c.added) expected.push_back(c.text);
+    EXPECT_EQ(Strings(dialog), expected);
+    if (std::string(c.box).empty()) {
+      EXPECT_TRUE(answers.boxes.empty());
+    } else {
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text, c.box);
+    }
+  }
+}
+
 TEST_F(EditStringArrayDialogGui, InsertGoesBeforeTheSelectionAndUpdateAcceptsDuplicates) {
   if (!MakeWindow()) return;
   CEditStringArrayDialog* dialog = Make<CEditStringArrayDialog>({"a", "b", "c"});
@@ -209,6 +285,15 @@ TEST_F(EditStringArrayDialogGui, CommentEditReplacesTheItemAndAcceptsADuplicate)
   EXPECT_EQ(title, "Edit text");
   EXPECT_EQ(shownText, "second");
   EXPECT_EQ(Strings(dialog), (Names{"first", "first"}));
+  // Adds see the edited item: "second" is gone, "first" is there.
+  SListAnswers answers;
+  dialog->GetEntry()->ChangeValue("first");
+  dialog->OnAdd(mEvent);
+  dialog->GetEntry()->ChangeValue("SECOND");
+  dialog->OnAdd(mEvent);
+  EXPECT_EQ(Strings(dialog), (Names{"first", "first", "SECOND"}));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Duplicate name found!");
 }
 
 // Cancel gives the caller nothing; values edited through the enum list's
