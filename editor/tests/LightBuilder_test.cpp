@@ -711,6 +711,70 @@ TEST_F(LightBuilderTest, ApplyingNeedsAValidRecordAndFollowsTheChildren) {
   EXPECT_EQ(Lightmap(childMaterial), other);
 }
 
+// A level's worth of objects, more lightmaps than one application keeps at
+// hand, meshes listing their materials against the registry's order: each
+// object gets its own record's lightmaps, after recording and after a load
+// that replaced the registry, where invalidating one loaded object marks
+// that record instead of adding one.
+TEST_F(LightBuilderTest, EveryObjectOfALevelGetsItsOwnRecordBeforeAndAfterALoad) {
+  constexpr int kObjects = 40;
+  constexpr int kLightmaps = 20;
+  std::vector<ITexturePtr> lightmaps;
+  for (int t = 0; t < kLightmaps; ++t) lightmaps.push_back(Texture(("g" + std::to_string(1000 + t) + "_lm").c_str()));
+  CLevelObject* root = mLevel.CreateRoot();
+  struct SPlaced {
+    CLevelObject* object;
+    CMaterialPtr first;   // "mb_1", listed first
+    CMaterialPtr second;  // "mb_0"
+  };
+  std::vector<SPlaced> placed;
+  const auto firstLightmap = [&](int o) { return lightmaps[static_cast<size_t>(o % kLightmaps)]; };
+  const auto secondLightmap = [&](int o) { return lightmaps[static_cast<size_t>((o + 7) % kLightmaps)]; };
+  const auto scaleOffset = [](int o) { return vector4df(0.5f, 0.25f, static_cast<float>(o) / 64.0f, 0.125f); };
+  for (int o = 0; o < kObjects; ++o) {
+    const CMaterialPtr first = BakeMaterial("mb_1", firstLightmap(o), scaleOffset(o));
+    const CMaterialPtr second = BakeMaterial("mb_0", secondLightmap(o));
+    placed.push_back({BakeObject(root, wxString::Format("house_%d", o), Mesh("hull", {first, second})), first, second});
+    mLights->RecordBakedObject(placed.back().object, 0, 0);
+  }
+  ASSERT_EQ(mLights->GetRegistry().size(), static_cast<size_t>(kObjects));
+  const auto clear = [&] {
+    for (const SPlaced& p : placed)
+      for (const CMaterialPtr& material : {p.first, p.second})
+        vrel::SMaterialUserData::Of(material.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+  };
+  const auto check = [&](int skipped) {
+    for (int o = 0; o < kObjects; ++o) {
+      SCOPED_TRACE(o);
+      const SPlaced& p = placed[static_cast<size_t>(o)];
+      if (o == skipped) {
+        EXPECT_FALSE(Lightmap(p.first));
+        EXPECT_FALSE(Lightmap(p.second));
+        continue;
+      }
+      EXPECT_EQ(Lightmap(p.first), firstLightmap(o));
+      EXPECT_EQ(vrel::SMaterialUserData::Of(p.first.get())->GetLightmapScaleOffset(), scaleOffset(o));
+      EXPECT_EQ(Lightmap(p.second), secondLightmap(o));
+    }
+  };
+  clear();
+  bool applied = false;
+  mLights->ApplyLightmaps(root, &applied);
+  EXPECT_TRUE(applied);
+  check(-1);
+
+  fs::create_directories("textures");
+  ASSERT_TRUE(mLights->SaveLightInfo("many_LightInfo.xml"));
+  mLights->LoadLightInfo("many_LightInfo.xml");
+  mLights->InvalidateObject(placed[7].object);
+  EXPECT_EQ(mLights->GetRegistry().size(), static_cast<size_t>(kObjects));
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(placed[7].object)).outOfDate);
+  clear();
+  mLights->ApplyLightmaps(root, &applied);
+  check(7);
+  EXPECT_EQ(mLights->GetRegistry().size(), static_cast<size_t>(kObjects));
+}
+
 TEST_F(LightBuilderTest, LookupsLeaveEmptyEntriesAndKeepTheMaterialsLightmap) {
   const ITexturePtr lightmap = Texture("g0001_lm");
   const ITexturePtr own = Texture("own");
