@@ -164,54 +164,55 @@ constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f,
 // are at most ten decimals: that integer divided by the exact power of ten
 // is then the correctly rounded value, one rounding as from_chars's. Null
 // for any other text (exponent, longer digits, no digits), which from_chars
-// reads instead.
-template <class Char>
-const Char* ReadPlainDecimal(const Char* at, const Char* end, float& value) {
-  const bool negative = at < end && *at == '-';
-  const Char* digit = negative ? at + 1 : at;
+// reads instead. The text ends at its terminating zero; a character outside
+// ASCII ends a number as any other non-digit does.
+const wchar_t* ReadPlainDecimal(const wchar_t* at, float& value) {
+  const bool negative = *at == '-';
+  const wchar_t* digit = negative ? at + 1 : at;
   constexpr uint32_t kExactLimit = 1u << 24;
   uint32_t whole = 0;
   int decimals = 0;
-  const Char* start = digit;
-  for (; digit < end && *digit >= '0' && *digit <= '9'; ++digit) {
+  const wchar_t* start = digit;
+  for (; *digit >= '0' && *digit <= '9'; ++digit) {
     whole = whole * 10 + static_cast<uint32_t>(*digit - '0');
     if (whole > kExactLimit) return nullptr;
   }
   if (digit == start) return nullptr;
-  if (digit < end && *digit == '.') {
-    for (++digit; digit < end && *digit >= '0' && *digit <= '9'; ++digit) {
+  if (*digit == '.') {
+    for (++digit; *digit >= '0' && *digit <= '9'; ++digit) {
       whole = whole * 10 + static_cast<uint32_t>(*digit - '0');
       if (whole > kExactLimit || ++decimals > 10) return nullptr;
     }
   }
-  if (digit < end && (*digit == 'e' || *digit == 'E')) return nullptr;
+  if (*digit == 'e' || *digit == 'E') return nullptr;
   const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
   return digit;
 }
 
 // "(%f, %f, %f, %f)" read as far as it matches, in the C locale, over the
-// text up to its first character outside ASCII. `text` is scratch space kept
-// between calls, for the numbers only std::from_chars reads.
+// text up to its first character outside ASCII (which no part of the form
+// matches). `text` is scratch space kept between calls, for the numbers
+// only std::from_chars reads.
 vector4df ParseScaleOffset(const wchar_t* wide, std::string& text) {
   float values[4] = {1.0f, 1.0f, 0.0f, 0.0f};
   if (wide == nullptr) return {values[0], values[1], values[2], values[3]};
-  const wchar_t* end = wide;
-  while (*end != 0 && *end < 0x80) ++end;
   const wchar_t* at = wide;
   const auto skipSpace = [&] {
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v')) ++at;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v') ++at;
   };
-  if (at < end && *at == '(') {
+  if (*at == '(') {
     ++at;
     for (int i = 0; i < 4; ++i) {
       skipSpace();
-      if (at < end && *at == '+') ++at;
+      if (*at == '+') ++at;
       float value = 0.0f;
-      const wchar_t* next = ReadPlainDecimal(at, end, value);
+      const wchar_t* next = ReadPlainDecimal(at, value);
       if (next == nullptr) {
-        text.resize(static_cast<size_t>(end - at));
-        for (size_t c = 0; c < text.size(); ++c) text[c] = static_cast<char>(at[c]);
+        size_t length = 0;
+        while (at[length] != 0 && at[length] < 0x80) ++length;
+        text.resize(length);
+        for (size_t c = 0; c < length; ++c) text[c] = static_cast<char>(at[c]);
         const auto [read, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc()) break;
         next = at + (read - text.data());
@@ -219,7 +220,7 @@ vector4df ParseScaleOffset(const wchar_t* wide, std::string& text) {
       values[i] = value;
       at = next;
       if (i == 3) break;
-      if (at >= end || *at != ',') break;
+      if (*at != ',') break;
       ++at;
       skipSpace();
     }
