@@ -258,10 +258,14 @@ typename Map::iterator FindOrAddNext(Map& map, typename Map::iterator next, std:
 struct CLightBuilder::SApplyState {
   explicit SApplyState(orvane::video::IVideoDriver* driver)
       : manager(driver != nullptr ? driver->getTextureManager() : nullptr) {}
-  // Valid until the next call.
+  // Valid until the next call. The search starts at the last name found:
+  // materials side by side mostly share an atlas or take the next one.
   const ITexturePtr& Get(const std::string& name) {
-    for (const auto& [known, texture] : recent)
-      if (known == name) return texture;
+    for (size_t i = 0, at = lastFound; i < recent.size(); ++i, at = at + 1 == recent.size() ? 0 : at + 1)
+      if (recent[at].first == name) {
+        lastFound = at;
+        return recent[at].second;
+      }
     ITexturePtr texture = manager != nullptr ? manager->getTexture(name) : ITexturePtr();
     if (recent.size() == kKept) {
       unkept = std::move(texture);
@@ -272,6 +276,7 @@ struct CLightBuilder::SApplyState {
     return recent.emplace_back(name, std::move(texture)).second;
   }
   static constexpr size_t kKept = 16;
+  size_t lastFound = 0;
   orvane::video::CTextureManager* manager;
   std::vector<std::pair<std::string, ITexturePtr>> recent;
   ITexturePtr unkept;
