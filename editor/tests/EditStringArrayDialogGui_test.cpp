@@ -62,6 +62,13 @@ class EditStringArrayDialogGui : public lanthorn::test::MainWindowFixture {
     dialog->OnListSelected(selected);
   }
 
+  // Puts `text` in place of the item at `index` as Update does.
+  static void UpdateItem(CEditStringArrayDialog* dialog, int index, const char* text, wxCommandEvent& event) {
+    SelectItem(dialog, index);
+    dialog->GetEntry()->ChangeValue(text);
+    dialog->OnUpdate(event);
+  }
+
   std::vector<wxDialog*> mDialogs;
   wxCommandEvent mEvent;
 };
@@ -123,24 +130,14 @@ TEST_F(EditStringArrayDialogGui, AddChecksTheListAsTheOtherButtonsLeftIt) {
     bool added;
   } cases[] = {
       {"updated away", {"Rope", "b"},
-       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
-         SelectItem(d, 0);
-         d->GetEntry()->ChangeValue("Fish");
-         d->OnUpdate(e);
-       },
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) { UpdateItem(d, 0, "Fish", e); },
        {"Fish", "b"}, "rope", "", true},
       {"updated into", {"Rope", "b"},
-       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
-         SelectItem(d, 1);
-         d->GetEntry()->ChangeValue("Fish");
-         d->OnUpdate(e);
-       },
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) { UpdateItem(d, 1, "Fish", e); },
        {"Rope", "Fish"}, "FISH", "Near identical name found: Fish Add anyway?", false},
       {"one of two equal items deleted", {"a", "b"},
        [](CEditStringArrayDialog* d, wxCommandEvent& e) {
-         SelectItem(d, 1);
-         d->GetEntry()->ChangeValue("a");
-         d->OnUpdate(e);
+         UpdateItem(d, 1, "a", e);
          SelectItem(d, 0);
          d->OnDelete(e);
        },
