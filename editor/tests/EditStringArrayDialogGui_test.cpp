@@ -62,6 +62,25 @@ class EditStringArrayDialogGui : public lanthorn::test::MainWindowFixture {
     dialog->OnListSelected(selected);
   }
 
+  // Adds `text` as Add does; the list then holds `before` and, when added,
+  // the text, and the one message box shown has `box` and `caption` (none
+  // for an empty `box`; any caption for a null one).
+  void ExpectAdd(CEditStringArrayDialog* dialog, const SListAnswers& answers, Names before, const char* text,
+                 bool added, const char* box, const char* caption) {
+    dialog->GetEntry()->ChangeValue(text);
+    dialog->OnAdd(mEvent);
+    if (added) before.push_back(text);
+    EXPECT_EQ(Strings(dialog), before);
+    if (std::string(box).empty()) {
+      EXPECT_TRUE(answers.boxes.empty());
+      return;
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, box);
+    if (caption != nullptr) {
+      EXPECT_EQ(answers.boxes[0].caption, caption);
+    }
+  }
   // Puts `text` in place of the item at `index` as Update does.
   static void UpdateItem(CEditStringArrayDialog* dialog, int index, const char* text, wxCommandEvent& event) {
     SelectItem(dialog, index);
@@ -99,18 +118,7 @@ TEST_F(EditStringArrayDialogGui, AddRefusesDuplicatesAndAsksAboutCase) {
     CEditStringArrayDialog* dialog = Make<CEditStringArrayDialog>(c.items);
     SListAnswers answers;
     answers.answers = {c.answer};
-    dialog->GetEntry()->ChangeValue(c.text);
-    dialog->OnAdd(mEvent);
-    Names expected = c.items;
-    if (c.added) expected.push_back(c.text);
-    EXPECT_EQ(Strings(dialog), expected);
-    if (std::string(c.box).empty()) {
-      EXPECT_TRUE(answers.boxes.empty());
-    } else {
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].text, c.box);
-      EXPECT_EQ(answers.boxes[0].caption, c.caption);
-    }
+    ExpectAdd(dialog, answers, c.items, c.text, c.added, c.box, c.caption);
     // The entry is emptied after an add only.
     EXPECT_EQ(dialog->GetEntry()->GetValue().empty(), c.added);
   }
@@ -168,17 +176,7 @@ TEST_F(EditStringArrayDialogGui, AddChecksTheListAsTheOtherButtonsLeftIt) {
     c.change(dialog, mEvent);
     ASSERT_EQ(Strings(dialog), c.changed);
     EXPECT_TRUE(answers.boxes.empty());
-    dialog->GetEntry()->ChangeValue(c.text);
-    dialog->OnAdd(mEvent);
-    Names expected = c.changed;
-    if (c.added) expected.push_back(c.text);
-    EXPECT_EQ(Strings(dialog), expected);
-    if (std::string(c.box).empty()) {
-      EXPECT_TRUE(answers.boxes.empty());
-    } else {
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].text, c.box);
-    }
+    ExpectAdd(dialog, answers, c.changed, c.text, c.added, c.box, nullptr);
   }
 }
 
