@@ -6,12 +6,16 @@
 //     property-grid manager with the same rows (aim: 2 or less).
 //   BM_AddStringAgainstPlainScan: AddString of a new name into a list of
 //     10,000 names, against a plain case-insensitive scan of the same names
-//     (aim: 1.5 or less).
+//     (aim: 1.5 or less). The entry holds text before each add, as after
+//     typing a name, so each add also empties it.
+//   BM_AddStringIntoEmptyEntryAgainstPlainScan: the same add with the entry
+//     already empty, as an earlier add of a series leaves it.
 // It needs a display, for example:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_bench --benchmark_filter=Components
 #include <chrono>
 
 #include <benchmark/benchmark.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -121,7 +125,7 @@ void BM_ComponentsGridRebuildAgainstBareRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentsGridRebuildAgainstBareRows)->Unit(benchmark::kMillisecond);
 
-void BM_AddStringAgainstPlainScan(benchmark::State& state) {
+void AddStringAgainstPlainScan(benchmark::State& state, bool emptyEntry) {
   if (!lanthorn::bench::StartToolkitOnce()) return state.SkipWithError("needs a display");
   SComponentsLibrary& library = lanthorn::bench::KeptSetUp<SComponentsLibrary>();
   Clock::duration ours{}, bare{};
@@ -131,10 +135,12 @@ void BM_AddStringAgainstPlainScan(benchmark::State& state) {
     auto start = Clock::now();
     library.list->AddString(text, -1);
     ours += Clock::now() - start;
-    // Back to 10,000 names, untimed.
+    // Back to 10,000 names, untimed; deleting puts the new last name into
+    // the entry.
     library.list->GetList()->SetSelection(static_cast<int>(library.list->GetList()->GetCount()) - 1);
     wxCommandEvent event;
     library.list->OnDelete(event);
+    if (emptyEntry) library.list->GetEntry()->ChangeValue(wxString());
     start = Clock::now();
     for (const wxString& name : library.plain) found += name.IsSameAs(text, false) ? 1 : 0;
     bare += Clock::now() - start;
@@ -142,6 +148,11 @@ void BM_AddStringAgainstPlainScan(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
   SetRatio(state, ours, bare);
 }
+
+void BM_AddStringAgainstPlainScan(benchmark::State& state) { AddStringAgainstPlainScan(state, false); }
 BENCHMARK(BM_AddStringAgainstPlainScan)->Unit(benchmark::kMicrosecond);
+
+void BM_AddStringIntoEmptyEntryAgainstPlainScan(benchmark::State& state) { AddStringAgainstPlainScan(state, true); }
+BENCHMARK(BM_AddStringIntoEmptyEntryAgainstPlainScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

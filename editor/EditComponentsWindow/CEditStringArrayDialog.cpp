@@ -41,17 +41,43 @@ void CEditStringArrayDialog::SetStrings(const wxArrayString& strings) {
   m_listBoxItems->Clear();
   m_comboBoxValue->ChangeValue(wxString());
   if (!strings.empty()) m_listBoxItems->Append(strings);
-  for (const wxString& text : strings) m_strings.Add(text);
+  for (const wxString& text : strings) {
+    m_strings.Add(text);
+    CountName(text, 1);
+  }
+}
+
+void CEditStringArrayDialog::CountName(const wxString& text, int change) {
+  const wxString folded = text.Lower();
+  if (change > 0) {
+    ++m_foldedCounts[folded];
+    return;
+  }
+  const auto found = m_foldedCounts.find(folded);
+  if (found != m_foldedCounts.end() && --found->second == 0) m_foldedCounts.erase(found);
+}
+
+void CEditStringArrayDialog::SetWorkingItem(size_t index, const wxString& text) {
+  wxString& item = m_strings[index];
+  if (item == text) return;
+  CountName(item, -1);
+  CountName(text, 1);
+  item = text;
 }
 
 void CEditStringArrayDialog::GetStrings(wxArrayString& out) const { out = m_strings; }
 
 bool CEditStringArrayDialog::AddString(const wxString& text, int position) {
-  // One pass: only names of the text's length can match, with or without
-  // case.
+  // Folding to lower case matches exactly the items that equal the text
+  // with or without case, so a text whose folded form is unknown needs no
+  // scan; otherwise one pass over names of the text's length finds the
+  // exact and the first near-identical item.
+  wxString folded = text.Lower();
   const wxString* nearIdentical = nullptr;
   const size_t length = text.length();
-  for (const wxString& item : m_strings) {
+  const size_t scanned = m_foldedCounts.count(folded) != 0 ? m_strings.size() : 0;
+  for (size_t index = 0; index < scanned; ++index) {
+    const wxString& item = m_strings[index];
     if (item.length() != length) continue;
     if (item == text) {
       platform::dialogs::MessageBoxRequest request;
@@ -79,7 +105,10 @@ bool CEditStringArrayDialog::AddString(const wxString& text, int position) {
     m_listBoxItems->Insert(text, static_cast<unsigned>(position));
     m_strings.Insert(text, static_cast<size_t>(position));
   }
-  if (!m_comboBoxValue->GetValue().empty()) m_comboBoxValue->ChangeValue(wxString());
+  ++m_foldedCounts[std::move(folded)];
+  // Emptying the entry redraws it, so an entry that is already empty is left
+  // alone; its length is read without copying its text.
+  if (m_comboBoxValue->GetLastPosition() > 0) m_comboBoxValue->ChangeValue(wxString());
   return true;
 }
 
@@ -99,7 +128,7 @@ void CEditStringArrayDialog::OnUpdate(wxCommandEvent&) {
   if (selection == wxNOT_FOUND) return;
   const wxString entry = m_comboBoxValue->GetValue();
   m_listBoxItems->SetString(static_cast<unsigned>(selection), entry);
-  m_strings[static_cast<size_t>(selection)] = entry;
+  SetWorkingItem(static_cast<size_t>(selection), entry);
   m_buttonAdd->Disable();
 }
 
@@ -107,6 +136,7 @@ void CEditStringArrayDialog::OnDelete(wxCommandEvent&) {
   int selection = Selection();
   if (selection == wxNOT_FOUND) return;
   m_listBoxItems->Delete(static_cast<unsigned>(selection));
+  CountName(m_strings[static_cast<size_t>(selection)], -1);
   m_strings.RemoveAt(static_cast<size_t>(selection));
   if (selection == static_cast<int>(m_strings.size())) --selection;
   if (selection >= 0)
@@ -153,7 +183,7 @@ void CEditStringArrayDialog::OnTextChanged(wxCommandEvent&) {
   const int selection = Selection();
   // Brings the list up to date after the comment variant changed an item.
   if (selection != wxNOT_FOUND && static_cast<size_t>(selection) < m_strings.size())
-    m_strings[static_cast<size_t>(selection)] = m_listBoxItems->GetString(static_cast<unsigned>(selection));
+    SetWorkingItem(static_cast<size_t>(selection), m_listBoxItems->GetString(static_cast<unsigned>(selection)));
 }
 
 void CEditStringArrayDialog::OnIdle(wxIdleEvent& event) {

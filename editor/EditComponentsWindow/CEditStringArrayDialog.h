@@ -5,7 +5,10 @@
 // variant a comment in a text box. Each edits its own copy of the list.
 #pragma once
 
+#include <unordered_map>
+
 #include <wx/arrstr.h>
+#include <wx/string.h>
 
 #include "Forms/CEditStringArrayDlg.h"
 
@@ -59,8 +62,14 @@ class CEditStringArrayDialog : public CEditStringArrayDlg {
   int Selection() const;
   wxString SelectedText() const;
   void SwapItems(int first, int second);
+  // Sets the working list's item and keeps the case-folded counts with it.
+  void SetWorkingItem(size_t index, const wxString& text);
+  void CountName(const wxString& text, int change);
 
   wxArrayString m_strings;
+  // How many working-list items fold to each lower-case name: an add scans
+  // the list only when its text folds to a name already there.
+  std::unordered_map<wxString, size_t> m_foldedCounts;
 };
 
 // The library's enum names; "Edit" edits the selected enum's values in a

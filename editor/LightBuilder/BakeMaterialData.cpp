@@ -2,6 +2,7 @@
 #include "LightBuilder/BakeMaterialData.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "LogManager/LogManager.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
@@ -109,7 +110,11 @@ SMaterialUserData::SMaterialUserData(const orvane::video::CMaterialPtr& material
     : mWrapper(std::make_shared<SBeastClassicMaterialWrapper>(material)) {}
 
 SMaterialUserData* SMaterialUserData::Of(const orvane::video::CMaterial* material) {
-  return material != nullptr ? dynamic_cast<SMaterialUserData*>(material->getUserData()) : nullptr;
+  orvane::IReferenceCounted* data = material != nullptr ? material->getUserData() : nullptr;
+  // The type is final: comparing it says what a dynamic_cast would, without
+  // the cast's walk of the class hierarchy (every lightmap application asks
+  // this of each material).
+  return data != nullptr && typeid(*data) == typeid(SMaterialUserData) ? static_cast<SMaterialUserData*>(data) : nullptr;
 }
 
 orvane::video::ITexturePtr SMaterialUserData::GetDiffuseMapSampler() const {

@@ -109,8 +109,9 @@ struct SBeastClassicMaterialWrapper {
 namespace vrel {
 
 // The bake data of one material, kept in its user-data slot. Recognised by
-// its type: the slot may hold other records.
-struct SMaterialUserData : public orvane::IReferenceCounted {
+// its type: the slot may hold other records. Final, so that the exact type
+// is the whole test.
+struct SMaterialUserData final : public orvane::IReferenceCounted {
   explicit SMaterialUserData(const orvane::video::CMaterialPtr& material);
 
   // The bake data in the material's slot, or null.

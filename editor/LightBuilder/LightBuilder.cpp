@@ -3,9 +3,12 @@
 #include "LightBuilder/LightBuilder.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -137,12 +140,12 @@ void CollectMeshes(orvane::scene::ISceneNode* node, int first, int last,
     if (meshNode->getMesh() != nullptr) meshes.push_back(meshNode->getMesh());
 }
 
-// The mesh and LOD nodes of the subtree, mesh nodes first.
-std::vector<orvane::scene::ISceneNodePtr> CollectMeshNodes(orvane::scene::ISceneNode* root) {
-  std::vector<orvane::scene::ISceneNodePtr> nodes;
+// The mesh and LOD nodes of the subtree, mesh nodes first, in place of
+// what `nodes` held.
+void CollectMeshNodes(orvane::scene::ISceneNode* root, std::vector<orvane::scene::ISceneNodePtr>& nodes) {
+  nodes.clear();
   root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
   root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
-  return nodes;
 }
 
 // Collision and occluder meshes are never baked.
@@ -153,32 +156,71 @@ bool IsUnbakedPart(const orvane::scene::ISceneNode* node) {
   return NamePrefixMatches(name, "collide_") || NamePrefixMatches(name, "occluder_");
 }
 
-// "(%f, %f, %f, %f)" read as far as it matches, in the C locale.
-// `text` is scratch space kept between calls.
+// Powers of ten a float holds exactly (5^10 < 2^24).
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// A number as "%f" writes it ([-]digits[.digits]) read as std::from_chars
+// reads it, when its digits make an integer a float holds exactly and there
+// are at most ten decimals: that integer divided by the exact power of ten
+// is then the correctly rounded value, one rounding as from_chars's. Null
+// for any other text (exponent, longer digits, no digits), which from_chars
+// reads instead. The text ends at its terminating zero; a character outside
+// ASCII ends a number as any other non-digit does.
+const wchar_t* ReadPlainDecimal(const wchar_t* at, float& value) {
+  const bool negative = *at == '-';
+  const wchar_t* digit = negative ? at + 1 : at;
+  constexpr uint32_t kExactLimit = 1u << 24;
+  uint32_t whole = 0;
+  int decimals = 0;
+  const wchar_t* start = digit;
+  for (; *digit >= '0' && *digit <= '9'; ++digit) {
+    whole = whole * 10 + static_cast<uint32_t>(*digit - '0');
+    if (whole > kExactLimit) return nullptr;
+  }
+  if (digit == start) return nullptr;
+  if (*digit == '.') {
+    for (++digit; *digit >= '0' && *digit <= '9'; ++digit) {
+      whole = whole * 10 + static_cast<uint32_t>(*digit - '0');
+      if (whole > kExactLimit || ++decimals > 10) return nullptr;
+    }
+  }
+  if (*digit == 'e' || *digit == 'E') return nullptr;
+  const float magnitude = static_cast<float>(whole) / kExactPowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return digit;
+}
+
+// "(%f, %f, %f, %f)" read as far as it matches, in the C locale, over the
+// text up to its first character outside ASCII (which no part of the form
+// matches). `text` is scratch space kept between calls, for the numbers
+// only std::from_chars reads.
 vector4df ParseScaleOffset(const wchar_t* wide, std::string& text) {
   float values[4] = {1.0f, 1.0f, 0.0f, 0.0f};
   if (wide == nullptr) return {values[0], values[1], values[2], values[3]};
-  // The numbers are ASCII: the text up to its first other character.
-  size_t length = 0;
-  while (wide[length] != 0 && wide[length] < 0x80) ++length;
-  text.assign(wide, wide + length);
-  const char* end = text.data() + text.size();
-  const char* at = text.data();
+  const wchar_t* at = wide;
   const auto skipSpace = [&] {
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v')) ++at;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v') ++at;
   };
-  if (at < end && *at == '(') {
+  if (*at == '(') {
     ++at;
     for (int i = 0; i < 4; ++i) {
       skipSpace();
-      if (at < end && *at == '+') ++at;
+      if (*at == '+') ++at;
       float value = 0.0f;
-      const auto [next, error] = std::from_chars(at, end, value);
-      if (error != std::errc()) break;
+      const wchar_t* next = ReadPlainDecimal(at, value);
+      if (next == nullptr) {
+        size_t length = 0;
+        while (at[length] != 0 && at[length] < 0x80) ++length;
+        text.resize(length);
+        for (size_t c = 0; c < length; ++c) text[c] = static_cast<char>(at[c]);
+        const auto [read, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc()) break;
+        next = at + (read - text.data());
+      }
       values[i] = value;
       at = next;
       if (i == 3) break;
-      if (at >= end || *at != ',') break;
+      if (*at != ',') break;
       ++at;
       skipSpace();
     }
@@ -194,22 +236,52 @@ typename Map::mapped_type& FindOrAdd(Map& map, std::string_view key) {
   return map.emplace(std::string(key), typename Map::mapped_type()).first->second;
 }
 
+// The same for an ordered map, trying `next` first: names usually come in
+// the map's own order (the file is written so, and meshes list their
+// materials alike), so the entry after the previous one is the likely one,
+// and past the last key a new one goes at the end without a search.
+template <class Map>
+typename Map::iterator FindOrAddNext(Map& map, typename Map::iterator next, std::string_view key) {
+  if (next != map.end() && next->first == key) return next;
+  if (next == map.end() && (map.empty() || std::string_view(std::prev(next)->first) < key))
+    return map.emplace_hint(next, std::string(key), typename Map::mapped_type());
+  const auto at = map.lower_bound(key);
+  if (at != map.end() && at->first == key) return at;
+  return map.emplace_hint(at, std::string(key), typename Map::mapped_type());
+}
+
 }  // namespace
 
-// The lightmaps one ApplyLightmaps asks the texture manager for, by name: a
-// level's objects share a few atlases.
-struct CLightBuilder::STextureCache {
-  explicit STextureCache(orvane::video::IVideoDriver* driver)
+// What one ApplyLightmaps keeps from object to object: the lightmaps it asked
+// the texture manager for, by name (a level's objects share a few atlases),
+// and the node and mesh lists it fills for each object.
+struct CLightBuilder::SApplyState {
+  explicit SApplyState(orvane::video::IVideoDriver* driver)
       : manager(driver != nullptr ? driver->getTextureManager() : nullptr) {}
-  ITexturePtr Get(const std::string& name) {
-    for (const auto& [known, texture] : recent)
-      if (known == name) return texture;
+  // Valid until the next call. The search starts at the last name found:
+  // materials side by side mostly share an atlas or take the next one.
+  const ITexturePtr& Get(const std::string& name) {
+    for (size_t i = 0, at = lastFound; i < recent.size(); ++i, at = at + 1 == recent.size() ? 0 : at + 1)
+      if (recent[at].first == name) {
+        lastFound = at;
+        return recent[at].second;
+      }
     ITexturePtr texture = manager != nullptr ? manager->getTexture(name) : ITexturePtr();
-    if (recent.size() < 16) recent.emplace_back(name, texture);
-    return texture;
+    if (recent.size() == kKept) {
+      unkept = std::move(texture);
+      return unkept;
+    }
+    // Reserved whole, so that the references handed out stay valid.
+    if (recent.empty()) recent.reserve(kKept);
+    return recent.emplace_back(name, std::move(texture)).second;
   }
+  static constexpr size_t kKept = 16;
+  size_t lastFound = 0;
   orvane::video::CTextureManager* manager;
   std::vector<std::pair<std::string, ITexturePtr>> recent;
+  ITexturePtr unkept;
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  std::vector<orvane::scene::IMesh*> meshes;
 };
 
 namespace {
@@ -495,9 +567,11 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   if (object == nullptr || object->GetTemplate() == nullptr || !object->GetTemplate()->IsBeastObject()) return;
   orvane::scene::ISceneNode* root = object->GetSceneNode();
   if (root == nullptr) return;
-  SObjectRecord& record = FindOrAdd(mRegistry, ObjectName(object));
+  SObjectRecord& record = Record(ObjectName(object));
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  CollectMeshNodes(root, nodes);
   std::vector<orvane::scene::IMesh*> meshes;
-  for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
+  for (const orvane::scene::ISceneNodePtr& node : nodes) {
     if (IsUnbakedPart(node.get())) continue;
     meshes.clear();
     CollectMeshes(node.get(), firstLevel, lastLevel, meshes);
@@ -526,45 +600,85 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
   if (object) mRegisteredObjectIds.push_back(object->GetId());
 }
 
+CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name) {
+  if (mRecordSlots.empty() || mIndexedRecords != mRegistry.size()) {
+    mRecordSlots.assign(std::max<size_t>(16, std::bit_ceil(mRegistry.size() * 2)), SRecordSlot());
+    mIndexedRecords = 0;
+    for (Registry::value_type& entry : mRegistry) IndexRecord(SNameHash()(entry.first), &entry);
+  }
+  const size_t hash = SNameHash()(name);
+  const size_t mask = mRecordSlots.size() - 1;
+  for (size_t at = hash & mask; mRecordSlots[at].entry != nullptr; at = (at + 1) & mask) {
+    const SRecordSlot& slot = mRecordSlots[at];
+    if (slot.hash == hash && slot.entry->first == name) return slot.entry->second;
+  }
+  Registry::value_type& entry = *mRegistry.emplace(std::string(name), SObjectRecord()).first;
+  // At most half the slots in use, so that a probe ends soon.
+  if ((mIndexedRecords + 1) * 2 > mRecordSlots.size()) {
+    std::vector<SRecordSlot> slots(mRecordSlots.size() * 2);
+    mRecordSlots.swap(slots);
+    mIndexedRecords = 0;
+    for (const SRecordSlot& slot : slots)
+      if (slot.entry != nullptr) IndexRecord(slot.hash, slot.entry);
+  }
+  IndexRecord(hash, &entry);
+  return entry.second;
+}
+
+void CLightBuilder::IndexRecord(size_t hash, Registry::value_type* entry) {
+  const size_t mask = mRecordSlots.size() - 1;
+  size_t at = hash & mask;
+  while (mRecordSlots[at].entry != nullptr) at = (at + 1) & mask;
+  mRecordSlots[at] = {hash, entry};
+  ++mIndexedRecords;
+}
+
 void CLightBuilder::InvalidateObject(CLevelObject* object) {
   if (object == nullptr) return;
-  FindOrAdd(mRegistry, ObjectName(object)).outOfDate = true;
+  Record(ObjectName(object)).outOfDate = true;
 }
 
 void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied) {
-  STextureCache textures(Driver());
-  ApplyLightmaps(object, applied, textures);
+  SApplyState state(Driver());
+  ApplyLightmaps(object, applied, state);
 }
 
-void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, STextureCache& textures) {
+void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplyState& state) {
   if (object == nullptr) return;
   if (object->GetTemplate() != nullptr && object->GetTemplate()->IsBeastObject()) {
     orvane::scene::ISceneNode* root = object->GetSceneNode();
     if (root == nullptr) return;
     // Looked up at the object's first bake material, once.
     SObjectRecord* record = nullptr;
-    std::vector<orvane::scene::IMesh*> meshes;
-    for (const orvane::scene::ISceneNodePtr& node : CollectMeshNodes(root)) {
-      meshes.clear();
-      CollectMeshes(node.get(), 0, 255, meshes);
-      for (orvane::scene::IMesh* mesh : meshes) {
+    // The lists are done with before the children are visited.
+    CollectMeshNodes(root, state.nodes);
+    for (const orvane::scene::ISceneNodePtr& node : state.nodes) {
+      state.meshes.clear();
+      CollectMeshes(node.get(), 0, 255, state.meshes);
+      for (orvane::scene::IMesh* mesh : state.meshes) {
         MaterialMap* materials = nullptr;
+        MaterialMap::iterator next;
         for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
           const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
           vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
           if (data == nullptr) continue;
-          if (record == nullptr) record = &FindOrAdd(mRegistry, ObjectName(object));
+          if (record == nullptr) record = &Record(ObjectName(object));
           if (record->outOfDate) break;
-          if (materials == nullptr) materials = &FindOrAdd(record->meshes, mesh->getName());
-          const SMaterialLightmap& entry = FindOrAdd(*materials, material->getName());
+          if (materials == nullptr) {
+            materials = &FindOrAdd(record->meshes, mesh->getName());
+            next = materials->begin();
+          }
+          const auto found = FindOrAddNext(*materials, next, material->getName());
+          next = std::next(found);
+          const SMaterialLightmap& entry = found->second;
           if (entry.fileName.empty()) continue;
-          data->SetLightmap(textures.Get(entry.fileName), entry.scaleOffset);
+          data->SetLightmap(state.Get(entry.fileName), entry.scaleOffset);
           if (applied != nullptr) *applied = true;
         }
       }
     }
   }
-  for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, textures);
+  for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, state);
 }
 
 // ---------------------------------------------------------------------------
@@ -658,6 +772,7 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
   // The entries of the current object and mesh, found at their first material.
   SObjectRecord* record = nullptr;
   MaterialMap* materials = nullptr;
+  MaterialMap::iterator next;
   std::string scratch;
   const auto attribute = [&](const wchar_t* name) {
     const wchar_t* value = reader->getAttributeValue(name);
@@ -679,8 +794,13 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
         // Only inside an object and a mesh.
         if (objectName.empty() || meshName.empty()) continue;
         if (record == nullptr) record = &FindOrAdd(registry, objectName);
-        if (materials == nullptr) materials = &FindOrAdd(record->meshes, meshName);
-        SMaterialLightmap& entry = FindOrAdd(*materials, attribute(L"name"));
+        if (materials == nullptr) {
+          materials = &FindOrAdd(record->meshes, meshName);
+          next = materials->begin();
+        }
+        const auto found = FindOrAddNext(*materials, next, attribute(L"name"));
+        next = std::next(found);
+        SMaterialLightmap& entry = found->second;
         entry.fileName = attribute(L"fname");
         entry.scaleOffset = ParseScaleOffset(reader->getAttributeValue(L"scale_offset"), scratch);
         record->outOfDate = false;
@@ -697,4 +817,6 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
     }
   }
   mRegistry = std::move(registry);
+  mRecordSlots.clear();
+  mIndexedRecords = 0;
 }

@@ -176,9 +176,12 @@ class CLightBuilder {
 
  private:
   class CTextureHandler;
-  struct STextureCache;
+  struct SApplyState;
 
-  void ApplyLightmaps(CLevelObject* object, bool* applied, STextureCache& textures);
+  void ApplyLightmaps(CLevelObject* object, bool* applied, SApplyState& state);
+  // The object's record, made (out of date) when absent.
+  SObjectRecord& Record(std::string_view name);
+  void IndexRecord(size_t hash, Registry::value_type* entry);
 
   cpputils::CParamMap& Params();
   const cpputils::CParamMap& Params() const;
@@ -193,6 +196,18 @@ class CLightBuilder {
   float mCheckerTexels = 1.0f;
   cpputils::CParamSetFile mSettings;
   Registry mRegistry;
+  // The registry's entries by name hash, open addressing over a power of two
+  // of slots: every level load and commit looks up each bake object, and
+  // this finds a record without the hash map's bucket walk. It holds every
+  // entry while mIndexedRecords equals the registry's size (records are
+  // added through Record and never removed one by one; a replaced registry
+  // empties it).
+  struct SRecordSlot {
+    size_t hash = 0;
+    Registry::value_type* entry = nullptr;
+  };
+  std::vector<SRecordSlot> mRecordSlots;
+  size_t mIndexedRecords = 0;
   wxString mSettingsPath;
   CBeastSettings mBeastSettings;
   SLightReadBackSettings mLightSettings;

@@ -62,6 +62,32 @@ class EditStringArrayDialogGui : public lanthorn::test::MainWindowFixture {
     dialog->OnListSelected(selected);
   }
 
+  // Adds `text` as Add does; the list then holds `before` and, when added,
+  // the text, and the one message box shown has `box` and `caption` (none
+  // for an empty `box`; any caption for a null one).
+  void ExpectAdd(CEditStringArrayDialog* dialog, const SListAnswers& answers, Names before, const char* text,
+                 bool added, const char* box, const char* caption) {
+    dialog->GetEntry()->ChangeValue(text);
+    dialog->OnAdd(mEvent);
+    if (added) before.push_back(text);
+    EXPECT_EQ(Strings(dialog), before);
+    if (std::string(box).empty()) {
+      EXPECT_TRUE(answers.boxes.empty());
+      return;
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, box);
+    if (caption != nullptr) {
+      EXPECT_EQ(answers.boxes[0].caption, caption);
+    }
+  }
+  // Puts `text` in place of the item at `index` as Update does.
+  static void UpdateItem(CEditStringArrayDialog* dialog, int index, const char* text, wxCommandEvent& event) {
+    SelectItem(dialog, index);
+    dialog->GetEntry()->ChangeValue(text);
+    dialog->OnUpdate(event);
+  }
+
   std::vector<wxDialog*> mDialogs;
   wxCommandEvent mEvent;
 };
@@ -92,20 +118,65 @@ TEST_F(EditStringArrayDialogGui, AddRefusesDuplicatesAndAsksAboutCase) {
     CEditStringArrayDialog* dialog = Make<CEditStringArrayDialog>(c.items);
     SListAnswers answers;
     answers.answers = {c.answer};
-    dialog->GetEntry()->ChangeValue(c.text);
-    dialog->OnAdd(mEvent);
-    Names expected = c.items;
-    if (c.added) expected.push_back(c.text);
-    EXPECT_EQ(Strings(dialog), expected);
-    if (std::string(c.box).empty()) {
-      EXPECT_TRUE(answers.boxes.empty());
-    } else {
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].text, c.box);
-      EXPECT_EQ(answers.boxes[0].caption, c.caption);
-    }
+    ExpectAdd(dialog, answers, c.items, c.text, c.added, c.box, c.caption);
     // The entry is emptied after an add only.
     EXPECT_EQ(dialog->GetEntry()->GetValue().empty(), c.added);
+  }
+}
+
+// The duplicate tests see the list as Update, Delete, an earlier add and the
+// comment variant's Edit left it, whatever the list first held.
+TEST_F(EditStringArrayDialogGui, AddChecksTheListAsTheOtherButtonsLeftIt) {
+  if (!MakeWindow()) return;
+  const struct {
+    const char* name;
+    Names items;
+    std::function<void(CEditStringArrayDialog*, wxCommandEvent&)> change;
+    Names changed;
+    const char* text;
+    const char* box;  // empty: none
+    bool added;
+  } cases[] = {
+      {"updated away", {"Rope", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) { UpdateItem(d, 0, "Fish", e); },
+       {"Fish", "b"}, "rope", "", true},
+      {"updated into", {"Rope", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) { UpdateItem(d, 1, "Fish", e); },
+       {"Rope", "Fish"}, "FISH", "Near identical name found: Fish Add anyway?", false},
+      {"one of two equal items deleted", {"a", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         UpdateItem(d, 1, "a", e);
+         SelectItem(d, 0);
+         d->OnDelete(e);
+       },
+       {"a"}, "a", "Duplicate name found!", false},
+      {"the only twin deleted", {"Rope", "b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 0);
+         d->OnDelete(e);
+       },
+       {"b"}, "rope", "", true},
+      {"added before", {"b"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         d->GetEntry()->ChangeValue("Fish");
+         d->OnAdd(e);
+       },
+       {"b", "Fish"}, "fish", "Near identical name found: Fish Add anyway?", false},
+      {"moved", {"b", "Fish", "FISH"},
+       [](CEditStringArrayDialog* d, wxCommandEvent& e) {
+         SelectItem(d, 2);
+         d->OnUp(e);
+       },
+       {"b", "FISH", "Fish"}, "fIsh", "Near identical name found: FISH Add anyway?", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEditStringArrayDialog* dialog = Make<CEditStringArrayDialog>(c.items);
+    SListAnswers answers;
+    c.change(dialog, mEvent);
+    ASSERT_EQ(Strings(dialog), c.changed);
+    EXPECT_TRUE(answers.boxes.empty());
+    ExpectAdd(dialog, answers, c.changed, c.text, c.added, c.box, nullptr);
   }
 }
 
@@ -209,6 +280,15 @@ TEST_F(EditStringArrayDialogGui, CommentEditReplacesTheItemAndAcceptsADuplicate)
   EXPECT_EQ(title, "Edit text");
   EXPECT_EQ(shownText, "second");
   EXPECT_EQ(Strings(dialog), (Names{"first", "first"}));
+  // Adds see the edited item: "second" is gone, "first" is there.
+  SListAnswers answers;
+  dialog->GetEntry()->ChangeValue("first");
+  dialog->OnAdd(mEvent);
+  dialog->GetEntry()->ChangeValue("SECOND");
+  dialog->OnAdd(mEvent);
+  EXPECT_EQ(Strings(dialog), (Names{"first", "first", "SECOND"}));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Duplicate name found!");
 }
 
 // Cancel gives the caller nothing; values edited through the enum list's

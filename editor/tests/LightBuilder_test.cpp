@@ -4,7 +4,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <charconv>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -711,6 +714,70 @@ TEST_F(LightBuilderTest, ApplyingNeedsAValidRecordAndFollowsTheChildren) {
   EXPECT_EQ(Lightmap(childMaterial), other);
 }
 
+// A level's worth of objects, more lightmaps than one application keeps at
+// hand, meshes listing their materials against the registry's order: each
+// object gets its own record's lightmaps, after recording and after a load
+// that replaced the registry, where invalidating one loaded object marks
+// that record instead of adding one.
+TEST_F(LightBuilderTest, EveryObjectOfALevelGetsItsOwnRecordBeforeAndAfterALoad) {
+  constexpr int kObjects = 40;
+  constexpr int kLightmaps = 20;
+  std::vector<ITexturePtr> lightmaps;
+  for (int t = 0; t < kLightmaps; ++t) lightmaps.push_back(Texture(("g" + std::to_string(1000 + t) + "_lm").c_str()));
+  CLevelObject* root = mLevel.CreateRoot();
+  struct SPlaced {
+    CLevelObject* object;
+    CMaterialPtr first;   // "mb_1", listed first
+    CMaterialPtr second;  // "mb_0"
+  };
+  std::vector<SPlaced> placed;
+  const auto firstLightmap = [&](int o) { return lightmaps[static_cast<size_t>(o % kLightmaps)]; };
+  const auto secondLightmap = [&](int o) { return lightmaps[static_cast<size_t>((o + 7) % kLightmaps)]; };
+  const auto scaleOffset = [](int o) { return vector4df(0.5f, 0.25f, static_cast<float>(o) / 64.0f, 0.125f); };
+  for (int o = 0; o < kObjects; ++o) {
+    const CMaterialPtr first = BakeMaterial("mb_1", firstLightmap(o), scaleOffset(o));
+    const CMaterialPtr second = BakeMaterial("mb_0", secondLightmap(o));
+    placed.push_back({BakeObject(root, wxString::Format("house_%d", o), Mesh("hull", {first, second})), first, second});
+    mLights->RecordBakedObject(placed.back().object, 0, 0);
+  }
+  ASSERT_EQ(mLights->GetRegistry().size(), static_cast<size_t>(kObjects));
+  const auto clear = [&] {
+    for (const SPlaced& p : placed)
+      for (const CMaterialPtr& material : {p.first, p.second})
+        vrel::SMaterialUserData::Of(material.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+  };
+  const auto check = [&](int skipped) {
+    for (int o = 0; o < kObjects; ++o) {
+      SCOPED_TRACE(o);
+      const SPlaced& p = placed[static_cast<size_t>(o)];
+      if (o == skipped) {
+        EXPECT_FALSE(Lightmap(p.first));
+        EXPECT_FALSE(Lightmap(p.second));
+        continue;
+      }
+      EXPECT_EQ(Lightmap(p.first), firstLightmap(o));
+      EXPECT_EQ(vrel::SMaterialUserData::Of(p.first.get())->GetLightmapScaleOffset(), scaleOffset(o));
+      EXPECT_EQ(Lightmap(p.second), secondLightmap(o));
+    }
+  };
+  clear();
+  bool applied = false;
+  mLights->ApplyLightmaps(root, &applied);
+  EXPECT_TRUE(applied);
+  check(-1);
+
+  fs::create_directories("textures");
+  ASSERT_TRUE(mLights->SaveLightInfo("many_LightInfo.xml"));
+  mLights->LoadLightInfo("many_LightInfo.xml");
+  mLights->InvalidateObject(placed[7].object);
+  EXPECT_EQ(mLights->GetRegistry().size(), static_cast<size_t>(kObjects));
+  EXPECT_TRUE(mLights->GetRegistry().at(Key(placed[7].object)).outOfDate);
+  clear();
+  mLights->ApplyLightmaps(root, &applied);
+  check(7);
+  EXPECT_EQ(mLights->GetRegistry().size(), static_cast<size_t>(kObjects));
+}
+
 TEST_F(LightBuilderTest, LookupsLeaveEmptyEntriesAndKeepTheMaterialsLightmap) {
   const ITexturePtr lightmap = Texture("g0001_lm");
   const ITexturePtr own = Texture("own");
@@ -838,6 +905,10 @@ TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMat
       {" scale_offset=\"(2.000000, 3.000000, 0.500000, -1.000000)\"", vector4df(2, 3, 0.5f, -1)},
       {" scale_offset=\"0.5, 0.25\"", vector4df(1, 1, 0, 0)},
       {" scale_offset=\"(x)\"", vector4df(1, 1, 0, 0)},
+      {" scale_offset=\"(1234.567890, -0.062500, 3e2, 0.1)\"", vector4df(1234.56789f, -0.0625f, 300.0f, 0.1f)},
+      {" scale_offset=\"(16777217.5, 0.000000000001, -0.000000, 7)\"",
+       vector4df(16777217.5f, 0.000000000001f, -0.0f, 7.0f)},
+      {" scale_offset=\"(0.5, 0.25\xc3\xa9, 1, 1)\"", vector4df(0.5f, 0.25f, 0, 0)},
   };
   fs::create_directories("textures");
   for (const SCase& c : cases) {
@@ -862,6 +933,47 @@ TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMat
   mLights->LoadLightInfo("missing_LightInfo.xml");
   EXPECT_EQ(mLights->GetRegistry().size(), 1u);
   EXPECT_TRUE(mLog.GetEntries().empty()) << Entries();
+}
+
+// Every number "%f" writes reads back as std::from_chars reads its text,
+// whether short (the usual scale-offsets) or long, tiny or negative.
+TEST_F(LightBuilderTest, ScaleOffsetsReadAsFromCharsReadsTheirText) {
+  std::vector<float> numbers;
+  for (int i = 0; i < 400; ++i) {
+    const float x = static_cast<float>(i) / 7.0f;
+    numbers.push_back(x);
+    numbers.push_back(-x * 1000.0f);
+    numbers.push_back(x / 4096.0f);
+    numbers.push_back(x * 65536.0f + 0.3f);
+  }
+  std::string text = "<lightinfo><object name=\"o\">";
+  std::vector<std::string> written;
+  for (size_t m = 0; m < numbers.size() / 4; ++m) {
+    char numberText[4][64];
+    for (size_t k = 0; k < 4; ++k) {
+      std::snprintf(numberText[k], sizeof numberText[k], "%f", static_cast<double>(numbers[m * 4 + k]));
+      written.push_back(numberText[k]);
+    }
+    text += "<mesh name=\"m" + std::to_string(m) + "\"><material name=\"mb_0\" fname=\"lm\" scale_offset=\"(" +
+            numberText[0] + ", " + numberText[1] + ", " + numberText[2] + ", " + numberText[3] + ")\"/></mesh>";
+  }
+  text += "</object></lightinfo>";
+  fs::create_directories("textures");
+  lanthorn::test::WriteAll("textures/n_LightInfo.xml", text);
+  mLights->LoadLightInfo("n_LightInfo.xml");
+  ASSERT_EQ(mLights->GetRegistry().count("o"), 1u);
+  const CLightBuilder::SObjectRecord& record = mLights->GetRegistry().at("o");
+  ASSERT_EQ(record.meshes.size(), numbers.size() / 4);
+  for (size_t m = 0; m < numbers.size() / 4; ++m) {
+    const vector4df& read = record.meshes.at("m" + std::to_string(m)).at("mb_0").scaleOffset;
+    const float got[4] = {read.X, read.Y, read.Z, read.W};
+    for (size_t k = 0; k < 4; ++k) {
+      const std::string& number = written[m * 4 + k];
+      float expected = 0.0f;
+      std::from_chars(number.data(), number.data() + number.size(), expected);
+      ASSERT_EQ(std::memcmp(&got[k], &expected, sizeof expected), 0) << number << " read as " << got[k];
+    }
+  }
 }
 
 TEST_F(LightBuilderTest, WritingStaysInsideTheSolutionFolder) {
