@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (benchmarks included, not run)
-# and runs every test through CTest. Tests that need a display run against an
-# Xvfb server started here, with Mesa's software OpenGL.
+# and runs every test through CTest. Tests that need a display run against
+# Xvfb servers started here, one a core, with Mesa's software OpenGL.
+# LANTHORN_TEST_DISPLAYS=N starts N servers instead.
 #   ./test.sh                      plain build in build/
 #   ./test.sh --sanitize=address   address+undefined sanitizers in build-asan/
 #   ./test.sh --sanitize=thread    thread sanitizer in build-tsan/
@@ -55,7 +56,7 @@ display_count=${LANTHORN_TEST_DISPLAYS:-$(nproc)}
 displays=()
 xvfb_pids=()
 trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true; rm -f "$cpu_file"' EXIT
-for n in $(seq 90 160); do
+for n in $(seq 90 299); do
   ((${#displays[@]} < display_count)) || break
   [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] || continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -64,13 +65,20 @@ for n in $(seq 90 160); do
 done
 ((${#displays[@]})) || { echo "test.sh: no free X display number" >&2; exit 1; }
 # The socket appears before the server takes connections: wait until one
-# succeeds, or the first GUI test can find no display.
+# succeeds, or the first GUI test can find no display. A server that never
+# answers (its number taken meanwhile) is left out of the list.
+ready=()
 for n in "${displays[@]}"; do
   for _ in $(seq 100); do
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      ready+=("$n")
+      break
+    fi
     sleep 0.1
   done
 done
+((${#ready[@]})) || { echo "test.sh: no X server answered" >&2; exit 1; }
+displays=("${ready[@]}")
 display=":${displays[0]}"
 resource_spec="$PWD/$build/display-resources.json"
 {
