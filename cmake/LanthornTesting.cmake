@@ -1,6 +1,6 @@
 # Registers a GoogleTest executable with CTest. Test suites whose name ends in
 # "Gui" need a display and carry the label `gui`; ./test.sh runs every test
-# against its own Xvfb server.
+# against Xvfb servers of its own, a GUI test on one server at a time.
 # CTest names are the GoogleTest names as they are: parameterised cases keep
 # the readable names their suites give them, never a dump of the parameter's
 # bytes, which changes with every build (ctest -R and --rerun-failed need
