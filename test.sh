@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (benchmarks included, not run)
-# and runs every test through CTest. Tests that need a display run against an
-# Xvfb server started here, with Mesa's software OpenGL.
+# and runs every test through CTest. Tests that need a display run against
+# Xvfb servers started here, one a core, with Mesa's software OpenGL.
+# LANTHORN_TEST_DISPLAYS=N starts N servers instead.
 #   ./test.sh                      plain build in build/
 #   ./test.sh --sanitize=address   address+undefined sanitizers in build-asan/
 #   ./test.sh --sanitize=thread    thread sanitizer in build-tsan/
@@ -46,21 +47,49 @@ build_seconds=$((SECONDS - build_start))
 children_cpu
 build_cpu=$((cpu - build_cpu_start))
 
-# A private X server for the tests labelled gui.
-display=""
-for n in $(seq 90 130); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+# Private X servers for the tests labelled gui, one a core: each GUI test
+# draws on a server of its own, which CTest hands out from the resource list
+# written here (tests/support/test_main.cpp reads it), so GUI tests run side
+# by side as the other tests do. Most of a GUI test's time is spent waiting
+# for the server and the toolkit's timers, not computing.
+display_count=${LANTHORN_TEST_DISPLAYS:-$(nproc)}
+displays=()
+xvfb_pids=()
+trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true; rm -f "$cpu_file"' EXIT
+for n in $(seq 90 299); do
+  ((${#displays[@]} < display_count)) || break
+  [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] || continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  displays+=("$n")
 done
-[[ -n "$display" ]] || { echo "test.sh: no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$cpu_file"' EXIT
+((${#displays[@]})) || { echo "test.sh: no free X display number" >&2; exit 1; }
 # The socket appears before the server takes connections: wait until one
-# succeeds, or the first GUI test can find no display.
-for _ in $(seq 100); do
-  xdpyinfo -display "$display" >/dev/null 2>&1 && break
-  sleep 0.1
+# succeeds, or the first GUI test can find no display. A server that never
+# answers (its number taken meanwhile) is left out of the list.
+ready=()
+for n in "${displays[@]}"; do
+  for _ in $(seq 100); do
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      ready+=("$n")
+      break
+    fi
+    sleep 0.1
+  done
 done
+((${#ready[@]})) || { echo "test.sh: no X server answered" >&2; exit 1; }
+displays=("${ready[@]}")
+display=":${displays[0]}"
+resource_spec="$PWD/$build/display-resources.json"
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": ['
+  sep=""
+  for n in "${displays[@]}"; do
+    printf '%s{"id": "%s", "slots": 1}' "$sep" "$n"
+    sep=", "
+  done
+  printf ']}]}\n'
+} >"$resource_spec"
 
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=dummy
 # Some kernels map memory where ThreadSanitizer does not expect it; running
@@ -73,7 +102,7 @@ test_start=$SECONDS
 children_cpu
 test_cpu_start=$cpu
 status=0
-"${runner[@]}" ctest --output-on-failure -j"$(nproc)" || status=$?
+"${runner[@]}" ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$resource_spec" || status=$?
 test_seconds=$((SECONDS - test_start))
 children_cpu
 test_cpu=$((cpu - test_cpu_start))

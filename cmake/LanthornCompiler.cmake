@@ -13,6 +13,17 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+
+# LLVM's linker where it is installed (scripts/install-deps.sh installs it):
+# every test program and benchmark links the engine's or the editor's
+# libraries, and on two cores the thirty programs link in 7 s with it against
+# 40 s with GNU ld (the editor's tests alone: 3 s against 16 s).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" LANTHORN_HAVE_LLD)
+if(LANTHORN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # The default build (RelWithDebInfo) carries line tables and function names
 # only: backtraces, sanitizer reports and addr2line still name function, file
 # and line, and full debug information was a third of a file's compile time

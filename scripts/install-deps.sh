@@ -13,7 +13,7 @@ packages=(
   libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache
   pkg-config locales libxml2-utils apitrace etc1tool
   libzip-dev libssl-dev python3 python3-pil iputils-ping openbox matchbox-window-manager xdotool
-  subversion binutils
+  subversion binutils lld
 )
 
 missing=()

@@ -2,7 +2,12 @@
 // prompts answered by their defaults so nothing can wait for a person, and
 // the per-user data folder and the temporary folder moved into one folder of
 // the run's own, removed at the end, so tests never write into the real home
-// and leave nothing behind.
+// and leave nothing behind. A test that needs a display gets one of its own
+// for as long as it runs (see TakeDisplay).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,8 +26,46 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 #endif
 
+namespace {
+
+// Tests labelled `gui` (cmake/LanthornTesting.cmake) ask CTest for one slot
+// of a "display" resource. When ./test.sh hands CTest its list of X servers,
+// CTest names the server in CTEST_RESOURCE_GROUP_0_DISPLAY ("id:91,slots:1")
+// and the test draws there, beside tests on the other servers. Without that
+// list the tests share $DISPLAY and take turns through a lock file named
+// after it, held until the process ends: a test that looks for its window by
+// title must not find another test's window.
+void TakeDisplay() {
+  if (std::getenv("LANTHORN_TEST_NEEDS_DISPLAY") == nullptr) return;
+  // Children (death tests, programs a test starts) run on the display their
+  // parent holds.
+  unsetenv("LANTHORN_TEST_NEEDS_DISPLAY");
+  if (const char* granted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY")) {
+    const std::string slot(granted);
+    const std::string::size_type begin = slot.find("id:");
+    if (begin != std::string::npos) {
+      const std::string id = slot.substr(begin + 3, slot.find(',', begin) - begin - 3);
+      setenv("DISPLAY", (":" + id).c_str(), 1);
+      return;
+    }
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr) return;
+  std::string name = display;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  const std::string lockPath = (std::filesystem::temp_directory_path() / ("lanthorn-test-display-" + name + ".lock")).string();
+  // Kept open, and so locked, until the process exits.
+  const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (lock >= 0) flock(lock, LOCK_EX);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   platform::dialogs::SetInteractive(false);
+  TakeDisplay();
   // Death-test children run this main again with the parent's environment:
   // they share the parent's folder, which the parent removes.
   std::string home;
