@@ -12,10 +12,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "orvane/CTaskHandler.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CTextureManager.h"
+#include "tbx/app/app.h"
+#include "tbx/app/globals.h"
 #include "tbx/core/thread.h"
 #include "tbx/io/fs.h"
 #include "tbx/task/taskManager.h"
@@ -497,6 +500,34 @@ TEST_F(TextureStreamingTest, MappingStaysOnTheCallingThreadWhenNoContextIsNeeded
   EXPECT_TRUE(loaded);
   EXPECT_EQ(withCopy->Locks, 1);
   EXPECT_EQ(getRenderTaskManager().Size(), 0);
+}
+
+// An application whose main thread has no current context yet (its window
+// is not made) still loads there: the main thread runs the render queue, so
+// it maps in place instead of waiting for a task only it could run. The
+// application lives in a child process, as it owns process-wide state; an
+// alarm ends a child that hangs.
+TEST_F(TextureStreamingTest, TheMainThreadOfAnApplicationWithoutAContextMapsInPlace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        lanthorn::test::ScopedTempDir folder("lanthorn-streaming-app");
+        lanthorn::test::ScopedWorkingDirectory workingDirectory(folder.path());
+        if (tbx::GetGlobals() == nullptr) tbx::SetGlobals(new tbx::Globals());
+        auto* app = new tbx::App(0);
+        const bool noContext = !app->HasContext();
+        const STextureDesc fileDesc = describe(EPF_R8G8B8A8, 8, true);
+        auto source = file(makeChain(EPF_R8G8B8A8, 8, 8, 1, 4));
+        auto target = texture(describe(EPF_R8G8B8A8, 8, true), false, true);
+        CMipChainLevelReader reader(source.get(), fileDesc, false, true, false, true);
+        const bool loaded = loadTextureLevels(reader, fileDesc, target.get());
+        const bool inPlace = target->MapThreads.size() == 4 &&
+                             std::all_of(target->MapThreads.begin(), target->MapThreads.end(),
+                                         [](std::thread::id id) { return id == std::this_thread::get_id(); });
+        std::_Exit(noContext && loaded && inPlace ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Reference strings over a texture manager reading TGA files.

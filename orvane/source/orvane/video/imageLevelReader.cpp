@@ -11,6 +11,7 @@
 #include "orvane/CTaskHandler.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
+#include "orvane/this_thread.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IImageLoader.h"
 #include "tbx/app/app.h"
@@ -140,9 +141,12 @@ bool imageLevelReaderMapsOnContextThread(const ITexture* texture, bool unmapping
   const u8 flags = texture->getFlags();
   if (!(flags & ETF_BOUND)) return false;
   if (texture->getClientData() && !(unmapping && (flags & ETF_VIDEO_LOCK))) return false;
+  // The main thread runs the render queue: a task it pushed and then waited
+  // for would never run, so it maps in place even while it has no context
+  // yet (before the application's window is made).
+  if (thread::this_thread::isRenderContextOwner()) return false;
   const tbx::App* app = tbx::GetApp();
-  // Without an application the main thread is the one that draws.
-  return !(app ? app->HasContext() : tbx::IsMainThread());
+  return !(app && app->HasContext());
 }
 
 }  // namespace
