@@ -196,6 +196,11 @@ CSpriteManagerWindow::CSpriteManagerWindow(wxWindow* parent, wxWindowID id, cons
 
 CSpriteManagerWindow::~CSpriteManagerWindow() {
   if (MainWindow* main = SpriteWindowMainWindow()) main->ClearSpriteManagerWindow(this);
+  // The texture user this window's load counted goes back, while the
+  // manager still holds the sprite.
+  if (m_holdsTextures && m_sprite != nullptr)
+    if (CSpriteManager* sprites = CSpriteManager::GetSingleton())
+      if (sprites->FindSprite(m_spritePath.c_str()) == m_sprite) m_sprite->UnloadTextures();
   m_filterExpression.reset();
   // The canvas goes with the preview panel; nothing may draw through it now.
   m_canvas = nullptr;
@@ -206,8 +211,9 @@ void CSpriteManagerWindow::LoadSprite() {
   const wxString name = m_choices.Last();
   const std::string path = name.utf8_string();
   if (CSpriteManager* sprites = CSpriteManager::GetSingleton()) {
-    sprites->LoadSprite(path.c_str(), false, true, sprites->UsesTextSprites());
+    m_holdsTextures = sprites->LoadSprite(path.c_str(), false, true, sprites->UsesTextSprites()) == 1;
     m_sprite = sprites->FindSprite(path.c_str());
+    m_spritePath = path;
   }
   if (name.empty() || m_sprite != nullptr) {
     if (m_sprite == nullptr) return;
@@ -261,8 +267,18 @@ void CSpriteManagerWindow::RefillLists() {
     fill(m_animIndices, modules + 1 + frames, modules + 1 + frames + anims);
   }
   for (int page = 0; page < kPageCount; ++page) {
-    m_lists[page]->SetItemCount(static_cast<long>(GetPageIndices(page).size()));
-    m_lists[page]->Refresh();
+    SpriteListCtrl* list = m_lists[page];
+    const std::vector<int>& indices = GetPageIndices(page);
+    list->SetItemCount(static_cast<long>(indices.size()));
+    // A filter moves entries to other rows: the highlighted row stays the
+    // chosen entry, or no row is highlighted while that entry is hidden.
+    for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+      list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    const auto chosen = std::find(indices.begin(), indices.end(), m_selection);
+    if (m_selection >= 0 && chosen != indices.end())
+      list->SetItemState(static_cast<long>(chosen - indices.begin()), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->Refresh();
   }
 }
 

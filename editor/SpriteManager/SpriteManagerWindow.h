@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -158,6 +159,10 @@ class CSpriteManagerWindow : public CSpritesWindowForm {
   wxArrayString m_choices;
   SpriteCanvas* m_canvas = nullptr;
   CSprite* m_sprite = nullptr;
+  // The sprite's file as the manager knows it, and whether this window's load
+  // counted it a texture user.
+  std::string m_spritePath;
+  bool m_holdsTextures = false;
   wxString m_filter;
   std::unique_ptr<wxRegEx> m_filterExpression;
   wxString m_selectionLabel;

@@ -254,16 +254,79 @@ TEST_F(SpriteWindowGui, SearchFiltersEveryPageAndCancelRestoresThem) {
   EXPECT_EQ(Rows(window, 2), (std::vector<std::string>{"walk"}));
 }
 
+// The highlighted row follows the chosen entry through filtering: none while
+// the entry is hidden, its new row once shown again.
+TEST_F(SpriteWindowGui, TheHighlightedRowStaysTheChosenEntryWhileFiltering) {
+  if (!Start()) return;
+  CSpriteManagerWindow* window = Open(Choices());
+  ClickRow(window, 0, 1);
+  ASSERT_TRUE(PumpUntil([&] { return window->GetSelection() == 1; }));
+  const auto highlighted = [&] {
+    std::vector<long> rows;
+    const SpriteListCtrl* list = window->GetList(0);
+    for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+      rows.push_back(row);
+    return rows;
+  };
+  struct Case {
+    const char* search;
+    std::vector<std::string> rows;
+    std::vector<long> highlighted;
+  };
+  const Case cases[] = {
+      {"a", {"Bat", "arrow"}, {}},
+      {"o", {"none", "bow", "arrow"}, {1}},
+      {"w$", {"bow", "arrow"}, {0}},
+      {"", {"none", "bow", "Bat", "arrow"}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    Search(window, c.search);
+    EXPECT_EQ(Rows(window, 0), c.rows);
+    EXPECT_EQ(highlighted(), c.highlighted);
+    EXPECT_EQ(window->GetSelection(), 1);
+  }
+}
+
+// A window counts itself a user of the sprite's textures while it is open
+// and gives that back when it closes.
+TEST_F(SpriteWindowGui, AClosedWindowGivesBackItsTextureUser) {
+  if (!Start()) return;
+  wxWeakRef<CSpriteManagerWindow> first(Open(Choices()));
+  CSprite* sprite = first->GetSprite();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->GetTextureUsers(), 1);
+  wxWeakRef<CSpriteManagerWindow> second(Open(Choices()));
+  EXPECT_EQ(sprite->GetTextureUsers(), 2);
+  first->Close();
+  ASSERT_TRUE(Closed(first));
+  EXPECT_EQ(sprite->GetTextureUsers(), 1);
+  EXPECT_TRUE(sprite->HasTextures());
+  second->Close();
+  ASSERT_TRUE(Closed(second));
+  EXPECT_EQ(sprite->GetTextureUsers(), 0);
+  EXPECT_FALSE(sprite->HasTextures());
+}
+
 TEST_F(SpriteWindowGui, HugeAndPathologicalSearchesEndWithAnAnswer) {
   if (!Start()) return;
   CSpriteManagerWindow* window = Open(Choices());
   const std::string huge(100000, 'a');
-  const char* const searches[] = {"(a*)*b", "(a|aa)+$", "((((((((((x))))))))))*y",
-                                  "\\",     "(",        "a{1000}{1000}"};
-  for (const char* search : searches) {
-    SCOPED_TRACE(search);
-    Search(window, search);
-    EXPECT_TRUE(Rows(window, 0).empty() || Rows(window, 0).size() <= 4u);
+  // Over "none", "bow", "Bat", "arrow": backtracking-heavy expressions give
+  // what they match in any case, broken ones match literally (nothing here).
+  struct Case {
+    const char* search;
+    std::vector<std::string> modules;
+  };
+  const Case cases[] = {
+      {"(a*)*b", {"bow", "Bat"}},   {"(a|aa)+$", {}}, {"((((((((((x))))))))))*y", {}},
+      {"\\", {}},                  {"(", {}},        {"a{1000}{1000}", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    Search(window, c.search);
+    EXPECT_EQ(Rows(window, 0), c.modules);
   }
   Search(window, wxString::FromUTF8(huge));
   EXPECT_TRUE(Rows(window, 0).empty());
