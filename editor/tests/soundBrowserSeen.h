@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include "SoundManager/SoundManagerWindow.h"
+#include "formTable.h"
 #include "wxGuiTest.h"
 
 namespace lanthorn::test {
@@ -49,6 +50,7 @@ struct SSoundBrowserSeen {
 
 // Runs `open`, which shows the sound browser modally; once it is up notes
 // what it shows, saves its screenshot when one is named and calls `close`.
+// An empty result: the browser did not open within five seconds.
 inline SSoundBrowserSeen RunSoundBrowser(const std::function<void()>& open,
                                          const std::function<void(wxDialog*)>& close,
                                          const std::string& screenshot = "") {
@@ -76,6 +78,10 @@ inline SSoundBrowserSeen RunSoundBrowser(const std::function<void()>& open,
   });
   watch.Start(20);
   open();
+  // A click that `open` sent may reach the window only after `open` returned:
+  // the watch stays until the browser has come and gone, or it would open
+  // with nobody to close it.
+  PumpUntil([&] { return seen.dialog != nullptr; }, 5000);
   watch.Stop();
   return seen;
 }
