@@ -603,6 +603,37 @@ TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
   }
 }
 
+// Twenty frames each drawing 255 x 255 quads: every paint draws them all,
+// while what the sprite keeps for later paints stays within its bound.
+TEST_F(SpriteDrawingTest, ManyCrowdedFramesKeepABoundedNumberOfQuads) {
+  sprite_test::SSpriteData crowded;
+  crowded.Modules = {{0xFC, 0, 0, 0, 0, 2, 2}};
+  crowded.FModules.push_back({0, 0, 0, 0});
+  crowded.Frames.push_back({1, 0, 0});
+  for (int f = 1; f <= 2; ++f) {
+    crowded.Frames.push_back({255, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+    for (int i = 0; i < 255; ++i)
+      crowded.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, static_cast<std::int16_t>(i), 0});
+  }
+  for (int f = 0; f < 20; ++f) {
+    crowded.Frames.push_back({1, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+    crowded.FModules.push_back({2, 0x10, 0, static_cast<std::int16_t>(f)});
+  }
+  CSprite sprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, crowded, {"sheet.tga"}), 0);
+  ASSERT_EQ(sprite.BindTextures({mTexture}), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int frame = 3; frame < 23; ++frame) {
+      SCOPED_TRACE(frame);
+      mDriver->Quads.clear();
+      sprite.PaintFrame(frame, 0, 0, 0, 255);
+      ASSERT_EQ(mDriver->Quads.size(), 255u * 255u);
+    }
+  }
+  EXPECT_GT(sprite.GetKeptPaintQuads(), 0u);
+  EXPECT_LE(sprite.GetKeptPaintQuads(), std::size_t{1} << 20);
+}
+
 TEST_F(SpriteTexturesTest, TextModulesAtTheEndOfTheIntRangeKeepTheirCornersThere) {
   // The older dialect's "F" line: id, x, y, width, height. Positions past the
   // int range are read as its ends.

@@ -67,6 +67,7 @@ void CSprite::Reset() {
   m_moduleCount = m_fmCount = m_frameCount = m_rectCount = m_afCount = m_animCount = 0;
   m_fromText = false;
   m_paintLists.clear();
+  m_keptPaintQuads = 0;
 }
 
 void CSprite::Allocate(const SCounts& c) {
@@ -303,6 +304,7 @@ int CSprite::BindTextures(const std::vector<orvane::video::ITexturePtr>& texture
   ++m_textureUsers;
   m_textures.reset(new orvane::video::ITexturePtr[m_imageCount]);
   m_paintLists.clear();
+  m_keptPaintQuads = 0;
   for (int i = 0; i < m_imageCount; ++i) m_textures[i] = textures[i];
   for (int module = 0; module < m_moduleCount; ++module) {
     if (!IsImageModule(module)) continue;
@@ -327,6 +329,7 @@ void CSprite::UnloadTextures() {
   }
   m_textures.reset();
   m_paintLists.clear();
+  m_keptPaintQuads = 0;
 }
 
 int CSprite::AddTextureUser() {

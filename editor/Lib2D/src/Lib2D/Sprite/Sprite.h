@@ -75,6 +75,8 @@ class CSprite {
   int GetImageCount() const { return m_imageCount; }
   int GetTextureUsers() const { return m_textureUsers; }
   bool HasTextures() const { return m_textures != nullptr; }
+  // Quads the frames' kept paint lists hold together (bounded).
+  std::size_t GetKeptPaintQuads() const { return m_keptPaintQuads; }
   const orvane::video::ITexturePtr& GetTexture(int slot) const { return m_textures[slot]; }
   const std::vector<std::string>& GetTextureNames() const { return m_textureNames; }
   std::size_t GetDataSize() const { return m_dataSize; }
@@ -250,6 +252,7 @@ class CSprite {
   bool m_fromText = false;
   // Four paint lists a frame, by flip flags; empty until a frame is painted.
   std::vector<SPaintList> m_paintLists;
+  std::size_t m_keptPaintQuads = 0;  // in all of m_paintLists
 };
 
 // The sprite subclass for fonts: three members nothing reads yet.

@@ -221,6 +221,9 @@ namespace {
 constexpr int kSpriteDrawListReach = 1 << 21;
 // And this many quads at the most: hyper frames can multiply them.
 constexpr std::size_t kSpriteDrawListQuads = 1 << 16;
+// The lists of one sprite keep this many quads together at the most (about
+// 40 MB): frames painted after that draw without a list.
+constexpr std::size_t kSpriteDrawKeptQuads = 1 << 20;
 
 }  // namespace
 
@@ -228,9 +231,10 @@ const CSprite::SPaintList& CSprite::GetPaintList(int frame, int flags) {
   if (m_paintLists.empty()) m_paintLists.resize(static_cast<std::size_t>(m_frameCount) * 4);
   SPaintList& list = m_paintLists[static_cast<std::size_t>(frame) * 4 + static_cast<std::size_t>(flags & 3)];
   if (list.State == SPaintList::NOT_BUILT) {
-    if (BuildPaintList(list.Quads, frame, 0, 0, flags)) {
+    if (BuildPaintList(list.Quads, frame, 0, 0, flags) && m_keptPaintQuads + list.Quads.size() <= kSpriteDrawKeptQuads) {
       list.Quads.shrink_to_fit();
       list.State = SPaintList::BUILT;
+      m_keptPaintQuads += list.Quads.size();
     } else {
       list.Quads = {};
       list.State = SPaintList::NOT_KEPT;
