@@ -65,13 +65,16 @@ for n in $(seq 90 299); do
 done
 ((${#displays[@]})) || { echo "test.sh: no free X display number" >&2; exit 1; }
 # The socket appears before the server takes connections: wait until one
-# succeeds, or the first GUI test can find no display. A server that never
-# answers (its number taken meanwhile) is left out of the list.
+# succeeds, or the first GUI test can find no display. A server of ours that
+# has ended (its number taken meanwhile by another run's) is left out of the
+# list, though that other server answers on the number.
 ready=()
-for n in "${displays[@]}"; do
+for i in "${!displays[@]}"; do
+  n=${displays[i]}
   for _ in $(seq 100); do
+    kill -0 "${xvfb_pids[i]}" 2>/dev/null || break
     if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      ready+=("$n")
+      kill -0 "${xvfb_pids[i]}" 2>/dev/null && ready+=("$n")
       break
     fi
     sleep 0.1
