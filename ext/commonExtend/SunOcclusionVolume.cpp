@@ -205,6 +205,29 @@ uint64_t CSunOcclusionVolume::Index(s32 x, s32 y, s32 z, s32 direction) const {
          uint64_t(direction) * mSampleCount;
 }
 
+f32* CSunOcclusionVolume::Run(uint64_t first, uint64_t count) {
+  if (count == 0) return nullptr;
+  f32* start = Locate(first * 4);
+  if (start == nullptr || (first + count) * 4 > mWindowStart + mWindowLength) return nullptr;
+  return start;
+}
+
+void CSunOcclusionVolume::ReadRun(uint64_t first, f32* out, uint64_t count) {
+  if (const f32* run = Run(first, count)) {
+    std::memcpy(out, run, count * 4);
+    return;
+  }
+  for (uint64_t i = 0; i < count; ++i) out[i] = GetSample(first + i);
+}
+
+void CSunOcclusionVolume::WriteRun(uint64_t first, const f32* values, uint64_t count) {
+  if (f32* run = Run(first, count)) {
+    std::memcpy(run, values, count * 4);
+    return;
+  }
+  for (uint64_t i = 0; i < count; ++i) SetSample(first + i, values[i]);
+}
+
 void CSunOcclusionVolume::SetSampleAt(s32 x, s32 y, s32 z, f32 value, s32 direction) {
   SetSample(Index(x, y, z, direction), value);
 }
@@ -219,7 +242,9 @@ core::vector3df CSunOcclusionVolume::SamplePosition(s32 x, s32 y, s32 z) const {
 }
 
 bool CSunOcclusionVolume::Simulate(const CSunOcclusionManager& manager) {
-  if (!AllocateSamples()) return false;
+  // Casting writes every value, so the storage of an earlier run serves
+  // again as it is.
+  if (mMapId == 0 && !AllocateSamples()) return false;
   CastSamples(manager);
   Smooth();
   return true;
@@ -232,16 +257,23 @@ void CSunOcclusionVolume::CastSamples(const CSunOcclusionManager& manager) {
       mIndex, mCounts[0], mCounts[1], mCounts[2], static_cast<s32>(mSampleCount), double(mBox.MinCorner.X),
       double(mBox.MinCorner.Y), double(mBox.MinCorner.Z), double(mBox.MaxCorner.X), double(mBox.MaxCorner.Y),
       double(mBox.MaxCorner.Z));
+  // A row of rays for every direction, then each direction's row written at
+  // once: the directions' values lie a whole grid apart in the storage.
+  const s32 width = mCounts[0];
+  std::vector<core::vector3df> far(static_cast<size_t>(mDirections));
+  for (s32 d = 0; d < mDirections; ++d) far[size_t(d)] = manager.GetDirection(d) * 500000.0f;
+  std::vector<f32> row(size_t(width) * size_t(mDirections));
   for (s32 z = 0; z < mCounts[2]; ++z) {
-    for (s32 y = 0; y < mCounts[1]; ++y)
-      for (s32 x = 0; x < mCounts[0]; ++x) {
+    for (s32 y = 0; y < mCounts[1]; ++y) {
+      for (s32 x = 0; x < width; ++x) {
         const core::vector3df point = SamplePosition(x, y, z);
         for (s32 d = 0; d < mDirections; ++d) {
-          const core::vector3df from = point + manager.GetDirection(d) * 500000.0f;
           core::vector3df hit;
-          SetSampleAt(x, y, z, manager.RayTest(from, point, hit) ? 0.0f : 1.0f, d);
+          row[size_t(d) * width + x] = manager.RayTest(point + far[size_t(d)], point, hit) ? 0.0f : 1.0f;
         }
       }
+      for (s32 d = 0; d < mDirections; ++d) WriteRun(Index(0, y, z, d), row.data() + size_t(d) * width, width);
+    }
     ConsolePrint("%d%% ", static_cast<s32>(static_cast<f32>(z + 1) / static_cast<f32>(mCounts[2]) * 100.0f));
   }
   ConsolePrint("\n");
@@ -251,11 +283,11 @@ void CSunOcclusionVolume::Smooth() {
   const s32 width = mCounts[0];
   const s32 height = mCounts[1];
   std::vector<f32> layer(size_t(width) * size_t(height));
+  std::vector<f32> smoothed(static_cast<size_t>(width));
   for (s32 d = 0; d < mDirections; ++d)
     for (s32 z = 0; z < mCounts[2]; ++z) {
-      for (s32 y = 0; y < height; ++y)
-        for (s32 x = 0; x < width; ++x) layer[size_t(y) * width + x] = GetSampleAt(x, y, z, d);
-      for (s32 y = 0; y < height; ++y)
+      for (s32 y = 0; y < height; ++y) ReadRun(Index(0, y, z, d), layer.data() + size_t(y) * width, width);
+      for (s32 y = 0; y < height; ++y) {
         for (s32 x = 0; x < width; ++x) {
           f32 sum = layer[size_t(y) * width + x];
           s32 count = 1;
@@ -263,8 +295,10 @@ void CSunOcclusionVolume::Smooth() {
           if (x + 1 < width) sum += layer[size_t(y) * width + x + 1], ++count;
           if (y > 0) sum += layer[size_t(y - 1) * width + x], ++count;
           if (y + 1 < height) sum += layer[size_t(y + 1) * width + x], ++count;
-          SetSampleAt(x, y, z, sum / f32(count), d);
+          smoothed[x] = sum / f32(count);
         }
+        WriteRun(Index(0, y, z, d), smoothed.data(), width);
+      }
     }
 }
 

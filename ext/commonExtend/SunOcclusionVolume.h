@@ -101,8 +101,8 @@ class CSunOcclusionVolume {
   orvane::f32 GetSampleAt(orvane::s32 x, orvane::s32 y, orvane::s32 z, orvane::s32 direction);
   orvane::core::vector3df SamplePosition(orvane::s32 x, orvane::s32 y, orvane::s32 z) const;
 
-  // Makes the storage, casts the samples and smooths them. False when the
-  // storage could not be made.
+  // Makes the storage (or keeps the one an earlier run made), casts the
+  // samples and smooths them. False when the storage could not be made.
   bool Simulate(const CSunOcclusionManager& manager);
   // One ray per sample point and direction through the manager's world,
   // from far along the direction to the point: 0 on a hit, 1 without.
@@ -134,6 +134,14 @@ class CSunOcclusionVolume {
   // when needed; null without storage.
   orvane::f32* Locate(uint64_t offset);
   uint64_t Index(orvane::s32 x, orvane::s32 y, orvane::s32 z, orvane::s32 direction) const;
+  // The `count` values from sample `first` on when they lie in one window,
+  // the window moved there when needed; null without storage or for a run
+  // across a window's end.
+  orvane::f32* Run(uint64_t first, uint64_t count);
+  // `count` values from sample `first` on, a run at once where it lies in
+  // one window, else value by value as GetSample and SetSample do.
+  void ReadRun(uint64_t first, orvane::f32* out, uint64_t count);
+  void WriteRun(uint64_t first, const orvane::f32* values, uint64_t count);
 
   orvane::f32* mView = nullptr;
   orvane::s32 mMapId = 0;

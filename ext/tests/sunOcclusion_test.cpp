@@ -112,6 +112,18 @@ class SunOcclusion : public testing::Test {
     mSource.objects.push_back({id, node.get()});
     return node;
   }
+  // The manager's collision world over the colliding objects, with the
+  // directions of the scene's directional lights taken; their count.
+  int BuildWorld() {
+    std::vector<comext::SSunLight> lights;
+    const int directions = mManager.CollectSunDirections(Root(), lights, true);
+    aabbox3df box;
+    mManager.BuildWorld();
+    std::vector<comext::ISunOcclusionSource::SObject> objects;
+    mSource.CollectCollidingObjects(objects);
+    mManager.AddLevelObjects(objects, box);
+    return directions;
+  }
   std::string TempPath(const std::string& name) {
     std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(test.begin(), test.end(), '/', '_');
@@ -212,6 +224,27 @@ TEST(SunOcclusionGrid, SmoothingAveragesEachPointWithItsNeighboursInItsLayer) {
   single.SetSample(0, 0.7f);
   single.Smooth();
   EXPECT_FLOAT_EQ(single.GetSample(0), 0.7f);
+}
+
+TEST(SunOcclusionGrid, SmoothingIsTheSameWhereARowCrossesTheWindowsEnd) {
+  // 1001 x 1001 x 17 points of one direction: a little above one window, and
+  // sample 2^24 (the first of the second window) is point (456, 744, 16).
+  comext::CSunOcclusionVolume volume(0, aabbox3df(0, 0, 0, 1000, 1000, 16), 1, 1, 1);
+  ASSERT_TRUE(volume.AllocateSamples());
+  const auto value = [](int x, int y) { return float((x * 7 + y * 3) % 11); };
+  for (int y = 742; y <= 746; ++y)
+    for (int x = 0; x < 1001; ++x) volume.SetSampleAt(x, y, 16, value(x, y), 0);
+  volume.Smooth();
+  for (int y = 743; y <= 745; ++y)
+    for (int x = 454; x <= 458; ++x) {
+      const float sum = value(x, y) + value(x - 1, y) + value(x + 1, y) + value(x, y - 1) + value(x, y + 1);
+      EXPECT_FLOAT_EQ(volume.GetSampleAt(x, y, 16, 0), sum / 5.0f) << x << ", " << y;
+    }
+  // The row's ends: an edge point at each side.
+  const float left = value(0, 744) + value(1, 744) + value(0, 743) + value(0, 745);
+  EXPECT_FLOAT_EQ(volume.GetSampleAt(0, 744, 16, 0), left / 4.0f);
+  const float right = value(1000, 744) + value(999, 744) + value(1000, 743) + value(1000, 745);
+  EXPECT_FLOAT_EQ(volume.GetSampleAt(1000, 744, 16, 0), right / 4.0f);
 }
 
 TEST(SunOcclusionStorage, SampleFileIsANewPrivateOneGoneOnceMapped) {
@@ -348,11 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SunOcclusion, RayWithNothingBetweenMissesAndLeavesThePoint) {
   Square("collide_floor", Object(1).get(), 0, 0, 100, 100, 0);
-  aabbox3df box;
-  mManager.BuildWorld();
-  std::vector<comext::ISunOcclusionSource::SObject> objects;
-  mSource.CollectCollidingObjects(objects);
-  mManager.AddLevelObjects(objects, box);
+  ASSERT_EQ(BuildWorld(), 0);
   vector3df hit(-1, -2, -3);
   EXPECT_FALSE(mManager.RayTest(vector3df(500, 500, 100), vector3df(500, 500, -100), hit));
   EXPECT_EQ(hit, vector3df(-1, -2, -3));
@@ -364,13 +393,7 @@ TEST_F(SunOcclusion, RayWithNothingBetweenMissesAndLeavesThePoint) {
 TEST_F(SunOcclusion, RoofShadowsTheSamplesBelowItAndLeavesTheOthersOpen) {
   Square("collide_roof", Object(1).get(), -10, -10, 210, 410, 100);
   Light(Root(), orvane::video::ELT_DIRECTIONAL, vector3df(0, 0, 1));
-  std::vector<comext::SSunLight> lights;
-  ASSERT_EQ(mManager.CollectSunDirections(Root(), lights, true), 1);
-  aabbox3df box;
-  mManager.BuildWorld();
-  std::vector<comext::ISunOcclusionSource::SObject> objects;
-  mSource.CollectCollidingObjects(objects);
-  mManager.AddLevelObjects(objects, box);
+  ASSERT_EQ(BuildWorld(), 1);
   comext::CSunOcclusionVolume* volume = mManager.CreateVolume(0, aabbox3df(0, 0, 50, 400, 400, 50), 200, 50);
   ASSERT_TRUE(volume->AllocateSamples());
   testing::internal::CaptureStdout();
@@ -382,6 +405,31 @@ TEST_F(SunOcclusion, RoofShadowsTheSamplesBelowItAndLeavesTheOthersOpen) {
     EXPECT_EQ(volume->GetSampleAt(1, y, 0, 0), 0.0f) << y;
     EXPECT_EQ(volume->GetSampleAt(2, y, 0, 0), 1.0f) << y;
   }
+}
+
+TEST_F(SunOcclusion, SimulatingAgainCastsAndSmoothsEveryDirectionAfresh) {
+  // Direction 0 from above, in the roof's shadow for x 0 and 1; direction 1
+  // from below, open everywhere.
+  Square("collide_roof", Object(1).get(), -10, -10, 210, 410, 100);
+  Light(Root(), orvane::video::ELT_DIRECTIONAL, vector3df(0, 0, 1));
+  Light(Root(), orvane::video::ELT_DIRECTIONAL, vector3df(0, 0, -1));
+  ASSERT_EQ(BuildWorld(), 2);
+  comext::CSunOcclusionVolume* volume = mManager.CreateVolume(0, aabbox3df(0, 0, 50, 400, 400, 50), 200, 50);
+  ASSERT_EQ(volume->GetDirectionCount(), 2);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(volume->Simulate(mManager));
+  for (int x = 0; x < 3; ++x) volume->SetSampleAt(x, 1, 0, 7.0f, 0);
+  volume->SetSampleAt(1, 1, 0, 7.0f, 1);
+  ASSERT_TRUE(volume->Simulate(mManager));
+  testing::internal::GetCapturedStdout();
+  mManager.DestroyWorld();
+  // Before smoothing every row of direction 0 is 0, 0, 1.
+  const float expected[3][3] = {{0, 1 / 4.0f, 2 / 3.0f}, {0, 1 / 5.0f, 3 / 4.0f}, {0, 1 / 4.0f, 2 / 3.0f}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_FLOAT_EQ(volume->GetSampleAt(x, y, 0, 0), expected[y][x]) << x << ", " << y;
+      EXPECT_FLOAT_EQ(volume->GetSampleAt(x, y, 0, 1), 1.0f) << x << ", " << y;
+    }
 }
 
 TEST_F(SunOcclusion, RebuildMakesOneVolumePerDirectionalLightWithEveryDirection) {
