@@ -22,38 +22,46 @@ core::vector3df rowOf(const f32* m, int row) {
 
 const f32* matrixOf(const f32* transform) { return transform ? transform : kIdentityMatrix; }
 
-core::vector3df normalised(core::vector3df v) {
+// Called for every particle by the vortex: kept inline so its operands stay
+// in registers.
+[[gnu::always_inline]] inline core::vector3df normalised(core::vector3df v) {
   const f32 length = v.getLength();
   if (length != 0.0f) v /= length;
   return v;
 }
 
-// The direction a point-or-axis field pushes a particle along and the
-// distance its attenuation uses; false when there is no push.
+// How a point-or-axis field pushes: toward its origin, along its Z axis, or
+// not at all.
+enum class EFieldMode { Radial, Axis, None };
+
+// The direction a field pushes a particle along and the distance its
+// attenuation uses; false when there is no push. The mode is fixed for a
+// whole loop, so it is not tested for every particle.
 struct SFieldFrame {
   core::vector3df origin;
   core::vector3df axis;  // normalised Z axis, for the axis mode
-  bool radial;
-  bool none;
 
+  template <EFieldMode kMode>
   bool directionAt(const core::vector3df& position, core::vector3df* d, f32* r) const {
-    if (none) return false;
-    if (radial) {
+    if constexpr (kMode == EFieldMode::None) {
+      return false;
+    } else if constexpr (kMode == EFieldMode::Radial) {
       *d = origin - position;
       *r = d->getLength();
       if (*r == 0.0f) return false;
       *d /= *r;
       return true;
+    } else {
+      *d = axis;
+      *r = std::fabs((position - origin).dotProduct(axis));
+      return true;
     }
-    *d = axis;
-    *r = std::fabs((position - origin).dotProduct(axis));
-    return true;
   }
 };
 
-SFieldFrame fieldFrame(const f32* transform, bool radial, bool none) {
+SFieldFrame fieldFrame(const f32* transform) {
   const f32* m = matrixOf(transform);
-  return SFieldFrame{rowOf(m, 3), normalised(rowOf(m, 2)), radial, none};
+  return SFieldFrame{rowOf(m, 3), normalised(rowOf(m, 2))};
 }
 
 // The particles are records behind pointers, and the kernels wait on each
@@ -64,8 +72,68 @@ inline void prefetchAhead(SParticle* const* it, SParticle* const* end) {
   if (end - it > kPrefetchDistance) __builtin_prefetch(it[kPrefetchDistance], 1);
 }
 
+template <bool kAttenuated>
 f32 attenuated(f32 magnitude, f32 attenuation, f32 r) {
-  return attenuation > 0.0f ? magnitude * std::exp(-attenuation * r) : magnitude;
+  if constexpr (kAttenuated) return magnitude * std::exp(-attenuation * r);
+  return magnitude;
+}
+
+// The settings are copied into locals before each loop: read through the
+// reference, they would be read again after every particle written.
+template <EFieldMode kMode, bool kAttenuated>
+void attractionLoop(const SAttractionForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
+  const SFieldFrame frame = fieldFrame(params.transform);
+  const f32 magnitude = params.strength * 1000.0f;
+  const f32 attenuation = params.attenuation;
+  for (SParticle* const* it = begin; it != end; ++it) {
+    prefetchAhead(it, end);
+    SParticle& p = **it;
+    core::vector3df d;
+    f32 r;
+    if (!frame.directionAt<kMode>(p.position, &d, &r)) continue;
+    p.velocity += d * (dt * attenuated<kAttenuated>(magnitude, attenuation, r));
+  }
+}
+
+template <EFieldMode kMode, bool kAttenuated, bool kTurbulent>
+void windLoop(const SWindForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
+  const SFieldFrame frame = fieldFrame(params.transform);
+  const f32 magnitude = params.strength * 1000.0f;
+  const f32 attenuation = params.attenuation;
+  const f32 noise = dt * params.turbulenceScale * params.turbulence;
+  for (SParticle* const* it = begin; it != end; ++it) {
+    prefetchAhead(it, end);
+    SParticle& p = **it;
+    core::vector3df d;
+    f32 r;
+    core::vector3df w(0, 0, 0);
+    if (frame.directionAt<kMode>(p.position, &d, &r)) w = d * attenuated<kAttenuated>(magnitude, attenuation, r);
+    if constexpr (kTurbulent) {
+      const f32 q1 = static_cast<f32>(tbx::MsRand()) / 32767.0f;
+      const f32 q2 = static_cast<f32>(tbx::MsRand()) / 32767.0f;
+      const f32 q3 = static_cast<f32>(tbx::MsRand()) / 32767.0f;
+      w.X += q3 * noise;
+      w.Y += q2 * noise;
+      w.Z += q1 * noise;
+    }
+    p.position += w * dt;
+  }
+}
+
+template <EFieldMode kMode, bool kAttenuated>
+void windLoopFor(const SWindForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
+  if (params.turbulence > 0.0f)
+    windLoop<kMode, kAttenuated, true>(params, begin, end, dt);
+  else
+    windLoop<kMode, kAttenuated, false>(params, begin, end, dt);
+}
+
+template <EFieldMode kMode>
+void windLoopFor(const SWindForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
+  if (params.attenuation > 0.0f)
+    windLoopFor<kMode, true>(params, begin, end, dt);
+  else
+    windLoopFor<kMode, false>(params, begin, end, dt);
 }
 
 }  // namespace
@@ -87,40 +155,28 @@ f32 deflectorFriction(f32 c, f32 vn, f32 vt, f32 t) {
 }
 
 void applyAttraction(const SAttractionForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
-  const SFieldFrame frame = fieldFrame(params.transform, params.radial != 0, false);
-  const f32 magnitude = params.strength * 1000.0f;
-  for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
-    SParticle& p = **it;
-    core::vector3df d;
-    f32 r;
-    if (!frame.directionAt(p.position, &d, &r)) continue;
-    p.velocity += d * (dt * attenuated(magnitude, params.attenuation, r));
+  const bool attenuated = params.attenuation > 0.0f;
+  if (params.radial != 0) {
+    if (attenuated)
+      attractionLoop<EFieldMode::Radial, true>(params, begin, end, dt);
+    else
+      attractionLoop<EFieldMode::Radial, false>(params, begin, end, dt);
+  } else {
+    if (attenuated)
+      attractionLoop<EFieldMode::Axis, true>(params, begin, end, dt);
+    else
+      attractionLoop<EFieldMode::Axis, false>(params, begin, end, dt);
   }
 }
 
 void applyWind(const SWindForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
   // Other modes than 0 and 1 give no direction; turbulence still blows.
-  const SFieldFrame frame = fieldFrame(params.transform, params.mode == 1, params.mode != 0 && params.mode != 1);
-  const f32 magnitude = params.strength * 1000.0f;
-  const f32 noise = dt * params.turbulenceScale * params.turbulence;
-  for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
-    SParticle& p = **it;
-    core::vector3df d;
-    f32 r;
-    core::vector3df w(0, 0, 0);
-    if (frame.directionAt(p.position, &d, &r)) w = d * attenuated(magnitude, params.attenuation, r);
-    if (params.turbulence > 0.0f) {
-      const f32 q1 = static_cast<f32>(tbx::MsRand()) / 32767.0f;
-      const f32 q2 = static_cast<f32>(tbx::MsRand()) / 32767.0f;
-      const f32 q3 = static_cast<f32>(tbx::MsRand()) / 32767.0f;
-      w.X += q3 * noise;
-      w.Y += q2 * noise;
-      w.Z += q1 * noise;
-    }
-    p.position += w * dt;
-  }
+  if (params.mode == 0)
+    windLoopFor<EFieldMode::Axis>(params, begin, end, dt);
+  else if (params.mode == 1)
+    windLoopFor<EFieldMode::Radial>(params, begin, end, dt);
+  else
+    windLoopFor<EFieldMode::None>(params, begin, end, dt);
 }
 
 CDeflectorKernel::CDeflectorKernel(const SDeflectorForceParams& params) : mParams(params) {
@@ -137,6 +193,12 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
   const f32 hw = xAxis.getLength() * s.width * 0.5f;
   const f32 hh = yAxis.getLength() * s.height * 0.5f;
   const f32 spread = s.bounceRandomness * s.bounce;
+  // Copied: read through the reference, each would be read again after
+  // every particle written.
+  const f32 bounce = s.bounce;
+  const f32 friction = s.friction;
+  const f32 scatter = s.scatter;
+  const f32 carry = s.carry;
   const core::vector3df previousX = rowOf(mPreviousTransform, 0);
   const core::vector3df previousY = rowOf(mPreviousTransform, 1);
   const core::vector3df previousOrigin = rowOf(mPreviousTransform, 3);
@@ -158,22 +220,22 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
     const f32 vn = -v.dotProduct(normal);
     const core::vector3df vt = v + normal * vn;
     const f32 k = spread != 0.0f ? random.uniform01() * spread - spread * 0.5f : 0.0f;
-    const f32 bounced = (k + s.bounce) * vn;
-    core::vector3df w = vt * deflectorFriction(s.friction, bounced, vt.getLength(), (1.0f - lambda) * dt) +
+    const f32 bounced = (k + bounce) * vn;
+    core::vector3df w = vt * deflectorFriction(friction, bounced, vt.getLength(), (1.0f - lambda) * dt) +
                         normal * bounced;
 
-    if (s.scatter > 0.0f) {
-      const f32 range = s.scatter * 180.0f;
-      const f32 half = s.scatter * 90.0f;
+    if (scatter > 0.0f) {
+      const f32 range = scatter * 180.0f;
+      const f32 half = scatter * 90.0f;
       w.rotateAboutZ(random.uniform01() * range - half);
       w.rotateAboutX(random.uniform01() * range - half);
       w.rotateAboutY(random.uniform01() * range - half);
       const f32 wn = w.dotProduct(normal);
       if (wn < 0.0f) w -= normal * (2.0f * wn);
     }
-    if (s.carry > 0.0f) {
+    if (carry > 0.0f) {
       const core::vector3df was = previousX * (b * hw) + previousY * (a * hh) * -1.0f + previousOrigin;
-      w += (origin + h - was) * s.carry;
+      w += (origin + h - was) * carry;
     }
     p.position = origin + h + normal * 0.001f;
     p.velocity = w / p.speedScale;
@@ -181,37 +243,66 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
   std::memcpy(mPreviousTransform, m, sizeof(mPreviousTransform));
 }
 
-void applyVortex(const SVortexForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
+namespace {
+
+// The vortex loop with its direction and centripetal mode fixed, so that
+// neither is tested for every particle.
+template <bool kClockwise, bool kSpeedMode>
+void vortexLoop(const SVortexForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
   const f32* m = matrixOf(params.transform);
   const core::vector3df origin = rowOf(m, 3);
   const core::vector3df axis = normalised(rowOf(m, 2));
-  const bool clockwise = params.clockwise != 0;
   const core::vector3df axialPush = axis * (params.axialStrength * (1.0f - params.axialDamping) * dt);
   const f32 r0 = params.centripetalReference;
+  const f32 tangentialRadius = params.tangentialRadius;
+  const f32 tangentialStep = params.tangentialGain;
+  const f32 centripetalRadius = params.centripetalRadius;
   for (SParticle* const* it = begin; it != end; ++it) {
+    prefetchAhead(it, end);
     SParticle& p = **it;
     const core::vector3df g = origin - p.position;
-    const core::vector3df tangent = normalised(clockwise ? axis.crossProduct(g) : g.crossProduct(axis));
-    const core::vector3df inward = normalised(clockwise ? tangent.crossProduct(axis) : axis.crossProduct(tangent));
+    const core::vector3df tangent = normalised(kClockwise ? axis.crossProduct(g) : g.crossProduct(axis));
+    const core::vector3df inward = normalised(kClockwise ? tangent.crossProduct(axis) : axis.crossProduct(tangent));
     const f32 radius = g.dotProduct(inward);
-    core::vector3df& v = p.velocity;
-    v += axialPush;
-    if (params.tangentialRadius >= radius) v += tangent * (v.dotProduct(tangent) * params.tangentialGain * dt);
-    if (params.centripetalRadius >= radius) {
+    core::vector3df v = p.velocity + axialPush;
+    if (tangentialRadius >= radius) v += tangent * (v.dotProduct(tangent) * tangentialStep * dt);
+    if (centripetalRadius >= radius) {
       // A particle on the axis (R = 0) or one not moving round it has no
       // centripetal push: the division would give infinity or NaN.
-      f32 c;
-      if (params.centripetalMode != 0) {
-        if (radius == 0.0f) continue;
-        const f32 across = (v - axis * v.dotProduct(axis)).getLength();
-        c = across * across / radius;
+      f32 c = 0.0f;
+      bool push;
+      if (kSpeedMode) {
+        push = radius != 0.0f;
+        if (push) {
+          const f32 across = (v - axis * v.dotProduct(axis)).getLength();
+          c = across * across / radius;
+        }
       } else {
         const f32 divisor = r0 == 0.0f ? 0.0f : std::fabs(v.dotProduct(tangent)) / r0;
-        if (divisor == 0.0f) continue;
-        c = r0 * r0 / divisor - v.dotProduct(inward);
+        push = divisor != 0.0f;
+        if (push) c = r0 * r0 / divisor - v.dotProduct(inward);
       }
-      if (std::isfinite(c)) v += inward * (c * dt);
+      if (push && std::isfinite(c)) v += inward * (c * dt);
     }
+    p.velocity = v;
+  }
+}
+
+}  // namespace
+
+void applyVortex(const SVortexForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
+  const bool clockwise = params.clockwise != 0;
+  const bool speedMode = params.centripetalMode != 0;
+  if (clockwise) {
+    if (speedMode)
+      vortexLoop<true, true>(params, begin, end, dt);
+    else
+      vortexLoop<true, false>(params, begin, end, dt);
+  } else {
+    if (speedMode)
+      vortexLoop<false, true>(params, begin, end, dt);
+    else
+      vortexLoop<false, false>(params, begin, end, dt);
   }
 }
 
