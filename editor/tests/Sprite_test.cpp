@@ -38,8 +38,8 @@ std::array<int, 4> Box(const CSprite& sprite, int frame) {
 
 // Eleven frames of three frame modules over four 8x8 modules: frame 0 holds
 // modules 0 to 2 side by side, every later frame the frame before it 8 lower
-// and modules 0 and 1; laid out in frame order, or with the runs stored
-// backwards.
+// and modules 0 and 1; two animations run over the frames. Laid out in
+// frame order, or with the runs stored backwards.
 sprite_test::SSpriteData StackedFramesSprite(const std::vector<std::vector<sprite_test::SFModule>>& frames,
                                              bool backwards) {
   sprite_test::SSpriteData data;
@@ -50,6 +50,14 @@ sprite_test::SSpriteData StackedFramesSprite(const std::vector<std::vector<sprit
     const std::size_t f = backwards ? frames.size() - 1 - n : n;
     data.Frames[f] = {static_cast<std::uint8_t>(frames[f].size()), static_cast<std::uint16_t>(data.FModules.size()), 0};
     data.FModules.insert(data.FModules.end(), frames[f].begin(), frames[f].end());
+  }
+  // Two animations over every frame, the second one backwards.
+  data.Anims.resize(2);
+  for (int n = 0; n < 2; ++n) {
+    const int a = backwards ? 1 - n : n;
+    data.Anims[a] = {static_cast<std::uint8_t>(frames.size()), static_cast<std::uint16_t>(data.AFrames.size())};
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      data.AFrames.push_back({static_cast<std::uint16_t>(a == 0 ? i : frames.size() - 1 - i), 1, 0, 0, 0});
   }
   return data;
 }
@@ -212,6 +220,7 @@ TEST(SpriteData, EveryFrameModuleOfLongSpritesIsChecked) {
     const char* name;
     void (*change)(Frames&);
     int expected;
+    int missingAFrame = -1;  // an animation frame made to name frame 11
   };
   const Case cases[] = {
       {"sound", [](Frames&) {}, 0},
@@ -226,13 +235,17 @@ TEST(SpriteData, EveryFrameModuleOfLongSpritesIsChecked) {
          f[6][0].Target = 7;
        },
        -3},
+      {"animation frame naming a missing frame", [](Frames&) {}, -3, 9},
+      {"last animation frame naming a missing frame", [](Frames&) {}, -3, 21},
   };
   for (const bool backwards : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (backwards ? ", runs stored backwards" : ""));
       Frames frames = sprite_model_test::StackedFrames();
       c.change(frames);
-      const std::vector<std::uint8_t> bytes = sprite_model_test::StackedFramesSprite(frames, backwards).Bytes();
+      sprite_test::SSpriteData data = sprite_model_test::StackedFramesSprite(frames, backwards);
+      if (c.missingAFrame >= 0) data.AFrames[c.missingAFrame].Frame = 11;
+      const std::vector<std::uint8_t> bytes = data.Bytes();
       CSprite sprite;
       EXPECT_EQ(sprite.LoadSpriteData(bytes.data(), bytes.size()), c.expected);
       EXPECT_EQ(sprite.GetFrameCount(), c.expected == 0 ? 11 : 0);

@@ -33,6 +33,25 @@ std::uint16_t SpriteReadU16(const std::uint8_t* at) {
   return value;
 }
 
+// Whether the count values are all below the limit (at most 65,535),
+// eight a step.
+bool SpriteAllBelow(const std::uint16_t* values, std::uint32_t count, std::uint32_t limit) {
+  using Lanes = std::uint16_t __attribute__((vector_size(16)));
+  using MaskLanes = std::int16_t __attribute__((vector_size(16)));
+  const Lanes limitLanes = Lanes{} + static_cast<std::uint16_t>(limit);
+  MaskLanes outsideLanes{};
+  std::uint32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    Lanes value;
+    std::memcpy(&value, values + k, sizeof(value));
+    outsideLanes |= value >= limitLanes;
+  }
+  unsigned outside = 0;
+  for (int lane = 0; lane < 8; ++lane) outside |= static_cast<std::uint16_t>(outsideLanes[lane]);
+  for (; k < count; ++k) outside |= static_cast<unsigned>(values[k] >= limit);
+  return outside == 0;
+}
+
 }  // namespace
 
 // The bytes of the arrays that follow the header in the file.
@@ -232,14 +251,24 @@ int CSprite::FinishLoad() {
     }
   }
   if (firstRect > m_rectCount) return FailLoad();
-  const std::uint32_t aframes = m_afCount;
+  // Animation runs laid out one after another are checked as one run.
+  const std::uint32_t aframes = m_afCount, anims = m_animCount;
   const std::uint16_t* const afFrames = m_afFrame;
-  for (std::uint32_t anim = 0; anim < m_animCount; ++anim) {
+  std::uint32_t nextAFrame = 0;
+  bool tiledAnims = true;
+  for (std::uint32_t anim = 0; anim < anims; ++anim) {
     const std::uint32_t first = m_animFirstAFrame[anim], last = first + m_animAFrameCount[anim];
     if (last > aframes) return FailLoad();
-    bool missing = false;
-    for (std::uint32_t k = first; k < last; ++k) missing |= afFrames[k] >= frames;
-    if (missing) return FailLoad();
+    tiledAnims &= first == nextAFrame;
+    nextAFrame = last;
+  }
+  if (tiledAnims) {
+    if (!SpriteAllBelow(afFrames, nextAFrame, frames)) return FailLoad();
+  } else {
+    for (std::uint32_t anim = 0; anim < anims; ++anim) {
+      const std::uint32_t first = m_animFirstAFrame[anim];
+      if (!SpriteAllBelow(afFrames + first, m_animAFrameCount[anim], frames)) return FailLoad();
+    }
   }
   m_frameBoxesReady = false;
   return SPRITE_LOAD_OK;
