@@ -36,6 +36,39 @@ std::array<int, 4> Box(const CSprite& sprite, int frame) {
   return {box[0], box[1], box[2], box[3]};
 }
 
+// Eleven frames of three frame modules over four 8x8 modules: frame 0 holds
+// modules 0 to 2 side by side, every later frame the frame before it 8 lower
+// and modules 0 and 1; two animations run over the frames. Laid out in
+// frame order, or with the runs stored backwards.
+sprite_test::SSpriteData StackedFramesSprite(const std::vector<std::vector<sprite_test::SFModule>>& frames,
+                                             bool backwards) {
+  sprite_test::SSpriteData data;
+  data.WriteImageCount = false;
+  for (int m = 0; m < 4; ++m) data.Modules.push_back({0xFC, 0, 0, 0, 0, 8, 8});
+  data.Frames.resize(frames.size());
+  for (std::size_t n = 0; n < frames.size(); ++n) {
+    const std::size_t f = backwards ? frames.size() - 1 - n : n;
+    data.Frames[f] = {static_cast<std::uint8_t>(frames[f].size()), static_cast<std::uint16_t>(data.FModules.size()), 0};
+    data.FModules.insert(data.FModules.end(), frames[f].begin(), frames[f].end());
+  }
+  // Two animations over every frame, the second one backwards.
+  data.Anims.resize(2);
+  for (int n = 0; n < 2; ++n) {
+    const int a = backwards ? 1 - n : n;
+    data.Anims[a] = {static_cast<std::uint8_t>(frames.size()), static_cast<std::uint16_t>(data.AFrames.size())};
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      data.AFrames.push_back({static_cast<std::uint16_t>(a == 0 ? i : frames.size() - 1 - i), 1, 0, 0, 0});
+  }
+  return data;
+}
+
+std::vector<std::vector<sprite_test::SFModule>> StackedFrames() {
+  std::vector<std::vector<sprite_test::SFModule>> frames = {{{0, 0, 0, 0}, {1, 0, 8, 0}, {2, 0, 16, 0}}};
+  for (int f = 1; f < 11; ++f)
+    frames.push_back({{static_cast<std::uint16_t>(f - 1), 0x10, 0, 8}, {0, 0, 0, 0}, {1, 0, 8, 0}});
+  return frames;
+}
+
 }  // namespace sprite_model_test
 
 TEST(SpriteData, ZeroCountsLoadAnEmptySpriteWithAnEmptyBlock) {
@@ -178,6 +211,68 @@ TEST(SpriteData, BrokenDataIsRefusedWithItsCode) {
     // The same through an engine read file.
     CSprite fromFile;
     EXPECT_EQ(fromFile.LoadSpriteData(sprite_test::MemoryFile(bytes)), c.expected);
+  }
+}
+
+TEST(SpriteData, EveryFrameModuleOfLongSpritesIsChecked) {
+  using Frames = std::vector<std::vector<sprite_test::SFModule>>;
+  struct Case {
+    const char* name;
+    void (*change)(Frames&);
+    int expected;
+    int missingAFrame = -1;  // an animation frame made to name frame 11
+  };
+  const Case cases[] = {
+      {"sound", [](Frames&) {}, 0},
+      {"module target at the module count in a middle frame", [](Frames& f) { f[4][1].Target = 4; }, -3},
+      {"module target at the module count in the last frame", [](Frames& f) { f[10][2].Target = 4; }, -3},
+      {"hyper frame module naming its own frame", [](Frames& f) { f[6][0].Target = 6; }, -3},
+      {"hyper frame module naming a later frame", [](Frames& f) { f[3][0].Target = 9; }, -3},
+      {"hyper frame module after an empty frame", [](Frames& f) { f[5].clear(); }, 0},
+      {"hyper frame module naming the next frame after an empty one",
+       [](Frames& f) {
+         f[5].clear();
+         f[6][0].Target = 7;
+       },
+       -3},
+      {"animation frame naming a missing frame", [](Frames&) {}, -3, 9},
+      {"last animation frame naming a missing frame", [](Frames&) {}, -3, 21},
+  };
+  for (const bool backwards : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (backwards ? ", runs stored backwards" : ""));
+      Frames frames = sprite_model_test::StackedFrames();
+      c.change(frames);
+      sprite_test::SSpriteData data = sprite_model_test::StackedFramesSprite(frames, backwards);
+      if (c.missingAFrame >= 0) data.AFrames[c.missingAFrame].Frame = 11;
+      const std::vector<std::uint8_t> bytes = data.Bytes();
+      CSprite sprite;
+      EXPECT_EQ(sprite.LoadSpriteData(bytes.data(), bytes.size()), c.expected);
+      EXPECT_EQ(sprite.GetFrameCount(), c.expected == 0 ? 11 : 0);
+    }
+  }
+}
+
+TEST(SpriteData, LongSpritesMeasureTheirFramesThroughHyperFrames) {
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards);
+    const std::vector<std::uint8_t> bytes =
+        sprite_model_test::StackedFramesSprite(sprite_model_test::StackedFrames(), backwards).Bytes();
+    CSprite sprite;
+    ASSERT_EQ(sprite.LoadSpriteData(bytes.data(), bytes.size()), 0);
+    // Frame 10 measured first: its box needs the nine below it.
+    CSprite::Rect16 r;
+    sprite.GetFrameRect(r, 10, 100, 50, 0, 0, 0);
+    EXPECT_EQ(sprite_model_test::Corners(r), (std::array<int, 4>{100, 50, 124, 138}));
+    EXPECT_EQ(sprite_model_test::Box(sprite, 0), (std::array<int, 4>{0, 0, 24, 8}));
+    EXPECT_EQ(sprite_model_test::Box(sprite, 4), (std::array<int, 4>{0, 0, 24, 40}));
+    // Loaded again with frame 0 narrower: the boxes follow the new data.
+    std::vector<std::vector<sprite_test::SFModule>> frames = sprite_model_test::StackedFrames();
+    frames[0].pop_back();
+    const std::vector<std::uint8_t> narrower = sprite_model_test::StackedFramesSprite(frames, backwards).Bytes();
+    ASSERT_EQ(sprite.LoadSpriteData(narrower.data(), narrower.size()), 0);
+    EXPECT_EQ(sprite_model_test::Box(sprite, 0), (std::array<int, 4>{0, 0, 16, 8}));
+    EXPECT_EQ(sprite_model_test::Box(sprite, 4), (std::array<int, 4>{0, 0, 16, 40}));
   }
 }
 

@@ -33,6 +33,25 @@ std::uint16_t SpriteReadU16(const std::uint8_t* at) {
   return value;
 }
 
+// Whether the count values are all below the limit (at most 65,535),
+// eight a step.
+bool SpriteAllBelow(const std::uint16_t* values, std::uint32_t count, std::uint32_t limit) {
+  using Lanes = std::uint16_t __attribute__((vector_size(16)));
+  using MaskLanes = std::int16_t __attribute__((vector_size(16)));
+  const Lanes limitLanes = Lanes{} + static_cast<std::uint16_t>(limit);
+  MaskLanes outsideLanes{};
+  std::uint32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    Lanes value;
+    std::memcpy(&value, values + k, sizeof(value));
+    outsideLanes |= value >= limitLanes;
+  }
+  unsigned outside = 0;
+  for (int lane = 0; lane < 8; ++lane) outside |= static_cast<std::uint16_t>(outsideLanes[lane]);
+  for (; k < count; ++k) outside |= static_cast<unsigned>(values[k] >= limit);
+  return outside == 0;
+}
+
 }  // namespace
 
 // The bytes of the arrays that follow the header in the file.
@@ -66,6 +85,7 @@ void CSprite::Reset() {
   m_flags = 0;
   m_moduleCount = m_fmCount = m_frameCount = m_rectCount = m_afCount = m_animCount = 0;
   m_fromText = false;
+  m_frameBoxesReady = false;
   m_paintLists.clear();
   m_keptPaintQuads = 0;
 }
@@ -197,17 +217,68 @@ int CSprite::LoadArrays(std::uint16_t flags, const SCounts& counts, Read&& read)
 }
 
 int CSprite::FinishLoad() {
-  // One pass over the frames checks their runs and targets and works out
-  // their first rectangles and boxes: a hyper frame module takes the box of
-  // an earlier frame, already worked out, and naming earlier frames only
-  // also ends every descent through hyper frame modules when drawing.
+  // The frames' runs, targets and first rectangles; naming earlier frames
+  // only ends every descent through hyper frame modules, when drawing and
+  // when measuring. The bounding boxes wait for their first use
+  // (EnsureFrameBoxes).
   const std::uint32_t modules = m_moduleCount, fmodules = m_fmCount;
-  std::uint32_t firstRect = 0;
+  const std::uint16_t* const targets = m_fmTarget;
+  const std::uint8_t* const fmFlags = m_fmFlags;
+  const std::uint8_t* const fmodulesOf = m_frameFModuleCount;
+  const std::uint16_t* const firstFModules = m_frameFirstFModule;
+  const std::uint8_t* const rectsOf = m_frameRectCount;
+  std::uint16_t* const firstRects = m_frameFirstRect;
+  const std::uint32_t frames = m_frameCount;
+  std::uint32_t firstRect = 0, next = 0;
+  bool tiled = true;
+  for (std::uint32_t frame = 0; frame < frames; ++frame) {
+    firstRects[frame] = static_cast<std::uint16_t>(firstRect);
+    firstRect += rectsOf[frame];
+    tiled &= firstFModules[frame] == next;
+    next += fmodulesOf[frame];
+  }
+  if (tiled && next <= fmodules) {
+    if (!TiledTargetsInside(next)) return FailLoad();
+  } else {
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+      const std::uint32_t first = firstFModules[frame], last = first + fmodulesOf[frame];
+      if (last > fmodules) return FailLoad();
+      // A hyper frame module names an earlier frame, any other a module.
+      bool outside = false;
+      for (std::uint32_t k = first; k < last; ++k)
+        outside |= targets[k] >= ((fmFlags[k] & SPRITE_HYPER_FM) != 0 ? frame : modules);
+      if (outside) return FailLoad();
+    }
+  }
+  if (firstRect > m_rectCount) return FailLoad();
+  // Animation runs laid out one after another are checked as one run.
+  const std::uint32_t aframes = m_afCount, anims = m_animCount;
+  const std::uint16_t* const afFrames = m_afFrame;
+  std::uint32_t nextAFrame = 0;
+  bool tiledAnims = true;
+  for (std::uint32_t anim = 0; anim < anims; ++anim) {
+    const std::uint32_t first = m_animFirstAFrame[anim], last = first + m_animAFrameCount[anim];
+    if (last > aframes) return FailLoad();
+    tiledAnims &= first == nextAFrame;
+    nextAFrame = last;
+  }
+  if (tiledAnims) {
+    if (!SpriteAllBelow(afFrames, nextAFrame, frames)) return FailLoad();
+  } else {
+    for (std::uint32_t anim = 0; anim < anims; ++anim) {
+      const std::uint32_t first = m_animFirstAFrame[anim];
+      if (!SpriteAllBelow(afFrames + first, m_animAFrameCount[anim], frames)) return FailLoad();
+    }
+  }
+  m_frameBoxesReady = false;
+  return SPRITE_LOAD_OK;
+}
+
+void CSprite::ComputeFrameBoxes() const {
+  // In frame order: a hyper frame module takes the box of an earlier frame,
+  // already worked out (the load checked every target).
   for (std::uint32_t frame = 0; frame < m_frameCount; ++frame) {
     const std::uint32_t first = m_frameFirstFModule[frame], last = first + m_frameFModuleCount[frame];
-    if (last > fmodules) return FailLoad();
-    m_frameFirstRect[frame] = static_cast<std::uint16_t>(firstRect);
-    firstRect += m_frameRectCount[frame];
     // GetFModuleRect at (0, 0) without flags, written out.
     int minX = 0x40000000, minY = 0x40000000, maxX = -0x40000000, maxY = -0x40000000;
     for (std::uint32_t k = first; k < last; ++k) {
@@ -215,7 +286,6 @@ int CSprite::FinishLoad() {
       const int offsetX = m_fmOffsetX[k], offsetY = m_fmOffsetY[k];
       int left, top, width, height;
       if ((m_fmFlags[k] & SPRITE_HYPER_FM) != 0) {
-        if (target >= frame) return FailLoad();
         const std::int16_t* box = m_frameBox + target * 4;
         width = box[2];
         height = box[3];
@@ -223,7 +293,6 @@ int CSprite::FinishLoad() {
         left = offsetX - ((m_fmFlags[k] & SPRITE_FLIP_X) != 0 ? box[0] + width : -box[0]);
         top = offsetY - ((m_fmFlags[k] & SPRITE_FLIP_Y) != 0 ? box[1] + height : -box[1]);
       } else {
-        if (target >= modules) return FailLoad();
         if (m_moduleType[target] == SPRITE_MODULE_IGNORED) continue;
         left = offsetX;
         top = offsetY;
@@ -242,15 +311,54 @@ int CSprite::FinishLoad() {
     box[2] = static_cast<std::int16_t>(maxX - minX);
     box[3] = static_cast<std::int16_t>(maxY - minY);
   }
-  if (firstRect > m_rectCount) return FailLoad();
-  const std::uint32_t aframes = m_afCount;
-  for (std::uint32_t anim = 0; anim < m_animCount; ++anim) {
-    const std::uint32_t first = m_animFirstAFrame[anim], last = first + m_animAFrameCount[anim];
-    if (last > aframes) return FailLoad();
-    for (std::uint32_t k = first; k < last; ++k)
-      if (m_afFrame[k] >= m_frameCount) return FailLoad();
+  m_frameBoxesReady = true;
+}
+
+bool CSprite::TiledTargetsInside(std::uint32_t covered) const {
+  const std::uint16_t modules = m_moduleCount;
+  const std::uint16_t* const targets = m_fmTarget;
+  const std::uint8_t* const fmFlags = m_fmFlags;
+  const std::uint16_t* const firstFModules = m_frameFirstFModule;
+  const std::uint32_t frames = m_frameCount;
+  // Frame modules in ascending order: the frame holding k is the last one
+  // whose run starts at or before it.
+  std::uint32_t frame = 0;
+  const auto hyperInside = [&](std::uint32_t k) {
+    while (frame + 1 < frames && firstFModules[frame + 1] <= k) ++frame;
+    return targets[k] < frame;
+  };
+  // Eight frame modules a step as 16-bit lanes: a lane is outside when its
+  // flags lack the hyper bit and its target is not below the module count;
+  // the few hyper frame modules are taken one by one.
+  using Lanes = std::uint16_t __attribute__((vector_size(16)));
+  using FlagLanes = std::uint8_t __attribute__((vector_size(8)));
+  using MaskLanes = std::int16_t __attribute__((vector_size(16)));
+  constexpr std::uint64_t kHyperBits = 0x1010101010101010ull;
+  const Lanes moduleLimit = Lanes{} + modules;
+  const Lanes hyperBit = Lanes{} + static_cast<std::uint16_t>(SPRITE_HYPER_FM);
+  MaskLanes outsideLanes{};
+  std::uint32_t k = 0;
+  for (; k + 8 <= covered; k += 8) {
+    Lanes target;
+    FlagLanes flags;
+    std::memcpy(&target, targets + k, sizeof(target));
+    std::memcpy(&flags, fmFlags + k, sizeof(flags));
+    const MaskLanes plain = (__builtin_convertvector(flags, Lanes) & hyperBit) == Lanes{};
+    outsideLanes |= plain & (target >= moduleLimit);
+    std::uint64_t hyper;
+    std::memcpy(&hyper, fmFlags + k, sizeof(hyper));
+    for (hyper &= kHyperBits; hyper != 0; hyper &= hyper - 1)
+      if (!hyperInside(k + static_cast<std::uint32_t>(std::countr_zero(hyper)) / 8)) return false;
   }
-  return SPRITE_LOAD_OK;
+  unsigned outside = 0;
+  for (int lane = 0; lane < 8; ++lane) outside |= static_cast<std::uint16_t>(outsideLanes[lane]);
+  for (; k < covered; ++k) {
+    if ((fmFlags[k] & SPRITE_HYPER_FM) == 0)
+      outside |= static_cast<unsigned>(targets[k] >= modules);
+    else if (!hyperInside(k))
+      return false;
+  }
+  return outside == 0;
 }
 
 int CSprite::FailLoad() {
@@ -259,6 +367,7 @@ int CSprite::FailLoad() {
 }
 
 void CSprite::GetFrameBox(int frame, int (&box)[4]) const {
+  EnsureFrameBoxes();
   for (int i = 0; i < 4; ++i) box[i] = m_frameBox[frame * 4 + i];
 }
 
@@ -359,6 +468,7 @@ void CSprite::GetFModuleRect(Rect16& out, int frame, int i, int x, int y, int fl
 }
 
 void CSprite::GetFrameRect(Rect16& out, int frame, int x, int y, int flags, int offsetX, int offsetY) const {
+  EnsureFrameBoxes();
   const std::int16_t* box = m_frameBox + frame * 4;
   const int bx = box[0], by = box[1], bw = box[2], bh = box[3];
   const int shiftX = (flags & SPRITE_FLIP_X) != 0 ? bx + bw + offsetX : offsetX - bx;

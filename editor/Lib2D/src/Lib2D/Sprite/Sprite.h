@@ -196,9 +196,18 @@ class CSprite {
   void Reset();
   // After the arrays are filled: runs, targets and frames inside their
   // arrays, hyper frame modules naming earlier frames only, with first
-  // rectangles and bounding boxes worked out in frame order. 0, or -3 with
-  // the sprite emptied.
+  // rectangles worked out in frame order. 0, or -3 with the sprite emptied.
   int FinishLoad();
+  // For frames whose runs follow one another from frame module 0, as
+  // sprite files lay them out: whether the first `covered` frame modules
+  // name modules, or earlier frames for hyper ones.
+  bool TiledTargetsInside(std::uint32_t covered) const;
+  // The frames' bounding boxes, worked out on the first measure after a
+  // load from the checked arrays.
+  void EnsureFrameBoxes() const {
+    if (!m_frameBoxesReady) ComputeFrameBoxes();
+  }
+  void ComputeFrameBoxes() const;
   int FailLoad();
 
   std::unique_ptr<std::uint8_t[]> m_data;
@@ -226,6 +235,7 @@ class CSprite {
   std::uint16_t* m_frameFirstRect = nullptr;
   std::uint8_t* m_frameRectCount = nullptr;
   std::int16_t* m_frameBox = nullptr;
+  mutable bool m_frameBoxesReady = false;
   std::uint16_t m_rectCount = 0;
   std::int16_t* m_rectX = nullptr;
   std::int16_t* m_rectY = nullptr;
