@@ -164,13 +164,6 @@ void CMemoryStream::Write(const void* data, int n) {
   EndWrite(n);
 }
 
-void CMemoryStream::ReadBool(bool& out) { out = ReadLE(1) != 0; }
-char CMemoryStream::ReadChar() { return static_cast<char>(ReadLE(1)); }
-void CMemoryStream::ReadUChar(unsigned char& out) { out = static_cast<unsigned char>(ReadLE(1)); }
-short CMemoryStream::ReadShort() { return static_cast<short>(ReadLE(2)); }
-int CMemoryStream::ReadInt() { return static_cast<int>(ReadLE(4)); }
-float CMemoryStream::ReadFloat() { return std::bit_cast<float>(ReadLE(4)); }
-
 void CMemoryStream::ReadVector3(orvane::core::vector3df& out) {
   out.X = ReadFloat();
   out.Y = ReadFloat();

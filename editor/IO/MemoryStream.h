@@ -2,8 +2,11 @@
 // shared by undo payloads, property records, copies and the game exports.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -72,12 +75,12 @@ class CMemoryStream {
   void Write(const void* data, int n);
 
   // Any nonzero byte reads as true.
-  void ReadBool(bool& out);
-  char ReadChar();
-  void ReadUChar(unsigned char& out);
-  short ReadShort();
-  int ReadInt();
-  float ReadFloat();
+  void ReadBool(bool& out) { out = ReadFixedLE<1>() != 0; }
+  char ReadChar() { return static_cast<char>(ReadFixedLE<1>()); }
+  void ReadUChar(unsigned char& out) { out = static_cast<unsigned char>(ReadFixedLE<1>()); }
+  short ReadShort() { return static_cast<short>(ReadFixedLE<2>()); }
+  int ReadInt() { return static_cast<int>(ReadFixedLE<4>()); }
+  float ReadFloat() { return std::bit_cast<float>(ReadFixedLE<4>()); }
   void ReadVector3(orvane::core::vector3df& out);
   // Fills the n bytes with zeros when fewer remain.
   void Read(void* data, int n);
@@ -138,6 +141,25 @@ class CMemoryStream {
   void FreeBuffer();
   void WriteLE(uint32_t value, int bytes);
   uint32_t ReadLE(int bytes);
+  // ReadLE of a fixed width, in line for the common case of enough bytes left;
+  // a short read goes through ReadLE, which sets the error.
+  template <int Bytes>
+  uint32_t ReadFixedLE() {
+    if (Bytes > m_size - m_position) return ReadLE(Bytes);
+    const unsigned char* in = m_pBuffer + m_position;
+    m_position += Bytes;
+    if constexpr (Bytes == 1) {
+      return in[0];
+    } else if constexpr (std::endian::native == std::endian::little) {
+      std::conditional_t<Bytes == 2, uint16_t, uint32_t> value;
+      std::memcpy(&value, in, Bytes);
+      return value;
+    } else {
+      uint32_t value = 0;
+      for (int i = 0; i < Bytes; ++i) value |= static_cast<uint32_t>(in[i]) << (8 * i);
+      return value;
+    }
+  }
   // The tables changed other than by Add*String: the look-up index is built
   // again from them when a text is next added.
   void ForgetStringIndex();

@@ -54,23 +54,12 @@ int32_t EffectDataVersion() {
   return manager ? manager->GetVersion() : CEffectsManager::kCurrentVersion;
 }
 
-float CEffectBodyReader::ReadFloat() {
-  const float v = m_stream.ReadFloat();
-  if (std::isfinite(v)) return v;
-  m_damaged = true;
-  return 0.0f;
-}
-
 vector3df CEffectBodyReader::ReadVector() {
   const float x = ReadFloat();
   const float y = ReadFloat();
   const float z = ReadFloat();
   return vector3df(x, y, z);
 }
-
-int32_t CEffectBodyReader::ReadInt() { return m_stream.ReadInt(); }
-
-bool CEffectBodyReader::ReadFlag() { return m_stream.ReadChar() == 1; }
 
 int32_t CEffectBodyReader::ReadCount(int bytesPerKey, const char* what) {
   const int32_t count = m_stream.ReadInt();

@@ -3,11 +3,11 @@
 // manager's export settings, the data read its file's flags.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "IO/MemoryStream.h"
 #include "orvane/core/vector3d.h"
-
-class CMemoryStream;
 
 namespace cindel {
 
@@ -43,11 +43,16 @@ class CEffectBodyReader {
  public:
   explicit CEffectBodyReader(CMemoryStream& stream) : m_stream(stream) {}
 
-  float ReadFloat();
+  float ReadFloat() {
+    const float v = m_stream.ReadFloat();
+    if (std::isfinite(v)) return v;
+    m_damaged = true;
+    return 0.0f;
+  }
   orvane::core::vector3df ReadVector();
-  int32_t ReadInt();
+  int32_t ReadInt() { return m_stream.ReadInt(); }
   // A flag byte is true only when it is 1.
-  bool ReadFlag();
+  bool ReadFlag() { return m_stream.ReadChar() == 1; }
   // A key count: 0 or less is no keys; one whose keys (bytesPerKey each)
   // would pass the end of the data is refused with an error line and read as 0.
   int32_t ReadCount(int bytesPerKey, const char* what);

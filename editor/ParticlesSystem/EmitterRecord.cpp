@@ -425,7 +425,10 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
     addForceField(field);
   }
 
-  createCSInfluences();
+  if (m_csInfluences)
+    m_csInfluences->reset();
+  else
+    createCSInfluences();
   if (version >= kInfluencesSince) {
     if (!m_csInfluences->deserialize(in)) return Refuse("damaged coordinate-system influences");
   } else {

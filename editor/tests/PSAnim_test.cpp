@@ -177,6 +177,21 @@ TEST(PSAnim, InfluencesFallBackToFirstWeightsAndZeroWithoutKeys) {
   EXPECT_EQ(influences.getNumKeys(kPosition), 1);
 }
 
+TEST(PSAnim, InfluencesResetToOneZeroKeyInEveryChannel) {
+  CPSAnim_CSInfluences influences;
+  influences.setNumKeys(kPosition, 3);
+  influences.setKeyTime(kPosition, 2, 0.5f);
+  influences.setLocalWeight(kPosition, 2, 1.0f);
+  influences.setNumKeys(CPSAnim_CSInfluences::CHANNEL_ROTATION, 0);
+  influences.setLocalWeight(CPSAnim_CSInfluences::CHANNEL_SCALE, 0, 0.5f);
+  influences.reset();
+  for (int channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+    EXPECT_EQ(influences.getNumKeys(channel), 1) << channel;
+    EXPECT_EQ(influences.getKeyTime(channel, 0), 0.0f) << channel;
+    EXPECT_EQ(influences.getLocalWeight(channel, 0), 0.0f) << channel;
+  }
+}
+
 TEST(PSAnim, InfluencesRoundTripThroughBothForms) {
   CPSAnim_CSInfluences influences;
   influences.setNumKeys(kPosition, 2);

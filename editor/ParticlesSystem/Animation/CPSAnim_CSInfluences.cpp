@@ -16,44 +16,44 @@ const char* const kCountNames[CPSAnim_CSInfluences::CHANNEL_COUNT] = {"CSInfluen
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 }  // namespace
 
-CPSAnim_CSInfluences::CPSAnim_CSInfluences() {
+CPSAnim_CSInfluences::CPSAnim_CSInfluences() { reset(); }
+
+void CPSAnim_CSInfluences::reset() {
   for (SChannel& channel : m_channels) {
-    channel.times.assign(1, 0.0f);
-    channel.weights.assign(1, 0.0f);
+    channel.keys.assign(1, SKey{});
   }
 }
 
 bool CPSAnim_CSInfluences::hasKey(int32_t channel, int32_t key) const {
   return channel >= 0 && channel < CHANNEL_COUNT && key >= 0 &&
-         key < static_cast<int32_t>(m_channels[channel].times.size());
+         key < static_cast<int32_t>(m_channels[channel].keys.size());
 }
 
 int32_t CPSAnim_CSInfluences::getNumKeys(int32_t channel) const {
   if (channel < 0 || channel >= CHANNEL_COUNT) return 0;
-  return static_cast<int32_t>(m_channels[channel].times.size());
+  return static_cast<int32_t>(m_channels[channel].keys.size());
 }
 
 void CPSAnim_CSInfluences::setNumKeys(int32_t channel, int32_t count) {
   if (channel < 0 || channel >= CHANNEL_COUNT) return;
   const size_t size = static_cast<size_t>(std::max(count, 0));
-  m_channels[channel].times.resize(size, 0.0f);
-  m_channels[channel].weights.resize(size, 0.0f);
+  m_channels[channel].keys.resize(size);
 }
 
 float CPSAnim_CSInfluences::getKeyTime(int32_t channel, int32_t key) const {
-  return hasKey(channel, key) ? m_channels[channel].times[key] : 0.0f;
+  return hasKey(channel, key) ? m_channels[channel].keys[key].time : 0.0f;
 }
 
 void CPSAnim_CSInfluences::setKeyTime(int32_t channel, int32_t key, float time) {
-  if (hasKey(channel, key)) m_channels[channel].times[key] = Clamp01(time);
+  if (hasKey(channel, key)) m_channels[channel].keys[key].time = Clamp01(time);
 }
 
 float CPSAnim_CSInfluences::getLocalWeight(int32_t channel, int32_t key) const {
-  return hasKey(channel, key) ? m_channels[channel].weights[key] : 0.0f;
+  return hasKey(channel, key) ? m_channels[channel].keys[key].weight : 0.0f;
 }
 
 void CPSAnim_CSInfluences::setLocalWeight(int32_t channel, int32_t key, float weight) {
-  if (hasKey(channel, key)) m_channels[channel].weights[key] = Clamp01(weight);
+  if (hasKey(channel, key)) m_channels[channel].keys[key].weight = Clamp01(weight);
 }
 
 void CPSAnim_CSInfluences::copyFrom(const CPSAnim_CSInfluences& other) {
@@ -65,39 +65,39 @@ void CPSAnim_CSInfluences::evaluate(float t, float* position, float* rotation, f
   for (int c = 0; c < CHANNEL_COUNT; ++c) {
     if (!outputs[c]) continue;
     const SChannel& channel = m_channels[c];
-    const int32_t count = static_cast<int32_t>(channel.times.size());
+    const int32_t count = static_cast<int32_t>(channel.keys.size());
     if (count < 2) continue;
     int32_t j = -1;
     for (int32_t i = count - 1; i >= 0; --i) {
-      if (channel.times[i] <= t) {
+      if (channel.keys[i].time <= t) {
         j = i;
         break;
       }
     }
     if (j < 0) continue;
     if (j == count - 1) {
-      *outputs[c] = channel.weights[j];
+      *outputs[c] = channel.keys[j].weight;
     } else {
-      const float step = channel.times[j + 1] - channel.times[j];
+      const float step = channel.keys[j + 1].time - channel.keys[j].time;
       // Two keys at one time: the later one holds.
-      *outputs[c] = step > 0.0f ? channel.weights[j] + (t - channel.times[j]) / step *
-                                                           (channel.weights[j + 1] - channel.weights[j])
-                                : channel.weights[j + 1];
+      *outputs[c] = step > 0.0f ? channel.keys[j].weight + (t - channel.keys[j].time) / step *
+                                                           (channel.keys[j + 1].weight - channel.keys[j].weight)
+                                : channel.keys[j + 1].weight;
     }
     return;
   }
   for (int c = 0; c < CHANNEL_COUNT; ++c) {
-    if (outputs[c]) *outputs[c] = m_channels[c].weights.empty() ? 0.0f : m_channels[c].weights[0];
+    if (outputs[c]) *outputs[c] = m_channels[c].keys.empty() ? 0.0f : m_channels[c].keys[0].weight;
   }
 }
 
 void CPSAnim_CSInfluences::serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const {
   for (int c = 0; c < CHANNEL_COUNT; ++c) {
     const SChannel& channel = m_channels[c];
-    out->addInt(kCountNames[c], static_cast<int32_t>(channel.times.size()));
-    for (size_t key = 0; key < channel.times.size(); ++key) {
-      out->addFloat("Time", channel.times[key]);
-      out->addFloat("WeightLocal", channel.weights[key]);
+    out->addInt(kCountNames[c], static_cast<int32_t>(channel.keys.size()));
+    for (size_t key = 0; key < channel.keys.size(); ++key) {
+      out->addFloat("Time", channel.keys[key].time);
+      out->addFloat("WeightLocal", channel.keys[key].weight);
     }
   }
 }
@@ -105,8 +105,7 @@ void CPSAnim_CSInfluences::serializeAttributes(const boost::intrusive_ptr<orvane
 void CPSAnim_CSInfluences::deserializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& in) {
   for (int c = 0; c < CHANNEL_COUNT; ++c) {
     SChannel& channel = m_channels[c];
-    channel.times.clear();
-    channel.weights.clear();
+    channel.keys.clear();
     const int32_t at = in->findAttribute(kCountNames[c]);
     if (at < 0) continue;
     const int32_t count = in->getAttributeAsInt(at);
@@ -117,18 +116,18 @@ void CPSAnim_CSInfluences::deserializeAttributes(const boost::intrusive_ptr<orva
       continue;
     }
     for (int32_t key = 0; key < count; ++key) {
-      channel.times.push_back(FiniteOrZero(in->getAttributeAsFloat(at + 1 + 2 * key)));
-      channel.weights.push_back(FiniteOrZero(in->getAttributeAsFloat(at + 2 + 2 * key)));
+      const float time = FiniteOrZero(in->getAttributeAsFloat(at + 1 + 2 * key));
+      channel.keys.push_back(SKey{time, FiniteOrZero(in->getAttributeAsFloat(at + 2 + 2 * key))});
     }
   }
 }
 
 void CPSAnim_CSInfluences::serialize(CMemoryStream& out) const {
   for (const SChannel& channel : m_channels) {
-    out.WriteInt(static_cast<int32_t>(channel.times.size()));
-    for (size_t key = 0; key < channel.times.size(); ++key) {
-      out.WriteFloat(channel.times[key]);
-      out.WriteFloat(channel.weights[key]);
+    out.WriteInt(static_cast<int32_t>(channel.keys.size()));
+    for (size_t key = 0; key < channel.keys.size(); ++key) {
+      out.WriteFloat(channel.keys[key].time);
+      out.WriteFloat(channel.keys[key].weight);
     }
   }
 }
@@ -137,11 +136,10 @@ bool CPSAnim_CSInfluences::deserialize(CMemoryStream& in) {
   CEffectBodyReader reader(in);
   for (SChannel& channel : m_channels) {
     const int32_t count = reader.ReadCount(8, "coordinate-system influences");
-    channel.times.resize(static_cast<size_t>(count));
-    channel.weights.resize(static_cast<size_t>(count));
+    channel.keys.resize(static_cast<size_t>(count));
     for (int32_t key = 0; key < count; ++key) {
-      channel.times[key] = reader.ReadFloat();
-      channel.weights[key] = reader.ReadFloat();
+      channel.keys[key].time = reader.ReadFloat();
+      channel.keys[key].weight = reader.ReadFloat();
     }
   }
   return reader.Ok();

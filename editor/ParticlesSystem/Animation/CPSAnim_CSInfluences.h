@@ -21,6 +21,9 @@ class CPSAnim_CSInfluences {
   // Every channel one key: time 0, weight 0.
   CPSAnim_CSInfluences();
 
+  // Back to the state of a new one, keeping the memory of the channels.
+  void reset();
+
   // Channels and keys out of range are ignored (getters answer 0).
   int32_t getNumKeys(int32_t channel) const;
   // A count of 0 or less is no keys; new keys are time 0, weight 0.
@@ -49,9 +52,12 @@ class CPSAnim_CSInfluences {
   bool deserialize(CMemoryStream& in);
 
  private:
+  struct SKey {
+    float time = 0.0f;
+    float weight = 0.0f;
+  };
   struct SChannel {
-    std::vector<float> times;
-    std::vector<float> weights;
+    std::vector<SKey> keys;
   };
   bool hasKey(int32_t channel, int32_t key) const;
 
