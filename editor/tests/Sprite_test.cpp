@@ -648,6 +648,21 @@ TEST_F(SpriteDrawingTest, ProfilerScopesNameEachFrameAndModuleDrawn) {
   EXPECT_EQ(mDriver->Quads.size(), 3u);
 }
 
+// Frame 0 is one 2 x 2 module, frame 1 holds frame 0 255 times and frame 2
+// holds frame 1 255 times: 255 x 255 quads.
+static sprite_test::SSpriteData SpriteTestCrowdedData() {
+  sprite_test::SSpriteData crowded;
+  crowded.Modules = {{0xFC, 0, 0, 0, 0, 2, 2}};
+  crowded.FModules.push_back({0, 0, 0, 0});
+  crowded.Frames.push_back({1, 0, 0});
+  for (int f = 1; f <= 2; ++f) {
+    crowded.Frames.push_back({255, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
+    for (int i = 0; i < 255; ++i)
+      crowded.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, static_cast<std::int16_t>(i), 0});
+  }
+  return crowded;
+}
+
 TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
   using Quad = std::array<int, 8>;
   // 70 frames each holding the one before at 32,000 to the right: module 0
@@ -670,17 +685,8 @@ TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
     EXPECT_EQ(Quads(), (std::vector<Quad>{{2240010, 20, 2240026, 28, 0, 0, 16, 8}}));
   }
 
-  // Frame 1 holds frame 0 (one module) 255 times, frame 2 holds frame 1 255
-  // times and frame 3 holds frame 2 twice: 2 x 255 x 255 quads.
-  sprite_test::SSpriteData crowded;
-  crowded.Modules = {{0xFC, 0, 0, 0, 0, 2, 2}};
-  crowded.FModules.push_back({0, 0, 0, 0});
-  crowded.Frames.push_back({1, 0, 0});
-  for (int f = 1; f <= 2; ++f) {
-    crowded.Frames.push_back({255, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
-    for (int i = 0; i < 255; ++i)
-      crowded.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, static_cast<std::int16_t>(i), 0});
-  }
+  // Frame 3 holds frame 2 twice: 2 x 255 x 255 quads.
+  sprite_test::SSpriteData crowded = SpriteTestCrowdedData();
   crowded.Frames.push_back({2, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
   crowded.FModules.push_back({2, 0x10, 0, 0});
   crowded.FModules.push_back({2, 0x10, 0, 100});
@@ -701,15 +707,7 @@ TEST_F(SpriteDrawingTest, DeepAndCrowdedHyperFramesDrawInFull) {
 // Twenty frames each drawing 255 x 255 quads: every paint draws them all,
 // while what the sprite keeps for later paints stays within its bound.
 TEST_F(SpriteDrawingTest, ManyCrowdedFramesKeepABoundedNumberOfQuads) {
-  sprite_test::SSpriteData crowded;
-  crowded.Modules = {{0xFC, 0, 0, 0, 0, 2, 2}};
-  crowded.FModules.push_back({0, 0, 0, 0});
-  crowded.Frames.push_back({1, 0, 0});
-  for (int f = 1; f <= 2; ++f) {
-    crowded.Frames.push_back({255, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
-    for (int i = 0; i < 255; ++i)
-      crowded.FModules.push_back({static_cast<std::uint16_t>(f - 1), 0x10, static_cast<std::int16_t>(i), 0});
-  }
+  sprite_test::SSpriteData crowded = SpriteTestCrowdedData();
   for (int f = 0; f < 20; ++f) {
     crowded.Frames.push_back({1, static_cast<std::uint16_t>(crowded.FModules.size()), 0});
     crowded.FModules.push_back({2, 0x10, 0, static_cast<std::int16_t>(f)});
