@@ -10,6 +10,7 @@
 
 #include <wx/colour.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 template <class T>
@@ -52,6 +53,23 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     m_filtering = filtering;
     if (GetRootItem().IsOk()) SortChildren(GetRootItem());
   }
+  // A click on the current item's label starts the control's slow-click
+  // rename, which edits whatever item is current when its timer fires; once
+  // items go, that may be none at all, which the control asserts on. Deleting
+  // items ends a rename still pending.
+  void Delete(const wxTreeItemId& item) override {
+    StopPendingRename();
+    wxTreeCtrl::Delete(item);
+  }
+  void DeleteChildren(const wxTreeItemId& item) override {
+    StopPendingRename();
+    wxTreeCtrl::DeleteChildren(item);
+  }
+  void DeleteAllItems() override {
+    StopPendingRename();
+    wxTreeCtrl::DeleteAllItems();
+  }
+
   bool IsFiltering() const { return m_filtering; }
   void SetFiltering(bool filtering) { m_filtering = filtering; }
   const wxString& GetFilterText() const { return m_filterText; }
@@ -218,6 +236,10 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   const std::unordered_map<void*, SSavedTreeItem>& GetSavedItems() const { return m_savedItems; }
 
  private:
+  void StopPendingRename() {
+    if (m_renameTimer != nullptr && m_renameTimer->IsRunning()) m_renameTimer->Stop();
+  }
+
   void PushChildren(const wxTreeItemId& item, std::vector<wxTreeItemId>& pending) const {
     const size_t first = pending.size();
     wxTreeItemIdValue cookie;

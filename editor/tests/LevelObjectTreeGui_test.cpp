@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 #include <pugixml.hpp>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -500,6 +501,31 @@ TEST_F(LevelObjectTreeGui, TheContextMenuFollowsTheClickedItemAndTheSelection) {
     }
     delete menu;
   }
+}
+
+// Whether the control's slow-click rename is waiting for its timer. The
+// timer is the generic tree's own; a pointer to the member, named through a
+// class derived from it, reads it on any tree.
+struct LevelObjectTreeGuiRenameTimer : wxTreeCtrl {
+  static bool Pending(const wxTreeCtrl& tree) {
+    constexpr wxTimer* wxGenericTreeCtrl::*timer = &LevelObjectTreeGuiRenameTimer::m_renameTimer;
+    return tree.*timer != nullptr && (tree.*timer)->IsRunning();
+  }
+};
+
+// A click on the label of the current item starts the control's slow-click
+// rename; deleting the item before its timer fires ends it, so the control
+// never edits an item that is gone.
+TEST_F(LevelObjectTreeGui, DeletingAnItemEndsASlowClickRenameStillPending) {
+  if (!OpenSample()) return;
+  ClickCheck(Item(kQuay));
+  ClickLabel(Item(kQuay));
+  ASSERT_TRUE(LevelObjectTreeGuiRenameTimer::Pending(*mTree));
+  FocusOn(mTree);
+  Type(WXK_DELETE);
+  EXPECT_EQ(Object(kQuay), nullptr);
+  EXPECT_FALSE(LevelObjectTreeGuiRenameTimer::Pending(*mTree));
+  EXPECT_EQ(mTree->GetEditControl(), nullptr);
 }
 
 TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
