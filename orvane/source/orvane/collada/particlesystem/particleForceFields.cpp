@@ -65,11 +65,20 @@ SFieldFrame fieldFrame(const f32* transform) {
 }
 
 // The particles are records behind pointers, and the kernels wait on each
-// record's first line: asking for a record a few pointers ahead hides most
-// of that wait.
-constexpr std::ptrdiff_t kPrefetchDistance = 8;
-inline void prefetchAhead(SParticle* const* it, SParticle* const* end) {
-  if (end - it > kPrefetchDistance) __builtin_prefetch(it[kPrefetchDistance], 1);
+// record's first line. Reading the record a few pointers ahead hides most of
+// that wait. A prefetch hides less over many records: records of 192 bytes
+// reach a new 4 KiB page every 21 records, and a prefetch into a page whose
+// address is not translated yet may be dropped, while a read always looks
+// the page up. The empty asm keeps the read, whose value is unused.
+constexpr std::ptrdiff_t kReadAheadDistance = 8;
+inline void readAhead(SParticle* const* it, SParticle* const* end) {
+  if (end - it <= kReadAheadDistance) return;
+#if defined(__x86_64__) || defined(__i386__)
+  const f32 ahead = it[kReadAheadDistance]->position.X;
+  asm volatile("" : : "x"(ahead));
+#else
+  __builtin_prefetch(it[kReadAheadDistance], 1);
+#endif
 }
 
 template <bool kAttenuated>
@@ -86,7 +95,7 @@ void attractionLoop(const SAttractionForceParams& params, SParticle* const* begi
   const f32 magnitude = params.strength * 1000.0f;
   const f32 attenuation = params.attenuation;
   for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
+    readAhead(it, end);
     SParticle& p = **it;
     core::vector3df d;
     f32 r;
@@ -102,7 +111,7 @@ void windLoop(const SWindForceParams& params, SParticle* const* begin, SParticle
   const f32 attenuation = params.attenuation;
   const f32 noise = dt * params.turbulenceScale * params.turbulence;
   for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
+    readAhead(it, end);
     SParticle& p = **it;
     core::vector3df d;
     f32 r;
@@ -204,7 +213,7 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
   const core::vector3df previousOrigin = rowOf(mPreviousTransform, 3);
 
   for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
+    readAhead(it, end);
     SParticle& p = **it;
     const core::vector3df v = p.velocity * p.speedScale;
     const core::vector3df step = v * dt;
@@ -258,7 +267,7 @@ void vortexLoop(const SVortexForceParams& params, SParticle* const* begin, SPart
   const f32 tangentialStep = params.tangentialGain;
   const f32 centripetalRadius = params.centripetalRadius;
   for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
+    readAhead(it, end);
     SParticle& p = **it;
     const core::vector3df g = origin - p.position;
     const core::vector3df tangent = normalised(kClockwise ? axis.crossProduct(g) : g.crossProduct(axis));
