@@ -73,7 +73,7 @@ SFieldFrame fieldFrame(const f32* transform) {
 constexpr std::ptrdiff_t kReadAheadDistance = 8;
 inline void readAhead(SParticle* const* it, SParticle* const* end) {
   if (end - it <= kReadAheadDistance) return;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   const f32 ahead = it[kReadAheadDistance]->position.X;
   asm volatile("" : : "x"(ahead));
 #else
