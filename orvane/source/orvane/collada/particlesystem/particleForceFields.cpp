@@ -65,19 +65,26 @@ SFieldFrame fieldFrame(const f32* transform) {
 }
 
 // The particles are records behind pointers, and the kernels wait on each
-// record's first line. Reading the record a few pointers ahead hides most of
-// that wait. A prefetch hides less over many records: records of 192 bytes
-// reach a new 4 KiB page every 21 records, and a prefetch into a page whose
-// address is not translated yet may be dropped, while a read always looks
-// the page up. The empty asm keeps the read, whose value is unused.
-constexpr std::ptrdiff_t kReadAheadDistance = 8;
+// record's first line: asking for the record a few pointers ahead hides most
+// of that wait. The attraction and the wind do little arithmetic per record
+// and wait on memory most: they read the record ahead, because records of
+// 192 bytes reach a new 4 KiB page every 21 records and a prefetch into a
+// page whose address is not translated yet may be dropped, while a read
+// always looks the page up (the empty asm keeps the read, whose value is
+// unused). The deflector and the vortex do more arithmetic per record and
+// prefetch, which never holds up the instructions after it as a read still
+// waiting on memory does.
+constexpr std::ptrdiff_t kAheadDistance = 8;
+inline void prefetchAhead(SParticle* const* it, SParticle* const* end) {
+  if (end - it > kAheadDistance) __builtin_prefetch(it[kAheadDistance], 1);
+}
 inline void readAhead(SParticle* const* it, SParticle* const* end) {
-  if (end - it <= kReadAheadDistance) return;
 #if defined(__x86_64__)
-  const f32 ahead = it[kReadAheadDistance]->position.X;
+  if (end - it <= kAheadDistance) return;
+  const f32 ahead = it[kAheadDistance]->position.X;
   asm volatile("" : : "x"(ahead));
 #else
-  __builtin_prefetch(it[kReadAheadDistance], 1);
+  prefetchAhead(it, end);
 #endif
 }
 
@@ -213,7 +220,7 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
   const core::vector3df previousOrigin = rowOf(mPreviousTransform, 3);
 
   for (SParticle* const* it = begin; it != end; ++it) {
-    readAhead(it, end);
+    prefetchAhead(it, end);
     SParticle& p = **it;
     const core::vector3df v = p.velocity * p.speedScale;
     const core::vector3df step = v * dt;
@@ -267,7 +274,7 @@ void vortexLoop(const SVortexForceParams& params, SParticle* const* begin, SPart
   const f32 tangentialStep = params.tangentialGain;
   const f32 centripetalRadius = params.centripetalRadius;
   for (SParticle* const* it = begin; it != end; ++it) {
-    readAhead(it, end);
+    prefetchAhead(it, end);
     SParticle& p = **it;
     const core::vector3df g = origin - p.position;
     const core::vector3df tangent = normalised(kClockwise ? axis.crossProduct(g) : g.crossProduct(axis));
