@@ -288,6 +288,27 @@ TEST_F(BufferTest, CloneTakesItsOwnCopyOfOwnedData) {
   EXPECT_EQ(sharing->clone()->getData(), borrowed);
 }
 
+TEST_F(BufferTest, CloneOverTakesTheGivenBytesWithoutCopying) {
+  auto buffer = make(4, owned(4, 5), true, EBU_DYNAMIC, 2);
+  u8* bytes = owned(4, 9);
+  IBufferPtr copy = buffer->cloneOver(bytes, true);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->getData(), bytes);
+  EXPECT_TRUE(copy->ownsData());
+  EXPECT_EQ(static_cast<const u8*>(copy->getData())[0], 9);
+  EXPECT_EQ(static_cast<const u8*>(buffer->getData())[0], 5);
+  EXPECT_EQ(copy->getType(), buffer->getType());
+  EXPECT_EQ(copy->getSize(), 4u);
+  EXPECT_EQ(copy->getUsage(), EBU_DYNAMIC);
+  EXPECT_EQ(copy->getHostBufferCount(), 2);
+
+  u8 borrowed[4] = {};
+  IBufferPtr sharing = buffer->cloneOver(borrowed, false);
+  ASSERT_TRUE(sharing);
+  EXPECT_EQ(sharing->getData(), borrowed);
+  EXPECT_FALSE(sharing->ownsData());
+}
+
 TEST_F(BufferTest, ScopedMappingsUnmapAndLetGoWhenTheyEnd) {
   u8 bytes[16] = {};
   IBufferPtr buffer = make(16, bytes);

@@ -304,7 +304,7 @@ void IBuffer::updateRange(u32 offset, u32 size, const void* data, u32 flags) {
   uploadRangeImpl(offset, size, mClientData ? mClientData + offset : data, flags, 0);
 }
 
-IBufferPtr IBuffer::clone() const {
+IBufferPtr IBuffer::createLike() const {
   SBufferDescription description;
   description.Kind = getType();
   description.Usage = mUsage;
@@ -314,6 +314,18 @@ IBufferPtr IBuffer::clone() const {
   description.HostBufferCount = getHostBufferCount();
   IBufferPtr copy;
   if (!createBufferImpl(copy, description) || !copy) return nullptr;
+  return copy;
+}
+
+IBufferPtr IBuffer::cloneOver(void* data, bool takeOwnership) const {
+  IBufferPtr copy = createLike();
+  if (copy) copy->setData(data, takeOwnership);
+  return copy;
+}
+
+IBufferPtr IBuffer::clone() const {
+  IBufferPtr copy = createLike();
+  if (!copy) return nullptr;
   if (ownsData() && mClientData) {
     u8* data = allocateData(mSize);
     if (data) std::memcpy(data, mClientData, mSize);
