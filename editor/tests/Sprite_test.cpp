@@ -721,6 +721,37 @@ TEST_F(SpriteDrawingTest, FramesFollowTheirTexturesAsTheyChange) {
   EXPECT_EQ(mDriver->Quads[1].Texture, other.get());
 }
 
+TEST_F(SpriteDrawingTest, EveryQuadSamplesItsOwnImageAsFramesAreDrawnAgain) {
+  // Modules on images 0, 0, 1, 0, 1, 1: the quads change texture between
+  // runs of one image.
+  sprite_test::SSpriteData data;
+  data.ImageCount = 2;
+  const int images[] = {0, 0, 1, 0, 1, 1};
+  for (int m = 0; m < 6; ++m) {
+    data.Modules.push_back({0xFC, static_cast<std::uint8_t>(images[m]), 0, static_cast<std::int16_t>(4 * m), 0, 4, 4});
+    data.FModules.push_back({static_cast<std::uint16_t>(m), 0, static_cast<std::int16_t>(10 * m), 0});
+  }
+  data.Frames = {{6, 0, 0}};
+  CSprite sprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, data, {"a.tga", "b.tga"}), 0);
+  const orvane::video::ITexturePtr second = mDriver->getTextureManager()->addTexture(32, 16, "b.tga", 13, false);
+  ASSERT_EQ(sprite.BindTextures({mTexture, second}), 0);
+  const orvane::video::ITexture* textures[] = {mTexture.get(), second.get()};
+  // Drawn twice, the second time after another drawer made the untextured
+  // material current: each quad still samples its module's image.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mDriver->Quads.clear();
+    sprite.PaintFrame(0, 100, 50, 0, 255);
+    ASSERT_EQ(mDriver->Quads.size(), 6u);
+    for (int m = 0; m < 6; ++m) {
+      EXPECT_EQ(mDriver->Quads[m].Texture, textures[images[m]]) << m;
+      EXPECT_EQ(mDriver->Quads[m].Destination.UpperLeftCorner.X, 100 + 10 * m);
+    }
+    mDriver->get2DMaterial(nullptr, true);
+  }
+}
+
 namespace sprite_model_test {
 
 // The labels of the profiler scopes begun while it lives.
