@@ -223,6 +223,61 @@ TEST(SpriteData, EveryElementIsReadWhateverTheCountsFromMemoryAndFromAFile) {
   }
 }
 
+TEST(SpriteData, LongFrameListsCountTheirRunsAndRectangles) {
+  // 21 frames over 2 modules: frame f holds f % 3 frame modules right after
+  // the frame before's and f % 4 reference rectangles.
+  const auto build = [] {
+    sprite_test::SSpriteData data;
+    data.WriteImageCount = false;
+    data.Modules = {{0xFC, 0, 0, 0, 0, 8, 8}, {0xFC, 0, 0, 8, 0, 8, 8}};
+    for (int f = 0; f < 21; ++f) {
+      data.Frames.push_back({static_cast<std::uint8_t>(f % 3), static_cast<std::uint16_t>(data.FModules.size()),
+                             static_cast<std::uint8_t>(f % 4)});
+      for (int i = 0; i < f % 3; ++i) data.FModules.push_back({static_cast<std::uint16_t>(i), 0, 0, 0});
+      for (int r = 0; r < f % 4; ++r) data.Rects.push_back({static_cast<std::int16_t>(f), 0, 1, 1});
+    }
+    return data;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(sprite_test::SSpriteData&);
+    int expected;
+  };
+  const Case cases[] = {
+      {"runs one after another", [](sprite_test::SSpriteData&) {}, 0},
+      // Frame 10 starts one frame module early: its run still lies inside.
+      {"a run starting one frame module early", [](sprite_test::SSpriteData& s) { s.Frames[10].First -= 1; }, 0},
+      {"a run starting past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[9].First = 40; }, -3},
+      {"a run ending past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[20].FModules = 3; }, -3},
+      {"more rectangles counted than stored", [](sprite_test::SSpriteData& s) { s.Frames[5].Rects = 2; }, -3},
+      // 292 runs of 255 one after another, their starts cut to 16 bits past
+      // 65,535: they lie past the frame modules.
+      {"runs adding up past 65,535",
+       [](sprite_test::SSpriteData& s) {
+         s.Frames.clear();
+         for (int f = 0; f < 292; ++f) s.Frames.push_back({255, static_cast<std::uint16_t>(f * 255 % 65536), 0});
+       },
+       -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sprite_test::SSpriteData data = build();
+    c.change(data);
+    CSprite sprite;
+    ASSERT_EQ(sprite_model_test::Load(sprite, data), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(sprite.GetFrameCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(sprite.GetFrameCount(), 21);
+    // First rectangles: the rectangle counts of the frames before.
+    for (int f = 0, first = 0; f < 21; first += f % 4, ++f) {
+      EXPECT_EQ(sprite.GetFrameFirstRect(f), first) << f;
+      EXPECT_EQ(sprite.GetFrameFirstFModule(f), data.Frames[f].First) << f;
+    }
+  }
+}
+
 TEST(SpriteData, FrameBoxesCoverTheirModulesAndHyperFrames) {
   CSprite sprite;
   ASSERT_EQ(sprite_model_test::Load(sprite, sprite_test::ThreeFrameSprite()), 0);

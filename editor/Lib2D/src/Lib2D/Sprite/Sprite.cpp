@@ -247,7 +247,41 @@ int CSprite::FinishLoad() {
   const std::uint32_t frames = m_frameCount;
   std::uint32_t firstRect = 0, next = 0;
   bool tiled = true;
-  for (std::uint32_t frame = 0; frame < frames; ++frame) {
+  std::uint32_t frame = 0;
+  {
+    // Eight frames a step: the running sums of their rectangle and frame
+    // module counts in 16-bit lanes, from the totals so far. First
+    // rectangles are stored 16-bit anyway. The runs' starts are compared in
+    // 16 bits: a start can match wrongly only once the runs so far pass
+    // 65,535 frame modules, and then they do not all end inside the frame
+    // modules, which the check below asks as well.
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    using ByteLanes = std::uint8_t __attribute__((vector_size(8)));
+    using MaskLanes = std::int16_t __attribute__((vector_size(16)));
+    const auto runningSums = [](Lanes counts) {
+      counts += __builtin_shufflevector(counts, Lanes{}, 8, 0, 1, 2, 3, 4, 5, 6);
+      counts += __builtin_shufflevector(counts, Lanes{}, 8, 8, 0, 1, 2, 3, 4, 5);
+      return counts + __builtin_shufflevector(counts, Lanes{}, 8, 8, 8, 8, 0, 1, 2, 3);
+    };
+    MaskLanes apart{};
+    for (; frame + 8 <= frames; frame += 8) {
+      ByteLanes rectBytes, fmoduleBytes;
+      std::memcpy(&rectBytes, rectsOf + frame, sizeof(rectBytes));
+      std::memcpy(&fmoduleBytes, fmodulesOf + frame, sizeof(fmoduleBytes));
+      const Lanes rects = __builtin_convertvector(rectBytes, Lanes);
+      const Lanes fmoduleCounts = __builtin_convertvector(fmoduleBytes, Lanes);
+      const Lanes rectSums = runningSums(rects), fmoduleSums = runningSums(fmoduleCounts);
+      const Lanes starts = rectSums - rects + static_cast<std::uint16_t>(firstRect);
+      std::memcpy(firstRects + frame, &starts, sizeof(starts));
+      Lanes runStarts;
+      std::memcpy(&runStarts, firstFModules + frame, sizeof(runStarts));
+      apart |= runStarts != fmoduleSums - fmoduleCounts + static_cast<std::uint16_t>(next);
+      firstRect += rectSums[7];
+      next += fmoduleSums[7];
+    }
+    for (int lane = 0; lane < 8; ++lane) tiled &= apart[lane] == 0;
+  }
+  for (; frame < frames; ++frame) {
     firstRects[frame] = static_cast<std::uint16_t>(firstRect);
     firstRect += rectsOf[frame];
     tiled &= firstFModules[frame] == next;
