@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -256,8 +255,15 @@ CLightBuilder::MaterialMap::iterator FindOrAddNext(CLightBuilder::MaterialMap& m
   return map.insert(at, key);
 }
 
-// Whether the reader's text is exactly the name.
-bool NameIs(const wchar_t* text, const wchar_t* name) { return std::wcscmp(text, name) == 0; }
+// Whether the reader's text is exactly the name. Inline rather than wcscmp:
+// the names are short and compared for every element and attribute.
+bool NameIs(const wchar_t* text, const wchar_t* name) {
+  while (*name != 0 && *text == *name) {
+    ++text;
+    ++name;
+  }
+  return *text == *name;
+}
 
 }  // namespace
 
