@@ -184,7 +184,21 @@ const wchar_t* ReadPlainDecimal(const wchar_t* at, float& value) {
     if (whole > kExactLimit) return nullptr;
   }
   if (digit == start) return nullptr;
-  if (*digit == '.') {
+  const auto isDigit = [](wchar_t c) { return c >= '0' && c <= '9'; };
+  if (*digit == '.' && isDigit(digit[1]) && isDigit(digit[2]) && isDigit(digit[3]) && isDigit(digit[4]) &&
+      isDigit(digit[5]) && isDigit(digit[6]) && !isDigit(digit[7])) {
+    // Exactly the six decimals "%f" writes, the usual text: the same integer
+    // as the loop below makes, summed in two halves side by side. The
+    // integer only grows digit by digit, so the whole is within the limit
+    // exactly when every step of the loop would have been.
+    const auto d = [&](int i) { return static_cast<uint64_t>(digit[i] - '0'); };
+    const uint64_t fraction = (d(1) * 100 + d(2) * 10 + d(3)) * 1000 + (d(4) * 100 + d(5) * 10 + d(6));
+    const uint64_t all = static_cast<uint64_t>(whole) * 1000000 + fraction;
+    if (all > kExactLimit) return nullptr;
+    whole = static_cast<uint32_t>(all);
+    decimals = 6;
+    digit += 7;
+  } else if (*digit == '.') {
     for (++digit; *digit >= '0' && *digit <= '9'; ++digit) {
       whole = whole * 10 + static_cast<uint32_t>(*digit - '0');
       if (whole > kExactLimit || ++decimals > 10) return nullptr;

@@ -909,6 +909,10 @@ TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMat
       {" scale_offset=\"(16777217.5, 0.000000000001, -0.000000, 7)\"",
        vector4df(16777217.5f, 0.000000000001f, -0.0f, 7.0f)},
       {" scale_offset=\"(0.5, 0.25\xc3\xa9, 1, 1)\"", vector4df(0.5f, 0.25f, 0, 0)},
+      {" scale_offset=\"(0.000001, -3.000000, 16.777216, 16.777217)\"",
+       vector4df(0.000001f, -3.0f, 16.777216f, 16.777217f)},
+      {" scale_offset=\"(1.000000e2, 2.500000x, 1, 1)\"", vector4df(100.0f, 2.5f, 0, 0)},
+      {" scale_offset=\"(0.1234567, 1.00000, 1.0000000, 1.000000\"", vector4df(0.1234567f, 1.0f, 1.0f, 1.0f)},
   };
   fs::create_directories("textures");
   for (const SCase& c : cases) {
