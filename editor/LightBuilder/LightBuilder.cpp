@@ -850,11 +850,13 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
   // them at the next change (or the end): a mesh's whole list is then
   // stored at once.
   std::vector<MaterialMap::value_type> pending;
+  // The object's record once it has one, until the object changes.
+  SObjectRecord* record = nullptr;
   const auto keepPending = [&] {
     if (pending.empty()) return;
-    SObjectRecord& record = FindOrAdd(registry, objectName);
-    FindOrAdd(record.meshes, meshName).merge(pending);
-    record.outOfDate = false;
+    if (record == nullptr) record = &FindOrAdd(registry, objectName);
+    FindOrAdd(record->meshes, meshName).merge(pending);
+    record->outOfDate = false;
   };
   std::string scratch;
   while (reader->read()) {
@@ -886,12 +888,18 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
       } else if (NameIs(node, L"object") || NameIs(node, L"mesh")) {
         keepPending();
         const wchar_t* name = reader->getAttributeValue(L"name");
-        NarrowInto(name != nullptr ? name : L"", node[0] == L'o' ? objectName : meshName);
+        if (node[0] == L'o') {
+          NarrowInto(name != nullptr ? name : L"", objectName);
+          record = nullptr;
+        } else {
+          NarrowInto(name != nullptr ? name : L"", meshName);
+        }
       }
     } else if (type == orvane::io::EXN_ELEMENT_END) {
       if (NameIs(node, L"object")) {
         keepPending();
         objectName.clear();
+        record = nullptr;
       } else if (NameIs(node, L"mesh")) {
         keepPending();
         meshName.clear();
