@@ -221,6 +221,71 @@ TEST(PSAnim, InfluencesRoundTripThroughBothForms) {
   }
 }
 
+// Short tracks keep their keys in place and longer ones elsewhere: every
+// count reads back, copies and resets the same way.
+TEST(PSAnim, TracksAndInfluencesOfAnyLengthReadBackAndCopy) {
+  CManagerScope manager;
+  for (const int32_t count : {0, 1, 2, 3, 8, 9, 40}) {
+    SCOPED_TRACE(count);
+    CPSAnim_Color track;
+    track.setNumKeyFrames(count);
+    CPSAnim_CSInfluences influences;
+    for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel)
+      influences.setNumKeys(channel, count + channel);
+    for (int32_t key = 0; key < count; ++key) {
+      const float time = static_cast<float>(key) / 64.0f;
+      track.setKeyFrame(key, time, 1.0f + key, 2.0f + key, 3.0f + key, 4.0f + key);
+      for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+        influences.setKeyTime(channel, key, time);
+        influences.setLocalWeight(channel, key, 0.25f * static_cast<float>(channel));
+      }
+    }
+    CMemoryStream out(64);
+    track.serialize(out);
+    influences.serialize(out);
+    const std::unique_ptr<CMemoryStream> in = ReadBack(out);
+    CPSAnim_Color read;
+    CPSAnim_CSInfluences readInfluences;
+    ASSERT_TRUE(read.deserialize(*in));
+    ASSERT_TRUE(readInfluences.deserialize(*in));
+    CPSAnim_Color copy;
+    copy.copyFrom(read);
+    CPSAnim_CSInfluences copiedInfluences;
+    copiedInfluences.copyFrom(readInfluences);
+    for (const CPSAnim_Color* t : {&read, &copy}) {
+      ASSERT_EQ(t->getNumKeyFrames(), count);
+      for (int32_t key = 0; key < count; ++key) {
+        float time = -1, r = -1, g = -1, b = -1, a = -1;
+        t->getKeyFrame(key, time, r, g, b, a);
+        EXPECT_EQ(time, static_cast<float>(key) / 64.0f) << key;
+        // Keys 0 and 1 stand for the start value: stored as zeros.
+        const float base = key < 2 ? 0.0f : static_cast<float>(key);
+        EXPECT_EQ(r, key < 2 ? 0.0f : 1.0f + base) << key;
+        EXPECT_EQ(a, key < 2 ? 0.0f : 4.0f + base) << key;
+      }
+    }
+    for (const CPSAnim_CSInfluences* i : {&readInfluences, &copiedInfluences}) {
+      for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+        ASSERT_EQ(i->getNumKeys(channel), count + channel);
+        for (int32_t key = 0; key < count; ++key) {
+          EXPECT_EQ(i->getKeyTime(channel, key), static_cast<float>(key) / 64.0f);
+          EXPECT_EQ(i->getLocalWeight(channel, key), 0.25f * static_cast<float>(channel));
+        }
+        // Keys added by the count alone are time 0, weight 0.
+        for (int32_t key = count; key < count + channel; ++key) {
+          EXPECT_EQ(i->getKeyTime(channel, key), 0.0f);
+          EXPECT_EQ(i->getLocalWeight(channel, key), 0.0f);
+        }
+      }
+    }
+    copiedInfluences.reset();
+    for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+      ASSERT_EQ(copiedInfluences.getNumKeys(channel), 1);
+      EXPECT_EQ(copiedInfluences.getLocalWeight(channel, 0), 0.0f);
+    }
+  }
+}
+
 TEST(PSAnim, DirectionIsStoredInCentimetresFromKeyTwo) {
   CManagerScope manager;
   manager->ExportCm = true;

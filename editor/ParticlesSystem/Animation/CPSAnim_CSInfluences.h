@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/io/CAttributes.h"
@@ -56,8 +57,10 @@ class CPSAnim_CSInfluences {
     float time = 0.0f;
     float weight = 0.0f;
   };
+  // Room for two keys in place: most channels hold one or two, and an
+  // emitter's influences then take no memory of their own.
   struct SChannel {
-    std::vector<SKey> keys;
+    boost::container::small_vector<SKey, 2> keys;
   };
   bool hasKey(int32_t channel, int32_t key) const;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/io/CAttributes.h"
@@ -52,8 +53,10 @@ class CPSAnimTrack {
   virtual void readValueAttribute(const orvane::io::CAttributes& in, int32_t index, float* value) const = 0;
 
   int32_t m_count = 0;
-  std::vector<float> m_times;
-  std::vector<float> m_values;
+  // Room in place for the keys of a short track (eight keys of four
+  // components), so that reading one takes no memory of its own.
+  boost::container::small_vector<float, 8> m_times;
+  boost::container::small_vector<float, 32> m_values;
 
  private:
   int m_components;
