@@ -453,6 +453,32 @@ TEST(DirtyRangeSet, SetsFilledAndEmptiedOnSeveralThreadsGiveEveryNodeBack) {
   EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before);
 }
 
+// Under a cap, threads adding at once never take more nodes together than
+// the cap allows, and take all it allows.
+TEST(DirtyRangeSet, ThreadsAddingAtOnceNeverPassThePoolCap) {
+  constexpr u32 CAP = 50;
+  constexpr u32 RANGES = 400;
+  const u32 inUse = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+  std::vector<IBuffer::CDirtyRangeSet> sets(4);
+  IBuffer::CDirtyRangeSet::setPoolNodeLimit(inUse + CAP);
+  std::vector<std::thread> fillers;
+  for (u32 t = 0; t < sets.size(); ++t)
+    fillers.emplace_back([&sets, t] {
+      // 100 bytes apart: without a cap every range would take a node.
+      for (u32 i = 0; i < RANGES; ++i) sets[t].add(i * 100, 10, 0);
+    });
+  for (std::thread& filler : fillers) filler.join();
+  IBuffer::CDirtyRangeSet::setPoolNodeLimit(0);
+  u32 recorded = 0;
+  // A set that got no node at all stands for the whole buffer and holds none.
+  for (const IBuffer::CDirtyRangeSet& set : sets)
+    if (!set.isWholeBuffer()) recorded += set.getRangeCount();
+  EXPECT_EQ(recorded, CAP);
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), inUse + CAP);
+  for (IBuffer::CDirtyRangeSet& set : sets) set.clear();
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), inUse);
+}
+
 TEST(DirtyRangeSet, ARangeThePoolCannotRecordWidensOrMarksTheWholeBuffer) {
   const u32 inUse = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
   IBuffer::CDirtyRangeSet set;

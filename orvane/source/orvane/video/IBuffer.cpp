@@ -338,12 +338,50 @@ IBufferPtr IBuffer::clone() const {
 
 namespace {
 
+// Each thread keeps the nodes it frees and takes them again, reaching the
+// pool under its lock once per batch instead of once per node. A thread's
+// record also counts the nodes it took less those it gave back, written by
+// that thread alone (no locked instruction per node); the nodes in use are
+// the sum over every record. Records are plain data and never freed, so that
+// a thread's record stays usable while its other objects are destroyed and
+// its count stays in the sum after it ends (a thread that ends leaves its few
+// cached nodes in the pool unused).
+struct SFreeNode {
+  SFreeNode* Next;
+};
+constexpr u32 NODE_BATCH = 64;
+struct SThreadNodes {
+  SFreeNode* Head;
+  u32 Count;
+  // Nodes taken less nodes given back by this thread; a node may be given
+  // back on another thread than the one that took it.
+  std::atomic<s64> Held;
+  SThreadNodes* NextRecord;
+};
+
 struct SRangePool {
   tbx::SpinLock Lock;
   boost::pool<boost::default_user_allocator_new_delete> Nodes{16, 32};
-  // Nodes held by sets (not those waiting in the threads' caches).
-  std::atomic<u32> InUse{0};
+  // Every thread's record, under the lock.
+  SThreadNodes* Records = nullptr;
   std::atomic<u32> Limit{0};
+
+  // Nodes held by sets (not those waiting in the threads' caches); under the lock.
+  u32 heldLocked() const {
+    s64 held = 0;
+    for (const SThreadNodes* record = Records; record; record = record->NextRecord)
+      held += record->Held.load(std::memory_order_relaxed);
+    return static_cast<u32>(std::max<s64>(held, 0));
+  }
+  // Moves up to a batch of nodes into the cache; under the lock.
+  void refillLocked(SThreadNodes& cache) {
+    for (u32 i = 0; i < NODE_BATCH; ++i) {
+      void* memory = Nodes.malloc();
+      if (!memory) break;
+      cache.Head = new (memory) SFreeNode{cache.Head};
+      ++cache.Count;
+    }
+  }
 };
 
 SRangePool& rangePool() {
@@ -353,19 +391,23 @@ SRangePool& rangePool() {
   return *pool;
 }
 
-// Each thread keeps the nodes it frees and takes them again, reaching the
-// pool under its lock once per batch instead of once per node. Plain data,
-// so that it stays usable while the thread's other objects are destroyed; a
-// thread that ends leaves its few cached nodes in the pool unused.
-struct SFreeNode {
-  SFreeNode* Next;
-};
-constexpr u32 NODE_BATCH = 64;
-struct SThreadNodes {
-  SFreeNode* Head;
-  u32 Count;
-};
-thread_local SThreadNodes tNodes = {nullptr, 0};
+thread_local SThreadNodes* tNodes = nullptr;
+
+SThreadNodes& threadNodes(SRangePool& pool) {
+  if (SThreadNodes* record = tNodes) return *record;
+  SThreadNodes* record = new SThreadNodes{nullptr, 0, {0}, nullptr};
+  pool.Lock.Lock();
+  record->NextRecord = pool.Records;
+  pool.Records = record;
+  pool.Lock.Unlock();
+  tNodes = record;
+  return *record;
+}
+
+// Counts nodes taken (positive) or given back (negative) by this thread.
+void countHeld(SThreadNodes& cache, s64 change) {
+  cache.Held.store(cache.Held.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
 
 using SRange = IBuffer::CDirtyRangeSet::SRange;
 
@@ -392,35 +434,43 @@ void IBuffer::CDirtyRangeSet::setPoolNodeLimit(u32 limit) {
   rangePool().Limit.store(limit, std::memory_order_relaxed);
 }
 
-u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() { return rangePool().InUse.load(std::memory_order_relaxed); }
+u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() {
+  SRangePool& pool = rangePool();
+  pool.Lock.Lock();
+  const u32 held = pool.heldLocked();
+  pool.Lock.Unlock();
+  return held;
+}
 
 IBuffer::CDirtyRangeSet::SNode* IBuffer::CDirtyRangeSet::allocateNode() {
   static_assert(sizeof(SNode) <= 16, "range nodes are taken from a pool of 16-byte blocks");
   SRangePool& pool = rangePool();
-  const u32 limit = pool.Limit.load(std::memory_order_relaxed);
-  if (limit && pool.InUse.fetch_add(1, std::memory_order_relaxed) >= limit) {
-    pool.InUse.fetch_sub(1, std::memory_order_relaxed);
-    return nullptr;
-  }
-  SThreadNodes& cache = tNodes;
-  if (!cache.Head) {
+  SThreadNodes& cache = threadNodes(pool);
+  SFreeNode* node = cache.Head;
+  if (const u32 limit = pool.Limit.load(std::memory_order_relaxed)) {
+    // The cap is checked and the node counted under the lock, so that
+    // threads together never pass it.
     pool.Lock.Lock();
-    for (u32 i = 0; i < NODE_BATCH; ++i) {
-      void* memory = pool.Nodes.malloc();
-      if (!memory) break;
-      cache.Head = new (memory) SFreeNode{cache.Head};
-      ++cache.Count;
-    }
-    pool.Lock.Unlock();
-    if (!cache.Head) {
-      if (limit) pool.InUse.fetch_sub(1, std::memory_order_relaxed);
+    if (pool.heldLocked() >= limit) {
+      pool.Lock.Unlock();
       return nullptr;
     }
+    if (!node) pool.refillLocked(cache);
+    node = cache.Head;
+    if (node) countHeld(cache, 1);
+    pool.Lock.Unlock();
+  } else {
+    if (!node) {
+      pool.Lock.Lock();
+      pool.refillLocked(cache);
+      pool.Lock.Unlock();
+      node = cache.Head;
+    }
+    if (node) countHeld(cache, 1);
   }
-  SFreeNode* node = cache.Head;
+  if (!node) return nullptr;
   cache.Head = node->Next;
   --cache.Count;
-  if (!limit) pool.InUse.fetch_add(1, std::memory_order_relaxed);
   return reinterpret_cast<SNode*>(node);
 }
 
@@ -430,7 +480,7 @@ void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
   // a cache grown past two batches gives all but one batch back to the pool
   // under one lock.
   SRangePool& pool = rangePool();
-  SThreadNodes& cache = tNodes;
+  SThreadNodes& cache = threadNodes(pool);
   u32 freed = 0;
   while (head) {
     SNode* next = head->Next;
@@ -438,7 +488,7 @@ void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
     ++freed;
     head = next;
   }
-  pool.InUse.fetch_sub(freed, std::memory_order_relaxed);
+  countHeld(cache, -s64(freed));
   cache.Count += freed;
   if (cache.Count <= 2 * NODE_BATCH) return;
   pool.Lock.Lock();
