@@ -428,6 +428,31 @@ TEST(DirtyRangeSet, AddCoalesceMergeAndGather) {
   EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), 0u) << "every node went back to the pool";
 }
 
+// Draining copies the ranges out while their nodes go back, for lists that
+// fit in the thread's cache and for lists that mostly go back to the pool;
+// coalescing gives the joined nodes back the same ways.
+TEST(DirtyRangeSet, LongSetsDrainNewestFirstAndGiveEveryNodeBack) {
+  const u32 before = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+  for (const u32 count : {1u, 63u, 64u, 65u, 128u, 129u, 1000u, 10000u}) {
+    IBuffer::CDirtyRangeSet set;
+    Ranges expected;
+    // 20 bytes apart, 8 long: no range joins another with no gap.
+    for (u32 i = 0; i < count; ++i) {
+      set.add(i * 20, 8, 0);
+      expected.insert(expected.begin(), {i * 20, i * 20 + 8});
+    }
+    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + count) << count;
+    EXPECT_EQ(rangesOf(set), expected) << count;
+    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before) << count;
+
+    // Gap 12 joins them all into one run: every other node goes back.
+    for (u32 i = 0; i < count; ++i) set.add(i * 20, 8, 0);
+    set.coalesce(12);
+    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + 1) << count;
+    EXPECT_EQ(rangesOf(set), (Ranges{{0, (count - 1) * 20 + 8}})) << count;
+  }
+}
+
 // Threads take nodes and give them back through caches of their own: a node
 // freed on another thread than the one that took it is counted back too, and
 // every set keeps exactly its ranges.

@@ -474,24 +474,31 @@ IBuffer::CDirtyRangeSet::SNode* IBuffer::CDirtyRangeSet::allocateNode() {
   return reinterpret_cast<SNode*>(node);
 }
 
-void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
+void IBuffer::CDirtyRangeSet::freeList(SNode* head, u32 count, SRange* copyTo) {
   if (!head) return;
-  // The whole list goes into the thread's cache at once (one count update);
-  // a cache grown past two batches gives all but one batch back to the pool
-  // under one lock.
+  // One walk over the list: each node's range is copied out when asked, then
+  // the node goes into the thread's cache, or, when the cache would grow past
+  // two batches, all but one batch go back to the pool under one lock.
   SRangePool& pool = rangePool();
   SThreadNodes& cache = threadNodes(pool);
+  const bool trim = u64(cache.Count) + count > 2 * NODE_BATCH;
+  const u32 keep = !trim ? UINT32_MAX : cache.Count < NODE_BATCH ? NODE_BATCH - cache.Count : 0;
+  if (trim) pool.Lock.Lock();
   u32 freed = 0;
   while (head) {
     SNode* next = head->Next;
-    cache.Head = new (head) SFreeNode{cache.Head};
+    if (copyTo) copyTo[freed] = {head->Start, head->Size};
+    if (freed < keep) {
+      cache.Head = new (head) SFreeNode{cache.Head};
+      ++cache.Count;
+    } else {
+      pool.Nodes.free(head);
+    }
     ++freed;
     head = next;
   }
   countHeld(cache, -s64(freed));
-  cache.Count += freed;
-  if (cache.Count <= 2 * NODE_BATCH) return;
-  pool.Lock.Lock();
+  if (!trim) return;
   while (cache.Count > NODE_BATCH) {
     SFreeNode* next = cache.Head->Next;
     pool.Nodes.free(cache.Head);
@@ -502,7 +509,7 @@ void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
 }
 
 void IBuffer::CDirtyRangeSet::clear() {
-  freeList(mHead);
+  freeList(mHead, mCount, nullptr);
   mHead = nullptr;
   mCount = 0;
   mTotal = 0;
@@ -545,7 +552,7 @@ bool IBuffer::CDirtyRangeSet::buildRuns(const SRange* ranges, u32 count, SNode*&
   for (u32 i = 0; i < count; ++i) {
     SNode* node = allocateNode();
     if (!node) {
-      freeList(head);
+      freeList(head, i, nullptr);
       head = nullptr;
       return false;
     }
@@ -574,8 +581,8 @@ void IBuffer::CDirtyRangeSet::coalesce(u32 gap) {
     node = node->Next;
   }
   last->Next = nullptr;
+  freeList(node, mCount - static_cast<u32>(runs.size()), nullptr);
   mCount = static_cast<u32>(runs.size());
-  freeList(node);
 }
 
 namespace {
@@ -630,8 +637,9 @@ u32 IBuffer::CDirtyRangeSet::drain(std::unique_ptr<SRange[]>& out) {
   if (mWhole) {
     out[0] = {0, WHOLE_BUFFER_SIZE};
   } else {
-    u32 i = 0;
-    for (const SNode* node = mHead; node; node = node->Next) out[i++] = {node->Start, node->Size};
+    // The nodes are copied out and given back in the same walk.
+    freeList(mHead, mCount, out.get());
+    mHead = nullptr;
   }
   clear();
   return count;
