@@ -344,12 +344,16 @@ namespace {
 // that thread alone (no locked instruction per node); the nodes in use are
 // the sum over every record. Records are plain data and never freed, so that
 // a thread's record stays usable while its other objects are destroyed and
-// its count stays in the sum after it ends (a thread that ends leaves its few
-// cached nodes in the pool unused).
+// its count stays in the sum after it ends; a thread that ends gives its
+// cached nodes back to the pool.
 struct SFreeNode {
   SFreeNode* Next;
 };
 constexpr u32 NODE_BATCH = 64;
+// A thread keeps up to this many free nodes (256 KiB) before giving all but a
+// batch back: a buffer whose ranges are marked and uploaded each frame takes
+// its nodes again without reaching the pool.
+constexpr u32 CACHE_NODE_LIMIT = 16384;
 struct SThreadNodes {
   SFreeNode* Head;
   u32 Count;
@@ -393,6 +397,26 @@ SRangePool& rangePool() {
 
 thread_local SThreadNodes* tNodes = nullptr;
 
+// Gives the thread's cached nodes back to the pool when the thread ends. The
+// record stays: nodes freed by objects of the thread destroyed later still
+// go into its cache (and stay there).
+struct SThreadNodesRelease {
+  SThreadNodes* Record = nullptr;
+  ~SThreadNodesRelease() {
+    if (!Record) return;
+    SRangePool& pool = rangePool();
+    pool.Lock.Lock();
+    while (Record->Head) {
+      SFreeNode* next = Record->Head->Next;
+      pool.Nodes.free(Record->Head);
+      Record->Head = next;
+    }
+    Record->Count = 0;
+    pool.Lock.Unlock();
+  }
+};
+thread_local SThreadNodesRelease tNodesRelease;
+
 SThreadNodes& threadNodes(SRangePool& pool) {
   if (SThreadNodes* record = tNodes) return *record;
   SThreadNodes* record = new SThreadNodes{nullptr, 0, {0}, nullptr};
@@ -401,6 +425,7 @@ SThreadNodes& threadNodes(SRangePool& pool) {
   pool.Records = record;
   pool.Lock.Unlock();
   tNodes = record;
+  tNodesRelease.Record = record;
   return *record;
 }
 
@@ -481,7 +506,7 @@ void IBuffer::CDirtyRangeSet::freeList(SNode* head, u32 count, SRange* copyTo) {
   // two batches, all but one batch go back to the pool under one lock.
   SRangePool& pool = rangePool();
   SThreadNodes& cache = threadNodes(pool);
-  const bool trim = u64(cache.Count) + count > 2 * NODE_BATCH;
+  const bool trim = u64(cache.Count) + count > CACHE_NODE_LIMIT;
   const u32 keep = !trim ? UINT32_MAX : cache.Count < NODE_BATCH ? NODE_BATCH - cache.Count : 0;
   if (trim) pool.Lock.Lock();
   u32 freed = 0;
