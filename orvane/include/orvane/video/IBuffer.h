@@ -152,7 +152,9 @@ class IBuffer : public virtual IReferenceCounted {
       u32 Size;
     };
     static SNode* allocateNode();
-    static void freeList(SNode* head);
+    // Gives the list's `count` nodes back, copying their ranges in list order
+    // into `copyTo` first when it is not null.
+    static void freeList(SNode* head, u32 count, SRange* copyTo);
     // A list of the ranges in order; false (and no list) when the pool ran out.
     static bool buildRuns(const SRange* ranges, u32 count, SNode*& head);
 
