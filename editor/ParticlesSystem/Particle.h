@@ -133,8 +133,9 @@ struct SParticle {
 // 8 bits kept (256 shows 0); a value that is not finite gives 0. Inline:
 // every live particle takes four a frame.
 inline unsigned ColorChannelByte(float value) {
-  if (!std::isfinite(value)) return 0;
+  // Within an int first: a NaN or an infinity fails that test too.
   if (std::fabs(value) < 2147483648.0f) return static_cast<unsigned>(static_cast<int32_t>(value)) & 0xFFu;
+  if (!std::isfinite(value)) return 0;
   // Beyond an int the remainder keeps the low 8 bits of the truncated value.
   const double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
   return static_cast<unsigned>(static_cast<int>(low)) & 0xFFu;
