@@ -37,6 +37,12 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   sources.colors = emitter->getColorAnimation();
   sources.sizes = emitter->getSizeAnimation();
   sources.directions = emitter->getDirectionAnimation();
+  if (sources.colors) {
+    sources.sizesShareSegments = sources.sizes && sources.sizes->hasKeyTimesOf(*sources.colors);
+    sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.colors);
+  } else if (sources.sizes) {
+    sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.sizes);
+  }
   sources.influences = emitter->getCSInfluences();
   if (sources.influences && !sources.influences->positionWeightVaries()) {
     sources.influences->evaluate(0.0f, &sources.fixedLocalWeight, nullptr, nullptr);
@@ -67,21 +73,30 @@ void SParticle::update(float dt, const SParticleStepSources& sources) {
   }
   const float t = age / lifeTime;
   lastPosition = position;
+  // The segment of the colour track, or without one of the size track, for
+  // the tracks that share its key times.
+  int32_t leadSegment = -1;
   if (const CPSAnim_Color* colors = sources.colors) {
     const orvane::video::SColorf start(static_cast<float>(startColor.getRed()), static_cast<float>(startColor.getGreen()),
                                        static_cast<float>(startColor.getBlue()), static_cast<float>(startColor.getAlpha()));
     orvane::video::SColorf result;
-    colors->evaluate(t, result, start);
+    leadSegment = colors->segmentAt(t);
+    colors->evaluateInSegment(leadSegment, t, result, start);
     color = orvane::video::SColor(ColorChannelByte(result.a), ColorChannelByte(result.r), ColorChannelByte(result.g),
                                   ColorChannelByte(result.b));
   }
   if (const CPSAnim_Size* sizes = sources.sizes) {
     orvane::core::vector2df size;
-    sizes->evaluate(t, size, orvane::core::vector2df(startWidth, startHeight));
+    const int32_t segment = sources.sizesShareSegments ? leadSegment : sizes->segmentAt(t);
+    if (!sources.colors) leadSegment = segment;
+    sizes->evaluateInSegment(segment, t, size, orvane::core::vector2df(startWidth, startHeight));
     width = size.X;
     height = size.Y;
   }
-  if (const CPSAnim_Dir* directions = sources.directions) directions->evaluate(t, velocity, startVelocity);
+  if (const CPSAnim_Dir* directions = sources.directions) {
+    const int32_t segment = sources.directionsShareSegments ? leadSegment : directions->segmentAt(t);
+    directions->evaluateInSegment(segment, t, velocity, startVelocity);
+  }
   if (const CPSAnim_CSInfluences* influences = sources.influences) {
     influences->evaluate(t, &localWeight, nullptr, nullptr);
   } else if (sources.hasFixedLocalWeight) {

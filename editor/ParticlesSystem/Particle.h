@@ -57,6 +57,11 @@ struct SParticleStepSources {
   const CPSAnim_Color* colors = nullptr;
   const CPSAnim_Size* sizes = nullptr;
   const CPSAnim_Dir* directions = nullptr;
+  // Whether the size and direction tracks have the colour track's key times
+  // (or, without colours, the direction track the size track's): their
+  // segment is then found once for both.
+  bool sizesShareSegments = false;
+  bool directionsShareSegments = false;
   // Null as well when the local weight is the same all life long: then
   // fixedLocalWeight holds it.
   const CPSAnim_CSInfluences* influences = nullptr;

@@ -21,6 +21,15 @@ class CPSAnimTrack {
   virtual ~CPSAnimTrack() = default;
 
   int32_t getNumKeyFrames() const { return m_count; }
+  // The key that starts t's segment: the last at or before t; -1 for none.
+  int32_t segmentAt(float t) const {
+    int32_t c = m_count - 1;
+    while (c >= 0 && !(m_times[c] <= t)) --c;
+    return c;
+  }
+  // Whether the other track's key times equal these one for one: every t
+  // then starts its segment at the same key in both.
+  bool hasKeyTimesOf(const CPSAnimTrack& other) const { return m_times == other.m_times; }
   // Discards every key and makes that many (0 for a count of 0 or less),
   // times and values 0.
   void setNumKeyFrames(int32_t count);
@@ -43,18 +52,18 @@ class CPSAnimTrack {
   CPSAnimTrack& operator=(const CPSAnimTrack&) = default;
 
   // The value at t from the start value (both N floats, N the track's
-  // component count): the last key at or before t, joined linearly to the
-  // next. Always inline and written out component by component: every live
-  // particle takes it for each track every frame, and results that pass
-  // through memory a float at a time stall when read back wider.
+  // component count): key c, the last at or before t (segmentAt), joined
+  // linearly to the next. Always inline and written out component by
+  // component: every live particle takes it for each track every frame, and
+  // results that pass through memory a float at a time stall when read back
+  // wider.
   template <int N>
-  [[gnu::always_inline]] void evaluateComponents(float t, float* out, const float* start) const {
+  [[gnu::always_inline]] void evaluateComponents(int32_t c, float t, float* out, const float* start) const {
     const auto eachComponent = [](auto&& f) {
-      [&]<int... K>(std::integer_sequence<int, K...>) { (f(K), ...); }(std::make_integer_sequence<int, N>());
+      [&]<int... K>(std::integer_sequence<int, K...>) { (f(K), ...); }
+      (std::make_integer_sequence<int, N>());
     };
     const float* times = m_times.data();
-    int32_t c = m_count - 1;
-    while (c >= 0 && !(times[c] <= t)) --c;
     // Keys 0 and 1 are the start value itself.
     const auto value = [&](int32_t key) { return key < 2 ? start : valueOf(key); };
     if (c < 0 || c == m_count - 1) {
