@@ -324,6 +324,48 @@ TEST(PSAnim, IntegrateSumsThirtyMillisecondSteps) {
   EXPECT_NEAR(out.X, 3e9f, 3e9f * 1e-4f);
 }
 
+TEST(PSAnim, TheLastKeyAtOrBeforeTStartsTheSegmentInAnyOrderOfTimes) {
+  // Keys 2, 3 and 4 hold (10, 20), (30, 40) and (50, 60); keys 0 and 1 stand
+  // for the start (1, 2).
+  struct SProbe {
+    float t;
+    vector2df expected;
+  };
+  struct SCase {
+    const char* name;
+    float times[5];
+    std::vector<SProbe> probes;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const vector2df start(1, 2);
+  const SCase cases[] = {
+      {"ascending",
+       {0, 0, 0.2f, 0.6f, 0.8f},
+       {{-0.1f, start}, {0.0f, start}, {0.1f, {5.5f, 11}}, {0.4f, {20, 30}}, {0.9f, {50, 60}}, {nan, start}}},
+      {"two keys at one time", {0, 0, 0.5f, 0.5f, 1.0f}, {{0.25f, {5.5f, 11}}, {0.5f, {30, 40}}}},
+      // Key 2 comes after keys 3 and 4 in time.
+      {"out of order",
+       {0, 0, 0.8f, 0.4f, 0.6f},
+       {{0.3f, {4.375f, 8.75f}}, {0.5f, {40, 50}}, {0.7f, {50, 60}}, {0.9f, {50, 60}}}},
+      // A NaN time is never at or before t; a step to it has no slope.
+      {"a NaN time", {0, 0, nan, 0.5f, 0.7f}, {{0.1f, {10, 20}}, {0.6f, {40, 50}}}},
+  };
+  for (const SCase& c : cases) {
+    CPSAnim_Size track;
+    track.setNumKeyFrames(5);
+    for (int key = 0; key < 5; ++key) {
+      const float value = key < 2 ? 0.0f : 20.0f * static_cast<float>(key) - 30.0f;
+      track.setKeyFrame(key, c.times[key], value, value + 10.0f);
+    }
+    for (const SProbe& probe : c.probes) {
+      vector2df out;
+      track.evaluate(probe.t, out, start);
+      EXPECT_NEAR(out.X, probe.expected.X, 1e-4f) << c.name << " at " << probe.t;
+      EXPECT_NEAR(out.Y, probe.expected.Y, 1e-4f) << c.name << " at " << probe.t;
+    }
+  }
+}
+
 TEST(PSAnim, KeysPastTheCountAreIgnored) {
   CPSAnim_Color track;
   track.setNumKeyFrames(2);

@@ -41,6 +41,9 @@ class CPSAnim_CSInfluences {
   // weight ends the evaluation. When none does, each output asked for takes
   // its channel's first weight (0 for a channel without keys).
   void evaluate(float t, float* position, float* rotation, float* scale) const;
+  // Whether the position weight changes over a life: only with two keys or
+  // more; with fewer every t gives the same weight.
+  bool positionWeightVaries() const { return m_channels[CHANNEL_POSITION].keys.size() >= 2; }
 
   void serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const;
   // Each channel found by its count attribute; a missing one has no keys, a
