@@ -438,12 +438,13 @@ bool CLevelObject::LoadCinematicEvents() {
 void CLevelObject::FireEvent(const orvane::scene::SEvent* record, bool own) {
   if (!record) return;
   const int id = record->name ? std::atoi(record->name) : 0;
+  // The shared set comes from the look-up kept by the key: a name look-up
+  // per fired event costs more than the rest of the frame's update.
   CAnimEventSet* set = nullptr;
-  if (own) {
+  if (own)
     set = m_pAnimationState ? m_pAnimationState->ownSet : nullptr;
-  } else if (CAnimEventManager* manager = CAnimEventManager::GetSingleton()) {
-    set = manager->Find(GetAnimEventKey());
-  }
+  else
+    set = AnimationState().SharedSet();
   if (IAnimEvent* event = set ? set->GetEvent(id) : nullptr) event->Trigger(this, !own);
 }
 
@@ -665,6 +666,28 @@ void CLevelObject::ApplyAnimationProperty(CBaseProperty* property) {
   }
   if (property->HasSync(SYNC_ANIMATION_LENGTH) && property->IsInt())
     property->AsInt()->SetValue(animated->GetClipLength(animated->GetCurrentClip()));
+}
+
+void CLevelObject::PrefetchUpdate(int step) const {
+  switch (step) {
+    case 0:
+      __builtin_prefetch(&m_updateEnabled);
+      __builtin_prefetch(&m_pAnimationState);
+      break;
+    case 1:
+      if (const SAnimationState* state = m_pAnimationState.get()) {
+        const char* at = reinterpret_cast<const char*>(state);
+        for (size_t line = 0; line < sizeof(SAnimationState); line += 64) __builtin_prefetch(at + line);
+      }
+      break;
+    default:
+      if (const SAnimationState* state = m_pAnimationState.get())
+        if (const IAnimatedObject* animated = state->animated.get()) {
+          __builtin_prefetch(animated);
+          animated->Prefetch();
+        }
+      break;
+  }
 }
 
 void CLevelObject::UpdateAnimation(int elapsedMilliseconds) {
