@@ -63,7 +63,9 @@ constexpr u32 kLodBakeChunkVertices = 1024;
 // One vertex buffer the streams read and its copy, whose bytes are copied
 // from the source as far as the bake has come.
 struct SLodBakeCopy {
-  video::IBuffer* source = nullptr;
+  // Held until the bake ends: once a stream reads the copy, the source may
+  // have no other owner, and its bytes are still being copied.
+  video::IBufferPtr source;
   video::IBufferPtr copy;
   // Open while the bytes are read from a mapping of the source.
   std::unique_ptr<video::SMappedConstBuffer> mapping;
@@ -84,10 +86,14 @@ struct SLodBakeCopy {
 // fills from `from`; false (reported when the source cannot be read) when
 // the copy cannot be made.
 bool makeLodBakeCopy(const video::IBufferPtr& source, SLodBakeCopy& out) {
-  out.source = source.get();
+  static const char* const kUnreadable = "BuildLODMeshSceneNode: a vertex buffer cannot be read; its mesh is not baked";
+  out.source = source;
   out.size = source->getSize();
-  auto* bytes = new u8[out.size ? out.size : 1];
-  if (out.size == 0) bytes[0] = 0;
+  if (out.size == 0) {
+    orvane::os::log(kUnreadable, orvane::ELL_WARNING);
+    return false;
+  }
+  auto* bytes = new u8[out.size];
   out.copy = source->cloneOver(bytes, true);
   if (!out.copy) {
     delete[] bytes;
@@ -99,9 +105,8 @@ bool makeLodBakeCopy(const video::IBufferPtr& source, SLodBakeCopy& out) {
     return true;
   }
   out.mapping = std::make_unique<video::SMappedConstBuffer>(source);
-  if (out.mapping->getData() == nullptr || out.size == 0) {
-    orvane::os::log("BuildLODMeshSceneNode: a vertex buffer cannot be read; its mesh is not baked",
-                    orvane::ELL_WARNING);
+  if (out.mapping->getData() == nullptr) {
+    orvane::os::log(kUnreadable, orvane::ELL_WARNING);
     return false;
   }
   out.from = static_cast<const u8*>(out.mapping->getData());
@@ -176,7 +181,7 @@ void bakeBuffer(scene::CMeshBuffer& buffer, const core::matrix4& transformation,
     video::SVertexStreamEntry& entry = streams->getStream(i);
     if (!entry.getBuffer()) continue;
     auto found = std::find_if(copies.begin(), copies.end(), [&](const SLodBakeCopy& copy) {
-      return copy.source == entry.getBuffer().get();
+      return copy.source == entry.getBuffer();
     });
     if (found == copies.end()) {
       copies.emplace_back();

@@ -331,6 +331,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, LodBakeLayouts,
                            return std::string(info.param.title);
                          });
 
+// A buffer that scrambles its bytes as it goes: whatever reads them after
+// its last owner let go reads the scrambled bytes.
+class CScramblingBuffer : public orvane::video::CNullBuffer {
+ public:
+  using CNullBuffer::CNullBuffer;
+  ~CScramblingBuffer() override {
+    if (getData() != nullptr) std::memset(const_cast<void*>(getData()), 0xAB, getSize());
+  }
+};
+
+TEST_F(LodMeshBuilder, ABufferOnlyItsStreamsHoldIsReadWholeBeforeItGoes) {
+  using namespace orvane::video;
+  // Several parts' worth of packed positions, owned by the stream alone.
+  constexpr orvane::u32 kVertices = 3000;
+  std::vector<float> positions(kVertices * 3);
+  for (size_t k = 0; k < positions.size(); ++k) positions[k] = float(k % 97) - 48.0f;
+  SBufferDescription description;
+  description.Kind = EBK_VERTEX_DATA;
+  description.Size = static_cast<orvane::u32>(positions.size() * 4);
+  auto* bytes = new orvane::u8[description.Size];
+  std::memcpy(bytes, positions.data(), description.Size);
+  description.ClientData = bytes;
+  description.TakeOwnership = 1;
+  CVertexStreamsPtr streams = CVertexStreams::createFromMask(0u);
+  SVertexStream stream;
+  stream.Buffer = IBufferPtr(new CScramblingBuffer(nullptr, description));
+  stream.ValueType = EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  streams->setStream(0, stream);
+  stream.Buffer = nullptr;
+  streams->setVertexCount(kVertices);
+  const orvane::u16 triangle[3] = {0, 1, 2};
+  boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh());
+  mesh->addMeshBuffer(orvane::scene::CMeshBufferPtr(new orvane::scene::CMeshBuffer(
+      streams, CPrimitiveStream(orvane::test::ClientBuffer(EBK_INDEX_DATA, triangle, sizeof(triangle)), 0, 3, 0,
+                                kVertices, EIT_16BIT, EPT_TRIANGLES))));
+  const ISceneNodePtr node = ext_test::MakeMeshNode(mesh, "mesh", mModel.get());
+  node->setPosition(vector3df(1, 2, 3));
+
+  comext::bakeMeshToModelSpace(*mesh, node.get(), mModel.get());
+
+  const IBufferPtr& baked = mesh->getMeshBuffer(0)->getVertexStreams()->getPositionStream().getBuffer();
+  ASSERT_NE(baked, nullptr);
+  ASSERT_EQ(baked->getSize(), positions.size() * 4);
+  const auto* values = static_cast<const float*>(baked->getData());
+  for (size_t k = 0; k < positions.size(); ++k)
+    ASSERT_EQ(values[k], positions[k] + float(k % 3 + 1)) << "float " << k;
+}
+
 struct SRefusedCase {
   const char* title;
   orvane::u32 type;
