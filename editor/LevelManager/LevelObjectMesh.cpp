@@ -43,9 +43,9 @@ struct CLevelObject::SAnimationState {
   wxString eventKey;
   float slowMotionTime = 0.0f;
   // The shared set last found under the key, valid while the manager's
-  // generation stays the one noted (the per-frame update looks it up).
+  // generation stays the one noted (the per-frame update looks it up). No
+  // manager's generation is 0, and no two managers share one.
   CAnimEventSet* sharedSet = nullptr;
-  const CAnimEventManager* sharedSetManager = nullptr;
   unsigned sharedSetGeneration = 0;
   // Effects started by effect events, in start order.
   std::vector<std::unique_ptr<CEffectAttached>> attachedEffects;
@@ -72,9 +72,8 @@ struct CLevelObject::SAnimationState {
   CAnimEventSet* SharedSet() {
     CAnimEventManager* manager = CAnimEventManager::GetSingleton();
     if (!manager) return nullptr;
-    if (manager != sharedSetManager || manager->GetGeneration() != sharedSetGeneration) {
+    if (manager->GetGeneration() != sharedSetGeneration) {
       sharedSet = manager->Find(eventKey);
-      sharedSetManager = manager;
       sharedSetGeneration = manager->GetGeneration();
     }
     return sharedSet;
@@ -405,7 +404,7 @@ void CLevelObject::LoadStateSetEvents(const wxString& animationName, bool rebuil
   CAnimEventManager* manager = CAnimEventManager::GetSingleton();
   CAnimEventSet* set = BuildStateSetEventSet(m_pTemplate, animationName, rebuild, state.animated.get(),
                                              state.eventKey);
-  state.sharedSetManager = nullptr;
+  state.sharedSetGeneration = 0;
   if (!set) return;
   CAnimEventTrack* track = set->BuildTrack();
   if (track && manager) {

@@ -59,7 +59,6 @@ class CLightBuilder {
     iterator lower_bound(std::string_view name);
     iterator find(std::string_view name);
     const_iterator find(std::string_view name) const;
-    size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
     // Throws std::out_of_range for an absent name, as a map's at does.
     const SMaterialLightmap& at(std::string_view name) const;
     // A new empty entry under `name`, which must belong right before `at`.

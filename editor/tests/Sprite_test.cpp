@@ -251,8 +251,8 @@ TEST(SpriteData, LongFrameListsCountTheirRunsAndRectangles) {
       {"a run ending past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[20].FModules = 3; }, -3},
       {"more rectangles counted than stored", [](sprite_test::SSpriteData& s) { s.Frames[5].Rects = 2; }, -3},
       // 292 runs of 255 one after another, their starts cut to 16 bits past
-      // 65,535: they lie past the frame modules.
-      {"runs adding up past 65,535",
+      // 65,535: the first already ends past the stored frame modules.
+      {"long runs one after another past the frame modules",
        [](sprite_test::SSpriteData& s) {
          s.Frames.clear();
          for (int f = 0; f < 292; ++f) s.Frames.push_back({255, static_cast<std::uint16_t>(f * 255 % 65536), 0});

@@ -225,10 +225,8 @@ int CSprite::LoadArrays(std::uint16_t flags, const SCounts& counts, Read&& read)
   }
   for (std::size_t i = 0; i < m; ++i) m_moduleX[i] = x16[i];
   for (std::size_t i = 0; i < m; ++i) m_moduleY[i] = y16[i];
-  if (m != 0) {
-    std::memset(m_moduleRight, 0, m * 4);
-    std::memset(m_moduleBottom, 0, m * 4);
-  }
+  // The bottoms are still as Allocate cleared them; the rights held x and y.
+  if (m != 0) std::memset(m_moduleRight, 0, m * 4);
   return FinishLoad();
 }
 
