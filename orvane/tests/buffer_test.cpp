@@ -433,7 +433,7 @@ TEST(DirtyRangeSet, AddCoalesceMergeAndGather) {
 // coalescing gives the joined nodes back the same ways.
 TEST(DirtyRangeSet, LongSetsDrainNewestFirstAndGiveEveryNodeBack) {
   const u32 before = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
-  for (const u32 count : {1u, 63u, 64u, 65u, 128u, 129u, 1000u, 10000u}) {
+  for (const u32 count : {1u, 63u, 64u, 65u, 128u, 129u, 1000u, 10000u, 16384u, 16385u, 20000u}) {
     IBuffer::CDirtyRangeSet set;
     Ranges expected;
     // 20 bytes apart, 8 long: no range joins another with no gap.

@@ -503,7 +503,7 @@ void IBuffer::CDirtyRangeSet::freeList(SNode* head, u32 count, SRange* copyTo) {
   if (!head) return;
   // One walk over the list: each node's range is copied out when asked, then
   // the node goes into the thread's cache, or, when the cache would grow past
-  // two batches, all but one batch go back to the pool under one lock.
+  // its limit, all but one batch go back to the pool under one lock.
   SRangePool& pool = rangePool();
   SThreadNodes& cache = threadNodes(pool);
   const bool trim = u64(cache.Count) + count > CACHE_NODE_LIMIT;
