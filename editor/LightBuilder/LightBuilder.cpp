@@ -311,6 +311,10 @@ struct CLightBuilder::SApplyState {
   ITexturePtr unkept;
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   std::vector<orvane::scene::IMesh*> meshes;
+  // One mesh's bake materials with their data.
+  std::vector<std::pair<orvane::video::CMaterialPtr, vrel::SMaterialUserData*>> materials;
+  // The object's name as the registry keys it.
+  std::string name;
 };
 
 namespace {
@@ -678,12 +682,20 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
 }
 
 CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name) {
+  return Record(name, SNameHash()(name));
+}
+
+void CLightBuilder::PrefetchRecord(size_t hash) const {
+  if (!mRecordSlots.empty() && mIndexedRecords == mRegistry.size())
+    __builtin_prefetch(&mRecordSlots[hash & (mRecordSlots.size() - 1)]);
+}
+
+CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name, size_t hash) {
   if (mRecordSlots.empty() || mIndexedRecords != mRegistry.size()) {
     mRecordSlots.assign(std::max<size_t>(16, std::bit_ceil(mRegistry.size() * 2)), SRecordSlot());
     mIndexedRecords = 0;
     for (Registry::value_type& entry : mRegistry) IndexRecord(SNameHash()(entry.first), &entry);
   }
-  const size_t hash = SNameHash()(name);
   const size_t mask = mRecordSlots.size() - 1;
   for (size_t at = hash & mask; mRecordSlots[at].entry != nullptr; at = (at + 1) & mask) {
     const SRecordSlot& slot = mRecordSlots[at];
@@ -725,22 +737,33 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
   if (object->GetTemplate() != nullptr && object->GetTemplate()->IsBeastObject()) {
     orvane::scene::ISceneNode* root = object->GetSceneNode();
     if (root == nullptr) return;
-    // Looked up at the object's first bake material, once.
+    // Looked up at the object's first bake material, once; its index slot
+    // is fetched ahead while the object's meshes are collected.
     SObjectRecord* record = nullptr;
+    NarrowInto(object->GetName().wc_str(), state.name);
+    const size_t nameHash = SNameHash()(state.name);
+    PrefetchRecord(nameHash);
     // The lists are done with before the children are visited.
     CollectMeshNodes(root, state.nodes);
     for (const orvane::scene::ISceneNodePtr& node : state.nodes) {
       state.meshes.clear();
       CollectMeshes(node.get(), 0, 255, state.meshes);
       for (orvane::scene::IMesh* mesh : state.meshes) {
-        MaterialMap* materials = nullptr;
-        MaterialMap::iterator next;
+        // The mesh's materials and their bake data first, each one's
+        // parameter wrapper fetched ahead, then the lightmaps.
+        state.materials.clear();
         for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
-          const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+          orvane::video::CMaterialPtr material = mesh->getMaterial(i);
           vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
           if (data == nullptr) continue;
-          if (record == nullptr) record = &Record(ObjectName(object));
+          if (record == nullptr) record = &Record(state.name, nameHash);
           if (record->outOfDate) break;
+          __builtin_prefetch(data->GetWrapper().get());
+          state.materials.emplace_back(std::move(material), data);
+        }
+        MaterialMap* materials = nullptr;
+        MaterialMap::iterator next;
+        for (const auto& [material, data] : state.materials) {
           if (materials == nullptr) {
             materials = &FindOrAdd(record->meshes, mesh->getName());
             next = materials->begin();
@@ -754,6 +777,7 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
         }
       }
     }
+    state.materials.clear();
   }
   for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, state);
 }
