@@ -93,7 +93,9 @@ void NarrowInto(const wchar_t* text, std::string& narrow) {
   // Printable ASCII, the usual name, copied as it is.
   size_t plain = 0;
   while (text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
-  narrow.assign(text, text + plain);
+  // Written in place: assigning the wide range would build a narrow copy first.
+  narrow.resize(plain);
+  for (size_t c = 0; c < plain; ++c) narrow[c] = static_cast<char>(text[c]);
   if (text[plain] == 0) return;
   for (const wchar_t* at = text + plain; *at != 0; ++at) {
     auto code = static_cast<uint32_t>(*at);
@@ -623,8 +625,11 @@ CLightBuilder::MaterialMap::iterator CLightBuilder::MaterialMap::insert(const_it
 void CLightBuilder::MaterialMap::merge(std::vector<value_type>& entries) {
   const auto notBelow = [](const value_type& a, const value_type& b) { return !(a.first < b.first); };
   if (mEntries.empty() && std::adjacent_find(entries.begin(), entries.end(), notBelow) == entries.end()) {
-    // The usual case, a mesh read whole and in order: one allocation.
-    mEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    // The usual case, a mesh read whole and in order: the entries' array is
+    // taken over as it is, and the caller's gets room for as many again
+    // (the next mesh has much the same list): one allocation, no moves.
+    mEntries.swap(entries);
+    entries.reserve(mEntries.size());
   } else {
     mEntries.insert(mEntries.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
     std::stable_sort(mEntries.begin(), mEntries.end(),

@@ -997,6 +997,11 @@ TEST_F(LightBuilderTest, ReadingGathersEachMeshsMaterialsInByteOrderWithTheLastR
        "<object name=\"o\"><mesh name=\"m\"><material name=\"c\" fname=\"4\"/></mesh>"
        "<mesh name=\"n\"><material name=\"a\" fname=\"5\"/></mesh></object>",
        "o/m/a=2@1 o/m/b=3@1 o/m/c=4@1 o/n/a=5@1 "},
+      {"<object name=\"o\"><mesh name=\"k\"><material name=\"a\" fname=\"1\"/><material name=\"b\" fname=\"2\"/>"
+       "<material name=\"c\" fname=\"3\"/></mesh><mesh name=\"l\"><material name=\"d\" fname=\"4\"/></mesh>"
+       "<mesh name=\"m\"><material name=\"e\" fname=\"5\"/><material name=\"f\" fname=\"6\"/></mesh>"
+       "<mesh name=\"l\"><material name=\"c\" fname=\"7\"/></mesh></object>",
+       "o/k/a=1@1 o/k/b=2@1 o/k/c=3@1 o/l/c=7@1 o/l/d=4@1 o/m/e=5@1 o/m/f=6@1 "},
       {"<object name=\"o\"><mesh name=\"m\">"
        "<material fname=\"f1\" scale_offset=\"(2, 1, 0, 0)\" name=\"x\" name=\"y\" fname=\"f2\" "
        "scale_offset=\"(3, 1, 0, 0)\"/><material fname=\"z\"/></mesh></object>",
