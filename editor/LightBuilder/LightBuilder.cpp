@@ -93,7 +93,9 @@ void NarrowInto(const wchar_t* text, std::string& narrow) {
   // Printable ASCII, the usual name, copied as it is.
   size_t plain = 0;
   while (text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
-  narrow.assign(text, text + plain);
+  // Written in place: assigning the wide range would build a narrow copy first.
+  narrow.resize(plain);
+  for (size_t c = 0; c < plain; ++c) narrow[c] = static_cast<char>(text[c]);
   if (text[plain] == 0) return;
   for (const wchar_t* at = text + plain; *at != 0; ++at) {
     auto code = static_cast<uint32_t>(*at);
@@ -311,6 +313,10 @@ struct CLightBuilder::SApplyState {
   ITexturePtr unkept;
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   std::vector<orvane::scene::IMesh*> meshes;
+  // One mesh's bake materials with their data.
+  std::vector<std::pair<orvane::video::CMaterialPtr, vrel::SMaterialUserData*>> materials;
+  // The object's name as the registry keys it.
+  std::string name;
 };
 
 namespace {
@@ -619,8 +625,11 @@ CLightBuilder::MaterialMap::iterator CLightBuilder::MaterialMap::insert(const_it
 void CLightBuilder::MaterialMap::merge(std::vector<value_type>& entries) {
   const auto notBelow = [](const value_type& a, const value_type& b) { return !(a.first < b.first); };
   if (mEntries.empty() && std::adjacent_find(entries.begin(), entries.end(), notBelow) == entries.end()) {
-    // The usual case, a mesh read whole and in order: one allocation.
-    mEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    // The usual case, a mesh read whole and in order: the entries' array is
+    // taken over as it is, and the caller's gets room for as many again
+    // (the next mesh has much the same list): one allocation, no moves.
+    mEntries.swap(entries);
+    entries.reserve(mEntries.size());
   } else {
     mEntries.insert(mEntries.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
     std::stable_sort(mEntries.begin(), mEntries.end(),
@@ -678,12 +687,20 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
 }
 
 CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name) {
+  return Record(name, SNameHash()(name));
+}
+
+void CLightBuilder::PrefetchRecord(size_t hash) const {
+  if (!mRecordSlots.empty() && mIndexedRecords == mRegistry.size())
+    __builtin_prefetch(&mRecordSlots[hash & (mRecordSlots.size() - 1)]);
+}
+
+CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name, size_t hash) {
   if (mRecordSlots.empty() || mIndexedRecords != mRegistry.size()) {
     mRecordSlots.assign(std::max<size_t>(16, std::bit_ceil(mRegistry.size() * 2)), SRecordSlot());
     mIndexedRecords = 0;
     for (Registry::value_type& entry : mRegistry) IndexRecord(SNameHash()(entry.first), &entry);
   }
-  const size_t hash = SNameHash()(name);
   const size_t mask = mRecordSlots.size() - 1;
   for (size_t at = hash & mask; mRecordSlots[at].entry != nullptr; at = (at + 1) & mask) {
     const SRecordSlot& slot = mRecordSlots[at];
@@ -725,22 +742,33 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
   if (object->GetTemplate() != nullptr && object->GetTemplate()->IsBeastObject()) {
     orvane::scene::ISceneNode* root = object->GetSceneNode();
     if (root == nullptr) return;
-    // Looked up at the object's first bake material, once.
+    // Looked up at the object's first bake material, once; its index slot
+    // is fetched ahead while the object's meshes are collected.
     SObjectRecord* record = nullptr;
+    NarrowInto(object->GetName().wc_str(), state.name);
+    const size_t nameHash = SNameHash()(state.name);
+    PrefetchRecord(nameHash);
     // The lists are done with before the children are visited.
     CollectMeshNodes(root, state.nodes);
     for (const orvane::scene::ISceneNodePtr& node : state.nodes) {
       state.meshes.clear();
       CollectMeshes(node.get(), 0, 255, state.meshes);
       for (orvane::scene::IMesh* mesh : state.meshes) {
-        MaterialMap* materials = nullptr;
-        MaterialMap::iterator next;
+        // The mesh's materials and their bake data first, each one's
+        // parameter wrapper fetched ahead, then the lightmaps.
+        state.materials.clear();
         for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
-          const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+          orvane::video::CMaterialPtr material = mesh->getMaterial(i);
           vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
           if (data == nullptr) continue;
-          if (record == nullptr) record = &Record(ObjectName(object));
+          if (record == nullptr) record = &Record(state.name, nameHash);
           if (record->outOfDate) break;
+          __builtin_prefetch(data->GetWrapper().get());
+          state.materials.emplace_back(std::move(material), data);
+        }
+        MaterialMap* materials = nullptr;
+        MaterialMap::iterator next;
+        for (const auto& [material, data] : state.materials) {
           if (materials == nullptr) {
             materials = &FindOrAdd(record->meshes, mesh->getName());
             next = materials->begin();
@@ -754,6 +782,7 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
         }
       }
     }
+    state.materials.clear();
   }
   for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, state);
 }

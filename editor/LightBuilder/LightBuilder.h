@@ -209,6 +209,10 @@ class CLightBuilder {
   void ApplyLightmaps(CLevelObject* object, bool* applied, SApplyState& state);
   // The object's record, made (out of date) when absent.
   SObjectRecord& Record(std::string_view name);
+  // The same with the name's SNameHash.
+  SObjectRecord& Record(std::string_view name, size_t hash);
+  // Starts loading the index slot of a name's hash.
+  void PrefetchRecord(size_t hash) const;
   void IndexRecord(size_t hash, Registry::value_type* entry);
 
   cpputils::CParamMap& Params();

@@ -714,6 +714,43 @@ TEST_F(LightBuilderTest, ApplyingNeedsAValidRecordAndFollowsTheChildren) {
   EXPECT_EQ(Lightmap(childMaterial), other);
 }
 
+// A mesh mixing bake materials with plain ones and ones holding the
+// extension library's post-process record: only the bake materials take
+// their lightmaps, the others are neither written nor recorded, and an
+// object with no bake material gets no record from an application.
+TEST_F(LightBuilderTest, ApplyingSkipsMaterialsWithoutBakeData) {
+  const ITexturePtr first = Texture("g0001_lm");
+  const ITexturePtr second = Texture("g0002_lm");
+  CLevelObject* root = mLevel.CreateRoot();
+  const CMaterialPtr plain = orvane::video::CMaterial::allocate(BakeRenderer(), "mb_9");
+  const CMaterialPtr postProcess = orvane::video::CMaterial::allocate(BakeRenderer(), "mb_5");
+  auto* postProcessData = new comext::SMaterialUserData();
+  postProcess->setUserData(postProcessData);
+  const CMaterialPtr bakeA = BakeMaterial("mb_1", first, vector4df(0.5f, 0.25f, 0.125f, 0));
+  const CMaterialPtr bakeB = BakeMaterial("mb_0", second);
+  CLevelObject* mixed = BakeObject(root, "mixed", Mesh("hull", {plain, bakeA, postProcess, bakeB}));
+  CLevelObject* bare = BakeObject(root, "bare", Mesh("hull", {orvane::video::CMaterial::allocate(BakeRenderer(), "mb_0")}));
+  mLights->RecordBakedObject(mixed, 0, 0);
+  EXPECT_EQ(Entry("mixed", "hull", "mb_9"), nullptr);
+  EXPECT_EQ(Entry("mixed", "hull", "mb_5"), nullptr);
+  for (const CMaterialPtr& material : {bakeA, bakeB})
+    vrel::SMaterialUserData::Of(material.get())->SetLightmap(nullptr, vector4df(0, 0, 0, 0));
+
+  bool applied = false;
+  mLights->ApplyLightmaps(root, &applied);
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(Lightmap(bakeA), first);
+  EXPECT_EQ(vrel::SMaterialUserData::Of(bakeA.get())->GetLightmapScaleOffset(), vector4df(0.5f, 0.25f, 0.125f, 0));
+  EXPECT_EQ(Lightmap(bakeB), second);
+  EXPECT_EQ(vrel::SMaterialUserData::Of(bakeB.get())->GetLightmapScaleOffset(), vector4df(1, 1, 0, 0));
+  EXPECT_EQ(plain->getUserData(), nullptr);
+  EXPECT_EQ(postProcess->getUserData(), postProcessData);
+  EXPECT_EQ(Entry("mixed", "hull", "mb_9"), nullptr);
+  EXPECT_EQ(Entry("mixed", "hull", "mb_5"), nullptr);
+  EXPECT_EQ(mLights->GetRegistry().count(Key(bare)), 0u);
+  EXPECT_EQ(mLights->GetRegistry().size(), 1u);
+}
+
 // A level's worth of objects, more lightmaps than one application keeps at
 // hand, meshes listing their materials against the registry's order: each
 // object gets its own record's lightmaps, after recording and after a load
@@ -960,6 +997,11 @@ TEST_F(LightBuilderTest, ReadingGathersEachMeshsMaterialsInByteOrderWithTheLastR
        "<object name=\"o\"><mesh name=\"m\"><material name=\"c\" fname=\"4\"/></mesh>"
        "<mesh name=\"n\"><material name=\"a\" fname=\"5\"/></mesh></object>",
        "o/m/a=2@1 o/m/b=3@1 o/m/c=4@1 o/n/a=5@1 "},
+      {"<object name=\"o\"><mesh name=\"k\"><material name=\"a\" fname=\"1\"/><material name=\"b\" fname=\"2\"/>"
+       "<material name=\"c\" fname=\"3\"/></mesh><mesh name=\"l\"><material name=\"d\" fname=\"4\"/></mesh>"
+       "<mesh name=\"m\"><material name=\"e\" fname=\"5\"/><material name=\"f\" fname=\"6\"/></mesh>"
+       "<mesh name=\"l\"><material name=\"c\" fname=\"7\"/></mesh></object>",
+       "o/k/a=1@1 o/k/b=2@1 o/k/c=3@1 o/l/c=7@1 o/l/d=4@1 o/m/e=5@1 o/m/f=6@1 "},
       {"<object name=\"o\"><mesh name=\"m\">"
        "<material fname=\"f1\" scale_offset=\"(2, 1, 0, 0)\" name=\"x\" name=\"y\" fname=\"f2\" "
        "scale_offset=\"(3, 1, 0, 0)\"/><material fname=\"z\"/></mesh></object>",
