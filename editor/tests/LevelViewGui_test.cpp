@@ -6,9 +6,11 @@
 // stand: they are found by their template and projected through the
 // viewport's own camera.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -148,14 +150,26 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   // once the canvas had the motion and drew what it changed.
   void MoveMouse(int viewport, wxPoint at) {
     mInput.motion = wxDefaultPosition;
-    const wxPoint target = Canvas(viewport)->ClientToScreen(at);
-    // A pointer already there would make no motion.
-    if (wxGetMousePosition() == target) mMouse.MouseMove(target + wxPoint(1, 0));
-    mMouse.MouseMove(target);
-    EXPECT_TRUE(PumpUntil([&] {
+    const auto arrived = [&] {
       IdleStep();
       return mInput.motion == at && mInput.motionWindow == Canvas(viewport);
-    })) << at.x << "," << at.y;
+    };
+    // A pointer already there would make no motion. On a loaded machine the
+    // canvas has at times not had the motion at all (or a later one took
+    // its place): the pointer goes a pixel aside and back again, from where
+    // the canvas is now, a few times before the generous wait.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const wxPoint target = Canvas(viewport)->ClientToScreen(at);
+      if (attempt > 0 || wxGetMousePosition() == target) mMouse.MouseMove(target + wxPoint(1, 0));
+      mMouse.MouseMove(target);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!arrived() && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (arrived()) break;
+    }
+    EXPECT_TRUE(PumpUntil(arrived)) << at.x << "," << at.y;
     Settle();
   }
   // A press or release of the left button, done once the canvas had it.
