@@ -33,7 +33,6 @@ void SParticle::setType(int newType) {
 SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   SParticleStepSources sources;
   if (!emitter) return sources;
-  sources.node = emitter->getEmitterNode();
   sources.colors = emitter->getColorAnimation();
   sources.sizes = emitter->getSizeAnimation();
   sources.directions = emitter->getDirectionAnimation();
@@ -58,7 +57,8 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     if (typeid(field) == typeid(CFFSpin)) sources.fieldKinds[f] = EFF_SPIN;
   }
   // Without a parent the motion is not stretched.
-  if (sources.node && sources.node->getParent()) sources.stretch = sources.node->getParent()->getScale();
+  const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
+  if (node && node->getParent()) sources.stretch = node->getParent()->getScale();
   sources.bounds = emitter;
   return sources;
 }

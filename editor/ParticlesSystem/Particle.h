@@ -46,14 +46,13 @@ class CPSAnim_CSInfluences;
 class IForceField;
 
 // What one step of a particle reads of its emitter, gathered once for every
-// particle of a frame: the scene node, the tracks and force fields (null
+// particle of a frame: the tracks and force fields (null
 // where the emitter has none), the parent's scale that stretches the motion,
 // and the view whose bounding box grows with the particle (null for none).
 struct SParticleStepSources {
   // Read from the emitter; an emitter of null leaves every source empty.
   static SParticleStepSources Of(IEmitterView* emitter);
 
-  orvane::scene::ISceneNode* node = nullptr;
   const CPSAnim_Color* colors = nullptr;
   const CPSAnim_Size* sizes = nullptr;
   const CPSAnim_Dir* directions = nullptr;
