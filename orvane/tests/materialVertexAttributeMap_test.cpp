@@ -67,6 +67,49 @@ TEST_F(MaterialVertexAttributeMap, AShallowCloneSharesEntriesUntilOneIsReplaced)
   EXPECT_EQ(original->getStreamIndex(0, EVA_NORMAL), 1);
 }
 
+TEST_F(MaterialVertexAttributeMap, MapsAreAlikeWhenEveryPassGetsTheSameStreams) {
+  const CMaterialRendererPtr renderer = sixPasses();
+  const CMaterialRendererPtr other = defineRenderer(driver.get(), "other", nullptr, {{"a", 2, 40}, {"b", 2, 50}, {"c", 2, 60}}, {});
+  const CVertexStreamsPtr uv = CVertexStreams::createFromMask(1u << EVA_TEXCOORD0);
+  const CVertexStreamsPtr uvAgain = CVertexStreams::createFromMask(1u << EVA_TEXCOORD0);
+  const CVertexStreamsPtr colour = CVertexStreams::createFromMask(1u << EVA_COLOR0);
+  const CMaterialVertexAttributeMapPtr base = CMaterialVertexAttributeMap::create(renderer, *uv);
+  const CMaterialVertexAttributeMapPtr changed = base->clone(true);
+  ASSERT_TRUE(changed->setStreamIndex(5, EVA_TEXCOORD0, 2));
+  const CMaterialVertexAttributeMapPtr oneNull = base->clone(false);
+  ASSERT_TRUE(oneNull->setAttributeMap(4u, CVertexAttributeMapPtr()));
+  const CMaterialVertexAttributeMapPtr emptyEntry = base->clone(false);
+  ASSERT_TRUE(emptyEntry->setAttributeMap(4u, new CVertexAttributeMap()));
+  const CMaterialVertexAttributeMapPtr oneNullToo = oneNull->clone(true);
+  ASSERT_TRUE(oneNullToo->setAttributeMap(4u, CVertexAttributeMapPtr()));
+  struct Case {
+    const char* name;
+    CMaterialVertexAttributeMapPtr other;
+    bool alike;
+  };
+  const Case cases[] = {
+      {"itself", base, true},
+      {"made from the same streams", CMaterialVertexAttributeMap::create(renderer, *uv), true},
+      {"made from other streams of the same layout", CMaterialVertexAttributeMap::create(renderer, *uvAgain), true},
+      {"a shallow clone", base->clone(false), true},
+      {"a deep clone", base->clone(true), true},
+      {"one stream index changed in the last pass", changed, false},
+      {"streams of another layout", CMaterialVertexAttributeMap::create(renderer, *colour), false},
+      {"another renderer, the same streams", CMaterialVertexAttributeMap::create(other, *uv), false},
+      {"one entry null", oneNull, false},
+      {"one entry without streams", emptyEntry, false},
+      {"all entries null", CMaterialVertexAttributeMap::create(renderer), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.alike, base->hasSameStreams(*c.other));
+    EXPECT_EQ(c.alike, c.other->hasSameStreams(*base));
+  }
+  EXPECT_TRUE(oneNull->hasSameStreams(*oneNullToo)) << "null entries at the same pass";
+  EXPECT_FALSE(oneNull->hasSameStreams(*emptyEntry)) << "a null entry is not an entry without streams";
+  EXPECT_TRUE(CMaterialVertexAttributeMap::create(renderer)->hasSameStreams(*CMaterialVertexAttributeMap::create(renderer)));
+}
+
 TEST_F(MaterialVertexAttributeMap, EntriesAndTheRendererLiveAsLongAsTheMap) {
   CMaterialRendererPtr renderer = sixPasses();
   CVertexStreamsPtr streams = CVertexStreams::createFromMask(0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@
 #include "assertCapture.h"
 #include "atlasTestSupport.h"
 #include "logCapture.h"
+#include "orvane/scene/CDefaultAtlasRules.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CTextureAtlasCompilePass.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CSubTexture.h"
+#include "orvane/video/IBuffer.h"
 #include "video/texturePixelFormat.h"
 
 namespace orvane::scene {
@@ -37,6 +40,7 @@ class CScriptedRules : public IAtlasRules {
   };
   void collectAtlasInfos(const CMaterialPtr& material, video::CMaterialVertexAttributeMap*,
                          const video::CVertexStreamsPtr&, std::vector<SAtlasInfo>& out) override {
+    ++Asked;
     for (const SSlot& slot : Slots[material.get()]) {
       SAtlasInfo info;
       info.Material = material;
@@ -49,6 +53,7 @@ class CScriptedRules : public IAtlasRules {
     }
   }
   std::map<const video::CMaterial*, std::vector<SSlot>> Slots;
+  int Asked = 0;
 };
 
 bool sameName(ITexturePtr a, ITexturePtr b) { return a && b && a->getName() == b->getName(); }
@@ -173,6 +178,153 @@ TEST_F(AtlasPass, ArraysAfterEachConsolidationStep) {
     EXPECT_EQ(c.kept, describe(arrays));
     pass.mergeSubsetArrays(arrays);
     EXPECT_EQ(c.final, describe(arrays));
+  }
+}
+
+// Each array's textures in order with their flags, and its users once each.
+struct SArrayContents {
+  std::vector<std::pair<const video::ITexture*, bool>> Textures;
+  std::set<std::tuple<const video::CMaterial*, u8, u8>> Users;
+  bool operator==(const SArrayContents& o) const { return Textures == o.Textures && Users == o.Users; }
+};
+
+std::vector<SArrayContents> contents(const std::vector<STextureArray>& arrays) {
+  std::vector<SArrayContents> out;
+  for (const STextureArray& array : arrays) {
+    SArrayContents c;
+    for (const SArrayTexture& t : array.Textures) c.Textures.emplace_back(t.Texture.get(), t.Atlassable);
+    for (const SArrayUser& u : array.Users) c.Users.emplace(u.Material.get(), u.Technique, u.Pass);
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(AtlasPass, MergedCollectionIsCollectingThenMergingWithUsersOfAlikeDrawsOnce) {
+  using video::CMaterialVertexAttributeMap;
+  const video::CVertexStreamsPtr streams[] = {
+      nullptr, video::CVertexStreams::createFromMask((1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0)),
+      video::CVertexStreams::createFromMask((1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0))};
+  enum EMap { NO_MAP, OWN_MAP, MOVED_STREAM };
+  struct SDraw {
+    std::vector<std::string> Textures;
+    std::vector<bool> Atlassable;
+    int SameMaterialAs = -1;
+    int Streams = 0;
+    EMap Map = NO_MAP;
+  };
+  struct Case {
+    const char* name;
+    std::vector<SDraw> draws;
+    Arrays reference, merged;
+    int asked;
+  };
+  const Case cases[] = {
+      {"two draws of one material", {{{"A"}, {true}}, {{}, {}, 0}}, {"A/2"}, {"A/1"}, 1},
+      {"a material drawn again after another",
+       {{{"A"}, {true}}, {{"B"}, {true}}, {{}, {}, 0}},
+       {"A/2", "B/1"},
+       {"A/1", "B/1"},
+       2},
+      {"two materials with one texture", {{{"A"}, {true}}, {{"A"}, {true}}}, {"A/2"}, {"A/2"}, 2},
+      {"one material on two vertex streams", {{{"A"}, {true}, -1, 1}, {{}, {}, 0, 2}}, {"A/2"}, {"A/2"}, 2},
+      {"a map of its own for each draw, alike",
+       {{{"A"}, {true}, -1, 1, OWN_MAP}, {{}, {}, 0, 1, OWN_MAP}, {{}, {}, 0, 1, OWN_MAP}},
+       {"A/3"},
+       {"A/1"},
+       1},
+      {"maps that feed a coordinate from another stream",
+       {{{"A"}, {true}, -1, 1, OWN_MAP}, {{}, {}, 0, 1, MOVED_STREAM}, {{}, {}, 0, 1, OWN_MAP}},
+       {"A/3"},
+       {"A/2"},
+       2},
+      {"a draw with a map and one without", {{{"A"}, {true}, -1, 1, OWN_MAP}, {{}, {}, 0, 1}}, {"A/2"}, {"A/2"}, 2},
+      {"a texture that may not be atlassed, drawn twice",
+       {{{"A", "B"}, {true, false}}, {{}, {}, 0}},
+       {"A,B!/4"},
+       {"A,B!/2"},
+       1},
+      {"no draws", {}, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SDrawInfo> draws;
+    for (const SDraw& d : c.draws) {
+      SDrawInfo draw = atlas_test::makeDraw(d.SameMaterialAs >= 0 ? draws[d.SameMaterialAs].Material
+                                                                  : material(d.Textures, d.Atlassable),
+                                            streams[d.Streams]);
+      if (d.Map != NO_MAP) {
+        draw.MaterialVertexAttributeMap =
+            CMaterialVertexAttributeMap::create(draw.Material->getMaterialRenderer(), *streams[d.Streams]);
+        if (d.Map == MOVED_STREAM) {
+          ASSERT_TRUE(draw.MaterialVertexAttributeMap->setStreamIndex(0, video::EVA_TEXCOORD0, 0));
+        }
+      }
+      draws.push_back(draw);
+    }
+    std::vector<STextureArray> reference;
+    pass.collectTextureArrays(draws, reference);
+    pass.mergeIdenticalArrays(reference);
+    EXPECT_EQ(c.reference, describe(reference));
+
+    rules.Asked = 0;
+    std::vector<STextureArray> merged;
+    pass.collectMergedTextureArrays(draws, merged);
+    EXPECT_EQ(c.merged, describe(merged));
+    EXPECT_EQ(c.asked, rules.Asked) << "the rules are asked once per draw they can tell apart";
+    EXPECT_TRUE(contents(reference) == contents(merged)) << "the same arrays in the same order, the same users";
+  }
+}
+
+TEST_F(AtlasPass, AMaterialIsAtlassedOnlyWhereEveryMeshKeepsItsCoordinatesInside) {
+  const video::CMaterialRendererPtr meshRenderer = atlas_test::defineAtlasRenderer(
+      driver.get(), "MeshCoordinates",
+      {{{"t0", video::ESPT_TEXTURE, video::ESPVT_SAMPLER_2D, 0, video::EVA_TEXCOORD0}}}, 720);
+  ASSERT_NE(nullptr, meshRenderer);
+  // Each mesh keeps its coordinates in a buffer of its own.
+  std::vector<std::vector<f32>> data;
+  data.reserve(8);
+  const auto mesh = [&](std::vector<f32> uv) {
+    data.push_back(std::move(uv));
+    video::SBufferDescription description;
+    description.Size = static_cast<u32>(data.back().size() * sizeof(f32));
+    description.ClientData = data.back().data();
+    video::IBufferPtr buffer;
+    driver->createBuffer(buffer, description);
+    const video::CVertexStreamsPtr s =
+        video::CVertexStreams::createFromMask((1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0));
+    s->setStream(s->getStreamIndex(video::EVA_TEXCOORD0), video::SVertexStream{buffer, 0, video::EVAVT_FLOAT, 2, 0, 8});
+    s->setVertexCount(static_cast<u32>(data.back().size() / 2));
+    return s;
+  };
+  const video::CVertexStreamsPtr inside = mesh({0, 0, 1, 1, 0.5f, 0}), insideToo = mesh({0.25f, 0.25f, 0.75f, 1});
+  const video::CVertexStreamsPtr tiled = mesh({0, 0, 3, 3, 0, 3});
+  struct Case {
+    const char* name;
+    std::vector<video::CVertexStreamsPtr> meshes;
+    bool mapPerDraw;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"two meshes inside the unit square", {inside, insideToo, inside}, false, 1},
+      {"the second mesh tiles the texture", {inside, tiled, inside}, false, 0},
+      {"the same with a map per draw", {inside, tiled, inside}, true, 0},
+      {"the tiling mesh first", {tiled, inside}, true, 0},
+  };
+  CDefaultAtlasRules meshRules(true);
+  CTextureAtlasCompilePass meshPass(driver.get(), &meshRules, 512, 512);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CMaterialPtr m = video::CMaterial::allocate(meshRenderer, "m");
+    m->setParameter(0, 0, texture("ground"));
+    std::vector<SDrawInfo> draws;
+    for (const video::CVertexStreamsPtr& s : c.meshes) {
+      draws.push_back(atlas_test::makeDraw(m, s));
+      if (c.mapPerDraw) draws.back().MaterialVertexAttributeMap = video::CMaterialVertexAttributeMap::create(meshRenderer, *s);
+    }
+    std::vector<STextureArray> arrays;
+    meshPass.collectMergedTextureArrays(draws, arrays);
+    meshPass.dropConflictingArrays(arrays);
+    EXPECT_EQ(c.kept, arrays.size());
   }
 }
 

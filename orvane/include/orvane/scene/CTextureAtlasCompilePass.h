@@ -77,6 +77,10 @@ class CTextureAtlasCompilePass : public IDrawCompilationPass {
   // draws' atlassable slots, largest first (a texture that any slot cannot
   // atlas is left out everywhere).
   void collectTextureArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<STextureArray>& arrays);
+  // What collectTextureArrays and then mergeIdenticalArrays leave, with the
+  // users of draws alike in material, attribute map and vertex streams
+  // counted once: what compile starts from.
+  void collectMergedTextureArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<STextureArray>& arrays);
   void constructTextureArrays(const SAtlasInfo* first, const SAtlasInfo* last, std::vector<STextureArray>& arrays);
   void mergeIdenticalArrays(std::vector<STextureArray>& arrays);
   void dropConflictingArrays(std::vector<STextureArray>& arrays);
@@ -96,6 +100,16 @@ class CTextureAtlasCompilePass : public IDrawCompilationPass {
   AtlasWriterFunction AtlasWriter = nullptr;
   void* AtlasWriterUserData = nullptr;
   TextureMatcherFunction TextureMatcher = nullptr;
+
+ private:
+  // The index of each draw's class of draws alike to the rules, and the
+  // first draw of each class.
+  void collectDistinctDraws(const std::vector<SDrawInfo>& drawInfos, std::vector<u32>& keyOfDraw,
+                            std::vector<size_t>& firstDraw);
+  // Each draw's class, and the arrays of each class's first draw: a class's
+  // arrays from firstArray[class] up to firstArray[class + 1].
+  void collectDistinctArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<u32>& keyOfDraw,
+                             std::vector<STextureArray>& arrays, std::vector<size_t>& firstArray);
 };
 
 }  // namespace orvane::scene

@@ -56,6 +56,10 @@ class CMaterialVertexAttributeMap : public virtual IReferenceCounted {
   // The stream index of the attribute for the pass index; UNUSED for a null
   // entry, an attribute without a stream or a pass out of range.
   u8 getStreamIndex(u32 passIndex, u8 attribute) const;
+  // Whether the other map is of the same renderer and gives every pass the
+  // same streams: entries shared or alike, a null entry alike only to a null
+  // one.
+  bool hasSameStreams(const CMaterialVertexAttributeMap& other) const;
   // Sets it in the pass's own map: a null entry gets a new map and an entry
   // shared with another map is copied first, so the other keeps its streams.
   bool setStreamIndex(u32 passIndex, u8 attribute, u8 streamIndex);

@@ -39,6 +39,8 @@ class CVertexAttributeMap : public virtual IReferenceCounted {
 
   // The stream index of the attribute; -1 for none or an attribute out of range.
   s8 getStreamIndex(u32 attribute) const { return attribute < EVA_COUNT ? mStreams[attribute] : NO_STREAM; }
+  // Whether every attribute has the same stream in both.
+  bool hasSameStreams(const CVertexAttributeMap& other) const { return mStreams == other.mStreams; }
   // False for an attribute out of range.
   bool setStreamIndex(u32 attribute, s8 streamIndex) {
     if (attribute >= EVA_COUNT) return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "../video/texturePixelFormat.h"
 #include "orvane/core/orvaneString.h"
@@ -139,6 +140,45 @@ void insertLayout(std::vector<SLayoutNode>& level, const std::vector<SArrayTextu
   }
 }
 
+// Draws of one material and vertex streams; nothing of it is referenced.
+struct SAtlasPassDrawKey {
+  const video::CMaterial* Material = nullptr;
+  const video::CVertexStreams* VertexStreams = nullptr;
+  bool operator==(const SAtlasPassDrawKey& o) const {
+    return Material == o.Material && VertexStreams == o.VertexStreams;
+  }
+};
+
+struct SAtlasPassDrawKeyHash {
+  size_t operator()(const SAtlasPassDrawKey& key) const {
+    const std::hash<const void*> hash;
+    return hash(key.Material) * 31 + hash(key.VertexStreams);
+  }
+};
+
+// Whether the rules see the same of both draws: the material, the vertex
+// streams and, not the attribute map itself, the streams it gives each pass
+// (the draw compiler makes a map per draw).
+bool atlasPassDrawsAlike(const SDrawInfo& a, const SDrawInfo& b) {
+  if (a.Material != b.Material || a.VertexStreams != b.VertexStreams) return false;
+  const video::CMaterialVertexAttributeMap* x = a.MaterialVertexAttributeMap.get();
+  const video::CMaterialVertexAttributeMap* y = b.MaterialVertexAttributeMap.get();
+  return x == y || (x && y && x->hasSameStreams(*y));
+}
+
+// Larger arrays first, then by texture (atlassable before not): identical
+// arrays end up side by side.
+bool atlasPassCollectOrder(const STextureArray& a, const STextureArray& b) {
+  if (a.Textures.size() != b.Textures.size()) return a.Textures.size() > b.Textures.size();
+  for (size_t i = 0; i < a.Textures.size(); ++i) {
+    const video::ITexture* x = a.Textures[i].Texture.get();
+    const video::ITexture* y = b.Textures[i].Texture.get();
+    if (x != y) return std::less<const video::ITexture*>()(x, y);
+    if (a.Textures[i].Atlassable != b.Textures[i].Atlassable) return a.Textures[i].Atlassable;
+  }
+  return false;
+}
+
 std::string lowerName(const video::ITexture& texture) {
   std::string name = texture.getName();
   core::makeLower(name);
@@ -155,9 +195,8 @@ CTextureAtlasCompilePass::CTextureAtlasCompilePass(video::IVideoDriver* driver, 
 
 void CTextureAtlasCompilePass::compile(CSceneManager* sceneManager, std::vector<SDrawInfo>& drawInfos, u32) {
   std::vector<STextureArray> arrays;
-  collectTextureArrays(drawInfos, arrays);
+  collectMergedTextureArrays(drawInfos, arrays);
   if (arrays.empty()) return;
-  mergeIdenticalArrays(arrays);
   dropConflictingArrays(arrays);
   mergeSubsetArrays(arrays);
   assignLayoutSlots(arrays);
@@ -168,20 +207,50 @@ void CTextureAtlasCompilePass::compile(CSceneManager* sceneManager, std::vector<
   buildAtlases(arrays, atlases, driver);
 }
 
-void CTextureAtlasCompilePass::collectTextureArrays(const std::vector<SDrawInfo>& drawInfos,
-                                                    std::vector<STextureArray>& arrays) {
-  if (!Rules) return;
-  // The slots of every draw, asked once (the rules answer the same for the
-  // same draw), one draw's slots after the other.
-  std::vector<SAtlasInfo> slots;
-  std::vector<size_t> firstSlot(drawInfos.size() + 1, 0);
+void CTextureAtlasCompilePass::collectDistinctDraws(const std::vector<SDrawInfo>& drawInfos,
+                                                    std::vector<u32>& keyOfDraw, std::vector<size_t>& firstDraw) {
+  // The rules see only a draw's material, attribute map and vertex streams,
+  // so draws alike in all three are asked about once. Recorded draws come
+  // sorted by material: most are alike to the draw before them.
+  keyOfDraw.resize(drawInfos.size());
+  firstDraw.clear();
+  // The classes of each material and vertex streams; mostly one.
+  std::unordered_map<SAtlasPassDrawKey, std::vector<u32>, SAtlasPassDrawKeyHash> classes;
+  u32 previous = 0;
   for (size_t d = 0; d < drawInfos.size(); ++d) {
     const SDrawInfo& draw = drawInfos[d];
-    firstSlot[d] = slots.size();
-    Rules->collectAtlasInfos(draw.Material, draw.MaterialVertexAttributeMap.get(), draw.VertexStreams, slots);
-    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(firstSlot[d]), slots.end());
+    if (d == 0 || !atlasPassDrawsAlike(draw, drawInfos[firstDraw[previous]])) {
+      std::vector<u32>& candidates = classes[SAtlasPassDrawKey{draw.Material.get(), draw.VertexStreams.get()}];
+      const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](u32 c) { return atlasPassDrawsAlike(draw, drawInfos[firstDraw[c]]); });
+      if (found != candidates.end()) {
+        previous = *found;
+      } else {
+        previous = static_cast<u32>(firstDraw.size());
+        candidates.push_back(previous);
+        firstDraw.push_back(d);
+      }
+    }
+    keyOfDraw[d] = previous;
   }
-  firstSlot[drawInfos.size()] = slots.size();
+}
+
+void CTextureAtlasCompilePass::collectDistinctArrays(const std::vector<SDrawInfo>& drawInfos,
+                                                     std::vector<u32>& keyOfDraw, std::vector<STextureArray>& arrays,
+                                                     std::vector<size_t>& firstArray) {
+  std::vector<size_t> firstDraw;
+  collectDistinctDraws(drawInfos, keyOfDraw, firstDraw);
+
+  // The slots of every distinct draw, one draw's slots after the other.
+  std::vector<SAtlasInfo> slots;
+  std::vector<size_t> firstSlot(firstDraw.size() + 1, 0);
+  for (size_t k = 0; k < firstDraw.size(); ++k) {
+    const SDrawInfo& draw = drawInfos[firstDraw[k]];
+    firstSlot[k] = slots.size();
+    Rules->collectAtlasInfos(draw.Material, draw.MaterialVertexAttributeMap.get(), draw.VertexStreams, slots);
+    std::sort(slots.begin() + static_cast<std::ptrdiff_t>(firstSlot[k]), slots.end());
+  }
+  firstSlot[firstDraw.size()] = slots.size();
 
   // A texture used anywhere in a way that cannot be atlassed is atlassed
   // nowhere; names compare without regard to case.
@@ -199,27 +268,44 @@ void CTextureAtlasCompilePass::collectTextureArrays(const std::vector<SDrawInfo>
     if (!texture || (!excluded.empty() && excluded.count(lowerName(*texture)))) slot.Atlassable = false;
   }
 
-  for (size_t d = 0; d < drawInfos.size(); ++d) {
+  firstArray.assign(firstDraw.size() + 1, 0);
+  for (size_t k = 0; k < firstDraw.size(); ++k) {
+    firstArray[k] = arrays.size();
     // Runs of one material pass.
-    for (size_t begin = firstSlot[d]; begin < firstSlot[d + 1];) {
+    for (size_t begin = firstSlot[k]; begin < firstSlot[k + 1];) {
       size_t end = begin + 1;
-      while (end < firstSlot[d + 1] && slots[end].Material == slots[begin].Material &&
+      while (end < firstSlot[k + 1] && slots[end].Material == slots[begin].Material &&
              slots[end].Technique == slots[begin].Technique && slots[end].Pass == slots[begin].Pass)
         ++end;
       constructTextureArrays(slots.data() + begin, slots.data() + end, arrays);
       begin = end;
     }
   }
-  std::sort(arrays.begin(), arrays.end(), [](const STextureArray& a, const STextureArray& b) {
-    if (a.Textures.size() != b.Textures.size()) return a.Textures.size() > b.Textures.size();
-    for (size_t i = 0; i < a.Textures.size(); ++i) {
-      const video::ITexture* x = a.Textures[i].Texture.get();
-      const video::ITexture* y = b.Textures[i].Texture.get();
-      if (x != y) return std::less<const video::ITexture*>()(x, y);
-      if (a.Textures[i].Atlassable != b.Textures[i].Atlassable) return a.Textures[i].Atlassable;
-    }
-    return false;
-  });
+  firstArray[firstDraw.size()] = arrays.size();
+}
+
+void CTextureAtlasCompilePass::collectTextureArrays(const std::vector<SDrawInfo>& drawInfos,
+                                                    std::vector<STextureArray>& arrays) {
+  if (!Rules) return;
+  std::vector<u32> keyOfDraw;
+  std::vector<size_t> firstArray;
+  std::vector<STextureArray> distinct;
+  collectDistinctArrays(drawInfos, keyOfDraw, distinct, firstArray);
+  // Each draw gets its own copy of its arrays, a user for each of its slots.
+  for (const u32 key : keyOfDraw)
+    arrays.insert(arrays.end(), distinct.begin() + static_cast<std::ptrdiff_t>(firstArray[key]),
+                  distinct.begin() + static_cast<std::ptrdiff_t>(firstArray[key + 1]));
+  std::sort(arrays.begin(), arrays.end(), atlasPassCollectOrder);
+}
+
+void CTextureAtlasCompilePass::collectMergedTextureArrays(const std::vector<SDrawInfo>& drawInfos,
+                                                          std::vector<STextureArray>& arrays) {
+  if (!Rules) return;
+  std::vector<u32> keyOfDraw;
+  std::vector<size_t> firstArray;
+  collectDistinctArrays(drawInfos, keyOfDraw, arrays, firstArray);
+  std::sort(arrays.begin(), arrays.end(), atlasPassCollectOrder);
+  mergeIdenticalArrays(arrays);
 }
 
 void CTextureAtlasCompilePass::constructTextureArrays(const SAtlasInfo* first, const SAtlasInfo* last,

@@ -68,6 +68,16 @@ u8 CMaterialVertexAttributeMap::getStreamIndex(u32 passIndex, u8 attribute) cons
   return stream < 0 ? UNUSED : static_cast<u8>(stream);
 }
 
+bool CMaterialVertexAttributeMap::hasSameStreams(const CMaterialVertexAttributeMap& other) const {
+  if (mRenderer != other.mRenderer || mEntryCount != other.mEntryCount) return false;
+  for (u32 i = 0; i < mEntryCount; ++i) {
+    const CVertexAttributeMap* a = mEntries[i].get();
+    const CVertexAttributeMap* b = other.mEntries[i].get();
+    if (a != b && (!a || !b || !a->hasSameStreams(*b))) return false;
+  }
+  return true;
+}
+
 bool CMaterialVertexAttributeMap::setStreamIndex(u32 passIndex, u8 attribute, u8 streamIndex) {
   if (passIndex >= mEntryCount || attribute >= EVA_COUNT) return false;
   CVertexAttributeMapPtr& entry = mEntries[passIndex];
