@@ -61,6 +61,16 @@ struct SParticleStepSources {
   // segment is then found once for both.
   bool sizesShareSegments = false;
   bool directionsShareSegments = false;
+  // The reciprocals of each track's segment lengths, taken once for the
+  // frame; a track of more segments than these hold leaves its flag false
+  // and its particles divide.
+  static constexpr int kMostInverseSteps = 16;
+  bool hasColorInverseSteps = false;
+  bool hasSizeInverseSteps = false;
+  bool hasDirectionInverseSteps = false;
+  float colorInverseSteps[kMostInverseSteps] = {};
+  float sizeInverseSteps[kMostInverseSteps] = {};
+  float directionInverseSteps[kMostInverseSteps] = {};
   // Null as well when the local weight is the same all life long: then
   // fixedLocalWeight holds it.
   const CPSAnim_CSInfluences* influences = nullptr;
@@ -132,6 +142,16 @@ struct SParticle {
   int type = EPT_QUAD_BILLBOARD;
   float localWeight = 0.0f;
 };
+
+class CFpsParticleArray;
+
+// One frame of a pool: each record takes its step, with `sources` when it
+// belongs to `owner` and with its own emitter's otherwise; the dead are
+// removed as they are met (the last record, not stepped yet, moves into the
+// gap and takes its step next) and the box grows by each survivor, a mesh
+// particle by its node's box.
+void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources& sources, const IEmitterView* owner,
+                   orvane::core::aabbox3df& box);
 
 // A colour channel of an animation result: truncated toward zero, its low
 // 8 bits kept (256 shows 0); a value that is not finite gives 0. Inline:

@@ -20,6 +20,15 @@ void CPSAnimTrack::setNumKeyFrames(int32_t count) {
   m_values.assign(static_cast<size_t>(m_count) * m_components, 0.0f);
 }
 
+bool CPSAnimTrack::fillInverseSteps(float (&inverseSteps)[kMostInverseSteps]) const {
+  if (m_count - 1 > kMostInverseSteps) return false;
+  for (int32_t c = 0; c + 1 < m_count; ++c) {
+    const float step = m_times[c + 1] - m_times[c];
+    inverseSteps[c] = step > 0.0f ? 1.0f / step : 0.0f;
+  }
+  return true;
+}
+
 void CPSAnimTrack::copyKeys(const CPSAnimTrack& other) {
   m_count = other.m_count;
   m_times = other.m_times;
