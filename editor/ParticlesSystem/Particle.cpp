@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 
 #if defined(__SSE2__)
@@ -86,6 +87,10 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   if (sources.directions) {
     sources.hasDirectionInverseSteps = sources.directions->fillInverseSteps(sources.directionInverseSteps);
   }
+  static_assert(kMostLeadKeyTimes == CPSAnimTrack::kMostKeyTimes, "the lead's times fill the whole table");
+  if (const CPSAnimTrack* lead = sources.colors ? static_cast<const CPSAnimTrack*>(sources.colors) : sources.sizes) {
+    sources.hasLeadKeyTimes = lead->fillKeyTimes(sources.leadKeyTimes);
+  }
   sources.influences = emitter->getCSInfluences();
   if (sources.influences && !sources.influences->positionWeightVaries()) {
     sources.influences->evaluate(0.0f, &sources.fixedLocalWeight, nullptr, nullptr);
@@ -97,8 +102,21 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   sources.fieldCount = fields.size();
   for (size_t f = 0; f < std::min(fields.size(), kKnownFieldKinds); ++f) {
     const IForceField& field = *fields[f];
-    if (typeid(field) == typeid(CFFGravity)) sources.fieldKinds[f] = EFF_GRAVITY;
-    if (typeid(field) == typeid(CFFSpin)) sources.fieldKinds[f] = EFF_SPIN;
+    SKnownField& known = sources.knownFields[f];
+    // The field's own settings, read without a virtual call.
+    const auto takeWindow = [&](const auto& typed, uint8_t kind) {
+      using TField = std::decay_t<decltype(typed)>;
+      sources.fieldKinds[f] = kind;
+      known.enabled = typed.TField::isEnabled();
+      known.start = typed.TField::getStartTime();
+      known.end = typed.TField::getEndTime();
+    };
+    if (typeid(field) == typeid(CFFGravity)) {
+      const CFFGravity& gravity = static_cast<const CFFGravity&>(field);
+      takeWindow(gravity, EFF_GRAVITY);
+      known.gravity = gravity.CFFGravity::getGravity();
+    }
+    if (typeid(field) == typeid(CFFSpin)) takeWindow(static_cast<const CFFSpin&>(field), EFF_SPIN);
   }
   // Without a parent the motion is not stretched.
   const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
@@ -110,6 +128,23 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
 void SParticle::update(float dt) { update(dt, SParticleStepSources::Of(emitter)); }
 
 namespace {
+
+// The segment of t in the colour track, or without one in the size track:
+// the last key at or before t.
+[[gnu::always_inline]] inline int32_t LeadSegmentAt(const SParticleStepSources& sources, const CPSAnimTrack& lead,
+                                                    float t) {
+#if defined(__SSE2__)
+  if (sources.hasLeadKeyTimes) {
+    // A bit for each key at or before t (never a NaN's); the highest is the segment.
+    const __m128 at = _mm_set1_ps(t);
+    const int low = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(sources.leadKeyTimes), at));
+    const int high = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(sources.leadKeyTimes + 4), at));
+    const unsigned keys = static_cast<unsigned>(low | (high << 4));
+    return keys == 0 ? -1 : 31 - __builtin_clz(keys);
+  }
+#endif
+  return lead.segmentAt(t);
+}
 
 // One step of a record; inline in the update and in the pool's frame.
 [[gnu::always_inline]] inline void StepParticleRecord(SParticle& particle, float dt,
@@ -125,14 +160,16 @@ namespace {
   // the tracks that share its key times.
   int32_t leadSegment = -1;
   if (const CPSAnim_Color* colors = sources.colors) {
-    leadSegment = colors->segmentAt(t);
+    leadSegment = LeadSegmentAt(sources, *colors, t);
     particle.color =
         ParticleColorAt(*colors, leadSegment, t, sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr,
                         particle.startColor);
   }
   if (const CPSAnim_Size* sizes = sources.sizes) {
     orvane::core::vector2df size;
-    const int32_t segment = sources.sizesShareSegments ? leadSegment : sizes->segmentAt(t);
+    const int32_t segment = sources.sizesShareSegments ? leadSegment
+                            : sources.colors           ? sizes->segmentAt(t)
+                                                       : LeadSegmentAt(sources, *sizes, t);
     if (!sources.colors) leadSegment = segment;
     sizes->evaluateInSegment(segment, t, sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr, size,
                              orvane::core::vector2df(particle.startWidth, particle.startHeight));
@@ -151,14 +188,18 @@ namespace {
     particle.localWeight = sources.fixedLocalWeight;
   }
   for (size_t f = 0; f < sources.fieldCount; ++f) {
-    IForceField& field = *sources.fields[f];
     const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
+    if (kind == 0) {
+      sources.fields[f]->apply(dt, t, particle);
+      continue;
+    }
+    // A gravity's or a spin's own step, inside its window of the life.
+    const SParticleStepSources::SKnownField& known = sources.knownFields[f];
+    if (!known.enabled || !(known.start <= t && t <= known.end)) continue;
     if (kind == EFF_GRAVITY) {
-      static_cast<CFFGravity&>(field).CFFGravity::apply(dt, t, particle);
-    } else if (kind == EFF_SPIN) {
-      static_cast<CFFSpin&>(field).CFFSpin::apply(dt, t, particle);
+      particle.velocity += known.gravity * dt;
     } else {
-      field.apply(dt, t, particle);
+      particle.spinAngle += particle.spinSpeed * dt;
     }
   }
   if (particle.lifeTime < particle.age) {
@@ -177,7 +218,18 @@ void SParticle::update(float dt, const SParticleStepSources& sources) { StepPart
 void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources& sources, const IEmitterView* owner,
                    orvane::core::aabbox3df& box) {
   // The corners stay in locals over the loop, each taking the larger or
-  // smaller value as the box's own growing does.
+  // smaller value as the box's own growing does: a NaN leaves them.
+#if defined(__SSE2__)
+  const auto lanesOf = [](const orvane::core::vector3df& v) { return _mm_setr_ps(v.X, v.Y, v.Z, 0.0f); };
+  __m128 low = lanesOf(box.MinCorner);
+  __m128 high = lanesOf(box.MaxCorner);
+  const auto include = [&](const orvane::core::vector3df& point) {
+    const __m128 p = lanesOf(point);
+    // The first operand when it compares so, else the second.
+    high = _mm_max_ps(p, high);
+    low = _mm_min_ps(p, low);
+  };
+#else
   orvane::core::vector3df low = box.MinCorner;
   orvane::core::vector3df high = box.MaxCorner;
   const auto include = [&](const orvane::core::vector3df& point) {
@@ -188,6 +240,7 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
     high.Z = point.Z > high.Z ? point.Z : high.Z;
     low.Z = point.Z < low.Z ? point.Z : low.Z;
   };
+#endif
   for (int i = 0; i < pool.getCount();) {
     SParticle& particle = pool[i];
     if (particle.emitter == owner) {
@@ -210,8 +263,16 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
     }
     ++i;
   }
+#if defined(__SSE2__)
+  alignas(16) float corners[2][4];
+  _mm_store_ps(corners[0], low);
+  _mm_store_ps(corners[1], high);
+  box.MinCorner = orvane::core::vector3df(corners[0][0], corners[0][1], corners[0][2]);
+  box.MaxCorner = orvane::core::vector3df(corners[1][0], corners[1][1], corners[1][2]);
+#else
   box.MinCorner = low;
   box.MaxCorner = high;
+#endif
 }
 
 }  // namespace cindel

@@ -61,6 +61,12 @@ struct SParticleStepSources {
   // segment is then found once for both.
   bool sizesShareSegments = false;
   bool directionsShareSegments = false;
+  // The key times of the colour track, or without one of the size track,
+  // padded with NaNs (fillKeyTimes), when it has few enough keys: its
+  // segment is then found by comparing them all with t at once.
+  static constexpr int kMostLeadKeyTimes = 8;
+  bool hasLeadKeyTimes = false;
+  alignas(16) float leadKeyTimes[kMostLeadKeyTimes] = {};
   // The reciprocals of each track's segment lengths, taken once for the
   // frame; a track of more segments than these hold leaves its flag false
   // and its particles divide.
@@ -79,10 +85,18 @@ struct SParticleStepSources {
   const boost::intrusive_ptr<IForceField>* fields = nullptr;
   size_t fieldCount = 0;
   // For the first fields, the code (EForceFieldType) of those that are
-  // exactly a gravity or a spin, whose step is then called directly; 0 for
-  // the others, which take the virtual call.
+  // exactly a gravity or a spin, whose step a particle then takes itself
+  // from knownFields; 0 for the others, which take the virtual call.
   static constexpr size_t kKnownFieldKinds = 8;
   uint8_t fieldKinds[kKnownFieldKinds] = {};
+  // What a step reads of those gravities and spins, taken once for the frame.
+  struct SKnownField {
+    bool enabled = false;
+    float start = 0.0f;
+    float end = 0.0f;
+    orvane::core::vector3df gravity;
+  };
+  SKnownField knownFields[kKnownFieldKinds];
   orvane::core::vector3df stretch{1.0f, 1.0f, 1.0f};
   IEmitterView* bounds = nullptr;
 };

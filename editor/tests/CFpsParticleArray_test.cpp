@@ -165,10 +165,26 @@ const std::vector<SChannelCase>& ChannelCases() {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   static const std::vector<SChannelCase> cases = {
-      {0.0f, 0},   {-0.0f, 0},  {0.99f, 0},  {255.9f, 255},        {256.0f, 0},           {300.7f, 44},
-      {-1.5f, 255}, {-256.0f, 0}, {-257.0f, 255}, {65791.0f, 255},  {nan, 0},              {inf, 0},
-      {-inf, 0},   {1e30f, 0},  {-1e30f, 0}, {2147483520.0f, 128}, {-2147483520.0f, 128}, {2147483648.0f, 0},
-      {-2147483648.0f, 0}, {3e9f, 0},
+      {0.0f, 0},
+      {-0.0f, 0},
+      {0.99f, 0},
+      {255.9f, 255},
+      {256.0f, 0},
+      {300.7f, 44},
+      {-1.5f, 255},
+      {-256.0f, 0},
+      {-257.0f, 255},
+      {65791.0f, 255},
+      {nan, 0},
+      {inf, 0},
+      {-inf, 0},
+      {1e30f, 0},
+      {-1e30f, 0},
+      {2147483520.0f, 128},
+      {-2147483520.0f, 128},
+      {2147483648.0f, 0},
+      {-2147483648.0f, 0},
+      {3e9f, 0},
   };
   return cases;
 }
@@ -316,6 +332,58 @@ TEST(CFpsParticleArray, SizesAndDirectionsFollowTheLineBetweenTheirKeys) {
       EXPECT_PRED3(near, particle.velocity.Z, direction.Z, 0.08f);
     }
   }
+}
+
+TEST(CFpsParticleArray, AFrameKeepsTheLivingAndBoundsThemAsTheBoxGrowsPointByPoint) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct SRecord {
+    vector3df position;
+    float age;  // of a life of 1 s; above it the record dies this frame
+    bool mesh;
+    bool ownEmitter;
+  };
+  const SRecord records[] = {
+      {vector3df(1, 2, 3), 0.1f, false, true},        {vector3df(-4, 0.5f, 9), 0.2f, false, true},
+      {vector3df(100, 100, 100), 2.0f, false, true},  {vector3df(nan, -7, 0), 0.3f, false, true},
+      {vector3df(0, 0, 0), 0.4f, true, true},         {vector3df(-0.0f, 3, -12), 0.5f, false, false},
+      {vector3df(-50, -50, -50), 5.0f, false, false}, {vector3df(2, nan, nan), 0.6f, false, true},
+  };
+  CTestEmitterView emitter;
+  CTestEmitterView other;
+  CEmptySceneNodePtr meshNode(new CEmptySceneNode());
+  meshNode->setBoundingBox(orvane::core::aabbox3df(-1, -20, 4, 6, -19, 5));
+  CFpsParticleArray pool;
+  for (const SRecord& r : records) {
+    SParticle& particle = Living(pool, r.ownEmitter ? emitter : other);
+    particle.position = r.position;
+    particle.age = r.age;
+    if (r.mesh) {
+      particle.meshNode = meshNode;
+      particle.setType(cindel::EPT_MESH);
+    }
+  }
+  // The box as it grows a point at a time from (0.5, 0.5, 0.5).
+  orvane::core::aabbox3df expected(vector3df(0.5f, 0.5f, 0.5f));
+  int living = 0;
+  for (const SRecord& r : records) {
+    if (r.age + 0.01f > 1.0f) continue;
+    ++living;
+    if (r.mesh) {
+      expected.addInternalBox(meshNode->getBoundingBox());
+    } else {
+      expected.addInternalPoint(r.position);
+    }
+  }
+  ASSERT_EQ(living, 6);
+  orvane::core::aabbox3df box(vector3df(0.5f, 0.5f, 0.5f));
+  const cindel::SParticleStepSources sources = cindel::SParticleStepSources::Of(&emitter);
+  cindel::StepParticles(pool, 0.01f, sources, &emitter, box);
+  EXPECT_EQ(pool.getCount(), living);
+  for (int i = 0; i < pool.getCount(); ++i) EXPECT_TRUE(pool[i].alive) << i;
+  EXPECT_EQ(box.MinCorner, expected.MinCorner);
+  EXPECT_EQ(box.MaxCorner, expected.MaxCorner);
+  EXPECT_EQ(expected.MinCorner, vector3df(-4, -20, -12));
+  EXPECT_EQ(expected.MaxCorner, vector3df(6, 3, 9));
 }
 
 TEST(CFpsParticleArray, UpdateEvaluatesTracksThenForceFields) {

@@ -2,6 +2,7 @@
 #include "ParticlesSystem/Animation/PSAnimTrack.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "IO/MemoryStream.h"
 #include "ParticlesSystem/EffectAxes.h"
@@ -26,6 +27,13 @@ bool CPSAnimTrack::fillInverseSteps(float (&inverseSteps)[kMostInverseSteps]) co
     const float step = m_times[c + 1] - m_times[c];
     inverseSteps[c] = step > 0.0f ? 1.0f / step : 0.0f;
   }
+  return true;
+}
+
+bool CPSAnimTrack::fillKeyTimes(float (&times)[kMostKeyTimes]) const {
+  if (m_count > kMostKeyTimes) return false;
+  std::fill(std::copy(m_times.begin(), m_times.end(), times), times + kMostKeyTimes,
+            std::numeric_limits<float>::quiet_NaN());
   return true;
 }
 

@@ -36,6 +36,12 @@ class CPSAnimTrack {
   // key's value); answers false, writing nothing, for a track of more than
   // kMostInverseSteps segments. A frame of particles takes them once.
   bool fillInverseSteps(float (&inverseSteps)[kMostInverseSteps]) const;
+  // The most key times fillKeyTimes writes.
+  static constexpr int32_t kMostKeyTimes = 8;
+  // Writes the key times followed by NaNs up to kMostKeyTimes: t's segment
+  // is then the last of them at or before t, which no NaN is. Answers false,
+  // writing nothing, for a track of more keys.
+  bool fillKeyTimes(float (&times)[kMostKeyTimes]) const;
   // Whether the other track's key times equal these one for one: every t
   // then starts its segment at the same key in both.
   bool hasKeyTimesOf(const CPSAnimTrack& other) const { return m_times == other.m_times; }
