@@ -132,7 +132,16 @@ void CEmitterInstance::doParticleSystemReversed(float dt) {
   const bool mayEmit = advanceTimers(dtMs, true, inDelay);
   if (m_shape && isTrulyVisible() && mayEmit && !inDelay) emitParticlesReversed(dt, m_particles);
 
-  for (int i = 0; i < m_particles.getCount(); ++i) m_particles[i].update(-dt);
+  // What a step reads of this emitter, gathered once for its own particles.
+  const SParticleStepSources sources = SParticleStepSources::Of(this);
+  for (int i = 0; i < m_particles.getCount(); ++i) {
+    SParticle& particle = m_particles[i];
+    if (particle.emitter == this) {
+      particle.update(-dt, sources);
+    } else {
+      particle.update(-dt);
+    }
+  }
 
   resetBoundingBox();
   for (int i = 0; i < m_particles.getCount();) {
