@@ -142,6 +142,8 @@ namespace {
     const unsigned keys = static_cast<unsigned>(low | (high << 4));
     return keys == 0 ? -1 : 31 - __builtin_clz(keys);
   }
+#else
+  (void)sources;
 #endif
   return lead.segmentAt(t);
 }

@@ -22,6 +22,9 @@ class CPSAnimTrack {
  public:
   virtual ~CPSAnimTrack() = default;
 
+  // Four components as one vector of lanes.
+  using SLanes4 = float __attribute__((vector_size(16)));
+
   int32_t getNumKeyFrames() const { return m_count; }
   // The key that starts t's segment: the last at or before t; -1 for none.
   int32_t segmentAt(float t) const {
@@ -101,8 +104,6 @@ class CPSAnimTrack {
     const float inverse = inverseSteps ? inverseSteps[c] : 1.0f / step;
     eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
   }
-  // Four components as one vector of lanes, in and out.
-  using SLanes4 = float __attribute__((vector_size(16)));
   // evaluateComponents<4> in vector lanes: the same operations on each lane.
   [[gnu::always_inline]] SLanes4 evaluateLanes4(int32_t c, float t, const float* inverseSteps, SLanes4 start) const {
     const auto value = [&](int32_t key) {
