@@ -111,29 +111,11 @@ void CEmitterInstance::doParticleSystem(float dt) {
 
   // One pass steps, removes and bounds the particles. What a step reads of
   // this emitter is gathered once; the box is rebuilt from the survivors, so
-  // the steps do not grow it. A removal moves the last record, not stepped
-  // yet, into the free slot, where it takes its step next.
+  // the steps do not grow it.
   resetBoundingBox();
   SParticleStepSources sources = SParticleStepSources::Of(this);
   sources.bounds = nullptr;
-  for (int i = 0; i < m_particles.getCount();) {
-    SParticle& particle = m_particles[i];
-    if (particle.emitter == this) {
-      particle.update(dt, sources);
-    } else {
-      particle.update(dt);
-    }
-    if (!particle.alive) {
-      m_particles.remove(i);
-      continue;
-    }
-    if (particle.type == EPT_MESH) {
-      if (particle.meshNode) m_boundingBox.addInternalBox(particle.meshNode->getBoundingBox());
-    } else {
-      m_boundingBox.addInternalPoint(particle.position);
-    }
-    ++i;
-  }
+  StepParticles(m_particles, dt, sources, this, m_boundingBox);
   if (m_particles.getCount() == 0 && m_attachedNode) {
     m_attachedNode->setVisible(false);
     enableAttachedAnimators(true, false);
@@ -150,7 +132,16 @@ void CEmitterInstance::doParticleSystemReversed(float dt) {
   const bool mayEmit = advanceTimers(dtMs, true, inDelay);
   if (m_shape && isTrulyVisible() && mayEmit && !inDelay) emitParticlesReversed(dt, m_particles);
 
-  for (int i = 0; i < m_particles.getCount(); ++i) m_particles[i].update(-dt);
+  // What a step reads of this emitter, gathered once for its own particles.
+  const SParticleStepSources sources = SParticleStepSources::Of(this);
+  for (int i = 0; i < m_particles.getCount(); ++i) {
+    SParticle& particle = m_particles[i];
+    if (particle.emitter == this) {
+      particle.update(-dt, sources);
+    } else {
+      particle.update(-dt);
+    }
+  }
 
   resetBoundingBox();
   for (int i = 0; i < m_particles.getCount();) {

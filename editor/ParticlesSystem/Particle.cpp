@@ -4,12 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ParticlesSystem/Animation/CPSAnim_CSInfluences.h"
 #include "ParticlesSystem/Animation/CPSAnim_Color.h"
 #include "ParticlesSystem/Animation/CPSAnim_Dir.h"
 #include "ParticlesSystem/Animation/CPSAnim_Size.h"
+#include "ParticlesSystem/CFpsParticleArray.h"
 #include "ParticlesSystem/EmitterView.h"
 #include "ParticlesSystem/ForceField.h"
 
@@ -30,6 +36,39 @@ void SParticle::setType(int newType) {
   type = newType;
 }
 
+namespace {
+
+// The colour of a particle that started with `start` at t of the track: the
+// track's channels cut to bytes as ColorChannelByte does, all four at once.
+[[gnu::always_inline]] inline orvane::video::SColor ParticleColorAt(const CPSAnim_Color& colors, int32_t segment,
+                                                                    float t, const float* inverseSteps,
+                                                                    orvane::video::SColor start) {
+#if defined(__SSE2__)
+  // The stored word holds red, green, blue and alpha from its lowest byte up,
+  // the track's lane order.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i startBytes = _mm_cvtsi32_si128(static_cast<int>(start.color));
+  const __m128i startWords = _mm_unpacklo_epi8(startBytes, zero);
+  const __m128 startLanes = _mm_cvtepi32_ps(_mm_unpacklo_epi16(startWords, zero));
+  const __m128 result = colors.evaluateInSegment(segment, t, inverseSteps, startLanes);
+  // The truncation answers 0x80000000 for NaNs, infinities and anything
+  // beyond an int, whose low byte is 0 as ColorChannelByte's: every float of
+  // 2^31 or more is a whole multiple of 256.
+  const __m128i channels = _mm_and_si128(_mm_cvttps_epi32(result), _mm_set1_epi32(0xFF));
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(channels, zero), zero);
+  return orvane::video::SColor(static_cast<uint32_t>(_mm_cvtsi128_si32(packed)));
+#else
+  const orvane::video::SColorf from(static_cast<float>(start.getRed()), static_cast<float>(start.getGreen()),
+                                    static_cast<float>(start.getBlue()), static_cast<float>(start.getAlpha()));
+  const CPSAnimTrack::SLanes4 result =
+      colors.evaluateInSegment(segment, t, inverseSteps, CPSAnimTrack::SLanes4{from.r, from.g, from.b, from.a});
+  return orvane::video::SColor(ColorChannelByte(result[3]), ColorChannelByte(result[0]), ColorChannelByte(result[1]),
+                               ColorChannelByte(result[2]));
+#endif
+}
+
+}  // namespace
+
 SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   SParticleStepSources sources;
   if (!emitter) return sources;
@@ -42,6 +81,16 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   } else if (sources.sizes) {
     sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.sizes);
   }
+  static_assert(kMostInverseSteps == CPSAnimTrack::kMostInverseSteps, "the tables hold every segment a track fills");
+  if (sources.colors) sources.hasColorInverseSteps = sources.colors->fillInverseSteps(sources.colorInverseSteps);
+  if (sources.sizes) sources.hasSizeInverseSteps = sources.sizes->fillInverseSteps(sources.sizeInverseSteps);
+  if (sources.directions) {
+    sources.hasDirectionInverseSteps = sources.directions->fillInverseSteps(sources.directionInverseSteps);
+  }
+  static_assert(kMostLeadKeyTimes == CPSAnimTrack::kMostKeyTimes, "the lead's times fill the whole table");
+  if (const CPSAnimTrack* lead = sources.colors ? static_cast<const CPSAnimTrack*>(sources.colors) : sources.sizes) {
+    sources.hasLeadKeyTimes = lead->fillKeyTimes(sources.leadKeyTimes);
+  }
   sources.influences = emitter->getCSInfluences();
   if (sources.influences && !sources.influences->positionWeightVaries()) {
     sources.influences->evaluate(0.0f, &sources.fixedLocalWeight, nullptr, nullptr);
@@ -53,8 +102,21 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   sources.fieldCount = fields.size();
   for (size_t f = 0; f < std::min(fields.size(), kKnownFieldKinds); ++f) {
     const IForceField& field = *fields[f];
-    if (typeid(field) == typeid(CFFGravity)) sources.fieldKinds[f] = EFF_GRAVITY;
-    if (typeid(field) == typeid(CFFSpin)) sources.fieldKinds[f] = EFF_SPIN;
+    SKnownField& known = sources.knownFields[f];
+    // The field's own settings, read without a virtual call.
+    const auto takeWindow = [&](const auto& typed, uint8_t kind) {
+      using TField = std::decay_t<decltype(typed)>;
+      sources.fieldKinds[f] = kind;
+      known.enabled = typed.TField::isEnabled();
+      known.start = typed.TField::getStartTime();
+      known.end = typed.TField::getEndTime();
+    };
+    if (typeid(field) == typeid(CFFGravity)) {
+      const CFFGravity& gravity = static_cast<const CFFGravity&>(field);
+      takeWindow(gravity, EFF_GRAVITY);
+      known.gravity = gravity.CFFGravity::getGravity();
+    }
+    if (typeid(field) == typeid(CFFSpin)) takeWindow(static_cast<const CFFSpin&>(field), EFF_SPIN);
   }
   // Without a parent the motion is not stretched.
   const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
@@ -65,61 +127,154 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
 
 void SParticle::update(float dt) { update(dt, SParticleStepSources::Of(emitter)); }
 
-void SParticle::update(float dt, const SParticleStepSources& sources) {
-  age += dt;
-  if (age < 0.0f) {
-    alive = false;
+namespace {
+
+// The segment of t in the colour track, or without one in the size track:
+// the last key at or before t.
+[[gnu::always_inline]] inline int32_t LeadSegmentAt(const SParticleStepSources& sources, const CPSAnimTrack& lead,
+                                                    float t) {
+#if defined(__SSE2__)
+  if (sources.hasLeadKeyTimes) {
+    // A bit for each key at or before t (never a NaN's); the highest is the segment.
+    const __m128 at = _mm_set1_ps(t);
+    const int low = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(sources.leadKeyTimes), at));
+    const int high = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(sources.leadKeyTimes + 4), at));
+    const unsigned keys = static_cast<unsigned>(low | (high << 4));
+    return keys == 0 ? -1 : 31 - __builtin_clz(keys);
+  }
+#else
+  (void)sources;
+#endif
+  return lead.segmentAt(t);
+}
+
+// One step of a record; inline in the update and in the pool's frame.
+[[gnu::always_inline]] inline void StepParticleRecord(SParticle& particle, float dt,
+                                                      const SParticleStepSources& sources) {
+  particle.age += dt;
+  if (particle.age < 0.0f) {
+    particle.alive = false;
     return;
   }
-  const float t = age / lifeTime;
-  lastPosition = position;
+  const float t = particle.age / particle.lifeTime;
+  particle.lastPosition = particle.position;
   // The segment of the colour track, or without one of the size track, for
   // the tracks that share its key times.
   int32_t leadSegment = -1;
   if (const CPSAnim_Color* colors = sources.colors) {
-    const orvane::video::SColorf start(static_cast<float>(startColor.getRed()), static_cast<float>(startColor.getGreen()),
-                                       static_cast<float>(startColor.getBlue()), static_cast<float>(startColor.getAlpha()));
-    orvane::video::SColorf result;
-    leadSegment = colors->segmentAt(t);
-    colors->evaluateInSegment(leadSegment, t, result, start);
-    color = orvane::video::SColor(ColorChannelByte(result.a), ColorChannelByte(result.r), ColorChannelByte(result.g),
-                                  ColorChannelByte(result.b));
+    leadSegment = LeadSegmentAt(sources, *colors, t);
+    particle.color =
+        ParticleColorAt(*colors, leadSegment, t, sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr,
+                        particle.startColor);
   }
   if (const CPSAnim_Size* sizes = sources.sizes) {
     orvane::core::vector2df size;
-    const int32_t segment = sources.sizesShareSegments ? leadSegment : sizes->segmentAt(t);
+    const int32_t segment = sources.sizesShareSegments ? leadSegment
+                            : sources.colors           ? sizes->segmentAt(t)
+                                                       : LeadSegmentAt(sources, *sizes, t);
     if (!sources.colors) leadSegment = segment;
-    sizes->evaluateInSegment(segment, t, size, orvane::core::vector2df(startWidth, startHeight));
-    width = size.X;
-    height = size.Y;
+    sizes->evaluateInSegment(segment, t, sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr, size,
+                             orvane::core::vector2df(particle.startWidth, particle.startHeight));
+    particle.width = size.X;
+    particle.height = size.Y;
   }
   if (const CPSAnim_Dir* directions = sources.directions) {
     const int32_t segment = sources.directionsShareSegments ? leadSegment : directions->segmentAt(t);
-    directions->evaluateInSegment(segment, t, velocity, startVelocity);
+    directions->evaluateInSegment(segment, t,
+                                  sources.hasDirectionInverseSteps ? sources.directionInverseSteps : nullptr,
+                                  particle.velocity, particle.startVelocity);
   }
   if (const CPSAnim_CSInfluences* influences = sources.influences) {
-    influences->evaluate(t, &localWeight, nullptr, nullptr);
+    influences->evaluate(t, &particle.localWeight, nullptr, nullptr);
   } else if (sources.hasFixedLocalWeight) {
-    localWeight = sources.fixedLocalWeight;
+    particle.localWeight = sources.fixedLocalWeight;
   }
   for (size_t f = 0; f < sources.fieldCount; ++f) {
-    IForceField& field = *sources.fields[f];
     const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
+    if (kind == 0) {
+      sources.fields[f]->apply(dt, t, particle);
+      continue;
+    }
+    // A gravity's or a spin's own step, inside its window of the life.
+    const SParticleStepSources::SKnownField& known = sources.knownFields[f];
+    if (!known.enabled || !(known.start <= t && t <= known.end)) continue;
     if (kind == EFF_GRAVITY) {
-      static_cast<CFFGravity&>(field).CFFGravity::apply(dt, t, *this);
-    } else if (kind == EFF_SPIN) {
-      static_cast<CFFSpin&>(field).CFFSpin::apply(dt, t, *this);
+      particle.velocity += known.gravity * dt;
     } else {
-      field.apply(dt, t, *this);
+      particle.spinAngle += particle.spinSpeed * dt;
     }
   }
-  if (lifeTime < age) {
-    alive = false;
+  if (particle.lifeTime < particle.age) {
+    particle.alive = false;
   } else {
-    position += velocity * dt * 1000.0f * sources.stretch;
-    if (sources.bounds) sources.bounds->addToBoundingBox(position);
+    particle.position += particle.velocity * (sources.stretch * (dt * 1000.0f));
+    if (sources.bounds) sources.bounds->addToBoundingBox(particle.position);
   }
-  if (type == EPT_MESH && meshNode) meshNode->setPosition(position);
+  if (particle.type == EPT_MESH && particle.meshNode) particle.meshNode->setPosition(particle.position);
+}
+
+}  // namespace
+
+void SParticle::update(float dt, const SParticleStepSources& sources) { StepParticleRecord(*this, dt, sources); }
+
+void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources& sources, const IEmitterView* owner,
+                   orvane::core::aabbox3df& box) {
+  // The corners stay in locals over the loop, each taking the larger or
+  // smaller value as the box's own growing does: a NaN leaves them.
+#if defined(__SSE2__)
+  const auto lanesOf = [](const orvane::core::vector3df& v) { return _mm_setr_ps(v.X, v.Y, v.Z, 0.0f); };
+  __m128 low = lanesOf(box.MinCorner);
+  __m128 high = lanesOf(box.MaxCorner);
+  const auto include = [&](const orvane::core::vector3df& point) {
+    const __m128 p = lanesOf(point);
+    // The first operand when it compares so, else the second.
+    high = _mm_max_ps(p, high);
+    low = _mm_min_ps(p, low);
+  };
+#else
+  orvane::core::vector3df low = box.MinCorner;
+  orvane::core::vector3df high = box.MaxCorner;
+  const auto include = [&](const orvane::core::vector3df& point) {
+    high.X = point.X > high.X ? point.X : high.X;
+    low.X = point.X < low.X ? point.X : low.X;
+    high.Y = point.Y > high.Y ? point.Y : high.Y;
+    low.Y = point.Y < low.Y ? point.Y : low.Y;
+    high.Z = point.Z > high.Z ? point.Z : high.Z;
+    low.Z = point.Z < low.Z ? point.Z : low.Z;
+  };
+#endif
+  for (int i = 0; i < pool.getCount();) {
+    SParticle& particle = pool[i];
+    if (particle.emitter == owner) {
+      StepParticleRecord(particle, dt, sources);
+    } else {
+      particle.update(dt);
+    }
+    if (!particle.alive) {
+      pool.remove(i);
+      continue;
+    }
+    if (particle.type == EPT_MESH) {
+      if (particle.meshNode) {
+        const orvane::core::aabbox3df& meshBox = particle.meshNode->getBoundingBox();
+        include(meshBox.MaxCorner);
+        include(meshBox.MinCorner);
+      }
+    } else {
+      include(particle.position);
+    }
+    ++i;
+  }
+#if defined(__SSE2__)
+  alignas(16) float corners[2][4];
+  _mm_store_ps(corners[0], low);
+  _mm_store_ps(corners[1], high);
+  box.MinCorner = orvane::core::vector3df(corners[0][0], corners[0][1], corners[0][2]);
+  box.MaxCorner = orvane::core::vector3df(corners[1][0], corners[1][1], corners[1][2]);
+#else
+  box.MinCorner = low;
+  box.MaxCorner = high;
+#endif
 }
 
 }  // namespace cindel

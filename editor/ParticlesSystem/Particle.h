@@ -61,6 +61,22 @@ struct SParticleStepSources {
   // segment is then found once for both.
   bool sizesShareSegments = false;
   bool directionsShareSegments = false;
+  // The key times of the colour track, or without one of the size track,
+  // padded with NaNs (fillKeyTimes), when it has few enough keys: its
+  // segment is then found by comparing them all with t at once.
+  static constexpr int kMostLeadKeyTimes = 8;
+  bool hasLeadKeyTimes = false;
+  alignas(16) float leadKeyTimes[kMostLeadKeyTimes] = {};
+  // The reciprocals of each track's segment lengths, taken once for the
+  // frame; a track of more segments than these hold leaves its flag false
+  // and its particles divide.
+  static constexpr int kMostInverseSteps = 16;
+  bool hasColorInverseSteps = false;
+  bool hasSizeInverseSteps = false;
+  bool hasDirectionInverseSteps = false;
+  float colorInverseSteps[kMostInverseSteps] = {};
+  float sizeInverseSteps[kMostInverseSteps] = {};
+  float directionInverseSteps[kMostInverseSteps] = {};
   // Null as well when the local weight is the same all life long: then
   // fixedLocalWeight holds it.
   const CPSAnim_CSInfluences* influences = nullptr;
@@ -69,10 +85,18 @@ struct SParticleStepSources {
   const boost::intrusive_ptr<IForceField>* fields = nullptr;
   size_t fieldCount = 0;
   // For the first fields, the code (EForceFieldType) of those that are
-  // exactly a gravity or a spin, whose step is then called directly; 0 for
-  // the others, which take the virtual call.
+  // exactly a gravity or a spin, whose step a particle then takes itself
+  // from knownFields; 0 for the others, which take the virtual call.
   static constexpr size_t kKnownFieldKinds = 8;
   uint8_t fieldKinds[kKnownFieldKinds] = {};
+  // What a step reads of those gravities and spins, taken once for the frame.
+  struct SKnownField {
+    bool enabled = false;
+    float start = 0.0f;
+    float end = 0.0f;
+    orvane::core::vector3df gravity;
+  };
+  SKnownField knownFields[kKnownFieldKinds];
   orvane::core::vector3df stretch{1.0f, 1.0f, 1.0f};
   IEmitterView* bounds = nullptr;
 };
@@ -132,6 +156,16 @@ struct SParticle {
   int type = EPT_QUAD_BILLBOARD;
   float localWeight = 0.0f;
 };
+
+class CFpsParticleArray;
+
+// One frame of a pool: each record takes its step, with `sources` when it
+// belongs to `owner` and with its own emitter's otherwise; the dead are
+// removed as they are met (the last record, not stepped yet, moves into the
+// gap and takes its step next) and the box grows by each survivor, a mesh
+// particle by its node's box.
+void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources& sources, const IEmitterView* owner,
+                   orvane::core::aabbox3df& box);
 
 // A colour channel of an animation result: truncated toward zero, its low
 // 8 bits kept (256 shows 0); a value that is not finite gives 0. Inline:

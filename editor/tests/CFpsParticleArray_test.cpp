@@ -3,6 +3,9 @@
 #include "ParticlesSystem/CFpsParticleArray.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -152,17 +155,42 @@ TEST(CFpsParticleArray, MotionTakesTheParentsScaleAndGrowsTheBox) {
   EXPECT_FLOAT_EQ(particle.position.X, 2.1f);
 }
 
-TEST(CFpsParticleArray, ColourChannelsKeepTheirLowEightBits) {
-  struct SCase {
-    float value;
-    unsigned byte;
-  };
+// Colour channel values and the bytes they show: truncated toward zero, the
+// low eight bits kept, 0 for what is not finite.
+struct SChannelCase {
+  float value;
+  unsigned byte;
+};
+const std::vector<SChannelCase>& ChannelCases() {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  for (const SCase& c : {SCase{256.0f, 0}, SCase{255.9f, 255}, SCase{300.7f, 44}, SCase{-1.5f, 255}, SCase{nan, 0},
-                         SCase{inf, 0}, SCase{-inf, 0}, SCase{1e30f, 0}}) {
-    EXPECT_EQ(cindel::ColorChannelByte(c.value), c.byte) << c.value;
-  }
+  static const std::vector<SChannelCase> cases = {
+      {0.0f, 0},
+      {-0.0f, 0},
+      {0.99f, 0},
+      {255.9f, 255},
+      {256.0f, 0},
+      {300.7f, 44},
+      {-1.5f, 255},
+      {-256.0f, 0},
+      {-257.0f, 255},
+      {65791.0f, 255},
+      {nan, 0},
+      {inf, 0},
+      {-inf, 0},
+      {1e30f, 0},
+      {-1e30f, 0},
+      {2147483520.0f, 128},
+      {-2147483520.0f, 128},
+      {2147483648.0f, 0},
+      {-2147483648.0f, 0},
+      {3e9f, 0},
+  };
+  return cases;
+}
+
+TEST(CFpsParticleArray, ColourChannelsKeepTheirLowEightBits) {
+  for (const SChannelCase& c : ChannelCases()) EXPECT_EQ(cindel::ColorChannelByte(c.value), c.byte) << c.value;
   CFpsParticleArray pool;
   CTestEmitterView emitter;
   emitter.color = std::make_unique<cindel::CPSAnim_Color>();
@@ -177,6 +205,185 @@ TEST(CFpsParticleArray, ColourChannelsKeepTheirLowEightBits) {
   EXPECT_EQ(particle.color.getGreen(), 128u);
   EXPECT_EQ(particle.color.getBlue(), 64u);
   EXPECT_EQ(particle.color.getAlpha(), 255u);
+}
+
+TEST(CFpsParticleArray, AStepCutsEveryColourChannelToItsLowEightBits) {
+  // A track past its last key gives that key's values as they are.
+  const std::vector<SChannelCase>& cases = ChannelCases();
+  const size_t count = cases.size();
+  // Each case in each channel, the others holding neighbouring cases.
+  for (size_t first = 0; first < count; ++first) {
+    const SChannelCase& r = cases[first];
+    const SChannelCase& g = cases[(first + 1) % count];
+    const SChannelCase& b = cases[(first + 2) % count];
+    const SChannelCase& a = cases[(first + 3) % count];
+    CFpsParticleArray pool;
+    CTestEmitterView emitter;
+    emitter.color = std::make_unique<cindel::CPSAnim_Color>();
+    emitter.color->setNumKeyFrames(3);
+    emitter.color->setKeyFrame(2, 0.5f, r.value, g.value, b.value, a.value);
+    SParticle& particle = Living(pool, emitter);
+    particle.startColor = orvane::video::SColor(1, 2, 3, 4);
+    particle.age = 0.6f;
+    particle.update(0.1f);
+    SCOPED_TRACE(testing::Message() << r.value << ", " << g.value << ", " << b.value << ", " << a.value);
+    EXPECT_EQ(particle.color.getRed(), r.byte);
+    EXPECT_EQ(particle.color.getGreen(), g.byte);
+    EXPECT_EQ(particle.color.getBlue(), b.byte);
+    EXPECT_EQ(particle.color.getAlpha(), a.byte);
+  }
+}
+
+TEST(CFpsParticleArray, AStepBlendsTheStartColourFromItsBytes) {
+  // Keys 0 and 1 stand for the start colour; halfway to key 2 at 0.5.
+  CFpsParticleArray pool;
+  CTestEmitterView emitter;
+  emitter.color = std::make_unique<cindel::CPSAnim_Color>();
+  emitter.color->setNumKeyFrames(3);
+  emitter.color->setKeyFrame(2, 0.5f, 100, 0, 255, 0);
+  SParticle& particle = Living(pool, emitter);
+  particle.startColor = orvane::video::SColor(200, 255, 128, 10);  // alpha, red, green, blue
+  particle.age = 0.125f;
+  particle.update(0.125f);
+  EXPECT_EQ(particle.color.getRed(), 177u);    // 255 - 155 / 2, truncated
+  EXPECT_EQ(particle.color.getGreen(), 64u);   // 128 / 2
+  EXPECT_EQ(particle.color.getBlue(), 132u);   // 10 + 245 / 2, truncated
+  EXPECT_EQ(particle.color.getAlpha(), 100u);  // 200 / 2
+}
+
+// The number of floats representable between a and b, for tolerances.
+int64_t UlpsApart(float a, float b) {
+  const auto ordered = [](float f) {
+    int32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits < 0 ? -static_cast<int64_t>(bits & 0x7FFFFFFF) : static_cast<int64_t>(bits);
+  };
+  return std::llabs(ordered(a) - ordered(b));
+}
+
+TEST(CFpsParticleArray, SizesAndDirectionsFollowTheLineBetweenTheirKeys) {
+  // Key times; keys 0 and 1 are the start value. Twenty keys take more
+  // segments than a frame keeps reciprocals for.
+  const std::vector<float> many = [] {
+    std::vector<float> times = {0.0f, 0.0f};
+    for (int key = 2; key < 20; ++key) times.push_back(static_cast<float>(key) / 20.0f);
+    return times;
+  }();
+  const std::vector<float> uneven = {0.0f, 0.05f, 0.3f, 0.3f, 0.7f, 0.95f};
+  for (const std::vector<float>* times : {&uneven, &many}) {
+    CTestEmitterView emitter;
+    emitter.size = std::make_unique<cindel::CPSAnim_Size>();
+    emitter.direction = std::make_unique<cindel::CPSAnim_Dir>();
+    const int32_t count = static_cast<int32_t>(times->size());
+    emitter.size->setNumKeyFrames(count);
+    emitter.direction->setNumKeyFrames(count);
+    const auto sizeOf = [](int key) {
+      const float f = static_cast<float>(key);
+      return orvane::core::vector2df(0.3f + 0.7f * f, 5.0f - 0.45f * f);
+    };
+    const auto directionOf = [](int key) {
+      const float f = static_cast<float>(key);
+      return vector3df(0.001f * f, -0.003f + 0.0007f * f, 0.0002f * f * f);
+    };
+    for (int key = 0; key < count; ++key) {
+      emitter.size->setKeyFrame(key, (*times)[key], sizeOf(key).X, sizeOf(key).Y);
+      const vector3df d = directionOf(key);
+      emitter.direction->setKeyFrame(key, (*times)[key], d.X, d.Y, d.Z);
+    }
+    const orvane::core::vector2df startSize(2.0f, 3.0f);
+    const vector3df startVelocity(0.004f, 0.003f, 0.002f);
+    CFpsParticleArray pool;
+    for (int probe = 1; probe < 40; ++probe) {
+      SParticle& particle = Living(pool, emitter);
+      particle.startWidth = startSize.X;
+      particle.startHeight = startSize.Y;
+      particle.startVelocity = startVelocity;
+      particle.age = static_cast<float>(probe) / 40.0f - 0.01f;
+      particle.update(0.01f);
+      const float t = particle.age;
+      // The last key at or before t and the straight line to the next.
+      int32_t c = count - 1;
+      while (c >= 0 && !((*times)[c] <= t)) --c;
+      ASSERT_GE(c, 0);
+      orvane::core::vector2df size = c < 2 ? startSize : sizeOf(c);
+      vector3df direction = c < 2 ? startVelocity : directionOf(c);
+      if (c + 1 < count) {
+        const orvane::core::vector2df nextSize = c + 1 < 2 ? startSize : sizeOf(c + 1);
+        const vector3df nextDirection = c + 1 < 2 ? startVelocity : directionOf(c + 1);
+        const double span = static_cast<double>((*times)[c + 1]) - (*times)[c];
+        const double share = span > 0.0 ? (static_cast<double>(t) - (*times)[c]) / span : 1.0;
+        const auto along = [share](float from, float to) {
+          return static_cast<float>(from + (static_cast<double>(to) - from) * share);
+        };
+        size = orvane::core::vector2df(along(size.X, nextSize.X), along(size.Y, nextSize.Y));
+        direction = vector3df(along(direction.X, nextDirection.X), along(direction.Y, nextDirection.Y),
+                              along(direction.Z, nextDirection.Z));
+      }
+      SCOPED_TRACE(testing::Message() << count << " keys at " << t);
+      // Float steps against the exact line: a few units in the last place,
+      // or the rounding of the keys' difference where the line crosses 0.
+      const auto near = [](float actual, float expected, float scale) {
+        return UlpsApart(actual, expected) <= 4 || std::fabs(actual - expected) <= 4e-7f * scale;
+      };
+      EXPECT_PRED3(near, particle.width, size.X, 14.0f);
+      EXPECT_PRED3(near, particle.height, size.Y, 5.0f);
+      EXPECT_PRED3(near, particle.velocity.X, direction.X, 0.02f);
+      EXPECT_PRED3(near, particle.velocity.Y, direction.Y, 0.02f);
+      EXPECT_PRED3(near, particle.velocity.Z, direction.Z, 0.08f);
+    }
+  }
+}
+
+TEST(CFpsParticleArray, AFrameKeepsTheLivingAndBoundsThemAsTheBoxGrowsPointByPoint) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct SRecord {
+    vector3df position;
+    float age;  // of a life of 1 s; above it the record dies this frame
+    bool mesh;
+    bool ownEmitter;
+  };
+  const SRecord records[] = {
+      {vector3df(1, 2, 3), 0.1f, false, true},        {vector3df(-4, 0.5f, 9), 0.2f, false, true},
+      {vector3df(100, 100, 100), 2.0f, false, true},  {vector3df(nan, -7, 0), 0.3f, false, true},
+      {vector3df(0, 0, 0), 0.4f, true, true},         {vector3df(-0.0f, 3, -12), 0.5f, false, false},
+      {vector3df(-50, -50, -50), 5.0f, false, false}, {vector3df(2, nan, nan), 0.6f, false, true},
+  };
+  CTestEmitterView emitter;
+  CTestEmitterView other;
+  CEmptySceneNodePtr meshNode(new CEmptySceneNode());
+  meshNode->setBoundingBox(orvane::core::aabbox3df(-1, -20, 4, 6, -19, 5));
+  CFpsParticleArray pool;
+  for (const SRecord& r : records) {
+    SParticle& particle = Living(pool, r.ownEmitter ? emitter : other);
+    particle.position = r.position;
+    particle.age = r.age;
+    if (r.mesh) {
+      particle.meshNode = meshNode;
+      particle.setType(cindel::EPT_MESH);
+    }
+  }
+  // The box as it grows a point at a time from (0.5, 0.5, 0.5).
+  orvane::core::aabbox3df expected(vector3df(0.5f, 0.5f, 0.5f));
+  int living = 0;
+  for (const SRecord& r : records) {
+    if (r.age + 0.01f > 1.0f) continue;
+    ++living;
+    if (r.mesh) {
+      expected.addInternalBox(meshNode->getBoundingBox());
+    } else {
+      expected.addInternalPoint(r.position);
+    }
+  }
+  ASSERT_EQ(living, 6);
+  orvane::core::aabbox3df box(vector3df(0.5f, 0.5f, 0.5f));
+  const cindel::SParticleStepSources sources = cindel::SParticleStepSources::Of(&emitter);
+  cindel::StepParticles(pool, 0.01f, sources, &emitter, box);
+  EXPECT_EQ(pool.getCount(), living);
+  for (int i = 0; i < pool.getCount(); ++i) EXPECT_TRUE(pool[i].alive) << i;
+  EXPECT_EQ(box.MinCorner, expected.MinCorner);
+  EXPECT_EQ(box.MaxCorner, expected.MaxCorner);
+  EXPECT_EQ(expected.MinCorner, vector3df(-4, -20, -12));
+  EXPECT_EQ(expected.MaxCorner, vector3df(6, 3, 9));
 }
 
 TEST(CFpsParticleArray, UpdateEvaluatesTracksThenForceFields) {
@@ -217,15 +424,9 @@ TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthe
     const std::vector<float>* directions;
   };
   const SCase cases[] = {
-      {"all alike", &a, &a, &a},
-      {"colours apart", &b, &a, &a},
-      {"sizes apart", &a, &b, &a},
-      {"directions apart", &a, &a, &b},
-      {"no colours, alike", &none, &a, &a},
-      {"no colours, apart", &none, &a, &b},
-      {"no sizes", &a, &none, &a},
-      {"fewer size keys", &a, &c, &a},
-      {"only directions", &none, &none, &b},
+      {"all alike", &a, &a, &a},        {"colours apart", &b, &a, &a},        {"sizes apart", &a, &b, &a},
+      {"directions apart", &a, &a, &b}, {"no colours, alike", &none, &a, &a}, {"no colours, apart", &none, &a, &b},
+      {"no sizes", &a, &none, &a},      {"fewer size keys", &a, &c, &a},      {"only directions", &none, &none, &b},
   };
   for (const SCase& k : cases) {
     CTestEmitterView emitter;

@@ -435,4 +435,61 @@ TEST(EmitterSimulation, AFrameStepsEveryRecordThenRemovesTheDeadThenBoundsTheSur
   }
 }
 
+TEST(EmitterSimulation, AReversedFrameStepsEveryRecordBackThenRemovesThoseBelowAgeZero) {
+  orvane::scene::CEmptySceneNodePtr parent(new orvane::scene::CEmptySceneNode());
+  parent->setScale(vector3df(1.5f, 1, 2));
+  const CEmitterInstancePtr emitter(
+      new CEmitterInstance(true, -1, vector3df(1, 2, 3), vector3df(0, 0, 0), vector3df(1, 1, 1)));
+  parent->addChild(emitter.get());
+  emitter->setShape(cindel::IEmitterShapePtr(
+      new cindel::CEmitter_Box(orvane::core::aabbox3df(-5.0f, -1.0f, -4.0f, 5.0f, 1.0f, 4.0f))));
+  emitter->setDirection(vector3df(0.001f, 0.002f, -0.0005f));
+  emitter->setMinLifeTime(1000);
+  emitter->setMaxLifeTime(4000);
+  emitter->setMinParticlesPerSecond(200);
+  emitter->setMaxParticlesPerSecond(200);
+  cindel::CPSAnim_Color* colours = emitter->createColorAnim();
+  colours->setNumKeyFrames(4);
+  colours->setKeyFrame(2, 0.4f, 255, 40, 0, 200);
+  colours->setKeyFrame(3, 0.8f, 0, 0, 255, 0);
+  cindel::CPSAnim_Dir* directions = emitter->createDirAnim();
+  directions->setNumKeyFrames(3);
+  directions->setKeyFrame(2, 0.6f, 0.003f, -0.001f, 0.0f);
+  emitter->addForceField(emitter->createGravity(vector3df(0, -0.004f, 0.001f), 0.1f, 0.9f));
+  emitter->addForceField(emitter->createSpin(-90, 270, 0.0f, 1.0f));
+  emitter->onAnimate(1.0f);
+  emitter->onAnimate(1000.0f);
+  emitter->setMinParticlesPerSecond(0);
+  emitter->setMaxParticlesPerSecond(0);
+  SParticle& stray = *emitter->getParticles().add();
+  stray.init(nullptr);
+  stray.lifeTime = 0.5f;
+  stray.age = 0.2f;
+  stray.velocity = vector3df(0.01f, 0, 0);
+  const int start = emitter->getParticleCount();
+  ASSERT_GT(start, 150);
+
+  cindel::g_ReverseTime = true;
+  const float ms = 16.0f;
+  for (int frame = 0; frame < 80 && !testing::Test::HasFailure(); ++frame) {
+    const SReferenceStep expected = ReferenceStep(*emitter, -ms * 0.001f);
+    emitter->onAnimate(ms);
+    const cindel::CFpsParticleArray& pool = emitter->getParticles();
+    ASSERT_EQ(pool.getCount(), static_cast<int>(expected.records.size())) << "frame " << frame;
+    for (int i = 0; i < pool.getCount(); ++i) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << ", record " << i);
+      const SParticle& actual = pool[i];
+      const SParticle& wanted = expected.records[i];
+      EXPECT_EQ(actual.age, wanted.age);
+      ExpectSameVector(actual.position, wanted.position, "position");
+      ExpectSameVector(actual.velocity, wanted.velocity, "velocity");
+      EXPECT_EQ(actual.color.color, wanted.color.color);
+      EXPECT_EQ(actual.spinAngle, wanted.spinAngle);
+    }
+  }
+  cindel::g_ReverseTime = false;
+  // 1.28 s back from ages of about 1 s: the stray and the rest went below 0.
+  EXPECT_EQ(emitter->getParticleCount(), 0);
+}
+
 }  // namespace emitter_simulation_test

@@ -9,7 +9,7 @@ namespace cindel {
 
 class CPSAnim_Color : public CPSAnimTrack {
  public:
-  CPSAnim_Color() : CPSAnimTrack(4, false, true) {}
+  CPSAnim_Color() : CPSAnimTrack(4, false) {}
 
   // Keys past the count are ignored (the outputs stay as they are).
   void getKeyFrame(int32_t key, float& time, float& red, float& green, float& blue, float& alpha) const;
@@ -23,8 +23,14 @@ class CPSAnim_Color : public CPSAnimTrack {
                          const orvane::video::SColorf& start) const {
     const float from[4] = {start.r, start.g, start.b, start.a};
     float result[4];
-    evaluateComponents<4>(segment, t, result, from);
+    evaluateComponents<4>(segment, t, nullptr, result, from);
     out = orvane::video::SColorf(result[0], result[1], result[2], result[3]);
+  }
+  // The same on lanes red, green, blue, alpha, with the reciprocals of the
+  // segments' lengths (fillInverseSteps) unless null.
+  [[gnu::always_inline]] SLanes4 evaluateInSegment(int32_t segment, float t, const float* inverseSteps,
+                                                   SLanes4 start) const {
+    return evaluateLanes4(segment, t, inverseSteps, start);
   }
 
  private:

@@ -9,21 +9,23 @@ namespace cindel {
 
 class CPSAnim_Dir : public CPSAnimTrack {
  public:
-  CPSAnim_Dir() : CPSAnimTrack(3, true, false) {}
+  CPSAnim_Dir() : CPSAnimTrack(3, true) {}
 
   // Keys past the count are ignored.
   void getKeyFrame(int32_t key, float& time, float& x, float& y, float& z) const;
   void setKeyFrame(int32_t key, float time, float x, float y, float z);
   void copyFrom(const CPSAnim_Dir& other) { copyKeys(other); }
   void evaluate(float t, orvane::core::vector3df& out, const orvane::core::vector3df& start) const {
-    evaluateInSegment(segmentAt(t), t, out, start);
+    evaluateInSegment(segmentAt(t), t, nullptr, out, start);
   }
-  // The same with t's segment found beforehand (segmentAt).
-  void evaluateInSegment(int32_t segment, float t, orvane::core::vector3df& out,
-                         const orvane::core::vector3df& start) const {
+  // The same with t's segment found beforehand (segmentAt) and, unless
+  // null, the reciprocals of the segments' lengths (fillInverseSteps).
+  [[gnu::always_inline]] void evaluateInSegment(int32_t segment, float t, const float* inverseSteps,
+                                                orvane::core::vector3df& out,
+                                                const orvane::core::vector3df& start) const {
     const float from[3] = {start.X, start.Y, start.Z};
     float result[3];
-    evaluateComponents<3>(segment, t, result, from);
+    evaluateComponents<3>(segment, t, inverseSteps, result, from);
     out = orvane::core::vector3df(result[0], result[1], result[2]);
   }
 

@@ -9,21 +9,23 @@ namespace cindel {
 
 class CPSAnim_Size : public CPSAnimTrack {
  public:
-  CPSAnim_Size() : CPSAnimTrack(2, true, false) {}
+  CPSAnim_Size() : CPSAnimTrack(2, true) {}
 
   // Keys past the count are ignored.
   void getKeyFrame(int32_t key, float& time, float& width, float& height) const;
   void setKeyFrame(int32_t key, float time, float width, float height);
   void copyFrom(const CPSAnim_Size& other) { copyKeys(other); }
   void evaluate(float t, orvane::core::vector2df& out, const orvane::core::vector2df& start) const {
-    evaluateInSegment(segmentAt(t), t, out, start);
+    evaluateInSegment(segmentAt(t), t, nullptr, out, start);
   }
-  // The same with t's segment found beforehand (segmentAt).
-  void evaluateInSegment(int32_t segment, float t, orvane::core::vector2df& out,
-                         const orvane::core::vector2df& start) const {
+  // The same with t's segment found beforehand (segmentAt) and, unless
+  // null, the reciprocals of the segments' lengths (fillInverseSteps).
+  [[gnu::always_inline]] void evaluateInSegment(int32_t segment, float t, const float* inverseSteps,
+                                                orvane::core::vector2df& out,
+                                                const orvane::core::vector2df& start) const {
     const float from[2] = {start.X, start.Y};
     float result[2];
-    evaluateComponents<2>(segment, t, result, from);
+    evaluateComponents<2>(segment, t, inverseSteps, result, from);
     out = orvane::core::vector2df(result[0], result[1]);
   }
 

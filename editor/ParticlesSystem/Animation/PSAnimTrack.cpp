@@ -2,6 +2,7 @@
 #include "ParticlesSystem/Animation/PSAnimTrack.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "IO/MemoryStream.h"
 #include "ParticlesSystem/EffectAxes.h"
@@ -18,6 +19,22 @@ void CPSAnimTrack::setNumKeyFrames(int32_t count) {
   m_count = std::max(count, 0);
   m_times.assign(static_cast<size_t>(m_count), 0.0f);
   m_values.assign(static_cast<size_t>(m_count) * m_components, 0.0f);
+}
+
+bool CPSAnimTrack::fillInverseSteps(float (&inverseSteps)[kMostInverseSteps]) const {
+  if (m_count - 1 > kMostInverseSteps) return false;
+  for (int32_t c = 0; c + 1 < m_count; ++c) {
+    const float step = m_times[c + 1] - m_times[c];
+    inverseSteps[c] = step > 0.0f ? 1.0f / step : 0.0f;
+  }
+  return true;
+}
+
+bool CPSAnimTrack::fillKeyTimes(float (&times)[kMostKeyTimes]) const {
+  if (m_count > kMostKeyTimes) return false;
+  std::fill(std::copy(m_times.begin(), m_times.end(), times), times + kMostKeyTimes,
+            std::numeric_limits<float>::quiet_NaN());
+  return true;
 }
 
 void CPSAnimTrack::copyKeys(const CPSAnimTrack& other) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ class CPSAnimTrack {
  public:
   virtual ~CPSAnimTrack() = default;
 
+  // Four components as one vector of lanes.
+  using SLanes4 = float __attribute__((vector_size(16)));
+
   int32_t getNumKeyFrames() const { return m_count; }
   // The key that starts t's segment: the last at or before t; -1 for none.
   int32_t segmentAt(float t) const {
@@ -28,6 +32,19 @@ class CPSAnimTrack {
     while (c >= 0 && !(m_times[c] <= t)) --c;
     return c;
   }
+  // The most segments fillInverseSteps writes.
+  static constexpr int32_t kMostInverseSteps = 16;
+  // Writes 1 / (time[c + 1] - time[c]) for each segment c that has a next
+  // key, 0 where that length is not above 0 (such a segment takes the later
+  // key's value); answers false, writing nothing, for a track of more than
+  // kMostInverseSteps segments. A frame of particles takes them once.
+  bool fillInverseSteps(float (&inverseSteps)[kMostInverseSteps]) const;
+  // The most key times fillKeyTimes writes.
+  static constexpr int32_t kMostKeyTimes = 8;
+  // Writes the key times followed by NaNs up to kMostKeyTimes: t's segment
+  // is then the last of them at or before t, which no NaN is. Answers false,
+  // writing nothing, for a track of more keys.
+  bool fillKeyTimes(float (&times)[kMostKeyTimes]) const;
   // Whether the other track's key times equal these one for one: every t
   // then starts its segment at the same key in both.
   bool hasKeyTimesOf(const CPSAnimTrack& other) const { return m_times == other.m_times; }
@@ -47,19 +64,22 @@ class CPSAnimTrack {
   bool deserialize(CMemoryStream& in);
 
  protected:
-  CPSAnimTrack(int components, bool lengths, bool reciprocalSlope)
-      : m_components(components), m_lengths(lengths), m_reciprocalSlope(reciprocalSlope) {}
+  CPSAnimTrack(int components, bool lengths) : m_components(components), m_lengths(lengths) {}
   CPSAnimTrack(const CPSAnimTrack&) = default;
   CPSAnimTrack& operator=(const CPSAnimTrack&) = default;
 
   // The value at t from the start value (both N floats, N the track's
   // component count): key c, the last at or before t (segmentAt), joined
-  // linearly to the next. Always inline and written out component by
+  // linearly to the next, the difference of the two keys times the
+  // reciprocal of the segment's length times the way into it. The
+  // reciprocals come from `inverseSteps` (fillInverseSteps) when given,
+  // else each is worked out here. Always inline and written out component by
   // component: every live particle takes it for each track every frame, and
   // results that pass through memory a float at a time stall when read back
   // wider.
   template <int N>
-  [[gnu::always_inline]] void evaluateComponents(int32_t c, float t, float* out, const float* start) const {
+  [[gnu::always_inline]] void evaluateComponents(int32_t c, float t, const float* inverseSteps, float* out,
+                                                 const float* start) const {
     const auto eachComponent = [](auto&& f) {
       [&]<int... K>(std::integer_sequence<int, K...>) { (f(K), ...); }
       (std::make_integer_sequence<int, N>());
@@ -81,12 +101,27 @@ class CPSAnimTrack {
       return;
     }
     const float into = t - times[c];
-    if (m_reciprocalSlope) {
-      const float inverse = 1.0f / step;
-      eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
-    } else {
-      eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * into / step; });
-    }
+    const float inverse = inverseSteps ? inverseSteps[c] : 1.0f / step;
+    eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
+  }
+  // evaluateComponents<4> in vector lanes: the same operations on each lane.
+  [[gnu::always_inline]] SLanes4 evaluateLanes4(int32_t c, float t, const float* inverseSteps, SLanes4 start) const {
+    const auto value = [&](int32_t key) {
+      if (key < 2) return start;
+      SLanes4 v;
+      std::memcpy(&v, valueOf(key), sizeof(v));
+      return v;
+    };
+    if (c < 0) return start;
+    if (c == m_count - 1) return value(c);
+    const SLanes4 v0 = value(c);
+    const SLanes4 v1 = value(c + 1);
+    const float* times = m_times.data();
+    const float step = times[c + 1] - times[c];
+    if (!(step > 0.0f)) return v1;
+    const float into = t - times[c];
+    const float inverse = inverseSteps ? inverseSteps[c] : 1.0f / step;
+    return v0 + (v1 - v0) * inverse * into;
   }
   bool hasKey(int32_t key) const { return key >= 0 && key < m_count; }
   float* valueOf(int32_t key) { return &m_values[static_cast<size_t>(key) * m_components]; }
@@ -106,8 +141,6 @@ class CPSAnimTrack {
   int m_components;
   // Values are lengths: scaled by the units factor, never axis-converted.
   bool m_lengths;
-  // The colour track multiplies by the float reciprocal of the time step.
-  bool m_reciprocalSlope;
 };
 
 }  // namespace cindel
