@@ -6,7 +6,7 @@ in the same process sees its heap and caches), the sides interleaved, several
 times; the median of each side is taken. On a shared machine compare only
 figures of one run of this script.
 
-  bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,scan,idle]
+  bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,scan,effects,idle]
 
 The idle-frame row needs a display (DISPLAY set, e.g. Xvfb).
 
@@ -104,6 +104,12 @@ def scan_row(build, repetitions):
               "BM_FilesystemWalk", 1.3)
 
 
+def effects_row(build, repetitions):
+    ratio_row(os.path.join(build, "bench", "editor_bench"), repetitions,
+              "effects file import, 200 effects of 5 emitters, against fread + its string table",
+              "BM_EffectsImport", "BM_EffectsFreadAndStringTable", 4)
+
+
 def idle_row(build, repetitions):
     # The bare draw and the idle frame alternate inside one process per size
     # (they need the same window and level); each size has fresh processes.
@@ -118,7 +124,7 @@ def idle_row(build, repetitions):
 
 
 ROWS = {"level": level_row, "objects": objects_row, "update": update_row, "templates": templates_row,
-        "scan": scan_row, "idle": idle_row}
+        "scan": scan_row, "effects": effects_row, "idle": idle_row}
 
 
 def main():

@@ -90,6 +90,30 @@ void BM_ExportOverFwriteRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportOverFwriteRatio)->Unit(benchmark::kMillisecond);
 
+// The floor of an import: the file read with fread and its body's string
+// table loaded.
+void ReadFileAndStringTable(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  // The body stream begins after the header and directory; its table is
+  // what a reader of the file must load before any effect.
+  size_t at = 12;
+  for (int i = 0; i < kEffects; ++i) {
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + at, 4);
+    at += 8 + length;
+  }
+  at += 4;
+  CMemoryStream body(bytes.data() + at, static_cast<int>(bytes.size() - at), false);
+  benchmark::DoNotOptimize(body.ReadStringTable());
+}
+
 void BM_ImportOverFreadRatio(benchmark::State& state) {
   SEffectsSetUp setUp;
   CEffectsManager::Export(setUp.exported, setUp.view, "");
@@ -104,25 +128,7 @@ void BM_ImportOverFreadRatio(benchmark::State& state) {
     read.clear();
     state.ResumeTiming();
     start = std::chrono::steady_clock::now();
-    if (FILE* file = std::fopen(setUp.exported.c_str(), "rb")) {
-      std::fseek(file, 0, SEEK_END);
-      const long size = std::ftell(file);
-      std::fseek(file, 0, SEEK_SET);
-      std::vector<unsigned char> bytes(static_cast<size_t>(size));
-      benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
-      std::fclose(file);
-      // The body stream begins after the header and directory; its table is
-      // what a reader of the file must load before any effect.
-      size_t at = 12;
-      for (int i = 0; i < kEffects; ++i) {
-        uint32_t length = 0;
-        std::memcpy(&length, bytes.data() + at, 4);
-        at += 8 + length;
-      }
-      at += 4;
-      CMemoryStream body(bytes.data() + at, static_cast<int>(bytes.size() - at), false);
-      benchmark::DoNotOptimize(body.ReadStringTable());
-    }
+    ReadFileAndStringTable(setUp.exported);
     readSeconds += Seconds(start);
   }
   state.counters["import_ms"] = importSeconds * 1000 / static_cast<double>(state.iterations());
@@ -130,5 +136,31 @@ void BM_ImportOverFreadRatio(benchmark::State& state) {
   state.counters["ratio"] = readSeconds > 0 ? importSeconds / readSeconds : 0;
 }
 BENCHMARK(BM_ImportOverFreadRatio)->Unit(benchmark::kMillisecond);
+
+// The two sides of the import ratio apart, each for a process of its own
+// (bench/ratios.py): in the ratio above the floor's first allocation, the
+// file's bytes, consolidates the heap blocks of the effects freed just before
+// it, so the floor pays for the import's garbage. Here the import pays for
+// its own (freed untimed, consolidated by the next import's allocations) and
+// the floor for nothing but its work.
+void BM_EffectsImport(benchmark::State& state) {
+  SEffectsSetUp setUp;
+  CEffectsManager::Export(setUp.exported, setUp.view, "");
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<CPSEffect>> read;
+    benchmark::DoNotOptimize(setUp.manager.Import(setUp.exported, setUp.parent, read));
+    state.PauseTiming();
+    read.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EffectsImport)->Unit(benchmark::kMillisecond);
+
+void BM_EffectsFreadAndStringTable(benchmark::State& state) {
+  SEffectsSetUp setUp;
+  CEffectsManager::Export(setUp.exported, setUp.view, "");
+  for (auto _ : state) ReadFileAndStringTable(setUp.exported);
+}
+BENCHMARK(BM_EffectsFreadAndStringTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace effects_file_bench

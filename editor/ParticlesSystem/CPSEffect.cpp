@@ -101,9 +101,11 @@ bool CPSEffect::Deserialize(CMemoryStream& in, orvane::collada::CColladaFactory*
   m_emitters.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     // The record names the emitter's shape: none is made before it is read.
-    cindel::CEmitterInstancePtr emitter(
+    // The list's reference is the only one taken here.
+    m_emitters.emplace_back(
         new cindel::CEmitterInstance(false, -1, zero, zero, orvane::core::vector3df(1.0f, 1.0f, 1.0f)));
-    AddEmitter(emitter);
+    cindel::CEmitterInstance* emitter = m_emitters.back().get();
+    if (m_parent) m_parent->addChild(emitter);
     emitter->createRenderData();
     if (!emitter->deserialize(in, factory)) {
       // A record refused before its shape leaves the shape new emitters have.

@@ -1,6 +1,7 @@
 // Axis and unit conversions of effect bodies and the checked body reader.
 #include "ParticlesSystem/EffectAxes.h"
 
+#include <bit>
 #include <cmath>
 
 #include "IO/MemoryStream.h"
@@ -59,6 +60,29 @@ vector3df CEffectBodyReader::ReadVector() {
   const float y = ReadFloat();
   const float z = ReadFloat();
   return vector3df(x, y, z);
+}
+
+void CEffectBodyReader::ReadFloats(float* out, int n) {
+  if (n <= 0) return;
+  const int64_t left = static_cast<int64_t>(m_stream.GetSize()) - m_stream.GetPosition();
+  if (left < static_cast<int64_t>(n) * 4) {
+    // A short read: value by value, so that what ends early reads as before.
+    for (int i = 0; i < n; ++i) out[i] = ReadFloat();
+    return;
+  }
+  const unsigned char* in = m_stream.Advance(4 * n);
+  // A float is finite unless its exponent bits are all set.
+  constexpr uint32_t kExponent = 0x7F800000u;
+  uint32_t notFinite = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* at = in + 4 * i;
+    const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                          (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    const uint32_t bad = (bits & kExponent) == kExponent ? 1u : 0u;
+    notFinite |= bad;
+    out[i] = std::bit_cast<float>(bad != 0 ? 0u : bits);
+  }
+  if (notFinite != 0) m_damaged = true;
 }
 
 int32_t CEffectBodyReader::ReadCount(int bytesPerKey, const char* what) {

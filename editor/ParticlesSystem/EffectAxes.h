@@ -50,6 +50,23 @@ class CEffectBodyReader {
     return 0.0f;
   }
   orvane::core::vector3df ReadVector();
+  // n floats, each as ReadFloat reads it (bit for bit, or 0 and noted when
+  // not finite), with one check of the bytes left and the finiteness checks
+  // in one pass.
+  void ReadFloats(float* out, int n);
+  // count keys of perKey floats each (1 to 64), read as ReadFloats reads
+  // them and handed to take(key, values) in order.
+  template <typename Take>
+  void ReadKeys(int32_t count, int perKey, Take&& take) {
+    constexpr int kChunkFloats = 64;
+    float chunk[kChunkFloats];
+    const int32_t keysPerChunk = kChunkFloats / perKey;
+    for (int32_t first = 0; first < count; first += keysPerChunk) {
+      const int32_t keys = count - first < keysPerChunk ? count - first : keysPerChunk;
+      ReadFloats(chunk, static_cast<int>(keys) * perKey);
+      for (int32_t k = 0; k < keys; ++k) take(first + k, chunk + k * perKey);
+    }
+  }
   int32_t ReadInt() { return m_stream.ReadInt(); }
   // A flag byte is true only when it is 1.
   bool ReadFlag() { return m_stream.ReadChar() == 1; }

@@ -249,23 +249,19 @@ void CEmitterInstance::recomputeAnimationUVs() {
 }
 
 CPSAnim_Color* CEmitterInstance::createColorAnim() {
-  m_colorAnim = std::make_unique<CPSAnim_Color>();
-  return m_colorAnim.get();
+  return m_colorAnim.emplace();
 }
 
 CPSAnim_Size* CEmitterInstance::createSizeAnim() {
-  m_sizeAnim = std::make_unique<CPSAnim_Size>();
-  return m_sizeAnim.get();
+  return m_sizeAnim.emplace();
 }
 
 CPSAnim_Dir* CEmitterInstance::createDirAnim() {
-  m_dirAnim = std::make_unique<CPSAnim_Dir>();
-  return m_dirAnim.get();
+  return m_dirAnim.emplace();
 }
 
 CPSAnim_CSInfluences* CEmitterInstance::createCSInfluences() {
-  m_csInfluences = std::make_unique<CPSAnim_CSInfluences>();
-  return m_csInfluences.get();
+  return m_csInfluences.emplace();
 }
 
 const SEmitterSound* CEmitterInstance::soundAt(int32_t index) const {

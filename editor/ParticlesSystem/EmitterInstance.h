@@ -14,6 +14,7 @@
 #include "ParticlesSystem/Animation/CPSAnim_Color.h"
 #include "ParticlesSystem/Animation/CPSAnim_Dir.h"
 #include "ParticlesSystem/Animation/CPSAnim_Size.h"
+#include "ParticlesSystem/Animation/InPlaceTrack.h"
 #include "ParticlesSystem/CFpsParticleArray.h"
 #include "ParticlesSystem/EmitterShape.h"
 #include "ParticlesSystem/EmitterView.h"
@@ -381,10 +382,10 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   IEmitterShapePtr m_shape;
   CFpsParticleArray m_particles;
   std::vector<IForceFieldPtr> m_forceFields;
-  std::unique_ptr<CPSAnim_Color> m_colorAnim;
-  std::unique_ptr<CPSAnim_Size> m_sizeAnim;
-  std::unique_ptr<CPSAnim_Dir> m_dirAnim;
-  std::unique_ptr<CPSAnim_CSInfluences> m_csInfluences;
+  CInPlaceTrack<CPSAnim_Color> m_colorAnim;
+  CInPlaceTrack<CPSAnim_Size> m_sizeAnim;
+  CInPlaceTrack<CPSAnim_Dir> m_dirAnim;
+  CInPlaceTrack<CPSAnim_CSInfluences> m_csInfluences;
   orvane::video::CMaterialPtr m_material;
   std::vector<SEmitterSound> m_sounds;
   orvane::scene::ISceneNodePtr m_attachedNode;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "IO/MemoryStream.h"
 #include "Orvane/CustomColladaFactory.h"
@@ -302,7 +303,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   const int32_t kind = in.ReadInt();
   IEmitterShapePtr shape = CreateEmitterShape(kind);
   if (!shape) return Refuse("shape kind outside 0..4");
-  m_shape = shape;
+  m_shape = std::move(shape);
   if (!m_shape->deserialize(in)) return Refuse("damaged shape");
 
   detachNode();
@@ -365,7 +366,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
   for (int32_t i = 0; i < sets; ++i) {
     float* uv = m_uvSets[i].values;
-    for (int k = 0; k < kUVValues; ++k) uv[k] = reader.ReadFloat();
+    reader.ReadFloats(uv, kUVValues);
     if (m_codedRTTParams != 0) {
       uv[0] = 0.0f;
       uv[1] = 1.0f;
@@ -378,9 +379,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
       uv[2] = 1.0f / columns;
       uv[3] = 0.0f;
     }
-    if (version >= kAtlasSince) {
-      for (int k = 0; k < kUVValues; ++k) m_animationRegions[i].values[k] = reader.ReadFloat();
-    }
+    if (version >= kAtlasSince) reader.ReadFloats(m_animationRegions[i].values, kUVValues);
   }
   if (version >= kAtlasSince && m_hasTextureAnimation) recomputeAnimationUVs();
 
@@ -420,10 +419,10 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   if (!CountFits(in, fieldCount, kLeastFieldBytes)) return Refuse("force-field count past the data");
   m_forceFields.reserve(static_cast<size_t>(fieldCount));
   for (int32_t i = 0; i < fieldCount; ++i) {
-    const IForceFieldPtr field = createForceFieldOfKind(in.ReadInt());
+    IForceFieldPtr field = createForceFieldOfKind(in.ReadInt());
     if (!field) return Refuse("force-field kind outside 1..4");
     if (!field->deserialize(in)) return Refuse("damaged force field");
-    addForceField(field);
+    m_forceFields.push_back(std::move(field));
   }
 
   if (m_csInfluences)

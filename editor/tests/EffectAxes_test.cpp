@@ -2,6 +2,10 @@
 // body shares.
 #include "ParticlesSystem/EffectAxes.h"
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "effectPartsSupport.h"
@@ -86,6 +90,97 @@ TEST(EffectAxes, HeldVersionStaysUntilTheNextIsSet) {
   EXPECT_EQ(manager->GetVersion(), 0x00020009);
   manager->SetVersion(0x00020015);
   EXPECT_EQ(manager->GetVersion(), 0x00020015);
+}
+
+// Reading floats in one go gives, for every bit pattern, what reading them
+// one by one gives: finite values bit for bit (negative zero and the
+// smallest subnormal included), infinities and NaNs as +0 with the body
+// marked damaged.
+TEST(EffectAxes, FloatsReadInOneGoMatchTheOneByOneReading) {
+  struct SCase {
+    const char* name;
+    std::vector<uint32_t> stored;
+    std::vector<uint32_t> read;
+    bool ok;
+  };
+  const SCase cases[] = {
+      {"none", {}, {}, true},
+      {"ordinary values", {0x3F800000u, 0xC0490FDBu, 0x00000000u}, {0x3F800000u, 0xC0490FDBu, 0x00000000u}, true},
+      {"negative zero and subnormals", {0x80000000u, 0x00000001u, 0x807FFFFFu},
+       {0x80000000u, 0x00000001u, 0x807FFFFFu}, true},
+      {"largest finite", {0x7F7FFFFFu, 0xFF7FFFFFu}, {0x7F7FFFFFu, 0xFF7FFFFFu}, true},
+      {"infinities", {0x3F800000u, 0x7F800000u, 0xFF800000u, 0x40000000u},
+       {0x3F800000u, 0u, 0u, 0x40000000u}, false},
+      {"NaNs", {0x7FC00000u, 0x7F800001u, 0xFFFFFFFFu, 0x3F000000u}, {0u, 0u, 0u, 0x3F000000u}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMemoryStream body(256);
+    for (uint32_t bits : c.stored) body.WriteUInt(bits);
+    body.WriteInt(77);
+    const int n = static_cast<int>(c.stored.size());
+
+    body.Seek(0);
+    cindel::CEffectBodyReader together(body);
+    std::vector<float> inOneGo(c.stored.size(), -1.0f);
+    together.ReadFloats(inOneGo.data(), n);
+    EXPECT_EQ(together.Ok(), c.ok);
+    EXPECT_EQ(body.GetPosition(), 4 * n);
+    EXPECT_EQ(together.ReadInt(), 77);
+
+    body.Seek(0);
+    cindel::CEffectBodyReader single(body);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(inOneGo[i]), c.read[i]) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(single.ReadFloat()), c.read[i]) << i;
+    }
+    EXPECT_EQ(single.Ok(), c.ok);
+  }
+}
+
+// Floats past the end of the data read as they do one by one: those there,
+// then zeros, the stream in error.
+TEST(EffectAxes, FloatsCutShortReadAsFarAsTheDataGoes) {
+  for (const int extraBytes : {0, 2}) {
+    SCOPED_TRACE(extraBytes);
+    CMemoryStream body(64);
+    body.WriteFloat(1.5f);
+    body.WriteFloat(-2.0f);
+    for (int i = 0; i < extraBytes; ++i) body.WriteUChar(0x40);
+    body.Seek(0);
+    cindel::CEffectBodyReader reader(body);
+    float read[4] = {9, 9, 9, 9};
+    reader.ReadFloats(read, 4);
+    EXPECT_EQ(read[0], 1.5f);
+    EXPECT_EQ(read[1], -2.0f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(read[2]), 0u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(read[3]), 0u);
+    EXPECT_TRUE(body.HasError());
+    EXPECT_FALSE(reader.Ok());
+  }
+}
+
+// Keys are handed over in order with their own values, however many there
+// are beside the reader's working room.
+TEST(EffectAxes, KeysAreHandedOverInOrderWithTheirValues) {
+  for (const int perKey : {2, 5, 64}) {
+    for (const int32_t count : {0, 1, 12, 13, 40}) {
+      SCOPED_TRACE(testing::Message() << perKey << " floats a key, " << count << " keys");
+      CMemoryStream body(64);
+      for (int32_t key = 0; key < count; ++key)
+        for (int k = 0; k < perKey; ++k) body.WriteFloat(static_cast<float>(key * 100 + k));
+      body.Seek(0);
+      cindel::CEffectBodyReader reader(body);
+      int32_t next = 0;
+      reader.ReadKeys(count, perKey, [&](int32_t key, const float* values) {
+        EXPECT_EQ(key, next++);
+        for (int k = 0; k < perKey; ++k) EXPECT_EQ(values[k], static_cast<float>(key * 100 + k)) << key;
+      });
+      EXPECT_EQ(next, count);
+      EXPECT_EQ(body.GetPosition(), body.GetSize());
+      EXPECT_TRUE(reader.Ok());
+    }
+  }
 }
 
 }  // namespace effect_axes_test

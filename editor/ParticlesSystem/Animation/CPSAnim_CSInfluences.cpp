@@ -137,10 +137,10 @@ bool CPSAnim_CSInfluences::deserialize(CMemoryStream& in) {
   for (SChannel& channel : m_channels) {
     const int32_t count = reader.ReadCount(8, "coordinate-system influences");
     channel.keys.resize(static_cast<size_t>(count));
-    for (int32_t key = 0; key < count; ++key) {
-      channel.keys[key].time = reader.ReadFloat();
-      channel.keys[key].weight = reader.ReadFloat();
-    }
+    reader.ReadKeys(count, 2, [&channel](int32_t key, const float* stored) {
+      channel.keys[key].time = stored[0];
+      channel.keys[key].weight = stored[1];
+    });
   }
   return reader.Ok();
 }

@@ -92,13 +92,11 @@ bool CPSAnimTrack::deserialize(CMemoryStream& in) {
   const float s = m_lengths ? SEffectReadAxes::Current().s : 1.0f;
   CEffectBodyReader reader(in);
   setNumKeyFrames(reader.ReadCount(4 * (1 + m_components), "keyframe track"));
-  for (int32_t key = 0; key < m_count; ++key) {
-    m_times[key] = reader.ReadFloat();
-    for (int c = 0; c < m_components; ++c) {
-      const float v = reader.ReadFloat();
-      valueOf(key)[c] = key < 2 ? 0.0f : v * s;
-    }
-  }
+  reader.ReadKeys(m_count, 1 + m_components, [&](int32_t key, const float* stored) {
+    m_times[key] = stored[0];
+    float* value = valueOf(key);
+    for (int c = 0; c < m_components; ++c) value[c] = key < 2 ? 0.0f : stored[1 + c] * s;
+  });
   return reader.Ok();
 }
 
