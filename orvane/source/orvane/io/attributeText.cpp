@@ -49,6 +49,8 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 std::wstring widen(const char* text) {
   std::wstring out;
   if (!text) return out;
+  // No more characters than bytes: the text is never moved as it grows.
+  out.reserve(std::strlen(text));
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
     const unsigned char c = *p;
