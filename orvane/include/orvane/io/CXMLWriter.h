@@ -31,7 +31,8 @@ class CXMLWriter : public IXMLWriter {
 
  private:
   // A call composes its bytes in mBytes and hands them to the file at once.
-  char* room(size_t bytes);
+  char* room(size_t bytes) { return mUsed + bytes <= mCapacity ? mBytes.get() + mUsed : grow(bytes); }
+  char* grow(size_t bytes);
   void put(const wchar_t* text, size_t length, bool escaped);
   void put(const wchar_t* text);
   void putAttribute(const wchar_t* name, const wchar_t* value);

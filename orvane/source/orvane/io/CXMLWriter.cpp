@@ -76,14 +76,12 @@ CXMLWriter::CXMLWriter(const IWriteFilePtr& file, bool initialReference) : mFile
   if (initialReference) grab();
 }
 
-char* CXMLWriter::room(size_t bytes) {
-  if (mUsed + bytes > mCapacity) {
-    const size_t capacity = std::max(mUsed + bytes, mCapacity * 2);
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (mUsed > 0) std::memcpy(grown.get(), mBytes.get(), mUsed);
-    mBytes = std::move(grown);
-    mCapacity = capacity;
-  }
+char* CXMLWriter::grow(size_t bytes) {
+  const size_t capacity = std::max(mUsed + bytes, mCapacity * 2);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (mUsed > 0) std::memcpy(grown.get(), mBytes.get(), mUsed);
+  mBytes = std::move(grown);
+  mCapacity = capacity;
   return mBytes.get() + mUsed;
 }
 
