@@ -38,6 +38,14 @@ bool CEffectsProjectXml::SaveProjectXml(const char* path, IEffectsProjectTree& t
   manager->SetProjectPath(projectPath);
 
   const orvane::io::CMemoryWriteFilePtr buffer(new orvane::io::CMemoryWriteFile());
+  // An emitter's attribute set takes some kilobytes of text: room reserved for
+  // them spares moving the text as it grows, and room never written is never
+  // touched.
+  size_t emitters = 0;
+  for (const IEffectInterface* effect : manager->Effects)
+    if (const auto* emitterEffect = dynamic_cast<const CPSEffect*>(effect))
+      emitters += emitterEffect->GetEmitters().size();
+  buffer->reserve(4096 + emitters * 16384);
   const orvane::io::IXMLWriterPtr writer = files->createXMLWriter(buffer);
   const std::string folder = files->getFileDir(path);
   writer->writeXMLHeader();

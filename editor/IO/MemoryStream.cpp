@@ -137,18 +137,6 @@ uint32_t CMemoryStream::ReadLE(int bytes) {
   return value;
 }
 
-void CMemoryStream::WriteBool(bool value) { WriteLE(value ? 1 : 0, 1); }
-void CMemoryStream::WriteChar(char value) { WriteLE(static_cast<unsigned char>(value), 1); }
-void CMemoryStream::WriteSChar(signed char value) { WriteLE(static_cast<unsigned char>(value), 1); }
-void CMemoryStream::WriteUChar(unsigned char value) { WriteLE(value, 1); }
-void CMemoryStream::WriteShort(short value) { WriteLE(static_cast<uint16_t>(value), 2); }
-void CMemoryStream::WriteInt16(short value) { WriteLE(static_cast<uint16_t>(value), 2); }
-void CMemoryStream::WriteUShort(unsigned short value) { WriteLE(value, 2); }
-void CMemoryStream::WriteInt(int value) { WriteLE(static_cast<uint32_t>(value), 4); }
-void CMemoryStream::WriteUInt(unsigned int value) { WriteLE(value, 4); }
-void CMemoryStream::WriteFloat(float value) { WriteLE(std::bit_cast<uint32_t>(value), 4); }
-void CMemoryStream::WriteFloat32(float value) { WriteFloat(value); }
-
 void CMemoryStream::WriteVector3(const orvane::core::vector3df& value) {
   if (!BeginWrite(12)) return;
   WriteFloat(value.X);
@@ -384,7 +372,8 @@ namespace {
 template <typename Text>
 int AddToTable(std::vector<Text>& table, std::unordered_map<Text, int>& index, size_t& indexed, const Text& text) {
   for (; indexed < table.size(); ++indexed) index.emplace(table[indexed], static_cast<int>(indexed));
-  const auto [entry, added] = index.emplace(text, static_cast<int>(table.size()));
+  // try_emplace makes no entry (nor copy of the text) for a text already held.
+  const auto [entry, added] = index.try_emplace(text, static_cast<int>(table.size()));
   if (added) {
     table.push_back(text);
     ++indexed;

@@ -60,17 +60,17 @@ class CMemoryStream {
   // when fewer than n bytes remain.
   const unsigned char* Advance(int n);
 
-  void WriteBool(bool value);
-  void WriteChar(char value);
-  void WriteSChar(signed char value);
-  void WriteUChar(unsigned char value);
-  void WriteShort(short value);
-  void WriteInt16(short value);
-  void WriteUShort(unsigned short value);
-  void WriteInt(int value);
-  void WriteUInt(unsigned int value);
-  void WriteFloat(float value);
-  void WriteFloat32(float value);
+  void WriteBool(bool value) { WriteFixedLE<1>(value ? 1 : 0); }
+  void WriteChar(char value) { WriteFixedLE<1>(static_cast<unsigned char>(value)); }
+  void WriteSChar(signed char value) { WriteFixedLE<1>(static_cast<unsigned char>(value)); }
+  void WriteUChar(unsigned char value) { WriteFixedLE<1>(value); }
+  void WriteShort(short value) { WriteFixedLE<2>(static_cast<uint16_t>(value)); }
+  void WriteInt16(short value) { WriteFixedLE<2>(static_cast<uint16_t>(value)); }
+  void WriteUShort(unsigned short value) { WriteFixedLE<2>(value); }
+  void WriteInt(int value) { WriteFixedLE<4>(static_cast<uint32_t>(value)); }
+  void WriteUInt(unsigned int value) { WriteFixedLE<4>(value); }
+  void WriteFloat(float value) { WriteFixedLE<4>(std::bit_cast<uint32_t>(value)); }
+  void WriteFloat32(float value) { WriteFloat(value); }
   void WriteVector3(const orvane::core::vector3df& value);
   void Write(const void* data, int n);
 
@@ -159,6 +159,27 @@ class CMemoryStream {
       for (int i = 0; i < Bytes; ++i) value |= static_cast<uint32_t>(in[i]) << (8 * i);
       return value;
     }
+  }
+  // WriteLE of a fixed width, in line for the common case of an owned buffer
+  // with room left; anything else goes through WriteLE, which grows the
+  // buffer or skips the write.
+  template <int Bytes>
+  void WriteFixedLE(uint32_t value) {
+    if (m_capacity == 0 || Bytes > m_capacity - m_position) {
+      WriteLE(value, Bytes);
+      return;
+    }
+    unsigned char* out = m_pBuffer + m_position;
+    if constexpr (Bytes == 1) {
+      out[0] = static_cast<unsigned char>(value);
+    } else if constexpr (std::endian::native == std::endian::little) {
+      const auto narrowed = static_cast<std::conditional_t<Bytes == 2, uint16_t, uint32_t>>(value);
+      std::memcpy(out, &narrowed, Bytes);
+    } else {
+      for (int i = 0; i < Bytes; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+    m_position += Bytes;
+    if (m_position > m_size) m_size = m_position;
   }
   // The tables changed other than by Add*String: the look-up index is built
   // again from them when a text is next added.

@@ -2,6 +2,7 @@
 // effects file's header, which refuses a damaged file whole.
 #include "ParticlesSystem/EffectsManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -134,7 +135,11 @@ int32_t CEffectsManager::Deserialize(const std::string& path) {
 
 std::vector<unsigned char> CEffectsManager::ExportImage(const std::vector<const CPSEffect*>& effects,
                                                         const std::string& rootFolder) {
-  CMemoryStream body(1024);
+  // Room for records of a kilobyte an emitter: the body is seldom moved as it
+  // grows, and room never written is never touched.
+  size_t emitters = 0;
+  for (const CPSEffect* effect : effects) emitters += effect->GetEmitters().size();
+  CMemoryStream body(static_cast<int>(std::min<size_t>(1024 + emitters * 1024, 1 << 28)));
   std::vector<int32_t> offsets;
   offsets.reserve(effects.size());
   body.BeginStringTable(false);

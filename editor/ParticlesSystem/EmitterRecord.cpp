@@ -57,9 +57,15 @@ orvane::video::SColor UnpackColor(uint32_t packed) {
   return color;
 }
 
-std::string Relative(const std::string& rootFolder, const std::string& path) {
-  if (path.empty() || rootFolder.empty()) return path;
-  return MakeRelativePath(wxString::FromUTF8(rootFolder), wxString::FromUTF8(path)).utf8_string();
+const std::string kNoRecordPath;
+
+// The path as the record stores it: relative to the root folder when one is
+// given, else as it is (written without a copy).
+void WriteRecordPath(CMemoryStream& out, const std::string& rootFolder, const std::string& path) {
+  if (path.empty() || rootFolder.empty())
+    out.WriteString(path);
+  else
+    out.WriteString(MakeRelativePath(wxString::FromUTF8(rootFolder), wxString::FromUTF8(path)).utf8_string());
 }
 
 int64_t BytesLeft(const CMemoryStream& in) {
@@ -82,7 +88,7 @@ bool Refuse(const char* what) {
 void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFolder) {
   const SEffectWriteAxes axes = SEffectWriteAxes::Current();
   out.WriteString(std::string(getName()));
-  out.WriteString(Relative(rootFolder, m_materialFile));
+  WriteRecordPath(out, rootFolder, m_materialFile);
 
   orvane::video::CMaterialRenderer* renderer = m_material ? m_material->getMaterialRenderer().get() : nullptr;
   out.WriteString(std::string(renderer != nullptr ? renderer->getName() : ""));
@@ -103,7 +109,7 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
     if (def->Type == kTextureParameter) {
       orvane::video::ITexture* texture = nullptr;
       m_material->getParameter(id, 0, texture);
-      out.WriteString(texture != nullptr ? Relative(rootFolder, texture->getName()) : std::string());
+      WriteRecordPath(out, rootFolder, texture != nullptr ? texture->getName() : kNoRecordPath);
     } else if (def->ValueType == kIntValue) {
       int32_t value = 0;
       m_material->getParameter(id, 0, value);
@@ -180,7 +186,7 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
 
   out.WriteBool(m_directionalRotation);
   out.WriteInt(getRenderingLayer());
-  out.WriteString(ParticlesType == 6 ? Relative(rootFolder, m_meshFile) : std::string());
+  WriteRecordPath(out, rootFolder, ParticlesType == 6 ? m_meshFile : kNoRecordPath);
   out.WriteInt(getSoundCount());
   for (const SEmitterSound& sound : m_sounds) {
     out.WriteString(sound.name);

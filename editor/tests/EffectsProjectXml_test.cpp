@@ -344,6 +344,28 @@ TEST_F(EffectsProjectXmlTest, SavedProjectReadsBackWithItsTreeEffectsAndEmitters
   EXPECT_EQ(ReadFile(copy), saved);
 }
 
+// The fixture's effects in nested filters, with names holding the characters
+// XML escapes and characters outside ASCII, save byte for byte as checked in:
+// every emitter's attribute set, the escaped names, the indentation and the
+// blank lines between effects and filters.
+TEST_F(EffectsProjectXmlTest, FixtureProjectSavesToTheCheckedInFile) {
+  const wxTreeItemId root = m_tree.GetRootItem();
+  const wxTreeItemId sparks = m_tree.AppendFilter(root, wxString::FromUTF8("Sparks & <Embers> \"h\xC3\xB6t\"\r\n"));
+  AddEffect(ProjectEffect("Fire", 0), sparks);
+  const wxTreeItemId inner = m_tree.AppendFilter(sparks, "Inner");
+  AddEffect(std::make_unique<CPSEffect>(wxString::FromUTF8("Hollow \xE2\x9C\xA6 \xF0\x9F\x94\xA5")), inner);
+  AddEffect(ProjectEffect("Smoke <2> & \"grey\"", 2), root);
+
+  const std::string path = PathOf("fixture.xml");
+  ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), m_tree));
+  const Bytes saved = ReadFile(path);
+  const std::filesystem::path golden = std::filesystem::path(LANTHORN_CMAKE_MODULES).parent_path() /
+                                       "editor/tests/data/effects/fixture-project.xml";
+  const Bytes stored = ReadFile(golden);
+  ASSERT_FALSE(stored.empty()) << golden;
+  EXPECT_EQ(saved, stored) << "first difference at byte " << FirstDifference(saved, stored);
+}
+
 TEST_F(EffectsProjectXmlTest, EffectAndFilterNamesOutsideAsciiComeBackExactly) {
   const std::string effectName = "Glut \xC3\xBC \xE2\x9C\xA6 \xF0\x9F\x94\xA5";  // ü, a star, a fire emoji
   const wxString filterLabel = wxString::FromUTF8("Fl\xC3\xA4mmchen \xE7\x81\xAB");

@@ -368,6 +368,38 @@ TEST(MemoryStream, GrowsToTwiceTheBytesNeeded) {
   EXPECT_EQ(stream.GetBuffer(), buffer);
 }
 
+// Values of each width written up to the last byte of the capacity stay in
+// the buffer; the one after grows it to twice the bytes then needed.
+TEST(MemoryStream, WritesFillTheCapacityExactlyBeforeGrowing) {
+  struct Case {
+    const char* name;
+    int width;
+    std::function<void(CMemoryStream&, int)> write;
+  };
+  const Case cases[] = {
+      {"uchar", 1, [](CMemoryStream& s, int i) { s.WriteUChar(static_cast<unsigned char>(0x10 + i)); }},
+      {"ushort", 2, [](CMemoryStream& s, int i) { s.WriteUShort(static_cast<unsigned short>(0x2010 + i)); }},
+      {"uint", 4, [](CMemoryStream& s, int i) { s.WriteUInt(0x40302010u + static_cast<unsigned>(i)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMemoryStream stream(3 * c.width);
+    const unsigned char* buffer = stream.GetBuffer();
+    for (int i = 0; i < 3; ++i) c.write(stream, i);
+    EXPECT_EQ(stream.GetBuffer(), buffer);
+    EXPECT_EQ(stream.GetCapacity(), 3 * c.width);
+    c.write(stream, 3);
+    EXPECT_EQ(stream.GetCapacity(), 8 * c.width);
+    Bytes expected;
+    for (int i = 0; i < 4; ++i) {
+      expected.push_back(static_cast<unsigned char>(0x10 + i));
+      for (int k = 1; k < c.width; ++k) expected.push_back(static_cast<unsigned char>(0x10 * (k + 1)));
+    }
+    EXPECT_EQ(Contents(stream), expected);
+    EXPECT_EQ(stream.GetPosition(), 4 * c.width);
+  }
+}
+
 TEST(MemoryStream, OverwriteAfterSeekChangesSizeOnlyWhenPassingIt) {
   CMemoryStream stream(16);
   stream.WriteInt(0x11111111);

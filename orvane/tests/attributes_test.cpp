@@ -313,6 +313,31 @@ TEST(StringAttribute, KeepsTheWidthItWasBuiltWith) {
   EXPECT_EQ(narrow->getStringW(), L"\u00e9t\u00e9");
 }
 
+// A narrow text widens as UTF-8: ASCII byte for byte, each well-formed
+// sequence to its character (beyond the 16-bit range to its surrogate pair),
+// and a byte of no well-formed sequence to the character of its value.
+TEST(StringAttribute, NarrowTextWidensAsUtf8AndKeepsStrayBytes) {
+  const struct {
+    const char* name;
+    const char* narrow;
+    std::wstring wide;
+  } cases[] = {
+      {"empty", "", L""},
+      {"ascii", "Emitter 7 <&>", L"Emitter 7 <&>"},
+      {"two bytes", "caf\xC3\xA9", L"caf\u00E9"},
+      {"three bytes", "\xE2\x9C\xA6!", L"\u2726!"},
+      {"four bytes", "a\xF0\x9F\x94\xA5", std::wstring{L'a', wchar_t(0xD83D), wchar_t(0xDD25)}},
+      {"stray continuation", "a\x80z", std::wstring{L'a', wchar_t(0x80), L'z'}},
+      {"cut sequence", "\xC3z", std::wstring{wchar_t(0xC3), L'z'}},
+      {"overlong form", "\xE0\x80\x80", std::wstring{wchar_t(0xE0), wchar_t(0x80), wchar_t(0x80)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const boost::intrusive_ptr<CStringAttribute> attribute = new CStringAttribute("n", c.narrow, false);
+    EXPECT_EQ(attribute->getStringW(), c.wide);
+  }
+}
+
 TEST(StringAttribute, BinaryAsHexadecimalText) {
   struct Case {
     const char* text;

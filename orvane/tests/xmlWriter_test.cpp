@@ -21,6 +21,7 @@ class MemoryWriteFile : public IWriteFile {
  public:
   int32_t write(const void* buffer, uint32_t size) override {
     bytes.append(static_cast<const char*>(buffer), size);
+    ++writes;
     return static_cast<int32_t>(size);
   }
   void flush() override { ++flushes; }
@@ -30,6 +31,7 @@ class MemoryWriteFile : public IWriteFile {
 
   std::string bytes;
   int flushes = 0;
+  int writes = 0;
 };
 
 std::string golden(const char* name) {
@@ -228,6 +230,28 @@ TEST_F(WriterFixture, ClosingMoreTagsThanOpenedWritesNoIndentation) {
   writer->writeClosingTag(L"y");
   writer->writeElement(L"z", true);
   EXPECT_EQ(file->bytes, utf16(u"</x></y><z />"));
+}
+
+// Long values and texts, escaped and beyond the 16-bit range many times over,
+// come out whole, each call's bytes handed to the file in one write.
+TEST_F(WriterFixture, LongValuesAndTextsComeOutWholeInOneWriteEach) {
+  std::wstring value;
+  std::u16string escaped;
+  for (int i = 0; i < 3000; ++i) {
+    value += L"a&<>\"\n\r\u00E9\U0001F525";
+    escaped += u"a&amp;&lt;&gt;&quot;&#10;&#13;\u00E9\U0001F525";
+  }
+  writer->writeElement(L"root", false);
+  writer->writeElement(L"e", true, L"v", value.c_str());
+  EXPECT_EQ(file->writes, 2);
+  writer->writeElement(L"f", true, std::vector<std::wstring>{L"v", L"w"}, std::vector<std::wstring>{value, L"1"});
+  EXPECT_EQ(file->writes, 3);
+  writer->writeText(value.c_str());
+  EXPECT_EQ(file->writes, 4);
+  writer->writeClosingTag(L"root");
+  EXPECT_EQ(file->writes, 5);
+  EXPECT_EQ(file->bytes, utf16(u"<root>\t<e v=\"" + escaped + u"\" />\t<f v=\"" + escaped + u"\" w=\"1\" />" +
+                               escaped + u"</root>"));
 }
 
 TEST_F(WriterFixture, ClosingTagFlushesTheFile) {

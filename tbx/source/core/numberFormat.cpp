@@ -71,11 +71,14 @@ const char* ReadFlags(const char* p, ConversionSpec& conv) {
 // Writes the digits of a non-negative finite value with to_chars.
 std::string ToChars(double magnitude, std::chars_format format, int precision) {
   // Fixed notation of the largest double has 309 digits before the point.
-  std::vector<char> buffer(static_cast<size_t>(precision) + 400);
-  const std::to_chars_result result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, format, precision);
+  // The usual precisions fit on the stack.
+  const size_t size = static_cast<size_t>(precision) + 400;
+  char small[512];
+  std::vector<char> large;
+  char* const buffer = size <= sizeof small ? small : (large.resize(size), large.data());
+  const std::to_chars_result result = std::to_chars(buffer, buffer + size, magnitude, format, precision);
   if (result.ec != std::errc()) return std::string();
-  return std::string(buffer.data(), result.ptr);
+  return std::string(buffer, result.ptr);
 }
 
 // The exponent of the value in scientific notation after rounding to

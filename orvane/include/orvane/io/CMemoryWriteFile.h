@@ -21,6 +21,9 @@ class CMemoryWriteFile : public IWriteFile {
   // A memory file has no name.
   const char* getFileName() const override { return ""; }
 
+  // Room for that many bytes in all, so that writing up to them moves nothing.
+  void reserve(size_t bytes) { mBytes.reserve(bytes); }
+
   // The first byte; null while nothing has been written.
   const u8* getData() const { return mBytes.empty() ? nullptr : mBytes.data(); }
   // The number of bytes the buffer holds.

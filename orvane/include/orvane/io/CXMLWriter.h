@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "orvane/io/IWriteFile.h"
 #include "orvane/io/IXMLWriter.h"
@@ -29,12 +30,21 @@ class CXMLWriter : public IXMLWriter {
   void writeLineBreak() override;
 
  private:
-  void writeAttribute(const wchar_t* name, const wchar_t* value);
-  void writeIndent();
-  void writeRaw(const wchar_t* text);
-  void writeRaw(const wchar_t* text, size_t length);
+  // A call composes its bytes in mBytes and hands them to the file at once.
+  char* room(size_t bytes) { return mUsed + bytes <= mCapacity ? mBytes.get() + mUsed : grow(bytes); }
+  char* grow(size_t bytes);
+  void put(const wchar_t* text, size_t length, bool escaped);
+  void put(const wchar_t* text);
+  void putAttribute(const wchar_t* name, const wchar_t* value);
+  void putElementEnd(bool empty);
+  void putIndent();
+  void putLineBreak();
+  void flushBytes();
 
   IWriteFilePtr mFile;
+  std::unique_ptr<char[]> mBytes;
+  size_t mUsed = 0;
+  size_t mCapacity = 0;
   int32_t mDepth = 0;
   bool mTextWritten = false;
 };

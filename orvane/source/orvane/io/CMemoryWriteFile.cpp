@@ -13,8 +13,11 @@ s32 CMemoryWriteFile::write(const void* buffer, u32 size) {
   const size_t limit = static_cast<size_t>(std::numeric_limits<s32>::max());
   if (mPosition >= limit) return 0;
   const size_t count = std::min<size_t>(size, limit - mPosition);
-  if (mPosition + count > mBytes.size()) mBytes.resize(mPosition + count);
-  std::memcpy(mBytes.data() + mPosition, buffer, count);
+  // Bytes over the old end are appended: copied once, never zeroed first.
+  const auto* bytes = static_cast<const u8*>(buffer);
+  const size_t overwritten = std::min(count, mBytes.size() - mPosition);
+  if (overwritten > 0) std::memcpy(mBytes.data() + mPosition, bytes, overwritten);
+  mBytes.insert(mBytes.end(), bytes + overwritten, bytes + count);
   mPosition += count;
   return static_cast<s32>(count);
 }

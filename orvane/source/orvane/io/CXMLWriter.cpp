@@ -2,6 +2,8 @@
 // once; indentation follows the count of open elements.
 #include "orvane/io/CXMLWriter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -14,7 +16,7 @@ inline bool isLowSurrogate(uint32_t code) { return code >= 0xDC00 && code <= 0xD
 
 // Characters an XML 1.0 document cannot hold at all, not even escaped: the
 // control characters but tab, line feed and carriage return, and U+FFFE and
-// U+FFFF. Surrogates are judged with their neighbours (see writeRaw).
+// U+FFFF. Surrogates are judged with their neighbours (see put).
 inline bool isForbiddenInXml(uint32_t code) {
   return (code >= 0x01 && code <= 0x08) || code == 0x0B || code == 0x0C || (code >= 0x0E && code <= 0x1F) ||
          code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
@@ -27,35 +29,43 @@ inline char* putUnit(char* out, uint32_t unit) {
   return out + 2;
 }
 
+// Writes the characters of an ASCII literal as units.
+inline char* putAscii(char* out, const char* text) {
+  for (; *text; ++text) out = putUnit(out, static_cast<unsigned char>(*text));
+  return out;
+}
+
 inline bool isEmpty(const wchar_t* text) { return text == nullptr || *text == L'\0'; }
+
+// What the writer's escape table puts for the character; null for a
+// character written as itself.
+inline const char* escapeOf(wchar_t c) {
+  switch (c) {
+    case L'&':
+      return "&amp;";
+    case L'<':
+      return "&lt;";
+    case L'>':
+      return "&gt;";
+    case L'"':
+      return "&quot;";
+    case L'\n':
+      return "&#10;";
+    case L'\r':
+      return "&#13;";
+    default:
+      return nullptr;
+  }
+}
 
 // The text escaped by the writer's table; every other character unchanged.
 std::wstring escape(const wchar_t* text) {
   std::wstring escaped;
   for (const wchar_t* p = text; *p; ++p) {
-    switch (*p) {
-      case L'&':
-        escaped += L"&amp;";
-        break;
-      case L'<':
-        escaped += L"&lt;";
-        break;
-      case L'>':
-        escaped += L"&gt;";
-        break;
-      case L'"':
-        escaped += L"&quot;";
-        break;
-      case L'\n':
-        escaped += L"&#10;";
-        break;
-      case L'\r':
-        escaped += L"&#13;";
-        break;
-      default:
-        escaped += *p;
-        break;
-    }
+    if (const char* entity = escapeOf(*p))
+      escaped.append(entity, entity + std::strlen(entity));
+    else
+      escaped += *p;
   }
   return escaped;
 }
@@ -66,16 +76,36 @@ CXMLWriter::CXMLWriter(const IWriteFilePtr& file, bool initialReference) : mFile
   if (initialReference) grab();
 }
 
-void CXMLWriter::writeRaw(const wchar_t* text, size_t length) {
-  // At most two units of two bytes a character. Names, values and indents
-  // are short: those are encoded on the stack.
-  char small[512];
-  std::string large;
-  char* const bytes = length * 4 <= sizeof small ? small : (large.resize(length * 4), large.data());
-  char* out = bytes;
+char* CXMLWriter::grow(size_t bytes) {
+  const size_t capacity = std::max(mUsed + bytes, mCapacity * 2);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (mUsed > 0) std::memcpy(grown.get(), mBytes.get(), mUsed);
+  mBytes = std::move(grown);
+  mCapacity = capacity;
+  return mBytes.get() + mUsed;
+}
+
+void CXMLWriter::put(const wchar_t* text, size_t length, bool escaped) {
+  // At most two units of two bytes a character written as itself; an escaped
+  // character takes its entity's units.
+  size_t bound = length * 4;
+  if (escaped)
+    for (size_t i = 0; i < length; ++i)
+      if (const char* entity = escapeOf(text[i])) bound += std::strlen(entity) * 2;
+  char* const start = room(bound);
+  char* out = start;
   for (size_t i = 0; i < length; ++i) {
     const auto code = static_cast<uint32_t>(text[i]);
-    if (isHighSurrogate(code) && i + 1 < length && isLowSurrogate(static_cast<uint32_t>(text[i + 1]))) {
+    // Printable ASCII but the escaped characters, the most of any text: as it is.
+    if (code >= 0x20 && code < 0x7F &&
+        !(escaped && (code == '&' || code == '<' || code == '>' || code == '"'))) {
+      out = putUnit(out, code);
+      continue;
+    }
+    const char* entity = escaped ? escapeOf(text[i]) : nullptr;
+    if (entity != nullptr) {
+      out = putAscii(out, entity);
+    } else if (isHighSurrogate(code) && i + 1 < length && isLowSurrogate(static_cast<uint32_t>(text[i + 1]))) {
       // A pair already split into 16-bit units stays the pair it is.
       out = putUnit(out, code);
       out = putUnit(out, static_cast<uint32_t>(text[++i]));
@@ -92,51 +122,65 @@ void CXMLWriter::writeRaw(const wchar_t* text, size_t length) {
       out = putUnit(out, code);
     }
   }
-  // A file that cannot take the bytes loses them; the format has no way to
-  // report it.
-  mFile->write(bytes, static_cast<uint32_t>(out - bytes));
+  mUsed += static_cast<size_t>(out - start);
 }
 
+void CXMLWriter::put(const wchar_t* text) { put(text, std::wcslen(text), false); }
 
-void CXMLWriter::writeRaw(const wchar_t* text) { writeRaw(text, std::wcslen(text)); }
-
-void CXMLWriter::writeIndent() {
+void CXMLWriter::putIndent() {
   if (mDepth <= 0) return;
-  writeRaw(std::wstring(static_cast<size_t>(mDepth), L'\t').c_str());
+  char* out = room(static_cast<size_t>(mDepth) * 2);
+  for (int32_t i = 0; i < mDepth; ++i) out = putUnit(out, L'\t');
+  mUsed += static_cast<size_t>(mDepth) * 2;
+}
+
+void CXMLWriter::putLineBreak() { put(L"\r\n", 2, false); }
+
+void CXMLWriter::flushBytes() {
+  // A file that cannot take the bytes loses them; the format has no way to
+  // report it.
+  if (mUsed > 0) mFile->write(mBytes.get(), static_cast<uint32_t>(mUsed));
+  mUsed = 0;
 }
 
 void CXMLWriter::writeXMLHeader() {
   if (!mFile) return;
   static const char kMark[2] = {static_cast<char>(0xFF), static_cast<char>(0xFE)};
-  mFile->write(kMark, 2);
-  writeRaw(L"<?xml version=\"1.0\"?>");
-  writeLineBreak();
+  std::memcpy(room(2), kMark, 2);
+  mUsed += 2;
+  put(L"<?xml version=\"1.0\"?>");
+  putLineBreak();
+  flushBytes();
   mTextWritten = false;
 }
 
-void CXMLWriter::writeAttribute(const wchar_t* name, const wchar_t* value) {
-  writeRaw(L" ");
-  writeRaw(name);
-  writeRaw(L"=\"");
-  writeText(value);
-  writeRaw(L"\"");
+void CXMLWriter::putAttribute(const wchar_t* name, const wchar_t* value) {
+  put(L" ", 1, false);
+  put(name);
+  put(L"=\"", 2, false);
+  put(value, std::wcslen(value), true);
+  put(L"\"", 1, false);
+}
+
+void CXMLWriter::putElementEnd(bool empty) {
+  if (empty) {
+    put(L" />", 3, false);
+  } else {
+    put(L">", 1, false);
+    ++mDepth;
+  }
+  flushBytes();
+  mTextWritten = false;
 }
 
 void CXMLWriter::writeElement(const wchar_t* name, bool empty, const std::vector<std::wstring>& names,
                               const std::vector<std::wstring>& values) {
   if (!mFile || isEmpty(name)) return;
-  writeIndent();
-  writeRaw(L"<");
-  writeRaw(name);
-  for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-    writeAttribute(names[i].c_str(), values[i].c_str());
-  if (empty) {
-    writeRaw(L" />");
-  } else {
-    writeRaw(L">");
-    ++mDepth;
-  }
-  mTextWritten = false;
+  if (mDepth > 0) putIndent();
+  put(L"<", 1, false);
+  put(name);
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i) putAttribute(names[i].c_str(), values[i].c_str());
+  putElementEnd(empty);
 }
 
 void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* attr1Name,
@@ -145,24 +189,18 @@ void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* at
                               const wchar_t* attr4Value, const wchar_t* attr5Name,
                               const wchar_t* attr5Value) {
   if (!mFile || isEmpty(name)) return;
-  writeIndent();
-  writeRaw(L"<");
-  writeRaw(name);
+  if (mDepth > 0) putIndent();
+  put(L"<", 1, false);
+  put(name);
   const wchar_t* const pairs[5][2] = {{attr1Name, attr1Value},
                                       {attr2Name, attr2Value},
                                       {attr3Name, attr3Value},
                                       {attr4Name, attr4Value},
                                       {attr5Name, attr5Value}};
   for (const auto& pair : pairs) {
-    if (pair[0] && pair[1]) writeAttribute(pair[0], pair[1]);
+    if (pair[0] && pair[1]) putAttribute(pair[0], pair[1]);
   }
-  if (empty) {
-    writeRaw(L" />");
-  } else {
-    writeRaw(L">");
-    ++mDepth;
-  }
-  mTextWritten = false;
+  putElementEnd(empty);
 }
 
 void CXMLWriter::writeComment(const wchar_t* comment) {
@@ -175,9 +213,10 @@ void CXMLWriter::writeComment(const wchar_t* comment) {
     text += c;
   }
   if (text.back() == L'-') text += L' ';
-  writeRaw(L"<!--");
-  writeRaw(text.c_str(), text.size());
-  writeRaw(L"-->");
+  put(L"<!--", 4, false);
+  put(text.c_str(), text.size(), false);
+  put(L"-->", 3, false);
+  flushBytes();
   mTextWritten = true;
 }
 
@@ -185,24 +224,26 @@ void CXMLWriter::writeClosingTag(const wchar_t* name) {
   if (!mFile || isEmpty(name)) return;
   --mDepth;
   // A closing tag after text stays on the text's line.
-  if (mDepth > 0 && !mTextWritten) writeIndent();
-  writeRaw(L"</");
-  writeRaw(name);
-  writeRaw(L">");
+  if (mDepth > 0 && !mTextWritten) putIndent();
+  put(L"</", 2, false);
+  put(name);
+  put(L">", 1, false);
+  flushBytes();
   mFile->flush();
   mTextWritten = false;
 }
 
 void CXMLWriter::writeText(const wchar_t* text) {
   if (!mFile || isEmpty(text)) return;
-  const std::wstring escaped = escape(text);
-  writeRaw(escaped.c_str(), escaped.size());
+  put(text, std::wcslen(text), true);
+  flushBytes();
   mTextWritten = true;
 }
 
 void CXMLWriter::writeLineBreak() {
   if (!mFile) return;
-  writeRaw(L"\r\n");
+  putLineBreak();
+  flushBytes();
 }
 
 }  // namespace orvane::io

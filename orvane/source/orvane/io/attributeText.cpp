@@ -1,6 +1,7 @@
 // Text conversions shared by the attribute kinds and the attribute set.
 #include "attributeText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,12 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 std::wstring widen(const char* text) {
   std::wstring out;
   if (!text) return out;
+  const size_t length = std::strlen(text);
+  // ASCII, the usual text, is one character a byte.
+  if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::wstring(text, text + length);
+  // No more characters than bytes: the text is never moved as it grows.
+  out.reserve(length);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
     const unsigned char c = *p;
