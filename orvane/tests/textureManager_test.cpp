@@ -160,6 +160,43 @@ TEST_F(TextureManagerTest, ColorKeyClearsKeyedTexelsAndMakesOthersOpaque) {
             1);
 }
 
+TEST_F(TextureManagerTest, NamesAreFoundExactlyAsRegistered) {
+  const char* names[] = {"wall", "Wall", "wall ", "walls", "w", "textures/wall.tga", "textures\\wall.tga"};
+  std::vector<ITexturePtr> held;
+  for (const char* name : names) {
+    held.push_back(mManager->addTexture(2, 2, name, 13, false));
+    ASSERT_TRUE(held.back()) << name;
+    EXPECT_EQ(held.back()->getName(), name);
+  }
+  for (size_t i = 0; i < held.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(held[i]->getID(), i);
+    EXPECT_EQ(mManager->getTextureId(names[i]), i);
+    EXPECT_EQ(mManager->getTexture(names[i]), held[i]);
+  }
+  for (const char* unknown : {"WALL", "wal", "walls ", "", "textures/WALL.tga"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(mManager->getTextureId(unknown), ITexture::INVALID_ID);
+    EXPECT_EQ(mManager->getTexture(unknown), nullptr);
+  }
+
+  // A taken name gets the next free one; the first holder keeps it.
+  ITexturePtr other = mManager->addTexture(2, 2, "walls", 13, false);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->getName(), "wallsA");
+  EXPECT_EQ(mManager->getTexture("walls"), held[3]);
+
+  // A removed name is free again, and the lowest free id goes with it.
+  ASSERT_TRUE(mManager->removeTexture(held[3].get()));
+  EXPECT_EQ(mManager->getTextureId("walls"), ITexture::INVALID_ID);
+  EXPECT_EQ(mManager->getTexture("wall"), held[0]);
+  ITexturePtr again = mManager->addTexture(2, 2, "walls", 13, false);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getName(), "walls");
+  EXPECT_EQ(again->getID(), 3u);
+  EXPECT_EQ(mManager->getTextureId("walls"), 3u);
+}
+
 TEST_F(TextureManagerTest, DroppingLastOutsideReferenceFreesTextureAndId) {
   static std::atomic<int> destroyed{0};
   struct CCountedTexture : CNullTexture {
@@ -251,6 +288,40 @@ TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
     stdfs::remove(file);
     EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
   }
+}
+
+TEST_F(TextureManagerTest, TexturesAreNamedByTheirPathUnlessAnOptionOrANameSaysOtherwise) {
+  const std::string file = writeTexture("named.tga", makeTGA(2, 2, kManagerTexels, 32, false));
+  const std::string dotted = (mDir.path() / "." / "named.tga").string();
+  struct Case {
+    const char* what;
+    u32 option;
+    const char* name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no option: the path as given", 0, nullptr, dotted},
+      {"no option, empty name: the path as given", 0, "", dotted},
+      {"file name option: the opened file's name", ETMO_NAME_FILE_NAME, nullptr, dotted},
+      {"resolved path option: the folded absolute path", ETMO_NAME_RESOLVED_PATH, nullptr, file},
+      {"a given name wins over the option", ETMO_NAME_RESOLVED_PATH, "custom", "custom"},
+      {"a given name wins", 0, "custom", "custom"},
+  };
+  const u32 options = mManager->getOptions();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mManager->setOptions((options & ~(ETMO_NAME_FILE_NAME | ETMO_NAME_RESOLVED_PATH)) | c.option);
+    ITexturePtr texture = mManager->getTexture(dotted.c_str(), c.name);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getName(), c.expected);
+    EXPECT_EQ(mManager->getTexture(c.expected.c_str()), texture);
+    EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
+    // The same request again finds the texture under that name.
+    EXPECT_EQ(mManager->getTexture(dotted.c_str(), c.name), texture);
+    texture = nullptr;
+    mManager->removeAll();
+  }
+  mManager->setOptions(options);
 }
 
 TEST_F(TextureManagerTest, FlagsAreSetAndClearedOneMaskAtATime) {

@@ -297,6 +297,11 @@ FileHandle OpenFile(const std::string& path, uint32_t mode) {
 
 FileHandle OpenFile(const std::string& path, uint32_t mode, int64_t& size) {
   if (path.empty()) return kInvalidFile;
+  return OpenFile(path.c_str(), mode, size);
+}
+
+FileHandle OpenFile(const char* path, uint32_t mode, int64_t& size) {
+  if (path == nullptr) return kInvalidFile;
   const bool read = (mode & kOpenRead) != 0;
   const bool write = (mode & kOpenWrite) != 0;
   int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
@@ -305,7 +310,7 @@ FileHandle OpenFile(const std::string& path, uint32_t mode, int64_t& size) {
   if ((mode & kOpenTruncate) && write) flags |= O_TRUNC;
   int fd;
   do {
-    fd = open(path.c_str(), flags, 0666);
+    fd = open(path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return kInvalidFile;
   // A folder opens for reading on Linux, but no file operation works on it.

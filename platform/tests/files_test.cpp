@@ -170,6 +170,39 @@ TEST_F(FilesTest, OpenReportsTheSizeTheFileWasOpenedWith) {
   EXPECT_EQ(size, 7);  // a refused folder leaves the size alone
 }
 
+TEST_F(FilesTest, TerminatedPathsOpenAsTheirStringsDo) {
+  const std::string path = mRoot + "/terminated.bin";
+  WriteAll(path, "abcdef");
+  struct Case {
+    const char* name;
+    const char* path;
+    uint32_t mode;
+    int64_t size;  // -1: refused, and the size is left alone
+  } cases[] = {
+      {"existing file", path.c_str(), pf::kOpenRead, 6},
+      {"folder", mRoot.c_str(), pf::kOpenRead, -1},
+      {"missing", "/nonexistent-lanthorn-folder/x", pf::kOpenRead, -1},
+      {"empty path", "", pf::kOpenRead, -1},
+      {"no path", nullptr, pf::kOpenRead, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t size = 99;
+    const pf::FileHandle file = pf::OpenFile(c.path, c.mode, size);
+    if (c.size < 0) {
+      EXPECT_EQ(file, pf::kInvalidFile);
+      EXPECT_EQ(size, 99);
+      continue;
+    }
+    ASSERT_NE(file, pf::kInvalidFile);
+    EXPECT_EQ(size, c.size);
+    char bytes[8] = {};
+    EXPECT_EQ(pf::ReadFileAt(file, bytes, 6, 0), 6);
+    EXPECT_STREQ(bytes, "abcdef");
+    pf::CloseFile(file);
+  }
+}
+
 TEST_F(FilesTest, OpenRefusesWhatIsNotAnOpenableFile) {
   WriteAll(mRoot + "/exists", "x");
   struct Case {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -123,14 +124,16 @@ TEST(JoinPaths, VariadicAndArrayFormsAgree) {
   EXPECT_STREQ(array, "a/b/c");
 }
 
-TEST(JoinPaths, NeverWritesPastTheGivenSize) {
-  const char* parts[] = {"folder/", "/sub", "name.txt"};
-  const std::string expected = "folder/sub/name.txt";
+namespace {
+
+// Every buffer size up to the one that fits: only the whole path is written,
+// else an empty text, and never a byte past the size.
+void ExpectJoinWritesOnlyWithin(const char* const* parts, int count, const std::string& expected) {
   for (size_t given = 0; given <= expected.size() + 1; ++given) {
     SCOPED_TRACE(given);
     char buffer[64];
     std::memset(buffer, kCanary, sizeof(buffer));
-    const bool fits = tbx::JoinPathList(buffer, given, parts, 3);
+    const bool fits = tbx::JoinPathList(buffer, given, parts, count);
     EXPECT_EQ(fits, given == expected.size() + 1);
     for (size_t i = given; i < sizeof(buffer); ++i) ASSERT_EQ(buffer[i], kCanary);
     if (fits) {
@@ -139,9 +142,56 @@ TEST(JoinPaths, NeverWritesPastTheGivenSize) {
       EXPECT_STREQ(buffer, "");
     }
   }
+}
+
+}  // namespace
+
+TEST(JoinPaths, NeverWritesPastTheGivenSize) {
+  const char* parts[] = {"folder/", "/sub", "name.txt"};
+  ExpectJoinWritesOnlyWithin(parts, 3, "folder/sub/name.txt");
   char tiny[4];
   EXPECT_FALSE(tbx::JoinPaths(tiny, "abc", "d"));
   EXPECT_STREQ(tiny, "");
+}
+
+TEST(JoinPaths, OnePartIsThePathLessOneFinalSeparator) {
+  // The part, then the joined path.
+  const std::pair<const char*, const char*> cases[] = {
+      {"/tmp/textures/wall.tga", "/tmp/textures/wall.tga"},
+      {"a/b/", "a/b"},
+      {"a//", "a/"},  // one separator goes, as when joining
+      {"//", "/"},
+      {"/", "/"},
+      {"", ""},
+      {"x", "x"},
+      {"a\\", "a\\"},
+      {"./", "."},
+  };
+  for (const auto& [part, expected] : cases) {
+    SCOPED_TRACE(part);
+    char listed[64];
+    EXPECT_TRUE(tbx::JoinPathList(listed, sizeof(listed), &part, 1));
+    EXPECT_STREQ(listed, expected);
+    char counted[64];
+    EXPECT_TRUE(tbx::JoinPaths(counted, sizeof(counted), 1, part));
+    EXPECT_STREQ(counted, expected);
+  }
+}
+
+TEST(JoinPaths, OnePartNeverWritesPastTheGivenSize) {
+  const char* part = "folder/name.txt/";
+  ExpectJoinWritesOnlyWithin(&part, 1, "folder/name.txt");
+  EXPECT_FALSE(tbx::JoinPathList(nullptr, 16, &part, 1));
+}
+
+TEST(JoinPaths, CountedFormTakesAnyNumberOfParts) {
+  char none[8];
+  std::memset(none, kCanary, sizeof(none));
+  EXPECT_TRUE(tbx::JoinPaths(none, sizeof(none), 0));
+  EXPECT_STREQ(none, "");
+  char many[64];
+  ASSERT_TRUE(tbx::JoinPaths(many, sizeof(many), 10, "a", "b/", "/c", "d", "", "e", "f", "g", "h", "i/"));
+  EXPECT_STREQ(many, "a/b/c/d/e/f/g/h/i");
 }
 
 TEST(AppendPath, PutsOneSeparatorOfEitherKindBetween) {

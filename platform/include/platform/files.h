@@ -72,6 +72,8 @@ FileHandle OpenFile(const std::string& path, uint32_t mode);
 // The same, and the file's size as it was opened in `size` (after the
 // truncation kOpenTruncate asks for): no second call to learn it.
 FileHandle OpenFile(const std::string& path, uint32_t mode, int64_t& size);
+// The same for a terminated path (null opens nothing), without a copy of it.
+FileHandle OpenFile(const char* path, uint32_t mode, int64_t& size);
 // False when closing reported an error (data may not have reached the file).
 bool CloseFile(FileHandle file);
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.

@@ -146,7 +146,8 @@ bool ChecksumRegistry::Contains(const char* path) {
   if (path == nullptr) return false;
   Table& table = GetTable();
   std::lock_guard<std::mutex> lock(table.mutex);
-  return table.entries.count(Key(path)) != 0;
+  // Most programs register no checksum: no key is made to find nothing.
+  return !table.entries.empty() && table.entries.count(Key(path)) != 0;
 }
 
 bool ChecksumRegistry::Verify(const char* path, const void* bytes, size_t length) {

@@ -221,7 +221,8 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
   TBX_ASSERT_IO_DEVELOPER_CHECK();
   if (buffer && length) buffer[0] = '\0';
   uint32_t result = flags;
-  const std::string root = GetRoot(flags);
+  // The root as the file system keeps it: nothing here changes it.
+  const std::string_view root = GetRoot(flags);
   std::string work = path ? path : "";
   // Paths from data and users may use "\": "/" is what reaches the OS.
   NormalizeSeparators(work);
@@ -245,7 +246,7 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
   if ((work.size() >= 2 && work[1] == ':') || work.compare(0, root.size(), root) == 0) {
     fits = JoinPaths(buffer, length, 1, work.c_str());
   } else if (work[0] != '/') {
-    fits = JoinPaths(buffer, length, 2, root.c_str(), work.c_str());
+    fits = JoinPaths(buffer, length, 2, root.data(), work.c_str());
   } else {
     // "/name/rest": the first alternate root whose name begins with "name".
     const AlternateRoot* match = nullptr;
@@ -257,7 +258,7 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
           match = mAlternateRootOrder[i];
     }
     if (match) {
-      fits = JoinPaths(buffer, length, 3, root.c_str(), match->path.c_str(), work.c_str() + second + 1);
+      fits = JoinPaths(buffer, length, 3, root.data(), match->path.c_str(), work.c_str() + second + 1);
       result |= match->flags;
     } else {
       fits = JoinPaths(buffer, length, 1, work.c_str());

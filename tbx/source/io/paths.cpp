@@ -19,15 +19,23 @@ namespace {
 
 // Copies a finished result when it fits with its terminator; otherwise leaves
 // an empty text, since a cut path names some other file.
-bool CopyResult(char* dst, size_t length, const std::string& result) {
+bool CopyResult(char* dst, size_t length, const char* text, size_t size) {
   if (dst == nullptr || length == 0) return false;
-  if (result.size() >= length) {
+  if (size >= length) {
     dst[0] = '\0';
     return false;
   }
-  std::memcpy(dst, result.c_str(), result.size() + 1);
+  std::memcpy(dst, text, size);
+  dst[size] = '\0';
   return true;
 }
+
+bool CopyResult(char* dst, size_t length, const std::string& result) {
+  return CopyResult(dst, length, result.data(), result.size());
+}
+
+// The parts a join takes on the stack; more are rare.
+constexpr int kJoinPartsOnStack = 8;
 
 }  // namespace
 
@@ -83,6 +91,13 @@ size_t ResolvePath(char* dst, size_t dstLen, const char* src) {
 
 bool JoinPathList(char* dst, size_t length, const char* const* parts, int count) {
   TBX_ASSERT_IO_DEVELOPER_CHECK();
+  if (count == 1 && parts[0] != nullptr) {
+    // One part is the path itself, less a final '/' unless it is all there is.
+    const char* part = parts[0];
+    size_t size = std::strlen(part);
+    if (size > 1 && part[size - 1] == '/') --size;
+    return CopyResult(dst, length, part, size);
+  }
   std::string result;
   int appended = 0;
   for (int i = 0; i < count; ++i) {
@@ -106,12 +121,15 @@ bool JoinPathList(char* dst, size_t length, const char* const* parts, int count)
 }
 
 bool JoinPaths(char* dst, size_t length, int count, ...) {
-  std::vector<const char*> parts(static_cast<size_t>(std::max(count, 0)));
+  const int n = std::max(count, 0);
+  const char* onStack[kJoinPartsOnStack];
+  std::vector<const char*> onHeap(n > kJoinPartsOnStack ? static_cast<size_t>(n) : 0);
+  const char** parts = n > kJoinPartsOnStack ? onHeap.data() : onStack;
   va_list args;
   va_start(args, count);
-  for (auto& part : parts) part = va_arg(args, const char*);
+  for (int i = 0; i < n; ++i) parts[i] = va_arg(args, const char*);
   va_end(args);
-  return JoinPathList(dst, length, parts.data(), static_cast<int>(parts.size()));
+  return JoinPathList(dst, length, parts, n);
 }
 
 void NormalizeSeparators(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }

@@ -59,7 +59,7 @@ class DirectoryWatcherBase {
     (void)listener;
     return WatchInvalid;
   }
-  virtual WatchId addOpenedFileWatch(const std::string& filePath, WatchListener* listener) {
+  virtual WatchId addOpenedFileWatch(std::string filePath, WatchListener* listener) {
     return addFileWatch(filePath, listener);
   }
   virtual WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive) {
@@ -88,7 +88,7 @@ class DirectoryWatcher {
   WatchId addFileWatch(const std::string& filePath, WatchListener* listener);
   // The same for a file the caller holds open under that path: its opening
   // showed that it exists, so it is not looked up again.
-  WatchId addOpenedFileWatch(const std::string& filePath, WatchListener* listener);
+  WatchId addOpenedFileWatch(std::string filePath, WatchListener* listener);
   // WatchInvalid when the directory cannot be watched.
   WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive = false);
   // Unknown ids and directories are ignored. Safe from inside handleFileAction.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,8 +82,14 @@ class CIdTable {
   u32 size() const;
 
  private:
+  // Names are looked up as given, without a string made for each look-up.
+  struct SNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+
   mutable tbx::SpinLock mLock;
-  std::unordered_map<std::string, video::STextureEntry*> mByName;
+  std::unordered_map<std::string, video::STextureEntry*, SNameHash, std::equal_to<>> mByName;
   std::vector<video::STextureEntry*> mById;
   u16 mNextFreeId = 0;
 };
@@ -274,7 +281,7 @@ class CTextureManager : public ITextureLookup {
   ITexturePtr chooseNewName(const char* name, bool returnExisting, std::string& unique) const;
   // opened: the path is that of a disk file the caller holds open, which
   // therefore exists.
-  void watchFile(u16 id, const std::string& fullPath, bool opened = false);
+  void watchFile(u16 id, std::string fullPath, bool opened = false);
   // The alpha texture's entry joins the main texture's watch.
   void shareWatch(u16 mainId, u16 alphaId);
   void releaseWatch(STextureEntry& entry);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/directory.h"
@@ -100,7 +101,7 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
     return addOpenedFileWatch(filePath, listener);
   }
 
-  WatchId addOpenedFileWatch(const std::string& filePath, WatchListener* listener) override {
+  WatchId addOpenedFileWatch(std::string filePath, WatchListener* listener) override {
     if (!listener) return WatchInvalid;
     size_t slash = filePath.rfind('/');
     if (slash == std::string::npos) slash = filePath.rfind('\\');
@@ -109,7 +110,7 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
       directory = filePath.substr(0, 1);
     else if (slash != std::string::npos)
       directory = filePath.substr(0, slash);
-    return add(directory, listener, false, filePath);
+    return add(std::move(directory), listener, false, std::move(filePath));
   }
 
   WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive) override {
@@ -173,17 +174,16 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
     return platform::files::GetEntryInfo(path, info);
   }
 
-  WatchId add(const std::string& directory, WatchListener* listener, bool recursive,
-              const std::string& filePath) {
+  WatchId add(std::string directory, WatchListener* listener, bool recursive, std::string filePath) {
     Lock tableLock(mTableMutex);
     PlatformWatch* platform = acquire(directory, recursive);
     if (!platform) return WatchInvalid;
     auto* watch = new DirectoryWatch;
     watch->platform = platform;
     watch->listener = listener;
-    watch->directory = directory;
+    watch->directory = std::move(directory);
     watch->recursive = recursive;
-    watch->filePath = filePath;
+    watch->filePath = std::move(filePath);
     // Ids count up from 2, skipping 0 when the counter wraps (and ids still in use).
     do {
       ++mLastId;
@@ -335,8 +335,8 @@ WatchId DirectoryWatcher::addFileWatch(const std::string& filePath, WatchListene
   return mImpl->addFileWatch(filePath, listener);
 }
 
-WatchId DirectoryWatcher::addOpenedFileWatch(const std::string& filePath, WatchListener* listener) {
-  return mImpl->addOpenedFileWatch(filePath, listener);
+WatchId DirectoryWatcher::addOpenedFileWatch(std::string filePath, WatchListener* listener) {
+  return mImpl->addOpenedFileWatch(std::move(filePath), listener);
 }
 
 WatchId DirectoryWatcher::addWatch(const std::string& directory, WatchListener* listener, bool recursive) {

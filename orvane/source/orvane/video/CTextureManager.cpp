@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "orvane/io/CLimitReadFile.h"
 #include "orvane/io/CTbxReadFile.h"
@@ -30,16 +31,18 @@ CIdTable::~CIdTable() {
 
 u16 CIdTable::insert(const char* key, const video::ITexturePtr& texture) {
   tbx::LockScope scope(mLock);
-  if (mByName.count(key)) return video::ITexture::INVALID_ID;
   // The last id stays free: it is the "not registered" mark.
   if (mNextFreeId >= video::ITexture::INVALID_ID) return video::ITexture::INVALID_ID;
+  // The name is hashed once: the slot it takes is the one the entry fills.
+  const auto [slot, added] = mByName.try_emplace(key, nullptr);
+  if (!added) return video::ITexture::INVALID_ID;
   auto* entry = new video::STextureEntry;
-  entry->Key = key;
+  entry->Key = slot->first;
   entry->Texture = texture;
   entry->Id = mNextFreeId;
   if (mNextFreeId == mById.size()) mById.push_back(nullptr);
   mById[mNextFreeId] = entry;
-  mByName[entry->Key] = entry;
+  slot->second = entry;
   while (mNextFreeId < mById.size() && mById[mNextFreeId]) ++mNextFreeId;
   return entry->Id;
 }
@@ -51,19 +54,19 @@ video::ITexturePtr CIdTable::get(u16 id) const {
 
 video::ITexturePtr CIdTable::get(const char* key) const {
   tbx::LockScope scope(mLock);
-  const auto it = mByName.find(key);
+  const auto it = mByName.find(std::string_view(key));
   return it == mByName.end() ? nullptr : it->second->Texture;
 }
 
 u16 CIdTable::getId(const char* key) const {
   tbx::LockScope scope(mLock);
-  const auto it = mByName.find(key);
+  const auto it = mByName.find(std::string_view(key));
   return it == mByName.end() ? video::ITexture::INVALID_ID : it->second->Id;
 }
 
 bool CIdTable::contains(const char* key) const {
   tbx::LockScope scope(mLock);
-  return mByName.count(key) != 0;
+  return mByName.find(std::string_view(key)) != mByName.end();
 }
 
 std::unique_ptr<video::STextureEntry> CIdTable::remove(u16 id, s32 references, bool force) {
@@ -210,18 +213,25 @@ std::string CTextureManager::getNameFromPath(const char* path) const {
 
 ITexturePtr CTextureManager::getTexture(const char* path, const char* name) {
   if ((!path || !*path) && (!name || !*name)) return nullptr;
-  const std::string key = name && *name ? std::string(name) : getNameFromPath(path);
-  if (ITexturePtr texture = getTexture(key.c_str())) return texture;
-
-  // Held for the rest, so that two requests for one file make one texture.
+  // Without an option that names textures otherwise, the path is the name as
+  // it is given.
+  const bool named = name && *name;
+  std::string derived;
+  const char* key = named ? name : path;
+  if (!named && mFileSystem && (getOption(ETMO_NAME_FILE_NAME) || getOption(ETMO_NAME_RESOLVED_PATH))) {
+    derived = getNameFromPath(path);
+    key = derived.c_str();
+  }
+  // Held from the look-up on, so that two requests for one file make one
+  // texture.
   tbx::LockScope scope(mMutex);
-  if (ITexturePtr texture = mTable.get(key.c_str())) return texture;
+  if (ITexturePtr texture = mTable.get(key)) return texture;
   io::IReadFilePtr file = mFileSystem && path && *path ? mFileSystem->createAndOpenFile(path) : nullptr;
   if (!file) {
     os::logWithHint("Could not find texture file", path ? path : "", ELL_ERROR);
     return nullptr;
   }
-  return loadTexture(file.get(), key.c_str(), nullptr, nullptr);
+  return loadTexture(file.get(), key, nullptr, nullptr);
 }
 
 // Adding and removing
@@ -1163,14 +1173,14 @@ bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
 
 // File watches
 
-void CTextureManager::watchFile(u16 id, const std::string& fullPath, bool opened) {
+void CTextureManager::watchFile(u16 id, std::string fullPath, bool opened) {
   tbx::LockScope scope(mMutex);
   STextureEntry* entry = nullptr;
   mTable.withEntry(id, [&](STextureEntry& e) { entry = &e; });
   if (!entry) return;
   releaseWatch(*entry);
-  const tbx::WatchId watch =
-      opened ? mWatcher->addOpenedFileWatch(fullPath, mListener.get()) : mWatcher->addFileWatch(fullPath, mListener.get());
+  const tbx::WatchId watch = opened ? mWatcher->addOpenedFileWatch(std::move(fullPath), mListener.get())
+                                    : mWatcher->addFileWatch(fullPath, mListener.get());
   entry->WatchId = watch;
   if (watch != tbx::WatchInvalid) mListener->Textures.emplace(watch, id);
 }
