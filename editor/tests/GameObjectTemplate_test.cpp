@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         SFlagCase{"EXPORT_TO", 0, ""}, SFlagCase{"EXPORT_TO(", 0, ""},
         SFlagCase{" EXPORT_TO (a(b)) ", 0x0800, "a(b)"}, SFlagCase{"allow_children, Is_Root", 0, ""},
         SFlagCase{"IS_ROOT,BEAST_OBJECT,,DONT_SAVE", 0x4000 | 0x0080 | 0x0020, ""},
-        SFlagCase{"ALLOW_CANVAS_SELECT, NAV_SPACE, IRRADIANCE_LIGHT", 0x8000 | 0x0400 | 0x0200, ""}));
+        SFlagCase{"ALLOW_CANVAS_SELECT, NAV_SPACE, IRRADIANCE_LIGHT", 0x8000 | 0x0400 | 0x0200, ""},
+        SFlagCase{"ALLOW_CHILDREN", 0x0001, ""}, SFlagCase{"DONT_EXPORT", 0x2000, ""},
+        SFlagCase{" IS_ROOT\t", 0x0080, ""}, SFlagCase{"Is_Root", 0, ""},
+        SFlagCase{"EXPORT_TO(x.bin)", 0x0800, "x.bin"}, SFlagCase{"ALLOW_CHILDREN,", 0x0001, ""}));
 
 TEST(TemplateFlags, TableHasSixteenBitsWithDistinctWrittenPlaces) {
   uint32_t all = 0;
