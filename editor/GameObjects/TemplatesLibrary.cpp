@@ -425,7 +425,10 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   CTemplatesLayout& layout = GetRun().layout;
   const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
-  wxString childGroup = group;
+  // Children are in this element's group; a group element names its own
+  // (the parent's text is shared, not copied, by every other element).
+  wxString groupName;
+  const wxString* childGroup = &group;
   CGameObjectTemplate* created = nullptr;
   CComponentTemplate* openedComponent = nullptr;
   bool pushedProperty = false;
@@ -461,11 +464,12 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
   } else if (element == ELibraryElement::Group) {
-    childGroup = Attribute(node, "name");
-    if (childGroup.empty()) EditorLogWarning("Load Object Templates: Group without name");
-    childFolder = layout.FindItem(folder, childGroup);
+    groupName = Attribute(node, "name");
+    childGroup = &groupName;
+    if (groupName.empty()) EditorLogWarning("Load Object Templates: Group without name");
+    childFolder = layout.FindItem(folder, groupName);
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
-      childFolder = layout.AppendFolder(folder, childGroup);
+      childFolder = layout.AppendFolder(folder, groupName);
   } else if (element == ELibraryElement::Component) {
     const wxString& name = AssignUtf8Text(GetRun().valueName, node.attribute("name").value());
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
@@ -522,7 +526,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   }
 
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(manager, child, childFolder, childGroup);
+    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(manager, child, childFolder, *childGroup);
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();
