@@ -120,9 +120,13 @@ struct SLibraryRun {
   std::unordered_map<std::string, StringId, SLibraryNameHash, std::equal_to<>> nameIds;
   const CComponentTemplate* idComponent = nullptr;
   StringId componentId = kNoStringId;
+  // Within one load: the components found by their text in the file (the
+  // components do not change while templates are read).
+  std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
 
-  void ForgetNameIds() {
+  void ForgetLoadLookups() {
     nameIds.clear();
+    components.clear();
     idComponent = nullptr;
     componentId = kNoStringId;
   }
@@ -149,7 +153,8 @@ void ShowErrorBox(const wxString& text, bool log) {
 
 wxString ToWx(const char* text) {
   wxString out;
-  return AssignUtf8Text(out, text);
+  AssignUtf8Text(out, text);
+  return out;
 }
 
 wxString Attribute(const pugi::xml_node& node, const char* name) {
@@ -400,6 +405,22 @@ void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
   if (property != nullptr) tmpl->AddProperty(property);
 }
 
+// The component a template's component element names, found once per load by
+// its text; null, with the reader's warning, for a name no component has.
+CComponentTemplate* FindLibraryComponent(CGameObjectsManager& manager, const char* nameText) {
+  SLibraryRun& run = GetRun();
+  if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
+    return known->second;
+  const wxString& name = AssignUtf8Text(run.valueName, nameText);
+  CComponentTemplate* component = manager.FindComponent(name);
+  if (component == nullptr) {
+    EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
+    return nullptr;
+  }
+  run.components.emplace(nameText, component);
+  return component;
+}
+
 void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
   CBaseProperty* top = manager.GetTopProperty();
   if (top == nullptr || !top->IsScript()) return;
@@ -471,18 +492,17 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
       childFolder = layout.AppendFolder(folder, groupName);
   } else if (element == ELibraryElement::Component) {
-    const wxString& name = AssignUtf8Text(GetRun().valueName, node.attribute("name").value());
+    const char* nameText = node.attribute("name").value();
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
-      openedComponent = manager.FindComponent(name);
+      openedComponent = FindLibraryComponent(manager, nameText);
       manager.SetCurrentComponent(openedComponent);
-      if (openedComponent == nullptr) {
-        EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
-      } else {
+      if (openedComponent != nullptr) {
         tmpl->AddComponent(openedComponent);
         LoadObjectComponent(node, openedComponent, tmpl);
       }
     } else {
-      EditorLogWarning("Load Object Templates: Component \"" + name + "\" is outside object template");
+      EditorLogWarning("Load Object Templates: Component \"" + AssignUtf8Text(GetRun().valueName, nameText) +
+                       "\" is outside object template");
     }
   } else if (element == ELibraryElement::SetObject) {
     const wxString name = Attribute(node, "name");
@@ -667,7 +687,7 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   // An empty templates map means a new load of the solution's libraries.
   if (GetTemplates().empty()) run.layout.Reset();
   run.unreadFiles.erase(libraryIndex);
-  run.ForgetNameIds();
+  run.ForgetLoadLookups();
 
   const wxString path = GetTemplatesLibraryPath(libraryIndex);
   pugi::xml_document document;
