@@ -218,7 +218,15 @@ ELibraryElement ElementKind(const char* name) {
 // "r, g, b, a": cut at the first three commas, each part a whole integer (0
 // when it is not one), its low byte taken; fewer than three commas leave the
 // colour as it is.
+bool IsLibraryColour(const wxColour& colour, int red, int green, int blue, int alpha) {
+  return colour.IsOk() && colour.Red() == red && colour.Green() == green && colour.Blue() == blue &&
+         colour.Alpha() == alpha;
+}
+
 void ParseColourText(const char* text, wxColour& colour) {
+  // The text written for the default colour, which nearly every template
+  // keeps: nothing to read or set when the colour already is it.
+  if (std::strcmp(text, "0, 0, 0, 255") == 0 && IsLibraryColour(colour, 0, 0, 0, 255)) return;
   const char* commas[3];
   const char* from = text;
   for (const char*& comma : commas) {
@@ -234,9 +242,7 @@ void ParseColourText(const char* text, wxColour& colour) {
     start = end + 1;
   }
   // Setting a colour makes a new one; the one already held is kept.
-  if (colour.IsOk() && colour.Red() == (values[0] & 0xFF) && colour.Green() == (values[1] & 0xFF) &&
-      colour.Blue() == (values[2] & 0xFF) && colour.Alpha() == (values[3] & 0xFF))
-    return;
+  if (IsLibraryColour(colour, values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF, values[3] & 0xFF)) return;
   colour.Set(static_cast<unsigned char>(values[0] & 0xFF), static_cast<unsigned char>(values[1] & 0xFF),
              static_cast<unsigned char>(values[2] & 0xFF), static_cast<unsigned char>(values[3] & 0xFF));
 }
@@ -317,8 +323,8 @@ void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* compone
 // template's property of that name id in the current component (as
 // FindProperty answers for a named component); null when the full lookup must
 // answer.
-CBaseProperty* FindKnownProperty(SLibraryRun& run, const CGameObjectTemplate& tmpl,
-                                 const CComponentTemplate& component, const char* nameText) {
+CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTemplate& tmpl,
+                                        const CComponentTemplate& component, const char* nameText) {
   const auto known = run.nameIds.find(std::string_view(nameText));
   if (known == run.nameIds.end()) return nullptr;
   if (run.idComponent != &component) {
@@ -338,8 +344,8 @@ CBaseProperty* FindKnownProperty(SLibraryRun& run, const CGameObjectTemplate& tm
   return nullptr;
 }
 
-void ApplySetProperty(CGameObjectsManager& manager, CBaseProperty* property, const char* valueText,
-                      const char* visible) {
+void ApplyLibraryValue(CGameObjectsManager& manager, CBaseProperty* property, const char* valueText,
+                       const char* visible) {
   property->SetValueString(AssignUtf8Text(GetRun().valueText, valueText));
   if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
   if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
@@ -353,8 +359,8 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
     const CComponentTemplate* component = manager.GetCurrentComponent();
     if (component != nullptr && manager.GetTopElementDefinition() == nullptr) {
-      if (CBaseProperty* property = FindKnownProperty(run, *tmpl, *component, nameText)) {
-        ApplySetProperty(manager, property, valueText, visible);
+      if (CBaseProperty* property = FindKnownLibraryProperty(run, *tmpl, *component, nameText)) {
+        ApplyLibraryValue(manager, property, valueText, visible);
         return true;
       }
     }
@@ -383,7 +389,7 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
     return false;
   }
-  ApplySetProperty(manager, property, valueText, visible);
+  ApplyLibraryValue(manager, property, valueText, visible);
   return true;
 }
 
@@ -407,7 +413,7 @@ void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
 
 // The component a template's component element names, found once per load by
 // its text; null, with the reader's warning, for a name no component has.
-CComponentTemplate* FindLibraryComponent(CGameObjectsManager& manager, const char* nameText) {
+CComponentTemplate* FindTemplatesLibraryComponent(CGameObjectsManager& manager, const char* nameText) {
   SLibraryRun& run = GetRun();
   if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
     return known->second;
@@ -494,7 +500,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   } else if (element == ELibraryElement::Component) {
     const char* nameText = node.attribute("name").value();
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
-      openedComponent = FindLibraryComponent(manager, nameText);
+      openedComponent = FindTemplatesLibraryComponent(manager, nameText);
       manager.SetCurrentComponent(openedComponent);
       if (openedComponent != nullptr) {
         tmpl->AddComponent(openedComponent);
