@@ -13,6 +13,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
+#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -307,6 +308,27 @@ TEST_F(GameObjectTemplateTest, FindPropertyTellsOwnPropertiesFromComponentOnes) 
   EXPECT_EQ(tmpl.FindProperty("never used anywhere", "*"), nullptr);
   EXPECT_EQ(tmpl.FindProperty("hp", "never used anywhere"), nullptr);
   EXPECT_EQ(tmpl.FindProperty("", "*"), nullptr);
+}
+
+TEST_F(GameObjectTemplateTest, EveryCopyOfAComponentCarriesItsNameAndAnEmptyComponentInternsNone) {
+  CComponentTemplate empty("ComponentWithoutAnyProperty", false);
+  CComponentTemplate logic("Logic", false);
+  logic.AddProperty(Make("speed", "float", "2", ""));
+  logic.AddProperty(Make("hp", "int", "10", ""));
+  logic.AddProperty(Make("name", "string", "x", ""));
+  CGameObjectTemplate tmpl("T", "");
+  tmpl.AddComponent(&empty);
+  EXPECT_EQ(CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, "ComponentWithoutAnyProperty"),
+            kNoStringId);
+  tmpl.AddComponent(&logic);
+  ASSERT_EQ(tmpl.GetProperties().size(), 3u);
+  const StringId logicId = CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, "Logic");
+  ASSERT_NE(logicId, kNoStringId);
+  for (const CBaseProperty* property : tmpl.GetProperties()) {
+    EXPECT_EQ(property->GetComponentName(), "Logic") << property->GetName();
+    EXPECT_EQ(property->GetComponentId(), logicId) << property->GetName();
+  }
+  EXPECT_NE(tmpl.FindProperty("name", "Logic"), nullptr);
 }
 
 TEST_F(GameObjectTemplateTest, ComponentsBringLinkedCopiesAndLeaveCleanly) {

@@ -429,12 +429,19 @@ void CGameObjectTemplate::AddComponent(CComponentTemplate* component) {
   m_builtin = m_builtin || component->IsBuiltin();
   const size_t wanted = m_properties.size() + component->GetProperties().size();
   if (wanted > m_properties.capacity()) m_properties.reserve(std::max<size_t>(16, wanted));
-  // The component's name is interned once for all of its copies.
-  const StringId componentId =
-      CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, component->GetName());
+  // The component's name is interned once, with its first copy, for all of
+  // its copies.
+  StringId componentId = kNoStringId;
+  bool interned = false;
   for (const CBaseProperty* definition : component->GetProperties()) {
     CBaseProperty* copy = CloneProperty(definition->GetType(), definition, true);
-    if (copy != nullptr) copy->SetComponentId(componentId);
+    if (copy != nullptr) {
+      if (!interned) {
+        componentId = CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, component->GetName());
+        interned = true;
+      }
+      copy->SetComponentId(componentId);
+    }
     AddProperty(copy);
   }
   ReserveOneMore(m_components);
