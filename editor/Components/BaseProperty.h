@@ -208,6 +208,9 @@ class CBaseProperty {
   StringId GetNameId() const;  // through the link
   StringId GetOwnNameId() const { return m_nameId; }
   StringId GetComponentId() const { return m_componentId; }
+  // The component name by the id its text was interned under in the
+  // component-name category, for callers giving many properties one name.
+  void SetComponentId(StringId id) { m_componentId = id; }
 
   // SYNC bits, as low and high 32-bit words.
   void SetFlags(uint32_t low, uint32_t high);

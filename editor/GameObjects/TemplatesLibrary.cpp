@@ -13,6 +13,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
+#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -96,6 +99,11 @@ int CTemplatesLayout::FindItemBelow(int start, const wxString& text) const {
 
 namespace {
 
+struct SLibraryNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // Per run of the libraries: the layout, and the files whose last load failed
 // (saving those would replace the user's file with an empty library).
 struct SLibraryRun {
@@ -105,6 +113,23 @@ struct SLibraryRun {
   // storage serves every value of a load.
   wxString valueName;
   wxString valueText;
+  // Within one load: the interned ids of the property names values were
+  // already set by, keyed by their text in the file, and the id of the
+  // component those values were last set in. A known name is matched by id
+  // without being widened and looked up again; the rest take the full path.
+  std::unordered_map<std::string, StringId, SLibraryNameHash, std::equal_to<>> nameIds;
+  const CComponentTemplate* idComponent = nullptr;
+  StringId componentId = kNoStringId;
+  // Within one load: the components found by their text in the file (the
+  // components do not change while templates are read).
+  std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
+
+  void ForgetLoadLookups() {
+    nameIds.clear();
+    components.clear();
+    idComponent = nullptr;
+    componentId = kNoStringId;
+  }
 };
 
 SLibraryRun& GetRun() {
@@ -128,7 +153,8 @@ void ShowErrorBox(const wxString& text, bool log) {
 
 wxString ToWx(const char* text) {
   wxString out;
-  return AssignUtf8Text(out, text);
+  AssignUtf8Text(out, text);
+  return out;
 }
 
 wxString Attribute(const pugi::xml_node& node, const char* name) {
@@ -178,11 +204,11 @@ ELibraryElement ElementKind(const char* name) {
     ELibraryElement kind;
   };
   static constexpr SNamedKind kKinds[] = {
-      {"p", ELibraryElement::SetProperty},        {"object", ELibraryElement::Object},
-      {"component", ELibraryElement::Component},  {"element_array", ELibraryElement::ElementArray},
-      {"group", ELibraryElement::Group},          {"setproperty", ELibraryElement::SetProperty},
-      {"property", ELibraryElement::Property},    {"setobject", ELibraryElement::SetObject},
-      {"script", ELibraryElement::Script},        {"objects", ELibraryElement::Objects},
+      {"p", ELibraryElement::SetProperty},       {"object", ELibraryElement::Object},
+      {"component", ELibraryElement::Component}, {"element_array", ELibraryElement::ElementArray},
+      {"group", ELibraryElement::Group},         {"setproperty", ELibraryElement::SetProperty},
+      {"property", ELibraryElement::Property},   {"setobject", ELibraryElement::SetObject},
+      {"script", ELibraryElement::Script},       {"objects", ELibraryElement::Objects},
   };
   for (const SNamedKind& entry : kKinds)
     if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
@@ -192,7 +218,15 @@ ELibraryElement ElementKind(const char* name) {
 // "r, g, b, a": cut at the first three commas, each part a whole integer (0
 // when it is not one), its low byte taken; fewer than three commas leave the
 // colour as it is.
+bool IsLibraryColour(const wxColour& colour, int red, int green, int blue, int alpha) {
+  return colour.IsOk() && colour.Red() == red && colour.Green() == green && colour.Blue() == blue &&
+         colour.Alpha() == alpha;
+}
+
 void ParseColourText(const char* text, wxColour& colour) {
+  // The text written for the default colour, which nearly every template
+  // keeps: nothing to read or set when the colour already is it.
+  if (std::strcmp(text, "0, 0, 0, 255") == 0 && IsLibraryColour(colour, 0, 0, 0, 255)) return;
   const char* commas[3];
   const char* from = text;
   for (const char*& comma : commas) {
@@ -207,6 +241,8 @@ void ParseColourText(const char* text, wxColour& colour) {
     if (!AsciiToInt(std::string_view(start, static_cast<size_t>(end - start)), values[i])) values[i] = 0;
     start = end + 1;
   }
+  // Setting a colour makes a new one; the one already held is kept.
+  if (IsLibraryColour(colour, values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF, values[3] & 0xFF)) return;
   colour.Set(static_cast<unsigned char>(values[0] & 0xFF), static_cast<unsigned char>(values[1] & 0xFF),
              static_cast<unsigned char>(values[2] & 0xFF), static_cast<unsigned char>(values[3] & 0xFF));
 }
@@ -283,10 +319,52 @@ void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* compone
   }
 }
 
+// The value's property when its name was met before in this load: the
+// template's property of that name id in the current component (as
+// FindProperty answers for a named component); null when the full lookup must
+// answer.
+CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTemplate& tmpl,
+                                        const CComponentTemplate& component, const char* nameText) {
+  const auto known = run.nameIds.find(std::string_view(nameText));
+  if (known == run.nameIds.end()) return nullptr;
+  if (run.idComponent != &component) {
+    const wxString& componentName = component.GetName();
+    // No component, or any, reads differently: left to FindProperty.
+    const bool special =
+        componentName.empty() || (componentName.length() == 1 && componentName[0] == wxUniChar('*'));
+    run.componentId = special
+                          ? kNoStringId
+                          : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
+    run.idComponent = &component;
+  }
+  if (run.componentId == kNoStringId) return nullptr;
+  for (CBaseProperty* property : tmpl.GetProperties())
+    if (property->GetNameId() == known->second && property->GetComponentId() == run.componentId)
+      return property;
+  return nullptr;
+}
+
+void ApplyLibraryValue(CGameObjectsManager& manager, CBaseProperty* property, const char* valueText,
+                       const char* visible) {
+  property->SetValueString(AssignUtf8Text(GetRun().valueText, valueText));
+  if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
+  if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
+  manager.PushProperty(property);
+}
+
 bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
   SLibraryRun& run = GetRun();
   static constexpr const char* kNames[] = {"name", "value", "visible"};
   const auto [nameText, valueText, visible] = AttributeValues(node, kNames);
+  if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
+    const CComponentTemplate* component = manager.GetCurrentComponent();
+    if (component != nullptr && manager.GetTopElementDefinition() == nullptr) {
+      if (CBaseProperty* property = FindKnownLibraryProperty(run, *tmpl, *component, nameText)) {
+        ApplyLibraryValue(manager, property, valueText, visible);
+        return true;
+      }
+    }
+  }
   const wxString& name = AssignUtf8Text(run.valueName, nameText);
   CGameObjectTemplate* tmpl = manager.GetCurrentTemplate();
   if (name.empty()) {
@@ -300,18 +378,18 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
     return false;
   }
   CBaseProperty* property = nullptr;
-  if (CPropertiesContainer* element = manager.GetTopElementDefinition())
+  if (CPropertiesContainer* element = manager.GetTopElementDefinition()) {
     property = element->FindProperty(name);
-  else
+  } else {
     property = tmpl->FindProperty(name, component->GetName());
+    // Found by the name's interned id: the text now stands for that id.
+    if (property != nullptr) run.nameIds.emplace(nameText, property->GetNameId());
+  }
   if (property == nullptr) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
     return false;
   }
-  property->SetValueString(AssignUtf8Text(run.valueText, valueText));
-  if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
-  if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
-  manager.PushProperty(property);
+  ApplyLibraryValue(manager, property, valueText, visible);
   return true;
 }
 
@@ -331,6 +409,22 @@ void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
       CreateProperty(name, type, Attribute(node, "value"), Attribute(node, "flags"), Attribute(node, "unit"),
                      Attribute(node, "description"), Attribute(node, "visible"));
   if (property != nullptr) tmpl->AddProperty(property);
+}
+
+// The component a template's component element names, found once per load by
+// its text; null, with the reader's warning, for a name no component has.
+CComponentTemplate* FindTemplatesLibraryComponent(CGameObjectsManager& manager, const char* nameText) {
+  SLibraryRun& run = GetRun();
+  if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
+    return known->second;
+  const wxString& name = AssignUtf8Text(run.valueName, nameText);
+  CComponentTemplate* component = manager.FindComponent(name);
+  if (component == nullptr) {
+    EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
+    return nullptr;
+  }
+  run.components.emplace(nameText, component);
+  return component;
 }
 
 void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
@@ -358,15 +452,18 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   CTemplatesLayout& layout = GetRun().layout;
   const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
-  wxString childGroup = group;
+  // Children are in this element's group; a group element names its own
+  // (the parent's text is shared, not copied, by every other element).
+  wxString groupName;
+  const wxString* childGroup = &group;
   CGameObjectTemplate* created = nullptr;
   CComponentTemplate* openedComponent = nullptr;
   bool pushedProperty = false;
   bool pushedElement = false;
 
   if (element == ELibraryElement::Object) {
-    static constexpr const char* kNames[] = {"name",           "flags",         "id",           "go_item_is_bold",
-                                             "go_item_color", "lo_item_is_bold", "lo_item_color"};
+    static constexpr const char* kNames[] = {
+        "name", "flags", "id", "go_item_is_bold", "go_item_color", "lo_item_is_bold", "lo_item_color"};
     const auto [nameText, flags, id, goBold, goColour, loBold, loColour] = AttributeValues(node, kNames);
     const wxString name = ToWx(nameText);
     if (CGameObjectTemplate* current = manager.GetCurrentTemplate()) {
@@ -381,7 +478,8 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       if (!AsciiToInt(id, value)) value = -1;
       created->SetId(value);
       created->SetLibraryIndex(manager.GetCurrentLibraryIndex());
-      STemplateItemStyle style;
+      // The new template's own style, the default, shared rather than made again.
+      STemplateItemStyle style = created->GetDisplayStyle();
       ReadStyle(goBold, goColour, style.goBold, style.goColour);
       ReadStyle(loBold, loColour, style.loBold, style.loColour);
       created->SetDisplayStyle(style);
@@ -393,24 +491,24 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
   } else if (element == ELibraryElement::Group) {
-    childGroup = Attribute(node, "name");
-    if (childGroup.empty()) EditorLogWarning("Load Object Templates: Group without name");
-    childFolder = layout.FindItem(folder, childGroup);
+    groupName = Attribute(node, "name");
+    childGroup = &groupName;
+    if (groupName.empty()) EditorLogWarning("Load Object Templates: Group without name");
+    childFolder = layout.FindItem(folder, groupName);
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
-      childFolder = layout.AppendFolder(folder, childGroup);
+      childFolder = layout.AppendFolder(folder, groupName);
   } else if (element == ELibraryElement::Component) {
-    const wxString& name = AssignUtf8Text(GetRun().valueName, node.attribute("name").value());
+    const char* nameText = node.attribute("name").value();
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
-      openedComponent = manager.FindComponent(name);
+      openedComponent = FindTemplatesLibraryComponent(manager, nameText);
       manager.SetCurrentComponent(openedComponent);
-      if (openedComponent == nullptr) {
-        EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
-      } else {
+      if (openedComponent != nullptr) {
         tmpl->AddComponent(openedComponent);
         LoadObjectComponent(node, openedComponent, tmpl);
       }
     } else {
-      EditorLogWarning("Load Object Templates: Component \"" + name + "\" is outside object template");
+      EditorLogWarning("Load Object Templates: Component \"" + AssignUtf8Text(GetRun().valueName, nameText) +
+                       "\" is outside object template");
     }
   } else if (element == ELibraryElement::SetObject) {
     const wxString name = Attribute(node, "name");
@@ -454,7 +552,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   }
 
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(manager, child, childFolder, childGroup);
+    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(manager, child, childFolder, *childGroup);
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();
@@ -494,7 +592,8 @@ struct STreeItems {
   std::vector<wxTreeItemId> Children(const wxTreeItemId& item) const {
     std::vector<wxTreeItemId> children;
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+         child = tree.GetNextChild(item, cookie))
       if (tree.GetItemData(child) != nullptr) children.push_back(child);
     return children;
   }
@@ -582,7 +681,8 @@ void CGameObjectsManager::FillGameObjTree() {
   }
   // Templates entered without the reader.
   for (const auto& [name, pTemplate] : GetTemplates())
-    if (!pTemplate->GetTreeItem().IsOk()) pTemplate->SetTreeItem(tree->AddTemplateItem(tree->GetRootItem(), *pTemplate));
+    if (!pTemplate->GetTreeItem().IsOk())
+      pTemplate->SetTreeItem(tree->AddTemplateItem(tree->GetRootItem(), *pTemplate));
   tree->Thaw();
 }
 
@@ -593,6 +693,7 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   // An empty templates map means a new load of the solution's libraries.
   if (GetTemplates().empty()) run.layout.Reset();
   run.unreadFiles.erase(libraryIndex);
+  run.ForgetLoadLookups();
 
   const wxString path = GetTemplatesLibraryPath(libraryIndex);
   pugi::xml_document document;

@@ -76,6 +76,11 @@ void CMemoryChunk::Free(void* block) {
   LinkOf(block) = m_pFreeHead;
   m_pFreeHead = block;
   ++m_freeCount;
+  // Wholly free: the list is dropped, nothing in it is needed any more.
+  if (m_freeCount == m_blockCount) {
+    m_pFreeHead = nullptr;
+    m_untouched = 0;
+  }
 }
 
 bool CMemoryChunk::Contains(const void* block) const {

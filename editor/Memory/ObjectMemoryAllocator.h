@@ -10,7 +10,9 @@ class MemoryAllocator;
 // One contiguous array of equal blocks. Freed blocks are linked through their
 // first pointer-sized word and handed out again first, last freed first;
 // blocks never handed out follow in address order, counted by an index, so a
-// new chunk touches none of its memory.
+// new chunk touches none of its memory. A chunk whose every block is free again
+// starts over as new: its blocks go out in address order, the way a reload
+// after a clear walks them, rather than in the scattered order of the frees.
 class CMemoryChunk {
  public:
   // Leaves the chunk empty (no free block) when the array cannot be obtained.

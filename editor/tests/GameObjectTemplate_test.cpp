@@ -13,6 +13,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
+#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -74,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         SFlagCase{"EXPORT_TO", 0, ""}, SFlagCase{"EXPORT_TO(", 0, ""},
         SFlagCase{" EXPORT_TO (a(b)) ", 0x0800, "a(b)"}, SFlagCase{"allow_children, Is_Root", 0, ""},
         SFlagCase{"IS_ROOT,BEAST_OBJECT,,DONT_SAVE", 0x4000 | 0x0080 | 0x0020, ""},
-        SFlagCase{"ALLOW_CANVAS_SELECT, NAV_SPACE, IRRADIANCE_LIGHT", 0x8000 | 0x0400 | 0x0200, ""}));
+        SFlagCase{"ALLOW_CANVAS_SELECT, NAV_SPACE, IRRADIANCE_LIGHT", 0x8000 | 0x0400 | 0x0200, ""},
+        SFlagCase{"ALLOW_CHILDREN", 0x0001, ""}, SFlagCase{"DONT_EXPORT", 0x2000, ""},
+        SFlagCase{" IS_ROOT\t", 0x0080, ""}, SFlagCase{"Is_Root", 0, ""},
+        SFlagCase{"EXPORT_TO(x.bin)", 0x0800, "x.bin"}, SFlagCase{"ALLOW_CHILDREN,", 0x0001, ""}));
 
 TEST(TemplateFlags, TableHasSixteenBitsWithDistinctWrittenPlaces) {
   uint32_t all = 0;
@@ -304,6 +308,27 @@ TEST_F(GameObjectTemplateTest, FindPropertyTellsOwnPropertiesFromComponentOnes) 
   EXPECT_EQ(tmpl.FindProperty("never used anywhere", "*"), nullptr);
   EXPECT_EQ(tmpl.FindProperty("hp", "never used anywhere"), nullptr);
   EXPECT_EQ(tmpl.FindProperty("", "*"), nullptr);
+}
+
+TEST_F(GameObjectTemplateTest, EveryCopyOfAComponentCarriesItsNameAndAnEmptyComponentInternsNone) {
+  CComponentTemplate empty("ComponentWithoutAnyProperty", false);
+  CComponentTemplate logic("Logic", false);
+  logic.AddProperty(Make("speed", "float", "2", ""));
+  logic.AddProperty(Make("hp", "int", "10", ""));
+  logic.AddProperty(Make("name", "string", "x", ""));
+  CGameObjectTemplate tmpl("T", "");
+  tmpl.AddComponent(&empty);
+  EXPECT_EQ(CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, "ComponentWithoutAnyProperty"),
+            kNoStringId);
+  tmpl.AddComponent(&logic);
+  ASSERT_EQ(tmpl.GetProperties().size(), 3u);
+  const StringId logicId = CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, "Logic");
+  ASSERT_NE(logicId, kNoStringId);
+  for (const CBaseProperty* property : tmpl.GetProperties()) {
+    EXPECT_EQ(property->GetComponentName(), "Logic") << property->GetName();
+    EXPECT_EQ(property->GetComponentId(), logicId) << property->GetName();
+  }
+  EXPECT_NE(tmpl.FindProperty("name", "Logic"), nullptr);
 }
 
 TEST_F(GameObjectTemplateTest, ComponentsBringLinkedCopiesAndLeaveCleanly) {

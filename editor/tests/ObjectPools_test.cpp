@@ -112,6 +112,30 @@ TEST_F(ObjectMemoryAllocatorTest, HandsOutAscendingBlocksAndReusesTheLastFreed) 
   pool.Kill();
 }
 
+TEST_F(ObjectMemoryAllocatorTest, WhollyFreedChunkHandsOutItsBlocksInAddressOrderAgain) {
+  ObjectMemoryAllocator pool("Reload", 16, 4);
+  void* first[3] = {pool.Alloc(16), pool.Alloc(16), pool.Alloc(16)};
+  // Freed out of order, as a clear deletes templates by name.
+  pool.Free(first[1]);
+  pool.Free(first[2]);
+  pool.Free(first[0]);
+  EXPECT_EQ(pool.GetFree(), 4u);
+  void* again[4] = {pool.Alloc(16), pool.Alloc(16), pool.Alloc(16), pool.Alloc(16)};
+  EXPECT_EQ(again[0], first[0]);
+  EXPECT_EQ(again[1], first[1]);
+  EXPECT_EQ(again[2], first[2]);
+  EXPECT_EQ(static_cast<char*>(again[3]) - static_cast<char*>(again[2]), 16);
+  EXPECT_EQ(pool.GetBlocks(), 1u);
+  EXPECT_EQ(pool.GetFree(), 0u);
+  // A chunk with a block still out keeps handing out the last freed first.
+  pool.Free(again[3]);
+  pool.Free(again[0]);
+  EXPECT_EQ(pool.Alloc(16), again[0]);
+  EXPECT_EQ(pool.Alloc(16), again[3]);
+  pool.Kill();
+  EXPECT_EQ(Lines().back(), "Reload  :   m_size 16, m_blocks 1, m_count 4, m_free 0 \n");
+}
+
 TEST_F(ObjectMemoryAllocatorTest, FreeingIntoAnEarlierChunkMakesItCurrent) {
   ObjectMemoryAllocator pool("Chunks", 16, 4);
   std::vector<void*> blocks;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -229,6 +231,80 @@ TEST_F(TemplatesLibraryTest, AttributeTextsReadAsTheFormatSays) {
   EXPECT_NE(saved.find("<p name=\"wait\" value=\"9\" />"), std::string::npos) << saved;
 }
 
+// One property name in two components and in an array's elements: each value
+// lands in the property of the component (or element) it is written in,
+// whichever template met the name first.
+TEST_F(TemplatesLibraryTest, ValuesOfOneNameInSeveralComponentsLandInTheirOwnComponent) {
+  Write("components.xml",
+        "<?xml version=\"1.0\"?>\n<components>"
+        "<component name=\"A\"><property type=\"int\" name=\"value\" value=\"0\"/></component>"
+        "<component name=\"B\"><property type=\"int\" name=\"value\" value=\"0\"/>"
+        "<property type=\"array\" name=\"list\" value=\"0\"><property type=\"int\" name=\"value\" "
+        "value=\"0\"/></property></component></components>\n");
+  Write("same.xml",
+        "<objects version=\"3\">"
+        "<object name=\"T1\"><component name=\"A\"><p name=\"value\" value=\"1\"/></component>"
+        "<component name=\"B\"><p name=\"value\" value=\"2\"/></component></object>"
+        "<object name=\"T2\"><component name=\"B\"><p name=\"value\" value=\"3\"/>"
+        "<p name=\"list\" value=\"2\"><element_array index=\"1\"><p name=\"value\" value=\"5\"/>"
+        "</element_array></p></component>"
+        "<component name=\"A\"><p name=\"value\" value=\"4\"/><p name=\"list\" value=\"7\"/></component>"
+        "</object></objects>");
+  Load({"same.xml"});
+  struct SValueCase {
+    const char* tmpl;
+    const char* component;
+    const char* expected;
+  };
+  const SValueCase cases[] = {{"T1", "A", "1"}, {"T1", "B", "2"}, {"T2", "B", "3"}, {"T2", "A", "4"}};
+  for (const SValueCase& c : cases) {
+    const CGameObjectTemplate* tmpl = mManager.FindTemplate(c.tmpl);
+    ASSERT_NE(tmpl, nullptr) << c.tmpl;
+    const CBaseProperty* property = tmpl->FindProperty("value", c.component);
+    ASSERT_NE(property, nullptr) << c.tmpl << "." << c.component;
+    wxString value;
+    property->GetValueString(value);
+    EXPECT_EQ(value, c.expected) << c.tmpl << "." << c.component;
+  }
+  const CArrayProperty* list = mManager.FindTemplate("T2")->FindArrayProperty("list", "B");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetElementCount(), 2);
+  wxString element;
+  list->GetElement(1)->FindProperty("value")->GetValueString(element);
+  EXPECT_EQ(element, "5");
+  // A has no "list": that value is refused with the reader's warning.
+  EXPECT_TRUE(Logged(kWarning, "Load Object Templates: SetProperty with name  \"list\" without property"))
+      << Entries();
+}
+
+TEST_F(TemplatesLibraryTest, ItemColoursTakeEachPartsLowByteAndKeepTheDefaultWithoutThreeCommas) {
+  struct SColourCase {
+    const char* text;
+    wxColour expected;
+  };
+  const SColourCase cases[] = {
+      {"0, 0, 0, 255", wxColour(0, 0, 0, 255)},
+      {"1, 2, 3, 4", wxColour(1, 2, 3, 4)},
+      {"256, 257, -1, 511", wxColour(0, 1, 255, 255)},
+      {"a, 2, 3, 4", wxColour(0, 2, 3, 4)},
+      {"9, 9, 9", wxColour(0, 0, 0, 255)},
+      {"", wxColour(0, 0, 0, 255)},
+      {"0, 0, 0, 0", wxColour(0, 0, 0, 0)},
+  };
+  std::string xml = "<objects version=\"3\">";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    xml += "<object name=\"C" + std::to_string(i) + "\" go_item_color=\"" + cases[i].text +
+           "\" lo_item_color=\"" + cases[i].text + "\"/>";
+  Write("colours.xml", xml + "</objects>");
+  Load({"colours.xml"});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const CGameObjectTemplate* tmpl = mManager.FindTemplate(wxString::Format("C%zu", i));
+    ASSERT_NE(tmpl, nullptr) << cases[i].text;
+    EXPECT_EQ(tmpl->GetDisplayStyle().goColour, cases[i].expected) << cases[i].text;
+    EXPECT_EQ(tmpl->GetDisplayStyle().loColour, cases[i].expected) << cases[i].text;
+  }
+}
+
 TEST_F(TemplatesLibraryTest, AttributesReadInAnyOrderAndAGroupNamedAgainJoinsItsFolder) {
   Write("order.xml",
         "<objects version=\"3\"><group name=\"Crates\">"
@@ -282,8 +358,8 @@ TEST(TemplatesLayout, FindItemAnswersTheFirstItemBelowTheStartDepthFirst) {
     int expected;
   };
   const SCase cases[] = {
-      {root, "Cargo", shelf},           // inside "Props", which comes first
-      {root, "Barrel", propsBarrel},    // made after the other barrel
+      {root, "Cargo", shelf},         // inside "Props", which comes first
+      {root, "Barrel", propsBarrel},  // made after the other barrel
       {cargo, "Barrel", cargoBarrel},
       {cargo, "Crate", CTemplatesLayout::kNone},  // only below "Props"
       {props, "Crate", crate},

@@ -319,6 +319,12 @@ void CGameObjectTemplate::SetIdCounter(int value) { sTemplateIdCounter = value; 
 
 void CGameObjectTemplate::ParseFlags(const wxString& text) {
   if (text.empty()) return;
+  // A text that is one flag name exactly (what most templates carry) holds no
+  // comma and no blank: it is its own only token.
+  if (const uint32_t bit = GetTemplateFlagValue(text); bit != 0 && bit != TEMPLATE_EXPORT_TO) {
+    m_flags |= bit;
+    return;
+  }
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(',', start);
@@ -423,8 +429,21 @@ void CGameObjectTemplate::AddComponent(CComponentTemplate* component) {
   m_builtin = m_builtin || component->IsBuiltin();
   const size_t wanted = m_properties.size() + component->GetProperties().size();
   if (wanted > m_properties.capacity()) m_properties.reserve(std::max<size_t>(16, wanted));
-  for (const CBaseProperty* definition : component->GetProperties())
-    AddProperty(ClonePropertyForComponent(definition, component->GetName(), true));
+  // The component's name is interned once, with its first copy, for all of
+  // its copies.
+  StringId componentId = kNoStringId;
+  bool interned = false;
+  for (const CBaseProperty* definition : component->GetProperties()) {
+    CBaseProperty* copy = CloneProperty(definition->GetType(), definition, true);
+    if (copy != nullptr) {
+      if (!interned) {
+        componentId = CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, component->GetName());
+        interned = true;
+      }
+      copy->SetComponentId(componentId);
+    }
+    AddProperty(copy);
+  }
   ReserveOneMore(m_components);
   AddComponentEntry(component);
 }
