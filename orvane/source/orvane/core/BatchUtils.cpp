@@ -54,8 +54,13 @@ T* at(void* base, u32 stride, u32 i) {
   return reinterpret_cast<T*>(static_cast<u8*>(base) + size_t(stride) * i);
 }
 
+// The conversions read the matrix into locals first: the output is written
+// through a float pointer the compiler cannot tell apart from the matrix, so
+// it would read the matrix again for every vertex. The sums keep their order.
 template <class In>
-f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& m) {
+f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
+  const f32 m[16] = {matrix[0], matrix[1], matrix[2],  0, matrix[4],  matrix[5],  matrix[6],  0,
+                     matrix[8], matrix[9], matrix[10], 0, matrix[12], matrix[13], matrix[14], 0};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
@@ -68,7 +73,9 @@ f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, c
 }
 
 template <class In>
-f32* directions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& m) {
+f32* directions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
+  const f32 m[12] = {matrix[0], matrix[1], matrix[2], 0, matrix[4], matrix[5],
+                     matrix[6], 0,         matrix[8], matrix[9], matrix[10], 0};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
@@ -81,7 +88,8 @@ f32* directions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, 
 }
 
 template <class In>
-f32* texCoords(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& m) {
+f32* texCoords(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
+  const f32 m[10] = {matrix[0], matrix[1], 0, 0, matrix[4], matrix[5], 0, 0, matrix[8], matrix[9]};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
