@@ -217,7 +217,7 @@ void IBuffer::unbind(u32 reason, u32 b) {
   setDirty(0);
 }
 
-void* IBuffer::map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
+void* IBuffer::mapOther(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
   const bool valid = access <= EBA_READ_WRITE && u64(offset) + size <= mSize &&
                      (flags & (EBMF_UPLOAD_NOW | EBMF_RANGE_DIRTY)) != (EBMF_UPLOAD_NOW | EBMF_RANGE_DIRTY);
   TBX_ASSERT_MSG(valid, "buffer mapping out of range (%u + %u of %u) or with exclusive flags 0x%x", offset, size,
@@ -266,11 +266,7 @@ void* IBuffer::map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
   return pointer;
 }
 
-void IBuffer::unmap() {
-  if (getMapNesting() > 1) {
-    --mMapState;
-    return;
-  }
+void IBuffer::unmapOther() {
   TBX_ASSERT_MSG(isMapped(), "unmap of a buffer that is not mapped");
   if (!isMapped()) return;
   if (mFlags & EBF_DRIVER_MAPPING) {
