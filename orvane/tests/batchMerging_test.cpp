@@ -36,6 +36,73 @@ std::vector<T> readAs(const IBufferPtr& buffer) {
   return std::vector<T>(data, data + buffer->getSize() / sizeof(T));
 }
 
+// ---- conversions ----
+
+// Row vectors through a matrix whose every element differs: positions take
+// the translation, directions do not, texture coordinates take rows 0, 1 and
+// 2 as a 2D affine map; the fourth column is never read. Strided input of
+// each element type, strided output whose padding stays as it was.
+TEST(BatchConversions, ElementsGoThroughTheMatrixAsRowVectors) {
+  core::matrix4 m;
+  const f32 values[16] = {2, 3, 5, 99, 7, 11, 13, 99, 17, 19, 23, 99, 29, 31, 37, 99};
+  for (u32 i = 0; i < 16; ++i) m[i] = values[i];
+  const std::vector<std::vector<f32>> inputs = {{1, 2, 3}, {-1, 0, 4}};
+  enum EKind { POSITION, DIRECTION, TEXCOORD };
+  struct SCase {
+    const char* name;
+    EKind kind;
+    int inputBytes;  // 4: f32, 2: s16, 1: s8
+    std::vector<std::vector<f32>> expected;
+  };
+  const SCase cases[] = {
+      {"f32 positions", POSITION, 4, {{96, 113, 137}, {95, 104, 124}}},
+      {"s16 positions", POSITION, 2, {{96, 113, 137}, {95, 104, 124}}},
+      {"f32 directions", DIRECTION, 4, {{67, 82, 100}, {66, 73, 87}}},
+      {"s16 directions", DIRECTION, 2, {{67, 82, 100}, {66, 73, 87}}},
+      {"s8 directions", DIRECTION, 1, {{67, 82, 100}, {66, 73, 87}}},
+      {"f32 texture coordinates", TEXCOORD, 4, {{33, 44}, {15, 16}}},
+      {"s16 texture coordinates", TEXCOORD, 2, {{33, 44}, {15, 16}}},
+  };
+  constexpr u32 inStride = 16, outStride = 20, count = 2;
+  for (const SCase& c : cases) {
+    std::vector<u8> in(inStride * count, 0xEE);
+    for (u32 v = 0; v < count; ++v)
+      for (u32 k = 0; k < 3; ++k) {
+        u8* at = in.data() + inStride * v + c.inputBytes * k;
+        const f32 value = inputs[v][k];
+        if (c.inputBytes == 4) std::memcpy(at, &value, 4);
+        if (c.inputBytes == 2) {
+          const s16 w = static_cast<s16>(value);
+          std::memcpy(at, &w, 2);
+        }
+        if (c.inputBytes == 1) *reinterpret_cast<s8*>(at) = static_cast<s8>(value);
+      }
+    std::vector<f32> out(outStride / 4 * count, 7777.f);
+    f32* end = nullptr;
+    const auto* f = reinterpret_cast<const f32*>(in.data());
+    const auto* h = reinterpret_cast<const s16*>(in.data());
+    const auto* b = reinterpret_cast<const s8*>(in.data());
+    if (c.kind == POSITION)
+      end = c.inputBytes == 4 ? transformPositions(out.data(), outStride, f, inStride, count, m)
+                              : transformPositions(out.data(), outStride, h, inStride, count, m);
+    else if (c.kind == DIRECTION)
+      end = c.inputBytes == 4   ? transformDirections(out.data(), outStride, f, inStride, count, m)
+            : c.inputBytes == 2 ? transformDirections(out.data(), outStride, h, inStride, count, m)
+                                : transformDirections(out.data(), outStride, b, inStride, count, m);
+    else
+      end = c.inputBytes == 4 ? transformTexCoords(out.data(), outStride, f, inStride, count, m)
+                              : transformTexCoords(out.data(), outStride, h, inStride, count, m);
+    EXPECT_EQ(end, out.data() + outStride / 4 * count) << c.name;
+    for (u32 v = 0; v < count; ++v) {
+      const std::vector<f32>& want = c.expected[v];
+      const f32* got = out.data() + outStride / 4 * v;
+      EXPECT_EQ(std::vector<f32>(got, got + want.size()), want) << c.name << ", vertex " << v;
+      for (size_t k = want.size(); k < outStride / 4; ++k)
+        EXPECT_EQ(got[k], 7777.f) << c.name << ", vertex " << v << ": padding " << k << " untouched";
+    }
+  }
+}
+
 // ---- triangles ----
 
 TEST(AppendTriangles, StripsFansAndListsBecomeRebasedTriangleLists) {

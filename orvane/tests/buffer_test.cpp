@@ -127,6 +127,9 @@ TEST_F(BufferTest, UnmappingAWriteMapOfABoundBufferUploadsExactlyThatRange) {
       {"plain", true, EBA_WRITE, 0, true, 0},
       {"read", true, EBA_READ, EBMF_UPLOAD_NOW, false, 0},
       {"unbound", false, EBA_WRITE, EBMF_UPLOAD_NOW, false, 0},
+      {"plain read", true, EBA_READ, 0, false, 0},
+      {"plain read and write", true, EBA_READ_WRITE, 0, true, 0},
+      {"plain unbound", false, EBA_WRITE, 0, false, 0},
   };
   for (const Case& c : cases) {
     u8 bytes[100] = {};
@@ -148,6 +151,50 @@ TEST_F(BufferTest, UnmappingAWriteMapOfABoundBufferUploadsExactlyThatRange) {
       EXPECT_EQ(buffer->getFlags() & (EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY), 0) << c.name;
     }
   }
+}
+
+TEST_F(BufferTest, AFirstMappingOfHostDataRecordsItsRangeAndAccess) {
+  struct Case {
+    const char* name;
+    E_BUFFER_ACCESS access;
+    u32 offset, size;
+    bool mapped;
+  };
+  const Case cases[] = {
+      {"read from the start", EBA_READ, 0, 100, true},
+      {"write in the middle", EBA_WRITE, 40, 24, true},
+      {"read and write to the end", EBA_READ_WRITE, 99, 1, true},
+      {"empty range at the end", EBA_WRITE, 100, 0, true},
+      {"one byte past the end", EBA_WRITE, 99, 2, false},
+      {"offset past the end", EBA_READ, 101, 0, false},
+      {"unknown access", static_cast<E_BUFFER_ACCESS>(3), 0, 4, false},
+  };
+  for (const Case& c : cases) {
+    u8 bytes[100] = {};
+    auto buffer = make(100, bytes);
+    AssertCapture asserts;
+    void* p = buffer->map(c.access, c.offset, c.size);
+    EXPECT_EQ(asserts.reports().size(), c.mapped ? 0u : 1u) << c.name;
+    if (!c.mapped) {
+      EXPECT_EQ(p, nullptr) << c.name;
+      EXPECT_FALSE(buffer->isMapped()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(p, bytes + c.offset) << c.name;
+    EXPECT_EQ(buffer->getMapNesting(), 1) << c.name;
+    EXPECT_EQ(buffer->getMapAccess(), c.access) << c.name;
+    EXPECT_EQ(buffer->getMapOffset(), c.offset) << c.name;
+    EXPECT_EQ(buffer->getMapSize(), c.size) << c.name;
+    buffer->unmap();
+    EXPECT_FALSE(buffer->isMapped()) << c.name;
+    EXPECT_EQ(buffer->getMapOffset(), 0u) << c.name;
+    EXPECT_EQ(buffer->getMapSize(), 0u) << c.name;
+    EXPECT_TRUE(buffer->Uploads.empty()) << c.name << ": an unbound buffer sends nothing";
+  }
+  auto buffer = make(100, nullptr);
+  AssertCapture asserts;
+  buffer->unmap();
+  EXPECT_EQ(asserts.reports().size(), 1u) << "unmapping what is not mapped";
 }
 
 TEST_F(BufferTest, MappingWithNeitherClientDataNorDriverCopyGivesNull) {

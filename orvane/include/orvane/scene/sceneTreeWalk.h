@@ -24,6 +24,17 @@ struct SSceneTreeVisitor {
   void finish(ISceneNode&) {}
 };
 
+// Asks for a node's data ahead of its use: every cache line of the base node
+// and the given number of lines after it, where a derived node keeps the
+// members its own render reads.
+inline void prefetchSceneNode(const ISceneNode* node, size_t derivedLines = 0) {
+  const char* bytes = reinterpret_cast<const char*>(node);
+  for (size_t offset = 0; offset < sizeof(ISceneNode) + 64 * derivedLines; offset += 64)
+    __builtin_prefetch(bytes + offset);
+  // A node rarely starts on a line: its last bytes may lie one line further.
+  __builtin_prefetch(bytes + sizeof(ISceneNode) + 64 * derivedLines - 1);
+}
+
 // Walks start's subtree; answers the number of nodes reached (the start node
 // counts, and so does every child reached, also one the visitor skips).
 template <class Visitor>
@@ -40,10 +51,7 @@ u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
       ISceneNode& child = const_cast<ISceneNode&>(*position);
       // The walk waits on memory, node after node: the next sibling's node
       // data is fetched while this one is visited.
-      if (const auto next = std::next(position); next != current->getChildren().end()) {
-        const char* bytes = reinterpret_cast<const char*>(&*next);
-        for (size_t offset = 0; offset < sizeof(ISceneNode); offset += 64) __builtin_prefetch(bytes + offset);
-      }
+      if (const auto next = std::next(position); next != current->getChildren().end()) prefetchSceneNode(&*next);
       ++count;
       const bool descend = visitor.visit(child);
       if (visitor.stopped()) break;

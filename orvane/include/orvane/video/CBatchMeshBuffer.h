@@ -3,6 +3,7 @@
 // out in it, how much of each is used, and the triangle list that draws it.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "orvane/IReferenceCounted.h"
@@ -45,9 +46,20 @@ class CBatchMeshBuffer : public IReferenceCounted {
 
   // Whether v more vertices and i more indices fit, the vertices also within
   // what the index type can address.
-  bool hasRoom(u32 vertices, u32 indices) const;
-  void growVertices(u32 first, u32 count);
-  void growIndices(u32 first, u32 count);
+  bool hasRoom(u32 vertices, u32 indices) const {
+    const u64 largestIndex = mIndexSize == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    return mVertexLimit - mVerticesUsed >= vertices && mIndexLimit - mIndicesUsed >= indices &&
+           u64(vertices) + mVerticesUsed <= largestIndex;
+  }
+  // Both assert that first is the count used so far.
+  void growVertices(u32 first, u32 count) {
+    if (first != mVerticesUsed) reportGrowth(first, mVerticesUsed);
+    mVerticesUsed = std::min(mVertexLimit, first + count);
+  }
+  void growIndices(u32 first, u32 count) {
+    if (first != mIndicesUsed) reportGrowth(first, mIndicesUsed);
+    mIndicesUsed = std::min(mIndexLimit, first + count);
+  }
   // The primitive stream covers what was written; the vertex streams' count
   // becomes the vertices used.
   void finalizePrimitives();
@@ -65,6 +77,8 @@ class CBatchMeshBuffer : public IReferenceCounted {
   void* WritePointers[2] = {nullptr, nullptr};
 
  private:
+  static void reportGrowth(u32 first, u32 used);
+
   CVertexStreamsPtr mVertexStreams;
   CPrimitiveStream mPrimitives;
   // Counts rather than bytes: one append checks and grows them without

@@ -178,8 +178,13 @@ class CMaterialRenderer : public IReferenceCounted {
     return mModifierCount < 8 ? static_cast<u8>(mTechniqueCount >> mModifierCount) : 0;
   }
   // An index not below the count is reported (and answers technique 0).
-  const STechnique& getTechnique(u8 technique) const;
-  STechnique& getTechnique(u8 technique);
+  // A technique past the count asserts and answers the first.
+  const STechnique& getTechnique(u8 technique) const {
+    return technique < mTechniqueCount ? mTechniques[technique] : techniqueOutOfRange(technique);
+  }
+  STechnique& getTechnique(u8 technique) {
+    return technique < mTechniqueCount ? mTechniques[technique] : techniqueOutOfRange(technique);
+  }
   const char* getTechniqueName(u8 technique) const { return getTechnique(technique).Name.text(); }
   // The technique of that shared name (compared by record); 255 for none or
   // the empty name.
@@ -290,6 +295,7 @@ class CMaterialRenderer : public IReferenceCounted {
   void serializeAttributes(io::CAttributes* attributes, const u32* options = nullptr) const;
 
  private:
+  STechnique& techniqueOutOfRange(u8 technique) const;
   CMaterialRenderer(const SMaterialRendererSource& source, const SLayout& layout);
   ~CMaterialRenderer() override;
 

@@ -102,7 +102,7 @@ class CPrimitiveStream {
 };
 
 // Bytes of one index: 1, 2 or 4; 0 for none.
-u32 getIndexTypeSize(u16 indexType);
+inline u32 getIndexTypeSize(u16 indexType) { return indexType == 0 ? 1 : indexType == 1 ? 2 : indexType == 2 ? 4 : 0; }
 
 // Whether element `element` of the stream lies inside its buffer (a stream
 // without a buffer, or whose buffer has neither a driver copy nor client

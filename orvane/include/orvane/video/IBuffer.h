@@ -187,10 +187,36 @@ class IBuffer : public virtual IReferenceCounted {
   bool reset(u32 size, void* data, bool takeOwnership);
   // Pointer to the first mapped byte, or null. Offset + size must lie in the
   // buffer; nested mappings must fit the current one.
-  void* map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0);
+  // The usual case, a first mapping of host data without flags, is answered
+  // here; every other case, and every refusal, by mapOther.
+  void* map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags = 0) {
+    if (mMapState != 0 || !mClientData || flags != 0 || access > EBA_READ_WRITE || u64(offset) + size > mSize)
+      return mapOther(access, offset, size, flags);
+    mMapState = static_cast<u8>(1 | (access << 5));
+    mMapOffset = offset;
+    mMapSize = size;
+    mMappedPointer = mClientData + offset;
+    return mMappedPointer;
+  }
   // The whole buffer.
   void* map(E_BUFFER_ACCESS access, u32 flags) { return map(access, 0, mSize, flags); }
-  void unmap();
+  // A nested mapping, or one of host data that was only read or whose buffer
+  // has no driver copy bound, ends here: there is nothing to send.
+  void unmap() {
+    const u8 nesting = getMapNesting();
+    if (nesting > 1) {
+      --mMapState;
+      return;
+    }
+    if (nesting == 0 || (mFlags & EBF_DRIVER_MAPPING) || (getMapAccess() != EBA_READ && isBound())) {
+      unmapOther();
+      return;
+    }
+    mMapState = 0;
+    mMapOffset = 0;
+    mMapSize = 0;
+    mMappedPointer = nullptr;
+  }
   // For a driver mapping opened with EBMF_EXPLICIT_FLUSH: sends
   // [offset, offset + size), counted from the start of the mapping, to the
   // driver copy now. Ranges outside the mapping send nothing.
@@ -261,6 +287,8 @@ class IBuffer : public virtual IReferenceCounted {
   virtual void updateImpl(CDirtyRangeSet& ranges, u32 gap, u32 uploadFlags) = 0;
 
  private:
+  void* mapOther(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags);
+  void unmapOther();
   // setData with the size the current client data was made for (a resize
   // keeps or copies no more than both sizes hold).
   void installData(void* data, bool takeOwnership, u32 previousSize);

@@ -536,7 +536,10 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- transforms ----
   void setTransform(u32 state, const core::matrix4& matrix, u32 flags = 0);
   void setTransformWithBox(u32 state, const core::matrix4& matrix, const core::aabbox3df& box, u32 flags = 0);
-  const core::matrix4& getTransform(u32 state) const;
+  // A state past the count asserts and answers the world matrix.
+  const core::matrix4& getTransform(u32 state) const {
+    return state < ETS_COUNT ? mTransforms[state] : transformOutOfRange(state);
+  }
 
   // ---- options, features, flags ----
   bool getOption(u32 options) const { return (mOptions & options) != 0; }
@@ -743,6 +746,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   virtual void onMaterialChanged() = 0;
 
  private:
+  const core::matrix4& transformOutOfRange(u32 state) const;
   struct SRenderTargetEntry {
     IRenderTargetPtr Target;
     s32 FirstClear = -1;

@@ -73,7 +73,16 @@ struct SVertexStream {
   // Bytes of one element.
   u32 getElementSize() const { return getVertexAttributeValueTypeSize(ValueType) * ArraySize; }
   // Whether elements [first, end) lie inside the buffer.
-  bool coversVertices(u32 first, u32 end) const;
+  bool coversVertices(u32 first, u32 end) const {
+    if (!Buffer) return false;
+    if (end <= first) return true;
+    // end <= getHeldVertexCount(), without its division: the last vertex's
+    // element ends inside the buffer (batching asks this per item and stream).
+    const u64 size = Buffer->getSize();
+    const u64 element = getElementSize();
+    if (size < u64(Offset) + element) return false;
+    return u64(end - 1) * Stride <= size - Offset - element;
+  }
   // How many elements lie wholly inside the buffer (0 without one; every
   // index for a stride of 0 when the one element fits).
   u32 getHeldVertexCount() const;

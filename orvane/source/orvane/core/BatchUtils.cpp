@@ -54,8 +54,13 @@ T* at(void* base, u32 stride, u32 i) {
   return reinterpret_cast<T*>(static_cast<u8*>(base) + size_t(stride) * i);
 }
 
+// The conversions read the matrix into locals first: the output is written
+// through a float pointer the compiler cannot tell apart from the matrix, so
+// it would read the matrix again for every vertex. The sums keep their order.
 template <class In>
-f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& m) {
+f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
+  const f32 m[16] = {matrix[0], matrix[1], matrix[2],  0, matrix[4],  matrix[5],  matrix[6],  0,
+                     matrix[8], matrix[9], matrix[10], 0, matrix[12], matrix[13], matrix[14], 0};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
@@ -68,7 +73,9 @@ f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, c
 }
 
 template <class In>
-f32* directions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& m) {
+f32* directions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
+  const f32 m[12] = {matrix[0], matrix[1], matrix[2], 0, matrix[4], matrix[5],
+                     matrix[6], 0,         matrix[8], matrix[9], matrix[10], 0};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
@@ -81,7 +88,8 @@ f32* directions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, 
 }
 
 template <class In>
-f32* texCoords(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& m) {
+f32* texCoords(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
+  const f32 m[10] = {matrix[0], matrix[1], 0, 0, matrix[4], matrix[5], 0, 0, matrix[8], matrix[9]};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
@@ -480,6 +488,8 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
   const u32 count = input.VertexEnd - input.VertexStart;
   const u32 mask = output.AttributeMask & outVS.getAttributeMask();
 
+  // Stream indices are checked against the stream counts once, where they
+  // are read from the tables; the entries are then taken without a check.
   // Each stream is mapped at most once. On every return the outputs are
   // unmapped first, then the inputs, each in reverse index order.
   struct SMappings {
@@ -494,12 +504,12 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     ~SMappings() {
       for (u32 m = WriteMask; m;) {
         const u32 i = 31 - std::countl_zero(m);
-        Out.getStream(i).Buffer->unmap();
+        Out.begin()[i].Buffer->unmap();
         m &= ~(1u << i);
       }
       for (u32 m = ReadMask; m;) {
         const u32 i = 31 - std::countl_zero(m);
-        In.getStream(i).Buffer->unmap();
+        In.begin()[i].Buffer->unmap();
         m &= ~(1u << i);
       }
     }
@@ -516,7 +526,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
 
   const auto mapOutput = [&](u8 o, u32 attribute) {
     if (mapped.WriteMask & (1u << o)) return true;
-    mapped.Writes[o] = SMappings::map(outVS.getStream(o), EBA_WRITE);
+    mapped.Writes[o] = SMappings::map(outVS.begin()[o], EBA_WRITE);
     if (!mapped.Writes[o]) return failWith("Cannot map output buffer for batching stream %s.", attribute);
     mapped.WriteMask |= 1u << o;
     return true;
@@ -531,16 +541,16 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     u8 o = a < EVA_COUNT ? output.AttributeMap[a] : 255;
     const u8 i = a < EVA_COUNT ? input.AttributeMap[a] : 255;
     if (o >= outVS.getStreamCount()) o = 255;
-    if (o != 255 && !((mask >> outVS.getStream(o).AttributeId) & 1u)) continue;
+    if (o != 255 && !((mask >> outVS.begin()[o].AttributeId) & 1u)) continue;
     const EGroup group = groupOf(a);
-    const SVertexStreamEntry* outStream = o != 255 ? &outVS.getStream(o) : nullptr;
+    const SVertexStreamEntry* outStream = o != 255 ? &outVS.begin()[o] : nullptr;
 
-    if (i < inVS.getStreamCount() && inVS.getStream(i).Buffer) {
+    if (i < inVS.getStreamCount() && inVS.begin()[i].Buffer) {
       if (!outStream) continue;
-      TBX_ASSERT(outVS.getStream(o).getBuffer());
+      TBX_ASSERT(outStream->getBuffer());
       if (!outStream->Buffer) return false;
       if (!mapOutput(o, a)) return false;
-      const SVertexStreamEntry& inStream = inVS.getStream(i);
+      const SVertexStreamEntry& inStream = inVS.begin()[i];
       if (!(mapped.ReadMask & (1u << i))) {
         mapped.Reads[i] = SMappings::map(inStream, EBA_READ);
         if (!mapped.Reads[i]) return failWith("Cannot map input buffer for batching stream %s.", a);
@@ -572,7 +582,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
 
   for (u32 s = 0; s < stepCount; ++s) {
     const SStep& step = steps[s];
-    const SVertexStreamEntry& out = outVS.getStream(step.Out);
+    const SVertexStreamEntry& out = outVS.begin()[step.Out];
     u8* dst = mapped.Writes[step.Out] + size_t(out.Stride) * output.VertexOffset;
     if (step.Action == EA_FILL) {
       switch (step.Group) {
@@ -603,12 +613,15 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
       continue;
     }
 
-    const SVertexStreamEntry& in = inVS.getStream(step.In);
+    const SVertexStreamEntry& in = inVS.begin()[step.In];
     const u8* src = mapped.Reads[step.In] + size_t(in.Stride) * input.VertexStart;
     switch (step.Group) {
       case EG_POSITION: {
-        matrix4 m = positionMatrix;
+        matrix4 quantized(EM4CONST_NOTHING);
+        const matrix4* positionTransform = &positionMatrix;
         if (inVS.isPositionQuantized()) {
+          matrix4& m = quantized;
+          m = positionMatrix;
           const SScaleOffset& q = inVS.getPositionScaleOffset();
           const vector3df& t = q.Offset;
           m[12] += t.X * m[0] + t.Y * m[4] + t.Z * m[8];
@@ -619,7 +632,9 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
             m[4 + c] *= q.Scale.Y;
             m[8 + c] *= q.Scale.Z;
           }
+          positionTransform = &quantized;
         }
+        const matrix4& m = *positionTransform;
         inChunks(count, [&](u32 first, u16 n) {
           f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
           const u8* p = src + size_t(in.Stride) * first;

@@ -411,13 +411,13 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
   advance(0);
   // Sorted lists visit nodes out of their memory order: a node a few
   // entries ahead is fetched while this one renders, so that large scenes
-  // do not wait on memory for each node.
+  // do not wait on memory for each node. The whole base node is asked for
+  // (its render delegate lies past the first lines) and the first lines of
+  // a derived node's own members, which its render reads.
   constexpr size_t FETCH_AHEAD = 6;
   for (size_t i = 0; i < count; ++i) {
-    if (i + FETCH_AHEAD < count) {
-      const char* ahead = reinterpret_cast<const char*>(list[i + FETCH_AHEAD].Node);
-      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
-    }
+    if (i + FETCH_AHEAD < count && list[i + FETCH_AHEAD].Node != nullptr)
+      prefetchSceneNode(list[i + FETCH_AHEAD].Node, 2);
     advance(i + 1);
     ISceneNode* node = CurrentEntry.Node;
     if (node == nullptr) continue;

@@ -34,20 +34,8 @@ CBatchMeshBuffer::CBatchMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideo
   mIndexLimit = mIndexCapacity / mIndexSize;
 }
 
-bool CBatchMeshBuffer::hasRoom(u32 vertices, u32 indices) const {
-  const u64 largestIndex = mIndexSize == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-  return mVertexLimit - mVerticesUsed >= vertices && mIndexLimit - mIndicesUsed >= indices &&
-         u64(vertices) + mVerticesUsed <= largestIndex;
-}
-
-void CBatchMeshBuffer::growVertices(u32 first, u32 count) {
-  TBX_ASSERT(first == mVerticesUsed);
-  mVerticesUsed = std::min(mVertexLimit, first + count);
-}
-
-void CBatchMeshBuffer::growIndices(u32 first, u32 count) {
-  TBX_ASSERT(first == mIndicesUsed);
-  mIndicesUsed = std::min(mIndexLimit, first + count);
+void CBatchMeshBuffer::reportGrowth(u32 first, u32 used) {
+  TBX_ASSERT_MSG(first == used, "batch buffer grown from %u where %u are used", first, used);
 }
 
 void CBatchMeshBuffer::finalizePrimitives() {

@@ -389,14 +389,9 @@ const core::SSharedString& CMaterialRenderer::getTechniqueModifier(u8 modifier) 
   return modifier < mModifierCount ? mModifierNames[modifier] : NULL_NAME;
 }
 
-const STechnique& CMaterialRenderer::getTechnique(u8 technique) const {
+STechnique& CMaterialRenderer::techniqueOutOfRange(u8 technique) const {
   TBX_ASSERT(technique < mTechniqueCount);
-  return mTechniques[technique < mTechniqueCount ? technique : 0];
-}
-
-STechnique& CMaterialRenderer::getTechnique(u8 technique) {
-  TBX_ASSERT(technique < mTechniqueCount);
-  return mTechniques[technique < mTechniqueCount ? technique : 0];
+  return mTechniques[0];
 }
 
 u8 CMaterialRenderer::getTechniqueIndex(const core::SSharedString& name) const {

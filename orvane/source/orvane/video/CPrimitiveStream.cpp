@@ -173,11 +173,6 @@ bool checkIndices(const In* indices, u32 count, u32 vertexStart, u32 vertexEnd, 
 
 u32 CPrimitiveStream::getPrimitiveCount() const { return video::getPrimitiveCount(mPrimitiveType, mIndexCount); }
 
-u32 getIndexTypeSize(u16 indexType) {
-  static const u32 SIZES[] = {1, 2, 4};
-  return indexType < 3 ? SIZES[indexType] : 0;
-}
-
 u16* appendTriangles16(u16 type, u32 first, u32 end, u16* out, u32 stride, u32 vertexOffset) {
   return triangulate<false>(type, first, end, out, stride, SVertexNumbers{vertexOffset});
 }

@@ -63,17 +63,6 @@ void getDefaultVertexAttributeFormat(u8 attribute, u16& valueType, u8& arraySize
   }
 }
 
-bool SVertexStream::coversVertices(u32 first, u32 end) const {
-  if (!Buffer) return false;
-  if (end <= first) return true;
-  // end <= getHeldVertexCount(), without its division: the last vertex's
-  // element ends inside the buffer (batching asks this per item and stream).
-  const u64 size = Buffer->getSize();
-  const u64 element = getElementSize();
-  if (size < u64(Offset) + element) return false;
-  return u64(end - 1) * Stride <= size - Offset - element;
-}
-
 u32 SVertexStream::getHeldVertexCount() const {
   if (!Buffer) return 0;
   const u64 size = Buffer->getSize();

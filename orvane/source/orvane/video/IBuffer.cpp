@@ -217,7 +217,7 @@ void IBuffer::unbind(u32 reason, u32 b) {
   setDirty(0);
 }
 
-void* IBuffer::map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
+void* IBuffer::mapOther(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
   const bool valid = access <= EBA_READ_WRITE && u64(offset) + size <= mSize &&
                      (flags & (EBMF_UPLOAD_NOW | EBMF_RANGE_DIRTY)) != (EBMF_UPLOAD_NOW | EBMF_RANGE_DIRTY);
   TBX_ASSERT_MSG(valid, "buffer mapping out of range (%u + %u of %u) or with exclusive flags 0x%x", offset, size,
@@ -245,7 +245,8 @@ void* IBuffer::map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
       mFlags |= EBF_MAPPED_UPLOAD_NOW;
     else if (flags & EBMF_RANGE_DIRTY)
       mFlags |= EBF_MAPPED_RANGE_DIRTY;
-    if (isBound() && (flags & EBMF_READ_BACK)) mFlags |= EBF_READ_BACK;
+    // The flags first: most mappings are not read-backs and skip the call.
+    if ((flags & EBMF_READ_BACK) && isBound()) mFlags |= EBF_READ_BACK;
   } else if (isBound()) {
     pointer = static_cast<u8*>(mapImpl(access, offset, size, flags));
     if (!pointer) return nullptr;
@@ -265,17 +266,13 @@ void* IBuffer::map(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
   return pointer;
 }
 
-void IBuffer::unmap() {
-  if (getMapNesting() > 1) {
-    --mMapState;
-    return;
-  }
+void IBuffer::unmapOther() {
   TBX_ASSERT_MSG(isMapped(), "unmap of a buffer that is not mapped");
   if (!isMapped()) return;
   if (mFlags & EBF_DRIVER_MAPPING) {
     unmapImpl();
     setFlags(EBF_DRIVER_MAPPING | EBF_READ_BACK, false);
-  } else if (isBound() && getMapAccess() != EBA_READ) {
+  } else if (getMapAccess() != EBA_READ && isBound()) {
     const u32 uploadFlags = (mFlags & EBF_MAPPED_UPLOAD_NOW)    ? u32(EBMF_UPLOAD_NOW)
                             : (mFlags & EBF_MAPPED_RANGE_DIRTY) ? u32(EBMF_RANGE_DIRTY)
                                                                 : 0u;

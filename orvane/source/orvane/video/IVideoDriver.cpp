@@ -255,9 +255,9 @@ void IVideoDriver::setTransformWithBox(u32 state, const core::matrix4& matrix, c
   mTransforms[state] = matrix;
 }
 
-const core::matrix4& IVideoDriver::getTransform(u32 state) const {
+const core::matrix4& IVideoDriver::transformOutOfRange(u32 state) const {
   TBX_ASSERT_MSG(state < ETS_COUNT, "transformation state %u out of range", state);
-  return mTransforms[state < ETS_COUNT ? state : ETS_WORLD];
+  return mTransforms[ETS_WORLD];
 }
 
 // ---- options ----

@@ -82,7 +82,7 @@ void IVideoDriver::appendToBatch(const CVertexStreams* vertexStreams, const CPri
                    vertexRange <= u32(mBatchVertexLimit) && primitives.isTriangleKind() &&
                    primitives.getType() <= EPT_TRIANGLES &&
                    (primitives.getIndexType() == EIT_16BIT || !primitives.getIndexBuffer()) &&
-                   vertexStreams->getStream(0).Buffer && vertexStreams->getStream(0).Buffer->getData();
+                   vertexStreams->begin()->Buffer && vertexStreams->begin()->Buffer->getData();
 
   if (batchable) {
     if (!batch->hasRoom(vertexRange, triangles * 3)) {
