@@ -440,6 +440,14 @@ SUnreadElements& CLevelObject::KeepUnreadElements() {
   return *m_pUnread;
 }
 
+// A name the file gives (a property's or a component's) as text, with its id
+// in the string table once the table is found to hold it: a level repeats a
+// few names for every object, and each is converted and looked up once.
+struct SLevelReadName {
+  wxString text;
+  mutable StringId id = kNoStringId;
+};
+
 namespace {
 
 // An "object" element of the library's IS_ROOT template: the level's root.
@@ -459,8 +467,9 @@ struct SReadIndex {
   // The top-level list whose elements' places are known, and those places.
   const pugi::xml_node_struct* placedList = nullptr;
   std::unordered_map<const pugi::xml_node_struct*, SUnreadElements::EPlace> places;
-  // Property names as text: a level repeats a few names for every object.
-  std::unordered_map<std::string, wxString> names;
+  // Property and component names as read so far.
+  std::unordered_map<std::string, SLevelReadName> names;
+  std::unordered_map<std::string, SLevelReadName> components;
   // The value being read, its storage kept from one property to the next.
   wxString value;
   // The last template name and object name read: objects of one template
@@ -484,11 +493,24 @@ const wxString& RepeatedText(SReadIndex::SLastText& last, const char* bytes) {
   return last.text;
 }
 
-const wxString& PropertyNameText(const char* name) {
-  const auto [found, added] = sReadIndex.names.try_emplace(name);
-  if (added) found->second = Wx(name);
+// The entry of a name in one of the tables above; its address stays while
+// the table grows.
+const SLevelReadName& ReadName(std::unordered_map<std::string, SLevelReadName>& table, const char* name) {
+  const auto [found, added] = table.try_emplace(name);
+  if (added) AssignUtf8Text(found->second.text, name);
   return found->second;
 }
+
+// The name's id in the category; kNoStringId for an empty name and while the
+// table does not hold it (asked again next time: it may be added meanwhile).
+StringId ReadNameId(const SLevelReadName& name, int category) {
+  if (name.id == kNoStringId && !name.text.empty())
+    name.id = CStringManager::GetSingleton()->FindString(category, name.text);
+  return name.id;
+}
+
+// The component of properties outside any "component" element.
+const SLevelReadName kNoReadComponent;
 
 // Where an element of the parent's list stood: among the children, or, at
 // the top of a file whose root has an element, before or after the first
@@ -1022,9 +1044,9 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
     }
   }
 
-  const std::string tag = element.name();
+  const std::string_view tag = element.name();
   if (tag == "groupobject") {
-    ReadObjectContent(parent, element, wxString(), nullptr);
+    ReadObjectContent(parent, element, kNoReadComponent, nullptr);
     RaiseNextIdPast(parent->GetId());
   } else if (tag == "group" && inFragment) {
     ReadObjects(parent, element, false);
@@ -1062,7 +1084,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
       // built-in data are read into them.
       IBuiltinObject::CreateBuiltinObjects(object);
     }
-    if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, wxString(), nullptr);
+    if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, kNoReadComponent, nullptr);
     // The id is read with the content, after the parts were made.
     for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects()) part->SetOwnerId(object->GetId());
     if (!inFragment) {
@@ -1094,21 +1116,26 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
 }
 
 void CLevelManager::ReadObjectContent(CLevelObject* object, const pugi::xml_node& element,
-                                      const wxString& componentName, CPropertiesContainer* container) {
+                                      const SLevelReadName& component, CPropertiesContainer* container) {
   if (m_loadFailed) return;
   if (++m_loadDepth > kMaxNesting) {
     EditorLogError(wxString::Format("LOAD : Object content nested deeper than %d levels!!!", kMaxNesting));
     m_loadFailed = true;
   } else {
     for (pugi::xml_node child = element.first_child(); child && !m_loadFailed; child = child.next_sibling())
-      if (child.type() == pugi::node_element) ReadObjectElement(object, child, componentName, container);
+      if (child.type() == pugi::node_element) ReadObjectElement(object, child, component, container);
   }
   --m_loadDepth;
 }
 
-CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const wxString& name,
-                                                     const wxString& componentName, const wxString& value) {
-  CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
+CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const SLevelReadName& name,
+                                                     const SLevelReadName& component, const wxString& value) {
+  const CGameObjectTemplate* copy = object->GetTemplate();
+  if (copy == nullptr) return nullptr;
+  CBaseProperty* property = object->SetFoundPropertyValue(
+      copy->FindProperty(ReadNameId(name, STRING_PROPERTY_NAME), component.text,
+                         ReadNameId(component, STRING_COMPONENT_NAME)),
+      value, false);
   int id = 0;
   if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(LoadSaveUtf8(value).c_str(), id))
     EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
@@ -1116,8 +1143,9 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
 }
 
 void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element,
-                                        const wxString& componentName, CPropertiesContainer* container) {
-  const wxString& name = PropertyNameText(AttributeValue(element, 0));
+                                        const SLevelReadName& component, CPropertiesContainer* container) {
+  const SLevelReadName& readName = ReadName(sReadIndex.names, AttributeValue(element, 0));
+  const wxString& name = readName.text;
   // Used only before anything below reads another property.
   const wxString& value = AssignUtf8Text(sReadIndex.value, AttributeValue(element, 1));
   CBaseProperty* property = nullptr;
@@ -1127,7 +1155,7 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
     // it; its sub-elements are still read.
     if (property != nullptr && !property->IsGlobal()) property->SetValueString(value);
   } else {
-    property = SetLoadedPropertyValue(object, name, componentName, value);
+    property = SetLoadedPropertyValue(object, readName, component, value);
   }
   if (property == nullptr) return;
 
@@ -1162,20 +1190,20 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
         KeepUnreadInContent(object, item);
         continue;
       }
-      ReadObjectContent(object, item, componentName, elementContainer);
+      ReadObjectContent(object, item, component, elementContainer);
     }
     if (array->HasSync(SYNC_BUILTIN)) object->ApplyProperty(array);
   }
 }
 
 void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node& element,
-                                      const wxString& componentName, CPropertiesContainer* container) {
-  const std::string tag = element.name();
+                                      const SLevelReadName& component, CPropertiesContainer* container) {
+  const std::string_view tag = element.name();
   CGameObjectTemplate* copy = object->GetTemplate();
   if (tag == "component") {
-    ReadObjectContent(object, element, Wx(AttributeValue(element, 0)), nullptr);
+    ReadObjectContent(object, element, ReadName(sReadIndex.components, AttributeValue(element, 0)), nullptr);
   } else if (tag == "p" || tag == "property") {
-    ReadPropertyElement(object, element, componentName, container);
+    ReadPropertyElement(object, element, component, container);
   } else if (tag == "children") {
     // An object of the root's template stands for the root, which always
     // holds the level's objects.
@@ -1647,6 +1675,19 @@ void AssignUtf8(std::string& out, const wxString& text) {
   }
 }
 
+// The object's name, without copying its text.
+const wxString& LoadSaveObjectName(const CLevelObject* object) {
+  static const wxString none;
+  const CStringProperty* property = object->GetObjectNameProperty();
+  return property != nullptr ? property->GetValue() : none;
+}
+
+// The text's UTF-8 bytes in the scratch buffer.
+const std::string& ScratchUtf8(SLevelTextScratch& scratch, const wxString& text) {
+  AssignUtf8(scratch.bytes, text);
+  return scratch.bytes;
+}
+
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
   const auto [found, added] = scratch.names.try_emplace(property->GetNameId());
   if (added) found->second = LoadSaveUtf8(property->GetName());
@@ -1718,7 +1759,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (object->IsGroup() && !exportedGroup) {
     out.Open("group");
-    out.Attribute("name", LoadSaveUtf8(object->GetObjectName()));
+    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
     out.Attribute("id", object->GetId());
     for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
     for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
@@ -1732,12 +1773,12 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (exportedGroup) {
     out.Open("group");
-    out.Attribute("name", LoadSaveUtf8(object->GetObjectName()));
+    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", LoadSaveUtf8(object->GetTemplateName()));
-    out.Attribute("editorname", LoadSaveUtf8(object->GetObjectName()));
+    out.Attribute("name", ScratchUtf8(scratch, copy->GetName()));
+    out.Attribute("editorname", ScratchUtf8(scratch, LoadSaveObjectName(object)));
     out.Attribute("layer", object->GetLayer());
   }
   for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
@@ -1761,8 +1802,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
         if (out.Depth() > contentDepth) out.Close();
         if (!component.empty()) {
           out.Open("component");
-          AssignUtf8(scratch.bytes, component);
-          out.Attribute("name", scratch.bytes);
+          out.Attribute("name", ScratchUtf8(scratch, component));
         }
       }
     }

@@ -13,6 +13,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
+#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -304,6 +305,49 @@ TEST_F(GameObjectTemplateTest, FindPropertyTellsOwnPropertiesFromComponentOnes) 
   EXPECT_EQ(tmpl.FindProperty("never used anywhere", "*"), nullptr);
   EXPECT_EQ(tmpl.FindProperty("hp", "never used anywhere"), nullptr);
   EXPECT_EQ(tmpl.FindProperty("", "*"), nullptr);
+}
+
+// The search by interned ids finds what the search by texts finds: the ids
+// are those the string table gives the texts (none for a text it lacks).
+TEST_F(GameObjectTemplateTest, FindPropertyByIdsFindsWhatTheTextsFind) {
+  CComponentTemplate logic("Logic", false);
+  logic.AddProperty(Make("hp", "int", "10", ""));
+  logic.AddProperty(Make("speed", "float", "2", ""));
+  CGameObjectTemplate tmpl("T", "");
+  tmpl.AddComponent(&logic);
+  CBaseProperty* own = Make("hp", "int", "3", "");
+  tmpl.AddProperty(own);
+  CBaseProperty* logicHp = tmpl.GetProperties()[0];
+  CBaseProperty* logicSpeed = tmpl.GetProperties()[1];
+
+  struct SCase {
+    const char* name;
+    const char* component;
+    CBaseProperty* expected;
+  };
+  const SCase cases[] = {
+      {"hp", "", own},
+      {"hp", "Logic", logicHp},
+      {"hp", "*", logicHp},
+      {"speed", "Logic", logicSpeed},
+      {"speed", "", nullptr},
+      {"speed", "*", logicSpeed},
+      {"never used anywhere", "*", nullptr},
+      {"never used anywhere", "", nullptr},
+      {"hp", "never used anywhere", nullptr},
+      {"", "*", nullptr},
+      {"", "", nullptr},
+  };
+  CStringManager* strings = CStringManager::GetSingleton();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in \"" + c.component + "\"");
+    const wxString name(c.name);
+    const wxString component(c.component);
+    const StringId nameId = name.empty() ? kNoStringId : strings->FindString(STRING_PROPERTY_NAME, name);
+    const StringId componentId = strings->FindString(STRING_COMPONENT_NAME, component);
+    EXPECT_EQ(tmpl.FindProperty(name, component), c.expected);
+    EXPECT_EQ(tmpl.FindProperty(nameId, component, componentId), c.expected);
+  }
 }
 
 TEST_F(GameObjectTemplateTest, ComponentsBringLinkedCopiesAndLeaveCleanly) {

@@ -414,6 +414,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "LOAD : Object \"b\" has no decimal id (\"9z\")!!!", ""}),
     [](const testing::TestParamInfo<SReadCase>& info) { return std::string(info.param.name); });
 
+// A value goes to the property of its name in the component its element
+// names, and outside a component element to a property of no component;
+// names read again for the next objects find the same properties.
+TEST_F(LevelFileTest, ValuesGoToThePropertyOfTheirNameInTheirComponent) {
+  ASSERT_TRUE(LoadText(Header(
+      "\t<objects>\n"
+      "<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"4\"/>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"2\"/></component></object>\n"
+      "<object name=\"Crate\" editorname=\"c\" layer=\"0\"><p name=\"Id\" value=\"5\"/>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"5\"/></component><p name=\"Weight\" value=\"3\"/>"
+      "<component name=\"B\"><p name=\"Hits\" value=\"6\"/><p name=\"Ghost\" value=\"1\"/></component>"
+      "<component name=\"A\"><p name=\"Hits\" value=\"4\"/></component>"
+      "<component name=\"Nowhere\"><p name=\"Label\" value=\"x\"/></component>"
+      "</object>\n"
+      "<object name=\"Crate\" editorname=\"d\" layer=\"0\"><p name=\"Id\" value=\"6\"/>"
+      "<component name=\"B\"><p name=\"Hits\" value=\"8\"/></component>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"7\"/><p name=\"Label\" value=\"y\"/></component>"
+      "</object>\n"
+      "</objects>\n")))
+      << Entries();
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  ASSERT_NE(mLevel.GetObjectById(4), nullptr);
+  struct SExpected {
+    int id;
+    float weight;
+    int hits;
+    const char* label;
+  };
+  for (const SExpected& e : {SExpected{5, 5.0f, 6, ""}, SExpected{6, 7.0f, 8, "y"}}) {
+    SCOPED_TRACE(e.id);
+    ASSERT_NE(Property(e.id, "Weight", "A"), nullptr);
+    EXPECT_FLOAT_EQ(Property(e.id, "Weight", "A")->AsFloat()->GetValue(), e.weight);
+    EXPECT_EQ(Property(e.id, "Hits", "B")->AsInt()->GetValue(), e.hits);
+    EXPECT_EQ(Text(Property(e.id, "Label", "A")), e.label);
+  }
+}
+
 struct SStopCase {
   const char* name;
   const char* document;

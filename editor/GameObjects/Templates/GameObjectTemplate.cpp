@@ -270,7 +270,10 @@ CGameObjectTemplate::CGameObjectTemplate(const wxString& name, const wxString& f
 }
 
 CGameObjectTemplate::~CGameObjectTemplate() {
-  DeleteProperties();
+  // The sync references go with the template: its properties are not
+  // forgotten one by one, as DeleteProperties does for a template that stays.
+  for (CBaseProperty* property : m_properties) delete property;
+  m_properties.clear();
   m_components.clear();
   m_globalComponents.clear();
   m_childNames.Clear();
@@ -469,6 +472,15 @@ CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxS
   const CStringManager* strings = CStringManager::GetSingleton();
   const StringId nameId = strings->FindString(STRING_PROPERTY_NAME, name);
   if (nameId == kNoStringId) return nullptr;
+  const bool namedComponent = !componentName.empty() && !(componentName.length() == 1 && componentName[0] == wxUniChar('*'));
+  const StringId componentId =
+      namedComponent ? strings->FindString(STRING_COMPONENT_NAME, componentName) : kNoStringId;
+  return FindProperty(nameId, componentName, componentId);
+}
+
+CBaseProperty* CGameObjectTemplate::FindProperty(StringId nameId, const wxString& componentName,
+                                                 StringId componentId) const {
+  if (nameId == kNoStringId) return nullptr;
   const bool anyComponent = componentName.length() == 1 && componentName[0] == wxUniChar('*');
   if (anyComponent || componentName.empty()) {
     // No component reads as the empty name, whatever its id.
@@ -477,7 +489,6 @@ CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxS
         return property;
     return nullptr;
   }
-  const StringId componentId = strings->FindString(STRING_COMPONENT_NAME, componentName);
   if (componentId == kNoStringId) return nullptr;
   for (CBaseProperty* property : m_properties)
     if (property->GetNameId() == nameId && property->GetComponentId() == componentId) return property;
