@@ -144,12 +144,21 @@ void CLevelManager::AttachNewObject(CLevelObject* parent, CLevelObject* object) 
 }
 
 void CLevelManager::RegisterId(CLevelObject* object) {
-  const auto found = m_objectsById.find(object->GetId());
-  if (found != m_objectsById.end() && found->second != object) {
-    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
-    m_sharedIds.insert(object->GetId());
+  const int id = object->GetId();
+  // One search: a file lists its ids mostly rising, and an id past the
+  // highest needs none.
+  const auto at = !m_objectsById.empty() && m_objectsById.rbegin()->first < id
+                      ? m_objectsById.end()
+                      : m_objectsById.lower_bound(id);
+  if (at == m_objectsById.end() || at->first != id) {
+    m_objectsById.emplace_hint(at, id, object);
+    return;
   }
-  m_objectsById[object->GetId()] = object;
+  if (at->second != object) {
+    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", id));
+    m_sharedIds.insert(id);
+  }
+  at->second = object;
 }
 
 bool CLevelManager::IsInLevel(const CLevelObject* object) const {

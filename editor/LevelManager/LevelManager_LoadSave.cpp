@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -459,6 +460,20 @@ bool IsRootElement(const pugi::xml_node& element) {
   return found != nullptr && found->IsRoot();
 }
 
+// A name of the tables below with its bytes, and the name read after it the
+// last time: objects of a level repeat their names in the same order, so the
+// next name is mostly known before it is looked up.
+struct SReadNameEntry {
+  SLevelReadName name;
+  const std::string* bytes = nullptr;
+  SReadNameEntry* next = nullptr;
+};
+
+struct SReadNameTable {
+  std::unordered_map<std::string, SReadNameEntry> entries;
+  SReadNameEntry* last = nullptr;
+};
+
 // What a load learns about the file once and asks again for every kept
 // element. Only one level is read at a time; it is emptied before and after
 // each read, as node addresses mean nothing beyond their document.
@@ -468,8 +483,8 @@ struct SReadIndex {
   const pugi::xml_node_struct* placedList = nullptr;
   std::unordered_map<const pugi::xml_node_struct*, SUnreadElements::EPlace> places;
   // Property and component names as read so far.
-  std::unordered_map<std::string, SLevelReadName> names;
-  std::unordered_map<std::string, SLevelReadName> components;
+  SReadNameTable names;
+  SReadNameTable components;
   // The value being read, its storage kept from one property to the next.
   wxString value;
   // The last template name and object name read: objects of one template
@@ -495,10 +510,19 @@ const wxString& RepeatedText(SReadIndex::SLastText& last, const char* bytes) {
 
 // The entry of a name in one of the tables above; its address stays while
 // the table grows.
-const SLevelReadName& ReadName(std::unordered_map<std::string, SLevelReadName>& table, const char* name) {
-  const auto [found, added] = table.try_emplace(name);
-  if (added) AssignUtf8Text(found->second.text, name);
-  return found->second;
+const SLevelReadName& ReadName(SReadNameTable& table, const char* name) {
+  SReadNameEntry* entry = table.last != nullptr ? table.last->next : nullptr;
+  if (entry == nullptr || std::strcmp(entry->bytes->c_str(), name) != 0) {
+    const auto [found, added] = table.entries.try_emplace(name);
+    entry = &found->second;
+    if (added) {
+      entry->bytes = &found->first;
+      AssignUtf8Text(entry->name.text, name);
+    }
+    if (table.last != nullptr) table.last->next = entry;
+  }
+  table.last = entry;
+  return entry->name;
 }
 
 // The name's id in the category; kNoStringId for an empty name and while the
