@@ -520,6 +520,31 @@ TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
   EXPECT_EQ(mLevel.GetObjectById(1500)->GetObjectName(), "second");
 }
 
+// Ids in any order find their objects: rising, falling, between others and
+// repeated (the later object owns a repeated id, with one warning each).
+TEST_F(LevelFileTest, IdsInAnyOrderFindTheirObjects) {
+  struct SObject {
+    const char* name;
+    int id;
+  };
+  const SObject objects[] = {{"a", 20}, {"b", 30}, {"c", 10}, {"d", 25}, {"e", 40}, {"f", 30}, {"g", 5}, {"h", 40}};
+  std::string list = "\t<objects>";
+  for (const SObject& o : objects)
+    list += std::string("<object name=\"Buoy\" editorname=\"") + o.name + "\" layer=\"0\"><p name=\"Id\" value=\"" +
+            std::to_string(o.id) + "\"/></object>";
+  list += "</objects>\n";
+  ASSERT_TRUE(LoadText(Header(list))) << Entries();
+  EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 8u);
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 30 !!!"), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 40 !!!"), 1) << Entries();
+  const std::pair<int, const char*> owners[] = {{5, "g"}, {10, "c"}, {20, "a"}, {25, "d"}, {30, "f"}, {40, "h"}};
+  for (const auto& [id, name] : owners) {
+    ASSERT_NE(mLevel.GetObjectById(id), nullptr) << id;
+    EXPECT_EQ(mLevel.GetObjectById(id)->GetObjectName(), name) << id;
+  }
+  for (const int missing : {15, 35, 41}) EXPECT_EQ(mLevel.GetObjectById(missing), nullptr) << missing;
+}
+
 TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {
   std::string nested;
   for (int i = 0; i < 100000; ++i) nested += "<group name=\"g\">";
