@@ -472,6 +472,48 @@ TEST_F(GameObjectTemplateTest, CloneKeepsEachPropertysComponent) {
   delete clone;
 }
 
+// The array property called "sceneSeg" is the template's scene segments and
+// the one called "collisionSeg" its collision segments; the last property of
+// such a name decides, and one of another kind leaves none. Clones, linked or
+// not, point at their own copies in the same places.
+TEST_F(GameObjectTemplateTest, SegmentArraysAreFoundByNameInTemplatesAndTheirClones) {
+  struct SProp {
+    const char* name;
+    const char* type;
+  };
+  struct SCase {
+    const char* what;
+    std::vector<SProp> properties;
+    int scene;  // index of the scene segments property, -1 for none
+    int collision;
+  };
+  const SCase cases[] = {
+      {"both arrays", {{"hp", "int"}, {"sceneSeg", "array"}, {"collisionSeg", "array"}}, 1, 2},
+      {"scene only", {{"sceneSeg", "array"}, {"speed", "float"}}, 0, -1},
+      {"not an array", {{"sceneSeg", "int"}, {"collisionSeg", "string"}}, -1, -1},
+      {"a later one of another kind", {{"sceneSeg", "array"}, {"sceneSeg", "int"}}, -1, -1},
+      {"a later array", {{"collisionSeg", "int"}, {"collisionSeg", "array"}}, -1, 1},
+      {"other names", {{"SceneSeg", "array"}, {"sceneSeg2", "array"}, {"collision", "array"}}, -1, -1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGameObjectTemplate source("Segments", "");
+    for (const SProp& p : c.properties) source.AddProperty(Make(p.name, p.type, "", ""));
+    ASSERT_EQ(source.GetProperties().size(), c.properties.size());
+    for (const bool linked : {false, true}) {
+      CGameObjectTemplate* clone = source.Clone(linked);
+      ASSERT_NE(clone, nullptr);
+      for (const CGameObjectTemplate* each : {static_cast<const CGameObjectTemplate*>(&source),
+                                              static_cast<const CGameObjectTemplate*>(clone)}) {
+        const auto& list = each->GetProperties();
+        EXPECT_EQ(each->GetSceneSegmentsProperty(), c.scene < 0 ? nullptr : list[c.scene]);
+        EXPECT_EQ(each->GetCollisionSegmentsProperty(), c.collision < 0 ? nullptr : list[c.collision]);
+      }
+      delete clone;
+    }
+  }
+}
+
 TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndWithOneWarning) {
   CGameObjectTemplate* known = new CGameObjectTemplate("Known", "");
   mManager.AddTemplate(known);

@@ -348,14 +348,41 @@ void CGameObjectTemplate::ParseFlags(const wxString& text) {
 
 // ---- Components and properties ----
 
-void CGameObjectTemplate::AddProperty(CBaseProperty* property) {
+void CGameObjectTemplate::AddProperty(CBaseProperty* property) { AddProperty(property, nullptr); }
+
+void CGameObjectTemplate::AddProperty(CBaseProperty* property, const SSegmentNameIds* ids) {
   if (property == nullptr) return;
   ReserveOneMore(m_properties);
   m_properties.push_back(property);
-  CollectSyncProperties(property);
+  CollectSyncProperties(property, ids);
 }
 
-void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
+namespace {
+
+// The names of the segment arrays a template finds among its properties.
+const wxString& SceneSegmentsName() {
+  static const wxString name("sceneSeg");
+  return name;
+}
+
+const wxString& CollisionSegmentsName() {
+  static const wxString name("collisionSeg");
+  return name;
+}
+
+}  // namespace
+
+struct CGameObjectTemplate::SSegmentNameIds {
+  StringId scene = kNoStringId;
+  StringId collision = kNoStringId;
+
+  // An id names one text of its category: comparing ids compares the texts.
+  static bool Names(const CBaseProperty* property, StringId id) {
+    return id != kNoStringId && property->GetNameId() == id;
+  }
+};
+
+void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p, const SSegmentNameIds* ids) {
   if (p->HasSync(SYNC_ID) && p->IsInt()) m_pSyncId = p->AsInt();
   if (p->HasSync(SYNC_MESHFILE) && p->IsString())
     m_pSyncMeshFile = p->AsString();
@@ -375,13 +402,16 @@ void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
   if (p->HasSync(SYNC_LIGHT_DIFFUSE) && p->IsColor()) m_pSyncLightDiffuse = p->AsColor();
   if (p->HasSync(SYNC_LIGHT_MULTIPLIER) && p->IsFloat()) m_pSyncLightMultiplier = p->AsFloat();
   if (p->HasSync(SYNC_LIGHT_MOD_RADIUS) && p->IsFloat()) m_pSyncLightModRadius = p->AsFloat();
-  // Compared with prepared texts: this runs for every property of every
-  // template a library loads.
-  static const wxString kSceneSegments("sceneSeg");
-  static const wxString kCollisionSegments("collisionSeg");
-  const wxString& name = p->GetName();
-  if (name == kSceneSegments) m_pSceneSegments = p->AsArrayProperty();
-  if (name == kCollisionSegments) m_pCollisionSegments = p->AsArrayProperty();
+  // Compared with prepared texts or their ids: this runs for every property
+  // of every template a library loads and of every copy a level makes.
+  if (ids != nullptr) {
+    if (SSegmentNameIds::Names(p, ids->scene)) m_pSceneSegments = p->AsArrayProperty();
+    if (SSegmentNameIds::Names(p, ids->collision)) m_pCollisionSegments = p->AsArrayProperty();
+  } else {
+    const wxString& name = p->GetName();
+    if (name == SceneSegmentsName()) m_pSceneSegments = p->AsArrayProperty();
+    if (name == CollisionSegmentsName()) m_pCollisionSegments = p->AsArrayProperty();
+  }
   if (p->HasSync(SYNC_DRAW_LAYER) && p->IsInt()) m_pSyncDrawLayer = p->AsInt();
   if (p->HasSync(SYNC_ICON)) m_pSyncIcon = p->AsString();
   if (p->HasSync(SYNC_COLLISION)) m_hasCollision = true;
@@ -389,7 +419,7 @@ void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
   if (p->HasSync(SYNC_WIREFRAME)) m_pSyncWireframe = p->AsBool();
 
   if (const CPropertiesContainer* definition = p->GetElementTemplate())
-    for (CBaseProperty* item : definition->GetProperties()) CollectSyncProperties(item);
+    for (CBaseProperty* item : definition->GetProperties()) CollectSyncProperties(item, ids);
 }
 
 void CGameObjectTemplate::ForgetSyncProperty(const CBaseProperty* p) {
@@ -718,11 +748,15 @@ CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
   clone->m_itemStyle = m_itemStyle;
   clone->m_exportTarget = m_exportTarget;
   clone->m_properties.reserve(std::max<size_t>(16, m_properties.size()));
+  const CStringManager* strings = CStringManager::GetSingleton();
+  SSegmentNameIds ids;
+  ids.scene = strings->FindString(STRING_PROPERTY_NAME, SceneSegmentsName());
+  ids.collision = strings->FindString(STRING_PROPERTY_NAME, CollisionSegmentsName());
   for (const CBaseProperty* property : m_properties) {
     // A copy keeps its source's component id, which is what naming it after
     // the component would intern again. A property without a component keeps
     // its id too: FindProperty reads any such id as the empty name.
-    clone->AddProperty(CloneProperty(property->GetType(), property, linked));
+    clone->AddProperty(CloneProperty(property->GetType(), property, linked), &ids);
   }
   for (CComponentTemplate* component : m_components) clone->AddComponentEntry(component);
   clone->m_globalComponents = m_globalComponents;

@@ -281,7 +281,12 @@ class CGameObjectTemplate {
   bool WriteTemplateHeader(const wxString& folder) const;
 
  private:
-  void CollectSyncProperties(CBaseProperty* property);
+  // The interned ids of the segment array names, found once for all the
+  // properties of a clone.
+  struct SSegmentNameIds;
+  // Without ids the names are compared as texts.
+  void AddProperty(CBaseProperty* property, const SSegmentNameIds* ids);
+  void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
   static bool ComparePropertyOrder(const CBaseProperty* a, const CBaseProperty* b);
