@@ -171,7 +171,11 @@ bool CLevelManager::IsInLevel(const CLevelObject* object) const {
 
 void CLevelManager::NoteIdChange(CLevelObject* object, int formerId) {
   if (object == nullptr || object->GetId() == formerId) return;
-  const auto former = m_objectsById.find(formerId);
+  // An object a load has just made had no id yet (-1), below every listed
+  // one: that needs no search.
+  const auto former = m_objectsById.empty() || formerId < m_objectsById.begin()->first
+                          ? m_objectsById.end()
+                          : m_objectsById.find(formerId);
   const bool listed = former != m_objectsById.end() && former->second == object;
   if (!listed && !IsInLevel(object)) return;
   if (listed) {

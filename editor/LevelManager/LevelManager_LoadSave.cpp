@@ -1857,7 +1857,10 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
   out.Open("p");
   out.Attribute("name", NameBytes(scratch, property));
   scratch.bytes.clear();
-  if (!property->AppendAsciiValue(scratch.bytes)) {
+  // A text value is converted where it is kept, not copied first.
+  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
+    AssignUtf8(scratch.bytes, text->GetValue());
+  } else if (!property->AppendAsciiValue(scratch.bytes)) {
     scratch.value.clear();
     property->GetValueString(scratch.value);
     AssignUtf8(scratch.bytes, scratch.value);
