@@ -387,6 +387,9 @@ class CLevelManager {
   bool m_saveFailed = false;
   // The last text save's size: the next one reserves about that much.
   size_t m_lastLevelTextSize = 0;
+  // The memory of the last save's text, kept for the next: a large level's
+  // text would otherwise be mapped afresh, page by page, at every autosave.
+  std::string m_levelTextBuffer;
   wxProgressDialog* m_pProgress = nullptr;
 
   // ---- Level information file: view states, level state and recovery ----

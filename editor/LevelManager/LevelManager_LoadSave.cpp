@@ -1323,7 +1323,8 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   UnlockLevelFile(autosave);
   const wxString levelFile = m_levelFile;
   const wxString autosavePath = GetLevelPath() + "/" + GetLevelName() + ".autosave";
-  std::string bytes;
+  // Taken and given back: the backup pass below saves inside this save.
+  std::string bytes = std::move(m_levelTextBuffer);
   bool written = false;
   size_t size = 0;
   wxString failure;
@@ -1381,6 +1382,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
         "SAVE : Size of save file is pretty small - if you have any objects in the level this might indicate an "
         "error - please check the saved file for errors.");
   m_saving = false;
+  m_levelTextBuffer = std::move(bytes);
   LockLevelFile();
   if (written && !backupPass)
     if (CLightBuilder* lights = CLightBuilder::GetSingleton())
