@@ -818,6 +818,37 @@ TEST_F(LevelFileTest, UndoIsSuspendedDuringTheLoadAndResumedAfterIt) {
 // ---------------------------------------------------------------------------
 // Saving
 
+// Each save writes its own level's text only, whatever a save before it wrote:
+// a small level saved after a large one, by a save and by an autosave.
+TEST_F(LevelFileTest, ASmallLevelSavedAfterALargeOneHoldsOnlyItsOwnText) {
+  const auto objects = [](int count) {
+    std::string list = "\t<objects>\n";
+    for (int i = 0; i < count; ++i)
+      list += "<object name=\"Crate\" editorname=\"crate" + std::to_string(i) +
+              "\" layer=\"0\"><p name=\"Id\" value=\"" + std::to_string(1000 + i) +
+              "\"/><component name=\"A\"><p name=\"Label\" value=\"box " + std::to_string(i) +
+              "\"/></component></object>\n";
+    return list + "</objects>\n";
+  };
+  ASSERT_TRUE(LoadText(Header(objects(2)))) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string small = ReadAll(mLevelFile);
+  ASSERT_NE(small.find("editorname=\"crate1\""), std::string::npos) << small;
+
+  ASSERT_TRUE(LoadText(Header(objects(300)))) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_GT(ReadAll(mLevelFile).size(), 10 * small.size());
+
+  ASSERT_TRUE(LoadText(small)) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), small);
+  ASSERT_TRUE(LoadText(Header(objects(300)))) << Entries();
+  mLevel.Save(true);
+  ASSERT_TRUE(LoadText(small)) << Entries();
+  mLevel.Save(true);
+  EXPECT_EQ(ReadAll(mDir.path() / "city.autosave"), small);
+}
+
 TEST_F(LevelFileTest, AutosaveWritesOnlyTheCopyWithEveryObjectInline) {
   OpenSolution(mDir.path() / "s.lvs", "<solution><users><user name=\"artist\"/></users></solution>");
   CLevelObject* owned = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
