@@ -144,12 +144,21 @@ void CLevelManager::AttachNewObject(CLevelObject* parent, CLevelObject* object) 
 }
 
 void CLevelManager::RegisterId(CLevelObject* object) {
-  const auto found = m_objectsById.find(object->GetId());
-  if (found != m_objectsById.end() && found->second != object) {
-    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", object->GetId()));
-    m_sharedIds.insert(object->GetId());
+  const int id = object->GetId();
+  // One search: a file lists its ids mostly rising, and an id past the
+  // highest needs none.
+  const auto at = !m_objectsById.empty() && m_objectsById.rbegin()->first < id
+                      ? m_objectsById.end()
+                      : m_objectsById.lower_bound(id);
+  if (at == m_objectsById.end() || at->first != id) {
+    m_objectsById.emplace_hint(at, id, object);
+    return;
   }
-  m_objectsById[object->GetId()] = object;
+  if (at->second != object) {
+    EditorLogWarning(wxString::Format("!!! DUPLICATE OBJECT ID %d !!!", id));
+    m_sharedIds.insert(id);
+  }
+  at->second = object;
 }
 
 bool CLevelManager::IsInLevel(const CLevelObject* object) const {
@@ -162,7 +171,11 @@ bool CLevelManager::IsInLevel(const CLevelObject* object) const {
 
 void CLevelManager::NoteIdChange(CLevelObject* object, int formerId) {
   if (object == nullptr || object->GetId() == formerId) return;
-  const auto former = m_objectsById.find(formerId);
+  // An object a load has just made had no id yet (-1), below every listed
+  // one: that needs no search.
+  const auto former = m_objectsById.empty() || formerId < m_objectsById.begin()->first
+                          ? m_objectsById.end()
+                          : m_objectsById.find(formerId);
   const bool listed = former != m_objectsById.end() && former->second == object;
   if (!listed && !IsInLevel(object)) return;
   if (listed) {

@@ -41,6 +41,7 @@ class CPropertiesContainer;
 class wxProgressDialog;
 class CLevelTextWriter;
 struct SLevelTextScratch;
+struct SLevelReadName;
 namespace orvane::scene {
 class ISceneNode;
 struct SViewFrustum;
@@ -312,14 +313,14 @@ class CLevelManager {
   void RaiseNextIdPast(int id);
   // True when a fragment file supplied the object's content.
   bool LoadFragment(CLevelObject* object, const pugi::xml_node& element, bool inFragment);
-  void ReadObjectContent(CLevelObject* object, const pugi::xml_node& element, const wxString& componentName,
+  void ReadObjectContent(CLevelObject* object, const pugi::xml_node& element, const SLevelReadName& component,
                          CPropertiesContainer* container);
-  void ReadObjectElement(CLevelObject* object, const pugi::xml_node& element, const wxString& componentName,
+  void ReadObjectElement(CLevelObject* object, const pugi::xml_node& element, const SLevelReadName& component,
                          CPropertiesContainer* container);
-  void ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element, const wxString& componentName,
+  void ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element, const SLevelReadName& component,
                            CPropertiesContainer* container);
-  CBaseProperty* SetLoadedPropertyValue(CLevelObject* object, const wxString& name, const wxString& componentName,
-                                        const wxString& value);
+  CBaseProperty* SetLoadedPropertyValue(CLevelObject* object, const SLevelReadName& name,
+                                        const SLevelReadName& component, const wxString& value);
   CNavMeshObject* FindNavMeshPart(CLevelObject* object);
   CNavSpaceObject* FindNavSpacePart(CLevelObject* object);
   void AttachAllBuiltinObjects(CLevelObject* object);
@@ -386,6 +387,9 @@ class CLevelManager {
   bool m_saveFailed = false;
   // The last text save's size: the next one reserves about that much.
   size_t m_lastLevelTextSize = 0;
+  // The memory of the last save's text, kept for the next: a large level's
+  // text would otherwise be mapped afresh, page by page, at every autosave.
+  std::string m_levelTextBuffer;
   wxProgressDialog* m_pProgress = nullptr;
 
   // ---- Level information file: view states, level state and recovery ----
@@ -575,7 +579,7 @@ class CLevelManager {
   void BuildLinkChain(CLevelObject* object, int key);
   // The targets of the object's link properties; a property naming no
   // object of the level is reset to -1. False when the template has no link
-  // property at all.
+  // property at all; the display type and colour are read only when true.
   bool CollectLinkTargets(CLevelObject* object, int& displayType, orvane::video::SColor& colour,
                           std::vector<int>& targets);
   // Appends a copy (not hidden) to the chain of the key, made when new.

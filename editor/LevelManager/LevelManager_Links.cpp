@@ -143,7 +143,6 @@ bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, S
   bool hasLinks = false;
   const CGameObjectTemplate* copy = object ? object->GetTemplate() : nullptr;
   if (!copy) return false;
-  ReadLinkDisplay(object, displayType, colour);
   for (CBaseProperty* property : copy->GetProperties()) {
     if (!IsLinkProperty(property)) continue;
     hasLinks = true;
@@ -154,6 +153,9 @@ bool CLevelManager::CollectLinkTargets(CLevelObject* object, int& displayType, S
     else
       link->SetValue(-1);
   }
+  // How the chain looks matters only to an object with links: most objects
+  // of a level have none.
+  if (hasLinks) ReadLinkDisplay(object, displayType, colour);
   return hasLinks;
 }
 

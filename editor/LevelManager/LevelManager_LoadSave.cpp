@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -440,6 +441,14 @@ SUnreadElements& CLevelObject::KeepUnreadElements() {
   return *m_pUnread;
 }
 
+// A name the file gives (a property's or a component's) as text, with its id
+// in the string table once the table is found to hold it: a level repeats a
+// few names for every object, and each is converted and looked up once.
+struct SLevelReadName {
+  wxString text;
+  mutable StringId id = kNoStringId;
+};
+
 namespace {
 
 // An "object" element of the library's IS_ROOT template: the level's root.
@@ -451,6 +460,20 @@ bool IsRootElement(const pugi::xml_node& element) {
   return found != nullptr && found->IsRoot();
 }
 
+// A name of the tables below with its bytes, and the name read after it the
+// last time: objects of a level repeat their names in the same order, so the
+// next name is mostly known before it is looked up.
+struct SReadNameEntry {
+  SLevelReadName name;
+  const std::string* bytes = nullptr;
+  SReadNameEntry* next = nullptr;
+};
+
+struct SReadNameTable {
+  std::unordered_map<std::string, SReadNameEntry> entries;
+  SReadNameEntry* last = nullptr;
+};
+
 // What a load learns about the file once and asks again for every kept
 // element. Only one level is read at a time; it is emptied before and after
 // each read, as node addresses mean nothing beyond their document.
@@ -459,8 +482,9 @@ struct SReadIndex {
   // The top-level list whose elements' places are known, and those places.
   const pugi::xml_node_struct* placedList = nullptr;
   std::unordered_map<const pugi::xml_node_struct*, SUnreadElements::EPlace> places;
-  // Property names as text: a level repeats a few names for every object.
-  std::unordered_map<std::string, wxString> names;
+  // Property and component names as read so far.
+  SReadNameTable names;
+  SReadNameTable components;
   // The value being read, its storage kept from one property to the next.
   wxString value;
   // The last template name and object name read: objects of one template
@@ -484,11 +508,33 @@ const wxString& RepeatedText(SReadIndex::SLastText& last, const char* bytes) {
   return last.text;
 }
 
-const wxString& PropertyNameText(const char* name) {
-  const auto [found, added] = sReadIndex.names.try_emplace(name);
-  if (added) found->second = Wx(name);
-  return found->second;
+// The entry of a name in one of the tables above; its address stays while
+// the table grows.
+const SLevelReadName& ReadName(SReadNameTable& table, const char* name) {
+  SReadNameEntry* entry = table.last != nullptr ? table.last->next : nullptr;
+  if (entry == nullptr || std::strcmp(entry->bytes->c_str(), name) != 0) {
+    const auto [found, added] = table.entries.try_emplace(name);
+    entry = &found->second;
+    if (added) {
+      entry->bytes = &found->first;
+      AssignUtf8Text(entry->name.text, name);
+    }
+    if (table.last != nullptr) table.last->next = entry;
+  }
+  table.last = entry;
+  return entry->name;
 }
+
+// The name's id in the category; kNoStringId for an empty name and while the
+// table does not hold it (asked again next time: it may be added meanwhile).
+StringId ReadNameId(const SLevelReadName& name, int category) {
+  if (name.id == kNoStringId && !name.text.empty())
+    name.id = CStringManager::GetSingleton()->FindString(category, name.text);
+  return name.id;
+}
+
+// The component of properties outside any "component" element.
+const SLevelReadName kNoReadComponent;
 
 // Where an element of the parent's list stood: among the children, or, at
 // the top of a file whose root has an element, before or after the first
@@ -1022,9 +1068,9 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
     }
   }
 
-  const std::string tag = element.name();
+  const std::string_view tag = element.name();
   if (tag == "groupobject") {
-    ReadObjectContent(parent, element, wxString(), nullptr);
+    ReadObjectContent(parent, element, kNoReadComponent, nullptr);
     RaiseNextIdPast(parent->GetId());
   } else if (tag == "group" && inFragment) {
     ReadObjects(parent, element, false);
@@ -1062,7 +1108,7 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
       // built-in data are read into them.
       IBuiltinObject::CreateBuiltinObjects(object);
     }
-    if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, wxString(), nullptr);
+    if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, kNoReadComponent, nullptr);
     // The id is read with the content, after the parts were made.
     for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects()) part->SetOwnerId(object->GetId());
     if (!inFragment) {
@@ -1094,21 +1140,26 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
 }
 
 void CLevelManager::ReadObjectContent(CLevelObject* object, const pugi::xml_node& element,
-                                      const wxString& componentName, CPropertiesContainer* container) {
+                                      const SLevelReadName& component, CPropertiesContainer* container) {
   if (m_loadFailed) return;
   if (++m_loadDepth > kMaxNesting) {
     EditorLogError(wxString::Format("LOAD : Object content nested deeper than %d levels!!!", kMaxNesting));
     m_loadFailed = true;
   } else {
     for (pugi::xml_node child = element.first_child(); child && !m_loadFailed; child = child.next_sibling())
-      if (child.type() == pugi::node_element) ReadObjectElement(object, child, componentName, container);
+      if (child.type() == pugi::node_element) ReadObjectElement(object, child, component, container);
   }
   --m_loadDepth;
 }
 
-CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const wxString& name,
-                                                     const wxString& componentName, const wxString& value) {
-  CBaseProperty* property = object->SetPropertyValue(name, componentName, value, false);
+CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const SLevelReadName& name,
+                                                     const SLevelReadName& component, const wxString& value) {
+  const CGameObjectTemplate* copy = object->GetTemplate();
+  if (copy == nullptr) return nullptr;
+  CBaseProperty* property = object->SetFoundPropertyValue(
+      copy->FindProperty(ReadNameId(name, STRING_PROPERTY_NAME), component.text,
+                         ReadNameId(component, STRING_COMPONENT_NAME)),
+      value, false);
   int id = 0;
   if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(LoadSaveUtf8(value).c_str(), id))
     EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
@@ -1116,8 +1167,9 @@ CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const
 }
 
 void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element,
-                                        const wxString& componentName, CPropertiesContainer* container) {
-  const wxString& name = PropertyNameText(AttributeValue(element, 0));
+                                        const SLevelReadName& component, CPropertiesContainer* container) {
+  const SLevelReadName& readName = ReadName(sReadIndex.names, AttributeValue(element, 0));
+  const wxString& name = readName.text;
   // Used only before anything below reads another property.
   const wxString& value = AssignUtf8Text(sReadIndex.value, AttributeValue(element, 1));
   CBaseProperty* property = nullptr;
@@ -1127,7 +1179,7 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
     // it; its sub-elements are still read.
     if (property != nullptr && !property->IsGlobal()) property->SetValueString(value);
   } else {
-    property = SetLoadedPropertyValue(object, name, componentName, value);
+    property = SetLoadedPropertyValue(object, readName, component, value);
   }
   if (property == nullptr) return;
 
@@ -1162,20 +1214,20 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
         KeepUnreadInContent(object, item);
         continue;
       }
-      ReadObjectContent(object, item, componentName, elementContainer);
+      ReadObjectContent(object, item, component, elementContainer);
     }
     if (array->HasSync(SYNC_BUILTIN)) object->ApplyProperty(array);
   }
 }
 
 void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node& element,
-                                      const wxString& componentName, CPropertiesContainer* container) {
-  const std::string tag = element.name();
+                                      const SLevelReadName& component, CPropertiesContainer* container) {
+  const std::string_view tag = element.name();
   CGameObjectTemplate* copy = object->GetTemplate();
   if (tag == "component") {
-    ReadObjectContent(object, element, Wx(AttributeValue(element, 0)), nullptr);
+    ReadObjectContent(object, element, ReadName(sReadIndex.components, AttributeValue(element, 0)), nullptr);
   } else if (tag == "p" || tag == "property") {
-    ReadPropertyElement(object, element, componentName, container);
+    ReadPropertyElement(object, element, component, container);
   } else if (tag == "children") {
     // An object of the root's template stands for the root, which always
     // holds the level's objects.
@@ -1271,7 +1323,8 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   UnlockLevelFile(autosave);
   const wxString levelFile = m_levelFile;
   const wxString autosavePath = GetLevelPath() + "/" + GetLevelName() + ".autosave";
-  std::string bytes;
+  // Taken and given back: the backup pass below saves inside this save.
+  std::string bytes = std::move(m_levelTextBuffer);
   bool written = false;
   size_t size = 0;
   wxString failure;
@@ -1329,6 +1382,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
         "SAVE : Size of save file is pretty small - if you have any objects in the level this might indicate an "
         "error - please check the saved file for errors.");
   m_saving = false;
+  m_levelTextBuffer = std::move(bytes);
   LockLevelFile();
   if (written && !backupPass)
     if (CLightBuilder* lights = CLightBuilder::GetSingleton())
@@ -1647,6 +1701,19 @@ void AssignUtf8(std::string& out, const wxString& text) {
   }
 }
 
+// The object's name, without copying its text.
+const wxString& LoadSaveObjectName(const CLevelObject* object) {
+  static const wxString none;
+  const CStringProperty* property = object->GetObjectNameProperty();
+  return property != nullptr ? property->GetValue() : none;
+}
+
+// The text's UTF-8 bytes in the scratch buffer.
+const std::string& ScratchUtf8(SLevelTextScratch& scratch, const wxString& text) {
+  AssignUtf8(scratch.bytes, text);
+  return scratch.bytes;
+}
+
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
   const auto [found, added] = scratch.names.try_emplace(property->GetNameId());
   if (added) found->second = LoadSaveUtf8(property->GetName());
@@ -1718,7 +1785,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (object->IsGroup() && !exportedGroup) {
     out.Open("group");
-    out.Attribute("name", LoadSaveUtf8(object->GetObjectName()));
+    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
     out.Attribute("id", object->GetId());
     for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
     for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
@@ -1732,12 +1799,12 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (exportedGroup) {
     out.Open("group");
-    out.Attribute("name", LoadSaveUtf8(object->GetObjectName()));
+    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", LoadSaveUtf8(object->GetTemplateName()));
-    out.Attribute("editorname", LoadSaveUtf8(object->GetObjectName()));
+    out.Attribute("name", ScratchUtf8(scratch, copy->GetName()));
+    out.Attribute("editorname", ScratchUtf8(scratch, LoadSaveObjectName(object)));
     out.Attribute("layer", object->GetLayer());
   }
   for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
@@ -1761,8 +1828,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
         if (out.Depth() > contentDepth) out.Close();
         if (!component.empty()) {
           out.Open("component");
-          AssignUtf8(scratch.bytes, component);
-          out.Attribute("name", scratch.bytes);
+          out.Attribute("name", ScratchUtf8(scratch, component));
         }
       }
     }
@@ -1793,7 +1859,10 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
   out.Open("p");
   out.Attribute("name", NameBytes(scratch, property));
   scratch.bytes.clear();
-  if (!property->AppendAsciiValue(scratch.bytes)) {
+  // A text value is converted where it is kept, not copied first.
+  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
+    AssignUtf8(scratch.bytes, text->GetValue());
+  } else if (!property->AppendAsciiValue(scratch.bytes)) {
     scratch.value.clear();
     property->GetValueString(scratch.value);
     AssignUtf8(scratch.bytes, scratch.value);

@@ -343,6 +343,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // keepLocked is set.
   CBaseProperty* SetPropertyValue(const wxString& name, const wxString& componentName, const wxString& value,
                                   bool keepLocked);
+  // The same for a property already found in the template copy (or null).
+  CBaseProperty* SetFoundPropertyValue(CBaseProperty* property, const wxString& value, bool keepLocked);
   // Brings the engine side (nodes, transform, animation, collision data,
   // lights, materials, fog, labels) in line with the property's value.
   void ApplyProperty(CBaseProperty* property);

@@ -72,7 +72,10 @@ void MakeRelativeToWorkingDirectory(CBaseProperty* property) {
 CBaseProperty* CLevelObject::SetPropertyValue(const wxString& name, const wxString& componentName,
                                               const wxString& value, bool keepLocked) {
   if (m_pTemplate == nullptr) return nullptr;
-  CBaseProperty* property = m_pTemplate->FindProperty(name, componentName);
+  return SetFoundPropertyValue(m_pTemplate->FindProperty(name, componentName), value, keepLocked);
+}
+
+CBaseProperty* CLevelObject::SetFoundPropertyValue(CBaseProperty* property, const wxString& value, bool keepLocked) {
   // The triangle count is computed from the collision data, never set.
   if (property == nullptr || property->HasSync(SYNC_COLLISION_TRIANGLES)) return nullptr;
   if (keepLocked && property->IsGlobal()) return property;

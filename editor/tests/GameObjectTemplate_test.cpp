@@ -331,6 +331,49 @@ TEST_F(GameObjectTemplateTest, EveryCopyOfAComponentCarriesItsNameAndAnEmptyComp
   EXPECT_NE(tmpl.FindProperty("name", "Logic"), nullptr);
 }
 
+// The search by interned ids finds what the search by texts finds: the ids
+// are those the string table gives the texts (none for a text it lacks).
+TEST_F(GameObjectTemplateTest, FindPropertyByIdsFindsWhatTheTextsFind) {
+  CComponentTemplate logic("Logic", false);
+  logic.AddProperty(Make("hp", "int", "10", ""));
+  logic.AddProperty(Make("speed", "float", "2", ""));
+  CGameObjectTemplate tmpl("T", "");
+  tmpl.AddComponent(&logic);
+  CBaseProperty* own = Make("hp", "int", "3", "");
+  tmpl.AddProperty(own);
+  CBaseProperty* logicHp = tmpl.GetProperties()[0];
+  CBaseProperty* logicSpeed = tmpl.GetProperties()[1];
+
+  struct SCase {
+    const char* name;
+    const char* component;
+    CBaseProperty* expected;
+  };
+  const SCase cases[] = {
+      {"hp", "", own},
+      {"hp", "Logic", logicHp},
+      {"hp", "*", logicHp},
+      {"speed", "Logic", logicSpeed},
+      {"speed", "", nullptr},
+      {"speed", "*", logicSpeed},
+      {"never used anywhere", "*", nullptr},
+      {"never used anywhere", "", nullptr},
+      {"hp", "never used anywhere", nullptr},
+      {"", "*", nullptr},
+      {"", "", nullptr},
+  };
+  CStringManager* strings = CStringManager::GetSingleton();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in \"" + c.component + "\"");
+    const wxString name(c.name);
+    const wxString component(c.component);
+    const StringId nameId = name.empty() ? kNoStringId : strings->FindString(STRING_PROPERTY_NAME, name);
+    const StringId componentId = strings->FindString(STRING_COMPONENT_NAME, component);
+    EXPECT_EQ(tmpl.FindProperty(name, component), c.expected);
+    EXPECT_EQ(tmpl.FindProperty(nameId, component, componentId), c.expected);
+  }
+}
+
 TEST_F(GameObjectTemplateTest, ComponentsBringLinkedCopiesAndLeaveCleanly) {
   CComponentTemplate mesh("Mesh", true);
   mesh.AddProperty(Make("file", "string", "a.bdae", "SYNC_MESHFILE"));
@@ -451,6 +494,48 @@ TEST_F(GameObjectTemplateTest, CloneKeepsEachPropertysComponent) {
   EXPECT_EQ(clone->FindProperty("glow", ""), clone->GetProperties()[1]);
   EXPECT_EQ(clone->FindProperty("glow", "Mesh"), nullptr);
   delete clone;
+}
+
+// The array property called "sceneSeg" is the template's scene segments and
+// the one called "collisionSeg" its collision segments; the last property of
+// such a name decides, and one of another kind leaves none. Clones, linked or
+// not, point at their own copies in the same places.
+TEST_F(GameObjectTemplateTest, SegmentArraysAreFoundByNameInTemplatesAndTheirClones) {
+  struct SProp {
+    const char* name;
+    const char* type;
+  };
+  struct SCase {
+    const char* what;
+    std::vector<SProp> properties;
+    int scene;  // index of the scene segments property, -1 for none
+    int collision;
+  };
+  const SCase cases[] = {
+      {"both arrays", {{"hp", "int"}, {"sceneSeg", "array"}, {"collisionSeg", "array"}}, 1, 2},
+      {"scene only", {{"sceneSeg", "array"}, {"speed", "float"}}, 0, -1},
+      {"not an array", {{"sceneSeg", "int"}, {"collisionSeg", "string"}}, -1, -1},
+      {"a later one of another kind", {{"sceneSeg", "array"}, {"sceneSeg", "int"}}, -1, -1},
+      {"a later array", {{"collisionSeg", "int"}, {"collisionSeg", "array"}}, -1, 1},
+      {"other names", {{"SceneSeg", "array"}, {"sceneSeg2", "array"}, {"collision", "array"}}, -1, -1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGameObjectTemplate source("Segments", "");
+    for (const SProp& p : c.properties) source.AddProperty(Make(p.name, p.type, "", ""));
+    ASSERT_EQ(source.GetProperties().size(), c.properties.size());
+    for (const bool linked : {false, true}) {
+      CGameObjectTemplate* clone = source.Clone(linked);
+      ASSERT_NE(clone, nullptr);
+      for (const CGameObjectTemplate* each : {static_cast<const CGameObjectTemplate*>(&source),
+                                              static_cast<const CGameObjectTemplate*>(clone)}) {
+        const auto& list = each->GetProperties();
+        EXPECT_EQ(each->GetSceneSegmentsProperty(), c.scene < 0 ? nullptr : list[c.scene]);
+        EXPECT_EQ(each->GetCollisionSegmentsProperty(), c.collision < 0 ? nullptr : list[c.collision]);
+      }
+      delete clone;
+    }
+  }
 }
 
 TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndWithOneWarning) {

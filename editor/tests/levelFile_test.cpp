@@ -414,6 +414,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "LOAD : Object \"b\" has no decimal id (\"9z\")!!!", ""}),
     [](const testing::TestParamInfo<SReadCase>& info) { return std::string(info.param.name); });
 
+// A value goes to the property of its name in the component its element
+// names, and outside a component element to a property of no component;
+// names read again for the next objects find the same properties.
+TEST_F(LevelFileTest, ValuesGoToThePropertyOfTheirNameInTheirComponent) {
+  ASSERT_TRUE(LoadText(Header(
+      "\t<objects>\n"
+      "<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"4\"/>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"2\"/></component></object>\n"
+      "<object name=\"Crate\" editorname=\"c\" layer=\"0\"><p name=\"Id\" value=\"5\"/>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"5\"/></component><p name=\"Weight\" value=\"3\"/>"
+      "<component name=\"B\"><p name=\"Hits\" value=\"6\"/><p name=\"Ghost\" value=\"1\"/></component>"
+      "<component name=\"A\"><p name=\"Hits\" value=\"4\"/></component>"
+      "<component name=\"Nowhere\"><p name=\"Label\" value=\"x\"/></component>"
+      "</object>\n"
+      "<object name=\"Crate\" editorname=\"d\" layer=\"0\"><p name=\"Id\" value=\"6\"/>"
+      "<component name=\"B\"><p name=\"Hits\" value=\"8\"/></component>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"7\"/><p name=\"Label\" value=\"y\"/></component>"
+      "</object>\n"
+      "</objects>\n")))
+      << Entries();
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  ASSERT_NE(mLevel.GetObjectById(4), nullptr);
+  struct SExpected {
+    int id;
+    float weight;
+    int hits;
+    const char* label;
+  };
+  for (const SExpected& e : {SExpected{5, 5.0f, 6, ""}, SExpected{6, 7.0f, 8, "y"}}) {
+    SCOPED_TRACE(e.id);
+    ASSERT_NE(Property(e.id, "Weight", "A"), nullptr);
+    EXPECT_FLOAT_EQ(Property(e.id, "Weight", "A")->AsFloat()->GetValue(), e.weight);
+    EXPECT_EQ(Property(e.id, "Hits", "B")->AsInt()->GetValue(), e.hits);
+    EXPECT_EQ(Text(Property(e.id, "Label", "A")), e.label);
+  }
+}
+
 struct SStopCase {
   const char* name;
   const char* document;
@@ -481,6 +518,31 @@ TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
   ASSERT_NE(mLevel.GetObjectById(7), nullptr);
   EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), "first");
   EXPECT_EQ(mLevel.GetObjectById(1500)->GetObjectName(), "second");
+}
+
+// Ids in any order find their objects: rising, falling, between others and
+// repeated (the later object owns a repeated id, with one warning each).
+TEST_F(LevelFileTest, IdsInAnyOrderFindTheirObjects) {
+  struct SObject {
+    const char* name;
+    int id;
+  };
+  const SObject objects[] = {{"a", 20}, {"b", 30}, {"c", 10}, {"d", 25}, {"e", 40}, {"f", 30}, {"g", 5}, {"h", 40}};
+  std::string list = "\t<objects>";
+  for (const SObject& o : objects)
+    list += std::string("<object name=\"Buoy\" editorname=\"") + o.name + "\" layer=\"0\"><p name=\"Id\" value=\"" +
+            std::to_string(o.id) + "\"/></object>";
+  list += "</objects>\n";
+  ASSERT_TRUE(LoadText(Header(list))) << Entries();
+  EXPECT_EQ(mLevel.GetRoot()->GetChildren().size(), 8u);
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 30 !!!"), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 40 !!!"), 1) << Entries();
+  const std::pair<int, const char*> owners[] = {{5, "g"}, {10, "c"}, {20, "a"}, {25, "d"}, {30, "f"}, {40, "h"}};
+  for (const auto& [id, name] : owners) {
+    ASSERT_NE(mLevel.GetObjectById(id), nullptr) << id;
+    EXPECT_EQ(mLevel.GetObjectById(id)->GetObjectName(), name) << id;
+  }
+  for (const int missing : {15, 35, 41}) EXPECT_EQ(mLevel.GetObjectById(missing), nullptr) << missing;
 }
 
 TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {
@@ -755,6 +817,37 @@ TEST_F(LevelFileTest, UndoIsSuspendedDuringTheLoadAndResumedAfterIt) {
 
 // ---------------------------------------------------------------------------
 // Saving
+
+// Each save writes its own level's text only, whatever a save before it wrote:
+// a small level saved after a large one, by a save and by an autosave.
+TEST_F(LevelFileTest, ASmallLevelSavedAfterALargeOneHoldsOnlyItsOwnText) {
+  const auto objects = [](int count) {
+    std::string list = "\t<objects>\n";
+    for (int i = 0; i < count; ++i)
+      list += "<object name=\"Crate\" editorname=\"crate" + std::to_string(i) +
+              "\" layer=\"0\"><p name=\"Id\" value=\"" + std::to_string(1000 + i) +
+              "\"/><component name=\"A\"><p name=\"Label\" value=\"box " + std::to_string(i) +
+              "\"/></component></object>\n";
+    return list + "</objects>\n";
+  };
+  ASSERT_TRUE(LoadText(Header(objects(2)))) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string small = ReadAll(mLevelFile);
+  ASSERT_NE(small.find("editorname=\"crate1\""), std::string::npos) << small;
+
+  ASSERT_TRUE(LoadText(Header(objects(300)))) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_GT(ReadAll(mLevelFile).size(), 10 * small.size());
+
+  ASSERT_TRUE(LoadText(small)) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), small);
+  ASSERT_TRUE(LoadText(Header(objects(300)))) << Entries();
+  mLevel.Save(true);
+  ASSERT_TRUE(LoadText(small)) << Entries();
+  mLevel.Save(true);
+  EXPECT_EQ(ReadAll(mDir.path() / "city.autosave"), small);
+}
 
 TEST_F(LevelFileTest, AutosaveWritesOnlyTheCopyWithEveryObjectInline) {
   OpenSolution(mDir.path() / "s.lvs", "<solution><users><user name=\"artist\"/></users></solution>");

@@ -270,7 +270,10 @@ CGameObjectTemplate::CGameObjectTemplate(const wxString& name, const wxString& f
 }
 
 CGameObjectTemplate::~CGameObjectTemplate() {
-  DeleteProperties();
+  // The sync references go with the template: its properties are not
+  // forgotten one by one, as DeleteProperties does for a template that stays.
+  for (CBaseProperty* property : m_properties) delete property;
+  m_properties.clear();
   m_components.clear();
   m_globalComponents.clear();
   m_childNames.Clear();
@@ -351,14 +354,41 @@ void CGameObjectTemplate::ParseFlags(const wxString& text) {
 
 // ---- Components and properties ----
 
-void CGameObjectTemplate::AddProperty(CBaseProperty* property) {
+void CGameObjectTemplate::AddProperty(CBaseProperty* property) { AddProperty(property, nullptr); }
+
+void CGameObjectTemplate::AddProperty(CBaseProperty* property, const SSegmentNameIds* ids) {
   if (property == nullptr) return;
   ReserveOneMore(m_properties);
   m_properties.push_back(property);
-  CollectSyncProperties(property);
+  CollectSyncProperties(property, ids);
 }
 
-void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
+namespace {
+
+// The names of the segment arrays a template finds among its properties.
+const wxString& SceneSegmentsName() {
+  static const wxString name("sceneSeg");
+  return name;
+}
+
+const wxString& CollisionSegmentsName() {
+  static const wxString name("collisionSeg");
+  return name;
+}
+
+}  // namespace
+
+struct CGameObjectTemplate::SSegmentNameIds {
+  StringId scene = kNoStringId;
+  StringId collision = kNoStringId;
+
+  // An id names one text of its category: comparing ids compares the texts.
+  static bool Names(const CBaseProperty* property, StringId id) {
+    return id != kNoStringId && property->GetNameId() == id;
+  }
+};
+
+void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p, const SSegmentNameIds* ids) {
   if (p->HasSync(SYNC_ID) && p->IsInt()) m_pSyncId = p->AsInt();
   if (p->HasSync(SYNC_MESHFILE) && p->IsString())
     m_pSyncMeshFile = p->AsString();
@@ -378,13 +408,16 @@ void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
   if (p->HasSync(SYNC_LIGHT_DIFFUSE) && p->IsColor()) m_pSyncLightDiffuse = p->AsColor();
   if (p->HasSync(SYNC_LIGHT_MULTIPLIER) && p->IsFloat()) m_pSyncLightMultiplier = p->AsFloat();
   if (p->HasSync(SYNC_LIGHT_MOD_RADIUS) && p->IsFloat()) m_pSyncLightModRadius = p->AsFloat();
-  // Compared with prepared texts: this runs for every property of every
-  // template a library loads.
-  static const wxString kSceneSegments("sceneSeg");
-  static const wxString kCollisionSegments("collisionSeg");
-  const wxString& name = p->GetName();
-  if (name == kSceneSegments) m_pSceneSegments = p->AsArrayProperty();
-  if (name == kCollisionSegments) m_pCollisionSegments = p->AsArrayProperty();
+  // Compared with prepared texts or their ids: this runs for every property
+  // of every template a library loads and of every copy a level makes.
+  if (ids != nullptr) {
+    if (SSegmentNameIds::Names(p, ids->scene)) m_pSceneSegments = p->AsArrayProperty();
+    if (SSegmentNameIds::Names(p, ids->collision)) m_pCollisionSegments = p->AsArrayProperty();
+  } else {
+    const wxString& name = p->GetName();
+    if (name == SceneSegmentsName()) m_pSceneSegments = p->AsArrayProperty();
+    if (name == CollisionSegmentsName()) m_pCollisionSegments = p->AsArrayProperty();
+  }
   if (p->HasSync(SYNC_DRAW_LAYER) && p->IsInt()) m_pSyncDrawLayer = p->AsInt();
   if (p->HasSync(SYNC_ICON)) m_pSyncIcon = p->AsString();
   if (p->HasSync(SYNC_COLLISION)) m_hasCollision = true;
@@ -392,7 +425,7 @@ void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p) {
   if (p->HasSync(SYNC_WIREFRAME)) m_pSyncWireframe = p->AsBool();
 
   if (const CPropertiesContainer* definition = p->GetElementTemplate())
-    for (CBaseProperty* item : definition->GetProperties()) CollectSyncProperties(item);
+    for (CBaseProperty* item : definition->GetProperties()) CollectSyncProperties(item, ids);
 }
 
 void CGameObjectTemplate::ForgetSyncProperty(const CBaseProperty* p) {
@@ -488,6 +521,15 @@ CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxS
   const CStringManager* strings = CStringManager::GetSingleton();
   const StringId nameId = strings->FindString(STRING_PROPERTY_NAME, name);
   if (nameId == kNoStringId) return nullptr;
+  const bool namedComponent = !componentName.empty() && !(componentName.length() == 1 && componentName[0] == wxUniChar('*'));
+  const StringId componentId =
+      namedComponent ? strings->FindString(STRING_COMPONENT_NAME, componentName) : kNoStringId;
+  return FindProperty(nameId, componentName, componentId);
+}
+
+CBaseProperty* CGameObjectTemplate::FindProperty(StringId nameId, const wxString& componentName,
+                                                 StringId componentId) const {
+  if (nameId == kNoStringId) return nullptr;
   const bool anyComponent = componentName.length() == 1 && componentName[0] == wxUniChar('*');
   if (anyComponent || componentName.empty()) {
     // No component reads as the empty name, whatever its id.
@@ -496,7 +538,6 @@ CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxS
         return property;
     return nullptr;
   }
-  const StringId componentId = strings->FindString(STRING_COMPONENT_NAME, componentName);
   if (componentId == kNoStringId) return nullptr;
   for (CBaseProperty* property : m_properties)
     if (property->GetNameId() == nameId && property->GetComponentId() == componentId) return property;
@@ -726,11 +767,15 @@ CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
   clone->m_itemStyle = m_itemStyle;
   clone->m_exportTarget = m_exportTarget;
   clone->m_properties.reserve(std::max<size_t>(16, m_properties.size()));
+  const CStringManager* strings = CStringManager::GetSingleton();
+  SSegmentNameIds ids;
+  ids.scene = strings->FindString(STRING_PROPERTY_NAME, SceneSegmentsName());
+  ids.collision = strings->FindString(STRING_PROPERTY_NAME, CollisionSegmentsName());
   for (const CBaseProperty* property : m_properties) {
     // A copy keeps its source's component id, which is what naming it after
     // the component would intern again. A property without a component keeps
     // its id too: FindProperty reads any such id as the empty name.
-    clone->AddProperty(CloneProperty(property->GetType(), property, linked));
+    clone->AddProperty(CloneProperty(property->GetType(), property, linked), &ids);
   }
   for (CComponentTemplate* component : m_components) clone->AddComponentEntry(component);
   clone->m_globalComponents = m_globalComponents;

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 #include <wx/treebase.h>
 
+#include "Components/StringManager.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/core/vector3d.h"
@@ -180,6 +181,10 @@ class CGameObjectTemplate {
   CComponentTemplate* FindComponent(const wxString& name) const;
   // componentName "*" matches any component; null for an empty name.
   CBaseProperty* FindProperty(const wxString& name, const wxString& componentName) const;
+  // The same search with the texts already interned: nameId is the name's
+  // id (kNoStringId finds nothing), componentId the component name's id,
+  // asked only when componentName is neither empty nor "*".
+  CBaseProperty* FindProperty(StringId nameId, const wxString& componentName, StringId componentId) const;
   CArrayProperty* FindArrayProperty(const wxString& name, const wxString& componentName) const;
   CBaseProperty* FindPropertyByType(int typeId) const;
   // Nothing when the property is not found.
@@ -276,7 +281,12 @@ class CGameObjectTemplate {
   bool WriteTemplateHeader(const wxString& folder) const;
 
  private:
-  void CollectSyncProperties(CBaseProperty* property);
+  // The interned ids of the segment array names, found once for all the
+  // properties of a clone.
+  struct SSegmentNameIds;
+  // Without ids the names are compared as texts.
+  void AddProperty(CBaseProperty* property, const SSegmentNameIds* ids);
+  void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
   static bool ComparePropertyOrder(const CBaseProperty* a, const CBaseProperty* b);
