@@ -316,7 +316,7 @@ void ObjectsExplorerTree::RefreshItemVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   const bool visible = GetItemState(item) != 0;
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, false);
+  SetBelowVisible(item, visible, false);
 }
 
 void ObjectsExplorerTree::RefreshNames(const wxTreeItemId& item) {
@@ -494,19 +494,28 @@ void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible,
 }
 
 void ObjectsExplorerTree::SetSubtreeVisible(const wxTreeItemId& item, bool visible, bool setUser) {
-  WalkSubtree(item, [&](const wxTreeItemId& each) { SetItemVisible(each, visible, setUser); });
+  SetItemVisible(item, visible, setUser);
+  SetBelowVisible(item, visible, setUser);
+}
+
+void ObjectsExplorerTree::SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser) {
+  // Each object's visibility reaches its whole subtree: the item's own
+  // object, just set by the caller, is not walked again.
+  WalkSubtree(item, [&](const wxTreeItemId& each) {
+    if (each != item) SetItemVisible(each, visible, setUser);
+  });
 }
 
 void ObjectsExplorerTree::SetVisibility(const wxTreeItemId& item, bool visible, bool all) {
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, all);
+  SetBelowVisible(item, visible, all);
 }
 
 void ObjectsExplorerTree::ToggleItemVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   const bool visible = GetItemState(item) == 0;
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, false);
+  SetBelowVisible(item, visible, false);
   if (const CLevelObject* object = GetItemObject(item)) RecordIdFlag(kUndoVisible, object->GetId(), !visible, visible);
 }
 
@@ -801,7 +810,7 @@ void ObjectsExplorerTree::ApplyUndoRedo(int key, const void* data, int size) {
       const wxTreeItemId item = ReadIdFlag(stream, visible);
       if (!item.IsOk()) return;
       SetItemVisible(item, visible, true);
-      SetSubtreeVisible(item, visible, false);
+      SetBelowVisible(item, visible, false);
       SelectItem(root, false);
       SelectItem(item, true);
       break;

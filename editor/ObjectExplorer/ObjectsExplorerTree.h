@@ -209,6 +209,8 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   void RecordIdFlag(int type, int id, bool before, bool after);
   wxTreeItemId ReadIdFlag(CMemoryStream& stream, bool& flag) const;
   void WriteRecreate(CMemoryStream& stream, CLevelObject* object, int state, int position) const;
+  // SetSubtreeVisible for the items below the item alone.
+  void SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser);
   void MoveSiblings(const wxTreeItemId& first, const wxTreeItemId& newParent);
   wxTreeItemId CopyItemUnder(const wxTreeItemId& item, const wxTreeItemId& newParent);
   void RemapLinkProperty(const std::map<int, int>& idMap, CBaseProperty* property);
